@@ -1,0 +1,40 @@
+// Drive letters on a host without drives.  Paths above this layer keep the
+// system's form (letter, colon, backslashes); each letter maps to a host
+// directory named by the environment variable QVDRIVE_<letter>
+// (QVDRIVE_C=/srv/c).  Drive C maps to "/" when it is not configured; any
+// other unconfigured letter does not exist.
+#ifndef TARVEX_IDMSYS_SYS_DRIVE_TABLE_H
+#define TARVEX_IDMSYS_SYS_DRIVE_TABLE_H
+
+#include <string>
+
+namespace sys {
+
+// Host directory of a drive letter (either case), or "" when the drive does
+// not exist.  The result never ends with '/' unless it is "/" itself.
+std::string drive_root(char letter);
+
+// True when the letter names an existing drive.
+bool drive_exists(char letter);
+
+// Converts a system path to a host path:
+//   "C:\A\B"  -> <root of C>/A/B
+//   "\A\B"    -> <root of the current drive>/A/B
+//   "A\B"     -> A/B (relative to the working directory)
+//   "/a/b"    -> /a/b (host paths pass through unchanged)
+// Returns false (and leaves out empty) for a drive that does not exist or a
+// drive-relative form such as "C:A" that has no meaning here.
+bool path_to_host(const char* path, std::string& out);
+
+// Converts a host path back to the system form when it lies under a
+// drive's root (the drive with the longest matching root wins); any other
+// path is returned unchanged.
+std::string path_from_host(const std::string& host);
+
+// The current drive letter (upper case): the drive whose root holds the
+// working directory, else 'C'.
+char current_drive();
+
+}  // namespace sys
+
+#endif

@@ -1,0 +1,61 @@
+#include "idmsys/sys/drive_table.h"
+
+#include <gtest/gtest.h>
+#include "support/env_guard.h"
+#include "support/fake_clock.h"
+
+namespace {
+
+using testsupport::EnvGuard;
+
+TEST(DriveTable, MapsSystemPathsBothWays) {
+  EnvGuard c("QVDRIVE_C", "/srv/c/");
+  EnvGuard d("QVDRIVE_D", "/srv/c/dd");
+  EnvGuard e("QVDRIVE_E", nullptr);
+  struct Case { const char* in; bool ok; const char* out; };
+  const Case cases[] = {
+      {"C:\\TARVEX\\TARVEX4.SYS", true, "/srv/c/TARVEX/TARVEX4.SYS"},
+      {"c:\\a", true, "/srv/c/a"},
+      {"C:\\", true, "/srv/c"},
+      {"D:\\x\\y", true, "/srv/c/dd/x/y"},
+      {"E:\\x", false, ""},
+      {"C:rel", false, ""},
+      {"a\\b", true, "a/b"},
+      {"/tmp/x", true, "/tmp/x"},
+  };
+  for (const Case& k : cases) {
+    std::string out;
+    EXPECT_EQ(sys::path_to_host(k.in, out), k.ok) << k.in;
+    EXPECT_EQ(out, k.out) << k.in;
+  }
+  // The longest root wins on the way back.
+  EXPECT_EQ(sys::path_from_host("/srv/c/dd/x"), "D:\\x");
+  EXPECT_EQ(sys::path_from_host("/srv/c/x/y"), "C:\\x\\y");
+  EXPECT_EQ(sys::path_from_host("/srv/cc"), "/srv/cc");
+}
+
+TEST(DriveTable, UnconfiguredCIsTheHostRoot) {
+  EnvGuard c("QVDRIVE_C", nullptr);
+  EXPECT_EQ(sys::drive_root('C'), "/");
+  EXPECT_FALSE(sys::drive_exists('Q'));
+  std::string out;
+  ASSERT_TRUE(sys::path_to_host("C:\\tmp\\f", out));
+  EXPECT_EQ(out, "/tmp/f");
+  EXPECT_EQ(sys::path_from_host("/tmp/f"), "C:\\tmp\\f");
+}
+
+TEST(SysClock, HooksReplaceTimeAndRealClockRestores) {
+  {
+    testsupport::FakeClock clock;
+    int64_t t0 = SYS_clock_now_ms();
+    SYS_clock_sleep_ms(500);
+    SYS_clock_sleep_ms(30000);
+    EXPECT_EQ(SYS_clock_now_ms() - t0, 30500);
+    EXPECT_EQ(clock.sleeps(), (std::vector<int64_t>{500, 30000}));
+  }
+  int64_t a = SYS_clock_now_ms();
+  SYS_clock_sleep_ms(2);
+  EXPECT_GE(SYS_clock_now_ms() - a, 1);
+}
+
+}  // namespace
