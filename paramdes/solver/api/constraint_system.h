@@ -1,0 +1,89 @@
+// The internal record behind one dimension_system: its state, every node
+// and constraint list, the analysis it holds and its own tolerances.
+#ifndef TARVEX_PARAMDES_SOLVER_API_CONSTRAINT_SYSTEM_H
+#define TARVEX_PARAMDES_SOLVER_API_CONSTRAINT_SYSTEM_H
+
+#include <cstdint>
+
+#include "paramdes/solver/kit/list.h"
+#include "paramdes/solver/kit/priority_queue.h"
+#include "paramdes/solver/ksl.h"
+#include "paramdes/solver/nodes/node_lists.h"
+
+namespace ksl {
+
+// System states.
+inline constexpr int32_t kNoAnalysis = 0;
+inline constexpr int32_t kAnalysed = 2;
+inline constexpr int32_t kReported = 3;
+inline constexpr int32_t kUndone = 6;
+
+// Re-use codes of an evaluation.
+inline constexpr int32_t kFullAnalysis = 0;
+inline constexpr int32_t kReEvaluationAsked = 1;
+inline constexpr int32_t kAnalysisReused = 2;
+
+class constraint_system {
+ public:
+  explicit constraint_system(dimension_system* owner);
+  // Frees every node, constraint, list and the analysis; calls nothing.
+  ~constraint_system();
+  constraint_system(const constraint_system&) = delete;
+  constraint_system& operator=(const constraint_system&) = delete;
+
+  geometry_node* add_g(void* geometry);
+  d_node* add_d(void* dimension, geometry_node* g1, geometry_node* g2);
+  r_node* add_r(void* dimension, geometry_node* g);
+  void erase_g(geometry_node* g);
+  void erase_d(d_node* d);
+  void erase_r(r_node* r);
+  d_status status_d(const d_node* d) const;
+  d_status status_r(const r_node* r) const;
+  void fix(geometry_node* g);
+  void evaluate(int count, geometry_node* given[], solve_mode mode);
+  logical re_evaluate(int count, geometry_node* given[], logical full, solve_mode mode);
+  void undo_evaluation();
+  void set_non_algebraic(logical on);
+  logical debug_xmit();
+
+  // Drops the results; discards the analysis when one is held or when asked.
+  void drop_results(bool discard);
+  // Loads this system's tolerances and configuration index into the kit.
+  void load_kit_values();
+  // Sets the configuration index in the record and in the kit.
+  void set_configuration(int32_t index);
+
+  int32_t state = kNoAnalysis;
+  int32_t reuse = kFullAnalysis;
+  node_list geometry_list{this};
+  node_list queue_list{this};
+  node_list solved_list{this, &placement_counter};
+  node_list coupled_list{this};
+  node_list parked_list{this};
+  constraint_list dimension_list{this};
+  constraint_list internal_dimension_list{this};
+  constraint_list internal_radius_list{this};
+  constraint_list radius_list{this};
+  constraint_list equation_list{this};
+  constraint_list internal_equation_list{this};
+  list_head anchors;
+  priority_queue* placement_queue = nullptr;
+  node_list holding_list{this};
+  double res_linear;
+  double res_angular;
+  int32_t configuration_index = 1;
+  logical non_algebraic = FALSE;
+  solve_mode mode = KSL_STANDARD_SOLVE;
+  int32_t group_counter = 0;
+  bool journal_on = false;  // the call journal's switch
+  int32_t journal_depth = 0;
+  void (*notification_hook)(void* dimension, void* geometry);
+  dimension_system* owner;
+  logical placement_flag = TRUE;
+  int32_t placement_counter = 1;
+  int32_t serial_counter = 0;  // serials of application geometry nodes
+};
+
+}  // namespace ksl
+
+#endif

@@ -1,0 +1,41 @@
+// Kit-wide state.  Several systems may exist, but the tolerances, the
+// configuration index, the mark-bit mask, the abort latch and the journal
+// counter are single values for the whole kit; each operation loads its own
+// system's values before it works.
+#ifndef TARVEX_PARAMDES_SOLVER_KIT_KIT_STATE_H
+#define TARVEX_PARAMDES_SOLVER_KIT_KIT_STATE_H
+
+#include <cstdint>
+
+namespace ksl {
+
+inline constexpr double kDefaultResLinear = 1e-8;
+inline constexpr double kDefaultResAngular = 1e-11;
+
+struct kit_state {
+  double res_linear = kDefaultResLinear;    // lengths
+  double res_angular = kDefaultResAngular;  // angles, sines, cosines, ratios
+  int32_t configuration_index = 1;          // 0 none, 1 real, 2 generic position
+  uint32_t mark_mask = 0;                   // mark bits handed out (bits 0 to 13)
+  bool abort_latch = false;                 // set by the first non-zero KSL_abort
+  uint64_t call_counter = 0;                // every operation and callback call
+  bool journal_on = false;                  // copied from the system's journal switch
+  uint64_t creation_counter = 0;            // serials of list elements
+};
+
+// The one instance.
+kit_state& kit();
+
+// res_size: the size of the model box that the resolutions assume.
+inline double res_linear() { return kit().res_linear; }
+inline double res_angular() { return kit().res_angular; }
+inline double res_size() { return kit().res_linear / kit().res_angular; }
+
+// Polls the application's abort request.  With reset the latch is cleared
+// first; once set, the latch answers TRUE without asking the application
+// again.
+bool poll_abort(bool reset);
+
+}  // namespace ksl
+
+#endif

@@ -1,0 +1,99 @@
+#include "paramdes/solver/kit/list.h"
+
+#include "paramdes/solver/kit/kit_state.h"
+
+namespace ksl {
+
+list_element::list_element(list_head* list, list_element* before)
+    : serial_(++kit().creation_counter) {
+  if (list) link(list, before);
+}
+
+list_element::list_element() : serial_(++kit().creation_counter) {}
+
+void list_element::link(list_head* list, list_element* before) {
+  list_ = list;
+  linked_ = true;
+  if (!list->first_) {
+    next_ = prev_ = this;
+    list->first_ = this;
+    return;
+  }
+  list_element* at = before ? before : list->first_;
+  next_ = at;
+  prev_ = at->prev_;
+  prev_->next_ = this;
+  at->prev_ = this;
+  if (at == list->first_) list->first_ = this;
+}
+
+void list_element::unlink() {
+  if (!linked_) return;
+  linked_ = false;
+  if (next_ == this) {
+    if (list_->first_ == this) list_->first_ = nullptr;
+    return;
+  }
+  prev_->next_ = next_;
+  next_->prev_ = prev_;
+  if (list_->first_ == this) list_->first_ = next_;
+}
+
+void list_element::remove() {
+  unlink();
+  delete this;
+}
+
+void list_element::move_to_front() {
+  list_head* list = list_;
+  if (!list) return;
+  unlink();
+  link(list, nullptr);
+}
+
+void list_element::move_to_back() {
+  list_head* list = list_;
+  if (!list) return;
+  unlink();
+  link(list, nullptr);
+  list->first_ = next_;
+}
+
+void list_element::move_to(list_head* list, list_element* before) {
+  if (list == list_ && !before && list && is_linked()) return;
+  if (is_linked()) unlink();
+  if (!list) {
+    list_ = nullptr;
+    next_ = prev_ = nullptr;
+    return;
+  }
+  link(list, before);
+}
+
+bool list_element::take_flag() {
+  bool was_clear = mark == 0;
+  mark = 0;
+  return was_clear;
+}
+
+int list_head::count() const {
+  int n = 0;
+  for (list_element* e = first_; e; e = after(e)) ++n;
+  return n;
+}
+
+void list_head::clear_ordinals() {
+  for (list_element* e = first_; e; e = after(e)) e->ordinal = 0;
+}
+
+int list_head::number() {
+  int n = 0;
+  for (list_element* e = first_; e; e = after(e)) e->ordinal = ++n;
+  return n;
+}
+
+void list_head::move_all(list_head* to) {
+  while (first_) first_->move_to(to, nullptr);
+}
+
+}  // namespace ksl

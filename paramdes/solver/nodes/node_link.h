@@ -1,0 +1,66 @@
+// Links between constraints and the geometry nodes they constrain.  A link
+// sits in a link list of its geometry node and names the constraint at its
+// other side.  The visible links are always the first ones of a list; hidden
+// links follow them.
+#ifndef TARVEX_PARAMDES_SOLVER_NODES_NODE_LINK_H
+#define TARVEX_PARAMDES_SOLVER_NODES_NODE_LINK_H
+
+#include <cstdint>
+
+#include "paramdes/solver/kit/list.h"
+
+namespace ksl {
+
+class geometry_node;
+class constraint_node;
+class node_link;
+
+class link_list : public list_head {
+ public:
+  explicit link_list(geometry_node* owner) : owner(owner) {}
+  node_link* first_link() const;
+  node_link* next_link(const node_link* l) const;
+
+  geometry_node* owner;
+  int32_t visible = 0;
+};
+
+class node_link : public list_element {
+ public:
+  // At the head of the list, visible.
+  node_link(constraint_node* constraint, link_list* list);
+  void remove() override;
+
+  // A visible link moves to the back and becomes hidden; answers its list,
+  // or null when it was hidden already.
+  link_list* hide();
+  // A hidden link moves to the head and becomes visible; null when visible.
+  link_list* unhide();
+  // The node whose list holds the link (a set member answers its set).
+  geometry_node* geometry() const;
+  // Into the dimension link list of another node, at its head (a hidden link
+  // stays hidden, at the back).
+  void move_to_node(geometry_node* node);
+
+  link_list* list() const { return static_cast<link_list*>(owning_list()); }
+
+  int32_t hidden = 0;
+  constraint_node* constraint;
+};
+
+// One per end of a dimension node.
+class d_link : public node_link {
+ public:
+  using node_link::node_link;
+  d_link* partner = nullptr;
+};
+
+// The link of a radius constraint to its circle or ellipse.
+class r_link : public node_link {
+ public:
+  using node_link::node_link;
+};
+
+}  // namespace ksl
+
+#endif

@@ -1,0 +1,40 @@
+#include "paramdes/solver/nodes/node_lists.h"
+
+#include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/geometry_node.h"
+
+namespace ksl {
+
+geometry_node* node_list::first_node() const { return static_cast<geometry_node*>(first()); }
+
+geometry_node* node_list::next_node(const geometry_node* n) const {
+  return static_cast<geometry_node*>(after(n));
+}
+
+void node_list::clear_marks(uint32_t bits) {
+  for (geometry_node* n = first_node(); n; n = next_node(n)) {
+    n->mark &= ~bits;
+    if (node_list* m = n->members()) m->clear_marks(bits);
+  }
+}
+
+void node_list::clear_node_ordinals() {
+  for (geometry_node* n = first_node(); n; n = next_node(n)) {
+    n->ordinal = 0;
+    if (node_list* m = n->members()) m->clear_node_ordinals();
+  }
+}
+
+constraint_node* constraint_list::first_node() const {
+  return static_cast<constraint_node*>(first());
+}
+
+constraint_node* constraint_list::next_node(const constraint_node* n) const {
+  return static_cast<constraint_node*>(after(n));
+}
+
+void constraint_list::clear_marks(uint32_t bits) {
+  for (constraint_node* n = first_node(); n; n = next_node(n)) n->mark &= ~bits;
+}
+
+}  // namespace ksl

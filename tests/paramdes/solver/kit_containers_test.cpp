@@ -1,0 +1,191 @@
+// Lists, pointer stack, heap and mark bits of the solver kit.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/list.h"
+#include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/kit/priority_queue.h"
+
+namespace ksl {
+namespace {
+
+struct item : list_element {
+  item(list_head* l, int v, list_element* before = nullptr) : list_element(l, before), value(v) {}
+  int value;
+};
+
+std::vector<int> values(const list_head& l) {
+  std::vector<int> out;
+  for (list_element* e = l.first(); e; e = l.after(e)) out.push_back(static_cast<item*>(e)->value);
+  return out;
+}
+
+void free_all(list_head& l) {
+  while (list_element* e = l.first()) e->remove();
+}
+
+TEST(KitList, NewElementsGoToTheHeadAndBeforeTheGivenOne) {
+  list_head l;
+  item* a = new item(&l, 1);
+  new item(&l, 2);
+  new item(&l, 3);
+  EXPECT_EQ(values(l), (std::vector<int>{3, 2, 1}));
+  new item(&l, 4, a);
+  EXPECT_EQ(values(l), (std::vector<int>{3, 2, 4, 1}));
+  EXPECT_EQ(l.count(), 4);
+  free_all(l);
+}
+
+TEST(KitList, MovesKeepTheirOrderRules) {
+  list_head l, other;
+  item* c = new item(&l, 3);
+  item* b = new item(&l, 2);
+  item* a = new item(&l, 1);  // [a, b, c]
+  c->move_to_front();
+  EXPECT_EQ(values(l), (std::vector<int>{3, 1, 2}));
+  c->move_to_back();
+  EXPECT_EQ(values(l), (std::vector<int>{1, 2, 3}));
+  a->move_to(&l);  // its own list, no element: nothing
+  EXPECT_EQ(values(l), (std::vector<int>{1, 2, 3}));
+  b->move_to(&l, a);
+  EXPECT_EQ(values(l), (std::vector<int>{2, 1, 3}));
+
+  l.move_all(&other);
+  EXPECT_TRUE(l.empty());
+  EXPECT_EQ(values(other), (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(other.number(), 3);
+  EXPECT_EQ(a->ordinal, 2);
+  other.clear_ordinals();
+  EXPECT_EQ(a->ordinal, 0);
+
+  a->move_to(nullptr);  // detached
+  EXPECT_FALSE(a->is_linked());
+  EXPECT_EQ(values(other), (std::vector<int>{3, 2}));
+  delete a;
+  free_all(other);
+}
+
+TEST(KitList, UnlinkingTheOnlyElementEmptiesTheList) {
+  list_head l;
+  item* a = new item(&l, 1);
+  a->unlink();
+  EXPECT_TRUE(l.empty());
+  EXPECT_EQ(a->owning_list(), &l);  // keeps its list reference
+  a->mark = 5;
+  EXPECT_FALSE(a->take_flag());
+  EXPECT_TRUE(a->take_flag());
+  delete a;
+}
+
+TEST(KitList, SerialsFollowCreationOrder) {
+  list_head l;
+  item* a = new item(&l, 1);
+  item* b = new item(&l, 2);
+  EXPECT_LT(a->serial(), b->serial());
+  free_all(l);
+}
+
+TEST(PointerStack, BlocksOf128) {
+  pointer_stack s;
+  static int cells[130];
+  for (int i = 0; i < 129; ++i) s.push(&cells[i]);
+  void* p = nullptr;
+  ASSERT_TRUE(s.get(128, &p));
+  EXPECT_EQ(p, &cells[0]);
+  EXPECT_FALSE(s.get(129, &p));
+  EXPECT_FALSE(s.get(-1, &p));
+  ASSERT_TRUE(s.get(0, &p));
+  EXPECT_EQ(p, &cells[128]);
+  for (int i = 128; i >= 0; --i) {
+    ASSERT_TRUE(s.pop(&p));
+    EXPECT_EQ(p, &cells[i]);
+  }
+  EXPECT_FALSE(s.pop(&p));
+  EXPECT_EQ(s.count(), 0);
+  // Across the block boundary again, then drained.
+  for (int i = 0; i < 300; ++i) s.push(&cells[i % 130]);
+  EXPECT_EQ(s.count(), 300);
+  s.drain();
+  EXPECT_EQ(s.count(), 0);
+}
+
+struct keyed {
+  double key;
+  int order;  // tie-break
+};
+
+// a may stay below b when a's key is larger (ties: the later order below).
+int ascending(void* a, void* b) {
+  auto* x = static_cast<keyed*>(a);
+  auto* y = static_cast<keyed*>(b);
+  if (x->key != y->key) return x->key > y->key;
+  return x->order > y->order;
+}
+
+void release(void* e) { delete static_cast<keyed*>(e); }
+
+TEST(PriorityQueue, PopsInCallbackOrder) {
+  priority_queue q(ascending, release);
+  const double keys[] = {5, 3, 9, 1, 3, 7, 2, 8, 6, 4, 0, 3};
+  int order = 0;
+  for (double k : keys) q.push(new keyed{k, order++});
+  EXPECT_EQ(q.count(), 12);
+  std::vector<std::pair<double, int>> out;
+  while (void* e = q.pop()) {
+    auto* k = static_cast<keyed*>(e);
+    out.emplace_back(k->key, k->order);
+    delete k;
+  }
+  ASSERT_EQ(out.size(), 12u);
+  for (size_t i = 1; i < out.size(); ++i) EXPECT_LE(out[i - 1].first, out[i].first);
+  // The three 3s in tie-break order.
+  EXPECT_EQ(out[3], std::make_pair(3.0, 1));
+  EXPECT_EQ(out[4], std::make_pair(3.0, 4));
+  EXPECT_EQ(out[5], std::make_pair(3.0, 11));
+  EXPECT_EQ(q.pop(), nullptr);
+}
+
+TEST(PriorityQueue, ClearFreesEntriesAndTheQueueIsReusable) {
+  priority_queue q(ascending, release);
+  for (int i = 0; i < 20; ++i) q.push(new keyed{double(20 - i), i});
+  q.clear();  // leak-checked under the sanitizers
+  EXPECT_EQ(q.count(), 0);
+  EXPECT_EQ(q.pop(), nullptr);
+  q.push(new keyed{2, 0});
+  q.push(new keyed{1, 1});
+  auto* k = static_cast<keyed*>(q.pop());
+  EXPECT_EQ(k->key, 1);
+  delete k;
+  q.clear();
+}
+
+TEST(MarkBits, FourteenBitsTakenAndGivenBack) {
+  clear_mark_mask();
+  std::vector<mark_bit> bits(kMarkBitCount);
+  uint32_t all = 0;
+  for (int i = 0; i < kMarkBitCount; ++i) {
+    EXPECT_EQ(bits[i].take(), 1u << i);
+    all |= bits[i].bit();
+  }
+  EXPECT_EQ(all, 0x3fffu);
+  EXPECT_EQ(kit().mark_mask, 0x3fffu);
+  {
+    mark_bit fifteenth;
+    EXPECT_EQ(fifteenth.take(), 0u);  // none left
+  }
+  bits[3].give_back();
+  mark_bit again;
+  EXPECT_EQ(again.take(), 1u << 3);  // the lowest free bit
+  EXPECT_TRUE(again.test(1u << 3, 1));
+  EXPECT_TRUE(again.test(0, 0));
+  EXPECT_FALSE(again.test(0, 1));
+  again.give_back();
+  bits.clear();  // the holders give their bits back
+  EXPECT_EQ(kit().mark_mask, 0u);
+}
+
+}  // namespace
+}  // namespace ksl

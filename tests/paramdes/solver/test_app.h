@@ -1,0 +1,57 @@
+// A recording test application for the solver: it answers the callbacks
+// from small in-memory geometries and dimensions and records every call.
+#ifndef TARVEX_TESTS_PARAMDES_SOLVER_TEST_APP_H
+#define TARVEX_TESTS_PARAMDES_SOLVER_TEST_APP_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "paramdes/solver/ksl.h"
+
+namespace ksl_test {
+
+struct geometry {
+  ksl::g_type type = ksl::KSL_POINT;
+  ksl::vec p{0, 0};  // position, line point or centre
+  ksl::vec d{1, 0};  // line or major-axis direction
+  double r = 1.0;    // radius or major radius
+  double minor = 0.5;
+  ksl::update_result answer = ksl::KSL_DONE;  // answer to hand-backs
+};
+
+struct dimension {
+  ksl::d_type type = ksl::KSL_DISTANCE;
+  double value = 0.0;
+};
+
+struct transform_call {
+  void* geometry;
+  double m[3][3];
+};
+
+struct status_call {
+  int previous;
+  int now;
+  void* handle;
+};
+
+// The one recorder the callbacks write into; reset by each fixture.
+struct recorder {
+  std::map<std::string, int> calls;  // count per callback name
+  std::vector<transform_call> transforms;
+  std::vector<std::pair<void*, double>> radii;
+  std::vector<status_call> g_statuses;
+  std::vector<status_call> underdefined;
+  std::vector<status_call> d_statuses;
+  int abort_answer = 0;  // answered by KSL_abort
+  int total() const;
+  int count(const std::string& name) const;
+};
+
+recorder& rec();
+void reset_recorder();
+
+}  // namespace ksl_test
+
+#endif

@@ -1,0 +1,92 @@
+// The sketch application: every statement reaches the solver, and the
+// result is printed one line per geometry and dimension.
+#include "tools/sketch/sketch_app.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "tools/sketch/sketch_svg.h"
+
+namespace sketch {
+namespace {
+
+sketch parsed(const std::string& text) {
+  std::istringstream in(text);
+  sketch s;
+  std::string error;
+  EXPECT_TRUE(parse_sketch(in, "t.sketch", &s, &error)) << error;
+  return s;
+}
+
+std::string printed(const sketch& s, const run_result& r) {
+  char* buf = nullptr;
+  size_t size = 0;
+  std::FILE* f = open_memstream(&buf, &size);
+  print_result(s, r, f);
+  std::fclose(f);
+  std::string out(buf, size);
+  std::free(buf);
+  return out;
+}
+
+const char* kSketch =
+    "point P 0 0\n"
+    "point Q 10 0\n"
+    "line L 0 0 1 0\n"
+    "circle C 20 0 4\n"
+    "ellipse E 0 20 1 0 6 3\n"
+    "distance d P Q 10\n"
+    "radius r C 4\n"
+    "major_radius ra E 6\n"
+    "radius bad P 3\n"
+    "coincident co P L\n"
+    "fix P L\n";
+
+TEST(SketchApp, PrintsOneLinePerGeometryAndDimension) {
+  sketch s = parsed(kSketch);
+  run_result r;
+  std::string error;
+  ASSERT_TRUE(run_sketch(s, {}, &r, &error)) << error;
+  EXPECT_EQ(r.refused, (std::vector<bool>{false, false, false, true, false}));
+  EXPECT_EQ(printed(s, r),
+            "P 0 0 G_FIXED\n"
+            "Q 10 0 G_UNKNOWN\n"
+            "L 0 0 1 0 G_FIXED\n"
+            "C 20 0 4 G_UNKNOWN\n"
+            "E 0 20 1 0 6 3 G_UNKNOWN\n"
+            "d D_OVER_DEFINED\n"
+            "r D_OVER_DEFINED\n"
+            "ra D_OVER_DEFINED\n"
+            "bad D_UNKNOWN\n"
+            "co D_OVER_DEFINED\n");
+}
+
+TEST(SketchApp, ChangesNeedADimensionWithAValue) {
+  sketch s = parsed(kSketch);
+  run_result r;
+  std::string error;
+  run_options o;
+  o.changes = {{"co", 1.0}};
+  EXPECT_FALSE(run_sketch(s, o, &r, &error));
+  EXPECT_EQ(error, "--change: no dimension with a value named 'co'");
+  o.changes = {{"d", 12.0}};
+  EXPECT_TRUE(run_sketch(s, o, &r, &error)) << error;
+}
+
+TEST(SketchApp, PictureShowsBothStates) {
+  sketch s = parsed(kSketch);
+  run_result r;
+  std::string error;
+  ASSERT_TRUE(run_sketch(s, {}, &r, &error));
+  std::string svg = sketch_svg(r);
+  EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+  EXPECT_NE(svg.find(">before<"), std::string::npos);
+  EXPECT_NE(svg.find(">after<"), std::string::npos);
+  EXPECT_NE(svg.find("<ellipse"), std::string::npos);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sketch

@@ -1,0 +1,54 @@
+// The sketch application: answers every solver callback from a sketch, adds
+// its geometries and dimensions to a dimension_system, evaluates and prints
+// the result.
+#ifndef TARVEX_TOOLS_SKETCH_SKETCH_APP_H
+#define TARVEX_TOOLS_SKETCH_SKETCH_APP_H
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "paramdes/solver/ksl.h"
+#include "tools/sketch/sketch_file.h"
+
+namespace sketch {
+
+// What the application holds while the solver runs.
+struct app_geometry {
+  const geometry* source;
+  std::vector<double> values;  // current numbers, moved by the solver's hand-backs
+  ksl::g_status status = ksl::G_UNKNOWN;
+  int underdefined = 0;
+};
+
+struct app_dimension {
+  const dimension* source;
+  double value;  // as written (degrees for an angle)
+  ksl::d_status status = ksl::D_UNKNOWN;
+};
+
+struct run_options {
+  std::vector<std::pair<std::string, double>> changes;  // --change NAME=value
+  std::string svg_path;                                 // --svg FILE, empty for none
+};
+
+struct run_result {
+  std::vector<app_geometry> before;  // as read
+  std::vector<app_geometry> after;   // after the last evaluation
+  std::vector<ksl::d_status> dimension_status;
+  std::vector<bool> refused;         // dimensions the solver would not take
+};
+
+// Builds the system from the sketch, evaluates (and re-evaluates after the
+// changes) and fills the result.  Answers false with a message when a change
+// names no dimension with a value.
+bool run_sketch(const sketch& s, const run_options& options, run_result* result,
+                std::string* error);
+
+// One line per geometry, then one per dimension.
+void print_result(const sketch& s, const run_result& r, std::FILE* out);
+
+}  // namespace sketch
+
+#endif

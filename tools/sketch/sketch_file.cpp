@@ -1,0 +1,290 @@
+#include "tools/sketch/sketch_file.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+namespace sketch {
+
+namespace {
+
+// Longest line accepted; anything longer is not a sketch.
+constexpr size_t kMaxLineLength = 4096;
+
+bool is_identifier(const std::string& s) {
+  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
+struct relation_keyword {
+  const char* word;
+  ksl::d_type type;
+};
+constexpr relation_keyword kRelations[] = {
+    {"concentric", ksl::KSL_CONCENTRIC},       {"parallel", ksl::KSL_PARALLEL},
+    {"perpendicular", ksl::KSL_PERPENDICULAR}, {"coincident", ksl::KSL_COINCIDENT},
+    {"tangent", ksl::KSL_TANGENT},             {"equal_radius", ksl::KSL_EQUAL_RADIUS},
+};
+
+class reader {
+ public:
+  reader(const std::string& file, sketch* out) : file_(file), out_(out) {}
+
+  bool statement(const std::vector<std::string>& w, int line, std::string* error);
+
+ private:
+  bool fail(std::string* error, const std::string& what) {
+    *error = file_ + ":" + std::to_string(line_) + ": " + what;
+    return false;
+  }
+  bool want_count(const std::vector<std::string>& w, size_t n, std::string* error) {
+    if (w.size() == n) return true;
+    return fail(error, "'" + w[0] + "' takes " + std::to_string(n - 1) + " arguments");
+  }
+  bool numbers(const std::vector<std::string>& w, size_t from, size_t count, std::vector<double>* v,
+               std::string* error) {
+    for (size_t i = from; i < from + count; ++i) {
+      double x;
+      if (!parse_number(w[i], &x)) return fail(error, "bad number '" + w[i] + "'");
+      v->push_back(x);
+    }
+    return true;
+  }
+  bool new_name(const std::string& name, std::string* error) {
+    if (!is_identifier(name)) return fail(error, "bad name '" + name + "'");
+    if (out_->geometry_index.count(name) || out_->dimension_index.count(name)) return fail(error, "name '" + name + "' used twice");
+    return true;
+  }
+  bool geometry_ref(const std::string& name, int* index, std::string* error) {
+    *index = out_->find_geometry(name);
+    if (*index < 0) return fail(error, "no geometry '" + name + "'");
+    return true;
+  }
+
+  bool add_geometry(const std::vector<std::string>& w, std::string* error);
+  bool add_dimension(const std::vector<std::string>& w, std::string* error);
+  bool add_help(const std::vector<std::string>& w, std::string* error);
+  bool add_list(const std::vector<std::string>& w, std::vector<int>* to, std::string* error);
+
+  std::string file_;
+  sketch* out_;
+  int line_ = 0;
+};
+
+bool reader::statement(const std::vector<std::string>& w, int line, std::string* error) {
+  line_ = line;
+  const std::string& k = w[0];
+  if (k == "point" || k == "line" || k == "circle" || k == "ellipse") return add_geometry(w, error);
+  if (k == "help") return add_help(w, error);
+  if (k == "fix") return add_list(w, &out_->fixes, error);
+  if (k == "given") return add_list(w, &out_->given, error);
+  return add_dimension(w, error);
+}
+
+bool reader::add_geometry(const std::vector<std::string>& w, std::string* error) {
+  geometry g;
+  g.line = line_;
+  const std::string& k = w[0];
+  size_t n;
+  if (k == "point") {
+    g.type = ksl::KSL_POINT;
+    n = 2;
+  } else if (k == "line") {
+    g.type = ksl::KSL_LINE;
+    n = 4;
+  } else if (k == "circle") {
+    g.type = ksl::KSL_CIRCLE;
+    n = 3;
+  } else {
+    g.type = ksl::KSL_ELLIPSE;
+    n = 6;
+  }
+  if (!want_count(w, n + 2, error)) return false;
+  if (!new_name(w[1], error)) return false;
+  g.name = w[1];
+  if (!numbers(w, 2, n, &g.values, error)) return false;
+  const std::vector<double>& v = g.values;
+  if (g.type == ksl::KSL_LINE && v[2] == 0.0 && v[3] == 0.0)
+    return fail(error, "line '" + g.name + "' has no direction");
+  if (g.type == ksl::KSL_CIRCLE && !(v[2] > 0.0))
+    return fail(error, "circle '" + g.name + "' needs a positive radius");
+  if (g.type == ksl::KSL_ELLIPSE) {
+    if (v[2] == 0.0 && v[3] == 0.0) return fail(error, "ellipse '" + g.name + "' has no direction");
+    if (!(v[4] > 0.0 && v[5] > 0.0))
+      return fail(error, "ellipse '" + g.name + "' needs positive radii");
+  }
+  out_->geometry_index[g.name] = static_cast<int>(out_->geometries.size());
+  out_->geometries.push_back(std::move(g));
+  return true;
+}
+
+bool reader::add_dimension(const std::vector<std::string>& w, std::string* error) {
+  dimension d;
+  d.line = line_;
+  d.keyword = w[0];
+  const std::string& k = w[0];
+  bool relation = false;
+  for (const relation_keyword& r : kRelations) {
+    if (k == r.word) {
+      d.type = r.type;
+      relation = true;
+    }
+  }
+  if (relation) {
+    if (!want_count(w, 4, error)) return false;
+  } else if (k == "radius" || k == "major_radius" || k == "minor_radius") {
+    d.type = k == "radius" ? ksl::KSL_RADIUS
+                           : (k == "major_radius" ? ksl::KSL_MAJOR_RADIUS : ksl::KSL_MINOR_RADIUS);
+    d.is_radius = true;
+    d.has_value = true;
+    if (!want_count(w, 4, error)) return false;
+  } else if (k == "angle") {
+    d.type = ksl::KSL_ANGLE;
+    d.has_value = true;
+    if (!want_count(w, 5, error)) return false;
+  } else if (k == "distance") {
+    d.type = ksl::KSL_DISTANCE;
+    d.has_value = true;
+    if (w.size() != 5 && w.size() != 7 && w.size() != 8)
+      return fail(error, "'distance' takes NAME G1 G2 value [dir dx dy | perp LINE | par LINE]");
+  } else {
+    return fail(error, "unknown statement '" + k + "'");
+  }
+  if (!new_name(w[1], error)) return false;
+  d.name = w[1];
+  if (!geometry_ref(w[2], &d.g1, error)) return false;
+  size_t next = 3;
+  if (!d.is_radius) {
+    if (!geometry_ref(w[3], &d.g2, error)) return false;
+    next = 4;
+  }
+  if (d.has_value) {
+    if (!parse_number(w[next], &d.value)) return fail(error, "bad number '" + w[next] + "'");
+    ++next;
+  }
+  if (d.type == ksl::KSL_DISTANCE && next < w.size()) {
+    const std::string& tail = w[next];
+    if (tail == "dir" && w.size() == next + 3) {
+      double dx, dy;
+      if (!parse_number(w[next + 1], &dx) || !parse_number(w[next + 2], &dy))
+        return fail(error, "bad direction of '" + d.name + "'");
+      if (dx == 0.0 && dy == 0.0) return fail(error, "direction of '" + d.name + "' is zero");
+      d.direction_kind = ksl::KSL_FIXED_DIRECTION;
+      d.direction = {dx, dy};
+    } else if ((tail == "perp" || tail == "par") && w.size() == next + 2) {
+      if (!geometry_ref(w[next + 1], &d.direction_line, error)) return false;
+      if (out_->geometries[d.direction_line].type != ksl::KSL_LINE)
+        return fail(error, "'" + w[next + 1] + "' is not a line");
+      d.direction_kind = tail == "perp" ? ksl::KSL_PERPENDICULAR_TO_LINE : ksl::KSL_PARALLEL_TO_LINE;
+    } else {
+      return fail(error, "bad tail of distance '" + d.name + "': dir dx dy, perp LINE or par LINE");
+    }
+  }
+  out_->dimension_index[d.name] = static_cast<int>(out_->dimensions.size());
+  out_->dimensions.push_back(std::move(d));
+  return true;
+}
+
+bool reader::add_help(const std::vector<std::string>& w, std::string* error) {
+  if (!want_count(w, 5, error)) return false;
+  int di = out_->find_dimension(w[1]);
+  if (di < 0) return fail(error, "no dimension '" + w[1] + "'");
+  int gi;
+  if (!geometry_ref(w[2], &gi, error)) return false;
+  dimension& d = out_->dimensions[di];
+  if (gi != d.g1 && gi != d.g2) return fail(error, "'" + w[2] + "' is not an end of '" + w[1] + "'");
+  ksl::g_type t = out_->geometries[gi].type;
+  if (t != ksl::KSL_CIRCLE && t != ksl::KSL_ELLIPSE)
+    return fail(error, "a help point lies on a circle or an ellipse end");
+  for (const help_point& h : d.help)
+    if (h.geometry == gi) return fail(error, "help point of '" + w[1] + "' on '" + w[2] + "' given twice");
+  std::vector<double> v;
+  if (!numbers(w, 3, 2, &v, error)) return false;
+  d.help.push_back({gi, {v[0], v[1]}});
+  return true;
+}
+
+bool reader::add_list(const std::vector<std::string>& w, std::vector<int>* to, std::string* error) {
+  if (w.size() < 2) return fail(error, "'" + w[0] + "' names at least one geometry");
+  for (size_t i = 1; i < w.size(); ++i) {
+    int gi;
+    if (!geometry_ref(w[i], &gi, error)) return false;
+    to->push_back(gi);
+  }
+  return true;
+}
+
+}  // namespace
+
+int sketch::find_geometry(const std::string& name) const {
+  auto it = geometry_index.find(name);
+  return it == geometry_index.end() ? -1 : it->second;
+}
+
+int sketch::find_dimension(const std::string& name) const {
+  auto it = dimension_index.find(name);
+  return it == dimension_index.end() ? -1 : it->second;
+}
+
+bool parse_number(const std::string& text, double* out) {
+  size_t i = 0, n = text.size();
+  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+  if (i < n && text[i] == '.') {
+    ++i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t exp_digits = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  if (i != n) return false;
+  double v = std::strtod(text.c_str(), nullptr);
+  if (!std::isfinite(v)) return false;
+  *out = v;
+  return true;
+}
+
+bool parse_sketch(std::istream& in, const std::string& file_name, sketch* out, std::string* error) {
+  *out = sketch{};
+  reader r(file_name, out);
+  std::string text;
+  int line = 0;
+  while (std::getline(in, text)) {
+    ++line;
+    if (text.size() > kMaxLineLength) {
+      *error = file_name + ":" + std::to_string(line) + ": line too long";
+      return false;
+    }
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    size_t hash = text.find('#');
+    if (hash != std::string::npos) text.erase(hash);
+    std::istringstream words(text);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) continue;
+    if (!r.statement(w, line, error)) return false;
+  }
+  return true;
+}
+
+bool read_sketch_file(const std::string& path, sketch* out, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = path + ": cannot open";
+    return false;
+  }
+  return parse_sketch(in, path, out, error);
+}
+
+}  // namespace sketch
