@@ -1,5 +1,7 @@
 #include "idmsys/sys/drive_table.h"
 
+#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -49,6 +51,25 @@ std::string drive_root(char letter) {
 }
 
 bool drive_exists(char letter) { return !drive_root(letter).empty(); }
+
+int drive_type(char letter) {
+  std::string root = drive_root(letter);
+  struct stat st;
+  if (root.empty() || stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return kDriveNoRoot;
+  char name[] = "QVDRIVETYPE_X";
+  name[12] = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  const char* kind = std::getenv(name);
+  if (kind == nullptr || *kind == '\0') return kDriveFixed;
+  static const struct { const char* name; int type; } kinds[] = {
+      {"fixed", kDriveFixed},   {"removable", kDriveRemovable},
+      {"remote", kDriveRemote}, {"cdrom", kDriveCdrom},
+      {"ramdisk", kDriveRamDisk},
+  };
+  for (const auto& k : kinds)
+    if (strcasecmp(kind, k.name) == 0) return k.type;
+  return kDriveUnknown;
+}
 
 char current_drive() {
   char buf[4096];

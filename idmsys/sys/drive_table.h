@@ -2,7 +2,9 @@
 // system's form (letter, colon, backslashes); each letter maps to a host
 // directory named by the environment variable QVDRIVE_<letter>
 // (QVDRIVE_C=/srv/c).  Drive C maps to "/" when it is not configured; any
-// other unconfigured letter does not exist.
+// other unconfigured letter does not exist.  A drive is a fixed disk unless
+// QVDRIVETYPE_<letter> names another kind ("removable", "cdrom", "remote",
+// "ramdisk", "fixed").
 #ifndef TARVEX_IDMSYS_SYS_DRIVE_TABLE_H
 #define TARVEX_IDMSYS_SYS_DRIVE_TABLE_H
 
@@ -16,6 +18,22 @@ std::string drive_root(char letter);
 
 // True when the letter names an existing drive.
 bool drive_exists(char letter);
+
+// Drive types, numbered as the system numbers the type of a drive's root.
+enum DriveType : int {
+  kDriveUnknown = 0,    // type undetermined
+  kDriveNoRoot = 1,     // no such drive, or its directory is missing
+  kDriveRemovable = 2,
+  kDriveFixed = 3,
+  kDriveRemote = 4,
+  kDriveCdrom = 5,
+  kDriveRamDisk = 6,
+};
+
+// The type of a drive: kDriveNoRoot when the letter is not configured or its
+// host directory does not exist; else the kind named by QVDRIVETYPE_<letter>
+// (an unknown name gives kDriveUnknown), kDriveFixed when that is not set.
+int drive_type(char letter);
 
 // Converts a system path to a host path:
 //   "C:\A\B"  -> <root of C>/A/B

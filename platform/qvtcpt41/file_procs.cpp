@@ -1,0 +1,113 @@
+// Open, read, write, seek and close of drawings on server volumes, drawing
+// files in operating-system directories and general files.
+#include <fcntl.h>
+
+#include "common/result_codes.h"
+#include "platform/qvtcpt41/local_store.h"
+#include "platform/qvtcpt41/qvtcpt41.h"
+
+using qvstore::Kind;
+
+namespace {
+
+// Opens a drawing for writing (mode 1: replaced when it is closed) or
+// reading (mode 2).
+int open_drawing(Kind kind, const std::string& path, int32_t mode, int32_t* handle) {
+  if (mode == 1) return qvstore::open_file(kind, path, 0, true, handle);
+  if (mode == 2) return qvstore::open_file(kind, path, O_RDONLY, false, handle);
+  return DWG_ERR_PARAM;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t _C_DWG07A(QvText host, QvText dir, QvText group, QvText user, QvText name,
+                  int32_t mode, QvText kind, int32_t one, int32_t size, int32_t* handle) {
+  QV_ENTER("_C_DWG07A");
+  std::string path;
+  int code = qvstore::drawing_path(dir, group, user, name, path);
+  return code != DWG_OK ? code : open_drawing(Kind::Drawing, path, mode, handle);
+}
+
+int32_t _C_DWG07B(int32_t handle, void* buffer, int32_t length, int32_t* count) {
+  QV_ENTER("_C_DWG07B");
+  return qvstore::read_file(Kind::Drawing, handle, buffer, length, count);
+}
+
+int32_t _C_DWG07C(int32_t handle, const void* buffer, int32_t length, int32_t* count) {
+  QV_ENTER("_C_DWG07C");
+  return qvstore::write_file(Kind::Drawing, handle, buffer, length, count);
+}
+
+int32_t _C_DWG07D(int32_t handle, int32_t origin, int32_t offset, int32_t* position) {
+  QV_ENTER("_C_DWG07D");
+  return qvstore::seek_file(Kind::Drawing, handle, origin, offset, position);
+}
+
+int32_t _C_DWG07E(int32_t handle) {
+  QV_ENTER("_C_DWG07E");
+  return qvstore::close_file(Kind::Drawing, handle);
+}
+
+int32_t _C_DWGC07A(QvText host, QvText dir, QvText file, int32_t mode, QvText kind,
+                   int32_t one, int32_t size, int32_t* handle) {
+  QV_ENTER("_C_DWGC07A");
+  std::string path;
+  int code = qvstore::client_path(dir, file, path);
+  return code != DWG_OK ? code : open_drawing(Kind::ClientDrawing, path, mode, handle);
+}
+
+int32_t _C_DWGC07B(int32_t handle, void* buffer, int32_t length, int32_t* count) {
+  QV_ENTER("_C_DWGC07B");
+  return qvstore::read_file(Kind::ClientDrawing, handle, buffer, length, count);
+}
+
+int32_t _C_DWGC07C(int32_t handle, const void* buffer, int32_t length, int32_t* count) {
+  QV_ENTER("_C_DWGC07C");
+  return qvstore::write_file(Kind::ClientDrawing, handle, buffer, length, count);
+}
+
+int32_t _C_DWGC07D(int32_t handle, int32_t origin, int32_t offset, int32_t* position) {
+  QV_ENTER("_C_DWGC07D");
+  return qvstore::seek_file(Kind::ClientDrawing, handle, origin, offset, position);
+}
+
+int32_t _C_DWGC07E(int32_t handle) {
+  QV_ENTER("_C_DWGC07E");
+  return qvstore::close_file(Kind::ClientDrawing, handle);
+}
+
+// General files: mode 1 creates (or empties), 2 reads, 3 reads and writes
+// an existing file.
+int32_t _C_GFL01A(QvText host, QvText path, int32_t mode, int32_t* handle) {
+  QV_ENTER("_C_GFL01A");
+  std::string host_path;
+  int code = qvstore::general_path(path, host_path);
+  if (code != DWG_OK) return code;
+  int flags = mode == 1 ? O_RDWR | O_CREAT | O_TRUNC : mode == 2 ? O_RDONLY : O_RDWR;
+  if (mode < 1 || mode > 3) return DWG_ERR_PARAM;
+  return qvstore::open_file(Kind::General, host_path, flags, false, handle);
+}
+
+int32_t _C_GFL01B(int32_t handle, void* buffer, int32_t length, int32_t* count) {
+  QV_ENTER("_C_GFL01B");
+  return qvstore::read_file(Kind::General, handle, buffer, length, count);
+}
+
+int32_t _C_GFL01C(int32_t handle, const void* buffer, int32_t length, int32_t* count) {
+  QV_ENTER("_C_GFL01C");
+  return qvstore::write_file(Kind::General, handle, buffer, length, count);
+}
+
+int32_t _C_GFL01D(int32_t handle, int32_t origin, int32_t offset, int32_t* position) {
+  QV_ENTER("_C_GFL01D");
+  return qvstore::seek_file(Kind::General, handle, origin, offset, position);
+}
+
+int32_t _C_GFL01E(int32_t handle) {
+  QV_ENTER("_C_GFL01E");
+  return qvstore::close_file(Kind::General, handle);
+}
+
+}  // extern "C"

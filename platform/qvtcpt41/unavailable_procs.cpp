@@ -1,0 +1,770 @@
+// Every procedure that the local service does not offer yet: each answers
+// "Function is not found" (95), or -2 in the registry family, whose
+// results are counts and negative codes.  The start-up helpers of the DLL
+// family that nothing calls answer 0.
+//
+// Built with QVTCPT41_PARTIAL, the library leaves out _C_DWG24, _C_RPR03
+// and _C_GFL04 altogether (a test build for missing procedures).
+#include "common/result_codes.h"
+#include "platform/qvtcpt41/local_store.h"
+#include "platform/qvtcpt41/qvtcpt41.h"
+
+extern "C" {
+
+int32_t _C_DWG01(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t*, int32_t*, int32_t*, void*) {
+  QV_ENTER("_C_DWG01");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG02(QvText, QvText, QvText, QvText, QvText, void*) {
+  QV_ENTER("_C_DWG02");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG03(QvText, QvText, QvText, QvText, QvText, int32_t, int16_t*) {
+  QV_ENTER("_C_DWG03");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG04(QvText, QvText, QvText, QvText, QvText, int32_t) {
+  QV_ENTER("_C_DWG04");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG05(QvText, QvText, QvText, QvText, QvText, int32_t, void*, void*) {
+  QV_ENTER("_C_DWG05");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG06(QvText, QvText, QvText, QvText, QvText, QvText, int32_t, void*) {
+  QV_ENTER("_C_DWG06");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG08(void*) {
+  QV_ENTER("_C_DWG08");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG09(QvText, QvText, QvText, QvText, int16_t*) {
+  QV_ENTER("_C_DWG09");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG10(QvText, int32_t, int32_t, int16_t*, void*) {
+  QV_ENTER("_C_DWG10");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG11(QvText, QvText, QvText, QvText) {
+  QV_ENTER("_C_DWG11");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG12(QvText, QvText, QvText, QvText) {
+  QV_ENTER("_C_DWG12");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG13(QvText, QvText, QvText, QvText) {
+  QV_ENTER("_C_DWG13");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG14(QvText, QvText, QvText, QvText, QvText, char*) {
+  QV_ENTER("_C_DWG14");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG15(QvText, QvText, void*) {
+  QV_ENTER("_C_DWG15");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG16(QvText, QvText, QvText, void*, void*) {
+  QV_ENTER("_C_DWG16");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG17(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t*, int32_t*, int32_t*, void*) {
+  QV_ENTER("_C_DWG17");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG18(QvText, QvText, QvText, QvText, QvText, void*) {
+  QV_ENTER("_C_DWG18");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG22(QvText, QvText, QvText, QvText, int32_t*) {
+  QV_ENTER("_C_DWG22");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG23(QvText, QvText, QvText, QvText, QvText, QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int16_t*) {
+  QV_ENTER("_C_DWG23");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+#ifndef QVTCPT41_PARTIAL
+int32_t _C_DWG24(QvText, QvText, QvText, QvText, QvText, int16_t*, int16_t*) {
+  QV_ENTER("_C_DWG24");
+  return DWG_ERR_NO_FUNCTION;
+}
+#endif
+
+int32_t _C_DWG27(QvText, QvText, QvText, QvText, int32_t, const void*, int32_t, int16_t*) {
+  QV_ENTER("_C_DWG27");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG28(QvText, QvText, QvText, QvText, QvText, QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, const void*, int32_t, int16_t*) {
+  QV_ENTER("_C_DWG28");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG33(QvText, QvText, QvText, QvText, QvText, void*) {
+  QV_ENTER("_C_DWG33");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG36A(QvText, QvText, QvText, QvText, const void*, int32_t*, int16_t*) {
+  QV_ENTER("_C_DWG36A");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG36B(int32_t, int32_t, int32_t, int32_t*, void*) {
+  QV_ENTER("_C_DWG36B");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG36C(int32_t) {
+  QV_ENTER("_C_DWG36C");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG37(QvText, QvText, QvText, QvText, QvText, void*) {
+  QV_ENTER("_C_DWG37");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG38(QvText, QvText, QvText, QvText, int32_t*, int16_t*) {
+  QV_ENTER("_C_DWG38");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG42(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t) {
+  QV_ENTER("_C_DWG42");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG43A(QvText, QvText, QvText, QvText, const void*, int32_t*, int32_t*) {
+  QV_ENTER("_C_DWG43A");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG43B(int32_t, int32_t, int32_t, int32_t*, void*) {
+  QV_ENTER("_C_DWG43B");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWG43C(int32_t) {
+  QV_ENTER("_C_DWG43C");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_CTL02(QvText, int32_t, int16_t*, int16_t*) {
+  QV_ENTER("_C_CTL02");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_CTL06(QvText, int32_t, int32_t, int32_t) {
+  QV_ENTER("_C_CTL06");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_CTL08(QvText, QvText, QvText, QvText, void*, void*, void*) {
+  QV_ENTER("_C_CTL08");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_CTL10(QvText, QvText) {
+  QV_ENTER("_C_CTL10");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_CTL11(QvText, char*) {
+  QV_ENTER("_C_CTL11");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_CTL12A(QvText) {
+  QV_ENTER("_C_CTL12A");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_CTL12B(QvText) {
+  QV_ENTER("_C_CTL12B");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_CTL14(QvText, int32_t) {
+  QV_ENTER("_C_CTL14");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGC05(QvText, QvText, QvText, int32_t, void*, void*) {
+  QV_ENTER("_C_DWGC05");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGC09(QvText, QvText, QvText) {
+  QV_ENTER("_C_DWGC09");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGC17(QvText, QvText, QvText, int32_t, int32_t, int32_t*, int32_t*, int32_t*, void*) {
+  QV_ENTER("_C_DWGC17");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGC18(QvText, QvText, QvText, void*) {
+  QV_ENTER("_C_DWGC18");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGC22(QvText, QvText, QvText, int32_t*) {
+  QV_ENTER("_C_DWGC22");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGC36A(QvText, QvText, const void*, int32_t*, int32_t*) {
+  QV_ENTER("_C_DWGC36A");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGC36B(int32_t, int32_t, int32_t, int32_t*, void*) {
+  QV_ENTER("_C_DWGC36B");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGC36C(int32_t) {
+  QV_ENTER("_C_DWGC36C");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGC37(QvText, QvText, QvText, void*) {
+  QV_ENTER("_C_DWGC37");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGC42(QvText, QvText, QvText, int32_t, int32_t, int32_t) {
+  QV_ENTER("_C_DWGC42");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGC43A(QvText, QvText, const void*, int32_t*, int32_t*) {
+  QV_ENTER("_C_DWGC43A");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGC43B(int32_t, int32_t, int32_t, int32_t*, void*) {
+  QV_ENTER("_C_DWGC43B");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGC43C(int32_t) {
+  QV_ENTER("_C_DWGC43C");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APLC01(QvText, QvText, QvText, int16_t*) {
+  QV_ENTER("_C_APLC01");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APLC02(QvText, QvText, QvText, int32_t, int32_t*) {
+  QV_ENTER("_C_APLC02");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APLC03(QvText, QvText, QvText, void*) {
+  QV_ENTER("_C_APLC03");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APLC04(QvText, QvText, QvText, int32_t, int32_t, int32_t, void*, int32_t*) {
+  QV_ENTER("_C_APLC04");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APLC05(QvText, QvText, QvText, int32_t, int32_t, const void*, int32_t) {
+  QV_ENTER("_C_APLC05");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APLC06(QvText, QvText, QvText, int32_t) {
+  QV_ENTER("_C_APLC06");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APLC07(QvText, QvText, QvText, int32_t, void*) {
+  QV_ENTER("_C_APLC07");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APLC08(QvText, QvText, QvText, int32_t, int32_t, int32_t, int32_t, int16_t*) {
+  QV_ENTER("_C_APLC08");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGH1(QvText, QvText, QvText, QvText) {
+  QV_ENTER("_C_DWGH1");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGH2(QvText, QvText, QvText, int32_t) {
+  QV_ENTER("_C_DWGH2");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGH3(QvText, QvGxRecord) {
+  QV_ENTER("_C_DWGH3");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DWGH4(QvText, QvIrRecord) {
+  QV_ENTER("_C_DWGH4");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_GFL02(QvText, QvText, QvText) {
+  QV_ENTER("_C_GFL02");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_GFL03(QvText, QvText) {
+  QV_ENTER("_C_GFL03");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+#ifndef QVTCPT41_PARTIAL
+int32_t _C_GFL04(QvText, QvText, int32_t, int16_t*) {
+  QV_ENTER("_C_GFL04");
+  return DWG_ERR_NO_FUNCTION;
+}
+#endif
+
+int32_t _C_GFL05(QvText, QvText, QvText, char*) {
+  QV_ENTER("_C_GFL05");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_GFL06(QvText, QvText) {
+  QV_ENTER("_C_GFL06");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_GFL07(QvText, QvText, QvText, int32_t, int32_t, int32_t*, void*) {
+  QV_ENTER("_C_GFL07");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_GFL08(QvText, QvText, QvText, int32_t, char*) {
+  QV_ENTER("_C_GFL08");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_GFL09(QvText, QvText, int32_t*) {
+  QV_ENTER("_C_GFL09");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_GFL10(QvText, QvText, int32_t, int32_t, int32_t, int32_t, int32_t*, int32_t*, int32_t*) {
+  QV_ENTER("_C_GFL10");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_GFL11(QvText, void*) {
+  QV_ENTER("_C_GFL11");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_GFL12(QvText, QvText, int32_t) {
+  QV_ENTER("_C_GFL12");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_GFL13(QvText, char*, int32_t, int32_t*) {
+  QV_ENTER("_C_GFL13");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_GFL14(QvText, QvText) {
+  QV_ENTER("_C_GFL14");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_GFL15(QvText, QvText, QvText, int32_t, int32_t, int32_t, int32_t*, void*) {
+  QV_ENTER("_C_GFL15");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_GFL16(QvText, QvText, void*) {
+  QV_ENTER("_C_GFL16");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_RPR01(QvText, QvText, char*, void*, void*) {
+  QV_ENTER("_C_RPR01");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR02(QvText, QvText, int32_t, QvText, QvText, void*) {
+  QV_ENTER("_C_RPR02");
+  return DWG_RPR_MISSING;
+}
+
+#ifndef QVTCPT41_PARTIAL
+int32_t _C_RPR03(QvText, QvText, QvText, QvText, int32_t*) {
+  QV_ENTER("_C_RPR03");
+  return DWG_RPR_MISSING;
+}
+#endif
+
+int32_t _C_RPR04(QvText, QvText, QvText, QvText, int32_t, int32_t, void*) {
+  QV_ENTER("_C_RPR04");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR05(QvText, QvText, QvText, QvText, QvText) {
+  QV_ENTER("_C_RPR05");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR06(QvText, QvText, QvText, QvText, QvText, int16_t*, void*) {
+  QV_ENTER("_C_RPR06");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR07(QvText, QvText, QvText, QvText, QvText, QvText) {
+  QV_ENTER("_C_RPR07");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR08(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, void*) {
+  QV_ENTER("_C_RPR08");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR09(QvText, QvText, QvText) {
+  QV_ENTER("_C_RPR09");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR10(QvText, QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, void*) {
+  QV_ENTER("_C_RPR10");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR11(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, void*, void*) {
+  QV_ENTER("_C_RPR11");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR12(QvText, QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t, void*, void*) {
+  QV_ENTER("_C_RPR12");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR13(QvText, QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, void*) {
+  QV_ENTER("_C_RPR13");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR14(QvText, QvText, QvText, QvText, int32_t, QvText, QvText) {
+  QV_ENTER("_C_RPR14");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR15(QvText, QvText, QvText, QvText, int32_t, QvText, QvText) {
+  QV_ENTER("_C_RPR15");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR16(QvText, QvText, QvText, QvText, int32_t, QvText, QvText, QvText, QvText, QvText, QvText) {
+  QV_ENTER("_C_RPR16");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR17(QvText, QvText, QvText, QvText) {
+  QV_ENTER("_C_RPR17");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPR18(QvText, QvText, QvText, QvText, QvText) {
+  QV_ENTER("_C_RPR18");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_RPRH1(QvText, void*) {
+  QV_ENTER("_C_RPRH1");
+  return DWG_RPR_MISSING;
+}
+
+int32_t _C_APL01(QvText, QvText, QvText, QvText, QvText, int16_t*) {
+  QV_ENTER("_C_APL01");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APL02(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t*) {
+  QV_ENTER("_C_APL02");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APL03(QvText, QvText, QvText, QvText, QvText, void*) {
+  QV_ENTER("_C_APL03");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APL04(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t, void*, int32_t*) {
+  QV_ENTER("_C_APL04");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APL05(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, const void*, int32_t) {
+  QV_ENTER("_C_APL05");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APL06(QvText, QvText, QvText, QvText, QvText, int32_t) {
+  QV_ENTER("_C_APL06");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APL07(QvText, QvText, QvText, QvText, QvText, int32_t, void*) {
+  QV_ENTER("_C_APL07");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APL08(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t, int32_t, int16_t*) {
+  QV_ENTER("_C_APL08");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APL09(int32_t, void*, int32_t, int32_t*) {
+  QV_ENTER("_C_APL09");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APL10(int32_t, const void*, int32_t) {
+  QV_ENTER("_C_APL10");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APL11(int32_t, int32_t, int32_t, int32_t*) {
+  QV_ENTER("_C_APL11");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_APL12(int32_t, int32_t*) {
+  QV_ENTER("_C_APL12");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_PAR01(QvText, QvText, QvText, QvText, QvText, int32_t*) {
+  QV_ENTER("_C_PAR01");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_PAR02(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t, QvText, int32_t*, void*) {
+  QV_ENTER("_C_PAR02");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_PAR03(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t, QvText, QvText, QvText, int32_t, int32_t*, void*) {
+  QV_ENTER("_C_PAR03");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_PAR04(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, const void*, void*) {
+  QV_ENTER("_C_PAR04");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_PAR05(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, const void*, void*) {
+  QV_ENTER("_C_PAR05");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_PAR06(QvText, QvText, QvText, QvText, QvText, QvText, QvText, int32_t*) {
+  QV_ENTER("_C_PAR06");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_PAR07(QvText, QvText, QvText, QvText, QvText, QvText, int32_t*) {
+  QV_ENTER("_C_PAR07");
+  return DWG_ERR_NO_FUNCTION;
+}
+
+int32_t _C_DLL01(QvWord) {
+  QV_ENTER("_C_DLL01");
+  return DWG_OK;
+}
+
+int32_t _C_DLL02(QvWord, QvWord) {
+  QV_ENTER("_C_DLL02");
+  return DWG_OK;
+}
+
+int32_t _C_DLL03(QvWord) {
+  QV_ENTER("_C_DLL03");
+  return DWG_OK;
+}
+
+int32_t _C_DLL04(QvWord, QvWord) {
+  QV_ENTER("_C_DLL04");
+  return DWG_OK;
+}
+
+int32_t _C_DLL05(QvWord) {
+  QV_ENTER("_C_DLL05");
+  return DWG_OK;
+}
+
+int32_t _C_DLL06(QvWord) {
+  QV_ENTER("_C_DLL06");
+  return DWG_OK;
+}
+
+int32_t _C_DLL07(QvWord, QvWord) {
+  QV_ENTER("_C_DLL07");
+  return DWG_OK;
+}
+
+int32_t _C_DLL08(void) {
+  QV_ENTER("_C_DLL08");
+  return DWG_OK;
+}
+
+int32_t _C_DLL09(QvWord) {
+  QV_ENTER("_C_DLL09");
+  return DWG_OK;
+}
+
+int32_t _C_DLL10(QvWord, QvWord) {
+  QV_ENTER("_C_DLL10");
+  return DWG_OK;
+}
+
+int32_t _C_DLL11(QvWord, QvWord) {
+  QV_ENTER("_C_DLL11");
+  return DWG_OK;
+}
+
+int32_t _C_DLL12(QvWord, QvWord, QvWord) {
+  QV_ENTER("_C_DLL12");
+  return DWG_OK;
+}
+
+int32_t _C_DLL13(QvWord, QvWord, QvWord, QvWord) {
+  QV_ENTER("_C_DLL13");
+  return DWG_OK;
+}
+
+int32_t _C_DLL14(QvWord) {
+  QV_ENTER("_C_DLL14");
+  return DWG_OK;
+}
+
+int32_t _C_DLL15(QvWord, QvWord) {
+  QV_ENTER("_C_DLL15");
+  return DWG_OK;
+}
+
+int32_t _C_DLL17(void) {
+  QV_ENTER("_C_DLL17");
+  return DWG_OK;
+}
+
+int32_t _C_DLL18(QvWord, QvWord, QvWord) {
+  QV_ENTER("_C_DLL18");
+  return DWG_OK;
+}
+
+int32_t _C_DLL19(QvWord) {
+  QV_ENTER("_C_DLL19");
+  return DWG_OK;
+}
+
+int32_t _C_DLL20(QvWord, int32_t, void*) {
+  QV_ENTER("_C_DLL20");
+  return DWG_OK;
+}
+
+int32_t _C_DLL21(QvWord, int32_t, void*) {
+  QV_ENTER("_C_DLL21");
+  return DWG_OK;
+}
+
+int32_t _C_DLL22(QvWord, int32_t, void*) {
+  QV_ENTER("_C_DLL22");
+  return DWG_OK;
+}
+
+int32_t _C_DLL23(QvWord) {
+  QV_ENTER("_C_DLL23");
+  return DWG_OK;
+}
+
+int32_t _C_DLL24(void*, int32_t) {
+  QV_ENTER("_C_DLL24");
+  return DWG_OK;
+}
+
+int32_t _C_DLL25(QvWord) {
+  QV_ENTER("_C_DLL25");
+  return DWG_OK;
+}
+
+int32_t _C_DLL26(QvWord, QvWord) {
+  QV_ENTER("_C_DLL26");
+  return DWG_OK;
+}
+
+int32_t _C_DLL27(QvWord, QvWord) {
+  QV_ENTER("_C_DLL27");
+  return DWG_OK;
+}
+
+int32_t _C_DLL28(QvWord, QvWord) {
+  QV_ENTER("_C_DLL28");
+  return DWG_OK;
+}
+
+int32_t _C_DLL29(QvWord, QvWord, QvWord) {
+  QV_ENTER("_C_DLL29");
+  return DWG_OK;
+}
+
+int32_t _C_DLL30(QvWord, QvWord, QvWord) {
+  QV_ENTER("_C_DLL30");
+  return DWG_OK;
+}
+
+int32_t _C_DLL31(QvWord, QvWord, QvWord, QvWord) {
+  QV_ENTER("_C_DLL31");
+  return DWG_OK;
+}
+
+int32_t _C_DLL32(QvWord) {
+  QV_ENTER("_C_DLL32");
+  return DWG_OK;
+}
+
+int32_t _C_DLL34(QvWord, QvWord) {
+  QV_ENTER("_C_DLL34");
+  return DWG_OK;
+}
+
+}  // extern "C"
