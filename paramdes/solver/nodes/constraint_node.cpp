@@ -1,5 +1,8 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 
+#include "paramdes/solver/analysis/pair_routines.h"
+#include "paramdes/solver/api/constraint_system.h"
+
 namespace ksl {
 
 constraint_node::constraint_node(constraint_list* list) : list_element(list, nullptr) {}
@@ -17,8 +20,10 @@ void constraint_node::erase() {
   remove();
 }
 
-d_status constraint_node::status_of_state() const {
-  switch (state) {
+d_status constraint_node::status_of_state() const { return status_of(state); }
+
+d_status constraint_node::status_of(int32_t code) {
+  switch (code) {
     case 0:
       return D_NON_ALGEBRAIC;
     case 1:
@@ -66,7 +71,7 @@ int constraint_node::reset() {
   status = D_UNKNOWN;
   if (record_) record_->prepare();
   type_field = d_type();
-  group = nullptr;
+  group_ = nullptr;
   return 0;
 }
 
@@ -97,6 +102,17 @@ void constraint_node::set_longevity_default(bool flag) {
   if (!(flag && longevity != kChangedUntilReEvaluate)) longevity = kNoPendingChange;
 }
 
+bool constraint_node::drop_value_variable(node_link* link) {
+  if (!link || link != value_link) return false;
+  value_link = nullptr;
+  return true;
+}
+
+bool constraint_node::is_angular_d_node() {
+  d_node* d = as_d_node();
+  return d && d->is_angular();
+}
+
 geometry_node* constraint_node::value_variable() const {
   if (!value_link || !value_link->list()) return nullptr;
   return value_link->list()->owner;
@@ -114,7 +130,10 @@ d_node::d_node(ad_candidate* candidate, geometry_node* first, geometry_node* sec
   record_->prepare();
   type_field = d_type();
   compute_rigid();
-  if (app_dimension || candidate) count_equations();
+  if (app_dimension || candidate) {
+    count_equations();
+    update_pair();
+  }
   initial_first = first;
   initial_second = second;
 }
@@ -124,12 +143,9 @@ void d_node::compute_rigid() {
           first_end()->geometry.type == second_end()->geometry.type;
 }
 
-void d_node::count_equations() {
+int32_t d_node::count_equations() {
   dimension_record* r = record();
-  if (!r->app && !r->candidate) {
-    equation_count = 1;
-    return;
-  }
+  if (!r->app && !r->candidate) return equation_count = 1;
   int32_t t1 = first_end()->geometry.type;
   int32_t t2 = second_end()->geometry.type;
   switch (r->type) {
@@ -144,15 +160,16 @@ void d_node::count_equations() {
       equation_count = (t1 == t2 && t1 != KSL_LINE) ? g_freedoms(t1) : 1;
       break;
     default:
-      equation_count = (r->type < 0 || r->type > 14) ? ((t1 == t2 && t1 != KSL_LINE) ? g_freedoms(t1) : 1) : 1;
+      equation_count = 1;
       break;
   }
+  return equation_count;
 }
 
 void d_node::activate() {
   count_equations();
   first_link->unhide();
-  link1()->partner->unhide();
+  link2()->unhide();
   if (value_link) value_link->unhide();
 }
 
@@ -180,7 +197,7 @@ int d_node::reset() {
       second_end()->geometry.type == KSL_POINT)
     type_field = KSL_COINCIDENT;
   compute_rigid();
-  return 0;
+  return update_pair();
 }
 
 void d_node::restore_ends() {
@@ -194,7 +211,153 @@ void d_node::restore_ends() {
 void d_node::retire(int32_t code) {
   set_state(code);
   first_link->hide();
-  link1()->partner->hide();
+  link2()->hide();
+  link1()->notify_hook();
+  link2()->notify_hook();
+}
+
+int d_node::update_pair() { return solve_pair(link1(), nullptr); }
+
+void d_node::notify_hook() {
+  link1()->notify_hook();
+  link2()->notify_hook();
+}
+
+void d_node::traverse(node_visitor* visitor, uint32_t argument) {
+  first_end()->traverse(visitor, nullptr, argument);
+  second_end()->traverse(visitor, nullptr, argument);
+}
+
+int32_t d_node::record_class() const {
+  switch (d_type()) {
+    case KSL_ANGLE:
+    case KSL_PARALLEL:
+    case KSL_PERPENDICULAR:
+      return 1;
+    case KSL_DISTANCE:
+    case KSL_COINCIDENT:
+    case KSL_TANGENT:
+      return 0;
+    default:
+      return d_type();
+  }
+}
+
+bool d_node::is_angular() const {
+  return type_field == KSL_ANGLE || type_field == KSL_PARALLEL || type_field == KSL_PERPENDICULAR;
+}
+
+bool d_node::centre_only_at(const geometry_node* node) const {
+  return g_is_circle(node->geometry.type) && is_concentric();
+}
+
+namespace {
+bool is_line(const geometry_node* n) { return n->geometry.type == KSL_LINE; }
+bool is_ellipse(const geometry_node* n) { return n->geometry.type == KSL_ELLIPSE; }
+// Ellipse, parametric, set or no geometry.
+bool is_compound(const geometry_node* n) {
+  int32_t t = n->geometry.type;
+  return t == KSL_ELLIPSE || t == KSL_PARAMETRIC || t == KSL_SET || t == kNoGeometry;
+}
+}  // namespace
+
+bool d_node::is_line_distance() const {
+  return record_class() == 0 && is_line(first_end()) && is_line(second_end());
+}
+
+bool d_node::is_simple_relation() const {
+  if (is_compound(first_end())) return false;
+  return type_field == KSL_CONCENTRIC || type_field == KSL_PARALLEL ||
+         (type_field == KSL_COINCIDENT && rigid);
+}
+
+bool d_node::is_plain_rigid() const {
+  geometry_node* a = first_end();
+  geometry_node* b = second_end();
+  if (a->geometry.type == KSL_ELLIPSE || a->geometry.type == KSL_PARAMETRIC ||
+      a->geometry.type == KSL_SET || b->geometry.type == KSL_ELLIPSE ||
+      b->geometry.type == KSL_PARAMETRIC || b->geometry.type == KSL_SET)
+    return false;
+  return rigid || type_field == KSL_CONCENTRIC;
+}
+
+bool d_node::is_kind(int k) const {
+  switch (k) {
+    case 0:
+      return rigid || (type_field == KSL_DISTANCE && is_line(first_end()) && is_line(second_end()));
+    case 1:
+      return type_field == KSL_CONCENTRIC || rigid;
+    case 2:
+      return rigid != 0;
+    case 3:
+      return type_field == KSL_PARALLEL || type_field == KSL_PERPENDICULAR;
+    default:
+      return false;
+  }
+}
+
+int d_node::kind_code() const {
+  if (rigid) return 2;
+  if (type_field == KSL_CONCENTRIC) return 1;
+  if (type_field == KSL_PARALLEL || type_field == KSL_PERPENDICULAR) return 3;
+  if (type_field == KSL_DISTANCE && is_line(first_end()) && is_line(second_end())) return 0;
+  return 4;
+}
+
+bool d_node::fixes_kind(int k) const {
+  bool no_ellipse = !is_ellipse(first_end()) && !is_ellipse(second_end());
+  switch (k) {
+    case 0:
+      return (type_field == KSL_CONCENTRIC || rigid) && no_ellipse;
+    case 1:
+      return rigid != 0;
+    case 2:
+      return (type_field == kOffsetConcentric || type_field == KSL_CONCENTRIC || rigid) &&
+             no_ellipse;
+    case 3:
+      return record_class() == 0 && is_line(first_end()) && is_line(second_end()) && !value_link;
+    default:
+      return false;
+  }
+}
+
+bool d_node::ends_related(int k) const {
+  geometry_node* a = first_end();
+  geometry_node* b = second_end();
+  bool no_ellipse = !is_ellipse(a) && !is_ellipse(b);
+  switch (k) {
+    case 0:
+      return a->same_position(b) && no_ellipse;
+    case 1:
+      return a->rigid_part == b->rigid_part;
+    case 2:
+      return a->position_class != b->position_class || no_ellipse;
+    case 3:
+      return a->same_line_group(b);
+    default:
+      return false;
+  }
+}
+
+bool d_node::in_internal_list() const {
+  constraint_list* l = list();
+  return l && l->system && l == &l->system->internal_dimension_list;
+}
+
+void d_node::hide_links() {
+  link1()->hide();
+  link2()->hide();
+}
+
+void d_node::unhide_links() {
+  link1()->unhide();
+  link2()->unhide();
+}
+
+d_node* d_node::acting_node() {
+  d_node* d = this;
+  while (d->substitute) d = d->substitute;
+  return d;
 }
 
 r_node::r_node(ad_candidate* candidate, geometry_node* node, constraint_list* list,

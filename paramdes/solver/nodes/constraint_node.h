@@ -18,7 +18,15 @@ namespace ksl {
 class d_node;
 class r_node;
 class e_node;
+class node_visitor;
+class numeric_system;
 
+// Internal dimension types after the interface's 0 to 12.
+inline constexpr int32_t kSymmetricHalf = 13;   // one geometry and a symmetry axis
+inline constexpr int32_t kOffsetConcentric = 14;  // two point-likes keep another pair's offset
+
+// The virtual operations keep the order in which the node classes list their
+// overrides.
 class constraint_node : public list_element {
  public:
   explicit constraint_node(constraint_list* list);
@@ -29,31 +37,66 @@ class constraint_node : public list_element {
   virtual void erase();
   virtual int32_t set_state(int32_t code) { return state = code; }
   virtual dimension_record* record() { return record_; }
+  virtual void lower_state(int32_t code) {
+    if (code < state) set_state(code);
+  }
   virtual d_status merge_status(d_status s);
   // Start of an evaluation.
   virtual int reset();
   virtual void restore_ends() {}
+  virtual void retire_solved() {}
+  // Clears the value link when it is the given link.
+  virtual bool drop_value_variable(node_link* link);
   virtual void retire(int32_t code) {}
+  virtual int update_pair() { return 0; }
+  virtual void retire_value_link() {}
+  virtual void touch() {}
+  virtual void queue_value_variable(node_list* list) {}
   virtual d_node* as_d_node() { return nullptr; }
   virtual r_node* as_r_node() { return nullptr; }
   virtual e_node* as_e_node() { return nullptr; }
+  virtual double residual(numeric_system* ns) { return 0.0; }
+  virtual void notify_hook() {}
+  virtual void queue_geometries(node_list* list) {}
+  // Walks the graph from the constraint's geometries; with no visitor the
+  // argument is the mark bit to clear.
+  virtual void traverse(node_visitor* visitor, uint32_t argument) {}
+  virtual bool measure(double* value) { return false; }
+  virtual bool value_for(node_link* link, double* value) { return measure(value); }
+  virtual bool consistent_with(geometry_node* variable) { return false; }
+  virtual void finish(int32_t code) {}
+  virtual void hide_unsolved_links(numeric_system* ns) {}
+  virtual void queue_dependants(node_list* list) {}
+  virtual void queue_unsolved(numeric_system* ns, node_list* list) {}
+  virtual void* group() { return group_; }
+  virtual bool value_determined() { return false; }
   virtual int32_t d_type() const { return 0; }
+  virtual bool satisfied(int ignored, int mode) { return false; }
+  virtual bool value_free() { return false; }
   virtual void report_all(int32_t longevity_value) {}
-
-  void lower_state(int32_t code) {
-    if (code < state) set_state(code);
+  virtual bool record_test_for(const dimension_record* r, const geometry_node* node) {
+    return false;
   }
+  virtual bool record_test_for_pair(const dimension_record* r, const geometry_node* first,
+                                    const geometry_node* second) {
+    return false;
+  }
+
   void lower_to_not_changed() { lower_state(kStateNotChanged); }
   d_status status_of_state() const;
-  static d_status better_d_status(d_status a, d_status b);
+  static d_status status_of(int32_t state);
+  // Of two statuses the one of lower rank; on equal rank the given one.
+  static d_status better_d_status(d_status present, d_status given);
   void save_state();
   void swap_saved();
   void prepare_rerun();
   void report_changed_status();
   void set_longevity_default(bool flag);
+  void traverse_with_mark(uint32_t mark) { traverse(nullptr, mark); }
   bool is_d_node() { return as_d_node() != nullptr; }
   bool is_r_node() { return as_r_node() != nullptr; }
   bool is_e_node() { return as_e_node() != nullptr; }
+  bool is_angular_d_node();
   geometry_node* value_variable() const;
   constraint_list* list() const { return static_cast<constraint_list*>(owning_list()); }
 
@@ -62,7 +105,7 @@ class constraint_node : public list_element {
   dimension_record* record_ = nullptr;  // owned
   node_link* first_link = nullptr;
   node_link* value_link = nullptr;
-  void* group = nullptr;
+  void* group_ = nullptr;
   int32_t longevity = kNoPendingChange;
   int32_t type_field = 0;
   d_status status = D_UNKNOWN;
@@ -80,17 +123,50 @@ class d_node : public constraint_node {
   int reset() override;
   void restore_ends() override;
   void retire(int32_t code) override;
+  int update_pair() override;
   d_node* as_d_node() override { return this; }
+  void notify_hook() override;
+  void traverse(node_visitor* visitor, uint32_t argument) override;
   int32_t d_type() const override { return record_->type; }
 
+  // Added operations, in the order the dimension classes override them.
+  // Angle kinds 1, distance kinds 0, else the type.
+  virtual int32_t record_class() const;
+  virtual int32_t count_equations();
+  // Whether the value is measured from another pair of geometries.
+  virtual bool measures_own_value() const { return false; }
+  virtual d_node* chain_next() { return nullptr; }
+  virtual bool is_chain_head() const { return false; }
+  virtual bool is_angular() const;
+  virtual bool centre_only_at(const geometry_node* node) const;
   // Counts its equations and makes its end links and value link visible.
-  void activate();
+  virtual void activate();
+  virtual bool is_analysis_only() const { return false; }
+  virtual d_node* partner_half() { return nullptr; }
+  virtual void hide_chain_links() {}
+  virtual void unhide_chain_links() {}
+
   // Records which of the possible arrangements the two ends are in.
   void capture_sense();
-  void count_equations();
-  geometry_node* first_end() const { return link1()->geometry(); }
-  geometry_node* second_end() const { return link1()->partner->geometry(); }
+  bool is_concentric() const { return type_field == KSL_CONCENTRIC || type_field == kOffsetConcentric; }
+  bool is_line_distance() const;
+  bool is_simple_relation() const;
+  bool is_plain_rigid() const;
+  bool is_kind(int k) const;
+  int kind_code() const;
+  bool fixes_kind(int k) const;
+  bool ends_related(int k) const;
+  bool in_internal_list() const;
+  bool is_set_aside() const { return state == 4 || state == kStateImplied; }
+  bool is_equal_radius() const { return type_field == KSL_EQUAL_RADIUS; }
+  void hide_links();
+  void unhide_links();
+  d_node* acting_node();
+
+  geometry_node* first_end() const { return link1()->holder(); }
+  geometry_node* second_end() const { return link1()->partner->holder(); }
   d_link* link1() const { return static_cast<d_link*>(first_link); }
+  d_link* link2() const { return link1()->partner; }
 
   int32_t sense = 0;
   int32_t equation_count = 1;
@@ -110,7 +186,16 @@ class r_node : public constraint_node {
 
   void erase() override;
   r_node* as_r_node() override { return this; }
-  int32_t d_type() const override { return record_->type; }
+  int32_t d_type() const override { return record_ ? record_->type : KSL_RADIUS; }
+
+  // 1 while the link to the circle is visible.
+  virtual int32_t active_equations() const { return first_link && !first_link->hidden ? 1 : 0; }
+  virtual bool is_radius_link() const { return false; }
+  // The freedoms taken from the circle: none when a variable carries the
+  // value.
+  virtual int32_t takes_freedom(int mode) const { return value_link ? 0 : 1; }
+  virtual geometry_node* helper() const { return nullptr; }
+
   geometry_node* circle() const { return first_link->geometry(); }
 };
 

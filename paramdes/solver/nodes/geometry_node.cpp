@@ -1,7 +1,10 @@
 #include "paramdes/solver/nodes/geometry_node.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
+#include "paramdes/solver/api/constraint_system.h"
+#include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 
 namespace ksl {
@@ -19,6 +22,8 @@ geometry_node::geometry_node(void* handle, node_list* list, int32_t internal)
   freedoms = handle ? g_freedoms(geometry.type) : 0;
   if (!handle) rigid_part = -1;
 }
+
+geometry_node::geometry_node() : dimension_links(new link_list(this)) {}
 
 geometry_node::~geometry_node() {
   delete dimension_links;
@@ -65,6 +70,324 @@ void geometry_node::drop() {
   owner = nullptr;
 }
 
+int geometry_node::flip_root() {
+  root_choice = ((root_choice - 1) ^ 1) + 1;
+  return root_choice;
+}
+
+namespace {
+template <typename F>
+void each_visible_radius(const geometry_node* n, F f) {
+  if (!n->radius_links) return;
+  node_link* l = n->radius_links->first_link();
+  for (int i = 0; l && i < n->radius_links->visible; ++i) {
+    node_link* next = n->radius_links->next_link(l);
+    f(l);
+    l = next;
+  }
+}
+
+template <typename F>
+void each_visible_dimension(const geometry_node* n, F f) {
+  node_link* l = n->dimension_links->first_link();
+  for (int i = 0; l && i < n->dimension_links->visible; ++i) {
+    node_link* next = n->dimension_links->next_link(l);
+    f(static_cast<d_link*>(l));
+    l = next;
+  }
+}
+}  // namespace
+
+void geometry_node::set_not_changed() {
+  restore_position();
+  lower_state(kStateNotChanged);
+  each_visible_radius(this, [](node_link* l) { l->constraint->lower_state(kStateNotChanged); });
+}
+
+void geometry_node::set_not_consistent() {
+  lower_state(kStateNotConsistent);
+  each_visible_radius(this, [](node_link* l) { l->constraint->lower_state(kStateNotConsistent); });
+  for (int i = 0; geometry_node* c = member_at(i); ++i)
+    if (geometry_node* set = c->owning_set()) set->set_not_consistent();
+}
+
+int32_t geometry_node::rotation_freedoms() const {
+  switch (geometry.type) {
+    case KSL_LINE:
+    case KSL_ELLIPSE:
+    case KSL_PARAMETRIC:
+    case KSL_SET:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int32_t geometry_node::fixed_freedoms(int32_t* free_count) {
+  if (is_fixed()) {
+    *free_count = 0;
+    return g_rigid_freedoms(geometry.type);
+  }
+  *free_count = freedoms > 0 ? freedoms : 0;
+  return 0;
+}
+
+// The ordering of two geometries for the placement queue's last tie-break;
+// until the geometric ordering is installed the creation order decides.
+int geometry_node::compare_position(geometry_node* other) {
+  if (other->is_variable()) return -other->compare_position(this);
+  return list_element::serial() < other->list_element::serial() ? -1 : 1;
+}
+
+double geometry_node::signature() { return 0.0; }
+
+void geometry_node::set_solved() {
+  set_state(kStateSolved);
+  set_member_states(kStateSolved);
+  root_choice = -1;
+}
+
+void geometry_node::mark_solved() {
+  set_state(kStateSolved);
+  set_member_states(kStateSolved);
+}
+
+void geometry_node::set_longevity_default(bool flag) {
+  if (!(flag && longevity != kChangedUntilReEvaluate)) longevity = kNoPendingChange;
+}
+
+void geometry_node::hide_chain_links() {
+  each_visible_dimension(this, [](d_link* l) { l->constraint->as_d_node()->hide_chain_links(); });
+}
+
+void geometry_node::unhide_chain_links() {
+  each_visible_dimension(this,
+                         [](d_link* l) { l->constraint->as_d_node()->unhide_chain_links(); });
+}
+
+void geometry_node::report_all(int32_t longevity_value) {
+  longevity = longevity_value;
+  if (geometry.type == kNoGeometry || freedoms > 0) {
+    previous_status = status;
+    previous_underdefined_mask = underdefined_mask;
+    status = G_UNKNOWN;
+    underdefined_mask = 0;
+    report_status();
+    previous_status = G_UNKNOWN;
+    previous_underdefined_mask = 0;
+  }
+  geometry.config[0].set_identity();
+  // Each constraint may report through links of this node; the next link is
+  // taken first.
+  for (link_list* links : {dimension_links, radius_links}) {
+    if (!links) continue;
+    for (node_link* l = links->first_link(); l;) {
+      node_link* next = links->next_link(l);
+      l->constraint->report_all(longevity_value);
+      l = next;
+    }
+  }
+  if (geometry_node* set = owning_set()) set->report_all(longevity_value);
+}
+
+void geometry_node::attach_derived(geometry_node* copy) {
+  int n = 0;
+  while (copies && copies[n]) ++n;
+  auto** grown = static_cast<geometry_node**>(std::malloc(sizeof(geometry_node*) * (n + 2)));
+  grown[0] = copy;
+  for (int i = 0; i < n; ++i) grown[i + 1] = copies[i];
+  grown[n + 1] = nullptr;
+  std::free(copies);
+  copies = grown;
+}
+
+void geometry_node::detach_derived(geometry_node* copy) {
+  if (!copies) return;
+  int n = 0;
+  while (copies[n]) ++n;
+  int at = 0;
+  while (at < n && copies[at] != copy) ++at;
+  if (at == n) return;
+  for (int i = at; i < n; ++i) copies[i] = copies[i + 1];
+  if (n == 1) free_copies();
+}
+
+geometry_node* geometry_node::member_at(int i) const {
+  if (!copies || i < 0) return nullptr;
+  for (int k = 0; k < i; ++k)
+    if (!copies[k]) return nullptr;
+  return copies[i];
+}
+
+geometry_node* geometry_node::owning_set() const {
+  node_list* l = list();
+  if (!l || !l->is_member_list()) return nullptr;
+  return static_cast<member_list*>(l)->set;
+}
+
+geometry_node* geometry_node::owning_node() {
+  geometry_node* set = owning_set();
+  return set ? set : this;
+}
+
+void geometry_node::move_to_list(node_list* to, geometry_node* before) {
+  if (list() == to && is_linked()) return;
+  move_to(to, before);
+  if (to && to->sequence_counter) sequence = (*to->sequence_counter)++;
+}
+
+void geometry_node::move_to_list_unless_home(node_list* to) {
+  constraint_system* sys = owning_system();
+  if (sys && list() == &sys->solved_list) return;
+  move_to_list(to);
+}
+
+void geometry_node::move_to_transform(const transform_record& t) {
+  restore_position();
+  int kind = placement_kind();
+  if ((kind == 1 || kind == 2) && !copied_node()) return;
+  copy_geometry_to(t);
+}
+
+int32_t geometry_node::radius_equation_count() const {
+  int32_t n = 0;
+  each_visible_radius(this, [&](node_link* l) {
+    if (r_node* r = l->constraint->as_r_node()) n += r->active_equations();
+  });
+  return n;
+}
+
+int32_t geometry_node::size_equation_count() const {
+  int32_t n = radius_equation_count();
+  bool equal_radius = false;
+  each_visible_dimension(this, [&](d_link* l) {
+    if (l->constraint->d_type() == KSL_EQUAL_RADIUS) equal_radius = true;
+  });
+  return n + (equal_radius ? 1 : 0);
+}
+
+int32_t geometry_node::equation_count() const {
+  int32_t n = radius_equation_count();
+  each_visible_dimension(this, [&](d_link* l) {
+    d_node* d = l->constraint->as_d_node();
+    if (!d->is_analysis_only()) n += d->equation_count;
+  });
+  return n;
+}
+
+int32_t geometry_node::free_after_radius() const {
+  return (freedoms > 0 ? freedoms : 0) - radius_equation_count();
+}
+
+int32_t geometry_node::free_count(int mode) const {
+  if (!radius_links) return freedoms > 0 ? freedoms : 0;
+  int32_t taken = 0;
+  each_visible_radius(this, [&](node_link* l) {
+    if (r_node* r = l->constraint->as_r_node()) taken += r->takes_freedom(mode);
+  });
+  return is_fixed() ? -taken : freedoms - taken;
+}
+
+bool geometry_node::has_free_radius() const {
+  return g_is_circle(geometry.type) && freedoms == 3 && size_equation_count() == 0;
+}
+
+bool geometry_node::acts_as_point() const {
+  if (geometry.type == KSL_POINT) return true;
+  return g_is_circle(geometry.type) && (is_fixed() || free_after_radius() != 3);
+}
+
+bool geometry_node::has_position_point() const {
+  int32_t t = geometry.type;
+  return t == KSL_POINT || t == KSL_CIRCLE || t == KSL_ELLIPSE || t == kCarriedRadiusCircle;
+}
+
+bool geometry_node::is_point_kind(bool flag) const {
+  switch (geometry.type) {
+    case KSL_POINT:
+    case KSL_CIRCLE:
+    case kCarriedRadiusCircle:
+      return true;
+    case KSL_LINE:
+    case KSL_PARAMETRIC:
+    case KSL_SET:
+      return !flag;
+    default:
+      return false;
+  }
+}
+
+bool geometry_node::pair_allowed(const geometry_node* other, bool flag) const {
+  int32_t t = geometry.type;
+  int32_t o = other->geometry.type;
+  bool o_point_like = o == KSL_POINT || o == KSL_CIRCLE || o == kCarriedRadiusCircle;
+  if (t == KSL_POINT || t == KSL_CIRCLE || t == kCarriedRadiusCircle)
+    return o_point_like || o == KSL_LINE;
+  if (t == KSL_LINE)
+    return o_point_like || (o == KSL_LINE && !flag && !same_direction(other));
+  return false;
+}
+
+bool geometry_node::is_free_simple() const {
+  if (is_fixed() || state == kStateConflict || owning_set()) return false;
+  int32_t t = geometry.type;
+  return (t >= KSL_POINT && t <= KSL_ELLIPSE) || t == kNoGeometry;
+}
+
+bool geometry_node::is_free_point_or_line() const {
+  if (is_fixed() || state == kStateConflict || owning_set()) return false;
+  int32_t t = geometry.type;
+  return t == KSL_POINT || t == KSL_LINE || t == kNoGeometry;
+}
+
+r_node* geometry_node::radius_link() const {
+  r_node* found = nullptr;
+  each_visible_radius(this, [&](node_link* l) {
+    r_node* r = l->constraint->as_r_node();
+    if (!found && r && r->is_radius_link()) found = r;
+  });
+  return found;
+}
+
+d_node* geometry_node::add_internal_d_node(geometry_node* other, int32_t type,
+                                           constraint_list* internal, geometry_node* axis,
+                                           bool spread) {
+  // A symmetric dimension with its axis is its own class; until it exists
+  // every internal dimension is a plain one.
+  (void)axis;
+  auto* d = new d_node(new ad_candidate(type, 0.0), this, other, internal, nullptr);
+  d->reset();
+  d->capture_sense();
+  if (spread && d->rigid) spread_rigid_part(other->rigid_part, d);
+  return d;
+}
+
+r_node* geometry_node::add_internal_r_node(constraint_list* internal, int32_t type) {
+  auto* r = new r_node(new ad_candidate(type, 0.0), this, internal, nullptr);
+  r->reset();
+  return r;
+}
+
+geometry_node* geometry_node::point_for(constraint_list* internal) {
+  geometry_node* found = nullptr;
+  {
+    mark_bit bit;
+    if (bit.take()) found = find_point_in_group(bit.bit(), nullptr);
+  }
+  if (found) return found;
+  constraint_system* sys = owning_system();
+  vec at = g_position(geometry);
+  auto* record = new internal_point_record(at.x, at.y);
+  node_list* home = sys ? &sys->geometry_list : list();
+  auto* point = new geometry_node(record, home, 1);
+  point->reset();
+  point->level = level;
+  point->add_internal_d_node(this, KSL_CONCENTRIC, internal, nullptr, true);
+  point->position_class = position_class;
+  point->rigid_part = sys ? ++sys->group_counter : rigid_part;
+  return point;
+}
+
 bool geometry_node::lower_state(int32_t code) {
   if (code >= state) return false;
   state = code;
@@ -73,7 +396,11 @@ bool geometry_node::lower_state(int32_t code) {
 
 g_status geometry_node::status_of_state() const {
   if (freedoms <= 0) return G_FIXED;
-  switch (state) {
+  return status_of(state);
+}
+
+g_status geometry_node::status_of(int32_t code) {
+  switch (code) {
     case 0:
       return G_NON_ALGEBRAIC;
     case 1:

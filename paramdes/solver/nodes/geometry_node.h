@@ -1,8 +1,9 @@
 // A geometry of the constraint graph: one per application geometry added
 // with add_g, and one per internal geometry the kit makes for itself.  It
 // holds the kit's record of the geometry, its freedom count (negated while
-// the geometry is fixed), its solve state and reported statuses, and the two
-// link lists through which it reaches its constraints.
+// the geometry is fixed), its solve state and reported statuses, the class
+// numbers of the structural analysis, and the two link lists through which
+// it reaches its constraints.
 #ifndef TARVEX_PARAMDES_SOLVER_NODES_GEOMETRY_NODE_H
 #define TARVEX_PARAMDES_SOLVER_NODES_GEOMETRY_NODE_H
 
@@ -16,10 +17,18 @@
 namespace ksl {
 
 class constraint_system;
+class constraint_node;
+class d_node;
+class r_node;
+class node_visitor;
+class pointer_stack;
 
 // Solve states shared by geometry and constraint nodes.
 inline constexpr int32_t kStateNonAlgebraic = 0;
 inline constexpr int32_t kStateReset = 1;
+inline constexpr int32_t kStateConflict = 2;
+inline constexpr int32_t kStateNumericOver = 3;
+inline constexpr int32_t kStateTakenOver = 4;
 inline constexpr int32_t kStateNotConsistent = 5;
 inline constexpr int32_t kStateNotChanged = 6;
 inline constexpr int32_t kStateSolved = 7;
@@ -43,11 +52,16 @@ class numbered_element : public list_element {
   int32_t sequence = 0;
 };
 
+// The virtual operations keep the order in which the node classes list their
+// overrides.
 class geometry_node : public numbered_element {
  public:
   // Linked at the head of the list; the type is asked (the designated
   // record's for an internal node), the freedom count set from it.
   geometry_node(void* handle, node_list* list, int32_t internal);
+  // Detached, with an empty record: for classes that initialise the node
+  // part themselves.
+  geometry_node();
   ~geometry_node() override;
 
   // The end of the node and of every constraint on it.
@@ -55,38 +69,193 @@ class geometry_node : public numbered_element {
   // After an analysis: an internal node erases itself; any other node lets
   // go of its copies and owner.
   virtual void drop();
+  virtual geometry_node* copied_node() { return nullptr; }
+  virtual bool is_auxiliary() const { return false; }
+  virtual void begin_copy() {}
+  virtual void end_copy() {}
   virtual int is_internal() const { return geometry.internal; }
+  virtual int placement_kind() { return owner ? owner->placement_kind() : 0; }
+  // Exchanges root choices 1 and 2; answers the new choice.
+  virtual int flip_root();
+  virtual geometry_node* wrapped_node() { return nullptr; }
+  virtual geometry_node* underlying_node() { return this; }
   virtual void merge_status(g_status status);
+  virtual void set_not_changed();
+  virtual void set_not_consistent();
+  virtual void spread_not_changed();
+  virtual void spread_not_consistent();
+  virtual int32_t rotation_freedoms() const;
   virtual bool is_fixed() const { return geometry.type != kNoGeometry && freedoms <= 0; }
+  virtual int32_t fixed_freedoms(int32_t* free_count);
+  virtual void set_member_states(int32_t state) {}
   virtual void swap_saved();
   virtual void save_state();
   virtual void settle_definition(int mode);
+  virtual void propagate_motion(int moved_flag, const transform_record& t, double* radius) {}
+  virtual int compare_position(geometry_node* other);
+  virtual void copy_hook(geometry_node* node) {}
+  // Local classification, reduction and placement.
+  virtual int classify(geometry_node** partner, pointer_stack* stack);
+  virtual int reduce(node_list* target, node_list* pending, constraint_list* internal);
+  virtual void queue_constraints(node_list* list);
+  virtual int resolve_step(geometry_node** partner, int argument);
+  virtual void retire_links(int32_t code);
+  virtual int place_by_pairs();
+  virtual bool place(int mode, int argument, int flag);
+  virtual void set_under_defined();
+  virtual void touch_constraints();
   virtual void reset();
+  virtual void update_fixed_flag() {}
+  virtual bool check_hook(constraint_node* c) { return false; }
   virtual void set_state_v(int32_t code) { set_state(code); }
+  // Walks everything connected to the node (see traversal.cpp).  With no
+  // visitor the walk clears the given mark bit where it goes.
+  virtual void traverse(node_visitor* visitor, node_link* arrival, uint32_t mark);
   virtual void apply_to_application();
   virtual void report_status();
   virtual void invert_motion();
+  virtual void hide_chain_links();
+  virtual void unhide_chain_links();
+  virtual void hide_member_links() {}
+  virtual void unhide_member_links() {}
   virtual node_list* members() { return nullptr; }
   virtual void copy_geometry_to(const transform_record& t) { g_apply_transform(t, geometry); }
   virtual void restore_position() { g_reset_configuration(geometry); }
   virtual bool move_by(double index, double size, int flag);
-  virtual void end_copy() {}
+  virtual bool query_hook(geometry_node* node) { return false; }
+  virtual void project_work(const double* step, int count) {}
+  virtual void merge_into(geometry_node* node, int flag) {}
+  virtual int copy_joined() { return 0; }
   virtual void restore_member_copies() {}
-  virtual geometry_node* copied_node() { return nullptr; }
-  virtual geometry_node* wrapped_node() { return nullptr; }
+  virtual void merge_member_status() {}
+  virtual void settle_internal_members() {}
+  virtual double signature();
+  virtual void take_constraint_value() {}
+  virtual bool is_variable() const { return false; }
+  virtual void set_solved();
+  virtual void prepare_variable() {}
+  virtual void report_all(int32_t longevity_value);
 
+  // State and status.
   void set_state(int32_t code) { state = code; }
   bool lower_state(int32_t code);
-  void mark_solved() { state = kStateSolved; }
+  void mark_solved();
   g_status status_of_state() const;
+  static g_status status_of(int32_t state);
   void merge_g_status(g_status status);
   void init_status(bool restore);
+  void set_longevity_default(bool flag);
   void toggle_fixed();
   void init_freedoms() { freedoms = g_freedoms(geometry.type); }
   int32_t radius_freedoms() const { return g_size_freedoms(geometry.type); }
   void ensure_radius_list();
+  void settle_fixed(int code, node_list* list) {}
+
+  // Copies standing for this node, newest first.
+  void attach_derived(geometry_node* copy);
+  void detach_derived(geometry_node* copy);
+  geometry_node* member_at(int i) const;
+
+  // Where the node lives.
   node_list* list() const { return static_cast<node_list*>(owning_list()); }
+  geometry_node* owning_set() const;
+  geometry_node* owning_node();
   constraint_system* owning_system() const;
+  void move_to_list(node_list* to, geometry_node* before = nullptr);
+  void move_to_list_unless_home(node_list* to);
+  void move_to_transform(const transform_record& t);
+
+  // Counts.
+  int32_t radius_equation_count() const;
+  int32_t size_equation_count() const;
+  int32_t equation_count() const;
+  int32_t free_after_radius() const;
+  int32_t free_count(int mode) const;
+
+  // Type tests.
+  bool has_free_radius() const;
+  bool acts_as_point() const;
+  bool is_curve() const { return g_reduced_type(geometry.type) == 3; }
+  bool has_position_point() const;
+  bool has_free_rotation() const { return rotation_freedoms() >= 1 && !is_variable(); }
+  bool is_point_kind(bool flag) const;
+  bool pair_allowed(const geometry_node* other, bool flag) const;
+  bool is_free_simple() const;
+  bool is_free_simple2() const { return is_free_simple(); }
+  bool is_free_point_or_line() const;
+
+  // Internal constraints around the node.
+  d_node* add_internal_d_node(geometry_node* other, int32_t type, constraint_list* internal,
+                              geometry_node* axis, bool spread);
+  r_node* add_internal_r_node(constraint_list* internal, int32_t type);
+  geometry_node* point_for(constraint_list* internal);
+  r_node* radius_link() const;
+
+  // Traversal and spreading (traversal.cpp).
+  bool visit_step(node_visitor* visitor, uint32_t mark);
+  void unmark_reachable(uint32_t bit) { traverse(nullptr, nullptr, bit); }
+  void visit_and_release(node_visitor* visitor);
+  static void spread_not_consistent_from(geometry_node* first, geometry_node* second);
+  static void mark_group_not_consistent(pointer_stack& links);
+  static bool pair_markable(geometry_node* p, geometry_node* q, constraint_node** common);
+  static void nearest_pair(node_link* a, node_link* b, geometry_node** p, geometry_node** q);
+
+  // Link collectors and group searches (graph_searches.cpp).
+  void collect_links(pointer_stack& stack, d_node* arrival);
+  void collect_links_of_type(int32_t type, pointer_stack& stack, d_node* arrival);
+  bool collect_links_of_types(int32_t type1, int32_t type2, pointer_stack& stack, int limit,
+                              d_node* arrival);
+  void collect_links_both(int kind, pointer_stack* stack, uint32_t bit);
+  void collect_links_both2(int kind, int32_t type, pointer_stack* stack, uint32_t bit);
+  void collect_open_links_of_type(int32_t type, pointer_stack& stack, d_node* arrival);
+  void collect_open_links_of_types(int32_t type1, int32_t type2, pointer_stack& stack,
+                                   d_node* arrival);
+  void collect_group(uint32_t bit, pointer_stack* stack);
+  void collect_rigid_group(pointer_stack& stack, node_link* arrival);
+  void mark_rigid_group(uint32_t bit, node_link* arrival);
+  geometry_node* fixed_in_rigid_group(node_link* arrival);
+  geometry_node* find_fixed_through(int kind, uint32_t bit);
+  geometry_node* find_point_in_group(uint32_t bit, node_link* arrival);
+  bool find_path(geometry_node* target, int kind, pointer_stack& stack, uint32_t bit,
+                 node_link* arrival);
+  constraint_node* common_constraint(geometry_node* other, bool both_ways);
+  constraint_node* find_link_to(geometry_node* other, int32_t type);
+  constraint_node* find_constraint(int32_t type, geometry_node* other);
+  void process_rigid_group();
+  void mark_direction_group(uint32_t bit, bool clear, node_link* arrival);
+  void tidy_circle_group(constraint_node* arrival);
+  static void share_radius_helpers(pointer_stack& nodes);
+  void tidy_line_group(bool flag);
+  int tie_directions(constraint_list* internal);
+  int collect_internal_parallels(pointer_stack& stack, node_link* arrival);
+
+  // Rigid parts, classes, levels and placement rank (classes.cpp).
+  int32_t number_rigid_parts(int32_t next);
+  int spread_rigid_part(int32_t n, d_node* arrival);
+  void mark_part_through_analysis(int32_t negated);
+  void clear_classes();
+  int32_t number_classes(int32_t n, int32_t& second_counter, int* perpendicular);
+  int spread_direction_class(int32_t a, int* perpendicular, d_node* arrival);
+  void mark_direction_tentative(int32_t t);
+  void join_direction_class(int32_t a, int32_t t, int* perpendicular);
+  int spread_position_class(int32_t a, d_node* arrival);
+  void mark_position_tentative(int32_t t);
+  int spread_radius_class(int32_t a, d_node* arrival);
+  void mark_radius_tentative(int32_t t);
+  void offer_radius_tentative(const geometry_node* from, int32_t t);
+  void join_radius_class(int32_t a, int32_t t);
+  int spread_line_group(int32_t g, d_node* arrival);
+  bool same_direction(const geometry_node* other) const;
+  bool perpendicular_direction(const geometry_node* other) const;
+  bool same_position(const geometry_node* other) const;
+  bool same_radius(const geometry_node* other) const;
+  bool same_line_group(const geometry_node* other) const;
+  bool same_class(const geometry_node* other) const;
+  bool same_carrier(const geometry_node* other) const;
+  bool same_class_by(const geometry_node* other, int kind) const;
+  bool related_by(const geometry_node* other, int kind) const;
+  void number_levels(int32_t level_value, geometry_node* root, int parity);
+  int placement_rank();
 
   int32_t state = kStateUnsolved;
   int32_t saved_state = kStateUnsolved;
@@ -120,6 +289,15 @@ class geometry_node : public numbered_element {
  protected:
   void free_copies();
 };
+
+// The visible dimension links of a node, first to last, and the far node of
+// a dimension link.
+inline d_link* first_dimension_link(const geometry_node* n) {
+  return static_cast<d_link*>(n->dimension_links->first_link());
+}
+inline d_link* next_dimension_link(const geometry_node* n, const node_link* l) {
+  return static_cast<d_link*>(n->dimension_links->next_link(l));
+}
 
 }  // namespace ksl
 

@@ -1,5 +1,7 @@
 #include "paramdes/solver/nodes/node_link.h"
 
+#include "paramdes/solver/api/constraint_system.h"
+#include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 
 namespace ksl {
@@ -37,10 +39,11 @@ link_list* node_link::unhide() {
   return l;
 }
 
+geometry_node* node_link::holder() const { return list() ? list()->owner : nullptr; }
+
 geometry_node* node_link::geometry() const {
-  // Set members answer their set once sets exist; a plain node answers
-  // itself.
-  return list() ? list()->owner : nullptr;
+  geometry_node* n = holder();
+  return n ? n->owning_node() : nullptr;
 }
 
 void node_link::move_to_node(geometry_node* node) {
@@ -55,5 +58,58 @@ void node_link::move_to_node(geometry_node* node) {
   move_to(to, nullptr);
   ++to->visible;
 }
+
+d_link* node_link::chain_end() const {
+  const d_link* self = static_cast<const d_link*>(this);
+  d_link* p = self->partner;
+  if (!p) return nullptr;
+  for (;;) {
+    geometry_node* n = p->geometry();
+    link_list* l = n->dimension_links;
+    if (l->visible != 1) break;
+    auto* single = static_cast<d_link*>(l->first_link());
+    if (!single->partner || !single->partner->hidden) break;
+    if (!(n->geometry.type == kNoGeometry || n->freedoms > 0)) break;
+    // A chain that closes on itself ends where it started.
+    if (single->partner == self->partner || single->partner == p) break;
+    p = single->partner;
+  }
+  return p;
+}
+
+bool node_link::acts_on_centre_only() const {
+  geometry_node* n = geometry();
+  int32_t t = n->geometry.type;
+  if (t != KSL_CIRCLE) return true;
+  d_node* d = constraint->as_d_node();
+  return d && d->centre_only_at(n);
+}
+
+bool node_link::touches_circle(const geometry_node* other) const {
+  if (!g_is_circle(other->geometry.type)) return false;
+  geometry_node* n = geometry();
+  if (n->acts_as_point()) return true;
+  d_node* d = constraint->as_d_node();
+  return d && d->centre_only_at(n);
+}
+
+void node_link::notify_hook() const {
+  geometry_node* n = geometry();
+  if (!n) return;
+  geometry_node* u = n->underlying_node();
+  constraint_system* sys = u ? u->owning_system() : nullptr;
+  if (!sys || !sys->notification_hook) return;
+  dimension_record* r = constraint->record();
+  sys->notification_hook(r ? r->app : nullptr, u->geometry.handle);
+}
+
+geometry_node* d_link::far_node() const { return partner ? partner->holder() : nullptr; }
+
+equation_term::equation_term(constraint_node* c, link_list* list, const term_record* t)
+    : node_link(c, list) {
+  if (t) term = new term_record(*t);
+}
+
+equation_term::~equation_term() { delete term; }
 
 }  // namespace ksl

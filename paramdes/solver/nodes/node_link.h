@@ -14,6 +14,7 @@ namespace ksl {
 class geometry_node;
 class constraint_node;
 class node_link;
+class d_link;
 
 class link_list : public list_head {
  public:
@@ -36,11 +37,22 @@ class node_link : public list_element {
   link_list* hide();
   // A hidden link moves to the head and becomes visible; null when visible.
   link_list* unhide();
-  // The node whose list holds the link (a set member answers its set).
+  // The node whose list holds the link; a set member answers its set.
   geometry_node* geometry() const;
+  // The node whose list holds the link, set member or not.
+  geometry_node* holder() const;
   // Into the dimension link list of another node, at its head (a hidden link
   // stays hidden, at the back).
   void move_to_node(geometry_node* node);
+  // The far end of a chain of free nodes that each hang on the one visible
+  // link of this dimension's partner.
+  d_link* chain_end() const;
+  // Whether the constraint acts on the centre only at this end.
+  bool acts_on_centre_only() const;
+  // Whether this end acts on the centre of the other node, a circle.
+  bool touches_circle(const geometry_node* other) const;
+  // Tells the owning system's notification hook about this end.
+  void notify_hook() const;
 
   link_list* list() const { return static_cast<link_list*>(owning_list()); }
 
@@ -52,6 +64,8 @@ class node_link : public list_element {
 class d_link : public node_link {
  public:
   using node_link::node_link;
+  // The node at the other end (the holder of the partner's list).
+  geometry_node* far_node() const;
   d_link* partner = nullptr;
 };
 
@@ -59,6 +73,28 @@ class d_link : public node_link {
 class r_link : public node_link {
  public:
   using node_link::node_link;
+};
+
+// The link of a radius tie into the link list of its radius helper node.
+class helper_link : public node_link {
+ public:
+  using node_link::node_link;
+};
+
+// Coefficient and application term of one term of an equation.
+struct term_record {
+  double coefficient = 0.0;
+  void* term = nullptr;
+};
+
+// A term of an equation, or the value link of a constraint whose value a
+// variable node carries (then without term record), in the variable's list.
+class equation_term : public node_link {
+ public:
+  equation_term(constraint_node* constraint, link_list* list, const term_record* term = nullptr);
+  ~equation_term() override;
+
+  term_record* term = nullptr;  // owned
 };
 
 }  // namespace ksl

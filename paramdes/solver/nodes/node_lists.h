@@ -34,6 +34,16 @@ class node_list : public list_head {
   constraint_system* system;
 };
 
+// The member list of a set node: it is owned by the set, not by a system.
+class member_list : public node_list {
+ public:
+  explicit member_list(geometry_node* set) : node_list(nullptr), set(set) {}
+  bool is_top_level() const override { return false; }
+  bool is_member_list() const override { return true; }
+
+  geometry_node* set;
+};
+
 class constraint_list : public list_head {
  public:
   explicit constraint_list(constraint_system* owner) : system(owner) {}

@@ -1,0 +1,404 @@
+// Link collectors, group walks and searches, and the tidying of rigid
+// groups.  Walks through rigid dimensions that take no mark only refuse to
+// go back through the dimension they came by: the analysis retires
+// redundant coincidences, so visible rigid dimensions form no cycle.
+#include <initializer_list>
+
+#include "paramdes/solver/analysis/node_reduction.h"
+#include "paramdes/solver/api/constraint_system.h"
+#include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/geometry_node.h"
+
+namespace ksl {
+
+namespace {
+// Visible dimension links, the next one taken before f runs.
+template <typename F>
+void each_visible(const geometry_node* n, F f) {
+  link_list* links = n->dimension_links;
+  node_link* l = links->first_link();
+  for (int i = 0, count = links->visible; l && i < count; ++i) {
+    node_link* next = links->next_link(l);
+    f(static_cast<d_link*>(l), l->constraint->as_d_node());
+    l = next;
+  }
+}
+
+// Every dimension link, hidden ones included.
+template <typename F>
+void each_link(const geometry_node* n, F f) {
+  link_list* links = n->dimension_links;
+  for (node_link* l = links->first_link(); l;) {
+    node_link* next = links->next_link(l);
+    f(static_cast<d_link*>(l), l->constraint->as_d_node());
+    l = next;
+  }
+}
+
+// Same as each_link, but stops once f answers true.
+template <typename F>
+bool any_link(const geometry_node* n, F f) {
+  link_list* links = n->dimension_links;
+  for (node_link* l = links->first_link(); l; l = links->next_link(l))
+    if (f(static_cast<d_link*>(l), l->constraint->as_d_node())) return true;
+  return false;
+}
+
+template <typename F>
+bool any_visible(const geometry_node* n, F f) {
+  link_list* links = n->dimension_links;
+  node_link* l = links->first_link();
+  for (int i = 0; l && i < links->visible; ++i, l = links->next_link(l))
+    if (f(static_cast<d_link*>(l), l->constraint->as_d_node())) return true;
+  return false;
+}
+}  // namespace
+
+void geometry_node::collect_links(pointer_stack& stack, d_node* arrival) {
+  each_visible(this, [&](d_link* l, d_node* d) {
+    if (!d || d == arrival) return;
+    geometry_node* far = l->far_node();
+    if (d->rigid)
+      far->collect_links(stack, d);
+    else if (far->rigid_part != rigid_part)
+      stack.push(l);
+  });
+}
+
+void geometry_node::collect_links_of_type(int32_t type, pointer_stack& stack, d_node* arrival) {
+  each_visible(this, [&](d_link* l, d_node* d) {
+    if (!d || d == arrival) return;
+    geometry_node* far = l->far_node();
+    if (d->rigid)
+      far->collect_links_of_type(type, stack, d);
+    else if (d->d_type() == type && far->rigid_part != rigid_part)
+      stack.push(l);
+  });
+}
+
+bool geometry_node::collect_links_of_types(int32_t type1, int32_t type2, pointer_stack& stack,
+                                           int limit, d_node* arrival) {
+  return any_visible(this, [&](d_link* l, d_node* d) {
+    if (limit > 0 && stack.count() >= limit) return true;
+    if (!d || d == arrival) return false;
+    geometry_node* far = l->far_node();
+    if (d->rigid) return far->collect_links_of_types(type1, type2, stack, limit, d);
+    if ((d->d_type() == type1 || d->d_type() == type2) && far->rigid_part != rigid_part) {
+      stack.push(l);
+      if (limit > 0 && stack.count() >= limit) return true;
+    }
+    return false;
+  });
+}
+
+void geometry_node::collect_links_both(int kind, pointer_stack* stack, uint32_t bit) {
+  collect_links_both2(kind, -1, stack, bit);
+}
+
+// A type below 0 admits every d_type.
+void geometry_node::collect_links_both2(int kind, int32_t type, pointer_stack* stack,
+                                        uint32_t bit) {
+  if (stack) {
+    if (mark & bit) return;
+    mark |= bit;
+  } else {
+    if (!(mark & bit)) return;
+    mark &= ~bit;
+  }
+  each_visible(this, [&](d_link* l, d_node* d) {
+    if (!d) return;
+    geometry_node* far = l->far_node();
+    if (d->is_kind(kind)) {
+      far->collect_links_both2(kind, type, stack, bit);
+    } else if (stack && !(far->mark & bit) && (type < 0 || d->d_type() == type)) {
+      stack->push(l);
+    }
+  });
+}
+
+namespace {
+bool open_rigid(const d_link* l, const d_node* d) {
+  return d->rigid && (!l->hidden || !l->partner->hidden);
+}
+}  // namespace
+
+void geometry_node::collect_open_links_of_type(int32_t type, pointer_stack& stack,
+                                               d_node* arrival) {
+  each_link(this, [&](d_link* l, d_node* d) {
+    if (!d || d == arrival || d->is_set_aside()) return;
+    geometry_node* far = l->far_node();
+    if (open_rigid(l, d))
+      far->collect_open_links_of_type(type, stack, d);
+    else if (d->d_type() == type && far->rigid_part != rigid_part)
+      stack.push(l);
+  });
+}
+
+void geometry_node::collect_open_links_of_types(int32_t type1, int32_t type2, pointer_stack& stack,
+                                                d_node* arrival) {
+  each_link(this, [&](d_link* l, d_node* d) {
+    if (!d || d == arrival || d->is_set_aside()) return;
+    if (open_rigid(l, d))
+      l->far_node()->collect_open_links_of_types(type1, type2, stack, d);
+    else if (d->d_type() == type1 || d->d_type() == type2)
+      stack.push(l);
+  });
+}
+
+// A rigid dimension counts as a rigid link of the resolving passes.
+void geometry_node::collect_group(uint32_t bit, pointer_stack* stack) {
+  if (stack) {
+    if (mark & bit) return;
+    stack->push(this);
+    mark |= bit;
+  } else {
+    if (!(mark & bit)) return;
+    mark &= ~bit;
+  }
+  each_visible(this, [&](d_link* l, d_node* d) {
+    if (d && d->rigid) l->far_node()->collect_group(bit, stack);
+  });
+}
+
+void geometry_node::collect_rigid_group(pointer_stack& stack, node_link* arrival) {
+  stack.push(this);
+  each_visible(this, [&](d_link* l, d_node* d) {
+    if (l != arrival && d && d->rigid) l->far_node()->collect_rigid_group(stack, l->partner);
+  });
+}
+
+void geometry_node::mark_rigid_group(uint32_t bit, node_link* arrival) {
+  if (mark & bit) return;
+  mark |= bit;
+  each_visible(this, [&](d_link* l, d_node* d) {
+    if (l != arrival && d && d->rigid) l->far_node()->mark_rigid_group(bit, l->partner);
+  });
+}
+
+geometry_node* geometry_node::fixed_in_rigid_group(node_link* arrival) {
+  if (is_fixed()) return this;
+  geometry_node* found = nullptr;
+  any_visible(this, [&](d_link* l, d_node* d) {
+    if (l == arrival || !d || !d->rigid) return false;
+    found = l->far_node()->fixed_in_rigid_group(l->partner);
+    return found != nullptr;
+  });
+  return found;
+}
+
+geometry_node* geometry_node::find_fixed_through(int kind, uint32_t bit) {
+  if (mark & bit) return nullptr;
+  if (is_fixed()) return this;
+  mark |= bit;
+  geometry_node* found = nullptr;
+  any_visible(this, [&](d_link* l, d_node* d) {
+    if (!d || !d->is_kind(kind)) return false;
+    found = l->far_node()->find_fixed_through(kind, bit);
+    return found != nullptr;
+  });
+  mark &= ~bit;
+  return found;
+}
+
+geometry_node* geometry_node::find_point_in_group(uint32_t bit, node_link* arrival) {
+  if (geometry.type == KSL_POINT) return this;
+  if (mark & bit) return nullptr;
+  mark |= bit;
+  geometry_node* found = nullptr;
+  any_link(this, [&](d_link* l, d_node* d) {
+    if (l == arrival || !d || !d->is_kind(1)) return false;
+    found = l->far_node()->find_point_in_group(bit, l->partner);
+    return found != nullptr;
+  });
+  mark &= ~bit;
+  return found;
+}
+
+bool geometry_node::find_path(geometry_node* target, int kind, pointer_stack& stack, uint32_t bit,
+                              node_link* arrival) {
+  if (mark & bit) return false;
+  mark |= bit;
+  bool found = any_link(this, [&](d_link* l, d_node* d) {
+    if (l == arrival || !d || (l->hidden && l->partner->hidden)) return false;
+    if (d->is_analysis_only() || !d->is_kind(kind)) return false;
+    stack.push(d);
+    geometry_node* far = l->far_node();
+    if (far == target || far->find_path(target, kind, stack, bit, l->partner)) return true;
+    void* dropped;
+    stack.pop(&dropped);
+    return false;
+  });
+  mark &= ~bit;
+  return found;
+}
+
+constraint_node* geometry_node::common_constraint(geometry_node* other, bool both_ways) {
+  mark_bit bit_a, bit_b;
+  uint32_t a = bit_a.take();
+  uint32_t b = bit_b.take();
+  if (!a || !b) return nullptr;
+  pointer_stack group_a, group_b;
+  gather_linked(this, group_a, a, 1, false, 0, nullptr);
+  gather_linked(other, group_b, b, 1, false, 0, nullptr);
+  auto search = [](pointer_stack& group, uint32_t far_bit) -> constraint_node* {
+    for (int i = group.count() - 1; i >= 0; --i) {
+      void* p;
+      group.get(i, &p);
+      constraint_node* found = nullptr;
+      any_visible(static_cast<geometry_node*>(p), [&](d_link* l, d_node* d) {
+        if (d && (l->far_node()->mark & far_bit)) found = d;
+        return found != nullptr;
+      });
+      if (found) return found;
+    }
+    return nullptr;
+  };
+  constraint_node* found = search(group_a, b);
+  if (!found && both_ways) found = search(group_b, a);
+  for (pointer_stack* s : {&group_a, &group_b}) {
+    void* p;
+    while (s->pop(&p)) static_cast<geometry_node*>(p)->mark &= ~(a | b);
+  }
+  return found;
+}
+
+constraint_node* geometry_node::find_link_to(geometry_node* other, int32_t type) {
+  constraint_node* found = nullptr;
+  any_link(this, [&](d_link* l, d_node* d) {
+    if (d && l->far_node() == other && d->d_type() != type) found = d;
+    return found != nullptr;
+  });
+  return found;
+}
+
+constraint_node* geometry_node::find_constraint(int32_t type, geometry_node* other) {
+  constraint_node* found = nullptr;
+  any_link(this, [&](d_link* l, d_node* d) {
+    if (d && l->far_node() == other && d->d_type() == type) found = d;
+    return found != nullptr;
+  });
+  return found;
+}
+
+void geometry_node::process_rigid_group() {
+  if (geometry.type == KSL_LINE)
+    tidy_line_group(true);
+  else if (geometry.type == KSL_POINT || g_is_circle(geometry.type))
+    tidy_circle_group(nullptr);
+}
+
+void geometry_node::tidy_circle_group(constraint_node* arrival) {
+  d_node* from = arrival ? arrival->as_d_node() : nullptr;
+  if (g_is_circle(geometry.type) && (!from || !from->rigid)) {
+    pointer_stack group;
+    collect_rigid_group(group, nullptr);
+    if (group.count() > 1) share_radius_helpers(group);
+  }
+  each_visible(this, [&](d_link* l, d_node* d) {
+    if (d && d != arrival && d->is_plain_rigid()) l->far_node()->tidy_circle_group(d);
+  });
+}
+
+void geometry_node::share_radius_helpers(pointer_stack& nodes) {
+  // Only radius tie nodes give up a shared radius, and none of the present
+  // node classes carries one: no node of the group has a radius link.
+  (void)nodes;
+}
+
+void geometry_node::tidy_line_group(bool flag) {
+  if (geometry.type != KSL_LINE) return;
+  int size = 0;
+  {
+    mark_bit mb;
+    uint32_t bit = mb.take();
+    if (!bit) return;
+    pointer_stack group;
+    collect_group(bit, &group);
+    collect_group(bit, nullptr);
+    size = group.count();
+  }
+  if (size <= 1) return;
+  if (!flag) {
+    pointer_stack parallels;
+    collect_internal_parallels(parallels, nullptr);
+    void* p;
+    while (parallels.pop(&p)) static_cast<constraint_node*>(p)->erase();
+  }
+  constraint_system* sys = owning_system();
+  if (!sys) return;
+  tie_directions(&sys->internal_dimension_list);
+  if (flag)
+    if (geometry_node* copy = member_at(0)) copy->tie_directions(&sys->internal_dimension_list);
+}
+
+int geometry_node::collect_internal_parallels(pointer_stack& stack, node_link* arrival) {
+  int count = 0;
+  each_visible(this, [&](d_link* l, d_node* d) {
+    if (l == arrival || !d) return;
+    geometry_node* far = l->far_node();
+    if (far->rigid_part != rigid_part) return;
+    if (d->in_internal_list() && d->d_type() == KSL_PARALLEL && l == d->first_link) {
+      stack.push(d);
+      ++count;
+    } else if (d->is_plain_rigid()) {
+      count += far->collect_internal_parallels(stack, l->partner);
+    }
+  });
+  return count;
+}
+
+int geometry_node::tie_directions(constraint_list* internal) {
+  pointer_stack group;
+  {
+    mark_bit mb;
+    uint32_t bit = mb.take();
+    if (!bit) return 0;
+    collect_group(bit, &group);
+    collect_group(bit, nullptr);
+  }
+  int n = group.count();
+  if (n <= 1) return 0;
+  mark_bit db;
+  uint32_t dir = db.take();
+  if (!dir) return 0;
+  auto at = [&](int i) {
+    void* p;
+    group.get(n - 1 - i, &p);
+    return static_cast<geometry_node*>(p);
+  };
+  geometry_node* first = at(0);
+  first->mark_direction_group(dir, false, nullptr);
+  int added = 0;
+  for (int i = 1; i < n; ++i) {
+    geometry_node* g = at(i);
+    if (g->mark & dir) continue;
+    g->add_internal_d_node(at(i - 1), KSL_PARALLEL, internal, nullptr, true);
+    g->mark_direction_group(dir, false, nullptr);
+    ++added;
+  }
+  first->mark_direction_group(dir, true, nullptr);
+  return added;
+}
+
+void geometry_node::mark_direction_group(uint32_t bit, bool clear, node_link* arrival) {
+  if (geometry.type != KSL_LINE) return;
+  if (clear ? !(mark & bit) : (mark & bit)) return;
+  if (clear)
+    mark &= ~bit;
+  else
+    mark |= bit;
+  each_link(this, [&](d_link* l, d_node* d) {
+    if (l == arrival || !d || !(d->is_analysis_only() || !l->hidden)) return;
+    geometry_node* far = l->far_node();
+    if (far->geometry.type != KSL_LINE) return;
+    if (d->d_type() != KSL_PARALLEL && d->d_type() != KSL_PERPENDICULAR) return;
+    // A dimension measured from another pair ties the directions only
+    // through its own line-pair test.
+    if (d->measures_own_value()) return;
+    far->mark_direction_group(bit, clear, l->partner);
+  });
+}
+
+}  // namespace ksl
