@@ -1,0 +1,47 @@
+// qvw: the stand-in main program of the CAD system.
+//
+//   qvw [-ID id] [-DWG drawing]
+//
+// Started under the name qvw it is the base program, as qvviewer the
+// viewer, as solid the solid modeller.  It opens its main window and serves
+// the launch bridge's queue file of its kind until it has been idle for a
+// while (see pdm_server.h for the settings).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "hosts/qvw/pdm_server.h"
+
+namespace {
+
+int kind_of(const char* argv0) {
+  const char* slash = std::strrchr(argv0, '/');
+  std::string name = slash ? slash + 1 : argv0;
+  if (name == "qvviewer") return 2;
+  if (name == "solid") return 3;
+  return 1;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: qvw [-ID id] [-DWG drawing]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qvw::PdmServeOptions options;
+  options.kind = kind_of(argc > 0 ? argv[0] : "qvw");
+  for (int i = 1; i < argc; ++i) {
+    bool id = std::strcmp(argv[i], "-ID") == 0;
+    bool dwg = std::strcmp(argv[i], "-DWG") == 0;
+    if (!(id || dwg) || i + 1 == argc) return usage();
+    if (dwg) options.dwg = argv[i + 1];  // the session id is not used yet
+    ++i;
+  }
+  if (!qvw::pdm_serve_settings(&options)) {
+    std::fprintf(stderr, "qvw: QVW_PDM_OUTCOME or QVW_IDLE_POLLS not understood\n");
+    return 2;
+  }
+  return qvw::pdm_serve(options, stdout);
+}

@@ -1,0 +1,30 @@
+// The launch bridge's result file: one message telling the outcome of the
+// run, in English, or in Japanese (Shift-JIS) on a Japanese console.
+#ifndef TARVEX_PDMLAUNCH_RESULT_FILE_H
+#define TARVEX_PDMLAUNCH_RESULT_FILE_H
+
+#include <string>
+
+namespace pdm {
+
+struct OptionStore;
+
+// Room for one formatted message, terminating NUL included.
+constexpr size_t kPdmMessageSize = 1025;
+
+// The message for an exit code with its text in place of "%s", ending in a
+// line break; "" for a code without a message.  Texts too long for the
+// message buffer are cut.
+std::string pdm_result_message(int code, const char* text, bool japanese);
+
+// True when messages are written in Japanese: the console's language is
+// Japanese.  Decided once per run.
+bool pdm_result_japanese();
+
+// Writes the result file of the run's target kind when the store asks for
+// it.  0 ok, 4 cannot open, 5 cannot close, 6 cannot write.
+int pdm_write_result(const OptionStore& store, int code, const char* text);
+
+}  // namespace pdm
+
+#endif

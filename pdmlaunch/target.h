@@ -1,0 +1,60 @@
+// The target CAD programs: finding their main window, bringing it to the
+// front, starting a program that is not running, and waiting until it has
+// marked the run's entry done.
+#ifndef TARVEX_PDMLAUNCH_TARGET_H
+#define TARVEX_PDMLAUNCH_TARGET_H
+
+#include <string>
+#include <vector>
+
+namespace pdm {
+
+struct OptionStore;
+
+// Results of pdm_start_target and pdm_target_args.
+enum StartResult : int {
+  PDM_START_OK = 0,
+  PDM_START_NOMEM = 3,
+  PDM_START_FAILED = 8,
+  PDM_START_NOT_FOUND = 9,
+};
+
+// Interval between two looks at the queue file while waiting.
+constexpr int kPdmPollMs = 30000;
+
+// The title a kind's main window begins with, and its program file.
+const char* pdm_target_title(int kind);
+const char* pdm_target_program(int kind);
+
+// The directory the target programs are installed in: the setting
+// PDM_TARGET_DIR, else the directory that holds this program.
+std::string pdm_install_dir();
+
+// 1 when a top-level window whose title begins with the kind's title
+// exists, else 0.
+int pdm_target_open(int kind);
+// Brings the kind's window to the front, restoring a minimised one when no
+// other is shown.
+void pdm_activate_target(int kind);
+
+// The full path of the kind's program (install directory, then the
+// absolute directories of PATH; never the current directory) and its
+// argument vector: the path, then -ID and -DWG with their values when
+// given.  0, 3 or 9.
+int pdm_target_args(const OptionStore& store, int kind, std::string* path,
+                    std::vector<std::string>* args);
+
+// Starts the target program without waiting; *child gets its process
+// handle.  0, 3, 8 or 9.
+int pdm_start_target(const OptionStore& store, int kind, int* child);
+
+// Waits until the entry is no longer pending, looking at the queue file
+// every interval.  `written` tells whether the run wrote an entry (without
+// one the wait is one interval); `child` is the program this run started,
+// or 0.  Returns 0, 10005 when the queue file is gone or cannot be read,
+// or 10008 when the started program ended without marking the entry.
+int pdm_wait_done(int kind, int number, bool written, int child);
+
+}  // namespace pdm
+
+#endif

@@ -1,0 +1,201 @@
+#include "pdmlaunch/queue_file.h"
+
+#include <gtest/gtest.h>
+
+#include "idmsys/sys/line_file.h"
+#include "pdm_test_env.h"
+#include "pdmlaunch/options.h"
+#include "support/fake_clock.h"
+
+namespace pdm {
+namespace {
+
+using pdmtest::fixture;
+using pdmtest::PdmEnv;
+using testsupport::read_file;
+using testsupport::write_file;
+
+TEST(PdmQueue, PathsFollowTemp) {
+  PdmEnv env;
+  EXPECT_EQ(pdm_queue_path(1), env.dir() + "/PDMBASE.DAT");
+  EXPECT_EQ(pdm_result_path(2), env.dir() + "/PDMVIEW.ERR");
+  {
+    testsupport::EnvGuard temp("TEMP", "C:\\TEMP\\");
+    EXPECT_EQ(pdm_queue_path(3), "C:\\TEMP\\PDMSOLID.DAT");
+  }
+  testsupport::EnvGuard temp("TEMP", "");
+  EXPECT_EQ(pdm_result_path(3), "PDMSOLID.ERR");
+}
+
+TEST(PdmQueue, HeaderForm) {
+  EntryHeader h;
+  ASSERT_TRUE(pdm_parse_header("042101", &h));
+  EXPECT_EQ(h.number, 42);
+  EXPECT_EQ(h.new_char, '1');
+  EXPECT_EQ(h.list_char, '0');
+  EXPECT_EQ(h.done_char, '1');
+  // Six characters are not enough: digits, then three of '0' and '1'.
+  for (const char* line : {"#end01", "QV_ABC", "04210", "0421010", "042102", "04A100", " 42100"})
+    EXPECT_FALSE(pdm_parse_header(line, nullptr)) << line;
+  EXPECT_EQ(pdm_header_line(7, '1', '1'), "007110");
+}
+
+TEST(PdmQueue, NumberingWrapsAfter999) {
+  struct {
+    std::vector<const char*> lines;
+    int next;
+  } cases[] = {
+      {{}, 0},
+      {{"998000", "999000"}, 0},
+      {{"999000", "000000"}, 1},
+      {{"005000", "QV_MODEL(A:B,C/D)", "003000"}, 6},
+      {{"010000", "#end01", "999xyz"}, 11},  // request lines carry no number
+  };
+  for (const auto& c : cases) {
+    EntryNumbering n;
+    for (const char* line : c.lines) n.see(line);
+    EXPECT_EQ(n.next(), c.next);
+  }
+}
+
+TEST(PdmQueue, AppendWritesOneHeaderPerRequest) {
+  PdmEnv env;
+  OptionStore store;
+  store.list = true;
+  store.models = {"V:G,U/M1", "V:G,U/M2"};
+  store.nfiles = {"HOST:/d/f.dwg"};
+  int number = -1;
+  bool written = false;
+  ASSERT_EQ(pdm_queue_append(store, &number, &written), PDM_QUEUE_OK);
+  EXPECT_EQ(number, 0);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(read_file(env.file("PDMBASE.DAT")),
+            "000010\nQV_MODEL(V:G,U/M1)\n000010\nQV_MODEL(V:G,U/M2)\n"
+            "000110\nQV_FILE(HOST:/d/f.dwg)\n");
+
+  // The next run takes the next number and keeps what is there.
+  OptionStore second;
+  second.news = {"V:G,U/N"};
+  second.files = {"H:f"};
+  ASSERT_EQ(pdm_queue_append(second, &number, &written), PDM_QUEUE_OK);
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(read_file(env.file("PDMBASE.DAT")),
+            "000010\nQV_MODEL(V:G,U/M1)\n000010\nQV_MODEL(V:G,U/M2)\n"
+            "000110\nQV_FILE(HOST:/d/f.dwg)\n"
+            "001100\nQV_MODEL(V:G,U/N)\n001000\nQV_FILE(H:f)\n");
+}
+
+TEST(PdmQueue, AppendCopiesRequestFile) {
+  PdmEnv env;
+  write_file(env.file("PDMBASE.DAT"), read_file(fixture("queue_before.dat")));
+  OptionStore store;
+  store.list = true;
+  store.que_given = true;
+  store.que = fixture("request.que");
+  int number = -1;
+  bool written = false;
+  ASSERT_EQ(pdm_queue_append(store, &number, &written), PDM_QUEUE_OK);
+  EXPECT_EQ(number, 0);  // after 998 and 999
+  EXPECT_TRUE(written);
+  EXPECT_EQ(read_file(env.file("PDMBASE.DAT")), read_file(fixture("queue_after_que.dat")));
+}
+
+TEST(PdmQueue, MissingRequestFileAddsNothing) {
+  PdmEnv env;
+  OptionStore store;
+  store.que_given = true;
+  store.que = env.file("none.que");
+  int number = -1;
+  bool written = true;
+  ASSERT_EQ(pdm_queue_append(store, &number, &written), PDM_QUEUE_OK);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(read_file(env.file("PDMBASE.DAT")), "");
+}
+
+TEST(PdmQueue, ColumnLinesBecomeModelLines) {
+  std::string out;
+  ASSERT_TRUE(pdm_que_line("VOL1:GRP1,USER01:MODELNAME           :", &out));
+  EXPECT_EQ(out, "QV_MODEL(VOL1:GRP1,USER01/MODELNAME           )");
+  // The rest of the line is dropped.
+  ASSERT_TRUE(pdm_que_line("V   :G   ,U     :M                   :extra", &out));
+  EXPECT_EQ(out, "QV_MODEL(V   :G   ,U     /M                   )");
+  EXPECT_FALSE(pdm_que_line("VOL1:GRP1,USER01:MODELNAME          :", &out));   // 37 long
+  EXPECT_FALSE(pdm_que_line("VOL1:GRP1;USER01:MODELNAME           :", &out));  // no comma
+  EXPECT_FALSE(pdm_que_line("QV_MODEL (VOL1:GRP1,USER01/PART1)    ", &out));
+}
+
+TEST(PdmQueue, CompactionDropsDoneEntries) {
+  PdmEnv env;
+  write_file(env.file("PDMVIEW.DAT"),
+             "001001\nQV_MODEL(A:B,C/D1)\n002000\nQV_MODEL(A:B,C/D2)\nQV_FILE(H:x)\n"
+             "003101\nQV_FILE(H:y)\n");
+  EXPECT_EQ(pdm_queue_compact(2), PDM_QUEUE_OK);
+  EXPECT_EQ(read_file(env.file("PDMVIEW.DAT")), "002000\nQV_MODEL(A:B,C/D2)\nQV_FILE(H:x)\n");
+
+  // Lines before the first header stay; a six-character request line is
+  // not a header and stays with its pending entry.
+  write_file(env.file("PDMBASE.DAT"), read_file(fixture("queue_before.dat")));
+  EXPECT_EQ(pdm_queue_compact(1), PDM_QUEUE_OK);
+  EXPECT_EQ(read_file(env.file("PDMBASE.DAT")),
+            "PDM queue\n999000\nQV_FILE(HOST1:/tmp/a.dwg)\n#end01\n");
+
+  // Nothing to compact when there is no file.
+  EXPECT_EQ(pdm_queue_compact(3), PDM_QUEUE_OK);
+}
+
+TEST(PdmQueue, RemoveEntryKeepsOtherRuns) {
+  PdmEnv env;
+  write_file(env.file("PDMBASE.DAT"),
+             "004000\nQV_MODEL(A:B,C/OTHER)\n005000\nQV_MODEL(A:B,C/MINE)\n005100\n"
+             "QV_FILE(H:mine)\n006000\nQV_FILE(H:later)\n");
+  EXPECT_EQ(pdm_queue_remove_entry(1, 5), PDM_QUEUE_OK);
+  EXPECT_EQ(read_file(env.file("PDMBASE.DAT")),
+            "004000\nQV_MODEL(A:B,C/OTHER)\n006000\nQV_FILE(H:later)\n");
+}
+
+TEST(PdmQueue, LockedFileIsRetriedThenGivenUp) {
+  PdmEnv env;
+  write_file(env.file("PDMBASE.DAT"), "000000\nQV_FILE(H:a)\n");
+  OptionStore store;
+  store.files = {"H:b"};
+  int number = 0;
+  bool written = false;
+  {
+    // Another side gives the file back after three pauses.
+    testsupport::FakeClock clock;
+    int holder = SYS_file_open(env.file("PDMBASE.DAT").c_str(), "rs", 0);
+    ASSERT_NE(holder, 0);
+    clock.on_sleep = [&](int64_t) {
+      if (clock.sleeps().size() == 3) SYS_file_close(holder);
+    };
+    ASSERT_EQ(pdm_queue_append(store, &number, &written), PDM_QUEUE_OK);
+    EXPECT_EQ(clock.sleeps(), (std::vector<int64_t>{500, 500, 500}));
+    EXPECT_EQ(number, 1);
+  }
+  {
+    // A lock held for good ends the tries.
+    testsupport::FakeClock clock;
+    int holder = SYS_file_open(env.file("PDMBASE.DAT").c_str(), "rs", 0);
+    ASSERT_NE(holder, 0);
+    EXPECT_EQ(pdm_queue_append(store, &number, &written), PDM_QUEUE_OPEN);
+    EXPECT_EQ(clock.sleeps().size(), static_cast<size_t>(kPdmOpenTries - 1));
+    EXPECT_EQ(pdm_queue_compact(1), PDM_QUEUE_OPEN);
+    SYS_file_close(holder);
+  }
+  EXPECT_EQ(read_file(env.file("PDMBASE.DAT")), "000000\nQV_FILE(H:a)\n001000\nQV_FILE(H:b)\n");
+}
+
+TEST(PdmQueue, EntryStates) {
+  PdmEnv env;
+  EXPECT_EQ(pdm_queue_entry_state(1, 0), PDM_ENTRY_UNREADABLE);
+  write_file(env.file("PDMBASE.DAT"), "000001\nQV_FILE(H:a)\n001000\nQV_FILE(H:b)\n");
+  EXPECT_EQ(pdm_queue_entry_state(1, 0), PDM_ENTRY_FINISHED);
+  EXPECT_EQ(pdm_queue_entry_state(1, 1), PDM_ENTRY_PENDING);
+  EXPECT_EQ(pdm_queue_entry_state(1, 2), PDM_ENTRY_FINISHED);  // gone
+  int holder = SYS_file_open(env.file("PDMBASE.DAT").c_str(), "rs", 0);
+  EXPECT_EQ(pdm_queue_entry_state(1, 1), PDM_ENTRY_LOCKED);
+  SYS_file_close(holder);
+}
+
+}  // namespace
+}  // namespace pdm
