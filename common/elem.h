@@ -45,6 +45,13 @@ enum ElemTypeCode : int32_t {
   ELEM_CONSTR_SET_3031 = 3031,
   ELEM_CONSTR_SET_3032 = 3032,
   ELEM_PART_HEADER = 3410,
+  ELEM_MODEL_HEADER = 3001,
+  ELEM_VIEW = 3005,
+  ELEM_DETAIL = 3007,
+  ELEM_SET_DATA = 3009,
+  ELEM_PARENT_SET = 3011,
+  ELEM_PARAM_TABLE = 3131,
+  ELEM_PART_LIST = 3400,
 };
 
 // Selection works on traversal classes 1 to 8; a traversal set call takes

@@ -1,0 +1,252 @@
+// coreutil: the model database of the CAD system and its utilities.
+//
+// Element pointers are passed by address (ElemPtr*), as are all outputs.
+// Every call acts on the instance named by the pointer's model word; stores
+// go to the instance made current with C_mltmi_micrnt (MD byte 12).
+// Results: 0 for success unless the line says otherwise; 100 where a store
+// or growth was refused by the model.
+//
+// Records used below:
+//  - header template / attribute record: 12 int32 words (ElemAttr): 0 type,
+//    1 sub-type, 2 1 for an ordinary element (0 temporary), 3 line style,
+//    4 colour, 5 display word, 6 owner pointer (read only), 7 pen word
+//    (80 tangent arrows), 8 header-end value, 9 attribute bits (0x2 hidden,
+//    0x800 highlighted, ...), 10 flag word, 11 data length in words (read only).
+//    A store reads words 0 to 5, 7 and 10 and ignores the rest.
+//  - axis record: 5 doubles: origin x, origin y, direction cos, sin, scale.
+//  - line record: 5 doubles: unit normal nx, ny; c with n.p = c; start and
+//    end parameter t1, t2 along d = (ny, -nx); point(t) = c n + t d.
+//  - arc record: 5 doubles: centre x, y, radius, start and end angle
+//    (radians, counter-clockwise; a full circle runs 0 to 2 pi).
+#ifndef TARVEX_PLATFORM_COREUTIL_COREUTIL_H
+#define TARVEX_PLATFORM_COREUTIL_COREUTIL_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/elem.h"
+
+extern "C" {
+
+constexpr int kElemAttrWords = 12;
+constexpr int32_t kCoreStoreRefused = 100;
+
+// --- A. Model instances, scratch models, model checks ---------------------
+int32_t C_mltmi_micrnt(int32_t instance);          // make instance current for pointers (MD byte 12); 0 or 1
+int32_t C_mltmi_miactv(int32_t instance);          // make instance the active drawing (and current); 0 or 1
+int32_t C_mltmi_mifind(int32_t number);            // instance of scratch model `number`, 0 none
+int32_t C_mltmi_miclos(int32_t instance);          // close a scratch instance; 0 or 1
+int32_t C_mltmi_miattr(int32_t instance, int32_t attribute, int32_t value);  // set a model attribute word
+int32_t C_mltmi_drmatr(int32_t mode, int32_t instance, int32_t* out);  // model attribute word (bit 0x20 converted)
+int32_t C_mdlut_mdlsave(int32_t instance, int32_t number);  // deep copy into scratch model `number`; 0 saved
+int32_t C_mdlut_mdlrstr(int32_t instance, int32_t number);  // restore the whole instance from scratch `number`; 0 done
+int32_t C_mgqry_mfulck(int32_t mode, int32_t words, int32_t* status);  // room check: status 100 when `words` more do not fit
+int32_t C_parts_ckpartmd(int32_t mode, int32_t instance);  // non-zero when the instance is a part model (current part set)
+
+// --- B. Traversal ---------------------------------------------------------
+int32_t C_mgoper_sttrvs(int32_t c1, int32_t c2, int32_t c3, int32_t c4, int32_t c5, int32_t c6,
+                        int32_t c7, int32_t c8, int32_t all_views);  // classes that walks and picks see
+int32_t C_mgoper_rsttrv(int32_t op);                // 1 save (and reset to all), 2 restore the class settings
+int32_t C_mltmi_mistrv(int32_t op);                 // 1 save, 2 restore the instance traversal scope
+int32_t C_mltmi_mitrvs(int32_t mode, int32_t a, int32_t b);  // instances walked: 1 current, 2 drafting (current), 3 all
+int32_t C_mltmi_mitrve(int32_t op, const ElemPtr* ptr);      // narrow the instance traversal to ptr's instance (op 1), lift (0)
+int32_t C_mgqry_nexte(const ElemPtr* previous, ElemPtr* next);   // next element of the traversal; next->elem 0 at the end
+int32_t C_mgqry_nexte3(const ElemPtr* previous, ElemPtr* next);  // same walk as C_mgqry_nexte
+int32_t C_meqry_stnexte(const ElemPtr* part_header);  // limit walks to the part's members; null or 0/0 lifts
+int32_t C_meqry_nextp(const ElemPtr* previous, ElemPtr* next, int32_t* status);  // part headers (3410) in a ring; status 0 none
+int32_t C_meqry_nextv(const ElemPtr* previous, ElemPtr* next);  // views in a ring (0/0 gives the first)
+
+// --- C. Views and pointer context ------------------------------------------
+int32_t C_meqry_getax(int32_t* view_word, double* axis);  // current view's element pointer and axis record
+int32_t C_meqry_getvdt(int32_t* flag, ElemPtr* element);  // 0 and the current view (1 and the model header for a one-table model)
+int32_t C_mgoper_activv(const ElemPtr* view);       // make a view current; 0 or 1
+int32_t C_meqry_getvdp(int32_t* saved);             // save the current view (4 words)
+int32_t C_meoper_setvdp(const int32_t* saved);      // restore what C_meqry_getvdp saved
+int32_t C_meoper_ptrax(int32_t op, int32_t* area);  // 1 save / 3 restore the axis; 11 save / 13 restore the pointer context into area (4 words)
+int32_t C_mgqry_getvwptr(const ElemPtr* element, ElemPtr* owner);  // the element one level up
+int32_t C_meqry_getmdlh(int32_t kind, ElemPtr* element);  // model header element (kind 3001 and others); 0 or 1
+
+// --- D. Element header, type and pointer queries --------------------------
+int32_t C_mgqry_ptrchk(const ElemPtr* element, int32_t* status);  // status 0 when the element exists
+int32_t C_mgqry_ptrck2(const ElemPtr* element, int32_t* start, int32_t* length);  // check; start and length of its application-data block in MD4D (0, 0 none)
+int32_t C_mgqry_gethdr(const ElemPtr* element, int32_t* type, int32_t* subtype, int32_t* third,
+                       int32_t* length);  // type, sub-type, ordinary word (1, 0 temporary), data words
+int32_t C_mgqry_getgt(const ElemPtr* element);      // element type, 0 for no element
+int32_t C_mgqry_getsgt(const ElemPtr* element);     // sub-type
+int32_t C_mgqry_getdleng(const ElemPtr* element);   // data length in 32-bit words
+int32_t C_mgqry_getdtptr(const ElemPtr* element);   // data block index in MD4D, 0 none
+int32_t C_mgqry_getd2ptr(const ElemPtr* element);   // application-data block index in MD4D, 0 none
+int32_t C_mgqry_retrvh(const ElemPtr* element, int32_t* attr);        // read the 12-word attribute record
+int32_t C_mgrpl_replch(const ElemPtr* element, const int32_t* attr);  // write words 1-5, 7-10 of the attribute record back
+int32_t C_mgrpl_chgsgt(const ElemPtr* element, int32_t subtype);      // change the sub-type
+int32_t C_mgqry_gethend1(const ElemPtr* element);   // high byte of the header-end value
+int32_t C_mgqry_gethend2(const ElemPtr* element);   // low byte of the header-end value
+int32_t C_mgrpl_chghend1(const ElemPtr* element, int32_t value);
+int32_t C_mgrpl_chghend2(const ElemPtr* element, int32_t value);
+int32_t C_mgqry_gethcolr(const ElemPtr* element);   // header colour
+int32_t C_mgrpl_chghcolr(const ElemPtr* element, int32_t colour);
+int32_t C_mgqry_gethlw(const ElemPtr* element);     // marker word
+int32_t C_mgrpl_chghlw(const ElemPtr* element, int32_t value);
+
+// --- E. Element data -------------------------------------------------------
+int32_t C_mgqry_retrve(const ElemPtr* element, int32_t count, int32_t first, double* out);  // count doubles from double index first; 0 or 1
+int32_t C_mgqry_retrve_l(const ElemPtr* element, int32_t count, int32_t first, int32_t* out);  // count words from word first (-2: block length word)
+int32_t C_mgrpl_replce(const ElemPtr* element, int32_t count, int32_t first, const double* in);  // overwrite doubles; 0 or 1
+int32_t C_mgrpl_replce_l(const ElemPtr* element, int32_t count, int32_t first, const int32_t* in);  // overwrite words
+int32_t C_mgqry_endpts(const ElemPtr* element, double* start, double* end, double* tangent1,
+                       double* tangent2, int32_t* status);  // end points and unit end tangents; status 1 none
+void C_tool1_dpsto(const double* from, double* to, int32_t count);  // copy count doubles
+void C_geom_v2sto(const double* from, double* to);                  // copy a point
+
+// --- F. Storing, erasing, step marks ---------------------------------------
+int32_t C_mgcrt_stoelm(const int32_t* tmpl, int32_t ndoubles, const double* data, const int32_t* attributes,
+                       ElemPtr* out, int32_t* status);  // store an element of ndoubles doubles; status 0 or 100
+int32_t C_mgcrt_stoelm_l(const int32_t* tmpl, int32_t nwords, const int32_t* words, ElemPtr* out,
+                         int32_t* status);  // store with data in 32-bit words
+int32_t C_mgcrt_stoelt(const int32_t* tmpl, int32_t ndoubles, const double* data, const int32_t* attributes,
+                       ElemPtr* out, int32_t* status);  // temporary store: dropped by C_mgqry_update (0)
+int32_t C_mgcrt_stoelt_l(const int32_t* tmpl, int32_t nwords, const int32_t* words, ElemPtr* out,
+                         int32_t* status);  // temporary store in words
+int32_t C_mgcrt_stodata(const int32_t* tmpl, int32_t nwords, const int32_t* words, ElemPtr* out,
+                        int32_t* status);   // store a data element (no display)
+int32_t C_mgcrt_expdata(const ElemPtr* element, int32_t words);  // add `words` zero words to the data; 0 or 100
+int32_t C_mgcrt_cpyelt(const ElemPtr* source, ElemPtr* copy, int32_t* status);  // temporary copy of an element
+int32_t C_mecrt_stospl(const int32_t* tmpl, int32_t ndoubles, const double* data, ElemPtr* out,
+                       int32_t* status);    // store a curve (type 15) from its doubles
+int32_t C_mecrt_ststoelm(const ElemPtr* element);  // owner of new elements (0/0: the current view)
+int32_t C_meqry_gtstoelm(ElemPtr* element);        // current storing element
+int32_t C_mgoper_setmcurp(const ElemPtr* part_header, int32_t instance);  // model's current part pointer
+int32_t C_mgqry_getmcurp(int32_t instance);        // current part pointer, 0 none
+int32_t C_mgers_erasee(const ElemPtr* element, int32_t* status);  // erase (status 0, 1 no element, 2 erase protected)
+int32_t C_mgers_erasez(const ElemPtr* element, int32_t* status);  // erase, erase protection ignored
+int32_t C_mgqry_update(int32_t mode);  // 1 commit the running step; 0 take back every change since the last mark
+int32_t C_mgoper_modset(int32_t op, int32_t mode);  // 1 before / 2 after a bracketed store of the given mode
+int32_t C_mgrpl_trelem(int32_t code, const double* old_axis, const double* new_axis, const ElemPtr* source,
+                       ElemPtr* result, int32_t* status);  // move (10) or copy (11) an element between frames
+int32_t C_geom_telem(const double* f0, const double* f1, const ElemPtr* element);  // move an element rigidly F0 -> F1
+int32_t C_mgrpl_fixelm(const ElemPtr* element);  // normalise an arc's angles after a move
+int32_t C_mgrpl_pack();  // compact the current instance's data area: blocks whose owner word is 0 are dropped
+
+// --- G. Sets ---------------------------------------------------------------
+int32_t C_meqry_qryset(const ElemPtr* element, int32_t* is_set, int32_t* members, int32_t* parents);  // set query
+int32_t C_meqry_getmem(const ElemPtr* set, int32_t n, int32_t index, ElemPtr* out);  // n members from index (0-based); missing 0/0; answers count found
+int32_t C_mgqry_getpar(const ElemPtr* element, int32_t n, int32_t index, ElemPtr* out);  // n parent sets from index
+int32_t C_meqry_getsdt(const ElemPtr* set, int32_t count, int32_t index, double* out);  // doubles of member 0's data
+int32_t C_mecrt_makset(int32_t type, int32_t kind, int32_t count, const ElemPtr* members, ElemPtr* out,
+                       int32_t* status);  // make a set; members null: an empty data element (3009) becomes member 0
+int32_t C_merpl_addmem(const ElemPtr* set, int32_t count, const ElemPtr* members);  // append members; 0 or 100
+int32_t C_meers_delmem(const ElemPtr* set, const ElemPtr* member);  // remove a member; 0 or 1
+int32_t C_meers_setdel(const ElemPtr* set);   // erase the set's members that lie in no other set
+int32_t C_meers_delset(const ElemPtr* set);   // erase the set element (members are released from it)
+int32_t C_merpl_putnam(const ElemPtr* set, const char* name, int32_t* status);  // 20-character set name
+int32_t C_meqry_cmpchk(const ElemPtr* element);  // number of compound sets (not 3011/3012/3030-3032) holding it
+int32_t C_meqry_qrysym(const ElemPtr* element, ElemPtr* symbol);  // symbol of a 2002 (data word 11 pointer); 0 or 1
+int32_t C_meqry_gtcntptr(const ElemPtr* part_header, ElemPtr* contour);  // contour element (data word 28)
+
+// --- H. Part structure -------------------------------------------------------
+int32_t C_meqry_getpahdr(const ElemPtr* part_element, ElemPtr* header);  // part element (data word 11) -> header
+int32_t C_meqry_getpaptr(const ElemPtr* header, ElemPtr* part_element);  // header (data word 30) -> part element
+
+// --- I. Application data ---------------------------------------------------
+int32_t C_mgqry_retadta(const ElemPtr* element, int32_t max_words, int32_t occurrence, int32_t code,
+                        int32_t* words, int32_t* buffer);  // 0 read, 1 absent
+int32_t C_mgrpl_repadta(const ElemPtr* element, int32_t occurrence, int32_t code, int32_t words,
+                        const int32_t* buffer);  // 0 add a record, n replace the n-th of the code (added when absent); 0 done, 100 refused
+int32_t C_meers_deladta(const ElemPtr* element, int32_t occurrence, int32_t code);  // remove the n-th record (0 all) of the code; 0 or 1
+int32_t C_mgqry_rtsbdt_l(const ElemPtr* element, int32_t occurrence, int32_t code, int32_t word, int32_t* value);
+int32_t C_mgrpl_rpsbdt_l(const ElemPtr* element, int32_t occurrence, int32_t code, int32_t word, int32_t value);
+
+// --- J. Element bits -------------------------------------------------------
+int32_t C_mgrpl_setpdb(int32_t flag, const ElemPtr* element);  // parametric bit
+int32_t C_mgqry_getpdb(const ElemPtr* element);
+int32_t C_merpl_setersb(int32_t flag, const ElemPtr* element);  // erase-protect bit
+int32_t C_mgqry_getersb(const ElemPtr* element);
+int32_t C_mgrpl_sethidb(int32_t flag, const ElemPtr* element);  // hidden bit (0x2)
+int32_t C_mgqry_gethidb(const ElemPtr* element);
+int32_t C_mgrpl_chgwork(const ElemPtr* element, int32_t value);  // work word
+int32_t C_mgqry_getwork(const ElemPtr* element);
+int32_t C_merpl_sthiden(int32_t flag, const ElemPtr* element);  // hidden-line mark
+int32_t C_mgqry_gthiden(const ElemPtr* element);
+int32_t C_mgrpl_setbrtb(int32_t flag, const ElemPtr* element);  // brightness mark
+int32_t C_mgqry_getbrtb(const ElemPtr* element);
+int32_t C_mgrpl_setshob(int32_t flag, const ElemPtr* element);  // display mark
+int32_t C_mgqry_getshob(const ElemPtr* element);
+int32_t C_mgrpl_elmsho(const ElemPtr* element);  // 1 when shown
+int32_t C_mgrpl_sho(int32_t mode, const ElemPtr* element);  // 1 show, 2 take off, 11 show again, 3 take away; 0/0 = the running step's new elements
+
+// --- K. Display helpers ----------------------------------------------------
+int32_t C_disp_bright(int32_t mode, const ElemPtr* element);  // 2 (and 5, 7) highlight, 1 normal, 3 shown again
+int32_t C_disp_rub_disp(const ElemPtr* element);              // rubber-band display (records the element as shown)
+
+// --- L. Temporary groups ---------------------------------------------------
+int32_t C_group_chktmp();                     // 0 none, 1 a temporary group exists
+int32_t C_group_inttmp();                     // clear the temporary group
+int32_t C_group_nxttmp(const ElemPtr* previous, ElemPtr* next);  // walk it (0/0 first; 0/0 at the end)
+int32_t C_group_inqtmp(const ElemPtr* element);    // 1 when in the temporary group
+int32_t C_group_chkgpbit(const ElemPtr* element);  // same as C_group_inqtmp
+int32_t C_group_addtmp(const ElemPtr* element);    // add to the temporary group (operator selection)
+int32_t C_group_sbaddtmp(const ElemPtr* element);  // sub-temporary group: add
+int32_t C_group_sbdeltmp(const ElemPtr* element);  // remove
+int32_t C_group_sbinqtmp(const ElemPtr* element, int32_t* flag);  // membership
+int32_t C_group_sbnxttmp(const ElemPtr* previous, ElemPtr* next);  // walk
+int32_t C_group_sbclrtmp();                                         // empty
+
+// --- M. Texts --------------------------------------------------------------
+// Text element (type 1000) data words: 0-1 height (double), 2 angle in
+// tenths of a degree, 3-6 origin x, y, 7-8 width, 9 length in bytes, 10-13
+// second position, 14-17 third position, 18 position count, 19-32 TextParams
+// (14 words), 33 on the characters, four a word.
+constexpr int kTextParamWords = 14;
+constexpr int kTextCharWord = 33;
+int32_t C_cptxt_brktxt(int32_t mode, const ElemPtr* text, int32_t* subtype, double* positions,
+                       int32_t* params, int32_t* length, char* chars, int32_t* status);  // read a text (mode 0 all, 1 positions, 2 params, 3/4 characters)
+int32_t C_cptxt_modtxt(int32_t mode, const ElemPtr* text, int32_t subtype, const double* positions,
+                       const int32_t* params, int32_t length, const char* chars, int32_t* status);  // rewrite (0/4 all, 1 positions, 2 params, 3 characters); status 100 fails
+int32_t C_cptxt_maktxt(int32_t mode, int32_t subtype, const double* positions, const int32_t* params,
+                       int32_t length, const char* chars, ElemPtr* out, int32_t* status);  // make a text (one position)
+int32_t C_meqry_txtp2(int32_t op, const ElemPtr* text, int32_t* code);  // 1 read, 2 write the placement code
+int32_t C_adm_varary(const char* text, int32_t max_values, double* values);  // evaluate up to max comma-separated arithmetic texts; answers the count, -1 bad text
+
+// --- N. Plane geometry -----------------------------------------------------
+int32_t C_geom_t2dpt(int32_t mode, const double* axis, const double* in, double* out);  // 1 axis -> model, 2 model -> axis
+int32_t C_geom_t2dvc(int32_t mode, const double* axis, const double* in, double* out);  // directions: rotation only
+int32_t C_geom_ptlpt(const double* p1, const double* p2, double* line, int32_t* status);  // line record p1 -> p2; status 1 coincident
+int32_t C_geom_nearpt(const double* p1, const double* p2, const double* ref);  // 1 or 2, the nearer point
+double C_geom_v2dist(const double* p, const double* q);
+double C_geom_v2dot(const double* a, const double* b);
+double C_geom_v2cros(const double* a, const double* b);  // a.x b.y - a.y b.x
+void C_geom_v2add(const double* a, const double* b, double* sum);
+int32_t C_geom_v2norm(const double* v, double* unit, double* length);  // 1 for a zero vector (unit 1, 0)
+void C_geom_dtabc(const double* f0, const double* f1, const double* in, double* out);  // point F0 -> F1 (rigid)
+void C_geom_dabc(const double* f0, const double* f1, const double* in, double* out);   // direction F0 -> F1
+double C_geom_reldis(const double* line, const double* point);  // signed distance n.p - c
+int32_t C_geom_crangchk(const double* arc, double angle);  // 1 when the angle lies on the arc
+double C_func1_atanx(double dy, double dx);  // direction angle in [0, 2 pi)
+int32_t C_func1_angfix(int32_t mode, double a1, double angle, double* a1_out, double* angle_out);  // a1 into [0, 2pi), sweep into (0, 2pi]
+int32_t C_func1_nint(double x);  // nearest integer (halves away from zero)
+double npow(double x, int32_t n);  // x to the integer power n
+
+// --- O. Intersections ------------------------------------------------------
+int32_t C_intsc_lnxln(const double* l1, const double* l2, double* point, int32_t* error);  // crossing; error 1 parallel
+int32_t C_intsc_lnxln2(const double* l1, const double* l2, double* point, int32_t* error);  // same, carriers
+int32_t C_intsc_lnxcr2(const double* line, const double* circle, double* x1, double* x2, int32_t* status);  // both crossings (x1 at smaller t); status -1 none
+int32_t C_intsc_lnxcr3(const double* line, const double* circle, double* x1, double* x2, int32_t* status);  // status 0 none, 1 first on arc, 2 second, 3 both; -2 no crossing of the carrier
+int32_t C_intsc_ptxln(const double* point, const double* line, double* foot);  // foot on the line
+int32_t C_intsc_ptxcr(const double* point, const double* circle, double* out);  // point of the circle nearest point (in and out may alias)
+int32_t C_intsc_ptxpt(const double* p, const double* q, double* mid);  // midpoint
+int32_t C_intsc_point(const ElemPtr* e1, const ElemPtr* e2, const double* pos1, const double* pos2,
+                      double* point, int32_t* status);  // crossing of two elements nearest the positions; point element: foot; status 1 none
+int32_t C_bnd_crxcr2(const double* c1, const double* c2, double* x1, double* x2, int32_t* status);  // crossings of two circles; status -1 none
+
+// --- U. Memory, abort polling, message flags -------------------------------
+void* C_subcore_malloc(size_t bytes);  // block or null; released with free
+int32_t C_subcore_abort(int32_t op, int32_t message);  // 0 start, 1 poll (2: stop asked), 2 end
+int32_t C_subcore_msgflg(int32_t flag);  // set a message flag (4 growth failed, 8, 9)
+
+// --- Storage growth (for code that edits MD4D / MD4H directly) ------------
+int32_t C_mgrpl_grwarea(int32_t area, int32_t capacity);  // grow the current instance's area (1 data, 2 header) to at least capacity words; 0 or 100 refused
+int32_t C_mgrpl_grwgpl(int32_t element_number);  // make GPLIST pages cover the element number; 0 or 100
+
+}  // extern "C"
+
+#endif

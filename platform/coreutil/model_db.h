@@ -1,0 +1,183 @@
+// Inner structures of the model database stand-in (not exported).
+//
+// Storage follows the layout that the system edits directly: per instance a
+// header area and a data area of 32-bit words, 1-based (element [0] unused).
+// An element pointer is the position of its 12-word header; its data block
+// and its application-data block start at the indexes kept in header words
+// 3 and 4: [length in words including these two, owner pointer, words ...].
+// What the system never touches directly (set membership, views, work and
+// marker words, serial numbers) lives in side tables of the instance.
+#ifndef TARVEX_PLATFORM_COREUTIL_MODEL_DB_H
+#define TARVEX_PLATFORM_COREUTIL_MODEL_DB_H
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "common/elem.h"
+#include "platform/coreutil/coreutil.h"
+
+namespace cu {
+
+// Header words (offset from the element pointer).
+enum HeaderWord : int {
+  kHType = 0,       // element type; in a free slot: the next free slot
+  kHSubtype = 1,    // low 16 bits sub-type, high 16 bits header-end value
+  kHFlags = 2,      // attribute bits (kF*); 0 in a free slot
+  kHData = 3,       // data block index, 0 none
+  kHAppData = 4,    // application-data block index, 0 none
+  kHDisplay = 5,    // display word
+  kHStyle = 6,      // line style
+  kHColour = 7,     // colour
+  kHOwner = 8,      // element one level up (view, detail, part header), 0 none
+  kHPen = 9,        // pen word (80 for tangent arrows)
+  kHFlagWord = 10,  // flag word of the template
+  kHSerial = 11,    // creation serial (low 32 bits)
+};
+constexpr int kHeaderWords = 12;
+
+// Attribute bits of header word 2.
+enum Flag : int32_t {
+  kFInUse = 0x1,
+  kFHidden = 0x2,
+  kFParametric = 0x4,
+  kFEraseProtect = 0x8,
+  kFTemporary = 0x10,
+  kFErased = 0x20,      // erased in the running step; released at the step mark
+  kFOffDisplay = 0x40,  // taken off the display (C_mgrpl_sho 2)
+  kFShown = 0x80,       // on the display
+  kFBright = 0x100,     // brightness mark
+  kFShowb = 0x200,      // display mark (C_mgrpl_setshob)
+  kFShowb2 = 0x400,     // second show flag
+  kFHighlight = 0x800,  // highlighted
+  kFDelete = 0x1000,    // delete mark
+  kFHiddenMark = 0x2000,  // hidden-line mark
+  kFBox = 0x4000,       // box-only display
+  kFPShowb = 0x8000,    // second show flag of a part element
+};
+
+struct Extra {
+  int32_t work = 0;
+  int32_t marker = 0;
+  int32_t up = 0;
+  int32_t down = 0;
+  int32_t utility = 0;
+  bool is_set = false;
+  bool named = false;
+  char name[20] = {};
+  std::vector<ElemPtr> members;
+  std::vector<ElemPtr> parents;
+  bool operator==(const Extra&) const = default;
+};
+
+struct View {
+  int32_t elem = 0;
+  std::array<double, 5> axis{};  // origin x, y, cos, sin, scale
+  char id[2] = {' ', ' '};
+};
+
+struct Instance {
+  bool open = false;
+  int32_t scratch_number = 0;
+  int32_t attributes = 0;
+  std::vector<int32_t> data;    // size = capacity + 1
+  std::vector<int32_t> header;  // size = capacity + 1
+  int32_t free_head = 0;
+  int32_t data_end = 1;         // first data word never used
+  int32_t header_end = 0;       // last header word in use
+  int32_t current_part = 0;
+  int32_t model_header = 0;     // element 3001 at pointer 1
+  int32_t current_view = 0;
+  int32_t store_elem = 0;       // current storing element (0: the current view)
+  std::vector<View> views;      // ring, in creation order
+  std::map<int32_t, Extra> extra;  // by element pointer
+};
+
+struct Snapshot {
+  ElemPtr e{};
+  bool created = false;
+  std::array<int32_t, kHeaderWords> header{};
+  std::vector<int32_t> data;
+  std::vector<int32_t> app;
+  bool had_data = false, had_app = false;
+  Extra extra;
+};
+
+struct Faults {
+  int store_refusals = 0;      // next stores answer 100
+  int growth_refusals = 0;     // next area growths are refused
+  int abort_yes = 0;           // next abort polls answer 2
+  int64_t malloc_limit = -1;   // C_subcore_malloc refuses blocks above this
+};
+
+struct TraversalState {
+  std::array<int32_t, 8> classes{1, 2, 3, 4, 5, 6, 7, 8};
+  int32_t all_views = 1;
+  int32_t instance_mode = 1;    // 1 current, 2 drafting default, 3 all
+  int32_t narrow_instance = 0;  // C_mltmi_mitrve
+  ElemPtr limit_part{};         // C_meqry_stnexte
+};
+
+struct Db {
+  std::vector<Instance> inst;  // [0] unused
+  int64_t serial = 0;
+  std::vector<Snapshot> journal;
+  std::set<std::pair<int32_t, int32_t>> touched;
+  Faults faults;
+  TraversalState trav;
+  std::vector<TraversalState> trav_saved;
+  std::vector<std::pair<int32_t, int32_t>> inst_saved;  // mode, narrow
+  std::vector<ElemPtr> temp_group;
+  std::vector<ElemPtr> sub_group;
+  int32_t temp_group_state = 0;
+  int32_t abort_running = 0;
+  int32_t msg_flags = 0;
+  int32_t modset_mode = 0;
+  std::vector<std::array<double, 5>> saved_axes;
+  std::vector<std::array<int32_t, 4>> saved_ptr_ctx;
+};
+
+Db& db();
+void reset_db();
+
+// Instance access; absorbs MODEL into the current instance first.
+Instance* instance(int32_t k);
+// Writes the instance's words back to MD, MODEL and the storage views.
+void publish(int32_t k);
+// Area growth (fault-aware). 0 done, non-zero refused.
+int grow_data(Instance& in, int32_t k, int32_t min_capacity);
+int grow_header(Instance& in, int32_t k, int32_t min_capacity);
+
+// Element access: nullptr when the pointer names no live element.
+int32_t* hdr(const ElemPtr& e);
+int32_t* hdr_any(const ElemPtr& e);  // also erased-in-step elements
+Extra& extra(const ElemPtr& e);
+int32_t data_len(const ElemPtr& e);           // words, 0 none
+int32_t* data_words(const ElemPtr& e);        // first data word, null none
+int32_t app_len(const ElemPtr& e);
+int32_t* app_words(const ElemPtr& e);
+
+// Storage operations.
+int32_t alloc_block(int32_t k, int32_t owner, int32_t words);  // index or 0
+int set_data(const ElemPtr& e, const int32_t* words, int32_t n);  // 0 or 100
+int set_app(const ElemPtr& e, const std::vector<int32_t>& words);
+int create(int32_t k, const int32_t* tmpl, const int32_t* words, int32_t n, ElemPtr* out);
+void release(const ElemPtr& e);  // frees slot and blocks at once
+
+// Journal of the running step: call before changing an element.
+void touch(const ElemPtr& e);
+void commit_step();
+void rollback_step();
+
+// Drops data blocks whose owner word is 0 (released by the database or by
+// hand) and closes the gaps.
+int pack_data(int32_t k);
+
+int32_t traversal_class(int32_t type);
+int32_t current_instance();
+
+}  // namespace cu
+
+#endif
