@@ -1,6 +1,8 @@
 #include "paramdes/solver/geometry/dimension_record.h"
 
 #include "paramdes/solver/api/callback_gateway.h"
+#include "paramdes/solver/geometry/geometry_record.h"
+#include "paramdes/solver/geometry/help_point.h"
 
 namespace ksl {
 
@@ -38,6 +40,24 @@ void dimension_record::report_status(d_status previous, d_status now) const {
 void dimension_record::drop_candidate() {
   delete candidate;
   candidate = nullptr;
+}
+
+bool dimension_record::has_help_point(const geometry_record&) const { return false; }
+
+void dimension_record::help_point(vec* out, const geometry_record& g) const { *out = g_position(g); }
+
+int dimension_record::help_parameter(const geometry_record&, double*) const { return 0; }
+
+void dimension_record::copy_help_point(const geometry_record&, const ksl::help_point&) {}
+
+void dimension_record::set_help_parameter(const geometry_record&, double) {}
+
+int dimension_record::help_point_count() const { return 0; }
+
+double dimension_record::get_help_parameter(const geometry_record& g) const {
+  double t = 0.0;
+  help_parameter(g, &t);
+  return t;
 }
 
 }  // namespace ksl

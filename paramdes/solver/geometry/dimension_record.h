@@ -10,6 +10,9 @@
 
 namespace ksl {
 
+class geometry_record;
+class help_point;
+
 // Type and value of a dimension that the kit made itself.
 class ad_candidate {
  public:
@@ -38,6 +41,22 @@ class dimension_record {
   void report_status(d_status previous, d_status now) const;
   // Drops the candidate.
   void drop_candidate();
+
+  // Help points.  A plain record has none: it answers the geometry's
+  // position for its point and parameter 0; records that carry help points
+  // on one or both geometries (matched by handle) override these.
+  virtual bool has_help_point(const geometry_record& g) const;
+  virtual void help_point(vec* out, const geometry_record& g) const;
+  // Non-zero when the parameter was set by the solver since it was read.
+  virtual int help_parameter(const geometry_record& g, double* t) const;
+  virtual void copy_help_point(const geometry_record& g, const ksl::help_point& from);
+  virtual void set_help_parameter(const geometry_record& g, double t);
+  virtual int help_point_count() const;
+  // Asked only for a geometry that carries a help point.
+  double get_help_parameter(const geometry_record& g) const;
+  // Whether the record stands for a real dimension (the application's or
+  // the kit's own candidate) rather than a bare internal relation.
+  bool has_dimension() const { return app || candidate; }
 
   void* app = nullptr;
   int32_t type = 0;
