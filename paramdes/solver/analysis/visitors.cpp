@@ -73,4 +73,46 @@ bool dimension_collect_visitor::follow(node_link* link) {
   return false;
 }
 
+bool anchor_visitor::visit(geometry_node* node) {
+  node->group_index = group_;
+  node->mark |= given_bit_;
+  if (node->is_fixed()) {
+    anchor_add(&pair, node);
+    return false;
+  }
+  return true;
+}
+
+bool anchor_visitor::follow(node_link* link) {
+  return pass_ != 0 || !link->constraint->is_angular_d_node();
+}
+
+bool clear_index_visitor::visit(geometry_node* node) {
+  node->group_index = -1;
+  node->mark &= ~given_bit_;
+  return !node->is_fixed();
+}
+
+bool clear_index_visitor::follow(node_link* link) {
+  return pass_ != 0 || !link->constraint->is_angular_d_node();
+}
+
+bool free_transform_visitor::visit(geometry_node* node) {
+  if (node->is_fixed()) return false;
+  node->copy_geometry_to(t_);
+  return true;
+}
+
+bool fixed_count_visitor::visit(geometry_node* node) {
+  if (node->is_fixed()) ++fixed_count;
+  return true;
+}
+
+bool early_move_visitor::visit(geometry_node* node) {
+  node->mark |= moved_bit_;
+  if (node->is_fixed()) return false;
+  node->copy_geometry_to(t_);
+  return true;
+}
+
 }  // namespace ksl

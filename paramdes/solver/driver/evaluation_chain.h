@@ -1,6 +1,14 @@
-// The phase chains behind evaluate, re_evaluate and undo_evaluation.  Each
-// step answers TRUE or FALSE; the first FALSE takes the failure path, which
-// leaves every node unsolved and reports nothing.
+// The phase chains behind evaluate, re_evaluate and undo_evaluation, and the
+// steps they run.  Each step answers TRUE or FALSE; the first FALSE takes the
+// failure path, which leaves every node unsolved and reports nothing.
+//
+// evaluate:     start, analysis, anchors, before placement, configuration 2,
+//               prepare, perturb, generic pass, configuration 1, prepare,
+//               real pass, settle definitions, apply anchors, report.
+// re_evaluate:  start (re-using the analysis of a reported evaluation),
+//               anchors or a full analysis, then the placement as above (the
+//               generic half only when asked), report.
+// undo:         swap the saved solution back and hand it to the application.
 #ifndef TARVEX_PARAMDES_SOLVER_DRIVER_EVALUATION_CHAIN_H
 #define TARVEX_PARAMDES_SOLVER_DRIVER_EVALUATION_CHAIN_H
 
@@ -9,20 +17,51 @@
 namespace ksl {
 
 class constraint_system;
+class constraint_list;
 class geometry_node;
 
 void run_evaluate(constraint_system& sys, int count, geometry_node* given[]);
 logical run_re_evaluate(constraint_system& sys, int count, geometry_node* given[], logical full);
 void run_undo(constraint_system& sys);
 
-// The steps, for the chains above and their tests.
+// Start and set-up (evaluation_chain.cpp).
 bool start_evaluation(constraint_system& sys, int re);
 void set_up_analysis(constraint_system& sys);
+
+// Analysis and reduction (analysis_pass.cpp).
 bool analyse(constraint_system& sys, int count, geometry_node* given[]);
+// The structural rules in their fixed order; false when an abort ended them.
+bool run_rule_loop(constraint_system& sys);
+// Retires the dimensions of the list that fixed geometry already decides
+// (and, with the radius list, the radii on fixed circles and set members).
+void retire_determined(constraint_system& sys, constraint_list& dimensions, bool with_radii);
+bool reduction_cycles(constraint_system& sys);
+bool resolving_pass(constraint_system& sys);
+
+// Placement, report and undo (placement.cpp).
+bool build_anchors(constraint_system& sys, int count, geometry_node* given[]);
+void apply_anchors(constraint_system& sys);
+bool before_placement(constraint_system& sys);
 bool prepare_placement(constraint_system& sys);
+void perturb(constraint_system& sys);
+bool place_pass(constraint_system& sys, int real_pass);
 void settle_definitions(constraint_system& sys, int mode);
+bool satisfaction_check(constraint_system& sys, int mode);
 bool report(constraint_system& sys);
+void undo(constraint_system& sys);
 void fail_evaluation(constraint_system& sys);
+
+// The trace points of the driver.  The analysis calls the hook with the
+// labels "Original configuration", "Pruned configuration" and "End of
+// resolving pass", and with the name of every structural rule just before
+// the rule runs.  No hook is installed by default.
+using driver_trace_fn = void (*)(const char* label);
+void set_driver_trace(driver_trace_fn hook);
+void driver_trace(const char* label);
+
+// The closing satisfaction check of an evaluation runs only while this
+// switch is not 0; the kit leaves it 0.
+extern int satisfaction_check_switch;
 
 }  // namespace ksl
 

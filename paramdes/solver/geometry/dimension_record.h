@@ -1,10 +1,15 @@
 // The solver's view of one dimension: the application's handle (or, for the
 // kit's own dimensions, a candidate carrying type and value), its type, the
-// flag words of the present solution branch and the offset of its value.
+// flag words of the present solution branch, the offset of its value and,
+// for a dimension that touches a curve, its help points: where on the curve
+// the dimension is measured.  Everything it knows about an application
+// dimension it asks through the callbacks; moved help points go back the
+// same way.
 #ifndef TARVEX_PARAMDES_SOLVER_GEOMETRY_DIMENSION_RECORD_H
 #define TARVEX_PARAMDES_SOLVER_GEOMETRY_DIMENSION_RECORD_H
 
 #include <cstdint>
+#include <memory>
 
 #include "paramdes/solver/ksl.h"
 
@@ -18,8 +23,42 @@ class ad_candidate {
  public:
   ad_candidate(int32_t type, double value) : type(type), value(value) {}
   virtual ~ad_candidate() = default;
+  ad_candidate(const ad_candidate&) = delete;
+  ad_candidate& operator=(const ad_candidate&) = delete;
+
+  // A candidate gives no direction of its own.
+  virtual dir_type directed_distance(vec*, void**) const { return KSL_NOT_DIRECTED; }
+  // The help points in the argument form of the automatic-dimension
+  // callbacks.
+  virtual void first_help_point(const geometry_record&, vec*, double*) const {}
+  virtual void second_help_point(const geometry_record&, vec*, double*) const {}
+  virtual bool distinct_help_points() const { return false; }
+  // When the candidate holds a help point on g: copies it into the
+  // destination (when one is given) and answers true.
+  virtual bool give_help_point(help_point*, const geometry_record&) const { return false; }
+
   int32_t type;
   double value;
+};
+
+// A candidate with help points of its own (only the first pair is ever
+// set).
+class ad_candidate_hp : public virtual ad_candidate {
+ public:
+  explicit ad_candidate_hp(int32_t type);
+  ~ad_candidate_hp() override;
+
+  // Takes the help point; g must outlive the candidate.
+  void set_first_help_point(help_point* h, const geometry_record* g);
+  void first_help_point(const geometry_record& g, vec* point, double* t) const override;
+  void second_help_point(const geometry_record& g, vec* point, double* t) const override;
+  bool distinct_help_points() const override;
+  bool give_help_point(help_point* destination, const geometry_record& g) const override;
+
+  help_point* first = nullptr;
+  const geometry_record* first_geometry = nullptr;
+  help_point* second = nullptr;
+  const geometry_record* second_geometry = nullptr;
 };
 
 class dimension_record {
@@ -31,29 +70,49 @@ class dimension_record {
   dimension_record(const dimension_record&) = delete;
   dimension_record& operator=(const dimension_record&) = delete;
 
-  // Start of an evaluation: both flag words cleared.
+  // Start of an evaluation: help points read fresh and saved, both flag
+  // words cleared.
   virtual int prepare();
-  // The value: the candidate's, or the application's for the types that
-  // carry one, else 0.  Angles are radians.
-  double value() const;
-  // Tells the application of a changed d_status; nothing for the kit's own
-  // dimensions.
-  void report_status(d_status previous, d_status now) const;
-  // Drops the candidate.
-  void drop_candidate();
+  // Hands moved help points back to the application.
+  virtual void update_application() {}
+  // Exchanges the current and the saved help points (undo).
+  virtual void swap_help_points() {}
+  virtual void save_help_points() {}
 
-  // Help points.  A plain record has none: it answers the geometry's
-  // position for its point and parameter 0; records that carry help points
-  // on one or both geometries (matched by handle) override these.
+  // Help points, matched by the geometry's application handle.  A plain
+  // record has none: it answers the geometry's position for its point and
+  // parameter 0.
   virtual bool has_help_point(const geometry_record& g) const;
   virtual void help_point(vec* out, const geometry_record& g) const;
   // Non-zero when the parameter was set by the solver since it was read.
   virtual int help_parameter(const geometry_record& g, double* t) const;
   virtual void copy_help_point(const geometry_record& g, const ksl::help_point& from);
   virtual void set_help_parameter(const geometry_record& g, double t);
+  virtual ksl::help_point* help_point_of(const geometry_record& g) { return nullptr; }
   virtual int help_point_count() const;
+  // Reads the help points from the application (or the candidate).
+  virtual void read_help_points() {}
+  // Whether the other record describes the same dimension.
+  virtual bool same_as(const dimension_record& other) const;
+
+  // The value: the candidate's, or the application's for the types that
+  // carry one, else 0.  Angles are radians.
+  double value() const;
+  // Tells the application of a changed d_status; nothing for the kit's own
+  // dimensions.
+  void report_status(d_status previous, d_status now) const;
+  // False without a help point on g.
+  bool get_help_point(const geometry_record& g, vec* out) const;
   // Asked only for a geometry that carries a help point.
   double get_help_parameter(const geometry_record& g) const;
+  // How a distance is measured: a unit direction, or a line given by the
+  // handle add_g answered for it.
+  dir_type directed_distance(vec* direction, void** line) const;
+  void drop_candidate();
+  // Drops the candidate of a record that has an application dimension.
+  void release_candidate();
+  void ensure_candidate();
+  void set_candidate_value(double v);
   // Whether the record stands for a real dimension (the application's or
   // the kit's own candidate) rather than a bare internal relation.
   bool has_dimension() const { return app || candidate; }
@@ -66,8 +125,83 @@ class dimension_record {
   ad_candidate* candidate = nullptr;
 };
 
+// A record with a help point on one geometry.
+class dimension_record_hp1 : public dimension_record {
+ public:
+  // g must outlive the record.
+  dimension_record_hp1(void* app, ad_candidate* candidate, const geometry_record& g);
+  ~dimension_record_hp1() override;
+
+  int prepare() override;
+  void update_application() override;
+  void swap_help_points() override;
+  void save_help_points() override;
+  bool has_help_point(const geometry_record& g) const override;
+  void help_point(vec* out, const geometry_record& g) const override;
+  int help_parameter(const geometry_record& g, double* t) const override;
+  void copy_help_point(const geometry_record& g, const ksl::help_point& from) override;
+  void set_help_parameter(const geometry_record& g, double t) override;
+  ksl::help_point* help_point_of(const geometry_record& g) override;
+  int help_point_count() const override { return 1; }
+  void read_help_points() override;
+  bool same_as(const dimension_record& other) const override;
+
+ protected:
+  // The help point of one geometry with its saved copy.
+  struct slot {
+    std::unique_ptr<ksl::help_point> current;
+    std::unique_ptr<ksl::help_point> saved;
+    int changed = 0;
+    int saved_changed = 0;
+    const geometry_record* geometry = nullptr;
+    bool holds(const geometry_record& g) const;
+  };
+  void make_slot(slot& s, const geometry_record& g);
+  void read_slot(slot& s);
+  void write_slot(slot& s);
+  static void swap_slot(slot& s);
+  static void save_slot(slot& s);
+  bool same_slot(const slot& s, const dimension_record& other) const;
+
+  slot first_;
+};
+
+// A record with help points on both geometries.
+class dimension_record_hp2 : public dimension_record_hp1 {
+ public:
+  dimension_record_hp2(void* app, ad_candidate* candidate, const geometry_record& g1,
+                       const geometry_record& g2);
+  ~dimension_record_hp2() override;
+
+  int prepare() override;
+  void update_application() override;
+  void swap_help_points() override;
+  void save_help_points() override;
+  bool has_help_point(const geometry_record& g) const override;
+  void help_point(vec* out, const geometry_record& g) const override;
+  int help_parameter(const geometry_record& g, double* t) const override;
+  void copy_help_point(const geometry_record& g, const ksl::help_point& from) override;
+  void set_help_parameter(const geometry_record& g, double t) override;
+  ksl::help_point* help_point_of(const geometry_record& g) override;
+  int help_point_count() const override { return 2; }
+  void read_help_points() override;
+  bool same_as(const dimension_record& other) const override;
+
+ private:
+  slot second_;
+};
+
 // Whether a dimension type carries a value that the application is asked.
 bool d_type_has_value(int32_t type);
+
+// Which geometries of a dimension carry help points: 0 none, 1 the first, 2
+// the second, 3 both.
+int d_help_point_mask(void* app, const ad_candidate* candidate, const geometry_record& g1,
+                      const geometry_record& g2);
+// The record a dimension node holds: plain, or with help points as the mask
+// says.  Both geometries must outlive it.
+dimension_record* new_dimension_record(void* app, ad_candidate* candidate,
+                                       const geometry_record& g1, const geometry_record& g2);
 
 }  // namespace ksl
 

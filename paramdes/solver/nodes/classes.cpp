@@ -2,9 +2,9 @@
 // and the placement rank.  While a pass runs, nodes reached through the
 // pass's ties carry the tentative number t of the class being built and are
 // joined to it rather than given a class of their own.
-#include <cmath>
-
 #include "paramdes/solver/analysis/node_reduction.h"
+#include "paramdes/solver/geometry/measurements.h"
+#include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
@@ -68,8 +68,11 @@ void each_other_member(geometry_node* n, F f) {
     if (k != n) f(k);
 }
 
+// Whether circle b has the radius of a.  A node that is no circle has no
+// radius to share, and its record is not asked for one.
 bool same_radius_value(const geometry_node* a, const geometry_node* b) {
-  return std::fabs(g_circle_radius(a->geometry) - g_circle_radius(b->geometry)) < res_linear();
+  if (!g_is_circle(a->geometry.type) || !g_is_circle(b->geometry.type)) return false;
+  return g_same_radius(a->geometry, b->geometry, res_linear()) != FALSE;
 }
 }  // namespace
 
@@ -113,6 +116,12 @@ int geometry_node::spread_rigid_part(int32_t n, d_node* arrival) {
       if (d->is_analysis_only() && far->rigid_part == -n) far->spread_rigid_part(n, d);
     });
   }
+  // Members of one set that lie on each other move as one.
+  each_other_member(this, [&](geometry_node* m) {
+    if (m->rigid_part != 0 || m->dimension_links->visible == 0) return;
+    if (g_coincident(geometry, m->geometry, res_linear(), res_angular()))
+      m->spread_rigid_part(n, nullptr);
+  });
   each_visible_retiring(this, [&](d_link* l, d_node* d) {
     if (d == arrival || d->is_analysis_only() || !d->rigid) return false;
     geometry_node* far = l->far_node();
@@ -444,13 +453,13 @@ bool geometry_node::related_by(const geometry_node* o, int kind) const {
 // Levels.
 
 namespace {
-// The distance of a node from the root of a level numbering.  Until the
-// measurement routines are installed the positions of the two geometries
-// are compared.
+// The distance of a node from the root of a level numbering, as a distance
+// dimension between the two would measure it; 0.0 where none can be
+// measured (two lines that are not parallel).
 double root_distance(const geometry_node* root, const geometry_node* n) {
-  vec a = g_position(root->geometry);
-  vec b = g_position(n->geometry);
-  return std::hypot(a.x - b.x, a.y - b.y);
+  double value = 0.0;
+  if (!measure_dimension(KSL_DISTANCE, &value, root->geometry, n->geometry)) return 0.0;
+  return value;
 }
 }  // namespace
 

@@ -1,7 +1,18 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "paramdes/solver/analysis/node_reduction.h"
 #include "paramdes/solver/analysis/pair_routines.h"
 #include "paramdes/solver/api/constraint_system.h"
+#include "paramdes/solver/geometry/measurements.h"
+#include "paramdes/solver/geometry/predicates.h"
+#include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/kit/vec_ops.h"
 
 namespace ksl {
 
@@ -78,6 +89,7 @@ int constraint_node::reset() {
 void constraint_node::save_state() {
   previous_state = state;
   previous_status = status;
+  if (record_) record_->save_help_points();
 }
 
 void constraint_node::swap_saved() {
@@ -92,6 +104,7 @@ void constraint_node::swap_saved() {
 void constraint_node::prepare_rerun() {
   if (state == 3 || state == 5 || state == 6) set_state(kStateSolved);
   status = D_UNKNOWN;
+  if (record_) record_->read_help_points();
 }
 
 void constraint_node::report_changed_status() {
@@ -121,7 +134,7 @@ geometry_node* constraint_node::value_variable() const {
 d_node::d_node(ad_candidate* candidate, geometry_node* first, geometry_node* second,
                constraint_list* list, void* app_dimension)
     : constraint_node(list) {
-  record_ = new dimension_record(app_dimension, candidate);
+  record_ = new_dimension_record(app_dimension, candidate, first->geometry, second->geometry);
   auto* l1 = new d_link(this, first->dimension_links);
   auto* l2 = new d_link(this, second->dimension_links);
   l1->partner = l2;
@@ -139,31 +152,12 @@ d_node::d_node(ad_candidate* candidate, geometry_node* first, geometry_node* sec
 }
 
 void d_node::compute_rigid() {
-  rigid = d_type() == KSL_COINCIDENT &&
+  rigid = type_field == KSL_COINCIDENT &&
           first_end()->geometry.type == second_end()->geometry.type;
 }
 
 int32_t d_node::count_equations() {
-  dimension_record* r = record();
-  if (!r->app && !r->candidate) return equation_count = 1;
-  int32_t t1 = first_end()->geometry.type;
-  int32_t t2 = second_end()->geometry.type;
-  switch (r->type) {
-    case KSL_CONCENTRIC:
-    case 14:
-      equation_count = 2;
-      break;
-    case 13:
-      equation_count = t1 == KSL_ELLIPSE ? 2 : 1;
-      break;
-    case KSL_COINCIDENT:
-      equation_count = (t1 == t2 && t1 != KSL_LINE) ? g_freedoms(t1) : 1;
-      break;
-    default:
-      equation_count = 1;
-      break;
-  }
-  return equation_count;
+  return equation_count = d_freedoms_removed(first_end()->geometry, second_end()->geometry, *record());
 }
 
 void d_node::activate() {
@@ -174,9 +168,15 @@ void d_node::activate() {
 }
 
 void d_node::capture_sense() {
-  // The orientation code comes from the pair measurements; until a pair can
-  // be measured no arrangement is recorded.
   sense = 0;
+  const geometry_record& g1 = first_end()->geometry;
+  const geometry_record& g2 = second_end()->geometry;
+  if (record_class() == 1 || (g1.type == KSL_LINE && g2.type == KSL_LINE)) {
+    sense = direction_quadrant(g1, g2);
+    return;
+  }
+  if (measures_own_value() || type_field == KSL_CONCENTRIC || rigid) return;
+  sense = measure_orientation(g1, g2, *record());
 }
 
 void d_node::erase() {
@@ -358,6 +358,396 @@ d_node* d_node::acting_node() {
   d_node* d = this;
   while (d->substitute) d = d->substitute;
   return d;
+}
+
+// ---------------------------------------------------------------------------
+// Dimension node: the common operations and the measures.
+
+namespace {
+
+bool fixed_geometry(const geometry_node* n) {
+  return n && n->geometry.type != kNoGeometry && n->freedoms <= 0;
+}
+
+bool is_valued_type(int32_t t) {
+  return t == KSL_DISTANCE || t == KSL_ANGLE || t == KSL_RADIUS || t == KSL_IDENTICAL ||
+         t == KSL_MAJOR_RADIUS || t == KSL_MINOR_RADIUS || t == kOffsetConcentric;
+}
+
+// Whether the handle names a geometry node of the system, set members
+// included.  An application's answer is checked before it is used as a node.
+bool holds_node(const node_list& list, const void* handle) {
+  for (geometry_node* n = list.first_node(); n; n = list.next_node(n)) {
+    if (n == handle) return true;
+    if (node_list* m = n->members())
+      if (holds_node(*m, handle)) return true;
+  }
+  return false;
+}
+
+geometry_node* line_node_of(const constraint_system* sys, void* handle) {
+  if (!sys || !handle) return nullptr;
+  for (const node_list* l : {&sys->geometry_list, &sys->queue_list, &sys->solved_list,
+                             &sys->coupled_list, &sys->parked_list, &sys->holding_list}) {
+    if (holds_node(*l, handle)) {
+      auto* n = static_cast<geometry_node*>(handle);
+      return n->geometry.type == KSL_LINE ? n : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void d_node::retire_solved() {
+  d_node* a = acting_node();
+  a->retire(kStateRetired);
+  a->set_state(kStateSolved);
+}
+
+void d_node::retire_value_link() {
+  if (state == kStateSolved && value_link) value_link->hide();
+}
+
+void d_node::queue_value_variable(node_list* list) {
+  if (!value_link) return;
+  geometry_node* variable = value_variable();
+  if (variable && variable->state != kStateSolved) reduce_into(variable, list);
+}
+
+void d_node::queue_geometries(node_list* list) {
+  d_node* a = acting_node();
+  reduce_into(a->link1()->geometry(), list);
+  reduce_into(a->link2()->geometry(), list);
+}
+
+dir_type d_node::directed_direction(vec* out) {
+  dimension_record* r = record();
+  if (!r->has_dimension() || r->type != KSL_DISTANCE) return KSL_NOT_DIRECTED;
+  if (first_end()->geometry.type == KSL_LINE || second_end()->geometry.type == KSL_LINE)
+    return KSL_NOT_DIRECTED;
+  vec direction{0.0, 0.0};
+  void* reference = nullptr;
+  dir_type kind = r->directed_distance(&direction, &reference);
+  if (kind == KSL_FIXED_DIRECTION) {
+    if (out) *out = direction;
+    return kind;
+  }
+  if (kind != KSL_PERPENDICULAR_TO_LINE && kind != KSL_PARALLEL_TO_LINE) return KSL_NOT_DIRECTED;
+  constraint_list* l = list();
+  geometry_node* line = line_node_of(l ? l->system : nullptr, reference);
+  if (!line) return KSL_NOT_DIRECTED;
+  if (out) {
+    vec d = g_direction(line->geometry);
+    *out = kind == KSL_PARALLEL_TO_LINE ? d : vec{d.y, -d.x};
+  }
+  return kind;
+}
+
+bool d_node::measure(double* value) {
+  const geometry_record& g1 = first_end()->geometry;
+  const geometry_record& g2 = second_end()->geometry;
+  if (record_class() == 1) {
+    *value = direction_angle(g1, g2);
+    return true;
+  }
+  vec u;
+  if (directed_direction(&u) != KSL_NOT_DIRECTED)
+    return extent_distance(g1, g2, record(), u, value);
+  return d_current_value(value, g1, g2, *record(), sense, false, 0.0);
+}
+
+bool d_node::value_for(node_link*, double* value) { return acting_node()->measure(value); }
+
+void d_node::finish(int32_t code) {
+  set_state(code);
+  if (!value_link) retire_value_link();
+  notify_hook();
+}
+
+void d_node::queue_dependants(node_list* list) {
+  if (!value_link) queue_value_variable(list);
+}
+
+void* d_node::group() { return acting_node()->group_; }
+
+bool d_node::value_determined() {
+  if (!value_link) return true;
+  d_node* a = acting_node();
+  if (fixed_geometry(a->link1()->geometry()) && fixed_geometry(a->link2()->geometry())) return true;
+  return is_within_one_set();
+}
+
+bool d_node::value_free() {
+  return value_link != nullptr || !is_valued_type(type_field) || is_angular();
+}
+
+void d_node::report_all(int32_t longevity_value) {
+  longevity = longevity_value;
+  record()->report_status(status, D_UNKNOWN);
+  status = D_UNKNOWN;
+  previous_status = D_UNKNOWN;
+  if (geometry_node* variable = value_variable()) variable->report_all(longevity_value);
+}
+
+bool d_node::record_test_for_pair(const dimension_record* r, const geometry_node* first,
+                                  const geometry_node* second) {
+  return first == initial_first && second == initial_second && record()->same_as(*r);
+}
+
+bool d_node::measure_with_sense(int* kind, double* value) {
+  bool ok = d_target_value(kind, value, sense, first_end()->geometry, second_end()->geometry,
+                           *record());
+  *kind = record_class();
+  return ok;
+}
+
+double d_node::present_value() {
+  if (measures_own_value()) {
+    int kind = 0;
+    double v = 0.0;
+    measure_with_sense(&kind, &v);
+    return v;
+  }
+  // A value variable carries its value once variable nodes exist; until
+  // then the record's value stands.
+  return record()->value();
+}
+
+bool d_node::check_measure(double* m, bool with_target) {
+  const geometry_record& g1 = first_end()->geometry;
+  const geometry_record& g2 = second_end()->geometry;
+  double target = with_target ? present_value() : 0.0;
+  switch (type_field) {
+    case KSL_DISTANCE: {
+      vec u;
+      if (directed_direction(&u) != KSL_NOT_DIRECTED) return extent_distance(g1, g2, record(), u, m);
+      return d_current_value(m, g1, g2, *solver_record(), sense, with_target, target);
+    }
+    case KSL_ANGLE:
+      return measure_dimension(1, m, g1, g2);
+    case KSL_CONCENTRIC:
+      *m = vec_length(vec_sub(g_position(g1), g_position(g2)));
+      return true;
+    case KSL_PARALLEL:
+      *m = std::fabs(vec_cross(g_direction(g1), g_direction(g2)));
+      return true;
+    case KSL_PERPENDICULAR:
+      *m = std::fabs(vec_dot(g_direction(g1), g_direction(g2)));
+      return true;
+    case KSL_COINCIDENT:
+      if (rigid) {
+        *m = g_coincident(g1, g2, res_linear(), res_angular()) ? 0.0 : 2.0 * res_linear();
+        return true;
+      }
+      return d_current_value(m, g1, g2, *record(), sense, with_target, target);
+    case KSL_TANGENT:
+      return d_current_value(m, g1, g2, *record(), sense, with_target, target);
+    case KSL_EQUAL_RADIUS:
+      *m = std::fabs(g_circle_radius(g1) - g_circle_radius(g2));
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool d_node::satisfied(int, int mode) {
+  bool ok = true;
+  switch (type_field) {
+    case KSL_RADIUS:
+    case KSL_MAJOR_RADIUS:
+    case KSL_MINOR_RADIUS:
+      ok = false;
+      break;
+    case KSL_IDENTICAL:
+    case kSymmetricHalf:
+      break;
+    case KSL_SYMMETRIC:
+      if (geometry_node* a = axis())
+        ok = g_symmetric(first_end()->geometry, second_end()->geometry, a->geometry, res_linear(),
+                         res_angular());
+      break;
+    case kOffsetConcentric: {
+      vec offset;
+      if (point_offset(&offset, first_end()->geometry, second_end()->geometry))
+        ok = vec_length(vec_sub(offset, offset_vector(1))) < res_linear();
+      break;
+    }
+    default: {
+      double m = 0.0;
+      if (!check_measure(&m, true)) break;
+      double v = present_value();
+      switch (type_field) {
+        case KSL_DISTANCE:
+          if (first_end()->geometry.type == KSL_POINT && second_end()->geometry.type == KSL_POINT)
+            v = std::fabs(v);
+          ok = std::fabs(m - v) < res_linear();
+          break;
+        case KSL_ANGLE: {
+          constexpr double kTurn = 2.0 * std::numbers::pi;
+          double d = std::fabs(m - v);
+          double k = std::floor(d / kTurn + 0.5);
+          ok = std::fabs(d - k * kTurn) < res_angular();
+          break;
+        }
+        case KSL_CONCENTRIC:
+        case KSL_EQUAL_RADIUS:
+          ok = m < res_linear();
+          break;
+        case KSL_PARALLEL:
+        case KSL_PERPENDICULAR:
+          ok = m < res_angular();
+          break;
+        default:
+          ok = std::fabs(m - v) < res_linear();
+          break;
+      }
+    }
+  }
+  if (!ok && mode == 2) std::fputs("*** WARNING - Internal d_node not satisfied ***\n", stderr);
+  return ok;
+}
+
+void d_node::update_help_points() {
+  dimension_record* r = record();
+  if (!r->has_dimension() || r->help_point_count() == 0) return;
+  bool solved = status_of_state() == D_SOLVED;
+  double target = solved ? present_value() : 0.0;
+  if (directed_direction(nullptr) != KSL_NOT_DIRECTED) return;
+  d_update_contacts(first_end()->geometry, second_end()->geometry, *r, sense, solved, target);
+}
+
+void d_node::retire_and_queue(node_list* list) {
+  retire(kStateRetired);
+  set_state(kStateSolved);
+  retire_value_link();
+  queue_value_variable(list);
+}
+
+bool d_node::ends_in_sets() const {
+  return measures_own_value() && first_end()->owning_set() && second_end()->owning_set();
+}
+
+bool d_node::is_within_one_set() const {
+  geometry_node* a = link1()->geometry();
+  return a == link2()->geometry() && a->geometry.type == KSL_SET;
+}
+
+bool d_node::toggle_mark(uint32_t bits) {
+  bool was = (mark & bits) != 0;
+  mark ^= bits;
+  return was;
+}
+
+bool d_node::joins_parts() {
+  if (value_free() || type_field == kOffsetConcentric) return false;
+  if (first_end()->rigid_part != second_end()->rigid_part) return true;
+  return g_is_circle(first_end()->geometry.type) &&
+         help_points_opposed(first_end()->geometry, second_end()->geometry, *record());
+}
+
+bool d_node::has_rival() {
+  geometry_node* a = first_end();
+  geometry_node* b = second_end();
+  bool lines = a->geometry.type == KSL_LINE && b->geometry.type == KSL_LINE;
+  bool first_circle = g_is_circle(a->geometry.type);
+  for (node_link* l = a->dimension_links->first_link(); l; l = a->dimension_links->next_link(l)) {
+    if (l->hidden) break;
+    d_node* d = l->constraint->as_d_node();
+    if (!d || d == this) continue;
+    if (static_cast<d_link*>(l)->far_node()->rigid_part != b->rigid_part) continue;
+    bool coincidence = d->type_field == KSL_COINCIDENT;
+    if ((lines && d->is_angular() && d->type_field != KSL_PARALLEL) ||
+        (coincidence && !d->rigid) || (coincidence && !first_circle))
+      return true;
+  }
+  return false;
+}
+
+bool d_node::line_parallel_to(const vec& direction) const {
+  geometry_node* a = first_end();
+  geometry_node* b = second_end();
+  if (a->geometry.type != KSL_LINE && b->geometry.type != KSL_LINE) return false;
+  if (is_angular()) return true;
+  geometry_node* line = b->geometry.type == KSL_LINE ? b : a;
+  return std::fabs(vec_cross(g_direction(line->geometry), direction)) < res_angular();
+}
+
+d_node* d_node::find_parallel() const {
+  geometry_node* a = first_end();
+  geometry_node* b = second_end();
+  if (a->geometry.type != KSL_LINE || b->geometry.type != KSL_LINE) return nullptr;
+  for (node_link* l = a->dimension_links->first_link(); l; l = a->dimension_links->next_link(l)) {
+    if (l->hidden) break;
+    d_node* d = l->constraint->as_d_node();
+    if (d && d != this && d->type_field == KSL_PARALLEL &&
+        static_cast<d_link*>(l)->far_node() == b)
+      return d;
+  }
+  return nullptr;
+}
+
+bool d_node::add_implied_parallel(constraint_list* list, bool always) {
+  geometry_node* a = first_end();
+  geometry_node* b = second_end();
+  if (record_class() != 0 || a->geometry.type != KSL_LINE || b->geometry.type != KSL_LINE)
+    return false;
+  if (find_parallel()) return false;
+  if (!always && a->same_direction(b)) return false;
+  auto* d = new d_node(new ad_candidate(KSL_PARALLEL, 0.0), a, b, list, nullptr);
+  d->reset();
+  d->capture_sense();
+  return true;
+}
+
+bool d_node::same_ends(const d_node* other) const {
+  geometry_node* a = first_end();
+  geometry_node* b = second_end();
+  geometry_node* c = other->first_end();
+  geometry_node* d = other->second_end();
+  return (a == c && b == d) || (a == d && b == c);
+}
+
+void d_node::flip_end(const geometry_node* node) {
+  if (node == first_end()) {
+    record()->flags2 ^= 2;
+    sense = flip_orientation(sense, 1);
+  } else if (node == second_end()) {
+    record()->flags2 ^= 4;
+    sense = flip_orientation(sense, 2);
+  } else {
+    sense = flip_orientation(sense, 0);
+  }
+}
+
+void d_node::settle_retired_state() {
+  int kind = -1;
+  if (type_field == KSL_CONCENTRIC)
+    kind = 1;
+  else if (type_field == KSL_PARALLEL || type_field == KSL_PERPENDICULAR)
+    kind = 3;
+  else if (type_field == KSL_COINCIDENT && !rigid)
+    kind = 2;
+  if (kind >= 0) {
+    mark_bit bit;
+    pointer_stack path;
+    if (bit.take() && first_end()->find_path(second_end(), kind, path, bit.bit(), nullptr)) {
+      int32_t lowest = kStateUnsolved;
+      for (int i = 0; i < path.count(); ++i) {
+        void* p;
+        path.get(i, &p);
+        auto* d = static_cast<d_node*>(p);
+        if (d->state < lowest) lowest = d->state;
+      }
+      lower_state(lowest);
+      return;
+    }
+  }
+  int32_t lowest = kStateUnsolved;
+  if (first_end()->state < lowest) lowest = first_end()->state;
+  if (second_end()->state < lowest) lowest = second_end()->state;
+  if (lowest == kStateWellDefined || lowest == kStateUnderDefined) lowest = kStateSolved;
+  lower_state(lowest);
 }
 
 r_node::r_node(ad_candidate* candidate, geometry_node* node, constraint_list* list,

@@ -122,25 +122,59 @@ class d_node : public constraint_node {
   void erase() override;
   int reset() override;
   void restore_ends() override;
+  void retire_solved() override;
   void retire(int32_t code) override;
   int update_pair() override;
+  void retire_value_link() override;
+  void queue_value_variable(node_list* list) override;
   d_node* as_d_node() override { return this; }
   void notify_hook() override;
+  void queue_geometries(node_list* list) override;
   void traverse(node_visitor* visitor, uint32_t argument) override;
+  bool measure(double* value) override;
+  bool value_for(node_link* link, double* value) override;
+  void finish(int32_t code) override;
+  void queue_dependants(node_list* list) override;
+  void* group() override;
+  bool value_determined() override;
   int32_t d_type() const override { return record_->type; }
+  // Mode 2 writes a warning to the standard error stream when not satisfied.
+  bool satisfied(int ignored, int mode) override;
+  bool value_free() override;
+  void report_all(int32_t longevity_value) override;
+  bool record_test_for_pair(const dimension_record* r, const geometry_node* first,
+                            const geometry_node* second) override;
 
   // Added operations, in the order the dimension classes override them.
   // Angle kinds 1, distance kinds 0, else the type.
   virtual int32_t record_class() const;
+  // The target of the dimension for the numeric solver.
+  virtual bool measure_with_sense(int* kind, double* value);
+  // The offset that a typed internal dimension keeps: none here.
+  virtual vec offset_vector(int order) { return {0.0, 0.0}; }
   virtual int32_t count_equations();
   // Whether the value is measured from another pair of geometries.
   virtual bool measures_own_value() const { return false; }
+  virtual d_node* represented_dimension() { return this; }
   virtual d_node* chain_next() { return nullptr; }
   virtual bool is_chain_head() const { return false; }
+  virtual bool substitute_hook() const { return false; }
+  virtual dimension_record* solver_record() { return record(); }
+  // The symmetry axis of a symmetric dimension; none here.
+  virtual geometry_node* axis() const { return nullptr; }
+  virtual int32_t current_sense() const { return sense; }
+  // Stores the contact points of the present solution into the record's
+  // help points.
+  virtual void update_help_points();
   virtual bool is_angular() const;
   virtual bool centre_only_at(const geometry_node* node) const;
   // Counts its equations and makes its end links and value link visible.
   virtual void activate();
+  virtual void retire_and_queue(node_list* list);
+  virtual bool ends_in_sets() const;
+  virtual bool pruned_hook(vec* help) { return false; }
+  virtual d_node* symmetric_parent() { return nullptr; }
+  virtual bool is_within_one_set() const;
   virtual bool is_analysis_only() const { return false; }
   virtual d_node* partner_half() { return nullptr; }
   virtual void hide_chain_links() {}
@@ -148,6 +182,33 @@ class d_node : public constraint_node {
 
   // Records which of the possible arrangements the two ends are in.
   void capture_sense();
+  // The direction along which a directed distance between geometries that
+  // are not lines is measured (when out is given); KSL_NOT_DIRECTED for
+  // every other dimension, and for a direction relative to a geometry that
+  // is not a line node of this system.
+  dir_type directed_direction(vec* out);
+  // The deviation measure of the satisfaction test; false when it cannot be
+  // taken.
+  bool check_measure(double* m, bool with_target);
+  // The value the dimension asks for now.
+  double present_value();
+  // Flips the bits in the mark word; true when any of them was set before.
+  bool toggle_mark(uint32_t bits);
+  bool joins_parts();
+  bool has_rival();
+  bool line_parallel_to(const vec& direction) const;
+  // Adds a parallel between two lines that a distance keeps apart; true when
+  // one was added.
+  bool add_implied_parallel(constraint_list* list, bool always);
+  d_node* find_parallel() const;
+  bool same_ends(const d_node* other) const;
+  int record_flag() const { return record_->help_point_count(); }
+  bool sense_in_range() const { return sense >= 10 && sense <= 17; }
+  void flip_end(const geometry_node* node);
+  // The state of a retired dimension after an evaluation.
+  void settle_retired_state();
+  void update_application() { record_->update_application(); }
+  void swap_help_points() { record_->swap_help_points(); }
   bool is_concentric() const { return type_field == KSL_CONCENTRIC || type_field == kOffsetConcentric; }
   bool is_line_distance() const;
   bool is_simple_relation() const;

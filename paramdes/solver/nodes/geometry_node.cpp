@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "paramdes/solver/api/constraint_system.h"
+#include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 
@@ -132,14 +133,16 @@ int32_t geometry_node::fixed_freedoms(int32_t* free_count) {
   return 0;
 }
 
-// The ordering of two geometries for the placement queue's last tie-break;
-// until the geometric ordering is installed the creation order decides.
+// The ordering of two geometries for the placement queue's last tie-break.
+// Equal geometries fall back to the creation serial of the list element,
+// which every node has (internal ones too) and no two nodes share.
 int geometry_node::compare_position(geometry_node* other) {
   if (other->is_variable()) return -other->compare_position(this);
-  return list_element::serial() < other->list_element::serial() ? -1 : 1;
+  return g_compare(geometry, other->geometry, static_cast<int64_t>(list_element::serial()),
+                   static_cast<int64_t>(other->list_element::serial()));
 }
 
-double geometry_node::signature() { return 0.0; }
+double geometry_node::signature() { return g_signature(geometry); }
 
 void geometry_node::set_solved() {
   set_state(kStateSolved);

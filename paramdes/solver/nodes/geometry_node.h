@@ -221,6 +221,13 @@ class geometry_node : public numbered_element {
   constraint_node* common_constraint(geometry_node* other, bool both_ways);
   constraint_node* find_link_to(geometry_node* other, int32_t type);
   constraint_node* find_constraint(int32_t type, geometry_node* other);
+  // A line joined to this node (coincident to a point, tangent to anything
+  // else) whose line point lies at the given point, which is parallel
+  // (mode KSL_PARALLEL) or perpendicular (any other mode) to the reference
+  // line, and whose coincident group holds a parallel dimension to the
+  // reference line.  The joining dimension is given out.
+  geometry_node* find_line_through(const vec& point, geometry_node* reference, int mode,
+                                   constraint_node** joining);
   void process_rigid_group();
   void mark_direction_group(uint32_t bit, bool clear, node_link* arrival);
   void tidy_circle_group(constraint_node* arrival);

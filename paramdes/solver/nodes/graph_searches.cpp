@@ -5,7 +5,11 @@
 #include <initializer_list>
 
 #include "paramdes/solver/analysis/node_reduction.h"
+#include "paramdes/solver/analysis/visitors.h"
 #include "paramdes/solver/api/constraint_system.h"
+#include "paramdes/solver/geometry/predicates.h"
+#include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
@@ -282,6 +286,44 @@ constraint_node* geometry_node::find_constraint(int32_t type, geometry_node* oth
   return found;
 }
 
+namespace {
+// Whether a walk from the line through its coincident lines meets a
+// parallel dimension whose far end is the reference line.
+bool parallel_reaches(geometry_node* line, geometry_node* reference) {
+  pointer_stack links;
+  dimension_collect_visitor walk(links, 2);
+  line->traverse(&walk, nullptr, walk.bit());
+  line->visit_and_release(&walk);
+  void* p;
+  while (links.pop(&p)) {
+    auto* l = static_cast<d_link*>(p);
+    if (l->constraint->d_type() == KSL_PARALLEL && l->far_node() == reference) return true;
+  }
+  return false;
+}
+}  // namespace
+
+geometry_node* geometry_node::find_line_through(const vec& point, geometry_node* reference,
+                                                int mode, constraint_node** joining) {
+  int32_t joined_by = geometry.type == KSL_POINT ? KSL_COINCIDENT : KSL_TANGENT;
+  geometry_node* found = nullptr;
+  any_visible(this, [&](d_link* l, d_node* d) {
+    if (!d || d->d_type() != joined_by) return false;
+    geometry_node* line = l->far_node();
+    if (line->geometry.type != KSL_LINE) return false;
+    if (!(vec_length(vec_sub(g_line_point(line->geometry), point)) < res_linear())) return false;
+    logical aligned =
+        mode == KSL_PARALLEL
+            ? g_parallel(line->geometry, reference->geometry, res_linear(), res_angular())
+            : g_perpendicular(line->geometry, reference->geometry, res_linear(), res_angular());
+    if (!aligned || !parallel_reaches(line, reference)) return false;
+    found = line;
+    if (joining) *joining = d;
+    return true;
+  });
+  return found;
+}
+
 void geometry_node::process_rigid_group() {
   if (geometry.type == KSL_LINE)
     tidy_line_group(true);
@@ -395,7 +437,8 @@ void geometry_node::mark_direction_group(uint32_t bit, bool clear, node_link* ar
     if (far->geometry.type != KSL_LINE) return;
     if (d->d_type() != KSL_PARALLEL && d->d_type() != KSL_PERPENDICULAR) return;
     // A dimension measured from another pair ties the directions only
-    // through its own line-pair test.
+    // through the line-pair test of its chain, which no dimension class
+    // here carries: such a dimension does not tie them.
     if (d->measures_own_value()) return;
     far->mark_direction_group(bit, clear, l->partner);
   });

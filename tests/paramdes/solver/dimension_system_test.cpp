@@ -160,10 +160,13 @@ TEST_F(DimensionSystemTest, EvaluationWithoutAnalysisReportsTheResetStatuses) {
   sys.fix(p);
   ksl_test::reset_recorder();
   sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
-  // Nothing places the geometry: nothing moves, the dimension stays over
-  // defined, and statuses that did not change are not reported.
+  // Nothing places the geometry: nothing moves, the free point is left
+  // coupled and the dimension stays over defined; the fixed point's status
+  // did not change and is not reported.
   EXPECT_EQ(ksl_test::rec().count("transform"), 0);
-  EXPECT_EQ(ksl_test::rec().count("g_status"), 0);
+  ASSERT_EQ(ksl_test::rec().g_statuses.size(), 1u);
+  EXPECT_EQ(ksl_test::rec().g_statuses[0].handle, apps[1].get());
+  EXPECT_EQ(ksl_test::rec().g_statuses[0].now, G_OVER_DEFINED);
   EXPECT_EQ(sys.status_d(d), D_OVER_DEFINED);
   ASSERT_EQ(ksl_test::rec().d_statuses.size(), 1u);
   EXPECT_EQ(ksl_test::rec().d_statuses[0].now, D_OVER_DEFINED);

@@ -166,6 +166,35 @@ TEST_F(GeometryNodeTest, CountsAndTypeTests) {
   EXPECT_EQ(free_count, 3);
 }
 
+TEST_F(GeometryNodeTest, CompareByGeometryThenCreation) {
+  // Created first but further right: the position decides, not the
+  // creation order.
+  geometry_node* right = add(KSL_POINT, {2, 0});
+  geometry_node* left = add(KSL_POINT, {1, 0});
+  EXPECT_EQ(right->compare_position(left), 1);
+  EXPECT_EQ(left->compare_position(right), -1);
+  // A point sorts after a line whatever was created first.
+  geometry_node* line = add(KSL_LINE, {0, 0});
+  EXPECT_EQ(line->compare_position(left), -1);
+  EXPECT_EQ(left->compare_position(line), 1);
+  // Equal geometries: the older node answers 1, the newer -1.
+  geometry_node* again = add(KSL_POINT, {1, 0});
+  EXPECT_EQ(left->compare_position(again), 1);
+  EXPECT_EQ(again->compare_position(left), -1);
+  // Two equal internal points order by creation too, never both -1.
+  constraint_list& internal = cs().internal_dimension_list;
+  geometry_node* p1 = add(KSL_CIRCLE, {5, 5})->point_for(&internal);
+  geometry_node* p2 = add(KSL_CIRCLE, {5, 5})->point_for(&internal);
+  ASSERT_NE(p1, p2);
+  EXPECT_EQ(p1->compare_position(p2), -p2->compare_position(p1));
+}
+
+TEST_F(GeometryNodeTest, SignatureMixesDefiningValues) {
+  constexpr double pi = 3.14159265358979323846;
+  EXPECT_DOUBLE_EQ(add(KSL_POINT, {1, 2})->signature(), 1 + pi * 2);
+  EXPECT_DOUBLE_EQ(add(KSL_CIRCLE, {1, 2}, 3.0)->signature(), 1 + pi * 2 + pi * pi * 3);
+}
+
 TEST_F(GeometryNodeTest, ReportAllReachesHiddenLinksOfAFixedNode) {
   geometry_node* p = add(KSL_POINT);
   geometry_node* q = add(KSL_POINT);

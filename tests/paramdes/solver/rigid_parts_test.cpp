@@ -6,12 +6,28 @@
 namespace ksl {
 namespace {
 
+// A set of the test's own: a node of type set that holds a member list.
+class member_set : public geometry_node {
+ public:
+  member_set(void* handle, node_list* list) : geometry_node(handle, list, 0) {}
+  node_list* members() override { return &member_nodes; }
+  void erase() override {
+    while (geometry_node* m = member_nodes.first_node()) m->erase();
+    geometry_node::erase();
+  }
+  member_list member_nodes{this};
+};
+
 class RigidPartsTest : public ksl_test::GraphTest {
  protected:
   // The driver's numbering passes over the geometry list.
   void number_parts() {
     node_list& list = cs().geometry_list;
-    for (geometry_node* n = list.first_node(); n; n = list.next_node(n)) n->rigid_part = 0;
+    for (geometry_node* n = list.first_node(); n; n = list.next_node(n)) {
+      n->rigid_part = 0;
+      if (node_list* m = n->members())
+        for (geometry_node* k = m->first_node(); k; k = m->next_node(k)) k->rigid_part = 0;
+    }
     int32_t next = 1;
     for (geometry_node* n = list.first_node(); n; n = list.next_node(n))
       next = n->number_rigid_parts(next);
@@ -43,6 +59,31 @@ TEST_F(RigidPartsTest, SecondCoincidenceInOnePartIsRetired) {
   EXPECT_NE(r->rigid_part, p->rigid_part);
   EXPECT_GT(r->rigid_part, 0);
   EXPECT_EQ((first->state == kStateRetired) + (second->state == kStateRetired), 1);
+}
+
+TEST_F(RigidPartsTest, CoincidentSetMembersShareAPart) {
+  apps.push_back(std::make_unique<ksl_test::geometry>());
+  apps.back()->type = KSL_SET;
+  auto* set = new member_set(apps.back().get(), &cs().geometry_list);
+  auto member = [&](vec p) {
+    apps.push_back(std::make_unique<ksl_test::geometry>());
+    apps.back()->p = p;
+    return new geometry_node(apps.back().get(), &set->member_nodes, 0);
+  };
+  // Members are numbered newest first: the one without links comes last,
+  // after a and b took their part, and is not pulled in by them.
+  geometry_node* unlinked = member({0, 0});
+  geometry_node* a = member({0, 0});
+  geometry_node* b = member({0, 0});
+  geometry_node* c = member({4, 0});
+  for (geometry_node* m : {a, b, c}) join(KSL_DISTANCE, m, add(KSL_POINT, {9, 9}), 1);
+  number_parts();
+  EXPECT_GT(a->rigid_part, set->rigid_part);
+  EXPECT_EQ(a->rigid_part, b->rigid_part);
+  EXPECT_NE(c->rigid_part, a->rigid_part);
+  EXPECT_NE(unlinked->rigid_part, a->rigid_part);
+  EXPECT_GT(c->rigid_part, 0);
+  EXPECT_GT(unlinked->rigid_part, 0);
 }
 
 TEST_F(RigidPartsTest, DirectionClassesAndRedundantAngularDimensions) {
@@ -159,6 +200,24 @@ TEST_F(RigidPartsTest, LevelsCountLinksAndPerpendicularsComeBack) {
   EXPECT_EQ(l1->level, 5);
   EXPECT_EQ(l2->level, 4);  // two perpendiculars in a row
   EXPECT_EQ(l3->level, 4);  // a parallel keeps the level
+}
+
+TEST_F(RigidPartsTest, LevelWeightIsTheMeasuredDistanceFromTheRoot) {
+  geometry_node* root = add(KSL_POINT, {0, 0});
+  geometry_node* line = add(KSL_LINE, {5, 3}, 1.0, {1, 0});
+  geometry_node* across = add(KSL_LINE, {5, 10}, 1.0, {0, 1});
+  geometry_node* circle = add(KSL_CIRCLE, {3, 4}, 2.0);
+  join(KSL_DISTANCE, root, line, 3);
+  join(KSL_DISTANCE, root, circle, 5);
+  join(KSL_ANGLE, line, across, 1);
+  root->number_levels(1, nullptr, 0);
+  EXPECT_DOUBLE_EQ(line->placement_weight, 3.0);    // to the line, not its point
+  EXPECT_DOUBLE_EQ(circle->placement_weight, 5.0);  // to the centre
+  // A line root and a line across it have no distance to measure.
+  for (geometry_node* n : {root, line, across, circle}) n->level = -1;
+  line->number_levels(1, nullptr, 0);
+  EXPECT_DOUBLE_EQ(across->placement_weight, 0.0);
+  EXPECT_DOUBLE_EQ(root->placement_weight, 3.0);
 }
 
 TEST_F(RigidPartsTest, LevelsStopOnAbortAndAtFixedNodes) {

@@ -49,8 +49,20 @@ void KSL_parametric_direction(vec*, void*) { note("parametric_direction"); }
 
 ksl::d_type KSL_dimension_type(void* d) { note("dimension_type"); return dim(d).type; }
 double KSL_dimension_value(void* d) { note("dimension_value"); return dim(d).value; }
-ksl::dir_type KSL_directed_distance(void*, vec*, void**) { note("directed_distance"); return ksl::KSL_NOT_DIRECTED; }
-ksl::update_result KSL_dimension_point(vec*, void*, void*) { note("dimension_point"); return ksl::KSL_NOT_DONE; }
+ksl::dir_type KSL_directed_distance(void* d, vec* direction, void** line) {
+  note("directed_distance");
+  *direction = dim(d).direction;
+  *line = dim(d).reference;
+  return dim(d).direction_kind;
+}
+
+ksl::update_result KSL_dimension_point(vec* out, void* d, void* g) {
+  note("dimension_point");
+  auto it = dim(d).help.find(g);
+  if (it == dim(d).help.end()) return ksl::KSL_NOT_DONE;
+  *out = it->second;
+  return ksl::KSL_DONE;
+}
 double KSL_dimension_parameter(void*, void*) { note("dimension_parameter"); return 0.0; }
 
 ksl::e_type KSL_equation_type(void*) { note("equation_type"); return ksl::KSL_LINEAR_EQUATION; }
@@ -92,7 +104,11 @@ ksl::update_result KSL_set_minor_radius(double r, void* g) {
   return geo(g).answer;
 }
 
-void KSL_dimension_point_update(const vec*, void*, void*) { note("dimension_point_update"); }
+void KSL_dimension_point_update(const vec* p, void* d, void* g) {
+  note("dimension_point_update");
+  rec().help_updates.push_back({d, g, *p});
+  dim(d).help[g] = *p;
+}
 void KSL_dimension_parameter_update(double, void*, void*) { note("dimension_parameter_update"); }
 void KSL_variable_new_value(double, void*) { note("variable_new_value"); }
 
@@ -117,6 +133,8 @@ void KSL_e_status(ksl::d_status, ksl::d_status, void*) { note("e_status"); }
 
 int KSL_abort(void) {
   note("abort");
+  rec().sequence.push_back("abort");
+  if (rec().abort_from > 0) return rec().count("abort") >= rec().abort_from ? 1 : 0;
   return rec().abort_answer;
 }
 

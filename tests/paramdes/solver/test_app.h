@@ -23,6 +23,18 @@ struct geometry {
 struct dimension {
   ksl::d_type type = ksl::KSL_DISTANCE;
   double value = 0.0;
+  // Help points by application geometry; KSL_dimension_point answers
+  // KSL_NOT_DONE (writing nothing) for a geometry without one.
+  std::map<void*, ksl::vec> help;
+  ksl::dir_type direction_kind = ksl::KSL_NOT_DIRECTED;
+  ksl::vec direction{1, 0};
+  void* reference = nullptr;
+};
+
+struct help_update {
+  void* dimension;
+  void* geometry;
+  ksl::vec point;
 };
 
 struct transform_call {
@@ -44,7 +56,11 @@ struct recorder {
   std::vector<status_call> g_statuses;
   std::vector<status_call> underdefined;
   std::vector<status_call> d_statuses;
+  std::vector<help_update> help_updates;
+  // Every KSL_abort call, and whatever the test adds, in order.
+  std::vector<std::string> sequence;
   int abort_answer = 0;  // answered by KSL_abort
+  int abort_from = 0;    // when not 0: the poll from which abort_answer is 1
   int total() const;
   int count(const std::string& name) const;
 };

@@ -148,5 +148,67 @@ TEST_F(TraversalTest, PathsAndCollectors) {
   EXPECT_EQ(limited.count(), 1);
 }
 
+TEST_F(TraversalTest, LineThroughAPointParallelToAReference) {
+  geometry_node* reference = add(KSL_LINE, {0, 0}, 1.0, {0, 1});
+  geometry_node* p = add(KSL_POINT, {2, 0});
+  geometry_node* line = add(KSL_LINE, {2, 0}, 1.0, {0, 1});
+  geometry_node* partner = add(KSL_LINE, {2, 0}, 1.0, {0, 1});
+  d_node* on = join(KSL_COINCIDENT, p, line);
+  join(KSL_COINCIDENT, line, partner);
+  join(KSL_PARALLEL, partner, reference);  // reached through the coincident line
+  constraint_node* joining = nullptr;
+  EXPECT_EQ(p->find_line_through({2, 0}, reference, KSL_PARALLEL, &joining), line);
+  EXPECT_EQ(joining, on);
+  EXPECT_EQ(kit().mark_mask, 0u);
+  EXPECT_FALSE(any_marked(cs()));
+
+  // A parallel line with no parallel dimension to it is no reference.
+  geometry_node* loose = add(KSL_LINE, {7, 0}, 1.0, {0, 1});
+  // A circle finds its line through a tangency.
+  geometry_node* circle = add(KSL_CIRCLE, {3, 0}, 1.0);
+  geometry_node* tangent = add(KSL_LINE, {2, 0}, 1.0, {0, 1});
+  d_node* touch = join(KSL_TANGENT, circle, tangent);
+  join(KSL_PARALLEL, tangent, reference);
+  // A point at a distance from the line does not find it.
+  geometry_node* off = add(KSL_POINT, {2, 0});
+  join(KSL_DISTANCE, off, line, 0);
+  struct row {
+    geometry_node* from;
+    vec at;
+    geometry_node* reference;
+    int mode;
+    geometry_node* found;
+  };
+  const row rows[] = {
+      {p, {2, 0}, reference, KSL_PARALLEL, line},
+      {p, {2, 1}, reference, KSL_PARALLEL, nullptr},         // not at the line point
+      {p, {2, 0}, reference, KSL_PERPENDICULAR, nullptr},    // parallel, not perpendicular
+      {p, {2, 0}, loose, KSL_PARALLEL, nullptr},             // no parallel dimension
+      {circle, {2, 0}, reference, KSL_PARALLEL, tangent},
+      {off, {2, 0}, reference, KSL_PARALLEL, nullptr},
+  };
+  for (const row& r : rows) {
+    joining = nullptr;
+    geometry_node* found = r.from->find_line_through(r.at, r.reference, r.mode, &joining);
+    EXPECT_EQ(found, r.found) << r.at.y << " " << r.mode;
+    if (found == tangent) {
+      EXPECT_EQ(joining, touch);
+    }
+    if (!found) {
+      EXPECT_EQ(joining, nullptr);
+    }
+  }
+
+  // Perpendicular to the reference: the mode asks for the crossing line.
+  geometry_node* q = add(KSL_POINT, {0, 4});
+  geometry_node* cross = add(KSL_LINE, {0, 4}, 1.0, {1, 0});
+  join(KSL_COINCIDENT, q, cross);
+  join(KSL_PARALLEL, cross, reference);
+  EXPECT_EQ(q->find_line_through({0, 4}, reference, KSL_PERPENDICULAR, nullptr), cross);
+  EXPECT_EQ(q->find_line_through({0, 4}, reference, KSL_PARALLEL, nullptr), nullptr);
+  EXPECT_EQ(kit().mark_mask, 0u);
+  EXPECT_FALSE(any_marked(cs()));
+}
+
 }  // namespace
 }  // namespace ksl

@@ -50,17 +50,20 @@ TEST(SketchApp, PrintsOneLinePerGeometryAndDimension) {
   std::string error;
   ASSERT_TRUE(run_sketch(s, {}, &r, &error)) << error;
   EXPECT_EQ(r.refused, (std::vector<bool>{false, false, false, true, false}));
+  // No pass places the free geometry yet: it is left coupled and reports
+  // over defined.  The coincidence between two fixed geometries is retired
+  // before the rules run and reports not changed.
   EXPECT_EQ(printed(s, r),
             "P 0 0 G_FIXED\n"
-            "Q 10 0 G_UNKNOWN\n"
+            "Q 10 0 G_OVER_DEFINED\n"
             "L 0 0 1 0 G_FIXED\n"
-            "C 20 0 4 G_UNKNOWN\n"
-            "E 0 20 1 0 6 3 G_UNKNOWN\n"
+            "C 20 0 4 G_OVER_DEFINED\n"
+            "E 0 20 1 0 6 3 G_OVER_DEFINED\n"
             "d D_OVER_DEFINED\n"
             "r D_OVER_DEFINED\n"
             "ra D_OVER_DEFINED\n"
             "bad D_UNKNOWN\n"
-            "co D_OVER_DEFINED\n");
+            "co D_NOT_CHANGED\n");
 }
 
 TEST(SketchApp, ChangesNeedADimensionWithAValue) {

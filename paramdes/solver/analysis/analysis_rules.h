@@ -1,0 +1,51 @@
+// The rules of the structural analysis, in the order the evaluation driver
+// runs them.  Each takes some of the geometry list (G), the dimension list
+// (D), the internal dimension list (I) and the radius list (R).  Rules that
+// answer TRUE changed the graph: the driver then starts its rule loop again.
+#ifndef TARVEX_PARAMDES_SOLVER_ANALYSIS_ANALYSIS_RULES_H
+#define TARVEX_PARAMDES_SOLVER_ANALYSIS_ANALYSIS_RULES_H
+
+#include "paramdes/solver/ksl.h"
+
+namespace ksl {
+
+class node_list;
+class constraint_list;
+
+// Rule 1: numbers the geometry into groups; where fixed geometry already
+// agrees, adds internal dimensions into the scratch list, which the driver
+// moves into I when its loop ends.
+logical rule_fixed_coincidences(node_list* g, constraint_list* scratch);
+// Rules 2 and 3: retire dimensions within one group, and the second of two
+// equal dimensions between the same groups.
+logical rule_same_group_dims(constraint_list* d, constraint_list* i);
+logical rule_duplicate_dims(node_list* g);
+// Rules 4, 5, 6, 10 and 13.
+logical rule_concentric_points(node_list* g, constraint_list* i);
+logical rule_coincident_circles(node_list* g, constraint_list* i);
+logical rule_symmetric_axes(node_list* g, constraint_list* i);
+logical rule_line_circle_coincidences(node_list* g, constraint_list* i);
+logical rule_circle_ellipse_coincidences(node_list* g, constraint_list* i);
+// Rules 7, 8 and 9.
+logical rule_incident_pairs(constraint_list* d, constraint_list* i);
+logical rule_tangent_perpendicular(constraint_list* d, constraint_list* i);
+logical rule_symmetric_triples(constraint_list* d, constraint_list* i);
+// Rule 11.
+logical rule_matching_dims(node_list* g, constraint_list* d, constraint_list* i);
+// Rule 12, at most once per analysis.
+logical rule_symmetric_perpendicular(constraint_list* d, constraint_list* i, node_list* g);
+// Rules 14 to 17, 20 and 21, once after the loop when classes were numbered.
+logical rule_point_stars(node_list* g);
+logical rule_circle_chains(node_list* g);
+logical rule_curve_links(node_list* g);
+logical rule_line_circle_chains(node_list* g);
+logical rule_direction_groups(node_list* g);
+logical rule_preplace(node_list* g);
+// Rule 18, over the driver's table of class buckets.
+logical rule_order_groups(node_list** table, int length);
+// Rule 19.
+logical rule_symmetry_sides(node_list* g, constraint_list* d, constraint_list* i);
+
+}  // namespace ksl
+
+#endif

@@ -1,0 +1,335 @@
+// The analysis of an evaluation: the structural rules in their fixed order,
+// the level numbering of the minimum-move solve, and the reduction cycles
+// that sort the geometry into what is reduced one node at a time through the
+// placement queue and what is left coupled for the resolving passes.
+#include <memory>
+#include <vector>
+
+#include "paramdes/solver/analysis/analysis_rules.h"
+#include "paramdes/solver/analysis/node_reduction.h"
+#include "paramdes/solver/api/constraint_system.h"
+#include "paramdes/solver/driver/evaluation_chain.h"
+#include "paramdes/solver/driver/node_walks.h"
+#include "paramdes/solver/driver/placement_queue.h"
+#include "paramdes/solver/kit/kit_state.h"
+
+namespace ksl {
+
+namespace {
+
+// Fixed: a geometry with no freedom left.
+bool is_fixed_geometry(const geometry_node* n) {
+  return n && n->geometry.type != kNoGeometry && n->freedoms <= 0;
+}
+
+void retire_not_changed(constraint_node* c) {
+  c->retire(kStateRetired);
+  c->set_state(kStateTakenOver);
+}
+
+// Polls the abort, naming the rule about to run to the trace.
+bool aborted_before(const char* rule) {
+  if (poll_abort(false)) return true;
+  driver_trace(rule);
+  return false;
+}
+
+// Directed distances between geometries that are not lines are measured
+// along their direction by the dimension itself; their replacement by a
+// construction on internal lines joins here once the internal dimension
+// nodes that carry it exist.
+void prune_directed_distances(constraint_system&) {}
+
+void number_rigid_parts(constraint_system& sys) {
+  each_node(sys.geometry_list, [](geometry_node* n) { n->rigid_part = 0; });
+  int32_t next = 1;
+  each_top_node(sys.geometry_list, [&](geometry_node* n) { next = n->number_rigid_parts(next); });
+  sys.group_counter = next - 1;
+}
+
+// Answers the number of direction and position classes.
+int32_t number_classes(constraint_system& sys) {
+  each_node(sys.geometry_list, [](geometry_node* n) { n->clear_classes(); });
+  int32_t next = 1;
+  int32_t second = 1;
+  each_top_node(sys.geometry_list, [&](geometry_node* n) {
+    int perpendicular = 0;
+    next = n->number_classes(next, second, &perpendicular);
+  });
+  return next - 1;
+}
+
+// The geometry list sorted into 2n + 1 buckets by class for rule 18, then
+// emptied back.
+void order_groups(constraint_system& sys, int32_t n) {
+  int length = 2 * n + 1;
+  std::vector<std::unique_ptr<node_list>> buckets;
+  std::vector<node_list*> table;
+  buckets.reserve(length);
+  for (int i = 0; i < length; ++i) {
+    buckets.push_back(std::make_unique<node_list>(&sys));
+    table.push_back(buckets.back().get());
+  }
+  while (geometry_node* g = sys.geometry_list.first_node()) {
+    int32_t c = g->direction_class ? g->direction_class : g->position_class;
+    int index = c < 0 ? c + length : c;
+    if (index < 0 || index >= length) index = 0;
+    g->move_to_list(table[index]);
+  }
+  rule_order_groups(table.data(), length);
+  for (node_list* bucket : table)
+    while (geometry_node* g = bucket->first_node()) g->move_to_list(&sys.geometry_list);
+}
+
+// One pass after another until no rule changes the graph.  False when an
+// abort ended it.  n receives the class count of the last pass.
+bool rule_passes(constraint_system& sys, constraint_list* scratch, int32_t* n) {
+  node_list* g = &sys.geometry_list;
+  constraint_list* d = &sys.dimension_list;
+  constraint_list* i = &sys.internal_dimension_list;
+  bool implied_once = true;
+  bool symmetric_once = true;
+  for (;;) {
+    if (aborted_before("rule_fixed_coincidences")) return false;
+    rule_fixed_coincidences(g, scratch);
+    number_rigid_parts(sys);
+    if (aborted_before("rule_same_group_dims")) return false;
+    rule_same_group_dims(d, i);
+    if (aborted_before("rule_duplicate_dims")) return false;
+    rule_duplicate_dims(g);
+    if (poll_abort(false)) return false;
+    *n = number_classes(sys);
+    if (aborted_before("rule_concentric_points")) return false;
+    // Rules 4 to 6 run without a poll between them; the first TRUE wins.
+    if (rule_concentric_points(g, i)) continue;
+    driver_trace("rule_coincident_circles");
+    if (rule_coincident_circles(g, i)) continue;
+    driver_trace("rule_symmetric_axes");
+    if (rule_symmetric_axes(g, i)) continue;
+    if (aborted_before("rule_incident_pairs")) return false;
+    if (rule_incident_pairs(d, i)) continue;
+    if (aborted_before("rule_tangent_perpendicular")) return false;
+    if (rule_tangent_perpendicular(d, i)) continue;
+    if (implied_once) {
+      if (poll_abort(false)) return false;
+      bool added = false;
+      each_d_node(*d, [&](d_node* dim) { added = dim->add_implied_parallel(i, false) || added; });
+      implied_once = false;
+      if (added) continue;
+    }
+    if (aborted_before("rule_symmetric_triples")) return false;
+    if (rule_symmetric_triples(d, i)) continue;
+    if (aborted_before("rule_line_circle_coincidences")) return false;
+    if (rule_line_circle_coincidences(g, i)) continue;
+    if (aborted_before("rule_matching_dims")) return false;
+    if (rule_matching_dims(g, d, i)) continue;
+    if (symmetric_once) {
+      if (aborted_before("rule_symmetric_perpendicular")) return false;
+      symmetric_once = false;
+      if (rule_symmetric_perpendicular(d, i, g)) continue;
+    }
+    if (aborted_before("rule_circle_ellipse_coincidences")) return false;
+    if (!rule_circle_ellipse_coincidences(g, i)) return true;
+  }
+}
+
+bool rules_after_loop(constraint_system& sys, int32_t n) {
+  node_list* g = &sys.geometry_list;
+  if (aborted_before("rule_point_stars")) return false;
+  rule_point_stars(g);
+  if (aborted_before("rule_circle_chains")) return false;
+  rule_circle_chains(g);
+  if (aborted_before("rule_curve_links")) return false;
+  rule_curve_links(g);
+  if (aborted_before("rule_line_circle_chains")) return false;
+  // Rule 17, the bucket table and rule 18 run without a poll between them.
+  rule_line_circle_chains(g);
+  driver_trace("rule_order_groups");
+  order_groups(sys, n);
+  if (aborted_before("rule_symmetry_sides")) return false;
+  rule_symmetry_sides(g, &sys.dimension_list, &sys.internal_dimension_list);
+  if (aborted_before("rule_direction_groups")) return false;
+  rule_direction_groups(g);
+  if (aborted_before("rule_preplace")) return false;
+  retire_determined(sys, sys.internal_dimension_list, false);
+  rule_preplace(g);
+  return true;
+}
+
+// The level numbering of the minimum-move solve.
+void number_levels(constraint_system& sys, int count, geometry_node* given[]) {
+  if (count > 0) {
+    for (int i = 0; i < count; ++i) {
+      if (poll_abort(false)) return;
+      given[i]->number_levels(count + i, nullptr, 0);
+    }
+    for (int i = 0; i < count; ++i) given[i]->level = i + 1;
+    return;
+  }
+  each_d_node(sys.dimension_list, [](d_node* d) {
+    if (d->satisfied(0, 0)) return;
+    geometry_node* a = d->first_end();
+    geometry_node* b = d->second_end();
+    int links_a = a->dimension_links->visible;
+    int links_b = b->dimension_links->visible;
+    if (b->is_fixed() || links_b >= links_a) a->number_levels(1, nullptr, 0);
+    if (a->is_fixed() || links_a >= links_b) b->number_levels(1, nullptr, 0);
+  });
+  each_constraint(sys.radius_list, [](constraint_node* r) {
+    if (!r->satisfied(0, 0) && r->first_link) r->first_link->holder()->number_levels(1, nullptr, 0);
+  });
+}
+
+// Reduces one node; a node that makes no step is left coupled.
+void reduce_node(constraint_system& sys, geometry_node* n, node_list* home) {
+  if (!n->reduce(&sys.solved_list, &sys.geometry_list, &sys.internal_dimension_list) ||
+      n->list() == home)
+    n->move_to_list(&sys.coupled_list);
+}
+
+// Sorts the geometry list by the nodes' resolve steps.
+bool reduction_step(constraint_system& sys) {
+  node_list reduce_list(&sys);
+  node_list ready(&sys);
+  auto give_back = [&] {
+    reduce_list.move_all(&sys.geometry_list);
+    sys.queue_list.move_all(&sys.geometry_list);
+    ready.move_all(&sys.geometry_list);
+  };
+  for (;;) {
+    while (geometry_node* g = sys.geometry_list.first_node()) {
+      geometry_node* partner = nullptr;
+      int code = g->resolve_step(&partner, 0);
+      if (code == 0 && sys.mode == KSL_MINIMUM_MOVE_SOLVE) code = 1;
+      switch (code) {
+        case 0:
+          g->move_to_list(&reduce_list);
+          break;
+        case 1:
+          g->move_to_list(sys.mode == KSL_RELAXATION_SOLVE ? &sys.coupled_list : &ready);
+          break;
+        case 2:
+          g->move_to_list(&sys.parked_list);
+          break;
+        case 3:
+          g->move_to_list(&ready);
+          break;
+        default:
+          g->move_to_list(&sys.coupled_list);
+          break;
+      }
+    }
+    if (reduce_list.empty()) break;
+    while (geometry_node* n = reduce_list.first_node()) reduce_node(sys, n, &reduce_list);
+  }
+  if (poll_abort(false)) {
+    give_back();
+    return false;
+  }
+  // From the last to the first: the order in which they were sorted.
+  while (!ready.empty()) {
+    geometry_node* n = static_cast<geometry_node*>(ready.first()->previous());
+    double weight =
+        sys.mode == KSL_MINIMUM_MOVE_SOLVE ? n->placement_weight : placement_priority(n);
+    queue_push(sys, n, weight);
+    n->move_to_list(&sys.queue_list);
+  }
+  return true;
+}
+
+// The resolving pre-pass and the resolving strategies join here once they
+// exist; until then nothing is resolved and no further cycle is asked.
+bool resolving_prepass(constraint_system&) { return false; }
+bool resolving_strategies(constraint_system&) { return false; }
+// The numeric pass joins here with the numeric system; until then the
+// coupled list stays as it is.
+bool numeric_pass(constraint_system&, int) { return false; }
+
+void settle_sets(node_list& list) {
+  each_top_node(list, [](geometry_node* n) {
+    if (n->geometry.type == KSL_SET) n->settle_internal_members();
+  });
+}
+
+}  // namespace
+
+void retire_determined(constraint_system& sys, constraint_list& dimensions, bool with_radii) {
+  each_d_node(dimensions, [](d_node* d) {
+    if (d->value_link) return;
+    int32_t type = d->d_type();
+    if (type == kSymmetricHalf) return;
+    bool fixed_ends = (is_fixed_geometry(d->first_end()) && is_fixed_geometry(d->second_end())) ||
+                      (is_fixed_geometry(d->link1()->geometry()) &&
+                       is_fixed_geometry(d->link2()->geometry()));
+    if (type == KSL_SYMMETRIC && !is_fixed_geometry(d->axis())) fixed_ends = false;
+    if (type == KSL_EQUAL_RADIUS && d->in_internal_list()) fixed_ends = false;
+    if (fixed_ends || d->is_within_one_set()) retire_not_changed(d);
+  });
+  if (!with_radii) return;
+  each_constraint(sys.radius_list, [](constraint_node* r) {
+    if (r->value_link || !r->first_link) return;
+    geometry_node* circle = r->first_link->holder();
+    if (is_fixed_geometry(circle) || circle->owning_set()) retire_not_changed(r);
+  });
+}
+
+bool run_rule_loop(constraint_system& sys) {
+  retire_determined(sys, sys.dimension_list, true);
+  constraint_list scratch(&sys);
+  int32_t n = 0;
+  bool ok = rule_passes(sys, &scratch, &n);
+  if (ok && n != 0) ok = rules_after_loop(sys, n);
+  scratch.move_all(&sys.internal_dimension_list);
+  return ok;
+}
+
+bool analyse(constraint_system& sys, int count, geometry_node* given[]) {
+  driver_trace("Original configuration");
+  prune_directed_distances(sys);
+  if (!run_rule_loop(sys)) return false;
+  if (sys.mode == KSL_MINIMUM_MOVE_SOLVE) number_levels(sys, count, given);
+  if (kit().abort_latch) return false;
+  driver_trace("Pruned configuration");
+  if (!reduction_cycles(sys)) return false;
+  sys.holding_list.move_all(&sys.coupled_list);
+  sys.state = kAnalysed;
+  return true;
+}
+
+bool reduction_cycles(constraint_system& sys) {
+  if (!reduction_step(sys)) return false;
+  if (sys.coupled_list.empty() && sys.queue_list.empty()) return true;
+  do {
+    for (;;) {
+      if (!reduction_step(sys)) return false;
+      if (sys.queue_list.empty()) break;
+      geometry_node* n = queue_pop(sys);
+      if (!n) break;
+      reduce_node(sys, n, &sys.queue_list);
+      if (poll_abort(false)) {
+        sys.queue_list.move_all(&sys.geometry_list);
+        return false;
+      }
+    }
+  } while (resolving_pass(sys));
+  return true;
+}
+
+bool resolving_pass(constraint_system& sys) {
+  sys.placement_queue->clear();
+  if (sys.coupled_list.empty()) return false;
+  driver_trace("End of resolving pass");
+  if (sys.mode == KSL_RELAXATION_SOLVE) {
+    settle_sets(sys.coupled_list);
+  } else {
+    if (resolving_prepass(sys)) return true;
+    settle_sets(sys.coupled_list);
+    if (resolving_strategies(sys)) return true;
+  }
+  if (poll_abort(false)) return false;
+  if (numeric_pass(sys, 1)) return true;
+  if (poll_abort(false)) return false;
+  return numeric_pass(sys, 0);
+}
+
+}  // namespace ksl

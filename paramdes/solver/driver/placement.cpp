@@ -1,0 +1,283 @@
+// The second half of an evaluation: anchors for given geometry, the
+// preparation and perturbation of the solved nodes, the placement passes in
+// the generic-position and the real configuration, the settling of
+// under-defined geometry, the report, the undo and the failure path.
+#include "paramdes/solver/analysis/anchors.h"
+#include "paramdes/solver/analysis/visitors.h"
+#include "paramdes/solver/api/constraint_system.h"
+#include "paramdes/solver/driver/evaluation_chain.h"
+#include "paramdes/solver/driver/node_walks.h"
+#include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/mark_bits.h"
+
+namespace ksl {
+
+namespace {
+
+// One record per group of given geometry.
+class anchor_record : public list_element {
+ public:
+  anchor_record(list_head* anchors, geometry_node* given, const anchor_pair& pair, int pass)
+      : list_element(anchors, nullptr), given(given), pair(pair), pass(pass) {
+    move_to_back();
+  }
+  geometry_node* given;
+  anchor_pair pair;
+  int pass;
+};
+
+void set_given_indices(constraint_system& sys, int count, geometry_node* given[]) {
+  auto clear = [](geometry_node* n) { n->group_index = -1; };
+  each_node(sys.solved_list, clear);
+  each_node(sys.coupled_list, clear);
+  each_node(sys.geometry_list, clear);
+  for (int i = 0; i < count; ++i)
+    if (given[i]) given[i]->group_index = i;
+}
+
+// Whether the given geometry may start a group: free, not yet reached, and
+// (for a set member) in a free set not yet reached.
+bool may_start_group(geometry_node* s, uint32_t bit) {
+  if (!s || (s->mark & bit) || s->is_fixed()) return false;
+  geometry_node* set = s->owning_set();
+  return !set || (!set->is_fixed() && !(set->mark & bit));
+}
+
+void anchor_pass(constraint_system& sys, int count, geometry_node* given[], int pass) {
+  mark_bit bit;
+  if (!bit.take()) return;
+  int group = 0;
+  for (int i = 0; i < count; ++i) {
+    geometry_node* s = given[i];
+    if (!may_start_group(s, bit.bit())) continue;
+    ++group;
+    anchor_visitor v(pass, group, bit.bit());
+    s->traverse(&v, nullptr, 0);
+    s->visit_and_release(&v);
+    for (int k = i; k < count && !anchor_complete(&v.pair); ++k)
+      if (given[k] && given[k]->group_index == group) anchor_add(&v.pair, given[k]);
+    new anchor_record(&sys.anchors, s, anchor_copy(&v.pair), pass);
+  }
+  // Every given geometry is unmarked and its group cleared again.
+  for (int i = 0; i < count; ++i) {
+    geometry_node* s = given[i];
+    if (!s) continue;
+    s->mark &= ~bit.bit();
+    if (s->group_index < 0) continue;
+    clear_index_visitor v(pass, bit.bit());
+    s->traverse(&v, nullptr, 0);
+    s->visit_and_release(&v);
+  }
+}
+
+void restore(geometry_node* n) {
+  n->restore_position();
+  n->end_copy();
+}
+
+// Advances the perturbation step 1, 2, ... 10, 1, ...
+void next_step(int* i) {
+  if (++*i > 10) *i = 1;
+}
+
+void report_statuses(constraint_system& sys) {
+  each_placed_list(sys, [](geometry_node* n) { n->report_status(); });
+  each_application_constraint(sys, [](constraint_node* c) { c->report_changed_status(); });
+}
+
+void hand_back(constraint_system& sys) {
+  each_d_node(sys.dimension_list, [](d_node* d) { d->update_application(); });
+  each_placed_list(sys, [](geometry_node* n) { n->apply_to_application(); });
+  sys.set_configuration(0);
+}
+
+}  // namespace
+
+bool build_anchors(constraint_system& sys, int count, geometry_node* given[]) {
+  if (sys.mode == KSL_MINIMUM_MOVE_SOLVE || count <= 0 || !given) {
+    set_given_indices(sys, 0, given);
+    return true;
+  }
+  if (poll_abort(false)) return false;
+  anchor_pass(sys, count, given, 1);
+  if (poll_abort(false)) return false;
+  anchor_pass(sys, count, given, 0);
+  set_given_indices(sys, count, given);
+  return true;
+}
+
+void apply_anchors(constraint_system& sys) {
+  for (list_element* e = sys.anchors.first(); e; e = sys.anchors.after(e)) {
+    auto* a = static_cast<anchor_record*>(e);
+    transform_record t;
+    anchor_apply(&a->pair, &t, a->pass);
+    if (t.is_identity()) continue;
+    free_transform_visitor v(t, a->pass);
+    a->given->traverse(&v, nullptr, 0);
+    a->given->visit_and_release(&v);
+  }
+}
+
+bool before_placement(constraint_system& sys) {
+  if (poll_abort(false)) return false;
+  each_node(sys.solved_list, [](geometry_node* n) { n->unhide_member_links(); });
+  return true;
+}
+
+bool prepare_placement(constraint_system& sys) {
+  each_node(sys.solved_list, restore);
+  each_node(sys.solved_list, [](geometry_node* n) { n->mark_solved(); });
+  each_node(sys.coupled_list, restore);
+  each_node(sys.parked_list, restore);
+  each_constraint_list(sys, [](constraint_node* c) { c->prepare_rerun(); });
+  each_top_node(sys.coupled_list, [](geometry_node* n) { n->set_state_v(n->state); });
+  each_node(sys.solved_list, [](geometry_node* n) { n->hide_chain_links(); });
+  return true;
+}
+
+void perturb(constraint_system& sys) {
+  int i = 1;
+  each_top_node(sys.solved_list, [&](geometry_node* n) {
+    if (n->move_by(i * 0.1, 1.0, 0)) next_step(&i);
+  });
+
+  // Components of the coupled list that fixed geometry does not reach move
+  // rigidly, each by its own step.
+  fixed_count_visitor fixed;
+  mark_bit moved;
+  if (!fixed.bit() || !moved.take()) return;
+  uint32_t bits = fixed.bit() | moved.bit();
+  each_top_node(sys.coupled_list, [&](geometry_node* n) {
+    if ((n->mark & fixed.bit()) || n->geometry.type == kNoGeometry) return;
+    if (n->is_fixed() || n->freedoms <= 0) n->traverse(&fixed, nullptr, 0);
+  });
+  each_top_node(sys.coupled_list, [&](geometry_node* n) {
+    if ((n->mark & bits) || n->geometry.type == kNoGeometry) return;
+    transform_record t;
+    double radius = 0.0;
+    double minor = 0.0;
+    generic_transform(i * 0.1, 1.0, &t, &radius, &minor);
+    early_move_visitor v(t, moved.bit());
+    n->traverse(&v, nullptr, 0);
+    n->visit_and_release(&v);
+    next_step(&i);
+  });
+  // The walks may have reached beyond the coupled list.
+  for (node_list* l : {&sys.geometry_list, &sys.solved_list, &sys.coupled_list, &sys.parked_list})
+    l->clear_marks(bits);
+}
+
+bool place_pass(constraint_system& sys, int real_pass) {
+  sys.placement_flag = TRUE;
+  if (sys.solved_list.empty()) return true;
+  int other_modes = sys.mode != KSL_MINIMUM_MOVE_SOLVE ? 1 : 0;
+  bool aborted = false;
+  each_top_node(sys.solved_list, [&](geometry_node* n) {
+    if (aborted || (aborted = poll_abort(false))) return;
+    bool placed = n->place(real_pass, other_modes, 0);
+    if (poll_abort(false)) {
+      aborted = true;
+      return;
+    }
+    if (placed) return;
+    sys.placement_flag = FALSE;
+    if (real_pass) {
+      n->spread_not_changed();
+      if (n->state != kStateReset) n->spread_not_consistent();
+    }
+  });
+  if (aborted) return false;
+  return !poll_abort(false);
+}
+
+void settle_definitions(constraint_system& sys, int mode) {
+  each_top_node(sys.solved_list, [&](geometry_node* n) {
+    if (!n->is_internal() && n->state >= kStateSolved && n->state <= kStateUnderDefined)
+      n->settle_definition(mode);
+  });
+}
+
+bool satisfaction_check(constraint_system& sys, int mode) {
+  if (satisfaction_check_switch == 0) return true;
+  int level = (mode == 2 || sys.placement_flag) ? 2 : 1;
+  auto check = [&](constraint_node* c) {
+    if (c->state == kStateSolved) c->satisfied(mode, level);
+  };
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (d->substitute && d->directed_direction(nullptr) != KSL_NOT_DIRECTED &&
+        d->acting_node()->state != kStateSolved)
+      return;
+    check(d);
+  });
+  each_constraint(sys.internal_dimension_list, check);
+  each_constraint(sys.radius_list, check);
+  each_constraint(sys.internal_radius_list, check);
+  each_constraint(sys.equation_list, check);
+  each_constraint(sys.internal_equation_list, check);
+  return true;
+}
+
+bool report(constraint_system& sys) {
+  each_d_node(sys.dimension_list, [](d_node* d) {
+    if (d->state == kStateRetired || d->state == kStateImplied) d->settle_retired_state();
+  });
+  each_constraint_list(sys, [](constraint_node* c) { c->merge_status(c->status_of_state()); });
+  auto merge_application = [](geometry_node* n) {
+    if (!n->is_internal()) n->merge_status(n->status_of_state());
+  };
+  auto merge_internal = [](geometry_node* n) {
+    if (n->is_internal()) n->merge_status(n->status_of_state());
+  };
+  each_node(sys.coupled_list, merge_application);
+  each_node(sys.solved_list, merge_application);
+  each_node(sys.coupled_list, merge_internal);
+  each_node(sys.solved_list, merge_internal);
+  auto merge_members = [](geometry_node* n) {
+    if (!n->is_internal() && n->geometry.type == KSL_SET) n->merge_member_status();
+  };
+  each_node(sys.coupled_list, merge_members);
+  each_node(sys.solved_list, merge_members);
+  each_d_node(sys.dimension_list, [](d_node* d) { d->update_help_points(); });
+  each_d_node(sys.internal_dimension_list, [](d_node* d) { d->update_help_points(); });
+  hand_back(sys);
+  report_statuses(sys);
+  sys.state = kReported;
+  clear_mark_mask();
+  return true;
+}
+
+void undo(constraint_system& sys) {
+  sys.set_configuration(1);
+  auto swap_help = [&] {
+    each_d_node(sys.dimension_list, [](d_node* d) { d->swap_help_points(); });
+  };
+  if (sys.state == kReported || sys.state == kUndone) {
+    each_placed_list(sys, [](geometry_node* n) { n->invert_motion(); });
+    swap_help();
+    each_placed_list(sys, [](geometry_node* n) { n->swap_saved(); });
+    each_application_constraint(sys, [](constraint_node* c) { c->swap_saved(); });
+    sys.state = sys.state == kReported ? kUndone : kReported;
+  } else {
+    sys.drop_results(false);
+    each_node(sys.geometry_list, [](geometry_node* n) { n->invert_motion(); });
+    swap_help();
+    each_node(sys.geometry_list, [](geometry_node* n) { n->swap_saved(); });
+    each_application_constraint(sys, [](constraint_node* c) { c->swap_saved(); });
+  }
+  hand_back(sys);
+  report_statuses(sys);
+}
+
+void fail_evaluation(constraint_system& sys) {
+  sys.drop_results(true);
+  each_top_node(sys.geometry_list, [](geometry_node* n) {
+    n->set_state(kStateUnsolved);
+    n->take_flag();
+  });
+  each_application_constraint(sys, [](constraint_node* c) {
+    c->set_state(kStateUnsolved);
+    c->take_flag();
+  });
+}
+
+}  // namespace ksl

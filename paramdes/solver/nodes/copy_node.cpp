@@ -1,0 +1,129 @@
+#include "paramdes/solver/nodes/copy_node.h"
+
+#include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/resolve/resolving_links.h"
+
+namespace ksl {
+
+geometry_copy_node::geometry_copy_node(geometry_node* node, node_list* list)
+    : geometry_node(node->geometry.handle, list, node->geometry.internal), copied_(node) {
+  reset();
+  rigid_part = node->rigid_part;
+  direction_class = node->direction_class;
+  position_class = node->position_class;
+  radius_class = node->radius_class;
+  line_group = node->line_group;
+  level = node->level;
+  placement_weight = node->placement_weight;
+}
+
+geometry_node* copy_root(geometry_node* node) {
+  while (geometry_node* c = node->copied_node()) node = c;
+  return node;
+}
+
+void geometry_copy_node::merge_status(g_status s) {
+  geometry_node* copied = copied_;
+  copied->merge_status(s);
+  if (geometry_node* set = owning_set())
+    if (copied->status != G_FIXED) set->merge_status(copied->status);
+}
+
+namespace {
+// The rigid group of a node, collected under a fresh bit that is cleared
+// again.
+void rigid_group(geometry_node* node, pointer_stack& out) {
+  mark_bit bit;
+  if (!bit.take()) return;
+  node->collect_group(bit.bit(), &out);
+  node->collect_group(bit.bit(), nullptr);
+}
+
+bool ties_directions(const d_link* l, const d_node* d) {
+  if (!(d->is_analysis_only() || !l->hidden)) return false;
+  if (l->far_node()->geometry.type != KSL_LINE) return false;
+  if (d->d_type() != KSL_PARALLEL && d->d_type() != KSL_PERPENDICULAR) return false;
+  return !d->measures_own_value();
+}
+
+// Whether the lines that parallel and perpendicular dimensions tie to the
+// line form a cycle: more ties than lines less one.
+bool direction_group_closes(geometry_node* line) {
+  mark_bit bit;
+  if (!bit.take()) return false;
+  uint32_t b = bit.bit();
+  pointer_stack todo, seen;
+  line->mark |= b;
+  todo.push(line);
+  seen.push(line);
+  int ties = 0;
+  void* p;
+  while (todo.pop(&p)) {
+    auto* n = static_cast<geometry_node*>(p);
+    link_list* links = n->dimension_links;
+    for (node_link* l = links->first_link(); l; l = links->next_link(l)) {
+      auto* dl = static_cast<d_link*>(l);
+      d_node* d = l->constraint->as_d_node();
+      if (!d || !ties_directions(dl, d)) continue;
+      ++ties;
+      geometry_node* far = dl->far_node();
+      if (far->mark & b) continue;
+      far->mark |= b;
+      todo.push(far);
+      seen.push(far);
+    }
+  }
+  int lines = seen.count();
+  while (seen.pop(&p)) static_cast<geometry_node*>(p)->mark &= ~b;
+  // Each tie was counted from both of its ends.
+  return ties / 2 >= lines;
+}
+}  // namespace
+
+void geometry_copy_node::merge_into(geometry_node* target, int mode) {
+  if (target == this) return;
+  if (target != copied_ && copy_root(this) != copy_root(target)) return;
+
+  pointer_stack r, s;
+  rigid_group(this, r);
+  rigid_group(target, s);
+  geometry_node* y = nullptr;
+  void* p;
+  while (r.pop(&p)) {
+    auto* x = static_cast<geometry_node*>(p);
+    if (!s.pop(&p)) continue;
+    y = static_cast<geometry_node*>(p);
+    if (y->underlying_node() != x->underlying_node()) {
+      s.push(y);
+      for (int i = 0; s.get(i, &p); ++i) {
+        y = static_cast<geometry_node*>(p);
+        if (y->underlying_node() == x->underlying_node()) break;
+      }
+    }
+    node_link* first = y->dimension_links->visible > 0 ? y->dimension_links->first_link() : nullptr;
+    while (node_link* h = x->dimension_links->first_link()) {
+      d_node* d = h->constraint->as_d_node();
+      bool rigid = mode ? rigid_link(d) : d->is_plain_rigid();
+      if (!h->hidden && rigid) {
+        d->erase();
+      } else if (d->in_internal_list() && d->d_type() == KSL_PARALLEL &&
+                 d->first_end()->rigid_part == d->second_end()->rigid_part) {
+        d->erase();
+      } else {
+        h->move_to_node(y);
+      }
+    }
+    if (first) first->move_to_front();
+    if (geometry_node* copied = x->copied_node()) copied->detach_derived(x);
+    for (int i = 0; geometry_node* e = x->member_at(i); ++i) {
+      e->copy_hook(y);
+      y->attach_derived(e);
+    }
+    x->erase();
+  }
+  if (y && y->geometry.type == KSL_LINE && direction_group_closes(y)) y->tidy_line_group(false);
+}
+
+}  // namespace ksl

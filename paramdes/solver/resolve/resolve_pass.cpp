@@ -1,0 +1,121 @@
+// The resolving step's graph split: three strategies over the unresolved
+// list, then every rigid node made is offered to reduction or dissolved.
+#include <vector>
+
+#include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/resolve/graph_split.h"
+#include "paramdes/solver/resolve/resolving_links.h"
+#include "paramdes/solver/resolve/rigid_node.h"
+
+namespace ksl {
+
+namespace {
+bool any_unfixed(node_list* list) {
+  for (geometry_node* n = list->first_node(); n; n = list->next_node(n))
+    if (n->geometry.type == kNoGeometry || n->freedoms > 0) return true;
+  return false;
+}
+
+// Clears the whole mark word of every node of the lists and of every
+// constraint on their dimension links.
+void take_flags(std::initializer_list<node_list*> lists) {
+  for (node_list* list : lists)
+    for (geometry_node* n = list->first_node(); n; n = list->next_node(n)) {
+      n->take_flag();
+      link_list* links = n->dimension_links;
+      for (node_link* l = links->first_link(); l; l = links->next_link(l))
+        l->constraint->take_flag();
+    }
+}
+
+// Moves both links of an internal dimension to the front of their lists.
+void links_to_front(d_node* d) {
+  if (!d) return;
+  d->link1()->move_to_front();
+  d->link2()->move_to_front();
+}
+
+std::vector<rigid_node*> pop_all(pointer_stack& stack) {
+  std::vector<rigid_node*> out;  // newest first
+  void* p;
+  while (stack.pop(&p)) out.push_back(static_cast<rigid_node*>(p));
+  return out;
+}
+}  // namespace
+
+bool resolve(constraint_list* internal_dimensions, constraint_list* internal_radii,
+             node_list* unresolved, node_list* pending, node_list* derived) {
+  if (!any_unfixed(unresolved)) return false;
+  number_for_resolving(unresolved);
+  mark_bit bit;
+  uint32_t mark = bit.take();
+  if (!mark) return false;
+  pointer_stack rigid_nodes;
+  // The dependants recorded for further analysis, in recording order.
+  std::vector<std::pair<geometry_node*, d_node*>> dependants;
+
+  {
+    resolver_first first(&rigid_nodes, unresolved, pending, derived, internal_dimensions,
+                         internal_radii);
+    first.run_over_list(mark);
+  }
+  {
+    std::vector<rigid_node*> made = pop_all(rigid_nodes);
+    for (rigid_node* r : made) {
+      d_node* second = nullptr;
+      geometry_node* g = r->dependant(&second);
+      dependants.emplace_back(g, second);
+    }
+    for (auto it = made.rbegin(); it != made.rend(); ++it) rigid_nodes.push(*it);
+  }
+  {
+    resolver_second second(&rigid_nodes, unresolved, pending, derived, internal_dimensions,
+                           internal_radii);
+    for (auto it = dependants.rbegin(); it != dependants.rend(); ++it) {
+      links_to_front(it->second);
+      if (it->first && !(it->first->mark & mark)) second.analyse(it->first, mark);
+    }
+    second.run_over_list(mark);
+  }
+  take_flags({unresolved, pending, derived});
+
+  // Readiness: wait, keep and analyse further, or dissolve.
+  {
+    std::vector<rigid_node*> made = pop_all(rigid_nodes);
+    std::vector<rigid_node*> kept;
+    for (rigid_node* r : made) {
+      int ready = r->readiness();
+      if (ready == 2) {
+        r->dissolve(1);
+        continue;
+      }
+      if (ready == 1) {
+        d_node* second = nullptr;
+        geometry_node* g = r->dependant(&second);
+        dependants.emplace_back(g, second);
+      }
+      kept.push_back(r);
+    }
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) rigid_nodes.push(*it);
+  }
+  take_flags({unresolved, pending, derived});
+
+  bool progress = false;
+  {
+    std::vector<rigid_node*> made = pop_all(rigid_nodes);
+    for (rigid_node* r : made) {
+      if (r->offer(pending))
+        progress = true;
+      else
+        r->dissolve(1);
+    }
+  }
+  unresolved->clear_node_ordinals();
+  pending->clear_node_ordinals();
+  take_flags({unresolved, pending, derived});
+  return progress;
+}
+
+}  // namespace ksl
