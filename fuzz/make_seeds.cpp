@@ -1,0 +1,82 @@
+// Writes the seed corpus of the fuzz targets from the tests' drawing
+// builder: small drawings in both byte orders, plain and packed, and
+// compression blocks.  Run from the top of the tree:
+//   build-fuzz/bin/fuzz_seeds fuzz/corpus
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "idmsys/dwgclient/drawing_pack.h"
+#include "tests/idmsys/dwgclient/drawing_builder.h"
+
+namespace {
+
+using dwgtest::Bytes;
+
+void save(const std::string& dir, const std::string& name, const Bytes& b) {
+  std::filesystem::create_directories(dir);
+  std::string path = dir + "/" + name;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::perror(path.c_str());
+    return;
+  }
+  std::fwrite(b.data(), 1, b.size(), f);
+  std::fclose(f);
+}
+
+Bytes packed(const Bytes& plain) {
+  DwgPackSource src{nullptr, plain.data(), static_cast<int32_t>(plain.size())};
+  DwgPackTarget tgt{};
+  if (dwg_pack(DWG_SRC_MEM, &src, 1, 0, DWG_TGT_MEM, &tgt) != 0) return plain;
+  Bytes out(static_cast<uint8_t*>(tgt.address), static_cast<uint8_t*>(tgt.address) + tgt.length);
+  std::free(tgt.address);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string root = argc > 1 ? argv[1] : "fuzz/corpus";
+  std::vector<std::pair<std::string, Bytes>> drawings;
+  for (bool big : {true, false}) {
+    std::string order = big ? "be" : "le";
+    dwgtest::DrawingLayout bare;
+    bare.big_endian = big;
+    bare.data_bytes = 8;
+    drawings.push_back({"bare_" + order, dwgtest::build_drawing(bare)});
+
+    dwgtest::DrawingLayout s = bare;
+    s.list1 = dwgtest::sparse_words(12, 1);
+    s.list2 = dwgtest::sparse_words(5, 2);
+    s.tables = {{7, dwgtest::sparse_bytes(64, 3)}, {42, Bytes{1, 2, 3}}, {100, dwgtest::sparse_bytes(40, 4)}};
+    Bytes plain = dwgtest::build_drawing(s);
+    drawings.push_back({"plain_" + order, plain});
+    drawings.push_back({"packed_" + order, packed(plain)});
+
+    dwgtest::DrawingLayout all = bare;
+    all.list1 = {1, 0, 2};
+    all.tables = {{10000, dwgtest::sparse_bytes(20, 5)}, {20000, Bytes(9, 0)}};
+    drawings.push_back({"kinds_" + order, packed(dwgtest::build_drawing(all))});
+  }
+  // A version-2 drawing: its 256-byte header and some data.
+  Bytes v2(300, 0x20);
+  v2[0] = 0;
+  v2[1] = 1;
+  std::memcpy(&v2[54], DWG_HDR_SIGNATURE, 6);
+  std::memcpy(&v2[124], "1234", 4);
+  std::memcpy(&v2[128], "95123 ", 6);
+  drawings.push_back({"version2", v2});
+
+  for (const char* target : {"header", "table_dir", "unpack"})
+    for (const auto& [name, bytes] : drawings) save(root + "/" + target, name, bytes);
+
+  save(root + "/compression", "sparse", dwgtest::compress(dwgtest::sparse_bytes(100, 9)));
+  save(root + "/compression", "zeros", dwgtest::compress(Bytes(40, 0)));
+  save(root + "/compression", "dense", dwgtest::compress(Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  save(root + "/compression", "empty", dwgtest::compress(Bytes{}));
+  return 0;
+}

@@ -1,0 +1,363 @@
+#include "idmsys/dwgclient/drawing_pack.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "drawing_builder.h"
+#include "idmsys/dwgclient/drawing_body.h"
+#include "idmsys/dwgclient/service_codes.h"
+#include "support/env_guard.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dwgtest::Bytes;
+using dwgtest::DrawingLayout;
+
+// What an engine made: its code, the bytes (memory target) and the
+// length and packed kinds it reported.
+struct Result {
+  int code;
+  Bytes bytes;
+  int32_t length;
+  int32_t packed;
+};
+
+Result run(bool pack, const Bytes& in, int32_t mask, int target_kind = DWG_TGT_MEM, int mode = 1) {
+  DwgPackSource src{nullptr, in.data(), static_cast<int32_t>(in.size())};
+  DwgPackTarget tgt{};
+  int code = pack ? dwg_pack(DWG_SRC_MEM, &src, mode, mask, target_kind, &tgt)
+                  : dwg_unpack(DWG_SRC_MEM, &src, mask, target_kind, &tgt);
+  Result r{code, {}, tgt.length, tgt.packed};
+  if (tgt.address) {
+    auto* p = static_cast<uint8_t*>(tgt.address);
+    r.bytes.assign(p, p + tgt.length);
+    std::free(tgt.address);
+  }
+  return r;
+}
+
+Bytes take(void* block, int32_t length) {
+  Bytes b(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
+  std::free(block);
+  return b;
+}
+
+DrawingLayout full_drawing(bool big) {
+  DrawingLayout s;
+  s.big_endian = big;
+  s.list1 = dwgtest::sparse_words(100, 1);
+  s.list2 = dwgtest::sparse_words(37, 2);
+  s.tables = {{7, dwgtest::sparse_bytes(1000, 3)},
+              {42, dwgtest::sparse_bytes(33, 4)},  // not packable: carried along
+              {100, dwgtest::sparse_bytes(301, 5)},
+              {10000, dwgtest::sparse_bytes(0, 6)},
+              {20000, dwgtest::sparse_bytes(5000, 7)}};
+  return s;
+}
+
+class DrawingPack : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(ByteOrders, DrawingPack, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "BigEndian" : "LittleEndian"; });
+
+TEST_P(DrawingPack, PackedLayoutAndRoundTrip) {
+  DrawingLayout s;
+  s.big_endian = GetParam();
+  s.list1 = dwgtest::sparse_words(100, 9);
+  s.tables = {{7, dwgtest::sparse_bytes(1000, 10)}};
+  Bytes plain = dwgtest::build_drawing(s);
+
+  Result packed = run(true, plain, 0);
+  ASSERT_EQ(packed.code, 0);
+  EXPECT_EQ(packed.packed, 0);
+  dwgtest::Parsed p = dwgtest::parse_drawing(packed.bytes);
+  EXPECT_EQ(p.big, GetParam());
+  EXPECT_EQ(p.total, packed.bytes.size());
+  EXPECT_EQ(p.list1, 1u);
+  ASSERT_EQ(p.entries.size(), 2u);
+  EXPECT_EQ(p.entries[0].second, 5007);
+  EXPECT_EQ(p.entries[1].second, 5001);
+  EXPECT_EQ(p.tables[0], dwgtest::compress(s.tables[0].data));
+  EXPECT_EQ(p.tables[1], dwgtest::compress(dwgtest::words_bytes(s.list1, GetParam())));
+  EXPECT_EQ(p.area, packed.bytes.size() - p.dir);
+  EXPECT_TRUE(std::equal(plain.begin() + 20, plain.begin() + 520, packed.bytes.begin() + 20));
+
+  Result size_only = run(true, plain, 0, DWG_TGT_SIZE);
+  EXPECT_EQ(size_only.code, 0);
+  EXPECT_EQ(size_only.length, static_cast<int32_t>(packed.bytes.size()));
+
+  Result again = run(true, packed.bytes, 0);
+  EXPECT_EQ(again.code, 50);
+  EXPECT_EQ(again.packed, 1 | 4);
+  EXPECT_TRUE(again.bytes.empty());
+
+  Result unpacked = run(false, packed.bytes, 0);
+  ASSERT_EQ(unpacked.code, 0);
+  EXPECT_EQ(unpacked.packed, 1 | 4);
+  EXPECT_EQ(unpacked.bytes, plain);
+  EXPECT_EQ(run(false, packed.bytes, 0, DWG_TGT_SIZE).length, static_cast<int32_t>(plain.size()));
+  EXPECT_EQ(run(false, plain, 0).code, 51);
+}
+
+TEST_P(DrawingPack, EntriesRoundTripEveryKind) {
+  Bytes plain = dwgtest::build_drawing(full_drawing(GetParam()));
+  auto n = static_cast<int32_t>(plain.size());
+  void* block = nullptr;
+  int32_t length = 0, packed_kinds = -1, size = -1;
+
+  ASSERT_EQ(dwg_pack_mem(plain.data(), n, 1, 0, &block, &length), 0);
+  Bytes packed = take(block, length);
+  EXPECT_LT(packed.size(), plain.size());
+  dwgtest::Parsed p = dwgtest::parse_drawing(packed);
+  std::vector<int32_t> ids;
+  for (auto& e : p.entries) ids.push_back(e.second);
+  EXPECT_EQ(ids, (std::vector<int32_t>{5007, 42, 5100, 15000, 25000, 5001, 5002}));
+  EXPECT_EQ(p.tables[1], full_drawing(GetParam()).tables[1].data);
+
+  // A second pack has nothing to do: the entry hands out a copy.
+  ASSERT_EQ(dwg_pack_mem(packed.data(), length, 1, 0, &block, &length), 0);
+  EXPECT_EQ(take(block, length), packed);
+
+  ASSERT_EQ(dwg_unpack_mem_size(packed.data(), length, &packed_kinds, 0, &size), 0);
+  EXPECT_EQ(size, n);
+  EXPECT_EQ(packed_kinds, 63);
+  ASSERT_EQ(dwg_unpack_mem(packed.data(), length, 0, &block, &length), 0);
+  EXPECT_EQ(take(block, length), plain);
+
+  // Not packed: the size is the drawing's own, the copy one byte longer
+  // and zero-terminated.
+  ASSERT_EQ(dwg_unpack_mem_size(plain.data(), n, &packed_kinds, 0, &size), 0);
+  EXPECT_EQ(size, n);
+  EXPECT_EQ(packed_kinds, 0);
+  ASSERT_EQ(dwg_unpack_mem(plain.data(), n, 0, &block, &length), 0);
+  EXPECT_EQ(length, n);
+  EXPECT_EQ(static_cast<uint8_t*>(block)[n], 0);
+  EXPECT_EQ(take(block, length), plain);
+}
+
+TEST_P(DrawingPack, PartialMasks) {
+  Bytes plain = dwgtest::build_drawing(full_drawing(GetParam()));
+  // Only the lists, then only table 7 of the fully packed drawing.
+  Result lists = run(true, plain, 1 | 2);
+  ASSERT_EQ(lists.code, 0);
+  dwgtest::Parsed p = dwgtest::parse_drawing(lists.bytes);
+  EXPECT_EQ(p.list1, 1u);
+  EXPECT_EQ(p.list2, 1u);
+  EXPECT_EQ(p.entries[0].second, 7);
+  EXPECT_EQ(run(false, lists.bytes, 0).bytes, plain);
+
+  Result all = run(true, plain, 0);
+  Result only7 = run(false, all.bytes, 4);
+  ASSERT_EQ(only7.code, 0);
+  p = dwgtest::parse_drawing(only7.bytes);
+  EXPECT_EQ(p.list1, 1u);  // list 1 stays packed
+  EXPECT_EQ(p.entries[0], (std::pair<int32_t, int32_t>{1000, 7}));
+  EXPECT_EQ(p.entries.back().second, 5002);
+  EXPECT_EQ(run(false, only7.bytes, 0).bytes, plain);
+
+  // List 2 alone expanded: list 1 stays packed before it.
+  Result list2 = run(false, all.bytes, 2);
+  ASSERT_EQ(list2.code, 0);
+  p = dwgtest::parse_drawing(list2.bytes);
+  EXPECT_EQ(p.list1, 1u);
+  EXPECT_EQ(p.list2, 38u);
+  EXPECT_EQ(run(false, list2.bytes, 0).bytes, plain);
+}
+
+TEST(DrawingPackCodes, EngineAndEntryCodes) {
+  DrawingLayout bare;
+  Bytes plain = dwgtest::build_drawing(bare);
+  EXPECT_EQ(run(true, plain, 0).code, 50);
+  EXPECT_EQ(run(false, plain, 0).code, 51);
+  EXPECT_EQ(run(true, plain, 0, DWG_TGT_SIZE).length, static_cast<int32_t>(plain.size()));
+
+  DrawingLayout both;
+  both.list1 = {1, 2};
+  both.tables = {{5001, dwgtest::compress(Bytes(8, 1))}};
+  EXPECT_EQ(run(true, dwgtest::build_drawing(both), 0).code, 22);
+  EXPECT_EQ(run(false, dwgtest::build_drawing(both), 0).code, 22);
+
+  DrawingLayout lists;
+  lists.list1 = {1, 2};
+  EXPECT_EQ(run(true, dwgtest::build_drawing(lists), 0, DWG_TGT_MEM, 0).code, 57);
+  DrawingLayout tables;
+  tables.tables = {{7, Bytes(10, 1)}};
+  EXPECT_EQ(run(true, dwgtest::build_drawing(tables), 0, DWG_TGT_MEM, 0).code, 50);
+
+  DrawingLayout full;
+  full.list1 = {1, 2};
+  for (int i = 0; i < 16; ++i) full.tables.push_back({300 + i, Bytes(2, 1)});
+  Bytes sixteen = dwgtest::build_drawing(full);
+  EXPECT_EQ(run(true, sixteen, 0).code, 48);
+  void* block = nullptr;
+  int32_t length = 0;
+  EXPECT_EQ(dwg_pack_mem(sixteen.data(), static_cast<int32_t>(sixteen.size()), 1, 0, &block, &length), 24);
+  EXPECT_EQ(block, nullptr);
+
+  Bytes v2(300, 0);
+  v2[1] = 1;
+  std::memcpy(&v2[54], "KWT QV", 6);
+  EXPECT_EQ(run(false, v2, 0).code, 52);
+  EXPECT_EQ(dwg_unpack_mem(v2.data(), 300, 0, &block, &length), 27);
+
+  Bytes wrong_total = dwgtest::build_drawing(tables);
+  wrong_total.push_back(0);
+  EXPECT_EQ(run(true, wrong_total, 0).code, 21);
+  EXPECT_EQ(run(false, wrong_total, 0).code, 21);
+  EXPECT_EQ(run(false, Bytes(255, 0), 0).code, 59);
+  Bytes short_v3 = dwgtest::build_drawing(tables);
+  short_v3.resize(300);  // a header cut short is no drawing
+  EXPECT_EQ(run(false, short_v3, 0).code, 59);
+
+  DwgPackSource src{nullptr, plain.data(), static_cast<int32_t>(plain.size())};
+  DwgPackTarget tgt{};
+  EXPECT_EQ(dwg_pack(3, &src, 1, 0, DWG_TGT_MEM, &tgt), 55);
+  EXPECT_EQ(dwg_pack(DWG_SRC_MEM, &src, 2, 0, DWG_TGT_MEM, &tgt), 55);
+  EXPECT_EQ(dwg_unpack(DWG_SRC_MEM, &src, 0, 4, &tgt), 55);
+}
+
+// Packed drawings from outside: counts and lengths that the source does
+// not hold are refused before they decide a copy or an allocation.
+TEST(DrawingPackCodes, RefusesWhatTheSourceDoesNotHold) {
+  DrawingLayout s;
+  s.big_endian = true;
+  s.tables = {{5007, dwgtest::compress(Bytes(64, 3))}, {5001, dwgtest::compress(Bytes(8, 1))}};
+  Bytes good = dwgtest::build_drawing(s);
+  ASSERT_EQ(run(false, good, 0).code, 0);
+  size_t d = dwgtest::parse_drawing(good).dir;
+  size_t block7 = d + 20;                // the 5007 block: 32 + 8 + 64 bytes
+  size_t block1 = block7 + 32 + 8 + 64;  // the 5001 block
+  auto total = static_cast<uint32_t>(good.size());
+
+  struct Case {
+    const char* name;
+    size_t offset;
+    uint32_t value;
+    int code;       // unpacking into memory
+    int size_code;  // counting only
+  };
+  const Case cases[] = {
+      {"block length beyond its bitmap", block7 + 24, 0x6FFFFFFF, 25, 25},
+      {"block data shorter than its bitmap says", block7 + 24, 65, 25, 0},
+      {"list not of whole words", block1 + 24, 7, 25, 25},
+      {"block version 3", block7 + 20, 3, 57, 57},
+      {"table beyond the source", d + 4, 5000, 21, 21},
+      {"negative table size", d + 4, 0xFFFFFFF0u, 21, 21},
+      {"directory length below 4", d, 2, 21, 21},
+      {"directory length above 132", d, 140, 48, 48},
+      {"list 1 beyond the source", 8, total - 1, 21, 21},
+      {"negative head", 4, 0x80000010u, 21, 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes b = good;
+    dwgtest::put32(&b[c.offset], c.value, true);
+    EXPECT_EQ(run(false, b, 0).code, c.code);
+    EXPECT_EQ(run(false, b, 0, DWG_TGT_SIZE).code, c.size_code);
+    // Packing meets only packed tables here: nothing to do, unless the
+    // preamble or directory itself is refused.
+    EXPECT_EQ(run(true, b, 0).code, c.code == 25 || c.code == 57 ? 50 : c.code);
+  }
+}
+
+class DrawingPackFiles : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+  testsupport::EnvGuard drive{"QVDRIVE_T", dir.path().c_str()};
+
+  void TearDown() override { dwg_io_hooks_set(nullptr); }
+  void put(const std::string& name, const Bytes& b) {
+    testsupport::write_file(dir.file(name), std::string(b.begin(), b.end()));
+  }
+  Bytes get(const std::string& name) const {
+    std::string s = testsupport::read_file(dir.file(name));
+    return Bytes(s.begin(), s.end());
+  }
+};
+
+TEST_F(DrawingPackFiles, FileEntries) {
+  Bytes plain = dwgtest::build_drawing(full_drawing(false));
+  put("PLAIN.DWG", plain);
+  int32_t size = 0, kinds = 0;
+  ASSERT_EQ(dwg_pack_file("T:\\PLAIN.DWG", "T:\\PACKED.DWG", 1, 0, &size), 0);
+  Bytes packed = get("PACKED.DWG");
+  EXPECT_EQ(size, static_cast<int32_t>(packed.size()));
+  EXPECT_EQ(fs::status(dir.file("PACKED.DWG")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  ASSERT_EQ(dwg_unpack_file_size("T:\\PACKED.DWG", &kinds, 0, &size), 0);
+  EXPECT_EQ(size, static_cast<int32_t>(plain.size()));
+  EXPECT_EQ(kinds, 63);
+  ASSERT_EQ(dwg_unpack_file("T:\\PACKED.DWG", "T:\\AGAIN.DWG", 0, &size), 0);
+  EXPECT_EQ(get("AGAIN.DWG"), plain);
+
+  // Nothing to do: copied byte for byte.
+  ASSERT_EQ(dwg_pack_file("T:\\PACKED.DWG", "T:\\COPY.DWG", 1, 0, &size), 0);
+  EXPECT_EQ(get("COPY.DWG"), packed);
+  EXPECT_EQ(size, static_cast<int32_t>(packed.size()));
+  ASSERT_EQ(dwg_unpack_file("T:\\PLAIN.DWG", "T:\\COPY2.DWG", 0, &size), 0);
+  EXPECT_EQ(get("COPY2.DWG"), plain);
+  ASSERT_EQ(dwg_unpack_file_size("T:\\PLAIN.DWG", &kinds, 0, &size), 0);
+  EXPECT_EQ(size, static_cast<int32_t>(plain.size()));
+
+  EXPECT_EQ(dwg_unpack_file_size("T:\\NONE.DWG", &kinds, 0, &size), 24);  // 2 is no code of theirs
+
+  // Path entries: the engines' codes, with the copy codes turned into 31.
+  EXPECT_EQ(dwg_unpack_path("T:\\", "PACKED.DWG", "T:\\", "P2.DWG", 0), 0);
+  EXPECT_EQ(get("P2.DWG"), plain);
+  EXPECT_EQ(dwg_pack_path("T:\\", "PACKED.DWG", "T:\\", "P3.DWG", 1, 0), 50);
+  EXPECT_FALSE(fs::exists(dir.file("P3.DWG")));
+  EXPECT_EQ(dwg_unpack_path("T:\\", "PLAIN.DWG", "T:\\", "P3.DWG", 0), 51);
+  EXPECT_EQ(dwg_pack_path("T:\\NODIR", "PLAIN.DWG", "T:\\", "P3.DWG", 1, 0), 3);
+  EXPECT_EQ(dwg_pack_path("T:\\", "PLAIN.DWG", "T:\\", "P3.DWG", 5, 0), 55);
+  EXPECT_EQ(dwg_pack_path("T:\\", std::string(300, 'A').c_str(), "T:\\", "P3.DWG", 1, 0), 55);
+}
+
+int g_budget;
+int full_disk(int fd, const void* buffer, int count) {
+  int n = count < g_budget ? count : g_budget;
+  g_budget -= n;
+  if (n <= 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return static_cast<int>(::write(fd, buffer, static_cast<size_t>(n)));
+}
+
+TEST_F(DrawingPackFiles, FullDiskLeavesNoTarget) {
+  Bytes plain = dwgtest::build_drawing(full_drawing(true));
+  Bytes bare = dwgtest::build_drawing(DrawingLayout{});
+  put("PLAIN.DWG", plain);
+  put("BARE.DWG", bare);
+  int32_t size = 0;
+  ASSERT_EQ(dwg_pack_file("T:\\PLAIN.DWG", "T:\\OUT.DWG", 1, 0, &size), 0);
+  fs::remove(dir.file("OUT.DWG"));
+  // The disk is full at once, in the head, before the last block, and
+  // when the preamble is rewritten at the end.
+  for (int budget : {0, 100, size - 30, size + 10}) {
+    SCOPED_TRACE(budget);
+    DwgIoHooks hooks{full_disk, nullptr};
+    dwg_io_hooks_set(&hooks);
+    int32_t out = -1;
+    g_budget = budget;
+    EXPECT_EQ(dwg_pack_file("T:\\PLAIN.DWG", "T:\\OUT.DWG", 1, 0, &out), 25);
+    EXPECT_EQ(out, 0);
+    EXPECT_FALSE(fs::exists(dir.file("OUT.DWG")));
+    // Nothing to pack: the copy fails the same way.
+    g_budget = budget < static_cast<int>(bare.size()) ? budget : static_cast<int>(bare.size()) - 1;
+    EXPECT_EQ(dwg_pack_file("T:\\BARE.DWG", "T:\\OUT.DWG", 1, 0, &out), 25);
+    EXPECT_FALSE(fs::exists(dir.file("OUT.DWG")));
+    dwg_io_hooks_set(nullptr);
+  }
+  EXPECT_EQ(get("PLAIN.DWG"), plain);
+  EXPECT_EQ(get("BARE.DWG"), bare);
+}
+
+}  // namespace
