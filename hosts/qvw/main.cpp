@@ -1,16 +1,22 @@
 // qvw: the stand-in main program of the CAD system.
 //
 //   qvw [-ID id] [-DWG drawing]
+//   qvw [-M module]... SCRIPT
 //
 // Started under the name qvw it is the base program, as qvviewer the
-// viewer, as solid the solid modeller.  It opens its main window and serves
-// the launch bridge's queue file of its kind until it has been idle for a
-// while (see pdm_server.h for the settings).
+// viewer, as solid the solid modeller.  Without a script it opens its main
+// window and serves the launch bridge's queue file of its kind until it has
+// been idle for a while (see pdm_server.h for the settings).  With a script
+// it loads the modules named by -M and QVW_MODULES (and the system's
+// modules paramdes, partsfn and draftfn where present) from the library
+// folder beside its own or the loader's path, runs the session script and
+// prints its transcript (see session.h).
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "hosts/qvw/pdm_server.h"
+#include "hosts/qvw/session.h"
 
 namespace {
 
@@ -23,7 +29,7 @@ int kind_of(const char* argv0) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: qvw [-ID id] [-DWG drawing]\n");
+  std::fprintf(stderr, "usage: qvw [-ID id] [-DWG drawing]\n       qvw [-M module]... SCRIPT\n");
   return 2;
 }
 
@@ -31,14 +37,28 @@ int usage() {
 
 int main(int argc, char** argv) {
   qvw::PdmServeOptions options;
+  qvw::SessionOptions session;
   options.kind = kind_of(argc > 0 ? argv[0] : "qvw");
   for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '-') {
+      if (!session.script.empty()) return usage();
+      session.script = argv[i];
+      continue;
+    }
     bool id = std::strcmp(argv[i], "-ID") == 0;
     bool dwg = std::strcmp(argv[i], "-DWG") == 0;
-    if (!(id || dwg) || i + 1 == argc) return usage();
+    bool module = std::strcmp(argv[i], "-M") == 0;
+    if (!(id || dwg || module) || i + 1 == argc) return usage();
     if (dwg) options.dwg = argv[i + 1];  // the session id is not used yet
+    if (module) session.modules.push_back(argv[i + 1]);
     ++i;
   }
+  if (!session.script.empty()) {
+    qvw::session_modules_from_env(&session);
+    session.optional = {"paramdes", "partsfn", "draftfn"};
+    return qvw::run_session(session, stdout, stderr);
+  }
+  if (!session.modules.empty()) return usage();
   if (!qvw::pdm_serve_settings(&options)) {
     std::fprintf(stderr, "qvw: QVW_PDM_OUTCOME or QVW_IDLE_POLLS not understood\n");
     return 2;

@@ -247,6 +247,12 @@ int32_t C_subcore_msgflg(int32_t flag);  // set a message flag (4 growth failed,
 int32_t C_mgrpl_grwarea(int32_t area, int32_t capacity);  // grow the current instance's area (1 data, 2 header) to at least capacity words; 0 or 100 refused
 int32_t C_mgrpl_grwgpl(int32_t element_number);  // make GPLIST pages cover the element number; 0 or 100
 
+// --- Picks -------------------------------------------------------------------
+// The element of the current traversal nearest a position (a compound
+// element such as a dimension counts by its nearest member, returned in
+// member; a basic element is its own member).  0 found, 1 none.
+int32_t C_mgqry_nearelm(const double* point, ElemPtr* element, ElemPtr* member, double* distance);
+
 }  // extern "C"
 
 #endif

@@ -22,6 +22,12 @@ int32_t new_model();
 // the current instance; the first view of an instance becomes current.
 ElemPtr make_view(const char* id, const double* axis);
 
+// The view of an instance with a two-character id ({0, 0} none; ids are
+// compared with trailing blanks), and a view's id (two characters and a
+// NUL) and axis record; false for an element that is no view.
+ElemPtr find_view(int32_t instance, const char* id);
+bool view_info(const ElemPtr& view, char* id, double* axis);
+
 // Faults: the next n stores answer 100; the next n area growths are
 // refused; the next n abort polls answer 2 (operator asked to stop).
 void fail_stores(int n);

@@ -546,6 +546,25 @@ ElemPtr make_view(const char* id, const double* axis) {
   return e;
 }
 
+ElemPtr find_view(int32_t k, const char* id) {
+  Instance* in = instance(k);
+  if (!in || !id) return ElemPtr{0, 0};
+  char want[2] = {id[0] ? id[0] : ' ', id[0] && id[1] ? id[1] : ' '};
+  if (id[0] && id[1] && id[2]) return ElemPtr{0, 0};
+  for (const View& v : in->views)
+    if (v.id[0] == want[0] && v.id[1] == want[1]) return ElemPtr{k, v.elem};
+  return ElemPtr{0, 0};
+}
+
+bool view_info(const ElemPtr& view, char* id, double* axis) {
+  Instance* in = instance(view.model);
+  View* v = in ? ::find_view(*in, view.elem) : nullptr;
+  if (!v) return false;
+  if (id) id[0] = v->id[0], id[1] = v->id[1], id[2] = '\0';
+  if (axis) std::copy(v->axis.begin(), v->axis.end(), axis);
+  return true;
+}
+
 void fail_stores(int n) { db().faults.store_refusals = n; }
 void refuse_growth(int n) { db().faults.growth_refusals = n; }
 void answer_abort(int n) { db().faults.abort_yes = n; }

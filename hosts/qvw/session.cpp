@@ -1,0 +1,198 @@
+#include "hosts/qvw/session.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
+
+#include "hosts/qvw/model_file.h"
+#include "idmsys/sys/library.h"
+#include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/coreutil_host.h"
+#include "platform/dlgmgr/dlgmgr_host.h"
+#include "platform/ssrlib/ssrlib.h"
+#include "platform/ssrlib/ssrlib_host.h"
+
+namespace qvw {
+namespace {
+
+using dlgmgr_host::Action;
+using Entry = int32_t (*)();
+
+struct Module {
+  std::string name;
+  void* handle = nullptr;
+};
+
+// A module named without a directory is looked for first in the library
+// folder beside the program's own (bin/../lib, as the build lays them out),
+// then on the loader's path.
+std::string library_beside(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return "";
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "";
+  exe[n] = '\0';
+  std::string dir(exe);
+  dir.erase(dir.rfind('/') == std::string::npos ? 0 : dir.rfind('/'));
+  std::string path = dir + "/../lib/lib" + name + ".so";
+  return access(path.c_str(), R_OK) == 0 ? path : "";
+}
+
+std::string where(const std::string& script, const Action& a) {
+  return script + " line " + std::to_string(a.line) + " '" + a.source + "'";
+}
+
+class Session {
+ public:
+  Session(const SessionOptions& o, std::FILE* out, std::FILE* err) : options_(o), out_(out), err_(err) {}
+  ~Session() {
+    for (Module& m : modules_) SYS_mem_unload(m.handle);
+  }
+
+  int run() {
+    for (const std::string& name : options_.modules)
+      if (!load(name, true)) return 2;
+    for (const std::string& name : options_.optional) load(name, false);
+    std::string error;
+    if (!dlgmgr_host::load_script_file(options_.script, &error)) {
+      std::fprintf(err_, "qvw: %s\n", error.c_str());
+      return 2;
+    }
+    dlgmgr_host::set_host_handler([this](const Action& a, std::string* why) { return during_command(a, why); });
+    while (!dlgmgr_host::failed()) {
+      const Action* next = dlgmgr_host::peek_action();
+      if (!next) break;
+      Action a = *next;
+      dlgmgr_host::take_action();
+      if (a.kind == Action::kExpect) {
+        dlgmgr_host::check_expect(a);
+      } else if (a.kind == Action::kHost) {
+        std::string why;
+        if (!host_action(a, &why)) dlgmgr_host::fail(where(options_.script, a) + ": " + why);
+      } else {
+        dlgmgr_host::fail(where(options_.script, a) + ": no command waits for the operator");
+      }
+    }
+    dlgmgr_host::set_host_handler(nullptr);
+    std::fputs(dlgmgr_host::transcript_text().c_str(), out_);
+    if (dlgmgr_host::failed()) {
+      std::fprintf(err_, "qvw: %s\n", dlgmgr_host::failure().c_str());
+      return 1;
+    }
+    return 0;
+  }
+
+ private:
+  bool load(const std::string& name, bool required) {
+    void* h = nullptr;
+    if (std::string beside = library_beside(name); !beside.empty()) h = SYS_mem_load(beside.c_str());
+    if (!h) h = SYS_mem_load(name.c_str());
+    if (!h) {
+      if (required) std::fprintf(err_, "qvw: module %s cannot be loaded\n", name.c_str());
+      return false;
+    }
+    modules_.push_back(Module{name, h});
+    return true;
+  }
+
+  Entry find_entry(const std::string& name) {
+    for (Module& m : modules_)
+      if (void* p = SYS_mem_symfind(m.handle, name.c_str())) return reinterpret_cast<Entry>(p);
+    return nullptr;
+  }
+
+  // Host actions that may come while a command waits for the operator.
+  bool during_command(const Action& a, std::string* why) {
+    if (a.word == "svg" || a.word == "save") return host_action(a, why);
+    *why = "'" + a.word + "' while a command waits for the operator";
+    return false;
+  }
+
+  bool host_action(const Action& a, std::string* why) {
+    record(a.source);
+    if (a.word == "new") {
+      int32_t k = coreutil_host::new_model();
+      const double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
+      if (k == 0 || coreutil_host::make_view("V1", axis).elem == 0) {
+        *why = "no room for another model";
+        return false;
+      }
+      SSR_mlsr_ModelExpose(k, 1);
+      return true;
+    }
+    if (a.word == "open") {
+      int32_t k = model_load(a.args[0], why);
+      if (k == 0) return false;
+      SSR_mlsr_ModelExpose(k, 1);
+      return true;
+    }
+    if (a.word == "save") {
+      if (!has_model(why)) return false;
+      return model_save(a.args[0], why);
+    }
+    if (a.word == "svg") {
+      if (!has_model(why)) return false;
+      ElemPtr view{};
+      if (a.args[0].size() > 1 && a.args[0][0] == '@') view = ElemPtr{MD.current_instance, std::atoi(a.args[0].c_str() + 1)};
+      else view = coreutil_host::find_view(MD.current_instance, a.args[0].c_str());
+      if (C_mgqry_getgt(&view) != ELEM_VIEW) {
+        *why = "no view " + a.args[0];
+        return false;
+      }
+      return ssrlib_host::write_svg(view, a.args[1], why);
+    }
+    if (a.word == "run") {
+      if (!has_model(why)) return false;
+      Entry entry = find_entry(a.args[0]);
+      if (!entry) {
+        *why = "no loaded module has the entry " + a.args[0];
+        return false;
+      }
+      int32_t rc = entry();
+      record("returned " + std::to_string(rc));
+      return true;
+    }
+    *why = "not a host action";
+    return false;
+  }
+
+  bool has_model(std::string* why) {
+    int32_t type = 0, sub = 0, third = 0, length = 0;
+    ElemPtr header{MD.current_instance, 1};
+    if (MD.current_instance != 0 && C_mgqry_gethdr(&header, &type, &sub, &third, &length) == 0) return true;
+    *why = "no drawing is open (new or open comes first)";
+    return false;
+  }
+
+  // Host actions go to the transcript too, so that it reads as the session.
+  static void record(const std::string& text) { dlgmgr_host::note(text); }
+
+  const SessionOptions& options_;
+  std::FILE* out_;
+  std::FILE* err_;
+  std::vector<Module> modules_;
+};
+
+}  // namespace
+
+void session_modules_from_env(SessionOptions* options) {
+  const char* v = std::getenv("QVW_MODULES");
+  if (!v) return;
+  std::string all = v, cur;
+  for (char c : all + ":") {
+    if (c == ':' || c == ',') {
+      if (!cur.empty()) options->modules.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+}
+
+int run_session(const SessionOptions& options, std::FILE* out, std::FILE* err) {
+  return Session(options, out, err).run();
+}
+
+}  // namespace qvw

@@ -1,0 +1,282 @@
+// Drawn forms of elements and the nearest-element query of a pick.
+#include "platform/coreutil/elem_shape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/coreutil/coreutil.h"
+
+namespace coreutil_shape {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr int kMaxDepth = 8;         // compound inside compound, at most
+constexpr int kArcSamples = 48;      // per full turn
+constexpr int kCubicSamples = 16;    // per Bezier segment
+constexpr int kConicSamples = 32;
+
+std::vector<double> doubles_of(const ElemPtr& e) {
+  int32_t words = C_mgqry_getdleng(&e);
+  std::vector<double> d(static_cast<size_t>(std::max(words, 0) / 2));
+  if (!d.empty()) C_mgqry_retrve(&e, static_cast<int32_t>(d.size()), 0, d.data());
+  return d;
+}
+
+// A Hermite span (p0, m0, p1, m1) as one Bezier segment appended to xy.
+void add_hermite(std::vector<double>& xy, const double* p0, const double* m0, const double* p1, const double* m1) {
+  if (xy.empty()) xy.insert(xy.end(), {p0[0], p0[1]});
+  xy.insert(xy.end(), {p0[0] + m0[0] / 3.0, p0[1] + m0[1] / 3.0, p1[0] - m1[0] / 3.0, p1[1] - m1[1] / 3.0, p1[0],
+                       p1[1]});
+}
+
+double hermite(double t, double v0, double d0, double v1, double d1) {
+  double t2 = t * t, t3 = t2 * t;
+  return (2 * t3 - 3 * t2 + 1) * v0 + (t3 - 2 * t2 + t) * d0 + (-2 * t3 + 3 * t2) * v1 + (t3 - t2) * d1;
+}
+
+// Curves (type 15) by sub-type.  Spans in Hermite form (smooth point
+// curves, ellipses): 4 header doubles, then per span start point, start
+// derivative, four constants, end derivative; the next span's start point
+// (or the last point) ends it.  Chains: double 2 the segment count, points
+// from double 4.  Conics: one rational span; its weight function is a cubic
+// in Hermite form too, and the derivatives are those of the weighted
+// coordinates.
+bool curve_piece(int32_t sub, const std::vector<double>& d, Piece* p) {
+  if (sub == 0 || sub == 1) {
+    size_t spans = d.size() >= 16 ? (d.size() - 6) / 10 : 0;
+    if (spans == 0) return false;
+    p->kind = Piece::kCubic;
+    for (size_t i = 0; i < spans; ++i) {
+      const double* s = &d[4 + 10 * i];
+      add_hermite(p->xy, s, s + 2, s + 10, s + 8);
+    }
+    return true;
+  }
+  if (sub == 3) {
+    if (d.size() < 3) return false;
+    size_t points = static_cast<size_t>(std::max(0.0, d[2])) + 1;
+    if (points < 2 || 4 + 2 * points > d.size()) return false;
+    p->kind = Piece::kPolyline;
+    p->xy.assign(d.begin() + 4, d.begin() + 4 + 2 * static_cast<long>(points));
+    return true;
+  }
+  if (sub == 4) {
+    if (d.size() < 16) return false;
+    double w0 = d[8], dw0 = d[9], w1 = d[10], dw1 = d[11];
+    p->kind = Piece::kPolyline;
+    for (int i = 0; i <= kConicSamples; ++i) {
+      double t = static_cast<double>(i) / kConicSamples;
+      double w = hermite(t, w0, dw0, w1, dw1);
+      if (std::fabs(w) < 1e-12) return false;
+      double x = hermite(t, w0 * d[4], d[6], w1 * d[14], d[12]) / w;
+      double y = hermite(t, w0 * d[5], d[7], w1 * d[15], d[13]) / w;
+      p->xy.insert(p->xy.end(), {x, y});
+    }
+    return true;
+  }
+  return false;
+}
+
+bool basic_shape(const ElemPtr& e, int32_t type, int32_t sub, Shape* out) {
+  Piece p;
+  if (type == ELEM_TEXT) {
+    int32_t subtype = 0, params[kTextParamWords] = {}, length = 0, status = 1;
+    double positions[6] = {};
+    // The length first, then the characters into a buffer of that size.
+    if (C_cptxt_brktxt(0, &e, &subtype, positions, params, &length, nullptr, &status) != 0 || length < 0)
+      return false;
+    std::string chars(static_cast<size_t>(length), '\0');
+    if (length > 0 && C_cptxt_brktxt(3, &e, &subtype, nullptr, nullptr, &length, chars.data(), &status) != 0)
+      return false;
+    float height;
+    static_assert(sizeof height == sizeof params[0]);
+    std::memcpy(&height, &params[0], sizeof height);
+    p.kind = Piece::kText;
+    p.xy = {positions[0], positions[1]};
+    p.height = height > 0 ? height : 1.0;
+    p.angle = params[5] / 10.0 * kTwoPi / 360.0;
+    p.text = std::move(chars);
+    out->pieces.push_back(std::move(p));
+    return true;
+  }
+  std::vector<double> d = doubles_of(e);
+  switch (type) {
+    case ELEM_POINT:
+      if (d.size() < 2) return false;
+      p.kind = Piece::kPoint;
+      p.xy = {d[0], d[1]};
+      break;
+    case ELEM_LINE: {
+      if (d.size() < 5) return false;
+      double nx = d[0], ny = d[1], c = d[2];
+      p.kind = Piece::kLine;
+      p.xy = {c * nx + d[3] * ny, c * ny - d[3] * nx, c * nx + d[4] * ny, c * ny - d[4] * nx};
+      break;
+    }
+    case ELEM_CIRCLE:
+      if (d.size() < 5) return false;
+      p.kind = Piece::kArc;
+      p.cx = d[0], p.cy = d[1], p.r = d[2], p.a0 = d[3], p.a1 = d[4];
+      break;
+    case ELEM_CURVE_15:
+      if (!curve_piece(sub, d, &p)) return false;
+      break;
+    case ELEM_CURVE_21: {
+      if (d.empty()) return false;
+      size_t n = static_cast<size_t>(std::max(0.0, d[0]));
+      if (n < 2 || 1 + 2 * n > d.size()) return false;
+      p.kind = Piece::kPolyline;
+      p.xy.assign(d.begin() + 1, d.begin() + 1 + 2 * static_cast<long>(n));
+      break;
+    }
+    default:
+      return false;
+  }
+  out->pieces.push_back(std::move(p));
+  return true;
+}
+
+bool shape_at(const ElemPtr& e, Shape* out, int depth) {
+  int32_t type = 0, sub = 0, third = 0, length = 0;
+  if (C_mgqry_gethdr(&e, &type, &sub, &third, &length) != 0 || type == 0) return false;
+  out->elem = e;
+  out->type = type;
+  out->subtype = sub;
+  if (!is_compound_type(type)) return basic_shape(e, type, sub, out);
+  if (depth >= kMaxDepth) return false;
+  int32_t is_set = 0, count = 0;
+  C_meqry_qryset(&e, &is_set, &count, nullptr);
+  if (!is_set) return false;
+  out->compound = true;
+  std::vector<ElemPtr> members(static_cast<size_t>(count));
+  if (count > 0) C_meqry_getmem(&e, count, 0, members.data());
+  for (const ElemPtr& m : members) {
+    Shape ms;
+    if (shape_at(m, &ms, depth + 1)) out->members.push_back(std::move(ms));
+  }
+  return !out->members.empty();
+}
+
+double segment_distance(double x, double y, double x1, double y1, double x2, double y2) {
+  double dx = x2 - x1, dy = y2 - y1, len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? std::clamp(((x - x1) * dx + (y - y1) * dy) / len2, 0.0, 1.0) : 0.0;
+  return std::hypot(x - (x1 + t * dx), y - (y1 + t * dy));
+}
+
+double sweep_of(const Piece& p) {
+  double s = p.a1 - p.a0;
+  while (s <= 0) s += kTwoPi;
+  return std::min(s, kTwoPi);
+}
+
+}  // namespace
+
+bool is_compound_type(int32_t type) {
+  switch (type) {
+    case ELEM_SET_DATA: case ELEM_PARENT_SET: case ELEM_PARAM_SET:
+    case ELEM_CONSTR_SET_3030: case ELEM_CONSTR_SET_3031: case ELEM_CONSTR_SET_3032:
+      return false;
+    default:
+      return (type >= 3014 && type <= 3021 && type != 3017) || (type >= 9000 && type <= 9500);
+  }
+}
+
+bool shape_of(const ElemPtr& e, Shape* out) {
+  *out = Shape{};
+  return shape_at(e, out, 0);
+}
+
+std::vector<double> outline(const Piece& p) {
+  std::vector<double> pts;
+  switch (p.kind) {
+    case Piece::kPoint: case Piece::kLine: case Piece::kPolyline: case Piece::kText:
+      return p.xy;
+    case Piece::kArc: {
+      double sweep = sweep_of(p);
+      int n = std::max(4, static_cast<int>(std::ceil(kArcSamples * sweep / kTwoPi)));
+      for (int i = 0; i <= n; ++i) {
+        double a = p.a0 + sweep * i / n;
+        pts.insert(pts.end(), {p.cx + p.r * std::cos(a), p.cy + p.r * std::sin(a)});
+      }
+      return pts;
+    }
+    case Piece::kCubic: {
+      if (p.xy.size() < 8) return p.xy;
+      pts.insert(pts.end(), {p.xy[0], p.xy[1]});
+      for (size_t s = 2; s + 6 <= p.xy.size(); s += 6) {
+        const double* q = &p.xy[s - 2];
+        for (int i = 1; i <= kCubicSamples; ++i) {
+          double t = static_cast<double>(i) / kCubicSamples, u = 1 - t;
+          double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+          pts.insert(pts.end(), {b0 * q[0] + b1 * q[2] + b2 * q[4] + b3 * q[6],
+                                 b0 * q[1] + b1 * q[3] + b2 * q[5] + b3 * q[7]});
+        }
+      }
+      return pts;
+    }
+  }
+  return pts;
+}
+
+double distance(const Shape& s, double x, double y, ElemPtr* member) {
+  double best = std::numeric_limits<double>::infinity();
+  if (s.compound) {
+    for (const Shape& m : s.members) {
+      ElemPtr inner{};
+      double d = distance(m, x, y, &inner);
+      if (d < best) {
+        best = d;
+        if (member) *member = m.compound ? inner : m.elem;
+      }
+    }
+    return best;
+  }
+  for (const Piece& p : s.pieces) {
+    if (p.kind == Piece::kArc) {
+      double a = std::atan2(y - p.cy, x - p.cx) - p.a0;
+      while (a < 0) a += kTwoPi;
+      while (a >= kTwoPi) a -= kTwoPi;
+      if (a <= sweep_of(p)) {
+        best = std::min(best, std::fabs(std::hypot(x - p.cx, y - p.cy) - p.r));
+        continue;
+      }
+    }
+    std::vector<double> pts = outline(p);
+    if (pts.size() == 2) best = std::min(best, std::hypot(x - pts[0], y - pts[1]));
+    for (size_t i = 2; i + 1 < pts.size(); i += 2)
+      best = std::min(best, segment_distance(x, y, pts[i - 2], pts[i - 1], pts[i], pts[i + 1]));
+  }
+  if (member) *member = s.elem;
+  return best;
+}
+
+}  // namespace coreutil_shape
+
+extern "C" int32_t C_mgqry_nearelm(const double* point, ElemPtr* element, ElemPtr* member, double* dist) {
+  using namespace coreutil_shape;
+  *element = ElemPtr{0, 0};
+  if (member) *member = ElemPtr{0, 0};
+  double best = std::numeric_limits<double>::infinity();
+  bool best_compound = false;
+  ElemPtr cur{0, 0}, next{};
+  while (C_mgqry_nexte(&cur, &next) == 0 && next.elem != 0) {
+    cur = next;
+    Shape s;
+    if (!shape_of(cur, &s)) continue;
+    ElemPtr m{};
+    double d = distance(s, point[0], point[1], &m);
+    // A compound wins a tie with its own member: a pick on a dimension line
+    // picks the dimension when its class is admitted.
+    bool better = d < best - 1e-12 || (d <= best + 1e-12 && s.compound && !best_compound);
+    if (!better) continue;
+    best = d;
+    best_compound = s.compound;
+    *element = cur;
+    if (member) *member = m;
+  }
+  if (element->elem == 0) return 1;
+  if (dist) *dist = best;
+  return 0;
+}

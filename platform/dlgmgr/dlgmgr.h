@@ -1,0 +1,141 @@
+// dlgmgr: the dialog manager of the CAD system (menus, messages, operator
+// attention, text blocks, pop-up windows).
+//
+// Here the operator is a session script (dlgmgr_host.h): every attention
+// takes its next action, and every message, prompt, menu change and window
+// operation is recorded in a transcript.  Results are 0 for success unless
+// the line says otherwise.
+#ifndef TARVEX_PLATFORM_DLGMGR_DLGMGR_H
+#define TARVEX_PLATFORM_DLGMGR_DLGMGR_H
+
+#include <cstdint>
+
+#include "common/elem.h"
+
+extern "C" {
+
+// Attention codes.
+enum DlmAttention : int32_t {
+  DLM_ATTN_PICK = 1,      // element pick
+  DLM_ATTN_POSITION = 2,  // indicated position
+  DLM_ATTN_KEYIN = 3,     // number, angle or text keyed
+  DLM_ATTN_REPLY = 4,     // reply key: step back, or the acknowledgement
+  DLM_ATTN_MENU = 5,      // menu pick (always admitted)
+  DLM_ATTN_END = 6,       // end of the command (always admitted)
+  DLM_ATTN_WINDOW = 10,   // event of a pop-up window
+};
+
+// Mask bits of DLM_attn_attn: bit c-1 admits code c for c = 1 to 4; menu
+// picks and the end are always admitted.
+constexpr int32_t DLM_MASK_WINDOW = 0x40;      // pop-up window events
+constexpr int32_t DLM_MASK_ACK = 0x200000;     // the acknowledgement of a message (answers 4)
+constexpr int32_t DLM_PEEK_INTERRUPT = 0x100000;  // DLM_attn_peek: the operator asked to interrupt
+
+// Pop-up object kinds, as DLM_pop_QryEventType reports them.
+enum DlmObjectKind : int32_t {
+  DLM_KIND_CLOSED = 1,  // the window was closed (object 0)
+  DLM_KIND_BUTTON = 4,
+  DLM_KIND_KEYIN = 6,
+  DLM_KIND_LIST = 7,
+  DLM_KIND_DRAW = 11,
+};
+// Event codes answered by DLM_pop_QryEventType.
+enum DlmEventCode : int32_t {
+  DLM_EVENT_CLOSED = 0,
+  DLM_EVENT_PRESSED = 1,     // button; drawing area: point indicated
+  DLM_EVENT_KEYED = 10,      // key-in completed
+  DLM_EVENT_LINE = 13,       // list line chosen
+};
+
+// --- Blocks ------------------------------------------------------------------
+int32_t DLM_menu_setblock(int32_t block);
+int32_t DLM_menu_endblock(int32_t block);
+int32_t DLM_msg_setblock(int32_t block);
+int32_t DLM_msg_endblock(int32_t block);
+int32_t DLM_text_setblock(int32_t block);
+int32_t DLM_text_endblock(int32_t block);
+
+// --- Menus and the menu bar ---------------------------------------------------
+int32_t DLM_menu_setid(int32_t menu);                          // current, shown menu of the block
+int32_t DLM_menu_query(int32_t group);                         // chosen item of a group of the current menu; 0 none, -1 no menu current
+int32_t DLM_menu_change(int32_t menu, int32_t group, int32_t item);   // item chosen (0 none); menu -1 the current menu
+int32_t DLM_menu_weakchg(int32_t menu, int32_t group, int32_t item);  // item marked; answers 0
+int32_t DLM_menu_enabled(int32_t flag, int32_t menu, int32_t group, int32_t item);  // 1 enable, 0 grey; menu -1 every menu of the block, item -2 every item of the group
+int32_t DLM_mbar_atchange(int32_t item, int32_t attribute, int32_t value);  // menu bar: attribute 0 tick, 1 enable
+
+// --- Messages -----------------------------------------------------------------
+int32_t DLM_msg_pcmsg(int32_t number);
+int32_t DLM_msg_pcmsgc(int32_t number, int32_t count, const char* text);
+int32_t DLM_msg_pcmsgd(int32_t number, int32_t count, const double* values);
+int32_t DLM_msg_pcmsgi(int32_t number, int32_t count, const int32_t* values);
+int32_t DLM_msg_pcmsgxb(int32_t block, int32_t number, ...);  // pairs (kind, value) ended by 0: 1 text, 2 int32, 3 double
+int32_t DLM_msg_clrmsg(int32_t number);                       // takes message n of the current block back
+int32_t DLM_msg_clrlin(int32_t line);                         // clears message line 2, 3 or 10
+int32_t DLM_msg_clrfldb(int32_t block, int32_t number);       // clears a message's field
+int32_t DLM_msg_mmdisp();                                     // redisplays the messages
+int32_t DLM_msg_msgboxxb(int32_t block, int32_t number, int32_t buttons, int32_t default_button, int32_t);  // the default button's code
+int32_t DLM_msg_detect();                                     // acknowledges a pick
+
+// --- Attention and input --------------------------------------------------------
+int32_t DLM_attn_attn(int32_t mask, int32_t* code);
+int32_t DLM_attn_peek(int32_t mask);  // does not wait: DLM_PEEK_INTERRUPT when the operator asked to interrupt
+// After code 1: element, its type and sub-kind (2 words), the basic member
+// picked within a compound and its type and sub-kind (2 words), the pick
+// position (2 doubles); any output may be null.  Answers 2 (an element was
+// picked), 0 when the latest attention was no pick.
+int32_t DLM_attn_select(ElemPtr* element, int32_t* type, ElemPtr* member, int32_t* member_type, double* position);
+int32_t DLM_attn_ind(double* point);                        // position of the latest attention; 1 when it had none
+int32_t DLM_attn_mnuslt(int32_t* group, int32_t* item);      // after code 5; -1/-1 outside the current menu
+int32_t DLM_attn_keytext(int32_t maximum, int32_t* length, char* buffer);  // length -1 when no text was keyed; at most maximum bytes (NUL added when room)
+int32_t DLM_attn_keydbl(int32_t largest, int32_t* keyed, double* values);  // values not keyed keep the buffer
+int32_t DLM_attn_keyint(int32_t largest, int32_t* keyed, int32_t* values); // the same for integers
+int32_t DLM_attn_keyang(double* radians, double* degrees, int32_t* dms);   // keyed degrees, or degrees minutes seconds
+int32_t DLM_attn_edttxt(int32_t length, const char* text);  // hands a text back to the operator for editing
+int32_t DLM_attn_busy(int32_t on);
+
+// --- Text blocks -------------------------------------------------------------------
+int32_t DLM_text_gettext(int32_t number, int32_t size, char* buffer);       // 0, or 1 when it did not fit (cut)
+int32_t DLM_text_gettextx(int32_t number, int32_t size, char* buffer, ...);  // pairs as DLM_msg_pcmsgxb fill %1 ... %9
+
+// --- Pop-up windows ----------------------------------------------------------------
+int32_t DLM_pop_MakeWindow(int32_t window);
+int32_t DLM_pop_DisplayWindow(int32_t window);
+int32_t DLM_pop_CloseWindow(int32_t window);
+int32_t DLM_pop_SetWindowLabel(int32_t window, const char* title);
+int32_t DLM_pop_GetWindowMode(int32_t window, int32_t* mode);
+int32_t DLM_pop_SetWindowMode(int32_t window, int32_t mode);
+// The event behind attention 10: window, object, and the event record
+// (word 0 object kind, 1 event code, 2 value: list line, button flag);
+// answers the event code, -1 when the latest attention was no window event.
+int32_t DLM_pop_QryEventType(int32_t* window, int32_t* object, int32_t* record);
+int32_t DLM_pop_SetObjectEvent(int32_t window, int32_t object, int32_t event);
+int32_t DLM_pop_SetLabel(int32_t window, int32_t object, const char* text);
+int32_t DLM_pop_GetObjectSize(int32_t window, int32_t object, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+int32_t DLM_pop_SetObjectSize(int32_t window, int32_t object, int32_t x, int32_t y, int32_t width, int32_t height);
+int32_t DLM_pop_DeleteObject(int32_t window, int32_t object);
+int32_t DLM_pop_SetButtonFlag(int32_t window, int32_t object, int32_t flag);
+int32_t DLM_pop_GetButtonFlag(int32_t window, int32_t object);  // 1 pressed
+int32_t DLM_pop_SetEnabledFlag(int32_t window, int32_t object, int32_t flag);
+int32_t DLM_pop_SetKeyinText(int32_t window, int32_t field, const char* text);
+int32_t DLM_pop_GetKeyinText(int32_t window, int32_t field, char* text);  // at most the field's maximum (SetKeyinMax, default 255) bytes and a NUL
+int32_t DLM_pop_GetKeyinValue(int32_t window, int32_t field, double* value);  // 1 not a number
+int32_t DLM_pop_GetKeyinAngle(int32_t window, int32_t field, double* radians, double* degrees, int32_t* dms);
+int32_t DLM_pop_SetKeyinMax(int32_t window, int32_t field, int32_t maximum);
+int32_t DLM_pop_AddListItem(int32_t window, int32_t list, int32_t column, const char* text, int32_t mode, int32_t position);  // position 0 appends
+int32_t DLM_pop_DelListItem(int32_t window, int32_t list, int32_t one, int32_t position);  // one 0: every line
+int32_t DLM_pop_LBoxAddEnd(int32_t window, int32_t list, const char* text);
+int32_t DLM_pop_SelListItem(int32_t window, int32_t list, int32_t* line, char* text);  // chosen line (1-based; 0 none) and its text (at most 255 bytes and a NUL)
+int32_t DLM_pop_GetListItem(int32_t window, int32_t list, int32_t position, char* text);  // 1 no such line
+int32_t DLM_pop_SetListHighlight(int32_t window, int32_t list, int32_t mode, int32_t line);  // mode 8 off, others on
+int32_t DLM_pop_GetListHighlightCount(int32_t window, int32_t list);
+int32_t DLM_pop_GetListHighlightPos(int32_t window, int32_t list, int32_t* positions);  // pairs (line, 0); answers the count
+int32_t DLM_pop_SetListPosition(int32_t window, int32_t list, int32_t a, int32_t b, int32_t line);
+int32_t DLM_pop_ChgDrawActive(int32_t window, int32_t object);  // (0, 0) the main window again
+int32_t DLM_pop_GetDrawParms(int32_t window, int32_t object, double* record);  // centre x, y, pass-through, scale
+int32_t DLM_pop_SetDrawParms(int32_t window, int32_t object, const double* record);
+int32_t DLM_pop_FreeDrawArea(int32_t window, int32_t object);
+int32_t DLM_ulib_QryDisplaySize(int32_t* width, int32_t* height);
+
+}  // extern "C"
+
+#endif

@@ -1,0 +1,69 @@
+// Control of the dialog manager stand-in for the host program and tests:
+// the session script, the transcript, text tables and the failure of a run.
+#ifndef TARVEX_PLATFORM_DLGMGR_DLGMGR_HOST_H
+#define TARVEX_PLATFORM_DLGMGR_DLGMGR_HOST_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dlgmgr/session_script.h"
+
+namespace dlgmgr_host {
+
+// One line of the transcript.  Messages carry their block and number.
+struct Record {
+  std::string text;
+  bool message = false;
+  int32_t block = 0, number = 0;
+};
+
+// Drops the script, the transcript, menus, windows, texts and the failure.
+void reset();
+
+// Loads a script (replacing the one before); false with a message naming
+// the line when it cannot be read or parsed.  `name` names the script in
+// reports.
+bool load_script_text(const std::string& text, const std::string& name, std::string* error);
+bool load_script_file(const std::string& path, std::string* error);
+
+// The host's walk over the script: the next action not yet taken (null at
+// the end), and taking it.
+const Action* peek_action();
+void take_action();
+
+// Host actions met while a command waits for the operator are handed to
+// this handler; it answers false (with a reason) to refuse one, which fails
+// the run.  Without a handler every host action there fails the run.
+using HostHandler = std::function<bool(const Action&, std::string* why)>;
+void set_host_handler(HostHandler handler);
+
+// Checks an `expect message` action against the transcript: the first
+// message recorded after the action taken before it (or after the message
+// the previous check matched) must be the one named.  False fails the run.
+bool check_expect(const Action& a);
+
+// The run's failure: once failed, every attention answers 6 (end) so the
+// command leaves, and the host stops.  The first reason is kept.
+void fail(const std::string& why);
+bool failed();
+const std::string& failure();
+
+const std::vector<Record>& transcript();
+std::string transcript_text();  // the records, one a line
+void clear_transcript();
+// Adds a line of the host's own ("host: TEXT") to the transcript; it counts
+// as an action taken for the checks of `expect message`.
+void note(const std::string& text);
+
+// Texts of text blocks; a text not set reads "T<block>/<number>".  %1 to %9
+// are filled from the values of DLM_text_gettextx.
+void set_text(int32_t block, int32_t number, const std::string& text);
+
+// The current pop-up drawing target, (0, 0) the main window.
+void draw_target(int32_t* window, int32_t* object);
+
+}  // namespace dlgmgr_host
+
+#endif

@@ -1,0 +1,92 @@
+// Inner state of the dialog manager stand-in (not exported).
+#ifndef TARVEX_PLATFORM_DLGMGR_DLGMGR_STATE_H
+#define TARVEX_PLATFORM_DLGMGR_DLGMGR_STATE_H
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/dlgmgr/dlgmgr_host.h"
+
+namespace dlgmgr_state {
+
+// An enable rule: flag for (menu or -1 every menu, group, item or -2 every
+// item).  The latest rule that covers an item decides.
+struct EnableRule {
+  int32_t menu, group, item, flag;
+};
+
+struct MenuBlock {
+  int32_t current_menu = 0;                                     // 0 none
+  std::map<std::pair<int32_t, int32_t>, int32_t> chosen;        // (menu, group) -> item
+  std::vector<EnableRule> rules;
+};
+
+struct Object {
+  int32_t kind = 0;  // DlmObjectKind once known, 0 before
+  std::string label;
+  std::string keyin;
+  int32_t keyin_max = 255;
+  int32_t button = 0;
+  int32_t enabled = 1;
+  int32_t event = 0;
+  std::vector<std::string> lines;  // list lines (the columns joined by a tab)
+  std::set<int32_t> highlighted;
+  int32_t chosen_line = 0;
+  int32_t top_line = 1;
+  int32_t x = 0, y = 0, width = 100, height = 20;
+  double draw[4] = {0.0, 0.0, 0.0, 1.0};
+};
+
+struct Window {
+  bool shown = false;
+  std::string label;
+  int32_t mode = 0;
+  std::map<int32_t, Object> objects;
+};
+
+struct State {
+  std::string script_name;
+  std::vector<dlgmgr_host::Action> actions;
+  size_t next = 0;
+  dlgmgr_host::HostHandler host_handler;
+
+  std::vector<dlgmgr_host::Record> transcript;
+  size_t expect_from = 0;  // transcript position after the last checked message
+  bool failed = false;
+  std::string failure;
+
+  // The latest attention and what it carried.
+  bool has_current = false;
+  dlgmgr_host::Action current;
+  int32_t current_code = 0;
+  ElemPtr picked{}, member{};
+  int32_t picked_type[2] = {0, 0}, member_type[2] = {0, 0};
+  double position[2] = {0.0, 0.0};
+  bool has_position = false;
+
+  std::vector<int32_t> menu_blocks, msg_blocks, text_blocks;  // stacks; back() current
+  std::map<int32_t, MenuBlock> menus;
+  std::map<int32_t, std::pair<int32_t, int32_t>> menu_bar;  // item -> (ticked, enabled)
+  std::map<std::pair<int32_t, int32_t>, std::string> texts;
+  std::map<int32_t, Window> windows;
+  int32_t draw_window = 0, draw_object = 0;
+  int32_t busy = 0;
+};
+
+State& state();
+void record(const std::string& text);
+void record_message(int32_t block, int32_t number, const std::string& values);
+int32_t current_block(const std::vector<int32_t>& stack);
+std::string fmt_double(double v);
+// Whether an item of a block's menu may be picked (menus.cpp).
+// Angle outputs of a key-in in degrees: radians, degrees, d/m/s (attention.cpp).
+void angle_outputs(double degrees, double* radians, double* deg_out, int32_t* dms);
+bool item_enabled(const MenuBlock& b, int32_t menu, int32_t group, int32_t item);
+
+}  // namespace dlgmgr_state
+
+#endif

@@ -1,0 +1,129 @@
+// The script, the transcript and the failure of a run.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dlgmgr/dlgmgr_host.h"
+#include "platform/dlgmgr/dlgmgr_state.h"
+
+namespace dlgmgr_state {
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void record(const std::string& text) { state().transcript.push_back(dlgmgr_host::Record{text, false, 0, 0}); }
+
+void record_message(int32_t block, int32_t number, const std::string& values) {
+  std::string text = "message " + std::to_string(block) + " " + std::to_string(number);
+  if (!values.empty()) text += " " + values;
+  state().transcript.push_back(dlgmgr_host::Record{text, true, block, number});
+}
+
+int32_t current_block(const std::vector<int32_t>& stack) { return stack.empty() ? 0 : stack.back(); }
+
+std::string fmt_double(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
+
+}  // namespace dlgmgr_state
+
+namespace dlgmgr_host {
+
+using dlgmgr_state::state;
+
+void reset() { state() = dlgmgr_state::State{}; }
+
+bool load_script_text(const std::string& text, const std::string& name, std::string* error) {
+  std::vector<Action> actions;
+  std::string why;
+  if (!parse_script(text, &actions, &why)) {
+    if (error) *error = name + ": " + why;
+    return false;
+  }
+  dlgmgr_state::State& s = state();
+  s.script_name = name;
+  s.actions = std::move(actions);
+  s.next = 0;
+  return true;
+}
+
+bool load_script_file(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = path + ": cannot be read";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return load_script_text(text.str(), path, error);
+}
+
+const Action* peek_action() {
+  dlgmgr_state::State& s = state();
+  return s.next < s.actions.size() ? &s.actions[s.next] : nullptr;
+}
+
+void take_action() {
+  dlgmgr_state::State& s = state();
+  if (s.next < s.actions.size()) ++s.next;
+}
+
+void set_host_handler(HostHandler handler) { state().host_handler = std::move(handler); }
+
+bool check_expect(const Action& a) {
+  dlgmgr_state::State& s = state();
+  std::string where = s.script_name + " line " + std::to_string(a.line) + " '" + a.source + "': ";
+  for (size_t i = s.expect_from; i < s.transcript.size(); ++i) {
+    const Record& r = s.transcript[i];
+    if (!r.message) continue;
+    s.expect_from = i + 1;
+    if (r.block == a.group && r.number == a.item) return true;
+    fail(where + "expected message " + std::to_string(a.group) + " " + std::to_string(a.item) + ", shown was " +
+         std::to_string(r.block) + " " + std::to_string(r.number));
+    return false;
+  }
+  fail(where + "expected message " + std::to_string(a.group) + " " + std::to_string(a.item) + ", none was shown");
+  return false;
+}
+
+void fail(const std::string& why) {
+  dlgmgr_state::State& s = state();
+  if (s.failed) return;
+  s.failed = true;
+  s.failure = why;
+  dlgmgr_state::record("failed: " + why);
+}
+
+bool failed() { return state().failed; }
+const std::string& failure() { return state().failure; }
+
+const std::vector<Record>& transcript() { return state().transcript; }
+
+std::string transcript_text() {
+  std::string out;
+  for (const Record& r : state().transcript) out += r.text + "\n";
+  return out;
+}
+
+void clear_transcript() {
+  state().transcript.clear();
+  state().expect_from = 0;
+}
+
+void note(const std::string& text) {
+  dlgmgr_state::record("host: " + text);
+  state().expect_from = state().transcript.size();
+}
+
+void set_text(int32_t block, int32_t number, const std::string& text) { state().texts[{block, number}] = text; }
+
+void draw_target(int32_t* window, int32_t* object) {
+  *window = state().draw_window;
+  *object = state().draw_object;
+}
+
+}  // namespace dlgmgr_host

@@ -1,0 +1,55 @@
+// The session script: one operator or host action a line, '#' begins a
+// comment.
+//
+//   menu GROUP ITEM          menu pick (GROUP -1: outside the current menu)
+//   pick X Y                 pick of the nearest element the traversal admits
+//   pick @ELEMENT            pick of an element by pointer (@E or @MODEL/E)
+//   point X Y                indicated position
+//   key VALUE...             key-in of numbers (or an angle, or a text)
+//   text TEXT                key-in of a text (the rest of the line)
+//   back                     reply key (step back)
+//   end                      end of the command
+//   ack                      acknowledgement of a message
+//   interrupt                the interrupt key, seen by DLM_attn_peek
+//   window WINDOW OBJECT KIND [VALUE]   pop-up event; KIND button, keyin,
+//                            list, draw, close or a number; VALUE the keyed
+//                            text, the list line, or X Y of a drawing area
+//   expect message BLOCK NUMBER   the next message shown must be this one
+//   new | open FILE | run ENTRY | save FILE | svg VIEW FILE   host actions
+#ifndef TARVEX_PLATFORM_DLGMGR_SESSION_SCRIPT_H
+#define TARVEX_PLATFORM_DLGMGR_SESSION_SCRIPT_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/elem.h"
+
+namespace dlgmgr_host {
+
+struct Action {
+  enum Kind {
+    kMenu, kPick, kPoint, kKey, kText, kBack, kEnd, kAck, kInterrupt, kWindow,
+    kExpect,  // expect message BLOCK NUMBER
+    kHost,    // new, open, run, save, svg: carried out by the host program
+  };
+  Kind kind = kEnd;
+  int line = 0;            // 1-based line of the script
+  std::string source;      // the line as written (without the comment)
+  std::string word;        // the first word
+  std::vector<std::string> args;  // the other words
+  int32_t group = 0, item = 0;    // kMenu; kExpect: block, number
+  double x = 0, y = 0;            // kPick by position, kPoint, kWindow draw
+  bool by_pointer = false;        // kPick @ELEMENT
+  ElemPtr elem{};                 // kPick by pointer (model 0: the current instance)
+  std::string text;               // kKey and kText: what was keyed; kWindow: the value
+  int32_t window = 0, object = 0, object_kind = 0;  // kWindow
+};
+
+// Parses a script.  False with a message naming the line for a line that
+// is not understood.
+bool parse_script(const std::string& text, std::vector<Action>* actions, std::string* error);
+
+}  // namespace dlgmgr_host
+
+#endif

@@ -1,0 +1,34 @@
+// nlslib: national language and character sets.
+//
+// The language and the character set of new texts are settings: QVLANG
+// (1 Japanese, the default; 0 English) and QVTEXTCS (10 single-byte, 11
+// double-byte, the default for Japanese; 20 single-byte for English), read
+// from the environment the first time they are asked for, and set by
+// nlslib_set_language for tests and the host.
+#ifndef TARVEX_PLATFORM_NLSLIB_NLSLIB_H
+#define TARVEX_PLATFORM_NLSLIB_NLSLIB_H
+
+#include <cstdint>
+
+extern "C" {
+
+constexpr int32_t NLS_LANG_ENGLISH = 0;
+constexpr int32_t NLS_LANG_JAPANESE = 1;
+constexpr int32_t NLS_CS_SINGLE = 10;   // single-byte texts
+constexpr int32_t NLS_CS_DOUBLE = 11;   // double-byte (Shift-JIS) texts
+constexpr int32_t NLS_CS_ENGLISH = 20;  // single-byte texts of the English language
+
+int32_t NLS_code_getlang();                     // national language (1 Japanese)
+int32_t NLS_code_sjischk(int32_t byte);         // non-zero for a Shift-JIS lead byte
+int32_t NLS_code_sbcschk(int32_t mode, int32_t word);  // non-zero when the character starting at the
+                                                        // word's first byte (in memory order) is single-byte
+int32_t NLS_code_aspstxdm(int32_t charset);     // class of a text character set: 11 double-byte, else 10 or 20
+int32_t NLS_code_asptxsgt(int32_t what);        // (10) the character set of new texts
+
+// Host and test control: language and character set of new texts; a
+// negative value leaves that one alone.
+void nlslib_set_language(int32_t language, int32_t charset);
+
+}  // extern "C"
+
+#endif

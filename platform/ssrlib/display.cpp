@@ -1,0 +1,164 @@
+// The display record: what is drawn on each view.
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/elem_shape.h"
+#include "platform/ssrlib/ssrlib.h"
+#include "platform/ssrlib/ssrlib_host.h"
+
+namespace {
+
+using Key = std::pair<int32_t, int32_t>;
+
+struct Display {
+  std::map<Key, std::set<Key>> views;  // view -> elements drawn on it
+  std::vector<std::string> journal;
+  double mm_pixel = 0.25;
+  int32_t parts_colour = 0;
+};
+
+Display& display() {
+  static Display d;
+  return d;
+}
+
+Key key(const ElemPtr& e) { return {e.model, e.elem}; }
+std::string text(const ElemPtr& e) { return std::to_string(e.model) + "/" + std::to_string(e.elem); }
+
+constexpr int kMaxOwnerDepth = 64;
+
+void draw(const ElemPtr& e) {
+  ElemPtr v = ssrlib_host::view_of(e);
+  if (v.elem != 0 && v != e) display().views[key(v)].insert(key(e));
+}
+
+void take_off(const ElemPtr& e) {
+  for (auto& [view, elems] : display().views) elems.erase(key(e));
+}
+
+// Draws every element of an instance that has a drawn form.
+void expose(int32_t instance) {
+  C_mgoper_rsttrv(1);
+  C_mltmi_mistrv(1);
+  ElemPtr scope{instance, 0};
+  if (C_mltmi_mitrve(1, &scope) == 0) {
+    ElemPtr cur{0, 0}, next{};
+    while (C_mgqry_nexte(&cur, &next) == 0 && next.elem != 0) {
+      cur = next;
+      coreutil_shape::Shape s;
+      if (coreutil_shape::shape_of(cur, &s)) draw(cur);
+    }
+  }
+  C_mltmi_mistrv(2);
+  C_mgoper_rsttrv(2);
+}
+
+}  // namespace
+
+namespace ssrlib_host {
+
+void reset() { display() = Display{}; }
+
+const std::vector<std::string>& journal() { return display().journal; }
+
+ElemPtr view_of(const ElemPtr& e) {
+  ElemPtr cur = e;
+  for (int i = 0; i < kMaxOwnerDepth && cur.elem != 0; ++i) {
+    if (C_mgqry_getgt(&cur) == ELEM_VIEW) return cur;
+    ElemPtr up{};
+    if (C_mgqry_getvwptr(&cur, &up) != 0) break;
+    cur = up;
+  }
+  if (C_mgqry_getgt(&e) == 0) return ElemPtr{0, 0};
+  if (e.model == MD.current_instance) {
+    int32_t flag = 0;
+    ElemPtr v{};
+    if (C_meqry_getvdt(&flag, &v) == 0 && flag == 0 && v.elem != 0) return v;
+  }
+  ElemPtr start{e.model, 0}, first{};
+  return C_meqry_nextv(&start, &first) == 0 ? first : ElemPtr{0, 0};
+}
+
+std::vector<ElemPtr> shown(const ElemPtr& view) {
+  std::vector<ElemPtr> out;
+  auto it = display().views.find(key(view));
+  if (it != display().views.end())
+    for (const Key& k : it->second) out.push_back(ElemPtr{k.first, k.second});
+  return out;
+}
+
+bool is_shown(const ElemPtr& e) {
+  for (const auto& [view, elems] : display().views)
+    if (elems.count(key(e))) return true;
+  return false;
+}
+
+void set_mm_pixel(double value) { display().mm_pixel = value; }
+
+}  // namespace ssrlib_host
+
+extern "C" {
+
+int32_t SSR_ssr_ssr(int32_t mode, int32_t flag, const void* what, int32_t* status) {
+  Display& d = display();
+  if (status) *status = 1;
+  if (mode == 5) {
+    const ElemPtr* e = static_cast<const ElemPtr*>(what);
+    if (!e || C_mgqry_getgt(e) == 0) {
+      if (status) *status = 0;
+      return 1;
+    }
+    if (flag == 0) draw(*e);
+    else take_off(*e);
+    d.journal.push_back((flag == 0 ? "draw " : "off ") + text(*e));
+    if (status) *status = 0;
+    return 0;
+  }
+  const char* name = mode == 1 ? "redraw" : mode == 3 ? "update" : mode == 7 ? "walk" : "call";
+  d.journal.push_back(std::string(name) + " " + std::to_string(mode) + " " + std::to_string(flag));
+  return 0;
+}
+
+int32_t SSR_mlsr_ModelExpose(int32_t instance, int32_t code) {
+  expose(instance);
+  display().journal.push_back("expose " + std::to_string(instance) + " " + std::to_string(code));
+  return 0;
+}
+
+int32_t SSR_mlsr_AllExpose(int32_t code) {
+  // The drawing instances are the ones a walk of every instance visits.
+  C_mltmi_mistrv(1);
+  C_mltmi_mitrvs(3, 0, 0);
+  std::set<int32_t> seen;
+  C_mgoper_rsttrv(1);
+  ElemPtr cur{0, 0}, next{};
+  while (C_mgqry_nexte(&cur, &next) == 0 && next.elem != 0) {
+    cur = next;
+    seen.insert(cur.model);
+  }
+  C_mgoper_rsttrv(2);
+  C_mltmi_mistrv(2);
+  for (int32_t k : seen) expose(k);
+  display().journal.push_back("expose all " + std::to_string(code));
+  return 0;
+}
+
+int32_t SSR_ssr_ClearWindow() {
+  display().views.clear();
+  display().journal.push_back("clear");
+  return 0;
+}
+
+double SSR_qval_MMPixel() { return display().mm_pixel; }
+int32_t SSR_qcnt_PartsColor() { return display().parts_colour; }
+int32_t SSR_scnt_PartsColor(int32_t value) {
+  display().parts_colour = value;
+  return 0;
+}
+
+}  // extern "C"

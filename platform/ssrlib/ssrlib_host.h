@@ -1,0 +1,42 @@
+// Control of the display stand-in for the host program and tests: the
+// record of what is drawn, and SVG pictures of a view.
+#ifndef TARVEX_PLATFORM_SSRLIB_SSRLIB_HOST_H
+#define TARVEX_PLATFORM_SSRLIB_SSRLIB_HOST_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/elem.h"
+
+namespace ssrlib_host {
+
+// Empties the record and the journal.
+void reset();
+
+// Every display call, one a line ("draw 1/13", "off 1/13", "expose 1",
+// "clear", "update", ...).
+const std::vector<std::string>& journal();
+
+// The view an element is drawn on: its owner chain's view, else the
+// current view of its instance.
+ElemPtr view_of(const ElemPtr& e);
+
+// The elements drawn on a view, in pointer order; whether one is.
+std::vector<ElemPtr> shown(const ElemPtr& view);
+bool is_shown(const ElemPtr& e);
+
+// Model length of one pixel (SSR_qval_MMPixel).
+void set_mm_pixel(double value);
+
+// An SVG picture of a view: every element drawn on it that still exists
+// and is not hidden, compound elements (dimensions) as groups of their
+// members, highlighted elements marked.  Each element is a <g> with
+// class (point, line, arc, circle, curve, text, dimension, with
+// "highlight" added) and data-elem "MODEL/ELEMENT".
+std::string svg_of(const ElemPtr& view);
+bool write_svg(const ElemPtr& view, const std::string& path, std::string* error);
+
+}  // namespace ssrlib_host
+
+#endif

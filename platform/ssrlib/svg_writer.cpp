@@ -1,0 +1,254 @@
+// SVG pictures of a view of the display record.
+#include <iconv.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/coreutil_host.h"
+#include "platform/coreutil/elem_shape.h"
+#include "platform/ssrlib/ssrlib_host.h"
+
+namespace {
+
+using coreutil_shape::Piece;
+using coreutil_shape::Shape;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int32_t kHiddenBit = 0x2;
+constexpr int32_t kHighlightBit = 0x800;
+constexpr int kAttrWordBits = 9;
+
+std::string num(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.6g", std::fabs(v) < 1e-12 ? 0.0 : v);
+  return buf;
+}
+
+// Texts keep Shift-JIS bytes; the picture needs UTF-8.  Bytes that do not
+// convert become '?'.
+std::string to_utf8(const std::string& bytes) {
+  bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return bytes;
+  iconv_t cd = iconv_open("UTF-8", "SHIFT_JIS");
+  std::string out;
+  if (cd != reinterpret_cast<iconv_t>(-1)) {
+    std::string in = bytes;
+    out.resize(in.size() * 4 + 4);
+    char* ip = in.data();
+    char* op = out.data();
+    size_t il = in.size(), ol = out.size();
+    while (il > 0) {
+      if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1)) break;
+      if (ol == 0) break;
+      *op++ = '?', --ol, ++ip, --il;  // skip a byte that does not convert
+    }
+    out.resize(out.size() - ol);
+    iconv_close(cd);
+    return out;
+  }
+  for (char c : bytes) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+  return out;
+}
+
+std::string escape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
+    }
+  }
+  return out;
+}
+
+const char* class_of(const Shape& s) {
+  if (s.compound) return "dimension";
+  if (s.pieces.empty()) return "element";
+  const Piece& p = s.pieces.front();
+  switch (p.kind) {
+    case Piece::kPoint: return "point";
+    case Piece::kLine: return "line";
+    case Piece::kArc: {
+      double sweep = p.a1 - p.a0;
+      while (sweep <= 0) sweep += 2 * kPi;
+      return sweep >= 2 * kPi - 1e-9 ? "circle" : "arc";
+    }
+    case Piece::kCubic: case Piece::kPolyline: return "curve";
+    case Piece::kText: return "text";
+  }
+  return "element";
+}
+
+struct Bounds {
+  double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+  void add(double x, double y) {
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  bool empty() const { return x0 > x1; }
+};
+
+void add_bounds(const Shape& s, Bounds& b) {
+  for (const Shape& m : s.members) add_bounds(m, b);
+  for (const Piece& p : s.pieces) {
+    std::vector<double> pts = coreutil_shape::outline(p);
+    for (size_t i = 0; i + 1 < pts.size(); i += 2) b.add(pts[i], pts[i + 1]);
+    if (p.kind == Piece::kText) {
+      double len = 0.6 * p.height * static_cast<double>(p.text.size());
+      double c = std::cos(p.angle), s2 = std::sin(p.angle);
+      b.add(p.xy[0] + len * c, p.xy[1] + len * s2);
+      b.add(p.xy[0] - p.height * s2, p.xy[1] + p.height * c);
+    }
+  }
+}
+
+// Model y runs up, SVG y down: every y is negated.
+void write_piece(std::ostream& o, const Piece& p, double mark) {
+  switch (p.kind) {
+    case Piece::kPoint:
+      o << "<circle class=\"mark\" cx=\"" << num(p.xy[0]) << "\" cy=\"" << num(-p.xy[1]) << "\" r=\"" << num(mark)
+        << "\"/>";
+      break;
+    case Piece::kLine:
+      o << "<line x1=\"" << num(p.xy[0]) << "\" y1=\"" << num(-p.xy[1]) << "\" x2=\"" << num(p.xy[2])
+        << "\" y2=\"" << num(-p.xy[3]) << "\"/>";
+      break;
+    case Piece::kArc: {
+      double sweep = p.a1 - p.a0;
+      while (sweep <= 0) sweep += 2 * kPi;
+      if (sweep >= 2 * kPi - 1e-9) {
+        o << "<circle cx=\"" << num(p.cx) << "\" cy=\"" << num(-p.cy) << "\" r=\"" << num(p.r) << "\"/>";
+        break;
+      }
+      double sx = p.cx + p.r * std::cos(p.a0), sy = p.cy + p.r * std::sin(p.a0);
+      double ex = p.cx + p.r * std::cos(p.a0 + sweep), ey = p.cy + p.r * std::sin(p.a0 + sweep);
+      // Counter-clockwise in the model is counter-clockwise on the page,
+      // which is SVG's negative sweep once y runs down.
+      o << "<path d=\"M " << num(sx) << " " << num(-sy) << " A " << num(p.r) << " " << num(p.r) << " 0 "
+        << (sweep > kPi ? 1 : 0) << " 0 " << num(ex) << " " << num(-ey) << "\"/>";
+      break;
+    }
+    case Piece::kCubic: {
+      o << "<path d=\"M " << num(p.xy[0]) << " " << num(-p.xy[1]);
+      for (size_t i = 2; i + 6 <= p.xy.size(); i += 6)
+        o << " C " << num(p.xy[i]) << " " << num(-p.xy[i + 1]) << " " << num(p.xy[i + 2]) << " "
+          << num(-p.xy[i + 3]) << " " << num(p.xy[i + 4]) << " " << num(-p.xy[i + 5]);
+      o << "\"/>";
+      break;
+    }
+    case Piece::kPolyline: {
+      o << "<polyline points=\"";
+      for (size_t i = 0; i + 1 < p.xy.size(); i += 2) o << (i ? " " : "") << num(p.xy[i]) << "," << num(-p.xy[i + 1]);
+      o << "\"/>";
+      break;
+    }
+    case Piece::kText: {
+      double deg = p.angle * 180.0 / kPi;
+      o << "<text x=\"" << num(p.xy[0]) << "\" y=\"" << num(-p.xy[1]) << "\" font-size=\"" << num(p.height) << "\"";
+      if (std::fabs(deg) > 1e-9)
+        o << " transform=\"rotate(" << num(-deg) << " " << num(p.xy[0]) << " " << num(-p.xy[1]) << ")\"";
+      o << ">" << escape(to_utf8(p.text)) << "</text>";
+      break;
+    }
+  }
+}
+
+bool highlighted(const ElemPtr& e) {
+  int32_t attr[kElemAttrWords] = {};
+  return C_mgqry_retrvh(&e, attr) == 0 && (attr[kAttrWordBits] & kHighlightBit);
+}
+
+bool hidden(const ElemPtr& e) {
+  int32_t attr[kElemAttrWords] = {};
+  return C_mgqry_retrvh(&e, attr) != 0 || (attr[kAttrWordBits] & kHiddenBit);
+}
+
+void write_shape(std::ostream& o, const Shape& s, double mark, bool lit, const std::string& indent) {
+  bool hl = lit || highlighted(s.elem);
+  o << indent << "<g class=\"" << class_of(s) << (hl ? " highlight" : "") << "\" data-elem=\"" << s.elem.model
+    << "/" << s.elem.elem << "\">";
+  if (s.compound) {
+    o << "\n";
+    for (const Shape& m : s.members) write_shape(o, m, mark, hl, indent + "  ");
+    o << indent;
+  } else {
+    for (const Piece& p : s.pieces) write_piece(o, p, mark);
+  }
+  o << "</g>\n";
+}
+
+void members_of(const Shape& s, std::set<std::pair<int32_t, int32_t>>& out) {
+  for (const Shape& m : s.members) {
+    out.insert({m.elem.model, m.elem.elem});
+    members_of(m, out);
+  }
+}
+
+}  // namespace
+
+namespace ssrlib_host {
+
+std::string svg_of(const ElemPtr& view) {
+  std::vector<Shape> shapes;
+  std::set<std::pair<int32_t, int32_t>> inside;  // members drawn with their compound
+  for (const ElemPtr& e : shown(view)) {
+    Shape s;
+    if (hidden(e) || !coreutil_shape::shape_of(e, &s)) continue;
+    members_of(s, inside);
+    shapes.push_back(std::move(s));
+  }
+  std::erase_if(shapes, [&](const Shape& s) { return inside.count({s.elem.model, s.elem.elem}) > 0; });
+
+  Bounds b;
+  for (const Shape& s : shapes) add_bounds(s, b);
+  if (b.empty()) b.add(0, 0), b.add(100, 100);
+  double w = std::max(b.x1 - b.x0, 1e-6), h = std::max(b.y1 - b.y0, 1e-6);
+  double size = std::max(w, h), margin = size * 0.05;
+  double stroke = size / 400.0;
+  char id[3] = "  ";
+  coreutil_host::view_info(view, id, nullptr);
+
+  std::ostringstream o;
+  double px = 800.0 / (w + 2 * margin);
+  o << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << num(b.x0 - margin) << " " << num(-b.y1 - margin)
+    << " " << num(w + 2 * margin) << " " << num(h + 2 * margin) << "\" width=\"800\" height=\""
+    << num((h + 2 * margin) * px) << "\">\n";
+  o << "<title>view " << escape(id) << " (" << view.model << "/" << view.elem << ")</title>\n";
+  o << "<style>g{fill:none;stroke:#1a1a1a;stroke-width:" << num(stroke)
+    << "} g.highlight{stroke:#d01010} circle.mark{fill:#1a1a1a} g.highlight circle.mark{fill:#d01010}"
+       " text{fill:#1a1a1a;stroke:none;font-family:sans-serif} g.highlight text{fill:#d01010}</style>\n";
+  o << "<rect x=\"" << num(b.x0 - margin) << "\" y=\"" << num(-b.y1 - margin) << "\" width=\"" << num(w + 2 * margin)
+    << "\" height=\"" << num(h + 2 * margin) << "\" fill=\"#ffffff\" stroke=\"none\"/>\n";
+  for (const Shape& s : shapes) write_shape(o, s, stroke * 2.5, false, "");
+  o << "</svg>\n";
+  return o.str();
+}
+
+bool write_svg(const ElemPtr& view, const std::string& path, std::string* error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    if (error) *error = path + ": cannot be written";
+    return false;
+  }
+  out << svg_of(view);
+  out.close();
+  if (!out) {
+    if (error) *error = path + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ssrlib_host

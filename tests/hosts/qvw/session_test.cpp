@@ -1,0 +1,224 @@
+// The stand-in main program and the scripted operator together: a small
+// command family run in-process and through qvw, loaded by name.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/coreutil_host.h"
+#include "platform/dlgmgr/dlgmgr_host.h"
+#include "platform/ssrlib/ssrlib_host.h"
+#include "platform/ssrlib/svg_scan.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+extern "C" int32_t C_fkzz_mainzz();
+
+namespace {
+
+using testsupport::read_file;
+using testsupport::TempDir;
+using testsupport::write_file;
+
+std::string demo(const std::string& name) { return std::string(TARVEX_SOURCE_DIR) + "/tests/hosts/qvw/" + name; }
+
+// Runs qvw in a directory; its exit status, standard output and error.
+int run_qvw(const std::string& dir, const std::vector<std::string>& args, std::string* out, std::string* err) {
+  std::string path = std::string(TARVEX_BIN_DIR) + "/qvw";
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::string out_file = dir + "/.stdout", err_file = dir + "/.stderr";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+  posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid;
+  int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  *out = read_file(out_file);
+  *err = read_file(err_file);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What the family records for a pick of the circle and the radius 8, from
+// the end of the host's open to its return.
+const char* kFamilyTranscript =
+    "menu block 30\n"
+    "msg block 30\n"
+    "menu show 30 1\n"
+    "menu change 30 1 1 1\n"
+    "menu enabled 30 -1 1 3 0\n"
+    "message 30 1\n"
+    "attn 0x1: pick 1/%C member 1/%C\n"
+    "withdraw 30 1\n"
+    "message 30 2\n"
+    "attn 0x4: key 8\n"
+    "message 30 3 8\n"
+    "message 30 5\n"
+    "attn 0x200000: ack\n"
+    "msg endblock 30\n"
+    "menu endblock 30\n";
+
+std::string family_transcript(int32_t circle) {
+  std::string t = kFamilyTranscript, c = std::to_string(circle);
+  for (size_t at; (at = t.find("%C")) != std::string::npos;) t.replace(at, 2, c);
+  return t;
+}
+
+class FamilyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    coreutil_host::reset();
+    dlgmgr_host::reset();
+    ssrlib_host::reset();
+    ASSERT_NE(coreutil_host::new_model(), 0);
+    const double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
+    view_ = coreutil_host::make_view("V1", axis);
+    int32_t tmpl[kElemAttrWords] = {2, 0, 1}, st = 0;
+    const double line[5] = {0, 1, 0, 0, 100};
+    C_mgcrt_stoelm(tmpl, 5, line, nullptr, &line_, &st);
+    tmpl[0] = 3;
+    const double circle[5] = {150, 110, 15, 0, 6.283185307179586};
+    C_mgcrt_stoelm(tmpl, 5, circle, nullptr, &circle_, &st);
+    C_mgqry_update(1);
+  }
+  void TearDown() override {
+    dlgmgr_host::reset();
+    ssrlib_host::reset();
+    coreutil_host::reset();
+  }
+  void script(const std::string& text) {
+    std::string error;
+    ASSERT_TRUE(dlgmgr_host::load_script_text(text, "family", &error)) << error;
+  }
+  ElemPtr view_{}, line_{}, circle_{};
+};
+
+TEST_F(FamilyTest, InProcessRunRecordsThePromptsPickKeyInAndMessages) {
+  script("pick 150 96\nkey 8\nexpect message 30 3\nack\n");
+  ASSERT_EQ(C_fkzz_mainzz(), 1);
+  // The expect line sits in the script between the key-in and the ack: the
+  // attention that takes the ack checks it.
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  EXPECT_EQ(dlgmgr_host::transcript_text(), family_transcript(circle_.elem));
+  EXPECT_EQ(dlgmgr_host::peek_action(), nullptr);
+  // The picked circle is drawn highlighted; the new circle of radius 8 is drawn.
+  std::vector<ElemPtr> shown = ssrlib_host::shown(view_);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], circle_);
+  double made[5];
+  ASSERT_EQ(C_mgqry_retrve(&shown[1], 5, 0, made), 0);
+  EXPECT_DOUBLE_EQ(made[2], 8.0);
+  int32_t attr[kElemAttrWords];
+  C_mgqry_retrvh(&circle_, attr);
+  EXPECT_TRUE(attr[9] & 0x800);
+}
+
+TEST_F(FamilyTest, PickOfAnotherKindIsReportedAndAskedAgain) {
+  script("pick 50 1\npick @" + std::to_string(circle_.elem) + "\nkey 0\nkey 2.5\nack\n");
+  ASSERT_EQ(C_fkzz_mainzz(), 1);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  std::string t = dlgmgr_host::transcript_text();
+  EXPECT_NE(t.find("attn 0x1: pick 1/" + std::to_string(line_.elem) + " "), std::string::npos) << t;
+  EXPECT_NE(t.find("message 30 4 2\n"), std::string::npos) << t;  // the type of a line
+  EXPECT_NE(t.find("message 30 3 2.5\n"), std::string::npos) << t;
+}
+
+TEST_F(FamilyTest, ActionTheMaskRefusesStopsTheRunNamingTheLine) {
+  struct Case {
+    const char* script;
+    const char* reason;
+  } cases[] = {
+      {"# a position where a pick is asked\npoint 1 2\n", "family line 2 'point 1 2': not admitted by mask 0x1"},
+      {"pick 150 96\nback\n", "family line 2 'back': not admitted by mask 0x4"},
+      {"pick 150 96\nkey 8\nkey 3\n", "family line 3 'key 3': not admitted by mask 0x200000"},
+      {"pick 150 96\n", "the script ended while a command waits (mask 0x4)"},
+      {"menu 1 1\nmenu 1 3\n", "family line 2 'menu 1 3': the menu item is greyed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    dlgmgr_host::reset();
+    script(c.script);
+    EXPECT_EQ(C_fkzz_mainzz(), 1);  // the family leaves on the end that a failed run answers
+    ASSERT_TRUE(dlgmgr_host::failed());
+    EXPECT_NE(dlgmgr_host::failure().find(c.reason), std::string::npos) << dlgmgr_host::failure();
+    std::string t = dlgmgr_host::transcript_text();
+    EXPECT_NE(t.find("menu endblock 30\n"), std::string::npos) << t;
+  }
+}
+
+TEST(QvwSession, RunsTheDemoScriptThroughTheFamilyLoadedByName) {
+  TempDir dir;
+  write_file(dir.file("demo_model.txt"), read_file(demo("demo_model.txt")));
+  write_file(dir.file("session_demo.qvs"), read_file(demo("session_demo.qvs")));
+  std::string out, err;
+  ASSERT_EQ(run_qvw(dir.path(), {"-M", "qvw_test_family", "session_demo.qvs"}, &out, &err), 0) << err << out;
+  // The circle of the demo drawing is its fifth element: pointer 73 after
+  // the model header (1) and the view (13).
+  EXPECT_NE(out.find("host: run C_fkzz_mainzz\n" + family_transcript(73) + "host: returned 1\n"), std::string::npos)
+      << out;
+
+  svgscan::Picture before = svgscan::scan(read_file(dir.file("before.svg")));
+  svgscan::Picture after = svgscan::scan(read_file(dir.file("after.svg")));
+  ASSERT_TRUE(before.well_formed && after.well_formed);
+  int circles_before = 0, circles_after = 0, lit = 0;
+  for (const auto& g : before.groups) circles_before += g.cls == "circle";
+  for (const auto& g : after.groups) {
+    circles_after += g.cls.rfind("circle", 0) == 0;
+    lit += g.cls == "circle highlight";
+  }
+  EXPECT_EQ(circles_before, 1);
+  EXPECT_EQ(circles_after, 2);
+  EXPECT_EQ(lit, 1);
+
+  // The saved drawing opens again with the new circle.
+  write_file(dir.file("reopen.qvs"), "open after_model.txt\nsvg V1 again.svg\n");
+  ASSERT_EQ(run_qvw(dir.path(), {"reopen.qvs"}, &out, &err), 0) << err;
+  svgscan::Picture again = svgscan::scan(read_file(dir.file("again.svg")));
+  // Sets are written after the elements they hold, so the order may differ.
+  auto classes = [](const svgscan::Picture& p) {
+    std::multiset<std::string> out;
+    for (const auto& g : p.groups) out.insert(g.cls);
+    return out;
+  };
+  EXPECT_EQ(classes(again), classes(after));
+}
+
+TEST(QvwSession, FailuresNameTheScriptLineAndEndWithStatusOne) {
+  struct Case {
+    std::string script;
+    int status;
+    std::string reason;
+  } cases[] = {
+      {"new\nrun C_fkzz_mainzz\nexpect message 30 2\nend\n", 1,
+       "s.qvs line 3 'expect message 30 2': expected message 30 2, shown was 30 1"},
+      {"new\nrun C_fkzz_mainzz\npick 0 0\n", 1, "s.qvs line 3 'pick 0 0': nothing to pick"},
+      {"new\npick 0 0\n", 1, "s.qvs line 2 'pick 0 0': no command waits"},
+      {"run C_fkzz_mainzz\n", 1, "no drawing is open"},
+      {"new\nrun C_nosuch\n", 1, "no loaded module has the entry C_nosuch"},
+      {"new\nrun C_fkzz_mainzz\nrun C_fkzz_mainzz\n", 1, "s.qvs line 3 'run C_fkzz_mainzz': 'run' while a command waits"},
+      {"new\nfly away\n", 2, "s.qvs: line 2: unknown action 'fly'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    TempDir dir;
+    write_file(dir.file("s.qvs"), c.script);
+    std::string out, err;
+    EXPECT_EQ(run_qvw(dir.path(), {"-M", "qvw_test_family", "s.qvs"}, &out, &err), c.status);
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Pop-up windows and their scripted events.
+#include <cstring>
+
+#include "dlgmgr_fixture.h"
+
+namespace {
+
+class PopupTest : public DlgTest {
+ protected:
+  void SetUp() override {
+    DlgTest::SetUp();
+    ASSERT_EQ(DLM_pop_MakeWindow(47), 0);
+    DLM_pop_SetWindowLabel(47, "Constraints");
+    DLM_pop_LBoxAddEnd(47, 6, "distance 10");
+    DLM_pop_AddListItem(47, 6, 1, "angle 30", 3, 0);
+    DLM_pop_AddListItem(47, 6, 2, "fixed", 3, 0);  // a second column of the last line
+    DLM_pop_SetKeyinText(47, 10, "5");
+    DLM_pop_SetKeyinMax(47, 10, 8);
+    DLM_pop_SetButtonFlag(47, 37, 0);
+    ASSERT_EQ(DLM_pop_DisplayWindow(47), 0);
+  }
+};
+
+TEST_F(PopupTest, EventsReachTheObjects) {
+  script("window 47 6 list 2\nwindow 47 10 keyin 12.5\nwindow 47 37 button\nwindow 47 0 close\n");
+  int32_t w = 0, o = 0, rec[3] = {};
+  EXPECT_EQ(DLM_pop_QryEventType(&w, &o, rec), -1);  // no event yet
+
+  ASSERT_EQ(attn(0x40), DLM_ATTN_WINDOW);
+  EXPECT_EQ(DLM_pop_QryEventType(&w, &o, rec), DLM_EVENT_LINE);
+  EXPECT_EQ(w, 47);
+  EXPECT_EQ(o, 6);
+  EXPECT_EQ(rec[0], DLM_KIND_LIST);
+  EXPECT_EQ(rec[2], 2);
+  int32_t line = 0;
+  char text[256];
+  DLM_pop_SelListItem(47, 6, &line, text);
+  EXPECT_EQ(line, 2);
+  EXPECT_STREQ(text, "angle 30\tfixed");
+  EXPECT_EQ(DLM_pop_GetListHighlightCount(47, 6), 1);
+
+  ASSERT_EQ(attn(0x40), DLM_ATTN_WINDOW);
+  EXPECT_EQ(DLM_pop_QryEventType(&w, &o, rec), DLM_EVENT_KEYED);
+  double v = 0;
+  ASSERT_EQ(DLM_pop_GetKeyinValue(47, 10, &v), 0);
+  EXPECT_EQ(v, 12.5);
+
+  ASSERT_EQ(attn(0x40), DLM_ATTN_WINDOW);
+  EXPECT_EQ(DLM_pop_QryEventType(&w, &o, rec), DLM_EVENT_PRESSED);
+  EXPECT_EQ(rec[0], DLM_KIND_BUTTON);
+  EXPECT_EQ(DLM_pop_GetButtonFlag(47, 37), 1);
+
+  ASSERT_EQ(attn(0x40), DLM_ATTN_WINDOW);
+  EXPECT_EQ(DLM_pop_QryEventType(&w, &o, rec), DLM_EVENT_CLOSED);
+  EXPECT_EQ(rec[0], DLM_KIND_CLOSED);
+  EXPECT_EQ(o, 0);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+}
+
+TEST_F(PopupTest, EventsTheWindowCannotTakeFailTheRun) {
+  struct Case {
+    const char* action;
+    const char* reason;
+  } cases[] = {
+      {"window 48 1 button", "window 48 is not shown"},
+      {"window 47 6 list 3", "the list has no line 3"},
+      {"window 47 10 keyin 123456789", "longer than the field takes"},
+      {"window 47 6 button", "object 6 is of another kind"},
+      {"window 47 37 button", "object 37 is disabled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    dlgmgr_host::reset();
+    SetUp();
+    DLM_pop_SetEnabledFlag(47, 37, 0);
+    script(std::string(c.action) + "\n");
+    EXPECT_EQ(attn(0x40), DLM_ATTN_END);
+    EXPECT_NE(dlgmgr_host::failure().find(c.reason), std::string::npos) << dlgmgr_host::failure();
+  }
+}
+
+TEST_F(PopupTest, ListsKeyInsAndDrawingAreas) {
+  DLM_pop_AddListItem(47, 6, 1, "first", 3, 1);  // replaces line 1
+  DLM_pop_LBoxAddEnd(47, 6, "third");
+  DLM_pop_SetListHighlight(47, 6, 3, 3);
+  DLM_pop_SetListHighlight(47, 6, 3, 1);
+  DLM_pop_DelListItem(47, 6, 1, 1);  // highlights follow their lines
+  int32_t pos[4] = {};
+  ASSERT_EQ(DLM_pop_GetListHighlightPos(47, 6, pos), 1);
+  EXPECT_EQ(pos[0], 2);
+  char text[256];
+  ASSERT_EQ(DLM_pop_GetListItem(47, 6, 2, text), 0);
+  EXPECT_STREQ(text, "third");
+  EXPECT_EQ(DLM_pop_GetListItem(47, 6, 3, text), 1);
+  DLM_pop_DelListItem(47, 6, 0, 0);
+  EXPECT_EQ(DLM_pop_GetListHighlightCount(47, 6), 0);
+
+  DLM_pop_SetKeyinText(47, 10, "30.5");
+  double rad = 0, deg = 0;
+  int32_t dms[3];
+  ASSERT_EQ(DLM_pop_GetKeyinAngle(47, 10, &rad, &deg, dms), 0);
+  EXPECT_EQ(deg, 30.5);
+  EXPECT_EQ(dms[1], 30);
+  DLM_pop_SetKeyinText(47, 10, "thirty");
+  double v = 7;
+  EXPECT_EQ(DLM_pop_GetKeyinValue(47, 10, &v), 1);
+  DLM_pop_SetKeyinText(47, 10, "a very long text");  // cut to the field's maximum
+  DLM_pop_GetKeyinText(47, 10, text);
+  EXPECT_STREQ(text, "a very l");
+
+  double parms[4] = {10, 20, 7, 0.5}, back[4] = {};
+  ASSERT_EQ(DLM_pop_ChgDrawActive(47, 12), 0);
+  DLM_pop_SetDrawParms(47, 12, parms);
+  DLM_pop_GetDrawParms(47, 12, back);
+  EXPECT_EQ(std::memcmp(parms, back, sizeof parms), 0);
+  int32_t dw = 0, dobj = 0;
+  dlgmgr_host::draw_target(&dw, &dobj);
+  EXPECT_EQ(dw, 47);
+  script("window 47 12 draw 3 4\n");
+  ASSERT_EQ(attn(0x40), DLM_ATTN_WINDOW);
+  double p[2];
+  ASSERT_EQ(DLM_attn_ind(p), 0);
+  EXPECT_EQ(p[0], 3.0);
+  ASSERT_EQ(DLM_pop_CloseWindow(47), 0);
+  dlgmgr_host::draw_target(&dw, &dobj);
+  EXPECT_EQ(dw, 0);
+  EXPECT_EQ(DLM_pop_DisplayWindow(47), 1);
+  int32_t mode = 9;
+  EXPECT_EQ(DLM_pop_GetWindowMode(47, &mode), 1);
+  EXPECT_EQ(mode, 0);  // failure counts as mode 0
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "platform/dlgmgr/session_script.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dlgmgr/dlgmgr.h"
+
+namespace {
+
+using dlgmgr_host::Action;
+
+TEST(SessionScript, ReadsEveryActionWithItsLine) {
+  std::vector<Action> a;
+  std::string error;
+  ASSERT_TRUE(dlgmgr_host::parse_script(
+      "# comment\r\n\nmenu 2 3\npick 1.5 -2\npick @13\npick @2/25\npoint 4 5  # where\nkey 10, 20\n"
+      "text  a # b  \nback\nend\nack\ninterrupt\nwindow 46 3 keyin 12.5 mm\nwindow 47 6 list 2\n"
+      "window 136 5 draw 1 2\nwindow 46 0 close\nexpect message 6 12\nnew\nopen a.txt\nrun C_x\nsave b.txt\n"
+      "svg V1 c.svg\n",
+      &a, &error))
+      << error;
+  ASSERT_EQ(a.size(), 21u);
+  EXPECT_EQ(a[0].kind, Action::kMenu);
+  EXPECT_EQ(a[0].line, 3);
+  EXPECT_EQ(a[0].group, 2);
+  EXPECT_EQ(a[0].item, 3);
+  EXPECT_DOUBLE_EQ(a[1].y, -2.0);
+  EXPECT_FALSE(a[1].by_pointer);
+  EXPECT_TRUE(a[2].by_pointer);
+  EXPECT_EQ(a[2].elem, (ElemPtr{0, 13}));
+  EXPECT_EQ(a[3].elem, (ElemPtr{2, 25}));
+  EXPECT_EQ(a[4].kind, Action::kPoint);
+  EXPECT_EQ(a[5].text, "10, 20");
+  EXPECT_EQ(a[6].text, "a # b");  // a text keeps its '#'
+  EXPECT_EQ(a[7].kind, Action::kBack);
+  EXPECT_EQ(a[10].kind, Action::kInterrupt);
+  EXPECT_EQ(a[11].object_kind, DLM_KIND_KEYIN);
+  EXPECT_EQ(a[11].text, "12.5 mm");
+  EXPECT_EQ(a[12].item, 2);
+  EXPECT_DOUBLE_EQ(a[13].x, 1.0);
+  EXPECT_EQ(a[14].object_kind, DLM_KIND_CLOSED);
+  EXPECT_EQ(a[15].kind, Action::kExpect);
+  EXPECT_EQ(a[15].item, 12);
+  EXPECT_EQ(a[16].kind, Action::kHost);
+  EXPECT_EQ(a[20].args.size(), 2u);
+}
+
+TEST(SessionScript, LinesNotUnderstoodAreNamed) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"end\nmenu 1\n", "line 2: menu takes GROUP ITEM"},
+      {"pick @0\n", "line 1: pick takes X Y or @ELEMENT"},
+      {"pick 1 x\n", "line 1: pick takes X Y or @ELEMENT"},
+      {"key\n", "line 1: key takes one value or more"},
+      {"back 2\n", "line 1: back takes nothing"},
+      {"window 46 3 slider\n", "line 1: window: KIND is button"},
+      {"window 46 3 list 0\n", "line 1: window ... list takes the line number"},
+      {"window 46 3 draw 1\n", "line 1: window ... draw takes X Y"},
+      {"expect menu 1 2\n", "line 1: expect takes message BLOCK NUMBER"},
+      {"svg V1\n", "line 1: svg takes VIEW FILE"},
+      {"jump\n", "line 1: unknown action 'jump'"},
+      {"menu 99999999999 1\n", "line 1: menu takes GROUP ITEM"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Action> a;
+    std::string error;
+    EXPECT_FALSE(dlgmgr_host::parse_script(c.text, &a, &error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
+  std::vector<Action> a;
+  std::string error;
+  EXPECT_FALSE(dlgmgr_host::parse_script("end\n" + std::string(5000, 'x') + "\n", &a, &error));
+  EXPECT_EQ(error, "line 2: too long");
+}
+
+}  // namespace
