@@ -21,6 +21,9 @@ struct kit_state {
   uint64_t call_counter = 0;                // every operation and callback call
   bool journal_on = false;                  // copied from the system's journal switch
   uint64_t creation_counter = 0;            // serials of list elements
+  // Length per radian that makes angular residuals commensurate with
+  // lengths; set by the numeric solver for each group it solves.
+  double angle_scale = 57.295779513082325;
 };
 
 // The one instance.
@@ -30,6 +33,7 @@ kit_state& kit();
 inline double res_linear() { return kit().res_linear; }
 inline double res_angular() { return kit().res_angular; }
 inline double res_size() { return kit().res_linear / kit().res_angular; }
+inline double angle_scale() { return kit().angle_scale; }
 
 // Polls the application's abort request.  With reset the latch is cleared
 // first; once set, the latch answers TRUE without asking the application

@@ -1,0 +1,114 @@
+// The numeric system: a coupled group of geometries whose constraints no
+// construction can solve, taken as one system of residual equations.  Its
+// free geometries become unknown columns, every constraint one or more
+// residual rows (residual_term), and the group is solved by a damped Newton
+// iteration with step limits and a line search.  Before that, `solve` asks
+// whether the group is numerically well defined: a rank test of the Jacobian
+// at a generic position.
+//
+// The geometry and the terms come from the set-up hooks: collect() gathers
+// the entries, build_terms() makes the rows of each set-up and
+// share_unknowns() lets entries share columns.  The hooks of this class take
+// entries and terms that were added directly (add_geometry, add_boundary,
+// and a term builder), which is all a group of bare geometry records needs.
+#ifndef TARVEX_PARAMDES_SOLVER_NUMERIC_NUMERIC_SYSTEM_H
+#define TARVEX_PARAMDES_SOLVER_NUMERIC_NUMERIC_SYSTEM_H
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "paramdes/solver/kit/list.h"
+#include "paramdes/solver/numeric/numeric_entry.h"
+#include "paramdes/solver/numeric/residual_term.h"
+
+namespace ksl {
+
+class geometry_node;
+
+// Outcomes of solve.
+inline constexpr int kNumericFailed = 0;
+inline constexpr int kNumericWellDefined = 1;
+inline constexpr int kNumericDeficiencyResolved = 2;
+
+// The angle scale a new system starts with, per unit of res_size.
+inline constexpr double kInitialAngleScaleFactor = 0.057295779513082325;
+
+class numeric_system {
+ public:
+  numeric_system(geometry_node* start, int first_pass);
+  virtual ~numeric_system();
+  numeric_system(const numeric_system&) = delete;
+  numeric_system& operator=(const numeric_system&) = delete;
+
+  // Gathers the group; false when there is nothing to solve.
+  virtual bool collect();
+
+  // 0 failed, 1 well defined, 2 rank deficiency resolved.
+  int solve(double* condition, int allow_rank_handling);
+  // 0 failed, 1 solved, 2 rank deficiency found.
+  int iterate(int allow_rank_handling, int spare);
+
+  // Entries of bare geometry records (the collector fills them from nodes).
+  numeric_entry& add_geometry(geometry_record* record, geometry_node* node = nullptr);
+  numeric_entry& add_boundary(geometry_record* record, geometry_node* node = nullptr);
+  // Called at each set-up with the rank-test flag; makes the terms.
+  std::function<void(numeric_system&)> term_builder;
+
+  // Building blocks of the set-ups and the iteration.
+  void compute_scales();
+  void order_entries();
+  void generic_position(double factor);
+  void setup_entries();
+  void ground(bool iteration);
+  void assign_columns();
+  // Next free row, taken by a new term.
+  int take_rows(int count);
+  void build_jacobian();
+  double residual_norm();
+  bool all_satisfied(double factor);
+  void apply_step(const double* step);
+  bool freeze_small_radii();
+  // After a perturbation: shared unknowns again, constraint values taken,
+  // rotation centres of curves refreshed.
+  void setup_partials_after_move();
+  int newton();
+  void delete_terms();
+  void restore_positions();
+
+  // Set-up hooks.
+  virtual void build_terms() {
+    if (term_builder) term_builder(*this);
+  }
+  virtual void share_unknowns() {}
+  // Marks the ends of the dependent rows; answers whether the deficiency is
+  // resolved.
+  virtual bool resolve_deficiency();
+  // A set member's entry answers its set's entry (null: none).
+  virtual numeric_entry* set_entry_of(numeric_entry& member);
+
+  geometry_node* start;
+  std::vector<std::unique_ptr<numeric_entry>> entries;
+  std::vector<std::unique_ptr<numeric_entry>> boundary;
+  int unknown_count = 0;
+  int row_count = 0;
+  int order = 0;
+  int first_pass;
+  int outcome = kNumericFailed;
+  std::vector<int> row_flags;
+  int rank_test = 0;
+  int moved = 0;
+  double length_scale = 0.0;
+  vec reference{0.0, 0.0};
+  list_head terms;
+
+  // Work arrays of the iteration, N x N and N.
+  std::vector<double> jacobian;
+  std::vector<double> residual;
+  std::vector<double> limits;
+  int iterations = 0;  // Newton iterations of the last iterate()
+};
+
+}  // namespace ksl
+
+#endif

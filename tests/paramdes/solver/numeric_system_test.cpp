@@ -1,0 +1,320 @@
+// The numeric system on small groups of bare geometry records: the rank
+// test at a generic position, the Newton iteration, grounding of floating
+// groups, recovery from a singular start and failure with restored
+// positions.
+#include "paramdes/solver/numeric/numeric_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "paramdes/solver/geometry/curve_readers.h"
+#include "paramdes/solver/geometry/dimension_record.h"
+#include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/numeric/partial_kernels.h"
+#include "test_app.h"
+
+namespace ksl {
+namespace {
+
+using ksl_test::geometry;
+
+struct group {
+  std::vector<std::unique_ptr<geometry>> apps;
+  std::vector<std::unique_ptr<geometry_record>> records;
+  std::vector<std::unique_ptr<dimension_record>> dims;
+
+  geometry_record* add(const geometry& g) {
+    apps.push_back(std::make_unique<geometry>(g));
+    records.push_back(std::make_unique<geometry_record>(apps.back().get()));
+    return records.back().get();
+  }
+  dimension_record* dim(int32_t type, double value) {
+    dims.push_back(std::make_unique<dimension_record>(nullptr, new ad_candidate(type, value)));
+    return dims.back().get();
+  }
+};
+
+// A dimension row between two entries, made at each set-up.
+struct row_spec {
+  numeric_entry* a;
+  numeric_entry* b;
+  dimension_record* record;
+  int rows = 1;
+};
+
+void use_rows(numeric_system& ns, std::vector<row_spec> rows) {
+  ns.term_builder = [rows](numeric_system& s) {
+    for (const row_spec& r : rows)
+      new dimension_residual(&s, s.take_rows(r.rows), r.rows, r.a, r.b, r.record, 0);
+  };
+}
+
+double distance(const geometry_record& a, const geometry_record& b) {
+  return vec_length(vec_sub(g_position(a), g_position(b)));
+}
+
+class NumericSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit().res_linear = kDefaultResLinear;
+    kit().res_angular = kDefaultResAngular;
+    kit().configuration_index = 1;
+    ksl_test::reset_recorder();
+  }
+  void TearDown() override { ksl_test::rec().abort_answer = 0; }
+  group g;
+};
+
+TEST_F(NumericSystemTest, WellDefinedTriangleIsRankTestedAndSolved) {
+  geometry_record* a = g.add({KSL_POINT, {0, 0}});
+  geometry_record* b = g.add({KSL_POINT, {10, 0}});
+  geometry_record* c = g.add({KSL_POINT, {4, 3}});
+  numeric_system ns(nullptr, 0);
+  numeric_entry& ea = ns.add_boundary(a);
+  numeric_entry& eb = ns.add_boundary(b);
+  numeric_entry& ec = ns.add_geometry(c);
+  use_rows(ns, {{&ea, &ec, g.dim(KSL_DISTANCE, 6)}, {&eb, &ec, g.dim(KSL_DISTANCE, 7)}});
+
+  double condition = -1;
+  EXPECT_EQ(ns.solve(&condition, 1), kNumericWellDefined);
+  EXPECT_GT(condition, 0.0);
+  EXPECT_LE(condition, 1.0);
+  // The rank test leaves the geometry where it was and no terms behind.
+  vec p = g_position(*c);
+  EXPECT_DOUBLE_EQ(p.x, 4);
+  EXPECT_DOUBLE_EQ(p.y, 3);
+  EXPECT_TRUE(ns.terms.empty());
+  // The length scale is the group's extent, the angle scale L / 2 pi.
+  EXPECT_DOUBLE_EQ(ns.length_scale, 10);
+  EXPECT_DOUBLE_EQ(angle_scale(), 10 / (2 * kPi));
+
+  ASSERT_EQ(ns.iterate(1, 0), 1);
+  EXPECT_NEAR(distance(*a, *c), 6, 1e-10);
+  EXPECT_NEAR(distance(*b, *c), 7, 1e-10);
+  EXPECT_GT(g_position(*c).y, 0);  // the branch it started on
+  EXPECT_TRUE(ns.terms.empty());
+}
+
+TEST_F(NumericSystemTest, OverDefinedRowsAreFoundByTheRankTest) {
+  geometry_record* a = g.add({KSL_POINT, {0, 0}});
+  geometry_record* b = g.add({KSL_POINT, {10, 0}});
+  geometry_record* d = g.add({KSL_POINT, {5, 10}});
+  geometry_record* c = g.add({KSL_POINT, {4, 3}});
+  geometry_record* e = g.add({KSL_POINT, {6, -3}});
+  numeric_system ns(nullptr, 0);
+  numeric_entry& ea = ns.add_boundary(a);
+  numeric_entry& eb = ns.add_boundary(b);
+  numeric_entry& ed = ns.add_boundary(d);
+  numeric_entry& ec = ns.add_geometry(c);
+  numeric_entry& ee = ns.add_geometry(e);
+  // c has three distances in the plane (one too many); e two.
+  use_rows(ns, {{&ea, &ec, g.dim(KSL_DISTANCE, 5)},
+                {&eb, &ec, g.dim(KSL_DISTANCE, 6)},
+                {&ed, &ec, g.dim(KSL_DISTANCE, 7)},
+                {&ea, &ee, g.dim(KSL_DISTANCE, 6)},
+                {&eb, &ee, g.dim(KSL_DISTANCE, 5)}});
+  EXPECT_EQ(ns.solve(nullptr, 0), kNumericFailed);  // more rows than unknowns, no rank handling
+  EXPECT_EQ(ns.solve(nullptr, 1), kNumericDeficiencyResolved);
+  EXPECT_EQ(ns.row_flags[0] + ns.row_flags[1] + ns.row_flags[2], 0);
+  EXPECT_EQ(ns.row_flags[3], 1);
+  EXPECT_EQ(ns.row_flags[4], 1);
+  EXPECT_EQ(ec.dependent, 1);
+  EXPECT_EQ(ee.dependent, 0);
+
+  // The first pass does no rank handling.
+  numeric_system first(nullptr, 1);
+  numeric_entry& fa = first.add_boundary(a);
+  numeric_entry& fb = first.add_boundary(b);
+  numeric_entry& fc = first.add_geometry(c);
+  use_rows(first, {{&fa, &fc, g.dim(KSL_DISTANCE, 5)},
+                   {&fb, &fc, g.dim(KSL_DISTANCE, 6)},
+                   {&fa, &fc, g.dim(KSL_DISTANCE, 5)}});
+  EXPECT_EQ(first.solve(nullptr, 1), kNumericFailed);
+
+  // Every row dependent: nothing left to resolve.
+  numeric_system all(nullptr, 0);
+  numeric_entry& aa = all.add_boundary(a);
+  numeric_entry& ab = all.add_boundary(b);
+  numeric_entry& ac = all.add_geometry(c);
+  use_rows(all, {{&aa, &ac, g.dim(KSL_DISTANCE, 5)},
+                 {&ab, &ac, g.dim(KSL_DISTANCE, 6)},
+                 {&aa, &ac, g.dim(KSL_DISTANCE, 5)}});
+  EXPECT_EQ(all.solve(nullptr, 1), kNumericFailed);
+}
+
+TEST_F(NumericSystemTest, UnderDefinedGroupTakesTheShortestStep) {
+  geometry_record* a = g.add({KSL_POINT, {0, 0}});
+  geometry_record* c = g.add({KSL_POINT, {3, 4}});
+  numeric_system ns(nullptr, 0);
+  numeric_entry& ea = ns.add_boundary(a);
+  numeric_entry& ec = ns.add_geometry(c);
+  use_rows(ns, {{&ea, &ec, g.dim(KSL_DISTANCE, 10)}});
+  EXPECT_EQ(ns.solve(nullptr, 1), kNumericWellDefined);  // its one row is independent
+  ASSERT_EQ(ns.iterate(1, 0), 1);
+  vec p = g_position(*c);
+  EXPECT_NEAR(p.x, 6, 1e-9);  // moved straight out along the radius
+  EXPECT_NEAR(p.y, 8, 1e-9);
+}
+
+TEST_F(NumericSystemTest, FloatingGroupIsGrounded) {
+  // A point and a line with nothing placed: the point keeps its place, the
+  // line its direction; only the line's offset is solved.
+  geometry_record* p = g.add({KSL_POINT, {1, 1}});
+  geometry_record* l = g.add({KSL_LINE, {0, -2}, {1, 0}});
+  numeric_system ns(nullptr, 0);
+  numeric_entry& ep = ns.add_geometry(p);
+  numeric_entry& el = ns.add_geometry(l);
+  dimension_record* d = g.dim(KSL_DISTANCE, 5);
+  use_rows(ns, {{&ep, &el, d}});
+  ASSERT_EQ(ns.iterate(1, 0), 1);
+  EXPECT_EQ(ns.unknown_count, 1);
+  vec pp = g_position(*p);
+  EXPECT_DOUBLE_EQ(pp.x, 1);
+  EXPECT_DOUBLE_EQ(pp.y, 1);
+  vec dir = g_line_direction(*l);
+  EXPECT_NEAR(dir.y, 0, 1e-12);
+  EXPECT_NEAR(std::fabs(dimension_row_value(*p, *l, *d, 0)), 5, 1e-9);
+  // The rank test grounds nothing: three unknowns for one row.
+  EXPECT_EQ(ns.solve(nullptr, 1), kNumericWellDefined);
+  EXPECT_EQ(ns.unknown_count, 4);
+}
+
+TEST_F(NumericSystemTest, AngleAndRadiusRows) {
+  const double deg = kPi / 180;
+  geometry_record* base = g.add({KSL_LINE, {0, 0}, {1, 0}});
+  geometry_record* l = g.add({KSL_LINE, {2, 2}, {1, 0.2}});
+  geometry_record* k = g.add({KSL_CIRCLE, {5, 5}, {1, 0}, 3});
+  numeric_system ns(nullptr, 0);
+  numeric_entry& eb = ns.add_boundary(base);
+  numeric_entry& el = ns.add_geometry(l);
+  numeric_entry& ek = ns.add_geometry(k);
+  dimension_record* angle = g.dim(KSL_ANGLE, 30 * deg);
+  dimension_record* radius = g.dim(KSL_RADIUS, 1.25);
+  ns.term_builder = [&](numeric_system& s) {
+    new dimension_residual(&s, s.take_rows(1), 1, &eb, &el, angle, 0);
+    new radius_residual(&s, s.take_rows(1), &ek, radius);
+  };
+  ASSERT_EQ(ns.iterate(1, 0), 1);
+  vec d = g_line_direction(*l);
+  EXPECT_NEAR(std::atan2(d.y, d.x), 30 * deg, 1e-11);
+  EXPECT_NEAR(g_circle_radius(*k), 1.25, 1e-10);
+}
+
+TEST_F(NumericSystemTest, SingularStartIsPerturbed) {
+  // c midway on the line of a and b: both distance rows point along x.
+  geometry_record* a = g.add({KSL_POINT, {0, 0}});
+  geometry_record* b = g.add({KSL_POINT, {10, 0}});
+  geometry_record* c = g.add({KSL_POINT, {5, 0}});
+  numeric_system ns(nullptr, 0);
+  numeric_entry& ea = ns.add_boundary(a);
+  numeric_entry& eb = ns.add_boundary(b);
+  numeric_entry& ec = ns.add_geometry(c);
+  use_rows(ns, {{&ea, &ec, g.dim(KSL_DISTANCE, 6)}, {&eb, &ec, g.dim(KSL_DISTANCE, 6)}});
+  ASSERT_EQ(ns.iterate(1, 0), 1);
+  EXPECT_NEAR(distance(*a, *c), 6, 1e-10);
+  EXPECT_NEAR(distance(*b, *c), 6, 1e-10);
+  EXPECT_NEAR(std::fabs(g_position(*c).y), std::sqrt(11.0), 1e-9);
+}
+
+TEST_F(NumericSystemTest, InconsistentGroupFailsAndRestoresPositions) {
+  geometry_record* a = g.add({KSL_POINT, {0, 0}});
+  geometry_record* b = g.add({KSL_POINT, {10, 0}});
+  geometry_record* c = g.add({KSL_POINT, {4, 3}});
+  numeric_system ns(nullptr, 0);
+  numeric_entry& ea = ns.add_boundary(a);
+  numeric_entry& eb = ns.add_boundary(b);
+  numeric_entry& ec = ns.add_geometry(c);
+  use_rows(ns, {{&ea, &ec, g.dim(KSL_DISTANCE, 1)}, {&eb, &ec, g.dim(KSL_DISTANCE, 1)}});
+  EXPECT_EQ(ns.iterate(1, 0), 0);
+  EXPECT_LE(ns.iterations, 40);
+  vec p = g_position(*c);
+  EXPECT_DOUBLE_EQ(p.x, 4);
+  EXPECT_DOUBLE_EQ(p.y, 3);
+}
+
+TEST_F(NumericSystemTest, SystemsWithoutRowsOrUnknowns) {
+  geometry_record* c = g.add({KSL_POINT, {1, 2}});
+  numeric_system free_point(nullptr, 0);
+  free_point.add_geometry(c);
+  EXPECT_EQ(free_point.solve(nullptr, 1), kNumericWellDefined);  // unknowns, no rows
+  EXPECT_EQ(free_point.iterate(1, 0), 1);
+  EXPECT_EQ(free_point.iterations, 0);
+
+  geometry_record none;  // no handle: no freedoms
+  numeric_system frozen(nullptr, 0);
+  frozen.add_geometry(&none);
+  EXPECT_EQ(frozen.solve(nullptr, 1), kNumericFailed);
+
+  numeric_system empty(nullptr, 0);
+  EXPECT_EQ(empty.solve(nullptr, 1), kNumericFailed);
+}
+
+TEST_F(NumericSystemTest, AbortEndsTheRankTest) {
+  geometry_record* c = g.add({KSL_POINT, {1, 2}});
+  numeric_system ns(nullptr, 0);
+  ns.add_geometry(c);
+  ksl_test::rec().abort_answer = 1;
+  poll_abort(true);
+  EXPECT_EQ(ns.solve(nullptr, 1), kNumericFailed);
+  ksl_test::rec().abort_answer = 0;
+  poll_abort(true);
+}
+
+TEST_F(NumericSystemTest, SmallRadiiAreFrozen) {
+  geometry_record* k = g.add({KSL_CIRCLE, {0, 0}, {1, 0}, 1});
+  numeric_system ns(nullptr, 0);
+  numeric_entry& ek = ns.add_geometry(k);
+  ns.setup_entries();
+  g_set_circle_radius(2.05 * res_linear(), *k);
+  ns.freeze_small_radii();
+  EXPECT_EQ(ek.frozen[2], 1);
+  EXPECT_EQ(ek.frozen[0], 0);
+}
+
+TEST_F(NumericSystemTest, RowsOfGraphNodesAndTheirDependentStates) {
+  // Terms built from d_nodes of the constraint graph: their targets come
+  // from the d_node, and the rank test marks what a dependency reaches.
+  geometry apps[4] = {{KSL_POINT, {0, 0}}, {KSL_POINT, {10, 0}}, {KSL_POINT, {4, 3}},
+                      {KSL_POINT, {6, -3}}};
+  node_list nodes(nullptr);
+  constraint_list constraints(nullptr);
+  auto* a = new geometry_node(&apps[0], &nodes, 0);
+  auto* b = new geometry_node(&apps[1], &nodes, 0);
+  auto* c = new geometry_node(&apps[2], &nodes, 0);
+  auto* e = new geometry_node(&apps[3], &nodes, 0);
+  auto* ac = new d_node(new ad_candidate(KSL_DISTANCE, 5), a, c, &constraints, nullptr);
+  auto* bc = new d_node(new ad_candidate(KSL_DISTANCE, 6), b, c, &constraints, nullptr);
+  auto* ac2 = new d_node(new ad_candidate(KSL_DISTANCE, 5), a, c, &constraints, nullptr);
+  auto* ae = new d_node(new ad_candidate(KSL_DISTANCE, 6), a, e, &constraints, nullptr);
+  auto* be = new d_node(new ad_candidate(KSL_DISTANCE, 5), b, e, &constraints, nullptr);
+  {
+    numeric_system ns(c, 0);
+    ns.add_boundary(&a->geometry, a);
+    ns.add_boundary(&b->geometry, b);
+    ns.add_geometry(&c->geometry, c);
+    ns.add_geometry(&e->geometry, e);
+    EXPECT_NE(c->numeric_entry, nullptr);
+    ns.term_builder = [&](numeric_system& s) {
+      for (d_node* d : {ac, bc, ac2, ae, be}) ASSERT_NE(dimension_residual_for(&s, d), nullptr);
+    };
+    EXPECT_EQ(ns.solve(nullptr, 1), kNumericDeficiencyResolved);
+    EXPECT_EQ(c->state, kStateNumericOver);
+    EXPECT_EQ(ac->state, kStateNumericOver);
+    EXPECT_EQ(ac2->state, kStateNumericOver);
+    EXPECT_NE(e->state, kStateNumericOver);
+    EXPECT_NE(ae->state, kStateNumericOver);
+  }
+  EXPECT_EQ(c->numeric_entry, nullptr);  // released with the system
+  for (d_node* d : {ac, bc, ac2, ae, be}) d->erase();
+  for (geometry_node* n : {a, b, c, e}) n->erase();
+}
+
+}  // namespace
+}  // namespace ksl
