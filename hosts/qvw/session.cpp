@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include "hosts/qvw/model_file.h"
 #include "idmsys/sys/library.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
@@ -123,14 +122,24 @@ class Session {
       return true;
     }
     if (a.word == "open") {
-      int32_t k = model_load(a.args[0], why);
-      if (k == 0) return false;
+      int32_t k = 0;
+      if (int rc = coreutil_host::load_drawing(a.args[0], &k); rc != coreutil_host::kDrawingOk) {
+        *why = a.args[0] + ": " + coreutil_host::drawing_result_text(rc);
+        return false;
+      }
       SSR_mlsr_ModelExpose(k, 1);
       return true;
     }
     if (a.word == "save") {
       if (!has_model(why)) return false;
-      return model_save(a.args[0], why);
+      // The active instance is the drawing worked on: it is what is filed,
+      // whatever instance a command has made current.
+      int32_t k = MD.active_instance ? MD.active_instance : MD.current_instance;
+      if (int rc = coreutil_host::save_drawing(k, a.args[0]); rc != coreutil_host::kDrawingOk) {
+        *why = a.args[0] + ": " + coreutil_host::drawing_result_text(rc);
+        return false;
+      }
+      return true;
     }
     if (a.word == "svg") {
       if (!has_model(why)) return false;

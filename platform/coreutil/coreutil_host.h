@@ -51,6 +51,31 @@ std::string dump(int32_t instance);
 // Number of entries in the journal of the running step.
 int journal_size();
 
+// Drawing files.  A model instance is saved as a packed version-3 drawing
+// (layout in drawing_io.h) and loaded back into a new drawing instance,
+// which becomes active and current.  Paths are host paths.
+enum DrawingResult : int {
+  kDrawingOk = 0,
+  kDrawingNotFound = 1,     // no such file
+  kDrawingReadFailed = 2,   // the file cannot be opened or read
+  kDrawingForeign = 3,      // not a version-3 drawing, or one that holds no model
+  kDrawingDamaged = 4,      // lengths, tables or model words that do not hold together (a cut file)
+  kDrawingNoRoom = 5,       // no free instance, memory short, or too large for a drawing
+  kDrawingNoModel = 6,      // save: no open instance of that number
+  kDrawingUnsavable = 7,    // save: a set refers to an element of another instance
+  kDrawingWriteFailed = 8,  // save: the file cannot be written (an old file stays as it was)
+};
+
+// Writes the instance to the file (replaced whole, or not at all).
+// Elements erased in the running step are left out; the step goes on.
+int save_drawing(int32_t instance, const std::string& host_path);
+// Reads the file into a new instance (its number in `instance`, 0 on
+// failure).  Nothing is opened unless the whole drawing was read and
+// checked.
+int load_drawing(const std::string& host_path, int32_t* instance);
+// A line of text for a DrawingResult.
+const char* drawing_result_text(int result);
+
 }  // namespace coreutil_host
 
 #endif

@@ -274,19 +274,24 @@ int create(int32_t k, const int32_t* tmpl, const int32_t* words, int32_t n, Elem
   return 0;
 }
 
-void release(const ElemPtr& e) {
-  Instance* in = instance(e.model);
-  if (!in || !slot_ok(*in, e.elem)) return;
-  int32_t* h = &in->header[e.elem];
+void release_slot(Instance& in, int32_t p) {
+  if (!slot_ok(in, p)) return;
+  int32_t* h = &in.header[p];
   for (int w : {kHData, kHAppData}) {
     int32_t idx = h[w];
-    if (idx > 0 && idx + 1 < static_cast<int32_t>(in->data.size())) in->data[idx + 1] = 0;
+    if (idx > 0 && idx + 1 < static_cast<int32_t>(in.data.size())) in.data[idx + 1] = 0;
   }
   std::fill(h, h + kHeaderWords, 0);
-  h[0] = in->free_head;
-  in->free_head = e.elem;
-  in->extra.erase(e.elem);
-  if (in->store_elem == e.elem) in->store_elem = 0;
+  h[0] = in.free_head;
+  in.free_head = p;
+  in.extra.erase(p);
+  if (in.store_elem == p) in.store_elem = 0;
+}
+
+void release(const ElemPtr& e) {
+  Instance* in = instance(e.model);
+  if (!in) return;
+  release_slot(*in, e.elem);
   publish(e.model);
 }
 

@@ -93,6 +93,7 @@ struct Instance {
   int32_t store_elem = 0;       // current storing element (0: the current view)
   std::vector<View> views;      // ring, in creation order
   std::map<int32_t, Extra> extra;  // by element pointer
+  std::vector<uint8_t> drawing_header;  // the 400-byte header of its drawing file, empty before a save or load
 };
 
 struct Snapshot {
@@ -142,6 +143,10 @@ struct Db {
 Db& db();
 void reset_db();
 
+// Opens an empty instance (a drawing for number 0, else scratch model
+// `number`); its number, 0 when every instance is in use.
+int32_t open_instance(int32_t scratch_number);
+
 // Instance access; absorbs MODEL into the current instance first.
 Instance* instance(int32_t k);
 // Writes the instance's words back to MD, MODEL and the storage views.
@@ -165,6 +170,8 @@ int set_data(const ElemPtr& e, const int32_t* words, int32_t n);  // 0 or 100
 int set_app(const ElemPtr& e, const std::vector<int32_t>& words);
 int create(int32_t k, const int32_t* tmpl, const int32_t* words, int32_t n, ElemPtr* out);
 void release(const ElemPtr& e);  // frees slot and blocks at once
+// The same on an instance held anywhere (its MD words are not touched).
+void release_slot(Instance& in, int32_t p);
 
 // Journal of the running step: call before changing an element.
 void touch(const ElemPtr& e);

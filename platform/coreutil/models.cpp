@@ -10,13 +10,7 @@
 
 using namespace cu;
 
-namespace {
-
-constexpr int32_t kModelHeaderType = ELEM_MODEL_HEADER;
-constexpr int32_t kModelHeaderWords = 34;  // word 33: the drawing's parameter table
-constexpr int32_t kViewType = ELEM_VIEW;
-constexpr int32_t kViewWords = 30;         // word 24 placement element, 28 parameter table
-constexpr int32_t kPartHeaderType = ELEM_PART_HEADER;
+namespace cu {
 
 int32_t open_instance(int32_t scratch_number) {
   Db& d = db();
@@ -39,6 +33,16 @@ int32_t open_instance(int32_t scratch_number) {
   publish(k);
   return k;
 }
+
+}  // namespace cu
+
+namespace {
+
+constexpr int32_t kModelHeaderType = ELEM_MODEL_HEADER;
+constexpr int32_t kModelHeaderWords = 34;  // word 33: the drawing's parameter table
+constexpr int32_t kViewType = ELEM_VIEW;
+constexpr int32_t kViewWords = 30;         // word 24 placement element, 28 parameter table
+constexpr int32_t kPartHeaderType = ELEM_PART_HEADER;
 
 void close_instance(int32_t k) {
   Db& d = db();

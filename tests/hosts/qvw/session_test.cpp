@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 
 #include <cmath>
-#include <set>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +27,52 @@ using testsupport::TempDir;
 using testsupport::write_file;
 
 std::string demo(const std::string& name) { return std::string(TARVEX_SOURCE_DIR) + "/tests/hosts/qvw/" + name; }
+
+ElemPtr store(int32_t type, int32_t sub, std::vector<double> d) {
+  int32_t tmpl[kElemAttrWords] = {type, sub, 1}, st = -1;
+  ElemPtr e{};
+  C_mgcrt_stoelm(tmpl, static_cast<int32_t>(d.size()), d.data(), nullptr, &e, &st);
+  EXPECT_EQ(st, 0);
+  return e;
+}
+
+ElemPtr text(double x, double y, float height, const std::string& chars) {
+  double pos[2] = {x, y};
+  int32_t params[kTextParamWords] = {}, st = -1;
+  std::memcpy(&params[0], &height, sizeof height);
+  std::memcpy(&params[1], &height, sizeof height);
+  ElemPtr e{};
+  C_cptxt_maktxt(0, 0, pos, params, static_cast<int32_t>(chars.size()), chars.data(), &e, &st);
+  EXPECT_EQ(st, 0);
+  return e;
+}
+
+// The demo drawing: one element of each kind (point, line, arc, circle, two
+// curves, a polyline, a text and a dimension), written as a drawing file.
+void write_demo_drawing(const std::string& path) {
+  coreutil_host::reset();
+  int32_t k = coreutil_host::new_model();
+  const double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
+  ASSERT_NE(coreutil_host::make_view("V1", axis).elem, 0);
+  store(1, 0, {10, 10});
+  store(2, 0, {0, 1, 0, 0, 100});                   // y = 0, x 0..100
+  store(2, 0, {-1, 0, -100, 0, 60});                // x = 100, y 0..60
+  store(3, 0, {50, 40, 20, 0, 3.141592653589793});  // upper half circle
+  store(3, 0, {150, 110, 15, 0, 6.283185307179586});
+  store(15, 0, {1, 0, 2, 1, 0, 80, 35.36, 35.36, 1, 0, 1, 0, 50, 0, 40, 110, 50, 0, 1, 0, 1, 0, 35.36, -35.36, 80, 80, 0});
+  store(15, 3, {1, 0, 2, 1, 120, 0, 140, 30, 160, 0});  // chain of two segments
+  store(21, 0, {4, 120, 50, 140, 70, 160, 50, 180, 70});
+  text(0, 130, 6, "TARVEX demo");
+  ElemPtr dim[4] = {store(2, 1, {0, 1, -15, 0, 100}), store(2, 2, {-1, 0, 0, -18, -2}),
+                    store(2, 3, {-1, 0, -100, -18, -2}), text(44, -13, 5, "100")};
+  ElemPtr set{};
+  int32_t st = -1;
+  C_mecrt_makset(ELEM_DIM_3015, 0, 4, dim, &set, &st);
+  ASSERT_EQ(st, 0);
+  C_mgqry_update(1);
+  ASSERT_EQ(coreutil_host::save_drawing(k, path), coreutil_host::kDrawingOk);
+  coreutil_host::reset();
+}
 
 // Runs qvw in a directory; its exit status, standard output and error.
 int run_qvw(const std::string& dir, const std::vector<std::string>& args, std::string* out, std::string* err) {
@@ -161,7 +207,7 @@ TEST_F(FamilyTest, ActionTheMaskRefusesStopsTheRunNamingTheLine) {
 
 TEST(QvwSession, RunsTheDemoScriptThroughTheFamilyLoadedByName) {
   TempDir dir;
-  write_file(dir.file("demo_model.txt"), read_file(demo("demo_model.txt")));
+  write_demo_drawing(dir.file("demo.dwg"));
   write_file(dir.file("session_demo.qvs"), read_file(demo("session_demo.qvs")));
   std::string out, err;
   ASSERT_EQ(run_qvw(dir.path(), {"-M", "qvw_test_family", "session_demo.qvs"}, &out, &err), 0) << err << out;
@@ -183,17 +229,28 @@ TEST(QvwSession, RunsTheDemoScriptThroughTheFamilyLoadedByName) {
   EXPECT_EQ(circles_after, 2);
   EXPECT_EQ(lit, 1);
 
-  // The saved drawing opens again with the new circle.
-  write_file(dir.file("reopen.qvs"), "open after_model.txt\nsvg V1 again.svg\n");
+  // The saved drawing opens again with the new circle, and is drawn as it
+  // was when it was saved.
+  write_file(dir.file("reopen.qvs"), "open after.dwg\nsvg V1 again.svg\n");
   ASSERT_EQ(run_qvw(dir.path(), {"reopen.qvs"}, &out, &err), 0) << err;
-  svgscan::Picture again = svgscan::scan(read_file(dir.file("again.svg")));
-  // Sets are written after the elements they hold, so the order may differ.
-  auto classes = [](const svgscan::Picture& p) {
-    std::multiset<std::string> out;
-    for (const auto& g : p.groups) out.insert(g.cls);
-    return out;
-  };
-  EXPECT_EQ(classes(again), classes(after));
+  EXPECT_EQ(read_file(dir.file("again.svg")), read_file(dir.file("after.svg")));
+  int32_t k = 0;
+  ASSERT_EQ(coreutil_host::load_drawing(dir.file("after.dwg"), &k), coreutil_host::kDrawingOk);
+  ElemPtr made{k, 193};  // the circle of radius 8 follows the dimension set (181)
+  double radius = 0;
+  ASSERT_EQ(C_mgqry_retrve(&made, 1, 2, &radius), 0);
+  EXPECT_DOUBLE_EQ(radius, 8.0);
+  coreutil_host::reset();
+}
+
+TEST(QvwSession, OpenOfAFileThatIsNoDrawingFailsNamingIt) {
+  TempDir dir;
+  write_file(dir.file("notes.dwg"), "view V1 0 0 1 0 1\n");
+  write_file(dir.file("s.qvs"), "open notes.dwg\n");
+  std::string out, err;
+  EXPECT_EQ(run_qvw(dir.path(), {"s.qvs"}, &out, &err), 1);
+  EXPECT_NE(err.find("s.qvs line 1 'open notes.dwg': notes.dwg: not a drawing that holds a model"), std::string::npos)
+      << err;
 }
 
 TEST(QvwSession, FailuresNameTheScriptLineAndEndWithStatusOne) {
