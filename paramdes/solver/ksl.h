@@ -11,6 +11,7 @@
 #define TARVEX_PARAMDES_SOLVER_KSL_H
 
 #include <cstdint>
+#include <cstdio>
 
 namespace ksl {
 
@@ -132,11 +133,24 @@ class dimension_system {
   void set_non_algebraic(logical on);
   logical debug_xmit();
 
+  // This system's call journal switch (see set_journal_output).  Not an
+  // operation of the kit: it is neither counted nor journalled.
+  void set_journal(logical on);
+
   constraint_system* system() { return system_; }
 
  private:
   constraint_system* system_;
 };
+
+// The call journal: one line for every operation of a journalled system and
+// every callback it makes, numbered by the kit's call counter.  The journal
+// is off until the application directs it to a stream that it opened and
+// keeps open (null: nowhere again).  While it is directed somewhere, every
+// system created starts with its journal switch on, so that its creation is
+// written too; dimension_system::set_journal turns one system's switch on or
+// off at any time.
+void set_journal_output(std::FILE* out);
 
 }  // namespace ksl
 

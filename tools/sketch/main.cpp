@@ -1,11 +1,19 @@
 // ksl-sketch: evaluates a sketch with the constraint solver and prints one
 // line per geometry and per dimension.
 //
-//   ksl-sketch [--change NAME=value]... [--svg FILE] SKETCH
+//   ksl-sketch [--change NAME=value]... [--svg FILE] [--journal FILE]
+//              [--xmit FILE] SKETCH
+//
+//   --journal FILE  writes the solver's call journal (every operation and
+//                   callback, one numbered line each) to FILE; "-" is the
+//                   standard output, where the journal comes before the
+//                   result lines.
+//   --xmit FILE     writes the solver's debug transmit file of the sketch as
+//                   read (before it is evaluated) to FILE.
 //
 // Exit 0 when the evaluation ran, whatever the statuses; 2 for a malformed
-// sketch or command line (nothing is evaluated); 1 when the picture cannot
-// be written.
+// sketch or command line (nothing is evaluated); 1 when the picture, the
+// journal or the transmit file cannot be written.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,7 +26,9 @@ namespace {
 
 int usage(const char* message) {
   if (message) std::fprintf(stderr, "ksl-sketch: %s\n", message);
-  std::fprintf(stderr, "usage: ksl-sketch [--change NAME=value]... [--svg FILE] SKETCH\n");
+  std::fprintf(stderr,
+               "usage: ksl-sketch [--change NAME=value]... [--svg FILE] [--journal FILE]\n"
+               "                  [--xmit FILE] SKETCH\n");
   return 2;
 }
 
@@ -27,13 +37,24 @@ int usage(const char* message) {
 int main(int argc, char** argv) {
   sketch::run_options options;
   std::string path;
+  std::string journal_path;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
-    if (std::strcmp(a, "--change") == 0 || std::strcmp(a, "--svg") == 0) {
+    if (std::strcmp(a, "--change") == 0 || std::strcmp(a, "--svg") == 0 ||
+        std::strcmp(a, "--journal") == 0 || std::strcmp(a, "--xmit") == 0) {
       if (i + 1 >= argc) return usage("an option lacks its argument");
       const char* value = argv[++i];
-      if (a[2] == 's') {
+      if (value[0] == '\0') return usage("an option's argument is empty");
+      if (std::strcmp(a, "--svg") == 0) {
         options.svg_path = value;
+        continue;
+      }
+      if (std::strcmp(a, "--journal") == 0) {
+        journal_path = value;
+        continue;
+      }
+      if (std::strcmp(a, "--xmit") == 0) {
+        options.xmit_path = value;
         continue;
       }
       const char* eq = std::strchr(value, '=');
@@ -57,8 +78,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ksl-sketch: %s\n", error.c_str());
     return 2;
   }
+  std::FILE* journal = nullptr;
+  if (!journal_path.empty()) {
+    journal = journal_path == "-" ? stdout : std::fopen(journal_path.c_str(), "w");
+    if (!journal) {
+      std::fprintf(stderr, "ksl-sketch: cannot write the journal %s\n", journal_path.c_str());
+      return 1;
+    }
+    ksl::set_journal_output(journal);
+  }
   sketch::run_result result;
-  if (!sketch::run_sketch(s, options, &result, &error)) {
+  bool ran = sketch::run_sketch(s, options, &result, &error);
+  if (journal) {
+    ksl::set_journal_output(nullptr);
+    if (journal != stdout) std::fclose(journal);
+  }
+  if (!ran) {
     std::fprintf(stderr, "ksl-sketch: %s\n", error.c_str());
     return 2;
   }
@@ -68,6 +103,11 @@ int main(int argc, char** argv) {
                    s.dimensions[i].line, s.dimensions[i].name.c_str());
   }
   sketch::print_result(s, result, stdout);
+  if (!options.xmit_path.empty() && !result.xmit_written) {
+    std::fprintf(stderr, "ksl-sketch: cannot write the transmit file %s\n",
+                 options.xmit_path.c_str());
+    return 1;
+  }
   if (!options.svg_path.empty() && !sketch::write_sketch_svg(options.svg_path, result, &error)) {
     std::fprintf(stderr, "ksl-sketch: %s\n", error.c_str());
     return 1;

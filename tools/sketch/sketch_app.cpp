@@ -4,6 +4,7 @@
 #include <memory>
 #include <numbers>
 
+#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/api/enum_names.h"
 
 namespace sketch {
@@ -60,6 +61,10 @@ bool run_sketch(const sketch& s, const run_options& options, run_result* result,
       result->refused[i] = !d_nodes[i] && !r_nodes[i];
     }
     for (int gi : s.fixes) system.fix(nodes[gi]);
+    if (!options.xmit_path.empty()) {
+      system.system()->xmit_file = options.xmit_path;
+      result->xmit_written = system.debug_xmit() == ksl::TRUE;
+    }
 
     std::vector<ksl::geometry_node*> given;
     for (int gi : s.given) given.push_back(nodes[gi]);

@@ -31,6 +31,10 @@ struct app_dimension {
 struct run_options {
   std::vector<std::pair<std::string, double>> changes;  // --change NAME=value
   std::string svg_path;                                 // --svg FILE, empty for none
+  // --xmit FILE: the solver's debug transmit file of the sketch as read,
+  // written after the geometries, dimensions and fixes are added and before
+  // the evaluation; empty for none.
+  std::string xmit_path;
 };
 
 struct run_result {
@@ -38,6 +42,7 @@ struct run_result {
   std::vector<app_geometry> after;   // after the last evaluation
   std::vector<ksl::d_status> dimension_status;
   std::vector<bool> refused;         // dimensions the solver would not take
+  bool xmit_written = false;         // the debug transmit file was asked and written
 };
 
 // Builds the system from the sketch, evaluates (and re-evaluates after the

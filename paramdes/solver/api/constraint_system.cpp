@@ -1,11 +1,13 @@
 #include "paramdes/solver/api/constraint_system.h"
 
+#include "paramdes/solver/api/debug_xmit.h"
 #include "paramdes/solver/driver/evaluation_chain.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/set_node.h"
 
 namespace ksl {
 
@@ -89,11 +91,10 @@ void constraint_system::drop_results(bool discard) {
 
 geometry_node* constraint_system::add_g(void* geometry) {
   // The type is asked for the record here and again by the node's own
-  // record.  Sets become set nodes once those exist; until then a set is
-  // held as a plain node of its type.
+  // record; a set gets a set node with an empty member list.
   geometry_record probe(geometry);
-  (void)probe;
-  auto* node = new geometry_node(geometry, &geometry_list, 0);
+  geometry_node* node = probe.type == KSL_SET ? new set_node(geometry, &geometry_list, 0)
+                                              : new geometry_node(geometry, &geometry_list, 0);
   node->serial = ++serial_counter;
   return node;
 }
@@ -173,8 +174,7 @@ logical constraint_system::debug_xmit() {
     if (d_node* d = c->as_d_node()) d->activate();
   for (constraint_node* c = radius_list.first_node(); c; c = radius_list.next_node(c))
     if (c->first_link) c->first_link->unhide();
-  // No transmit file is written yet.
-  logical written = FALSE;
+  logical written = write_debug_xmit(*this, xmit_file.c_str());
   drop_results(true);
   return written;
 }

@@ -4,7 +4,9 @@
 #define TARVEX_PARAMDES_SOLVER_API_CONSTRAINT_SYSTEM_H
 
 #include <cstdint>
+#include <string>
 
+#include "paramdes/solver/api/debug_xmit.h"
 #include "paramdes/solver/kit/list.h"
 #include "paramdes/solver/kit/priority_queue.h"
 #include "paramdes/solver/ksl.h"
@@ -76,7 +78,10 @@ class constraint_system {
   solve_mode mode = KSL_STANDARD_SOLVE;
   int32_t group_counter = 0;
   bool journal_on = false;  // the call journal's switch
-  int32_t journal_depth = 0;
+  int32_t journal_depth = 0;  // nesting of journalled public calls
+  // Where debug_xmit writes: "ksldebug.xmt" in the current directory unless
+  // the application names another file.
+  std::string xmit_file = kXmitFileName;
   void (*notification_hook)(void* dimension, void* geometry);
   dimension_system* owner;
   logical placement_flag = TRUE;

@@ -10,8 +10,11 @@
 #include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/driver/evaluation_chain.h"
 #include "paramdes/solver/driver/node_walks.h"
+#include "paramdes/solver/driver/numeric_pass.h"
 #include "paramdes/solver/driver/placement_queue.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/resolve/graph_split.h"
+#include "paramdes/solver/resolve/prepass.h"
 
 namespace ksl {
 
@@ -237,13 +240,16 @@ bool reduction_step(constraint_system& sys) {
   return true;
 }
 
-// The resolving pre-pass and the resolving strategies join here once they
-// exist; until then nothing is resolved and no further cycle is asked.
-bool resolving_prepass(constraint_system&) { return false; }
-bool resolving_strategies(constraint_system&) { return false; }
-// The numeric pass joins here with the numeric system; until then the
-// coupled list stays as it is.
-bool numeric_pass(constraint_system&, int) { return false; }
+// The resolving passes take from the coupled list, hand what they free to
+// the geometry list for the next reduction cycle, and make their derived
+// nodes in the solved list.
+bool resolving_prepass(constraint_system& sys) {
+  return resolve_prepass(&sys.coupled_list, &sys.geometry_list, &sys.solved_list);
+}
+bool resolving_strategies(constraint_system& sys) {
+  return resolve(&sys.internal_dimension_list, &sys.internal_radius_list, &sys.coupled_list,
+                 &sys.geometry_list, &sys.solved_list);
+}
 
 void settle_sets(node_list& list) {
   each_top_node(list, [](geometry_node* n) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "paramdes/solver/api/callback_gateway.h"
+#include "paramdes/solver/geometry/ellipse.h"
 #include "paramdes/solver/kit/vec_ops.h"
 
 namespace ksl {
@@ -53,16 +54,7 @@ void g_parametric_direction(vec* d, const geometry_record& r) {
 
 void g_curve_evaluate(vec* point, vec* first, vec* second, const geometry_record& r, double t) {
   if (r.type == KSL_ELLIPSE) {
-    // E(t) = c + cos t A + sin t B with A = a e and B = b (-e.y, e.x).
-    vec c, e;
-    g_ellipse_center(&c, r);
-    g_ellipse_direction(&e, r);
-    vec A = vec_scale(e, g_ellipse_major_radius(r));
-    vec B = vec_scale(vec{-e.y, e.x}, g_ellipse_minor_radius(r));
-    double ct = std::cos(t), st = std::sin(t);
-    if (point) *point = vec_add(c, vec_add(vec_scale(A, ct), vec_scale(B, st)));
-    if (first) *first = vec_add(vec_scale(A, -st), vec_scale(B, ct));
-    if (second) *second = vec_neg(vec_add(vec_scale(A, ct), vec_scale(B, st)));
+    ellipse_evaluate(point, first, second, r, t);
     return;
   }
   call_parametric_evaluator(point, first, second, r.handle, t);

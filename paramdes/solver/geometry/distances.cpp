@@ -4,6 +4,8 @@
 #include <numbers>
 
 #include "paramdes/solver/geometry/curve_readers.h"
+#include "paramdes/solver/geometry/ellipse.h"
+#include "paramdes/solver/geometry/parametric_curve.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 
@@ -65,9 +67,10 @@ double point_distance(const vec& p, const geometry_record& g) {
     case KSL_CIRCLE:
     case kCarriedRadiusCircle:
       return std::fabs(distance(p, g_circle_center(g)) - g_circle_radius(g));
+    case KSL_ELLIPSE:
+      return ellipse_point_distance(p, g);
     default:
-      // Ellipses need their foot solver; curves, sets and no geometry have
-      // no distance.
+      // Parametric curves, sets and no geometry have no distance.
       return 0.0;
   }
 }
@@ -86,9 +89,7 @@ void nearest_point(vec* out, const vec& p, const geometry_record& g, int* flag) 
       *out = circle_nearest_point(p, g_circle_center(g), g_circle_radius(g));
       return;
     case KSL_ELLIPSE:
-      // The ellipse foot solve is not available: reported as failed.
-      *out = p;
-      set_flag(flag, 1);
+      ellipse_nearest_point(out, p, g, flag);
       return;
     default:
       *out = p;
@@ -141,9 +142,11 @@ void nearest_points(vec* out1, vec* out2, const geometry_record& g1, const geome
           nearest_points(out2, out1, g2, g1, flag);
           return;
       }
+    case KSL_ELLIPSE:
+      ellipse_nearest_points(out1, out2, g1, g2, flag);
+      return;
     default:
-      // Ellipses need their pair solver; parametric curves, sets and no
-      // geometry have no nearest pair.
+      // Parametric curves, sets and no geometry have no nearest pair.
       *out1 = g_position(g2);
       *out2 = g_position(g1);
       set_flag(flag, 1);
@@ -226,9 +229,12 @@ logical contact_points(const geometry_record& g1, const help_point& start1,
       }
       break;
     }
+    case KSL_ELLIPSE:
+      return ellipse_contact_points(g1, start1, g2, start2, result1, result2) ? TRUE : FALSE;
+    case KSL_PARAMETRIC:
+      return parametric_contact_points(g1, start1, g2, start2, result1, result2) ? TRUE : FALSE;
     default:
-      // Ellipses and parametric curves need their own contact solvers,
-      // which are not available; sets and no geometry have no contact.
+      // Sets and no geometry have no contact.
       return FALSE;
   }
   return contact_points(g2, start2, g1, start1, result2, result1);

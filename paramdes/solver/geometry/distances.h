@@ -1,8 +1,7 @@
 // Distances, nearest points and contact points of geometries in the current
 // configuration.  Nothing here moves a geometry.  Every case with an ellipse
-// or a parametric curve needs the curve's own foot and touching-point
-// solvers; until those exist such cases answer as a failed curve solve (a
-// set flag, or FALSE), which callers already handle.
+// goes to the ellipse routines, every contact with a parametric curve to the
+// curve's own; a curve solve that fails answers through a set flag or FALSE.
 #ifndef TARVEX_PARAMDES_SOLVER_GEOMETRY_DISTANCES_H
 #define TARVEX_PARAMDES_SOLVER_GEOMETRY_DISTANCES_H
 
@@ -18,8 +17,7 @@ vec line_foot(const vec& p, const geometry_record& line);
 // so c + (r, 0) for the centre itself.
 vec circle_nearest_point(const vec& p, const vec& c, double r);
 
-// Distance of p to g; 0 for parametric curves, sets and no geometry (and
-// for ellipses until their foot solver exists).
+// Distance of p to g; 0 for parametric curves, sets and no geometry.
 double point_distance(const vec& p, const geometry_record& g);
 
 // The point of g nearest p.  The flag (may be null) receives non-zero when

@@ -1,6 +1,8 @@
 #include "paramdes/solver/geometry/help_point.h"
 
 #include "paramdes/solver/geometry/curve_readers.h"
+#include "paramdes/solver/geometry/ellipse.h"
+#include "paramdes/solver/kit/vec_ops.h"
 
 namespace ksl {
 
@@ -8,6 +10,13 @@ vec curve_help_point::point() const {
   vec p{0.0, 0.0};
   g_curve_evaluate(&p, nullptr, nullptr, *record, t);
   return p;
+}
+
+void curve_help_point::set_point(const vec& p) {
+  if (record->type != KSL_ELLIPSE) return;
+  vec c;
+  g_ellipse_center(&c, *record);
+  t = ellipse_parameter_of(*record, vec_sub(p, c));
 }
 
 std::unique_ptr<help_point> new_help_point(const geometry_record& g) {

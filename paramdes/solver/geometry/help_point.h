@@ -41,9 +41,9 @@ class curve_help_point : public help_point {
   vec point() const override;
   double parameter() const override { return t; }
   void copy(const help_point& other) override { t = other.parameter(); }
-  // Taking the parameter of a point needs the ellipse's own geometry, which
-  // the curve help point does not do yet: the parameter is kept.
-  void set_point(const vec&) override {}
+  // On an ellipse: the parameter of the point's direction from the centre.
+  // A parametric curve keeps its parameter.
+  void set_point(const vec& p) override;
   void set_parameter(double v) override { t = v; }
   bool is_point() const override { return false; }
 

@@ -7,6 +7,7 @@
 
 #include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/distances.h"
+#include "paramdes/solver/geometry/ellipse.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 
@@ -711,12 +712,14 @@ bool d_scale_ratio(const geometry_record& g1, const geometry_record& g2,
 
 bool d_contact_parameter(double* t, const geometry_record& g1, const dimension_record& record,
                          const geometry_record& g2) {
-  if (!record.has_help_point(g1)) {
-    // The nearest pair of an ellipse and another geometry needs the
-    // ellipse's pair solver, which is not available: not found.
-    return false;
-  }
   scratch h1 = new_help_point(g1), h2 = new_help_point(g2);
+  if (!record.has_help_point(g1)) {
+    // Without a help point the nearest pair decides; only an ellipse has a
+    // nearest-pair routine.
+    if (g1.type != KSL_ELLIPSE || !ellipse_nearest_pair(g1, g2, *h1, *h2)) return false;
+    *t = h1->parameter();
+    return true;
+  }
   d_place_help_point(g1, record, *h1);
   d_place_help_point(g2, record, *h2);
   scratch o1 = new_help_point(g1), o2 = new_help_point(g2);
@@ -738,9 +741,9 @@ bool d_contact_parameters(double* t1, double* t2, const geometry_record& g1,
     if (has1 && !has2) nearest_into(*h2, *h1, g2);
     if (has2 && !has1) nearest_into(*h1, *h2, g1);
     found = contact_points(g1, *h1, g2, *h2, *h1, *h2) != FALSE;
+  } else if (g1.type == KSL_ELLIPSE) {
+    found = ellipse_nearest_pair(g1, g2, *h1, *h2);
   }
-  // Without help parameters the ellipse pair solver would be asked, which
-  // is not available: not found.
   if (found) {
     *t1 = h1->parameter();
     *t2 = h2->parameter();
@@ -814,6 +817,21 @@ bool help_points_agree(const geometry_record& g, const help_point& h1, const hel
 // ---------------------------------------------------------------------------
 // Extremes along a direction.
 
+namespace {
+
+// Moves the curve help point h to the curve point whose tangent is
+// perpendicular to u (the contact with a line across u), and gives its
+// point; false when the contact search fails.
+bool extreme_by_contact(const geometry_record& g, help_point& h, const vec& u, vec* p) {
+  internal_line_record across({0.0, 0.0}, vec_perp(u));
+  scratch on_line = new_help_point(across);
+  if (contact_points(g, h, across, *on_line, h, *on_line) == FALSE) return false;
+  *p = h.point();
+  return true;
+}
+
+}  // namespace
+
 bool extreme_points(const geometry_record& g, const dimension_record* record, const vec& u,
                     vec* p1, vec* p2, int* count) {
   *count = 1;
@@ -839,9 +857,9 @@ bool extreme_points(const geometry_record& g, const dimension_record* record, co
     }
     case KSL_ELLIPSE: {
       if (record && record->has_dimension() && record->has_help_point(g)) {
-        // The ellipse point whose tangent is perpendicular to u needs the
-        // ellipse contact solver, which is not available.
-        return false;
+        scratch h = new_help_point(g);
+        d_place_help_point(g, *record, *h);
+        return extreme_by_contact(g, *h, u, p1);
       }
       vec e;
       g_ellipse_direction(&e, g);
@@ -852,9 +870,13 @@ bool extreme_points(const geometry_record& g, const dimension_record* record, co
       g_curve_evaluate(p2, nullptr, nullptr, g, theta + kPi);
       return true;
     }
+    case KSL_PARAMETRIC: {
+      scratch h = new_help_point(g);
+      if (record) d_place_help_point(g, *record, *h);
+      return extreme_by_contact(g, *h, u, p1);
+    }
     default:
-      // Lines, sets and no geometry have no extreme; a parametric curve
-      // needs its contact solver, which is not available.
+      // Lines, sets and no geometry have no extreme.
       return false;
   }
 }

@@ -8,6 +8,7 @@
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/variable_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 
 namespace ksl {
@@ -479,6 +480,8 @@ void geometry_node::number_levels(int32_t l, geometry_node* root, int parity) {
       ++p;
       if (p % 2 == 0) next = l - 1;
     }
+    if (geometry_node* v = d->value_variable())
+      if (v->is_variable()) static_cast<variable_node*>(v)->number_levels(l);
     static_cast<d_link*>(k)->far_node()->number_levels(next, root, p);
   }
 }

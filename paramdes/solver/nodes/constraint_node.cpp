@@ -750,19 +750,4 @@ void d_node::settle_retired_state() {
   lower_state(lowest);
 }
 
-r_node::r_node(ad_candidate* candidate, geometry_node* node, constraint_list* list,
-               void* app_dimension)
-    : constraint_node(list) {
-  record_ = new dimension_record(app_dimension, candidate);
-  node->ensure_radius_list();
-  first_link = new r_link(this, node->radius_links);
-  type_field = d_type();
-}
-
-void r_node::erase() {
-  if (first_link) first_link->remove();
-  first_link = nullptr;
-  constraint_node::erase();
-}
-
 }  // namespace ksl

@@ -158,6 +158,8 @@ class d_node : public constraint_node {
   virtual d_node* represented_dimension() { return this; }
   virtual d_node* chain_next() { return nullptr; }
   virtual bool is_chain_head() const { return false; }
+  // The owner's joined flag for a typed internal dimension; 0 here.
+  virtual int chain_hook45() { return 0; }
   virtual bool substitute_hook() const { return false; }
   virtual dimension_record* solver_record() { return record(); }
   // The symmetry axis of a symmetric dimension; none here.
@@ -174,7 +176,16 @@ class d_node : public constraint_node {
   virtual bool ends_in_sets() const;
   virtual bool pruned_hook(vec* help) { return false; }
   virtual d_node* symmetric_parent() { return nullptr; }
+  // The two halves of a symmetric dimension; null here.
+  virtual d_node* symmetric_hook58() { return nullptr; }
+  virtual d_node* symmetric_hook59() { return nullptr; }
   virtual bool is_within_one_set() const;
+  // A part of a symmetry (kind 3 direction, kind 1 position) is implied by
+  // other constraints; nothing here.
+  virtual void symmetric_hook61(int kind) {}
+  virtual void symmetric_hook62(int kind) {}
+  // Whether a perpendicular chain's other pair is reached; 0 here.
+  virtual int typed_hook63() { return 0; }
   virtual bool is_analysis_only() const { return false; }
   virtual d_node* partner_half() { return nullptr; }
   virtual void hide_chain_links() {}
@@ -240,26 +251,9 @@ class d_node : public constraint_node {
   void compute_rigid();
 };
 
-// A radius dimension on one circle or ellipse.
-class r_node : public constraint_node {
- public:
-  r_node(ad_candidate* candidate, geometry_node* node, constraint_list* list, void* app_dimension);
-
-  void erase() override;
-  r_node* as_r_node() override { return this; }
-  int32_t d_type() const override { return record_ ? record_->type : KSL_RADIUS; }
-
-  // 1 while the link to the circle is visible.
-  virtual int32_t active_equations() const { return first_link && !first_link->hidden ? 1 : 0; }
-  virtual bool is_radius_link() const { return false; }
-  // The freedoms taken from the circle: none when a variable carries the
-  // value.
-  virtual int32_t takes_freedom(int mode) const { return value_link ? 0 : 1; }
-  virtual geometry_node* helper() const { return nullptr; }
-
-  geometry_node* circle() const { return first_link->geometry(); }
-};
-
 }  // namespace ksl
+
+// The radius node classes complete the constraint family.
+#include "paramdes/solver/nodes/radius_node.h"
 
 #endif

@@ -7,6 +7,9 @@
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/nodes/radius_helper_node.h"
+#include "paramdes/solver/numeric/numeric_entry.h"
 
 namespace ksl {
 
@@ -25,6 +28,11 @@ geometry_node::geometry_node(void* handle, node_list* list, int32_t internal)
 }
 
 geometry_node::geometry_node() : dimension_links(new link_list(this)) {}
+
+void geometry_node::project_work(const double* step, int count) {
+  auto* entry = static_cast<struct numeric_entry*>(numeric_entry);
+  if (entry && entry->block) g_apply_step(*entry->block, step, count);
+}
 
 geometry_node::~geometry_node() {
   delete dimension_links;
@@ -355,10 +363,10 @@ r_node* geometry_node::radius_link() const {
 d_node* geometry_node::add_internal_d_node(geometry_node* other, int32_t type,
                                            constraint_list* internal, geometry_node* axis,
                                            bool spread) {
-  // A symmetric dimension with its axis is its own class; until it exists
-  // every internal dimension is a plain one.
-  (void)axis;
-  auto* d = new d_node(new ad_candidate(type, 0.0), this, other, internal, nullptr);
+  auto* candidate = new ad_candidate(type, 0.0);
+  d_node* d = type == KSL_SYMMETRIC
+                  ? new symmetric_d_node(candidate, this, other, axis, internal, nullptr)
+                  : new d_node(candidate, this, other, internal, nullptr);
   d->reset();
   d->capture_sense();
   if (spread && d->rigid) spread_rigid_part(other->rigid_part, d);
@@ -369,6 +377,23 @@ r_node* geometry_node::add_internal_r_node(constraint_list* internal, int32_t ty
   auto* r = new r_node(new ad_candidate(type, 0.0), this, internal, nullptr);
   r->reset();
   return r;
+}
+
+d_node* geometry_node::add_internal_dimension(geometry_node* other, constraint_list* internal,
+                                              int32_t type) {
+  auto* d = new typed_internal_d_node(new ad_candidate(type, 0.0), this, other, internal);
+  d->reset();
+  d->capture_sense();
+  return d;
+}
+
+geometry_node* geometry_node::radius_helper(node_list* list, constraint_list* internal_radii) {
+  if (geometry.type == kCarriedRadiusCircle) return nullptr;
+  if (r_node* r = radius_link()) return r->helper();
+  auto* helper = new radius_helper_node(this, list);
+  auto* tie = new radius_link_node(this, helper, internal_radii);
+  tie->reset();
+  return helper;
 }
 
 geometry_node* geometry_node::point_for(constraint_list* internal) {

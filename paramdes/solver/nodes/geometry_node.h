@@ -123,7 +123,8 @@ class geometry_node : public numbered_element {
   virtual void restore_position() { g_reset_configuration(geometry); }
   virtual bool move_by(double index, double size, int flag);
   virtual bool query_hook(geometry_node* node) { return false; }
-  virtual void project_work(const double* step, int count) {}
+  // One step of the numeric solver on the node's numeric entry.
+  virtual void project_work(const double* step, int count);
   virtual void merge_into(geometry_node* node, int flag) {}
   virtual int copy_joined() { return 0; }
   virtual void restore_member_copies() {}
@@ -188,6 +189,12 @@ class geometry_node : public numbered_element {
   d_node* add_internal_d_node(geometry_node* other, int32_t type, constraint_list* internal,
                               geometry_node* axis, bool spread);
   r_node* add_internal_r_node(constraint_list* internal, int32_t type);
+  // A typed internal dimension to the other node (no rigid-part spreading);
+  // the caller chains it with its twin.
+  d_node* add_internal_dimension(geometry_node* other, constraint_list* internal, int32_t type);
+  // The helper carrying this circle's shared radius, made with its first
+  // tie when there is none; null for a circle whose radius is carried.
+  geometry_node* radius_helper(node_list* list, constraint_list* internal_radii);
   geometry_node* point_for(constraint_list* internal);
   r_node* radius_link() const;
 

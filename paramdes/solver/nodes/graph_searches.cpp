@@ -13,6 +13,7 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/radius_helper_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 
 namespace ksl {
@@ -344,9 +345,31 @@ void geometry_node::tidy_circle_group(constraint_node* arrival) {
 }
 
 void geometry_node::share_radius_helpers(pointer_stack& nodes) {
-  // Only radius tie nodes give up a shared radius, and none of the present
-  // node classes carries one: no node of the group has a radius link.
-  (void)nodes;
+  // The keeper: the last node whose tie is worth keeping (more than one
+  // radius constraint, or a helper shared by more than two circles), else
+  // the first node with a tie.  Every other tied node with at most one
+  // radius constraint gives its tie up.
+  auto radius_count = [](geometry_node* n) { return n->radius_links ? n->radius_links->visible : 0; };
+  geometry_node* keeper = nullptr;
+  geometry_node* first_tied = nullptr;
+  for (int i = nodes.count() - 1; i >= 0; --i) {
+    void* p;
+    nodes.get(i, &p);
+    auto* n = static_cast<geometry_node*>(p);
+    r_node* tie = n->radius_link();
+    if (!tie) continue;
+    if (!first_tied) first_tied = n;
+    auto* helper = static_cast<radius_helper_node*>(tie->helper());
+    if (radius_count(n) > 1 || helper->helper_links->count() > 2) keeper = n;
+  }
+  if (!keeper) keeper = first_tied;
+  for (int i = nodes.count() - 1; i >= 0; --i) {
+    void* p;
+    nodes.get(i, &p);
+    auto* n = static_cast<geometry_node*>(p);
+    if (n == keeper || radius_count(n) > 1) continue;
+    if (r_node* tie = n->radius_link()) static_cast<radius_link_node*>(tie)->dissolve();
+  }
 }
 
 void geometry_node::tidy_line_group(bool flag) {

@@ -2,15 +2,20 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <map>
+#include <tuple>
 #include <utility>
 
 #include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/geometry/extent_box.h"
+#include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/node_visitor.h"
 #include "paramdes/solver/numeric/dense_matrix.h"
 
 namespace ksl {
@@ -48,6 +53,19 @@ vec parametric_centre(const geometry_record& g) {
   return vec_scale(vec_add(a, b), 0.5);
 }
 
+// The rotation centre of a set: the centroid of its members' positions.
+vec set_centre(const numeric_entry& e) {
+  node_list* members = e.node ? e.node->members() : nullptr;
+  vec sum{0.0, 0.0};
+  int count = 0;
+  for (geometry_node* m = members ? members->first_node() : nullptr; m; m = members->next_node(m)) {
+    if (m->geometry.type == kNoGeometry) continue;
+    sum = vec_add(sum, g_position(m->geometry));
+    ++count;
+  }
+  return count ? vec_scale(sum, 1.0 / count) : sum;
+}
+
 }  // namespace
 
 numeric_system::numeric_system(geometry_node* start, int first_pass)
@@ -55,13 +73,9 @@ numeric_system::numeric_system(geometry_node* start, int first_pass)
   kit().angle_scale = res_size() * kInitialAngleScaleFactor;
 }
 
-numeric_system::~numeric_system() {
-  delete_terms();
-  // The nodes' back pointers live as long as the entries.
-  for (auto* list : {&entries, &boundary})
-    for (auto& e : *list)
-      if (e->node && e->node->numeric_entry == e.get()) e->node->numeric_entry = nullptr;
-}
+// The nodes' back pointers are gone already (detach_entries): the nodes
+// themselves may be gone by now.
+numeric_system::~numeric_system() { delete_terms(); }
 
 numeric_entry* numeric_system::set_entry_of(numeric_entry& member) {
   if (!member.node) return nullptr;
@@ -69,14 +83,230 @@ numeric_entry* numeric_system::set_entry_of(numeric_entry& member) {
   return set ? static_cast<numeric_entry*>(set->numeric_entry) : nullptr;
 }
 
-bool numeric_system::collect() { return !entries.empty(); }
+namespace {
+
+// Placed already: the group reaches it but does not move it.  A node taken
+// by another numeric system counts as placed too.
+bool is_boundary_node(const geometry_node* n) {
+  return n->is_fixed() || n->state == kStateSolved || n->state == kStateNonAlgebraic;
+}
+
+// Walks a coupled group from its start node: free geometry becomes an
+// entry and is expanded, placed geometry a boundary entry that is not, and
+// every constraint met on the way (through links visible on both sides, and
+// the visible radius constraints) a constraint entry, once.
+class numeric_fill_visitor : public node_visitor {
+ public:
+  explicit numeric_fill_visitor(numeric_system& system) : system_(system) {}
+
+  bool visit(geometry_node* n) override {
+    if (n->geometry.type == kNoGeometry && !n->is_variable()) return false;
+    if (n != system_.start && is_boundary_node(n)) {
+      system_.add_boundary(&n->geometry, n);
+      return false;
+    }
+    system_.add_geometry(&n->geometry, n);
+    return true;
+  }
+  bool follow(node_link* link) override {
+    auto* l = static_cast<d_link*>(link);
+    if (l->hidden || !l->partner || l->partner->hidden) return false;
+    d_node* d = link->constraint->as_d_node();
+    if (!d || d->is_analysis_only()) return false;
+    take(d);
+    return true;
+  }
+  void see_radius(constraint_node* radius) override {
+    if (!take(radius)) return;
+    r_node* r = radius->as_r_node();
+    if (r && r->is_radius_link()) system_.radius_links.push_back(r);
+  }
+  bool follow_value_variable(node_link* value_link) override { return !value_link->hidden; }
+  bool follow_copied_node(geometry_node*) override { return false; }
+  bool follow_copy(geometry_node*) override { return false; }
+
+ private:
+  // Answers whether the constraint is new to the group.
+  bool take(constraint_node* c) {
+    if (c->mark & bit()) return false;
+    c->mark |= bit();
+    system_.add_constraint(c);
+    return true;
+  }
+  numeric_system& system_;
+};
+
+}  // namespace
+
+bool numeric_system::collect() {
+  if (!start || !entries.empty()) return !entries.empty();
+  numeric_fill_visitor v(*this);
+  if (!v.bit()) return false;
+  start->traverse(&v, nullptr, 0);
+  for (auto& c : constraints) c.node->mark &= ~v.bit();
+  start->visit_and_release(&v);
+  return !entries.empty();
+}
+
+constraint_entry& numeric_system::add_constraint(constraint_node* node) {
+  constraint_entry e;
+  e.node = node;
+  constraints.push_back(e);
+  return constraints.back();
+}
+
+bool numeric_system::refused() {
+  if (entries.empty()) return true;
+  for (auto& c : constraints)
+    if (d_node* d = c.node->as_d_node())
+      if (d->ends_in_sets()) return true;
+  if (entries.size() == 1 && entries[0]->node) {
+    geometry_node* only = entries[0]->node;
+    if (only->geometry.type == KSL_SET && constraints.empty()) return true;
+    if (only->is_variable()) return true;
+  }
+  return false;
+}
+
+namespace {
+
+template <typename F>
+void each_entry_node(std::vector<std::unique_ptr<numeric_entry>>& list, F f) {
+  for (auto& e : list)
+    if (e->node) f(e->node);
+}
+
+}  // namespace
+
+void numeric_system::set_states(int32_t code) {
+  each_entry_node(entries, [&](geometry_node* n) {
+    n->set_state(code);
+    n->set_member_states(code);
+    if (n->radius_links)
+      for (node_link* l = n->radius_links->first_link(); l; l = n->radius_links->next_link(l))
+        l->constraint->set_state(code);
+  });
+  for (auto& c : constraints) c.node->set_state(code);
+}
+
+void numeric_system::release(node_list* list) {
+  each_entry_node(entries, [&](geometry_node* n) { n->move_to_list(list); });
+  // Placed boundary geometry stays where it was placed.
+  each_entry_node(boundary, [&](geometry_node* n) {
+    if (n->freedoms > 0 || n->geometry.type == kNoGeometry) n->move_to_list_unless_home(list);
+  });
+}
+
+void numeric_system::accept(node_list* list, node_list* second) {
+  each_entry_node(entries, [&](geometry_node* n) {
+    n->set_state(kStateNonAlgebraic);
+    n->move_to_list(list);
+  });
+  for (auto& c : constraints) {
+    c.node->finish(kStateNonAlgebraic);
+    c.node->queue_dependants(second);
+  }
+}
+
+void numeric_system::settle(node_list* list, node_list* second) {
+  each_entry_node(entries, [&](geometry_node* n) {
+    n->set_solved();
+    n->move_to_list(list);
+  });
+  for (auto& c : constraints) {
+    c.node->finish(kStateSolved);
+    c.node->hide_unsolved_links(this);
+    c.node->queue_dependants(second);
+    c.node->queue_unsolved(this, second);
+  }
+  for (constraint_node* r : radius_links) {
+    r->set_state(kStateSolved);
+    r->notify_hook();
+    r->hide_unsolved_links(this);
+    r->queue_unsolved(this, second);
+  }
+  delete_terms();
+  compute_scales();
+  order_entries();
+}
+
+bool numeric_system::has_geometry(const geometry_node* node, bool also_boundary) const {
+  for (auto& e : entries)
+    if (e->node == node) return true;
+  if (also_boundary)
+    for (auto& e : boundary)
+      if (e->node == node) return true;
+  return false;
+}
+
+bool numeric_system::has_constraint(const constraint_node* node) const {
+  for (auto& c : constraints)
+    if (c.node == node) return true;
+  return false;
+}
+
+geometry_node* numeric_system::representative(geometry_node* node) {
+  if (!node || node->owning_set()) return node;
+  for (auto& e : entries) {
+    if (e->node != node) continue;
+    const int k = e->representative;
+    geometry_node* r = nullptr;
+    if (k > 0 && k <= static_cast<int>(entries.size())) r = entries[k - 1]->node;
+    if (k < 0 && -k <= static_cast<int>(boundary.size())) r = boundary[-k - 1]->node;
+    return r ? r : node;
+  }
+  return node;
+}
+
+bool numeric_system::needs_node() {
+  for (auto& c : constraints) {
+    if (c.node->is_e_node()) return true;
+    d_node* d = c.node->as_d_node();
+    if (!d) continue;
+    const int32_t type = d->d_type();
+    if (type == KSL_SYMMETRIC || type == kSymmetricHalf) return true;
+    if (d->first_end()->is_curve() || d->second_end()->is_curve()) return true;
+  }
+  return false;
+}
+
+// The terms of the constraint entries, in entry order: a radius row for a
+// radius constraint, the dimension's rows for every other dimension.
+void numeric_system::build_terms() {
+  if (term_builder) {
+    term_builder(*this);
+    return;
+  }
+  for (auto& c : constraints) {
+    c.term = nullptr;
+    if (c.duplicate) continue;
+    if (r_node* r = c.node->as_r_node())
+      c.term = radius_residual_for(this, r);
+    else if (d_node* d = c.node->as_d_node())
+      c.term = dimension_residual_for(this, d);
+  }
+}
+
+// Every node of the group points at its entry of this system while the
+// system is set up, boundary nodes included (another system may have
+// pointed them at its own entries).
+void numeric_system::attach_entries() {
+  for (auto* list : {&entries, &boundary})
+    for (auto& e : *list)
+      if (e->node) e->node->numeric_entry = e.get();
+}
+
+void numeric_system::detach_entries() {
+  for (auto* list : {&entries, &boundary})
+    for (auto& e : *list)
+      if (e->node && e->node->numeric_entry == e.get()) e->node->numeric_entry = nullptr;
+}
 
 numeric_entry& numeric_system::add_geometry(geometry_record* record, geometry_node* node) {
   auto e = std::make_unique<numeric_entry>();
   e->record = record;
   e->node = node;
   e->block = std::make_unique<partials>(record);
-  if (node) node->numeric_entry = e.get();
   entries.push_back(std::move(e));
   return *entries.back();
 }
@@ -87,8 +317,6 @@ numeric_entry& numeric_system::add_boundary(geometry_record* record, geometry_no
   e->node = node;
   e->block = std::make_unique<partials>(record);
   e->boundary = 1;
-  // A boundary node already taken by another system keeps that entry.
-  if (node && !node->numeric_entry) node->numeric_entry = e.get();
   boundary.push_back(std::move(e));
   return *boundary.back();
 }
@@ -101,14 +329,21 @@ int numeric_system::take_rows(int count) {
 
 void numeric_system::delete_terms() {
   while (list_element* t = terms.first()) t->remove();
+  for (auto& c : constraints) c.term = nullptr;
 }
 
+// Back to the positions the set-up saved.  A node's own restore takes it to
+// the identity (and resets what it carries, like a variable's value); the
+// saved motion is then put back, so that a perturbed configuration keeps
+// its perturbation.
 void numeric_system::restore_positions() {
   for (auto& e : entries) {
-    if (e->node)
+    if (e->node) {
       e->node->restore_position();
-    else
+      if (!e->saved.is_identity()) e->node->copy_geometry_to(e->saved);
+    } else {
       current_config(*e->record) = e->saved;
+    }
   }
 }
 
@@ -241,6 +476,7 @@ void numeric_system::setup_entries() {
         b.scale = s;
         break;
       case KSL_SET:
+        b.centre = set_centre(*e);
         b.scale = s;
         break;
       default:
@@ -261,23 +497,147 @@ void numeric_system::setup_entries() {
 // first geometry with a position point keeps its place, the first with a
 // free rotation its direction.
 void numeric_system::ground(bool iteration) {
-  if (!iteration || !boundary.empty()) return;
-  for (auto& e : entries) {
-    if (has_position_point(*e) || e->record->type == KSL_SET) {
-      e->frozen[0] = e->frozen[1] = 1;
-      break;
+  if (iteration && boundary.empty()) {
+    for (auto& e : entries) {
+      if (has_position_point(*e) || e->record->type == KSL_SET) {
+        e->frozen[0] = e->frozen[1] = 1;
+        break;
+      }
+    }
+    for (auto& e : entries) {
+      if (has_free_rotation(*e)) {
+        int rot = rotation_parameter_index(e->record->type);
+        if (rot >= 0) e->frozen[rot] = 1;
+        break;
+      }
     }
   }
-  for (auto& e : entries) {
-    if (has_free_rotation(*e)) {
-      int rot = rotation_parameter_index(e->record->type);
-      if (rot >= 0) e->frozen[rot] = 1;
-      break;
+  ground_scale();
+}
+
+namespace {
+
+// Measure kinds whose rows move a geometry's position.
+bool moves_position(const dimension_record& record) {
+  switch (d_measure_kind(record)) {
+    case 0:
+    case KSL_CONCENTRIC:
+    case KSL_IDENTICAL:
+    case KSL_SYMMETRIC:
+    case kSymmetricHalf:
+    case kOffsetConcentric:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The position and radius slots of a geometry type: bit k for slot k.
+constexpr unsigned kPositionSlots = 0x3;
+unsigned radius_slots(int32_t type) {
+  if (type == KSL_CIRCLE) return 0x4;
+  if (type == KSL_ELLIPSE) return 0x18;
+  return 0;
+}
+
+}  // namespace
+
+// A freedom of a node that no constraint of the group moves is frozen, so
+// that its column cannot make the matrix singular: positions are needed
+// when a distance-like, concentric or symmetric constraint reaches the
+// geometry, radii when a constraint acts on more than a circle's centre,
+// an ellipse has a dimension that is neither concentric nor angular, or a
+// radius constraint holds them.  Rotations, variables, sets and bare
+// records keep every freedom.
+void numeric_system::freeze_unneeded() {
+  std::vector<unsigned> needed(entries.size(), 0);
+  auto index_of = [&](geometry_node* n) -> int {
+    numeric_entry* e = entry_of(n);
+    for (size_t i = 0; e && i < entries.size(); ++i)
+      if (entries[i].get() == e) return static_cast<int>(i);
+    return -1;
+  };
+  for (auto& c : constraints) {
+    if (r_node* r = c.node->as_r_node()) {
+      if (!r->first_link) continue;
+      int i = index_of(r->first_link->holder());
+      if (i < 0) continue;
+      const int32_t t = r->d_type();
+      needed[i] |= t == KSL_MAJOR_RADIUS ? 0x8u : t == KSL_MINOR_RADIUS ? 0x10u
+                                                  : radius_slots(entries[i]->record->type);
+      continue;
+    }
+    d_node* d = c.node->as_d_node();
+    if (!d) continue;
+    for (d_link* l : {d->link1(), d->link2()}) {
+      int i = index_of(l->holder());
+      if (i < 0) continue;
+      const int32_t type = entries[i]->record->type;
+      if (moves_position(*d->record())) needed[i] |= kPositionSlots;
+      if (type == KSL_CIRCLE && !l->acts_on_centre_only()) needed[i] |= radius_slots(type);
+      if (type == KSL_ELLIPSE && !d->is_concentric() && !d->is_angular())
+        needed[i] |= radius_slots(type);
+    }
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    numeric_entry& e = *entries[i];
+    if (!e.node || e.node->is_variable() || e.record->type == KSL_SET) continue;
+    const unsigned optional = kPositionSlots | radius_slots(e.record->type);
+    for (int k = 0; k < kMaxFreedoms; ++k) {
+      const unsigned bit = 1u << k;
+      if ((optional & bit) && !(needed[i] & bit)) e.frozen[k] = 1;
     }
   }
 }
 
+// Groups that nothing holds in scale (no boundary that fixes it, only
+// value-free constraints, only free simple geometry) keep the radius of
+// their first free circle.
+void numeric_system::ground_scale() {
+  bool loose = boundary.empty();
+  if (boundary.size() == 1) {
+    loose = boundary[0]->node && boundary[0]->node->is_free_simple2();
+  } else if (boundary.size() == 2) {
+    geometry_node* a = boundary[0]->node;
+    geometry_node* b = boundary[1]->node;
+    loose = a && b && a->geometry.type == KSL_LINE && b->geometry.type == KSL_LINE &&
+            (!a->same_direction(b) || a->rigid_part == b->rigid_part);
+  }
+  if (!loose) return;
+  for (auto& c : constraints)
+    if (!c.node->value_free()) return;
+  for (auto& e : entries)
+    if (!e->node || !e->node->is_free_simple2()) return;
+  for (auto& e : entries) {
+    if (e->record->type == KSL_CIRCLE && e->node->free_count(0) == 3) {
+      e->frozen[2] = 1;
+      return;
+    }
+  }
+}
+
+// A later dimension of the same type between the same two geometries (in
+// either order) builds no term.
+void numeric_system::find_duplicates() {
+  std::map<std::tuple<int32_t, uint64_t, uint64_t>, int> seen;
+  for (size_t i = 0; i < constraints.size(); ++i) {
+    constraint_entry& c = constraints[i];
+    c.duplicate = 0;
+    d_node* d = c.node->as_d_node();
+    if (!d) continue;
+    geometry_node* a = representative(d->first_end());
+    geometry_node* b = representative(d->second_end());
+    uint64_t sa = a->list_element::serial(), sb = b->list_element::serial();
+    if (sb < sa) std::swap(sa, sb);
+    auto [it, fresh] = seen.emplace(std::make_tuple(d->d_type(), sa, sb), static_cast<int>(i) + 1);
+    if (!fresh) c.duplicate = it->second;
+  }
+}
+
 void numeric_system::assign_columns() {
+  // Rows of a term builder of its own do not come from the constraint
+  // entries, which then cannot tell what is needed.
+  if (!term_builder) freeze_unneeded();
   unknown_count = 0;
   for (auto& e : entries) {
     for (int k = 0; k < kMaxFreedoms; ++k) {
@@ -491,6 +851,8 @@ void numeric_system::setup_partials_after_move() {
       g_ellipse_center(&b.centre, *e->record);
     else if (e->record->type == KSL_PARAMETRIC)
       b.centre = parametric_centre(*e->record);
+    else if (e->record->type == KSL_SET)
+      b.centre = set_centre(*e);
   }
 }
 
@@ -521,8 +883,9 @@ void save_positions(std::vector<std::unique_ptr<numeric_entry>>& entries) {
 
 int numeric_system::solve(double* condition, int allow_rank_handling) {
   outcome = kNumericFailed;
-  if (!collect() || entries.empty()) return outcome;
+  if (!collect() || refused()) return outcome;
   if (poll_abort(false)) return outcome;
+  attach_entries();
   rank_test = 1;
   save_positions(entries);
   compute_scales();
@@ -531,6 +894,7 @@ int numeric_system::solve(double* condition, int allow_rank_handling) {
 
   setup_entries();
   share_unknowns();
+  if (!first_pass) find_duplicates();
   ground(false);
   row_count = 0;
   build_terms();
@@ -558,49 +922,102 @@ int numeric_system::solve(double* condition, int allow_rank_handling) {
 
   restore_positions();
   delete_terms();
+  detach_entries();
   rank_test = 0;
   return outcome;
+}
+
+// Follows the boundary when all of it has moved: the combined motion is
+// applied to the group.
+void numeric_system::follow_boundary() {
+  if (boundary.empty()) return;
+  for (auto& b : boundary) {
+    const transform_record* t = current_transform(*b->record);
+    if (!t || t->is_identity()) return;
+  }
+  transform_record combined = *current_transform(*boundary[0]->record);
+  for (size_t i = 1; i < boundary.size(); ++i) {
+    transform_record next;
+    next.set_halfway(combined, *current_transform(*boundary[i]->record));
+    combined = next;
+  }
+  for (auto& e : entries) {
+    if (e->record->type == kNoGeometry) continue;
+    if (e->node)
+      e->node->copy_geometry_to(combined);
+    else
+      g_apply_transform(combined, *e->record);
+  }
+  moved = 1;
+}
+
+// A lone curve with fewer rows than freedoms keeps first its rotation
+// (unless an angle holds it), then its minor radius, then its major radius
+// (unless a radius constraint of that kind holds them).  Answers whether
+// it froze anything.
+bool numeric_system::ground_curve() {
+  if (entries.size() != 1 || !entries[0]->node) return false;
+  numeric_entry& e = *entries[0];
+  const int32_t type = e.record->type;
+  if (type != KSL_ELLIPSE && type != KSL_PARAMETRIC) return false;
+  int freedoms = g_freedoms(type);
+  for (int k = 0; k < freedoms; ++k)
+    if (e.frozen[k]) return false;
+  int rows = 0;
+  bool angle = false, major = false, minor = false;
+  for (auto& c : constraints) {
+    if (r_node* r = c.node->as_r_node()) {
+      ++rows;
+      major |= r->d_type() == KSL_MAJOR_RADIUS;
+      minor |= r->d_type() == KSL_MINOR_RADIUS;
+    } else if (d_node* d = c.node->as_d_node()) {
+      if (d->is_angular()) {
+        ++rows;
+        angle = true;
+      } else {
+        rows += d->equation_count;
+      }
+    }
+  }
+  bool grounded = false;
+  auto freeze = [&](int slot) {
+    if (rows >= freedoms) return;
+    e.frozen[slot] = 1;
+    --freedoms;
+    grounded = true;
+  };
+  if (!angle) freeze(2);
+  if (type == KSL_ELLIPSE && !minor) freeze(4);
+  if (type == KSL_ELLIPSE && !major) freeze(3);
+  return grounded;
 }
 
 int numeric_system::iterate(int allow_rank_handling, int spare) {
   (void)allow_rank_handling;
   (void)spare;
   if (entries.empty()) return 0;
+  attach_entries();
   save_positions(entries);
-  moved = 0;
-  // Follow the boundary when all of it has moved.
-  if (!boundary.empty()) {
-    bool all_moved = true;
-    for (auto& b : boundary) {
-      const transform_record* t = current_transform(*b->record);
-      if (!t || t->is_identity()) all_moved = false;
-    }
-    if (all_moved) {
-      transform_record combined = *current_transform(*boundary[0]->record);
-      for (size_t i = 1; i < boundary.size(); ++i) {
-        transform_record next;
-        next.set_halfway(combined, *current_transform(*boundary[i]->record));
-        combined = next;
-      }
-      for (auto& e : entries) {
-        if (e->record->type == kNoGeometry) continue;
-        if (e->node)
-          e->node->copy_geometry_to(combined);
-        else
-          g_apply_transform(combined, *e->record);
-      }
-      moved = 1;
-    }
-  }
   rank_test = 0;
-  setup_entries();
-  share_unknowns();
-  ground(true);
-  row_count = 0;
-  build_terms();
-  assign_columns();
-  int result = newton();
-  delete_terms();
+  int result = kNumericFailed;
+  // A second attempt without the grounding only for a lone curve that the
+  // first attempt grounded.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    moved = 0;
+    follow_boundary();
+    setup_entries();
+    share_unknowns();
+    if (!first_pass) find_duplicates();
+    ground(true);
+    const bool grounded = attempt == 0 && ground_curve();
+    row_count = 0;
+    build_terms();
+    assign_columns();
+    result = newton();
+    delete_terms();
+    if (result != kNumericFailed || !grounded) break;
+  }
+  detach_entries();
   return result;
 }
 

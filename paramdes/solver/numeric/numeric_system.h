@@ -6,11 +6,16 @@
 // whether the group is numerically well defined: a rank test of the Jacobian
 // at a generic position.
 //
-// The geometry and the terms come from the set-up hooks: collect() gathers
-// the entries, build_terms() makes the rows of each set-up and
-// share_unknowns() lets entries share columns.  The hooks of this class take
-// entries and terms that were added directly (add_geometry, add_boundary,
-// and a term builder), which is all a group of bare geometry records needs.
+// The geometry and the terms come from the set-up hooks: collect() walks
+// the constraint graph from the start node and gathers the free geometry,
+// the placed geometry it reaches (the boundary) and the constraints among
+// them; build_terms() makes the rows of each set-up from the constraint
+// entries and share_unknowns() lets entries share columns.  Entries and
+// terms may also be added directly (add_geometry, add_boundary, and a term
+// builder), which is all a group of bare geometry records needs.
+//
+// A node points at its entry (geometry_node::numeric_entry) only while a
+// set-up of solve or iterate runs.
 #ifndef TARVEX_PARAMDES_SOLVER_NUMERIC_NUMERIC_SYSTEM_H
 #define TARVEX_PARAMDES_SOLVER_NUMERIC_NUMERIC_SYSTEM_H
 
@@ -24,7 +29,17 @@
 
 namespace ksl {
 
+class constraint_node;
 class geometry_node;
+class node_list;
+
+// One constraint of the group: its node, the earlier entry it duplicates
+// (0 none, k entry k - 1: it builds no term) and the term built for it.
+struct constraint_entry {
+  constraint_node* node = nullptr;
+  int duplicate = 0;
+  residual_term* term = nullptr;
+};
 
 // Outcomes of solve.
 inline constexpr int kNumericFailed = 0;
@@ -49,10 +64,31 @@ class numeric_system {
   // 0 failed, 1 solved, 2 rank deficiency found.
   int iterate(int allow_rank_handling, int spare);
 
+  // Hands the group back: its geometry, and the free part of its
+  // boundary, into the list.
+  void release(node_list* list);
+  // Takes the group as solved without a derived node (non-algebraic).
+  void accept(node_list* list, node_list* second);
+  // Applies the solution when a derived node takes the system over.
+  void settle(node_list* list, node_list* second);
+  bool has_geometry(const geometry_node* node, bool also_boundary) const;
+  bool has_constraint(const constraint_node* node) const;
+  // The node that stands for the geometry inside the system.
+  geometry_node* representative(geometry_node* node);
+  // Whether the solution needs a derived node even in the second pass.
+  bool needs_node();
+  // Whether the group cannot be solved numerically at all.
+  bool refused();
+  // Every geometry and constraint (set members and radius links too) to
+  // the state.
+  void set_states(int32_t state);
+
   // Entries of bare geometry records (the collector fills them from nodes).
   numeric_entry& add_geometry(geometry_record* record, geometry_node* node = nullptr);
   numeric_entry& add_boundary(geometry_record* record, geometry_node* node = nullptr);
-  // Called at each set-up with the rank-test flag; makes the terms.
+  constraint_entry& add_constraint(constraint_node* node);
+  // Called at each set-up with the rank-test flag; makes the terms (when
+  // unset, the terms of the constraint entries are made).
   std::function<void(numeric_system&)> term_builder;
 
   // Building blocks of the set-ups and the iteration.
@@ -61,6 +97,11 @@ class numeric_system {
   void generic_position(double factor);
   void setup_entries();
   void ground(bool iteration);
+  void follow_boundary();
+  bool ground_curve();
+  void freeze_unneeded();
+  void ground_scale();
+  void find_duplicates();
   void assign_columns();
   // Next free row, taken by a new term.
   int take_rows(int count);
@@ -75,11 +116,11 @@ class numeric_system {
   int newton();
   void delete_terms();
   void restore_positions();
+  void attach_entries();
+  void detach_entries();
 
   // Set-up hooks.
-  virtual void build_terms() {
-    if (term_builder) term_builder(*this);
-  }
+  virtual void build_terms();
   virtual void share_unknowns() {}
   // Marks the ends of the dependent rows; answers whether the deficiency is
   // resolved.
@@ -90,6 +131,8 @@ class numeric_system {
   geometry_node* start;
   std::vector<std::unique_ptr<numeric_entry>> entries;
   std::vector<std::unique_ptr<numeric_entry>> boundary;
+  std::vector<constraint_entry> constraints;
+  std::vector<constraint_node*> radius_links;
   int unknown_count = 0;
   int row_count = 0;
   int order = 0;

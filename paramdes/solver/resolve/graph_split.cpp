@@ -1,6 +1,7 @@
 #include "paramdes/solver/resolve/graph_split.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
@@ -840,6 +841,206 @@ void resolver::run_over_list(uint32_t mark) {
   temporary_.move_all(unresolved_);
   unresolved_->clear_marks(mark);
   pending_->clear_marks(mark);
+}
+
+// ---------------------------------------------------------------------------
+// The third strategy.
+
+bool resolver_third::accepts(const d_node* d) const { return d->state != 0 && !d->is_angular(); }
+
+bool resolver_third::is_resolving_line(const geometry_node* n) const {
+  return n->geometry.type == KSL_LINE && n->ordinal >= 0;
+}
+
+bool resolver_third::is_ground(const resolver_vertex* v) const {
+  return v->node && is_resolving_line(v->node) && v->node->direction_class == direction_;
+}
+
+bool resolver_third::same_vertex(const resolver_vertex* a, const resolver_vertex* b) const {
+  if (a == b) return true;
+  // Every line of the class stands for the one ground.
+  return is_ground(a) && is_ground(b) && a != ground1_ && a != ground2_ && b != ground1_ &&
+         b != ground2_;
+}
+
+bool resolver_third::splits_block(const resolver_vertex* v, const resolver_vertex* w) const {
+  return v->number == 1 && w->number == 2;
+}
+
+resolver_vertex* resolver_third::ground_reach(const resolver_vertex* v) const {
+  return v->low2 != v ? v->low2 : nullptr;
+}
+
+void resolver_third::low_from_frond(resolver_vertex* v, resolver_vertex* w) {
+  if (is_ground(w))
+    v->low2 = w;
+  else if (w->number < v->low1->number)
+    v->low1 = w;
+}
+
+void resolver_third::low_from_child(resolver_vertex* v, resolver_vertex* w) {
+  if (is_ground(w)) {
+    v->low2 = w;
+    return;
+  }
+  if (w->low1->number < v->low1->number) v->low1 = w->low1;
+  if (!ground_reach(v) && ground_reach(w)) v->low2 = ground_reach(w);
+}
+
+// Edges that reach below the vertex first, then the edges into ground
+// lines, each group in the reverse of its former order, then the rest.
+void resolver_third::order_adjacency() {
+  std::vector<resolver_edge*> low, ground, rest;
+  for (resolver_vertex& v : vertices_) {
+    low.clear();
+    ground.clear();
+    rest.clear();
+    for (resolver_edge* e : v.adjacency) {
+      if (is_ground(e->target))
+        ground.push_back(e);
+      else if (e->target->low1->number < v.number)
+        low.push_back(e);
+      else
+        rest.push_back(e);
+    }
+    v.adjacency.assign(low.rbegin(), low.rend());
+    v.adjacency.insert(v.adjacency.end(), ground.rbegin(), ground.rend());
+    v.adjacency.insert(v.adjacency.end(), rest.begin(), rest.end());
+    for (resolver_edge* e : v.adjacency)
+      if (e->target->tree_in == e && !is_ground(e->target)) v.split_child = e->target;
+  }
+}
+
+// A block below w that hangs on the point v and on the ground w reaches.
+void resolver_third::find_split_pairs(resolver_vertex* v, resolver_vertex* w) {
+  if (!v->node || !v->node->is_point_kind(translation_only() != 0)) return;
+  resolver_vertex* father = v->father();
+  if (w == v->split_child && (v->number == 1 || (father && is_ground(father)))) return;
+  resolver_vertex* g = ground_reach(w);
+  if (w->low1->number < v->number || !g) return;
+
+  resolver_component* c = new_component(1, 1);
+  while (resolver_edge* e = top_edge()) {
+    if (!in_subtree(e->source, w) && e->target != w) break;
+    c->add(pop_edge());
+  }
+  auto virtual_pair = [&](resolver_edge** second) {
+    resolver_edge* a = new_edge(v, g, nullptr);
+    resolver_edge* b = new_edge(v, g, nullptr);
+    a->twin = b;
+    b->twin = a;
+    *second = b;
+    return a;
+  };
+  resolver_edge* remaining;
+  c->add(virtual_pair(&remaining));
+
+  if (father && father->number == 1 && is_ground(father) && v->number == 2) {
+    v->split_child = v;
+    edge_stack_.push_back(remaining);
+    return;
+  }
+  if (!(v->number == 1 && v->split_child == v)) {
+    if (resolver_edge* t = top_edge(); t && t->source == v && is_ground(t->target)) {
+      resolver_component* bond = new_component(0, 1);
+      bond->add(pop_edge());
+      bond->add(remaining);
+      bond->add(virtual_pair(&remaining));
+    }
+    if (father && is_ground(father) && v->tree_in) {
+      resolver_component* bond = new_component(0, 1);
+      bond->add(remaining);
+      copy_tree_arc_into(bond, v);
+      return;
+    }
+  }
+  edge_stack_.push_back(remaining);
+}
+
+void resolver_third::analyse(geometry_node* node, uint32_t mark) {
+  node->mark |= mark;
+  if (!first_dimension_link(node)) return;
+  if (is_resolving_line(node)) {
+    geometry_node* far = first_dimension_link(node)->far_node();
+    if (!is_resolving_line(far)) node = far;
+  }
+  mark_bit walk_bit;
+  uint32_t wb = walk_bit.take();
+  if (!wb) return;
+
+  // The part reachable through accepted links, without recursion.
+  std::vector<geometry_node*> part{node};
+  node->mark |= wb | mark;
+  for (size_t i = 0; i < part.size(); ++i) {
+    geometry_node* n = part[i];
+    each_dimension_link(n, [&](d_link* l) {
+      if (!is_resolving_link(l) || !accepts(l->constraint->as_d_node())) return;
+      geometry_node* far = l->far_node();
+      if (far->mark & wb) return;
+      far->mark |= wb | mark;
+      part.push_back(far);
+    });
+  }
+  for (geometry_node* n : part) n->mark &= ~wb;
+
+  int32_t c = 0;
+  for (geometry_node* n : part)
+    if (is_resolving_line(n)) c = std::max(c, std::abs(n->direction_class));
+  if (c == 0) return;
+  std::vector<int32_t> lines(2 * c + 1, 0);
+  std::vector<geometry_node*> collected, fixed;
+  for (geometry_node* n : part) {
+    bool line = is_resolving_line(n);
+    if (line) ++lines[n->direction_class + c];
+    if (fixed_for_resolving(n))
+      fixed.push_back(n);
+    else if (!line)
+      collected.push_back(n);
+  }
+  if (collected.empty()) return;
+  if (std::find(collected.begin(), collected.end(), node) == collected.end())
+    collected.push_back(node);
+  for (geometry_node* f : fixed)
+    if (f != node) collected.push_back(f);
+
+  mark_bit fresh_bit;
+  uint32_t fresh = fresh_bit.take();
+  if (!fresh) return;
+  for (int32_t k = -c; k <= c; ++k) {
+    if (lines[k + c] <= 1) continue;
+    direction_ = k;
+    std::vector<geometry_node*> starts;
+    for (geometry_node* n : collected) {
+      if (n->mark & fresh) continue;
+      if (is_resolving_line(n) && n->direction_class == k) continue;
+      starts.push_back(n);
+      resolver::analyse(n, fresh);
+    }
+    // Clear the fresh mark where the analyses set it.
+    std::vector<geometry_node*> todo;
+    for (geometry_node* n : starts)
+      if (n->mark & fresh) {
+        n->mark &= ~fresh;
+        todo.push_back(n);
+      }
+    while (!todo.empty()) {
+      geometry_node* n = todo.back();
+      todo.pop_back();
+      each_dimension_link(n, [&](d_link* l) {
+        d_node* d = l->constraint->as_d_node();
+        if (!d || d->state == 0 || d->is_analysis_only()) return;
+        if (d->is_angular() && d->d_type() != KSL_PARALLEL) return;
+        geometry_node* far = l->far_node();
+        if (!(far->mark & fresh)) return;
+        far->mark &= ~fresh;
+        todo.push_back(far);
+      });
+    }
+  }
+  // Copies take the mark word of their nodes: leave no fresh bit behind.
+  for (geometry_node* n : part) n->mark &= ~fresh;
+  temporary_.clear_marks(fresh);
+  direction_ = 0;
 }
 
 geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint_list* internal) {

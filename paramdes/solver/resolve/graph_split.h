@@ -172,6 +172,37 @@ class resolver_second : public resolver {
   bool accepts(const d_node* d) const override;
 };
 
+// The third strategy: the lines of one direction class stand together for
+// the ground, and a block that hangs on one point and on that ground (it
+// may slide along the class's direction) becomes a pair node.  Run once per
+// direction class that holds more than one line of the analysed part.
+class resolver_third : public resolver {
+ public:
+  using resolver::resolver;
+  void analyse(geometry_node* node, uint32_t mark) override;
+  bool accepts(const d_node* d) const override;
+  bool is_ground(const resolver_vertex* v) const override;
+  void low_from_child(resolver_vertex* v, resolver_vertex* w) override;
+  void low_from_frond(resolver_vertex* v, resolver_vertex* w) override;
+  void order_adjacency() override;
+  void number_vertices(resolver_vertex*) override {}
+  void before_tree_arc(resolver_edge*, resolver_vertex*, resolver_vertex*) override {}
+  void after_tree_arc(resolver_edge*, resolver_vertex*, resolver_vertex*) override {}
+  void at_frond(resolver_edge*, resolver_vertex*, resolver_vertex*) override {}
+  bool same_vertex(const resolver_vertex* a, const resolver_vertex* b) const override;
+  bool splits_block(const resolver_vertex* v, const resolver_vertex* w) const override;
+  void find_split_pairs(resolver_vertex* v, resolver_vertex* w) override;
+
+  int32_t direction_class() const { return direction_; }
+
+ private:
+  // The ground line a vertex's subtree reaches (kept in low2), or null.
+  resolver_vertex* ground_reach(const resolver_vertex* v) const;
+  bool is_resolving_line(const geometry_node* n) const;
+
+  int32_t direction_ = 0;
+};
+
 // The resolving step after the pre-pass: the three strategies, then the
 // rigid nodes are offered to reduction or dissolved.  True when an offer
 // made progress.

@@ -53,8 +53,14 @@ bool resolve(constraint_list* internal_dimensions, constraint_list* internal_rad
   uint32_t mark = bit.take();
   if (!mark) return false;
   pointer_stack rigid_nodes;
-  // The dependants recorded for further analysis, in recording order.
-  std::vector<std::pair<geometry_node*, d_node*>> dependants;
+  // The dependants recorded for further analysis, in recording order,
+  // with the rigid node each came from.
+  struct dependant_entry {
+    rigid_node* from;
+    geometry_node* node;
+    d_node* dimension;
+  };
+  std::vector<dependant_entry> dependants;
 
   {
     resolver_first first(&rigid_nodes, unresolved, pending, derived, internal_dimensions,
@@ -66,7 +72,7 @@ bool resolve(constraint_list* internal_dimensions, constraint_list* internal_rad
     for (rigid_node* r : made) {
       d_node* second = nullptr;
       geometry_node* g = r->dependant(&second);
-      dependants.emplace_back(g, second);
+      dependants.push_back({r, g, second});
     }
     for (auto it = made.rbegin(); it != made.rend(); ++it) rigid_nodes.push(*it);
   }
@@ -74,8 +80,8 @@ bool resolve(constraint_list* internal_dimensions, constraint_list* internal_rad
     resolver_second second(&rigid_nodes, unresolved, pending, derived, internal_dimensions,
                            internal_radii);
     for (auto it = dependants.rbegin(); it != dependants.rend(); ++it) {
-      links_to_front(it->second);
-      if (it->first && !(it->first->mark & mark)) second.analyse(it->first, mark);
+      links_to_front(it->dimension);
+      if (it->node && !(it->node->mark & mark)) second.analyse(it->node, mark);
     }
     second.run_over_list(mark);
   }
@@ -88,17 +94,32 @@ bool resolve(constraint_list* internal_dimensions, constraint_list* internal_rad
     for (rigid_node* r : made) {
       int ready = r->readiness();
       if (ready == 2) {
+        // Its copies and copy dimension are gone with it.
+        for (dependant_entry& e : dependants)
+          if (e.from == r) e = {nullptr, nullptr, nullptr};
         r->dissolve(1);
         continue;
       }
       if (ready == 1) {
         d_node* second = nullptr;
         geometry_node* g = r->dependant(&second);
-        dependants.emplace_back(g, second);
+        dependants.push_back({r, g, second});
       }
       kept.push_back(r);
     }
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) rigid_nodes.push(*it);
+  }
+  {
+    // The last recorded first: those of the readiness test, then the first
+    // strategy's from the oldest rigid node's to the newest's.
+    resolver_third third(&rigid_nodes, unresolved, pending, derived, internal_dimensions,
+                         internal_radii);
+    for (auto it = dependants.rbegin(); it != dependants.rend(); ++it) {
+      links_to_front(it->dimension);
+      if (it->node && !(it->node->mark & mark)) third.analyse(it->node, mark);
+    }
+    dependants.clear();
+    third.run_over_list(mark);
   }
   take_flags({unresolved, pending, derived});
 

@@ -160,16 +160,17 @@ TEST_F(DimensionSystemTest, EvaluationWithoutAnalysisReportsTheResetStatuses) {
   sys.fix(p);
   ksl_test::reset_recorder();
   sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
-  // Nothing places the geometry: nothing moves, the free point is left
-  // coupled and the dimension stays over defined; the fixed point's status
-  // did not change and is not reported.
-  EXPECT_EQ(ksl_test::rec().count("transform"), 0);
+  // The free point hangs on the fixed one by one distance: it is placed in
+  // closed form (both lie at the origin, so it moves along x onto the
+  // distance) and stays under defined; the dimension is solved.  The fixed
+  // point's status did not change and is not reported.
+  EXPECT_EQ(ksl_test::rec().count("transform"), 1);
   ASSERT_EQ(ksl_test::rec().g_statuses.size(), 1u);
   EXPECT_EQ(ksl_test::rec().g_statuses[0].handle, apps[1].get());
-  EXPECT_EQ(ksl_test::rec().g_statuses[0].now, G_OVER_DEFINED);
-  EXPECT_EQ(sys.status_d(d), D_OVER_DEFINED);
+  EXPECT_EQ(ksl_test::rec().g_statuses[0].now, G_UNDER_DEFINED);
+  EXPECT_EQ(sys.status_d(d), D_SOLVED);
   ASSERT_EQ(ksl_test::rec().d_statuses.size(), 1u);
-  EXPECT_EQ(ksl_test::rec().d_statuses[0].now, D_OVER_DEFINED);
+  EXPECT_EQ(ksl_test::rec().d_statuses[0].now, D_SOLVED);
   EXPECT_EQ(kit().mark_mask, 0u);
 
   // The same mode again re-uses the analysis.
@@ -178,7 +179,7 @@ TEST_F(DimensionSystemTest, EvaluationWithoutAnalysisReportsTheResetStatuses) {
   // Undo twice comes back to the same statuses.
   sys.undo_evaluation();
   sys.undo_evaluation();
-  EXPECT_EQ(sys.status_d(d), D_OVER_DEFINED);
+  EXPECT_EQ(sys.status_d(d), D_SOLVED);
 }
 
 TEST_F(DimensionSystemTest, EraseGeometryTakesItsConstraintsAlong) {

@@ -49,7 +49,7 @@ TEST_F(DistancesTest, PointDistanceByType) {
       {&rc, {0, 0}, 2},      // its centre
       {&rc, {1, 0}, 1},      // inside
       {&carried, {3, 4}, 3}, // carried-radius circle like a circle
-      {&re, {9, 9}, 0},      // ellipse: no foot solver yet
+      {&re, {5, 0}, 2},      // ellipse: to its foot
       {&rs, {9, 9}, 0},
       {&none, {9, 9}, 0},
   };
@@ -70,9 +70,9 @@ TEST_F(DistancesTest, NearestPointAndItsFailureFlag) {
   nearest_point(&out, {1, 0}, rl, &flag);  // foot on y = x + 1
   expect_vec(out, 0, 1);
   EXPECT_EQ(line_foot({1, 0}, rl).x, out.x);
-  nearest_point(&out, {5, 5}, re, &flag);
-  EXPECT_NE(flag, 0);
-  expect_vec(out, 5, 5);
+  nearest_point(&out, {0, 5}, re, &flag);  // the ellipse's foot
+  EXPECT_EQ(flag, 0);
+  expect_vec(out, 0, 1);
 }
 
 TEST_F(DistancesTest, NearestPointsOfPointsLinesAndCircles) {
@@ -134,19 +134,31 @@ TEST_F(DistancesTest, NearestPointsOfTwoCircles) {
   }
 }
 
-TEST_F(DistancesTest, NearestPointsFailForUnsupportedCurves) {
+TEST_F(DistancesTest, NearestPointsWithEllipsesAndSets) {
   geometry el{KSL_ELLIPSE, {0, 0}, {1, 0}, 3, 1}, pt = point_at(9, 0), set{KSL_SET};
-  geometry c = circle_at(0, 0, 1);
+  geometry c = circle_at(0, 5, 1);
   geometry_record re(&el), rp(&pt), rs(&set), rc(&c);
   vec out1, out2;
-  int flag = 0;
+  int flag = 5;
   nearest_points(&out1, &out2, re, rp, &flag);  // nearest point on an ellipse
-  EXPECT_NE(flag, 0);
-  flag = 0;
+  EXPECT_EQ(flag, 0);
+  expect_vec(out1, 9, 0);
+  expect_vec(out2, 3, 0);
+  flag = 5;
   nearest_points(&out1, &out2, rc, re, &flag);  // ellipse second
-  EXPECT_NE(flag, 0);
+  EXPECT_EQ(flag, 0);
+  expect_vec(out1, 0, 1);
+  expect_vec(out2, 0, 4);
+  flag = 5;
+  nearest_points(&out1, &out2, re, rc, &flag);  // swapped onto the ellipse
+  EXPECT_EQ(flag, 0);
+  expect_vec(out1, 0, 4);
+  expect_vec(out2, 0, 1);
   flag = 0;
   nearest_points(&out1, &out2, rs, rc, &flag);  // swapped onto the set
+  EXPECT_NE(flag, 0);
+  flag = 0;
+  nearest_points(&out1, &out2, rs, re, &flag);  // the ellipse has no pair with a set
   EXPECT_NE(flag, 0);
 }
 
@@ -248,16 +260,16 @@ TEST_F(DistancesTest, ContactPointsOfTwoCircles) {
   expect_vec(h2.point(), 7, 0);
 }
 
-TEST_F(DistancesTest, ContactPointsWithoutASolverAnswerFalse) {
-  geometry el{KSL_ELLIPSE, {0, 0}, {1, 0}, 3, 1}, curve{KSL_PARAMETRIC}, set{KSL_SET};
-  geometry c = circle_at(9, 0, 1), pt = point_at(1, 1);
-  geometry_record re(&el), rk(&curve), rs(&set), rc(&c), rp(&pt), none;
+TEST_F(DistancesTest, ContactPointsWithSetsAndNoGeometryAnswerFalse) {
+  geometry el{KSL_ELLIPSE, {0, 0}, {1, 0}, 3, 1}, set{KSL_SET};
+  geometry pt = point_at(1, 1);
+  geometry_record re(&el), rs(&set), rp(&pt), none;
   contact_fixture f;
   f.r1.set_point({42, 42});
-  EXPECT_EQ(contact_points(rc, f.s1, re, f.s2, f.r1, f.r2), FALSE);
-  EXPECT_EQ(contact_points(re, f.s1, rp, f.s2, f.r1, f.r2), FALSE);
-  EXPECT_EQ(contact_points(rp, f.s1, rk, f.s2, f.r1, f.r2), FALSE);
   EXPECT_EQ(contact_points(rs, f.s1, rp, f.s2, f.r1, f.r2), FALSE);
+  EXPECT_EQ(contact_points(rp, f.s1, rs, f.s2, f.r1, f.r2), FALSE);
+  EXPECT_EQ(contact_points(re, f.s1, rs, f.s2, f.r1, f.r2), FALSE);
+  EXPECT_EQ(contact_points(none, f.s1, re, f.s2, f.r1, f.r2), FALSE);
   EXPECT_EQ(contact_points(rp, f.s1, none, f.s2, f.r1, f.r2), FALSE);
   expect_vec(f.r1.point(), 42, 42);  // nothing written
 }

@@ -69,6 +69,8 @@ TEST_F(EvaluationDriverTest, RulesRunInTheirOrderWithAPollBeforeEach) {
       "rule_fixed_coincidences", "rule_same_group_dims",   "rule_duplicate_dims",
       "rule_concentric_points",  "rule_coincident_circles", "rule_symmetric_axes",
       "rule_incident_pairs",     "rule_tangent_perpendicular"};
+  // The two lines (a distance and the implied parallel) and the point are
+  // all placed in closed form, so no resolving pass follows the rules.
   std::vector<std::string> expected = {"Original configuration"};
   expected.insert(expected.end(), first_rules.begin(), first_rules.end());
   expected.insert(expected.end(), first_rules.begin(), first_rules.end());
@@ -76,8 +78,7 @@ TEST_F(EvaluationDriverTest, RulesRunInTheirOrderWithAPollBeforeEach) {
        {"rule_symmetric_triples", "rule_line_circle_coincidences", "rule_matching_dims",
         "rule_symmetric_perpendicular", "rule_circle_ellipse_coincidences", "rule_point_stars",
         "rule_circle_chains", "rule_curve_links", "rule_line_circle_chains", "rule_order_groups",
-        "rule_symmetry_sides", "rule_direction_groups", "rule_preplace", "Pruned configuration",
-        "End of resolving pass"})
+        "rule_symmetry_sides", "rule_direction_groups", "rule_preplace", "Pruned configuration"})
     expected.push_back(r);
 
   const auto& seq = ksl_test::rec().sequence;
@@ -169,7 +170,8 @@ TEST_F(EvaluationDriverTest, UndoTwiceReturnsTheFirstSolution) {
   geometry_node* q = add(KSL_POINT, {4, 0});
   d_node* d = sys.add_d(dim(KSL_DISTANCE, 4), p, q);
   sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
-  ASSERT_EQ(sys.status_d(d), D_OVER_DEFINED);
+  // The free pair is placed by its distance.
+  ASSERT_EQ(sys.status_d(d), D_SOLVED);
   // The second solution: both ends fixed, the dimension not changed.
   sys.fix(p);
   sys.fix(q);
@@ -178,10 +180,10 @@ TEST_F(EvaluationDriverTest, UndoTwiceReturnsTheFirstSolution) {
 
   ksl_test::reset_recorder();
   sys.undo_evaluation();
-  EXPECT_EQ(sys.status_d(d), D_OVER_DEFINED);
+  EXPECT_EQ(sys.status_d(d), D_SOLVED);
   ASSERT_EQ(ksl_test::rec().d_statuses.size(), 1u);
   EXPECT_EQ(ksl_test::rec().d_statuses[0].previous, D_NOT_CHANGED);
-  EXPECT_EQ(ksl_test::rec().d_statuses[0].now, D_OVER_DEFINED);
+  EXPECT_EQ(ksl_test::rec().d_statuses[0].now, D_SOLVED);
   sys.undo_evaluation();
   EXPECT_EQ(sys.status_d(d), D_NOT_CHANGED);
   EXPECT_EQ(ksl_test::rec().d_statuses.size(), 2u);
@@ -221,7 +223,7 @@ TEST_F(EvaluationDriverTest, ConstraintsOnFixedGeometryReportNotChanged) {
   sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
   EXPECT_EQ(sys.status_d(fixed_pair), D_NOT_CHANGED);
   EXPECT_EQ(sys.status_r(radius), D_NOT_CHANGED);
-  EXPECT_EQ(sys.status_d(free_pair), D_OVER_DEFINED);
+  EXPECT_EQ(sys.status_d(free_pair), D_SOLVED);  // placed by its distance
   int not_changed = 0;
   for (const auto& s : ksl_test::rec().d_statuses) not_changed += s.now == D_NOT_CHANGED;
   EXPECT_EQ(not_changed, 2);
@@ -285,18 +287,18 @@ TEST_F(EvaluationDriverTest, TwoEvaluationsReportTheSameAndPerturbOnlyTheGeneric
   geometry_node* p = add(KSL_POINT, {0, 0});
   geometry_node* q = add(KSL_POINT, {4, 0});
   geometry_node* l = add(KSL_LINE, {0, 1}, {0, 1});
-  geometry_node* r = add(KSL_POINT, {5, 5});
+  geometry_node* r = add(KSL_POINT, {1, 5});
   sys.add_d(dim(KSL_DISTANCE, 4), p, q);
   sys.add_d(dim(KSL_DISTANCE, 1), r, l);
   sys.fix(l);
   sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
-  // The free component moves rigidly in the generic configuration; the one
-  // that fixed geometry holds does not; the real configuration is untouched.
+  // Every dimension holds as drawn: the real configuration is untouched.
+  // In the generic configuration the free geometry is perturbed and placed
+  // again; the fixed line stays.
   transform_record first_q = q->geometry.config[1];
   EXPECT_FALSE(first_q.is_identity());
-  EXPECT_DOUBLE_EQ(p->geometry.config[1].tx, first_q.tx);
   EXPECT_TRUE(q->geometry.config[0].is_identity());
-  EXPECT_TRUE(r->geometry.config[1].is_identity());
+  EXPECT_TRUE(r->geometry.config[0].is_identity());
   EXPECT_TRUE(l->geometry.config[1].is_identity());
   ksl_test::reset_recorder();
   sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);

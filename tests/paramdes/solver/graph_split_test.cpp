@@ -17,7 +17,7 @@ class GraphSplitTest : public ksl_test::GraphTest {
  protected:
   // Runs the first strategy over the geometry list and answers the rigid
   // nodes made, oldest first.
-  std::vector<rigid_node*> split(bool second_strategy = false) {
+  std::vector<rigid_node*> split(bool second_strategy = false, bool third_strategy = false) {
     node_list& list = cs().geometry_list;
     number_for_resolving(&list);
     mark_bit bit;
@@ -25,7 +25,11 @@ class GraphSplitTest : public ksl_test::GraphTest {
     pointer_stack made;
     {
       std::unique_ptr<resolver> r;
-      if (second_strategy)
+      if (third_strategy)
+        r = std::make_unique<resolver_third>(&made, &list, &cs().queue_list, &cs().solved_list,
+                                             &cs().internal_dimension_list,
+                                             &cs().internal_radius_list);
+      else if (second_strategy)
         r = std::make_unique<resolver_second>(&made, &list, &cs().queue_list, &cs().solved_list,
                                               &cs().internal_dimension_list,
                                               &cs().internal_radius_list);
@@ -194,6 +198,85 @@ TEST_F(GraphSplitTest, LongChainSplitsWithoutDeepRecursion) {
   for (geometry_node* p : {points[1], points[kCount / 2], points[kCount - 2]}) {
     EXPECT_EQ(link_count(p), 2);
     EXPECT_EQ(p->member_at(0), nullptr);
+  }
+}
+
+TEST_F(GraphSplitTest, ThirdStrategyHangsABlockOnAPointAndParallelLines) {
+  // Two parallel lines stand for one ground.  The block {q, r} hangs on the
+  // point p and on that ground: it may only slide along the lines.
+  geometry_node* l1 = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
+  geometry_node* l2 = add(KSL_LINE, {0, 5}, 1.0, {1, 0});
+  l1->direction_class = l2->direction_class = 1;
+  geometry_node* q = add(KSL_POINT, {2, 1});
+  geometry_node* r = add(KSL_POINT, {2, 4});
+  geometry_node* p = add(KSL_POINT, {0, 2});
+  geometry_node* s = add(KSL_POINT, {-2, 4});  // the analysis starts here
+  join(KSL_DISTANCE, q, r, 3);
+  join(KSL_DISTANCE, q, l1, 1);
+  join(KSL_DISTANCE, r, l2, 1);
+  d_node* pq = join(KSL_DISTANCE, p, q, 2.2);
+  d_node* pr = join(KSL_DISTANCE, p, r, 2.8);
+  join(KSL_DISTANCE, p, l1, 2);
+  join(KSL_DISTANCE, s, l2, 1);
+  join(KSL_DISTANCE, s, p, 2.8);
+  std::vector<rigid_node*> made = split(false, true);
+  // The block, and the bond of the second line through p, each hang on p
+  // and the ground; the rest is the root.
+  ASSERT_EQ(made.size(), 2u);
+  for (rigid_node* m : made) {
+    auto* pair = dynamic_cast<rigid_pair_node*>(m);
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->translation_only, 1);
+    EXPECT_EQ(pair->first_copied, 1);
+    EXPECT_EQ(pair->second_copied, 0);
+    EXPECT_EQ(copy_root(pair->real_dimension->first_end()), p);
+    EXPECT_EQ(pair->real_dimension->second_end(), l2);
+    EXPECT_EQ(pair->copy_dimension->second_end(), l2);
+  }
+  EXPECT_EQ(static_cast<rigid_pair_node*>(made[1])->real_dimension->first_end(), p);
+  geometry_node* block_copy = pq->first_end();
+  EXPECT_NE(block_copy, p);
+  EXPECT_EQ(block_copy->copied_node(), p);
+  EXPECT_EQ(pr->first_end(), block_copy);
+
+  for (auto it = made.rbegin(); it != made.rend(); ++it) (*it)->dissolve(1);
+  EXPECT_EQ(pq->first_end(), p);
+  EXPECT_EQ(pr->first_end(), p);
+  EXPECT_EQ(p->member_at(0), nullptr);
+  EXPECT_EQ(cs().internal_dimension_list.count(), 0);
+  EXPECT_EQ(cs().geometry_list.count(), 6);
+}
+
+TEST_F(GraphSplitTest, ThirdStrategyNeedsTwoLinesOfAClass) {
+  geometry_node* l1 = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
+  geometry_node* l2 = add(KSL_LINE, {0, 5}, 1.0, {1, 0});
+  l1->direction_class = 1;
+  l2->direction_class = 2;
+  geometry_node* q = add(KSL_POINT, {2, 1});
+  geometry_node* r = add(KSL_POINT, {2, 4});
+  geometry_node* p = add(KSL_POINT, {0, 2});
+  join(KSL_DISTANCE, q, r, 3);
+  join(KSL_DISTANCE, q, l1, 1);
+  join(KSL_DISTANCE, r, l2, 1);
+  join(KSL_DISTANCE, p, q, 2.2);
+  join(KSL_DISTANCE, p, r, 2.8);
+  EXPECT_TRUE(split(false, true).empty());
+  for (geometry_node* n : {l1, l2, q, r, p}) EXPECT_EQ(n->mark, 0u);
+}
+
+TEST_F(GraphSplitTest, TheWholeResolvingStepHandlesALongChain) {
+  constexpr int kCount = 100000;
+  std::vector<geometry_node*> points{fixed_point({0, 0})};
+  for (int i = 1; i < kCount; ++i) {
+    points.push_back(add(KSL_POINT, {double(i), 0}));
+    join(KSL_DISTANCE, points[i - 1], points[i], 1);
+  }
+  resolve(&cs().internal_dimension_list, &cs().internal_radius_list, &cs().geometry_list,
+          &cs().queue_list, &cs().solved_list);
+  for (geometry_node* p : {points[1], points[kCount / 2], points[kCount - 1]}) {
+    EXPECT_EQ(p->resolver_vertex, nullptr);
+    EXPECT_EQ(p->ordinal, 0);
+    EXPECT_EQ(p->mark, 0u);
   }
 }
 

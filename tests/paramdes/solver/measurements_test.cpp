@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "paramdes/solver/geometry/curve_readers.h"
+#include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "test_app.h"
@@ -226,7 +227,7 @@ TEST_F(MeasurementsTest, MeasureDimensionByTypes) {
       {0, &rl, &rl2, true, 3, "parallel lines"},
       {0, &rl, &rf, true, 4, "line and circle: from the centre"},
       {KSL_CONCENTRIC, &rl, &re, false, 0, "curves: only distances"},
-      {0, &re, &rl, false, 0, "ellipse pair not available"},
+      {0, &re, &rl, true, 2, "ellipse and line: the nearer tangent point"},
       {0, &rc, &rf, true, 5, "two circles: centres"},
   };
   for (const row& r : rows) {
@@ -445,17 +446,23 @@ TEST_F(MeasurementsTest, ContactSearchAndDistances) {
   EXPECT_DOUBLE_EQ(d_contact_distance(3, rc, rp, false, none), 6);  // nearest pair
   EXPECT_TRUE(d_is_satisfied(rc, rp, none, 0, true));
 
-  // The failure answers.
+  // No pair with a set.
+  geometry set{KSL_SET};
+  geometry_record rs(&set);
+  EXPECT_DOUBLE_EQ(d_contact_distance(0, rs, rp, true, none), -res_size());
+  // An ellipse: the nearest pair without help points; with them the
+  // contact found from the help parameter (the top tangent point under the
+  // line y = 3).
   geometry el{KSL_ELLIPSE, {10, 0}, {1, 0}, 3, 1};
   geometry_record re(&el);
-  EXPECT_DOUBLE_EQ(d_contact_distance(0, re, rp, true, none), -res_size());
+  EXPECT_NEAR(d_contact_distance(0, re, rp, true, none), point_distance({0, 7}, re), 1e-12);
   hp_record on_ellipse(KSL_DISTANCE, 1);
   on_ellipse.add_parameter(re, 0.5, 1);
-  on_ellipse.add_point(rl, {0, 3});  // both ends: the contact solver is needed
-  EXPECT_DOUBLE_EQ(d_contact_distance(0, re, rl, true, on_ellipse), -res_linear());
+  on_ellipse.add_point(rl, {0, 3});
+  EXPECT_NEAR(d_contact_distance(0, re, rl, true, on_ellipse), 2, 1e-12);
   double v = -9;
-  EXPECT_FALSE(d_current_value(&v, re, rl, on_ellipse, 5, false, 0));
-  EXPECT_EQ(v, -9);
+  EXPECT_TRUE(d_current_value(&v, re, rl, on_ellipse, 5, false, 0));
+  EXPECT_NEAR(v, 2, 1e-12);
 }
 
 TEST_F(MeasurementsTest, ContactsForValueAndTheirUpdate) {
@@ -497,15 +504,39 @@ TEST_F(MeasurementsTest, ContactsForValueAndTheirUpdate) {
   expect_vec(rec.slots[0].p, 1, 0);
 }
 
+// The parabola (t, t^2).
+void parabola(double t, vec* p, vec* d1, vec* d2) {
+  if (p) *p = {t, t * t};
+  if (d1) *d1 = {1, 2 * t};
+  if (d2) *d2 = {0, 2};
+}
+
 TEST_F(MeasurementsTest, AFailedUpdateKeepsTheStoredHelpPoints) {
-  geometry el{KSL_ELLIPSE, {0, 0}, {1, 0}, 3, 1}, ln = line_through({0, 5}, {1, 0});
-  geometry_record re(&el), rl(&ln);
+  // The arc of the parameters 2 to 3 has no tangent parallel to the line:
+  // the contact search fails.
+  geometry arc{KSL_PARAMETRIC};
+  arc.curve = parabola;
+  arc.has_limits = true;
+  arc.upper = 3;
+  arc.lower = 2;
+  geometry ln = line_through({0, 5}, {1, 0});
+  geometry_record ra(&arc), rl(&ln);
   hp_record rec(KSL_DISTANCE, 1);
-  rec.add_parameter(re, 0.75, 1);  // fixed by the solver; no contact solver
+  rec.add_parameter(ra, 2.5, 1);  // fixed by the solver
   rec.add_point(rl, {2, 5});
-  d_update_contacts(re, rl, rec, 0, true, 1);
-  EXPECT_DOUBLE_EQ(rec.slots[0].t, 0.75);
+  d_update_contacts(ra, rl, rec, 0, true, 1);
+  EXPECT_DOUBLE_EQ(rec.slots[0].t, 2.5);
   expect_vec(rec.slots[1].p, 2, 5);
+  // An ellipse under the same line: the stored help points move to the
+  // contact, the top tangent point and its foot.
+  geometry el{KSL_ELLIPSE, {0, 0}, {1, 0}, 3, 1};
+  geometry_record re(&el);
+  hp_record on_ellipse(KSL_DISTANCE, 1);
+  on_ellipse.add_parameter(re, 0.75, 1);
+  on_ellipse.add_point(rl, {2, 5});
+  d_update_contacts(re, rl, on_ellipse, 0, true, 1);
+  EXPECT_DOUBLE_EQ(on_ellipse.slots[0].t, kPi / 2);
+  expect_vec(on_ellipse.slots[1].p, 0, 5);
 }
 
 TEST_F(MeasurementsTest, HelpPointsAgreeAndSides) {

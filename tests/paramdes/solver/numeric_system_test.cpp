@@ -300,7 +300,7 @@ TEST_F(NumericSystemTest, RowsOfGraphNodesAndTheirDependentStates) {
     ns.add_boundary(&b->geometry, b);
     ns.add_geometry(&c->geometry, c);
     ns.add_geometry(&e->geometry, e);
-    EXPECT_NE(c->numeric_entry, nullptr);
+    EXPECT_EQ(c->numeric_entry, nullptr);  // pointed at only while set up
     ns.term_builder = [&](numeric_system& s) {
       for (d_node* d : {ac, bc, ac2, ae, be}) ASSERT_NE(dimension_residual_for(&s, d), nullptr);
     };
@@ -314,6 +314,125 @@ TEST_F(NumericSystemTest, RowsOfGraphNodesAndTheirDependentStates) {
   EXPECT_EQ(c->numeric_entry, nullptr);  // released with the system
   for (d_node* d : {ac, bc, ac2, ae, be}) d->erase();
   for (geometry_node* n : {a, b, c, e}) n->erase();
+}
+
+TEST_F(NumericSystemTest, CollectTakesTheGroupItsBoundaryAndItsConstraintsOnce) {
+  // a is placed already; b, c and the circle k are free; e is free but not
+  // joined.  bc2 repeats bc, and the concentric link holds k's centre only.
+  geometry apps[5] = {{KSL_POINT, {0, 0}}, {KSL_POINT, {10, 0}}, {KSL_POINT, {4, 3}},
+                      {KSL_CIRCLE, {9, 1}, {1, 0}, 2.0}, {KSL_POINT, {20, 20}}};
+  node_list nodes(nullptr);
+  node_list back(nullptr);
+  constraint_list constraints(nullptr);
+  auto* a = new geometry_node(&apps[0], &nodes, 0);
+  auto* b = new geometry_node(&apps[1], &nodes, 0);
+  auto* c = new geometry_node(&apps[2], &nodes, 0);
+  auto* k = new geometry_node(&apps[3], &nodes, 0);
+  auto* e = new geometry_node(&apps[4], &nodes, 0);
+  a->set_state(kStateSolved);
+  std::vector<d_node*> ds = {
+      new d_node(new ad_candidate(KSL_DISTANCE, 10), a, b, &constraints, nullptr),
+      new d_node(new ad_candidate(KSL_DISTANCE, 6), b, c, &constraints, nullptr),
+      new d_node(new ad_candidate(KSL_DISTANCE, 5), c, a, &constraints, nullptr),
+      new d_node(new ad_candidate(KSL_CONCENTRIC, 0), b, k, &constraints, nullptr),
+      new d_node(new ad_candidate(KSL_DISTANCE, 6), c, b, &constraints, nullptr)};
+  for (int first_pass : {1, 0}) {
+    SCOPED_TRACE(first_pass);
+    numeric_system ns(b, first_pass);
+    // The first pass keeps the repeated distance, whose row is dependent.
+    EXPECT_EQ(ns.solve(nullptr, 1), first_pass ? kNumericFailed : kNumericWellDefined);
+    ASSERT_EQ(ns.entries.size(), 3u);
+    ASSERT_EQ(ns.boundary.size(), 1u);
+    EXPECT_EQ(ns.constraints.size(), ds.size());
+    for (geometry_node* n : {b, c, k}) EXPECT_TRUE(ns.has_geometry(n, false));
+    EXPECT_FALSE(ns.has_geometry(a, false));
+    EXPECT_TRUE(ns.has_geometry(a, true));
+    EXPECT_FALSE(ns.has_geometry(e, true));
+    for (d_node* d : ds) EXPECT_TRUE(ns.has_constraint(d));
+    EXPECT_EQ(ns.representative(c), c);
+    EXPECT_FALSE(ns.needs_node());
+    // Outside the first pass one of bc and bc2 names the other.
+    int duplicates = 0;
+    for (const constraint_entry& entry : ns.constraints) {
+      if (!entry.duplicate) continue;
+      ++duplicates;
+      const constraint_node* other = ns.constraints[entry.duplicate - 1].node;
+      EXPECT_TRUE((entry.node == ds[1] && other == ds[4]) || (entry.node == ds[4] && other == ds[1]));
+    }
+    EXPECT_EQ(duplicates, first_pass ? 0 : 1);
+    // Only the centre of k is held: its radius is not an unknown.
+    numeric_entry* ke = nullptr;
+    for (auto& entry : ns.entries)
+      if (entry->node == k) ke = entry.get();
+    ASSERT_NE(ke, nullptr);
+    EXPECT_EQ(ke->frozen[2], 1);
+    EXPECT_EQ(ke->frozen[0], 0);
+    EXPECT_EQ(ns.unknown_count, 6);
+    for (geometry_node* n : {a, b, c, k}) EXPECT_EQ(n->mark, 0u);
+    for (d_node* d : ds) EXPECT_EQ(d->mark, 0u);
+    if (!first_pass) {
+      ns.accept(&back, &nodes);
+      for (geometry_node* n : {b, c, k}) {
+        EXPECT_EQ(n->state, kStateNonAlgebraic);
+        EXPECT_EQ(n->list(), &back);
+      }
+      for (d_node* d : ds) EXPECT_EQ(d->state, kStateNonAlgebraic);
+      EXPECT_EQ(a->list(), &nodes);
+      EXPECT_EQ(e->list(), &nodes);
+    }
+  }
+  for (d_node* d : ds) d->erase();
+  for (geometry_node* n : {a, b, c, k, e}) n->erase();
+}
+
+TEST_F(NumericSystemTest, ALoneCurveIsGroundedToItsRows) {
+  // The ellipse's centre is held on a placed point: two rows for five
+  // freedoms, so its rotation and both radii are kept.
+  geometry apps[2] = {{KSL_POINT, {1, 2}}, {KSL_ELLIPSE, {1.5, 2.5}, {0.6, 0.8}, 3.0, 1.0}};
+  node_list nodes(nullptr);
+  constraint_list constraints(nullptr);
+  auto* a = new geometry_node(&apps[0], &nodes, 0);
+  auto* el = new geometry_node(&apps[1], &nodes, 0);
+  a->set_state(kStateSolved);
+  auto* d = new d_node(new ad_candidate(KSL_CONCENTRIC, 0), a, el, &constraints, nullptr);
+  {
+    numeric_system ns(el, 0);
+    ASSERT_TRUE(ns.collect());
+    ASSERT_EQ(ns.entries.size(), 1u);
+    EXPECT_EQ(ns.iterate(0, 0), kNumericWellDefined);
+    const numeric_entry& e = *ns.entries[0];
+    for (int k : {2, 3, 4}) EXPECT_EQ(e.frozen[k], 1) << k;
+    vec c{0, 0};
+    g_ellipse_center(&c, el->geometry);
+    EXPECT_NEAR(c.x, 1.0, 1e-9);
+    EXPECT_NEAR(c.y, 2.0, 1e-9);
+    EXPECT_NEAR(g_ellipse_major_radius(el->geometry), 3.0, 1e-12);
+    EXPECT_NEAR(g_ellipse_minor_radius(el->geometry), 1.0, 1e-12);
+    EXPECT_EQ(el->numeric_entry, nullptr);
+  }
+  d->erase();
+  for (geometry_node* n : {a, el}) n->erase();
+}
+
+TEST_F(NumericSystemTest, GroupsThatCannotBeSolvedNumericallyAreRefused) {
+  geometry apps[2] = {{KSL_POINT, {0, 0}}, {KSL_POINT, {3, 4}}};
+  node_list nodes(nullptr);
+  auto* fixed = new geometry_node(&apps[0], &nodes, 0);
+  auto* lone = new geometry_node(&apps[1], &nodes, 0);
+  fixed->set_state(kStateSolved);
+  {
+    // A lone point: no constraint needs its position, so nothing is unknown.
+    numeric_system ns(lone, 0);
+    EXPECT_EQ(ns.solve(nullptr, 1), kNumericFailed);
+    EXPECT_EQ(ns.entries.size(), 1u);
+    EXPECT_EQ(ns.unknown_count, 0);
+  }
+  {
+    numeric_system ns(nullptr, 0);
+    EXPECT_TRUE(ns.refused());
+    EXPECT_EQ(ns.solve(nullptr, 1), kNumericFailed);
+  }
+  for (geometry_node* n : {fixed, lone}) n->erase();
 }
 
 }  // namespace

@@ -43,9 +43,18 @@ void KSL_ellipse_center(vec* out, void* g) { note("ellipse_center"); *out = geo(
 void KSL_ellipse_direction(vec* out, void* g) { note("ellipse_direction"); *out = geo(g).d; }
 double KSL_ellipse_major_radius(void* g) { note("ellipse_major_radius"); return geo(g).r; }
 double KSL_ellipse_minor_radius(void* g) { note("ellipse_minor_radius"); return geo(g).minor; }
-ksl::logical KSL_parametric_limits(double*, double*, void*) { note("parametric_limits"); return ksl::FALSE; }
-void KSL_parametric_evaluator(vec*, vec*, vec*, void*, double) { note("parametric_evaluator"); }
-void KSL_parametric_direction(vec*, void*) { note("parametric_direction"); }
+ksl::logical KSL_parametric_limits(double* upper, double* lower, void* g) {
+  note("parametric_limits");
+  if (!geo(g).has_limits) return ksl::FALSE;
+  *upper = geo(g).upper;
+  *lower = geo(g).lower;
+  return ksl::TRUE;
+}
+void KSL_parametric_evaluator(vec* p, vec* d1, vec* d2, void* g, double t) {
+  note("parametric_evaluator");
+  if (geo(g).curve) geo(g).curve(t, p, d1, d2);
+}
+void KSL_parametric_direction(vec* out, void* g) { note("parametric_direction"); *out = geo(g).d; }
 
 ksl::d_type KSL_dimension_type(void* d) { note("dimension_type"); return dim(d).type; }
 double KSL_dimension_value(void* d) { note("dimension_value"); return dim(d).value; }

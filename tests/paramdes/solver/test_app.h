@@ -18,6 +18,12 @@ struct geometry {
   double r = 1.0;    // radius or major radius
   double minor = 0.5;
   ksl::update_result answer = ksl::KSL_DONE;  // answer to hand-backs
+  // A parametric curve: its point and derivatives at t (each output may be
+  // null), and its limits when it has them; d is its reference direction.
+  void (*curve)(double t, ksl::vec* p, ksl::vec* d1, ksl::vec* d2) = nullptr;
+  bool has_limits = false;
+  double upper = 0.0;
+  double lower = 0.0;
 };
 
 struct dimension {

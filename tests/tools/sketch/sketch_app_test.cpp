@@ -50,16 +50,18 @@ TEST(SketchApp, PrintsOneLinePerGeometryAndDimension) {
   std::string error;
   ASSERT_TRUE(run_sketch(s, {}, &r, &error)) << error;
   EXPECT_EQ(r.refused, (std::vector<bool>{false, false, false, true, false}));
-  // No pass places the free geometry yet: it is left coupled and reports
-  // over defined.  The coincidence between two fixed geometries is retired
-  // before the rules run and reports not changed.
+  // Q is placed by its distance to P and the circle and the ellipse by no
+  // dimension: all under defined.  The radius dimensions are not settled
+  // by any pass yet and report over defined.  The coincidence between two
+  // fixed geometries is retired before the rules run and reports not
+  // changed.
   EXPECT_EQ(printed(s, r),
             "P 0 0 G_FIXED\n"
-            "Q 10 0 G_OVER_DEFINED\n"
+            "Q 10 0 G_UNDER_DEFINED\n"
             "L 0 0 1 0 G_FIXED\n"
-            "C 20 0 4 G_OVER_DEFINED\n"
-            "E 0 20 1 0 6 3 G_OVER_DEFINED\n"
-            "d D_OVER_DEFINED\n"
+            "C 20 0 4 G_UNDER_DEFINED\n"
+            "E 0 20 1 0 6 3 G_UNDER_DEFINED\n"
+            "d D_SOLVED\n"
             "r D_OVER_DEFINED\n"
             "ra D_OVER_DEFINED\n"
             "bad D_UNKNOWN\n"

@@ -1,0 +1,98 @@
+#include "paramdes/solver/nodes/radius_helper_node.h"
+
+#include "paramdes/solver/analysis/node_reduction.h"
+#include "paramdes/solver/geometry/measurements.h"
+#include "paramdes/solver/nodes/constraint_node.h"
+
+namespace ksl {
+
+radius_helper_node::radius_helper_node(geometry_node* circle, node_list* list)
+    : geometry_node(nullptr, list, 0), helper_links(new link_list(this)), circle(circle) {
+  state = kStateReset;
+}
+
+radius_helper_node::~radius_helper_node() { delete helper_links; }
+
+void radius_helper_node::erase() {
+  if (helper_links)
+    while (node_link* l = helper_links->first_link()) l->constraint->erase();
+  delete helper_links;
+  helper_links = nullptr;
+  geometry_node::erase();
+}
+
+int radius_helper_node::reduce(node_list* target, node_list* pending, constraint_list*) {
+  if (helper_links->visible > 0) return 0;
+  move_to_list(target);
+  set_state(kStateSolved);
+  queue_constraints(pending);
+  return 1;
+}
+
+int radius_helper_node::resolve_step(geometry_node** partner, int) {
+  if (partner) *partner = this;
+  return helper_links->visible == 0 ? 0 : -1;
+}
+
+bool radius_helper_node::place(int, int, int) {
+  set_under_defined();
+  return true;
+}
+
+void radius_helper_node::set_under_defined() {
+  if (state == kStateSolved) set_state(kStateUnderDefined);
+}
+
+bool radius_helper_node::radius_given() const {
+  if (!circle->radius_links) return false;
+  if (circle->is_fixed()) return true;
+  node_link* l = circle->radius_links->first_link();
+  for (int i = 0; l && i < circle->radius_links->visible;
+       ++i, l = circle->radius_links->next_link(l)) {
+    r_node* r = l->constraint->as_r_node();
+    if (r && !r->is_radius_link()) return true;
+  }
+  return false;
+}
+
+bool radius_helper_node::radius_of(double* radius) const {
+  const list_element* head = helper_links->first();
+  if (!head) return true;
+  const list_element* e = state == kStateReset ? head : head->previous();
+  auto* link = static_cast<const node_link*>(e);
+  auto* r = static_cast<r_node*>(link->constraint);
+  g_radius_of_kind(KSL_RADIUS, radius, r->circle()->geometry);
+  return true;
+}
+
+void radius_helper_node::hide_helper_link(radius_link_node* r) { r->link_to_helper->hide(); }
+
+void radius_helper_node::queue_for(radius_link_node* r, node_list* list) {
+  if (helper_links->visible == 1) {
+    auto* tie = static_cast<r_node*>(helper_links->first_link()->constraint);
+    reduce_into(tie->circle(), list);
+  } else if (helper_links->visible == 0) {
+    move_to_list_unless_home(list);
+    r->first_link->hide();
+  }
+}
+
+bool radius_helper_node::equation_test(const radius_link_node* r) const {
+  if (r->link_to_helper->hidden) return !r->first_link->hidden;
+  return helper_links->visible != 1;
+}
+
+void radius_helper_node::release_link(radius_link_node* r) {
+  if (helper_links->count() == 2)
+    erase();
+  else
+    r->erase();
+}
+
+void radius_helper_node::queue_circle(node_list* list) {
+  if (state == kStateSolved || helper_links->visible != 1) return;
+  auto* tie = static_cast<r_node*>(helper_links->first_link()->constraint);
+  reduce_into(tie->circle(), list);
+}
+
+}  // namespace ksl

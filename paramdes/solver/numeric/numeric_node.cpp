@@ -1,0 +1,110 @@
+#include "paramdes/solver/numeric/numeric_node.h"
+
+#include <utility>
+
+#include "paramdes/solver/api/constraint_system.h"
+#include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/nodes/constraint_node.h"
+
+namespace ksl {
+
+namespace {
+
+void own_entries(numeric_system& system, geometry_node* owner) {
+  for (auto& e : system.entries)
+    if (e->node) e->node->owner = owner;
+}
+
+}  // namespace
+
+// --- numeric_node -------------------------------------------------------------
+
+numeric_node::numeric_node(std::unique_ptr<numeric_system> s, node_list* list)
+    : geometry_node(nullptr, list, 1), system(std::move(s)) {
+  own_entries(*system, this);
+  set_state(kStateSolved);
+}
+
+void numeric_node::erase() {
+  system.reset();
+  geometry_node::erase();
+}
+
+void numeric_node::spread_not_changed() {
+  if (!system->entries.empty() && system->entries[0]->node)
+    system->entries[0]->node->spread_not_changed();
+}
+
+void numeric_node::spread_not_consistent() {
+  system->set_states(kStateNotConsistent);
+  // The links by which the group hangs on the rest of the graph.
+  pointer_stack links;
+  for (auto& c : system->constraints) {
+    d_node* d = c.node->as_d_node();
+    if (!d) continue;
+    const bool first = system->has_geometry(d->first_end(), false);
+    const bool second = system->has_geometry(d->second_end(), false);
+    if (first != second) links.push(first ? d->link1() : d->link2());
+  }
+  if (links.count() > 0) mark_group_not_consistent(links);
+}
+
+bool numeric_node::place(int final_pass, int mode, int flag) {
+  (void)final_pass;
+  (void)mode;
+  if (state != kStateSolved) return true;
+  const int r = system->iterate(0, 0);
+  if (r == kNumericFailed) {
+    set_under_defined();
+    return false;
+  }
+  if (r == kNumericDeficiencyResolved) {
+    touch_constraints();
+    if (constraint_system* sys = owning_system()) sys->placement_flag = FALSE;
+    return true;
+  }
+  set_under_defined();
+  if (flag && system->moved) moved = 1;
+  return true;
+}
+
+void numeric_node::set_under_defined() {
+  system->set_states(kStateUnderDefined);
+  for (auto& c : system->constraints) c.node->set_state(kStateSolved);
+  set_state(kStateUnderDefined);
+  touch_constraints();
+}
+
+void numeric_node::touch_constraints() {
+  for (auto& c : system->constraints) c.node->touch();
+}
+
+// --- partial_numeric_node -----------------------------------------------------
+
+partial_numeric_node::partial_numeric_node(std::unique_ptr<numeric_system> s, node_list* list,
+                                           node_list* extra)
+    : geometry_node(nullptr, list, 1), system(std::move(s)) {
+  system->release(extra);
+  system->set_states(kStateNotChanged);
+  own_entries(*system, this);
+}
+
+void partial_numeric_node::erase() {
+  system.reset();
+  geometry_node::erase();
+}
+
+bool partial_numeric_node::place(int final_pass, int mode, int flag) {
+  (void)final_pass;
+  (void)mode;
+  set_under_defined();
+  if (flag) moved = 1;
+  return true;
+}
+
+void partial_numeric_node::set_under_defined() {
+  system->set_states(kStateNotChanged);
+  if (state == kStateSolved) set_state(kStateUnderDefined);
+}
+
+}  // namespace ksl

@@ -1,0 +1,175 @@
+// Derived nodes: geometry nodes that stand for a piece of structure that
+// reduction or the resolving pre-pass recognised and solves as a whole.
+// They sit in node lists like any other geometry node and are classified,
+// reduced and placed through the geometry_node operations; the nodes they
+// stand for name them as their owner.
+//
+//   direction_node        the direction of a line, carrying its angular links
+//   centre_node           the centre of a circle, carrying its centre links
+//   dimension_step_node   a structure that one open dimension ties down
+//   radius_step_node      a structure that one radius dimension ties down
+//   construction_node     geometry placed by up to three dimensions
+#ifndef TARVEX_PARAMDES_SOLVER_RESOLVE_DERIVED_NODES_H
+#define TARVEX_PARAMDES_SOLVER_RESOLVE_DERIVED_NODES_H
+
+#include <cstdint>
+
+#include "paramdes/solver/geometry/moves.h"
+#include "paramdes/solver/nodes/geometry_node.h"
+
+namespace ksl {
+
+class d_node;
+class r_node;
+class constraint_node;
+
+// A step node scales its structure about a point that lies off the
+// measured pair, along this direction and at the target's distance, so
+// that the centre of the scaling never falls on the geometry.
+inline constexpr double kScaleOffsetX = 0.98128743;
+inline constexpr double kScaleOffsetY = 1.3215432;
+
+// Stands for the direction of the line it wraps.
+class direction_node : public geometry_node {
+ public:
+  direction_node(geometry_node* wrapped, node_list* list);
+
+  int is_internal() const override { return 1; }
+  geometry_node* wrapped_node() override { return wrapped; }
+  geometry_node* underlying_node() override { return wrapped->underlying_node(); }
+  void merge_status(g_status s) override { wrapped->merge_status(s); }
+  // Passes the state to the line it wraps when the lead link's line has it
+  // and the two directions differ.
+  void set_state_v(int32_t code) override;
+
+  geometry_node* wrapped;
+  node_link* lead_link = nullptr;   // set by the builder
+  d_node* parallel = nullptr;       // internal parallel to the wrapped line
+};
+
+// Stands for the centre of the circle it wraps.
+class centre_node : public geometry_node {
+ public:
+  centre_node(geometry_node* wrapped, node_list* list);
+
+  // Reads the wrapped circle's geometry, which it must not free.
+  void erase() override;
+  int is_internal() const override { return 1; }
+  geometry_node* underlying_node() override { return wrapped->underlying_node(); }
+  void merge_status(g_status s) override { wrapped->merge_status(s); }
+
+  geometry_node* wrapped;
+};
+
+// A structure that one open constraint ties down: it is solved by scaling
+// the whole structure about a point until the constraint holds.
+class step_node : public geometry_node {
+ public:
+  // Owns every node reached from the wrapped node through visible links
+  // that are not angular; solved from the start.
+  step_node(geometry_node* wrapped, node_list* list);
+
+  int is_internal() const override { return 1; }
+  int placement_kind() override { return 1; }
+  bool place(int final_pass, int mode, int flag) override;
+  void set_under_defined() override;
+
+  // The scaling that makes the constraint hold; false when undefined.
+  virtual bool carry(scaling_record* record, int mode) { return false; }
+  virtual geometry_node* lead_geometry() { return nullptr; }
+  // The state the structure's ends settle at; on the real pass they (and
+  // the constraint) are brought in line with it.
+  virtual int32_t settle_states(int final_pass) { return wrapped->state; }
+  virtual bool is_step() const { return false; }
+  virtual constraint_node* constraint() { return nullptr; }
+  virtual void reset_constraint() {}
+
+  geometry_node* wrapped;
+};
+
+class dimension_step_node : public step_node {
+ public:
+  // Records at once which solution branch the dimension's pair is on.
+  dimension_step_node(node_list* list, d_node* dimension, geometry_node* wrapped);
+
+  void set_not_changed() override;
+  void spread_not_changed() override;
+  void spread_not_consistent() override;
+  void touch_constraints() override;
+  void hide_chain_links() override;
+  void unhide_chain_links() override;
+  bool carry(scaling_record* record, int mode) override;
+  geometry_node* lead_geometry() override;
+  int32_t settle_states(int final_pass) override;
+  bool is_step() const override { return true; }
+  constraint_node* constraint() override;
+  void reset_constraint() override;
+
+  d_node* dimension;
+};
+
+class radius_step_node : public step_node {
+ public:
+  radius_step_node(node_list* list, r_node* radius, geometry_node* wrapped);
+
+  void set_not_changed() override;
+  void spread_not_changed() override;
+  void spread_not_consistent() override;
+  bool carry(scaling_record* record, int mode) override;
+  geometry_node* lead_geometry() override;
+  int32_t settle_states(int final_pass) override;
+  bool is_step() const override { return true; }
+  constraint_node* constraint() override;
+  void reset_constraint() override;
+
+  r_node* radius;
+};
+
+// Geometry placed by a tangent or intersection construction from up to
+// three dimensions (see construction_key for the patterns).
+class construction_node : public geometry_node {
+ public:
+  // g0 is kept always; slot 1 holds it unless a direction class was
+  // recorded or both dimensions are angular (key 64), when slot 2 holds
+  // the second angular dimension.
+  construction_node(node_list* list, d_node* d0, d_node* d1, d_node* g0, d_node* g1, int32_t key,
+                    int32_t special, int32_t direction);
+
+  int is_internal() const override { return 1; }
+  int placement_kind() override { return 2; }
+  void set_not_changed() override;
+  void spread_not_changed() override;
+  void spread_not_consistent() override;
+  bool place(int final_pass, int mode, int flag) override;
+  void set_under_defined() override;
+  void touch_constraints() override;
+  void hide_chain_links() override;
+  void unhide_chain_links() override;
+
+  // The first end of the first filled slot, where the node's walks start.
+  geometry_node* start_geometry() const;
+
+  d_node* slots[3] = {nullptr, nullptr, nullptr};
+  int32_t code = 0;
+  int32_t key = 0;
+  int32_t special = 0;
+  int32_t direction = 0;
+  d_node* first_angular = nullptr;
+};
+
+// The construction solver's answer for the filled slots: -1 no
+// construction applies, 0 none found, positive the mapping was made
+// (unchanged is set when it would move nothing).
+struct construction_input {
+  d_node* slots[3];
+  int kinds[3];
+  double values[3];
+  int32_t key;
+  int32_t special;
+  int32_t code;
+};
+int solve_construction(const construction_input& in, point_mapping* mapping, bool* unchanged);
+
+}  // namespace ksl
+
+#endif
