@@ -15,6 +15,9 @@ namespace {
 struct application {
   std::vector<app_geometry> geometries;
   std::vector<app_dimension> dimensions;
+  // The solver's node for each geometry, as add_g answered it; a distance
+  // measured against a line names the line by its node.
+  std::vector<ksl::geometry_node*> nodes;
 };
 application* current = nullptr;
 
@@ -45,7 +48,7 @@ bool run_sketch(const sketch& s, const run_options& options, run_result* result,
 
   {
     ksl::dimension_system system;
-    std::vector<ksl::geometry_node*> nodes;
+    std::vector<ksl::geometry_node*>& nodes = app.nodes;
     nodes.reserve(app.geometries.size());
     for (app_geometry& g : app.geometries) nodes.push_back(system.add_g(&g));
 
@@ -85,6 +88,7 @@ bool run_sketch(const sketch& s, const run_options& options, run_result* result,
       result->dimension_status.push_back(st);
     }
   }
+  app.nodes.clear();  // they went with the system
   current = nullptr;
   result->after = app.geometries;
   return true;
@@ -166,7 +170,7 @@ ksl::dir_type KSL_directed_distance(void* d, vec* direction, void** line) {
       return ksl::KSL_FIXED_DIRECTION;
     case ksl::KSL_PERPENDICULAR_TO_LINE:
     case ksl::KSL_PARALLEL_TO_LINE:
-      if (line) *line = &sketch::current->geometries[s.direction_line];
+      if (line) *line = sketch::current->nodes[s.direction_line];
       return s.direction_kind;
     default:
       return ksl::KSL_NOT_DIRECTED;

@@ -2,6 +2,8 @@
 // the level numbering of the minimum-move solve, and the reduction cycles
 // that sort the geometry into what is reduced one node at a time through the
 // placement queue and what is left coupled for the resolving passes.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -12,7 +14,11 @@
 #include "paramdes/solver/driver/node_walks.h"
 #include "paramdes/solver/driver/numeric_pass.h"
 #include "paramdes/solver/driver/placement_queue.h"
+#include "paramdes/solver/geometry/geometry_record.h"
+#include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/resolve/graph_split.h"
 #include "paramdes/solver/resolve/prepass.h"
 
@@ -37,11 +43,92 @@ bool aborted_before(const char* rule) {
   return false;
 }
 
-// Directed distances between geometries that are not lines are measured
-// along their direction by the dimension itself; their replacement by a
-// construction on internal lines joins here once the internal dimension
-// nodes that carry it exist.
-void prune_directed_distances(constraint_system&) {}
+// A new internal line through the point, perpendicular to the measuring
+// direction m, at the given level.
+geometry_node* measuring_line(constraint_system& sys, const vec& at, const vec& m, int32_t level) {
+  auto* line = new geometry_node(new internal_line_record(at, vec_perp(m)), &sys.geometry_list, 1);
+  line->reset();
+  line->level = level;
+  return line;
+}
+
+// The first fixed line of the geometry list across the measuring direction.
+geometry_node* fixed_line_across(constraint_system& sys, const vec& m) {
+  geometry_node* found = nullptr;
+  each_top_node(sys.geometry_list, [&](geometry_node* n) {
+    if (found || n->geometry.type != KSL_LINE || !n->is_fixed()) return;
+    vec d = vec_unit(g_line_direction(n->geometry));
+    if (std::fabs(vec_dot(d, m)) < res_angular()) found = n;
+  });
+  return found;
+}
+
+// A distance measured along a direction between two geometries that are not
+// lines is replaced by a distance between two internal lines across that
+// direction, one through the extreme point of each end: the plain distance
+// between the lines is then the directed distance between the ends.  The
+// lines are tied to their ends and kept across the direction by the
+// reference line.
+void prune_directed_distance(constraint_system& sys, d_node* d) {
+  vec m{0.0, 0.0};
+  geometry_node* reference = nullptr;
+  dir_type kind = d->directed_direction(&m, &reference);
+  if (kind == KSL_NOT_DIRECTED || vec_length(m) == 0.0) return;
+  m = vec_unit(m);
+  geometry_node* a = d->first_end();
+  geometry_node* b = d->second_end();
+  vec pa, pb;
+  if (!nearest_extremes(a->geometry, b->geometry, d->record(), m, &pa, &pb)) return;
+  int32_t level = std::max(a->level, b->level);
+
+  // Lines already joined to the ends are looked for only against a reference
+  // line the application named or the geometry already holds.
+  bool search_ends = true;
+  if (kind == KSL_FIXED_DIRECTION) {
+    reference = fixed_line_across(sys, m);
+    if (!reference) {
+      search_ends = false;
+      reference = measuring_line(sys, {0.0, 0.0}, m, level);
+      reference->freedoms = 0;
+      reference->reset();
+    }
+  }
+  constraint_list* internal = &sys.internal_dimension_list;
+  geometry_node* l1 = measuring_line(sys, pa, m, level);
+  geometry_node* l2 = measuring_line(sys, pb, m, level);
+
+  int mode = kind == KSL_PARALLEL_TO_LINE ? KSL_PERPENDICULAR : KSL_PARALLEL;
+  bool joined[2] = {false, false};
+  geometry_node* ends[2] = {a, b};
+  geometry_node* lines[2] = {l1, l2};
+  const vec* at[2] = {&pa, &pb};
+  for (int i = 0; i < 2 && search_ends; ++i) {
+    geometry_node* existing = ends[i]->find_line_through(*at[i], reference, mode, nullptr);
+    if (!existing) continue;
+    d_node* tie = existing->add_internal_d_node(lines[i], KSL_COINCIDENT, internal, nullptr, false);
+    tie->add_implied_parallel(internal, true);
+    joined[i] = true;
+  }
+
+  auto* s = new substitute_d_node(l1, l2, d, internal);
+  s->reset();
+  s->capture_sense();
+  s->add_implied_parallel(internal, true);
+  pruned_d_node** ties[2] = {&s->first_tie, &s->second_tie};
+  for (int i = 0; i < 2; ++i) {
+    if (joined[i]) continue;
+    auto* tie = new pruned_d_node(lines[i], ends[i], s, internal);
+    tie->reset();
+    tie->capture_sense();
+    *ties[i] = tie;
+  }
+  if (!joined[0] && !joined[1])
+    reference->add_internal_d_node(l1, mode, internal, nullptr, false);
+}
+
+void prune_directed_distances(constraint_system& sys) {
+  each_d_node(sys.dimension_list, [&](d_node* d) { prune_directed_distance(sys, d); });
+}
 
 void number_rigid_parts(constraint_system& sys) {
   each_node(sys.geometry_list, [](geometry_node* n) { n->rigid_part = 0; });
@@ -202,7 +289,7 @@ bool reduction_step(constraint_system& sys) {
   for (;;) {
     while (geometry_node* g = sys.geometry_list.first_node()) {
       geometry_node* partner = nullptr;
-      int code = g->resolve_step(&partner, 0);
+      int code = g->resolve_step(&partner, 1);
       if (code == 0 && sys.mode == KSL_MINIMUM_MOVE_SOLVE) code = 1;
       switch (code) {
         case 0:

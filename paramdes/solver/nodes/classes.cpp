@@ -2,6 +2,8 @@
 // and the placement rank.  While a pass runs, nodes reached through the
 // pass's ties carry the tentative number t of the class being built and are
 // joined to it rather than given a class of their own.
+#include <vector>
+
 #include "paramdes/solver/analysis/node_reduction.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/geometry/predicates.h"
@@ -99,12 +101,19 @@ int32_t geometry_node::number_rigid_parts(int32_t next) {
   }
 }
 
+// Only which nodes are reached matters, so the walk keeps its own stack and
+// its depth does not grow with the part.
 void geometry_node::mark_part_through_analysis(int32_t negated) {
-  if (rigid_part == negated) return;
-  rigid_part = negated;
-  each_visible(this, [&](d_link* l, d_node* d) {
-    if (d->is_analysis_only() && d->rigid) l->far_node()->mark_part_through_analysis(negated);
-  });
+  std::vector<geometry_node*> todo{this};
+  while (!todo.empty()) {
+    geometry_node* n = todo.back();
+    todo.pop_back();
+    if (n->rigid_part == negated) continue;
+    n->rigid_part = negated;
+    each_visible(n, [&](d_link* l, d_node* d) {
+      if (d->is_analysis_only() && d->rigid) todo.push_back(l->far_node());
+    });
+  }
 }
 
 int geometry_node::spread_rigid_part(int32_t n, d_node* arrival) {

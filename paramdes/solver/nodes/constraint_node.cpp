@@ -421,7 +421,7 @@ void d_node::queue_geometries(node_list* list) {
   reduce_into(a->link2()->geometry(), list);
 }
 
-dir_type d_node::directed_direction(vec* out) {
+dir_type d_node::directed_direction(vec* out, geometry_node** line_out) {
   dimension_record* r = record();
   if (!r->has_dimension() || r->type != KSL_DISTANCE) return KSL_NOT_DIRECTED;
   if (first_end()->geometry.type == KSL_LINE || second_end()->geometry.type == KSL_LINE)
@@ -437,6 +437,7 @@ dir_type d_node::directed_direction(vec* out) {
   constraint_list* l = list();
   geometry_node* line = line_node_of(l ? l->system : nullptr, reference);
   if (!line) return KSL_NOT_DIRECTED;
+  if (line_out) *line_out = line;
   if (out) {
     vec d = g_direction(line->geometry);
     *out = kind == KSL_PARALLEL_TO_LINE ? d : vec{d.y, -d.x};

@@ -196,8 +196,9 @@ class d_node : public constraint_node {
   // The direction along which a directed distance between geometries that
   // are not lines is measured (when out is given); KSL_NOT_DIRECTED for
   // every other dimension, and for a direction relative to a geometry that
-  // is not a line node of this system.
-  dir_type directed_direction(vec* out);
+  // is not a line node of this system.  The reference line node of a
+  // direction relative to a line is given out (when line is given).
+  dir_type directed_direction(vec* out, geometry_node** line = nullptr);
   // The deviation measure of the satisfaction test; false when it cannot be
   // taken.
   bool check_measure(double* m, bool with_target);

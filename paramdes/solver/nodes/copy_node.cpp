@@ -41,11 +41,12 @@ void rigid_group(geometry_node* node, pointer_stack& out) {
   node->collect_group(bit.bit(), nullptr);
 }
 
-bool ties_directions(const d_link* l, const d_node* d) {
+// The rule of geometry_node::mark_direction_group.
+bool ties_directions(const d_link* l, d_node* d) {
   if (!(d->is_analysis_only() || !l->hidden)) return false;
   if (l->far_node()->geometry.type != KSL_LINE) return false;
   if (d->d_type() != KSL_PARALLEL && d->d_type() != KSL_PERPENDICULAR) return false;
-  return !d->measures_own_value();
+  return !d->measures_own_value() || d->typed_hook63();
 }
 
 // Whether the lines that parallel and perpendicular dimensions tie to the
@@ -80,11 +81,26 @@ bool direction_group_closes(geometry_node* line) {
   // Each tie was counted from both of its ends.
   return ties / 2 >= lines;
 }
+
+// A copy merges into the node it stands for, or into any node with the same
+// root; never into itself.
+bool may_merge(geometry_node* copy, geometry_node* target) {
+  if (target == copy) return false;
+  return target == copy->copied_node() || copy_root(copy) == copy_root(target);
+}
+
+// The copies of a merged copy now stand for the target, which lists them
+// newest first.
+void rehang_copies(geometry_node* merged, geometry_node* target) {
+  for (int i = 0; geometry_node* e = merged->member_at(i); ++i) {
+    e->copy_hook(target);
+    target->attach_derived(e);
+  }
+}
 }  // namespace
 
 void geometry_copy_node::merge_into(geometry_node* target, int mode) {
-  if (target == this) return;
-  if (target != copied_ && copy_root(this) != copy_root(target)) return;
+  if (!may_merge(this, target)) return;
 
   pointer_stack r, s;
   rigid_group(this, r);
@@ -117,13 +133,48 @@ void geometry_copy_node::merge_into(geometry_node* target, int mode) {
     }
     if (first) first->move_to_front();
     if (geometry_node* copied = x->copied_node()) copied->detach_derived(x);
-    for (int i = 0; geometry_node* e = x->member_at(i); ++i) {
-      e->copy_hook(y);
-      y->attach_derived(e);
-    }
+    rehang_copies(x, y);
     x->erase();
   }
   if (y && y->geometry.type == KSL_LINE && direction_group_closes(y)) y->tidy_line_group(false);
+}
+
+set_copy_node::set_copy_node(set_node* set, node_list* list)
+    : geometry_node(set->geometry.handle, list, set->geometry.internal),
+      geometry_copy_node(set),
+      set_node() {
+  reset();
+  rigid_part = set->rigid_part;
+  direction_class = set->direction_class;
+  position_class = set->position_class;
+  level = set->level;
+  placement_weight = set->placement_weight;
+  node_list* from = set->members();
+  for (geometry_node* m = from->first_node(); m; m = from->next_node(m))
+    if (!only_analysis_links(m)) make_copy(m, members());
+  update_fixed_flag();
+}
+
+void set_copy_node::erase() {
+  while (geometry_node* m = members()->first_node()) m->erase();
+  set_node::erase();
+}
+
+void set_copy_node::merge_into(geometry_node* target, int mode) {
+  if (!may_merge(this, target)) return;
+  while (node_link* l = dimension_links->first_link()) l->move_to_node(target);
+  if (geometry_node* copied = copied_node()) copied->detach_derived(this);
+  rehang_copies(this, target);
+  while (geometry_node* m = members()->first_node()) {
+    // A member copy is erased by its merge; one that could not be merged
+    // (not a copy, or left over by its rigid group) is erased here, so the
+    // loop always ends.
+    uint64_t head = m->list_element::serial();
+    if (geometry_node* to = m->copied_node()) m->merge_into(to, mode);
+    geometry_node* now = members()->first_node();
+    if (now && now->list_element::serial() == head) now->erase();
+  }
+  erase();
 }
 
 }  // namespace ksl

@@ -9,10 +9,11 @@
 #include <cstdint>
 
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/set_node.h"
 
 namespace ksl {
 
-class geometry_copy_node : public geometry_node {
+class geometry_copy_node : public virtual geometry_node {
  public:
   // Reads the same geometry as the node (its handle and internal flag), with
   // a full freedom count of its own, and takes over its classes, level and
@@ -32,9 +33,31 @@ class geometry_copy_node : public geometry_node {
   void merge_into(geometry_node* target, int mode) override;
   int copy_joined() override { return joined_; }
 
+ protected:
+  // Only the copy part, for a set copy that initialises its node part
+  // itself.
+  explicit geometry_copy_node(geometry_node* node) : copied_(node) {}
+
  private:
   geometry_node* copied_;
   int32_t joined_ = 0;
+};
+
+// A copy of a set: its member list holds copies of those members of the set
+// that carry a real dimension.  It answers as a set, except that it merges
+// back as a copy and never gives its members back.
+class set_copy_node : public geometry_copy_node, public set_node {
+ public:
+  set_copy_node(set_node* set, node_list* list);
+
+  // Every member is erased with the set copy.
+  void erase() override;
+  void drop() override { erase(); }
+  void begin_copy() override { geometry_copy_node::begin_copy(); }
+  // The copy's links go to the target, its copies follow, and each member
+  // copy merges into the member it stands for.
+  void merge_into(geometry_node* target, int mode) override;
+  void restore_member_copies() override {}
 };
 
 // The first node of a copy chain that is not a copy.

@@ -3,6 +3,8 @@
 // go back through the dimension they came by: the analysis retires
 // redundant coincidences, so visible rigid dimensions form no cycle.
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "paramdes/solver/analysis/node_reduction.h"
 #include "paramdes/solver/analysis/visitors.h"
@@ -174,12 +176,19 @@ void geometry_node::collect_rigid_group(pointer_stack& stack, node_link* arrival
   });
 }
 
+// Only the set of marked nodes matters, so the walk keeps its own stack
+// and its depth does not grow with the group.
 void geometry_node::mark_rigid_group(uint32_t bit, node_link* arrival) {
-  if (mark & bit) return;
-  mark |= bit;
-  each_visible(this, [&](d_link* l, d_node* d) {
-    if (l != arrival && d && d->rigid) l->far_node()->mark_rigid_group(bit, l->partner);
-  });
+  std::vector<std::pair<geometry_node*, node_link*>> todo{{this, arrival}};
+  while (!todo.empty()) {
+    auto [n, from] = todo.back();
+    todo.pop_back();
+    if (n->mark & bit) continue;
+    n->mark |= bit;
+    each_visible(n, [&](d_link* l, d_node* d) {
+      if (l != from && d && d->rigid) todo.emplace_back(l->far_node(), l->partner);
+    });
+  }
 }
 
 geometry_node* geometry_node::fixed_in_rigid_group(node_link* arrival) {
@@ -459,10 +468,9 @@ void geometry_node::mark_direction_group(uint32_t bit, bool clear, node_link* ar
     geometry_node* far = l->far_node();
     if (far->geometry.type != KSL_LINE) return;
     if (d->d_type() != KSL_PARALLEL && d->d_type() != KSL_PERPENDICULAR) return;
-    // A dimension measured from another pair ties the directions only
-    // through the line-pair test of its chain, which no dimension class
-    // here carries: such a dimension does not tie them.
-    if (d->measures_own_value()) return;
+    // A dimension measured from another pair (a typed internal dimension)
+    // ties the directions only when its chain passes the line-pair test.
+    if (d->measures_own_value() && !d->typed_hook63()) return;
     far->mark_direction_group(bit, clear, l->partner);
   });
 }

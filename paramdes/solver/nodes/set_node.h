@@ -24,7 +24,9 @@
 
 namespace ksl {
 
-class set_node : public geometry_node {
+// geometry_node is a virtual base so that a set copy shares one node part
+// between its set part and its copy part.
+class set_node : public virtual geometry_node {
  public:
   // The set of the application handle, in the list, with an empty member
   // list.

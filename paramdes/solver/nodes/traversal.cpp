@@ -33,69 +33,237 @@ geometry_node* corresponding_end(node_link* l, d_node* other) {
   if (!other) return nullptr;
   return l == l->constraint->first_link ? other->first_end() : other->second_end();
 }
+
+// geometry_node::traverse walks with a stack of its own, so the depth of the
+// walk does not grow with the drawing.  A frame holds where the walk of one
+// node stands; advance() takes it to the next node to go to, in the order
+// the walk has always had: the dimensions (each far node, then the value
+// variable of the dimension), the copies, the copied node, the wrapped
+// node, the owner, the set, the value variables of the radii, the third
+// geometries of dimensions that measure their own value, the radius
+// helpers and the partners of half-symmetric dimensions.
+//
+// Every node is still entered through its own traverse, so a node class
+// with a walk of its own keeps it.  When the base walk is entered for the
+// very node a running walk is going to, it hands the node back to that walk
+// as a new frame instead of starting a walk of its own.
+struct walk_frame {
+  enum phase_t : uint8_t {
+    kDimensionFar,
+    kDimensionValue,
+    kCopies,
+    kCopied,
+    kWrapped,
+    kOwner,
+    kSet,
+    kRadiusValuesFirst,
+    kRadiusValues,
+    kOwnValueDims,
+    kOwnValueNext,
+    kRadiusHelpers,
+    kHalfDims,
+    kHalfNext,
+    kDone
+  };
+  geometry_node* node;
+  node_link* arrival;
+  geometry_node* set;
+  node_link* l = nullptr;
+  node_link* next = nullptr;
+  int i = 0;
+  phase_t phase = kDimensionFar;
+};
+
+class node_walk {
+ public:
+  node_walk(node_visitor* v, uint32_t m) : v_(v), m_(m) {}
+
+  void push(geometry_node* n, node_link* arrival) {
+    walk_frame f{n, arrival, n->owning_set()};
+    f.l = n->dimension_links->first_link();
+    frames_.push_back(f);
+  }
+
+  // Whether the base walk entered for n belongs to this walk.
+  bool claims(const geometry_node* n) const { return n == entering_; }
+
+  void run() {
+    while (!frames_.empty()) {
+      geometry_node* child = nullptr;
+      node_link* from = nullptr;
+      if (!advance(frames_.back(), &child, &from)) {
+        frames_.pop_back();
+        continue;
+      }
+      if (!child) continue;
+      entering_ = child;
+      child->traverse(v_, from, m_);
+      entering_ = nullptr;
+    }
+  }
+
+ private:
+  geometry_node* value_variable_of(constraint_node* c) const {
+    if (!c->value_link) return nullptr;
+    if (v_ && !v_->follow_value_variable(c->value_link)) return nullptr;
+    return c->value_variable();
+  }
+
+  // Takes the frame on to its next node; false once the node is done.  A
+  // null node is a step that goes nowhere.
+  bool advance(walk_frame& f, geometry_node** out, node_link** from) {
+    geometry_node* n = f.node;
+    node_visitor* v = v_;
+    for (;;) {
+      switch (f.phase) {
+        case walk_frame::kDimensionFar: {
+          if (!f.l) {
+            f.i = 0;
+            f.phase = walk_frame::kCopies;
+            break;
+          }
+          f.next = n->dimension_links->next_link(f.l);
+          auto* dl = static_cast<d_link*>(f.l);
+          bool skip = f.l == f.arrival || !dl->partner ||
+                      (f.set && dl->partner->geometry() == f.set) || (v && !v->follow(f.l));
+          if (skip) {
+            f.l = f.next;
+            break;
+          }
+          f.phase = walk_frame::kDimensionValue;
+          *out = dl->far_node();
+          *from = dl->partner;
+          return true;
+        }
+        case walk_frame::kDimensionValue: {
+          node_link* l = f.l;
+          f.l = f.next;
+          f.phase = walk_frame::kDimensionFar;
+          *out = value_variable_of(l->constraint);
+          return true;
+        }
+        case walk_frame::kCopies: {
+          geometry_node* c = n->member_at(f.i);
+          if (!c) {
+            f.phase = walk_frame::kCopied;
+            break;
+          }
+          ++f.i;
+          if (!v || v->follow_copy(c)) *out = c;
+          return true;
+        }
+        case walk_frame::kCopied:
+          f.phase = walk_frame::kWrapped;
+          if (geometry_node* c = n->copied_node())
+            if (!v || v->follow_copied_node(n)) *out = c;
+          return true;
+        case walk_frame::kWrapped:
+          f.phase = walk_frame::kOwner;
+          if (geometry_node* w = n->wrapped_node())
+            if (!v || v->follow_wrapped(n)) *out = w;
+          return true;
+        case walk_frame::kOwner:
+          f.phase = walk_frame::kSet;
+          if (n->owner && (!v || v->follow_owner_node(n))) *out = n->owner;
+          return true;
+        case walk_frame::kSet:
+          f.phase = walk_frame::kRadiusValuesFirst;
+          if (f.set && (!v || v->follow_set(f.set))) *out = f.set;
+          return true;
+        case walk_frame::kRadiusValuesFirst:
+          f.l = n->radius_links ? n->radius_links->first_link() : nullptr;
+          f.i = 0;
+          f.phase = walk_frame::kRadiusValues;
+          break;
+        case walk_frame::kRadiusValues: {
+          if (!n->radius_links || !f.l || f.i >= n->radius_links->visible) {
+            f.l = n->dimension_links->first_link();
+            f.phase = walk_frame::kOwnValueDims;
+            break;
+          }
+          constraint_node* r = f.l->constraint;
+          f.l = n->radius_links->next_link(f.l);
+          ++f.i;
+          if (v) v->see_radius(r);
+          *out = value_variable_of(r);
+          return true;
+        }
+        case walk_frame::kOwnValueDims: {
+          if (!f.l) {
+            f.l = n->radius_links ? n->radius_links->first_link() : nullptr;
+            f.i = 0;
+            f.phase = walk_frame::kRadiusHelpers;
+            break;
+          }
+          f.phase = walk_frame::kOwnValueNext;
+          d_node* d = f.l->constraint->as_d_node();
+          if (!d || !d->measures_own_value()) break;
+          *out = v ? v->third_geometry(f.l) : corresponding_end(f.l, d->chain_next());
+          return true;
+        }
+        case walk_frame::kOwnValueNext:
+          f.l = n->dimension_links->next_link(f.l);
+          f.phase = walk_frame::kOwnValueDims;
+          break;
+        case walk_frame::kRadiusHelpers: {
+          if (!n->radius_links || !f.l || f.i >= n->radius_links->visible) {
+            f.l = n->dimension_links->first_link();
+            f.phase = walk_frame::kHalfDims;
+            break;
+          }
+          constraint_node* c = f.l->constraint;
+          f.l = n->radius_links->next_link(f.l);
+          ++f.i;
+          r_node* r = c->as_r_node();
+          if (!r || !r->is_radius_link()) break;
+          if (!v || v->follow_radius_helper(r)) *out = r->helper();
+          return true;
+        }
+        case walk_frame::kHalfDims: {
+          if (!f.l) {
+            f.phase = walk_frame::kDone;
+            break;
+          }
+          f.phase = walk_frame::kHalfNext;
+          d_node* d = f.l->constraint->as_d_node();
+          if (!d || d->d_type() != kSymmetricHalf) break;
+          *out = v ? v->internal13_partner(f.l) : corresponding_end(f.l, d->partner_half());
+          return true;
+        }
+        case walk_frame::kHalfNext:
+          f.l = n->dimension_links->next_link(f.l);
+          f.phase = walk_frame::kHalfDims;
+          break;
+        case walk_frame::kDone:
+          return false;
+      }
+    }
+  }
+
+  node_visitor* v_;
+  uint32_t m_;
+  std::vector<walk_frame> frames_;
+  geometry_node* entering_ = nullptr;
+};
+
+// The walk running on this thread, if any.
+thread_local node_walk* running_walk = nullptr;
 }  // namespace
 
 void geometry_node::traverse(node_visitor* v, node_link* arrival, uint32_t bit) {
   if (visit_step(v, bit)) return;
-  uint32_t m = v ? v->bit() : bit;
-  auto walk = [&](geometry_node* n, node_link* from) {
-    if (n) n->traverse(v, from, m);
-  };
-  auto walk_value_variable = [&](constraint_node* c) {
-    if (!c->value_link) return;
-    if (v && !v->follow_value_variable(c->value_link)) return;
-    walk(c->value_variable(), nullptr);
-  };
-  geometry_node* set = owning_set();
-
-  for (node_link* l = dimension_links->first_link(); l;) {
-    node_link* next = dimension_links->next_link(l);
-    auto* dl = static_cast<d_link*>(l);
-    bool skip = l == arrival || !dl->partner || (set && dl->partner->geometry() == set) ||
-                (v && !v->follow(l));
-    if (!skip) {
-      walk(dl->far_node(), dl->partner);
-      walk_value_variable(l->constraint);
-    }
-    l = next;
+  if (running_walk && running_walk->claims(this)) {
+    running_walk->push(this, arrival);
+    return;
   }
-  for (int i = 0; geometry_node* c = member_at(i); ++i)
-    if (!v || v->follow_copy(c)) walk(c, nullptr);
-  if (geometry_node* c = copied_node())
-    if (!v || v->follow_copied_node(this)) walk(c, nullptr);
-  if (geometry_node* w = wrapped_node())
-    if (!v || v->follow_wrapped(this)) walk(w, nullptr);
-  if (owner && (!v || v->follow_owner_node(this))) walk(owner, nullptr);
-  if (set && (!v || v->follow_set(set))) walk(set, nullptr);
-
-  auto each_radius = [&](auto f) {
-    if (!radius_links) return;
-    node_link* l = radius_links->first_link();
-    for (int i = 0; l && i < radius_links->visible; ++i) {
-      node_link* next = radius_links->next_link(l);
-      f(l->constraint);
-      l = next;
-    }
-  };
-  each_radius([&](constraint_node* r) {
-    if (v) v->see_radius(r);
-    walk_value_variable(r);
-  });
-  for (node_link* l = dimension_links->first_link(); l; l = dimension_links->next_link(l)) {
-    d_node* d = l->constraint->as_d_node();
-    if (!d || !d->measures_own_value()) continue;
-    walk(v ? v->third_geometry(l) : corresponding_end(l, d->chain_next()), nullptr);
-  }
-  each_radius([&](constraint_node* c) {
-    r_node* r = c->as_r_node();
-    if (!r || !r->is_radius_link()) return;
-    if (!v || v->follow_radius_helper(r)) walk(r->helper(), nullptr);
-  });
-  for (node_link* l = dimension_links->first_link(); l; l = dimension_links->next_link(l)) {
-    d_node* d = l->constraint->as_d_node();
-    if (!d || d->d_type() != kSymmetricHalf) continue;
-    walk(v ? v->internal13_partner(l) : corresponding_end(l, d->partner_half()), nullptr);
-  }
+  node_walk walk(v, v ? v->bit() : bit);
+  walk.push(this, arrival);
+  struct running {
+    node_walk* outer = running_walk;
+    explicit running(node_walk* w) { running_walk = w; }
+    ~running() { running_walk = outer; }
+  } scope(&walk);
+  walk.run();
 }
 
 void geometry_node::visit_and_release(node_visitor* visitor) {

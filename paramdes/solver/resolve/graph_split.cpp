@@ -1051,7 +1051,12 @@ geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint
   std::vector<d_node*> crossed;
   node->mark |= b;
   auto make_copy = [&](geometry_node* n) {
-    auto* copy = new geometry_copy_node(n, into);
+    // A set gets a set copy, whose members are copied with it.
+    geometry_node* copy;
+    if (auto* set = dynamic_cast<set_node*>(n))
+      copy = new set_copy_node(set, into);
+    else
+      copy = new geometry_copy_node(n, into);
     n->attach_derived(copy);
     copy->mark = n->mark & ~b;
     copy->ordinal = n->ordinal;

@@ -2,6 +2,8 @@
 // for.
 #include "graph_fixture.h"
 #include "paramdes/solver/nodes/copy_node.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/resolve/graph_split.h"
 
 namespace ksl {
 namespace {
@@ -13,6 +15,37 @@ class CopyNodeTest : public ksl_test::GraphTest {
     n->attach_derived(c);
     return c;
   }
+  set_node* add_set() { return dynamic_cast<set_node*>(add(KSL_SET)); }
+  geometry_node* member(set_node* s, g_type type, vec p = {0, 0}) {
+    geometry_node* n = add(type, p);
+    n->move_to_list(s->members());
+    return n;
+  }
+  set_copy_node* set_copy_of(set_node* s) {
+    auto* c = new set_copy_node(s, &cs().geometry_list);
+    s->attach_derived(c);
+    return c;
+  }
+  // A set of three members: a point and a circle with real dimensions to
+  // the outside point q, and a point with only an analysis-only dimension.
+  struct set_fixture {
+    set_node* set;
+    geometry_node *point, *circle, *analysis_only, *q;
+  };
+  set_fixture three_member_set() {
+    set_fixture f;
+    f.set = add_set();
+    f.q = add(KSL_POINT, {9, 9});
+    f.point = member(f.set, KSL_POINT);
+    f.circle = member(f.set, KSL_CIRCLE, {3, 0});
+    f.analysis_only = member(f.set, KSL_POINT, {0, 3});
+    join(KSL_DISTANCE, f.point, f.q, 5);
+    join(KSL_DISTANCE, f.circle, f.q, 4);
+    new analysis_d_node(new ad_candidate(KSL_COINCIDENT, 0.0), f.analysis_only, f.q,
+                        &cs().internal_dimension_list, nullptr);
+    return f;
+  }
+  int member_count(geometry_node* s) { return s->members()->count(); }
 };
 
 TEST_F(CopyNodeTest, CopyReadsTheSameGeometryWithFreedomsOfItsOwn) {
@@ -77,6 +110,123 @@ TEST_F(CopyNodeTest, MergeMovesLinksErasesRigidOnesAndRehangsCopies) {
   EXPECT_EQ(p->member_at(1), newer);
   EXPECT_EQ(p->member_at(2), nullptr);
   EXPECT_EQ(cs().geometry_list.count(), 5);  // p, q, r and the two copies
+}
+
+TEST_F(CopyNodeTest, SetCopyCopiesTheMembersWithRealDimensions) {
+  set_fixture f = three_member_set();
+  f.set->rigid_part = 3;
+  f.set->line_group = 7;
+  f.set->radius_class = 2;
+  sys.fix(f.point);
+  set_copy_node* c = set_copy_of(f.set);
+  // One node part, answered by both the set and the copy sides.
+  geometry_node* as_node = c;
+  EXPECT_EQ(dynamic_cast<set_node*>(as_node), c);
+  EXPECT_EQ(dynamic_cast<geometry_copy_node*>(as_node), c);
+  EXPECT_EQ(as_node->geometry.type, KSL_SET);
+  EXPECT_EQ(as_node->freedoms, 3);
+  EXPECT_EQ(as_node->copied_node(), f.set);
+  EXPECT_EQ(as_node->underlying_node(), f.set);
+  EXPECT_EQ(as_node->is_internal(), 1);
+  EXPECT_EQ(as_node->rigid_part, 3);
+  EXPECT_EQ(as_node->line_group, 0);
+  EXPECT_EQ(as_node->radius_class, 0);
+  EXPECT_EQ(f.set->member_at(0), c);
+  // The point and the circle are copied, each attached to its member; the
+  // copies are free, so no member of the copy is fixed.
+  ASSERT_EQ(member_count(c), 2);
+  geometry_node* pc = f.point->member_at(0);
+  geometry_node* cc = f.circle->member_at(0);
+  ASSERT_NE(pc, nullptr);
+  ASSERT_NE(cc, nullptr);
+  EXPECT_EQ(pc->owning_set(), c);
+  EXPECT_EQ(cc->owning_set(), c);
+  EXPECT_EQ(pc->copied_node(), f.point);
+  EXPECT_EQ(cc->geometry.type, kCarriedRadiusCircle);
+  EXPECT_EQ(f.analysis_only->member_at(0), nullptr);
+  EXPECT_EQ(c->has_fixed_member, 0);
+  EXPECT_EQ(member_count(f.set), 3);
+  // The copy joins like any copy and never gives its members back.
+  as_node->begin_copy();
+  EXPECT_EQ(as_node->copy_joined(), 1);
+  as_node->restore_member_copies();
+  EXPECT_EQ(member_count(c), 2);
+  EXPECT_EQ(pc->owning_set(), c);
+
+  // A set whose members carry no real dimension gets an empty copy.
+  set_node* bare = add_set();
+  member(bare, KSL_LINE);
+  new analysis_d_node(new ad_candidate(KSL_COINCIDENT, 0.0), member(bare, KSL_POINT), f.q,
+                      &cs().internal_dimension_list, nullptr);
+  EXPECT_EQ(member_count(set_copy_of(bare)), 0);
+}
+
+TEST_F(CopyNodeTest, SetCopyEraseAndDropTakeTheMemberCopiesAlong) {
+  for (bool drop : {false, true}) {
+    set_fixture f = three_member_set();
+    int before = cs().geometry_list.count();
+    set_copy_node* c = set_copy_of(f.set);
+    f.set->detach_derived(c);
+    // A dimension moved onto a member copy ends with it.
+    ASSERT_NE(f.point->member_at(0), nullptr);
+    join(KSL_DISTANCE, f.point, f.q, 1)->link1()->move_to_node(f.point->member_at(0));
+    int dimensions = cs().dimension_list.count();
+    if (drop)
+      c->drop();
+    else
+      c->erase();
+    EXPECT_EQ(cs().geometry_list.count(), before) << drop;
+    EXPECT_EQ(cs().dimension_list.count(), dimensions - 1) << drop;
+    EXPECT_EQ(member_count(f.set), 3) << drop;
+    EXPECT_EQ(f.point->owning_set(), f.set) << drop;
+  }
+}
+
+TEST_F(CopyNodeTest, SetCopyMergesBackIntoItsSet) {
+  set_fixture f = three_member_set();
+  geometry_node* other = add_set();
+  set_copy_node* c = set_copy_of(f.set);
+  geometry_node* pc = f.point->member_at(0);
+  // A dimension of the block on the set copy and one on a member copy.
+  geometry_node* x = add(KSL_POINT, {4, 4});
+  d_node* on_set = join(KSL_DISTANCE, f.q, x, 1);
+  on_set->link1()->move_to_node(c);
+  d_node* on_member = join(KSL_DISTANCE, f.point, x, 2);
+  on_member->link1()->move_to_node(pc);
+  geometry_copy_node* older = copy_of(c);
+  geometry_copy_node* newer = copy_of(c);
+  int before = cs().geometry_list.count();
+
+  c->merge_into(c, 0);
+  c->merge_into(other, 0);
+  EXPECT_EQ(cs().geometry_list.count(), before);
+  EXPECT_EQ(on_set->link1()->holder(), c);
+
+  c->merge_into(f.set, 0);
+  EXPECT_EQ(on_set->link1()->holder(), f.set);
+  EXPECT_EQ(on_member->link1()->holder(), f.point);
+  EXPECT_EQ(f.point->member_at(0), nullptr);
+  EXPECT_EQ(f.circle->member_at(0), nullptr);
+  EXPECT_EQ(older->copied_node(), f.set);
+  EXPECT_EQ(newer->copied_node(), f.set);
+  EXPECT_EQ(f.set->member_at(0), older);
+  EXPECT_EQ(f.set->member_at(1), newer);
+  EXPECT_EQ(f.set->member_at(2), nullptr);
+  EXPECT_EQ(cs().geometry_list.count(), before - 1);  // the set copy is gone
+  EXPECT_EQ(member_count(f.set), 3);
+}
+
+TEST_F(CopyNodeTest, RigidGroupCopyGivesASetASetCopy) {
+  set_fixture f = three_member_set();
+  geometry_node* copy = copy_rigid_group(f.set, &cs().geometry_list, &cs().internal_dimension_list);
+  auto* sc = dynamic_cast<set_copy_node*>(copy);
+  ASSERT_NE(sc, nullptr);
+  EXPECT_EQ(f.set->member_at(0), sc);
+  EXPECT_EQ(member_count(sc), 2);
+  geometry_node* point = add(KSL_POINT);
+  copy = copy_rigid_group(point, &cs().geometry_list, &cs().internal_dimension_list);
+  EXPECT_EQ(dynamic_cast<set_copy_node*>(copy), nullptr);
+  EXPECT_EQ(copy->copied_node(), point);
 }
 
 }  // namespace

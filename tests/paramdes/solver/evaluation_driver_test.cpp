@@ -307,5 +307,21 @@ TEST_F(EvaluationDriverTest, TwoEvaluationsReportTheSameAndPerturbOnlyTheGeneric
   EXPECT_DOUBLE_EQ(q->geometry.config[1].c, first_q.c);
 }
 
+
+TEST_F(EvaluationDriverTest, NodesReadyThroughFreeGeometryWaitInThePlacementQueue) {
+  // A point tied only to another free point is ready but not reducible at
+  // once: it is queued, which gives it the weight of its one link, rather
+  // than reduced straight away in list order.
+  geometry_node* p = add(KSL_POINT, {0, 0});
+  geometry_node* q = add(KSL_POINT, {4, 0});
+  sys.add_d(dim(KSL_DISTANCE, 4), p, q);
+  ASSERT_EQ(p->placement_weight, 0.0);
+  ASSERT_EQ(q->placement_weight, 0.0);
+  sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+  EXPECT_EQ(std::max(p->placement_weight, q->placement_weight), 2.0);
+  EXPECT_EQ(p->status, G_UNDER_DEFINED);
+  EXPECT_EQ(q->status, G_UNDER_DEFINED);
+}
+
 }  // namespace
 }  // namespace ksl

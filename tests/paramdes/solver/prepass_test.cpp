@@ -291,7 +291,7 @@ TEST_F(ConstructionKeyTest, AngleWithAPointLineHeldByThePointsSetsTheSpecialFlag
 // The probes walk with geometry_node::traverse, which recurses once per node
 // it passes: a long chain overflows the stack until that walk keeps its own
 // stack.  Run with --gtest_also_run_disabled_tests.
-TEST_F(PrepassTest, DISABLED_ALongChainIsProbedWithoutDeepRecursion) {
+TEST_F(PrepassTest, ALongChainIsProbedWithoutDeepRecursion) {
   constexpr int kCount = 100000;
   geometry_node* prev = point({0, 0}, 1);
   for (int i = 1; i < kCount; ++i) {

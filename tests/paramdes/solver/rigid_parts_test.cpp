@@ -1,7 +1,10 @@
 // Rigid parts, classes, line groups, levels and the placement rank on small
 // graphs.
+#include <vector>
+
 #include "graph_fixture.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/mark_bits.h"
 
 namespace ksl {
 namespace {
@@ -280,6 +283,25 @@ TEST_F(RigidPartsTest, PlacementRankTable) {
   join(KSL_DISTANCE, given, add(KSL_POINT), 1);
   join(KSL_DISTANCE, given, add(KSL_LINE), 1);
   EXPECT_EQ(given->placement_rank(), 1);
+}
+
+
+TEST_F(RigidPartsTest, ALongCoincidenceChainIsMarkedWithoutDeepRecursion) {
+  constexpr int kCount = 100000;
+  std::vector<geometry_node*> chain{add(KSL_POINT)};
+  for (int i = 1; i < kCount; ++i) {
+    chain.push_back(add(KSL_POINT));
+    join(KSL_COINCIDENT, chain[i - 1], chain[i]);
+  }
+  geometry_node* apart = add(KSL_POINT);
+  mark_bit bit;
+  uint32_t m = bit.take();
+  chain[kCount / 2]->mark_rigid_group(m, nullptr);
+  int marked = 0;
+  for (geometry_node* n : chain) marked += (n->mark & m) != 0;
+  EXPECT_EQ(marked, kCount);
+  EXPECT_FALSE(apart->mark & m);
+  for (geometry_node* n : chain) n->mark &= ~m;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include "graph_fixture.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/nodes/node_visitor.h"
 
 namespace ksl {
@@ -208,6 +210,47 @@ TEST_F(TraversalTest, LineThroughAPointParallelToAReference) {
   EXPECT_EQ(q->find_line_through({0, 4}, reference, KSL_PARALLEL, nullptr), nullptr);
   EXPECT_EQ(kit().mark_mask, 0u);
   EXPECT_FALSE(any_marked(cs()));
+}
+
+TEST_F(TraversalTest, DirectionGroupCrossesATypedPerpendicularOnlyWhenItsPairIsTied) {
+  // a and b are tied by a typed perpendicular chained with one between c and
+  // d; e is parallel to a by a plain dimension.
+  geometry_node* a = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
+  geometry_node* b = add(KSL_LINE, {0, 0}, 1.0, {0, 1});
+  geometry_node* c = add(KSL_LINE, {5, 5}, 1.0, {1, 0});
+  geometry_node* d = add(KSL_LINE, {5, 5}, 1.0, {0, 1});
+  geometry_node* e = add(KSL_LINE, {0, 3}, 1.0, {1, 0});
+  join(KSL_PARALLEL, a, e);
+  auto* t1 = static_cast<typed_internal_d_node*>(
+      a->add_internal_dimension(b, &cs().internal_dimension_list, KSL_PERPENDICULAR));
+  auto* t2 = static_cast<typed_internal_d_node*>(
+      c->add_internal_dimension(d, &cs().internal_dimension_list, KSL_PERPENDICULAR));
+  t1->chain(t2);
+  t2->hide_links();  // c and d are now joined by nothing the test follows
+
+  auto group_of_a = [&] {
+    mark_bit bit;
+    uint32_t m = bit.take();
+    a->mark_direction_group(m, false, nullptr);
+    std::vector<geometry_node*> marked;
+    for (geometry_node* n : {a, b, c, d, e})
+      if (n->mark & m) marked.push_back(n);
+    a->mark_direction_group(m, true, nullptr);
+    EXPECT_FALSE(any_marked(cs()));
+    return marked;
+  };
+  using group = std::vector<geometry_node*>;
+  EXPECT_EQ(group_of_a(), (group{a, e}));
+  // c and d tied by a plain perpendicular: the pair test passes.
+  d_node* tie = join(KSL_PERPENDICULAR, c, d);
+  EXPECT_EQ(group_of_a(), (group{a, b, e}));
+  tie->erase();
+  EXPECT_EQ(group_of_a(), (group{a, e}));
+  // Both lines of the member fixed: passes without a path.
+  a->freedoms = -a->freedoms;
+  b->freedoms = -b->freedoms;
+  EXPECT_EQ(group_of_a(), (group{a, b, e}));
+  EXPECT_EQ(kit().mark_mask, 0u);
 }
 
 }  // namespace

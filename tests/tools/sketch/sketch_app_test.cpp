@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "support/temp_dir.h"
 #include "tools/sketch/sketch_svg.h"
 
 namespace sketch {
@@ -91,6 +92,66 @@ TEST(SketchApp, PictureShowsBothStates) {
   EXPECT_NE(svg.find(">after<"), std::string::npos);
   EXPECT_NE(svg.find("<ellipse"), std::string::npos);
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
+}
+
+
+TEST(SketchApp, DistancesAgainstALineAreDirected) {
+  // A distance named against a line reaches the solver as directed: its
+  // transmit file records the direction and the line.
+  struct {
+    const char* tail;
+    ksl::dir_type kind;
+  } cases[] = {{"perp L", ksl::KSL_PERPENDICULAR_TO_LINE}, {"par L", ksl::KSL_PARALLEL_TO_LINE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    sketch s = parsed(std::string("point P 0 0\n"
+                                  "point Q 3 4\n"
+                                  "line L 0 0 1 0\n"
+                                  "distance d P Q 5 ") +
+                      c.tail + "\nfix P L\n");
+    ASSERT_EQ(s.dimensions[0].direction_kind, c.kind);
+    testsupport::TempDir dir;
+    run_options o;
+    o.xmit_path = dir.file("t.xmt");
+    run_result r;
+    std::string error;
+    ASSERT_TRUE(run_sketch(s, o, &r, &error)) << error;
+    ASSERT_TRUE(r.xmit_written);
+    std::string xmit = testsupport::read_file(o.xmit_path);
+    EXPECT_NE(xmit.find("FDIR_LINE"), std::string::npos);
+    EXPECT_NE(xmit.find("FDIRECTED"), std::string::npos);
+  }
+}
+
+TEST(SketchApp, DirectedDistancesPlaceAlongTheirDirection) {
+  // Q starts 3 along L and 4 across it; the distance of 5 is met along the
+  // direction it names, and a distance between fixed points that cannot be
+  // met is never reported solved.
+  struct {
+    const char* points;
+    const char* tail;
+    const char* q;
+    const char* d;
+  } cases[] = {
+      {"point Q 3 4\nfix P L\n", "par L", "Q 5 4 G_UNDER_DEFINED\n", "d D_SOLVED\n"},
+      {"point Q 3 4\nfix P L\n", "perp L", "Q 3 5 G_UNDER_DEFINED\n", "d D_SOLVED\n"},
+      {"point Q 3 4\nfix P L\n", "dir 0 1", "Q 3 5 G_UNDER_DEFINED\n", "d D_SOLVED\n"},
+      // No fixed line across (1, 1): the solver makes its own.
+      {"point Q 3 4\nfix P L\n", "dir 1 1", "Q 3.035533906 4.035533906 G_UNDER_DEFINED\n",
+       "d D_SOLVED\n"},
+      {"point Q 3 4\nfix P Q L\n", "par L", "Q 3 4 G_FIXED\n", "d D_OVER_DEFINED\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    sketch s = parsed(std::string("point P 0 0\nline L 0 0 1 0\n") + c.points +
+                      "distance d P Q 5 " + c.tail + "\n");
+    run_result r;
+    std::string error;
+    ASSERT_TRUE(run_sketch(s, {}, &r, &error)) << error;
+    std::string out = printed(s, r);
+    EXPECT_NE(out.find(c.q), std::string::npos) << out;
+    EXPECT_NE(out.find(c.d), std::string::npos) << out;
+  }
 }
 
 }  // namespace
