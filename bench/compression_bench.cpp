@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/throughput_reporter.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -97,20 +99,8 @@ void bm_expand(benchmark::State& state, const DataSet* d) {
 
 // The usual console output, then one line per data set with the three
 // throughputs side by side.
-class SummaryReporter : public benchmark::ConsoleReporter {
+class SummaryReporter : public ThroughputReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      std::string name = run.benchmark_name();
-      size_t slash = name.find('/');
-      if (slash == std::string::npos) continue;
-      auto it = run.counters.find("bytes_per_second");
-      if (it == run.counters.end()) continue;
-      mbps_[name.substr(slash + 1)][name.substr(0, slash)] = it->second / 1e6;
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::FILE* out = stdout;
@@ -118,14 +108,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::fprintf(out, "%-8s %12s %12s %12s %12s\n", "data", "memcpy", "compress", "expand",
                  "block/data");
     for (const auto& d : data_sets()) {
-      auto& row = mbps_[d.name];
-      std::fprintf(out, "%-8s %12.1f %12.1f %12.1f %12.3f\n", d.name.c_str(), row["memcpy"],
-                   row["compress"], row["expand"], double(d.block.size()) / double(d.data.size()));
+      std::fprintf(out, "%-8s %12.1f %12.1f %12.1f %12.3f\n", d.name.c_str(), mbps(d.name, "memcpy"),
+                   mbps(d.name, "compress"), mbps(d.name, "expand"), double(d.block.size()) / double(d.data.size()));
     }
   }
-
- private:
-  std::map<std::string, std::map<std::string, double>> mbps_;
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/throughput_reporter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,21 +99,8 @@ void bm_engine(benchmark::State& state, const Drawing* d, bool pack) {
 void bm_pack(benchmark::State& state, const Drawing* d) { bm_engine(state, d, true); }
 void bm_unpack(benchmark::State& state, const Drawing* d) { bm_engine(state, d, false); }
 
-class SummaryReporter : public benchmark::ConsoleReporter {
+class SummaryReporter : public ThroughputReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      std::string name = run.benchmark_name();
-      size_t slash = name.find('/');
-      if (slash == std::string::npos) continue;
-      auto it = run.counters.find("bytes_per_second");
-      if (it == run.counters.end()) continue;
-      mbps_[name.substr(slash + 1, name.find('/', slash + 1) - slash - 1)][name.substr(0, slash)] =
-          it->second / 1e6;
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::FILE* out = stdout;
@@ -119,14 +108,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::fprintf(out, "%-8s %12s %12s %12s %12s\n", "drawing", "memcpy", "pack", "unpack",
                  "packed/plain");
     for (const auto& d : drawings()) {
-      auto& row = mbps_[d.name];
-      std::fprintf(out, "%-8s %12.1f %12.1f %12.1f %12.3f\n", d.name.c_str(), row["memcpy"],
-                   row["pack"], row["unpack"], double(d.packed.size()) / double(d.plain.size()));
+      std::fprintf(out, "%-8s %12.1f %12.1f %12.1f %12.3f\n", d.name.c_str(), mbps(d.name, "memcpy"),
+                   mbps(d.name, "pack"), mbps(d.name, "unpack"), double(d.packed.size()) / double(d.plain.size()));
     }
   }
-
- private:
-  std::map<std::string, std::map<std::string, double>> mbps_;
 };
 
 }  // namespace
