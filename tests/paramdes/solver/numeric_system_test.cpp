@@ -18,6 +18,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/numeric/partial_kernels.h"
+#include "record_group.h"
 #include "test_app.h"
 
 namespace ksl {
@@ -25,21 +26,7 @@ namespace {
 
 using ksl_test::geometry;
 
-struct group {
-  std::vector<std::unique_ptr<geometry>> apps;
-  std::vector<std::unique_ptr<geometry_record>> records;
-  std::vector<std::unique_ptr<dimension_record>> dims;
-
-  geometry_record* add(const geometry& g) {
-    apps.push_back(std::make_unique<geometry>(g));
-    records.push_back(std::make_unique<geometry_record>(apps.back().get()));
-    return records.back().get();
-  }
-  dimension_record* dim(int32_t type, double value) {
-    dims.push_back(std::make_unique<dimension_record>(nullptr, new ad_candidate(type, value)));
-    return dims.back().get();
-  }
-};
+using group = ksl_test::record_group;
 
 // A dimension row between two entries, made at each set-up.
 struct row_spec {

@@ -12,6 +12,7 @@
 #include "paramdes/solver/geometry/dimension_record.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/numeric/numeric_system.h"
+#include "record_group.h"
 #include "test_app.h"
 
 namespace ksl {
@@ -19,22 +20,7 @@ namespace {
 
 using ksl_test::geometry;
 
-// Application geometries and records that outlive the system.
-struct group {
-  std::vector<std::unique_ptr<geometry>> apps;
-  std::vector<std::unique_ptr<geometry_record>> records;
-  std::vector<std::unique_ptr<dimension_record>> dims;
-
-  geometry_record* add(const geometry& g) {
-    apps.push_back(std::make_unique<geometry>(g));
-    records.push_back(std::make_unique<geometry_record>(apps.back().get()));
-    return records.back().get();
-  }
-  dimension_record* dim(int32_t type, double value) {
-    dims.push_back(std::make_unique<dimension_record>(nullptr, new ad_candidate(type, value)));
-    return dims.back().get();
-  }
-};
+using group = ksl_test::record_group;
 
 class ResidualTermsTest : public ::testing::Test {
  protected:
