@@ -44,7 +44,11 @@ demo: build
 	@if [ -x tools/demo.sh ]; then tools/demo.sh $(BUILD); \
 	else echo "no demo yet: the sketch tool on the example sketches will be the first"; fi
 
-bench: build
+# The benchmarks; the solver's is compared with SolveSpace's solver library.
+bench: deps
+	@dpkg -s libslvs1-dev >/dev/null 2>&1 || { apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libslvs1-dev; }
+	$(MAKE) build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 # libFuzzer targets under fuzz/ (clang).  The whole fuzz build carries the

@@ -1,5 +1,6 @@
 #include "tools/sketch/sketch_app.h"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -72,12 +73,20 @@ bool run_sketch(const sketch& s, const run_options& options, run_result* result,
     std::vector<ksl::geometry_node*> given;
     for (int gi : s.given) given.push_back(nodes[gi]);
     int count = static_cast<int>(given.size());
+    using clock = std::chrono::steady_clock;
+    auto seconds_since = [](clock::time_point t0) {
+      return std::chrono::duration<double>(clock::now() - t0).count();
+    };
+    clock::time_point t0 = clock::now();
     system.evaluate(count, given.data(), ksl::KSL_STANDARD_SOLVE);
+    result->evaluate_seconds = seconds_since(t0);
 
     if (!options.changes.empty()) {
       for (const auto& change : options.changes)
         app.dimensions[s.find_dimension(change.first)].value = change.second;
+      t0 = clock::now();
       system.re_evaluate(count, given.data(), ksl::TRUE, ksl::KSL_STANDARD_SOLVE);
+      result->re_evaluate_seconds = seconds_since(t0);
     }
 
     result->dimension_status.clear();

@@ -43,6 +43,10 @@ struct run_result {
   std::vector<ksl::d_status> dimension_status;
   std::vector<bool> refused;         // dimensions the solver would not take
   bool xmit_written = false;         // the debug transmit file was asked and written
+  // Wall-clock seconds of the evaluation and of the re-evaluation after the
+  // changes (0 when there were none); the benchmarks read them.
+  double evaluate_seconds = 0.0;
+  double re_evaluate_seconds = 0.0;
 };
 
 // Builds the system from the sketch, evaluates (and re-evaluates after the

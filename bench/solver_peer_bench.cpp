@@ -1,0 +1,377 @@
+// The kit against a peer solver (SolveSpace's solver library) on drawings of
+// growing size.  Each drawing is generated twice, as the same geometry: as a
+// sketch for the kit (solved through the sketch application, so the kit sees
+// exactly what the sketch tool gives it) and as points, segments and circles
+// for the peer, in the form a user of the peer would draw it.  One iteration
+// solves the drawing, changes one value and solves again, in both solvers.
+//
+// Counters per size: kit_eval_ms / kit_reeval_ms (evaluate, re_evaluate after
+// the change), peer_ms / peer_resolve_ms (the two solves), ratio (peer time
+// over kit time for the first solve), kit_defined (share of the kit's
+// geometry fixed or well defined) and peer_ok (1 when the peer answered
+// SLVS_RESULT_OKAY both times); peer_skipped=1 where the peer was not run
+// (see peer_budget_ms).
+#include <benchmark/benchmark.h>
+#include <cstring>  // slvs.h uses memset without including it
+#include <slvs.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <sstream>
+#include <unordered_map>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "tools/sketch/sketch_app.h"
+#include "tools/sketch/sketch_file.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// ---------------------------------------------------------------------------
+// The peer's side: a workplane in group 1 (with everything fixed), the
+// drawing in group 2.
+
+class peer_drawing {
+ public:
+  static constexpr Slvs_hGroup kFixed = 1;
+  static constexpr Slvs_hGroup kFree = 2;
+
+  peer_drawing() {
+    double qw, qx, qy, qz;
+    Slvs_MakeQuaternion(1, 0, 0, 0, 1, 0, &qw, &qx, &qy, &qz);
+    Slvs_hParam o = param(kFixed, 0), p1 = param(kFixed, 0), p2 = param(kFixed, 0);
+    Slvs_hEntity origin = entity(Slvs_MakePoint3d(next_entity_, kFixed, o, p1, p2));
+    Slvs_hParam n0 = param(kFixed, qw), n1 = param(kFixed, qx), n2 = param(kFixed, qy),
+                n3 = param(kFixed, qz);
+    normal_ = entity(Slvs_MakeNormal3d(next_entity_, kFixed, n0, n1, n2, n3));
+    plane_ = entity(Slvs_MakeWorkplane(next_entity_, kFixed, origin, normal_));
+  }
+
+  Slvs_hEntity point(double x, double y, bool fixed) {
+    Slvs_hGroup g = fixed ? kFixed : kFree;
+    Slvs_hParam u = param(g, x), v = param(g, y);
+    Slvs_hEntity h = entity(Slvs_MakePoint2d(next_entity_, g, plane_, u, v));
+    at_[h] = {x, y};
+    return h;
+  }
+  Slvs_hEntity segment(Slvs_hEntity a, Slvs_hEntity b, bool fixed = false) {
+    Slvs_hEntity h = entity(Slvs_MakeLineSegment(next_entity_, fixed ? kFixed : kFree, plane_, a, b));
+    ends_[h] = {a, b};
+    return h;
+  }
+  Slvs_hEntity circle(Slvs_hEntity centre, double r) {
+    Slvs_hParam rp = param(kFree, r);
+    Slvs_hEntity d = entity(Slvs_MakeDistance(next_entity_, kFree, plane_, rp));
+    return entity(Slvs_MakeCircle(next_entity_, kFree, plane_, centre, normal_, d));
+  }
+  // Answers the constraint's index, for a later change of its value.
+  size_t constrain(int type, double value, Slvs_hEntity pa, Slvs_hEntity pb, Slvs_hEntity ea,
+                   Slvs_hEntity eb) {
+    constraints_.push_back(Slvs_MakeConstraint(static_cast<Slvs_hConstraint>(constraints_.size() + 1),
+                                               kFree, type, plane_, value, pa, pb, ea, eb));
+    return constraints_.size() - 1;
+  }
+  // A point-to-line distance keeps the side the drawing shows: the peer's
+  // distance is signed.
+  size_t point_line_distance(Slvs_hEntity p, Slvs_hEntity line, double value) {
+    const auto& [a, b] = ends_.at(line);
+    const xy &A = at_.at(a), &B = at_.at(b), &P = at_.at(p);
+    double cross = (B.x - A.x) * (P.y - A.y) - (B.y - A.y) * (P.x - A.x);
+    return constrain(SLVS_C_PT_LINE_DISTANCE, cross > 0 ? -value : value, p, 0, line, 0);
+  }
+  void set_value(size_t constraint, double value) {
+    double& v = constraints_[constraint].valA;
+    v = v < 0 ? -std::fabs(value) : std::fabs(value);
+  }
+
+  // Solves group 2; answers the peer's result code.
+  int solve() {
+    Slvs_System sys{};
+    sys.param = params_.data();
+    sys.params = static_cast<int>(params_.size());
+    sys.entity = entities_.data();
+    sys.entities = static_cast<int>(entities_.size());
+    sys.constraint = constraints_.data();
+    sys.constraints = static_cast<int>(constraints_.size());
+    sys.calculateFaileds = 0;
+    Slvs_Solve(&sys, kFree);
+    return sys.result;
+  }
+
+ private:
+  struct xy {
+    double x, y;
+  };
+  Slvs_hParam param(Slvs_hGroup g, double value) {
+    params_.push_back(Slvs_MakeParam(next_param_, g, value));
+    return next_param_++;
+  }
+  Slvs_hEntity entity(Slvs_Entity e) {
+    entities_.push_back(e);
+    return next_entity_++;
+  }
+
+  std::vector<Slvs_Param> params_;
+  std::vector<Slvs_Entity> entities_;
+  std::vector<Slvs_Constraint> constraints_;
+  Slvs_hParam next_param_ = 1;
+  Slvs_hEntity next_entity_ = 1;
+  Slvs_hEntity normal_ = 0, plane_ = 0;
+  std::unordered_map<Slvs_hEntity, xy> at_;
+  std::unordered_map<Slvs_hEntity, std::pair<Slvs_hEntity, Slvs_hEntity>> ends_;
+};
+
+// ---------------------------------------------------------------------------
+// The drawings.  Positions are drawn a little off the solution, so that both
+// solvers have work to do.
+
+struct drawing {
+  std::string sketch_text;
+  std::string change_name;  // the kit's dimension
+  double change_value = 0.0;
+  peer_drawing peer;
+  std::vector<size_t> peer_changes;  // the peer's constraints carrying that value
+};
+
+// N separate rectangles, 20 by 10, each on a fixed corner and a fixed base
+// direction.
+void rectangles(int n, drawing* d) {
+  std::ostringstream s;
+  for (int i = 0; i < n; ++i) {
+    double x = 30.0 * i;
+    s << "point A" << i << ' ' << x << " 0\n"
+      << "line b" << i << ' ' << x << " 0 1 0\n"
+      << "line l" << i << ' ' << x << " 0 0.03 1\n"
+      << "line t" << i << ' ' << x << " 9.5 1 0.02\n"
+      << "line r" << i << ' ' << x + 21 << " 0 -0.02 1\n"
+      << "fix A" << i << " b" << i << '\n'
+      << "coincident l" << i << "_at_A A" << i << " l" << i << '\n'
+      << "perpendicular l" << i << "_square b" << i << " l" << i << '\n'
+      << "parallel t" << i << "_level b" << i << " t" << i << '\n'
+      << "distance h" << i << " b" << i << " t" << i << " 10\n"
+      << "perpendicular r" << i << "_square b" << i << " r" << i << '\n'
+      << "distance w" << i << " l" << i << " r" << i << " 20\n";
+
+    peer_drawing& p = d->peer;
+    Slvs_hEntity c0 = p.point(x, 0, true);
+    Slvs_hEntity c1 = p.point(x + 21, 0.3, false);
+    Slvs_hEntity c2 = p.point(x + 20.5, 9.6, false);
+    Slvs_hEntity c3 = p.point(x + 0.2, 10.4, false);
+    Slvs_hEntity bottom = p.segment(c0, c1), right = p.segment(c1, c2);
+    Slvs_hEntity top = p.segment(c2, c3), left = p.segment(c3, c0);
+    p.constrain(SLVS_C_HORIZONTAL, 0, 0, 0, bottom, 0);
+    p.constrain(SLVS_C_PERPENDICULAR, 0, 0, 0, bottom, left);
+    p.constrain(SLVS_C_PARALLEL, 0, 0, 0, bottom, top);
+    p.constrain(SLVS_C_PARALLEL, 0, 0, 0, left, right);
+    size_t w = p.constrain(SLVS_C_PT_PT_DISTANCE, 20, c0, c1, 0, 0);
+    p.constrain(SLVS_C_PT_PT_DISTANCE, 10, c0, c3, 0, 0);
+    if (i == 0) d->peer_changes.push_back(w);
+  }
+  d->sketch_text = s.str();
+  d->change_name = "w0";
+  d->change_value = 25;
+}
+
+// A strip of N rectangles side by side, each sharing its left side with the
+// one before, on a fixed base line: changing the first width moves them all.
+void rectangle_chain(int n, drawing* d) {
+  std::ostringstream s;
+  s << "point A 0 0\nline base 0 0 1 0\nline top 0 9.5 1 0.01\n"
+    << "fix A base\n"
+    << "parallel top_level base top\ndistance h base top 10\n"
+    << "line v0 0.2 0 0.02 1\n"
+    << "coincident v0_at_A A v0\nperpendicular v0_square base v0\n";
+  for (int i = 1; i <= n; ++i)
+    s << "line v" << i << ' ' << 20.0 * i + 0.4 << " 0 0.01 1\n"
+      << "parallel v" << i << "_upright v" << i - 1 << " v" << i << '\n'
+      << "distance w" << i << " v" << i - 1 << " v" << i << " 20\n";
+  d->sketch_text = s.str();
+  d->change_name = "w1";
+  d->change_value = 25;
+
+  peer_drawing& p = d->peer;
+  Slvs_hEntity b_prev = p.point(0, 0, true);
+  Slvs_hEntity t_prev = p.point(0.2, 9.5, false);
+  p.segment(b_prev, t_prev);
+  p.constrain(SLVS_C_VERTICAL, 0, b_prev, t_prev, 0, 0);
+  p.constrain(SLVS_C_PT_PT_DISTANCE, 10, b_prev, t_prev, 0, 0);
+  for (int i = 1; i <= n; ++i) {
+    Slvs_hEntity b = p.point(20.0 * i + 0.4, 0.1, false);
+    Slvs_hEntity t = p.point(20.0 * i + 0.3, 9.7, false);
+    p.segment(b_prev, b);
+    p.segment(t_prev, t);
+    p.segment(b, t);
+    p.constrain(SLVS_C_HORIZONTAL, 0, b_prev, b, 0, 0);
+    size_t w = p.constrain(SLVS_C_PT_PT_DISTANCE, 20, b_prev, b, 0, 0);
+    p.constrain(SLVS_C_VERTICAL, 0, b, t, 0, 0);
+    p.constrain(SLVS_C_PT_PT_DISTANCE, 10, b, t, 0, 0);
+    if (i == 1) d->peer_changes.push_back(w);
+    b_prev = b;
+    t_prev = t;
+  }
+}
+
+// A ring: the N sides of a regular polygon around a fixed centre, each at
+// the same distance from it and turned from the one before, with a circle of
+// radius 1 tangent to every two neighbouring sides.
+void ring(int n, drawing* d) {
+  const double R = std::max(10.0, n * 1.0);  // sides of about 2 pi
+  const double turn = 360.0 / n;
+  const double r = 1.0;
+  auto normal_angle = [&](int i) { return 2 * kPi * i / n; };  // side i faces this way
+  std::ostringstream s;
+  s.precision(12);
+  s << "point O 0 0\nline base 0 0 1 0\nfix O base\n";
+  for (int i = 0; i < n; ++i) {
+    double a = normal_angle(i) + 0.2 * kPi / n;  // drawn a little turned
+    double px = 1.01 * R * std::cos(a), py = 1.01 * R * std::sin(a);
+    s << "line L" << i << ' ' << px << ' ' << py << ' ' << -std::sin(a) << ' ' << std::cos(a) << '\n'
+      << "distance R" << i << " O L" << i << ' ' << R << '\n';
+    if (i == 0)
+      s << "angle L0_turn base L0 90\n";
+    else
+      s << "angle L" << i << "_turn L" << i - 1 << " L" << i << ' ' << turn << '\n';
+  }
+  const double corner = R / std::cos(kPi / n);  // polygon corner from the centre
+  for (int i = 0; i < n; ++i) {
+    double a = normal_angle(i) + kPi / n;  // between side i and side i + 1
+    double c = corner - r / std::sin(kPi / 2 - kPi / n) * 1.05;
+    s << "circle C" << i << ' ' << c * std::cos(a) << ' ' << c * std::sin(a) << ' ' << r * 1.1 << '\n'
+      << "radius r" << i << " C" << i << ' ' << r << '\n'
+      << "tangent C" << i << "_a C" << i << " L" << i << '\n'
+      << "tangent C" << i << "_b C" << i << " L" << (i + 1) % n << '\n';
+  }
+  d->sketch_text = s.str();
+  d->change_name = "r0";
+  d->change_value = 1.5;
+
+  peer_drawing& p = d->peer;
+  Slvs_hEntity O = p.point(0, 0, true);
+  std::vector<Slvs_hEntity> corners(n), sides(n);
+  for (int i = 0; i < n; ++i) {
+    double a = normal_angle(i) - kPi / n + 0.2 * kPi / n;  // corner between side i - 1 and i
+    corners[i] = p.point(1.01 * corner * std::cos(a), 1.01 * corner * std::sin(a), false);
+  }
+  for (int i = 0; i < n; ++i) sides[i] = p.segment(corners[i], corners[(i + 1) % n]);
+  p.constrain(SLVS_C_VERTICAL, 0, 0, 0, sides[0], 0);
+  for (int i = 0; i < n; ++i) {
+    p.point_line_distance(O, sides[i], R);
+    if (i > 0) p.constrain(SLVS_C_ANGLE, turn, 0, 0, sides[i - 1], sides[i]);
+  }
+  for (int i = 0; i < n; ++i) {
+    double a = normal_angle(i) + kPi / n;
+    double c = corner - r / std::sin(kPi / 2 - kPi / n) * 1.05;
+    Slvs_hEntity centre = p.point(c * std::cos(a), c * std::sin(a), false);
+    Slvs_hEntity circle = p.circle(centre, r * 1.1);
+    size_t dia = p.constrain(SLVS_C_DIAMETER, 2 * r, 0, 0, circle, 0);
+    size_t ta = p.point_line_distance(centre, sides[i], r);
+    size_t tb = p.point_line_distance(centre, sides[(i + 1) % n], r);
+    if (i == 0) d->peer_changes = {dia, ta, tb};
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+double now_ms() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The peer is given a time budget per drawing kind (TARVEX_PEER_BUDGET_S,
+// seconds, default 300): a size whose solve would exceed it, judged from the
+// size before assuming quadratic growth, is not run by the peer and reports
+// peer_skipped=1 instead of its times.
+double peer_budget_ms() {
+  const char* text = std::getenv("TARVEX_PEER_BUDGET_S");
+  double seconds = text ? std::atof(text) : 300.0;
+  return (seconds > 0 ? seconds : 300.0) * 1e3;
+}
+
+struct peer_history {
+  int n = 0;
+  double ms = 0;  // both solves
+};
+
+void run(benchmark::State& state, void (*make)(int, drawing*)) {
+  static std::unordered_map<void (*)(int, drawing*), peer_history> history;
+  int n = static_cast<int>(state.range(0));
+  double kit_eval = 0, kit_reeval = 0, peer = 0, peer_resolve = 0, defined = 0;
+  bool peer_ok = true;
+  peer_history& last = history[make];
+  double growth = last.n > 0 ? static_cast<double>(n) / last.n : 1.0;
+  bool run_peer = last.n == 0 || last.ms * growth * growth <= peer_budget_ms();
+  for (auto _ : state) {
+    state.PauseTiming();
+    drawing d;
+    make(n, &d);
+    std::istringstream in(d.sketch_text);
+    sketch::sketch s;
+    std::string error;
+    if (!sketch::parse_sketch(in, "generated", &s, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.ResumeTiming();
+
+    sketch::run_options options;
+    options.changes.push_back({d.change_name, d.change_value});
+    sketch::run_result result;
+    if (!sketch::run_sketch(s, options, &result, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    kit_eval += result.evaluate_seconds * 1e3;
+    kit_reeval += result.re_evaluate_seconds * 1e3;
+    int good = 0;
+    for (const auto& g : result.after)
+      good += g.status == ksl::G_FIXED || g.status == ksl::G_WELL_DEFINED;
+    defined = result.after.empty() ? 0.0 : static_cast<double>(good) / result.after.size();
+
+    if (!run_peer) continue;
+    double t0 = now_ms();
+    peer_ok = d.peer.solve() == SLVS_RESULT_OKAY && peer_ok;
+    double t1 = now_ms();
+    double scale = d.change_value;  // the peer's diameter is twice the radius
+    for (size_t c : d.peer_changes) d.peer.set_value(c, scale);
+    if (make == ring) d.peer.set_value(d.peer_changes[0], 2 * scale);
+    double t2 = now_ms();
+    peer_ok = d.peer.solve() == SLVS_RESULT_OKAY && peer_ok;
+    double t3 = now_ms();
+    peer += t1 - t0;
+    peer_resolve += t3 - t2;
+  }
+  double k = static_cast<double>(state.iterations());
+  state.counters["kit_eval_ms"] = kit_eval / k;
+  state.counters["kit_reeval_ms"] = kit_reeval / k;
+  state.counters["kit_defined"] = defined;
+  if (!run_peer) {
+    state.counters["peer_skipped"] = 1;
+    last = {n, last.ms * growth * growth};  // what it would have cost
+    return;
+  }
+  state.counters["peer_ms"] = peer / k;
+  state.counters["peer_resolve_ms"] = peer_resolve / k;
+  state.counters["ratio"] = kit_eval > 0 ? peer / kit_eval : 0.0;
+  state.counters["peer_ok"] = peer_ok ? 1.0 : 0.0;
+  last = {n, (peer + peer_resolve) / k};
+}
+
+void apply_sizes(benchmark::internal::Benchmark* b) {
+  for (int n : {10, 100, 1000, 10000}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(run, rectangles, rectangles)->Apply(apply_sizes);
+BENCHMARK_CAPTURE(run, rectangle_chain, rectangle_chain)->Apply(apply_sizes);
+BENCHMARK_CAPTURE(run, ring, ring)->Apply(apply_sizes);
+BENCHMARK_MAIN();
