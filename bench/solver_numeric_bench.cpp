@@ -1,7 +1,8 @@
 // The numeric solver's dense kernels and a whole numeric solve on growing
 // sizes: the LU factorisation with its solve, the rank test (a full
-// singular value decomposition), and the Newton iteration of a chain of
-// points held by distances to fixed anchors.
+// singular value decomposition), the Newton iteration of points held by
+// distances to fixed anchors, and that of coupled groups of 10, 50 and 200
+// unknowns.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -149,6 +150,67 @@ void BM_NumericIterate(benchmark::State& state) {
   state.SetComplexityN(2 * k);
 }
 BENCHMARK(BM_NumericIterate)->RangeMultiplier(2)->Range(1, 32)->Complexity();
+
+// A coupled group: points p1..pk on a circle of radius 40 about a fixed
+// centre, each held by its distance to the centre and by its distance to
+// the point before it (p1 to a fixed start point on the circle).  Every
+// point depends on all before it, so the Jacobian does not split; 2k rows,
+// 2k unknowns, solved from a start moved off the solution.  The counters
+// give the unknowns and the Newton iterations the solve took.
+void BM_NumericCoupled(benchmark::State& state) {
+  const int k = static_cast<int>(state.range(0)) / 2;
+  ksl::kit().configuration_index = 1;
+  const double radius = 40.0;
+  const double step = 5.5 / k;  // the chain covers most of the circle
+  auto on_circle = [&](int i) {
+    double a = 0.2 + step * i;
+    return vec{radius * std::cos(a), radius * std::sin(a)};
+  };
+  ksl::internal_point_record centre(0, 0);
+  vec s0 = on_circle(0);
+  ksl::internal_point_record start(s0.x, s0.y);
+  std::vector<std::unique_ptr<ksl::internal_point_record>> points;
+  std::vector<std::unique_ptr<ksl::dimension_record>> dims;
+  const double chord = 2 * radius * std::sin(step / 2);
+  for (int i = 1; i <= k; ++i) {
+    vec p = on_circle(i);
+    points.push_back(std::make_unique<ksl::internal_point_record>(p.x, p.y));
+    dims.push_back(std::make_unique<ksl::dimension_record>(
+        nullptr, new ksl::ad_candidate(ksl::KSL_DISTANCE, radius)));
+    dims.push_back(std::make_unique<ksl::dimension_record>(
+        nullptr, new ksl::ad_candidate(ksl::KSL_DISTANCE, chord)));
+  }
+  int iterations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ksl::numeric_system ns(nullptr, 0);
+    ksl::numeric_entry& ec = ns.add_boundary(&centre);
+    ksl::numeric_entry& es = ns.add_boundary(&start);
+    std::vector<ksl::numeric_entry*> free;
+    for (int i = 0; i < k; ++i) {
+      points[i]->config[0].set_identity();
+      points[i]->config[0].translate({0.02 * ((i % 3) - 1), 0.015 * ((i % 2) ? 1 : -1)});
+      free.push_back(&ns.add_geometry(points[i].get()));
+    }
+    ns.term_builder = [&](ksl::numeric_system& s) {
+      for (int i = 0; i < k; ++i) {
+        new ksl::dimension_residual(&s, s.take_rows(1), 1, &ec, free[i], dims[2 * i].get(), 0);
+        ksl::numeric_entry* before = i == 0 ? &es : free[i - 1];
+        new ksl::dimension_residual(&s, s.take_rows(1), 1, before, free[i], dims[2 * i + 1].get(),
+                                    0);
+      }
+    };
+    state.ResumeTiming();
+    int result = ns.iterate(1, 0);
+    if (result != 1) state.SkipWithError("numeric solve failed");
+    iterations = ns.iterations;
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["unknowns"] = 2 * k;
+  state.counters["iterations"] = iterations;
+  state.SetComplexityN(2 * k);
+}
+BENCHMARK(BM_NumericCoupled)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -30,8 +30,8 @@ logical rule_circle_ellipse_coincidences(node_list* g, constraint_list* i);
 logical rule_incident_pairs(constraint_list* d, constraint_list* i);
 logical rule_tangent_perpendicular(constraint_list* d, constraint_list* i);
 logical rule_symmetric_triples(constraint_list* d, constraint_list* i);
-// Rule 11.
-logical rule_matching_dims(node_list* g, constraint_list* d, constraint_list* i);
+// Rule 11: answers the number of symmetric dimensions it added.
+int32_t rule_symmetric_partners(node_list* g, constraint_list* d, constraint_list* i);
 // Rule 12, at most once per analysis.
 logical rule_symmetric_perpendicular(constraint_list* d, constraint_list* i, node_list* g);
 // Rules 14 to 17, 20 and 21, once after the loop when classes were numbered.

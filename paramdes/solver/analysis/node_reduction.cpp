@@ -9,16 +9,19 @@
 // code; a node placed by its links records the sense of its dimensions now
 // and is placed in the placing phase, after everything it hangs on.
 //
-// The derived nodes that codes 1, 2, 4, 5, 12 and 13 build (direction and
-// centre nodes, cluster and symmetric pair nodes, local numeric groups) do
-// not exist yet: such a node is classified, but not reduced here.
+// Codes 4 and 5 build a cluster node or a symmetric pair node that stands
+// for the node from then on.  The derived nodes of codes 1, 2, 12 and 13
+// (direction and centre nodes, local numeric groups) do not exist yet: such
+// a node is classified, but not reduced here.
 #include "paramdes/solver/analysis/node_reduction.h"
 
 #include <cmath>
 #include <initializer_list>
 
+#include "paramdes/solver/analysis/circle_two_dimensions.h"
 #include "paramdes/solver/analysis/pair_dispatch.h"
 #include "paramdes/solver/analysis/point_line_pairs.h"
+#include "paramdes/solver/analysis/symmetric_pair_tests.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/moves.h"
@@ -27,6 +30,7 @@
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/cluster_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 
 namespace ksl {
@@ -139,7 +143,6 @@ bool radius_links_acceptable(geometry_node* node, int radius_equations, int e) {
 
 // Two distance-like links to geometries of one class fix nothing new.
 bool same_class_pair(geometry_node* node, pointer_stack& links, int mode, int kind);
-bool is_radius_carrier(geometry_node* m, int kind);
 
 bool same_class_pair(geometry_node* node, pointer_stack& links, int mode, int kind) {
   if (links.count() != 2) return false;
@@ -174,6 +177,8 @@ bool partner_pretest(geometry_node* node, int kind) {
   return ok;
 }
 
+}  // namespace
+
 bool is_radius_carrier(geometry_node* m, int kind) {
   if (!m->has_free_radius()) return false;
   pointer_stack group;
@@ -190,6 +195,8 @@ bool is_radius_carrier(geometry_node* m, int kind) {
   }
   return true;
 }
+
+namespace {
 
 struct group_counts {
   bool ok = false;
@@ -278,8 +285,7 @@ int classify_numeric(geometry_node* node, int v) {
 }
 
 int classify_rest(geometry_node* node, int v) {
-  // The symmetric pair test (code 5) joins here with the symmetric pair
-  // node.
+  if (symmetric_pair_test(node) == 5) return 5;
   return classify_numeric(node, v);
 }
 
@@ -475,6 +481,8 @@ bool pair_fixed_by(d_link* x, d_link* y, d_link* z) {
   return open_link_reaches(s, KSL_COINCIDENT, p->rigid_part);
 }
 
+}  // namespace
+
 bool triple_degenerate(geometry_node* node, d_link* la, d_link* lb, d_link* lc, bool no_touch) {
   geometry_node* ea = far_of(la);
   geometry_node* eb = far_of(lb);
@@ -519,6 +527,8 @@ bool triple_degenerate(geometry_node* node, d_link* la, d_link* lb, d_link* lc, 
     default: return record_three_sense(node, la, lb, lc) == -1;
   }
 }
+
+namespace {
 
 int placement_readiness(geometry_node* node, pointer_stack& links, int detail);
 
@@ -701,10 +711,10 @@ int geometry_node::resolve_step(geometry_node** out, int detail) {
     case 2:
       return 0;
     case 5:
+      return symmetric_readiness(this);
     case 12:
     case 13:
-      // The symmetric pair readiness and the local numeric solve join here
-      // with their nodes.
+      // The local numeric solve joins here with its node.
       return -1;
     default:
       break;
@@ -763,23 +773,30 @@ void chain_equal_radii(geometry_node* node) {
   for (int i = 1; i < equal.count(); ++i) link_at(equal, i)->move_to_node(target);
 }
 
-void retire_radius_values(geometry_node* node) {
-  each_visible(node->radius_links, [](node_link* l) { l->constraint->retire_value_link(); });
-}
-
 }  // namespace
+
+void retire_radius_values(geometry_node* node) {
+  // The radius constraint is solved with the node: settle_radius reads it
+  // back in state 7 when the node is placed.
+  each_visible(node->radius_links, [](node_link* l) {
+    if (r_node* r = l->constraint->as_r_node()) r->retire_value_link2();
+  });
+}
 
 int geometry_node::reduce(node_list* target, node_list* pending, constraint_list* internal) {
   (void)internal;
-  int code = classify(nullptr, nullptr);
+  pointer_stack links;
+  int code = classify(nullptr, &links);
   class_code = code;
   switch (code) {
     case 0:
       return 0;
+    case 4:
+      return build_cluster(this, target, pending, links);
+    case 5:
+      return build_symmetric_pair(this, target, pending);
     case 1:   // direction split
     case 2:   // centre split
-    case 4:   // cluster node
-    case 5:   // symmetric pair node
     case 12:  // local numeric group after a direction split
     case 13:  // local numeric group
       // The derived nodes that stand for these are not built yet.
@@ -893,11 +910,23 @@ int place_two_links(d_link* la, d_link* lb, int sense_code, int carry, int flag)
   geometry_node* n = la->holder();
   if (n->has_free_radius() &&
       dim(la)->equation_count + dim(lb)->equation_count == n->freedoms) {
-    // A centre tie and one rim dimension place the circle by its radius;
-    // that placement is not built yet.
-    bool a_centre = is_type(dim(la), KSL_CONCENTRIC) && !lb->acts_on_centre_only();
-    bool b_centre = is_type(dim(lb), KSL_CONCENTRIC) && !la->acts_on_centre_only();
-    return a_centre || b_centre ? -1 : 0;
+    // A centre tie and one rim dimension place the circle by its radius.
+    if (carry) {
+      transform_record half;
+      half.set_halfway(current_config(far_of(la)->geometry), current_config(far_of(lb)->geometry));
+      g_apply_transform(half, n->geometry);
+    }
+    for (int i = 0; i < 2; ++i) {
+      d_link* centre = i == 0 ? la : lb;
+      d_link* rim = i == 0 ? lb : la;
+      if (!is_type(dim(centre), KSL_CONCENTRIC) || rim->acts_on_centre_only()) continue;
+      d_node* d = dim(rim);
+      dimension_record* rec = d->record();
+      pair_problem p{&n->geometry, &far_of(rim)->geometry, rec, d->link1() == rim ? 1 : 0,
+                     d->current_sense(), rec->value() + rec->offset};
+      return place_by_radius(far_of(centre)->geometry, p);
+    }
+    return 0;
   }
   transform_record t;
   int r;
@@ -1005,7 +1034,8 @@ double two_link_weight(const geometry_record& x, const geometry_record& f1,
 
 double placement_priority(geometry_node* node) {
   int code = node->class_code;
-  if (code == 5 || code == 12 || code == 13) return node->placement_weight;
+  if (code == 5) return symmetric_pair_weight(node);
+  if (code == 12 || code == 13) return node->placement_weight;
   pointer_stack all;
   collect_code_links(node, code, all);
   pointer_stack links;
@@ -1074,8 +1104,10 @@ void collect_group_links(geometry_node* node, int kind, pointer_stack& stack) {
 }
 
 void collect_code_links(geometry_node* node, int code, pointer_stack& stack) {
-  // The symmetric pair's links (code 5) are collected by its node.
-  if (code == 5) return;
+  if (code == 5) {
+    collect_symmetric_links(node, stack, nullptr, true);
+    return;
+  }
   if (code == 4) {
     collect_group_links(node, node->partner_kind, stack);
     return;

@@ -13,6 +13,7 @@ class dimension_record;
 class constraint_node;
 class node_list;
 class pointer_stack;
+class d_link;
 
 // Computes, stores and answers the weight by which the placement queue
 // orders ready nodes: 2.0 for at most one placing link, 0.0 for three, 1.0
@@ -38,6 +39,15 @@ bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int 
 void collect_group_links(geometry_node* node, int kind, pointer_stack& stack);
 // Pushes the links that a classification code uses.
 void collect_code_links(geometry_node* node, int code, pointer_stack& stack);
+// Whether the circle can carry the radius its group's leaving dimensions
+// settle: every member of its rigid group has a free radius and no member is
+// tied by an equal radius or a relation of the partner kind.
+bool is_radius_carrier(geometry_node* m, int kind);
+// Every radius constraint of the node retires its value link.
+void retire_radius_values(geometry_node* node);
+// Whether three links of a point or circle cannot place it (their far ends
+// are placed in a way that leaves the node undetermined).
+bool triple_degenerate(geometry_node* node, d_link* la, d_link* lb, d_link* lc, bool no_touch);
 
 }  // namespace ksl
 

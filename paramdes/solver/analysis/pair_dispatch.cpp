@@ -1,11 +1,17 @@
 #include "paramdes/solver/analysis/pair_dispatch.h"
 
+#include <cmath>
 #include <numbers>
 
+#include "paramdes/solver/analysis/circle_two_dimensions.h"
+#include "paramdes/solver/analysis/curve_pairs.h"
+#include "paramdes/solver/analysis/mirror_placements.h"
 #include "paramdes/solver/analysis/point_line_pairs.h"
+#include "paramdes/solver/analysis/triangle_sense.h"
 #include "paramdes/solver/analysis/two_dimension_placements.h"
 #include "paramdes/solver/geometry/moves.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 
 namespace ksl {
@@ -60,11 +66,6 @@ double own_value(d_link* l) {
   return r->value() + r->offset;
 }
 
-// The placements the circle rows hand over to (two- and three-dimension
-// circle placements with their recorders and the radius fit) are not built
-// yet; their rows answer -1.
-constexpr int kNotBuilt = -1;
-
 // The checks after a circle placement: every direct dimension must hold
 // between its moved end geometry and the far end, and a moved circle must
 // keep a radius.
@@ -82,6 +83,30 @@ bool placement_holds(d_link* const* links, const pair_problem* problems, int n,
     const geometry_record& g1 = first ? moved : *p.reference;
     const geometry_record& g2 = first ? *p.reference : moved;
     if (!d_is_satisfied(g1, g2, *p.dimension, p.orientation, first)) return false;
+  }
+  return true;
+}
+
+// The indirect dimensions of a circle placement hold their target value as
+// a distance of the moved centre (or of the moved end geometry, when it
+// moves with the circle) from the reference: a placement that met only the
+// rim dimensions is not a success.
+bool centre_dimensions_hold(d_link* const* links, const pair_problem* problems, int n,
+                            geometry_node* circle, const transform_record& out) {
+  for (int i = 0; i < n; ++i) {
+    if (is_direct(links[i], circle)) continue;
+    geometry_node* end = end_node(links[i]);
+    geometry_record moved = end->rigid_part == circle->rigid_part ? end->geometry : circle->geometry;
+    g_apply_transform(out, moved);
+    const pair_problem& p = problems[i];
+    vec x = g_position(moved);
+    double d;
+    if (rt(*p.reference) == 1)
+      d = std::fabs(vec_cross(vec_sub(x, g_line_point(*p.reference)),
+                              vec_unit(g_line_direction(*p.reference))));
+    else
+      d = vec_length(vec_sub(x, g_position(*p.reference)));
+    if (std::fabs(d - std::fabs(p.value)) >= res_linear()) return false;
   }
   return true;
 }
@@ -107,10 +132,13 @@ int solve_pair(d_link* link) {
   const geometry_record& b = far_end(link)->geometry;
   int32_t type = d->d_type();
   if (type == KSL_SYMMETRIC) {
-    // Point-like: nothing to record.  Lines and curves record their side
-    // through the symmetric recorder, which is not built yet.
-    if (rt(a) == 0) return 0;
-    if (rt(a) == 1 || rt(a) == 3) return kNotBuilt;
+    // Point-like: nothing to record; lines and curves record which of the
+    // two mirrored senses the drawing shows.
+    geometry_node* axis = d->axis();
+    pair_problem p1{&a, &b, d->record(), 1, 0, 0.0};
+    pair_problem p2{&a, axis ? &axis->geometry : nullptr, nullptr, 1, 0, 0.0};
+    if (rt(a) == 0) return record_symmetric_none(p1, p2);
+    if ((rt(a) == 1 || rt(a) == 3) && axis) return record_symmetric_side(p1, p2);
   }
   if (type == KSL_EQUAL_RADIUS || type == kSymmetricHalf) return 0;
   if (d->equation_count == 1) return record_pair_sense(link);
@@ -137,13 +165,16 @@ int record_pair_sense(d_link* link, const mirror_context& m) {
       // dimension does not place such a line.
       record_line_line_side(p);
       return -1;
-    case 7:
-    case 13:
-    case 15:
-      return angular ? 0 : kNotBuilt;
     case 3:
+      return record_point_curve_side(p);
+    case 7:
+      return angular ? 0 : record_line_curve_side(p);
     case 12:
-      return kNotBuilt;
+      return record_curve_point_side(p);
+    case 13:
+      return angular ? 0 : record_curve_line_side(p);
+    case 15:
+      return angular ? 0 : record_curve_curve_side(p);
     default:
       return -1;
   }
@@ -184,11 +215,14 @@ int place_pair(d_link* link, int carry, int translate_only, transform_record& ou
     case 5:
       return solve_line_line(p, out);
     case 3:
+      return place_point_curve(p, out);
     case 7:
-      return kNotBuilt;
+      if (kind == 1) return place_line_curve_angle(p, out);
+      return translate_only ? place_line_curve_shift(p, out) : place_line_curve(p, out);
     case 13:
+      return kind == 1 ? place_curve_line_angle(p, out) : -1;
     case 15:
-      return kind == 1 ? kNotBuilt : -1;
+      return kind == 1 ? place_curve_curve_angle(p, out) : -1;
     default:
       return -1;
   }
@@ -365,10 +399,13 @@ int record_two_sense(geometry_node* node, d_link* link1, d_link* link2, const mi
   p2.first_end = 1;
   switch (two_table_row(two_key(node, link1, link2, p1.reference, p2.reference, m))) {
     case two_row::two_points:
+      return record_two_points(p1, p2);
     case two_row::point_line:
+      return record_point_line(p1, p2);
     case two_row::line_point:
-      return kNotBuilt;
+      return record_point_line(p2, p1);
     case two_row::two_lines:
+      return record_two_lines(p1, p2);
     case two_row::centre_point_first:
     case two_row::centre_point_second:
       return 0;
@@ -397,28 +434,42 @@ int place_two(geometry_node* node, d_link* link1, d_link* link2, int sense_code,
     t.compose(out);
     g_apply_transform(t, g);
   }
-  pair_problem a[2];
+  pair_problem a[2], b[2];
   for (int i = 0; i < 2; ++i) {
     int kind = 0;
     double target = 0.0;
     if (!target_of(links[i], &kind, &target)) return -1;
     d_node* d = dim(links[i]);
     a[i] = {&g, far[i], d->solver_record(), first_end_of(links[i]), d->current_sense(), target};
+    b[i] = a[i];
+    b[i].value = own_value(links[i]);
   }
   two_row row = two_table_row(two_key(node, link1, link2, far[0], far[1], m));
   if (row == two_row::by_kinds) {
     out.set_identity();
     return place_two_by_kinds(link1, link2, sense_code, carry, 0, out);
   }
+  // The rows that place the centre by one dimension and then fit the
+  // radius to the other.
+  auto centre_then_fit = [&](int by, bool to_line) {
+    transform_record centre;
+    int placed = to_line ? place_point_line(a[by], centre) : place_point_point(a[by], centre);
+    if (placed == -1) return -1;
+    g_apply_transform(centre, g);
+    centre.compose(out);
+    return fit_circle_radius(g, b[1 - by], out);
+  };
   int r;
   switch (row) {
-    case two_row::none:
-      return -1;
-    default:
-      // The circle placements by two dimensions and the radius fit that
-      // follows a centre placement are not built yet.
-      r = kNotBuilt;
-      break;
+    case two_row::two_points: r = place_circle_two_points(a[0], a[1], sense_code, out); break;
+    case two_row::point_line: r = place_circle_point_line(a[0], a[1], sense_code, out); break;
+    case two_row::line_point: r = place_circle_point_line(a[1], a[0], sense_code, out); break;
+    case two_row::two_lines: r = place_circle_two_lines(b[0], b[1], sense_code, out); break;
+    case two_row::centre_point_first: r = centre_then_fit(0, false); break;
+    case two_row::centre_line_first: r = centre_then_fit(0, true); break;
+    case two_row::centre_point_second: r = centre_then_fit(1, false); break;
+    case two_row::centre_line_second: r = centre_then_fit(1, true); break;
+    default: return -1;
   }
   if (r == -1) return -1;
   if (!placement_holds(links, a, 2, node, m, out, true)) return -1;
@@ -488,11 +539,16 @@ int record_three_sense(geometry_node* node, d_link* link1, d_link* link2, d_link
       return -1;
     case triangle_label::fallback:
       return record_two_by_kinds(links[e.order[0]], links[e.order[1]], 0);
-    case triangle_label::lll:
-    case triangle_label::ll_il:
-      return 0;
-    default:
-      return kNotBuilt;  // the triangle sense recorders
+    default: {
+      // The triangle recorders take the orientation codes as well.
+      const geometry_record* moving = m.mirror ? &m.mirror->geometry : &node->geometry;
+      pair_problem p[3];
+      for (int i = 0; i < 3; ++i) {
+        p[i] = recording_problem(links[i], moving, far[i]);
+        p[i].orientation = dim(links[i])->current_sense();
+      }
+      return record_triangle(e.label, p[e.order[0]], p[e.order[1]], p[e.order[2]]);
+    }
   }
 }
 
@@ -527,15 +583,23 @@ int place_three(geometry_node* node, d_link* link1, d_link* link2, d_link* link3
       if (place_two_by_kinds(links[entry.order[0]], links[entry.order[1]], sense_code, carry, 0,
                              out) == -1)
         return -1;
-      r = kNotBuilt;  // the radius fit from the direct dimension
+      // The radius from the remaining direct dimension, seen from the
+      // circle where the two indirect ones put it.
+      geometry_record placed = c;
+      g_apply_transform(out, placed);
+      pair_problem direct = e[entry.order[2]];
+      direct.moving = &placed;
+      r = fit_circle_radius(placed, direct, out);
       break;
     }
     default:
-      r = kNotBuilt;  // the triangle placements
+      r = place_triangle(entry.label, e[entry.order[0]], e[entry.order[1]], e[entry.order[2]],
+                         sense_code, out);
       break;
   }
   if (r == -1) return -1;
   if (!placement_holds(links, e, 3, node, m, out, false)) return -1;
+  if (!m.mirror && !centre_dimensions_hold(links, e, 3, node, out)) return -1;
   return r;
 }
 

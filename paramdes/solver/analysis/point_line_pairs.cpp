@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "paramdes/solver/analysis/curve_pairs.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
@@ -176,17 +177,25 @@ int line_line_angle(const pair_problem& p, double* out) {
 }
 
 int pair_measure(const pair_problem& p, double* out) {
-  // The curve measures belong to the curve pair routines; until they exist
-  // those keys measure nothing.
   switch (8 * g_reduced_type(p.reference->type) + g_reduced_type(p.moving->type)) {
     case 0:
       return measure_point_point(p, out);
     case 1:
       return measure_line_point(p, out);
+    case 3:
+      return measure_curve_point(p, out);
     case 8:
       return measure_point_line(p, out);
     case 9:
       return measure_line_line(p, out);
+    case 11:
+      return measure_curve_line(p, out);
+    case 24:
+      return measure_point_curve(p, out);
+    case 25:
+      return measure_line_curve(p, out);
+    case 27:
+      return measure_curve_curve(p, out);
     default:
       return 0;
   }

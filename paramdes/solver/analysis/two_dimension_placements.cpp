@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "paramdes/solver/analysis/curve_pairs.h"
+#include "paramdes/solver/analysis/curve_placements.h"
+#include "paramdes/solver/analysis/mirror_placements.h"
 #include "paramdes/solver/analysis/point_line_pairs.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
@@ -239,8 +242,6 @@ int record_points_along_line(pair_problem& p1, pair_problem& p2) {
 
 int place_two_distances(pair_problem& p1, pair_problem& p2, int sense_code, transform_record& out,
                         int translate_only) {
-  // The rows with curves belong to the curve placements, which are not
-  // built yet: they answer -1.
   switch (two_distance_key(p1, p2)) {
     case 0:
       return translate_only ? place_point_two_circles(p1, p2, sense_code, out)
@@ -255,6 +256,23 @@ int place_two_distances(pair_problem& p1, pair_problem& p2, int sense_code, tran
     case 20:
       return translate_only ? place_point_two_lines(p1, p2, out)
                             : place_point_two_lines_rigid(p1, p2, sense_code, out);
+    // A curve among the references: the simpler reference goes first.
+    case 12:
+      return place_point_point_curve(p2, p1, sense_code, out);
+    case 48:
+      return place_point_point_curve(p1, p2, sense_code, out);
+    case 28:
+      return place_point_line_curve(p2, p1, sense_code, out);
+    case 52:
+      return place_point_line_curve(p1, p2, sense_code, out);
+    case 60:
+      return place_point_two_curves(p1, p2, sense_code, out);
+    case 13:
+      return translate_only ? -1 : place_line_point_curve(p2, p1, sense_code, out);
+    case 49:
+      return translate_only ? -1 : place_line_point_curve(p1, p2, sense_code, out);
+    case 61:
+      return translate_only ? -1 : place_line_two_curves(p1, p2, sense_code, out);
     default:
       return -1;
   }
@@ -284,12 +302,11 @@ int record_two_distances(pair_problem& p1, pair_problem& p2, int translate_only)
     case 61:
       return 0;  // record_nothing
     case 13:
+      return translate_only ? 0 : record_line_point_curve(p2, p1);
     case 49:
-      // Translating: nothing to record; the rigid recorder belongs to the
-      // curve placements, not built yet.
-      return translate_only ? 0 : -1;
+      return translate_only ? 0 : record_line_point_curve(p1, p2);
     case 60:
-      return -1;  // the two-curve recorder is not built yet
+      return record_point_two_curves(p1, p2);
     default:
       return translate_only ? 0 : -1;
   }
@@ -305,7 +322,7 @@ int place_distance_angle(pair_problem& pd, pair_problem& pa, transform_record& o
     solve_line_line(pa, out, &centre);
     return 2;
   }
-  if (rt(pd.reference) == 3) return -1;  // the curve placement is not built yet
+  if (rt(pd.reference) == 3 && rt(pd.moving) == 1) return place_line_angle_curve(pa, pd, out);
   transform_record scratch;
   solve_line_line(pa, scratch, nullptr);
   scratch.compose(out);
@@ -324,11 +341,17 @@ int place_distance_angle(pair_problem& pd, pair_problem& pa, transform_record& o
     case 4:
       r = place_line_point(q, out);
       break;
+    case 3:
+      r = place_point_curve(q, out);
+      break;
     case 5:
       r = place_line_line_distance(q, out);
       break;
+    case 7:
+      r = place_line_curve_shift(q, out);
+      break;
     default:
-      r = -1;  // the curve keys (3, 7) and anything else
+      r = -1;
       break;
   }
   return r < 0 ? -1 : r + 1;
@@ -354,11 +377,41 @@ int place_angle_half(pair_problem& pa, pair_problem& ph, transform_record& out) 
   return 2;
 }
 
-// The mirror placements that the symmetric halves hand over to are not
-// built yet.
-int place_symmetric_half(pair_problem&, pair_problem&, transform_record&) { return -1; }
-int place_two_halves(pair_problem&, pair_problem&, transform_record&) { return -1; }
-int record_symmetric_half(pair_problem&, pair_problem&) { return -1; }
+// The symmetric halves hand over to the mirror placements, which work in a
+// scratch transform that joins out only on success.
+int place_symmetric_half(pair_problem& ps, pair_problem& ph, transform_record& out) {
+  transform_record scratch;
+  int r;
+  switch (rt(ps.moving)) {
+    case 0: r = place_mirror_point(ps, ph, scratch); break;
+    case 1: r = place_mirror_line(ps, ph, scratch); break;
+    case 3: r = place_mirror_curve(ps, ph, scratch); break;
+    default: return -1;
+  }
+  scratch.compose(out);
+  return r;
+}
+
+int place_two_halves(pair_problem& p1, pair_problem& p2, transform_record& out) {
+  transform_record scratch;
+  int r;
+  switch (rt(p1.reference)) {
+    case 0: r = axis_from_points(p1, p2, scratch); break;
+    case 1: r = axis_from_lines(p1, p2, scratch); break;
+    default: return -1;
+  }
+  scratch.compose(out);
+  return r;
+}
+
+int record_symmetric_half(pair_problem& ps, pair_problem& ph) {
+  switch (rt(ps.moving)) {
+    case 0: return record_symmetric_none(ps, ph);
+    case 1:
+    case 3: return record_symmetric_side(ps, ph);
+    default: return -1;
+  }
+}
 
 int record_two_halves(pair_problem& p1, pair_problem&) {
   int t = rt(p1.moving);

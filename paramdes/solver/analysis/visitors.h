@@ -18,8 +18,17 @@ class not_changed_visitor : public node_visitor {
   bool visit(geometry_node* node) override;
   bool follow(node_link* link) override;
   bool see_constraint(constraint_node* constraint) override;
+  bool follow_value_variable(node_link* value_link) override { return true; }
+  bool follow_equation(node_link* term) override { return true; }
+  bool follow_set(geometry_node* set) override { return true; }
   bool follow_copied_node(geometry_node* copy) override;
   bool follow_copy(geometry_node* copy) override;
+  // The next dimension of a chain whose two ends are set members.
+  geometry_node* third_geometry(node_link* link) override;
+  // The owner (a derived node standing for this one) is set not changed
+  // but not walked into.
+  bool follow_owner_node(geometry_node* node) override;
+  geometry_node* internal13_partner(node_link* link) override;
 };
 
 // Reached variable nodes get set_not_consistent; dimensions whose far side
@@ -32,8 +41,14 @@ class not_consistent_visitor : public node_visitor {
   void see_radius(constraint_node* radius) override;
   bool see_constraint(constraint_node* constraint) override;
   bool follow_value_variable(node_link* value_link) override;
+  bool follow_equation(node_link* term) override;
   bool follow_copied_node(geometry_node* copy) override { return false; }
   bool follow_copy(geometry_node* copy) override { return false; }
+  // A cluster owner is set not consistent and walked into; other owners
+  // are not.
+  bool follow_owner_node(geometry_node* node) override;
+  // The other half of a symmetry when the two differ in being chain heads.
+  geometry_node* internal13_partner(node_link* link) override;
 };
 
 // Follows the dimensions of one kind and pushes the links of every other
@@ -110,6 +125,61 @@ class early_move_visitor : public node_visitor {
  private:
   transform_record t_;
   uint32_t moved_bit_;
+};
+
+// Moves a placed group by one transform: members of the carrier's rigid
+// part by the transform itself (radius scales included), every other node
+// by its rigid motion only.  Nodes already solved and fixed nodes stop the
+// walk; set members are passed through unmoved.  Follows the dimensions that
+// join in the partner kind, and the links to a node that wraps this one.
+class move_visitor : public node_visitor {
+ public:
+  move_visitor(const transform_record& t, geometry_node* carrier, int kind);
+  bool visit(geometry_node* node) override;
+  bool follow(node_link* link) override;
+  bool follow_set(geometry_node* set) override { return true; }
+  bool follow_copied_node(geometry_node* copy) override;
+  bool follow_copy(geometry_node* copy) override;
+
+ private:
+  transform_record t_;
+  transform_record rigid_;  // t_ with both radius scales 1
+  geometry_node* carrier_;
+  int kind_;
+};
+
+// Collects the nodes one side of a symmetry reaches through concentric,
+// coincident and tangent dimensions to nodes that carry a symmetry about the
+// axis's rigid part; a node that is its own mirror in the axis stops the
+// walk.  Reached nodes get the caller's bit as well.
+class side_collect_visitor : public node_visitor {
+ public:
+  side_collect_visitor(pointer_stack& stack, geometry_node* axis, uint32_t given_bit)
+      : stack_(stack), axis_(axis), given_bit_(given_bit) {}
+  bool visit(geometry_node* node) override;
+  bool follow(node_link* link) override;
+
+ private:
+  pointer_stack& stack_;
+  geometry_node* axis_;
+  uint32_t given_bit_;
+};
+
+// Searches, through visible angle-like dimensions, a node of the same or
+// the perpendicular direction class as the given line.
+class equal_search_visitor : public node_visitor {
+ public:
+  explicit equal_search_visitor(geometry_node* line) : line_(line) {}
+  bool visit(geometry_node* node) override;
+  bool follow(node_link* link) override;
+  bool follow_set(geometry_node* set) override { return true; }
+  bool follow_copied_node(geometry_node* copy) override { return false; }
+  bool follow_copy(geometry_node* copy) override { return false; }
+
+  geometry_node* found = nullptr;
+
+ private:
+  geometry_node* line_;
 };
 
 }  // namespace ksl

@@ -25,6 +25,13 @@ inline constexpr int32_t kFullAnalysis = 0;
 inline constexpr int32_t kReEvaluationAsked = 1;
 inline constexpr int32_t kAnalysisReused = 2;
 
+// What the last structural analysis cost: the sweeps of the rule loop and
+// the rule calls, after-loop rules included (read by benchmarks).
+struct analysis_counters {
+  int32_t sweeps = 0;
+  int32_t rule_calls = 0;
+};
+
 class constraint_system {
  public:
   explicit constraint_system(dimension_system* owner);
@@ -87,6 +94,7 @@ class constraint_system {
   logical placement_flag = TRUE;
   int32_t placement_counter = 1;
   int32_t serial_counter = 0;  // serials of application geometry nodes
+  analysis_counters analysis_cost;  // reset at the start of every rule loop
 };
 
 }  // namespace ksl

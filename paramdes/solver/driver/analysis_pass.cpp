@@ -36,10 +36,16 @@ void retire_not_changed(constraint_node* c) {
   c->set_state(kStateTakenOver);
 }
 
-// Polls the abort, naming the rule about to run to the trace.
-bool aborted_before(const char* rule) {
-  if (poll_abort(false)) return true;
+// Names the rule about to run to the trace and counts the call.
+void announce(constraint_system& sys, const char* rule) {
+  ++sys.analysis_cost.rule_calls;
   driver_trace(rule);
+}
+
+// Polls the abort, then announces the rule about to run.
+bool aborted_before(constraint_system& sys, const char* rule) {
+  if (poll_abort(false)) return true;
+  announce(sys, rule);
   return false;
 }
 
@@ -180,25 +186,26 @@ bool rule_passes(constraint_system& sys, constraint_list* scratch, int32_t* n) {
   bool implied_once = true;
   bool symmetric_once = true;
   for (;;) {
-    if (aborted_before("rule_fixed_coincidences")) return false;
+    ++sys.analysis_cost.sweeps;
+    if (aborted_before(sys, "rule_fixed_coincidences")) return false;
     rule_fixed_coincidences(g, scratch);
     number_rigid_parts(sys);
-    if (aborted_before("rule_same_group_dims")) return false;
+    if (aborted_before(sys, "rule_same_group_dims")) return false;
     rule_same_group_dims(d, i);
-    if (aborted_before("rule_duplicate_dims")) return false;
+    if (aborted_before(sys, "rule_duplicate_dims")) return false;
     rule_duplicate_dims(g);
     if (poll_abort(false)) return false;
     *n = number_classes(sys);
-    if (aborted_before("rule_concentric_points")) return false;
+    if (aborted_before(sys, "rule_concentric_points")) return false;
     // Rules 4 to 6 run without a poll between them; the first TRUE wins.
     if (rule_concentric_points(g, i)) continue;
-    driver_trace("rule_coincident_circles");
+    announce(sys, "rule_coincident_circles");
     if (rule_coincident_circles(g, i)) continue;
-    driver_trace("rule_symmetric_axes");
+    announce(sys, "rule_symmetric_axes");
     if (rule_symmetric_axes(g, i)) continue;
-    if (aborted_before("rule_incident_pairs")) return false;
+    if (aborted_before(sys, "rule_incident_pairs")) return false;
     if (rule_incident_pairs(d, i)) continue;
-    if (aborted_before("rule_tangent_perpendicular")) return false;
+    if (aborted_before(sys, "rule_tangent_perpendicular")) return false;
     if (rule_tangent_perpendicular(d, i)) continue;
     if (implied_once) {
       if (poll_abort(false)) return false;
@@ -207,40 +214,40 @@ bool rule_passes(constraint_system& sys, constraint_list* scratch, int32_t* n) {
       implied_once = false;
       if (added) continue;
     }
-    if (aborted_before("rule_symmetric_triples")) return false;
+    if (aborted_before(sys, "rule_symmetric_triples")) return false;
     if (rule_symmetric_triples(d, i)) continue;
-    if (aborted_before("rule_line_circle_coincidences")) return false;
+    if (aborted_before(sys, "rule_line_circle_coincidences")) return false;
     if (rule_line_circle_coincidences(g, i)) continue;
-    if (aborted_before("rule_matching_dims")) return false;
-    if (rule_matching_dims(g, d, i)) continue;
+    if (aborted_before(sys, "rule_symmetric_partners")) return false;
+    if (rule_symmetric_partners(g, d, i) != 0) continue;
     if (symmetric_once) {
-      if (aborted_before("rule_symmetric_perpendicular")) return false;
+      if (aborted_before(sys, "rule_symmetric_perpendicular")) return false;
       symmetric_once = false;
       if (rule_symmetric_perpendicular(d, i, g)) continue;
     }
-    if (aborted_before("rule_circle_ellipse_coincidences")) return false;
+    if (aborted_before(sys, "rule_circle_ellipse_coincidences")) return false;
     if (!rule_circle_ellipse_coincidences(g, i)) return true;
   }
 }
 
 bool rules_after_loop(constraint_system& sys, int32_t n) {
   node_list* g = &sys.geometry_list;
-  if (aborted_before("rule_point_stars")) return false;
+  if (aborted_before(sys, "rule_point_stars")) return false;
   rule_point_stars(g);
-  if (aborted_before("rule_circle_chains")) return false;
+  if (aborted_before(sys, "rule_circle_chains")) return false;
   rule_circle_chains(g);
-  if (aborted_before("rule_curve_links")) return false;
+  if (aborted_before(sys, "rule_curve_links")) return false;
   rule_curve_links(g);
-  if (aborted_before("rule_line_circle_chains")) return false;
+  if (aborted_before(sys, "rule_line_circle_chains")) return false;
   // Rule 17, the bucket table and rule 18 run without a poll between them.
   rule_line_circle_chains(g);
-  driver_trace("rule_order_groups");
+  announce(sys, "rule_order_groups");
   order_groups(sys, n);
-  if (aborted_before("rule_symmetry_sides")) return false;
+  if (aborted_before(sys, "rule_symmetry_sides")) return false;
   rule_symmetry_sides(g, &sys.dimension_list, &sys.internal_dimension_list);
-  if (aborted_before("rule_direction_groups")) return false;
+  if (aborted_before(sys, "rule_direction_groups")) return false;
   rule_direction_groups(g);
-  if (aborted_before("rule_preplace")) return false;
+  if (aborted_before(sys, "rule_preplace")) return false;
   retire_determined(sys, sys.internal_dimension_list, false);
   rule_preplace(g);
   return true;
@@ -367,6 +374,7 @@ void retire_determined(constraint_system& sys, constraint_list& dimensions, bool
 }
 
 bool run_rule_loop(constraint_system& sys) {
+  sys.analysis_cost = analysis_counters{};
   retire_determined(sys, sys.dimension_list, true);
   constraint_list scratch(&sys);
   int32_t n = 0;

@@ -1,10 +1,12 @@
 #include "paramdes/solver/driver/numeric_pass.h"
 
 #include <memory>
+#include <new>
 
 #include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/numeric/numeric_memory.h"
 #include "paramdes/solver/numeric/numeric_node.h"
 #include "paramdes/solver/numeric/numeric_system.h"
 
@@ -37,24 +39,39 @@ bool numeric_pass(constraint_system& sys, int first_pass) {
       continue;
     }
     if (poll_abort(false)) break;
-    auto system = std::make_unique<numeric_system>(q, first_pass);
-    double condition = 0.0;
-    const int answer = system->solve(&condition, 1);
-    if (poll_abort(false)) break;
-    if (answer == kNumericWellDefined) {
-      if (sys.non_algebraic || system->needs_node() || sys.mode == KSL_RELAXATION_SOLVE) {
-        result = true;
-        numeric_system* s = system.get();
-        new numeric_node(std::move(system), &sys.solved_list);
-        s->settle(&sys.solved_list, &sys.geometry_list);
+    bool out_of_memory = false;
+    try {
+      numeric_allocation_point();
+      auto system = std::make_unique<numeric_system>(q, first_pass);
+      double condition = 0.0;
+      const int answer = system->solve(&condition, 1);
+      if (poll_abort(false)) break;
+      if (answer == kNumericWellDefined) {
+        if (sys.non_algebraic || system->needs_node() || sys.mode == KSL_RELAXATION_SOLVE) {
+          result = true;
+          numeric_system* s = system.get();
+          // A failed allocation of the node leaves the system with us.
+          numeric_allocation_point();
+          new numeric_node(std::move(system), &sys.solved_list);
+          s->settle(&sys.solved_list, &sys.geometry_list);
+        } else {
+          system->accept(&sys.holding_list, &sys.geometry_list);
+        }
+        if (!sys.geometry_list.empty()) result = true;
+      } else if (answer == kNumericDeficiencyResolved) {
+        numeric_allocation_point();
+        new partial_numeric_node(std::move(system), &sys.solved_list, &sys.holding_list);
       } else {
-        system->accept(&sys.holding_list, &sys.geometry_list);
+        system->release(&sys.coupled_list);
       }
-      if (!sys.geometry_list.empty()) result = true;
-    } else if (answer == kNumericDeficiencyResolved) {
-      new partial_numeric_node(std::move(system), &sys.solved_list, &sys.holding_list);
-    } else {
-      system->release(&sys.coupled_list);
+    } catch (const std::bad_alloc&) {
+      // The group's nodes are still in the lists the pass found them in;
+      // the evaluation is abandoned.
+      out_of_memory = true;
+    }
+    if (out_of_memory) {
+      numeric_out_of_memory();
+      break;
     }
     // A start node the group did not take is not offered again.
     if (q->list() == &scratch) q->move_to_list(&sys.coupled_list);

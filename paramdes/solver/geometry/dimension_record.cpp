@@ -32,6 +32,25 @@ bool application_point(void* dimension, const geometry_record& g, vec* out) {
 // ---------------------------------------------------------------------------
 // Candidates.
 
+double ad_candidate::weight(const geometry_record& g1, const geometry_record& g2) const {
+  vec h1{0.0, 0.0}, h2{0.0, 0.0};
+  double t1 = 0.0, t2 = 0.0;
+  first_help_point(g1, &h1, &t1);
+  second_help_point(g2, &h2, &t2);
+  return call_autodim_weight(static_cast<d_type>(type), value, g1.handle, g2.handle, h1, h2, t1,
+                             t2);
+}
+
+void ad_candidate::create(void* a, void* b, const geometry_record& g1,
+                          const geometry_record& g2) const {
+  vec h1{0.0, 0.0}, h2{0.0, 0.0};
+  double t1 = 0.0, t2 = 0.0;
+  first_help_point(g1, &h1, &t1);
+  second_help_point(g2, &h2, &t2);
+  call_automatic_dimension(static_cast<d_type>(type), value, a, b, g1.handle, g2.handle, h1, h2,
+                           t1, t2);
+}
+
 ad_candidate_hp::ad_candidate_hp(int32_t t) : ad_candidate(t, 0.0) {}
 
 ad_candidate_hp::~ad_candidate_hp() {

@@ -26,6 +26,13 @@ class ad_candidate {
   ad_candidate(const ad_candidate&) = delete;
   ad_candidate& operator=(const ad_candidate&) = delete;
 
+  // The application's weight of the candidate between two geometries, and
+  // the candidate proposed to the application as a dimension (a and b are
+  // the caller's handles); both pass the candidate's help points, zero
+  // when it has none.  The kit itself starts no automatic dimensioning.
+  virtual double weight(const geometry_record& g1, const geometry_record& g2) const;
+  virtual void create(void* a, void* b, const geometry_record& g1,
+                      const geometry_record& g2) const;
   // A candidate gives no direction of its own.
   virtual dir_type directed_distance(vec*, void**) const { return KSL_NOT_DIRECTED; }
   // The help points in the argument form of the automatic-dimension

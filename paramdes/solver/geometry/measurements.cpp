@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 
+#include "paramdes/solver/analysis/point_line_pairs.h"
 #include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/geometry/ellipse.h"
@@ -674,9 +675,11 @@ bool d_current_value(double* value, const geometry_record& g1, const geometry_re
                      const dimension_record& record, int code, bool with_target, double target) {
   bool no_help = !record.has_help_point(g1) && !record.has_help_point(g2);
   if ((code == 0 && no_help) || (g1.type == KSL_LINE && g2.type == KSL_LINE)) {
-    // These pairs are measured by the signed closed-form pair measures of
-    // the structural analysis, which are not part of this unit.
-    return false;
+    // The signed closed-form pair measures of the structural analysis, g1
+    // at the first end.  The measures only read the record and store help
+    // parameters through it.
+    pair_problem p{&g1, &g2, const_cast<dimension_record*>(&record), 1, 0, 0.0};
+    return pair_measure(p, value) != 0;
   }
   scratch h1 = new_help_point(g1), h2 = new_help_point(g2);
   if (with_target && d_contacts_for_value(g1, g2, record, code, target, *h1, *h2) != 0) {

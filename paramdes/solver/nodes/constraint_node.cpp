@@ -13,6 +13,8 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/nodes/variable_node.h"
+#include "paramdes/solver/numeric/numeric_system.h"
 
 namespace ksl {
 
@@ -374,6 +376,12 @@ bool is_valued_type(int32_t t) {
          t == KSL_MAJOR_RADIUS || t == KSL_MINOR_RADIUS || t == kOffsetConcentric;
 }
 
+}  // namespace
+
+bool d_node::is_valued() const { return is_valued_type(type_field); }
+
+namespace {
+
 // Whether the handle names a geometry node of the system, set members
 // included.  An application's answer is checked before it is used as a node.
 bool holds_node(const node_list& list, const void* handle) {
@@ -470,6 +478,24 @@ void d_node::queue_dependants(node_list* list) {
   if (!value_link) queue_value_variable(list);
 }
 
+namespace {
+// The end link of a dimension whose geometry the numeric system does not
+// solve for: the first when it is outside, else the second, else none.
+node_link* end_outside(d_node* d, numeric_system* ns) {
+  if (!ns->has_geometry(d->link1()->geometry(), false)) return d->link1();
+  if (!ns->has_geometry(d->link2()->geometry(), false)) return d->link2();
+  return nullptr;
+}
+}  // namespace
+
+void d_node::hide_unsolved_links(numeric_system* ns) {
+  if (node_link* l = end_outside(this, ns)) l->hide();
+}
+
+void d_node::queue_unsolved(numeric_system* ns, node_list* list) {
+  if (node_link* l = end_outside(this, ns)) reduce_into(l->geometry(), list);
+}
+
 void* d_node::group() { return acting_node()->group_; }
 
 bool d_node::value_determined() {
@@ -510,8 +536,8 @@ double d_node::present_value() {
     measure_with_sense(&kind, &v);
     return v;
   }
-  // A value variable carries its value once variable nodes exist; until
-  // then the record's value stands.
+  if (geometry_node* variable = value_variable())
+    if (variable->is_variable()) return static_cast<variable_node*>(variable)->value();
   return record()->value();
 }
 

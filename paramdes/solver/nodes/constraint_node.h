@@ -135,6 +135,10 @@ class d_node : public constraint_node {
   bool value_for(node_link* link, double* value) override;
   void finish(int32_t code) override;
   void queue_dependants(node_list* list) override;
+  // The first end whose geometry is not an unknown of the numeric system
+  // (else the second): its link is hidden, or its geometry queued.
+  void hide_unsolved_links(numeric_system* ns) override;
+  void queue_unsolved(numeric_system* ns, node_list* list) override;
   void* group() override;
   bool value_determined() override;
   int32_t d_type() const override { return record_->type; }
@@ -224,6 +228,9 @@ class d_node : public constraint_node {
   bool is_concentric() const { return type_field == KSL_CONCENTRIC || type_field == kOffsetConcentric; }
   bool is_line_distance() const;
   bool is_simple_relation() const;
+  // Types that carry a value: distance, angle, radius, identical, the
+  // ellipse radii and the internal offset concentric.
+  bool is_valued() const;
   bool is_plain_rigid() const;
   bool is_kind(int k) const;
   int kind_code() const;

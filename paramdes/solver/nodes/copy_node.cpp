@@ -3,6 +3,7 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/resolve/resolving_links.h"
 
 namespace ksl {
@@ -132,6 +133,10 @@ void geometry_copy_node::merge_into(geometry_node* target, int mode) {
       }
     }
     if (first) first->move_to_front();
+    // The tie that shared the circle's radius with its copy goes with it.
+    if (node_link* l = x->radius_links ? x->radius_links->first_link() : nullptr)
+      if (r_node* r = l->constraint->as_r_node(); r && r->is_radius_link())
+        static_cast<radius_link_node*>(r)->dissolve();
     if (geometry_node* copied = x->copied_node()) copied->detach_derived(x);
     rehang_copies(x, y);
     x->erase();

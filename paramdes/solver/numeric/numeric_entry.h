@@ -30,6 +30,10 @@ struct numeric_entry {
   transform_record saved;  // the current configuration when the system took it
 };
 
+// The freedoms an entry moves: those of its geometry type, one for a
+// variable (which has no geometry).
+int entry_freedoms(const numeric_entry& e);
+
 }  // namespace ksl
 
 #endif

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <map>
+#include <new>
 #include <tuple>
 #include <utility>
 
@@ -16,7 +17,13 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/node_visitor.h"
+#include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/nodes/equation_node.h"
+#include "paramdes/solver/nodes/variable_node.h"
+#include "paramdes/solver/numeric/curve_dimension_residual.h"
 #include "paramdes/solver/numeric/dense_matrix.h"
+#include "paramdes/solver/numeric/equation_residual.h"
+#include "paramdes/solver/numeric/numeric_memory.h"
 
 namespace ksl {
 
@@ -67,6 +74,18 @@ vec set_centre(const numeric_entry& e) {
 }
 
 }  // namespace
+
+// A variable is an unknown of its own only where an equation moves it;
+// otherwise it keeps the value its constraint gives it.
+int entry_freedoms(const numeric_entry& e) {
+  if (e.node && e.node->is_variable()) {
+    auto* v = static_cast<variable_node*>(e.node);
+    for (node_link* l = v->term_links->first_link(); l; l = v->term_links->next_link(l))
+      if (l->constraint && l->constraint->is_e_node()) return 1;
+    return 0;
+  }
+  return g_freedoms(e.record->type);
+}
 
 numeric_system::numeric_system(geometry_node* start, int first_pass)
     : start(start), first_pass(first_pass) {
@@ -121,6 +140,12 @@ class numeric_fill_visitor : public node_visitor {
     r_node* r = radius->as_r_node();
     if (r && r->is_radius_link()) system_.radius_links.push_back(r);
   }
+  // An equation marks itself with the walk's bit before it asks here.
+  bool see_constraint(constraint_node* c) override {
+    if (c->is_e_node()) system_.add_constraint(c);
+    return true;
+  }
+  bool follow_equation(node_link* term) override { return !term->hidden; }
   bool follow_value_variable(node_link* value_link) override { return !value_link->hidden; }
   bool follow_copied_node(geometry_node*) override { return false; }
   bool follow_copy(geometry_node*) override { return false; }
@@ -142,13 +167,26 @@ bool numeric_system::collect() {
   if (!start || !entries.empty()) return !entries.empty();
   numeric_fill_visitor v(*this);
   if (!v.bit()) return false;
-  start->traverse(&v, nullptr, 0);
+  try {
+    start->traverse(&v, nullptr, 0);
+  } catch (const std::bad_alloc&) {
+    // Half a group is no group: the marks and the walk are undone and
+    // nothing collected is kept.
+    for (auto& c : constraints) c.node->mark &= ~v.bit();
+    start->visit_and_release(&v);
+    entries.clear();
+    boundary.clear();
+    constraints.clear();
+    radius_links.clear();
+    throw;
+  }
   for (auto& c : constraints) c.node->mark &= ~v.bit();
   start->visit_and_release(&v);
   return !entries.empty();
 }
 
 constraint_entry& numeric_system::add_constraint(constraint_node* node) {
+  numeric_allocation_point();
   constraint_entry e;
   e.node = node;
   constraints.push_back(e);
@@ -277,14 +315,38 @@ void numeric_system::build_terms() {
     term_builder(*this);
     return;
   }
+  // Constraints that a term takes over (the halves of a symmetric pair)
+  // carry the bit and build no term of their own.
+  mark_bit taken;
+  const uint32_t bit = taken.take();
   for (auto& c : constraints) {
     c.term = nullptr;
-    if (c.duplicate) continue;
-    if (r_node* r = c.node->as_r_node())
+    if (c.duplicate || (c.node->mark & bit)) continue;
+    if (e_node* e = c.node->as_e_node()) {
+      if (e->is_linear()) c.term = new linear_equation_residual(this, take_rows(1), e);
+    } else if (r_node* r = c.node->as_r_node()) {
       c.term = radius_residual_for(this, r);
-    else if (d_node* d = c.node->as_d_node())
-      c.term = dimension_residual_for(this, d);
+    } else if (d_node* d = c.node->as_d_node()) {
+      const int32_t type = d->d_type();
+      const bool curve_end = d->first_end()->is_curve() || d->second_end()->is_curve();
+      if (bit && (type == KSL_SYMMETRIC || type == kSymmetricHalf))
+        c.term = symmetric_residual_for(this, d, bit);
+      else if (!rank_test && curve_end && !d->is_angular() && d_measure_kind(*d->record()) == 0)
+        // The iteration measures at curve points of its own.
+        c.term = curve_dimension_residual_for(this, d);
+      else
+        c.term = dimension_residual_for(this, d);
+    }
   }
+  if (bit)
+    for (list_element* t = terms.first(); t; t = terms.after(t))
+      static_cast<residual_term*>(t)->clear_marks(bit);
+  // A constraint taken over shares the term of the one that took it.
+  for (auto& c : constraints)
+    if (!c.term && c.node->as_d_node())
+      if (d_node* parent = c.node->as_d_node()->symmetric_parent())
+        for (auto& o : constraints)
+          if (o.node == parent) c.term = o.term;
 }
 
 // Every node of the group points at its entry of this system while the
@@ -303,6 +365,7 @@ void numeric_system::detach_entries() {
 }
 
 numeric_entry& numeric_system::add_geometry(geometry_record* record, geometry_node* node) {
+  numeric_allocation_point();
   auto e = std::make_unique<numeric_entry>();
   e->record = record;
   e->node = node;
@@ -312,6 +375,7 @@ numeric_entry& numeric_system::add_geometry(geometry_record* record, geometry_no
 }
 
 numeric_entry& numeric_system::add_boundary(geometry_record* record, geometry_node* node) {
+  numeric_allocation_point();
   auto e = std::make_unique<numeric_entry>();
   e->record = record;
   e->node = node;
@@ -448,7 +512,7 @@ void numeric_system::setup_entries() {
   const double s = angle_scale();
   for (auto& e : entries) {
     const int type = e->record->type;
-    const int count = g_freedoms(type);
+    const int count = entry_freedoms(*e);
     for (int k = 0; k < kMaxFreedoms; ++k) {
       e->column[k] = -1;
       e->frozen[k] = k >= count ? 1 : 0;
@@ -616,8 +680,26 @@ void numeric_system::ground_scale() {
   }
 }
 
+namespace {
+
+// Whether a later dimension asks for what the earlier one of the same type
+// between the same geometries asks already.  One that asks for another
+// value is no duplicate: it keeps its row, and the rank test finds the
+// conflict instead of the iteration quietly dropping it.
+bool same_demand(d_node* earlier, d_node* later) {
+  const double a = earlier->present_value();
+  const double b = later->present_value();
+  if (!earlier->is_angular()) return std::fabs(a - b) <= res_linear();
+  // An angle measured from the other end runs the other way round.
+  const bool swapped = earlier->first_end() != later->first_end();
+  double d = std::remainder(swapped ? a + b : a - b, 2.0 * kPi);
+  return std::fabs(d) <= res_angular();
+}
+
+}  // namespace
+
 // A later dimension of the same type between the same two geometries (in
-// either order) builds no term.
+// either order) that asks for the same value builds no term.
 void numeric_system::find_duplicates() {
   std::map<std::tuple<int32_t, uint64_t, uint64_t>, int> seen;
   for (size_t i = 0; i < constraints.size(); ++i) {
@@ -630,7 +712,8 @@ void numeric_system::find_duplicates() {
     uint64_t sa = a->list_element::serial(), sb = b->list_element::serial();
     if (sb < sa) std::swap(sa, sb);
     auto [it, fresh] = seen.emplace(std::make_tuple(d->d_type(), sa, sb), static_cast<int>(i) + 1);
-    if (!fresh) c.duplicate = it->second;
+    if (!fresh && same_demand(constraints[it->second - 1].node->as_d_node(), d))
+      c.duplicate = it->second;
   }
 }
 
@@ -655,6 +738,7 @@ void numeric_system::assign_columns() {
 }
 
 void numeric_system::build_jacobian() {
+  numeric_allocation_point();
   const size_t n = static_cast<size_t>(order);
   jacobian.assign(n * n, 0.0);
   limits.assign(n, res_size());
@@ -685,7 +769,7 @@ bool numeric_system::all_satisfied(double factor) {
 void numeric_system::apply_step(const double* step) {
   for (auto& e : entries) {
     const int type = e->record->type;
-    const int count = g_freedoms(type);
+    const int count = entry_freedoms(*e);
     double inc[kMaxFreedoms] = {0.0, 0.0, 0.0, 0.0, 0.0};
     for (int k = 0; k < count; ++k)
       if (!e->frozen[k] && e->column[k] >= 0) inc[k] = step[e->column[k]];
@@ -742,6 +826,7 @@ int numeric_system::newton() {
     return 1;
   }
   const int n = order;
+  numeric_allocation_point();
   std::vector<double> x(static_cast<size_t>(n));
   std::vector<double> compact;
   double norm = residual_norm();
@@ -856,23 +941,6 @@ void numeric_system::setup_partials_after_move() {
   }
 }
 
-bool numeric_system::resolve_deficiency() {
-  for (auto& e : entries) e->dependent = 0;
-  for (list_element* t = terms.first(); t; t = terms.after(t)) {
-    auto* term = static_cast<residual_term*>(t);
-    for (int i = 0; i < term->row_count; ++i) {
-      if (!row_flags[term->first_row + i]) {
-        term->mark_dependent();
-        break;
-      }
-    }
-  }
-  // Resolved when part of the group is untouched by the dependency.
-  for (auto& e : entries)
-    if (!e->dependent) return true;
-  return false;
-}
-
 namespace {
 
 void save_positions(std::vector<std::unique_ptr<numeric_entry>>& entries) {
@@ -881,7 +949,25 @@ void save_positions(std::vector<std::unique_ptr<numeric_entry>>& entries) {
 
 }  // namespace
 
+void numeric_system::abandon() {
+  restore_positions();
+  delete_terms();
+  detach_entries();
+  rank_test = 0;
+  outcome = kNumericFailed;
+  numeric_out_of_memory();
+}
+
 int numeric_system::solve(double* condition, int allow_rank_handling) {
+  try {
+    return solve_group(condition, allow_rank_handling);
+  } catch (const std::bad_alloc&) {
+    abandon();
+    return kNumericFailed;
+  }
+}
+
+int numeric_system::solve_group(double* condition, int allow_rank_handling) {
   outcome = kNumericFailed;
   if (!collect() || refused()) return outcome;
   if (poll_abort(false)) return outcome;
@@ -906,6 +992,7 @@ int numeric_system::solve(double* condition, int allow_rank_handling) {
     outcome = kNumericWellDefined;
   } else if (allow_rank_handling || unknown_count >= row_count) {
     build_jacobian();
+    numeric_allocation_point();
     row_flags.assign(static_cast<size_t>(order), 0);
     double estimate = 0.0;
     int rank = rank_select(jacobian.data(), row_count, unknown_count, row_flags.data(), &estimate);
@@ -993,8 +1080,17 @@ bool numeric_system::ground_curve() {
 }
 
 int numeric_system::iterate(int allow_rank_handling, int spare) {
-  (void)allow_rank_handling;
   (void)spare;
+  try {
+    return iterate_group(allow_rank_handling);
+  } catch (const std::bad_alloc&) {
+    abandon();
+    return kNumericFailed;
+  }
+}
+
+int numeric_system::iterate_group(int allow_rank_handling) {
+  (void)allow_rank_handling;
   if (entries.empty()) return 0;
   attach_entries();
   save_positions(entries);

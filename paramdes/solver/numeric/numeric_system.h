@@ -63,6 +63,10 @@ class numeric_system {
   int solve(double* condition, int allow_rank_handling);
   // 0 failed, 1 solved, 2 rank deficiency found.
   int iterate(int allow_rank_handling, int spare);
+  // Out of memory during solve or iterate: geometry back at its saved
+  // positions, terms and node back pointers gone, the evaluation abandoned
+  // (numeric_memory.h).
+  void abandon();
 
   // Hands the group back: its geometry, and the free part of its
   // boundary, into the list.
@@ -150,6 +154,10 @@ class numeric_system {
   std::vector<double> residual;
   std::vector<double> limits;
   int iterations = 0;  // Newton iterations of the last iterate()
+
+ private:
+  int solve_group(double* condition, int allow_rank_handling);
+  int iterate_group(int allow_rank_handling);
 };
 
 }  // namespace ksl

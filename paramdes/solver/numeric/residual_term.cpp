@@ -7,6 +7,7 @@
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/numeric/numeric_memory.h"
 #include "paramdes/solver/numeric/numeric_system.h"
 #include "paramdes/solver/numeric/partial_kernels.h"
 
@@ -57,8 +58,10 @@ int parameter_clamp(curve_parameter_unknown& p, const geometry_record& curve) {
 // --- the base term --------------------------------------------------------------
 
 residual_term::residual_term(numeric_system* system, int first_row, int row_count)
-    : list_element(&system->terms, nullptr), first_row(first_row), row_count(row_count),
-      system(system) {
+    // The allocation point comes before the term joins the list, so that a
+    // failure leaves the list as it was.
+    : list_element((numeric_allocation_point(), &system->terms), nullptr), first_row(first_row),
+      row_count(row_count), system(system) {
   // The terms keep the order in which they were built.
   move_to_back();
 }
@@ -83,7 +86,7 @@ int residual_term::add_geometry_partials(double* jacobian, double* limits, int r
   }
   const partials& b = *entry->block;
   const int type = entry->record->type;
-  const int count = g_freedoms(type);
+  const int count = entry_freedoms(*entry);
   const int rot = rotation_parameter_index(type);
   double* out = jacobian + static_cast<size_t>(row) * order();
   for (int i = 0; i < count; ++i) {
@@ -352,6 +355,36 @@ void symmetric_residual::mark_dependent() {
   mark_entry(system, ends[1]);
   mark_entry(system, axis);
   mark_constraint(constraint);
+}
+
+void symmetric_residual::clear_marks(uint32_t bit) {
+  for (d_node* d : parts)
+    if (d) d->mark &= ~bit;
+}
+
+symmetric_residual* symmetric_residual_for(numeric_system* system, d_node* d, uint32_t bit) {
+  if (d->d_type() == kSymmetricHalf && d->symmetric_parent()) d = d->symmetric_parent();
+  d_node* half = d->symmetric_hook58();
+  numeric_entry* first = entry_of(d->link1()->holder());
+  numeric_entry* second = entry_of(d->link2()->holder());
+  numeric_entry* axis = entry_of(d->axis());
+  if (!first || !second || !axis) return nullptr;
+  d_node* own = d->equation_count > 0 ? d : nullptr;
+  d_node* axis_part = half && half->equation_count > 0 ? half : nullptr;
+  const int axis_rows = axis_part ? axis_part->equation_count : 0;
+  if (!own && !axis_rows) return nullptr;
+  const int rows = (own ? 1 : 0) + axis_rows;
+  auto* t = new symmetric_residual(system, system->take_rows(rows), first, second, axis,
+                                   own ? d->record() : nullptr, d->record(), axis_rows,
+                                   axis_part && axis_part->is_angular());
+  t->subject = d;
+  t->constraint = d;
+  t->parts[0] = own;
+  t->parts[1] = axis_part;
+  t->parts[2] = axis_part ? axis_part->partner_half() : nullptr;
+  for (d_node* p : {d, half, half ? half->partner_half() : nullptr})
+    if (p) p->mark |= bit;
+  return t;
 }
 
 // --- kind 7 -----------------------------------------------------------------------

@@ -178,7 +178,16 @@ class symmetric_residual : public residual_term {
   int axis_rows;
   int axis_index;  // index of the first axis row: 1 when the axis part is angular
   constraint_node* constraint = nullptr;
+  d_node* parts[3] = {nullptr, nullptr, nullptr};  // own part, axis part, axis partner
+
+  void clear_marks(uint32_t bit) override;
 };
+
+// Kind 6 for a symmetric d_node (a half builds it on its parent): the own
+// row when the symmetric node has equations, the rows of its first half;
+// the node and both halves are taken over with the mark bit.  Null when an
+// end or the axis has no entry.
+symmetric_residual* symmetric_residual_for(numeric_system* system, d_node* d, uint32_t bit);
 
 // Kind 7: a point P on a circle C where a line or circle L touches C; the
 // row keeps P on the normal through the touching point, which stays

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "paramdes/solver/analysis/frame_constructions.h"
 #include "paramdes/solver/analysis/pair_routines.h"
 #include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/geometry/measurements.h"
@@ -361,7 +362,7 @@ construction_node::construction_node(node_list* list, d_node* d0, d_node* d1, d_
   slots[0] = (dir != 0 || two_angles) ? nullptr : g0;
   slots[1] = two_angles ? g1 : d0;
   slots[2] = two_angles ? nullptr : d1;
-  code = 0;  // the sense of a construction holds nothing to record
+  code = no_construction(key);  // a construction has no alternatives to record
   d_node* last = nullptr;
   for (d_node* d : slots)
     if (d) last = d;
@@ -484,10 +485,24 @@ bool construction_node::place(int final_pass, int mode, int flag) {
   return true;
 }
 
-// The frame constructions that deform a construction's group onto its
-// dimensions are not in the kit yet: no construction applies, so a
-// construction node is never re-placed and the driver spreads the
-// not-changed status from it.
-int solve_construction(const construction_input&, point_mapping*, bool*) { return -1; }
+// The group is deformed onto its dimensions by a construction frame; the
+// pattern key is the construction kind.
+int solve_construction(const construction_input& in, point_mapping* mapping, bool* unchanged) {
+  construction_slot slot[3];
+  for (int i = 0; i < 3; ++i) {
+    d_node* d = in.slots[i];
+    if (!d) continue;
+    slot[i].first = &d->first_end()->geometry;
+    slot[i].second = &d->second_end()->geometry;
+    slot[i].value = in.values[i];
+    slot[i].record = d->solver_record();
+  }
+  construction_frame frame;
+  int r = construct_placement(&frame, slot[1], slot[2], slot[0], in.key, in.special);
+  if (r < 1) return r;
+  *unchanged = frame.is_identity != 0;
+  *mapping = [frame](const vec& p) { return frame_point(frame, p); };
+  return r;
+}
 
 }  // namespace ksl

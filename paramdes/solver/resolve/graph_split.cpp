@@ -9,6 +9,9 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/copy_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/nodes/radius_helper_node.h"
+#include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/resolve/resolving_links.h"
 #include "paramdes/solver/resolve/rigid_node.h"
 
@@ -718,7 +721,7 @@ bool resolver::make_member_node(resolver_component* c) {
   resolver_vertex* hv = top->is_tree_arc() ? top->source : top->target;
   geometry_node* h = hv->node;
   if (!h || h->ordinal < 0 || !h->is_point_kind(translation_only())) return false;
-  geometry_node* copy = copy_rigid_group(h, &temporary_, internal_dimensions_);
+  geometry_node* copy = copy_rigid_group(h, &temporary_, internal_dimensions_, internal_radii_);
   for (resolver_edge* e : c->edges) {
     if (e->source == hv) move_to_copy(e->link);
     if (e->target == hv) move_to_copy(partner_of(e->link));
@@ -779,7 +782,7 @@ bool resolver::make_pair_node(resolver_component* c) {
   bool copied[2] = {false, false};
   for (int i = 0; i < 2; ++i) {
     if (!hinge[i]->is_point_kind(t)) continue;
-    copy_rigid_group(hinge[i], &temporary_, internal_dimensions_);
+    copy_rigid_group(hinge[i], &temporary_, internal_dimensions_, internal_radii_);
     copied[i] = true;
     hinge[i] = hinge_anchor(hinge[i]);
     block[i] = hinge[i]->member_at(0);
@@ -790,13 +793,22 @@ bool resolver::make_pair_node(resolver_component* c) {
     if ((e->target == av && copied[0]) || (e->target == bv && copied[1]))
       move_to_copy(partner_of(e->link));
   }
-  d_node* real = hinge[0]->add_internal_d_node(hinge[1], type, internal_dimensions_, nullptr, false);
-  d_node* copy = block[0]->add_internal_d_node(block[1], type, internal_dimensions_, nullptr, false);
+  // The relation the block keeps between its two hinges, once between the
+  // hinges and once between their copies; the block side is chained after
+  // the hinge side, and the rigid pair node holds the chain.
+  auto* real = static_cast<typed_internal_d_node*>(
+      hinge[0]->add_internal_dimension(hinge[1], internal_dimensions_, type));
+  auto* copy = static_cast<typed_internal_d_node*>(
+      block[0]->add_internal_dimension(block[1], internal_dimensions_, type));
   twin->link = real->link1();
+  real->chain(copy);
   if (copied[0]) a->process_rigid_group();
   if (copied[1]) b->process_rigid_group();
-  derived_nodes_->push(new rigid_pair_node(copy, real, block[0], copied[0], block[1], copied[1],
-                                           derived_, translation_only()));
+  auto* pair = new rigid_pair_node(copy, real, block[0], copied[0], block[1], copied[1], derived_,
+                                   translation_only());
+  real->owner = copy->owner = pair;
+  copy->designated = real->designated = copy;
+  derived_nodes_->push(pair);
   return true;
 }
 
@@ -1043,7 +1055,8 @@ void resolver_third::analyse(geometry_node* node, uint32_t mark) {
   direction_ = 0;
 }
 
-geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint_list* internal) {
+geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint_list* internal,
+                                constraint_list* internal_radii) {
   mark_bit bit;
   if (!bit.take()) return nullptr;
   uint32_t b = bit.bit();
@@ -1060,6 +1073,17 @@ geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint
     n->attach_derived(copy);
     copy->mark = n->mark & ~b;
     copy->ordinal = n->ordinal;
+    if (n->geometry.type == kCarriedRadiusCircle) {
+      // Its radius is carried elsewhere: so is the copy's.
+      copy->geometry.type = kCarriedRadiusCircle;
+      copy->init_freedoms();
+    } else if (g_is_circle(n->geometry.type) && internal_radii) {
+      // The copy and its circle share one radius through the helper.
+      if (auto* helper = static_cast<radius_helper_node*>(n->radius_helper(into, internal_radii))) {
+        auto* tie = new radius_link_node(copy, helper, internal_radii);
+        tie->reset();
+      }
+    }
   };
   make_copy(node);
   while (!todo.empty()) {
@@ -1081,13 +1105,32 @@ geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint
       }
     });
   }
-  for (d_node* d : crossed) {
-    d->mark &= ~b;
-    auto* t = new d_node(new ad_candidate(d->d_type(), 0.0), d->first_end()->member_at(0),
-                         d->second_end()->member_at(0), internal, nullptr);
+  auto transfer = [&](d_node* d, geometry_node* a, geometry_node* c) {
+    auto* t = new transferred_d_node(a->member_at(0), c->member_at(0), d, internal);
     t->reset();
     t->capture_sense();
+    // It holds the copies together as the dimension holds the originals,
+    // so the copies form one rigid group and merge back as one.
+    t->rigid = d->rigid;
+    return t;
+  };
+  std::vector<std::pair<d_node*, d_node*>> parallels;  // transferred, its parallel
+  for (d_node* d : crossed) {
+    d_node* t = transfer(d, d->first_end(), d->second_end());
+    if (d_node* par = d->find_parallel())
+      if (!(par->mark & b)) parallels.emplace_back(t, par);
   }
+  // A parallel that keeps two copied lines apart goes with them: the kit's
+  // own as an implied parallel, any other as a transfer of what it stands
+  // for.  One that was crossed itself has been transferred already.
+  for (auto& [t, par] : parallels) {
+    d_node* represented = par->represented_dimension();
+    if (represented->in_internal_list())
+      t->add_implied_parallel(internal, true);
+    else
+      transfer(represented, par->first_end(), par->second_end());
+  }
+  for (d_node* d : crossed) d->mark &= ~b;
   for (geometry_node* n : seen) n->mark &= ~b;
   return node->member_at(0);
 }

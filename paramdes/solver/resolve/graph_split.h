@@ -211,8 +211,13 @@ bool resolve(constraint_list* internal_dimensions, constraint_list* internal_rad
 
 // Makes a copy of the node and of every node rigidly tied to it, each
 // attached as the newest copy of its node, with a transferred dimension for
-// every rigid link crossed.  Answers the node's copy.
-geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint_list* internal);
+// every rigid link crossed (and for a parallel that keeps two of its lines
+// apart).  A copied circle shares its radius with the circle through the
+// circle's radius helper (made in the list when there is none), tied to it
+// in the internal radius list; without that list it keeps its own radius.
+// Answers the node's copy.
+geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint_list* internal,
+                                constraint_list* internal_radii = nullptr);
 
 }  // namespace ksl
 

@@ -7,7 +7,9 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/nodes/node_visitor.h"
+#include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/resolve/prepass.h"
 
 namespace ksl {
@@ -41,6 +43,44 @@ class block_transform_visitor : public node_visitor {
   bool translation_only_;
   geometry_node* skip_;
 };
+
+// Puts what a carry left half-settled back to the start: every reached
+// node that is not solved and not on the skipped node's carrier drops from
+// a settled state (above 4) to 0, with its position restored when asked,
+// and so do its radius constraints and the dimensions crossed.
+class reset_visitor : public node_visitor {
+ public:
+  reset_visitor(geometry_node* skip, bool restore) : skip_(skip), restore_(restore) {}
+  bool visit(geometry_node* node) override {
+    if (node->state == kStateSolved) return false;
+    if (skip_ && node->same_carrier(skip_)) return false;
+    if (node->state > kStateTakenOver) {
+      node->set_state(kStateNonAlgebraic);
+      if (restore_) node->restore_position();
+    }
+    return true;
+  }
+  bool follow(node_link* link) override {
+    constraint_node* c = link->constraint;
+    if (c->state > kStateTakenOver) c->set_state(kStateNonAlgebraic);
+    return true;
+  }
+  void see_radius(constraint_node* r) override {
+    if (r->state > kStateTakenOver) r->set_state(kStateNonAlgebraic);
+  }
+  bool follow_copied_node(geometry_node*) override { return false; }
+  bool follow_copy(geometry_node*) override { return false; }
+
+ private:
+  geometry_node* skip_;
+  bool restore_;
+};
+
+void reset_from(geometry_node* from, geometry_node* skip, bool restore) {
+  reset_visitor v(skip, restore);
+  from->traverse(&v, nullptr, 0);
+  from->visit_and_release(&v);
+}
 
 void move_block(geometry_node* from, const transform_record& t, bool translation_only,
                 geometry_node* skip) {
@@ -78,21 +118,40 @@ bool blocks_match(geometry_node* block_node, geometry_node* hinge_node) {
   return true;
 }
 
+void mark_rigid_for_offer(geometry_node* node, uint32_t bit, bool clear) {
+  auto wanted = [&](geometry_node* n) { return clear ? (n->mark & bit) != 0 : !(n->mark & bit); };
+  if (!wanted(node)) return;
+  std::vector<geometry_node*> todo{node};
+  node->mark ^= bit;
+  while (!todo.empty()) {
+    geometry_node* n = todo.back();
+    todo.pop_back();
+    if (n->radius_links)
+      for (node_link* l = n->radius_links->first_link(); l && !l->hidden;
+           l = n->radius_links->next_link(l))
+        if (r_node* r = l->constraint->as_r_node(); r && r->is_radius_link())
+          clear ? r->clear_sides() : r->mark_sides();
+    for (node_link* l = n->dimension_links->first_link(); l && !l->hidden;
+         l = n->dimension_links->next_link(l)) {
+      d_node* d = l->constraint->as_d_node();
+      geometry_node* far = static_cast<d_link*>(l)->far_node();
+      if (!d || !d->is_plain_rigid() || !wanted(far)) continue;
+      far->mark ^= bit;
+      todo.push_back(far);
+    }
+  }
+}
+
 bool reducible_pair(geometry_node* node, geometry_node* other) {
   mark_bit bit;
-  if (bit.take()) node->mark_rigid_group(bit.bit(), nullptr);
+  if (bit.take()) mark_rigid_for_offer(node, bit.bit(), false);
   bool reducible = false;
   for (geometry_node* n : {node, other}) {
     geometry_node* partner = nullptr;
     if (n->resolve_step(&partner, 0) == 0 && n->classify(nullptr, nullptr) != 2) reducible = true;
     if (reducible) break;
   }
-  if (bit.bit()) {
-    pointer_stack group;
-    rigid_group(node, bit.bit(), group);  // clears what mark_rigid_group set
-    void* p;
-    while (group.pop(&p)) static_cast<geometry_node*>(p)->mark &= ~bit.bit();
-  }
+  if (bit.bit()) mark_rigid_for_offer(node, bit.bit(), true);
   return reducible;
 }
 
@@ -176,9 +235,17 @@ void rigid_pair_node::spread_not_changed() {
     if (n != a && n != b) n->spread_not_changed();
 }
 
+// From the ends of the chain's open member, among the two pair dimensions.
 void rigid_pair_node::spread_not_consistent() {
-  geometry_node::spread_not_consistent_from(real_dimension->first_end(),
-                                            real_dimension->second_end());
+  d_node* head = real_dimension;
+  if (auto* chained = dynamic_cast<typed_internal_d_node*>(copy_dimension);
+      chained && chained->next == real_dimension)
+    head = chained->open_member();
+  geometry_node::spread_not_consistent_from(head->first_end(), head->second_end());
+}
+
+void rigid_pair_node::hide_chain_links() {
+  if (copy_dimension->is_chain_head()) copy_dimension->hide_links();
 }
 
 void rigid_pair_node::set_under_defined() {
@@ -209,6 +276,17 @@ bool rigid_pair_node::carry(int mode, int flag) {
     if (second_copied) move_block(block[1], t, translation_only != 0, skip);
     if (flag) moved = 1;
   }
+  // One of the two pair dimensions may have settled while the other did
+  // not: the side of the settled one starts again.
+  bool copy_active = copy_dimension->state != kStateNonAlgebraic;
+  bool real_active = real_dimension->state != kStateNonAlgebraic;
+  if (!copy_active && real_active) {
+    reset_from(hinge[0], skip, !result);
+    reset_from(hinge[1], skip, !result);
+  } else if (copy_active && !real_active) {
+    reset_from(block[0], skip, !result);
+    reset_from(block[1], skip, !result);
+  }
   if (result) result = blocks_match(block[0], hinge[0]) && blocks_match(block[1], hinge[1]);
   set_under_defined();
   return result;
@@ -223,8 +301,20 @@ bool rigid_pair_node::offer(node_list* pending) {
   if (!go && first_copied && a != a_real) go = reducible_pair(a, a_real);
   if (!go && second_copied && b != b_real) go = reducible_pair(b, b_real);
   if (!go) {
+    // With both block-side groups marked, their radius links count the
+    // equations the block puts on their helpers.
+    mark_bit bit;
+    uint32_t m = bit.take();
+    if (m) {
+      mark_rigid_for_offer(a, m, false);
+      mark_rigid_for_offer(b, m, false);
+    }
     geometry_node* candidates[4] = {a, a_real, b, b_real};
     go = prepass_possible(candidates, 4);
+    if (m) {
+      mark_rigid_for_offer(a, m, true);
+      mark_rigid_for_offer(b, m, true);
+    }
   }
   if (!go) {
     bool stray = (first_copied && first_copy != a && first_copy != b) ||
@@ -247,13 +337,25 @@ int rigid_pair_node::readiness() {
   geometry_node* a = copy_dimension->first_end();
   geometry_node* a_real = real_dimension->first_end();
   if (reducible_pair(a, a_real)) return 1;
+  mark_bit bit;
+  uint32_t m = bit.take();
+  if (m) mark_rigid_for_offer(a, m, false);
   geometry_node* candidates[2] = {a, a_real};
-  return prepass_possible(candidates, 2) ? 1 : 2;
+  int ready = prepass_possible(candidates, 2) ? 1 : 2;
+  if (m) mark_rigid_for_offer(a, m, true);
+  return ready;
 }
 
 // The copy dimension and the real one go, and each block-side end merges
-// back into the hinge-side end it stands for.
+// back into the hinge-side end it stands for: through the chain when the
+// two are chained internal dimensions.
 void rigid_pair_node::dissolve(int flag) {
+  if (auto* chained = dynamic_cast<typed_internal_d_node*>(copy_dimension);
+      chained && chained->next == real_dimension) {
+    chained->dissolve(flag);
+    erase();
+    return;
+  }
   geometry_node* block[2] = {copy_dimension->first_end(), copy_dimension->second_end()};
   geometry_node* hinge[2] = {real_dimension->first_end(), real_dimension->second_end()};
   copy_dimension->erase();

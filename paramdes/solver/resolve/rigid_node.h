@@ -63,6 +63,7 @@ class rigid_pair_node : public rigid_node {
   void spread_not_changed() override;
   void spread_not_consistent() override;
   void set_under_defined() override;
+  void hide_chain_links() override;
   int copy_joined() override;
   bool carry(int mode, int flag) override;
   bool offer(node_list* pending) override;
@@ -78,6 +79,10 @@ class rigid_pair_node : public rigid_node {
   int32_t second_copied;
 };
 
+// Marks the node and its group through plainly rigid links (or, with
+// clear, takes the marks off again); the radius links on the way count
+// their helpers' equations for the group, and forget them when cleared.
+void mark_rigid_for_offer(geometry_node* node, uint32_t bit, bool clear);
 // Whether, with the rigid group of the node marked, either node can be
 // reduced at once.
 bool reducible_pair(geometry_node* node, geometry_node* other);

@@ -3,6 +3,8 @@
 #include "graph_fixture.h"
 #include "paramdes/solver/nodes/copy_node.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/nodes/radius_helper_node.h"
+#include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/resolve/graph_split.h"
 
 namespace ksl {
@@ -227,6 +229,101 @@ TEST_F(CopyNodeTest, RigidGroupCopyGivesASetASetCopy) {
   copy = copy_rigid_group(point, &cs().geometry_list, &cs().internal_dimension_list);
   EXPECT_EQ(dynamic_cast<set_copy_node*>(copy), nullptr);
   EXPECT_EQ(copy->copied_node(), point);
+}
+
+// A circle and its centre point, rigidly tied; copying from the point
+// copies both, moves the tie over as a transferred dimension and shares the
+// circle's radius with its copy through one helper.
+TEST_F(CopyNodeTest, RigidGroupCopyOfACircleSharesItsRadiusUntilMergedBack) {
+  geometry_node* p = add(KSL_POINT, {1, 1});
+  geometry_node* c = add(KSL_CIRCLE, {1, 1}, 2);
+  d_node* tie = join(KSL_CONCENTRIC, p, c);
+  tie->rigid = 1;  // solved: the two form one rigid group
+  constraint_list& radii = cs().internal_radius_list;
+  int nodes = cs().geometry_list.count();
+  geometry_node* pc = copy_rigid_group(p, &cs().geometry_list, &cs().internal_dimension_list, &radii);
+  ASSERT_NE(pc, nullptr);
+  geometry_node* cc = c->member_at(0);
+  ASSERT_NE(cc, nullptr);
+  EXPECT_EQ(cc->copied_node(), c);
+  EXPECT_EQ(cc->geometry.type, KSL_CIRCLE);
+
+  // The crossed tie, transferred between the copies.
+  ASSERT_EQ(cs().internal_dimension_list.count(), 1);
+  auto* moved =
+      dynamic_cast<transferred_d_node*>(cs().internal_dimension_list.first_node()->as_d_node());
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->represented_dimension(), tie);
+  EXPECT_EQ(moved->rigid, 1);
+  EXPECT_TRUE((moved->first_end() == pc && moved->second_end() == cc) ||
+              (moved->first_end() == cc && moved->second_end() == pc));
+
+  // Circle and copy tied to one helper, which waits with the copies.
+  ASSERT_NE(c->radius_link(), nullptr);
+  ASSERT_NE(cc->radius_link(), nullptr);
+  EXPECT_EQ(c->radius_link()->helper(), cc->radius_link()->helper());
+  EXPECT_EQ(radii.count(), 2);
+  EXPECT_EQ(cs().geometry_list.count(), nodes + 3);  // two copies and the helper
+
+  // Merged back: the copies, the transfer, the helper and its ties go.
+  pc->merge_into(p, 1);
+  EXPECT_EQ(p->member_at(0), nullptr);
+  EXPECT_EQ(c->member_at(0), nullptr);
+  EXPECT_EQ(c->radius_link(), nullptr);
+  EXPECT_EQ(radii.count(), 0);
+  EXPECT_EQ(cs().internal_dimension_list.count(), 0);
+  EXPECT_EQ(cs().geometry_list.count(), nodes);
+  EXPECT_TRUE(tie->first_end() == p && tie->second_end() == c);
+}
+
+TEST_F(CopyNodeTest, RigidGroupCopyKeepsACarriedRadiusCarried) {
+  geometry_node* c = add(KSL_CIRCLE, {0, 0}, 2);
+  c->geometry.type = kCarriedRadiusCircle;
+  c->init_freedoms();
+  geometry_node* cc = copy_rigid_group(c, &cs().geometry_list, &cs().internal_dimension_list,
+                                       &cs().internal_radius_list);
+  EXPECT_EQ(cc->geometry.type, kCarriedRadiusCircle);
+  EXPECT_EQ(cc->freedoms, c->freedoms);
+  EXPECT_EQ(cc->radius_link(), nullptr);
+  EXPECT_EQ(cs().internal_radius_list.count(), 0);
+}
+
+// Two lines a rigid distance apart, with a parallel between them: the
+// copies keep the parallel, as a transfer of an application parallel or as
+// an implied one for the kit's own.
+TEST_F(CopyNodeTest, RigidGroupCopyCarriesTheParallelOfACrossedDistance) {
+  for (bool own : {false, true}) {
+    SCOPED_TRACE(own ? "kit's own parallel" : "application parallel");
+    geometry_node* a = add(KSL_LINE, {0, 0}, 1, {1, 0});
+    geometry_node* b = add(KSL_LINE, {0, 2}, 1, {1, 0});
+    d_node* gap = join(KSL_DISTANCE, a, b, 2);
+    gap->rigid = 1;
+    constraint_list& internal = cs().internal_dimension_list;
+    int before = internal.count();
+    d_node* par = own ? a->add_internal_d_node(b, KSL_PARALLEL, &internal, nullptr, false)
+                      : join(KSL_PARALLEL, a, b);
+    ASSERT_EQ(gap->find_parallel(), par);
+    int with_parallel = internal.count();
+    EXPECT_EQ(with_parallel, before + (own ? 1 : 0));
+    geometry_node* ac = copy_rigid_group(a, &cs().geometry_list, &internal, &cs().internal_radius_list);
+    geometry_node* bc = b->member_at(0);
+    ASSERT_NE(bc, nullptr);
+    // The transferred distance and one parallel between the copies.
+    EXPECT_EQ(internal.count(), with_parallel + 2);
+    int transfers = 0, parallels = 0;
+    for (node_link* l = ac->dimension_links->first_link(); l; l = ac->dimension_links->next_link(l)) {
+      d_node* d = l->constraint->as_d_node();
+      ASSERT_EQ(static_cast<d_link*>(l)->far_node(), bc);
+      if (auto* t = dynamic_cast<transferred_d_node*>(d)) {
+        ++transfers;
+        if (t->represented_dimension() == par) ++parallels;
+      } else if (d->d_type() == KSL_PARALLEL) {
+        ++parallels;
+      }
+    }
+    EXPECT_EQ(transfers, own ? 1 : 2);
+    EXPECT_EQ(parallels, 1);
+  }
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(EvaluationDriverTest, RulesRunInTheirOrderWithAPollBeforeEach) {
   expected.insert(expected.end(), first_rules.begin(), first_rules.end());
   expected.insert(expected.end(), first_rules.begin(), first_rules.end());
   for (const char* r :
-       {"rule_symmetric_triples", "rule_line_circle_coincidences", "rule_matching_dims",
+       {"rule_symmetric_triples", "rule_line_circle_coincidences", "rule_symmetric_partners",
         "rule_symmetric_perpendicular", "rule_circle_ellipse_coincidences", "rule_point_stars",
         "rule_circle_chains", "rule_curve_links", "rule_line_circle_chains", "rule_order_groups",
         "rule_symmetry_sides", "rule_direction_groups", "rule_preplace", "Pruned configuration"})

@@ -6,6 +6,7 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/copy_node.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/resolve/graph_split.h"
 #include "paramdes/solver/resolve/resolving_links.h"
 #include "paramdes/solver/resolve/rigid_node.h"
@@ -137,6 +138,15 @@ TEST_F(GraphSplitTest, BlockOnTwoGeometriesBecomesPairNode) {
   d_node* second = nullptr;
   EXPECT_EQ(pair->dependant(&second), pair->first_copy);
   EXPECT_EQ(second, pair->copy_dimension);
+  // The two pair dimensions form one chain that the pair node holds.
+  auto* block_side = dynamic_cast<typed_internal_d_node*>(pair->copy_dimension);
+  auto* hinge_side = dynamic_cast<typed_internal_d_node*>(pair->real_dimension);
+  ASSERT_NE(block_side, nullptr);
+  ASSERT_NE(hinge_side, nullptr);
+  EXPECT_EQ(hinge_side->next, block_side);
+  EXPECT_EQ(block_side->next, hinge_side);
+  EXPECT_EQ(block_side->owner, pair);
+  EXPECT_EQ(hinge_side->owner, pair);
 
   pair->dissolve(1);
   EXPECT_TRUE(holds(a, ac));

@@ -12,6 +12,7 @@
 #include "paramdes/solver/ksl.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/numeric/numeric_memory.h"
 #include "test_app.h"
 
 namespace ksl {
@@ -129,6 +130,49 @@ TEST_F(NumericPassTest, AGroupWithoutSolutionMovesNothing) {
   // The failed iteration put the generic-position configuration back where
   // the perturbation had left it, not at the identity.
   EXPECT_FALSE(p->geometry.config[1].is_identity());
+}
+
+// Every allocation of the numeric system, in the rank test, the derived
+// node and the iteration, fails in turn: each such evaluation must fail as
+// a whole (nothing reported, every node unsolved), and the next one must
+// solve the group as if nothing had happened.
+TEST_F(NumericPassTest, AnAllocationFailureFailsTheEvaluationCleanly) {
+  linkage();
+  sys.set_non_algebraic(TRUE);
+  int failures = 0;
+  for (long n = 1; n < 10000; ++n) {
+    ksl_test::reset_recorder();
+    numeric_fail_allocation(n);
+    sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+    const bool failed = numeric_failed_allocations() > 0;
+    numeric_fail_allocation(0);
+    if (!failed) break;
+    ++failures;
+    const auto& log = ksl_test::rec();
+    EXPECT_TRUE(log.transforms.empty()) << n;
+    EXPECT_TRUE(log.radii.empty()) << n;
+    EXPECT_TRUE(log.g_statuses.empty()) << n;
+    EXPECT_TRUE(log.d_statuses.empty()) << n;
+    for (geometry_node* g : {p, q, r}) {
+      EXPECT_EQ(g->state, kStateUnsolved) << n;
+      EXPECT_EQ(g->numeric_entry, nullptr) << n;
+    }
+    for (d_node* d : ds) EXPECT_EQ(d->state, kStateUnsolved) << n;
+  }
+  // The group collects, rank-tests, gets its node and iterates: many
+  // allocation points, each of which failed once.
+  EXPECT_GT(failures, 10);
+
+  ksl_test::reset_recorder();
+  sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+  EXPECT_EQ(numeric_nodes(), 1);
+  const vec want[3] = {kP, kQ, kR};
+  for (int i = 0; i < 3; ++i) {
+    vec got = final_position(3 + i);
+    EXPECT_NEAR(got.x, want[i].x, 1e-7) << i;
+    EXPECT_NEAR(got.y, want[i].y, 1e-7) << i;
+  }
+  for (geometry_node* n : {p, q, r}) EXPECT_EQ(n->status, G_WELL_DEFINED);
 }
 
 }  // namespace

@@ -288,19 +288,82 @@ TEST_F(NumericSystemTest, RowsOfGraphNodesAndTheirDependentStates) {
     ns.add_geometry(&c->geometry, c);
     ns.add_geometry(&e->geometry, e);
     EXPECT_EQ(c->numeric_entry, nullptr);  // pointed at only while set up
+    for (d_node* d : {ac, bc, ac2, ae, be}) ns.add_constraint(d);
     ns.term_builder = [&](numeric_system& s) {
-      for (d_node* d : {ac, bc, ac2, ae, be}) ASSERT_NE(dimension_residual_for(&s, d), nullptr);
+      for (auto& entry : s.constraints) {
+        entry.term = dimension_residual_for(&s, entry.node->as_d_node());
+        ASSERT_NE(entry.term, nullptr);
+      }
     };
+    const int32_t placed = a->state, free_point = e->state, free_row = ae->state;
     EXPECT_EQ(ns.solve(nullptr, 1), kNumericDeficiencyResolved);
+    // The rows of the repeated distance to c are dependent; e's rows stay
+    // independent.  The over-defined part keeps its marks, the rest of the
+    // group and the placed geometry their own states.
+    ASSERT_GE(ns.row_flags.size(), 5u);
+    EXPECT_EQ(ns.row_flags[0] + ns.row_flags[2], 0);
+    EXPECT_EQ(ns.row_flags[3], 1);
+    EXPECT_EQ(ns.row_flags[4], 1);
+    EXPECT_TRUE(ns.entries[0]->dependent);   // c
+    EXPECT_FALSE(ns.entries[1]->dependent);  // e
     EXPECT_EQ(c->state, kStateNumericOver);
-    EXPECT_EQ(ac->state, kStateNumericOver);
     EXPECT_EQ(ac2->state, kStateNumericOver);
-    EXPECT_NE(e->state, kStateNumericOver);
-    EXPECT_NE(ae->state, kStateNumericOver);
+    EXPECT_EQ(e->state, free_point);
+    for (d_node* d : {ae, be}) EXPECT_EQ(d->state, free_row);
+    EXPECT_EQ(a->state, placed);
   }
   EXPECT_EQ(c->numeric_entry, nullptr);  // released with the system
   for (d_node* d : {ac, bc, ac2, ae, be}) d->erase();
   for (geometry_node* n : {a, b, c, e}) n->erase();
+}
+
+TEST_F(NumericSystemTest, DependencySpreadsAlongConcentricPathsBetweenMarkedGeometry) {
+  // Circles c1 and c3 each have a repeated distance (dependent rows); c2
+  // hangs between them by two concentric constraints that build no rows
+  // here.  The path c1 - c2 - c3 ties two over-defined positions together,
+  // so c2 is over-defined too; the free point e is not reached.
+  geometry apps[6] = {{KSL_POINT, {0, 0}},           {KSL_POINT, {10, 0}},
+                      {KSL_CIRCLE, {4, 3}, {1, 0}, 1}, {KSL_CIRCLE, {4.5, 3}, {1, 0}, 2},
+                      {KSL_CIRCLE, {5, 3}, {1, 0}, 3}, {KSL_POINT, {6, -3}}};
+  node_list nodes(nullptr);
+  constraint_list constraints(nullptr);
+  std::vector<geometry_node*> n;
+  for (auto& app : apps) n.push_back(new geometry_node(&app, &nodes, 0));
+  geometry_node *a = n[0], *b = n[1], *c1 = n[2], *c2 = n[3], *c3 = n[4], *e = n[5];
+  auto dim = [&](int32_t type, double v, geometry_node* x, geometry_node* y) {
+    return new d_node(new ad_candidate(type, v), x, y, &constraints, nullptr);
+  };
+  std::vector<d_node*> rows = {dim(KSL_DISTANCE, 5, a, c1), dim(KSL_DISTANCE, 6, b, c1),
+                               dim(KSL_DISTANCE, 5, a, c1), dim(KSL_DISTANCE, 6, a, c3),
+                               dim(KSL_DISTANCE, 5, b, c3), dim(KSL_DISTANCE, 6, a, c3),
+                               dim(KSL_DISTANCE, 6, a, e),  dim(KSL_DISTANCE, 5, b, e)};
+  d_node* c12 = dim(KSL_CONCENTRIC, 0, c1, c2);
+  d_node* c23 = dim(KSL_CONCENTRIC, 0, c2, c3);
+  for (int classes : {0, 1}) {
+    for (geometry_node* g : {c1, c2, c3}) g->position_class = classes;
+    numeric_system ns(c1, 0);
+    ns.add_boundary(&a->geometry, a);
+    ns.add_boundary(&b->geometry, b);
+    for (geometry_node* g : {c1, c2, c3, e}) ns.add_geometry(&g->geometry, g);
+    for (d_node* d : rows) ns.add_constraint(d);
+    ns.add_constraint(c12);
+    ns.add_constraint(c23);
+    ns.term_builder = [&](numeric_system& s) {
+      for (auto& entry : s.constraints)
+        if (entry.node != c12 && entry.node != c23)
+          entry.term = dimension_residual_for(&s, entry.node->as_d_node());
+    };
+    ASSERT_EQ(ns.solve(nullptr, 1), kNumericDeficiencyResolved) << classes;
+    EXPECT_TRUE(ns.entries[0]->dependent);                  // c1
+    EXPECT_EQ(ns.entries[1]->dependent, classes) << classes;  // c2: only through the path
+    EXPECT_TRUE(ns.entries[2]->dependent);                  // c3
+    EXPECT_FALSE(ns.entries[3]->dependent);                 // e
+    for (int r : {6, 7}) EXPECT_EQ(ns.row_flags[r], 1) << classes;
+  }
+  for (d_node* d : rows) d->erase();
+  c12->erase();
+  c23->erase();
+  for (geometry_node* g : n) g->erase();
 }
 
 TEST_F(NumericSystemTest, CollectTakesTheGroupItsBoundaryAndItsConstraintsOnce) {

@@ -1,9 +1,11 @@
 // The resolving pre-pass on small graphs: step nodes for a single open
 // constraint, and the construction patterns of up to three dimensions.
+#include <cmath>
 #include <vector>
 
 #include "graph_fixture.h"
 #include "paramdes/solver/resolve/derived_nodes.h"
+#include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/resolve/prepass.h"
 
 namespace ksl {
@@ -151,10 +153,36 @@ TEST_F(TwoLinesTest, TwoPointLineDistancesMakeAConstruction) {
   EXPECT_EQ(pa->state, kStateSolved);
   EXPECT_EQ(pb->state, kStateSolved);
   EXPECT_TRUE(pa->link1()->hidden);
-  // Without a construction solver in the kit the node is not re-placed.
+  // Both dimensions hold already: placing moves nothing.
   for (geometry_node* n : {p, a, b}) n->set_state(kStateUnderDefined);
-  EXPECT_FALSE(c[0]->place(1, 1, 0));
+  EXPECT_TRUE(c[0]->place(1, 1, 1));
+  EXPECT_EQ(c[0]->moved, 0);
   EXPECT_FALSE(pa->link1()->hidden);  // placing shows the links again
+}
+
+TEST_F(TwoLinesTest, TheConstructionStretchesTheGroupOntoItsValues) {
+  kit().configuration_index = 1;
+  p = point({0, 0}, 1);
+  a = line({0, -1}, {1, 0}, 1, 2);
+  b = line({-1, 0}, {0, 1}, 2, 3);
+  pa = join(KSL_DISTANCE, p, a, 2);
+  pb = join(KSL_DISTANCE, p, b, 3);
+  ASSERT_TRUE(run());
+  auto c = made<construction_node>();
+  ASSERT_EQ(c.size(), 1u);
+  for (geometry_node* n : {p, a, b}) n->set_state(kStateUnderDefined);
+  ASSERT_TRUE(c[0]->place(1, 1, 1));
+  EXPECT_EQ(c[0]->moved, 1);
+  EXPECT_EQ(c[0]->state, kStateUnderDefined);
+  // The frame is linear about the origin, where the point sits: the lines
+  // move out to their distances and keep their sides.
+  vec at = g_position(p->geometry);
+  EXPECT_NEAR(at.x, 0, 1e-9);
+  EXPECT_NEAR(at.y, 0, 1e-9);
+  EXPECT_NEAR(g_line_point(a->geometry).y, -2, 1e-9);
+  EXPECT_NEAR(std::fabs(g_line_direction(a->geometry).x), 1, 1e-12);
+  EXPECT_NEAR(g_line_point(b->geometry).x, -3, 1e-9);
+  EXPECT_NEAR(std::fabs(g_line_direction(b->geometry).y), 1, 1e-12);
 }
 
 TEST_F(TwoLinesTest, ParallelLinesMakeNone) {

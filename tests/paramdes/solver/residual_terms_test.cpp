@@ -11,7 +11,14 @@
 
 #include "paramdes/solver/geometry/dimension_record.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/nodes/equation_node.h"
+#include "paramdes/solver/nodes/variable_node.h"
+#include "paramdes/solver/numeric/curve_dimension_residual.h"
+#include "paramdes/solver/numeric/equation_residual.h"
+#include "paramdes/solver/geometry/curve_readers.h"
+#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/numeric/numeric_system.h"
+#include "graph_fixture.h"
 #include "record_group.h"
 #include "test_app.h"
 
@@ -248,6 +255,117 @@ TEST_F(ResidualTermsTest, CurveParametersWithoutLimits) {
   EXPECT_EQ(p.column, -1);
   parameter_apply_step(p, step);
   EXPECT_EQ(p.value, 101.0);
+}
+
+// Kind 9: a point at a distance from an ellipse, measured at a curve point
+// whose parameter is an unknown held by a foot row.  The Jacobian, the
+// parameter column included, matches finite differences of the residuals
+// through the system's own step; Newton then puts the point at the
+// distance (checked against the nearest point found by sampling).
+TEST_F(ResidualTermsTest, CurveDimensionRowsAndTheirParameter) {
+  group g;
+  geometry_record* a = g.add({KSL_POINT, {9, 1}});
+  geometry_record* ell = g.add({KSL_ELLIPSE, {1, 2}, {0.8, 0.6}, 3, 1.5});
+  geometry_record* p = g.add({KSL_POINT, {5.2, 4.1}});
+  numeric_system ns(nullptr, 0);
+  numeric_entry& ea = ns.add_boundary(a);
+  numeric_entry& ee = ns.add_boundary(ell);
+  numeric_entry& ep = ns.add_geometry(p);
+  dimension_record* to_ellipse = g.dim(KSL_DISTANCE, 1.25);
+  dimension_record* to_a = g.dim(KSL_DISTANCE, 5.0);
+  curve_dimension_residual* term = nullptr;
+  ns.term_builder = [&](numeric_system& s) {
+    term = new curve_dimension_residual(&s, s.take_rows(2), &ep, &ee, to_ellipse, 0);
+    new dimension_residual(&s, s.take_rows(1), 1, &ea, &ep, to_a, 0);
+  };
+  prepare(ns);
+  ASSERT_EQ(ns.row_count, 3);
+  ASSERT_EQ(ns.unknown_count, 3);  // the point and the curve parameter
+  ASSERT_EQ(term->params[0].column, -1);
+  ASSERT_EQ(term->params[1].column, 2);
+  ns.build_jacobian();
+  const std::vector<double> jac = ns.jacobian;
+  const int n = ns.order;
+  const double h = 1e-6;
+  for (int col = 0; col < n; ++col) {
+    std::vector<double> r[2];
+    for (int side = 0; side < 2; ++side) {
+      const transform_record saved = current_config(*p);
+      const double t = term->params[1].value;
+      std::vector<double> step(n, 0.0);
+      step[col] = side == 0 ? h : -h;
+      ns.apply_step(step.data());
+      ns.residual_norm();
+      r[side] = ns.residual;
+      current_config(*p) = saved;
+      term->params[1].value = t;
+    }
+    for (int row = 0; row < ns.row_count; ++row) {
+      double fd = (r[0][row] - r[1][row]) / (2 * h);
+      EXPECT_NEAR(jac[row * n + col], fd, 2e-6 * (1 + std::fabs(fd)))
+          << "row " << row << " column " << col;
+    }
+  }
+  ns.delete_terms();
+
+  ASSERT_EQ(ns.iterate(0, 0), kNumericWellDefined);
+  const vec at = g_position(*p);
+  EXPECT_NEAR(vec_length(vec_sub(at, g_position(*a))), 5.0, 1e-7);
+  double nearest = 1e9;
+  for (int i = 0; i < 400000; ++i) {
+    vec c;
+    g_curve_evaluate(&c, nullptr, nullptr, *ell, kTwoPi * i / 400000);
+    nearest = std::fmin(nearest, vec_length(vec_sub(at, c)));
+  }
+  EXPECT_NEAR(nearest, 1.25, 1e-6);
+}
+
+// Kind 3 on the equal-radius equation of two ellipses (r1 - r2 = 0 over
+// two variables): the row is the equation's residual, its Jacobian the
+// coefficients, and the iteration moves the free variable onto the other.
+class EquationResidualTest : public ksl_test::GraphTest {};
+
+TEST_F(EquationResidualTest, RowIsTheEquationAndNewtonSolvesIt) {
+  geometry_node* e1 = add(KSL_ELLIPSE, {0, 0}, 2.0);
+  geometry_node* e2 = add(KSL_ELLIPSE, {10, 0}, 2.0);
+  e_node* eq = add_radius_equality(e1, e2, KSL_MAJOR_RADIUS, &cs().geometry_list,
+                                   &cs().internal_radius_list, &cs().internal_equation_list);
+  ASSERT_NE(eq, nullptr);
+  variable_node* v1 = e_node::variable_of(eq->terms[0]);
+  variable_node* v2 = e_node::variable_of(eq->terms[1]);
+  v2->set_value(2.5);
+  {
+    numeric_system ns(nullptr, 0);
+    ns.add_boundary(&v1->geometry, v1);
+    numeric_entry& free = ns.add_geometry(&v2->geometry, v2);
+    ns.term_builder = [&](numeric_system& s) {
+      new linear_equation_residual(&s, s.take_rows(1), eq);
+    };
+    ns.attach_entries();
+    ns.compute_scales();
+    ns.setup_entries();
+    ns.row_count = 0;
+    ns.build_terms();
+    ns.assign_columns();
+    ASSERT_EQ(ns.row_count, 1);
+    ASSERT_GE(free.column[0], 0);
+    ns.build_jacobian();
+    EXPECT_DOUBLE_EQ(ns.residual[0], -0.5);
+    const double slope = ns.jacobian[static_cast<size_t>(free.column[0])];
+    EXPECT_DOUBLE_EQ(slope, -1.0);
+    // The system's own step moves the residual by the slope.
+    std::vector<double> step(static_cast<size_t>(ns.order), 0.0);
+    step[static_cast<size_t>(free.column[0])] = 0.25;
+    ns.apply_step(step.data());
+    EXPECT_NEAR(ns.residual_norm(), (-0.5 + 0.25 * slope) * (-0.5 + 0.25 * slope), 1e-15);
+    ns.delete_terms();
+    ns.detach_entries();
+    v2->set_value(2.5);
+
+    EXPECT_EQ(ns.iterate(0, 0), kNumericWellDefined);
+    EXPECT_NEAR(v2->value(), 2.0, 1e-9);
+    EXPECT_DOUBLE_EQ(v1->value(), 2.0);
+  }
 }
 
 }  // namespace

@@ -7,17 +7,13 @@
 #include <numbers>
 #include <string>
 
+#include "tests/tools/sketch/solved_sketch.h"
 #include "tools/sketch/sketch_app.h"
 
 namespace sketch {
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
-
-std::string example(const char* name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/../../../tools/sketch/examples/" + name;
-}
 
 TEST(ChainSketch, EveryGeometryWellDefinedWhereTheHandPutsIt) {
   sketch s;

@@ -52,8 +52,8 @@ TEST(SketchApp, PrintsOneLinePerGeometryAndDimension) {
   ASSERT_TRUE(run_sketch(s, {}, &r, &error)) << error;
   EXPECT_EQ(r.refused, (std::vector<bool>{false, false, false, true, false}));
   // Q is placed by its distance to P and the circle and the ellipse by no
-  // dimension: all under defined.  The radius dimensions are not settled
-  // by any pass yet and report over defined.  The coincidence between two
+  // dimension: all under defined.  The radius dimensions are settled with
+  // their circle and ellipse and report solved.  The coincidence between two
   // fixed geometries is retired before the rules run and reports not
   // changed.
   EXPECT_EQ(printed(s, r),
@@ -63,8 +63,8 @@ TEST(SketchApp, PrintsOneLinePerGeometryAndDimension) {
             "C 20 0 4 G_UNDER_DEFINED\n"
             "E 0 20 1 0 6 3 G_UNDER_DEFINED\n"
             "d D_SOLVED\n"
-            "r D_OVER_DEFINED\n"
-            "ra D_OVER_DEFINED\n"
+            "r D_SOLVED\n"
+            "ra D_SOLVED\n"
             "bad D_UNKNOWN\n"
             "co D_NOT_CHANGED\n");
 }

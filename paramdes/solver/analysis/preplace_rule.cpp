@@ -1,0 +1,231 @@
+// The last analysis rule: relations (constraints without a value) that tie
+// a rigid part to fixed geometry and that already hold are set aside, so
+// that resolution does not meet them as redundant equations.  A part that
+// holds fixed geometry is tested where it stands; a free part with more
+// relation equations than freedoms is tested at a trial position placed in
+// closed form by some of them.  One relation that does not hold leaves
+// every relation of the part active: the over-definition is then
+// resolution's to find and report.
+#include "paramdes/solver/analysis/analysis_rules.h"
+#include "paramdes/solver/analysis/pair_dispatch.h"
+#include "paramdes/solver/geometry/geometry_record.h"
+#include "paramdes/solver/geometry/moves.h"
+#include "paramdes/solver/geometry/predicates.h"
+#include "paramdes/solver/geometry/transform_record.h"
+#include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/geometry_node.h"
+
+namespace ksl {
+
+namespace {
+
+d_link* link_at(const pointer_stack& s, int i) {
+  void* p = nullptr;
+  return s.get(i, &p) ? static_cast<d_link*>(p) : nullptr;
+}
+
+d_node* dim(const d_link* l) { return l->constraint->as_d_node(); }
+
+bool is_relation(const d_node* d) {
+  return d && !d->is_valued() && d->d_type() != KSL_SYMMETRIC && !d->is_analysis_only();
+}
+
+// Simple relations, and perpendicular ones, can reach fixed geometry
+// through a chain of relations of their own kind.
+bool is_simple_or_perpendicular(const d_node* d) {
+  return d->is_simple_relation() || d->d_type() == KSL_PERPENDICULAR;
+}
+
+bool is_free_end(const geometry_node* n) { return n->geometry.type == kNoGeometry || !n->is_fixed(); }
+
+// The relations of the part that reach fixed geometry, pushed onto the test
+// stack; answers the sum of their equations.
+int32_t choose_relations(const pointer_stack& links, geometry_node* fixed, pointer_stack& tests) {
+  mark_bit mb;
+  uint32_t bit = mb.take();
+  if (!bit) return 0;
+  bool angular = false;
+  int32_t sum = 0;
+  for (int i = 0; i < links.count(); ++i) {
+    d_link* l = link_at(links, i);
+    d_node* c = dim(l);
+    if (!is_relation(c)) continue;
+    geometry_node* own = l->holder();
+    geometry_node* other = l->far_node();
+    own->mark |= bit;
+    bool simple = is_simple_or_perpendicular(c);
+    bool considered = !(fixed && simple) && !(c->is_angular() && angular);
+    if (considered &&
+        (other->is_fixed() || (simple && other->find_fixed_through(c->kind_code(), bit)))) {
+      tests.push(l);
+      sum += c->equation_count;
+      if (c->is_angular()) angular = true;
+    }
+    own->mark &= ~bit;
+  }
+  return sum;
+}
+
+// One take: pops relations that pass the test onto the placement stack
+// until their equations reach the limit; the others go back in their
+// order.  Answers the equations taken.
+template <typename Test>
+int32_t take(pointer_stack& tests, pointer_stack& placing, int32_t limit, Test test) {
+  if (limit <= 0) return 0;
+  int32_t count = 0;
+  pointer_stack skipped;
+  void* p;
+  while (count < limit && tests.pop(&p)) {
+    auto* l = static_cast<d_link*>(p);
+    if (test(dim(l))) {
+      placing.push(l);
+      count += dim(l)->equation_count;
+    } else {
+      skipped.push(l);
+    }
+  }
+  while (skipped.pop(&p)) tests.push(p);
+  return count;
+}
+
+// Places the trial record by the relations of the placement stack; false
+// when a closed-form routine finds no solution.
+bool place_trial(geometry_record& trial, const pointer_stack& placing, int kind) {
+  int n = placing.count();
+  if (n == 0 || n > 3) return true;
+  d_link* l[3] = {nullptr, nullptr, nullptr};
+  for (int i = 0; i < n; ++i) l[i] = link_at(placing, i);
+
+  // Every end node stands on the trial position while the routines measure
+  // it, and goes back to its own configuration afterwards.
+  transform_record saved[3][2];
+  for (int i = 0; i < n; ++i) {
+    geometry_record& g = l[i]->holder()->geometry;
+    saved[i][0] = g.config[0];
+    saved[i][1] = g.config[1];
+    g_move_onto(g, trial, 1);
+  }
+  geometry_node* node = l[0]->holder();
+  transform_record t;
+  int fixed = -1;
+  int sense = 0;
+  switch (n) {
+    case 1:
+      sense = record_by_one(kind, l[0], node);
+      if (sense != -1) fixed = place_by_one(kind, l[0], sense, 0, 0, node, t);
+      break;
+    case 2:
+      sense = record_by_two(kind, l[0], l[1], 0, node);
+      if (sense != -1) fixed = place_by_two(kind, l[0], l[1], sense, 0, 0, node, t);
+      break;
+    default:
+      sense = record_by_three(kind, l[0], l[1], l[2], node);
+      if (sense != -1) fixed = place_by_three(kind, l[0], l[1], l[2], sense, 0, node, t);
+      break;
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    geometry_record& g = l[i]->holder()->geometry;
+    g.config[0] = saved[i][0];
+    g.config[1] = saved[i][1];
+  }
+  if (fixed == -1) return false;
+  g_apply_transform(t, trial);
+  return true;
+}
+
+// Whether the relation fails at the trial position.
+bool violated(d_link* l, const geometry_record& trial) {
+  d_node* c = dim(l);
+  int32_t type = c->d_type();
+  geometry_node* own = l->holder();
+  geometry_node* other = l->far_node();
+  if (is_free_end(other)) {
+    mark_bit mb;
+    uint32_t bit = mb.take();
+    if (!bit) return true;
+    own->mark |= bit;
+    other = other->find_fixed_through(c->kind_code(), bit);
+    own->mark &= ~bit;
+    if (!other) return true;
+    if (own->same_direction(other))
+      type = KSL_PARALLEL;
+    else if (own->perpendicular_direction(other))
+      type = KSL_PERPENDICULAR;
+  }
+  const geometry_record& g = other->geometry;
+  double lin = res_linear();
+  double ang = res_angular();
+  switch (type) {
+    case KSL_CONCENTRIC:
+      return !g_same_position(trial, g, lin, ang);
+    case KSL_PARALLEL:
+      return !g_parallel(trial, g, lin, ang);
+    case KSL_PERPENDICULAR:
+      return !g_perpendicular(trial, g, lin, ang);
+    case KSL_COINCIDENT:
+      return c->rigid ? !g_coincident(trial, g, lin, ang)
+                      : !g_incident(trial, g, nullptr, lin, ang);
+    case KSL_TANGENT:
+      return !g_touching(trial, g, lin);
+    default:
+      return true;
+  }
+}
+
+void part_step(geometry_node* k) {
+  pointer_stack links;
+  k->collect_links(links, nullptr);
+  geometry_node* fixed = k->fixed_in_rigid_group(nullptr);
+
+  pointer_stack tests;
+  int32_t sum = choose_relations(links, fixed, tests);
+  int32_t b = g_freedoms(k->geometry.type);
+  if (fixed ? sum <= 0 : sum <= b) return;
+
+  geometry_record trial;
+  if (fixed) {
+    trial = fixed->geometry;
+  } else {
+    pointer_stack placing;
+    int32_t r = take(tests, placing, b, [](d_node* c) { return c->rigid != 0; });
+    int32_t second = 0;
+    int32_t type = k->geometry.type;
+    if (type == KSL_POINT || g_is_circle(type))
+      second = take(tests, placing, b - r, [](d_node* c) { return c->equation_count > 1; });
+    else if (type == KSL_LINE)
+      second = take(tests, placing, 1, [](d_node* c) { return c->is_angular(); });
+    else
+      return;
+    take(tests, placing, b - r - second, [](d_node* c) {
+      return c->equation_count == 1 && c->d_type() != kSymmetricHalf &&
+             c->d_type() != KSL_SYMMETRIC;
+    });
+    trial = k->geometry;
+    if (!place_trial(trial, placing, g_is_circle(type) ? 2 : 1)) return;
+  }
+
+  for (int i = 0; i < tests.count(); ++i)
+    if (violated(link_at(tests, i), trial)) return;
+  void* p;
+  while (tests.pop(&p)) dim(static_cast<d_link*>(p))->retire(kStateRetired);
+}
+
+}  // namespace
+
+logical rule_preplace(node_list* g) {
+  mark_bit mb;
+  uint32_t bit = mb.take();
+  if (!bit) return FALSE;
+  for (geometry_node* k = g->first_node(); k; k = g->next_node(k)) {
+    if (k->mark & bit) continue;
+    part_step(k);
+    k->mark_rigid_group(bit, nullptr);
+  }
+  g->clear_marks(bit);
+  return FALSE;
+}
+
+}  // namespace ksl

@@ -1,0 +1,604 @@
+// Redundant incidences and tangencies among touching circles, lines and
+// points, recognised once after the analysis sweeps: the one constraint of
+// a pattern that the others imply is retired with its mirror images.
+// "x is on y": a coincident link joins x to y's rigid part; "x touches y":
+// a tangent link does; "x passes through the centre of k": a coincident
+// link of x reaches a geometry of k's position class.
+#include <array>
+
+#include "paramdes/solver/analysis/analysis_rules.h"
+#include "paramdes/solver/analysis/mirror_rules.h"
+#include "paramdes/solver/geometry/measurements.h"
+#include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/geometry_node.h"
+
+namespace ksl {
+
+namespace {
+
+d_node* dim(const d_link* l) { return l->constraint->as_d_node(); }
+
+d_link* link_at(const pointer_stack& s, int i) {
+  void* p = nullptr;
+  return s.get(i, &p) ? static_cast<d_link*>(p) : nullptr;
+}
+
+bool is_line(const geometry_node* n) { return n->geometry.type == KSL_LINE; }
+bool is_point(const geometry_node* n) { return n->geometry.type == KSL_POINT; }
+bool is_circle(const geometry_node* n) { return g_is_circle(n->geometry.type); }
+
+// The first link of the type from x's rigid part into y's, or null.
+d_link* link_into(geometry_node* x, geometry_node* y, int32_t type) {
+  pointer_stack links;
+  x->collect_links_of_type(type, links, nullptr);
+  for (int i = 0; i < links.count(); ++i) {
+    d_link* l = link_at(links, i);
+    if (l->far_node()->rigid_part == y->rigid_part) return l;
+  }
+  return nullptr;
+}
+
+bool on(geometry_node* x, geometry_node* y) { return link_into(x, y, KSL_COINCIDENT) != nullptr; }
+bool touches(geometry_node* x, geometry_node* y) { return link_into(x, y, KSL_TANGENT) != nullptr; }
+
+bool through_centre(geometry_node* x, geometry_node* k) {
+  pointer_stack links;
+  x->collect_links_of_type(KSL_COINCIDENT, links, nullptr);
+  for (int i = 0; i < links.count(); ++i)
+    if (link_at(links, i)->far_node()->same_position(k)) return true;
+  return false;
+}
+
+bool visible(const d_link* l) { return !l->hidden; }
+
+// Retires the constraint and its mirror images; answers 1 for the count.
+int retire_with_mirrors(d_node* d, d_node* keep = nullptr) {
+  d->retire(kStateRetired);
+  retire_mirrors(d, keep);
+  return 1;
+}
+
+geometry_node* centre_point(geometry_node* k) {
+  mark_bit mb;
+  uint32_t bit = mb.take();
+  return bit ? k->find_point_in_group(bit, nullptr) : nullptr;
+}
+
+// Rule 14 on one point with a circle link l1 and a line link l2.
+int point_pattern(geometry_node* p, d_link* l1, d_link* l2) {
+  geometry_node* k = l1->far_node();
+  geometry_node* m = l2->far_node();
+  // Line of centres: M through the centres of K and of a circle S that K
+  // touches and P lies on.
+  if (through_centre(m, k)) {
+    pointer_stack tangents;
+    k->collect_open_links_of_type(KSL_TANGENT, tangents, nullptr);
+    for (int i = 0; i < tangents.count(); ++i) {
+      geometry_node* s = link_at(tangents, i)->far_node();
+      if (is_circle(s) && on(p, s) && through_centre(m, s)) return retire_with_mirrors(dim(l2));
+    }
+  }
+  int count = 0;
+  // Common touching point: K touches M, and a circle S that touches or
+  // meets both M and P.
+  if (visible(l1) && visible(l2)) {
+    pointer_stack tangents;
+    k->collect_links_of_type(KSL_TANGENT, tangents, nullptr);
+    if (tangents.count() >= 2 && link_into(k, m, KSL_TANGENT)) {
+      for (int i = 0; i < tangents.count(); ++i) {
+        d_link* ks = link_at(tangents, i);
+        geometry_node* s = ks->far_node();
+        if (!visible(ks) || !is_circle(s) || s->rigid_part == m->rigid_part) continue;
+        bool to_m = touches(s, m) || on(s, m);
+        bool to_p = touches(s, p) || on(s, p);
+        if (to_m && to_p) {
+          count += retire_with_mirrors(dim(ks));
+          break;
+        }
+      }
+    }
+  }
+  // Normal through the touching point: a line through K's centre across M
+  // meets the centre of a circle Q on P that touches M or K.
+  if (visible(l1) && visible(l2) && touches(k, m)) {
+    geometry_node* c = centre_point(k);
+    if (!c) return count;
+    pointer_stack from_p, from_c;
+    p->collect_links_of_type(KSL_COINCIDENT, from_p, nullptr);
+    c->collect_links_of_type(KSL_COINCIDENT, from_c, nullptr);
+    for (int i = 0; i < from_p.count(); ++i) {
+      d_link* pq = link_at(from_p, i);
+      geometry_node* q = pq->far_node();
+      if (!visible(pq) || !is_circle(q) || q->rigid_part == k->rigid_part) continue;
+      if (!touches(q, m) && !touches(q, k)) continue;
+      for (int j = 0; j < from_c.count(); ++j) {
+        d_link* cp3 = link_at(from_c, j);
+        geometry_node* p3 = cp3->far_node();
+        if (!is_line(p3) || !p3->perpendicular_direction(m)) continue;
+        pointer_stack from_p3;
+        p3->collect_links_of_type(KSL_COINCIDENT, from_p3, nullptr);
+        for (int n = 0; n < from_p3.count(); ++n) {
+          d_link* l = link_at(from_p3, n);
+          if (visible(l) && l->constraint != cp3->constraint && l->far_node()->same_position(q))
+            count += retire_with_mirrors(dim(l), dim(cp3));
+        }
+      }
+    }
+  }
+  return count;
+}
+
+int point_patterns(geometry_node* p) {
+  pointer_stack circles;
+  p->collect_links_of_type(KSL_COINCIDENT, circles, nullptr);
+  int count = 0;
+  for (int i = 0; i < circles.count(); ++i) {
+    d_link* l1 = link_at(circles, i);
+    if (!is_circle(l1->far_node())) continue;
+    pointer_stack lines;
+    p->collect_links_of_type(KSL_COINCIDENT, lines, nullptr);
+    void* v;
+    while (lines.pop(&v)) {
+      auto* l2 = static_cast<d_link*>(v);
+      if (l2 == l1 || !is_line(l2->far_node()) || !visible(l1) || !visible(l2)) continue;
+      count += point_pattern(p, l1, l2);
+    }
+  }
+  return count;
+}
+
+// Pattern 1(c) of rule 15: a tangent link leaving K's concentric group from
+// an r outside K's rigid part to a q of Q's class (outside Q's part), where
+// q touches a p of r's radius class and S's position class.  Answers the
+// r-q link and gives the q-p dimension.
+d_link* concentric_touching(geometry_node* k, geometry_node* q, geometry_node* s, d_node** qp) {
+  mark_bit mb;
+  uint32_t bit = mb.take();
+  if (!bit) return nullptr;
+  pointer_stack leaving;
+  k->collect_links_both2(1, KSL_TANGENT, &leaving, bit);
+  k->collect_links_both2(1, KSL_TANGENT, nullptr, bit);
+  for (int i = 0; i < leaving.count(); ++i) {
+    d_link* rq = link_at(leaving, i);
+    geometry_node* r = rq->holder();
+    geometry_node* q2 = rq->far_node();
+    if (r->rigid_part == k->rigid_part || q2->rigid_part == q->rigid_part || !q2->same_class(q))
+      continue;
+    pointer_stack from_q2;
+    q2->collect_links_of_type(KSL_TANGENT, from_q2, nullptr);
+    for (int j = 0; j < from_q2.count(); ++j) {
+      d_link* qp_link = link_at(from_q2, j);
+      geometry_node* p = qp_link->far_node();
+      if (p->same_radius(r) && p->same_position(s)) {
+        *qp = dim(qp_link);
+        return rq;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// Rule 15's equal-circle patterns on one circle.
+int equal_circle_patterns(geometry_node* k) {
+  int count = 0;
+  pointer_stack tangents;
+  k->collect_links_of_type(KSL_TANGENT, tangents, nullptr);
+
+  // 1. Equal circles on one tangent Q: (a) both touch a second geometry of
+  // Q's class, or (b) a geometry of Q's class on K's centre passes through
+  // the centre of S.
+  for (int i = 0; i < tangents.count(); ++i) {
+    d_link* kq = link_at(tangents, i);
+    geometry_node* q = kq->far_node();
+    if (!visible(kq) || !(is_line(q) || is_circle(q))) continue;
+    pointer_stack from_q;
+    q->collect_links_of_type(KSL_TANGENT, from_q, nullptr);
+    for (int j = 0; j < from_q.count(); ++j) {
+      d_link* qs = link_at(from_q, j);
+      geometry_node* s = qs->far_node();
+      if (!visible(qs) || !is_circle(s) || s->rigid_part == k->rigid_part || !s->same_radius(k))
+        continue;
+      d_node* found = nullptr;
+      d_node* found_s = nullptr;
+      for (int n = 0; n < tangents.count() && !found; ++n) {
+        d_link* kq2 = link_at(tangents, n);
+        geometry_node* q2 = kq2->far_node();
+        if (q2->rigid_part == q->rigid_part || !q2->same_class(q)) continue;
+        if (d_link* sq2 = link_into(s, q2, KSL_TANGENT)) {
+          found = dim(kq2);
+          found_s = dim(sq2);
+        }
+      }
+      bool through = false;
+      if (!found) {
+        if (geometry_node* c = centre_point(k)) {
+          pointer_stack from_c;
+          c->collect_links_of_type(KSL_COINCIDENT, from_c, nullptr);
+          for (int n = 0; n < from_c.count() && !through; ++n) {
+            geometry_node* q2 = link_at(from_c, n)->far_node();
+            through = q2->rigid_part != q->rigid_part && q2->same_class(q) &&
+                      through_centre(q2, s);
+          }
+        }
+      }
+      // (c) A circle r concentric with K touches a q of Q's class that also
+      // touches a p concentric with S and of r's radius.
+      if (!found && !through) {
+        if (d_link* rq = concentric_touching(k, q, s, &found_s)) found = dim(rq);
+      }
+      if (!found && !through) continue;
+      d_node* qs_dim = dim(qs);
+      qs_dim->retire(kStateRetired);
+      std::array<d_node*, 3> protect{dim(kq), found ? found : dim(kq),
+                                     found_s ? found_s : dim(kq)};
+      retire_mirrors_except(qs_dim, protect);
+      ++count;
+    }
+  }
+
+  // 2. Two equal circles between a circle R and a line p2 through R's
+  // centre: Q's touching of p2 is implied.
+  if (k->dimension_links->visible > 2) {
+    for (int i = 0; i < tangents.count(); ++i) {
+      geometry_node* q = link_at(tangents, i)->far_node();
+      if (!is_circle(q) || !q->same_radius(k)) continue;
+      for (int j = 0; j < tangents.count(); ++j) {
+        geometry_node* r = link_at(tangents, j)->far_node();
+        if (j == i || !is_circle(r) || !touches(q, r)) continue;
+        for (int n = 0; n < tangents.count(); ++n) {
+          d_link* kp2 = link_at(tangents, n);
+          geometry_node* p2 = kp2->far_node();
+          if (!is_line(p2) || !through_centre(p2, r)) continue;
+          d_link* qp2 = link_into(q, p2, KSL_TANGENT);
+          if (qp2 && visible(qp2)) count += retire_with_mirrors(dim(qp2), dim(kp2));
+        }
+      }
+    }
+  }
+
+  // 3. Equal circles in a right angle: both touch the two perpendicular
+  // lines, so their touching of each other is implied.
+  if (tangents.count() >= 3) {
+    for (int i = 0; i < tangents.count(); ++i) {
+      d_link* kq = link_at(tangents, i);
+      geometry_node* q = kq->far_node();
+      if (!visible(kq) || !q->same_radius(k)) continue;
+      bool right_angle = false;
+      for (int a = 0; a < tangents.count() && !right_angle; ++a) {
+        geometry_node* r = link_at(tangents, a)->far_node();
+        if (!is_line(r) || !touches(q, r)) continue;
+        for (int b = 0; b < tangents.count() && !right_angle; ++b) {
+          geometry_node* s = link_at(tangents, b)->far_node();
+          right_angle = is_line(s) && s->perpendicular_direction(r) && touches(q, s);
+        }
+      }
+      if (right_angle) count += retire_with_mirrors(dim(kq));
+    }
+  }
+
+  // 4. Equal circles through each other's centre: one incidence of the
+  // second centre on K is implied.
+  if (geometry_node* c = centre_point(k)) {
+    pointer_stack from_c;
+    c->collect_links_of_type(KSL_COINCIDENT, from_c, nullptr);
+    for (int i = 0; i < from_c.count(); ++i) {
+      geometry_node* r = link_at(from_c, i)->far_node();
+      if (!r->same_radius(k) || r->rigid_part == k->rigid_part) continue;
+      geometry_node* c2 = centre_point(r);
+      if (!c2) continue;
+      pointer_stack from_c2;
+      c2->collect_links_of_type(KSL_COINCIDENT, from_c2, nullptr);
+      for (int n = 0; n < from_c2.count(); ++n) {
+        d_link* l = link_at(from_c2, n);
+        if (visible(l) && l->far_node()->rigid_part == k->rigid_part)
+          count += retire_with_mirrors(dim(l));
+      }
+    }
+  }
+  return count;
+}
+
+// Rule 16 on a curve K: K, Q and R touch pairwise, and a further geometry
+// P is tied alike to all three; when the three contacts agree, Q's touching
+// of R is implied.
+int tangent_triangles(geometry_node* k) {
+  pointer_stack from_k;
+  k->collect_links_of_type(KSL_TANGENT, from_k, nullptr);
+  if (from_k.count() < 2) return 0;
+  int count = 0;
+  for (int i = 0; i < from_k.count(); ++i) {
+    d_link* kq = link_at(from_k, i);
+    geometry_node* q = kq->far_node();
+    if (is_line(q)) continue;
+    pointer_stack from_q;
+    q->collect_links_of_type(KSL_TANGENT, from_q, nullptr);
+    bool done = false;
+    for (int j = 0; j < from_q.count() && !done; ++j) {
+      d_link* qr = link_at(from_q, j);
+      geometry_node* r = qr->far_node();
+      if (!visible(qr) || r->rigid_part == k->rigid_part) continue;
+      d_link* rk = link_into(r, k, KSL_TANGENT);
+      if (!rk) continue;
+      pointer_stack from_r;
+      r->collect_links_of_types(KSL_TANGENT, KSL_COINCIDENT, from_r, 0, nullptr);
+      for (int n = 0; n < from_r.count() && !done; ++n) {
+        d_link* rp = link_at(from_r, n);
+        geometry_node* p = rp->far_node();
+        if (p->rigid_part == k->rigid_part || p->rigid_part == q->rigid_part) continue;
+        int32_t type = dim(rp)->d_type();
+        if (!link_into(p, k, type) || !link_into(p, q, type)) continue;
+        d_node* a = dim(kq);
+        d_node* b = dim(qr);
+        d_node* c = dim(rk);
+        if (!triangle_contacts_found(k->geometry, q->geometry, r->geometry, *a->record(),
+                                     *b->record(), *c->record(), a->current_sense(),
+                                     b->current_sense(), c->current_sense()))
+          continue;
+        count += retire_with_mirrors(b, c);
+        done = true;
+      }
+    }
+  }
+  return count;
+}
+
+// Whether x is on a geometry of `family`'s position class and on a y
+// that one touches (open tangent link into y's rigid part); gives y.
+// With `want` set, y must also be of want's position class.
+bool on_touching_pair(geometry_node* x, geometry_node* family, geometry_node* want,
+                      geometry_node** y) {
+  pointer_stack on_x;
+  x->collect_links_of_type(KSL_COINCIDENT, on_x, nullptr);
+  for (int i = 0; i < on_x.count(); ++i) {
+    geometry_node* a = link_at(on_x, i)->far_node();
+    if (!a->same_position(family)) continue;
+    pointer_stack open;
+    a->collect_open_links_of_type(KSL_TANGENT, open, nullptr);
+    for (int j = 0; j < on_x.count(); ++j) {
+      geometry_node* b = link_at(on_x, j)->far_node();
+      if (j == i || (want && !b->same_position(want))) continue;
+      for (int n = 0; n < open.count(); ++n) {
+        if (link_at(open, n)->far_node()->rigid_part != b->rigid_part) continue;
+        *y = b;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Collinear touching points on a line L through a centre q: where circles
+// of q's family touch circles of one other family, the touching points lie
+// on the line of centres, so the third point's incidence is implied.
+int collinear_touching(geometry_node* l) {
+  pointer_stack on_l;
+  l->collect_links_of_type(KSL_COINCIDENT, on_l, nullptr);
+  int count = 0;
+  for (int a = 0; a < on_l.count(); ++a) {
+    if (!visible(link_at(on_l, a))) continue;
+    geometry_node* q = link_at(on_l, a)->far_node();
+    for (int b = 0; b < on_l.count(); ++b) {
+      if (b == a || !visible(link_at(on_l, b))) continue;
+      geometry_node* r = link_at(on_l, b)->far_node();
+      geometry_node* p3 = nullptr;
+      if (!on_touching_pair(r, q, nullptr, &p3)) continue;
+      for (int c = 0; c < on_l.count(); ++c) {
+        d_link* lu = link_at(on_l, c);
+        if (c == a || c == b || !visible(lu)) continue;
+        geometry_node* o = nullptr;
+        if (on_touching_pair(lu->far_node(), q, p3, &o)) count += retire_with_mirrors(dim(lu));
+      }
+    }
+  }
+  return count;
+}
+
+// The first coincident link of x to a geometry on y (x's link into y's
+// rigid part, or y's into x's).
+d_link* on_link(geometry_node* x, geometry_node* y) {
+  if (d_link* l = link_into(x, y, KSL_COINCIDENT)) return l;
+  return link_into(y, x, KSL_COINCIDENT);
+}
+
+// Inscribed parallelogram: K touches two pairs of parallel lines; the
+// diagonal through the centre and one corner passes through the opposite
+// corner.
+int inscribed_parallelogram(geometry_node* k, const pointer_stack& tangents) {
+  if (tangents.count() < 4) return 0;
+  int count = 0;
+  auto line_at = [&](int i) {
+    geometry_node* n = link_at(tangents, i)->far_node();
+    return is_line(n) ? n : nullptr;
+  };
+  for (int iq = 0; iq < tangents.count(); ++iq) {
+    geometry_node* q = line_at(iq);
+    if (!q) continue;
+    for (int ir = 0; ir < tangents.count(); ++ir) {
+      geometry_node* r = line_at(ir);
+      if (!r || r->rigid_part == q->rigid_part || !r->same_direction(q)) continue;
+      for (int is = 0; is < tangents.count(); ++is) {
+        geometry_node* s = line_at(is);
+        if (!s || s->same_direction(q)) continue;
+        for (int ip = 0; ip < tangents.count(); ++ip) {
+          geometry_node* p2 = line_at(ip);
+          if (!p2 || p2->rigid_part == s->rigid_part || !p2->same_direction(s)) continue;
+          // Corner p4 on Q and s, opposite corner m on R and p2 (the case
+          // p4 on p2 comes round with s and p2 swapped).
+          pointer_stack on_q, on_r;
+          q->collect_links_of_type(KSL_COINCIDENT, on_q, nullptr);
+          r->collect_links_of_type(KSL_COINCIDENT, on_r, nullptr);
+          for (int i = 0; i < on_q.count(); ++i) {
+            geometry_node* p4 = link_at(on_q, i)->far_node();
+            if (!is_point(p4) || !on_link(p4, s)) continue;
+            for (int j = 0; j < on_r.count(); ++j) {
+              geometry_node* m = link_at(on_r, j)->far_node();
+              if (!is_point(m) || !on_link(m, p2)) continue;
+              pointer_stack on_p4;
+              p4->collect_links_of_type(KSL_COINCIDENT, on_p4, nullptr);
+              for (int n = 0; n < on_p4.count(); ++n) {
+                d_link* p4u = link_at(on_p4, n);
+                geometry_node* u = p4u->far_node();
+                if (!is_line(u) || u->same_direction(q) || !through_centre(u, k)) continue;
+                d_link* um = on_link(u, m);
+                if (um && visible(um)) count += retire_with_mirrors(dim(um), dim(p4u));
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  return count;
+}
+
+// For each end y of the far chord: a line q on q0 and on y, and a line p2'
+// on r and on y; when q stands perpendicular to the chord p2 or q or p2'
+// passes through K's centre, p2''s incidence on y is implied.
+int chord_sides(geometry_node* k, geometry_node* q0, geometry_node* r, geometry_node* p2,
+                geometry_node* p4, geometry_node* o) {
+  int count = 0;
+  pointer_stack from_q0, from_r;
+  q0->collect_links_of_type(KSL_COINCIDENT, from_q0, nullptr);
+  r->collect_links_of_type(KSL_COINCIDENT, from_r, nullptr);
+  for (geometry_node* y : {p4, o}) {
+    for (int i = 0; i < from_q0.count(); ++i) {
+      geometry_node* q = link_at(from_q0, i)->far_node();
+      if (!is_line(q) || q->rigid_part == p2->rigid_part) continue;
+      d_link* qy = on_link(q, y);
+      if (!qy) continue;
+      for (int j = 0; j < from_r.count(); ++j) {
+        geometry_node* p2b = link_at(from_r, j)->far_node();
+        if (!is_line(p2b) || p2b == q || p2b->rigid_part == p2->rigid_part) continue;
+        d_link* py = on_link(p2b, y);
+        if (!py || !visible(py)) continue;
+        if (q->perpendicular_direction(p2) || through_centre(q, k) || through_centre(p2b, k))
+          count += retire_with_mirrors(dim(py), dim(qy));
+      }
+    }
+  }
+  return count;
+}
+
+// Parallel chords q0-r and p4-o of K: the lines joining their ends meet
+// the far chord in a way the symmetry of the trapezoid fixes.
+int parallel_chords(geometry_node* k) {
+  if (k->dimension_links->visible < 4) return 0;
+  pointer_stack on_k;
+  k->collect_links_of_type(KSL_COINCIDENT, on_k, nullptr);
+  if (on_k.count() < 4) return 0;
+  int count = 0;
+  int n = on_k.count();
+  for (int a = 0; a < n; ++a) {
+    geometry_node* q0 = link_at(on_k, a)->far_node();
+    for (int b = 0; b < n; ++b) {
+      geometry_node* r = link_at(on_k, b)->far_node();
+      if (b == a || r->rigid_part == q0->rigid_part) continue;
+      pointer_stack from_q0;
+      q0->collect_links_of_type(KSL_COINCIDENT, from_q0, nullptr);
+      for (int i = 0; i < from_q0.count(); ++i) {
+        geometry_node* p2 = link_at(from_q0, i)->far_node();
+        if (!is_line(p2) || !on_link(r, p2)) continue;
+        for (int c = 0; c < n; ++c) {
+          geometry_node* p4 = link_at(on_k, c)->far_node();
+          if (c == a || c == b || p4->rigid_part == q0->rigid_part ||
+              p4->rigid_part == r->rigid_part)
+            continue;
+          for (int d = 0; d < n; ++d) {
+            geometry_node* o = link_at(on_k, d)->far_node();
+            if (d == a || d == b || d == c || o->rigid_part == q0->rigid_part ||
+                o->rigid_part == r->rigid_part || o->rigid_part == p4->rigid_part)
+              continue;
+            pointer_stack from_p4;
+            p4->collect_links_of_type(KSL_COINCIDENT, from_p4, nullptr);
+            bool chord = false;
+            for (int j = 0; j < from_p4.count() && !chord; ++j) {
+              geometry_node* l = link_at(from_p4, j)->far_node();
+              chord = is_line(l) && l->same_direction(p2) && on_link(o, l);
+            }
+            if (!chord) continue;
+            count += chord_sides(k, q0, r, p2, p4, o);
+          }
+        }
+      }
+    }
+  }
+  return count;
+}
+// Shared touching point: K touches circles Q and g whose centres lie on
+// one line s through K's centre; a point of K on Q is their touching point,
+// so its incidence on g is implied.
+int shared_touching_point(geometry_node* k, const pointer_stack& tangents) {
+  geometry_node* c = centre_point(k);
+  if (!c) return 0;
+  int count = 0;
+  pointer_stack from_c, on_k;
+  c->collect_links_of_type(KSL_COINCIDENT, from_c, nullptr);
+  k->collect_links_of_type(KSL_COINCIDENT, on_k, nullptr);
+  for (int i = 0; i < tangents.count(); ++i) {
+    geometry_node* q = link_at(tangents, i)->far_node();
+    if (!is_circle(q)) continue;
+    for (int j = 0; j < from_c.count(); ++j) {
+      geometry_node* s = link_at(from_c, j)->far_node();
+      if (!is_line(s) || !through_centre(s, q)) continue;
+      for (int n = 0; n < on_k.count(); ++n) {
+        d_link* kp4 = link_at(on_k, n);
+        geometry_node* p4 = kp4->far_node();
+        if (!visible(kp4) || !is_point(p4) || !on(p4, q)) continue;
+        for (int m = 0; m < tangents.count(); ++m) {
+          geometry_node* g = link_at(tangents, m)->far_node();
+          if (m == i || !is_circle(g) || g->rigid_part == q->rigid_part || !through_centre(s, g))
+            continue;
+          pointer_stack from_p4;
+          p4->collect_links_of_type(KSL_COINCIDENT, from_p4, nullptr);
+          for (int x = 0; x < from_p4.count(); ++x) {
+            d_link* l = link_at(from_p4, x);
+            if (visible(l) && l->far_node()->rigid_part == g->rigid_part)
+              count += retire_with_mirrors(dim(l));
+          }
+        }
+      }
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+logical rule_point_stars(node_list* g) {
+  for (geometry_node* p = g->first_node(); p; p = g->next_node(p))
+    if (is_point(p) && p->dimension_links->visible > 2) point_patterns(p);
+  return FALSE;
+}
+
+logical rule_circle_chains(node_list* g) {
+  int count = 0;
+  for (geometry_node* k = g->first_node(); k; k = g->next_node(k))
+    if (is_circle(k)) count += equal_circle_patterns(k);
+  return count ? TRUE : FALSE;
+}
+
+logical rule_curve_links(node_list* g) {
+  for (geometry_node* k = g->first_node(); k; k = g->next_node(k))
+    if (is_circle(k) || k->is_curve()) tangent_triangles(k);
+  return FALSE;
+}
+
+logical rule_line_circle_chains(node_list* g) {
+  int count = 0;
+  for (geometry_node* n = g->first_node(); n; n = g->next_node(n)) {
+    if (is_line(n)) {
+      count += collinear_touching(n);
+    } else if (is_circle(n)) {
+      pointer_stack tangents;
+      n->collect_links_of_type(KSL_TANGENT, tangents, nullptr);
+      count += inscribed_parallelogram(n, tangents);
+      count += parallel_chords(n);
+      count += shared_touching_point(n, tangents);
+    }
+  }
+  return count ? TRUE : FALSE;
+}
+
+}  // namespace ksl

@@ -1,0 +1,46 @@
+// Small helpers the analysis rules share: reading link stacks, visible link
+// snapshots and the fixed-geometry test.
+#ifndef TARVEX_PARAMDES_SOLVER_ANALYSIS_RULE_SUPPORT_H
+#define TARVEX_PARAMDES_SOLVER_ANALYSIS_RULE_SUPPORT_H
+
+#include "paramdes/solver/geometry/geometry_record.h"
+#include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/geometry_node.h"
+
+namespace ksl {
+
+// The i-th link from the top of a stack of links (0 the last pushed).
+inline d_link* link_at(const pointer_stack& s, int i) {
+  void* p = nullptr;
+  s.get(i, &p);
+  return static_cast<d_link*>(p);
+}
+
+inline d_link* pop_link(pointer_stack& s) {
+  void* p = nullptr;
+  return s.pop(&p) ? static_cast<d_link*>(p) : nullptr;
+}
+
+inline d_node* dimension_of(const node_link* l) { return l->constraint->as_d_node(); }
+
+// Fixed: geometry with no freedom left.
+inline bool is_fixed_geometry(const geometry_node* n) {
+  return n && n->geometry.type != kNoGeometry && n->freedoms <= 0;
+}
+
+// The node's visible dimension links, first to last, pushed so that index
+// count - 1 - i is the i-th (read them with snapshot_at).  Rules that add
+// and retire while they walk a node's links walk such a snapshot and skip
+// what became hidden.
+inline void snapshot_visible(const geometry_node* n, pointer_stack& out) {
+  link_list* links = n->dimension_links;
+  node_link* l = links->first_link();
+  for (int i = 0; l && i < links->visible; ++i, l = links->next_link(l))
+    if (l->constraint->as_d_node()) out.push(l);
+}
+inline d_link* snapshot_at(const pointer_stack& s, int i) { return link_at(s, s.count() - 1 - i); }
+
+}  // namespace ksl
+
+#endif

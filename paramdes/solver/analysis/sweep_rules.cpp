@@ -1,0 +1,227 @@
+// The rules at the head of every analysis sweep: the relations that already
+// hold between fixed geometry (rule 1), dimensions inside one rigid part
+// (rule 2) and duplicate dimensions between two rigid parts (rule 3).
+#include <vector>
+
+#include "paramdes/solver/analysis/analysis_rules.h"
+#include "paramdes/solver/analysis/rule_support.h"
+#include "paramdes/solver/analysis/symmetric_pair_tests.h"
+#include "paramdes/solver/geometry/predicates.h"
+#include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
+
+namespace ksl {
+
+namespace {
+
+using geometry_test = logical (*)(const geometry_record&, const geometry_record&, double, double);
+using node_filter = bool (*)(const geometry_node*);
+
+bool free_rotation(const geometry_node* n) { return n->has_free_rotation(); }
+bool position_point(const geometry_node* n) { return n->has_position_point(); }
+
+// One pairing pass over a list: the relation first (or second) holds
+// between a pivot and a later candidate.
+struct pairing {
+  geometry_test first;
+  int32_t first_type;
+  geometry_test second;  // may be null
+  int32_t second_type;
+  node_filter filter;  // may be null
+};
+
+void add_analysis_dimension(geometry_node* a, geometry_node* b, int32_t type,
+                            constraint_list* t) {
+  auto* d = new analysis_d_node(new ad_candidate(type, 0.0), a, b, t, nullptr);
+  d->reset();
+  d->capture_sense();
+}
+
+bool holds(geometry_test test, geometry_node* a, geometry_node* b) {
+  return test(a->geometry, b->geometry, res_linear(), res_angular()) != FALSE;
+}
+
+// Runs one pass over l.  Nodes the first test matched go to the side list
+// m when one is given; l is left holding the nodes set aside at the start,
+// then each pivot followed by the nodes it took out.
+void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list* t) {
+  std::vector<geometry_node*> kept, candidates;
+  for (geometry_node* n = l->first_node(); n; n = l->next_node(n)) {
+    bool idle = n->dimension_links->visible == 0 &&
+                (!is_fixed_geometry(n) || n->geometry.type == kNoGeometry);
+    if (idle || (p.filter && !p.filter(n)))
+      kept.push_back(n);
+    else
+      candidates.push_back(n);
+  }
+  if (kept.size() + candidates.size() < 2) return;
+  bool members = l->is_member_list();
+  std::vector<geometry_node*> rest;
+  while (!candidates.empty()) {
+    geometry_node* pivot = candidates.front();
+    kept.push_back(pivot);
+    rest.clear();
+    for (size_t i = 1; i < candidates.size(); ++i) {
+      geometry_node* q = candidates[i];
+      if (members && is_fixed_geometry(pivot) && is_fixed_geometry(q)) {
+        kept.push_back(q);
+      } else if (holds(p.first, pivot, q)) {
+        add_analysis_dimension(pivot, q, p.first_type, t);
+        if (p.first_type == KSL_COINCIDENT && pivot->geometry.type == KSL_LINE)
+          add_analysis_dimension(pivot, q, KSL_PARALLEL, t);
+        if (m)
+          q->move_to_list(m);
+        else
+          kept.push_back(q);
+      } else if (p.second && holds(p.second, pivot, q)) {
+        add_analysis_dimension(pivot, q, p.second_type, t);
+        kept.push_back(q);
+      } else {
+        rest.push_back(q);
+      }
+    }
+    candidates.swap(rest);
+  }
+  for (geometry_node* n : kept) n->move_to_back();
+}
+
+// The three passes: coincident geometry (matched nodes set aside in m),
+// then perpendicular or parallel directions, then shared positions.
+void pairing_passes(node_list* l, node_list* m, constraint_list* t) {
+  pairing_pass(l, {g_coincident, KSL_COINCIDENT, nullptr, 0, nullptr}, m, t);
+  pairing_pass(l, {g_perpendicular, KSL_PERPENDICULAR, g_parallel, KSL_PARALLEL, free_rotation},
+               nullptr, t);
+  pairing_pass(l, {g_same_position, KSL_CONCENTRIC, nullptr, 0, position_point}, nullptr, t);
+  m->move_all(l);
+}
+
+bool is_set(const geometry_node* n) { return n->geometry.type == KSL_SET; }
+
+}  // namespace
+
+logical rule_fixed_coincidences(node_list* g, constraint_list* t) {
+  while (constraint_node* c = t->first_node()) c->erase();
+  if (g->empty()) return FALSE;
+
+  constraint_system* sys = g->system;
+  node_list fixed(sys), sets(sys), others(sys), side(sys);
+  int32_t number = 0;
+  while (geometry_node* n = g->first_node()) {
+    n->ordinal = ++number;
+    if (is_fixed_geometry(n))
+      n->move_to_list(&fixed);
+    else if (is_set(n))
+      n->move_to_list(&sets);
+    else
+      n->move_to_list(&others);
+  }
+  others.move_all(g);
+
+  // Fixed members of free sets are paired with the other fixed geometry,
+  // carrying the negated ordinal of their set.
+  std::vector<geometry_node*> set_by_ordinal(number + 1, nullptr);
+  for (geometry_node* s = sets.first_node(); s; s = sets.next_node(s)) {
+    set_by_ordinal[s->ordinal] = s;
+    node_list* members = s->members();
+    if (!members) continue;
+    for (geometry_node* m = members->first_node(); m;) {
+      geometry_node* next = members->next_node(m);
+      if (is_fixed_geometry(m)) {
+        m->ordinal = -s->ordinal;
+        m->move_to_list(&fixed);
+      }
+      m = next;
+    }
+  }
+  pairing_passes(&fixed, &side, t);
+
+  node_list work(sys);
+  while (geometry_node* n = fixed.first_node()) {
+    int32_t k = n->ordinal;
+    geometry_node* set = k < 0 && -k <= number ? set_by_ordinal[-k] : nullptr;
+    if (set && set->members()) {
+      n->ordinal = 0;
+      n->move_to_list(set->members());
+    } else {
+      n->move_to_list(&work);
+    }
+  }
+  work.move_all(&fixed);
+
+  for (geometry_node* s = sets.first_node(); s; s = sets.next_node(s)) {
+    node_list* members = s->members();
+    if (!members) continue;
+    node_list member_side(sys);
+    pairing_passes(members, &member_side, t);
+  }
+
+  fixed.move_all(g);
+  sets.move_all(g);
+  g->clear_node_ordinals();
+  return FALSE;
+}
+
+logical rule_same_group_dims(constraint_list* d, constraint_list* i) {
+  for (constraint_list* list : {d, i}) {
+    for (constraint_node* c = list->first_node(); c; c = list->next_node(c)) {
+      d_node* dim = c->as_d_node();
+      if (!dim || dim->link1()->hidden) continue;
+      geometry_node* a = dim->first_end();
+      if (a->rigid_part != dim->second_end()->rigid_part) continue;
+      int32_t type = dim->d_type();
+      if (type == KSL_TANGENT) {
+        dim->retire(kStateImplied);
+      } else if (type == KSL_SYMMETRIC) {
+        geometry_node* x = dim->axis();
+        if (!x || a->geometry.type == KSL_LINE) continue;
+        geometry_node* point = a;
+        if (g_is_circle(a->geometry.type) || a->geometry.type == KSL_ELLIPSE)
+          point = a->point_for(i);
+        else if (a->geometry.type != KSL_POINT)
+          continue;
+        dim->retire(kStateImplied);
+        if (!is_own_mirror(point, x)) x->add_internal_d_node(point, KSL_COINCIDENT, i, nullptr, true);
+      }
+    }
+  }
+  return FALSE;
+}
+
+logical rule_duplicate_dims(node_list* g) {
+  mark_bit bit;
+  uint32_t mark = bit.take();
+  if (!mark) return FALSE;
+  for (geometry_node* p = g->first_node(); p; p = g->next_node(p)) {
+    if (p->mark & mark) continue;
+    pointer_stack leaving;
+    p->collect_links(leaving, nullptr);
+    while (d_link* l = pop_link(leaving)) {
+      if (l->hidden) continue;
+      d_node* c = dimension_of(l);
+      int32_t type = c->d_type();
+      if (type != KSL_COINCIDENT && type != KSL_TANGENT && type != KSL_SYMMETRIC) continue;
+      geometry_node* s = l->far_node();
+      if (s->mark & mark) continue;
+      bool curve_end = c->first_end()->is_curve() || c->second_end()->is_curve();
+      pointer_stack back;
+      s->collect_links(back, nullptr);
+      for (int k = 0; k < back.count(); ++k) {
+        d_link* b = link_at(back, k);
+        if (b == l->partner || b->hidden || b->far_node()->rigid_part != p->rigid_part) continue;
+        d_node* other = dimension_of(b);
+        if (other == c || other->d_type() != type) continue;
+        if (type == KSL_SYMMETRIC &&
+            (!other->axis() || !c->axis() || other->axis()->rigid_part != c->axis()->rigid_part))
+          continue;
+        if (type == KSL_TANGENT && curve_end) continue;
+        other->retire(kStateImplied);
+      }
+    }
+    p->mark_rigid_group(mark, nullptr);
+  }
+  g->clear_marks(mark);
+  return FALSE;
+}
+
+}  // namespace ksl

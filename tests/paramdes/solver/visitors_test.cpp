@@ -1,0 +1,150 @@
+// The graph visitors: the move visitor of the cluster node, the owner
+// hooks of the spreading visitors; every walk gives its mark bit back.
+#include <gtest/gtest.h>
+
+#include "paramdes/solver/analysis/visitors.h"
+#include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/nodes/cluster_node.h"
+#include "rule_graph_fixture.h"
+
+namespace ksl {
+namespace {
+
+class VisitorsTest : public ksl_test::RuleGraphTest {
+ protected:
+  void SetUp() override {
+    RuleGraphTest::SetUp();
+    kit().configuration_index = 1;
+  }
+  bool any_marked() {
+    node_list& l = cs().geometry_list;
+    for (geometry_node* n = l.first_node(); n; n = l.next_node(n))
+      if (n->mark) return true;
+    return false;
+  }
+};
+
+TEST_F(VisitorsTest, MoveVisitorMovesTheJoinedGroupOnly) {
+  geometry_node* p = add(KSL_POINT, {1, 1});
+  geometry_node* q = add(KSL_POINT, {1, 1});
+  geometry_node* c = add(KSL_CIRCLE, {1, 1}, 2);
+  geometry_node* f = add(KSL_POINT, {1, 1});
+  geometry_node* solved = add(KSL_POINT, {1, 1});
+  geometry_node* beyond = add(KSL_POINT, {1, 1});   // only behind f and solved
+  geometry_node* apart = add(KSL_POINT, {4, 1});    // tied by a distance
+  sys.fix(f);
+  join(KSL_COINCIDENT, p, q);
+  join(KSL_CONCENTRIC, q, c);
+  join(KSL_COINCIDENT, q, f);
+  join(KSL_COINCIDENT, p, solved);
+  join(KSL_COINCIDENT, f, beyond);
+  join(KSL_COINCIDENT, solved, beyond);
+  join(KSL_DISTANCE, p, apart, 3);
+  number();
+  solved->set_state(kStateSolved);
+
+  transform_record t;
+  t.set_identity();
+  t.translate({2, -1});
+  t.radius_scale = 1.5;
+  struct Case {
+    geometry_node* carrier;
+    double radius;  // of c afterwards
+  };
+  for (Case k : {Case{nullptr, 2.0}, Case{c, 3.0}}) {
+    for (geometry_node* n : {p, q, c}) g_reset_configuration(n->geometry);
+    move_visitor mover(t, k.carrier, 0);
+    p->traverse(&mover, nullptr, 0);
+    p->visit_and_release(&mover);
+    for (geometry_node* n : {p, q, c}) {
+      EXPECT_DOUBLE_EQ(g_position(n->geometry).x, 3);
+      EXPECT_DOUBLE_EQ(g_position(n->geometry).y, 0);
+    }
+    EXPECT_DOUBLE_EQ(g_circle_radius(c->geometry), k.radius);
+    for (geometry_node* n : {f, solved, beyond}) EXPECT_DOUBLE_EQ(g_position(n->geometry).x, 1);
+    EXPECT_DOUBLE_EQ(g_position(apart->geometry).x, 4);
+    EXPECT_FALSE(any_marked());
+    EXPECT_EQ(kit().mark_mask, 0u);
+  }
+}
+
+TEST_F(VisitorsTest, SpreadingReachesAClusterOwner) {
+  geometry_node* o = add(KSL_POINT, {0, 0});
+  geometry_node* o2 = add(KSL_POINT, {10, 0});
+  sys.fix(o);
+  sys.fix(o2);
+  geometry_node* p = add(KSL_POINT, {3, 4});
+  geometry_node* q = add(KSL_POINT, {3, 4});
+  d_node* joined = join(KSL_COINCIDENT, p, q);
+  d_node* d1 = join(KSL_DISTANCE, p, o, 5);
+  d_node* d2 = join(KSL_DISTANCE, q, o2, 8);
+  number();
+  pointer_stack s;
+  s.push(d2->first_end() == q ? d2->link1() : d2->link2());
+  s.push(d1->first_end() == p ? d1->link1() : d1->link2());
+  auto* k = new cluster_node(s, &cs().solved_list, 0);
+  ASSERT_EQ(cluster_reduce(k, &cs().geometry_list), 1);
+  // Not changed: the owner is told but not walked into.
+  q->spread_not_changed();
+  EXPECT_EQ(k->state, kStateNotChanged);
+  EXPECT_EQ(p->state, kStateNotChanged);
+  // Not consistent: the cluster owner is walked into, and it lowers the
+  // dimensions that join its links' ends.
+  joined->set_state(kStateSolved);
+  geometry_node::spread_not_consistent_from(p, nullptr);
+  EXPECT_EQ(joined->state, kStateNotConsistent);
+  EXPECT_FALSE(any_marked());
+  EXPECT_EQ(kit().mark_mask, 0u);
+}
+
+TEST_F(VisitorsTest, SideCollectAndEqualSearch) {
+  geometry_node* axis = add(KSL_LINE, {0, 0}, 1, {0, 1});
+  sys.fix(axis);
+  geometry_node* p = add(KSL_POINT, {-2, 1});
+  geometry_node* q = add(KSL_POINT, {2, 1});
+  geometry_node* c = add(KSL_CIRCLE, {-2, 1}, 1);
+  geometry_node* on = add(KSL_POINT, {0, 5});
+  p->add_internal_d_node(q, KSL_SYMMETRIC, &cs().internal_dimension_list, axis, false);
+  join(KSL_CONCENTRIC, c, p);
+  join(KSL_COINCIDENT, on, axis);
+  join(KSL_COINCIDENT, c, on);
+  number();
+  {
+    pointer_stack side;
+    mark_bit given;
+    ASSERT_NE(given.take(), 0u);
+    side_collect_visitor v(side, axis, given.bit());
+    c->traverse(&v, nullptr, 0);
+    c->visit_and_release(&v);
+    // c and p; the point on the axis is its own mirror and stops the walk.
+    ASSERT_EQ(side.count(), 2);
+    void* top = nullptr;
+    side.get(0, &top);
+    EXPECT_EQ(top, p);
+    EXPECT_TRUE(p->mark & given.bit());
+    cs().geometry_list.clear_marks(given.bit());
+  }
+  // Lines: the search crosses angle-like dimensions only.
+  geometry_node* target = add(KSL_LINE, {0, 9}, 1, {1, 0});
+  geometry_node* l1 = add(KSL_LINE, {0, 0}, 1, {1, 1});
+  geometry_node* l2 = add(KSL_LINE, {0, 0}, 1, {1, 2});
+  geometry_node* l3 = add(KSL_LINE, {0, 3}, 1, {1, 0.1});
+  geometry_node* near = add(KSL_LINE, {0, 4}, 1, {1, 0.2});
+  join(KSL_PARALLEL, target, l3);
+  join(KSL_PARALLEL, target, near);
+  join(KSL_ANGLE, l1, l2, 0.3);
+  join(KSL_ANGLE, l2, l3, 0.4);
+  join(KSL_DISTANCE, l1, near, 2);
+  number();
+  equal_search_visitor search(target);
+  l1->traverse(&search, nullptr, 0);
+  l1->visit_and_release(&search);
+  EXPECT_EQ(search.found, l3);
+  EXPECT_FALSE(any_marked());
+  EXPECT_EQ(kit().mark_mask, 0u);
+}
+
+}  // namespace
+}  // namespace ksl
