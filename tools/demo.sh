@@ -7,8 +7,14 @@ set -euo pipefail
 build=${1:-build}
 out=$build/demo
 mkdir -p "$out"
+mkdir -p "$out/tools"
 for s in examples/sketches/*.sketch tools/sketch/examples/*.sketch; do
-  name=$(basename "$s" .sketch)
+  # The sketch tool's own examples go to a folder of their own: some share
+  # a name with the example drawings.
+  case $s in
+    tools/*) name=tools/$(basename "$s" .sketch) ;;
+    *) name=$(basename "$s" .sketch) ;;
+  esac
   echo "== $s"
   "$build/bin/ksl-sketch" --svg "$out/$name.svg" "$s"
   echo "   picture: $out/$name.svg"

@@ -330,6 +330,7 @@ int32_t rule_symmetric_partners(node_list*, constraint_list* d, constraint_list*
 }
 
 logical rule_symmetric_perpendicular(constraint_list* d, constraint_list* i, node_list* g) {
+  if (!any_symmetric_dimension(d) && !any_symmetric_dimension(i)) return FALSE;
   mark_bit bit;
   uint32_t m = bit.take();
   if (!m) return FALSE;

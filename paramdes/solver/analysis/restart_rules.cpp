@@ -214,6 +214,7 @@ logical rule_coincident_circles(node_list* g, constraint_list* i) {
 }
 
 logical rule_symmetric_axes(node_list* g, constraint_list* i) {
+  if (!any_symmetric_link(g)) return FALSE;
   if (merge_double_images(g, i)) return TRUE;
   if (merge_touching_mirrors(g, i)) return TRUE;
   return merge_axes(g, i) ? TRUE : FALSE;

@@ -7,6 +7,7 @@
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/node_lists.h"
 
 namespace ksl {
 
@@ -40,6 +41,30 @@ inline void snapshot_visible(const geometry_node* n, pointer_stack& out) {
     if (l->constraint->as_d_node()) out.push(l);
 }
 inline d_link* snapshot_at(const pointer_stack& s, int i) { return link_at(s, s.count() - 1 - i); }
+
+// Whether any geometry of the list has a visible symmetric dimension.  The
+// mirror rules walk whole rigid groups from every node they look at; a
+// drawing without symmetry skips them with this one linear pass.
+inline bool any_symmetric_link(node_list* g) {
+  for (geometry_node* n = g->first_node(); n; n = g->next_node(n)) {
+    link_list* links = n->dimension_links;
+    node_link* l = links->first_link();
+    for (int i = 0; l && i < links->visible; ++i, l = links->next_link(l)) {
+      d_node* d = l->constraint->as_d_node();
+      if (d && d->d_type() == KSL_SYMMETRIC) return true;
+    }
+  }
+  return false;
+}
+
+// Whether the constraint list holds a symmetric dimension.
+inline bool any_symmetric_dimension(constraint_list* list) {
+  for (constraint_node* c = list->first_node(); c; c = list->next_node(c)) {
+    d_node* d = c->as_d_node();
+    if (d && d->d_type() == KSL_SYMMETRIC) return true;
+  }
+  return false;
+}
 
 }  // namespace ksl
 
