@@ -2,6 +2,7 @@
 // and the placement rank.  While a pass runs, nodes reached through the
 // pass's ties carry the tentative number t of the class being built and are
 // joined to it rather than given a class of their own.
+#include <utility>
 #include <vector>
 
 #include "paramdes/solver/analysis/node_reduction.h"
@@ -370,23 +371,47 @@ int geometry_node::spread_radius_class(int32_t a, d_node* arrival) {
   return 1;
 }
 
+// Line groups: lines joined by line distances, and fixed lines of one
+// direction.  The walk keeps its own stack, and each list's fixed lines are
+// scanned once per group (every fixed line of the direction reached by the
+// scan would scan the same list again).
 int geometry_node::spread_line_group(int32_t g, d_node* arrival) {
   if (!arrival ? line_group != 0 : line_group == g) return 0;
-  line_group = g;
-  if (is_fixed()) {
-    each_in_list(list(), [&](geometry_node* n) {
-      if (n == this || !same_direction(n)) return;
-      geometry_node* set = n->owning_set();
-      if (n->is_fixed() || (set && set->is_fixed())) n->spread_line_group(g, nullptr);
+  struct step {
+    geometry_node* node;
+    d_node* arrival;
+  };
+  std::vector<step> work{{this, arrival}};
+  std::vector<std::pair<node_list*, int32_t>> scanned;  // (list, direction class)
+  bool first = true;
+  while (!work.empty()) {
+    step s = work.back();
+    work.pop_back();
+    geometry_node* n = s.node;
+    if (!first && (!s.arrival ? n->line_group != 0 : n->line_group == g)) continue;
+    first = false;
+    n->line_group = g;
+    if (n->is_fixed()) {
+      std::pair<node_list*, int32_t> key{n->list(), n->direction_class};
+      bool done = false;
+      for (const auto& k : scanned) done = done || k == key;
+      if (!done) {
+        scanned.push_back(key);
+        each_in_list(n->list(), [&](geometry_node* m) {
+          if (m == n || !n->same_direction(m)) return;
+          geometry_node* set = m->owning_set();
+          if (m->is_fixed() || (set && set->is_fixed())) work.push_back({m, nullptr});
+        });
+      }
+    }
+    each_other_member(n, [&](geometry_node* m) {
+      if (n->same_direction(m)) work.push_back({m, nullptr});
+    });
+    each_visible(n, [&](d_link* l, d_node* d) {
+      if (d != s.arrival && d->is_line_distance() && !d->value_link)
+        work.push_back({l->far_node(), d});
     });
   }
-  each_other_member(this, [&](geometry_node* m) {
-    if (same_direction(m)) m->spread_line_group(g, nullptr);
-  });
-  each_visible(this, [&](d_link* l, d_node* d) {
-    if (d != arrival && d->is_line_distance() && !d->value_link)
-      l->far_node()->spread_line_group(g, d);
-  });
   return 1;
 }
 
