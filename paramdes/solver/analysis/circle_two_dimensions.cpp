@@ -244,10 +244,9 @@ int place_by_radius(const geometry_record& x, pair_problem& p) {
   // placement moves.
   geometry_record& a = const_cast<geometry_record&>(*p.moving);
   g_apply_transform(t, a);
-  bool first = p.first_end != 0;
-  const geometry_record& g1 = first ? a : *p.reference;
-  const geometry_record& g2 = first ? *p.reference : a;
-  if (!p.dimension || !d_is_satisfied(g1, g2, *p.dimension, p.orientation, first)) return -1;
+  // d_is_satisfied takes the moved geometry first and orders the two itself.
+  if (!p.dimension || !d_is_satisfied(a, *p.reference, *p.dimension, p.orientation, p.first_end != 0))
+    return -1;
   return r;
 }
 

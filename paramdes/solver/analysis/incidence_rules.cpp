@@ -1,18 +1,27 @@
 // Analysis rules on incidences, tangencies and symmetry axes: a point or a
 // circle on two lines of one direction makes them one line; a line through
 // a circle's centre and its touching point stands perpendicular to the
-// tangent; a geometry tied alike to two mirror images lies on the axis.
+// tangent; a geometry tied alike to two mirror images lies on the axis; two
+// lines through the same two points (or touching the same two circles) are
+// one line unless the points are one, and circles through three common
+// points are one circle.
 // Each adds the implied internal dimension and retires the constraint that
 // it makes redundant.
 #include <array>
+#include <cmath>
+#include <memory>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
 #include "paramdes/solver/analysis/mirror_rules.h"
 #include "paramdes/solver/analysis/symmetric_pair_tests.h"
+#include "paramdes/solver/analysis/visitors.h"
+#include "paramdes/solver/geometry/help_point.h"
+#include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/geometry/dimension_record.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
@@ -373,6 +382,328 @@ bool symmetric_triple(d_node* c, constraint_list* i) {
   return acted != 0;
 }
 
+// ---------------------------------------------------------------------------
+// Rule 10: lines and circles through the same geometry.
+
+void dim_retire(d_node* d) {
+  if (!d->link1()->hidden) d->retire(kStateRetired);
+}
+
+// Scaffold dimensions live in their own list while the rule runs.
+bool is_scaffold(const d_node* d, const constraint_list* h) { return d->owning_list() == h; }
+
+bool has_visible_links(const geometry_node* n) { return n->dimension_links->visible > 0; }
+
+// Incidence scaffolds among the nodes of one list: every line or circle q
+// with every point r (that has links) lying on it.
+void incidence_scaffolds(node_list* list, constraint_list* h) {
+  double rl = res_linear(), ra = res_angular();
+  for (geometry_node* q = list->first_node(); q; q = list->next_node(q)) {
+    if (!is_line(q) && !is_circle(q)) continue;
+    for (geometry_node* r = list->first_node(); r; r = list->next_node(r)) {
+      if (!is_point(r) || !has_visible_links(r)) continue;
+      if (g_incident(q->geometry, r->geometry, nullptr, rl, ra)) add_dim(q, r, KSL_COINCIDENT, h);
+    }
+  }
+}
+
+// The fixed lines tied to the first fixed line with links by a scaffold
+// angle, unless parallel or perpendicular to it.
+void angle_scaffolds(node_list* list, constraint_list* h) {
+  double rl = res_linear(), ra = res_angular();
+  geometry_node* first = nullptr;
+  for (geometry_node* n = list->first_node(); n; n = list->next_node(n)) {
+    if (!is_line(n)) continue;
+    if (!first) {
+      if (has_visible_links(n)) first = n;
+      continue;
+    }
+    if (!g_parallel(first->geometry, n->geometry, rl, ra) &&
+        !g_perpendicular(first->geometry, n->geometry, rl, ra))
+      add_dim(first, n, KSL_ANGLE, h);
+  }
+}
+
+// The contact point of the dimension on the circle, when its record holds
+// help points; false otherwise (the nearest point is used then).
+bool contact_on(d_node* d, geometry_node* circle, help_point& out) {
+  dimension_record* rec = d->record();
+  if (!rec || !rec->has_help_point(circle->geometry)) return false;
+  bool first = d->first_end() == circle;
+  geometry_node* other = first ? d->second_end() : d->first_end();
+  return d_find_contact_on(circle->geometry, other->geometry, *rec, d->current_sense(), out,
+                           first);
+}
+
+// Whether L and T touch the circles c and l alike.
+bool touch_alike(geometry_node* l_line, geometry_node* t, geometry_node* c, geometry_node* l,
+                 d_node* lc, d_node* ll, d_node* tc, d_node* tl) {
+  std::unique_ptr<help_point> h1(new_help_point(c->geometry)),
+      h2(new_help_point(c->geometry)), h3(new_help_point(l->geometry)),
+      h4(new_help_point(l->geometry));
+  bool f1 = contact_on(lc, c, *h1), f2 = contact_on(tc, c, *h2);
+  bool f3 = contact_on(ll, l, *h3), f4 = contact_on(tl, l, *h4);
+  return same_orientation(l_line->geometry, l_line->geometry, c->geometry, c->geometry,
+                          t->geometry, t->geometry, l->geometry, l->geometry,
+                          f1 ? h1.get() : nullptr, f2 ? h2.get() : nullptr,
+                          f3 ? h3.get() : nullptr, f4 ? h4.get() : nullptr) != FALSE;
+}
+
+// A coincident or distance link from c's rigid part into l's; or c and l
+// on two lines of one second line class in different rigid parts.
+bool coincidence_test(geometry_node* c, geometry_node* l) {
+  pointer_stack from_c;
+  c->collect_links(from_c, nullptr);
+  for (int i = 0; i < from_c.count(); ++i) {
+    d_link* link = link_at(from_c, i);
+    int32_t t = dim(link)->d_type();
+    if ((t == KSL_COINCIDENT || t == KSL_DISTANCE) && link->far_node()->rigid_part == l->rigid_part)
+      return true;
+  }
+  pointer_stack on_c, on_l;
+  c->collect_links_of_type(KSL_COINCIDENT, on_c, nullptr);
+  l->collect_links_of_type(KSL_COINCIDENT, on_l, nullptr);
+  for (int i = 0; i < on_l.count(); ++i) {
+    geometry_node* r = link_at(on_l, i)->far_node();
+    if (!is_line(r)) continue;
+    for (int j = 0; j < on_c.count(); ++j) {
+      geometry_node* s = link_at(on_c, j)->far_node();
+      if (is_line(s) && s->rigid_part != r->rigid_part && s->same_line_group(r)) return true;
+    }
+  }
+  return false;
+}
+
+bool in_fixed_part(geometry_node* n) { return n->fixed_in_rigid_group(nullptr) != nullptr; }
+
+// Whether T reaches a geometry parallel or perpendicular to it by class
+// through L's angle-like dimensions.
+bool equal_direction_reached(geometry_node* l_line, geometry_node* t) {
+  equal_search_visitor v(t);
+  l_line->traverse(&v, nullptr, 0);
+  l_line->visit_and_release(&v);
+  return v.found != nullptr;
+}
+
+// The dimension of x's first link into y's rigid part of the type.
+d_link* link_into_part(geometry_node* x, geometry_node* y, int32_t type) {
+  pointer_stack links;
+  x->collect_links_of_type(type, links, nullptr);
+  for (int i = 0; i < links.count(); ++i)
+    if (link_at(links, i)->far_node()->rigid_part == y->rigid_part) return link_at(links, i);
+  return nullptr;
+}
+
+struct line_pair {
+  geometry_node* l;   // L
+  geometry_node* t;   // T
+  geometry_node* c;   // first common geometry
+  geometry_node* e;   // second common geometry (l of the description)
+  d_node* lc;
+  d_node* le;
+  d_node* tc;
+  d_node* te;
+  int32_t kind;
+};
+
+// Merges the two lines, or the two common geometries; scaffold dimensions
+// are never retired, the matching one of the other line is instead.
+bool merge(const line_pair& p, bool lines, constraint_list* i, constraint_list* h) {
+  if (lines) {
+    if (!sets_allow(p.l, p.t)) return false;
+    add_coincident_with_parallel(p.l, p.t, i, false);
+    dim_retire(is_scaffold(p.lc, h) ? p.tc : p.lc);
+    dim_retire(is_scaffold(p.le, h) ? p.te : p.le);
+  } else {
+    if (!sets_allow(p.c, p.e)) return false;
+    add_coincident_with_parallel(p.c, p.e, i, false);
+    dim_retire(is_scaffold(p.lc, h) ? p.le : p.lc);
+    dim_retire(is_scaffold(p.tc, h) ? p.te : p.tc);
+  }
+  return true;
+}
+
+// Decides one pair of lines L, T through (or touching) c and l.  Answers
+// true when it merged something.
+bool decide_pair(line_pair& p, constraint_list* i, constraint_list* h) {
+  // Another relation between the two lines already decides them.
+  pointer_stack from_t;
+  p.t->collect_links(from_t, nullptr);
+  int angular = 0;
+  int32_t remembered = -1;
+  for (int n = 0; n < from_t.count(); ++n) {
+    d_link* link = link_at(from_t, n);
+    if (link->far_node()->rigid_part != p.l->rigid_part) continue;
+    int32_t type = dim(link)->d_type();
+    if (type == KSL_DISTANCE) return false;
+    if (type == KSL_ANGLE || type == KSL_PARALLEL || type == KSL_PERPENDICULAR ||
+        type == KSL_SYMMETRIC) {
+      if (++angular >= 2) return false;
+      remembered = type;
+    }
+  }
+  bool parallel = p.l->same_direction(p.t);
+  bool perpendicular = p.l->perpendicular_direction(p.t);
+  bool e = !parallel && !perpendicular && equal_direction_reached(p.l, p.t);
+  int f;
+  if (in_fixed_part(p.l) && in_fixed_part(p.t)) {
+    if (in_fixed_part(p.c) || in_fixed_part(p.e) || parallel) return false;
+    f = 2;
+  } else if (parallel) {
+    f = 1;
+  } else if (perpendicular || e) {
+    f = 2;
+  } else if (remembered == KSL_ANGLE || remembered == KSL_PERPENDICULAR) {
+    f = 2;
+  } else if (remembered == KSL_PARALLEL) {
+    f = 1;
+  } else {
+    f = 0;
+  }
+  int g = 0;
+  if (p.kind == KSL_COINCIDENT) {
+    if (in_fixed_part(p.c) && in_fixed_part(p.e)) {
+      if (p.c->same_position(p.e)) return false;
+      g = 2;
+    } else {
+      g = coincidence_test(p.c, p.e) ? 2 : 0;
+    }
+  }
+  bool lines;
+  if (f && g) {
+    if (f == g) return false;
+    lines = f == 1;
+  } else if (f) {
+    if (f != 1) return false;
+    lines = true;
+  } else if (g) {
+    if (g != 2) return false;
+    lines = true;
+  } else {
+    double dot = vec_dot(g_line_direction(p.t->geometry), g_line_direction(p.l->geometry));
+    lines = std::fabs(dot) >= 0.70710678;
+  }
+  return merge(p, lines, i, h);
+}
+
+// Line patterns for L: two lines through the same two points (or touching
+// the same two circles) are one line, or the two points are one.
+bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, constraint_list* h) {
+  pointer_stack popped;
+  l_line->collect_links_of_types(KSL_COINCIDENT, KSL_TANGENT, popped, 0, nullptr);
+  void* v;
+  while (popped.pop(&v)) {
+    auto* lc_link = static_cast<d_link*>(v);
+    geometry_node* c = lc_link->far_node();
+    if (lc_link->hidden || g_reduced_type(c->geometry.type) != 0) continue;
+    int32_t kind = is_circle(c) ? KSL_TANGENT : KSL_COINCIDENT;
+    if (dim(lc_link)->d_type() != kind) continue;
+    pointer_stack same;
+    l_line->collect_links_of_type(kind, same, nullptr);
+    int at = -1;
+    for (int n = 0; n < same.count() && at < 0; ++n)
+      if (link_at(same, n) == lc_link) at = n;
+    if (at < 0) continue;
+    for (int n = at + 1; n < same.count(); ++n) {
+      d_link* le_link = link_at(same, n);
+      geometry_node* e = le_link->far_node();
+      if (le_link->hidden || e->rigid_part == c->rigid_part) continue;
+      if (kind == KSL_TANGENT ? !is_circle(e) : !is_point(e)) continue;
+      pointer_stack from_c;
+      c->collect_links_of_type(kind, from_c, nullptr);
+      for (int a = 0; a < from_c.count(); ++a) {
+        d_link* ct_link = link_at(from_c, a);
+        geometry_node* t = ct_link->far_node();
+        if (!is_line(t) || (t->mark & done) || t->rigid_part == l_line->rigid_part) continue;
+        d_link* et_link = link_into_part(e, t, kind);
+        if (!et_link) continue;
+        line_pair p{l_line,       t,          c,          e,   dim(lc_link), dim(le_link),
+                    dim(ct_link), dim(et_link), kind};
+        if (kind == KSL_TANGENT && !touch_alike(l_line, t, c, e, p.lc, p.le, p.tc, p.te))
+          continue;
+        if (decide_pair(p, i, h)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool joins_fixed(const d_link* l) { return l->holder()->is_fixed() && l->far_node()->is_fixed(); }
+
+// Circle patterns for K: three common points of two circles make them one
+// circle; two common points on one side of the line of centres are one.
+int circle_patterns(geometry_node* k, uint32_t done, constraint_list* i) {
+  pointer_stack on_k;
+  k->collect_links_of_type(KSL_COINCIDENT, on_k, nullptr);
+  int acted = 0;
+  int count = on_k.count();
+  for (int a = 0; a < count; ++a) {
+    d_link* ks0 = link_at(on_k, a);
+    geometry_node* s0 = ks0->far_node();
+    for (int b = a + 1; b < count; ++b) {
+      d_link* ks = link_at(on_k, b);
+      geometry_node* s = ks->far_node();
+      if (s->rigid_part == s0->rigid_part) continue;
+      pointer_stack from_s0;
+      s0->collect_links_of_type(KSL_COINCIDENT, from_s0, nullptr);
+      for (int n = 0; n < from_s0.count(); ++n) {
+        d_link* s0p = link_at(from_s0, n);
+        geometry_node* p = s0p->far_node();
+        if (!is_circle(p) || (p->mark & done) || p->rigid_part == k->rigid_part) continue;
+        d_link* sp = link_into_part(s, p, KSL_COINCIDENT);
+        if (!sp) continue;
+        if (ks0->hidden || ks->hidden || s0p->hidden || sp->hidden) continue;
+        bool further = false;
+        for (int c = b + 1; c < count; ++c) {
+          d_link* kl = link_at(on_k, c);
+          geometry_node* l = kl->far_node();
+          if (kl->hidden || !is_point(l) || l->rigid_part == s0->rigid_part ||
+              l->rigid_part == s->rigid_part)
+            continue;
+          d_link* lp = link_into_part(l, p, KSL_COINCIDENT);
+          if (!lp) continue;
+          if (circles_within_points(k->geometry, p->geometry, s0->geometry, s->geometry,
+                                    l->geometry) &&
+              !joins_fixed(s0p) && !joins_fixed(sp) && !joins_fixed(lp)) {
+            add_dim(k, p, KSL_COINCIDENT, i);
+            dim_retire(dim(s0p));
+            dim_retire(dim(sp));
+            dim_retire(dim(lp));
+          } else if (same_side(k->geometry, s0->geometry, p->geometry, s->geometry) &&
+                     !joins_fixed(ks) && !joins_fixed(sp)) {
+            add_dim(s0, s, KSL_COINCIDENT, i);
+            dim_retire(dim(ks));
+            dim_retire(dim(sp));
+          } else if (same_side(k->geometry, s0->geometry, p->geometry, l->geometry) &&
+                     !joins_fixed(kl) && !joins_fixed(lp)) {
+            add_dim(s0, l, KSL_COINCIDENT, i);
+            dim_retire(dim(kl));
+            dim_retire(dim(lp));
+          } else if (same_side(k->geometry, s->geometry, p->geometry, l->geometry)) {
+            add_dim(l, s, KSL_COINCIDENT, i);
+            dim_retire(dim(kl));
+            dim_retire(dim(lp));
+          } else {
+            break;
+          }
+          further = true;
+          ++acted;
+          break;
+        }
+        if (further) continue;
+        if (same_side(k->geometry, s0->geometry, p->geometry, s->geometry) && !joins_fixed(ks) &&
+            !joins_fixed(sp)) {
+          add_dim(s0, s, KSL_COINCIDENT, i);
+          dim_retire(dim(ks));
+          dim_retire(dim(sp));
+          ++acted;
+        }
+      }
+    }
+  }
+  return acted;
+}
+
 }  // namespace
 
 logical rule_incident_pairs(constraint_list* d, constraint_list* i) {
@@ -404,6 +735,38 @@ logical rule_symmetric_triples(constraint_list* d, constraint_list* i) {
   if (aborted) return FALSE;
   bool over_i = walk(i, &aborted, step);
   return over_i && !aborted ? TRUE : FALSE;
+}
+
+logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
+  constraint_system* sys = g->system;
+  node_list fixed(sys);
+  for (geometry_node* n = g->first_node(); n;) {
+    geometry_node* next = g->next_node(n);
+    if (n->is_fixed() && n->geometry.type != KSL_SET) n->move_to_list(&fixed);
+    n = next;
+  }
+  constraint_list h(sys);
+  incidence_scaffolds(&fixed, &h);
+  angle_scaffolds(&fixed, &h);
+  for (geometry_node* n = g->first_node(); n; n = g->next_node(n))
+    if (node_list* members = n->members()) incidence_scaffolds(members, &h);
+  fixed.move_all(g);
+
+  int acted = 0;
+  mark_bit mb;
+  if (uint32_t done = mb.take()) {
+    for (geometry_node* q = g->first_node(); q; q = g->next_node(q)) {
+      if (q->mark & done) continue;
+      if (is_line(q))
+        acted += line_patterns(q, done, i, &h) ? 1 : 0;
+      else if (is_circle(q))
+        acted += circle_patterns(q, done, i);
+      q->mark_rigid_group(done, nullptr);
+    }
+    g->clear_marks(done);
+  }
+  while (constraint_node* c = h.first_node()) c->erase();
+  return acted ? TRUE : FALSE;
 }
 
 }  // namespace ksl

@@ -10,20 +10,27 @@
 // and is placed in the placing phase, after everything it hangs on.
 //
 // Codes 4 and 5 build a cluster node or a symmetric pair node that stands
-// for the node from then on.  The derived nodes of codes 1, 2, 12 and 13
-// (direction and centre nodes, local numeric groups) do not exist yet: such
-// a node is classified, but not reduced here.
+// for the node from then on.  Codes 1 and 2 split the node: a direction
+// node takes over a line's angular links, a centre node a circle's centre
+// links, and the node itself is then placed by what it keeps.  Codes 12
+// and 13 hand the cluster around the node to a local numeric system, which
+// the classification balances and the readiness solves on trial.
 #include "paramdes/solver/analysis/node_reduction.h"
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
+#include "paramdes/solver/analysis/circle_three_dimensions.h"
 #include "paramdes/solver/analysis/circle_two_dimensions.h"
+#include "paramdes/solver/analysis/curve_placements.h"
 #include "paramdes/solver/analysis/pair_dispatch.h"
 #include "paramdes/solver/analysis/point_line_pairs.h"
 #include "paramdes/solver/analysis/symmetric_pair_tests.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/geometry/curve_readers.h"
+#include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/geometry/moves.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
@@ -32,6 +39,9 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/cluster_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/numeric/numeric_node.h"
+#include "paramdes/solver/resolve/derived_nodes.h"
+#include "paramdes/solver/resolve/local_system.h"
 
 namespace ksl {
 
@@ -279,9 +289,8 @@ int classify_numeric(geometry_node* node, int v) {
     if (t == KSL_ELLIPSE && node->equation_count() > 5) return 0;
     if (t == KSL_PARAMETRIC && node->equation_count() > 3) return 0;
   }
-  // A local numeric system would classify the group here (13, 12 or 0);
-  // until it exists nothing is solved locally.
-  return 0;
+  local_system local(node);
+  return local.classify();
 }
 
 int classify_rest(geometry_node* node, int v) {
@@ -422,10 +431,20 @@ bool distinct_on_circle(d_link* la, d_link* lb) {
                                 far_of(lb)->geometry, *a->record(), *b->record());
 }
 
-// Two dimensions to curves at distinct contacts.  The contact search on two
-// curves belongs to the curve placements, not built yet: no pair counts as
-// distinct.
-bool distinct_curve_contacts(d_link*, d_link*) { return false; }
+// Two dimensions to curves at distinct contacts: different curves, or one
+// curve touched at two contacts apart.
+bool distinct_curve_contacts(d_link* la, d_link* lb) {
+  if (g_reduced_type(far_of(la)->geometry.type) != 3 ||
+      g_reduced_type(far_of(lb)->geometry.type) != 3)
+    return false;
+  auto problem = [](d_link* l) {
+    d_node* d = dim(l);
+    return pair_problem{&l->holder()->geometry, &far_of(l)->geometry, d->record(),
+                        d->link1() == l ? 1 : 0, 0, 0.0};
+  };
+  pair_problem a = problem(la), b = problem(lb);
+  return record_point_two_curves(a, b) != -1;
+}
 
 bool coincident(const d_link* l) { return is_type(dim(l), KSL_COINCIDENT); }
 bool tangent(const d_link* l) { return is_type(dim(l), KSL_TANGENT); }
@@ -461,24 +480,78 @@ bool tangent_pair_fixed(d_link* x, d_link* y, d_link* z) {
         line_intersection(fx->geometry, fy->geometry, &q))
       return vec_length(vec_sub(p, q)) < res_linear();
   }
-  // The search for a shared corner through open links joins here with the
-  // tangent-chain rules.
+  // Otherwise the corner is looked for through open links: a geometry c
+  // that far(X) touches outside the node's rigid part, reached from far(Y)
+  // too, and sitting where an open coincidence of far(Z) ends.
+  pointer_stack xs, ys, zs;
+  fx->collect_open_links_of_types(KSL_COINCIDENT, KSL_TANGENT, xs, nullptr);
+  fy->collect_open_links_of_types(KSL_COINCIDENT, KSL_TANGENT, ys, nullptr);
+  fz->collect_open_links_of_type(KSL_COINCIDENT, zs, nullptr);
+  int32_t own_part = x->holder()->rigid_part;
+  for (int i = 0; i < xs.count(); ++i) {
+    d_link* lx = link_at(xs, i);
+    geometry_node* c = far_of(lx);
+    if (c->rigid_part == own_part) continue;
+    for (int j = 0; j < ys.count(); ++j) {
+      d_link* ly = link_at(ys, j);
+      if (far_of(ly)->rigid_part != c->rigid_part) continue;
+      for (int k = 0; k < zs.count(); ++k) {
+        d_link* lz = link_at(zs, k);
+        geometry_node* f = far_of(lz);
+        if (!f->same_position(c)) continue;
+        if (circle_kind(c) && tangent(lx) && tangent(ly) && lz->touches_circle(c)) return true;
+        if (c->geometry.type == KSL_POINT && f->rigid_part == c->rigid_part && coincident(lx) &&
+            coincident(ly))
+          return true;
+      }
+    }
+  }
   return false;
 }
 
-// Two coincidences or tangencies whose far ends are fixed by a third
-// coincidence.  The mirror-image test and the tangent-chain search belong
-// to the symmetric pair tests, not built yet: only the plain search of one
-// coincident and one tangent link is made.
+// Two coincidences or tangencies whose far ends a third coincidence fixes.
 bool pair_fixed_by(d_link* x, d_link* y, d_link* z) {
   if (!coincident(z)) return false;
-  if (coincident(x) == coincident(y)) return false;
-  d_link* c = coincident(x) ? x : y;
-  d_link* t = coincident(x) ? y : x;
-  if (!tangent(t)) return false;
-  geometry_node* s = far_of(c);
-  geometry_node* p = far_of(t);
-  return open_link_reaches(s, KSL_COINCIDENT, p->rigid_part);
+  geometry_node* fx = far_of(x);
+  geometry_node* fy = far_of(y);
+  geometry_node* fz = far_of(z);
+  if (coincident(x) && coincident(y)) return mirror_images(fx, fy, fz);
+  if (tangent(x) && tangent(y)) {
+    if (!circle_kind(fx) || !circle_kind(fy)) return true;
+    pointer_stack xs, ys;
+    fx->collect_open_links_of_type(KSL_TANGENT, xs, nullptr);
+    fy->collect_open_links_of_type(KSL_TANGENT, ys, nullptr);
+    if (xs.count() <= 2 || ys.count() <= 2) return false;
+    bool reaches = false;
+    for (int i = 0; i < xs.count() && !reaches; ++i)
+      reaches = far_of(link_at(xs, i))->rigid_part == fy->rigid_part;
+    if (!reaches) return false;
+    for (int i = 0; i < xs.count(); ++i) {
+      d_link* ls = link_at(xs, i);
+      geometry_node* sn = far_of(ls);
+      if (sn->rigid_part != fz->rigid_part) continue;
+      for (int j = 0; j < ys.count(); ++j) {
+        d_link* lp = link_at(ys, j);
+        geometry_node* pn = far_of(lp);
+        if (pn->rigid_part != fz->rigid_part) continue;
+        bool same_flags = dim(ls)->record()->flags2 == dim(lp)->record()->flags2;
+        bool odd_quadrant = (direction_quadrant(sn->geometry, pn->geometry) & 1) != 0;
+        if (same_flags != odd_quadrant) return true;
+      }
+    }
+    return false;
+  }
+  d_link* c = coincident(x) ? x : coincident(y) ? y : nullptr;
+  d_link* t = tangent(x) ? x : tangent(y) ? y : nullptr;
+  if (!c || !t) return false;
+  geometry_node* sn = far_of(c);
+  geometry_node* pn = far_of(t);
+  if (open_link_reaches(sn, KSL_COINCIDENT, pn->rigid_part)) return true;
+  mark_bit bit;
+  if (!bit.take()) return false;
+  geometry_node* point = pn->find_point_in_group(bit.bit(), nullptr);
+  return point && point->rigid_part == sn->rigid_part &&
+         open_link_reaches(sn, KSL_COINCIDENT, fz->rigid_part);
 }
 
 }  // namespace
@@ -713,9 +786,11 @@ int geometry_node::resolve_step(geometry_node** out, int detail) {
     case 5:
       return symmetric_readiness(this);
     case 12:
-    case 13:
-      // The local numeric solve joins here with its node.
-      return -1;
+    case 13: {
+      // A trial solve of the cluster: ready when it is well defined.
+      local_system local(this);
+      return local.solve(&placement_weight, code == 12 ? 1 : 0) == kNumericWellDefined ? 1 : -1;
+    }
     default:
       break;
   }
@@ -773,6 +848,47 @@ void chain_equal_radii(geometry_node* node) {
   for (int i = 1; i < equal.count(); ++i) link_at(equal, i)->move_to_node(target);
 }
 
+// A direction node takes over the line's angular links; the line keeps its
+// position links and is tied to the direction node by an internal
+// parallel, so that it is placed after its direction.
+void split_direction(geometry_node* node, node_list* work_list, constraint_list* internal) {
+  auto* direction = new direction_node(node, work_list);
+  pointer_stack angular;
+  each_dimension(node, [&](d_link* l, d_node* d) {
+    if (d->is_angular()) angular.push(l);
+  });
+  for (int i = angular.count() - 1; i >= 0; --i) link_at(angular, i)->move_to_node(direction);
+  each_visible(node->dimension_links, [&](node_link* l) {
+    if (!direction->lead_link) direction->lead_link = l;
+  });
+  direction->parallel = node->add_internal_d_node(direction, KSL_PARALLEL, internal, nullptr, false);
+}
+
+// A centre node takes over the circle's links that act on its centre only;
+// an internal concentric ties the circle to it.
+void split_centre(geometry_node* node, node_list* work_list, constraint_list* internal) {
+  auto* centre = new centre_node(node, work_list);
+  pointer_stack centre_links;
+  each_dimension(node, [&](d_link* l, d_node*) {
+    if (l->acts_on_centre_only()) centre_links.push(l);
+  });
+  for (int i = centre_links.count() - 1; i >= 0; --i)
+    link_at(centre_links, i)->move_to_node(centre);
+  node->add_internal_d_node(centre, KSL_CONCENTRIC, internal, nullptr, false);
+}
+
+// The cluster around the node goes to a numeric node in the done list;
+// the local solution is settled at once.  0 when no cluster can be
+// gathered (nothing is built then).
+int build_numeric_group(geometry_node* node, node_list* done_list, node_list* work_list) {
+  auto local = std::make_unique<local_system>(node);
+  if (!local->collect()) return 0;
+  local_system* system = local.get();
+  new numeric_node(std::move(local), done_list);
+  system->settle(done_list, work_list);
+  return 1;
+}
+
 }  // namespace
 
 void retire_radius_values(geometry_node* node) {
@@ -784,7 +900,6 @@ void retire_radius_values(geometry_node* node) {
 }
 
 int geometry_node::reduce(node_list* target, node_list* pending, constraint_list* internal) {
-  (void)internal;
   pointer_stack links;
   int code = classify(nullptr, &links);
   class_code = code;
@@ -795,12 +910,17 @@ int geometry_node::reduce(node_list* target, node_list* pending, constraint_list
       return build_cluster(this, target, pending, links);
     case 5:
       return build_symmetric_pair(this, target, pending);
-    case 1:   // direction split
-    case 2:   // centre split
-    case 12:  // local numeric group after a direction split
-    case 13:  // local numeric group
-      // The derived nodes that stand for these are not built yet.
-      return 0;
+    case 1:
+      split_direction(this, pending, internal);
+      break;
+    case 2:
+      split_centre(this, pending, internal);
+      break;
+    case 12:
+      split_direction(this, pending, internal);
+      return build_numeric_group(this, target, pending);
+    case 13:
+      return build_numeric_group(this, target, pending);
     default:
       break;
   }
@@ -899,9 +1019,14 @@ int place_one_link(d_link* l, int carry) {
       bool first = d->link1() == l;
       return place_point_offset(p, d->offset_vector(first ? 1 : 2), current_config(n->geometry));
     }
+    case 3:
+      // A circle coinciding with a circle: centre and radius taken over.
+      if (!g_is_circle(a.type) || !g_is_circle(b.type)) return -1;
+      return place_circle_onto_circle(p);
+    case 5:
+      if (a.type != KSL_ELLIPSE || b.type != KSL_ELLIPSE) return -1;
+      return place_ellipse_onto_ellipse(p);
     default:
-      // Circles onto circles and ellipses onto ellipses belong to the curve
-      // placements, not built yet.
       return -1;
   }
 }
@@ -1070,24 +1195,41 @@ geometry_node* reduce_into(geometry_node* node, node_list* list) {
 
 bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int kind,
                    bool count_flag, int count, constraint_node* arrival) {
-  if (node->mark & bit) return true;
-  if (node->owning_set()) return false;
-  if (count_flag) {
-    int limit = node->geometry.type == KSL_POINT ? 3 : max0(node->freedoms);
-    bool over = false;
-    each_dimension(node, [&](d_link*, d_node* d) {
-      if (!d->ends_related(kind) && !d->value_link && ++count > limit) over = true;
+  // A depth-first walk with its own stack (groups of parallel lines can be
+  // as long as the drawing).  Each entry carries the dimension it came by
+  // and the count of the path to it; the links of a node are pushed last
+  // first, so nodes are taken in the order a recursive walk would take them.
+  struct step {
+    geometry_node* node;
+    constraint_node* arrival;
+    int count;
+  };
+  std::vector<step> work{{node, arrival, count}};
+  std::vector<step> links;
+  while (!work.empty()) {
+    step s = work.back();
+    work.pop_back();
+    geometry_node* n = s.node;
+    if (n->mark & bit) continue;
+    if (n->owning_set()) return false;
+    int c = s.count;
+    if (count_flag) {
+      int limit = n->geometry.type == KSL_POINT ? 3 : max0(n->freedoms);
+      bool over = false;
+      each_dimension(n, [&](d_link*, d_node* d) {
+        if (!d->ends_related(kind) && !d->value_link && ++c > limit) over = true;
+      });
+      if (over) return false;
+    }
+    n->mark |= bit;
+    stack.push(n);
+    links.clear();
+    each_dimension(n, [&](d_link* l, d_node* d) {
+      if (d != s.arrival && d->fixes_kind(kind)) links.push_back({l->far_node(), d, c});
     });
-    if (over) return false;
+    work.insert(work.end(), links.rbegin(), links.rend());
   }
-  node->mark |= bit;
-  stack.push(node);
-  bool ok = true;
-  each_dimension(node, [&](d_link* l, d_node* d) {
-    if (!ok || d == arrival || !d->fixes_kind(kind)) return;
-    ok = gather_linked(l->far_node(), stack, bit, kind, count_flag, count, d);
-  });
-  return ok;
+  return true;
 }
 
 void collect_group_links(geometry_node* node, int kind, pointer_stack& stack) {

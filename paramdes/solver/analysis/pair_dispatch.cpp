@@ -78,11 +78,11 @@ bool placement_holds(d_link* const* links, const pair_problem* problems, int n,
     if (radius_check && g_is_circle(moved.type) && g_circle_radius(moved) < res_linear())
       return false;
     if (!m.mirror && !is_direct(links[i], circle)) continue;
+    // d_is_satisfied takes the moved geometry first and puts the two into
+    // the dimension's order itself.
     const pair_problem& p = problems[i];
-    bool first = p.first_end != 0;
-    const geometry_record& g1 = first ? moved : *p.reference;
-    const geometry_record& g2 = first ? *p.reference : moved;
-    if (!d_is_satisfied(g1, g2, *p.dimension, p.orientation, first)) return false;
+    if (!d_is_satisfied(moved, *p.reference, *p.dimension, p.orientation, p.first_end != 0))
+      return false;
   }
   return true;
 }

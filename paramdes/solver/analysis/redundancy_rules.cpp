@@ -453,79 +453,6 @@ int inscribed_parallelogram(geometry_node* k, const pointer_stack& tangents) {
   return count;
 }
 
-// For each end y of the far chord: a line q on q0 and on y, and a line p2'
-// on r and on y; when q stands perpendicular to the chord p2 or q or p2'
-// passes through K's centre, p2''s incidence on y is implied.
-int chord_sides(geometry_node* k, geometry_node* q0, geometry_node* r, geometry_node* p2,
-                geometry_node* p4, geometry_node* o) {
-  int count = 0;
-  pointer_stack from_q0, from_r;
-  q0->collect_links_of_type(KSL_COINCIDENT, from_q0, nullptr);
-  r->collect_links_of_type(KSL_COINCIDENT, from_r, nullptr);
-  for (geometry_node* y : {p4, o}) {
-    for (int i = 0; i < from_q0.count(); ++i) {
-      geometry_node* q = link_at(from_q0, i)->far_node();
-      if (!is_line(q) || q->rigid_part == p2->rigid_part) continue;
-      d_link* qy = on_link(q, y);
-      if (!qy) continue;
-      for (int j = 0; j < from_r.count(); ++j) {
-        geometry_node* p2b = link_at(from_r, j)->far_node();
-        if (!is_line(p2b) || p2b == q || p2b->rigid_part == p2->rigid_part) continue;
-        d_link* py = on_link(p2b, y);
-        if (!py || !visible(py)) continue;
-        if (q->perpendicular_direction(p2) || through_centre(q, k) || through_centre(p2b, k))
-          count += retire_with_mirrors(dim(py), dim(qy));
-      }
-    }
-  }
-  return count;
-}
-
-// Parallel chords q0-r and p4-o of K: the lines joining their ends meet
-// the far chord in a way the symmetry of the trapezoid fixes.
-int parallel_chords(geometry_node* k) {
-  if (k->dimension_links->visible < 4) return 0;
-  pointer_stack on_k;
-  k->collect_links_of_type(KSL_COINCIDENT, on_k, nullptr);
-  if (on_k.count() < 4) return 0;
-  int count = 0;
-  int n = on_k.count();
-  for (int a = 0; a < n; ++a) {
-    geometry_node* q0 = link_at(on_k, a)->far_node();
-    for (int b = 0; b < n; ++b) {
-      geometry_node* r = link_at(on_k, b)->far_node();
-      if (b == a || r->rigid_part == q0->rigid_part) continue;
-      pointer_stack from_q0;
-      q0->collect_links_of_type(KSL_COINCIDENT, from_q0, nullptr);
-      for (int i = 0; i < from_q0.count(); ++i) {
-        geometry_node* p2 = link_at(from_q0, i)->far_node();
-        if (!is_line(p2) || !on_link(r, p2)) continue;
-        for (int c = 0; c < n; ++c) {
-          geometry_node* p4 = link_at(on_k, c)->far_node();
-          if (c == a || c == b || p4->rigid_part == q0->rigid_part ||
-              p4->rigid_part == r->rigid_part)
-            continue;
-          for (int d = 0; d < n; ++d) {
-            geometry_node* o = link_at(on_k, d)->far_node();
-            if (d == a || d == b || d == c || o->rigid_part == q0->rigid_part ||
-                o->rigid_part == r->rigid_part || o->rigid_part == p4->rigid_part)
-              continue;
-            pointer_stack from_p4;
-            p4->collect_links_of_type(KSL_COINCIDENT, from_p4, nullptr);
-            bool chord = false;
-            for (int j = 0; j < from_p4.count() && !chord; ++j) {
-              geometry_node* l = link_at(from_p4, j)->far_node();
-              chord = is_line(l) && l->same_direction(p2) && on_link(o, l);
-            }
-            if (!chord) continue;
-            count += chord_sides(k, q0, r, p2, p4, o);
-          }
-        }
-      }
-    }
-  }
-  return count;
-}
 // Shared touching point: K touches circles Q and g whose centres lie on
 // one line s through K's centre; a point of K on Q is their touching point,
 // so its incidence on g is implied.
@@ -594,7 +521,6 @@ logical rule_line_circle_chains(node_list* g) {
       pointer_stack tangents;
       n->collect_links_of_type(KSL_TANGENT, tangents, nullptr);
       count += inscribed_parallelogram(n, tangents);
-      count += parallel_chords(n);
       count += shared_touching_point(n, tangents);
     }
   }

@@ -1,10 +1,16 @@
-// Symmetry reduction after the analysis sweeps: where a symmetric dimension
+// Symmetry reduction after the analysis sweeps.  Sides (rule 19): of two
+// mirrored halves only one keeps its contacts, the other's are implied by
+// the symmetry; a symmetric dimension implied by two others about
+// perpendicular axes is retired or relaxed.  Components (rule 20): where a symmetric dimension
 // relates two geometries whose parallel, perpendicular or concentric
 // neighbours are already related by symmetric dimensions about an axis of
 // the same direction family, the directional (mode 3) or positional (mode
 // 1) component of those further symmetric dimensions is implied and is
 // relaxed.
 #include "paramdes/solver/analysis/analysis_rules.h"
+#include "paramdes/solver/analysis/mirror_rules.h"
+#include "paramdes/solver/analysis/visitors.h"
+#include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
@@ -84,6 +90,289 @@ void component_step(geometry_node* k, int mode, uint32_t rule_bit, node_list* g)
   }
 }
 
+// ---------------------------------------------------------------------------
+// Rule 19.
+
+bool is_line(const geometry_node* n) { return n->geometry.type == KSL_LINE; }
+bool is_point(const geometry_node* n) { return n->geometry.type == KSL_POINT; }
+bool is_circle(const geometry_node* n) { return g_is_circle(n->geometry.type); }
+
+d_link* link_at(const pointer_stack& s, int i) {
+  void* p = nullptr;
+  return s.get(i, &p) ? static_cast<d_link*>(p) : nullptr;
+}
+
+bool is_symmetric(const d_node* d) { return d && d->d_type() == KSL_SYMMETRIC && d->axis(); }
+
+// A visible symmetric dimension whose first link is visible.
+bool open_symmetric(const d_node* d) { return is_symmetric(d) && !d->link1()->hidden; }
+
+// The links of the type from x's rigid part into y's (visible ones; open
+// tangent links for `open`).
+d_link* link_into(geometry_node* x, geometry_node* y, int32_t type, bool open = false) {
+  pointer_stack links;
+  if (open)
+    x->collect_open_links_of_type(type, links, nullptr);
+  else
+    x->collect_links_of_type(type, links, nullptr);
+  for (int i = 0; i < links.count(); ++i) {
+    d_link* l = link_at(links, i);
+    if (l->far_node()->rigid_part == y->rigid_part) return l;
+  }
+  return nullptr;
+}
+
+// The far ends of x's links of the type, as a stack of links.
+void links_of(geometry_node* x, int32_t type, pointer_stack& out, bool open = false) {
+  if (open)
+    x->collect_open_links_of_type(type, out, nullptr);
+  else
+    x->collect_links_of_type(type, out, nullptr);
+}
+
+template <typename F>
+void each_dimension(constraint_list* d, constraint_list* i, F&& f) {
+  for (constraint_list* list : {d, i}) {
+    if (!list) continue;
+    for (constraint_node* c = list->first_node(); c; c = list->next_node(c))
+      if (d_node* dn = c->as_d_node()) f(dn);
+  }
+}
+
+// A point P and its mirror P': P on a line s and on a circle c that s
+// touches; s mirrored about X's rigid part onto a parallel line e that P'
+// is on and that touches a t concentric with c.  P' on t is implied.
+void point_contact_chain(d_node* sym) {
+  geometry_node* p = sym->first_end();
+  geometry_node* p2 = sym->second_end();
+  geometry_node* x = sym->axis();
+  if (!is_point(p)) return;
+  pointer_stack on_p;
+  links_of(p, KSL_COINCIDENT, on_p);
+  for (int a = 0; a < on_p.count(); ++a) {
+    geometry_node* s = link_at(on_p, a)->far_node();
+    if (!is_line(s)) continue;
+    for (int b = 0; b < on_p.count(); ++b) {
+      geometry_node* c = link_at(on_p, b)->far_node();
+      if (!is_circle(c) || !link_into(s, c, KSL_TANGENT, true)) continue;
+      pointer_stack mirrors;
+      links_of(s, KSL_SYMMETRIC, mirrors);
+      for (int m = 0; m < mirrors.count(); ++m) {
+        d_link* se = link_at(mirrors, m);
+        geometry_node* e = se->far_node();
+        geometry_node* axis = dim(se)->axis();
+        if (!axis || axis->rigid_part != x->rigid_part || !is_line(e) || !e->same_direction(s))
+          continue;
+        if (!link_into(p2, e, KSL_COINCIDENT)) continue;
+        pointer_stack from_e;
+        links_of(e, KSL_TANGENT, from_e, true);
+        for (int n = 0; n < from_e.count(); ++n) {
+          geometry_node* t = link_at(from_e, n)->far_node();
+          if (!t->same_position(c)) continue;
+          pointer_stack on_p2;
+          links_of(p2, KSL_COINCIDENT, on_p2);
+          for (int k = 0; k < on_p2.count(); ++k) {
+            d_link* l = link_at(on_p2, k);
+            if (!l->hidden && l->far_node()->rigid_part == t->rigid_part)
+              dim(l)->retire(kStateRetired);
+          }
+        }
+      }
+    }
+  }
+}
+
+// A line L and its parallel mirror L' about X, with circles of one family
+// touching L, L' and X; a line h that the family touches and its parallel
+// mirror o about Y touch the family alike, so one of the tangencies X-e,
+// Y-e is implied.
+void line_contact_chain(d_node* sym, uint32_t bit) {
+  geometry_node* l = sym->first_end();
+  geometry_node* l2 = sym->second_end();
+  geometry_node* x = sym->axis();
+  if (!is_line(l) || !l2->same_direction(l) || (l->mark & bit)) return;
+  l->mark_rigid_group(bit, nullptr);
+  l2->mark_rigid_group(bit, nullptr);
+  x->mark_rigid_group(bit, nullptr);
+  pointer_stack from_l, from_l2, from_x;
+  links_of(l, KSL_TANGENT, from_l);
+  links_of(l2, KSL_TANGENT, from_l2);
+  links_of(x, KSL_TANGENT, from_x);
+  for (int a = 0; a < from_l.count(); ++a) {
+    geometry_node* s = link_at(from_l, a)->far_node();
+    if (!is_circle(s)) continue;
+    for (int b = 0; b < from_l2.count(); ++b) {
+      geometry_node* p3 = link_at(from_l2, b)->far_node();
+      if (!is_circle(p3) || !p3->same_position(s)) continue;
+      for (int c = 0; c < from_x.count(); ++c) {
+        d_link* xe = link_at(from_x, c);
+        geometry_node* e = xe->far_node();
+        if (!is_circle(e) || !e->same_position(s)) continue;
+        pointer_stack from_s;
+        links_of(s, KSL_TANGENT, from_s);
+        for (int n = 0; n < from_s.count(); ++n) {
+          geometry_node* h = link_at(from_s, n)->far_node();
+          if (!is_line(h) || h->rigid_part == l->rigid_part || (h->mark & bit)) continue;
+          pointer_stack mirrors;
+          links_of(h, KSL_SYMMETRIC, mirrors);
+          for (int m = 0; m < mirrors.count(); ++m) {
+            d_link* ho = link_at(mirrors, m);
+            d_node* h_sym = dim(ho);
+            geometry_node* o = ho->far_node();
+            geometry_node* y = h_sym->axis();
+            if (!y || !is_line(o) || !o->same_direction(h)) continue;
+            if (!link_into(o, p3, KSL_TANGENT)) continue;
+            d_link* ye = link_into(y, e, KSL_TANGENT);
+            if (!ye) continue;
+            if (xe->hidden && ye->hidden) continue;
+            line_contact_chain(h_sym, bit);
+            if (!xe->hidden)
+              dim(xe)->retire(kStateRetired);
+            else if (!ye->hidden)
+              dim(ye)->retire(kStateRetired);
+            return;
+          }
+        }
+      }
+    }
+  }
+}
+
+int32_t side_links(const pointer_stack& side) {
+  int32_t sum = 0;
+  for (int i = 0; i < side.count(); ++i) {
+    void* v = nullptr;
+    side.get(i, &v);
+    sum += static_cast<geometry_node*>(v)->dimension_links->visible;
+  }
+  return sum;
+}
+
+// The nodes of one side of the axis: every contact not yet handled keeps
+// its place and its mirror images go.
+void keep_side_contacts(const pointer_stack& side, uint32_t done_bit) {
+  for (int i = 0; i < side.count(); ++i) {
+    void* v = nullptr;
+    side.get(i, &v);
+    auto* node = static_cast<geometry_node*>(v);
+    pointer_stack contacts;
+    link_list* links = node->dimension_links;
+    node_link* l = links->first_link();
+    for (int n = 0; l && n < links->visible; ++n, l = links->next_link(l)) {
+      d_node* d = l->constraint->as_d_node();
+      if (d && (d->d_type() == KSL_TANGENT || d->d_type() == KSL_COINCIDENT)) contacts.push(l);
+    }
+    void* p;
+    while (contacts.pop(&p)) {
+      auto* link = static_cast<d_link*>(p);
+      d_node* d = dim(link);
+      if (link->hidden || (d->mark & done_bit)) continue;
+      retire_mirrors(d, d);
+      d->mark |= done_bit;
+    }
+  }
+}
+
+void collect_side(geometry_node* start, geometry_node* axis, uint32_t side_bit,
+                  pointer_stack& out) {
+  side_collect_visitor v(out, axis, side_bit);
+  start->traverse(&v, nullptr, 0);
+  start->visit_and_release(&v);
+}
+
+void keep_one_side(node_list* g, constraint_list* d, constraint_list* i) {
+  mark_bit node_mark, constraint_mark;
+  uint32_t m1 = node_mark.take();
+  uint32_t m2 = constraint_mark.take();
+  if (!m1 || !m2) return;
+  for (geometry_node* p = g->first_node(); p; p = g->next_node(p)) {
+    if (p->mark & m1) continue;
+    d_link* first = nullptr;
+    link_list* links = p->dimension_links;
+    node_link* l = links->first_link();
+    for (int n = 0; l && n < links->visible && !first; ++n, l = links->next_link(l))
+      if (is_symmetric(l->constraint->as_d_node())) first = static_cast<d_link*>(l);
+    if (!first) continue;
+    geometry_node* s = first->far_node();
+    geometry_node* axis = dim(first)->axis();
+    pointer_stack p_side, s_side;
+    collect_side(p, axis, m1, p_side);
+    collect_side(s, axis, m1, s_side);
+    bool p_first = side_links(p_side) >= side_links(s_side);
+    keep_side_contacts(p_first ? p_side : s_side, m2);
+    keep_side_contacts(p_first ? s_side : p_side, m2);
+  }
+  g->clear_marks(m1);
+  d->clear_marks(m2);
+  i->clear_marks(m2);
+}
+
+// Links leaving the node's group (joined by the constraints of its group
+// kind), read by index.
+void group_links(geometry_node* n, pointer_stack& out) {
+  mark_bit mb;
+  uint32_t bit = mb.take();
+  if (!bit) return;
+  int kind = mirror_group_kind(n->geometry.type);
+  n->collect_links_both2(kind, -1, &out, bit);
+  n->collect_links_both2(kind, -1, nullptr, bit);
+}
+
+// K mirrored to q about Sx and to p4 about Sy; p4's mirror g about Sx and
+// q's mirror t about o.  When o is Sy's mirror in Sx, or Sy itself standing
+// perpendicular to Sx, the symmetry q-t follows from the others.
+void implied_symmetries(geometry_node* k) {
+  pointer_stack leaving;
+  group_links(k, leaving);
+  for (int i = 0; i < leaving.count(); ++i) {
+    d_link* li = link_at(leaving, i);
+    d_node* di = dim(li);
+    if (!open_symmetric(di) || li->hidden) continue;
+    geometry_node* sx = di->axis();
+    geometry_node* q = li->far_node();
+    for (int j = 0; j < leaving.count(); ++j) {
+      d_link* lj = link_at(leaving, j);
+      d_node* dj = dim(lj);
+      if (j == i || lj->hidden || !is_symmetric(dj)) continue;
+      geometry_node* sy = dj->axis();
+      geometry_node* p4 = lj->far_node();
+      if (p4->same_position(q) || p4->rigid_part == q->rigid_part) continue;
+      if (q->same_direction(p4) && sx->perpendicular_direction(sy) && i < j)
+        dj->symmetric_hook61(kDirectional);
+      pointer_stack from_p4, from_q;
+      group_links(p4, from_p4);
+      group_links(q, from_q);
+      for (int a = 0; a < from_p4.count(); ++a) {
+        d_link* pg = link_at(from_p4, a);
+        d_node* dg = dim(pg);
+        if (!is_symmetric(dg) || pg->hidden || dg->axis()->rigid_part != sx->rigid_part) continue;
+        geometry_node* g = pg->far_node();
+        if (g->same_class(k)) continue;
+        for (int b = 0; b < from_q.count(); ++b) {
+          d_link* qt = link_at(from_q, b);
+          d_node* dt = dim(qt);
+          if (!is_symmetric(dt) || qt->hidden || dt == di) continue;
+          geometry_node* t = qt->far_node();
+          geometry_node* o = dt->axis();
+          if (t->rigid_part != g->rigid_part || (q->is_fixed() && t->is_fixed())) continue;
+          // About Sy itself the two reflections give the same image only
+          // when they commute, that is when the axes are perpendicular;
+          // without that the q-t symmetry still carries an equation.
+          if (o->rigid_part == sy->rigid_part) {
+            if (!sx->perpendicular_direction(sy)) continue;
+            if (is_circle(q) && is_circle(t) && (is_point(li->holder()) || is_point(p4)))
+              dt->symmetric_hook61(kPositional);
+            else
+              dt->retire(kStateRetired);
+          } else if (are_mirrors(o, sy, sx)) {
+            dt->retire(kStateRetired);
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 logical rule_direction_groups(node_list* g) {
@@ -96,6 +385,27 @@ logical rule_direction_groups(node_list* g) {
   for (geometry_node* k = g->first_node(); k; k = g->next_node(k))
     if (k->has_position_point() && !(k->mark & bit)) component_step(k, kPositional, bit, g);
   g->clear_marks(bit);
+  return FALSE;
+}
+
+logical rule_symmetry_sides(node_list* g, constraint_list* d, constraint_list* i) {
+  // Contact chains on mirrored pairs.
+  each_dimension(d, i, [](d_node* sym) {
+    if (open_symmetric(sym)) point_contact_chain(sym);
+  });
+  {
+    mark_bit mb;
+    uint32_t bit = mb.take();
+    if (bit) {
+      each_dimension(d, i, [bit](d_node* sym) {
+        if (open_symmetric(sym)) line_contact_chain(sym, bit);
+      });
+      g->clear_marks(bit);
+    }
+  }
+  keep_one_side(g, d, i);
+  if (poll_abort(false)) return FALSE;
+  for (geometry_node* k = g->first_node(); k; k = g->next_node(k)) implied_symmetries(k);
   return FALSE;
 }
 

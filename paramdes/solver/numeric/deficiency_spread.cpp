@@ -150,8 +150,10 @@ bool numeric_system::resolve_deficiency() {
     if (e->node && e->node->state == kStateNumericOver) e->dependent = 1;
     if (e->node ? e->node->state == kStateNotChanged : !e->dependent) resolved = true;
   }
-  for (auto& c : constraints)
+  for (auto& c : constraints) {
     if (c.node->state == kStateNotChanged) resolved = true;
+    c.dependent = c.node->state == kStateNumericOver ? 1 : 0;
+  }
 
   for (const saved_state& b : before)
     if (!b.group || b.node->state != kStateNumericOver) b.node->state = b.state;
@@ -159,6 +161,13 @@ bool numeric_system::resolve_deficiency() {
     if (constraints[i].node->state != kStateNumericOver)
       constraints[i].node->state = constraint_before[i];
   return resolved;
+}
+
+void numeric_system::mark_over_defined() {
+  for (auto& e : entries)
+    if (e->node && e->dependent) e->node->set_state(kStateNumericOver);
+  for (auto& c : constraints)
+    if (c.dependent) c.node->set_state(kStateNumericOver);
 }
 
 }  // namespace ksl

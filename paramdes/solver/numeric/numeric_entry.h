@@ -28,6 +28,10 @@ struct numeric_entry {
   int boundary = 0;        // placed already: no unknowns
   int dependent = 0;       // marked by a dependent row of the rank test
   transform_record saved;  // the current configuration when the system took it
+  // Per slot: the earlier entry (a boundary entry: the slot is frozen) and
+  // its slot whose column this slot takes; null: the slot is its own.
+  numeric_entry* share[kMaxFreedoms] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+  int share_slot[kMaxFreedoms] = {-1, -1, -1, -1, -1};
 };
 
 // The freedoms an entry moves: those of its geometry type, one for a

@@ -86,6 +86,9 @@ partial_numeric_node::partial_numeric_node(std::unique_ptr<numeric_system> s, no
     : geometry_node(nullptr, list, 1), system(std::move(s)) {
   system->release(extra);
   system->set_states(kStateNotChanged);
+  // What the rank test found dependent is reported over-defined; the rest
+  // of the group stays where it was.
+  system->mark_over_defined();
   own_entries(*system, this);
 }
 
@@ -104,6 +107,7 @@ bool partial_numeric_node::place(int final_pass, int mode, int flag) {
 
 void partial_numeric_node::set_under_defined() {
   system->set_states(kStateNotChanged);
+  system->mark_over_defined();
   if (state == kStateSolved) set_state(kStateUnderDefined);
 }
 

@@ -24,6 +24,8 @@
 #include "paramdes/solver/numeric/dense_matrix.h"
 #include "paramdes/solver/numeric/equation_residual.h"
 #include "paramdes/solver/numeric/numeric_memory.h"
+#include "paramdes/solver/numeric/set_tangent_residual.h"
+#include "paramdes/solver/numeric/tangent_chain_terms.h"
 
 namespace ksl {
 
@@ -308,8 +310,13 @@ bool numeric_system::needs_node() {
   return false;
 }
 
-// The terms of the constraint entries, in entry order: a radius row for a
-// radius constraint, the dimension's rows for every other dimension.
+// The terms of the constraint entries, in entry order: a row for a linear
+// equation, a radius row for a radius constraint, a symmetric pair's rows
+// on the symmetric node; nothing for a dimension the shared columns hold;
+// the recognised configurations (a tangent between set members in the
+// rank test, the touching point of a tangent, two points on one line) in
+// their own rows; curve dimensions of the iteration at curve points of
+// their own; the dimension's rows for every other dimension.
 void numeric_system::build_terms() {
   if (term_builder) {
     term_builder(*this);
@@ -328,9 +335,19 @@ void numeric_system::build_terms() {
       c.term = radius_residual_for(this, r);
     } else if (d_node* d = c.node->as_d_node()) {
       const int32_t type = d->d_type();
+      if (held_by_shares(d)) continue;
       const bool curve_end = d->first_end()->is_curve() || d->second_end()->is_curve();
       if (bit && (type == KSL_SYMMETRIC || type == kSymmetricHalf))
         c.term = symmetric_residual_for(this, d, bit);
+      else if (is_set_tangent(d))
+        c.term = rank_test ? static_cast<residual_term*>(set_tangent_angle_residual_for(this, d))
+                           : set_tangent_residual_for(this, d);
+      else if (residual_term* mid = point_on_curve_term_for(this, d, bit))
+        c.term = mid;
+      else if (residual_term* chain = tangent_chain_term_for(this, d))
+        c.term = chain;
+      else if (point_pair_residual* pair = point_pair_residual_for(this, d))
+        c.term = pair;
       else if (!rank_test && curve_end && !d->is_angular() && d_measure_kind(*d->record()) == 0)
         // The iteration measures at curve points of its own.
         c.term = curve_dimension_residual_for(this, d);
@@ -643,6 +660,22 @@ void numeric_system::freeze_unneeded() {
         needed[i] |= radius_slots(type);
     }
   }
+  // A freedom shared with another entry is needed when either needs it.
+  numeric_allocation_point();
+  std::map<const numeric_entry*, size_t> index;
+  for (size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].get(), i);
+  auto spread_needed = [&](size_t i) {
+    for (int k = 0; k < kMaxFreedoms; ++k) {
+      const numeric_entry* q = entries[i]->share[k];
+      auto it = q ? index.find(q) : index.end();
+      if (it == index.end()) continue;
+      const unsigned qbit = 1u << entries[i]->share_slot[k];
+      if (needed[i] & (1u << k)) needed[it->second] |= qbit;
+      if (needed[it->second] & qbit) needed[i] |= 1u << k;
+    }
+  };
+  for (size_t i = entries.size(); i-- > 0;) spread_needed(i);
+  for (size_t i = 0; i < entries.size(); ++i) spread_needed(i);
   for (size_t i = 0; i < entries.size(); ++i) {
     numeric_entry& e = *entries[i];
     if (!e.node || e.node->is_variable() || e.record->type == KSL_SET) continue;
@@ -721,15 +754,19 @@ void numeric_system::assign_columns() {
   // Rows of a term builder of its own do not come from the constraint
   // entries, which then cannot tell what is needed.
   if (!term_builder) freeze_unneeded();
+  settle_shared_freezes();
   unknown_count = 0;
   for (auto& e : entries) {
     for (int k = 0; k < kMaxFreedoms; ++k) {
       if (e->frozen[k])
         e->column[k] = -1;
+      else if (e->share[k])
+        e->column[k] = e->share[k]->column[e->share_slot[k]];  // resolved already
       else if (e->column[k] < 0)
         e->column[k] = unknown_count++;
     }
   }
+  share_rotation_scales();
   if (!rank_test) {
     for (list_element* t = terms.first(); t; t = terms.after(t))
       unknown_count += static_cast<residual_term*>(t)->allocate_parameters(unknown_count);
@@ -928,7 +965,7 @@ int numeric_system::newton() {
 }
 
 void numeric_system::setup_partials_after_move() {
-  share_unknowns();
+  impose_shares();
   for (auto& e : entries) {
     if (e->node) e->node->take_constraint_value();
     partials& b = *e->block;

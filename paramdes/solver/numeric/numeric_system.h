@@ -30,6 +30,7 @@
 namespace ksl {
 
 class constraint_node;
+class d_node;
 class geometry_node;
 class node_list;
 
@@ -39,6 +40,7 @@ struct constraint_entry {
   constraint_node* node = nullptr;
   int duplicate = 0;
   residual_term* term = nullptr;
+  int dependent = 0;  // over-defined by the last rank-deficiency resolution
 };
 
 // Outcomes of solve.
@@ -86,6 +88,9 @@ class numeric_system {
   // Every geometry and constraint (set members and radius links too) to
   // the state.
   void set_states(int32_t state);
+  // The geometry and constraints that the last rank-deficiency resolution
+  // found over-defined back to state 3.
+  void mark_over_defined();
 
   // Entries of bare geometry records (the collector fills them from nodes).
   numeric_entry& add_geometry(geometry_record* record, geometry_node* node = nullptr);
@@ -125,7 +130,16 @@ class numeric_system {
 
   // Set-up hooks.
   virtual void build_terms();
-  virtual void share_unknowns() {}
+  // Lets later entries take the columns of earlier ones they are one
+  // geometry, rigid part or class with (shared_unknowns.cpp).
+  virtual void share_unknowns();
+  void clear_shares();
+  // Moves the sharing entries back into their relations.
+  void impose_shares();
+  // Whether the shared columns hold the dimension (its row would be zero).
+  bool held_by_shares(d_node* d);
+  void settle_shared_freezes();
+  void share_rotation_scales();
   // Marks the ends of the dependent rows; answers whether the deficiency is
   // resolved.
   virtual bool resolve_deficiency();

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "paramdes/solver/analysis/point_line_pairs.h"
 #include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/numeric/numeric_memory.h"
@@ -291,6 +293,61 @@ void point_pair_residual::add_jacobian_rows(double* jacobian, double* limits) {
   add_geometry_partials(jacobian, limits, first_row, points[1]);
   add_geometry_partials(jacobian, limits, first_row, line);
   add_value_variable_column(jacobian, first_row, value_entry, value_column);
+}
+
+namespace {
+
+// The lines a point sits on through its open coincident links (and those
+// of the points rigidly at its place).
+void lines_under(geometry_node* point, d_node* arrival, pointer_stack& lines) {
+  pointer_stack links;
+  point->collect_open_links_of_type(KSL_COINCIDENT, links, arrival);
+  for (int i = links.count() - 1; i >= 0; --i) {
+    void* p = nullptr;
+    links.get(i, &p);
+    geometry_node* far = static_cast<d_link*>(p)->far_node();
+    if (far && far->geometry.type == KSL_LINE && entry_of(far)) lines.push(far);
+  }
+}
+
+}  // namespace
+
+point_pair_residual* point_pair_residual_for(numeric_system* system, d_node* d) {
+  if (d->equation_count != 1 || d->is_angular() || d->value_variable()) return nullptr;
+  geometry_node* a = d->link1()->holder();
+  geometry_node* b = d->link2()->holder();
+  if (!a || !b || a->geometry.type != KSL_POINT || b->geometry.type != KSL_POINT) return nullptr;
+  numeric_entry* first = entry_of(a);
+  numeric_entry* second = entry_of(b);
+  if (!first || !second) return nullptr;
+  pointer_stack under_a, under_b;
+  lines_under(a, d, under_a);
+  lines_under(b, d, under_b);
+  geometry_node* line = nullptr;
+  for (int i = 0; i < under_a.count() && !line; ++i) {
+    void* la = nullptr;
+    under_a.get(i, &la);
+    auto* l1 = static_cast<geometry_node*>(la);
+    for (int j = 0; j < under_b.count() && !line; ++j) {
+      void* lb = nullptr;
+      under_b.get(j, &lb);
+      auto* l2 = static_cast<geometry_node*>(lb);
+      if (l1 == l2 || (l1->rigid_part > 0 && l1->rigid_part == l2->rigid_part)) line = l1;
+    }
+  }
+  if (!line) return nullptr;
+  // The rank test runs at a generic position near the real one: the side
+  // of the two points along the line found there is the branch the
+  // iteration keeps.
+  if (system->rank_test) line_side(a->geometry, b->geometry, line->geometry, *d->record());
+  int kind = 0;
+  double target = 0.0;
+  if (!d->measure_with_sense(&kind, &target)) return nullptr;
+  auto* t = new point_pair_residual(system, system->take_rows(1), first, second, entry_of(line),
+                                    d->record(), target);
+  t->subject = a;
+  t->constraint = d;
+  return t;
 }
 
 void point_pair_residual::mark_dependent() {

@@ -155,6 +155,11 @@ class point_pair_residual : public residual_term {
   constraint_node* constraint = nullptr;
 };
 
+// Kind 8 for a one-row distance between two points that sit, by
+// coincident links, on one line (or lines of one rigid part); null when
+// they do not.
+point_pair_residual* point_pair_residual_for(numeric_system* system, d_node* d);
+
 // Kind 6: a symmetric pair about an axis line.  The own row (when the
 // symmetric constraint has equations) keeps the pair's offset along the
 // axis or its mirrored directions; the axis rows (the first half's

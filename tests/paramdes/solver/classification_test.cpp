@@ -3,9 +3,15 @@
 // evaluation numbers, are set by hand: every geometry its own.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "graph_fixture.h"
 #include "paramdes/solver/analysis/node_reduction.h"
+#include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/numeric/numeric_node.h"
+#include "paramdes/solver/resolve/derived_nodes.h"
 
 namespace ksl {
 namespace {
@@ -191,6 +197,167 @@ TEST_F(ClassificationTest, PlacementWeights) {
   join(KSL_DISTANCE, b, circle, 3);
   circle->class_code = 3;
   EXPECT_DOUBLE_EQ(placement_priority(circle), 1.0);
+}
+
+TEST_F(ClassificationTest, TwoDimensionsToCurvesOfOnePartNeedDistinctContacts) {
+  // A point 3 from two ellipses of one rigid part: different curves give
+  // distinct contacts, so the two links may place it; they wait (0) since
+  // neither ellipse can be placed any more.
+  geometry_node* e1 = node(KSL_ELLIPSE, {6, 0}, 2, {1, 0});
+  geometry_node* e2 = node(KSL_ELLIPSE, {-6, 0}, 2, {1, 0});
+  geometry_node* lone = node(KSL_POINT, {0, 9});
+  for (geometry_node* n : {e1, e2, lone}) sys.fix(n);
+  e2->rigid_part = e1->rigid_part;
+  geometry_node* p = node(KSL_POINT, {1, 0.5});
+  join(KSL_DISTANCE, e1, p, 3);
+  join(KSL_DISTANCE, e2, p, 3);
+  EXPECT_EQ(code(p), 3);
+  EXPECT_EQ(ready(p), 0);
+  // Two points of one rigid part are not curves: no distinct contacts.
+  geometry_node* a = node(KSL_POINT, {0, 0});
+  geometry_node* b = node(KSL_POINT, {0, 4});
+  for (geometry_node* n : {a, b}) sys.fix(n);
+  b->rigid_part = a->rigid_part;
+  geometry_node* q = node(KSL_POINT, {3, 2});
+  join(KSL_DISTANCE, a, q, 3);
+  join(KSL_DISTANCE, b, q, 3);
+  EXPECT_EQ(ready(q), -1);
+}
+
+// Reduction of the split and numeric codes, and the placements by one link
+// that move the node itself.
+class ReductionTest : public ClassificationTest {
+ protected:
+  void SetUp() override {
+    ClassificationTest::SetUp();
+    kit().configuration_index = 1;
+  }
+  int reduce(geometry_node* n) {
+    return n->reduce(&cs().solved_list, &cs().geometry_list, &cs().internal_dimension_list);
+  }
+  // The first node of the list that is of type T.
+  template <typename T>
+  static T* first_of(node_list& list) {
+    for (geometry_node* n = list.first_node(); n; n = list.next_node(n))
+      if (auto* t = dynamic_cast<T*>(n)) return t;
+    return nullptr;
+  }
+  static int visible_links(const geometry_node* n) { return n->dimension_links->visible; }
+};
+
+TEST_F(ReductionTest, DirectionSplitTakesTheAngularLinks) {
+  geometry_node* base = node(KSL_LINE);
+  geometry_node* other = node(KSL_LINE, {0, 2}, 1, {0, 1});
+  geometry_node* q = node(KSL_POINT, {0, 1});
+  for (geometry_node* n : {base, other, q}) sys.fix(n);
+  geometry_node* line = node(KSL_LINE, {0, 1}, 1, {1, 1});
+  join(KSL_ANGLE, base, line, 0.5);
+  join(KSL_PERPENDICULAR, other, line);
+  join(KSL_COINCIDENT, q, line);
+  ASSERT_EQ(code(line), 1);
+  EXPECT_EQ(ready(line), 0);  // split at once
+
+  ASSERT_EQ(reduce(line), 1);
+  auto* direction = first_of<direction_node>(cs().geometry_list);
+  ASSERT_NE(direction, nullptr);
+  EXPECT_EQ(direction->wrapped, line);
+  EXPECT_EQ(direction->geometry.type, KSL_LINE);
+  // The two angular links went over; the line kept its coincidence, was
+  // tied to the direction by an internal parallel and placed by the two.
+  ASSERT_NE(direction->parallel, nullptr);
+  EXPECT_EQ(direction->parallel->d_type(), KSL_PARALLEL);
+  ASSERT_NE(direction->lead_link, nullptr);
+  EXPECT_EQ(direction->lead_link->constraint->d_type(), KSL_COINCIDENT);
+  EXPECT_EQ(line->state, kStateSolved);
+  EXPECT_EQ(line->list(), &cs().solved_list);
+  EXPECT_EQ(direction->parallel->state, kStateSolved);
+  EXPECT_EQ(visible_links(direction), 2);  // its parallel link is retired
+  int angular = 0;
+  for (node_link* l = direction->dimension_links->first_link(); l;
+       l = direction->dimension_links->next_link(l))
+    if (l->constraint->as_d_node()->is_angular()) ++angular;
+  EXPECT_EQ(angular, 3);
+}
+
+TEST_F(ReductionTest, CentreSplitTakesTheCentreTies) {
+  geometry_node* a = node(KSL_POINT);
+  geometry_node* b = node(KSL_POINT, {1, 0});
+  sys.fix(a);
+  sys.fix(b);
+  geometry_node* c = node(KSL_CIRCLE, {0, 0}, 2);
+  radius(c, 2);
+  join(KSL_CONCENTRIC, a, c);
+  join(KSL_CONCENTRIC, b, c);
+  ASSERT_EQ(code(c), 2);
+  geometry_node* scratch = nullptr;
+  EXPECT_FALSE(not_placeable(c));  // a centre split is never "not placeable"
+  EXPECT_EQ(c->resolve_step(&scratch, 0), 0);
+
+  ASSERT_EQ(reduce(c), 1);
+  auto* centre = first_of<centre_node>(cs().geometry_list);
+  ASSERT_NE(centre, nullptr);
+  EXPECT_EQ(centre->wrapped, c);
+  EXPECT_EQ(centre->position_class, c->position_class);
+  EXPECT_EQ(visible_links(centre), 2);  // both concentric ties
+  // The circle kept its radius and the internal concentric, by which it
+  // was placed.
+  EXPECT_EQ(c->state, kStateSolved);
+  int concentric = 0;
+  for (node_link* l = c->dimension_links->first_link(); l; l = c->dimension_links->next_link(l))
+    if (l->constraint->d_type() == KSL_CONCENTRIC) ++concentric;
+  EXPECT_EQ(concentric, 1);
+}
+
+TEST_F(ReductionTest, LocalNumericGroupForAnEllipse) {
+  // An ellipse with one distance to a fixed point balances its freedoms in
+  // a local system: code 13, ready after a trial solve that moves nothing.
+  geometry_node* a = node(KSL_POINT, {0, 0});
+  sys.fix(a);
+  geometry_node* e = node(KSL_ELLIPSE, {5, 1}, 2, {1, 0});
+  join(KSL_DISTANCE, a, e, 3);
+  ASSERT_EQ(code(e), 13);
+  transform_record before = current_config(e->geometry);
+  e->placement_weight = -1.0;
+  EXPECT_EQ(ready(e), 1);
+  EXPECT_TRUE(vec_length(vec_sub(g_position(e->geometry), vec{5, 1})) < 1e-12);
+  EXPECT_TRUE(current_config(e->geometry).is_identity() == before.is_identity());
+
+  ASSERT_EQ(reduce(e), 1);
+  auto* numeric = first_of<numeric_node>(cs().solved_list);
+  ASSERT_NE(numeric, nullptr);
+  EXPECT_EQ(e->owner, numeric);
+  EXPECT_EQ(e->list(), &cs().solved_list);
+}
+
+TEST_F(ReductionTest, OneLinkMovesCirclesAndEllipsesOntoTheirTarget) {
+  struct one_link_case {
+    const char* name;
+    g_type type;
+  };
+  for (one_link_case t : {one_link_case{"circle", KSL_CIRCLE}, {"ellipse", KSL_ELLIPSE}}) {
+    geometry_node* target = node(t.type, {4, 3}, 2.5, {0.6, 0.8});
+    sys.fix(target);
+    geometry_node* n = node(t.type, {1, -1}, 1.0, {1, 0});
+    d_node* d = join(KSL_COINCIDENT, target, n);
+    EXPECT_EQ(d->equation_count, t.type == KSL_CIRCLE ? 3 : 5) << t.name;
+    ASSERT_EQ(code(n), 3) << t.name;
+    ASSERT_EQ(reduce(n), 1) << t.name;
+    ASSERT_TRUE(n->place(1, 0, 1)) << t.name;
+    vec p = g_position(n->geometry);
+    EXPECT_NEAR(p.x, 4, 1e-12) << t.name;
+    EXPECT_NEAR(p.y, 3, 1e-12) << t.name;
+    if (t.type == KSL_CIRCLE) {
+      EXPECT_NEAR(g_circle_radius(n->geometry), 2.5, 1e-12);
+    } else {
+      EXPECT_NEAR(g_ellipse_major_radius(n->geometry), g_ellipse_major_radius(target->geometry),
+                  1e-12);
+      EXPECT_NEAR(g_ellipse_minor_radius(n->geometry), g_ellipse_minor_radius(target->geometry),
+                  1e-12);
+      vec u = g_direction(n->geometry);
+      EXPECT_NEAR(std::fabs(u.x * 0.8 - u.y * 0.6), 0.0, 1e-12);  // along the target
+    }
+    EXPECT_EQ(n->moved, 1) << t.name;
+  }
 }
 
 }  // namespace

@@ -435,6 +435,53 @@ TEST_F(NumericSystemTest, CollectTakesTheGroupItsBoundaryAndItsConstraintsOnce) 
   for (geometry_node* n : {a, b, c, k, e}) n->erase();
 }
 
+TEST_F(NumericSystemTest, ARepeatedDimensionIsADuplicateOnlyWhenItAsksTheSameValue) {
+  // b and c are free points held by distances to the placed a and to each
+  // other; a second distance between b and c repeats the first.  The same
+  // value builds no row; another value keeps its row, the rank test finds
+  // the conflict, and both distances and their free ends stay over-defined
+  // through a later reset of the group's states.
+  struct repeat_case {
+    double value;
+    int outcome;
+  };
+  for (const repeat_case& rc : {repeat_case{6.0, kNumericWellDefined},
+                                repeat_case{6.0 + 1e-9, kNumericWellDefined},
+                                repeat_case{7.0, kNumericDeficiencyResolved}}) {
+    SCOPED_TRACE(rc.value);
+    geometry apps[3] = {{KSL_POINT, {0, 0}}, {KSL_POINT, {10, 0}}, {KSL_POINT, {4, 3}}};
+    node_list nodes(nullptr);
+    constraint_list constraints(nullptr);
+    auto* a = new geometry_node(&apps[0], &nodes, 0);
+    auto* b = new geometry_node(&apps[1], &nodes, 0);
+    auto* c = new geometry_node(&apps[2], &nodes, 0);
+    a->set_state(kStateSolved);
+    std::vector<d_node*> ds = {
+        new d_node(new ad_candidate(KSL_DISTANCE, 10), a, b, &constraints, nullptr),
+        new d_node(new ad_candidate(KSL_DISTANCE, 6), b, c, &constraints, nullptr),
+        new d_node(new ad_candidate(KSL_DISTANCE, 5), c, a, &constraints, nullptr),
+        new d_node(new ad_candidate(KSL_DISTANCE, rc.value), c, b, &constraints, nullptr)};
+    {
+      numeric_system ns(b, 0);
+      EXPECT_EQ(ns.solve(nullptr, 1), rc.outcome);
+      ASSERT_EQ(ns.constraints.size(), 4u);
+      const bool conflict = rc.outcome == kNumericDeficiencyResolved;
+      int duplicates = 0;
+      for (const constraint_entry& entry : ns.constraints) duplicates += entry.duplicate != 0;
+      EXPECT_EQ(duplicates, conflict ? 0 : 1);
+      if (conflict) {
+        ns.set_states(kStateNotChanged);
+        ns.mark_over_defined();
+        for (int i : {1, 3}) EXPECT_EQ(ds[i]->state, kStateNumericOver) << i;
+        for (geometry_node* n : {b, c}) EXPECT_EQ(n->state, kStateNumericOver);
+        EXPECT_EQ(a->state, kStateSolved);
+      }
+    }
+    for (d_node* d : ds) d->erase();
+    for (geometry_node* n : {a, b, c}) n->erase();
+  }
+}
+
 TEST_F(NumericSystemTest, ALoneCurveIsGroundedToItsRows) {
   // The ellipse's centre is held on a placed point: two rows for five
   // freedoms, so its rotation and both radii are kept.

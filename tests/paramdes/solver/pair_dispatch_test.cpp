@@ -6,7 +6,9 @@
 #include <numbers>
 
 #include "graph_fixture.h"
+#include "paramdes/solver/analysis/circle_two_dimensions.h"
 #include "paramdes/solver/analysis/pair_dispatch.h"
+#include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 
@@ -181,6 +183,37 @@ TEST_F(PairDispatchTest, ThreeDimensionsRefuseCurveReferences) {
   EXPECT_TRUE(t.is_identity());
   // Not a circle with a free radius: three dimensions are not handled.
   EXPECT_EQ(solve_pair_three(at(dp, p), at(dq, q), at(de, e)), -1);
+}
+
+TEST_F(PairDispatchTest, PlacedCircleIsCheckedAsTheDimensionsSecondEnd) {
+  // A circle on a fixed centre takes the radius its rim dimension to a
+  // fixed circle asks for; the circle is the dimension's second end and
+  // both ends carry help points.  The check after the fit must measure
+  // with the reference as the first end: the placement answers 3 exactly
+  // when the moved circle meets the dimension read in its own order.
+  geometry_node* a = add(KSL_CIRCLE, {0, 0}, 1);
+  geometry_node* centre = add(KSL_POINT, {10, 0});
+  int placed = 0;
+  for (double value : {5.0, 7.0, 13.0, 15.0}) {
+    for (int code = 10; code <= 17; ++code) {
+      geometry_node* c = add(KSL_CIRCLE, {10, 0}, 4);
+      dims.push_back(
+          std::make_unique<ksl_test::dimension>(ksl_test::dimension{KSL_DISTANCE, value}));
+      dims.back()->help[apps[0].get()] = {1, 0};
+      dims.back()->help[apps.back().get()] = {6, 0};
+      d_node* d = sys.add_d(dims.back().get(), a, c);
+      pair_problem p{&c->geometry, &a->geometry, d->record(), 0, code, value};
+      transform_record t;
+      pair_problem fit = p;
+      bool fitted = fit_circle_radius(centre->geometry, fit, t) == 3;
+      geometry_record moved = c->geometry;
+      g_apply_transform(t, moved);
+      bool holds = fitted && d_is_satisfied(a->geometry, moved, *d->record(), code, true);
+      EXPECT_EQ(place_by_radius(centre->geometry, p), holds ? 3 : -1) << value << " " << code;
+      placed += holds;
+    }
+  }
+  EXPECT_GT(placed, 0);
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/dimension_record.h"
+#include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/numeric/partials.h"
 #include "test_app.h"
 
@@ -61,6 +64,9 @@ struct kernel_case {
   bool lines_at_angle_scale = false;
   // Only the curve partial is written; geometry partials stay 0.
   bool curve_only = false;
+  // The row holds each curve's shape: only position and rotation
+  // freedoms are differentiated.
+  bool rotations_only = false;
 };
 
 class PartialsTest : public ::testing::Test {
@@ -176,6 +182,20 @@ TEST_F(PartialsTest, KernelsMatchFiniteDifferences) {
   kernel_fn foot_k = [](scene& s, const dimension_record&) {
     set_tangent_partials(s.b(0), s.t[0], s.g(1));
   };
+  // The cross product of the two unit tangents at the contact parameters
+  // found at the start (the kernel holds them).
+  value_fn tangent_angle_v = [](scene& s, const dimension_record&) {
+    vec d[2];
+    for (int i = 0; i < 2; ++i) {
+      g_curve_evaluate(nullptr, &d[i], nullptr, s.g(i), s.t[i]);
+      d[i] = vec_div(d[i], vec_length(d[i]));
+    }
+    return vec_cross(d[0], d[1]);
+  };
+  kernel_fn tangent_angle_k = [](scene& s, const dimension_record& r) {
+    ASSERT_TRUE(d_contact_parameters(&s.t[0], &s.t[1], s.g(0), s.g(1), r));
+    set_tangent_angle_partials(s.b(0), s.b(1), r);
+  };
 
   const geometry e1 = ell(1, 2, 0.8, 0.6, 3, 1.5);
   const geometry e2 = ell(-2, 0.5, -0.28, 0.96, 2, 1.2);
@@ -215,6 +235,7 @@ TEST_F(PartialsTest, KernelsMatchFiniteDifferences) {
       {"ellipse point to line", {e2, ln(0.5, -1, 0.6, 0.8)}, KSL_TANGENT, 0, false, curve_v, curve_k, 2.4, 0, {{0, 0}}},
       {"ellipse point to ellipse point", {e1, e2}, KSL_TANGENT, 0, false, curve_v, curve_k, 0.9, 2.4, {{0, 0}, {1, 1}}},
       {"member foot on an ellipse", {e1, pt(3, 4)}, KSL_TANGENT, 0, false, foot_v, foot_k, 0.9, 0, {{0, 0}}, false, true},
+      {"tangent angle of two curves", {e1, ell(5, 1, 0.6, -0.8, 2, 1)}, KSL_TANGENT, 0, false, tangent_angle_v, tangent_angle_k, 0, 0, {}, false, false, true},
   };
 
   const double h = 1e-6;
@@ -232,6 +253,8 @@ TEST_F(PartialsTest, KernelsMatchFiniteDifferences) {
         continue;
       }
       for (int k = 0; k < g_freedoms(s.g(static_cast<int>(i)).type); ++k) {
+        if (c.rotations_only && k >= 2 && k != rotation_parameter_index(s.g(static_cast<int>(i)).type))
+          continue;
         double fd = factor * difference(s, c, rec, static_cast<int>(i), k, h);
         EXPECT_NEAR(b.partial[k], fd, 1e-6 * (1 + std::fabs(fd)))
             << c.name << ": geometry " << i << " freedom " << k;

@@ -116,8 +116,9 @@ TEST_F(RedundancyRulesTest, TangentTriangleWithoutACommonNeighbourKeepsAll) {
 }
 
 // Three circles touching at one point with a fourth geometry on or
-// touching all three there: one of the three tangencies is implied.  With
-// the contact points given as help points the contacts agree on each circle.
+// touching all three there: one relation is implied.  The contacts of the
+// three tangencies must agree on each circle, so three circles touching at
+// three different points (above) never fire.
 TEST_F(RedundancyRulesTest, TangentTriangleAtOneTouchingPointDropsOneTangency) {
   for (int32_t common : {int32_t(KSL_COINCIDENT), int32_t(KSL_TANGENT)}) {
     SCOPED_TRACE(common);
@@ -147,10 +148,15 @@ TEST_F(RedundancyRulesTest, TangentTriangleAtOneTouchingPointDropsOneTangency) {
     for (geometry_node* n : nodes) ties.push_back(join(static_cast<d_type>(common), p, n));
     number();
     rule_curve_links(&cs().geometry_list);
+    // Six relations at one point leave one surplus equation; with the
+    // common tangent the line itself may close the triangle, so the one
+    // retired may be a tangency of the line.
     int count = 0;
     for (d_node* d : tangents) count += retired(d);
-    EXPECT_EQ(count, 1);
-    for (d_node* d : ties) EXPECT_FALSE(retired(d));
+    int ties_retired = 0;
+    for (d_node* d : ties) ties_retired += retired(d);
+    EXPECT_EQ(count + ties_retired, 1);
+    if (common == KSL_COINCIDENT) EXPECT_EQ(count, 1);
     for (d_node* d : tangents)
       if (!retired(d)) d->retire(kStateRetired);
     for (d_node* d : ties) d->retire(kStateRetired);

@@ -18,7 +18,8 @@ class RuleGraphTest : public GraphTest {
     sys.fix(n);
     return n;
   }
-  void number() {
+  // Answers the number of classes.
+  int32_t number() {
     ksl::node_list& list = cs().geometry_list;
     for (auto* n = list.first_node(); n; n = list.next_node(n)) n->rigid_part = 0;
     int32_t next = 1;
@@ -31,6 +32,7 @@ class RuleGraphTest : public GraphTest {
       int perpendicular = 0;
       classes = n->number_classes(classes, second, &perpendicular);
     }
+    return classes - 1;
   }
   // The internal dimensions of the given type between the two nodes.
   int internal_between(ksl::geometry_node* a, ksl::geometry_node* b, int32_t type) {
@@ -44,6 +46,11 @@ class RuleGraphTest : public GraphTest {
         ++found;
     }
     return found;
+  }
+  // A symmetric dimension about the axis, as the analysis makes one.
+  ksl::d_node* symmetric(ksl::geometry_node* a, ksl::geometry_node* b, ksl::geometry_node* axis) {
+    return a->add_internal_d_node(b, ksl::KSL_SYMMETRIC, &cs().internal_dimension_list, axis,
+                                  false);
   }
   int internal_count() { return cs().internal_dimension_list.count(); }
   static bool retired(const ksl::d_node* d) { return d->state == ksl::kStateRetired; }

@@ -44,8 +44,12 @@ TEST(RectangleSketch, ConflictingFifthDimensionIsReported) {
   EXPECT_TRUE(conflicting(x.dimension("slant"))) << x.dimension("slant");
   EXPECT_EQ(x.status("right"), ksl::G_OVER_DEFINED);
   // What the conflict does not touch is solved: the top at the height.
-  for (const char* fine : {"A_left", "corner", "tb", "height"})
-    EXPECT_EQ(x.dimension(fine), ksl::D_SOLVED) << fine;
+  for (const char* fine : {"tb", "height"}) EXPECT_EQ(x.dimension(fine), ksl::D_SOLVED) << fine;
+  // The left side is tied to the conflicting right side by the width: it
+  // may stay where it is, but the conflict is never blamed on its own
+  // dimensions.
+  for (const char* tied : {"A_left", "corner"})
+    EXPECT_FALSE(conflicting(x.dimension(tied))) << tied << " " << x.dimension(tied);
   EXPECT_EQ(x.status("top"), ksl::G_WELL_DEFINED);
   EXPECT_NEAR(x.values("top")[1], 5.0, 1e-9);
 }
