@@ -151,7 +151,7 @@ TEST(ExampleDrawings, FourBarLinkageLeftUnderDefined) {
   }
 }
 
-TEST(ExampleDrawings, DISABLED_RectangleOverDefinedByOneDimension) {
+TEST(ExampleDrawings, RectangleOverDefinedByOneDimension) {
   for (bool changed : {false, true}) {
     solved p("rectangle_over", changed);
     ksl::d_status extra = p.dim("width_again");
