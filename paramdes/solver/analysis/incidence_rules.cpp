@@ -22,6 +22,7 @@
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
@@ -29,17 +30,6 @@
 namespace ksl {
 
 namespace {
-
-d_node* dim(const d_link* l) { return l->constraint->as_d_node(); }
-
-d_link* link_at(const pointer_stack& s, int i) {
-  void* p = nullptr;
-  return s.get(i, &p) ? static_cast<d_link*>(p) : nullptr;
-}
-
-bool is_line(const geometry_node* n) { return n->geometry.type == KSL_LINE; }
-bool is_point(const geometry_node* n) { return n->geometry.type == KSL_POINT; }
-bool is_circle(const geometry_node* n) { return g_is_circle(n->geometry.type); }
 
 bool both_fixed(const geometry_node* a, const geometry_node* b) { return a->is_fixed() && b->is_fixed(); }
 
@@ -50,7 +40,7 @@ bool joined_otherwise(const geometry_node* a, const geometry_node* b) {
   const node_link* l = links->first_link();
   for (int i = 0; l && i < links->visible; ++i, l = links->next_link(l)) {
     auto* dl = static_cast<const d_link*>(l);
-    d_node* d = dim(dl);
+    d_node* d = dimension_of(dl);
     if (d && dl->far_node() == b && d->d_type() != KSL_PARALLEL && !d->value_link) return true;
   }
   return false;
@@ -88,7 +78,7 @@ bool point_on_parallel_lines(d_node* c, geometry_node* p, geometry_node* l, cons
   void* v;
   while (links.pop(&v)) {
     auto* link = static_cast<d_link*>(v);
-    d_node* other = dim(link);
+    d_node* other = dimension_of(link);
     if (other == c || link->hidden) continue;
     geometry_node* q = link->far_node();
     if (!can_merge_lines(l, q) || joined_otherwise(q, l) || !sets_allow(q, l)) continue;
@@ -108,7 +98,7 @@ bool circle_on_parallel_lines(d_node* c, geometry_node* k, geometry_node* l, con
   void* v;
   while (links.pop(&v)) {
     auto* link = static_cast<d_link*>(v);
-    d_node* other = dim(link);
+    d_node* other = dimension_of(link);
     if (other == c || link->hidden) continue;
     geometry_node* q = link->far_node();
     if (!can_merge_lines(l, q)) continue;
@@ -171,13 +161,13 @@ bool perpendicular_lines_step(d_node* c, constraint_list* i) {
   bool acted = false;
   for (int m = 0; m < links_a.count(); ++m) {
     d_link* la = link_at(links_a, m);
-    int32_t type = dim(la)->d_type();
+    int32_t type = dimension_of(la)->d_type();
     geometry_node* l1 = la->far_node();
     if (!is_contact_relation(type) || !is_line(l1) || l1->rigid_part == b->rigid_part) continue;
     for (int n = 0; n < links_b.count(); ++n) {
       d_link* lb = link_at(links_b, n);
       geometry_node* l2 = lb->far_node();
-      if (dim(lb)->d_type() != type || !is_line(l2)) continue;
+      if (dimension_of(lb)->d_type() != type || !is_line(l2)) continue;
       if (l1->rigid_part == l2->rigid_part || l1->rigid_part == x->rigid_part ||
           l2->rigid_part == x->rigid_part)
         continue;
@@ -261,7 +251,7 @@ bool through_centre(geometry_node* m, geometry_node* k, geometry_node* l, geomet
         s->collect_links_of_type(KSL_TANGENT, st, nullptr);
         for (int t = 0; t < st.count(); ++t) {
           if (link_at(st, t)->far_node()->rigid_part == l2->rigid_part) {
-            *protect = dim(mz);
+            *protect = dimension_of(mz);
             return true;
           }
         }
@@ -292,7 +282,7 @@ bool tangent_perpendicular(d_node* c, geometry_node* k, geometry_node* l, constr
       d_node* protect = nullptr;
       if (!through_centre(m, k, l, p, &protect)) continue;
       add_dim(l, m, KSL_PERPENDICULAR, i);
-      d_node* on_m = dim(pm);
+      d_node* on_m = dimension_of(pm);
       on_m->retire(kStateRetired);
       retire_mirrors(on_m, protect);
       return true;
@@ -367,13 +357,13 @@ bool symmetric_triple(d_node* c, constraint_list* i) {
   int acted = 0;
   for (int m = 0; m < links_a.count(); ++m) {
     d_link* la = link_at(links_a, m);
-    int32_t type = dim(la)->d_type();
+    int32_t type = dimension_of(la)->d_type();
     geometry_node* cg = la->far_node();
     if (!is_contact_relation(type) || cg->rigid_part == b->rigid_part) continue;
     for (int n = 0; n < links_b.count(); ++n) {
       d_link* lb = link_at(links_b, n);
       geometry_node* c2 = lb->far_node();
-      if (dim(lb)->d_type() != type || c2->geometry.type != cg->geometry.type) continue;
+      if (dimension_of(lb)->d_type() != type || c2->geometry.type != cg->geometry.type) continue;
       if (c2->rigid_part != cg->rigid_part || x->rigid_part == cg->rigid_part) continue;
       if (is_own_mirror(cg, x)) continue;
       if (on_axis_step(cg, c2, a, b, x, i)) ++acted;
@@ -456,7 +446,7 @@ bool coincidence_test(geometry_node* c, geometry_node* l) {
   c->collect_links(from_c, nullptr);
   for (int i = 0; i < from_c.count(); ++i) {
     d_link* link = link_at(from_c, i);
-    int32_t t = dim(link)->d_type();
+    int32_t t = dimension_of(link)->d_type();
     if ((t == KSL_COINCIDENT || t == KSL_DISTANCE) && link->far_node()->rigid_part == l->rigid_part)
       return true;
   }
@@ -534,7 +524,7 @@ bool decide_pair(line_pair& p, constraint_list* i, constraint_list* h) {
   for (int n = 0; n < from_t.count(); ++n) {
     d_link* link = link_at(from_t, n);
     if (link->far_node()->rigid_part != p.l->rigid_part) continue;
-    int32_t type = dim(link)->d_type();
+    int32_t type = dimension_of(link)->d_type();
     if (type == KSL_DISTANCE) return false;
     if (type == KSL_ANGLE || type == KSL_PARALLEL || type == KSL_PERPENDICULAR ||
         type == KSL_SYMMETRIC) {
@@ -597,7 +587,7 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
     geometry_node* c = lc_link->far_node();
     if (lc_link->hidden || g_reduced_type(c->geometry.type) != 0) continue;
     int32_t kind = is_circle(c) ? KSL_TANGENT : KSL_COINCIDENT;
-    if (dim(lc_link)->d_type() != kind) continue;
+    if (dimension_of(lc_link)->d_type() != kind) continue;
     pointer_stack same;
     l_line->collect_links_of_type(kind, same, nullptr);
     int at = -1;
@@ -617,8 +607,8 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
         if (!is_line(t) || (t->mark & done) || t->rigid_part == l_line->rigid_part) continue;
         d_link* et_link = link_into_part(e, t, kind);
         if (!et_link) continue;
-        line_pair p{l_line,       t,          c,          e,   dim(lc_link), dim(le_link),
-                    dim(ct_link), dim(et_link), kind};
+        line_pair p{l_line,       t,          c,          e,   dimension_of(lc_link), dimension_of(le_link),
+                    dimension_of(ct_link), dimension_of(et_link), kind};
         if (kind == KSL_TANGENT && !touch_alike(l_line, t, c, e, p.lc, p.le, p.tc, p.te))
           continue;
         if (decide_pair(p, i, h)) return true;
@@ -666,23 +656,23 @@ int circle_patterns(geometry_node* k, uint32_t done, constraint_list* i) {
                                     l->geometry) &&
               !joins_fixed(s0p) && !joins_fixed(sp) && !joins_fixed(lp)) {
             add_dim(k, p, KSL_COINCIDENT, i);
-            dim_retire(dim(s0p));
-            dim_retire(dim(sp));
-            dim_retire(dim(lp));
+            dim_retire(dimension_of(s0p));
+            dim_retire(dimension_of(sp));
+            dim_retire(dimension_of(lp));
           } else if (same_side(k->geometry, s0->geometry, p->geometry, s->geometry) &&
                      !joins_fixed(ks) && !joins_fixed(sp)) {
             add_dim(s0, s, KSL_COINCIDENT, i);
-            dim_retire(dim(ks));
-            dim_retire(dim(sp));
+            dim_retire(dimension_of(ks));
+            dim_retire(dimension_of(sp));
           } else if (same_side(k->geometry, s0->geometry, p->geometry, l->geometry) &&
                      !joins_fixed(kl) && !joins_fixed(lp)) {
             add_dim(s0, l, KSL_COINCIDENT, i);
-            dim_retire(dim(kl));
-            dim_retire(dim(lp));
+            dim_retire(dimension_of(kl));
+            dim_retire(dimension_of(lp));
           } else if (same_side(k->geometry, s->geometry, p->geometry, l->geometry)) {
             add_dim(l, s, KSL_COINCIDENT, i);
-            dim_retire(dim(kl));
-            dim_retire(dim(lp));
+            dim_retire(dimension_of(kl));
+            dim_retire(dimension_of(lp));
           } else {
             break;
           }
@@ -694,8 +684,8 @@ int circle_patterns(geometry_node* k, uint32_t done, constraint_list* i) {
         if (same_side(k->geometry, s0->geometry, p->geometry, s->geometry) && !joins_fixed(ks) &&
             !joins_fixed(sp)) {
           add_dim(s0, s, KSL_COINCIDENT, i);
-          dim_retire(dim(ks));
-          dim_retire(dim(sp));
+          dim_retire(dimension_of(ks));
+          dim_retire(dimension_of(sp));
           ++acted;
         }
       }

@@ -39,6 +39,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/cluster_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 #include "paramdes/solver/numeric/numeric_node.h"
 #include "paramdes/solver/resolve/derived_nodes.h"
 #include "paramdes/solver/resolve/local_system.h"
@@ -58,12 +59,6 @@ void each_visible(link_list* links, F f) {
   }
 }
 
-template <typename F>
-void each_dimension(const geometry_node* n, F f) {
-  each_visible(n->dimension_links, [&](node_link* l) {
-    if (d_node* d = l->constraint->as_d_node()) f(static_cast<d_link*>(l), d);
-  });
-}
 
 d_link* link_at(const pointer_stack& s, int i) {
   void* p = nullptr;
@@ -103,7 +98,7 @@ struct census {
 
 census count_link_equations(geometry_node* node, pointer_stack& links) {
   census c;
-  each_dimension(node, [&](d_link*, d_node* d) {
+  each_visible_dimension(node, [&](d_link*, d_node* d) {
     if (has_value_variable(d)) ++c.v;
   });
   each_visible(node->radius_links, [&](node_link* l) {
@@ -112,7 +107,7 @@ census count_link_equations(geometry_node* node, pointer_stack& links) {
   int32_t type = node->geometry.type;
   int f = max0(node->freedoms);
   bool stopped = false;
-  each_dimension(node, [&](d_link* l, d_node* d) {
+  each_visible_dimension(node, [&](d_link* l, d_node* d) {
     if (stopped) return;
     if (type == KSL_LINE || type == KSL_ELLIPSE || type == KSL_PARAMETRIC) {
       if (d->is_angular())
@@ -178,7 +173,7 @@ bool partner_pretest(geometry_node* node, int kind) {
   int failing = 0;
   bool ok = true;
   bool line = node->geometry.type == KSL_LINE;
-  each_dimension(node, [&](d_link* l, d_node* d) {
+  each_visible_dimension(node, [&](d_link* l, d_node* d) {
     if (!ok) return;
     bool fails = line ? !d->fixes_kind(kind) && !is_type(d, KSL_PARALLEL)
                       : !d->fixes_kind(kind) && !far_of(l)->same_position(node);
@@ -197,7 +192,7 @@ bool is_radius_carrier(geometry_node* m, int kind) {
     geometry_node* g = node_at(group, i);
     if (!g->has_free_radius()) return false;
     bool bad = false;
-    each_dimension(g, [&](d_link* l, d_node* d) {
+    each_visible_dimension(g, [&](d_link* l, d_node* d) {
       if (l->acts_on_centre_only() || d->rigid) return;
       if (is_type(d, KSL_EQUAL_RADIUS) || d->ends_related(kind)) bad = true;
     });
@@ -216,7 +211,7 @@ struct group_counts {
 group_counts count_group_links(geometry_node* m, uint32_t bit, int kind, pointer_stack& links) {
   group_counts c;
   c.ok = m->has_free_radius();
-  each_dimension(m, [&](d_link* l, d_node* d) {
+  each_visible_dimension(m, [&](d_link* l, d_node* d) {
     if (has_value_variable(d)) ++c.v;
     if (far_of(l)->mark & bit) {
       if (!d->fixes_kind(kind)) ++c.i;
@@ -388,7 +383,7 @@ void collect_joined(geometry_node* x, uint32_t bit, pointer_stack& group) {
   x->mark |= bit;
   group.push(x);
   if (x->is_fixed()) return;
-  each_dimension(x, [&](d_link* l, d_node* d) {
+  each_visible_dimension(x, [&](d_link* l, d_node* d) {
     if (is_joining_dimension(d)) collect_joined(far_of(l), bit, group);
   });
 }
@@ -411,7 +406,7 @@ bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geom
   for (int i = 0; i < group_a.count(); ++i) {
     geometry_node* m = node_at(group_a, i);
     fixed_a = fixed_a || m->is_fixed();
-    each_dimension(m, [&](d_link* l, d_node* d) {
+    each_visible_dimension(m, [&](d_link* l, d_node* d) {
       if (!d->is_angular() && (far_of(l)->mark & b)) s.push(d);
     });
   }
@@ -824,7 +819,7 @@ struct placing_links {
 
 placing_links take_placing_links(geometry_node* node) {
   placing_links p;
-  each_dimension(node, [&](d_link* l, d_node* d) {
+  each_visible_dimension(node, [&](d_link* l, d_node* d) {
     int32_t t = d->d_type();
     if (t == KSL_EQUAL_RADIUS || t == kSymmetricHalf || t == KSL_SYMMETRIC) p.flag = 1;
     if (t == KSL_EQUAL_RADIUS) {
@@ -839,7 +834,7 @@ placing_links take_placing_links(geometry_node* node) {
 
 void chain_equal_radii(geometry_node* node) {
   pointer_stack equal;
-  each_dimension(node, [&](d_link* l, d_node* d) {
+  each_visible_dimension(node, [&](d_link* l, d_node* d) {
     if (is_type(d, KSL_EQUAL_RADIUS)) equal.push(l);
   });
   if (equal.count() < 2) return;
@@ -854,7 +849,7 @@ void chain_equal_radii(geometry_node* node) {
 void split_direction(geometry_node* node, node_list* work_list, constraint_list* internal) {
   auto* direction = new direction_node(node, work_list);
   pointer_stack angular;
-  each_dimension(node, [&](d_link* l, d_node* d) {
+  each_visible_dimension(node, [&](d_link* l, d_node* d) {
     if (d->is_angular()) angular.push(l);
   });
   for (int i = angular.count() - 1; i >= 0; --i) link_at(angular, i)->move_to_node(direction);
@@ -869,7 +864,7 @@ void split_direction(geometry_node* node, node_list* work_list, constraint_list*
 void split_centre(geometry_node* node, node_list* work_list, constraint_list* internal) {
   auto* centre = new centre_node(node, work_list);
   pointer_stack centre_links;
-  each_dimension(node, [&](d_link* l, d_node*) {
+  each_visible_dimension(node, [&](d_link* l, d_node*) {
     if (l->acts_on_centre_only()) centre_links.push(l);
   });
   for (int i = centre_links.count() - 1; i >= 0; --i)
@@ -1216,7 +1211,7 @@ bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int 
     if (count_flag) {
       int limit = n->geometry.type == KSL_POINT ? 3 : max0(n->freedoms);
       bool over = false;
-      each_dimension(n, [&](d_link*, d_node* d) {
+      each_visible_dimension(n, [&](d_link*, d_node* d) {
         if (!d->ends_related(kind) && !d->value_link && ++c > limit) over = true;
       });
       if (over) return false;
@@ -1224,7 +1219,7 @@ bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int 
     n->mark |= bit;
     stack.push(n);
     links.clear();
-    each_dimension(n, [&](d_link* l, d_node* d) {
+    each_visible_dimension(n, [&](d_link* l, d_node* d) {
       if (d != s.arrival && d->fixes_kind(kind)) links.push_back({l->far_node(), d, c});
     });
     work.insert(work.end(), links.rbegin(), links.rend());
@@ -1238,7 +1233,7 @@ void collect_group_links(geometry_node* node, int kind, pointer_stack& stack) {
   pointer_stack group;
   gather_linked(node, group, bit.bit(), kind, false, 0, nullptr);
   for (int i = group.count() - 1; i >= 0; --i) {
-    each_dimension(node_at(group, i), [&](d_link* l, d_node* d) {
+    each_visible_dimension(node_at(group, i), [&](d_link* l, d_node* d) {
       if (!is_type(d, KSL_EQUAL_RADIUS) && !(far_of(l)->mark & bit.bit())) stack.push(l);
     });
   }
@@ -1255,7 +1250,7 @@ void collect_code_links(geometry_node* node, int code, pointer_stack& stack) {
     return;
   }
   bool equal_radius_taken = false;
-  each_dimension(node, [&](d_link* l, d_node* d) {
+  each_visible_dimension(node, [&](d_link* l, d_node* d) {
     if (d->is_analysis_only()) return;
     if (is_type(d, KSL_EQUAL_RADIUS)) {
       if (equal_radius_taken) return;

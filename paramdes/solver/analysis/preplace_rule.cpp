@@ -14,6 +14,7 @@
 #include "paramdes/solver/geometry/transform_record.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
@@ -21,13 +22,6 @@
 namespace ksl {
 
 namespace {
-
-d_link* link_at(const pointer_stack& s, int i) {
-  void* p = nullptr;
-  return s.get(i, &p) ? static_cast<d_link*>(p) : nullptr;
-}
-
-d_node* dim(const d_link* l) { return l->constraint->as_d_node(); }
 
 bool is_relation(const d_node* d) {
   return d && !d->is_valued() && d->d_type() != KSL_SYMMETRIC && !d->is_analysis_only();
@@ -51,7 +45,7 @@ int32_t choose_relations(const pointer_stack& links, geometry_node* fixed, point
   int32_t sum = 0;
   for (int i = 0; i < links.count(); ++i) {
     d_link* l = link_at(links, i);
-    d_node* c = dim(l);
+    d_node* c = dimension_of(l);
     if (!is_relation(c)) continue;
     geometry_node* own = l->holder();
     geometry_node* other = l->far_node();
@@ -80,9 +74,9 @@ int32_t take(pointer_stack& tests, pointer_stack& placing, int32_t limit, Test t
   void* p;
   while (count < limit && tests.pop(&p)) {
     auto* l = static_cast<d_link*>(p);
-    if (test(dim(l))) {
+    if (test(dimension_of(l))) {
       placing.push(l);
-      count += dim(l)->equation_count;
+      count += dimension_of(l)->equation_count;
     } else {
       skipped.push(l);
     }
@@ -138,7 +132,7 @@ bool place_trial(geometry_record& trial, const pointer_stack& placing, int kind)
 
 // Whether the relation fails at the trial position.
 bool violated(d_link* l, const geometry_record& trial) {
-  d_node* c = dim(l);
+  d_node* c = dimension_of(l);
   int32_t type = c->d_type();
   geometry_node* own = l->holder();
   geometry_node* other = l->far_node();
@@ -210,7 +204,7 @@ void part_step(geometry_node* k) {
   for (int i = 0; i < tests.count(); ++i)
     if (violated(link_at(tests, i), trial)) return;
   void* p;
-  while (tests.pop(&p)) dim(static_cast<d_link*>(p))->retire(kStateRetired);
+  while (tests.pop(&p)) dimension_of(static_cast<d_link*>(p))->retire(kStateRetired);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "paramdes/solver/analysis/mirror_rules.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
@@ -17,17 +18,6 @@
 namespace ksl {
 
 namespace {
-
-d_node* dim(const d_link* l) { return l->constraint->as_d_node(); }
-
-d_link* link_at(const pointer_stack& s, int i) {
-  void* p = nullptr;
-  return s.get(i, &p) ? static_cast<d_link*>(p) : nullptr;
-}
-
-bool is_line(const geometry_node* n) { return n->geometry.type == KSL_LINE; }
-bool is_point(const geometry_node* n) { return n->geometry.type == KSL_POINT; }
-bool is_circle(const geometry_node* n) { return g_is_circle(n->geometry.type); }
 
 // The first link of the type from x's rigid part into y's, or null.
 d_link* link_into(geometry_node* x, geometry_node* y, int32_t type) {
@@ -77,7 +67,7 @@ int point_pattern(geometry_node* p, d_link* l1, d_link* l2) {
     k->collect_open_links_of_type(KSL_TANGENT, tangents, nullptr);
     for (int i = 0; i < tangents.count(); ++i) {
       geometry_node* s = link_at(tangents, i)->far_node();
-      if (is_circle(s) && on(p, s) && through_centre(m, s)) return retire_with_mirrors(dim(l2));
+      if (is_circle(s) && on(p, s) && through_centre(m, s)) return retire_with_mirrors(dimension_of(l2));
     }
   }
   int count = 0;
@@ -94,7 +84,7 @@ int point_pattern(geometry_node* p, d_link* l1, d_link* l2) {
         bool to_m = touches(s, m) || on(s, m);
         bool to_p = touches(s, p) || on(s, p);
         if (to_m && to_p) {
-          count += retire_with_mirrors(dim(ks));
+          count += retire_with_mirrors(dimension_of(ks));
           break;
         }
       }
@@ -122,7 +112,7 @@ int point_pattern(geometry_node* p, d_link* l1, d_link* l2) {
         for (int n = 0; n < from_p3.count(); ++n) {
           d_link* l = link_at(from_p3, n);
           if (visible(l) && l->constraint != cp3->constraint && l->far_node()->same_position(q))
-            count += retire_with_mirrors(dim(l), dim(cp3));
+            count += retire_with_mirrors(dimension_of(l), dimension_of(cp3));
         }
       }
     }
@@ -172,7 +162,7 @@ d_link* concentric_touching(geometry_node* k, geometry_node* q, geometry_node* s
       d_link* qp_link = link_at(from_q2, j);
       geometry_node* p = qp_link->far_node();
       if (p->same_radius(r) && p->same_position(s)) {
-        *qp = dim(qp_link);
+        *qp = dimension_of(qp_link);
         return rq;
       }
     }
@@ -207,8 +197,8 @@ int equal_circle_patterns(geometry_node* k) {
         geometry_node* q2 = kq2->far_node();
         if (q2->rigid_part == q->rigid_part || !q2->same_class(q)) continue;
         if (d_link* sq2 = link_into(s, q2, KSL_TANGENT)) {
-          found = dim(kq2);
-          found_s = dim(sq2);
+          found = dimension_of(kq2);
+          found_s = dimension_of(sq2);
         }
       }
       bool through = false;
@@ -226,13 +216,13 @@ int equal_circle_patterns(geometry_node* k) {
       // (c) A circle r concentric with K touches a q of Q's class that also
       // touches a p concentric with S and of r's radius.
       if (!found && !through) {
-        if (d_link* rq = concentric_touching(k, q, s, &found_s)) found = dim(rq);
+        if (d_link* rq = concentric_touching(k, q, s, &found_s)) found = dimension_of(rq);
       }
       if (!found && !through) continue;
-      d_node* qs_dim = dim(qs);
+      d_node* qs_dim = dimension_of(qs);
       qs_dim->retire(kStateRetired);
-      std::array<d_node*, 3> protect{dim(kq), found ? found : dim(kq),
-                                     found_s ? found_s : dim(kq)};
+      std::array<d_node*, 3> protect{dimension_of(kq), found ? found : dimension_of(kq),
+                                     found_s ? found_s : dimension_of(kq)};
       retire_mirrors_except(qs_dim, protect);
       ++count;
     }
@@ -252,7 +242,7 @@ int equal_circle_patterns(geometry_node* k) {
           geometry_node* p2 = kp2->far_node();
           if (!is_line(p2) || !through_centre(p2, r)) continue;
           d_link* qp2 = link_into(q, p2, KSL_TANGENT);
-          if (qp2 && visible(qp2)) count += retire_with_mirrors(dim(qp2), dim(kp2));
+          if (qp2 && visible(qp2)) count += retire_with_mirrors(dimension_of(qp2), dimension_of(kp2));
         }
       }
     }
@@ -274,7 +264,7 @@ int equal_circle_patterns(geometry_node* k) {
           right_angle = is_line(s) && s->perpendicular_direction(r) && touches(q, s);
         }
       }
-      if (right_angle) count += retire_with_mirrors(dim(kq));
+      if (right_angle) count += retire_with_mirrors(dimension_of(kq));
     }
   }
 
@@ -293,7 +283,7 @@ int equal_circle_patterns(geometry_node* k) {
       for (int n = 0; n < from_c2.count(); ++n) {
         d_link* l = link_at(from_c2, n);
         if (visible(l) && l->far_node()->rigid_part == k->rigid_part)
-          count += retire_with_mirrors(dim(l));
+          count += retire_with_mirrors(dimension_of(l));
       }
     }
   }
@@ -327,11 +317,11 @@ int tangent_triangles(geometry_node* k) {
         d_link* rp = link_at(from_r, n);
         geometry_node* p = rp->far_node();
         if (p->rigid_part == k->rigid_part || p->rigid_part == q->rigid_part) continue;
-        int32_t type = dim(rp)->d_type();
+        int32_t type = dimension_of(rp)->d_type();
         if (!link_into(p, k, type) || !link_into(p, q, type)) continue;
-        d_node* a = dim(kq);
-        d_node* b = dim(qr);
-        d_node* c = dim(rk);
+        d_node* a = dimension_of(kq);
+        d_node* b = dimension_of(qr);
+        d_node* c = dimension_of(rk);
         if (!triangle_contacts_found(k->geometry, q->geometry, r->geometry, *a->record(),
                                      *b->record(), *c->record(), a->current_sense(),
                                      b->current_sense(), c->current_sense()))
@@ -388,7 +378,7 @@ int collinear_touching(geometry_node* l) {
         d_link* lu = link_at(on_l, c);
         if (c == a || c == b || !visible(lu)) continue;
         geometry_node* o = nullptr;
-        if (on_touching_pair(lu->far_node(), q, p3, &o)) count += retire_with_mirrors(dim(lu));
+        if (on_touching_pair(lu->far_node(), q, p3, &o)) count += retire_with_mirrors(dimension_of(lu));
       }
     }
   }
@@ -442,7 +432,7 @@ int inscribed_parallelogram(geometry_node* k, const pointer_stack& tangents) {
                 geometry_node* u = p4u->far_node();
                 if (!is_line(u) || u->same_direction(q) || !through_centre(u, k)) continue;
                 d_link* um = on_link(u, m);
-                if (um && visible(um)) count += retire_with_mirrors(dim(um), dim(p4u));
+                if (um && visible(um)) count += retire_with_mirrors(dimension_of(um), dimension_of(p4u));
               }
             }
           }
@@ -482,7 +472,7 @@ int shared_touching_point(geometry_node* k, const pointer_stack& tangents) {
           for (int x = 0; x < from_p4.count(); ++x) {
             d_link* l = link_at(from_p4, x);
             if (visible(l) && l->far_node()->rigid_part == g->rigid_part)
-              count += retire_with_mirrors(dim(l));
+              count += retire_with_mirrors(dimension_of(l));
           }
         }
       }

@@ -25,6 +25,10 @@ inline d_link* pop_link(pointer_stack& s) {
 
 inline d_node* dimension_of(const node_link* l) { return l->constraint->as_d_node(); }
 
+inline bool is_line(const geometry_node* n) { return n->geometry.type == KSL_LINE; }
+inline bool is_point(const geometry_node* n) { return n->geometry.type == KSL_POINT; }
+inline bool is_circle(const geometry_node* n) { return g_is_circle(n->geometry.type); }
+
 // Fixed: geometry with no freedom left.
 inline bool is_fixed_geometry(const geometry_node* n) {
   return n && n->geometry.type != kNoGeometry && n->freedoms <= 0;

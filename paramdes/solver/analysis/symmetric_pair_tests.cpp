@@ -7,23 +7,12 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/symmetric_pair_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
 namespace {
 
-// Every visible dimension link of the node, in link order.
-template <typename F>
-void each_visible_dimension(const geometry_node* n, F f) {
-  link_list* links = n->dimension_links;
-  if (!links) return;
-  node_link* l = links->first_link();
-  for (int i = 0, count = links->visible; l && i < count; ++i) {
-    node_link* next = links->next_link(l);
-    if (d_node* d = l->constraint->as_d_node()) f(static_cast<d_link*>(l), d);
-    l = next;
-  }
-}
 
 bool same_group(const geometry_node* a, const geometry_node* b) {
   return a && b && a->rigid_part == b->rigid_part;

@@ -12,6 +12,7 @@
 #include "paramdes/solver/analysis/visitors.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
@@ -23,8 +24,6 @@ namespace {
 
 inline constexpr int kPositional = 1;
 inline constexpr int kDirectional = 3;
-
-d_node* dim(const d_link* l) { return l->constraint->as_d_node(); }
 
 // Whether the symmetric dimension's first half still takes part in the
 // mode (a dimension not yet split into halves takes part in both).
@@ -49,7 +48,7 @@ void walk_component(geometry_node* v, geometry_node* v2, geometry_node* x, d_nod
   void* p;
   while (links.pop(&p)) {
     auto* l = static_cast<d_link*>(p);
-    d_node* joining = dim(l);
+    d_node* joining = dimension_of(l);
     geometry_node* s = l->far_node();
     if (!joining || !joining->is_kind(mode) || (s->mark & bit)) continue;
     pointer_stack symmetric;
@@ -57,7 +56,7 @@ void walk_component(geometry_node* v, geometry_node* v2, geometry_node* x, d_nod
     void* q;
     while (symmetric.pop(&q)) {
       auto* sl = static_cast<d_link*>(q);
-      d_node* c = dim(sl);
+      d_node* c = dimension_of(sl);
       geometry_node* y = c->axis();
       if (!y || !aligned(y, x)) continue;
       geometry_node* p4 = sl->far_node();
@@ -76,7 +75,7 @@ void component_step(geometry_node* k, int mode, uint32_t rule_bit, node_list* g)
   for (int n = 0; l && n < count; ++n) {
     node_link* next = links->next_link(l);
     auto* dl = static_cast<d_link*>(l);
-    d_node* d = dim(dl);
+    d_node* d = dimension_of(dl);
     if (d && d->d_type() == KSL_SYMMETRIC && d->axis() && first_half_accepts(d, mode)) {
       d->symmetric_hook62(mode);
       mark_bit walk_bit;
@@ -92,15 +91,6 @@ void component_step(geometry_node* k, int mode, uint32_t rule_bit, node_list* g)
 
 // ---------------------------------------------------------------------------
 // Rule 19.
-
-bool is_line(const geometry_node* n) { return n->geometry.type == KSL_LINE; }
-bool is_point(const geometry_node* n) { return n->geometry.type == KSL_POINT; }
-bool is_circle(const geometry_node* n) { return g_is_circle(n->geometry.type); }
-
-d_link* link_at(const pointer_stack& s, int i) {
-  void* p = nullptr;
-  return s.get(i, &p) ? static_cast<d_link*>(p) : nullptr;
-}
 
 bool is_symmetric(const d_node* d) { return d && d->d_type() == KSL_SYMMETRIC && d->axis(); }
 
@@ -160,7 +150,7 @@ void point_contact_chain(d_node* sym) {
       for (int m = 0; m < mirrors.count(); ++m) {
         d_link* se = link_at(mirrors, m);
         geometry_node* e = se->far_node();
-        geometry_node* axis = dim(se)->axis();
+        geometry_node* axis = dimension_of(se)->axis();
         if (!axis || axis->rigid_part != x->rigid_part || !is_line(e) || !e->same_direction(s))
           continue;
         if (!link_into(p2, e, KSL_COINCIDENT)) continue;
@@ -174,7 +164,7 @@ void point_contact_chain(d_node* sym) {
           for (int k = 0; k < on_p2.count(); ++k) {
             d_link* l = link_at(on_p2, k);
             if (!l->hidden && l->far_node()->rigid_part == t->rigid_part)
-              dim(l)->retire(kStateRetired);
+              dimension_of(l)->retire(kStateRetired);
           }
         }
       }
@@ -217,7 +207,7 @@ void line_contact_chain(d_node* sym, uint32_t bit) {
           links_of(h, KSL_SYMMETRIC, mirrors);
           for (int m = 0; m < mirrors.count(); ++m) {
             d_link* ho = link_at(mirrors, m);
-            d_node* h_sym = dim(ho);
+            d_node* h_sym = dimension_of(ho);
             geometry_node* o = ho->far_node();
             geometry_node* y = h_sym->axis();
             if (!y || !is_line(o) || !o->same_direction(h)) continue;
@@ -227,9 +217,9 @@ void line_contact_chain(d_node* sym, uint32_t bit) {
             if (xe->hidden && ye->hidden) continue;
             line_contact_chain(h_sym, bit);
             if (!xe->hidden)
-              dim(xe)->retire(kStateRetired);
+              dimension_of(xe)->retire(kStateRetired);
             else if (!ye->hidden)
-              dim(ye)->retire(kStateRetired);
+              dimension_of(ye)->retire(kStateRetired);
             return;
           }
         }
@@ -265,7 +255,7 @@ void keep_side_contacts(const pointer_stack& side, uint32_t done_bit) {
     void* p;
     while (contacts.pop(&p)) {
       auto* link = static_cast<d_link*>(p);
-      d_node* d = dim(link);
+      d_node* d = dimension_of(link);
       if (link->hidden || (d->mark & done_bit)) continue;
       retire_mirrors(d, d);
       d->mark |= done_bit;
@@ -294,7 +284,7 @@ void keep_one_side(node_list* g, constraint_list* d, constraint_list* i) {
       if (is_symmetric(l->constraint->as_d_node())) first = static_cast<d_link*>(l);
     if (!first) continue;
     geometry_node* s = first->far_node();
-    geometry_node* axis = dim(first)->axis();
+    geometry_node* axis = dimension_of(first)->axis();
     pointer_stack p_side, s_side;
     collect_side(p, axis, m1, p_side);
     collect_side(s, axis, m1, s_side);
@@ -326,13 +316,13 @@ void implied_symmetries(geometry_node* k) {
   group_links(k, leaving);
   for (int i = 0; i < leaving.count(); ++i) {
     d_link* li = link_at(leaving, i);
-    d_node* di = dim(li);
+    d_node* di = dimension_of(li);
     if (!open_symmetric(di) || li->hidden) continue;
     geometry_node* sx = di->axis();
     geometry_node* q = li->far_node();
     for (int j = 0; j < leaving.count(); ++j) {
       d_link* lj = link_at(leaving, j);
-      d_node* dj = dim(lj);
+      d_node* dj = dimension_of(lj);
       if (j == i || lj->hidden || !is_symmetric(dj)) continue;
       geometry_node* sy = dj->axis();
       geometry_node* p4 = lj->far_node();
@@ -344,13 +334,13 @@ void implied_symmetries(geometry_node* k) {
       group_links(q, from_q);
       for (int a = 0; a < from_p4.count(); ++a) {
         d_link* pg = link_at(from_p4, a);
-        d_node* dg = dim(pg);
+        d_node* dg = dimension_of(pg);
         if (!is_symmetric(dg) || pg->hidden || dg->axis()->rigid_part != sx->rigid_part) continue;
         geometry_node* g = pg->far_node();
         if (g->same_class(k)) continue;
         for (int b = 0; b < from_q.count(); ++b) {
           d_link* qt = link_at(from_q, b);
-          d_node* dt = dim(qt);
+          d_node* dt = dimension_of(qt);
           if (!is_symmetric(dt) || qt->hidden || dt == di) continue;
           geometry_node* t = qt->far_node();
           geometry_node* o = dt->axis();

@@ -16,6 +16,7 @@
 
 #include "paramdes/solver/analysis/analysis_rules.h"
 #include "paramdes/solver/analysis/mirror_rules.h"
+#include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/kit/kit_state.h"
@@ -30,9 +31,6 @@ namespace {
 
 inline constexpr int kNoChoiceScore = 500;
 
-bool is_line(const geometry_node* n) { return n->geometry.type == KSL_LINE; }
-bool is_point(const geometry_node* n) { return n->geometry.type == KSL_POINT; }
-bool is_circle(const geometry_node* n) { return g_is_circle(n->geometry.type); }
 bool is_ellipse(const geometry_node* n) { return n->geometry.type == KSL_ELLIPSE; }
 bool is_curve(const geometry_node* n) { return n->is_curve(); }
 

@@ -6,25 +6,13 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
 uint64_t cluster_node::taken_over = 0;
 
 namespace {
-
-// Every visible dimension link of the node, in link order.
-template <typename F>
-void each_visible_dimension(const geometry_node* n, F f) {
-  link_list* links = n->dimension_links;
-  if (!links) return;
-  node_link* l = links->first_link();
-  for (int i = 0, count = links->visible; l && i < count; ++i) {
-    node_link* next = links->next_link(l);
-    if (d_node* d = l->constraint->as_d_node()) f(static_cast<d_link*>(l), d);
-    l = next;
-  }
-}
 
 d_node* dim(const d_link* l) { return l->constraint->as_d_node(); }
 
