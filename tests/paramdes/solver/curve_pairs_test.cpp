@@ -18,22 +18,8 @@
 namespace ksl {
 namespace {
 
-// A test dimension of a type and value.
-ksl_test::dimension dim_of(d_type type, double value) {
-  ksl_test::dimension d;
-  d.type = type;
-  d.value = value;
-  return d;
-}
-
 using ksl_test::geometry;
 constexpr double kPi = std::numbers::pi;
-
-void parabola(double t, vec* p, vec* d1, vec* d2) {
-  if (p) *p = {t, t * t};
-  if (d1) *d1 = {1, 2 * t};
-  if (d2) *d2 = {0, 2};
-}
 
 class CurvePairsTest : public ::testing::Test {
  protected:
@@ -42,12 +28,12 @@ class CurvePairsTest : public ::testing::Test {
     kit().res_linear = kDefaultResLinear;
     kit().res_angular = kDefaultResAngular;
     kit().configuration_index = 1;
-    curve.curve = parabola;
+    curve.curve = ksl_test::parabola;
   }
   // x^2/100 + y^2/36 = 1; its normal perp(tangent) points outwards.
   geometry ellipse{KSL_ELLIPSE, {0, 0}, {1, 0}, 10, 6};
   geometry curve{KSL_PARAMETRIC};
-  ksl_test::dimension dim5 = dim_of(KSL_DISTANCE, 5.0);
+  ksl_test::dimension dim5 = ksl_test::dimension_of(KSL_DISTANCE, 5.0);
 };
 
 vec moved_position(const geometry_record& g, const transform_record& t) {
@@ -99,12 +85,12 @@ TEST_F(CurvePairsTest, PointPlacementStopsAfterOnePassForSignOrientations) {
 }
 
 TEST_F(CurvePairsTest, PointOnAParametricCurveByItsHelpPoint) {
-  // The parabola y = x^2 carries the dimension's help point; the contact
+  // The ksl_test::parabola y = x^2 carries the dimension's help point; the contact
   // found from it is the foot of the point, and the placement leaves the
   // point on the normal there at offset 0.5, storing the parameter.
   geometry pt{KSL_POINT, {-1.5, 3.5}};
   geometry_record rp(&pt), rc(&curve);
-  ksl_test::dimension d = dim_of(KSL_DISTANCE, 0.5);
+  ksl_test::dimension d = ksl_test::dimension_of(KSL_DISTANCE, 0.5);
   dimension_record_hp1 rec(&d, nullptr, rc);
   rec.help_point_of(rc)->set_parameter(-1.0);  // as read from the application
   rec.flags1 = 2;  // the point lies above: cross(X - P, D1) < 0
@@ -160,7 +146,7 @@ TEST_F(CurvePairsTest, CircleCentredOnTheCurveIsDecidedByItsRimPoint) {
   // The centre lies on the top of the ellipse; the help point on the rim
   // is above, so the opposite rim point (inside) decides: side 2.
   geometry circle{KSL_CIRCLE, {0, 6}, {1, 0}, 0.5};
-  ksl_test::dimension d = dim_of(KSL_DISTANCE, 1.0);
+  ksl_test::dimension d = ksl_test::dimension_of(KSL_DISTANCE, 1.0);
   geometry_record re(&ellipse), rk(&circle);
   for (auto [help_y, side] : {std::pair{6.5, 2}, std::pair{5.5, 1}}) {
     d.help[&circle] = {0, help_y};
@@ -191,12 +177,12 @@ TEST_F(CurvePairsTest, RecordedLineSideIsKeptByTheShift) {
 }
 
 TEST_F(CurvePairsTest, LineWithoutContactTurnsOntoTheTangentAtTheHelpParameter) {
-  // A vertical line never runs parallel to the parabola's tangent, so no
+  // A vertical line never runs parallel to the ksl_test::parabola's tangent, so no
   // contact exists; the line turns the short way onto the tangent at the
   // help parameter 1 and passes at the offset from the curve point there.
   geometry line{KSL_LINE, {4, 0}, {0, 1}};
   geometry_record rl(&line), rc(&curve);
-  ksl_test::dimension d = dim_of(KSL_DISTANCE, 0.25);
+  ksl_test::dimension d = ksl_test::dimension_of(KSL_DISTANCE, 0.25);
   dimension_record_hp1 rec(&d, nullptr, rc);
   rec.help_point_of(rc)->set_parameter(1.0);
   rec.flags1 = 1;
@@ -217,7 +203,7 @@ TEST_F(CurvePairsTest, AngleToACurveTurnsByItsDirection) {
   geometry tilted{KSL_ELLIPSE, {0, 0}, {0.6, 0.8}, 10, 6};
   geometry line{KSL_LINE, {2, 1}, {1, 0}};
   geometry_record rt(&tilted), rl(&line);
-  ksl_test::dimension d = dim_of(KSL_ANGLE, kPi / 6);
+  ksl_test::dimension d = ksl_test::dimension_of(KSL_ANGLE, kPi / 6);
   dimension_record rec(&d, nullptr);
   struct row {
     const geometry_record* a;
@@ -269,7 +255,7 @@ TEST_F(CurvePairsTest, CurveCurveMeasureStoresEachCurvesParameter) {
   // parameter.
   geometry upper{KSL_ELLIPSE, {0, 10}, {1, 0}, 10, 2};
   geometry_record re(&ellipse), ru(&upper);
-  ksl_test::dimension d = dim_of(KSL_DISTANCE, 2.0);
+  ksl_test::dimension d = ksl_test::dimension_of(KSL_DISTANCE, 2.0);
   d.help[&ellipse] = {1, 5.9};
   d.help[&upper] = {1, 8.1};
   dimension_record_hp2 rec(&d, nullptr, re, ru);

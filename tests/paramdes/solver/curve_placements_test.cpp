@@ -16,14 +16,6 @@
 namespace ksl {
 namespace {
 
-// A test dimension of a type and value.
-ksl_test::dimension dim_of(d_type type, double value) {
-  ksl_test::dimension d;
-  d.type = type;
-  d.value = value;
-  return d;
-}
-
 using ksl_test::geometry;
 constexpr double kPi = std::numbers::pi;
 
@@ -50,7 +42,7 @@ TEST_F(CurvePlacementsTest, PointByADistanceAndAnOffsetFromAnEllipse) {
   // axis, the point stays on that side.
   geometry pt{KSL_POINT, {2, 8.5}}, q{KSL_POINT, {0, 12}};
   geometry_record rp(&pt), rq(&q), re(&ellipse);
-  ksl_test::dimension d1 = dim_of(KSL_DISTANCE, 5), d2 = dim_of(KSL_DISTANCE, 2);
+  ksl_test::dimension d1 = ksl_test::dimension_of(KSL_DISTANCE, 5), d2 = ksl_test::dimension_of(KSL_DISTANCE, 2);
   dimension_record rec1(&d1, nullptr), rec2(&d2, nullptr);
   rec2.flags1 = 1;
   pair_problem p1{&rp, &rq, &rec1, 1, 0, 5}, p2{&rp, &re, &rec2, 1, 0, 2};
@@ -69,7 +61,7 @@ TEST_F(CurvePlacementsTest, TouchingCircleIsSolvedByTheFootFallback) {
   // touching point to the foot function.
   geometry pt{KSL_POINT, {0.7, 8.4}}, q{KSL_POINT, {0, 12}};
   geometry_record rp(&pt), rq(&q), re(&ellipse);
-  ksl_test::dimension d1 = dim_of(KSL_DISTANCE, 4), d2 = dim_of(KSL_DISTANCE, 2);
+  ksl_test::dimension d1 = ksl_test::dimension_of(KSL_DISTANCE, 4), d2 = ksl_test::dimension_of(KSL_DISTANCE, 2);
   dimension_record rec1(&d1, nullptr), rec2(&d2, nullptr);
   rec2.flags1 = 1;
   pair_problem p1{&rp, &rq, &rec1, 1, 0, 4}, p2{&rp, &re, &rec2, 1, 0, 2};
@@ -85,7 +77,7 @@ TEST_F(CurvePlacementsTest, PointByOffsetsFromALineAndACurve) {
   // the ellipse, started near the upper crossing.
   geometry pt{KSL_POINT, {3, 6}}, line{KSL_LINE, {0, 0}, {1, 1}};
   geometry_record rp(&pt), rl(&line), re(&ellipse);
-  ksl_test::dimension d1 = dim_of(KSL_DISTANCE, 1), d2 = dim_of(KSL_DISTANCE, 0.5);
+  ksl_test::dimension d1 = ksl_test::dimension_of(KSL_DISTANCE, 1), d2 = ksl_test::dimension_of(KSL_DISTANCE, 0.5);
   dimension_record rec1(&d1, nullptr), rec2(&d2, nullptr);
   rec1.flags1 = 1;
   rec2.flags1 = 1;
@@ -127,7 +119,7 @@ TEST_F(CurvePlacementsTest, NewtonHalvesOvershootsAndStopsAtTheCurveLimits) {
     curve.lower = -1;
     geometry pt{KSL_POINT, {3, 1}}, line{KSL_LINE, {0, std::atan(r.root)}, {1, 0}};
     geometry_record rp(&pt), rl(&line), rc(&curve);
-    ksl_test::dimension d1 = dim_of(KSL_DISTANCE, 0), d2 = dim_of(KSL_DISTANCE, 0);
+    ksl_test::dimension d1 = ksl_test::dimension_of(KSL_DISTANCE, 0), d2 = ksl_test::dimension_of(KSL_DISTANCE, 0);
     dimension_record rec1(&d1, nullptr);
     dimension_record_hp1 rec2(&d2, nullptr, rc);
     rec2.help_point_of(rc)->set_parameter(3.0);
@@ -158,7 +150,7 @@ TEST_F(CurvePlacementsTest, PointByOffsetsFromTwoCurves) {
   };
   geometry pt{KSL_POINT, {8.5, 6}};
   geometry_record rp(&pt), re(&ellipse), rc(&curve);
-  ksl_test::dimension d1 = dim_of(KSL_DISTANCE, 1), d2 = dim_of(KSL_DISTANCE, 0.5);
+  ksl_test::dimension d1 = ksl_test::dimension_of(KSL_DISTANCE, 1), d2 = ksl_test::dimension_of(KSL_DISTANCE, 0.5);
   dimension_record rec1(&d1, nullptr);
   dimension_record_hp1 rec2(&d2, nullptr, rc);
   rec2.help_point_of(rc)->set_parameter(8.0);
@@ -180,7 +172,7 @@ TEST_F(CurvePlacementsTest, PointByOffsetsFromTwoCurves) {
 TEST_F(CurvePlacementsTest, TwoDimensionsToOneEllipseMeetingAtOnePointAreRefused) {
   geometry a{KSL_POINT, {0, 9}}, b{KSL_POINT, {0.5, 9}}, far{KSL_POINT, {0, -9}};
   geometry_record ra(&a), rb(&b), rf(&far), re(&ellipse);
-  ksl_test::dimension d = dim_of(KSL_DISTANCE, 3);
+  ksl_test::dimension d = ksl_test::dimension_of(KSL_DISTANCE, 3);
   dimension_record rec1(&d, nullptr), rec2(&d, nullptr);
   pair_problem p1{&ra, &re, &rec1, 1, 0, 0}, p2{&ra, &re, &rec2, 1, 0, 0};
   EXPECT_EQ(record_point_two_curves(p1, p2), -1);
@@ -197,7 +189,7 @@ TEST_F(CurvePlacementsTest, LineByAPointDistanceAndAnEllipseOffset) {
   for (int sense : {1, 2}) {
     geometry line{KSL_LINE, {3, 8}, {sense == 1 ? -1.0 : 1.0, 0.1}};
     geometry_record rl(&line);
-    ksl_test::dimension d1 = dim_of(KSL_DISTANCE, 3), d2 = dim_of(KSL_DISTANCE, 0.0);
+    ksl_test::dimension d1 = ksl_test::dimension_of(KSL_DISTANCE, 3), d2 = ksl_test::dimension_of(KSL_DISTANCE, 0.0);
     dimension_record rec1(&d1, nullptr), rec2(&d2, nullptr);
     pair_problem p1{&rl, &rq, &rec1, 1, 0, 3}, p2{&rl, &re, &rec2, 1, 0, 0};
     EXPECT_EQ(record_line_point_curve(p1, p2), sense);
@@ -232,7 +224,7 @@ TEST_F(CurvePlacementsTest, LineTangentToTwoEllipses) {
   geometry left{KSL_ELLIPSE, {-12, 0}, {1, 0}, 5, 3}, right{KSL_ELLIPSE, {12, 0}, {1, 0}, 5, 3};
   geometry line{KSL_LINE, {0, 4}, {1, 0.05}};
   geometry_record r1(&left), r2(&right), rl(&line);
-  ksl_test::dimension d = dim_of(KSL_DISTANCE, 0);
+  ksl_test::dimension d = ksl_test::dimension_of(KSL_DISTANCE, 0);
   dimension_record rec1(&d, nullptr), rec2(&d, nullptr);
   pair_problem p1{&rl, &r1, &rec1, 1, 0, 0}, p2{&rl, &r2, &rec2, 1, 0, 0};
   transform_record out;
@@ -252,7 +244,7 @@ TEST_F(CurvePlacementsTest, LineAtAnAngleAndADistanceFromACurve) {
   // point, then moves to 1 outside it.
   geometry base{KSL_LINE, {0, -20}, {1, 0}}, line{KSL_LINE, {0, 8}, {1, 0.2}};
   geometry_record rb(&base), rl(&line), re(&ellipse);
-  ksl_test::dimension da = dim_of(KSL_ANGLE, kPi / 6), dd = dim_of(KSL_DISTANCE, 1);
+  ksl_test::dimension da = ksl_test::dimension_of(KSL_ANGLE, kPi / 6), dd = ksl_test::dimension_of(KSL_DISTANCE, 1);
   dimension_record reca(&da, nullptr), recd(&dd, nullptr);
   recd.flags1 = 2;  // the line above the top, offset (L0 - P) . perp(d) < 0
   pair_problem pa{&rl, &rb, &reca, 0, 0, kPi / 6}, pd{&rl, &re, &recd, 1, 0, 1};

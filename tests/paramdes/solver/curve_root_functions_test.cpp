@@ -16,12 +16,6 @@ namespace {
 
 using ksl_test::geometry;
 
-void parabola(double t, vec* p, vec* d1, vec* d2) {
-  if (p) *p = {t, t * t};
-  if (d1) *d1 = {1, 2 * t};
-  if (d2) *d2 = {0, 2};
-}
-
 // A cusp at t = 0: no tangent there.
 void cusp(double t, vec* p, vec* d1, vec* d2) {
   if (p) *p = {t * t, t * t * t};
@@ -36,7 +30,7 @@ class CurveRootFunctionsTest : public ::testing::Test {
     kit().res_linear = kDefaultResLinear;
     kit().res_angular = kDefaultResAngular;
     kit().configuration_index = 1;
-    curve.curve = parabola;
+    curve.curve = ksl_test::parabola;
   }
   geometry curve{KSL_PARAMETRIC};
   geometry ellipse{KSL_ELLIPSE, {1, -2}, {0.6, 0.8}, 3, 1};
@@ -163,7 +157,7 @@ TEST_F(CurveRootFunctionsTest, ACuspCannotBeEvaluated) {
 }
 
 TEST_F(CurveRootFunctionsTest, TangencyWatchKeepsTheFirstOrTheLastHit) {
-  // Q below the vertex of the parabola: at t = 0 it lies on the normal.
+  // Q below the vertex of the ksl_test::parabola: at t = 0 it lies on the normal.
   geometry below{KSL_POINT, {0, -1}};
   geometry_record rc(&curve), rb(&below);
   double f, df;
@@ -188,7 +182,7 @@ TEST_F(CurveRootFunctionsTest, TangencyWatchKeepsTheFirstOrTheLastHit) {
 }
 
 TEST_F(CurveRootFunctionsTest, PairsSolveToTheirRoots) {
-  // The parabola and the ellipse below it: parallel normals at the
+  // The ksl_test::parabola and the ellipse below it: parallel normals at the
   // vertices (0, 0) and (1, -1).
   geometry low{KSL_ELLIPSE, {1, -2}, {1, 0}, 3, 1};
   geometry_record rc(&curve), re(&low);

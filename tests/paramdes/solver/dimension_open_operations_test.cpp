@@ -15,14 +15,6 @@
 namespace ksl {
 namespace {
 
-// A test dimension of a type and value.
-ksl_test::dimension dim_of(d_type type, double value) {
-  ksl_test::dimension d;
-  d.type = type;
-  d.value = value;
-  return d;
-}
-
 class DimensionOpenOperationsTest : public ksl_test::GraphTest {
  protected:
   void SetUp() override {
@@ -97,7 +89,7 @@ TEST_F(DimensionOpenOperationsTest, PointAndLinePairsMeasureTheirPresentValue) {
   geometry_node* q = add(KSL_POINT, {5, 7});
   geometry_node* l = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
   geometry_node* m = add(KSL_LINE, {0, -2}, 1.0, {-1, 0});
-  ksl_test::dimension dd = dim_of(KSL_DISTANCE, 1.0);
+  ksl_test::dimension dd = ksl_test::dimension_of(KSL_DISTANCE, 1.0);
   struct row {
     const char* what;
     geometry_node* g1;

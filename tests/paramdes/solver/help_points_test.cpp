@@ -17,12 +17,6 @@ namespace {
 using ksl_test::geometry;
 constexpr double kPi = std::numbers::pi;
 
-void parabola(double t, vec* p, vec* d1, vec* d2) {
-  if (p) *p = {t, t * t};
-  if (d1) *d1 = {1, 2 * t};
-  if (d2) *d2 = {0, 2};
-}
-
 class HelpPointsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,7 +30,7 @@ class HelpPointsTest : public ::testing::Test {
 TEST_F(HelpPointsTest, FactoryAndCopies) {
   geometry el{KSL_ELLIPSE, {1, 1}, {1, 0}, 3, 1}, curve{KSL_PARAMETRIC}, pt{KSL_POINT};
   geometry c{KSL_CIRCLE}, carried{KSL_CIRCLE};
-  curve.curve = parabola;
+  curve.curve = ksl_test::parabola;
   geometry_record re(&el), rk(&curve), rp(&pt), rc(&c), rcc(&carried);
   rcc.type = kCarriedRadiusCircle;
   EXPECT_FALSE(new_help_point(re)->is_point());
@@ -60,7 +54,7 @@ TEST_F(HelpPointsTest, FactoryAndCopies) {
 
 TEST_F(HelpPointsTest, SettingAPointOnACurve) {
   geometry el{KSL_ELLIPSE, {1, 1}, {0, 1}, 3, 1}, curve{KSL_PARAMETRIC};
-  curve.curve = parabola;
+  curve.curve = ksl_test::parabola;
   geometry_record re(&el), rk(&curve);
   // On an ellipse: the parameter of the point's direction from the centre
   // (the major axis points along +y here).

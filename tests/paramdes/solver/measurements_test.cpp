@@ -504,18 +504,13 @@ TEST_F(MeasurementsTest, ContactsForValueAndTheirUpdate) {
   expect_vec(rec.slots[0].p, 1, 0);
 }
 
-// The parabola (t, t^2).
-void parabola(double t, vec* p, vec* d1, vec* d2) {
-  if (p) *p = {t, t * t};
-  if (d1) *d1 = {1, 2 * t};
-  if (d2) *d2 = {0, 2};
-}
+// The ksl_test::parabola (t, t^2).
 
 TEST_F(MeasurementsTest, AFailedUpdateKeepsTheStoredHelpPoints) {
   // The arc of the parameters 2 to 3 has no tangent parallel to the line:
   // the contact search fails.
   geometry arc{KSL_PARAMETRIC};
-  arc.curve = parabola;
+  arc.curve = ksl_test::parabola;
   arc.has_limits = true;
   arc.upper = 3;
   arc.lower = 2;

@@ -21,11 +21,6 @@ using ksl_test::geometry;
 constexpr double kPi = std::numbers::pi;
 
 // y = x^2.
-void parabola(double t, vec* p, vec* d1, vec* d2) {
-  if (p) *p = {t, t * t};
-  if (d1) *d1 = {1, 2 * t};
-  if (d2) *d2 = {0, 2};
-}
 
 // y = 5 - x^2.
 void cap(double t, vec* p, vec* d1, vec* d2) {
@@ -56,7 +51,7 @@ class ParametricCurveTest : public ::testing::Test {
 };
 
 TEST_F(ParametricCurveTest, BracketsComeFromTheCurvesLimits) {
-  geometry free_curve = curve_of(parabola), limited = curve_of(parabola);
+  geometry free_curve = curve_of(ksl_test::parabola), limited = curve_of(ksl_test::parabola);
   limited.has_limits = true;
   limited.upper = 2;  // the first value is always the upper end
   limited.lower = -1;
@@ -83,7 +78,7 @@ TEST_F(ParametricCurveTest, BracketsComeFromTheCurvesLimits) {
 }
 
 TEST_F(ParametricCurveTest, FeetAndTangentPoints) {
-  geometry g = curve_of(parabola);
+  geometry g = curve_of(ksl_test::parabola);
   geometry_record r(&g);
   vec p;
   double t = 0;
@@ -110,7 +105,7 @@ TEST_F(ParametricCurveTest, FeetAndTangentPoints) {
 }
 
 TEST_F(ParametricCurveTest, CurveDataFollowsTheConfiguration) {
-  geometry g = curve_of(parabola);
+  geometry g = curve_of(ksl_test::parabola);
   g.d = {0, 3};
   geometry_record r(&g);
   current_config(r).translate({1, 0});
@@ -124,7 +119,7 @@ TEST_F(ParametricCurveTest, CurveDataFollowsTheConfiguration) {
 }
 
 TEST_F(ParametricCurveTest, ContactsWithEveryKindOfGeometry) {
-  geometry g = curve_of(parabola);
+  geometry g = curve_of(ksl_test::parabola);
   geometry pt{KSL_POINT, {0, 2}}, ln{KSL_LINE, {0, -1}, {1, 0}};
   geometry circle{KSL_CIRCLE, {0, 3}, {1, 0}, 1}, el{KSL_ELLIPSE, {0, -3}, {1, 0}, 2, 1};
   geometry other = curve_of(cap), set{KSL_SET};
@@ -173,7 +168,7 @@ TEST_F(ParametricCurveTest, ContactsWithEveryKindOfGeometry) {
 }
 
 TEST_F(ParametricCurveTest, ACircleCentredOnTheCurveTakesTheCurvesNormal) {
-  geometry g = curve_of(parabola), circle{KSL_CIRCLE, {1, 1}, {1, 0}, 0.5};
+  geometry g = curve_of(ksl_test::parabola), circle{KSL_CIRCLE, {1, 1}, {1, 0}, 0.5};
   geometry_record r(&g), rc(&circle);
   curve_help_point h(r);
   point_help_point q;
@@ -201,7 +196,7 @@ TEST_F(ParametricCurveTest, ExtremesAlongADirection) {
 }
 
 TEST_F(ParametricCurveTest, FootResidualAndItsDerivatives) {
-  geometry g = curve_of(parabola);
+  geometry g = curve_of(ksl_test::parabola);
   geometry pt{KSL_POINT, {0.5, 2}}, ln{KSL_LINE, {0, 0}, {0.6, 0.8}}, set{KSL_SET};
   geometry other = curve_of(cap);
   geometry_record r(&g), rp(&pt), rl(&ln), rs(&set), ro(&other);

@@ -37,6 +37,21 @@ struct dimension {
   void* reference = nullptr;
 };
 
+// A test dimension of a type and value.
+inline dimension dimension_of(ksl::d_type type, double value) {
+  dimension d;
+  d.type = type;
+  d.value = value;
+  return d;
+}
+
+// The parabola y = x * x, as a parametric curve of the test application.
+inline void parabola(double t, ksl::vec* p, ksl::vec* d1, ksl::vec* d2) {
+  if (p) *p = {t, t * t};
+  if (d1) *d1 = {1, 2 * t};
+  if (d2) *d2 = {0, 2};
+}
+
 struct help_update {
   void* dimension;
   void* geometry;
