@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
 #include "paramdes/solver/analysis/mirror_rules.h"
@@ -581,6 +583,36 @@ bool decide_pair(line_pair& p, constraint_list* i, constraint_list* h) {
 bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, constraint_list* h) {
   pointer_stack popped;
   l_line->collect_links_of_types(KSL_COINCIDENT, KSL_TANGENT, popped, 0, nullptr);
+  // L's links of each kind, collected once: the loops below ask for them for
+  // every common geometry, and a line through many fixed points has many.
+  std::vector<d_link*> same_of[2];
+  std::unordered_map<d_link*, int> index_of[2];  // first place of a link in same_of
+  bool collected[2] = {false, false};
+  struct candidate {
+    d_link* ct_link;
+    geometry_node* t;
+  };
+  std::vector<candidate> lines_at_c;
+  // For each second common geometry e (and kind), e's first link into each
+  // rigid part, as link_into_part finds it: built once per e, since the
+  // walk from a fixed e goes through all the fixed geometry.
+  std::unordered_map<geometry_node*, std::unordered_map<int32_t, d_link*>> into_part[2];
+  auto first_link_into = [&](geometry_node* e, geometry_node* t, int k, int32_t kind) {
+    auto [it, fresh] = into_part[k].try_emplace(e);
+    if (fresh) {
+      pointer_stack links;
+      e->collect_links_of_type(kind, links, nullptr);
+      // Taken from the top, as link_into_part reads them; the first for a
+      // part is the one it would find.
+      void* p;
+      while (links.pop(&p)) {
+        auto* l = static_cast<d_link*>(p);
+        it->second.try_emplace(l->far_node()->rigid_part, l);
+      }
+    }
+    auto found = it->second.find(t->rigid_part);
+    return found == it->second.end() ? nullptr : found->second;
+  };
   void* v;
   while (popped.pop(&v)) {
     auto* lc_link = static_cast<d_link*>(v);
@@ -588,27 +620,45 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
     if (lc_link->hidden || g_reduced_type(c->geometry.type) != 0) continue;
     int32_t kind = is_circle(c) ? KSL_TANGENT : KSL_COINCIDENT;
     if (dimension_of(lc_link)->d_type() != kind) continue;
-    pointer_stack same;
-    l_line->collect_links_of_type(kind, same, nullptr);
-    int at = -1;
-    for (int n = 0; n < same.count() && at < 0; ++n)
-      if (link_at(same, n) == lc_link) at = n;
-    if (at < 0) continue;
-    for (int n = at + 1; n < same.count(); ++n) {
-      d_link* le_link = link_at(same, n);
+    int k = kind == KSL_TANGENT ? 1 : 0;
+    if (!collected[k]) {
+      // In link_at order: the top of the stack first.
+      pointer_stack links;
+      l_line->collect_links_of_type(kind, links, nullptr);
+      void* p;
+      while (links.pop(&p)) {
+        same_of[k].push_back(static_cast<d_link*>(p));
+        index_of[k].try_emplace(same_of[k].back(), static_cast<int>(same_of[k].size()) - 1);
+      }
+      collected[k] = true;
+    }
+    const std::vector<d_link*>& same = same_of[k];
+    auto found_at = index_of[k].find(lc_link);
+    if (found_at == index_of[k].end()) continue;
+    int at = found_at->second;
+    // The other lines T at c: they depend on c alone, not on the second
+    // common geometry.
+    lines_at_c.clear();
+    pointer_stack from_c;
+    c->collect_links_of_type(kind, from_c, nullptr);
+    for (int a = 0; a < from_c.count(); ++a) {
+      d_link* ct_link = link_at(from_c, a);
+      geometry_node* t = ct_link->far_node();
+      if (!is_line(t) || (t->mark & done) || t->rigid_part == l_line->rigid_part) continue;
+      lines_at_c.push_back({ct_link, t});
+    }
+    if (lines_at_c.empty()) continue;
+    for (size_t n = at + 1; n < same.size(); ++n) {
+      d_link* le_link = same[n];
       geometry_node* e = le_link->far_node();
       if (le_link->hidden || e->rigid_part == c->rigid_part) continue;
       if (kind == KSL_TANGENT ? !is_circle(e) : !is_point(e)) continue;
-      pointer_stack from_c;
-      c->collect_links_of_type(kind, from_c, nullptr);
-      for (int a = 0; a < from_c.count(); ++a) {
-        d_link* ct_link = link_at(from_c, a);
-        geometry_node* t = ct_link->far_node();
-        if (!is_line(t) || (t->mark & done) || t->rigid_part == l_line->rigid_part) continue;
-        d_link* et_link = link_into_part(e, t, kind);
+      for (const candidate& ct : lines_at_c) {
+        geometry_node* t = ct.t;
+        d_link* et_link = first_link_into(e, t, k, kind);
         if (!et_link) continue;
-        line_pair p{l_line,       t,          c,          e,   dimension_of(lc_link), dimension_of(le_link),
-                    dimension_of(ct_link), dimension_of(et_link), kind};
+        line_pair p{l_line, t, c, e, dimension_of(lc_link), dimension_of(le_link),
+                    dimension_of(ct.ct_link), dimension_of(et_link), kind};
         if (kind == KSL_TANGENT && !touch_alike(l_line, t, c, e, p.lc, p.le, p.tc, p.te))
           continue;
         if (decide_pair(p, i, h)) return true;

@@ -27,19 +27,6 @@ d_link* visible_at(const geometry_node* n, int i) {
   return static_cast<d_link*>(l);
 }
 
-// Walks the visible dimensions by position.  f answers true when it
-// retired the dimension: the link that now stands at the same position is
-// taken next.
-template <typename F>
-void each_visible_retiring(geometry_node* n, F f) {
-  for (int i = 0;;) {
-    d_link* l = visible_at(n, i);
-    if (!l) return;
-    d_node* d = l->constraint->as_d_node();
-    if (!(d && f(l, d))) ++i;
-  }
-}
-
 template <typename F>
 void each_visible(const geometry_node* n, F f) {
   link_list* links = n->dimension_links;
@@ -71,6 +58,98 @@ void each_other_member(geometry_node* n, F f) {
   for (geometry_node* k = m->first_node(); k; k = m->next_node(k))
     if (k != n) f(k);
 }
+
+// Cursors that let the walks with their own stacks resume where the
+// helpers above would.  visible_cursor: each_visible (count and next link
+// taken up front; a link with no dimension is still counted).
+struct visible_cursor {
+  node_link* next = nullptr;
+  int i = 0;
+  int count = 0;
+  visible_cursor() = default;
+  explicit visible_cursor(const geometry_node* n)
+      : next(n->dimension_links->first_link()), count(n->dimension_links->visible) {}
+  d_link* take(const geometry_node* n) {
+    if (!next || i >= count) return nullptr;
+    node_link* l = next;
+    next = n->dimension_links->next_link(l);
+    ++i;
+    return static_cast<d_link*>(l);
+  }
+};
+
+// Every dimension link; the next one read once the last is done with.
+struct live_link_cursor {
+  node_link* last = nullptr;
+  bool started = false;
+  d_link* take(const geometry_node* n) {
+    link_list* links = n->dimension_links;
+    node_link* l = !started ? links->first_link() : last ? links->next_link(last) : nullptr;
+    started = true;
+    last = l;
+    return static_cast<d_link*>(l);
+  }
+};
+
+// each_other_member: the set is looked up once, the next member read once
+// the last is done with.
+struct member_cursor {
+  geometry_node* self = nullptr;
+  node_list* list = nullptr;
+  geometry_node* last = nullptr;
+  bool started = false;
+  member_cursor() = default;
+  explicit member_cursor(geometry_node* n) : self(n) {
+    geometry_node* set = n->owning_set();
+    list = set ? set->members() : nullptr;
+  }
+  geometry_node* take() {
+    if (!list) return nullptr;
+    geometry_node* k = !started ? list->first_node() : last ? list->next_node(last) : nullptr;
+    started = true;
+    while (k && k == self) k = list->next_node(k);
+    last = k;
+    return k;
+  }
+};
+
+// each_in_list: a node of the list, then the members of a set node (read
+// once the set node is done with), then the next node of the list.
+struct list_cursor {
+  node_list* list = nullptr;
+  geometry_node* top = nullptr;
+  node_list* members = nullptr;
+  geometry_node* member = nullptr;
+  int stage = 0;  // 0 not started, 1 at top, 2 in members, 3 done
+  list_cursor() = default;
+  explicit list_cursor(node_list* l) : list(l) {}
+  geometry_node* take() {
+    if (!list) return nullptr;
+    switch (stage) {
+      case 0:
+        top = list->first_node();
+        stage = top ? 1 : 3;
+        return top;
+      case 1:
+        members = top->members();
+        member = members ? members->first_node() : nullptr;
+        if (member) {
+          stage = 2;
+          return member;
+        }
+        break;
+      case 2:
+        member = members->next_node(member);
+        if (member) return member;
+        break;
+      default:
+        return nullptr;
+    }
+    top = list->next_node(top);
+    stage = top ? 1 : 3;
+    return top;
+  }
+};
 
 // Whether circle b has the radius of a.  A node that is no circle has no
 // radius to share, and its record is not asked for one.
@@ -117,32 +196,85 @@ void geometry_node::mark_part_through_analysis(int32_t negated) {
   }
 }
 
+namespace {
+// A step of the class walks: the node, the dimension it was reached by, the
+// class it takes (the walks through perpendiculars alternate the sign), and
+// where the node's three scans stand: its fixed ties, the other members of
+// its set, and its visible dimensions by position.  A scan that retires the
+// dimension at position i stays at i: the link that moves up into it is
+// taken next.
+struct class_step {
+  class_step(geometry_node* n, d_node* by, int32_t c, int first_phase = 0)
+      : node(n), arrival(by), a(c), phase(first_phase) {}
+  geometry_node* node;
+  d_node* arrival;
+  int32_t a;
+  int phase;
+  visible_cursor links;
+  list_cursor in_list;
+  member_cursor members;
+  int i = 0;
+};
+}  // namespace
+
+// The walk keeps its own stack: a rigid part can be as long as the drawing.
 int geometry_node::spread_rigid_part(int32_t n, d_node* arrival) {
-  if (!arrival ? rigid_part != 0 : rigid_part == n) return 0;
-  mark_part_through_analysis(-n);
-  rigid_part = n;
-  if (is_fixed()) {
-    each_visible(this, [&](d_link* l, d_node* d) {
+  std::vector<class_step> work;
+  auto enter = [&](geometry_node* g, d_node* by) {
+    if (!by ? g->rigid_part != 0 : g->rigid_part == n) return false;
+    g->mark_part_through_analysis(-n);
+    g->rigid_part = n;
+    work.emplace_back(g, by, n, g->is_fixed() ? 0 : 1);
+    if (work.back().phase == 0)
+      work.back().links = visible_cursor(g);
+    else
+      work.back().members = member_cursor(g);
+    return true;
+  };
+  if (!enter(this, arrival)) return 0;
+  while (!work.empty()) {
+    class_step& s = work.back();
+    geometry_node* g = s.node;
+    if (s.phase == 0) {
+      d_link* l = s.links.take(g);
+      if (!l) {
+        s.phase = 1;
+        s.members = member_cursor(g);
+        continue;
+      }
+      d_node* d = l->constraint->as_d_node();
+      if (!d) continue;
       geometry_node* far = l->far_node();
-      if (d->is_analysis_only() && far->rigid_part == -n) far->spread_rigid_part(n, d);
-    });
-  }
-  // Members of one set that lie on each other move as one.
-  each_other_member(this, [&](geometry_node* m) {
-    if (m->rigid_part != 0 || m->dimension_links->visible == 0) return;
-    if (g_coincident(geometry, m->geometry, res_linear(), res_angular()))
-      m->spread_rigid_part(n, nullptr);
-  });
-  each_visible_retiring(this, [&](d_link* l, d_node* d) {
-    if (d == arrival || d->is_analysis_only() || !d->rigid) return false;
-    geometry_node* far = l->far_node();
-    if (far->rigid_part == n || far->rigid_part == -n) {
-      d->retire(kStateRetired);
-      return true;
+      if (d->is_analysis_only() && far->rigid_part == -n) enter(far, d);
+    } else if (s.phase == 1) {
+      // Members of one set that lie on each other move as one.
+      geometry_node* m = s.members.take();
+      if (!m) {
+        s.phase = 2;
+        continue;
+      }
+      if (m->rigid_part != 0 || m->dimension_links->visible == 0) continue;
+      if (g_coincident(g->geometry, m->geometry, res_linear(), res_angular())) enter(m, nullptr);
+    } else {
+      d_link* l = visible_at(g, s.i);
+      if (!l) {
+        work.pop_back();
+        continue;
+      }
+      d_node* d = l->constraint->as_d_node();
+      if (!d || d == s.arrival || d->is_analysis_only() || !d->rigid) {
+        ++s.i;
+        continue;
+      }
+      geometry_node* far = l->far_node();
+      if (far->rigid_part == n || far->rigid_part == -n) {
+        d->retire(kStateRetired);
+        continue;
+      }
+      ++s.i;
+      enter(far, d);
     }
-    far->spread_rigid_part(n, d);
-    return false;
-  });
+  }
   return 1;
 }
 
@@ -197,17 +329,31 @@ int32_t geometry_node::number_classes(int32_t n, int32_t& k, int* perpendicular)
 }
 
 void geometry_node::mark_direction_tentative(int32_t t) {
-  if (direction_class == t) return;
-  direction_class = t;
-  bool line = geometry.type == KSL_LINE;
-  each_visible(this, [&](d_link* l, d_node* d) {
+  std::vector<class_step> work;
+  auto enter = [&](geometry_node* g, int32_t c) {
+    if (g->direction_class == c) return;
+    g->direction_class = c;
+    work.emplace_back(g, nullptr, c).links = visible_cursor(g);
+  };
+  enter(this, t);
+  while (!work.empty()) {
+    class_step& s = work.back();
+    d_link* l = s.links.take(s.node);
+    if (!l) {
+      work.pop_back();
+      continue;
+    }
+    d_node* d = l->constraint->as_d_node();
+    if (!d) continue;
+    bool line = s.node->geometry.type == KSL_LINE;
+    int32_t c = s.a;
     if (d->rigid && !line)
-      l->far_node()->mark_direction_tentative(t);
+      enter(l->far_node(), c);
     else if (d->is_analysis_only() && d->d_type() == KSL_PARALLEL)
-      l->far_node()->mark_direction_tentative(t);
+      enter(l->far_node(), c);
     else if (d->is_analysis_only() && d->d_type() == KSL_PERPENDICULAR)
-      l->far_node()->mark_direction_tentative(-t);
-  });
+      enter(l->far_node(), -c);
+  }
 }
 
 void geometry_node::join_direction_class(int32_t a, int32_t t, int* perpendicular) {
@@ -217,157 +363,324 @@ void geometry_node::join_direction_class(int32_t a, int32_t t, int* perpendicula
     spread_direction_class(-a, perpendicular, nullptr);
 }
 
+// The walk keeps its own stack: a strip of parallel lines is one class.
+// Each step carries the class its node takes (a or -a across a
+// perpendicular).
 int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node* arrival) {
-  int32_t t = tentative(a);
-  if (direction_class == 0) mark_direction_tentative(t);
-  if (direction_class != t) return 0;
-  direction_class = a;
-  bool line = geometry.type == KSL_LINE;
-  if (is_fixed()) {
-    each_visible(this, [&](d_link* l, d_node* d) {
+  std::vector<class_step> work;
+  auto enter = [&](geometry_node* g, int32_t c, d_node* by) {
+    int32_t t = tentative(c);
+    if (g->direction_class == 0) g->mark_direction_tentative(t);
+    if (g->direction_class != t) return false;
+    g->direction_class = c;
+    work.emplace_back(g, by, c, g->is_fixed() ? 0 : 1);
+    if (work.back().phase == 0)
+      work.back().links = visible_cursor(g);
+    else
+      work.back().members = member_cursor(g);
+    return true;
+  };
+  if (!enter(this, a, arrival)) return 0;
+  while (!work.empty()) {
+    class_step& s = work.back();
+    geometry_node* g = s.node;
+    int32_t c = s.a;
+    int32_t t = tentative(c);
+    bool line = g->geometry.type == KSL_LINE;
+    if (s.phase == 0) {
+      d_link* l = s.links.take(g);
+      if (!l) {
+        s.phase = 1;
+        s.members = member_cursor(g);
+        continue;
+      }
+      d_node* d = l->constraint->as_d_node();
+      if (!d) continue;
       bool tie = (d->rigid && !line) ||
                  (d->is_analysis_only() &&
                   (d->d_type() == KSL_PARALLEL || d->d_type() == KSL_PERPENDICULAR));
-      if (tie) l->far_node()->join_direction_class(a, t, perpendicular);
-    });
-  }
-  each_other_member(this, [&](geometry_node* m) {
-    if (m->direction_class == 0 || !m->has_free_rotation()) return;
-    if (m->direction_class == t)
-      m->spread_direction_class(a, perpendicular, nullptr);
-    else if (m->direction_class == -t)
-      m->spread_direction_class(-a, perpendicular, nullptr);
-  });
-  each_visible_retiring(this, [&](d_link* l, d_node* d) {
-    if (d == arrival || d->is_analysis_only()) return false;
-    geometry_node* far = l->far_node();
-    int32_t c = far->direction_class;
-    if (d->d_type() == KSL_PARALLEL) {
-      if (c == a || c == t) {
-        d->retire(kStateRetired);
-        return true;
+      if (!tie) continue;
+      geometry_node* far = l->far_node();
+      if (far->direction_class == t)
+        enter(far, c, nullptr);
+      else if (far->direction_class == -t)
+        enter(far, -c, nullptr);
+    } else if (s.phase == 1) {
+      geometry_node* m = s.members.take();
+      if (!m) {
+        s.phase = 2;
+        continue;
       }
-      if (c != 0)
-        set_state(kStateConflict);
-      else
-        far->spread_direction_class(a, perpendicular, d);
-    } else if (d->d_type() == KSL_PERPENDICULAR) {
-      *perpendicular = 1;
-      if (c == -a || c == -t) {
-        d->retire(kStateRetired);
-        return true;
+      if (m->direction_class == 0 || !m->has_free_rotation()) continue;
+      if (m->direction_class == t)
+        enter(m, c, nullptr);
+      else if (m->direction_class == -t)
+        enter(m, -c, nullptr);
+    } else {
+      d_link* l = visible_at(g, s.i);
+      if (!l) {
+        work.pop_back();
+        continue;
       }
-      if (c != 0)
-        set_state(kStateConflict);
-      else
-        far->spread_direction_class(-a, perpendicular, d);
-    } else if (d->rigid && !line) {
-      far->spread_direction_class(a, perpendicular, d);
+      d_node* d = l->constraint->as_d_node();
+      if (!d || d == s.arrival || d->is_analysis_only()) {
+        ++s.i;
+        continue;
+      }
+      geometry_node* far = l->far_node();
+      int32_t fc = far->direction_class;
+      if (d->d_type() == KSL_PARALLEL) {
+        if (fc == c || fc == t) {
+          d->retire(kStateRetired);
+          continue;
+        }
+        ++s.i;
+        if (fc != 0)
+          g->set_state(kStateConflict);
+        else
+          enter(far, c, d);
+      } else if (d->d_type() == KSL_PERPENDICULAR) {
+        *perpendicular = 1;
+        if (fc == -c || fc == -t) {
+          d->retire(kStateRetired);
+          continue;
+        }
+        ++s.i;
+        if (fc != 0)
+          g->set_state(kStateConflict);
+        else
+          enter(far, -c, d);
+      } else {
+        ++s.i;
+        if (d->rigid && !line) enter(far, c, d);
+      }
     }
-    return false;
-  });
+  }
   return 1;
 }
 
 void geometry_node::mark_position_tentative(int32_t t) {
-  if (position_class == t) return;
-  position_class = t;
-  each_visible(this, [&](d_link* l, d_node* d) {
-    if (d->rigid || (d->is_analysis_only() && d->is_kind(1)))
-      l->far_node()->mark_position_tentative(t);
-  });
+  std::vector<class_step> work;
+  auto enter = [&](geometry_node* g) {
+    if (g->position_class == t) return;
+    g->position_class = t;
+    work.emplace_back(g, nullptr, t).links = visible_cursor(g);
+  };
+  enter(this);
+  while (!work.empty()) {
+    class_step& s = work.back();
+    d_link* l = s.links.take(s.node);
+    if (!l) {
+      work.pop_back();
+      continue;
+    }
+    d_node* d = l->constraint->as_d_node();
+    if (d && (d->rigid || (d->is_analysis_only() && d->is_kind(1)))) enter(l->far_node());
+  }
 }
 
+// The walk keeps its own stack: a chain of concentric circles is one class.
 int geometry_node::spread_position_class(int32_t a, d_node* arrival) {
   int32_t t = a + 1;
-  if (position_class == 0) mark_position_tentative(t);
-  if (position_class != t) return 0;
-  position_class = a;
-  if (is_fixed()) {
-    each_visible(this, [&](d_link* l, d_node* d) {
+  std::vector<class_step> work;
+  auto enter = [&](geometry_node* g, d_node* by) {
+    if (g->position_class == 0) g->mark_position_tentative(t);
+    if (g->position_class != t) return false;
+    g->position_class = a;
+    work.emplace_back(g, by, a, g->is_fixed() ? 0 : 1);
+    if (work.back().phase == 0)
+      work.back().links = visible_cursor(g);
+    else
+      work.back().members = member_cursor(g);
+    return true;
+  };
+  if (!enter(this, arrival)) return 0;
+  while (!work.empty()) {
+    class_step& s = work.back();
+    geometry_node* g = s.node;
+    if (s.phase == 0) {
+      d_link* l = s.links.take(g);
+      if (!l) {
+        s.phase = 1;
+        s.members = member_cursor(g);
+        continue;
+      }
+      d_node* d = l->constraint->as_d_node();
+      if (!d) continue;
       geometry_node* far = l->far_node();
       if (d->rigid || (d->is_analysis_only() && d->is_kind(1) && far->position_class == t))
-        far->spread_position_class(a, d);
-    });
-  }
-  each_other_member(this, [&](geometry_node* m) {
-    if (m->position_class == t) m->spread_position_class(a, nullptr);
-  });
-  each_visible_retiring(this, [&](d_link* l, d_node* d) {
-    if (d == arrival || d->is_analysis_only()) return false;
-    geometry_node* far = l->far_node();
-    if (d->type_field == KSL_CONCENTRIC) {
-      if (far->position_class == a || far->position_class == t) {
-        d->retire(kStateRetired);
-        return true;
+        enter(far, d);
+    } else if (s.phase == 1) {
+      geometry_node* m = s.members.take();
+      if (!m) {
+        s.phase = 2;
+        continue;
       }
-      far->spread_position_class(a, d);
-    } else if (d->rigid) {
-      far->spread_position_class(a, d);
+      if (m->position_class == t) enter(m, nullptr);
+    } else {
+      d_link* l = visible_at(g, s.i);
+      if (!l) {
+        work.pop_back();
+        continue;
+      }
+      d_node* d = l->constraint->as_d_node();
+      if (!d || d == s.arrival || d->is_analysis_only()) {
+        ++s.i;
+        continue;
+      }
+      geometry_node* far = l->far_node();
+      if (d->type_field == KSL_CONCENTRIC) {
+        if (far->position_class == a || far->position_class == t) {
+          d->retire(kStateRetired);
+          continue;
+        }
+        ++s.i;
+        enter(far, d);
+      } else {
+        ++s.i;
+        if (d->rigid) enter(far, d);
+      }
     }
-    return false;
-  });
+  }
   return 1;
 }
 
+namespace {
+// Whether a fixed circle n of the same radius as from joins its tentative
+// radius class.
+bool takes_radius_offer(const geometry_node* n, const geometry_node* from) {
+  if (n->radius_class != 0 || n->geometry.type == kNoGeometry || !n->is_fixed()) return false;
+  return g_is_circle(n->geometry.type) && same_radius_value(n, from);
+}
+}  // namespace
+
 void geometry_node::offer_radius_tentative(const geometry_node* from, int32_t t) {
-  if (radius_class != 0 || geometry.type == kNoGeometry || !is_fixed()) return;
-  if (!g_is_circle(geometry.type) || !same_radius_value(this, from)) return;
-  mark_radius_tentative(t);
+  if (takes_radius_offer(this, from)) mark_radius_tentative(t);
 }
 
 void geometry_node::mark_radius_tentative(int32_t t) {
-  if (radius_class == t) return;
-  radius_class = t;
-  if (is_fixed())
-    each_in_list(list(), [&](geometry_node* n) {
-      if (n != this) n->offer_radius_tentative(this, t);
-    });
-  if (owning_set())
-    each_other_member(this, [&](geometry_node* m) {
+  std::vector<class_step> work;
+  auto enter = [&](geometry_node* g) {
+    if (g->radius_class == t) return;
+    g->radius_class = t;
+    work.emplace_back(g, nullptr, t);
+    if (g->is_fixed())
+      work.back().in_list = list_cursor(g->list());
+    else
+      work.back().phase = 1;
+  };
+  enter(this);
+  while (!work.empty()) {
+    class_step& s = work.back();
+    geometry_node* g = s.node;
+    if (s.phase == 0) {
+      geometry_node* n = s.in_list.take();
+      if (!n) {
+        s.phase = 1;
+        continue;
+      }
+      if (n != g && takes_radius_offer(n, g)) enter(n);
+    } else if (s.phase == 1) {
+      if (!g->owning_set()) {
+        s.phase = 3;
+        s.links = visible_cursor(g);
+        continue;
+      }
+      s.phase = 2;
+      s.members = member_cursor(g);
+    } else if (s.phase == 2) {
+      geometry_node* m = s.members.take();
+      if (!m) {
+        s.phase = 3;
+        s.links = visible_cursor(g);
+        continue;
+      }
       if (m->dimension_links->visible > 0 && m->radius_class == 0 && g_is_circle(m->geometry.type) &&
-          same_radius_value(this, m))
-        m->mark_radius_tentative(t);
-    });
-  each_visible(this, [&](d_link* l, d_node* d) {
-    if (d->rigid) l->far_node()->mark_radius_tentative(t);
-  });
+          same_radius_value(g, m))
+        enter(m);
+    } else {
+      d_link* l = s.links.take(g);
+      if (!l) {
+        work.pop_back();
+        continue;
+      }
+      d_node* d = l->constraint->as_d_node();
+      if (d && d->rigid) enter(l->far_node());
+    }
+  }
 }
 
 void geometry_node::join_radius_class(int32_t a, int32_t t) {
   if (radius_class == t) spread_radius_class(a, nullptr);
 }
 
+// The walk keeps its own stack: a chain of equal radii is one class.
 int geometry_node::spread_radius_class(int32_t a, d_node* arrival) {
   int32_t t = tentative(a);
-  if (radius_class == 0) mark_radius_tentative(t);
-  if (radius_class != t) return 0;
-  radius_class = a;
-  if (is_fixed())
-    each_in_list(list(), [&](geometry_node* n) {
-      if (n != this) n->join_radius_class(a, t);
-    });
-  each_other_member(this, [&](geometry_node* m) { m->join_radius_class(a, t); });
-  each_visible_retiring(this, [&](d_link* l, d_node* d) {
-    if (d == arrival) return false;
-    geometry_node* far = l->far_node();
-    if (d->d_type() == KSL_EQUAL_RADIUS) {
-      if (far->radius_class == a || far->radius_class == t) {
-        d->retire(kStateRetired);
-        if (is_fixed() && far->is_fixed()) d->set_state(kStateConflict);
-        return true;
-      }
-      if (owning_set() && far->owning_set() && same_radius_value(this, far)) {
-        d->retire(kStateRetired);
-        far->spread_radius_class(a, nullptr);
-        return true;
-      }
-      far->spread_radius_class(a, d);
-    } else if (d->rigid) {
-      far->spread_radius_class(a, d);
+  std::vector<class_step> work;
+  auto enter = [&](geometry_node* g, d_node* by) {
+    if (g->radius_class == 0) g->mark_radius_tentative(t);
+    if (g->radius_class != t) return false;
+    g->radius_class = a;
+    work.emplace_back(g, by, a);
+    if (g->is_fixed())
+      work.back().in_list = list_cursor(g->list());
+    else {
+      work.back().phase = 1;
+      work.back().members = member_cursor(g);
     }
-    return false;
-  });
+    return true;
+  };
+  if (!enter(this, arrival)) return 0;
+  while (!work.empty()) {
+    class_step& s = work.back();
+    geometry_node* g = s.node;
+    if (s.phase == 0) {
+      geometry_node* n = s.in_list.take();
+      if (!n) {
+        s.phase = 1;
+        s.members = member_cursor(g);
+        continue;
+      }
+      if (n != g && n->radius_class == t) enter(n, nullptr);
+    } else if (s.phase == 1) {
+      geometry_node* m = s.members.take();
+      if (!m) {
+        s.phase = 2;
+        continue;
+      }
+      if (m->radius_class == t) enter(m, nullptr);
+    } else {
+      d_link* l = visible_at(g, s.i);
+      if (!l) {
+        work.pop_back();
+        continue;
+      }
+      d_node* d = l->constraint->as_d_node();
+      if (!d || d == s.arrival) {
+        ++s.i;
+        continue;
+      }
+      geometry_node* far = l->far_node();
+      if (d->d_type() == KSL_EQUAL_RADIUS) {
+        if (far->radius_class == a || far->radius_class == t) {
+          d->retire(kStateRetired);
+          if (g->is_fixed() && far->is_fixed()) d->set_state(kStateConflict);
+          continue;
+        }
+        if (g->owning_set() && far->owning_set() && same_radius_value(g, far)) {
+          d->retire(kStateRetired);
+          enter(far, nullptr);
+          continue;
+        }
+        ++s.i;
+        enter(far, d);
+      } else {
+        ++s.i;
+        if (d->rigid) enter(far, d);
+      }
+    }
+  }
   return 1;
 }
 
@@ -498,25 +811,46 @@ double root_distance(const geometry_node* root, const geometry_node* n) {
 }
 }  // namespace
 
+// The walk keeps its own stack; each step carries its level, the root of
+// the numbering and the count of perpendiculars on the way.  An abort ends
+// the scan of the node it is seen at, as it ends every scan after it.
 void geometry_node::number_levels(int32_t l, geometry_node* root, int parity) {
-  if (is_fixed()) return;
-  if (level != -1 && (l >= level || this == root)) return;
-  if (!root) root = this;
-  level = l;
-  placement_weight = this == root ? 0.0 : root_distance(root, this);
-  for (node_link* k = dimension_links->first_link(); k; k = dimension_links->next_link(k)) {
-    if (poll_abort(false)) return;
+  struct step {
+    geometry_node* node;
+    int32_t level;
+    geometry_node* root;
+    int parity;
+    live_link_cursor links;
+  };
+  std::vector<step> work;
+  auto enter = [&](geometry_node* g, int32_t at, geometry_node* r, int p) {
+    if (g->is_fixed()) return;
+    if (g->level != -1 && (at >= g->level || g == r)) return;
+    if (!r) r = g;
+    g->level = at;
+    g->placement_weight = g == r ? 0.0 : root_distance(r, g);
+    work.push_back({g, at, r, p, {}});
+  };
+  enter(this, l, root, parity);
+  while (!work.empty()) {
+    step& s = work.back();
+    d_link* k = s.links.take(s.node);
+    if (!k || poll_abort(false)) {
+      work.pop_back();
+      continue;
+    }
     d_node* d = k->constraint->as_d_node();
     if (!d) continue;
-    int32_t next = d->is_simple_relation() ? l : l + 1;
-    int p = parity;
+    int32_t at = s.level;
+    int32_t next = d->is_simple_relation() ? at : at + 1;
+    int p = s.parity;
     if (d->d_type() == KSL_PERPENDICULAR) {
       ++p;
-      if (p % 2 == 0) next = l - 1;
+      if (p % 2 == 0) next = at - 1;
     }
     if (geometry_node* v = d->value_variable())
-      if (v->is_variable()) static_cast<variable_node*>(v)->number_levels(l);
-    static_cast<d_link*>(k)->far_node()->number_levels(next, root, p);
+      if (v->is_variable()) static_cast<variable_node*>(v)->number_levels(at);
+    enter(k->far_node(), next, s.root, p);
   }
 }
 

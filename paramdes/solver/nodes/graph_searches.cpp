@@ -33,18 +33,7 @@ void each_visible(const geometry_node* n, F f) {
   }
 }
 
-// Every dimension link, hidden ones included.
-template <typename F>
-void each_link(const geometry_node* n, F f) {
-  link_list* links = n->dimension_links;
-  for (node_link* l = links->first_link(); l;) {
-    node_link* next = links->next_link(l);
-    f(static_cast<d_link*>(l), l->constraint->as_d_node());
-    l = next;
-  }
-}
-
-// Same as each_link, but stops once f answers true.
+// Every dimension link, hidden ones included, until f answers true.
 template <typename F>
 bool any_link(const geometry_node* n, F f) {
   link_list* links = n->dimension_links;
@@ -61,119 +50,262 @@ bool any_visible(const geometry_node* n, F f) {
     if (f(static_cast<d_link*>(l), l->constraint->as_d_node())) return true;
   return false;
 }
+
+// Cursors that let a walk with its own stack resume a node's links where
+// a recursive walk would, keeping the iteration rule of the helpers above.
+struct visible_cursor {  // as each_visible: count and next link taken up front
+  node_link* next;
+  int i = 0;
+  int count;
+  explicit visible_cursor(const geometry_node* n)
+      : next(n->dimension_links->first_link()), count(n->dimension_links->visible) {}
+  d_link* take(const geometry_node* n) {
+    if (!next || i >= count) return nullptr;
+    node_link* l = next;
+    next = n->dimension_links->next_link(l);
+    ++i;
+    return static_cast<d_link*>(l);
+  }
+};
+
+struct link_cursor {  // every link, hidden ones included; next one taken up front
+  node_link* next;
+  explicit link_cursor(const geometry_node* n) : next(n->dimension_links->first_link()) {}
+  d_link* take(const geometry_node* n) {
+    node_link* l = next;
+    if (l) next = n->dimension_links->next_link(l);
+    return static_cast<d_link*>(l);
+  }
+};
+
+// As any_link (kVisibleOnly false) and any_visible: the next link is read
+// once the last one is done with, and the visible count each time.
+template <bool kVisibleOnly>
+struct live_cursor {
+  node_link* last = nullptr;
+  int i = 0;
+  d_link* take(const geometry_node* n) {
+    link_list* links = n->dimension_links;
+    node_link* l = last ? links->next_link(last) : (i == 0 ? links->first_link() : nullptr);
+    if (!l || (kVisibleOnly && i >= links->visible)) {
+      last = nullptr;
+      i = -1;
+      return nullptr;
+    }
+    last = l;
+    ++i;
+    return static_cast<d_link*>(l);
+  }
+};
+using any_visible_cursor = live_cursor<true>;
+using any_link_cursor = live_cursor<false>;
+}  // namespace
+
+// The link collectors pass through rigid dimensions into the rest of a
+// rigid group, which can be as long as the drawing: they keep their own
+// stack of (node, dimension it was reached by, link cursor).
+namespace {
+template <typename Cursor>
+struct link_step {
+  geometry_node* node;
+  d_node* arrival;
+  Cursor links;
+};
+
+// A type below 0 admits every d_type.
+void collect_through_rigid(geometry_node* start, int32_t type, pointer_stack& stack,
+                           d_node* arrival) {
+  std::vector<link_step<visible_cursor>> work{{start, arrival, visible_cursor(start)}};
+  while (!work.empty()) {
+    auto& s = work.back();
+    geometry_node* n = s.node;
+    d_link* l = s.links.take(n);
+    if (!l) {
+      work.pop_back();
+      continue;
+    }
+    d_node* d = l->constraint->as_d_node();
+    if (!d || d == s.arrival) continue;
+    geometry_node* far = l->far_node();
+    if (d->rigid)
+      work.push_back({far, d, visible_cursor(far)});
+    else if ((type < 0 || d->d_type() == type) && far->rigid_part != n->rigid_part)
+      stack.push(l);
+  }
+}
 }  // namespace
 
 void geometry_node::collect_links(pointer_stack& stack, d_node* arrival) {
-  each_visible(this, [&](d_link* l, d_node* d) {
-    if (!d || d == arrival) return;
-    geometry_node* far = l->far_node();
-    if (d->rigid)
-      far->collect_links(stack, d);
-    else if (far->rigid_part != rigid_part)
-      stack.push(l);
-  });
+  collect_through_rigid(this, -1, stack, arrival);
 }
 
 void geometry_node::collect_links_of_type(int32_t type, pointer_stack& stack, d_node* arrival) {
-  each_visible(this, [&](d_link* l, d_node* d) {
-    if (!d || d == arrival) return;
-    geometry_node* far = l->far_node();
-    if (d->rigid)
-      far->collect_links_of_type(type, stack, d);
-    else if (d->d_type() == type && far->rigid_part != rigid_part)
-      stack.push(l);
-  });
+  collect_through_rigid(this, type, stack, arrival);
 }
 
 bool geometry_node::collect_links_of_types(int32_t type1, int32_t type2, pointer_stack& stack,
                                            int limit, d_node* arrival) {
-  return any_visible(this, [&](d_link* l, d_node* d) {
+  std::vector<link_step<any_visible_cursor>> work{{this, arrival, {}}};
+  while (!work.empty()) {
+    auto& s = work.back();
+    geometry_node* n = s.node;
+    d_link* l = s.links.take(n);
+    if (!l) {
+      work.pop_back();
+      continue;
+    }
     if (limit > 0 && stack.count() >= limit) return true;
-    if (!d || d == arrival) return false;
+    d_node* d = l->constraint->as_d_node();
+    if (!d || d == s.arrival) continue;
     geometry_node* far = l->far_node();
-    if (d->rigid) return far->collect_links_of_types(type1, type2, stack, limit, d);
-    if ((d->d_type() == type1 || d->d_type() == type2) && far->rigid_part != rigid_part) {
+    if (d->rigid) {
+      work.push_back({far, d, {}});
+      continue;
+    }
+    if ((d->d_type() == type1 || d->d_type() == type2) && far->rigid_part != n->rigid_part) {
       stack.push(l);
       if (limit > 0 && stack.count() >= limit) return true;
     }
-    return false;
-  });
+  }
+  return false;
 }
 
 void geometry_node::collect_links_both(int kind, pointer_stack* stack, uint32_t bit) {
   collect_links_both2(kind, -1, stack, bit);
 }
 
+namespace {
+// The marking walks below run twice: with a stack they mark the nodes they
+// reach, without one they clear the marks again.  Answers whether the walk
+// enters the node.
+bool enter_marking(geometry_node* n, uint32_t bit, bool marking) {
+  if (marking) {
+    if (n->mark & bit) return false;
+    n->mark |= bit;
+  } else {
+    if (!(n->mark & bit)) return false;
+    n->mark &= ~bit;
+  }
+  return true;
+}
+}  // namespace
+
 // A type below 0 admits every d_type.
 void geometry_node::collect_links_both2(int kind, int32_t type, pointer_stack* stack,
                                         uint32_t bit) {
-  if (stack) {
-    if (mark & bit) return;
-    mark |= bit;
-  } else {
-    if (!(mark & bit)) return;
-    mark &= ~bit;
-  }
-  each_visible(this, [&](d_link* l, d_node* d) {
-    if (!d) return;
+  if (!enter_marking(this, bit, stack != nullptr)) return;
+  std::vector<link_step<visible_cursor>> work{{this, nullptr, visible_cursor(this)}};
+  while (!work.empty()) {
+    auto& s = work.back();
+    d_link* l = s.links.take(s.node);
+    if (!l) {
+      work.pop_back();
+      continue;
+    }
+    d_node* d = l->constraint->as_d_node();
+    if (!d) continue;
     geometry_node* far = l->far_node();
     if (d->is_kind(kind)) {
-      far->collect_links_both2(kind, type, stack, bit);
+      if (enter_marking(far, bit, stack != nullptr))
+        work.push_back({far, nullptr, visible_cursor(far)});
     } else if (stack && !(far->mark & bit) && (type < 0 || d->d_type() == type)) {
       stack->push(l);
     }
-  });
+  }
 }
 
 namespace {
 bool open_rigid(const d_link* l, const d_node* d) {
   return d->rigid && (!l->hidden || !l->partner->hidden);
 }
+
+// Through open rigid dimensions, every link that is not set aside and
+// that takes(link, dimension, node it leaves).
+template <typename Takes>
+void collect_open_links(geometry_node* start, pointer_stack& stack, d_node* arrival, Takes takes) {
+  std::vector<link_step<link_cursor>> work{{start, arrival, link_cursor(start)}};
+  while (!work.empty()) {
+    auto& s = work.back();
+    geometry_node* n = s.node;
+    d_link* l = s.links.take(n);
+    if (!l) {
+      work.pop_back();
+      continue;
+    }
+    d_node* d = l->constraint->as_d_node();
+    if (!d || d == s.arrival || d->is_set_aside()) continue;
+    geometry_node* far = l->far_node();
+    if (open_rigid(l, d))
+      work.push_back({far, d, link_cursor(far)});
+    else if (takes(l, d, n))
+      stack.push(l);
+  }
+}
 }  // namespace
 
 void geometry_node::collect_open_links_of_type(int32_t type, pointer_stack& stack,
                                                d_node* arrival) {
-  each_link(this, [&](d_link* l, d_node* d) {
-    if (!d || d == arrival || d->is_set_aside()) return;
-    geometry_node* far = l->far_node();
-    if (open_rigid(l, d))
-      far->collect_open_links_of_type(type, stack, d);
-    else if (d->d_type() == type && far->rigid_part != rigid_part)
-      stack.push(l);
+  collect_open_links(this, stack, arrival, [type](d_link* l, d_node* d, geometry_node* n) {
+    return d->d_type() == type && l->far_node()->rigid_part != n->rigid_part;
   });
 }
 
 void geometry_node::collect_open_links_of_types(int32_t type1, int32_t type2, pointer_stack& stack,
                                                 d_node* arrival) {
-  each_link(this, [&](d_link* l, d_node* d) {
-    if (!d || d == arrival || d->is_set_aside()) return;
-    if (open_rigid(l, d))
-      l->far_node()->collect_open_links_of_types(type1, type2, stack, d);
-    else if (d->d_type() == type1 || d->d_type() == type2)
-      stack.push(l);
+  collect_open_links(this, stack, arrival, [type1, type2](d_link*, d_node* d, geometry_node*) {
+    return d->d_type() == type1 || d->d_type() == type2;
   });
 }
 
 // A rigid dimension counts as a rigid link of the resolving passes.
 void geometry_node::collect_group(uint32_t bit, pointer_stack* stack) {
-  if (stack) {
-    if (mark & bit) return;
-    stack->push(this);
-    mark |= bit;
-  } else {
-    if (!(mark & bit)) return;
-    mark &= ~bit;
+  auto enter = [&](geometry_node* n) {
+    if (!enter_marking(n, bit, stack != nullptr)) return false;
+    if (stack) stack->push(n);
+    return true;
+  };
+  if (!enter(this)) return;
+  std::vector<link_step<visible_cursor>> work{{this, nullptr, visible_cursor(this)}};
+  while (!work.empty()) {
+    auto& s = work.back();
+    d_link* l = s.links.take(s.node);
+    if (!l) {
+      work.pop_back();
+      continue;
+    }
+    d_node* d = l->constraint->as_d_node();
+    geometry_node* far = l->far_node();
+    if (d && d->rigid && enter(far)) work.push_back({far, nullptr, visible_cursor(far)});
   }
-  each_visible(this, [&](d_link* l, d_node* d) {
-    if (d && d->rigid) l->far_node()->collect_group(bit, stack);
-  });
 }
+
+namespace {
+// A step of a walk through a group: the node, the link it was reached
+// through (the far end's side of it) and where its own links stand.
+template <typename Cursor>
+struct group_step {
+  geometry_node* node;
+  node_link* arrival;
+  Cursor links;
+};
+}  // namespace
 
 void geometry_node::collect_rigid_group(pointer_stack& stack, node_link* arrival) {
   stack.push(this);
-  each_visible(this, [&](d_link* l, d_node* d) {
-    if (l != arrival && d && d->rigid) l->far_node()->collect_rigid_group(stack, l->partner);
-  });
+  std::vector<group_step<visible_cursor>> work{{this, arrival, visible_cursor(this)}};
+  while (!work.empty()) {
+    auto& s = work.back();
+    d_link* l = s.links.take(s.node);
+    if (!l) {
+      work.pop_back();
+      continue;
+    }
+    d_node* d = l->constraint->as_d_node();
+    if (l == s.arrival || !d || !d->rigid) continue;
+    geometry_node* far = l->far_node();
+    stack.push(far);
+    work.push_back({far, l->partner, visible_cursor(far)});
+  }
 }
 
 // Only the set of marked nodes matters, so the walk keeps its own stack
@@ -193,59 +325,118 @@ void geometry_node::mark_rigid_group(uint32_t bit, node_link* arrival) {
 
 geometry_node* geometry_node::fixed_in_rigid_group(node_link* arrival) {
   if (is_fixed()) return this;
-  geometry_node* found = nullptr;
-  any_visible(this, [&](d_link* l, d_node* d) {
-    if (l == arrival || !d || !d->rigid) return false;
-    found = l->far_node()->fixed_in_rigid_group(l->partner);
-    return found != nullptr;
-  });
-  return found;
+  std::vector<group_step<any_visible_cursor>> work{{this, arrival, {}}};
+  while (!work.empty()) {
+    auto& s = work.back();
+    d_link* l = s.links.take(s.node);
+    if (!l) {
+      work.pop_back();
+      continue;
+    }
+    d_node* d = l->constraint->as_d_node();
+    if (l == s.arrival || !d || !d->rigid) continue;
+    geometry_node* far = l->far_node();
+    if (far->is_fixed()) return far;
+    work.push_back({far, l->partner, {}});
+  }
+  return nullptr;
 }
 
 geometry_node* geometry_node::find_fixed_through(int kind, uint32_t bit) {
   if (mark & bit) return nullptr;
   if (is_fixed()) return this;
   mark |= bit;
-  geometry_node* found = nullptr;
-  any_visible(this, [&](d_link* l, d_node* d) {
-    if (!d || !d->is_kind(kind)) return false;
-    found = l->far_node()->find_fixed_through(kind, bit);
-    return found != nullptr;
-  });
-  mark &= ~bit;
-  return found;
+  std::vector<group_step<any_visible_cursor>> work{{this, nullptr, {}}};
+  while (!work.empty()) {
+    auto& s = work.back();
+    d_link* l = s.links.take(s.node);
+    if (!l) {
+      s.node->mark &= ~bit;
+      work.pop_back();
+      continue;
+    }
+    d_node* d = l->constraint->as_d_node();
+    if (!d || !d->is_kind(kind)) continue;
+    geometry_node* far = l->far_node();
+    if (far->mark & bit) continue;
+    if (far->is_fixed()) {
+      for (auto& step : work) step.node->mark &= ~bit;
+      return far;
+    }
+    far->mark |= bit;
+    work.push_back({far, nullptr, {}});
+  }
+  return nullptr;
 }
+
+// The searches mark the nodes of the path they are on and unmark them on
+// the way back, found or not.
+namespace {
+void unmark_path(std::vector<group_step<any_link_cursor>>& path, uint32_t bit) {
+  for (auto it = path.rbegin(); it != path.rend(); ++it) it->node->mark &= ~bit;
+}
+}  // namespace
 
 geometry_node* geometry_node::find_point_in_group(uint32_t bit, node_link* arrival) {
   if (geometry.type == KSL_POINT) return this;
   if (mark & bit) return nullptr;
   mark |= bit;
-  geometry_node* found = nullptr;
-  any_link(this, [&](d_link* l, d_node* d) {
-    if (l == arrival || !d || !d->is_kind(1)) return false;
-    found = l->far_node()->find_point_in_group(bit, l->partner);
-    return found != nullptr;
-  });
-  mark &= ~bit;
-  return found;
+  std::vector<group_step<any_link_cursor>> work{{this, arrival, {}}};
+  while (!work.empty()) {
+    auto& s = work.back();
+    d_link* l = s.links.take(s.node);
+    if (!l) {
+      s.node->mark &= ~bit;
+      work.pop_back();
+      continue;
+    }
+    d_node* d = l->constraint->as_d_node();
+    if (l == s.arrival || !d || !d->is_kind(1)) continue;
+    geometry_node* far = l->far_node();
+    if (far->geometry.type == KSL_POINT) {
+      unmark_path(work, bit);
+      return far;
+    }
+    if (far->mark & bit) continue;
+    far->mark |= bit;
+    work.push_back({far, l->partner, {}});
+  }
+  return nullptr;
 }
 
 bool geometry_node::find_path(geometry_node* target, int kind, pointer_stack& stack, uint32_t bit,
                               node_link* arrival) {
   if (mark & bit) return false;
   mark |= bit;
-  bool found = any_link(this, [&](d_link* l, d_node* d) {
-    if (l == arrival || !d || (l->hidden && l->partner->hidden)) return false;
-    if (d->is_analysis_only() || !d->is_kind(kind)) return false;
+  void* dropped;
+  std::vector<group_step<any_link_cursor>> work{{this, arrival, {}}};
+  while (!work.empty()) {
+    auto& s = work.back();
+    d_link* l = s.links.take(s.node);
+    if (!l) {
+      // A dead end: its dimension comes off the path again.
+      s.node->mark &= ~bit;
+      work.pop_back();
+      if (!work.empty()) stack.pop(&dropped);
+      continue;
+    }
+    d_node* d = l->constraint->as_d_node();
+    if (l == s.arrival || !d || (l->hidden && l->partner->hidden)) continue;
+    if (d->is_analysis_only() || !d->is_kind(kind)) continue;
     stack.push(d);
     geometry_node* far = l->far_node();
-    if (far == target || far->find_path(target, kind, stack, bit, l->partner)) return true;
-    void* dropped;
-    stack.pop(&dropped);
-    return false;
-  });
-  mark &= ~bit;
-  return found;
+    if (far == target) {
+      unmark_path(work, bit);
+      return true;
+    }
+    if (far->mark & bit) {
+      stack.pop(&dropped);
+      continue;
+    }
+    far->mark |= bit;
+    work.push_back({far, l->partner, {}});
+  }
+  return false;
 }
 
 constraint_node* geometry_node::common_constraint(geometry_node* other, bool both_ways) {
@@ -342,15 +533,34 @@ void geometry_node::process_rigid_group() {
 }
 
 void geometry_node::tidy_circle_group(constraint_node* arrival) {
-  d_node* from = arrival ? arrival->as_d_node() : nullptr;
-  if (g_is_circle(geometry.type) && (!from || !from->rigid)) {
-    pointer_stack group;
-    collect_rigid_group(group, nullptr);
-    if (group.count() > 1) share_radius_helpers(group);
+  struct step {
+    geometry_node* node;
+    constraint_node* arrival;
+    visible_cursor links;
+  };
+  std::vector<step> work;
+  // A circle reached other than through a rigid dimension heads a rigid
+  // group whose radius ties are tidied before the walk goes on.
+  auto enter = [&](geometry_node* n, constraint_node* by) {
+    d_node* from = by ? by->as_d_node() : nullptr;
+    if (g_is_circle(n->geometry.type) && (!from || !from->rigid)) {
+      pointer_stack group;
+      n->collect_rigid_group(group, nullptr);
+      if (group.count() > 1) n->share_radius_helpers(group);
+    }
+    work.push_back({n, by, visible_cursor(n)});
+  };
+  enter(this, arrival);
+  while (!work.empty()) {
+    auto& s = work.back();
+    d_link* l = s.links.take(s.node);
+    if (!l) {
+      work.pop_back();
+      continue;
+    }
+    d_node* d = l->constraint->as_d_node();
+    if (d && d != s.arrival && d->is_plain_rigid()) enter(l->far_node(), d);
   }
-  each_visible(this, [&](d_link* l, d_node* d) {
-    if (d && d != arrival && d->is_plain_rigid()) l->far_node()->tidy_circle_group(d);
-  });
 }
 
 void geometry_node::share_radius_helpers(pointer_stack& nodes) {
@@ -409,17 +619,26 @@ void geometry_node::tidy_line_group(bool flag) {
 
 int geometry_node::collect_internal_parallels(pointer_stack& stack, node_link* arrival) {
   int count = 0;
-  each_visible(this, [&](d_link* l, d_node* d) {
-    if (l == arrival || !d) return;
+  std::vector<group_step<visible_cursor>> work{{this, arrival, visible_cursor(this)}};
+  while (!work.empty()) {
+    auto& s = work.back();
+    geometry_node* n = s.node;
+    d_link* l = s.links.take(n);
+    if (!l) {
+      work.pop_back();
+      continue;
+    }
+    d_node* d = l->constraint->as_d_node();
+    if (l == s.arrival || !d) continue;
     geometry_node* far = l->far_node();
-    if (far->rigid_part != rigid_part) return;
+    if (far->rigid_part != n->rigid_part) continue;
     if (d->in_internal_list() && d->d_type() == KSL_PARALLEL && l == d->first_link) {
       stack.push(d);
       ++count;
     } else if (d->is_plain_rigid()) {
-      count += far->collect_internal_parallels(stack, l->partner);
+      work.push_back({far, l->partner, visible_cursor(far)});
     }
-  });
+  }
   return count;
 }
 
@@ -457,22 +676,34 @@ int geometry_node::tie_directions(constraint_list* internal) {
 }
 
 void geometry_node::mark_direction_group(uint32_t bit, bool clear, node_link* arrival) {
-  if (geometry.type != KSL_LINE) return;
-  if (clear ? !(mark & bit) : (mark & bit)) return;
-  if (clear)
-    mark &= ~bit;
-  else
-    mark |= bit;
-  each_link(this, [&](d_link* l, d_node* d) {
-    if (l == arrival || !d || !(d->is_analysis_only() || !l->hidden)) return;
+  std::vector<group_step<link_cursor>> work;
+  auto enter = [&](geometry_node* n, node_link* by) {
+    if (n->geometry.type != KSL_LINE) return;
+    if (clear ? !(n->mark & bit) : (n->mark & bit)) return;
+    if (clear)
+      n->mark &= ~bit;
+    else
+      n->mark |= bit;
+    work.push_back({n, by, link_cursor(n)});
+  };
+  enter(this, arrival);
+  while (!work.empty()) {
+    auto& s = work.back();
+    d_link* l = s.links.take(s.node);
+    if (!l) {
+      work.pop_back();
+      continue;
+    }
+    d_node* d = l->constraint->as_d_node();
+    if (l == s.arrival || !d || !(d->is_analysis_only() || !l->hidden)) continue;
     geometry_node* far = l->far_node();
-    if (far->geometry.type != KSL_LINE) return;
-    if (d->d_type() != KSL_PARALLEL && d->d_type() != KSL_PERPENDICULAR) return;
+    if (far->geometry.type != KSL_LINE) continue;
+    if (d->d_type() != KSL_PARALLEL && d->d_type() != KSL_PERPENDICULAR) continue;
     // A dimension measured from another pair (a typed internal dimension)
     // ties the directions only when its chain passes the line-pair test.
-    if (d->measures_own_value() && !d->typed_hook63()) return;
-    far->mark_direction_group(bit, clear, l->partner);
-  });
+    if (d->measures_own_value() && !d->typed_hook63()) continue;
+    enter(far, l->partner);
+  }
 }
 
 }  // namespace ksl
