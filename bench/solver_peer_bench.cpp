@@ -9,8 +9,8 @@
 // the change), peer_ms / peer_resolve_ms (the two solves), ratio (peer time
 // over kit time for the first solve), kit_defined (share of the kit's
 // geometry fixed or well defined) and peer_ok (1 when the peer answered
-// SLVS_RESULT_OKAY both times); peer_skipped=1 where the peer was not run
-// (see peer_budget_ms).
+// SLVS_RESULT_OKAY both times); peer_skipped=1 or kit_skipped=1 where that
+// solver was not run (see budget_ms).
 #include <benchmark/benchmark.h>
 #include <cstring>  // slvs.h uses memset without including it
 #include <slvs.h>
@@ -285,29 +285,37 @@ double now_ms() {
       .count();
 }
 
-// The peer is given a time budget per drawing kind (TARVEX_PEER_BUDGET_S,
-// seconds, default 300): a size whose solve would exceed it, judged from the
-// size before assuming quadratic growth, is not run by the peer and reports
-// peer_skipped=1 instead of its times.
-double peer_budget_ms() {
-  const char* text = std::getenv("TARVEX_PEER_BUDGET_S");
+// Each solver is given a time budget per drawing kind (TARVEX_PEER_BUDGET_S
+// for the peer, TARVEX_KIT_BUDGET_S for the kit; seconds, default 300): a
+// size whose solves would exceed it, judged from the size before assuming
+// quadratic growth, is not run by that solver and reports peer_skipped=1 or
+// kit_skipped=1 instead of its times.
+double budget_ms(const char* variable) {
+  const char* text = std::getenv(variable);
   double seconds = text ? std::atof(text) : 300.0;
   return (seconds > 0 ? seconds : 300.0) * 1e3;
 }
 
-struct peer_history {
+struct history {
   int n = 0;
   double ms = 0;  // both solves
 };
 
+bool within_budget(const history& last, double growth, const char* variable) {
+  return last.n == 0 || last.ms * growth * growth <= budget_ms(variable);
+}
+
 void run(benchmark::State& state, void (*make)(int, drawing*)) {
-  static std::unordered_map<void (*)(int, drawing*), peer_history> history;
+  static std::unordered_map<void (*)(int, drawing*), history> peer_runs, kit_runs;
   int n = static_cast<int>(state.range(0));
   double kit_eval = 0, kit_reeval = 0, peer = 0, peer_resolve = 0, defined = 0;
   bool peer_ok = true;
-  peer_history& last = history[make];
+  history& last = peer_runs[make];
+  history& last_kit = kit_runs[make];
   double growth = last.n > 0 ? static_cast<double>(n) / last.n : 1.0;
-  bool run_peer = last.n == 0 || last.ms * growth * growth <= peer_budget_ms();
+  double kit_growth = last_kit.n > 0 ? static_cast<double>(n) / last_kit.n : 1.0;
+  bool run_peer = within_budget(last, growth, "TARVEX_PEER_BUDGET_S");
+  bool run_kit = within_budget(last_kit, kit_growth, "TARVEX_KIT_BUDGET_S");
   for (auto _ : state) {
     state.PauseTiming();
     drawing d;
@@ -321,19 +329,21 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
     }
     state.ResumeTiming();
 
-    sketch::run_options options;
-    options.changes.push_back({d.change_name, d.change_value});
-    sketch::run_result result;
-    if (!sketch::run_sketch(s, options, &result, &error)) {
-      state.SkipWithError(error.c_str());
-      return;
+    if (run_kit) {
+      sketch::run_options options;
+      options.changes.push_back({d.change_name, d.change_value});
+      sketch::run_result result;
+      if (!sketch::run_sketch(s, options, &result, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      kit_eval += result.evaluate_seconds * 1e3;
+      kit_reeval += result.re_evaluate_seconds * 1e3;
+      int good = 0;
+      for (const auto& g : result.after)
+        good += g.status == ksl::G_FIXED || g.status == ksl::G_WELL_DEFINED;
+      defined = result.after.empty() ? 0.0 : static_cast<double>(good) / result.after.size();
     }
-    kit_eval += result.evaluate_seconds * 1e3;
-    kit_reeval += result.re_evaluate_seconds * 1e3;
-    int good = 0;
-    for (const auto& g : result.after)
-      good += g.status == ksl::G_FIXED || g.status == ksl::G_WELL_DEFINED;
-    defined = result.after.empty() ? 0.0 : static_cast<double>(good) / result.after.size();
 
     if (!run_peer) continue;
     double t0 = now_ms();
@@ -349,9 +359,15 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
     peer_resolve += t3 - t2;
   }
   double k = static_cast<double>(state.iterations());
-  state.counters["kit_eval_ms"] = kit_eval / k;
-  state.counters["kit_reeval_ms"] = kit_reeval / k;
-  state.counters["kit_defined"] = defined;
+  if (run_kit) {
+    state.counters["kit_eval_ms"] = kit_eval / k;
+    state.counters["kit_reeval_ms"] = kit_reeval / k;
+    state.counters["kit_defined"] = defined;
+    last_kit = {n, (kit_eval + kit_reeval) / k};
+  } else {
+    state.counters["kit_skipped"] = 1;
+    last_kit = {n, last_kit.ms * kit_growth * kit_growth};
+  }
   if (!run_peer) {
     state.counters["peer_skipped"] = 1;
     last = {n, last.ms * growth * growth};  // what it would have cost
@@ -359,7 +375,7 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
   }
   state.counters["peer_ms"] = peer / k;
   state.counters["peer_resolve_ms"] = peer_resolve / k;
-  state.counters["ratio"] = kit_eval > 0 ? peer / kit_eval : 0.0;
+  if (run_kit) state.counters["ratio"] = kit_eval > 0 ? peer / kit_eval : 0.0;
   state.counters["peer_ok"] = peer_ok ? 1.0 : 0.0;
   last = {n, (peer + peer_resolve) / k};
 }
