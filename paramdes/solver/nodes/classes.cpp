@@ -13,6 +13,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/variable_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -62,21 +63,6 @@ void each_other_member(geometry_node* n, F f) {
 // Cursors that let the walks with their own stacks resume where the
 // helpers above would.  visible_cursor: each_visible (count and next link
 // taken up front; a link with no dimension is still counted).
-struct visible_cursor {
-  node_link* next = nullptr;
-  int i = 0;
-  int count = 0;
-  visible_cursor() = default;
-  explicit visible_cursor(const geometry_node* n)
-      : next(n->dimension_links->first_link()), count(n->dimension_links->visible) {}
-  d_link* take(const geometry_node* n) {
-    if (!next || i >= count) return nullptr;
-    node_link* l = next;
-    next = n->dimension_links->next_link(l);
-    ++i;
-    return static_cast<d_link*>(l);
-  }
-};
 
 // Every dimension link; the next one read once the last is done with.
 struct live_link_cursor {

@@ -16,6 +16,7 @@
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/radius_helper_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 
 namespace ksl {
@@ -52,22 +53,8 @@ bool any_visible(const geometry_node* n, F f) {
 }
 
 // Cursors that let a walk with its own stack resume a node's links where
-// a recursive walk would, keeping the iteration rule of the helpers above.
-struct visible_cursor {  // as each_visible: count and next link taken up front
-  node_link* next;
-  int i = 0;
-  int count;
-  explicit visible_cursor(const geometry_node* n)
-      : next(n->dimension_links->first_link()), count(n->dimension_links->visible) {}
-  d_link* take(const geometry_node* n) {
-    if (!next || i >= count) return nullptr;
-    node_link* l = next;
-    next = n->dimension_links->next_link(l);
-    ++i;
-    return static_cast<d_link*>(l);
-  }
-};
-
+// a recursive walk would, keeping the iteration rule of the helpers above
+// (visible_cursor, for each_visible, is shared: nodes/visible_links.h).
 struct link_cursor {  // every link, hidden ones included; next one taken up front
   node_link* next;
   explicit link_cursor(const geometry_node* n) : next(n->dimension_links->first_link()) {}

@@ -22,6 +22,26 @@ void each_visible_dimension(const geometry_node* n, F f) {
   }
 }
 
+// Resumes a node's visible links where a loop over them would: the count
+// and the next link are read up front, so a walk with its own stack can
+// take one link, go elsewhere and come back (a link with no dimension is
+// still counted).
+struct visible_cursor {
+  node_link* next = nullptr;
+  int i = 0;
+  int count = 0;
+  visible_cursor() = default;
+  explicit visible_cursor(const geometry_node* n)
+      : next(n->dimension_links->first_link()), count(n->dimension_links->visible) {}
+  d_link* take(const geometry_node* n) {
+    if (!next || i >= count) return nullptr;
+    node_link* l = next;
+    next = n->dimension_links->next_link(l);
+    ++i;
+    return static_cast<d_link*>(l);
+  }
+};
+
 }  // namespace ksl
 
 #endif
