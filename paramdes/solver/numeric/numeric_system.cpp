@@ -126,7 +126,12 @@ class numeric_fill_visitor : public node_visitor {
       system_.add_boundary(&n->geometry, n);
       return false;
     }
-    system_.add_geometry(&n->geometry, n);
+    // A free set member moves only with its set, whose entry holds the
+    // unknowns; the member's entry only carries its partials to the set.
+    if (n->owning_set())
+      system_.add_member(&n->geometry, n);
+    else
+      system_.add_geometry(&n->geometry, n);
     return true;
   }
   bool follow(node_link* link) override {
@@ -151,6 +156,9 @@ class numeric_fill_visitor : public node_visitor {
   bool follow_value_variable(node_link* value_link) override { return !value_link->hidden; }
   bool follow_copied_node(geometry_node*) override { return false; }
   bool follow_copy(geometry_node*) override { return false; }
+  // A member reached by a link brings in its set, which carries its
+  // unknowns.
+  bool follow_set(geometry_node*) override { return true; }
 
  private:
   // Answers whether the constraint is new to the group.
@@ -178,6 +186,7 @@ bool numeric_system::collect() {
     start->visit_and_release(&v);
     entries.clear();
     boundary.clear();
+    members.clear();
     constraints.clear();
     radius_links.clear();
     throw;
@@ -271,8 +280,9 @@ void numeric_system::settle(node_list* list, node_list* second) {
 }
 
 bool numeric_system::has_geometry(const geometry_node* node, bool also_boundary) const {
-  for (auto& e : entries)
-    if (e->node == node) return true;
+  for (auto* list : {&entries, &members})
+    for (auto& e : *list)
+      if (e->node == node) return true;
   if (also_boundary)
     for (auto& e : boundary)
       if (e->node == node) return true;
@@ -370,36 +380,44 @@ void numeric_system::build_terms() {
 // system is set up, boundary nodes included (another system may have
 // pointed them at its own entries).
 void numeric_system::attach_entries() {
-  for (auto* list : {&entries, &boundary})
+  for (auto* list : {&entries, &boundary, &members})
     for (auto& e : *list)
       if (e->node) e->node->numeric_entry = e.get();
 }
 
 void numeric_system::detach_entries() {
-  for (auto* list : {&entries, &boundary})
+  for (auto* list : {&entries, &boundary, &members})
     for (auto& e : *list)
       if (e->node && e->node->numeric_entry == e.get()) e->node->numeric_entry = nullptr;
 }
 
-numeric_entry& numeric_system::add_geometry(geometry_record* record, geometry_node* node) {
+namespace {
+
+numeric_entry& append_entry(std::vector<std::unique_ptr<numeric_entry>>& list,
+                            geometry_record* record, geometry_node* node) {
   numeric_allocation_point();
   auto e = std::make_unique<numeric_entry>();
   e->record = record;
   e->node = node;
   e->block = std::make_unique<partials>(record);
-  entries.push_back(std::move(e));
-  return *entries.back();
+  list.push_back(std::move(e));
+  return *list.back();
+}
+
+}  // namespace
+
+numeric_entry& numeric_system::add_geometry(geometry_record* record, geometry_node* node) {
+  return append_entry(entries, record, node);
 }
 
 numeric_entry& numeric_system::add_boundary(geometry_record* record, geometry_node* node) {
-  numeric_allocation_point();
-  auto e = std::make_unique<numeric_entry>();
-  e->record = record;
-  e->node = node;
-  e->block = std::make_unique<partials>(record);
-  e->boundary = 1;
-  boundary.push_back(std::move(e));
-  return *boundary.back();
+  numeric_entry& e = append_entry(boundary, record, node);
+  e.boundary = 1;
+  return e;
+}
+
+numeric_entry& numeric_system::add_member(geometry_record* record, geometry_node* node) {
+  return append_entry(members, record, node);
 }
 
 int numeric_system::take_rows(int count) {
@@ -428,33 +446,48 @@ void numeric_system::restore_positions() {
   }
 }
 
+namespace {
+
+// Every geometry record of the list, a set's members in place of the set.
+template <typename F>
+void each_record(const std::vector<std::unique_ptr<numeric_entry>>& list, F f) {
+  for (const auto& e : list) {
+    node_list* members = e->node && e->record->type == KSL_SET ? e->node->members() : nullptr;
+    if (!members) {
+      f(*e->record);
+      continue;
+    }
+    for (geometry_node* m = members->first_node(); m; m = members->next_node(m))
+      if (m->geometry.type != kNoGeometry) f(m->geometry);
+  }
+}
+
+}  // namespace
+
 // Length scale, reference point and angle scale from the extent of the
-// group.  Lines alone have no extent: their points and crossings stand in.
+// group (a set by its members).  Lines alone have no extent: their points
+// and crossings stand in.
 void numeric_system::compute_scales() {
   extent_box box;
   int solid = 0;
-  auto scan = [&](const std::vector<std::unique_ptr<numeric_entry>>& list) {
-    for (const auto& e : list) {
-      g_extend_box(*e->record, box);
-      if (e->record->type != KSL_LINE && e->record->type != KSL_SET) ++solid;
-    }
+  auto scan = [&](const geometry_record& g) {
+    g_extend_box(g, box);
+    if (g.type != KSL_LINE && g.type != KSL_SET) ++solid;
   };
-  scan(boundary);
-  scan(entries);
+  each_record(boundary, scan);
+  each_record(entries, scan);
   if (solid < 2) {
     const geometry_record* previous = nullptr;
-    auto lines = [&](const std::vector<std::unique_ptr<numeric_entry>>& list) {
-      for (const auto& e : list) {
-        if (e->record->type != KSL_LINE) continue;
-        vec p = g_line_point(*e->record);
-        extent_add(box, p.x, p.y);
-        vec x;
-        if (previous && line_intersection(*previous, *e->record, &x)) extent_add(box, x.x, x.y);
-        previous = e->record;
-      }
+    auto lines = [&](const geometry_record& g) {
+      if (g.type != KSL_LINE) return;
+      vec p = g_line_point(g);
+      extent_add(box, p.x, p.y);
+      vec x;
+      if (previous && line_intersection(*previous, g, &x)) extent_add(box, x.x, x.y);
+      previous = &g;
     };
-    lines(boundary);
-    lines(entries);
+    each_record(boundary, lines);
+    each_record(entries, lines);
   }
   length_scale = res_size() * 0.36;
   if (extent_valid(box) && extent_size(box) > res_linear()) length_scale = extent_size(box);
@@ -525,10 +558,40 @@ void numeric_system::generic_position(double factor) {
   moved = 1;
 }
 
-void numeric_system::setup_entries() {
+// The work block of an entry: rotation centre and scale by type.
+void numeric_system::setup_block(numeric_entry& e) {
   const double s = angle_scale();
+  partials& b = *e.block;
+  b.centre = {0.0, 0.0};
+  b.scale = 1.0;
+  b.normal_sign = 0;
+  switch (e.record->type) {
+    case KSL_LINE:
+      b.centre = reference;
+      b.scale = s;
+      break;
+    case KSL_ELLIPSE:
+      g_ellipse_center(&b.centre, *e.record);
+      b.scale =
+          std::fmax(g_ellipse_major_radius(*e.record), g_ellipse_minor_radius(*e.record)) * kOneOverPi;
+      break;
+    case KSL_PARAMETRIC:
+      b.centre = parametric_centre(*e.record);
+      b.scale = s;
+      break;
+    case KSL_SET:
+      b.centre = set_centre(e);
+      b.scale = s;
+      break;
+    default:
+      if (e.node && e.node->rotation_freedoms() > 0) b.scale = s;
+      break;
+  }
+  init_partials(b);
+}
+
+void numeric_system::setup_entries() {
   for (auto& e : entries) {
-    const int type = e->record->type;
     const int count = entry_freedoms(*e);
     for (int k = 0; k < kMaxFreedoms; ++k) {
       e->column[k] = -1;
@@ -538,33 +601,15 @@ void numeric_system::setup_entries() {
     e->sign = 0;
     e->opposite = 0;
     e->dependent = 0;
-    partials& b = *e->block;
-    b.centre = {0.0, 0.0};
-    b.scale = 1.0;
-    b.normal_sign = 0;
-    switch (type) {
-      case KSL_LINE:
-        b.centre = reference;
-        b.scale = s;
-        break;
-      case KSL_ELLIPSE:
-        g_ellipse_center(&b.centre, *e->record);
-        b.scale = std::fmax(g_ellipse_major_radius(*e->record), g_ellipse_minor_radius(*e->record)) *
-                  kOneOverPi;
-        break;
-      case KSL_PARAMETRIC:
-        b.centre = parametric_centre(*e->record);
-        b.scale = s;
-        break;
-      case KSL_SET:
-        b.centre = set_centre(*e);
-        b.scale = s;
-        break;
-      default:
-        if (e->node && e->node->rotation_freedoms() > 0) b.scale = s;
-        break;
+    setup_block(*e);
+  }
+  // Members have no unknowns: their partials go to their set's columns.
+  for (auto& e : members) {
+    for (int k = 0; k < kMaxFreedoms; ++k) {
+      e->column[k] = -1;
+      e->frozen[k] = 1;
     }
-    init_partials(b);
+    setup_block(*e);
   }
   for (auto& e : boundary) {
     for (int k = 0; k < kMaxFreedoms; ++k) {

@@ -95,6 +95,8 @@ class numeric_system {
   // Entries of bare geometry records (the collector fills them from nodes).
   numeric_entry& add_geometry(geometry_record* record, geometry_node* node = nullptr);
   numeric_entry& add_boundary(geometry_record* record, geometry_node* node = nullptr);
+  // A free member of a set entry: no unknowns of its own.
+  numeric_entry& add_member(geometry_record* record, geometry_node* node);
   constraint_entry& add_constraint(constraint_node* node);
   // Called at each set-up with the rank-test flag; makes the terms (when
   // unset, the terms of the constraint entries are made).
@@ -105,6 +107,7 @@ class numeric_system {
   void order_entries();
   void generic_position(double factor);
   void setup_entries();
+  void setup_block(numeric_entry& entry);
   void ground(bool iteration);
   void follow_boundary();
   bool ground_curve();
@@ -140,6 +143,10 @@ class numeric_system {
   bool held_by_shares(d_node* d);
   void settle_shared_freezes();
   void share_rotation_scales();
+  // Puts the later geometry of a symmetric pair at the mirror image of the
+  // earlier one, so that the iteration starts near a solution
+  // (mirror_start.cpp).
+  void place_mirror_partners();
   // Marks the ends of the dependent rows; answers whether the deficiency is
   // resolved.
   virtual bool resolve_deficiency();
@@ -149,6 +156,7 @@ class numeric_system {
   geometry_node* start;
   std::vector<std::unique_ptr<numeric_entry>> entries;
   std::vector<std::unique_ptr<numeric_entry>> boundary;
+  std::vector<std::unique_ptr<numeric_entry>> members;
   std::vector<constraint_entry> constraints;
   std::vector<constraint_node*> radius_links;
   int unknown_count = 0;

@@ -14,6 +14,7 @@
 
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/geometry/moves.h"
+#include "paramdes/solver/geometry/pair_transforms.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/numeric/numeric_memory.h"
@@ -27,7 +28,62 @@ constexpr int kPositionSlots[2] = {0, 1};
 
 bool takes_part(const numeric_entry& e) {
   return e.node && e.record->type != kNoGeometry && !e.node->owning_set() &&
-         e.record->type != KSL_SET && !e.node->is_variable();
+         !e.node->is_variable();
+}
+
+bool is_set(const numeric_entry& e) { return e.record->type == KSL_SET; }
+
+// The pair of geometries through which s and q are of one direction class
+// (parallel) or of perpendicular classes: the entries' own nodes, or for a
+// set its first member with a direction related to the other side.
+struct direction_pair {
+  geometry_node* s = nullptr;
+  geometry_node* q = nullptr;
+  bool parallel = false;
+};
+
+direction_pair related_directions(const numeric_entry& s, const numeric_entry& q) {
+  auto related = [](geometry_node* a, geometry_node* b, direction_pair& out) {
+    if (rotation_parameter_index(a->geometry.type) < 0) return false;
+    out.parallel = a->same_direction(b);
+    if (!out.parallel && !a->perpendicular_direction(b)) return false;
+    out.s = a;
+    out.q = b;
+    return true;
+  };
+  direction_pair out;
+  if (is_set(s) && is_set(q)) return out;
+  const numeric_entry& set = is_set(s) ? s : q;
+  geometry_node* other = is_set(s) ? q.node : s.node;
+  if (!is_set(set)) {
+    related(s.node, q.node, out);
+    return out;
+  }
+  node_list* members = set.node->members();
+  for (geometry_node* m = members ? members->first_node() : nullptr; m; m = members->next_node(m)) {
+    if (!related(m, other, out)) continue;
+    if (&set == &q) std::swap(out.s, out.q);
+    return out;
+  }
+  return direction_pair{};
+}
+
+// Turns s parallel or perpendicular to q as the pair says: a set turns as
+// a whole, about its member.
+void turn_into_relation(numeric_entry& s, const direction_pair& pair) {
+  if (!is_set(s)) {
+    if (pair.parallel)
+      g_make_parallel(*s.record, pair.q->geometry);
+    else
+      g_make_perpendicular(*s.record, pair.q->geometry);
+    return;
+  }
+  transform_record t;
+  if (pair.parallel)
+    align_directions(pair.s->geometry, pair.q->geometry, t);
+  else
+    perpendicular_directions(pair.s->geometry, pair.q->geometry, t);
+  s.node->copy_geometry_to(t);
 }
 
 bool has_points(const numeric_entry& e) {
@@ -90,9 +146,10 @@ void numeric_system::share_unknowns() {
       return true;
     };
     // One geometry under two nodes, or two geometries of one rigid part:
-    // the later one is the earlier one.
-    bool same = !first_pass && qn->underlying_node() == sn->underlying_node();
-    if (!same && qt == st && qn->rigid_part > 0 && qn->rigid_part == sn->rigid_part &&
+    // the later one is the earlier one.  A set shares only its direction.
+    const bool sets = is_set(q) || is_set(s);
+    bool same = !sets && !first_pass && qn->underlying_node() == sn->underlying_node();
+    if (!same && !sets && qt == st && qn->rigid_part > 0 && qn->rigid_part == sn->rigid_part &&
         (!first_pass || qn->common_constraint(sn, true)) && (qt != KSL_POINT || rank_test))
       same = true;
     if (same && qt == st && all_own()) {
@@ -110,17 +167,15 @@ void numeric_system::share_unknowns() {
     // Directions: parallel or perpendicular turn together.
     const int qr = rotation_parameter_index(qt), sr = rotation_parameter_index(st);
     if (qr >= 0 && sr >= 0 && own(s, sr) && (q.boundary || !q.frozen[qr])) {
-      const bool parallel = qn->same_direction(sn);
-      if (parallel || qn->perpendicular_direction(sn)) {
-        if (parallel)
-          g_make_parallel(*s.record, *q.record);
-        else
-          g_make_perpendicular(*s.record, *q.record);
+      const direction_pair related = related_directions(s, q);
+      if (related.s) {
+        turn_into_relation(s, related);
         share_slot(s, sr, q, qr);
         s.sign = qr != sr ? 1 : 0;
         moved = 1;
       }
     }
+    if (sets) return;
     // Positions, only for the rank test: coincident points and centres.
     if (rank_test && has_points(q) && has_points(s) && own(s, 0) && own(s, 1) &&
         qn->same_position(sn)) {
@@ -139,6 +194,7 @@ void numeric_system::share_unknowns() {
     for (auto& s : entries) pair(*boundary[b], static_cast<int>(b), *s);
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) pair(*entries[i], i, *entries[j]);
+  place_mirror_partners();
 }
 
 // After a perturbation the shared relations hold no longer: each later
@@ -159,10 +215,8 @@ void numeric_system::impose_shares() {
     }
     const int sr = rotation_parameter_index(st);
     if (sr >= 0 && s.share[sr]) {
-      if (s.node->same_direction(s.share[sr]->node))
-        g_make_parallel(*s.record, *s.share[sr]->record);
-      else
-        g_make_perpendicular(*s.record, *s.share[sr]->record);
+      const direction_pair related = related_directions(s, *s.share[sr]);
+      if (related.s) turn_into_relation(s, related);
     }
     if (has_points(s) && s.share[0] && s.share[0] == s.share[1])
       g_make_coincident(*s.record, *s.share[0]->record);
@@ -178,14 +232,20 @@ void numeric_system::impose_shares() {
 // would read as a dependency in the rank test: the shared column holds the
 // constraint instead.
 bool numeric_system::held_by_shares(d_node* d) {
-  const numeric_entry* a = entry_of(d->first_end());
-  const numeric_entry* b = entry_of(d->second_end());
+  numeric_entry* a = entry_of(d->first_end());
+  numeric_entry* b = entry_of(d->second_end());
   if (!a || !b || a == b) return false;
   const int32_t ta = a->record->type, tb = b->record->type;
   switch (d->d_type()) {
     case KSL_PARALLEL:
-    case KSL_PERPENDICULAR:
-      return same_root(a, rotation_parameter_index(ta), b, rotation_parameter_index(tb));
+    case KSL_PERPENDICULAR: {
+      // A member turns with its set.
+      if (numeric_entry* set = set_entry_of(*a)) a = set;
+      if (numeric_entry* set = set_entry_of(*b)) b = set;
+      if (a == b) return false;
+      return same_root(a, rotation_parameter_index(a->record->type), b,
+                       rotation_parameter_index(b->record->type));
+    }
     case KSL_EQUAL_RADIUS:
       return ta == KSL_CIRCLE && tb == KSL_CIRCLE && same_root(a, 2, b, 2);
     case KSL_CONCENTRIC:

@@ -5,6 +5,7 @@
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 #include "paramdes/solver/numeric/numeric_system.h"
 #include "paramdes/solver/numeric/partial_kernels.h"
 
@@ -153,6 +154,34 @@ geometry_node* far_of(pointer_stack& links, int i) {
   return static_cast<d_link*>(p)->far_node();
 }
 
+bool in_part_of(const geometry_node* n, const geometry_node* g) {
+  return n == g || (g->rigid_part > 0 && n->rigid_part == g->rigid_part);
+}
+
+// Whether a visible dimension of a (of the type, or of any type when the
+// type is negative) reaches a geometry for which f holds.
+template <typename F>
+bool reaches(const geometry_node* a, int32_t type, F f) {
+  bool found = false;
+  each_visible_dimension(a, [&](d_link* l, d_node* d) {
+    if (!found && (type < 0 || d->d_type() == type)) found = f(l->far_node());
+  });
+  return found;
+}
+
+// A line through P (one of its coincident links) that already joins G and
+// C holds the touching point: the chain would repeat it.
+bool line_joins_both(pointer_stack& coincident, geometry_node* g, geometry_node* c) {
+  for (int i = 0; i < coincident.count(); ++i) {
+    geometry_node* m = far_of(coincident, i);
+    if (!m || m == g || m->geometry.type != KSL_LINE) continue;
+    if (reaches(m, -1, [&](geometry_node* n) { return n == g; }) &&
+        reaches(m, -1, [&](geometry_node* n) { return n == c; }))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // P is coincident with G; C is tangent to a geometry L of G's rigid part.
@@ -177,6 +206,12 @@ residual_term* tangent_chain_term_for(numeric_system* system, d_node* d) {
     if (is_circle_kind(g) && is_circle_kind(c) && entry_index(system, g) >= 0 &&
         entry_index(system, g) < entry_index(system, c))
       continue;
+    // A circle that meets the line G by a coincident link within G's rigid
+    // part has that row already.
+    if (is_circle_kind(c) && g->geometry.type == KSL_LINE &&
+        reaches(c, KSL_COINCIDENT, [&](geometry_node* n) { return in_part_of(n, g); }))
+      continue;
+    if (line_joins_both(coincident, g, c)) continue;
     for (int j = tangent.count() - 1; j >= 0; --j) {
       geometry_node* l = far_of(tangent, j);
       if (!l || (l != g && (g->rigid_part < 0 || l->rigid_part != g->rigid_part))) continue;

@@ -73,6 +73,55 @@ TEST_F(TangentChainTermsTest, TheTouchingPointRowIsChosenByCurveAndSetUp) {
   }
 }
 
+TEST_F(TangentChainTermsTest, GeometryThatHoldsTheTouchingPointAlreadyKeepsThePlainRow) {
+  // P on the line L and on the circle C that L touches: the chain row,
+  // unless a line M through P already joins L and C, or C meets a point of
+  // L's rigid part by a coincident link.
+  enum extra { kNone, kLineJoinsBoth, kCircleMeetsPart };
+  struct exclusion_case {
+    extra what;
+    int kind;
+  };
+  for (const exclusion_case& k : {exclusion_case{kNone, 7}, exclusion_case{kLineJoinsBoth, 1},
+                                  exclusion_case{kCircleMeetsPart, 1}}) {
+    SCOPED_TRACE(k.what);
+    geometry_node* l = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
+    geometry_node* c = add(KSL_CIRCLE, {3, 2}, 2.0);
+    geometry_node* p = add(KSL_POINT, {3.1, 0.1});
+    l->rigid_part = 1;
+    c->rigid_part = 2;
+    p->rigid_part = 3;
+    std::vector<d_node*> ds = {join(KSL_COINCIDENT, p, l), join(KSL_TANGENT, l, c)};
+    d_node* on_curve = join(KSL_COINCIDENT, p, c);
+    ds.push_back(on_curve);
+    if (k.what == kLineJoinsBoth) {
+      geometry_node* m = add(KSL_LINE, {3, 0}, 1.0, {0, 1});
+      m->rigid_part = 4;
+      ds.push_back(join(KSL_COINCIDENT, p, m));
+      ds.push_back(join(KSL_PERPENDICULAR, m, l));
+      ds.push_back(join(KSL_DISTANCE, m, c, 0));
+    } else if (k.what == kCircleMeetsPart) {
+      geometry_node* q = add(KSL_POINT, {5, 2});
+      q->rigid_part = 1;
+      ds.push_back(join(KSL_COINCIDENT, c, q));
+    }
+    numeric_system ns(p, 0);
+    ns.add_boundary(&l->geometry, l);
+    ns.add_geometry(&c->geometry, c);
+    ns.add_geometry(&p->geometry, p);
+    for (d_node* d : ds) ns.add_constraint(d);
+    ns.attach_entries();
+    ns.rank_test = 1;
+    ns.build_terms();
+    residual_term* t = term_of(ns, on_curve);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->kind(), k.kind);
+    ns.delete_terms();
+    ns.rank_test = 0;
+    ns.detach_entries();
+  }
+}
+
 TEST_F(TangentChainTermsTest, APointOnTwoTouchingCurvesIsTheirContactMidpoint) {
   // P is coincident with the ellipses C and C2, which touch near (1, 0).
   // Both set-ups build two rows on the first coincident and none on the
