@@ -488,6 +488,18 @@ void numeric_system::compute_scales() {
     };
     each_record(boundary, lines);
     each_record(entries, lines);
+  } else {
+    // Sets and variables alone: the values stand in as points.
+    bool only_sets_and_variables = true;
+    for (const auto& e : entries)
+      if (e->record->type != KSL_SET && !(e->node && e->node->is_variable()))
+        only_sets_and_variables = false;
+    if (only_sets_and_variables)
+      for (const auto& e : entries)
+        if (e->node && e->node->is_variable()) {
+          const double v = static_cast<variable_node*>(e->node)->value();
+          extent_add(box, v, v);
+        }
   }
   length_scale = res_size() * 0.36;
   if (extent_valid(box) && extent_size(box) > res_linear()) length_scale = extent_size(box);

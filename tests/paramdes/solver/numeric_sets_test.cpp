@@ -10,6 +10,7 @@
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/set_node.h"
+#include "paramdes/solver/nodes/variable_node.h"
 #include "paramdes/solver/numeric/numeric_system.h"
 
 namespace ksl {
@@ -100,6 +101,26 @@ TEST_F(NumericSetsTest, ASetTurnsWithTheDirectionOfItsMember) {
     EXPECT_NEAR(parallel ? vec_cross(dl, dm) : vec_dot(dl, dm), 0.0, 1e-9);
     EXPECT_NEAR(distance(a, mp), 5.0, 1e-9);
     EXPECT_NEAR(distance(b, mp), 6.0, 1e-9);
+  }
+}
+
+TEST_F(NumericSetsTest, TheLengthScaleSpansTheMembersOfSetsAndTheValuesOfVariables) {
+  // Members 0..4 apart set the scale; a group of sets and variables alone
+  // also spans the variables' values (as the points (v, v)).
+  set_node* s = add_set();
+  member(s, KSL_POINT, {0, 0});
+  member(s, KSL_POINT, {4, 0});
+  geometry_node* a = add(KSL_POINT, {0, 0});
+  d_node* d = join(KSL_DISTANCE, a, add(KSL_POINT, {1, 1}), 2);
+  auto* v = new variable_node(nullptr, &cs().geometry_list, d, 1);
+  v->set_value(-20.0);
+  for (bool with_variable : {false, true}) {
+    SCOPED_TRACE(with_variable);
+    numeric_system ns(s, 0);
+    ns.add_geometry(&s->geometry, s);
+    if (with_variable) ns.add_geometry(&v->geometry, v);
+    ns.compute_scales();
+    EXPECT_DOUBLE_EQ(ns.length_scale, with_variable ? 24.0 : 4.0);
   }
 }
 
