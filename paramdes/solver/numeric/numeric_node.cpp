@@ -11,8 +11,9 @@ namespace ksl {
 namespace {
 
 void own_entries(numeric_system& system, geometry_node* owner) {
-  for (auto& e : system.entries)
-    if (e->node) e->node->owner = owner;
+  for (auto* list : {&system.entries, &system.members})
+    for (auto& e : *list)
+      if (e->node) e->node->owner = owner;
 }
 
 }  // namespace
