@@ -66,7 +66,9 @@ TEST_F(NumericSetsTest, ASetMovesAsOneBodyAndKeepsItsMembers) {
     EXPECT_EQ(m->owning_set(), s);
     EXPECT_EQ(m->state, kStateSolved);
   }
-  s->move_to_list(&cs().geometry_list);
+  // The lists are the test's: their nodes go back to the system.
+  done.move_all(&cs().geometry_list);
+  second.move_all(&cs().geometry_list);
 }
 
 TEST_F(NumericSetsTest, ASetTurnsWithTheDirectionOfItsMember) {
