@@ -580,7 +580,21 @@ bool decide_pair(line_pair& p, constraint_list* i, constraint_list* h) {
 
 // Line patterns for L: two lines through the same two points (or touching
 // the same two circles) are one line, or the two points are one.
-bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, constraint_list* h) {
+// For each second common geometry e (and kind), e's first link into each
+// rigid part, as link_into_part finds it.  Built once per e and kept across
+// the lines of one pass of the rule while the links stay as they are: the
+// walk from a fixed e goes through all the fixed geometry, and every fixed
+// line on which e lies asks for it.
+struct links_into_parts {
+  std::unordered_map<geometry_node*, std::unordered_map<int32_t, d_link*>> of[2];
+  void clear() {
+    of[0].clear();
+    of[1].clear();
+  }
+};
+
+bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, constraint_list* h,
+                   links_into_parts& into_part) {
   pointer_stack popped;
   l_line->collect_links_of_types(KSL_COINCIDENT, KSL_TANGENT, popped, 0, nullptr);
   // L's links of each kind, collected once: the loops below ask for them for
@@ -591,14 +605,16 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
   struct candidate {
     d_link* ct_link;
     geometry_node* t;
+    bool fixed;
   };
+  // Lines that both sit in fixed parts decide nothing through two fixed
+  // common geometries (decide_pair answers no at once): those candidates
+  // are not tried.  A fixed line meets every fixed point on it through a
+  // scaffold, so trying them all would cost the cube of the fixed geometry.
+  const bool fixed_l = in_fixed_part(l_line);
   std::vector<candidate> lines_at_c;
-  // For each second common geometry e (and kind), e's first link into each
-  // rigid part, as link_into_part finds it: built once per e, since the
-  // walk from a fixed e goes through all the fixed geometry.
-  std::unordered_map<geometry_node*, std::unordered_map<int32_t, d_link*>> into_part[2];
   auto first_link_into = [&](geometry_node* e, geometry_node* t, int k, int32_t kind) {
-    auto [it, fresh] = into_part[k].try_emplace(e);
+    auto [it, fresh] = into_part.of[k].try_emplace(e);
     if (fresh) {
       pointer_stack links;
       e->collect_links_of_type(kind, links, nullptr);
@@ -641,11 +657,14 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
     lines_at_c.clear();
     pointer_stack from_c;
     c->collect_links_of_type(kind, from_c, nullptr);
+    const bool fixed_c = fixed_l && in_fixed_part(c);
     for (int a = 0; a < from_c.count(); ++a) {
       d_link* ct_link = link_at(from_c, a);
       geometry_node* t = ct_link->far_node();
       if (!is_line(t) || (t->mark & done) || t->rigid_part == l_line->rigid_part) continue;
-      lines_at_c.push_back({ct_link, t});
+      const bool fixed_t = fixed_l && in_fixed_part(t);
+      if (fixed_c && fixed_t) continue;
+      lines_at_c.push_back({ct_link, t, fixed_t});
     }
     if (lines_at_c.empty()) continue;
     for (size_t n = at + 1; n < same.size(); ++n) {
@@ -653,8 +672,13 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
       geometry_node* e = le_link->far_node();
       if (le_link->hidden || e->rigid_part == c->rigid_part) continue;
       if (kind == KSL_TANGENT ? !is_circle(e) : !is_point(e)) continue;
+      int fixed_e = -1;  // asked only when a fixed pair of lines needs it
       for (const candidate& ct : lines_at_c) {
         geometry_node* t = ct.t;
+        if (ct.fixed) {
+          if (fixed_e < 0) fixed_e = in_fixed_part(e) ? 1 : 0;
+          if (fixed_e) continue;
+        }
         d_link* et_link = first_link_into(e, t, k, kind);
         if (!et_link) continue;
         line_pair p{l_line, t, c, e, dimension_of(lc_link), dimension_of(le_link),
@@ -795,12 +819,16 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
   int acted = 0;
   mark_bit mb;
   if (uint32_t done = mb.take()) {
+    links_into_parts into_part;
     for (geometry_node* q = g->first_node(); q; q = g->next_node(q)) {
       if (q->mark & done) continue;
+      const int before = acted;
       if (is_line(q))
-        acted += line_patterns(q, done, i, &h) ? 1 : 0;
+        acted += line_patterns(q, done, i, &h, into_part) ? 1 : 0;
       else if (is_circle(q))
         acted += circle_patterns(q, done, i);
+      // A pattern that acted changed the links.
+      if (acted != before) into_part.clear();
       q->mark_rigid_group(done, nullptr);
     }
     g->clear_marks(done);
