@@ -7,6 +7,7 @@
 // points are one circle.
 // Each adds the implied internal dimension and retires the constraint that
 // it makes redundant.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -580,21 +581,94 @@ bool decide_pair(line_pair& p, constraint_list* i, constraint_list* h) {
 
 // Line patterns for L: two lines through the same two points (or touching
 // the same two circles) are one line, or the two points are one.
-// For each second common geometry e (and kind), e's first link into each
-// rigid part, as link_into_part finds it.  Built once per e and kept across
-// the lines of one pass of the rule while the links stay as they are: the
-// walk from a fixed e goes through all the fixed geometry, and every fixed
-// line on which e lies asks for it.
-struct links_into_parts {
-  std::unordered_map<geometry_node*, std::unordered_map<int32_t, d_link*>> of[2];
-  void clear() {
-    of[0].clear();
-    of[1].clear();
+// What the line patterns read of the links, gathered once and kept across
+// the lines of one pass of the rule while the links stay as they are (any
+// pattern that acts clears it): for each second common geometry e (and
+// kind), e's first link into each rigid part, as link_into_part finds it,
+// and for each part the geometries known to link into it; the lines at
+// each common geometry; which geometry sits in a fixed part.  The walks
+// from fixed geometry go through all the fixed geometry, and every fixed
+// line through a fixed point asks for them again.
+class pattern_links {
+ public:
+  const std::unordered_map<int32_t, d_link*>& of(geometry_node* e, int k, int32_t kind) {
+    auto [it, fresh] = of_[k].try_emplace(e);
+    if (fresh) {
+      pointer_stack links;
+      e->collect_links_of_type(kind, links, nullptr);
+      // Taken from the top, as link_into_part reads them; the first for a
+      // part is the one it would find.
+      void* p;
+      while (links.pop(&p)) {
+        auto* l = static_cast<d_link*>(p);
+        if (it->second.try_emplace(l->far_node()->rigid_part, l).second)
+          into_[k][l->far_node()->rigid_part].push_back(e);
+      }
+    }
+    return it->second;
   }
+  d_link* first_link(geometry_node* e, geometry_node* t, int k, int32_t kind) {
+    const auto& links = of(e, k, kind);
+    auto found = links.find(t->rigid_part);
+    return found == links.end() ? nullptr : found->second;
+  }
+  // The geometries whose links into the part are known (null: none).
+  const std::vector<geometry_node*>* linking_into(int32_t part, int k) const {
+    auto it = into_[k].find(part);
+    return it == into_[k].end() ? nullptr : &it->second;
+  }
+
+  // The lines that a common geometry c reaches by links of the kind, in
+  // link_at order, each with whether it sits in a fixed part; and the same
+  // without those in fixed parts.
+  struct line_at {
+    d_link* link;
+    geometry_node* t;
+    bool fixed;
+  };
+  struct lines_at {
+    std::vector<line_at> all, free;
+  };
+  const lines_at& lines_at_c(geometry_node* c, int k, int32_t kind) {
+    auto [it, fresh] = lines_[k].try_emplace(c);
+    if (fresh) {
+      pointer_stack from_c;
+      c->collect_links_of_type(kind, from_c, nullptr);
+      for (int a = 0; a < from_c.count(); ++a) {
+        d_link* link = link_at(from_c, a);
+        geometry_node* t = link->far_node();
+        if (!is_line(t)) continue;
+        line_at at{link, t, fixed_part(t)};
+        it->second.all.push_back(at);
+        if (!at.fixed) it->second.free.push_back(at);
+      }
+    }
+    return it->second;
+  }
+  bool fixed_part(geometry_node* n) {
+    auto [it, fresh] = fixed_.try_emplace(n, false);
+    if (fresh) it->second = in_fixed_part(n);
+    return it->second;
+  }
+
+  void clear() {
+    for (int k = 0; k < 2; ++k) {
+      of_[k].clear();
+      into_[k].clear();
+      lines_[k].clear();
+    }
+    fixed_.clear();
+  }
+
+ private:
+  std::unordered_map<geometry_node*, std::unordered_map<int32_t, d_link*>> of_[2];
+  std::unordered_map<int32_t, std::vector<geometry_node*>> into_[2];
+  std::unordered_map<geometry_node*, lines_at> lines_[2];
+  std::unordered_map<geometry_node*, bool> fixed_;
 };
 
 bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, constraint_list* h,
-                   links_into_parts& into_part) {
+                   pattern_links& links) {
   pointer_stack popped;
   l_line->collect_links_of_types(KSL_COINCIDENT, KSL_TANGENT, popped, 0, nullptr);
   // L's links of each kind, collected once: the loops below ask for them for
@@ -602,6 +676,8 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
   std::vector<d_link*> same_of[2];
   std::unordered_map<d_link*, int> index_of[2];  // first place of a link in same_of
   bool collected[2] = {false, false};
+  // The places in same_of of each far geometry, made when first needed.
+  std::unordered_map<geometry_node*, std::vector<int>> places_of[2];
   struct candidate {
     d_link* ct_link;
     geometry_node* t;
@@ -611,24 +687,9 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
   // common geometries (decide_pair answers no at once): those candidates
   // are not tried.  A fixed line meets every fixed point on it through a
   // scaffold, so trying them all would cost the cube of the fixed geometry.
-  const bool fixed_l = in_fixed_part(l_line);
+  const bool fixed_l = links.fixed_part(l_line);
   std::vector<candidate> lines_at_c;
-  auto first_link_into = [&](geometry_node* e, geometry_node* t, int k, int32_t kind) {
-    auto [it, fresh] = into_part.of[k].try_emplace(e);
-    if (fresh) {
-      pointer_stack links;
-      e->collect_links_of_type(kind, links, nullptr);
-      // Taken from the top, as link_into_part reads them; the first for a
-      // part is the one it would find.
-      void* p;
-      while (links.pop(&p)) {
-        auto* l = static_cast<d_link*>(p);
-        it->second.try_emplace(l->far_node()->rigid_part, l);
-      }
-    }
-    auto found = it->second.find(t->rigid_part);
-    return found == it->second.end() ? nullptr : found->second;
-  };
+  std::vector<std::pair<int, int>> tries;  // (place of e, index of T)
   void* v;
   while (popped.pop(&v)) {
     auto* lc_link = static_cast<d_link*>(v);
@@ -651,42 +712,80 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
     const std::vector<d_link*>& same = same_of[k];
     auto found_at = index_of[k].find(lc_link);
     if (found_at == index_of[k].end()) continue;
-    int at = found_at->second;
+    const int at = found_at->second;
     // The other lines T at c: they depend on c alone, not on the second
     // common geometry.
     lines_at_c.clear();
-    pointer_stack from_c;
-    c->collect_links_of_type(kind, from_c, nullptr);
-    const bool fixed_c = fixed_l && in_fixed_part(c);
-    for (int a = 0; a < from_c.count(); ++a) {
-      d_link* ct_link = link_at(from_c, a);
-      geometry_node* t = ct_link->far_node();
-      if (!is_line(t) || (t->mark & done) || t->rigid_part == l_line->rigid_part) continue;
-      const bool fixed_t = fixed_l && in_fixed_part(t);
-      if (fixed_c && fixed_t) continue;
-      lines_at_c.push_back({ct_link, t, fixed_t});
+    const bool fixed_c = fixed_l && links.fixed_part(c);
+    const auto& at_c = links.lines_at_c(c, k, kind);
+    for (const auto& ct : fixed_c ? at_c.free : at_c.all) {
+      if ((ct.t->mark & done) || ct.t->rigid_part == l_line->rigid_part) continue;
+      lines_at_c.push_back({ct.link, ct.t, fixed_l && ct.fixed});
     }
     if (lines_at_c.empty()) continue;
-    for (size_t n = at + 1; n < same.size(); ++n) {
+
+    // One try: the second common geometry at place n of L's links, and the
+    // line T at c; true when it decided the pair.  fixed_e is the memo of
+    // e's fixed part for the tries of one place.
+    auto try_pair = [&](size_t n, const candidate& ct, int& fixed_e) {
       d_link* le_link = same[n];
       geometry_node* e = le_link->far_node();
-      if (le_link->hidden || e->rigid_part == c->rigid_part) continue;
-      if (kind == KSL_TANGENT ? !is_circle(e) : !is_point(e)) continue;
-      int fixed_e = -1;  // asked only when a fixed pair of lines needs it
-      for (const candidate& ct : lines_at_c) {
-        geometry_node* t = ct.t;
-        if (ct.fixed) {
-          if (fixed_e < 0) fixed_e = in_fixed_part(e) ? 1 : 0;
-          if (fixed_e) continue;
-        }
-        d_link* et_link = first_link_into(e, t, k, kind);
-        if (!et_link) continue;
-        line_pair p{l_line, t, c, e, dimension_of(lc_link), dimension_of(le_link),
-                    dimension_of(ct.ct_link), dimension_of(et_link), kind};
-        if (kind == KSL_TANGENT && !touch_alike(l_line, t, c, e, p.lc, p.le, p.tc, p.te))
-          continue;
-        if (decide_pair(p, i, h)) return true;
+      if (le_link->hidden || e->rigid_part == c->rigid_part) return false;
+      if (kind == KSL_TANGENT ? !is_circle(e) : !is_point(e)) return false;
+      geometry_node* t = ct.t;
+      if (ct.fixed) {
+        if (fixed_e < 0) fixed_e = links.fixed_part(e) ? 1 : 0;
+        if (fixed_e) return false;
       }
+      d_link* et_link = links.first_link(e, t, k, kind);
+      if (!et_link) return false;
+      line_pair p{l_line, t, c, e, dimension_of(lc_link), dimension_of(le_link),
+                  dimension_of(ct.ct_link), dimension_of(et_link), kind};
+      if (kind == KSL_TANGENT && !touch_alike(l_line, t, c, e, p.lc, p.le, p.tc, p.te))
+        return false;
+      return decide_pair(p, i, h);
+    };
+
+    // The tries go by place of e, then by T.  Only an e that links into T's
+    // part can make one: when the parts of the lines at c are reached by
+    // fewer geometries than there are places to try, the tries are found
+    // from the parts' side.
+    const size_t places = same.size() - static_cast<size_t>(at) - 1;
+    if (places == 0) continue;
+    if (places_of[k].empty()) {
+      for (size_t n = 0; n < same.size(); ++n) {
+        geometry_node* e = same[n]->far_node();
+        places_of[k][e].push_back(static_cast<int>(n));
+        links.of(e, k, kind);
+      }
+    }
+    size_t reached = 0;
+    for (const candidate& ct : lines_at_c)
+      if (const auto* list = links.linking_into(ct.t->rigid_part, k)) reached += list->size();
+    if (reached < places * lines_at_c.size()) {
+      tries.clear();
+      for (size_t a = 0; a < lines_at_c.size(); ++a) {
+        const auto* list = links.linking_into(lines_at_c[a].t->rigid_part, k);
+        for (size_t m = 0; list && m < list->size(); ++m) {
+          auto found = places_of[k].find((*list)[m]);
+          if (found == places_of[k].end()) continue;
+          for (int n : found->second)
+            if (n > at) tries.emplace_back(n, static_cast<int>(a));
+        }
+      }
+      std::sort(tries.begin(), tries.end());
+      int fixed_e = -1, last = -1;
+      for (const auto& [n, a] : tries) {
+        if (n != last) fixed_e = -1;
+        last = n;
+        if (try_pair(static_cast<size_t>(n), lines_at_c[a], fixed_e)) return true;
+      }
+      continue;
+    }
+    for (size_t n = at + 1; n < same.size(); ++n) {
+      int fixed_e = -1;
+      for (const candidate& ct : lines_at_c)
+        if (try_pair(n, ct, fixed_e)) return true;
     }
   }
   return false;
@@ -819,16 +918,16 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
   int acted = 0;
   mark_bit mb;
   if (uint32_t done = mb.take()) {
-    links_into_parts into_part;
+    pattern_links links;
     for (geometry_node* q = g->first_node(); q; q = g->next_node(q)) {
       if (q->mark & done) continue;
       const int before = acted;
       if (is_line(q))
-        acted += line_patterns(q, done, i, &h, into_part) ? 1 : 0;
+        acted += line_patterns(q, done, i, &h, links) ? 1 : 0;
       else if (is_circle(q))
         acted += circle_patterns(q, done, i);
       // A pattern that acted changed the links.
-      if (acted != before) into_part.clear();
+      if (acted != before) links.clear();
       q->mark_rigid_group(done, nullptr);
     }
     g->clear_marks(done);

@@ -122,6 +122,32 @@ TEST_F(IncidenceRulesTest, TwoLinesThroughTwoPointsMergeTheLinesOrThePoints) {
   }
 }
 
+// A line through many points and a second line through two of them: the
+// pair is found from the second line's side (only two points reach it) and
+// the lines are one.
+TEST_F(IncidenceRulesTest, ALineThroughManyPointsMeetsTheLineThroughTwoOfThem) {
+  // The newest line leads the rule: L, through the many points.
+  geometry_node* t = add(KSL_LINE, {0, 0}, 1.0, {std::cos(0.1), std::sin(0.1)});
+  geometry_node* l = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
+  std::vector<geometry_node*> points;
+  std::vector<d_node*> on;
+  for (int k = 0; k < 8; ++k) {
+    points.push_back(add(KSL_POINT, {2.0 * k, 0}));
+    on.push_back(join(KSL_COINCIDENT, points.back(), l));
+  }
+  on.push_back(join(KSL_COINCIDENT, points[1], t));
+  on.push_back(join(KSL_COINCIDENT, points[6], t));
+  number();
+  EXPECT_EQ(rule_line_circle_coincidences(&cs().geometry_list, i()), TRUE);
+  EXPECT_EQ(internal_between(l, t, KSL_COINCIDENT), 1);
+  int retired_count = 0;
+  for (d_node* d : on) retired_count += retired(d);
+  EXPECT_EQ(retired_count, 2);
+  for (d_node* d : on)
+    if (!retired(d)) d->retire(kStateRetired);
+  while (constraint_node* c = i()->first_node()) c->erase();
+}
+
 // Two lines touching the same two circles: one line when they touch them
 // on the same side; the two outer tangents above and below stay apart.
 TEST_F(IncidenceRulesTest, TwoLinesTouchingTwoCirclesAlikeAreOneLine) {
