@@ -14,6 +14,16 @@ class IncidenceRulesTest : public ksl_test::RuleGraphTest {
  protected:
   constraint_list* d() { return &cs().dimension_list; }
   constraint_list* i() { return &cs().internal_dimension_list; }
+  // Counts the retired dimensions, then retires the rest and erases what
+  // the rule added, for the next case.
+  int retired_then_cleared(const std::vector<d_node*>& on) {
+    int count = 0;
+    for (d_node* d : on) count += retired(d);
+    for (d_node* d : on)
+      if (!retired(d)) d->retire(kStateRetired);
+    while (constraint_node* c = i()->first_node()) c->erase();
+    return count;
+  }
 };
 
 TEST_F(IncidenceRulesTest, PointOnTwoParallelLinesMergesThemUnlessKeptApart) {
@@ -113,12 +123,7 @@ TEST_F(IncidenceRulesTest, TwoLinesThroughTwoPointsMergeTheLinesOrThePoints) {
     bool lines = degrees < 45.0;
     EXPECT_EQ(internal_between(l, t, KSL_COINCIDENT), lines ? 1 : 0);
     EXPECT_EQ(internal_between(p1, p2, KSL_COINCIDENT), lines ? 0 : 1);
-    int retired_count = 0;
-    for (d_node* d : on) retired_count += retired(d);
-    EXPECT_EQ(retired_count, 2);
-    for (d_node* d : on)
-      if (!retired(d)) d->retire(kStateRetired);
-    while (constraint_node* c = i()->first_node()) c->erase();
+    EXPECT_EQ(retired_then_cleared(on), 2);
   }
 }
 
@@ -140,12 +145,7 @@ TEST_F(IncidenceRulesTest, ALineThroughManyPointsMeetsTheLineThroughTwoOfThem) {
   number();
   EXPECT_EQ(rule_line_circle_coincidences(&cs().geometry_list, i()), TRUE);
   EXPECT_EQ(internal_between(l, t, KSL_COINCIDENT), 1);
-  int retired_count = 0;
-  for (d_node* d : on) retired_count += retired(d);
-  EXPECT_EQ(retired_count, 2);
-  for (d_node* d : on)
-    if (!retired(d)) d->retire(kStateRetired);
-  while (constraint_node* c = i()->first_node()) c->erase();
+  EXPECT_EQ(retired_then_cleared(on), 2);
 }
 
 // Two lines touching the same two circles: one line when they touch them

@@ -49,6 +49,14 @@ class MirrorStartTest : public ksl_test::RuleGraphTest {
   }
   // The building blocks of a set-up up to the shares, then the mirror start
   // alone; change runs between them.  Answers the moved flag.
+  // The system of one symmetric pair about a placed axis.
+  static void fill_pair(numeric_system& ns, geometry_node* axis, geometry_node* a,
+                        geometry_node* b, d_node* sym) {
+    ns.add_boundary(&axis->geometry, axis);
+    ns.add_geometry(&a->geometry, a);
+    ns.add_geometry(&b->geometry, b);
+    ns.add_constraint(sym);
+  }
   static int start_alone(numeric_system& ns, const std::function<void(numeric_system&)>& change) {
     ns.attach_entries();
     ns.compute_scales();
@@ -129,10 +137,7 @@ TEST_F(MirrorStartTest, CirclesAndEllipsesTakeTheMirrorImageWithItsRadii) {
     if (type == KSL_ELLIPSE) g_set_minor_radius(0.9, b->geometry);
     d_node* sym = symmetric(a, b, axis);
     numeric_system ns(a, 0);
-    ns.add_boundary(&axis->geometry, axis);
-    ns.add_geometry(&a->geometry, a);
-    ns.add_geometry(&b->geometry, b);
-    ns.add_constraint(sym);
+    fill_pair(ns, axis, a, b, sym);
     EXPECT_EQ(start_alone(ns, nullptr), 1);
     EXPECT_TRUE(mirrored(a, b, axis));
     EXPECT_EQ(g_position(a->geometry).x, -2.0);  // the earlier one stays
@@ -218,10 +223,7 @@ TEST_F(MirrorStartTest, ALinePartnerTakesTheSenseTheRecordAsks) {
       d_node* sym = symmetric(l1, l2, axis);
       sym->record()->flags1 = flags;
       numeric_system ns(l1, 0);
-      ns.add_boundary(&axis->geometry, axis);
-      ns.add_geometry(&l1->geometry, l1);
-      ns.add_geometry(&l2->geometry, l2);
-      ns.add_constraint(sym);
+      fill_pair(ns, axis, l1, l2, sym);
       EXPECT_EQ(start_alone(ns, nullptr), 1);
       EXPECT_TRUE(mirrored(l1, l2, axis));
       const double along = vec_dot(g_line_direction(l2->geometry), mirrored_d);
