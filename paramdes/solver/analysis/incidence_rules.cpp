@@ -767,7 +767,10 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
       for (size_t a = 0; a < lines_at_c.size(); ++a) {
         const auto* list = links.linking_into(lines_at_c[a].t->rigid_part, k);
         for (size_t m = 0; list && m < list->size(); ++m) {
-          auto found = places_of[k].find((*list)[m]);
+          // What try_pair refuses for e at every place is not tried.
+          geometry_node* e = (*list)[m];
+          if (e->rigid_part == c->rigid_part) continue;
+          auto found = places_of[k].find(e);
           if (found == places_of[k].end()) continue;
           for (int n : found->second)
             if (n > at) tries.emplace_back(n, static_cast<int>(a));
