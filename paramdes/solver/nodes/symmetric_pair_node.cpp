@@ -29,11 +29,6 @@ bool joins(const d_link* l, const geometry_node* x, const geometry_node* y) {
   return (a == x && b == y) || (a == y && b == x);
 }
 
-bool angular_type(const d_node* d) {
-  int32_t t = d->d_type();
-  return t == KSL_ANGLE || t == KSL_PARALLEL || t == KSL_PERPENDICULAR;
-}
-
 int first_end_of(const d_link* l) { return l == l->constraint->first_link ? 1 : 0; }
 
 // The direct problem of a link: its own end moving against its far end.

@@ -26,7 +26,8 @@ class ClassificationTest : public ksl_test::GraphTest {
     return n;
   }
   r_node* radius(geometry_node* n, double value) {
-    dims.push_back(std::make_unique<ksl_test::dimension>(ksl_test::dimension{KSL_RADIUS, value}));
+    dims.push_back(
+        std::make_unique<ksl_test::dimension>(ksl_test::dimension_of(KSL_RADIUS, value)));
     return sys.add_r(dims.back().get(), n);
   }
   int code(geometry_node* n) { return n->classify(nullptr, nullptr); }

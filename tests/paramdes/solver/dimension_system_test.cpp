@@ -25,7 +25,7 @@ class DimensionSystemTest : public ::testing::Test {
     return sys.add_g(apps.back().get());
   }
   ksl_test::dimension* dim(d_type type, double value = 0) {
-    dims.push_back(std::make_unique<ksl_test::dimension>(ksl_test::dimension{type, value}));
+    dims.push_back(std::make_unique<ksl_test::dimension>(ksl_test::dimension_of(type, value)));
     return dims.back().get();
   }
 
@@ -214,7 +214,8 @@ TEST_F(DimensionSystemTest, EraseDimensionUnlinksBothEnds) {
 TEST(DimensionSystemRelease, ReleasingASystemCallsNothing) {
   ksl_test::reset_recorder();
   ksl_test::geometry a{KSL_POINT}, b{KSL_CIRCLE};
-  ksl_test::dimension d1{KSL_DISTANCE, 2}, r1{KSL_RADIUS, 1};
+  ksl_test::dimension d1 = ksl_test::dimension_of(KSL_DISTANCE, 2);
+  ksl_test::dimension r1 = ksl_test::dimension_of(KSL_RADIUS, 1);
   auto sys = std::make_unique<dimension_system>();
   geometry_node* ga = sys->add_g(&a);
   geometry_node* gb = sys->add_g(&b);

@@ -31,7 +31,7 @@ class GraphTest : public ::testing::Test {
   }
   ksl::d_node* join(ksl::d_type type, ksl::geometry_node* a, ksl::geometry_node* b,
                     double value = 0) {
-    dims.push_back(std::make_unique<dimension>(dimension{type, value}));
+    dims.push_back(std::make_unique<dimension>(dimension_of(type, value)));
     ksl::d_node* d = sys.add_d(dims.back().get(), a, b);
     EXPECT_NE(d, nullptr);
     return d;

@@ -201,7 +201,9 @@ TEST_F(MirrorStartTest, APartnerHeldByTheGroupStaysWhereItIs) {
     EXPECT_EQ(moved, hc.expect_moved);
     const vec qq = g_position(q->geometry);
     EXPECT_EQ(qq.x == 2.0 && qq.y == 1.0, hc.expect_moved == 1) << qq.x << ", " << qq.y;
-    if (!hc.expect_moved) EXPECT_EQ(qq.x, 3.0);
+    if (!hc.expect_moved) {
+      EXPECT_EQ(qq.x, 3.0);
+    }
     for (geometry_node* n : {p, q, r, axis}) sys.erase_g(n);
   }
 }

@@ -198,7 +198,7 @@ TEST_F(PairDispatchTest, PlacedCircleIsCheckedAsTheDimensionsSecondEnd) {
     for (int code = 10; code <= 17; ++code) {
       geometry_node* c = add(KSL_CIRCLE, {10, 0}, 4);
       dims.push_back(
-          std::make_unique<ksl_test::dimension>(ksl_test::dimension{KSL_DISTANCE, value}));
+          std::make_unique<ksl_test::dimension>(ksl_test::dimension_of(KSL_DISTANCE, value)));
       dims.back()->help[apps[0].get()] = {1, 0};
       dims.back()->help[apps.back().get()] = {6, 0};
       d_node* d = sys.add_d(dims.back().get(), a, c);

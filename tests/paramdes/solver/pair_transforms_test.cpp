@@ -60,7 +60,9 @@ TEST_F(PairTransformsTest, MatchTransformPutsEachTypeOnTheMirrorImage) {
       EXPECT_NEAR(g_direction(g).x, r.direction.x, 1e-12) << r.g.type << " side " << r.side;
       EXPECT_NEAR(g_direction(g).y, r.direction.y, 1e-12) << r.g.type << " side " << r.side;
     }
-    if (r.g.type == KSL_CIRCLE) EXPECT_NEAR(g_circle_radius(g), r.radius, 1e-12);
+    if (r.g.type == KSL_CIRCLE) {
+      EXPECT_NEAR(g_circle_radius(g), r.radius, 1e-12);
+    }
     if (r.g.type == KSL_ELLIPSE) {
       EXPECT_NEAR(g_ellipse_major_radius(g), r.radius, 1e-12);
       EXPECT_NEAR(g_ellipse_minor_radius(g), 3, 1e-12);

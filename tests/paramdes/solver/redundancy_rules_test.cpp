@@ -156,7 +156,9 @@ TEST_F(RedundancyRulesTest, TangentTriangleAtOneTouchingPointDropsOneTangency) {
     int ties_retired = 0;
     for (d_node* d : ties) ties_retired += retired(d);
     EXPECT_EQ(count + ties_retired, 1);
-    if (common == KSL_COINCIDENT) EXPECT_EQ(count, 1);
+    if (common == KSL_COINCIDENT) {
+      EXPECT_EQ(count, 1);
+    }
     for (d_node* d : tangents)
       if (!retired(d)) d->retire(kStateRetired);
     for (d_node* d : ties) d->retire(kStateRetired);

@@ -115,7 +115,7 @@ TEST_F(SymmetricPairNodeTest, SettlePairRadius) {
   geometry_node* c1 = add(KSL_CIRCLE, {-4, 1}, 1.5);
   geometry_node* c2 = add(KSL_CIRCLE, {4, 1}, 2.0);
   EXPECT_EQ(settle_pair_radius(c1, c2), 0);  // no radius constraint
-  dims.push_back(std::make_unique<ksl_test::dimension>(ksl_test::dimension{KSL_RADIUS, 3.0}));
+  dims.push_back(std::make_unique<ksl_test::dimension>(ksl_test::dimension_of(KSL_RADIUS, 3.0)));
   ASSERT_NE(sys.add_r(dims.back().get(), c2), nullptr);
   EXPECT_EQ(settle_pair_radius(c1, c2), 1);
   EXPECT_NEAR(g_circle_radius(c1->geometry), 3.0, 1e-12);

@@ -22,7 +22,7 @@ class SymmetricPairTestsTest : public ksl_test::RuleGraphTest {
     return a->add_internal_d_node(b, KSL_SYMMETRIC, &cs().internal_dimension_list, axis, false);
   }
   r_node* radius(geometry_node* c, double v) {
-    dims.push_back(std::make_unique<ksl_test::dimension>(ksl_test::dimension{KSL_RADIUS, v}));
+    dims.push_back(std::make_unique<ksl_test::dimension>(ksl_test::dimension_of(KSL_RADIUS, v)));
     return sys.add_r(dims.back().get(), c);
   }
   geometry_node* axis = nullptr;

@@ -35,7 +35,9 @@ TEST(ClusterSketch, ConcentricGroupPlacedAsOneBody) {
     auto v = values(e.name);
     EXPECT_NEAR(v[0], 24.0, 1e-9) << e.name;
     EXPECT_NEAR(v[1], 10.0, 1e-9) << e.name;
-    if (e.radius > 0) EXPECT_NEAR(v[2], e.radius, 1e-12) << e.name;
+    if (e.radius > 0) {
+      EXPECT_NEAR(v[2], e.radius, 1e-12) << e.name;
+    }
     EXPECT_EQ(status(e.name), ksl::G_UNDER_DEFINED) << e.name;
   }
   for (ksl::d_status d : r.dimension_status) EXPECT_EQ(d, ksl::D_SOLVED);

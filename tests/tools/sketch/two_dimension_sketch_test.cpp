@@ -6,6 +6,8 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/tools/sketch/solved_sketch.h"
 #include "tools/sketch/sketch_app.h"
@@ -15,7 +17,10 @@ namespace {
 
 using solved = solved_sketch;
 
-void solve_file(const char* name, const run_options& options, solved* out) {
+void solve_file(const char* name, const std::vector<std::pair<std::string, double>>& changes,
+                solved* out) {
+  run_options options;
+  options.changes = changes;
   ASSERT_TRUE(out->load(example(name), options));
 }
 
@@ -45,7 +50,7 @@ TEST(TwoDimensionSketch, TriangleOnAFixedCornerAndDirection) {
 
   // A longer base: C = (a, h) with a = (3^2 - 5^2 + 6^2) / 12.
   solved y;
-  solve_file("triangle.sketch", {{{"ab", 6.0}}}, &y);
+  solve_file("triangle.sketch", {{"ab", 6.0}}, &y);
   double a = (9.0 - 25.0 + 36.0) / 12.0;
   expect_at(y, "B", 6, 0);
   expect_at(y, "C", a, std::sqrt(9.0 - a * a));
@@ -86,7 +91,7 @@ TEST(TwoDimensionSketch, PointByDistancesToTwoCircles) {
 
   // Closer to the right circle: 6 and 4 from the centres.
   solved y;
-  solve_file("two_circles_point.sketch", {{{"to_right", 1.0}}}, &y);
+  solve_file("two_circles_point.sketch", {{"to_right", 1.0}}, &y);
   double qx = (36.0 - 16.0 + 36.0) / 12.0;
   expect_at(y, "P", qx, std::sqrt(36.0 - qx * qx));
 }
