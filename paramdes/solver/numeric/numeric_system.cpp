@@ -1023,15 +1023,18 @@ int numeric_system::newton() {
 
 void numeric_system::setup_partials_after_move() {
   impose_shares();
-  for (auto& e : entries) {
-    if (e->node) e->node->take_constraint_value();
-    partials& b = *e->block;
-    if (e->record->type == KSL_ELLIPSE)
-      g_ellipse_center(&b.centre, *e->record);
-    else if (e->record->type == KSL_PARAMETRIC)
-      b.centre = parametric_centre(*e->record);
-    else if (e->record->type == KSL_SET)
-      b.centre = set_centre(*e);
+  // Set members moved with their sets: their curves' centres move too.
+  for (auto* list : {&entries, &members}) {
+    for (auto& e : *list) {
+      if (e->node && list == &entries) e->node->take_constraint_value();
+      partials& b = *e->block;
+      if (e->record->type == KSL_ELLIPSE)
+        g_ellipse_center(&b.centre, *e->record);
+      else if (e->record->type == KSL_PARAMETRIC)
+        b.centre = parametric_centre(*e->record);
+      else if (e->record->type == KSL_SET)
+        b.centre = set_centre(*e);
+    }
   }
 }
 
