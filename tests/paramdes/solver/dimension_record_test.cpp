@@ -39,16 +39,16 @@ TEST_F(DimensionRecordTest, HelpPointMaskByTypesAndAnswers) {
   geometry_record& c2 = geo(KSL_CIRCLE);
   geometry_record& curve = geo(KSL_PARAMETRIC);
   geometry_record& l = geo(KSL_LINE);
-  ksl_test::dimension none{KSL_DISTANCE, 3};
-  ksl_test::dimension on_circle{KSL_DISTANCE, 3};
+  ksl_test::dimension none = ksl_test::dimension_of(KSL_DISTANCE, 3);
+  ksl_test::dimension on_circle = ksl_test::dimension_of(KSL_DISTANCE, 3);
   on_circle.help[c.handle] = {1, 0};
-  ksl_test::dimension coincident{KSL_COINCIDENT};
+  ksl_test::dimension coincident = ksl_test::dimension_of(KSL_COINCIDENT, 0);
   coincident.help[c.handle] = {1, 0};
   coincident.help[c2.handle] = {1, 0};
-  ksl_test::dimension both{KSL_TANGENT};
+  ksl_test::dimension both = ksl_test::dimension_of(KSL_TANGENT, 0);
   both.help[c.handle] = {1, 0};
   both.help[c2.handle] = {2, 0};
-  ksl_test::dimension angle{KSL_ANGLE, 1};
+  ksl_test::dimension angle = ksl_test::dimension_of(KSL_ANGLE, 1);
   angle.help[c.handle] = {1, 0};
   struct row {
     ksl_test::dimension* d;
@@ -80,7 +80,7 @@ TEST_F(DimensionRecordTest, HelpPointMaskByTypesAndAnswers) {
 TEST_F(DimensionRecordTest, ReadingKeepsThePreviousPointWhenTheApplicationHasNone) {
   geometry_record& p = geo(KSL_POINT);
   geometry_record& c = geo(KSL_CIRCLE);
-  ksl_test::dimension d{KSL_DISTANCE, 3};
+  ksl_test::dimension d = ksl_test::dimension_of(KSL_DISTANCE, 3);
   d.help[c.handle] = {1, 2};
   std::unique_ptr<dimension_record> r(new_dimension_record(&d, nullptr, p, c));
   ASSERT_EQ(r->help_point_count(), 1);
@@ -101,7 +101,7 @@ TEST_F(DimensionRecordTest, ReadingKeepsThePreviousPointWhenTheApplicationHasNon
 TEST_F(DimensionRecordTest, SaveSwapAndHandBack) {
   geometry_record& p = geo(KSL_POINT);
   geometry_record& c = geo(KSL_CIRCLE);
-  ksl_test::dimension d{KSL_DISTANCE, 3};
+  ksl_test::dimension d = ksl_test::dimension_of(KSL_DISTANCE, 3);
   d.help[c.handle] = {1, 0};
   std::unique_ptr<dimension_record> r(new_dimension_record(&d, nullptr, p, c));
   r->prepare();  // reads and saves (1, 0)
@@ -139,10 +139,10 @@ TEST_F(DimensionRecordTest, SaveSwapAndHandBack) {
 TEST_F(DimensionRecordTest, ValuesStatusesAndDirections) {
   geometry_record& p = geo(KSL_POINT);
   geometry_record& q = geo(KSL_POINT);
-  ksl_test::dimension tangent{KSL_TANGENT, 7};
+  ksl_test::dimension tangent = ksl_test::dimension_of(KSL_TANGENT, 7);
   dimension_record t(&tangent, nullptr);
   EXPECT_EQ(t.value(), 0.0);
-  ksl_test::dimension distance{KSL_DISTANCE, 7};
+  ksl_test::dimension distance = ksl_test::dimension_of(KSL_DISTANCE, 7);
   dimension_record r(&distance, nullptr);
   EXPECT_EQ(r.value(), 7.0);
   dimension_record internal(nullptr, new ad_candidate(KSL_DISTANCE, 3.0));
@@ -176,7 +176,7 @@ TEST_F(DimensionRecordTest, ValuesStatusesAndDirections) {
 
   // Records of the same dimension compare equal; the values are compared
   // inclusively.
-  ksl_test::dimension same{KSL_DISTANCE, 7 + kDefaultResLinear};
+  ksl_test::dimension same = ksl_test::dimension_of(KSL_DISTANCE, 7 + kDefaultResLinear);
   same.direction_kind = KSL_PARALLEL_TO_LINE;
   same.reference = &p;
   dimension_record s(&same, nullptr);

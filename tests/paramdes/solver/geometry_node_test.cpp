@@ -139,7 +139,7 @@ TEST_F(GeometryNodeTest, CountsAndTypeTests) {
   geometry_node* l = add(KSL_LINE);
   EXPECT_TRUE(c->has_free_radius());
   EXPECT_FALSE(c->acts_as_point());
-  ksl_test::dimension radius{KSL_RADIUS, 2};
+  ksl_test::dimension radius = ksl_test::dimension_of(KSL_RADIUS, 2);
   sys.add_r(&radius, c);
   EXPECT_EQ(c->radius_equation_count(), 1);
   EXPECT_EQ(c->free_after_radius(), 2);

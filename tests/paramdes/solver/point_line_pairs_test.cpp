@@ -55,7 +55,7 @@ TEST_F(PointLinePairsTest, PointOntoAPointAlongTheLineThroughIt) {
   // Concentric circles move along the line between their help points.
   ksl_test::geometry ca{KSL_CIRCLE, {1, 1}, {1, 0}, 2}, cb{KSL_CIRCLE, {1, 1}, {1, 0}, 3};
   geometry_record a(&ca), b(&cb);
-  ksl_test::dimension app{KSL_DISTANCE, 4};
+  ksl_test::dimension app = ksl_test::dimension_of(KSL_DISTANCE, 4);
   app.help[&ca] = {1, 3};
   app.help[&cb] = {1, 4};
   dimension_record_hp2 rec(&app, nullptr, a, b);

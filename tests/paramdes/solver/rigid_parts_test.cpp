@@ -277,7 +277,7 @@ TEST_F(RigidPartsTest, PlacementRankTable) {
   join(KSL_DISTANCE, two, add(KSL_LINE), 1);
   EXPECT_EQ(two->placement_rank(), 1);
   geometry_node* given = add(KSL_CIRCLE);
-  ksl_test::dimension radius{KSL_RADIUS, 2};
+  ksl_test::dimension radius = ksl_test::dimension_of(KSL_RADIUS, 2);
   sys.add_r(&radius, given);
   join(KSL_CONCENTRIC, given, add(KSL_POINT), 0);
   join(KSL_DISTANCE, given, add(KSL_POINT), 1);
