@@ -99,49 +99,42 @@ TEST(TwoDimensionSketch, PointByDistancesToTwoCircles) {
 // A circle whose radius is free, tied by two dimensions: the radius stays
 // when it can, and otherwise becomes the one at which the two loci touch.
 TEST(TwoDimensionSketch, CircleByTwoDimensionsChangesItsRadiusOnlyWhenItMust) {
-  // Rims 3 from two points 10 apart: radius 1 would need centre distances
-  // 4 and 4, too short; radius 2 makes them 5 and 5, touching at (5, 0).
-  solved points;
-  solve_text("point A 0 0\npoint B 10 0\ncircle k 4 2 1\nfix A B\n"
-             "distance da A k 3\ndistance db B k 3\n",
-             &points);
-  auto k = points.values("k");
-  EXPECT_NEAR(k[0], 5, 1e-9);
-  EXPECT_NEAR(k[1], 0, 1e-9);
-  EXPECT_NEAR(k[2], 2, 1e-9);
-
-  // Rim 1 from (0, 4) and tangent to the x axis: the centre (0, r) is
-  // 1 + r from the point, so 4 - r = 1 + r and r = 1.5.
-  solved point_line;
-  solve_text("point A 0 4\nline x 0 0 1 0\ncircle k 1 2 1\nfix A x\n"
-             "distance da A k 1\ntangent tx x k\n",
-             &point_line);
-  k = point_line.values("k");
-  EXPECT_NEAR(k[0], 0, 1e-9);
-  EXPECT_NEAR(k[1], 1.5, 1e-9);
-  EXPECT_NEAR(k[2], 1.5, 1e-9);
-
-  // Tangent to both axes with its radius kept: the centre moves to (1, 1).
-  solved lines;
-  solve_text("line x 0 0 1 0\nline y 0 0 0 1\ncircle k 2 2 1\nfix x y\n"
-             "tangent tx x k\ntangent ty y k\n",
-             &lines);
-  k = lines.values("k");
-  EXPECT_NEAR(k[0], 1, 1e-9);
-  EXPECT_NEAR(k[1], 1, 1e-9);
-  EXPECT_NEAR(k[2], 1, 1e-9);
-  // Concentric with a fixed point and 3 from the rim to a point 10 away:
-  // the centre stays on the point and the radius becomes 7.
-  solved centred;
-  solve_text("point A 0 0\npoint B 10 0\ncircle k 1 1 2\nfix A B\n"
-             "concentric at A k\ndistance gap B k 3\n",
-             &centred);
-  k = centred.values("k");
-  EXPECT_NEAR(k[0], 0, 1e-9);
-  EXPECT_NEAR(k[1], 0, 1e-9);
-  EXPECT_NEAR(k[2], 7, 1e-9);
-  for (const solved* x : {&points, &point_line, &lines, &centred})
-    for (ksl::d_status d : x->r.dimension_status) EXPECT_EQ(d, ksl::D_SOLVED);
+  struct circle_case {
+    const char* why;
+    const char* text;
+    double x, y, r;  // where the circle k ends
+  };
+  const circle_case cases[] = {
+      {"rims 3 from two points 10 apart: radius 1 would need centre distances 4 and 4, too "
+       "short; radius 2 makes them 5 and 5, touching at (5, 0)",
+       "point A 0 0\npoint B 10 0\ncircle k 4 2 1\nfix A B\n"
+       "distance da A k 3\ndistance db B k 3\n",
+       5, 0, 2},
+      {"rim 1 from (0, 4) and tangent to the x axis: the centre (0, r) is 1 + r from the "
+       "point, so 4 - r = 1 + r and r = 1.5",
+       "point A 0 4\nline x 0 0 1 0\ncircle k 1 2 1\nfix A x\n"
+       "distance da A k 1\ntangent tx x k\n",
+       0, 1.5, 1.5},
+      {"tangent to both axes with its radius kept: the centre moves to (1, 1)",
+       "line x 0 0 1 0\nline y 0 0 0 1\ncircle k 2 2 1\nfix x y\n"
+       "tangent tx x k\ntangent ty y k\n",
+       1, 1, 1},
+      {"concentric with a fixed point and 3 from the rim to a point 10 away: the centre "
+       "stays on the point and the radius becomes 7",
+       "point A 0 0\npoint B 10 0\ncircle k 1 1 2\nfix A B\n"
+       "concentric at A k\ndistance gap B k 3\n",
+       0, 0, 7},
+  };
+  for (const circle_case& c : cases) {
+    SCOPED_TRACE(c.why);
+    solved x;
+    solve_text(c.text, &x);
+    auto k = x.values("k");
+    EXPECT_NEAR(k[0], c.x, 1e-9);
+    EXPECT_NEAR(k[1], c.y, 1e-9);
+    EXPECT_NEAR(k[2], c.r, 1e-9);
+    for (ksl::d_status d : x.r.dimension_status) EXPECT_EQ(d, ksl::D_SOLVED);
+  }
 }
 
 }  // namespace
