@@ -1,7 +1,7 @@
 // Throughput of the compression block: compress and expand of the same
 // data as a plain memcpy, in one run, with a closing table in MB/s
 // (10^6 bytes of uncompressed data per second).
-#include "idmsys/dwgclient/compression_block.h"
+#include "idmsys/dwgformat/compression_block.h"
 
 #include <benchmark/benchmark.h>
 

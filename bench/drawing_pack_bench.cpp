@@ -3,7 +3,7 @@
 // table in MB/s (10^6 bytes of the unpacked drawing per second).  The
 // memory target grows as the result is written, so these numbers include
 // its growth.
-#include "idmsys/dwgclient/drawing_pack.h"
+#include "idmsys/dwgformat/drawing_pack.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/idmsys/dwgclient/drawing_builder.h"
+#include "tests/idmsys/dwgformat/drawing_builder.h"
 
 namespace {
 

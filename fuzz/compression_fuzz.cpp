@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "idmsys/dwgclient/compression_block.h"
+#include "idmsys/dwgformat/compression_block.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto n = static_cast<uint32_t>(size);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_file.h"
-#include "idmsys/dwgclient/drawing_header.h"
+#include "idmsys/dwgformat/drawing_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string file = fuzzfile::path("HEADER.DWG");

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "idmsys/dwgclient/drawing_pack.h"
-#include "tests/idmsys/dwgclient/drawing_builder.h"
+#include "idmsys/dwgformat/drawing_pack.h"
+#include "tests/idmsys/dwgformat/drawing_builder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_file.h"
-#include "idmsys/dwgclient/drawing_body.h"
+#include "idmsys/dwgformat/drawing_body.h"
 
 namespace {
 

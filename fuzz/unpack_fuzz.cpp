@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "idmsys/dwgclient/drawing_pack.h"
+#include "idmsys/dwgformat/drawing_pack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 24)) return 0;

@@ -1,6 +1,6 @@
 // The DWGC family: drawing files in operating-system directories.
 #include "idmsys/dwgclient/dwgclient.h"
-#include "idmsys/dwgclient/text_utils.h"
+#include "idmsys/dwgformat/text_utils.h"
 #include "idmsys/dwgclient/transport.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "idmsys/dwgclient/service_codes.h"
-#include "idmsys/dwgclient/text_utils.h"
+#include "idmsys/dwgformat/service_codes.h"
+#include "idmsys/dwgformat/text_utils.h"
 #include "platform/envlib/envlib.h"
 
 namespace {

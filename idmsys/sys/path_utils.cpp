@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "idmsys/dwgclient/drawing_pack.h"
+#include "idmsys/dwgformat/drawing_pack.h"
 #include "idmsys/idm/volume_table.h"
 #include "idmsys/sys/sjis.h"
 

@@ -27,9 +27,9 @@
 #include <memory>
 #include <vector>
 
-#include "idmsys/dwgclient/drawing_body.h"
-#include "idmsys/dwgclient/drawing_header.h"
-#include "idmsys/dwgclient/drawing_pack.h"
+#include "idmsys/dwgformat/drawing_body.h"
+#include "idmsys/dwgformat/drawing_header.h"
+#include "idmsys/dwgformat/drawing_pack.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/model_db.h"

@@ -161,8 +161,8 @@ TEST_F(PathUtilsVolumes, MakePathAndHosts) {
 
 #include <cstdlib>
 
-#include "idmsys/dwgclient/drawing_builder.h"
-#include "idmsys/dwgclient/drawing_pack.h"
+#include "idmsys/dwgformat/drawing_builder.h"
+#include "idmsys/dwgformat/drawing_pack.h"
 
 namespace {
 

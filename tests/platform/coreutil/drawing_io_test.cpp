@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "idmsys/dwgclient/drawing_body.h"
-#include "idmsys/dwgclient/drawing_header.h"
-#include "idmsys/dwgclient/drawing_pack.h"
+#include "idmsys/dwgformat/drawing_body.h"
+#include "idmsys/dwgformat/drawing_header.h"
+#include "idmsys/dwgformat/drawing_pack.h"
 #include "model_fixture.h"
 #include "platform/coreutil/drawing_io.h"
 #include "support/temp_dir.h"
-#include "tests/idmsys/dwgclient/drawing_builder.h"
+#include "tests/idmsys/dwgformat/drawing_builder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "idmsys/dwgclient/compression_block.h"
+#include "idmsys/dwgformat/compression_block.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // the preamble and the directory are checked to describe ranges that lie
 // inside the source, and a compression block must be able to hold the
 // length it claims before that length is allocated.
-#include "idmsys/dwgclient/drawing_pack.h"
+#include "idmsys/dwgformat/drawing_pack.h"
 
 #include <fcntl.h>
 
@@ -13,14 +13,14 @@
 #include <cstring>
 #include <vector>
 
-#include "idmsys/dwgclient/byte_fields.h"
-#include "idmsys/dwgclient/compression_block.h"
-#include "idmsys/dwgclient/drawing_body.h"
-#include "idmsys/dwgclient/drawing_header.h"
-#include "idmsys/dwgclient/file_mapping.h"
-#include "idmsys/dwgclient/port_files.h"
-#include "idmsys/dwgclient/service_codes.h"
-#include "idmsys/dwgclient/text_utils.h"
+#include "idmsys/dwgformat/byte_fields.h"
+#include "idmsys/dwgformat/compression_block.h"
+#include "idmsys/dwgformat/drawing_body.h"
+#include "idmsys/dwgformat/drawing_header.h"
+#include "idmsys/dwgformat/file_mapping.h"
+#include "idmsys/dwgformat/port_files.h"
+#include "idmsys/dwgformat/service_codes.h"
+#include "idmsys/dwgformat/text_utils.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // File mappings with open and mmap; shared segments with POSIX shared
 // memory.  Both tables are per process and unguarded: the port layer runs
 // on the caller's thread.
-#include "idmsys/dwgclient/file_mapping.h"
+#include "idmsys/dwgformat/file_mapping.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "idmsys/dwgclient/port_files.h"
-#include "idmsys/dwgclient/service_codes.h"
+#include "idmsys/dwgformat/port_files.h"
+#include "idmsys/dwgformat/service_codes.h"
 #include "idmsys/sys/shared_mem.h"
 
 namespace {

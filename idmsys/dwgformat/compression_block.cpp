@@ -2,12 +2,12 @@
 // bitmap byte) at a time, with fast paths for all-zero and all-non-zero
 // groups.  The expander checks the whole block against the sizes it is
 // given before it writes anything.
-#include "idmsys/dwgclient/compression_block.h"
+#include "idmsys/dwgformat/compression_block.h"
 
 #include <bit>
 #include <cstring>
 
-#include "idmsys/dwgclient/byte_fields.h"
+#include "idmsys/dwgformat/byte_fields.h"
 
 namespace {
 

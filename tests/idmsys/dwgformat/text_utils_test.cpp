@@ -1,4 +1,4 @@
-#include "idmsys/dwgclient/text_utils.h"
+#include "idmsys/dwgformat/text_utils.h"
 
 #include <gtest/gtest.h>
 

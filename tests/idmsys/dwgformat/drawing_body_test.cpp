@@ -1,4 +1,4 @@
-#include "idmsys/dwgclient/drawing_body.h"
+#include "idmsys/dwgformat/drawing_body.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "drawing_builder.h"
-#include "idmsys/dwgclient/port_files.h"
-#include "idmsys/dwgclient/service_codes.h"
+#include "idmsys/dwgformat/port_files.h"
+#include "idmsys/dwgformat/service_codes.h"
 #include "support/env_guard.h"
 #include "support/temp_dir.h"
 

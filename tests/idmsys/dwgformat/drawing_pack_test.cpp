@@ -1,4 +1,4 @@
-#include "idmsys/dwgclient/drawing_pack.h"
+#include "idmsys/dwgformat/drawing_pack.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "drawing_builder.h"
-#include "idmsys/dwgclient/drawing_body.h"
-#include "idmsys/dwgclient/service_codes.h"
+#include "idmsys/dwgformat/drawing_body.h"
+#include "idmsys/dwgformat/service_codes.h"
 #include "support/env_guard.h"
 #include "support/temp_dir.h"
 

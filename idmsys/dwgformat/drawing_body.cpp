@@ -5,7 +5,7 @@
 // preamble and directory is checked against the length of the file before
 // it decides where to seek, how much to copy or where to write, and a
 // drawing whose directory does not fit into the file is refused with 31.
-#include "idmsys/dwgclient/drawing_body.h"
+#include "idmsys/dwgformat/drawing_body.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "idmsys/dwgclient/byte_fields.h"
-#include "idmsys/dwgclient/compression_block.h"
-#include "idmsys/dwgclient/file_mapping.h"
-#include "idmsys/dwgclient/port_files.h"
-#include "idmsys/dwgclient/service_codes.h"
+#include "idmsys/dwgformat/byte_fields.h"
+#include "idmsys/dwgformat/compression_block.h"
+#include "idmsys/dwgformat/file_mapping.h"
+#include "idmsys/dwgformat/port_files.h"
+#include "idmsys/dwgformat/service_codes.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "idmsys/dwgclient/compression_block.h"
-#include "idmsys/dwgclient/drawing_header.h"
+#include "idmsys/dwgformat/compression_block.h"
+#include "idmsys/dwgformat/drawing_header.h"
 
 namespace dwgtest {
 

@@ -1,4 +1,4 @@
-#include "idmsys/dwgclient/service_codes.h"
+#include "idmsys/dwgformat/service_codes.h"
 
 #include <gtest/gtest.h>
 

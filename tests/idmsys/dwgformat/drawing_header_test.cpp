@@ -1,4 +1,4 @@
-#include "idmsys/dwgclient/drawing_header.h"
+#include "idmsys/dwgformat/drawing_header.h"
 
 #include <fcntl.h>
 #include <unistd.h>

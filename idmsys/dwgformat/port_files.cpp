@@ -1,4 +1,4 @@
-#include "idmsys/dwgclient/port_files.h"
+#include "idmsys/dwgformat/port_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "idmsys/dwgclient/service_codes.h"
+#include "idmsys/dwgformat/service_codes.h"
 #include "idmsys/sys/drive_table.h"
 #include "idmsys/sys/sys_clock.h"
 

@@ -1,4 +1,4 @@
-#include "idmsys/dwgclient/file_mapping.h"
+#include "idmsys/dwgformat/file_mapping.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "idmsys/dwgclient/service_codes.h"
+#include "idmsys/dwgformat/service_codes.h"
 #include "support/env_guard.h"
 #include "support/temp_dir.h"
 

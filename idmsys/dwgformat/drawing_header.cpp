@@ -1,6 +1,6 @@
 // Drawing headers: recognition, the information record and the derived
 // values (kind digit, version number, name key, completed dates).
-#include "idmsys/dwgclient/drawing_header.h"
+#include "idmsys/dwgformat/drawing_header.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,10 +10,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "idmsys/dwgclient/byte_fields.h"
-#include "idmsys/dwgclient/port_files.h"
-#include "idmsys/dwgclient/service_codes.h"
-#include "idmsys/dwgclient/text_utils.h"
+#include "idmsys/dwgformat/byte_fields.h"
+#include "idmsys/dwgformat/port_files.h"
+#include "idmsys/dwgformat/service_codes.h"
+#include "idmsys/dwgformat/text_utils.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "idmsys/dwgclient/text_utils.h"
+#include "idmsys/dwgformat/text_utils.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
-#include "idmsys/dwgclient/port_files.h"
-#include "idmsys/dwgclient/service_codes.h"
+#include "idmsys/dwgformat/port_files.h"
+#include "idmsys/dwgformat/service_codes.h"
 #include "idmsys/sys/sjis.h"
 
 namespace {

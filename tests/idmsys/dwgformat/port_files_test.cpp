@@ -1,4 +1,4 @@
-#include "idmsys/dwgclient/port_files.h"
+#include "idmsys/dwgformat/port_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "idmsys/dwgclient/service_codes.h"
+#include "idmsys/dwgformat/service_codes.h"
 #include "support/env_guard.h"
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"
