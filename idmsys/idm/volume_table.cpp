@@ -55,10 +55,13 @@ int idm_vvtbl_free_host() {
   return 0;
 }
 
-// The lowest host entry in use whose name equals the text, 0 when none.
+// The lowest host entry whose name equals the text, 0 when none.  A host
+// whose volumes are all gone keeps its name and is still found by it, so
+// that a name never takes a second entry (a walk over the hosts by name
+// would come back to that second entry for ever).
 int idm_vvtbl_find_host(const char* host) {
   for (int i = 0; i < kIdmHostEntries; ++i)
-    if (g_hosts[i].volumes > 0 && std::strcmp(g_hosts[i].name, host) == 0) return i + 1;
+    if (std::strcmp(g_hosts[i].name, host) == 0) return i + 1;
   return 0;
 }
 
@@ -120,12 +123,12 @@ int IDM_idm_vvtbl_vvadd(int kind, const char* volume, const char* host) {
   int id = idm_vvtbl_free_volume();
   if (id == 0) return 0;
   int h = idm_vvtbl_find_host(host);
-  bool found_by_name = h != 0;
-  if (!found_by_name) {
-    h = idm_vvtbl_free_host();
-    if (h == 0) return 0;
-    ++g_hosts_taken;
-  }
+  if (h == 0) h = idm_vvtbl_free_host();
+  if (h == 0) return 0;
+  // A host found by its name without volumes is a free entry taken again:
+  // it is counted and takes the given kind like any free entry.
+  bool keeps_kind = g_hosts[h - 1].volumes > 0;
+  if (!keeps_kind) ++g_hosts_taken;
 
   IdmVolumeEntry& e = g_volumes[id - 1];
   std::memset(&e, 0, sizeof e);
@@ -137,7 +140,7 @@ int IDM_idm_vvtbl_vvadd(int kind, const char* volume, const char* host) {
   ++g_volume_count;
 
   IdmHostEntry& he = g_hosts[h - 1];
-  if (!(found_by_name && he.kind != kind)) {
+  if (!(keeps_kind && he.kind != kind)) {
     copy_field(he.name, sizeof he.name, host);
     he.kind = kind;
   }

@@ -75,7 +75,9 @@ void IDM_idm_vvtbl_vvinit(void);
 // Adds a volume of the given kind on the named host; its id, or 0 when 255
 // volumes exist, the kind is not 1, 2, 4, 8 or 16, or no entry is free.
 // Volumes of one host name share the host entry; a host keeps the kind it
-// was first given.
+// was first given while it holds volumes.  A host name has one entry at
+// most: a host whose volumes are all gone keeps its entry and name and is
+// taken again by them, with the new kind.
 int IDM_idm_vvtbl_vvadd(int kind, const char* volume, const char* host);
 
 // Removes a volume from the chain and the table; 1 (0 for id 0).

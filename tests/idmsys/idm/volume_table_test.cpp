@@ -85,6 +85,35 @@ TEST_F(VolumeTableTest, HostsAreSharedAndKeepTheirFirstKind) {
   EXPECT_EQ(IDM_idm_vvtbl_vvnxth("ws2"), nullptr);
 }
 
+// Every volume of a host deleted and one added back with another kind: the
+// host is found again by its name, so a walk over the hosts by name ends and
+// meets each name once.
+TEST_F(VolumeTableTest, HostWithoutVolumesIsFoundByNameAndTheWalkEnds) {
+  int a = IDM_idm_vvtbl_vvadd(4, "A", "first");
+  int h1 = IDM_idm_vvtbl_vvadd(4, "H1", "ws");
+  int h2 = IDM_idm_vvtbl_vvadd(4, "H2", "ws");
+  IDM_idm_vvtbl_vvdel(a);  // a lower free host entry
+  IDM_idm_vvtbl_vvdel(h1);
+  IDM_idm_vvtbl_vvdel(h2);
+  EXPECT_EQ(IDM_idm_vvtbl_vvfndh("ws"), 0);
+  int v = IDM_idm_vvtbl_vvadd(1, "V", "ws");
+  ASSERT_NE(v, 0);
+  EXPECT_EQ(IDM_idm_vvtbl_vvfndh("ws"), 1);
+  EXPECT_EQ(IDM_idm_vvtbl_vvtype(v, 0), 1);  // a host without volumes takes the new kind
+
+  std::vector<std::string> hosts;
+  for (IdmHostEntry* h = IDM_idm_vvtbl_vvnxth(""); h != nullptr && hosts.size() < 10;
+       h = IDM_idm_vvtbl_vvnxth(h->name))
+    hosts.push_back(h->name);
+  EXPECT_EQ(hosts, (std::vector<std::string>{"first", "ws"}));
+
+  // The entry of a host without volumes is free for another name too.
+  IDM_idm_vvtbl_vvadd(4, "B", "other");
+  EXPECT_EQ(IDM_idm_vvtbl_vvfndh("other"), 1);
+  EXPECT_EQ(IDM_idm_vvtbl_vvnxth("ws"), nullptr);
+  EXPECT_STREQ(IDM_idm_vvtbl_vvnxth("")->name, "other");
+}
+
 TEST_F(VolumeTableTest, StatesKindsAndNames) {
   int s = IDM_idm_vvtbl_vvadd(1, "SV1", "host1");
   int g = IDM_idm_vvtbl_vvadd(8, "G1", "gxhost");
