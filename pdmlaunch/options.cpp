@@ -24,9 +24,11 @@ constexpr OptionName kOptions[] = {
     {"MODEL", PDM_OPT_MODEL}, {"SEGMENT", PDM_OPT_SEGMENT},
 };
 
-// A value with a line break in it would end the queue line early and
-// start a forged one.
-bool holds_line_break(const char* value) { return std::strpbrk(value, "\r\n") != nullptr; }
+// A value must fit on one queue line as it is: a line break would end the
+// line early and start a forged one, and the end-of-text byte 0x1A would
+// end the whole file there for its next reader, dropping every line after
+// it.  (A NUL cannot reach here: it ends the word.)
+bool holds_line_end(const char* value) { return std::strpbrk(value, "\r\n\x1A") != nullptr; }
 
 // Distance between two positions, either way.
 size_t distance(size_t a, size_t b) { return a > b ? a - b : b - a; }
@@ -82,7 +84,7 @@ CheckResult pdm_check_tokind(OptionStore& store, const char* value) {
 }
 
 CheckResult pdm_check_model(OptionStore& store, OptionCode option, const char* value) {
-  if (holds_line_break(value) || !pdm_model_form(value) ||
+  if (holds_line_end(value) || !pdm_model_form(value) ||
       !pdm_request_fits(PDM_KEY_MODEL, value))
     return PDM_CHECK_INVALID;
   if (store.dwg_given || store.que_given) return PDM_CHECK_OK;
@@ -91,7 +93,7 @@ CheckResult pdm_check_model(OptionStore& store, OptionCode option, const char* v
 }
 
 CheckResult pdm_check_file(OptionStore& store, OptionCode option, const char* value) {
-  if (holds_line_break(value) || std::strchr(value, ':') == nullptr ||
+  if (holds_line_end(value) || std::strchr(value, ':') == nullptr ||
       !pdm_request_fits(PDM_KEY_FILE, value))
     return PDM_CHECK_INVALID;
   if (store.dwg_given || store.que_given) return PDM_CHECK_OK;
@@ -100,7 +102,7 @@ CheckResult pdm_check_file(OptionStore& store, OptionCode option, const char* va
 }
 
 CheckResult pdm_check_single(OptionStore& store, OptionCode option, const char* value) {
-  if (holds_line_break(value)) return PDM_CHECK_INVALID;
+  if (holds_line_end(value)) return PDM_CHECK_INVALID;
   bool ok = true;
   switch (option) {
     case PDM_OPT_ID:

@@ -82,6 +82,8 @@ const Case kCases[] = {
     {{"-MODEL", "V:G,U/M\n000000"}, PDM_EXIT_BAD_VALUE, "V:G,U/M\n000000", ""},
     {{"-FILE", "H:f\rQV_FILE(H:g)"}, PDM_EXIT_BAD_VALUE, "H:f\rQV_FILE(H:g)", ""},
     {{"-ID", "7\n"}, PDM_EXIT_BAD_VALUE, "7\n", ""},
+    // The end-of-text byte would drop every later line of the queue file.
+    {{"-FILE", "a:one\x1A", "-FILE", "b:two"}, PDM_EXIT_BAD_VALUE, "a:one\x1A", ""},
     {{"-FILE", kLong}, PDM_EXIT_BAD_VALUE, kLong, ""},
 };
 

@@ -33,12 +33,22 @@ TEST(LineFile, ModeLettersAndOpenErrors) {
     const char* mode;
     int error;  // 0: opens
   } cases[] = {
-      {"f.txt", "r", 0},        {"f.txt", "r+", 0},      {"f.txt", "rb", 0},
-      {"f.txt", "rt", 0},       {"f.txt", "a", 0},       {"f.txt", "a+e", 0},
-      {"f.txt", "wbs", 0},      {"f.txt", "r+st", 0},    {"f.txt", "rx", -5},
-      {"f.txt", "R", -5},       {"f.txt", "", -5},       {"f.txt", "rw", -5},
-      {"f.txt", "b", -5},       {"nope.txt", "r", -102}, {"no/dir.txt", "w", -102},
-      {"", "r", -107},  // the directory itself
+      {"f.txt", "r", 0},
+      {"f.txt", "r+", 0},
+      {"f.txt", "rb", 0},
+      {"f.txt", "rt", 0},
+      {"f.txt", "a", 0},
+      {"f.txt", "a+e", 0},
+      {"f.txt", "wbs", 0},
+      {"f.txt", "r+st", 0},
+      {"f.txt", "rx", SYS_ERR_BADARG},
+      {"f.txt", "R", SYS_ERR_BADARG},
+      {"f.txt", "", SYS_ERR_BADARG},
+      {"f.txt", "rw", SYS_ERR_BADARG},
+      {"f.txt", "b", SYS_ERR_BADARG},
+      {"nope.txt", "r", SYS_ERR_NOTFOUND},
+      {"no/dir.txt", "w", SYS_ERR_NOTFOUND},
+      {"", "r", SYS_ERR_NOTDIR},  // the directory itself
   };
   for (const Case& c : cases) {
     std::string path = dir.file(c.path);
@@ -50,7 +60,7 @@ TEST(LineFile, ModeLettersAndOpenErrors) {
     }
   }
   EXPECT_EQ(SYS_file_open(nullptr, "r", 0), 0);
-  EXPECT_EQ(SYS_file_error(), -5);
+  EXPECT_EQ(SYS_file_error(), SYS_ERR_BADARG);
 
   // Drive paths reach the host through the drive table.
   EnvGuard q("QVDRIVE_Q", dir.path().c_str());
@@ -61,7 +71,7 @@ TEST(LineFile, ModeLettersAndOpenErrors) {
   EXPECT_EQ(SYS_file_close(h), 0);
   EXPECT_EQ(read_file(dir.file("F.TXT")), "drive\n");
   EXPECT_EQ(SYS_file_open("M:\\F.TXT", "r", 2), 0);
-  EXPECT_EQ(SYS_file_error(), -102);
+  EXPECT_EQ(SYS_file_error(), SYS_ERR_NOTFOUND);
 }
 
 TEST(LineFile, OperationsRefusedByTheMode) {
@@ -90,17 +100,17 @@ TEST(LineFile, OperationsRefusedByTheMode) {
             : op == "seek"   ? SYS_file_seek(h, 0, 0)
                              : SYS_file_length(h);
     EXPECT_EQ(r, c.result) << c.mode << " " << c.op;
-    EXPECT_EQ(SYS_file_error(), -5) << c.mode << " " << c.op;
+    EXPECT_EQ(SYS_file_error(), SYS_ERR_BADARG) << c.mode << " " << c.op;
     SYS_file_close(h);
   }
   // No handle, and a handle already closed.
   EXPECT_EQ(SYS_file_close(0), 1);
-  EXPECT_EQ(SYS_file_error(), -5);
+  EXPECT_EQ(SYS_file_error(), SYS_ERR_BADARG);
   int h = SYS_file_open(path.c_str(), "r", 2);
   ASSERT_EQ(SYS_file_close(h), 0);
   EXPECT_EQ(SYS_file_close(h), 1);
   EXPECT_EQ(SYS_file_getln(h, buf, sizeof buf), 1);
-  EXPECT_EQ(SYS_file_error(), -5);
+  EXPECT_EQ(SYS_file_error(), SYS_ERR_BADARG);
 }
 
 TEST(LineFile, ReadsLinesInOrderAndMovesBetweenThem) {
@@ -256,7 +266,7 @@ TEST(LineFile, BinaryAndTextStreams) {
   EXPECT_EQ(SYS_file_seek(h, 0, 0), 0);
   EXPECT_EQ(SYS_file_read(h, buf, 2), 2);
   EXPECT_EQ(SYS_file_seek(h, 3, 0), 1);
-  EXPECT_EQ(SYS_file_error(), -5);
+  EXPECT_EQ(SYS_file_error(), SYS_ERR_BADARG);
   EXPECT_EQ(SYS_file_close(h), 0);
 
   h = SYS_file_open(path.c_str(), "ab", 0);
@@ -288,7 +298,8 @@ TEST(LineFile, LockHeldBetweenHandlesOfOneProcess) {
   struct Case {
     const char* mode;
     int error;
-  } cases[] = {{"r+s", -103}, {"rs", -103}, {"ws", -103}, {"r", -105}, {"r+", -105}, {"rb", -105}};
+  } cases[] = {{"r+s", SYS_ERR_ACCESS}, {"rs", SYS_ERR_ACCESS}, {"ws", SYS_ERR_ACCESS},
+               {"r", SYS_ERR_BUSY},     {"r+", SYS_ERR_BUSY},    {"rb", SYS_ERR_BUSY}};
   for (const Case& c : cases) {
     EXPECT_EQ(SYS_file_open(path.c_str(), c.mode, 2), 0) << c.mode;
     EXPECT_EQ(SYS_file_error(), c.error) << c.mode;
@@ -310,8 +321,9 @@ TEST(LineFile, LockHeldBetweenProcesses) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     int code = 0;
-    if (SYS_file_open(path.c_str(), "r+s", 2) != 0 || SYS_file_error() != -103) code |= 1;
-    if (SYS_file_open(path.c_str(), "r", 2) != 0 || SYS_file_error() != -105) code |= 2;
+    if (SYS_file_open(path.c_str(), "r+s", 2) != 0 || SYS_file_error() != SYS_ERR_ACCESS)
+      code |= 1;
+    if (SYS_file_open(path.c_str(), "r", 2) != 0 || SYS_file_error() != SYS_ERR_BUSY) code |= 2;
     _exit(code);
   }
   int status = 0;
@@ -327,10 +339,10 @@ TEST(LineFile, RenameAndDelete) {
   write_file(a, "A");
   write_file(b, "B");
   EXPECT_NE(SYS_file_rename(a.c_str(), b.c_str()), 0);  // never replaces
-  EXPECT_EQ(SYS_file_error(), -108);
+  EXPECT_EQ(SYS_file_error(), SYS_ERR_EXISTS);
   EXPECT_EQ(SYS_file_delete(b.c_str()), 0);
   EXPECT_EQ(SYS_file_rename(a.c_str(), b.c_str()), 0);
   EXPECT_EQ(read_file(b), "A");
   EXPECT_NE(SYS_file_delete(a.c_str()), 0);
-  EXPECT_EQ(SYS_file_error(), -102);
+  EXPECT_EQ(SYS_file_error(), SYS_ERR_NOTFOUND);
 }
