@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "idmsys/sys/shared_mem.h"
+
 namespace {
 
 // The shared layout.  Every process of every build maps the same bytes, so
@@ -76,8 +78,11 @@ bool process_alive(int32_t pid) {
 class Access {
  public:
   explicit Access(bool create) {
-    std::string name = table_name();
-    fd_ = shm_open(name.c_str(), O_RDWR | (create ? O_CREAT : 0) | O_CLOEXEC, 0600);
+    // Only a table of this user that nobody else can reach is trusted; it
+    // is checked before its lock is waited for, which another user's
+    // object could hold for ever.
+    struct stat st {};
+    fd_ = sys::ipc_open(table_name(), create ? O_CREAT : 0, &st);
     if (fd_ < 0) return;
     struct flock fl {};
     fl.l_type = F_WRLCK;
@@ -86,9 +91,7 @@ class Access {
       if (errno != EINTR) return;
     }
     locked_ = true;
-    // Only a table of this user that nobody else can reach is trusted.
-    struct stat st {};
-    if (fstat(fd_, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0) return;
+    if (fstat(fd_, &st) != 0) return;
     bool fresh = st.st_size == 0;
     if (fresh) {
       if (!create || ftruncate(fd_, sizeof(WinTable)) != 0) return;
