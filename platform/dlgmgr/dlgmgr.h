@@ -126,7 +126,9 @@ int32_t DLM_pop_DelListItem(int32_t window, int32_t list, int32_t one, int32_t p
 int32_t DLM_pop_LBoxAddEnd(int32_t window, int32_t list, const char* text);
 int32_t DLM_pop_SelListItem(int32_t window, int32_t list, int32_t* line, char* text);  // chosen line (1-based; 0 none) and its text (at most 255 bytes and a NUL)
 int32_t DLM_pop_GetListItem(int32_t window, int32_t list, int32_t position, char* text);  // 1 no such line
-int32_t DLM_pop_SetListHighlight(int32_t window, int32_t list, int32_t mode, int32_t line);  // mode 8 off, others on
+// Mode 8 takes the line's highlight off and 5 every line's (the line is not
+// used; later picks then replace the highlight), others put it on.
+int32_t DLM_pop_SetListHighlight(int32_t window, int32_t list, int32_t mode, int32_t line);
 int32_t DLM_pop_GetListHighlightCount(int32_t window, int32_t list);
 int32_t DLM_pop_GetListHighlightPos(int32_t window, int32_t list, int32_t* positions);  // pairs (line, 0); answers the count
 int32_t DLM_pop_SetListPosition(int32_t window, int32_t list, int32_t a, int32_t b, int32_t line);

@@ -35,6 +35,7 @@ struct Object {
   int32_t event = 0;
   std::vector<std::string> lines;  // list lines (the columns joined by a tab)
   std::set<int32_t> highlighted;
+  bool one_highlight = false;  // after highlight mode 5: a pick replaces the highlight
   int32_t chosen_line = 0;
   int32_t top_line = 1;
   int32_t x = 0, y = 0, width = 100, height = 20;

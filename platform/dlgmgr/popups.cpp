@@ -277,9 +277,21 @@ int32_t DLM_pop_GetListItem(int32_t w, int32_t list, int32_t position, char* tex
 
 int32_t DLM_pop_SetListHighlight(int32_t w, int32_t list, int32_t mode, int32_t line) {
   Object* obj = object_of(w, list, DLM_KIND_LIST);
+  if (obj && mode == 5) {
+    // Mode 5 takes the highlight off every line, whatever the line, and
+    // the list shows one highlighted line at a time from then on.
+    obj->highlighted.clear();
+    obj->one_highlight = true;
+    record("list highlight " + ids(w, list) + " all off");
+    return 0;
+  }
   if (!obj || line < 1 || line > static_cast<int32_t>(obj->lines.size())) return 1;
-  if (mode == 8) obj->highlighted.erase(line);
-  else obj->highlighted.insert(line);
+  if (mode == 8) {
+    obj->highlighted.erase(line);
+  } else {
+    if (obj->one_highlight) obj->highlighted.clear();
+    obj->highlighted.insert(line);
+  }
   record("list highlight " + ids(w, list) + " " + std::to_string(line) + (mode == 8 ? " off" : " on"));
   return 0;
 }

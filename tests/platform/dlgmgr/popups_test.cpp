@@ -130,4 +130,23 @@ TEST_F(PopupTest, ListsKeyInsAndDrawingAreas) {
   EXPECT_EQ(mode, 0);  // failure counts as mode 0
 }
 
+TEST_F(PopupTest, HighlightModeFiveLeavesOneHighlightedLine) {
+  DLM_pop_LBoxAddEnd(47, 6, "third");
+  DLM_pop_SetListHighlight(47, 6, 3, 1);
+  DLM_pop_SetListHighlight(47, 6, 3, 3);
+  ASSERT_EQ(DLM_pop_GetListHighlightCount(47, 6), 2);  // until mode 5 a list keeps several
+  EXPECT_EQ(DLM_pop_SetListHighlight(47, 6, 5, 0), 0);
+  EXPECT_EQ(DLM_pop_GetListHighlightCount(47, 6), 0);
+  script("window 47 6 list 1\nwindow 47 6 list 3\n");
+  int32_t pos[4] = {};
+  for (int32_t line : {1, 3}) {
+    ASSERT_EQ(attn(0x40), DLM_ATTN_WINDOW);
+    ASSERT_EQ(DLM_pop_GetListHighlightPos(47, 6, pos), 1);  // a pick replaces the highlight
+    EXPECT_EQ(pos[0], line);
+  }
+  DLM_pop_SetListHighlight(47, 6, 3, 2);
+  ASSERT_EQ(DLM_pop_GetListHighlightPos(47, 6, pos), 1);
+  EXPECT_EQ(pos[0], 2);
+}
+
 }  // namespace
