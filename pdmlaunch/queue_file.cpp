@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-#include "idmsys/sys/drive_table.h"
+#include "common/drive_table.h"
 #include "idmsys/sys/line_file.h"
 #include "idmsys/sys/sys_clock.h"
 #include "pdmlaunch/options.h"

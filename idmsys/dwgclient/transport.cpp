@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "idmsys/dwgclient/port_settings.h"
-#include "idmsys/sys/drive_table.h"
+#include "common/drive_table.h"
 #include "idmsys/sys/library.h"
 
 namespace dwgtp {

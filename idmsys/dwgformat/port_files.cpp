@@ -11,7 +11,7 @@
 #include <string>
 
 #include "idmsys/dwgformat/service_codes.h"
-#include "idmsys/sys/drive_table.h"
+#include "common/drive_table.h"
 #include "idmsys/sys/sys_clock.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <new>
 #include <string>
 
-#include "idmsys/sys/drive_table.h"
+#include "common/drive_table.h"
 #include "idmsys/sys/sys_error.h"
 
 struct SysDir {

@@ -1,6 +1,6 @@
 // Directories, drives, file properties and work-file names.  Paths are in
 // the system's form (drive letter, colon, backslashes) or host paths, and
-// reach the host through the drive table (drive_table.h).  Every operation
+// reach the host through the drive table (common/drive_table.h).  Every operation
 // clears the module-wide error first (SYS_file_error) and sets it when it
 // fails.
 #ifndef TARVEX_IDMSYS_SYS_FILE_SYSTEM_H

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "idmsys/sys/drive_table.h"
+#include "common/drive_table.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "idmsys/sys/drive_table.h"
+#include "common/drive_table.h"
 #include "idmsys/sys/sys_clock.h"
 #include "idmsys/sys/sys_error.h"
 

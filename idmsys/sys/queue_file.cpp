@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "idmsys/sys/drive_table.h"
+#include "common/drive_table.h"
 #include "idmsys/sys/file_system.h"
 #include "idmsys/sys/line_file.h"
 #include "idmsys/sys/sys_clock.h"

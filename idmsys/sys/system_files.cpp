@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "idmsys/idm/volume_table.h"
-#include "idmsys/sys/drive_table.h"
+#include "common/drive_table.h"
 #include "idmsys/sys/file_system.h"
 #include "idmsys/sys/line_file.h"
 #include "idmsys/sys/sjis.h"

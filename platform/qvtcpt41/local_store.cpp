@@ -10,7 +10,7 @@
 #include <map>
 
 #include "common/result_codes.h"
-#include "idmsys/sys/drive_table.h"
+#include "common/drive_table.h"
 #include "platform/qvtcpt41/qvtcpt41.h"
 
 namespace qvstore {

@@ -1,4 +1,4 @@
-#include "idmsys/sys/drive_table.h"
+#include "common/drive_table.h"
 
 #include <strings.h>
 #include <sys/stat.h>

@@ -5,8 +5,8 @@
 // other unconfigured letter does not exist.  A drive is a fixed disk unless
 // QVDRIVETYPE_<letter> names another kind ("removable", "cdrom", "remote",
 // "ramdisk", "fixed").
-#ifndef TARVEX_IDMSYS_SYS_DRIVE_TABLE_H
-#define TARVEX_IDMSYS_SYS_DRIVE_TABLE_H
+#ifndef TARVEX_COMMON_DRIVE_TABLE_H
+#define TARVEX_COMMON_DRIVE_TABLE_H
 
 #include <string>
 
