@@ -7,8 +7,8 @@
 
 namespace {
 
-bool model_type(int type) { return type >= IDM_REC_S && type <= IDM_REC_XC; }
-bool server_type(int type) { return type == IDM_REC_S || type == IDM_REC_X; }
+bool is_model_type(int type) { return type >= IDM_REC_S && type <= IDM_REC_XC; }
+bool is_server_type(int type) { return type == IDM_REC_S || type == IDM_REC_X; }
 
 // Room for a record of any model type.
 union AnyRecord {
@@ -18,37 +18,37 @@ union AnyRecord {
   IdmModelXC xc;
 };
 
-void copy_part(char* out, const char* field) {
+void copy_location_part(char* out, const char* field) {
   if (out && field) std::strcpy(out, field);
 }
 
-int breakdown(IdmMemArray* cursor, bool advance, IdmVolId* vol, char* group, char* user, char* path, char* name) {
+int breakdown_record(IdmMemArray* cursor, bool advance, IdmVolId* vol, char* group, char* user, char* path, char* name) {
   if (vol) *vol = 0;
   for (char* out : {group, user, path, name})
     if (out) *out = '\0';
   int type = IDM_idm_memarray_querytype(cursor);
-  if (!model_type(type)) return 0;
+  if (!is_model_type(type)) return 0;
   void* rec = advance ? idm::mem_read_pointer(cursor, type) : idm::mem_peek(cursor, type);
   if (!rec) return 0;
   if (vol) *vol = static_cast<IdmVolId>(IDM_idm_idmmodel_getVol(type, rec));
-  if (server_type(type)) {
-    copy_part(group, IDM_idm_idmmodel_getGroup(type, rec));
-    copy_part(user, IDM_idm_idmmodel_getUser(type, rec));
+  if (is_server_type(type)) {
+    copy_location_part(group, IDM_idm_idmmodel_getGroup(type, rec));
+    copy_location_part(user, IDM_idm_idmmodel_getUser(type, rec));
   } else {
-    copy_part(path, IDM_idm_idmmodel_getPath(type, rec));
+    copy_location_part(path, IDM_idm_idmmodel_getPath(type, rec));
   }
-  copy_part(name, IDM_idm_idmmodel_getModelname(type, rec));
+  copy_location_part(name, IDM_idm_idmmodel_getModelname(type, rec));
   return 1;
 }
 
-int assemble(IdmMemArray* cursor, bool insert, int vol, const char* group, const char* user, const char* path,
+int assemble_record(IdmMemArray* cursor, bool insert, int vol, const char* group, const char* user, const char* path,
              const char* name) {
   int type = IDM_idm_memarray_querytype(cursor);
-  if (!model_type(type)) return 0;
+  if (!is_model_type(type)) return 0;
   AnyRecord rec;
   std::memset(&rec, 0, sizeof rec);
   IDM_idm_idmmodel_putVol(type, &rec, vol);
-  if (server_type(type)) {
+  if (is_server_type(type)) {
     IDM_idm_idmmodel_putGroup(type, &rec, group);
     IDM_idm_idmmodel_putUser(type, &rec, user);
   } else {
@@ -64,10 +64,10 @@ int assemble(IdmMemArray* cursor, bool insert, int vol, const char* group, const
 
 // One record converted to the other form of its family through the
 // accessors; a field the source does not hold stays empty in the target.
-void convert(int to, AnyRecord* out, int from, void* in) {
+void convert_record(int to, AnyRecord* out, int from, void* in) {
   std::memset(out, 0, sizeof *out);
   IDM_idm_idmmodel_putVol(to, out, IDM_idm_idmmodel_getVol(from, in));
-  if (server_type(to)) {
+  if (is_server_type(to)) {
     IDM_idm_idmmodel_putGroup(to, out, IDM_idm_idmmodel_getGroup(from, in));
     IDM_idm_idmmodel_putUser(to, out, IDM_idm_idmmodel_getUser(from, in));
   } else {
@@ -83,13 +83,13 @@ int copy_records(IdmMemArray* target, IdmMemArray* source, uint32_t limit, int* 
   if (!target || !source || !target->buffer || !source->buffer) return 0;
   int to = static_cast<int>(target->buffer->type);
   int from = static_cast<int>(source->buffer->type);
-  if (!model_type(to)) return 0;
+  if (!is_model_type(to)) return 0;
   uint32_t left = source->buffer->used > source->position ? source->buffer->used - source->position : 0;
   uint32_t count = limit < left ? limit : left;
   uint32_t room = target->buffer->allocated > target->position ? target->buffer->allocated - target->position : 0;
-  if (count > room || !model_type(from)) return 0;
-  if (server_type(to) != server_type(from)) {
-    if (server_type(to)) return 0;
+  if (count > room || !is_model_type(from)) return 0;
+  if (is_server_type(to) != is_server_type(from)) {
+    if (is_server_type(to)) return 0;
     // Server records asked for a client list: nothing is copied.
     if (copied) *copied = static_cast<int>(count);
     return 1;
@@ -103,7 +103,7 @@ int copy_records(IdmMemArray* target, IdmMemArray* source, uint32_t limit, int* 
     for (uint32_t i = 0; i < count; ++i) {
       void* in = idm::mem_read_pointer(source, from);
       if (!in) break;
-      convert(to, &rec, from, in);
+      convert_record(to, &rec, from, in);
       idm::mem_write(target, to, &rec, 1);
     }
   }
@@ -118,26 +118,26 @@ int copy_records(IdmMemArray* target, IdmMemArray* source, uint32_t limit, int* 
 extern "C" {
 
 int IDM_idm_array_breakdown(IdmMemArray* cursor, IdmVolId* vol, char* group, char* user, char* path, char* name) {
-  return breakdown(cursor, true, vol, group, user, path, name);
+  return breakdown_record(cursor, true, vol, group, user, path, name);
 }
 
 int idm_array_breakdown_current(IdmMemArray* cursor, IdmVolId* vol, char* group, char* user, char* path, char* name) {
-  return breakdown(cursor, false, vol, group, user, path, name);
+  return breakdown_record(cursor, false, vol, group, user, path, name);
 }
 
 int IDM_idm_array_assemble(IdmMemArray* cursor, int vol, const char* group, const char* user, const char* path,
                            const char* name) {
-  return assemble(cursor, false, vol, group, user, path, name);
+  return assemble_record(cursor, false, vol, group, user, path, name);
 }
 
 int idm_array_insert(IdmMemArray* cursor, int vol, const char* group, const char* user, const char* path,
                      const char* name) {
-  return assemble(cursor, true, vol, group, user, path, name);
+  return assemble_record(cursor, true, vol, group, user, path, name);
 }
 
 void* IDM_idm_array_readp(IdmMemArray* cursor) {
   int type = IDM_idm_memarray_querytype(cursor);
-  return model_type(type) ? idm::mem_read_pointer(cursor, type) : nullptr;
+  return is_model_type(type) ? idm::mem_read_pointer(cursor, type) : nullptr;
 }
 
 int IDM_idm_array_copy(IdmMemArray* target, IdmMemArray* source) { return copy_records(target, source, UINT32_MAX, nullptr); }

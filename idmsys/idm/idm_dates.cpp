@@ -5,14 +5,14 @@
 
 namespace {
 
-constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr int kIdmMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // Length of a month known to lie in 1 to 12.
-int month_length(int year, int month) { return month == 2 && leap_year(year) ? 29 : kMonthDays[month - 1]; }
+int month_length(int year, int month) { return month == 2 && leap_year(year) ? 29 : kIdmMonthDays[month - 1]; }
 
-void local_now(std::tm* out) {
+void local_time_now(std::tm* out) {
   std::time_t now = std::time(nullptr);
   localtime_r(&now, out);
 }
@@ -58,14 +58,14 @@ int IDM_idm1_idmdate_tocalendar(int date, int time, IdmCalendar* calendar) {
 
 void IDM_idm1_idmdate_localidmdate(IdmDate* date) {
   std::tm now;
-  local_now(&now);
+  local_time_now(&now);
   date->date = (now.tm_year + 1900) * 1000 + now.tm_yday + 1;
   date->time = now.tm_hour * 100 + now.tm_min;
 }
 
 void IDM_idm1_idmdate_localcalender(IdmCalendar* calendar) {
   std::tm now;
-  local_now(&now);
+  local_time_now(&now);
   calendar->year = now.tm_year + 1900;
   calendar->month = now.tm_mon + 1;
   calendar->day = now.tm_mday;

@@ -11,33 +11,33 @@
 
 namespace {
 
-constexpr size_t kRecordSizes[] = {0, sizeof(IdmModelS), sizeof(IdmModelX), sizeof(IdmModelSC), sizeof(IdmModelXC),
+constexpr size_t kMemRecordSizes[] = {0, sizeof(IdmModelS), sizeof(IdmModelX), sizeof(IdmModelSC), sizeof(IdmModelXC),
                                    sizeof(int32_t), 2 * sizeof(int32_t)};
 
 // The largest storage a buffer takes.  Sizes were 32-bit words and are
 // printed as such in the trace; a count whose bytes exceed this is refused
 // before anything is allocated.
-constexpr uint64_t kMaxBytes = INT32_MAX;
+constexpr uint64_t kMemMaxBytes = INT32_MAX;
 
 // Shared by all buffers: the id of the last buffer allocated under trace.
-uint32_t g_debug_counter = 0;
+uint32_t g_mem_debug_counter = 0;
 
-bool tracing() { return (IDM_idm_idmerr_query_debug() & DEBUG_MEM) != 0; }
+bool mem_tracing() { return (IDM_idm_idmerr_query_debug() & DEBUG_MEM) != 0; }
 
-int fail(int code) {
+int mem_fail(int code) {
   idm_set_error(code);
   return 0;
 }
 
-size_t bytes_of(const IdmMem* buffer, uint64_t n) { return static_cast<size_t>(n * idm_mem_record_size(buffer->type)); }
+size_t mem_bytes(const IdmMem* buffer, uint64_t n) { return static_cast<size_t>(n * idm_mem_record_size(buffer->type)); }
 
-bool fits(const IdmMem* buffer, uint64_t n) { return n * idm_mem_record_size(buffer->type) <= kMaxBytes; }
+bool mem_fits(const IdmMem* buffer, uint64_t n) { return n * idm_mem_record_size(buffer->type) <= kMemMaxBytes; }
 
-size_t record_size(const IdmMemArray* cursor) { return idm_mem_record_size(cursor->buffer->type); }
+size_t cursor_record_size(const IdmMemArray* cursor) { return idm_mem_record_size(cursor->buffer->type); }
 
 // Checks a cursor for a record operation of the given type and refreshes
 // it; records 160 and answers false when it cannot serve.
-bool ready(IdmMemArray* cursor, int type) {
+bool cursor_ready(IdmMemArray* cursor, int type) {
   if (!cursor || !cursor->buffer || static_cast<int>(cursor->buffer->type) != type || !idm_memarray_sync(cursor)) {
     idm_set_error(IDM_INVALID_ARG);
     return false;
@@ -46,16 +46,16 @@ bool ready(IdmMemArray* cursor, int type) {
 }
 
 // After a change of the used count.
-void refresh_end(IdmMemArray* cursor) {
-  cursor->end = cursor->start + static_cast<size_t>(cursor->buffer->used) * record_size(cursor);
+void cursor_refresh_end(IdmMemArray* cursor) {
+  cursor->end = cursor->start + static_cast<size_t>(cursor->buffer->used) * cursor_record_size(cursor);
 }
 
-int read_copy(IdmMemArray* cursor, int type, void* out, uint32_t n) {
-  if (!ready(cursor, type)) return 0;
+int cursor_read_copy(IdmMemArray* cursor, int type, void* out, uint32_t n) {
+  if (!cursor_ready(cursor, type)) return 0;
   IdmMem* b = cursor->buffer;
-  if (cursor->position >= b->used) return fail(IDM_READ_ERROR);
+  if (cursor->position >= b->used) return mem_fail(IDM_READ_ERROR);
   uint32_t count = n < b->used - cursor->position ? n : b->used - cursor->position;
-  if (count) std::memcpy(out, cursor->current, count * record_size(cursor));
+  if (count) std::memcpy(out, cursor->current, count * cursor_record_size(cursor));
   cursor->position += count;
   return static_cast<int>(count);
 }
@@ -65,7 +65,7 @@ int read_copy(IdmMemArray* cursor, int type, void* out, uint32_t n) {
 namespace idm {
 
 void* mem_peek(IdmMemArray* cursor, int type) {
-  if (!ready(cursor, type)) return nullptr;
+  if (!cursor_ready(cursor, type)) return nullptr;
   if (cursor->position >= cursor->buffer->used) {
     idm_set_error(IDM_READ_ERROR);
     return nullptr;
@@ -80,29 +80,29 @@ void* mem_read_pointer(IdmMemArray* cursor, int type) {
 }
 
 int mem_write(IdmMemArray* cursor, int type, const void* in, uint32_t n) {
-  if (!ready(cursor, type)) return 0;
+  if (!cursor_ready(cursor, type)) return 0;
   IdmMem* b = cursor->buffer;
   uint64_t end = uint64_t{cursor->position} + n;
-  if (end > b->allocated) return fail(IDM_EXCEED_DATA);
-  if (n) std::memmove(cursor->current, in, n * record_size(cursor));
+  if (end > b->allocated) return mem_fail(IDM_EXCEED_DATA);
+  if (n) std::memmove(cursor->current, in, n * cursor_record_size(cursor));
   if (end > b->used) b->used = static_cast<uint32_t>(end);
   cursor->position = static_cast<uint32_t>(end);
-  refresh_end(cursor);
+  cursor_refresh_end(cursor);
   return static_cast<int>(n);
 }
 
 int mem_insert(IdmMemArray* cursor, int type, const void* in, uint32_t n) {
-  if (!ready(cursor, type)) return 0;
+  if (!cursor_ready(cursor, type)) return 0;
   IdmMem* b = cursor->buffer;
-  if (cursor->position > b->used) return fail(IDM_INVALID_ARG);
-  if (uint64_t{b->used} + n > b->allocated) return fail(IDM_EXCEED_DATA);
-  size_t size = record_size(cursor);
+  if (cursor->position > b->used) return mem_fail(IDM_INVALID_ARG);
+  if (uint64_t{b->used} + n > b->allocated) return mem_fail(IDM_EXCEED_DATA);
+  size_t size = cursor_record_size(cursor);
   // The records from the position on move up by n; memmove copies the
   // overlapping run from its far end first.
   std::memmove(cursor->current + n * size, cursor->current, (b->used - cursor->position) * size);
   if (n) std::memcpy(cursor->current, in, n * size);
   b->used += n;
-  refresh_end(cursor);
+  cursor_refresh_end(cursor);
   return static_cast<int>(n);
 }
 
@@ -110,11 +110,11 @@ int mem_insert(IdmMemArray* cursor, int type, const void* in, uint32_t n) {
 
 extern "C" {
 
-size_t idm_mem_record_size(int type) { return type >= 1 && type <= 6 ? kRecordSizes[type] : 0; }
+size_t idm_mem_record_size(int type) { return type >= 1 && type <= 6 ? kMemRecordSizes[type] : 0; }
 
 int IDM_idm_idmmem_init(IdmMem* buffer, int type) {
   idm_clear_error();
-  if (!buffer || idm_mem_record_size(type) == 0) return fail(IDM_INVALID_ARG);
+  if (!buffer || idm_mem_record_size(type) == 0) return mem_fail(IDM_INVALID_ARG);
   buffer->debug_id = 0;
   buffer->allocated = 0;
   buffer->used = 0;
@@ -125,50 +125,50 @@ int IDM_idm_idmmem_init(IdmMem* buffer, int type) {
 
 int IDM_idm_idmmem_allocate(IdmMem* buffer, uint32_t n) {
   idm_clear_error();
-  if (!buffer || buffer->storage || idm_mem_record_size(buffer->type) == 0 || n == 0) return fail(IDM_INVALID_ARG);
-  if (!fits(buffer, n)) return fail(IDM_MEMORY_ALLOCATE_ERROR);
+  if (!buffer || buffer->storage || idm_mem_record_size(buffer->type) == 0 || n == 0) return mem_fail(IDM_INVALID_ARG);
+  if (!mem_fits(buffer, n)) return mem_fail(IDM_MEMORY_ALLOCATE_ERROR);
   void* storage = std::calloc(n, idm_mem_record_size(buffer->type));
-  if (!storage) return fail(IDM_MEMORY_ALLOCATE_ERROR);
+  if (!storage) return mem_fail(IDM_MEMORY_ALLOCATE_ERROR);
   buffer->storage = storage;
   buffer->allocated = n;
   buffer->used = 0;
-  if (tracing()) {
-    g_debug_counter = g_debug_counter >= 65000 ? 1 : g_debug_counter + 1;
-    buffer->debug_id = g_debug_counter;
+  if (mem_tracing()) {
+    g_mem_debug_counter = g_mem_debug_counter >= 65000 ? 1 : g_mem_debug_counter + 1;
+    buffer->debug_id = g_mem_debug_counter;
     std::printf("IDM_idmmem id: %10d; IDM_idm_idmmem_allocate Size %d  Num %d\n", static_cast<int>(buffer->debug_id),
-                static_cast<int>(bytes_of(buffer, n)), static_cast<int>(n));
+                static_cast<int>(mem_bytes(buffer, n)), static_cast<int>(n));
   }
   return 1;
 }
 
 int IDM_idm_idmmem_reallocate(IdmMem* buffer, uint32_t n) {
   idm_clear_error();
-  if (!buffer || idm_mem_record_size(buffer->type) == 0) return fail(IDM_INVALID_ARG);
+  if (!buffer || idm_mem_record_size(buffer->type) == 0) return mem_fail(IDM_INVALID_ARG);
   if (n < buffer->used) {
-    if (tracing())
+    if (mem_tracing())
       std::printf("IDM_idmmem id: %10d; IDM_idm_idmmem_reallocate Size %d  Num_used %d\n",
                   static_cast<int>(buffer->debug_id), static_cast<int>(n), static_cast<int>(buffer->used));
-    return fail(IDM_INVALID_ARG);
+    return mem_fail(IDM_INVALID_ARG);
   }
-  if (!fits(buffer, n)) return fail(IDM_MEMORY_ALLOCATE_ERROR);
+  if (!mem_fits(buffer, n)) return mem_fail(IDM_MEMORY_ALLOCATE_ERROR);
   if (n > 0) {
-    void* storage = std::realloc(buffer->storage, bytes_of(buffer, n));
-    if (!storage) return fail(IDM_MEMORY_ALLOCATE_ERROR);
+    void* storage = std::realloc(buffer->storage, mem_bytes(buffer, n));
+    if (!storage) return mem_fail(IDM_MEMORY_ALLOCATE_ERROR);
     uint32_t old = buffer->storage ? buffer->allocated : 0;
-    if (n > old) std::memset(static_cast<char*>(storage) + bytes_of(buffer, old), 0, bytes_of(buffer, n - old));
+    if (n > old) std::memset(static_cast<char*>(storage) + mem_bytes(buffer, old), 0, mem_bytes(buffer, n - old));
     buffer->storage = storage;
   }
   buffer->allocated = n;
-  if (tracing())
+  if (mem_tracing())
     std::printf("IDM_idmmem id: %10d; IDM_idm_idmmem_reallocate Size %d  Num %d\n", static_cast<int>(buffer->debug_id),
-                static_cast<int>(bytes_of(buffer, n)), static_cast<int>(n));
+                static_cast<int>(mem_bytes(buffer, n)), static_cast<int>(n));
   return 1;
 }
 
 int IDM_idm_idmmem_free(IdmMem* buffer) {
   idm_clear_error();
-  if (!buffer) return fail(IDM_INVALID_ARG);
-  if (tracing()) std::printf("IDM_idmmem id: %10d; IDM_idm_idmmem_free\n", static_cast<int>(buffer->debug_id));
+  if (!buffer) return mem_fail(IDM_INVALID_ARG);
+  if (mem_tracing()) std::printf("IDM_idmmem id: %10d; IDM_idm_idmmem_free\n", static_cast<int>(buffer->debug_id));
   std::free(buffer->storage);
   buffer->debug_id = 0;
   buffer->allocated = 0;
@@ -179,10 +179,10 @@ int IDM_idm_idmmem_free(IdmMem* buffer) {
 
 int IDM_idm_idmmem_format(IdmMem* buffer) {
   idm_clear_error();
-  if (!buffer || !buffer->storage || idm_mem_record_size(buffer->type) == 0) return fail(IDM_INVALID_ARG);
-  std::memset(buffer->storage, 0, bytes_of(buffer, buffer->allocated));
+  if (!buffer || !buffer->storage || idm_mem_record_size(buffer->type) == 0) return mem_fail(IDM_INVALID_ARG);
+  std::memset(buffer->storage, 0, mem_bytes(buffer, buffer->allocated));
   buffer->used = 0;
-  if (tracing()) std::printf("IDM_idmmem id: %10d; IDM_idm_idmmem_format\n", static_cast<int>(buffer->debug_id));
+  if (mem_tracing()) std::printf("IDM_idmmem id: %10d; IDM_idm_idmmem_format\n", static_cast<int>(buffer->debug_id));
   return 1;
 }
 
@@ -207,13 +207,13 @@ IdmMemArray* IDM_idm_memarray_open(IdmMem* buffer) {
 
 int IDM_idm_memarray_close(IdmMemArray* cursor) {
   idm_clear_error();
-  if (!cursor) return fail(IDM_INVALID_ARG);
+  if (!cursor) return mem_fail(IDM_INVALID_ARG);
   delete cursor;
   return 1;
 }
 
 int IDM_idm_memarray_seek(IdmMemArray* cursor, int offset, int whence) {
-  if (!cursor || !cursor->buffer) return fail(IDM_INVALID_ARG);
+  if (!cursor || !cursor->buffer) return mem_fail(IDM_INVALID_ARG);
   int64_t used = cursor->buffer->used;
   int64_t position;
   switch (whence) {
@@ -224,13 +224,13 @@ int IDM_idm_memarray_seek(IdmMemArray* cursor, int offset, int whence) {
       position = int64_t{cursor->position} + offset;
       break;
     case 3:
-      if (offset < 0) return fail(IDM_INVALID_ARG);
+      if (offset < 0) return mem_fail(IDM_INVALID_ARG);
       position = used - offset;
       break;
     default:
-      return fail(IDM_INVALID_ARG);
+      return mem_fail(IDM_INVALID_ARG);
   }
-  if (position < 0 || position > used) return fail(IDM_INVALID_ARG);
+  if (position < 0 || position > used) return mem_fail(IDM_INVALID_ARG);
   cursor->position = static_cast<uint32_t>(position);
   return 1;
 }
@@ -255,15 +255,15 @@ int IDM_idm_memarray_used(const IdmMemArray* cursor, int* count) {
 
 int IDM_idm_memarray_remove(IdmMemArray* cursor, uint32_t n) {
   idm_clear_error();
-  if (!cursor || !cursor->buffer || !idm_memarray_sync(cursor)) return fail(IDM_INVALID_ARG);
+  if (!cursor || !cursor->buffer || !idm_memarray_sync(cursor)) return mem_fail(IDM_INVALID_ARG);
   IdmMem* b = cursor->buffer;
-  if (uint64_t{cursor->position} + n > b->used) return fail(IDM_EXCEED_DATA);
+  if (uint64_t{cursor->position} + n > b->used) return mem_fail(IDM_EXCEED_DATA);
   // Records of every type are removed alike.  The records behind move down
   // by n; memmove copies the overlapping run from its near end first.
-  size_t size = record_size(cursor);
+  size_t size = cursor_record_size(cursor);
   std::memmove(cursor->current, cursor->current + n * size, (b->used - cursor->position - n) * size);
   b->used -= n;
-  refresh_end(cursor);
+  cursor_refresh_end(cursor);
   return 1;
 }
 
@@ -285,7 +285,7 @@ int idm_memarray_sync(IdmMemArray* cursor) {
   }                                                                                        \
   int read(IdmMemArray* cursor, Rec* out, uint32_t n) {                                    \
     idm_clear_error();                                                                     \
-    return read_copy(cursor, type, out, n);                                                \
+    return cursor_read_copy(cursor, type, out, n);                                                \
   }                                                                                        \
   int write(IdmMemArray* cursor, const Rec* in, uint32_t n) {                              \
     idm_clear_error();                                                                     \

@@ -41,20 +41,20 @@ uint32_t* apldata_field(int type, void* rec, int which) {
   return nullptr;
 }
 
-int refuse() {
+int refuse_put() {
   idm_set_error(IDM_INVALID_ARG);
   return 0;
 }
 
 // A text field of at most n characters: handed out when its content passes
 // the test, stored with its terminator when the new text does.
-char* get_text(char* field, int n, bool present) {
+char* field_text(char* field, int n, bool present) {
   if (!field) return nullptr;
   return (present ? idm_text_present(field, n) : idm_text_fits(field, n)) ? field : nullptr;
 }
 
-int put_text(char* field, int n, const char* text, bool present) {
-  if (!field || !(present ? idm_text_present(text, n) : idm_text_fits(text, n))) return refuse();
+int store_text(char* field, int n, const char* text, bool present) {
+  if (!field || !(present ? idm_text_present(text, n) : idm_text_fits(text, n))) return refuse_put();
   std::memmove(field, text, std::strlen(text) + 1);
   return 1;
 }
@@ -62,20 +62,20 @@ int put_text(char* field, int n, const char* text, bool present) {
 // Stores a free text of a field of at most n characters: null empties the
 // field, a longer text is cut at n characters, or one less where the n-th
 // would be the lead byte of a double-byte character.
-void put_cut_text(char* field, size_t n, const char* text) {
+void store_cut_text(char* field, size_t n, const char* text) {
   size_t len = text ? sys::sjis_cut(text, strnlen(text, n + 1), n) : 0;
   if (len) std::memmove(field, text, len);
   field[len] = '\0';
 }
 
-int get_flag(int type, const void* rec, int32_t bit) {
+int flag_bit(int type, const void* rec, int32_t bit) {
   const IdmModelExt* x = ext_part(type, rec);
   return x && (x->flags & bit) ? 1 : 0;
 }
 
-int put_flag(int type, void* rec, int32_t bit, int on) {
+int store_flag(int type, void* rec, int32_t bit, int on) {
   IdmModelExt* x = ext_part(type, rec);
-  if (!x) return refuse();
+  if (!x) return refuse_put();
   x->flags = on ? x->flags | bit : x->flags & ~bit;
   return 1;
 }
@@ -86,9 +86,9 @@ IdmDate* date_field(int type, void* rec, bool update) {
   return update ? &x->update : &x->create;
 }
 
-int put_date(int type, void* rec, const IdmDate* date, bool update) {
+int store_date(int type, void* rec, const IdmDate* date, bool update) {
   IdmDate* field = date_field(type, rec, update);
-  if (!field) return refuse();
+  if (!field) return refuse_put();
   if (!date) return 0;  // the caller's slip: refused without a code
   std::memcpy(field, date, sizeof *field);
   return 1;
@@ -117,45 +117,45 @@ int IDM_idm_idmmodel_getVol(int type, const void* rec) {
 
 int IDM_idm_idmmodel_putVol(int type, void* rec, int vol) {
   int id = vol & 0xFF;
-  if (type < IDM_REC_S || type > IDM_REC_XC || IDM_idm_vvtbl_vvtype(id, 0) == 0) return refuse();
+  if (type < IDM_REC_S || type > IDM_REC_XC || IDM_idm_vvtbl_vvtype(id, 0) == 0) return refuse_put();
   *static_cast<uint8_t*>(rec) = static_cast<uint8_t>(id);
   return 1;
 }
 
 char* IDM_idm_idmmodel_getGroup(int type, void* rec) {
   IdmModelS* s = server_part(type, rec);
-  return get_text(s ? s->group : nullptr, 4, true);
+  return field_text(s ? s->group : nullptr, 4, true);
 }
 
 int IDM_idm_idmmodel_putGroup(int type, void* rec, const char* group) {
   IdmModelS* s = server_part(type, rec);
-  return put_text(s ? s->group : nullptr, 4, group, true);
+  return store_text(s ? s->group : nullptr, 4, group, true);
 }
 
 char* IDM_idm_idmmodel_getUser(int type, void* rec) {
   IdmModelS* s = server_part(type, rec);
-  return get_text(s ? s->user : nullptr, 6, true);
+  return field_text(s ? s->user : nullptr, 6, true);
 }
 
 int IDM_idm_idmmodel_putUser(int type, void* rec, const char* user) {
   IdmModelS* s = server_part(type, rec);
-  return put_text(s ? s->user : nullptr, 6, user, true);
+  return store_text(s ? s->user : nullptr, 6, user, true);
 }
 
 char* IDM_idm_idmmodel_getPath(int type, void* rec) {
   IdmModelSC* c = client_part(type, rec);
-  return get_text(c ? c->path : nullptr, 1024, true);
+  return field_text(c ? c->path : nullptr, 1024, true);
 }
 
 int IDM_idm_idmmodel_putPath(int type, void* rec, const char* path) {
   IdmModelSC* c = client_part(type, rec);
-  return put_text(c ? c->path : nullptr, 1024, path, true);
+  return store_text(c ? c->path : nullptr, 1024, path, true);
 }
 
-char* IDM_idm_idmmodel_getModelname(int type, void* rec) { return get_text(name_field(type, rec), 40, false); }
+char* IDM_idm_idmmodel_getModelname(int type, void* rec) { return field_text(name_field(type, rec), 40, false); }
 
 int IDM_idm_idmmodel_putModelname(int type, void* rec, const char* name) {
-  return put_text(name_field(type, rec), 40, name, false);
+  return store_text(name_field(type, rec), 40, name, false);
 }
 
 uint32_t IDM_idm_idmmodel_getApldata1(int type, const void* rec) {
@@ -170,24 +170,24 @@ uint32_t IDM_idm_idmmodel_getApldata2(int type, const void* rec) {
 
 int IDM_idm_idmmodel_putApldata1(int type, void* rec, uint32_t value) {
   uint32_t* v = apldata_field(type, rec, 1);
-  if (!v) return refuse();
+  if (!v) return refuse_put();
   *v = value;
   return 1;
 }
 
 int IDM_idm_idmmodel_putApldata2(int type, void* rec, uint32_t value) {
   uint32_t* v = apldata_field(type, rec, 2);
-  if (!v) return refuse();
+  if (!v) return refuse_put();
   *v = value;
   return 1;
 }
 
-int IDM_idm_idmmodel_getOverlayF(int type, const void* rec) { return get_flag(type, rec, IDM_FLAG_OVERLAY); }
-int IDM_idm_idmmodel_getPlotF(int type, const void* rec) { return get_flag(type, rec, IDM_FLAG_PLOT); }
-int IDM_idm_idmmodel_getRasterF(int type, const void* rec) { return get_flag(type, rec, IDM_FLAG_RASTER); }
-int IDM_idm_idmmodel_putOverlayF(int type, void* rec, int on) { return put_flag(type, rec, IDM_FLAG_OVERLAY, on); }
-int IDM_idm_idmmodel_putPlotF(int type, void* rec, int on) { return put_flag(type, rec, IDM_FLAG_PLOT, on); }
-int IDM_idm_idmmodel_putRasterF(int type, void* rec, int on) { return put_flag(type, rec, IDM_FLAG_RASTER, on); }
+int IDM_idm_idmmodel_getOverlayF(int type, const void* rec) { return flag_bit(type, rec, IDM_FLAG_OVERLAY); }
+int IDM_idm_idmmodel_getPlotF(int type, const void* rec) { return flag_bit(type, rec, IDM_FLAG_PLOT); }
+int IDM_idm_idmmodel_getRasterF(int type, const void* rec) { return flag_bit(type, rec, IDM_FLAG_RASTER); }
+int IDM_idm_idmmodel_putOverlayF(int type, void* rec, int on) { return store_flag(type, rec, IDM_FLAG_OVERLAY, on); }
+int IDM_idm_idmmodel_putPlotF(int type, void* rec, int on) { return store_flag(type, rec, IDM_FLAG_PLOT, on); }
+int IDM_idm_idmmodel_putRasterF(int type, void* rec, int on) { return store_flag(type, rec, IDM_FLAG_RASTER, on); }
 
 int IDM_idm_idmmodel_getReadF(int type, const void* rec) {
   const IdmModelExt* x = ext_part(type, rec);
@@ -196,7 +196,7 @@ int IDM_idm_idmmodel_getReadF(int type, const void* rec) {
 
 int IDM_idm_idmmodel_putReadF(int type, void* rec, int status) {
   IdmModelExt* x = ext_part(type, rec);
-  if (!x || status < 1 || status > 4) return refuse();
+  if (!x || status < 1 || status > 4) return refuse_put();
   x->read_status = status;
   return 1;
 }
@@ -220,7 +220,7 @@ int IDM_idm_idmmodel_getDwgtype(int type, const void* rec) {
 
 int IDM_idm_idmmodel_putDwgtype(int type, void* rec, int kind) {
   IdmModelExt* x = ext_part(type, rec);
-  if (!x || kind < 1 || kind > 512) return refuse();
+  if (!x || kind < 1 || kind > 512) return refuse_put();
   x->dwgtype = kind;
   return 1;
 }
@@ -232,7 +232,7 @@ char* IDM_idm_idmmodel_getDwgver(int type, void* rec) {
 
 int IDM_idm_idmmodel_putDwgver(int type, void* rec, const char* version) {
   IdmModelExt* x = ext_part(type, rec);
-  if (!x || !idm_text_present(version, 2)) return refuse();
+  if (!x || !idm_text_present(version, 2)) return refuse_put();
   std::memset(x->dwgver, 0, sizeof x->dwgver);
   std::memcpy(x->dwgver, version, std::strlen(version));
   return 1;
@@ -245,68 +245,68 @@ int IDM_idm_idmmodel_getDwgsize(int type, const void* rec) {
 
 int IDM_idm_idmmodel_putDwgsize(int type, void* rec, int size) {
   IdmModelExt* x = ext_part(type, rec);
-  if (!x || size < 0) return refuse();
+  if (!x || size < 0) return refuse_put();
   x->dwgsize = size;
   return 1;
 }
 
 IdmDate* IDM_idm_idmmodel_getCreate(int type, void* rec) { return date_field(type, rec, false); }
 IdmDate* IDM_idm_idmmodel_getUpdate(int type, void* rec) { return date_field(type, rec, true); }
-int IDM_idm_idmmodel_putCreate(int type, void* rec, const IdmDate* date) { return put_date(type, rec, date, false); }
-int IDM_idm_idmmodel_putUpdate(int type, void* rec, const IdmDate* date) { return put_date(type, rec, date, true); }
+int IDM_idm_idmmodel_putCreate(int type, void* rec, const IdmDate* date) { return store_date(type, rec, date, false); }
+int IDM_idm_idmmodel_putUpdate(int type, void* rec, const IdmDate* date) { return store_date(type, rec, date, true); }
 
 char* IDM_idm_idmmodel_getModeltext(int type, void* rec) {
   IdmModelExt* x = ext_part(type, rec);
-  return get_text(x ? x->text : nullptr, 100, true);
+  return field_text(x ? x->text : nullptr, 100, true);
 }
 
 int IDM_idm_idmmodel_putModeltext(int type, void* rec, const char* text) {
   IdmModelExt* x = ext_part(type, rec);
-  if (!x) return refuse();
-  put_cut_text(x->text, 100, text);
+  if (!x) return refuse_put();
+  store_cut_text(x->text, 100, text);
   return 1;
 }
 
 char* IDM_idm_idmmodel_getPassword(int type, void* rec) {
   IdmModelExt* x = ext_part(type, rec);
-  return get_text(x ? x->password : nullptr, 8, true);
+  return field_text(x ? x->password : nullptr, 8, true);
 }
 
 int IDM_idm_idmmodel_putPassword(int type, void* rec, const char* password) {
   IdmModelExt* x = ext_part(type, rec);
-  return put_text(x ? x->password : nullptr, 8, password, true);
+  return store_text(x ? x->password : nullptr, 8, password, true);
 }
 
 char* IDM_idm_idmmodel_getCuserid(int type, void* rec) {
   IdmModelExt* x = ext_part(type, rec);
-  return get_text(x ? x->cuserid : nullptr, 8, true);
+  return field_text(x ? x->cuserid : nullptr, 8, true);
 }
 
 int IDM_idm_idmmodel_putCuserid(int type, void* rec, const char* userid) {
   IdmModelExt* x = ext_part(type, rec);
-  return put_text(x ? x->cuserid : nullptr, 8, userid, true);
+  return store_text(x ? x->cuserid : nullptr, 8, userid, true);
 }
 
 char* IDM_idm_idmmodel_getUuserid(int type, void* rec) {
   IdmModelExt* x = ext_part(type, rec);
-  return get_text(x ? x->uuserid : nullptr, 8, true);
+  return field_text(x ? x->uuserid : nullptr, 8, true);
 }
 
 int IDM_idm_idmmodel_putUuserid(int type, void* rec, const char* userid) {
   IdmModelExt* x = ext_part(type, rec);
-  return put_text(x ? x->uuserid : nullptr, 8, userid, true);
+  return store_text(x ? x->uuserid : nullptr, 8, userid, true);
 }
 
-char* IDM_idm_idmmodel_getModelnameS(IdmSearchCriteria* criteria) { return get_text(criteria->name, 40, true); }
+char* IDM_idm_idmmodel_getModelnameS(IdmSearchCriteria* criteria) { return field_text(criteria->name, 40, true); }
 
 int IDM_idm_idmmodel_putModelnameS(IdmSearchCriteria* criteria, const char* name) {
-  return put_text(criteria->name, 40, name, true);
+  return store_text(criteria->name, 40, name, true);
 }
 
-char* IDM_idm_idmmodel_getModeltextS(IdmSearchCriteria* criteria) { return get_text(criteria->text, 100, true); }
+char* IDM_idm_idmmodel_getModeltextS(IdmSearchCriteria* criteria) { return field_text(criteria->text, 100, true); }
 
 int IDM_idm_idmmodel_putModeltextS(IdmSearchCriteria* criteria, const char* text) {
-  put_cut_text(criteria->text, 100, text);
+  store_cut_text(criteria->text, 100, text);
   return 1;
 }
 

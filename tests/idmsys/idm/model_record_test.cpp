@@ -191,7 +191,8 @@ TEST_F(ModelAccessorTest, ModelTextsAreCutToTheirField) {
   IdmSearchCriteria criteria{};
   std::memset(x.x.text, 'x', sizeof x.x.text);  // no terminator left
   std::string single(150, 'a');
-  std::string wide = std::string(99, 'a') + "\x82\xA0" + "bbb";  // lead byte at 99
+  std::string wide(99, 'a');
+  wide.append("\x82\xA0" "bbb");  // lead byte at 99
   struct Case {
     std::string text;
     std::string stored;
