@@ -9,7 +9,7 @@
 
 #include "idmsys/dwgformat/port_files.h"
 #include "idmsys/dwgformat/service_codes.h"
-#include "idmsys/sys/sjis.h"
+#include "common/sjis.h"
 
 namespace {
 

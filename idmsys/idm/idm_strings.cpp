@@ -6,7 +6,7 @@
 
 #include "idmsys/idm/model_record.h"
 #include "idmsys/idm/volume_table.h"
-#include "idmsys/sys/sjis.h"
+#include "common/sjis.h"
 
 namespace {
 

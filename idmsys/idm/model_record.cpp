@@ -8,7 +8,7 @@
 
 #include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/volume_table.h"
-#include "idmsys/sys/sjis.h"
+#include "common/sjis.h"
 
 namespace {
 

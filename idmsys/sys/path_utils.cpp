@@ -8,7 +8,7 @@
 
 #include "idmsys/dwgformat/drawing_pack.h"
 #include "idmsys/idm/volume_table.h"
-#include "idmsys/sys/sjis.h"
+#include "common/sjis.h"
 
 namespace {
 

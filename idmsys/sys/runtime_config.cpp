@@ -14,7 +14,7 @@
 #include "idmsys/idm/volume_table.h"
 #include "idmsys/sys/file_system.h"
 #include "idmsys/sys/path_utils.h"
-#include "idmsys/sys/sjis.h"
+#include "common/sjis.h"
 #include "idmsys/sys/system_files.h"
 #include "idmsys/sys/volume_build.h"
 

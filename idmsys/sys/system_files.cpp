@@ -13,7 +13,7 @@
 #include "common/drive_table.h"
 #include "idmsys/sys/file_system.h"
 #include "idmsys/sys/line_file.h"
-#include "idmsys/sys/sjis.h"
+#include "common/sjis.h"
 #include "platform/envlib/envlib.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "idmsys/sys/sjis.h"
+#include "common/sjis.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/elem_shape.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "idmsys/sys/sjis.h"
+#include "common/sjis.h"
 
 namespace {
 

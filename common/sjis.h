@@ -1,7 +1,9 @@
-// Shift-JIS helpers of the service layer: a byte 0x81 to 0x9F or 0xE0 to
-// 0xFC begins a two-byte character, which text operations pass over whole.
-#ifndef TARVEX_IDMSYS_SYS_SJIS_H
-#define TARVEX_IDMSYS_SYS_SJIS_H
+// Shift-JIS helpers shared by the service layer, the drawing format and the
+// stand-ins of the national-language and dialog libraries: a byte 0x81 to
+// 0x9F or 0xE0 to 0xFC begins a two-byte character, which text operations
+// pass over whole.
+#ifndef TARVEX_COMMON_SJIS_H
+#define TARVEX_COMMON_SJIS_H
 
 #include <cstddef>
 
