@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace sys {
@@ -30,12 +31,30 @@ std::string slashes(const char* s) {
   return out;
 }
 
-std::string join(const std::string& root, const std::string& rest) {
-  size_t i = 0;
-  while (i < rest.size() && rest[i] == '/') ++i;
-  if (root == "/") return "/" + rest.substr(i);
-  if (i == rest.size()) return root;
-  return root + "/" + rest.substr(i);
+// Joins the rest of a drive path to the drive's root.  "." components go
+// and ".." takes back the component before it, as the system reads a path,
+// so that the result says itself where it leads; a ".." with nothing left
+// to take back would climb above the drive's root, and the path is refused.
+// A closing separator stays.
+bool join(const std::string& root, const std::string& rest, std::string& out) {
+  std::vector<std::string> parts;
+  for (size_t i = 0; i <= rest.size();) {
+    size_t end = rest.find('/', i);
+    if (end == std::string::npos) end = rest.size();
+    std::string part = rest.substr(i, end - i);
+    if (part == "..") {
+      if (parts.empty()) return false;
+      parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(std::move(part));
+    }
+    i = end + 1;
+  }
+  out = root == "/" ? "" : root;
+  for (const std::string& part : parts) out += "/" + part;
+  if (out.empty()) out = "/";
+  if (!parts.empty() && !rest.empty() && rest.back() == '/') out += '/';
+  return true;
 }
 
 }  // namespace
@@ -95,20 +114,24 @@ bool path_to_host(const char* path, std::string& out) {
     out = path;
     return true;
   }
+  char letter;
+  const char* rest;
   if (std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
     if (path[2] != '\\' && path[2] != '/' && path[2] != '\0') return false;
-    std::string root = drive_root(path[0]);
-    if (root.empty()) return false;
-    out = join(root, slashes(path + 2));
+    letter = path[0];
+    rest = path + 2;
+  } else if (path[0] == '\\') {
+    letter = current_drive();
+    rest = path;
+  } else {
+    out = slashes(path);
     return true;
   }
-  if (path[0] == '\\') {
-    std::string root = drive_root(current_drive());
-    if (root.empty()) return false;
-    out = join(root, slashes(path));
-    return true;
+  std::string root = drive_root(letter);
+  if (root.empty() || !join(root, slashes(rest), out)) {
+    out.clear();
+    return false;
   }
-  out = slashes(path);
   return true;
 }
 

@@ -40,8 +40,12 @@ int drive_type(char letter);
 //   "\A\B"    -> <root of the current drive>/A/B
 //   "A\B"     -> A/B (relative to the working directory)
 //   "/a/b"    -> /a/b (host paths pass through unchanged)
-// Returns false (and leaves out empty) for a drive that does not exist or a
-// drive-relative form such as "C:A" that has no meaning here.
+// "." and ".." components of a drive path are resolved here, as the system
+// reads them, and a mapped path never leaves its drive's directory: a ".."
+// that would climb above the drive's root ("C:\..\x") refuses the path.
+// Returns false (and leaves out empty) for such a path, a drive that does
+// not exist or a drive-relative form such as "C:A" that has no meaning here;
+// callers answer it as a path that is not found.
 bool path_to_host(const char* path, std::string& out);
 
 // Converts a host path back to the system form when it lies under a

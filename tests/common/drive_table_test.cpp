@@ -33,6 +33,36 @@ TEST(DriveTable, MapsSystemPathsBothWays) {
   EXPECT_EQ(sys::path_from_host("/srv/cc"), "/srv/cc");
 }
 
+// "." and ".." are resolved against the drive's root; a path that would
+// climb above it (TEMP=C:\..\..\escaped) is refused, never mapped outside.
+TEST(DriveTable, PathsNeverLeaveTheirDrive) {
+  EnvGuard c("QVDRIVE_C", "/srv/root");
+  struct Case { const char* in; bool ok; const char* out; };
+  const Case cases[] = {
+      {"C:\\..\\..\\escaped", false, ""},
+      {"C:\\..", false, ""},
+      {"C:/a/../../b", false, ""},
+      {"C:\\a\\.\\..\\..\\b", false, ""},
+      {"\\..\\escaped", false, ""},  // the current drive, C
+      {"C:\\a\\..\\b", true, "/srv/root/b"},
+      {"C:\\a\\b\\..\\..\\", true, "/srv/root"},
+      {"C:\\.\\a\\\\b\\", true, "/srv/root/a/b/"},
+      {"C:\\..x\\...", true, "/srv/root/..x/..."},
+      {"\\a\\..\\b", true, "/srv/root/b"},
+  };
+  for (const Case& k : cases) {
+    std::string out = "unchanged";
+    EXPECT_EQ(sys::path_to_host(k.in, out), k.ok) << k.in;
+    EXPECT_EQ(out, k.out) << k.in;
+  }
+  // A drive whose root is the host's root is held to it as well.
+  EnvGuard d("QVDRIVE_D", "/");
+  std::string out;
+  EXPECT_FALSE(sys::path_to_host("D:\\..\\etc", out));
+  EXPECT_TRUE(sys::path_to_host("D:\\etc\\..\\tmp", out));
+  EXPECT_EQ(out, "/tmp");
+}
+
 TEST(DriveTable, UnconfiguredCIsTheHostRoot) {
   EnvGuard c("QVDRIVE_C", nullptr);
   EXPECT_EQ(sys::drive_root('C'), "/");
