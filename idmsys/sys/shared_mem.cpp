@@ -56,7 +56,7 @@ constexpr const char* kAreaName = "QVMSGBOX.MEM";
 // descriptor, not to the process, so two contexts of one process exclude
 // each other too, and it goes when the descriptor is closed, by the kernel
 // for a process that was killed.
-struct flock whole(short type) {
+struct flock whole_object(short type) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
@@ -66,7 +66,7 @@ struct flock whole(short type) {
 // Takes the write lock, waiting for it (wait) or not; false when it is
 // held elsewhere (without waiting) or the request failed.
 bool lock_object(int fd, bool wait) {
-  struct flock fl = whole(F_WRLCK);
+  struct flock fl = whole_object(F_WRLCK);
   int rc;
   do {
     rc = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
@@ -75,13 +75,13 @@ bool lock_object(int fd, bool wait) {
 }
 
 void unlock_object(int fd) {
-  struct flock fl = whole(F_UNLCK);
+  struct flock fl = whole_object(F_UNLCK);
   fcntl(fd, F_OFD_SETLK, &fl);
 }
 
 // True when another open description holds a lock on the object.
 bool locked_elsewhere(int fd) {
-  struct flock fl = whole(F_WRLCK);
+  struct flock fl = whole_object(F_WRLCK);
   return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
@@ -137,7 +137,7 @@ namespace {
 
 // Closes the objects and frees the context.  Closing a descriptor gives
 // its lock up: the mutex when held, and the owner's place.
-void discard(SysSharedMem* ctx) {
+void discard_context(SysSharedMem* ctx) {
   if (ctx->mutex >= 0) close(ctx->mutex);
   if (ctx->owner >= 0) close(ctx->owner);
   delete ctx;
@@ -191,7 +191,7 @@ void* SYS_mem_openSMem(SysSharedMem** ctx_out, int mode, int size, int* state) {
 
   ctx->mutex = sys::ipc_open(sys::ipc_name(kMutexName), O_CREAT);
   if (ctx->mutex < 0 || !lock_object(ctx->mutex, true)) {
-    discard(ctx);
+    discard_context(ctx);
     return nullptr;
   }
   ctx->holds = 1;
@@ -199,7 +199,7 @@ void* SYS_mem_openSMem(SysSharedMem** ctx_out, int mode, int size, int* state) {
   bool made = false;
   ctx->view = map_area(size, &ctx->area_fd, &ctx->view_size, &made);
   if (ctx->view == nullptr) {
-    discard(ctx);
+    discard_context(ctx);
     return nullptr;
   }
   if (state != nullptr) *state = made ? 2 : 1;
@@ -225,7 +225,7 @@ int SYS_mem_closeSMem(SysSharedMem* ctx) {
   if (ctx == nullptr) return 1;
   if (ctx->view != nullptr) munmap(ctx->view, ctx->view_size);
   if (ctx->area_fd >= 0) close(ctx->area_fd);
-  discard(ctx);
+  discard_context(ctx);
   return 0;
 }
 

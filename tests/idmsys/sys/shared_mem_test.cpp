@@ -33,7 +33,7 @@ class SharedMem : public ::testing::Test {
 
 // Whether some open description holds a lock on the named object, asked
 // from a description of its own.
-bool locked(const char* name) {
+bool object_locked(const char* name) {
   int fd = shm_open(sys::ipc_name(name).c_str(), O_RDWR, 0);
   if (fd < 0) return false;
   struct flock fl {};
@@ -44,7 +44,7 @@ bool locked(const char* name) {
   return held;
 }
 
-int wait_child(pid_t pid) {
+int exit_code_of(pid_t pid) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
@@ -84,7 +84,7 @@ TEST_F(SharedMem, AreaIsSharedWithAnotherProcessUnderTheMutex) {
   if (pid == 0) {
     close(ready[0]);
     // The owner still holds the mutex.
-    if (!locked("QVMSGBOX.SEM")) _exit(11);
+    if (!object_locked("QVMSGBOX.SEM")) _exit(11);
     if (write(ready[1], "x", 1) != 1) _exit(12);
     // Blocks until the owner releases, then sees the owner's text; an
     // owner runs, so this one becomes a client.
@@ -102,7 +102,7 @@ TEST_F(SharedMem, AreaIsSharedWithAnotherProcessUnderTheMutex) {
   EXPECT_EQ(read(ready[0], &byte, 1), 1);  // 0: the child ended early
   close(ready[0]);
   EXPECT_EQ(SYS_mem_releaseSMem(owner), 0);
-  EXPECT_EQ(wait_child(pid), 0);
+  EXPECT_EQ(exit_code_of(pid), 0);
 
   EXPECT_EQ(SYS_mem_waitSMem(owner), 0);
   EXPECT_STREQ(view, "world");
@@ -114,7 +114,7 @@ TEST_F(SharedMem, AreaIsSharedWithAnotherProcessUnderTheMutex) {
   // The owner left, and the mutex was given back on close.
   EXPECT_EQ(SYS_mem_openSMem(&probe, SYS_SMEM_PROBE, 64, &state), nullptr);
   EXPECT_EQ(state, 0);
-  EXPECT_FALSE(locked("QVMSGBOX.SEM"));
+  EXPECT_FALSE(object_locked("QVMSGBOX.SEM"));
 }
 
 TEST_F(SharedMem, RepeatedHoldsAndReleasesKeepOneHolder) {
@@ -123,14 +123,14 @@ TEST_F(SharedMem, RepeatedHoldsAndReleasesKeepOneHolder) {
   ASSERT_NE(SYS_mem_openSMem(&ctx, SYS_SMEM_OWNER, 16, &state), nullptr);
   EXPECT_EQ(SYS_mem_waitSMem(ctx), 0);  // held twice now, no deadlock
   EXPECT_EQ(SYS_mem_releaseSMem(ctx), 0);
-  EXPECT_TRUE(locked("QVMSGBOX.SEM")) << "still held once";
+  EXPECT_TRUE(object_locked("QVMSGBOX.SEM")) << "still held once";
   EXPECT_EQ(SYS_mem_releaseSMem(ctx), 0);
-  EXPECT_FALSE(locked("QVMSGBOX.SEM"));
+  EXPECT_FALSE(object_locked("QVMSGBOX.SEM"));
   EXPECT_EQ(SYS_mem_releaseSMem(ctx), 0);  // one release too many: ignored
   EXPECT_EQ(SYS_mem_waitSMem(ctx), 0);
-  EXPECT_TRUE(locked("QVMSGBOX.SEM"));
+  EXPECT_TRUE(object_locked("QVMSGBOX.SEM"));
   EXPECT_EQ(SYS_mem_closeSMem(ctx), 0);
-  EXPECT_FALSE(locked("QVMSGBOX.SEM"));
+  EXPECT_FALSE(object_locked("QVMSGBOX.SEM"));
 }
 
 TEST_F(SharedMem, ObjectsAreForTheOwnerOnlyAndAreaGrowsToTheAskedSize) {
@@ -172,7 +172,7 @@ TEST_F(SharedMem, OwnerKilledHoldingTheMutexBlocksNoLaterOpener) {
     strcpy(v, "left behind");
     _exit(0);  // never released nor closed
   }
-  ASSERT_EQ(wait_child(holder), 0);
+  ASSERT_EQ(exit_code_of(holder), 0);
 
   // The next opener runs in a child, with a watchdog, so that a mutex that
   // is still held fails the test instead of hanging it.
@@ -186,11 +186,11 @@ TEST_F(SharedMem, OwnerKilledHoldingTheMutexBlocksNoLaterOpener) {
     auto* v = static_cast<char*>(SYS_mem_openSMem(&ctx, SYS_SMEM_OWNER, 64, &st));
     if (v == nullptr || st != 1) _exit(2);
     if (strcmp(v, "left behind") != 0) _exit(3);
-    if (!locked("SEM_NAME_EXEC")) _exit(4);  // the owner now
+    if (!object_locked("SEM_NAME_EXEC")) _exit(4);  // the owner now
     SYS_mem_closeSMem(ctx);
     _exit(0);
   }
-  EXPECT_EQ(wait_child(next), 0);
+  EXPECT_EQ(exit_code_of(next), 0);
 }
 
 // Objects under the area's names that are not this user's alone (planted
