@@ -6,6 +6,10 @@
 // POSIX locks are advisory, so every handle opened without "s" asks first
 // whether another description holds a conflicting lock and is refused as
 // busy when one does; a line file asks again before it rewrites the file.
+// A file may be replaced whole by renaming a new one over its name (as the
+// launch bridge compacts its queue): an "s" open that finds its name naming
+// another file once the lock is held opens the name again, so that the
+// lock always guards the file that the name gives.
 //
 // A writable line file keeps the file's content on disk until it is first
 // flushed: a flush rewrites the file in place (write, cut to the new length,
@@ -246,8 +250,9 @@ class LineSplitter {
   bool ended_ = false;
 };
 
-// Reads the whole file into lines.  0, or a SysErrorCode.
-int read_lines(int fd, std::vector<std::string>& lines) {
+// Reads the whole file into lines, refusing one that grows past max_bytes
+// (when not negative).  0, or a SysErrorCode.
+int read_lines(int fd, std::vector<std::string>& lines, long long max_bytes) {
   LineSplitter splitter(lines);
   std::vector<char> chunk(64 * 1024);
   off_t pos = 0;
@@ -260,6 +265,7 @@ int read_lines(int fd, std::vector<std::string>& lines) {
     }
     if (got == 0) break;
     pos += got;
+    if (max_bytes >= 0 && pos > max_bytes) return sys::map_errno(EFBIG);
     if (!splitter.feed(chunk.data(), static_cast<size_t>(got))) break;
   }
   splitter.finish();
@@ -325,10 +331,86 @@ const char* stream_mode(const Mode& m) {
   return "a+";  // append always reads as well
 }
 
+// Checks an open file against the demands.  0, or a SysErrorCode.
+int check_demands(int fd, const sys::FileDemands& d, struct stat& st) {
+  if (fstat(fd, &st) != 0) return sys::map_errno(errno);
+  if (S_ISDIR(st.st_mode)) return SYS_ERR_NOTDIR;
+  if (d.regular_only && !S_ISREG(st.st_mode)) return SYS_ERR_NOTDIR;
+  // No link left is a file just replaced under its name, which an "s"
+  // open then opens again.
+  if (d.owned_only && (st.st_uid != geteuid() || st.st_nlink > 1)) return SYS_ERR_NOTDIR;
+  if (d.max_bytes >= 0 && st.st_size > d.max_bytes) return sys::map_errno(EFBIG);
+  return SYS_OK;
+}
 
-}  // namespace
+// True when the host path still names the file whose status is `st`.
+bool still_named(const std::string& host, const struct stat& st, bool no_follow) {
+  struct stat now;
+  int rc = no_follow ? lstat(host.c_str(), &now) : stat(host.c_str(), &now);
+  return rc == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+}
 
-extern "C" int SYS_file_open(const char* path, const char* mode, int caller_value) {
+// How often an "s" open starts again when the file it locked was replaced
+// under its name meanwhile.
+constexpr int kReopenTries = 16;
+
+// Opens the host file for the mode, checks the demands and takes the "s"
+// lock, or finds that no other description holds a conflicting one.  The
+// descriptor with *st its status, or -1 with the error set.
+int open_descriptor(const std::string& host, const Mode& m, bool line_mode,
+                    const sys::FileDemands& d, struct stat* st) {
+  const bool writable = m.w || m.a || (m.r && m.plus);
+  int flags = open_flags(m, line_mode);
+  if (d.no_follow) flags |= O_NOFOLLOW;
+  // A FIFO would block the open until a writer comes.
+  if (d.regular_only) flags |= O_NONBLOCK | O_NOCTTY;
+  for (int attempt = 1;; ++attempt) {
+    // An exclusive lock needs a descriptor open for writing; a file that
+    // only allows reading is held with a shared lock instead.
+    short lock_type = F_WRLCK;
+    int fd;
+    if (m.s && !writable) {
+      fd = open(host.c_str(), (flags & ~O_ACCMODE) | O_RDWR);
+      if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        lock_type = F_RDLCK;
+        fd = open(host.c_str(), flags);
+      }
+    } else {
+      fd = open(host.c_str(), flags, 0666);
+    }
+    if (fd < 0) {
+      // A refused link is a file that is not a regular one to this call.
+      sys::set_error(errno == ELOOP && d.no_follow ? SYS_ERR_NOTDIR : sys::map_errno(errno));
+      return -1;
+    }
+    int code = check_demands(fd, d, *st);
+    if (code == SYS_OK && (flags & O_NONBLOCK) != 0 &&
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+      code = sys::map_errno(errno);
+    if (code == SYS_OK && m.s) {
+      code = take_lock(fd, lock_type);
+      // A lock holds the file it was taken on.  When another side renamed a
+      // new file over the name while the lock was being taken, the lock
+      // guards a file that nobody else opens any more: open the name again.
+      if (code == SYS_OK && !still_named(host, *st, d.no_follow)) {
+        close(fd);
+        if (attempt < kReopenTries) continue;
+        sys::set_error(SYS_ERR_BUSY);
+        return -1;
+      }
+    } else if (code == SYS_OK && locked_by_other(fd, writable ? F_WRLCK : F_RDLCK)) {
+      code = SYS_ERR_BUSY;
+    }
+    if (code != SYS_OK) {
+      close(fd);
+      sys::set_error(code);
+      return -1;
+    }
+    return fd;
+  }
+}
+
+int open_handle(const char* path, const char* mode, int caller_value, const sys::FileDemands& d) {
   sys::clear_error();
   Mode m;
   if (path == nullptr || mode == nullptr || !parse_mode(mode, m)) {
@@ -341,26 +423,9 @@ extern "C" int SYS_file_open(const char* path, const char* mode, int caller_valu
     return 0;
   }
   const bool line_mode = !m.b && !m.t;
-  const bool writable = m.w || m.a || (m.r && m.plus);
-  int flags = open_flags(m, line_mode);
-
-  // An exclusive lock needs a descriptor open for writing; a file that only
-  // allows reading is held with a shared lock instead.
-  short lock_type = F_WRLCK;
-  int fd = -1;
-  if (m.s && !writable) {
-    fd = open(host.c_str(), (flags & ~O_ACCMODE) | O_RDWR);
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) lock_type = F_RDLCK;
-    else if (fd < 0) {
-      sys::set_errno_error(errno);
-      return 0;
-    }
-  }
-  if (fd < 0) fd = open(host.c_str(), flags, 0666);
-  if (fd < 0) {
-    sys::set_errno_error(errno);
-    return 0;
-  }
+  struct stat st;
+  int fd = open_descriptor(host, m, line_mode, d, &st);
+  if (fd < 0) return 0;
   std::unique_ptr<LineFile> f(new (std::nothrow) LineFile);
   if (!f) {
     close(fd);
@@ -379,26 +444,6 @@ extern "C" int SYS_file_open(const char* path, const char* mode, int caller_valu
   f->caller_value = caller_value;
   f->line_mode = line_mode;
 
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    sys::set_errno_error(errno);
-    return 0;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    sys::set_error(SYS_ERR_NOTDIR);
-    return 0;
-  }
-  if (m.s) {
-    int code = take_lock(fd, lock_type);
-    if (code != SYS_OK) {
-      sys::set_error(code);
-      return 0;
-    }
-  } else if (locked_by_other(fd, writable ? F_WRLCK : F_RDLCK)) {
-    sys::set_error(SYS_ERR_BUSY);
-    return 0;
-  }
-
   if (!line_mode) {
     // "w" empties the file only now, under the lock.
     if (m.w && ftruncate(fd, 0) != 0) {
@@ -416,7 +461,7 @@ extern "C" int SYS_file_open(const char* path, const char* mode, int caller_valu
     // until the first flush.
     int code;
     try {
-      code = read_lines(fd, f->lines);
+      code = read_lines(fd, f->lines, d.max_bytes);
     } catch (const std::bad_alloc&) {
       code = SYS_ERR_NOMEM;
     }
@@ -430,6 +475,17 @@ extern "C" int SYS_file_open(const char* path, const char* mode, int caller_valu
   int handle = table_add(f);
   if (handle == 0) sys::set_error(SYS_ERR_BADARG);  // the table is full
   return handle;
+}
+
+}  // namespace
+
+int sys::file_open_checked(const char* path, const char* mode, int caller_value,
+                           const FileDemands& demands) {
+  return open_handle(path, mode, caller_value, demands);
+}
+
+extern "C" int SYS_file_open(const char* path, const char* mode, int caller_value) {
+  return open_handle(path, mode, caller_value, sys::FileDemands{});
 }
 
 extern "C" int SYS_file_close(int handle) {

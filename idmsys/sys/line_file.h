@@ -14,8 +14,11 @@
 //   e  end mark: the byte 0x1A after the last line of a written file
 //
 // Every call clears the module-wide error code first and sets it when it
-// fails (SYS_file_error, sys_error.h).  Handles are opaque 32-bit values
-// kept in a table of this module; 0 is no handle.
+// fails (SYS_file_error, sys_error.h); the codes are the SysErrorCode names
+// SYS_OK and SYS_ERR_* of common/result_codes.h (SYS_ERR_BADARG -5,
+// SYS_ERR_NOTFOUND -102, SYS_ERR_ACCESS -103, SYS_ERR_BUSY -105, ...), and
+// callers compare with the names.  Handles are opaque 32-bit values kept in
+// a table of this module; 0 is no handle.
 #ifndef TARVEX_IDMSYS_SYS_LINE_FILE_H
 #define TARVEX_IDMSYS_SYS_LINE_FILE_H
 
@@ -55,5 +58,34 @@ int SYS_file_rename(const char* old_path, const char* new_path);
 int SYS_file_delete(const char* path);
 
 }  // extern "C"
+
+namespace sys {
+
+// What an open may demand of the file beyond its mode, for files that lie
+// where others can plant a link or a file of their own (a shared temporary
+// directory), or that come from outside and must not grow without end.
+// A file that fails a demand is not opened and nothing is read from it or
+// written to it.
+struct FileDemands {
+  // Only a regular file: a FIFO, device, socket or directory is refused
+  // (SYS_ERR_NOTDIR) without waiting on it.
+  bool regular_only = false;
+  // The last component is never followed when it is a symbolic link: the
+  // open is refused (SYS_ERR_NOTDIR), also when it would create the file.
+  bool no_follow = false;
+  // Only a file of this (effective) user with no second link
+  // (SYS_ERR_NOTDIR otherwise): a file planted by another user, or a hard
+  // link to another file, is not written through.
+  bool owned_only = false;
+  // A larger file is refused (SYS_ERR_OTHER); a line file that grows past
+  // it while it is read is refused too.  Negative: no limit.
+  long long max_bytes = -1;
+};
+
+// SYS_file_open with demands on the file.
+int file_open_checked(const char* path, const char* mode, int caller_value,
+                      const FileDemands& demands);
+
+}  // namespace sys
 
 #endif

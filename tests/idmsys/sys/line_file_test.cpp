@@ -1,6 +1,7 @@
 #include "idmsys/sys/line_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -345,4 +346,42 @@ TEST(LineFile, RenameAndDelete) {
   EXPECT_EQ(read_file(b), "A");
   EXPECT_NE(SYS_file_delete(a.c_str()), 0);
   EXPECT_EQ(SYS_file_error(), SYS_ERR_NOTFOUND);
+}
+
+TEST(LineFile, DemandsRefuseFilesThatAreNotPlainOnesOfOurs) {
+  TempDir dir;
+  const std::string plain = dir.file("plain.txt"), big = dir.file("big.txt");
+  write_file(plain, "a\n");
+  write_file(big, std::string(100, 'x') + "\n");
+  ASSERT_EQ(symlink(plain.c_str(), dir.file("link").c_str()), 0);
+  ASSERT_EQ(link(big.c_str(), dir.file("hard").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  sys::FileDemands any, regular, private_file, small;
+  regular.regular_only = true;
+  private_file.regular_only = private_file.no_follow = private_file.owned_only = true;
+  small.max_bytes = 100;
+  struct Case {
+    const char* name;
+    const char* mode;
+    const sys::FileDemands& demands;
+    int error;  // 0: opens
+  } cases[] = {
+      {"link", "r", any, SYS_OK},
+      {"link", "r", private_file, SYS_ERR_NOTDIR},
+      {"link", "as", private_file, SYS_ERR_NOTDIR},
+      {"fifo", "rs", regular, SYS_ERR_NOTDIR},  // refused, not waited on
+      {"fifo", "r", regular, SYS_ERR_NOTDIR},
+      {"hard", "r+s", private_file, SYS_ERR_NOTDIR},
+      {"plain.txt", "r+s", private_file, SYS_OK},
+      {"new.txt", "as", private_file, SYS_OK},
+      {"big.txt", "r", small, SYS_ERR_OTHER},
+      {"plain.txt", "r", small, SYS_OK},
+  };
+  for (const Case& c : cases) {
+    int h = sys::file_open_checked(dir.file(c.name).c_str(), c.mode, 2, c.demands);
+    EXPECT_EQ(SYS_file_error(), c.error) << c.name << " " << c.mode;
+    EXPECT_EQ(h != 0, c.error == SYS_OK) << c.name << " " << c.mode;
+    if (h) SYS_file_close(h);
+  }
+  EXPECT_EQ(read_file(plain), "a\n");
 }
