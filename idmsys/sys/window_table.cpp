@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "idmsys/sys/shared_mem.h"
 
@@ -27,7 +29,7 @@ struct WinEntry {
   uint64_t z;           // z-order stamp: the highest is the top window
   int32_t show_state;   // SysShowState, normalised
   int32_t left, top, right, bottom;
-  uint32_t reserved;
+  uint32_t started;     // start time of the process (low 32 bits), 0 unknown
   char title[SYS_WIN_TITLE_MAX + 1];
 };
 static_assert(offsetof(WinEntry, z) == 8);
@@ -69,9 +71,62 @@ void copy_title(char* dst, const char* title) {
   dst[n] = '\0';
 }
 
-bool process_alive(int32_t pid) {
+// The state letter and start time (clock ticks after boot) of a process,
+// from /proc; false when they cannot be read.
+bool process_status(int32_t pid, char* state, uint64_t* started) {
+  std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[1024];
+  ssize_t n = read(fd, buf, sizeof buf - 1);
+  close(fd);
+  if (n <= 0) return false;
+  buf[n] = '\0';
+  // "pid (name) state ppid ...": the name may hold blanks and parentheses,
+  // so the fields are counted from the last ')'.  The start time is the
+  // 20th field after it.
+  const char* p = std::strrchr(buf, ')');
+  if (p == nullptr || p[1] != ' ') return false;
+  p += 2;
+  *state = *p;
+  for (int field = 0; field < 19; ++field) {
+    p = std::strchr(p, ' ');
+    if (p == nullptr) return false;
+    ++p;
+  }
+  *started = std::strtoull(p, nullptr, 10);
+  return true;
+}
+
+uint32_t own_start_stamp() {
+  char state;
+  uint64_t started = 0;
+  return process_status(static_cast<int32_t>(getpid()), &state, &started)
+             ? static_cast<uint32_t>(started) : 0;
+}
+
+// True while the process that registered a window runs: not when it has
+// ended, also when it has not been reaped yet (a zombie), nor when its id
+// now belongs to a process started later.
+bool process_alive(int32_t pid, uint32_t started) {
   if (pid <= 0) return false;
-  return kill(pid, 0) == 0 || errno != ESRCH;
+  if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+  char state;
+  uint64_t now_started;
+  if (!process_status(pid, &state, &now_started)) return true;
+  if (state == 'Z' || state == 'X') return false;
+  return started == 0 || static_cast<uint32_t>(now_started) == started;
+}
+
+// The table's lock covers the table itself; the bytes after it are the
+// start locks (SYS_win_trylock), which it must not cover.
+struct flock table_range(short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = sizeof(WinTable);
+  return fl;
 }
 
 // The table mapped and locked for one operation.
@@ -84,9 +139,7 @@ class Access {
     struct stat st {};
     fd_ = sys::ipc_open(table_name(), create ? O_CREAT : 0, &st);
     if (fd_ < 0) return;
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
+    struct flock fl = table_range(F_WRLCK);
     while (fcntl(fd_, F_OFD_SETLKW, &fl) != 0) {
       if (errno != EINTR) return;
     }
@@ -115,9 +168,7 @@ class Access {
     if (table_) munmap(table_, sizeof(WinTable));
     if (fd_ >= 0) {
       if (locked_) {
-        struct flock fl {};
-        fl.l_type = F_UNLCK;
-        fl.l_whence = SEEK_SET;
+        struct flock fl = table_range(F_UNLCK);
         fcntl(fd_, F_OFD_SETLK, &fl);
       }
       close(fd_);
@@ -140,7 +191,7 @@ class Access {
  private:
   void drop_dead() {
     for (WinEntry& e : table_->entries)
-      if (e.id != 0 && !process_alive(e.pid)) std::memset(&e, 0, sizeof e);
+      if (e.id != 0 && !process_alive(e.pid, e.started)) std::memset(&e, 0, sizeof e);
   }
 
   int fd_ = -1;
@@ -160,6 +211,7 @@ extern "C" uint32_t SYS_win_open(const char* title, int32_t show_state) {
     if (t->next_id == 0) t->next_id = 1;
     e.id = t->next_id++;
     e.pid = static_cast<int32_t>(getpid());
+    e.started = own_start_stamp();
     e.z = a.next_z();
     e.show_state = normal_state(show_state);
     e.left = e.top = 0;
@@ -250,4 +302,56 @@ extern "C" int32_t SYS_win_pid(uint32_t window) {
   Access a(false);
   const WinEntry* e = a.find(window);
   return e ? e->pid : 0;
+}
+
+namespace {
+
+// Start locks this process holds: the key and the descriptor whose open
+// file description holds the lock.
+struct HeldLock {
+  int key;
+  int fd;
+};
+
+std::vector<HeldLock>& held_locks() {
+  static auto* held = new std::vector<HeldLock>;
+  return *held;
+}
+
+}  // namespace
+
+extern "C" int SYS_win_trylock(int key) {
+  if (key < 0 || key >= SYS_WIN_LOCK_KEYS) return -1;
+  auto& held = held_locks();
+  for (const HeldLock& h : held)
+    if (h.key == key) return 1;
+  int fd = sys::ipc_open(table_name(), O_CREAT);
+  if (fd < 0) return -1;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(sizeof(WinTable)) + key;
+  fl.l_len = 1;
+  if (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+    int err = errno;
+    close(fd);
+    return err == EAGAIN || err == EACCES ? 0 : -1;
+  }
+  try {
+    held.push_back({key, fd});
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    return -1;
+  }
+  return 1;
+}
+
+extern "C" void SYS_win_unlock(int key) {
+  auto& held = held_locks();
+  for (auto it = held.begin(); it != held.end(); ++it) {
+    if (it->key != key) continue;
+    close(it->fd);  // closing the description releases its lock
+    held.erase(it);
+    return;
+  }
 }

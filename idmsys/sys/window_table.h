@@ -5,8 +5,8 @@
 // it runs; other programs walk the windows in z-order (top first), read
 // their titles and placement, and bring one to the front.  The table lives
 // in POSIX shared memory (mode 0600, owned by the user) and is guarded by a
-// whole-file lock on it; windows whose process has ended are dropped at the
-// next access.
+// lock on it; windows whose process has ended (or is a zombie not yet
+// reaped) are dropped at the next access.
 //
 // The shared memory object is named by the environment variable
 // TARVEX_WINDOW_TABLE (a name beginning with "/"), by default
@@ -71,6 +71,17 @@ int SYS_win_getplacement(uint32_t window, SysWindowPlacement* placement);
 int SYS_win_setplacement(uint32_t window, const SysWindowPlacement* placement);
 // The process that registered the window, or 0 when it is gone.
 int32_t SYS_win_pid(uint32_t window);
+
+// Start locks beside the table, one per key from 0 to SYS_WIN_LOCK_KEYS-1:
+// a program that looks for another program's window and starts that
+// program when none is open holds one around both, so that runs started
+// at once start the program once and the others then find its window.  A
+// lock is held by this process until it is released or the process ends
+// in any way.  SYS_win_trylock does not wait: 1 taken (or already held
+// here), 0 held by another process, -1 the table cannot be reached.
+enum { SYS_WIN_LOCK_KEYS = 16 };
+int SYS_win_trylock(int key);
+void SYS_win_unlock(int key);
 
 }  // extern "C"
 
