@@ -16,6 +16,7 @@ int queue_exit(int result) {
     case PDM_QUEUE_NOMEM: return PDM_EXIT_NO_MEMORY;
     case PDM_QUEUE_OPEN: return PDM_EXIT_OPEN;
     case PDM_QUEUE_CLOSE: return PDM_EXIT_CLOSE;
+    case PDM_QUEUE_REQUEST: return PDM_EXIT_BAD_VALUE;
     default: return PDM_EXIT_WRITE;
   }
 }
@@ -39,6 +40,9 @@ int finish(const OptionStore& store, int code, const char* text) {
 int pdm_main(int argc, const char* const* argv) {
   OptionStore store;
   ParseOutcome parsed = pdm_parse_options(argc, argv, store);
+  // An earlier run's outcome goes now, so that this run, if it never
+  // ends, is not reported as that outcome.
+  pdm_clear_result(store);
   if (parsed.code != PDM_EXIT_OK) return finish(store, parsed.code, parsed.text.c_str());
   const int kind = store.target_kind();
 
@@ -48,23 +52,29 @@ int pdm_main(int argc, const char* const* argv) {
     if (result != PDM_QUEUE_OK) return finish(store, queue_exit(result), "");
   }
 
-  int number = 0;
-  bool written = false;
-  int result = pdm_queue_append(store, &number, &written);
-  if (result != PDM_QUEUE_OK) return finish(store, queue_exit(result), "");
+  PdmEntry entry;
+  int result = pdm_queue_append(store, &entry);
+  if (result != PDM_QUEUE_OK)
+    return finish(store, queue_exit(result), result == PDM_QUEUE_REQUEST ? store.que.c_str() : "");
 
   int child = 0;
-  if (pdm_target_open(kind)) {
-    pdm_activate_target(kind);
-  } else {
-    result = pdm_start_target(store, kind, &child);
-    if (result != PDM_START_OK) {
-      // Only this run's entry goes: other runs' pending entries stay.
-      if (written) pdm_queue_remove_entry(kind, number);
-      return finish(store, start_exit(result), "");
+  {
+    // One run at a time finds the window or starts the program and waits
+    // for its window; the others then find it.
+    PdmStartLock lock(kind);
+    if (pdm_target_open(kind)) {
+      pdm_activate_target(kind);
+    } else {
+      result = pdm_start_target(store, kind, &child);
+      if (result != PDM_START_OK) {
+        // Only this run's entry goes: other runs' pending entries stay.
+        pdm_queue_remove_entry(kind, entry);
+        return finish(store, start_exit(result), "");
+      }
+      pdm_wait_window(kind, child);
     }
   }
-  return finish(store, pdm_wait_done(kind, number, written, child), "");
+  return finish(store, pdm_wait_done(kind, entry.number, !entry.lines.empty(), child), "");
 }
 
 }  // namespace pdm

@@ -1,10 +1,9 @@
 #include "pdmlaunch/queue_file.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "idmsys/sys/line_file.h"
 #include "idmsys/sys/sys_clock.h"
 #include "pdmlaunch/options.h"
+#include "pdmlaunch/replace_file.h"
 
 namespace pdm {
 
@@ -38,16 +38,59 @@ int kind_index(int kind) { return (kind >= 1 && kind <= 3) ? kind - 1 : 0; }
 
 bool locked_error(int err) { return err == SYS_ERR_BUSY || err == SYS_ERR_ACCESS; }
 
+// The demands on a file of TEMP: see pdm_open_retry.
+sys::FileDemands temp_file_demands() {
+  sys::FileDemands d;
+  d.regular_only = true;
+  d.no_follow = true;
+  d.owned_only = true;
+  return d;
+}
+
+// Opens through the line files, trying again every pause while another
+// side holds the file, until kPdmOpenTries pauses' time has passed.
+int open_retry(const char* path, const char* mode, const sys::FileDemands& demands) {
+  const int64_t start = SYS_clock_now_ms();
+  for (;;) {
+    int handle = sys::file_open_checked(path, mode, kCallerValue, demands);
+    if (handle != 0 || !locked_error(SYS_file_error())) return handle;
+    if (SYS_clock_now_ms() - start >= int64_t{kPdmOpenTries - 1} * kPdmOpenPauseMs) return 0;
+    SYS_clock_sleep_ms(kPdmOpenPauseMs);
+  }
+}
+
+// Writes the run's lines to the queue and keeps them in the entry, from the
+// first header on.
+class EntryWriter {
+ public:
+  EntryWriter(int handle, PdmEntry* entry) : handle_(handle), entry_(entry) {}
+
+  int put(const std::string& line, bool header) {
+    if (SYS_file_putln(handle_, line.c_str()) != 0) return PDM_QUEUE_WRITE;
+    if (!header && entry_->lines.empty()) return PDM_QUEUE_OK;
+    try {
+      entry_->lines.push_back(line);
+    } catch (const std::bad_alloc&) {
+      return PDM_QUEUE_NOMEM;
+    }
+    return PDM_QUEUE_OK;
+  }
+
+ private:
+  int handle_;
+  PdmEntry* entry_;
+};
+
 // Writes one header and request line per value.
-int pdm_queue_requests(int handle, const std::vector<std::string>& values, const char* keyword,
-                   int number, char new_char, char list_char) {
+int pdm_queue_requests(EntryWriter& out, const std::vector<std::string>& values,
+                       const char* keyword, int number, char new_char, char list_char) {
   for (const std::string& value : values) {
     char line[kPdmLineMax + 1];
     int n = std::snprintf(line, sizeof line, "%s(%s)", keyword, value.c_str());
     if (n < 0 || static_cast<size_t>(n) >= sizeof line) return PDM_QUEUE_WRITE;
-    if (SYS_file_putln(handle, pdm_header_line(number, new_char, list_char).c_str()) != 0 ||
-        SYS_file_putln(handle, line) != 0)
-      return PDM_QUEUE_WRITE;
+    int result = out.put(pdm_header_line(number, new_char, list_char), true);
+    if (result == PDM_QUEUE_OK) result = out.put(line, false);
+    if (result != PDM_QUEUE_OK) return result;
   }
   return PDM_QUEUE_OK;
 }
@@ -61,87 +104,53 @@ bool request_line(const char* line) {
 }
 
 // Copies the lines of a -QUE request file, each request with a header.
-int copy_que_file(int handle, const std::string& que, int number, char list_char,
-                  bool* headers) {
-  int in = pdm_open_retry(que.c_str(), "rs");
-  if (in == 0) return PDM_QUEUE_OK;  // a missing request file adds nothing
-  int result = PDM_QUEUE_OK;
-  char line[kPdmLineMax + 2];
-  std::string rewritten;
-  while (result == PDM_QUEUE_OK && SYS_file_getln(in, line, sizeof line) == 0) {
-    const char* text = line;
-    if (pdm_que_line(line, &rewritten)) text = rewritten.c_str();
-    if (request_line(text)) {
-      if (SYS_file_putln(handle, pdm_header_line(number, '0', list_char).c_str()) != 0) {
-        result = PDM_QUEUE_WRITE;
-        break;
-      }
-      *headers = true;
-    }
-    if (SYS_file_putln(handle, text) != 0) result = PDM_QUEUE_WRITE;
+int copy_request_lines(EntryWriter& out, const std::vector<std::string>& lines, int number,
+                       char list_char) {
+  for (const std::string& line : lines) {
+    int result = PDM_QUEUE_OK;
+    if (request_line(line.c_str())) result = out.put(pdm_header_line(number, '0', list_char), true);
+    if (result == PDM_QUEUE_OK) result = out.put(line, false);
+    if (result != PDM_QUEUE_OK) return result;
   }
-  SYS_file_close(in);
-  return result;
+  return PDM_QUEUE_OK;
 }
 
-// Rewrites a queue file without the lines that drop() picks, as one locked
-// step: the file is read under its whole-file lock and written back in
-// place before the lock is released.
-template <typename Drop>
-int rewrite_queue(int kind, Drop drop) {
+// Rewrites a queue file with the lines that keep() leaves of it, as one
+// locked step: the file is read under its whole-file lock, and the kept
+// lines replace it whole (a new file renamed over it) before that lock is
+// released.  A kill at any step leaves the old file or the new one.  Sides
+// that wait for the lock find the name naming the new file and open that.
+template <typename Keep>
+int rewrite_queue(int kind, Keep keep) {
   std::string path = pdm_queue_path(kind);
   int handle = pdm_open_retry(path.c_str(), "rs");
   if (handle == 0) return locked_error(SYS_file_error()) ? PDM_QUEUE_OPEN : PDM_QUEUE_OK;
 
-  std::vector<std::string> kept;
-  bool dropped = false;
+  std::vector<std::string> lines, kept;
+  std::string text;
   char line[kPdmLineMax + 2];
   try {
-    while (SYS_file_getln(handle, line, sizeof line) == 0) {
-      if (drop(line)) dropped = true;
-      else kept.emplace_back(line);
+    while (SYS_file_getln(handle, line, sizeof line) == 0) lines.emplace_back(line);
+    kept = keep(lines);
+    if (kept.size() != lines.size()) {
+      for (const std::string& l : kept) {
+        text += l;
+        text += '\n';
+      }
     }
   } catch (const std::bad_alloc&) {
     SYS_file_close(handle);
     return PDM_QUEUE_NOMEM;
-  }
-  if (!dropped) {
-    SYS_file_close(handle);
-    return PDM_QUEUE_OK;
-  }
-
-  // The line files cannot drop lines from a file, so the kept lines are
-  // written to the file directly while the read handle holds the lock.
-  std::string text;
-  try {
-    for (const std::string& l : kept) {
-      text += l;
-      text += '\n';
-    }
-  } catch (const std::bad_alloc&) {
-    SYS_file_close(handle);
-    return PDM_QUEUE_NOMEM;
-  }
-  std::string host;
-  int fd = sys::path_to_host(path.c_str(), host) ? open(host.c_str(), O_WRONLY | O_CLOEXEC) : -1;
-  if (fd < 0) {
-    SYS_file_close(handle);
-    return PDM_QUEUE_OPEN;
   }
   int result = PDM_QUEUE_OK;
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t put = pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      result = PDM_QUEUE_WRITE;
-      break;
-    }
-    done += static_cast<size_t>(put);
+  if (kept.size() != lines.size()) {
+    std::string host;
+    struct stat st;
+    if (!sys::path_to_host(path.c_str(), host) || lstat(host.c_str(), &st) != 0)
+      result = PDM_QUEUE_OPEN;
+    else
+      result = pdm_replace_file(host, text, st.st_mode);
   }
-  if (result == PDM_QUEUE_OK && (ftruncate(fd, static_cast<off_t>(text.size())) != 0 || fsync(fd) != 0))
-    result = PDM_QUEUE_WRITE;
-  if (close(fd) != 0 && result == PDM_QUEUE_OK) result = PDM_QUEUE_CLOSE;
   SYS_file_close(handle);
   return result;
 }
@@ -179,8 +188,17 @@ bool pdm_request_fits(const char* keyword, const char* value) {
 void EntryNumbering::see(const char* line) {
   EntryHeader h;
   if (!pdm_parse_header(line, &h)) return;
+  if (h.done_char == '0') pending_[h.number] = true;
   if (h.number >= next_) next_ = h.number + 1;
   if (next_ == 1000) next_ = 0;
+}
+
+int EntryNumbering::next() const {
+  for (int i = 0; i < 1000; ++i) {
+    int number = (next_ + i) % 1000;
+    if (!pending_[number]) return number;
+  }
+  return -1;
 }
 
 bool pdm_que_line(const char* line, std::string* out) {
@@ -198,16 +216,46 @@ bool pdm_que_line(const char* line, std::string* out) {
 }
 
 int pdm_open_retry(const char* path, const char* mode) {
-  for (int attempt = 1;; ++attempt) {
-    int handle = SYS_file_open(path, mode, kCallerValue);
-    if (handle != 0 || !locked_error(SYS_file_error()) || attempt == kPdmOpenTries) return handle;
-    SYS_clock_sleep_ms(kPdmOpenPauseMs);
-  }
+  return open_retry(path, mode, temp_file_demands());
 }
 
-int pdm_queue_append(const OptionStore& store, int* number, bool* written) {
-  *number = 0;
-  *written = false;
+int pdm_read_request_file(const std::string& path, std::vector<std::string>* lines) {
+  lines->clear();
+  // The caller names the file: a link is followed, but only to a regular
+  // file of bounded size (a device such as /dev/zero would never end).
+  sys::FileDemands demands;
+  demands.regular_only = true;
+  demands.max_bytes = kPdmRequestFileMax;
+  int handle = open_retry(path.c_str(), "rs", demands);
+  if (handle == 0) {
+    // Refused, or else nothing to copy (a missing file is not an error).
+    int err = SYS_file_error();
+    return err == SYS_ERR_NOTDIR || err == SYS_ERR_OTHER ? PDM_QUEUE_REQUEST : PDM_QUEUE_OK;
+  }
+  int result = PDM_QUEUE_OK;
+  char line[kPdmLineMax + 2];
+  std::string rewritten;
+  try {
+    while (SYS_file_getln(handle, line, sizeof line) == 0)
+      lines->emplace_back(pdm_que_line(line, &rewritten) ? rewritten : std::string(line));
+  } catch (const std::bad_alloc&) {
+    result = PDM_QUEUE_NOMEM;
+  }
+  SYS_file_close(handle);
+  return result;
+}
+
+int pdm_queue_append(const OptionStore& store, PdmEntry* entry) {
+  entry->number = 0;
+  entry->lines.clear();
+  // The request file is read first, so that the queue is never held
+  // locked while it is read.
+  std::vector<std::string> requests;
+  if (store.que_given) {
+    int result = pdm_read_request_file(store.que, &requests);
+    if (result != PDM_QUEUE_OK) return result;
+  }
+
   std::string path = pdm_queue_path(store.target_kind());
   int handle = pdm_open_retry(path.c_str(), "r+s");
   if (handle == 0) {
@@ -220,44 +268,50 @@ int pdm_queue_append(const OptionStore& store, int* number, bool* written) {
   EntryNumbering numbering;
   char line[kPdmLineMax + 2];
   while (SYS_file_getln(handle, line, sizeof line) == 0) numbering.see(line);
-  int e = numbering.next();
-  *number = e;
+  const int e = numbering.next();
+  if (e < 0) {
+    // Every number is pending: nothing is added.
+    SYS_file_close(handle);
+    return PDM_QUEUE_WRITE;
+  }
+  entry->number = e;
 
   const char list_char = store.list ? '1' : '0';
-  int result = pdm_queue_requests(handle, store.models, PDM_KEY_MODEL, e, '0', list_char);
-  if (result == PDM_QUEUE_OK) result = pdm_queue_requests(handle, store.news, PDM_KEY_MODEL, e, '1', list_char);
-  if (result == PDM_QUEUE_OK) result = pdm_queue_requests(handle, store.files, PDM_KEY_FILE, e, '0', list_char);
-  if (result == PDM_QUEUE_OK) result = pdm_queue_requests(handle, store.nfiles, PDM_KEY_FILE, e, '1', list_char);
-  bool que_headers = false;
-  if (result == PDM_QUEUE_OK && store.que_given)
-    result = copy_que_file(handle, store.que, e, list_char, &que_headers);
+  EntryWriter out(handle, entry);
+  int result = pdm_queue_requests(out, store.models, PDM_KEY_MODEL, e, '0', list_char);
+  if (result == PDM_QUEUE_OK) result = pdm_queue_requests(out, store.news, PDM_KEY_MODEL, e, '1', list_char);
+  if (result == PDM_QUEUE_OK) result = pdm_queue_requests(out, store.files, PDM_KEY_FILE, e, '0', list_char);
+  if (result == PDM_QUEUE_OK) result = pdm_queue_requests(out, store.nfiles, PDM_KEY_FILE, e, '1', list_char);
+  if (result == PDM_QUEUE_OK) result = copy_request_lines(out, requests, e, list_char);
   // Whatever was written, the file keeps the entries it held before.
   if (SYS_file_close(handle) != 0 && result == PDM_QUEUE_OK) result = PDM_QUEUE_CLOSE;
-  *written = result == PDM_QUEUE_OK && (store.has_request_list() || que_headers);
+  if (result != PDM_QUEUE_OK) entry->lines.clear();
   return result;
 }
 
 int pdm_queue_compact(int kind) {
-  bool skipping = false;
-  return rewrite_queue(kind, [&skipping](const char* line) {
-    EntryHeader h;
-    if (pdm_parse_header(line, &h)) {
-      skipping = h.done_char == '1';
-      return skipping;
+  return rewrite_queue(kind, [](const std::vector<std::string>& lines) {
+    std::vector<std::string> kept;
+    bool skipping = false;
+    for (const std::string& line : lines) {
+      EntryHeader h;
+      if (pdm_parse_header(line.c_str(), &h)) skipping = h.done_char == '1';
+      if (!skipping) kept.push_back(line);
     }
-    return skipping;
+    return kept;
   });
 }
 
-int pdm_queue_remove_entry(int kind, int number) {
-  bool skipping = false;
-  return rewrite_queue(kind, [&skipping, number](const char* line) {
-    EntryHeader h;
-    if (pdm_parse_header(line, &h)) {
-      skipping = h.number == number && h.done_char == '0';
-      return skipping;
-    }
-    return skipping;
+int pdm_queue_remove_entry(int kind, const PdmEntry& entry) {
+  if (entry.lines.empty()) return PDM_QUEUE_OK;
+  return rewrite_queue(kind, [&entry](const std::vector<std::string>& lines) {
+    // The last place where the run's lines stand whole, as written: a
+    // header of another run never matches, since its lines differ or it
+    // stands elsewhere.
+    std::vector<std::string> kept = lines;
+    auto found = std::find_end(kept.begin(), kept.end(), entry.lines.begin(), entry.lines.end());
+    if (found != kept.end()) kept.erase(found, found + static_cast<std::ptrdiff_t>(entry.lines.size()));
+    return kept;
   });
 }
 
@@ -265,7 +319,7 @@ void pdm_queue_delete(int kind) { SYS_file_delete(pdm_queue_path(kind).c_str());
 
 int pdm_queue_entry_state(int kind, int number) {
   std::string path = pdm_queue_path(kind);
-  int handle = SYS_file_open(path.c_str(), "rs", kCallerValue);
+  int handle = sys::file_open_checked(path.c_str(), "rs", kCallerValue, temp_file_demands());
   if (handle == 0) return locked_error(SYS_file_error()) ? PDM_ENTRY_LOCKED : PDM_ENTRY_UNREADABLE;
   int state = PDM_ENTRY_FINISHED;
   char line[kPdmLineMax + 2];

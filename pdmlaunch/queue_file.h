@@ -6,7 +6,9 @@
 // done character '0' pending or '1' done) followed by request lines such as
 // "QV_MODEL(VOL1:GRP1,USER01/MODEL1)".  Lines before the first header
 // belong to no entry.  Every side opens the file with the whole-file lock
-// and retries while another side holds it.
+// and retries while another side holds it.  A compaction replaces the file
+// whole (a new file renamed over it, under the old file's lock), so that a
+// kill at any step leaves every entry exactly once.
 #ifndef TARVEX_PDMLAUNCH_QUEUE_FILE_H
 #define TARVEX_PDMLAUNCH_QUEUE_FILE_H
 
@@ -24,15 +26,22 @@ enum QueueResult : int {
   PDM_QUEUE_OPEN = 4,   // cannot open
   PDM_QUEUE_CLOSE = 5,  // cannot close
   PDM_QUEUE_WRITE = 6,  // cannot write
+  PDM_QUEUE_REQUEST = 7,  // the -QUE file is not a regular file or too large
 };
 
 // Line length that a queue line may have (the line files keep no more).
 constexpr size_t kPdmLineMax = 1023;
 
 // Pause before another try of an open that found the file locked, and the
-// number of tries before the file counts as one that cannot be opened.
+// number of pauses after which the file counts as one that cannot be
+// opened (the tries end once that much time has passed on the clock).
 constexpr int kPdmOpenPauseMs = 500;
 constexpr int kPdmOpenTries = 120;
+
+// Largest -QUE file copied.  The model queue format sets no bound of its
+// own, but the file is read whole into the queue under its lock: this is
+// thousands of requests.
+constexpr long long kPdmRequestFileMax = 1 << 20;
 
 // Request keywords.
 inline constexpr const char* PDM_KEY_MODEL = "QV_MODEL";
@@ -61,31 +70,52 @@ std::string pdm_header_line(int number, char new_char, char list_char);
 bool pdm_request_fits(const char* keyword, const char* value);
 
 // Entry numbering over the header lines in file order: after each header
-// numbered v the next number is at least v + 1, and 1000 wraps to 0.
+// numbered v the next number is at least v + 1, and 1000 wraps to 0.  A
+// number that a pending entry holds is passed over, so that a new entry is
+// never taken for an entry of another run.
 class EntryNumbering {
  public:
   void see(const char* line);
-  int next() const { return next_; }
+  // The number for a new entry, or -1 when all 1000 are pending.
+  int next() const;
 
  private:
   int next_ = 0;
+  bool pending_[1000] = {};
+};
+
+// The entry a run wrote: its number and its lines as written, from its
+// first header on.  No lines: the run wrote no header.
+struct PdmEntry {
+  int number = 0;
+  std::vector<std::string> lines;
 };
 
 // The fixed-column rewrite of a -QUE line: true, with the QV_MODEL line in
 // *out, when the line has the column form.
 bool pdm_que_line(const char* line, std::string* out);
 
-// Opens a file through the line files, retrying while another side holds
-// it (busy or denied).  The handle, or 0 with the service layer's error.
+// Opens a queue or result file through the line files, retrying while
+// another side holds it (busy or denied).  Such a file lies in TEMP, where
+// others may plant names: it is opened only when it is a regular file of
+// this user with one link, never through a symbolic link.  The handle, or 0
+// with the service layer's error.
 int pdm_open_retry(const char* path, const char* mode);
 
-// Appends the run's entry to its target's queue file; *number gets the
-// entry number, *written whether any header was written.
-int pdm_queue_append(const OptionStore& store, int* number, bool* written);
+// Reads a -QUE request file whole (its lines after the fixed-column
+// rewrite).  0, also for a file that does not exist (no lines); 7 for one
+// that is not a regular file or is larger than kPdmRequestFileMax; 4 when
+// it cannot be read.
+int pdm_read_request_file(const std::string& path, std::vector<std::string>* lines);
+
+// Appends the run's entry to its target's queue file; *entry gets what was
+// written.  0, 4, 5, 6, or 7 for a -QUE file that is refused.
+int pdm_queue_append(const OptionStore& store, PdmEntry* entry);
 // Drops the entries marked done.
 int pdm_queue_compact(int kind);
-// Removes the pending headers numbered `number` and their request lines.
-int pdm_queue_remove_entry(int kind, int number);
+// Removes the run's entry: its lines as written, found whole and still
+// pending; another run's entry of the same number stays.
+int pdm_queue_remove_entry(int kind, const PdmEntry& entry);
 // Deletes the queue file of a kind (failures ignored).
 void pdm_queue_delete(int kind);
 

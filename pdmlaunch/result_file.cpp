@@ -1,12 +1,16 @@
 #include "pdmlaunch/result_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
+#include "common/drive_table.h"
 #include "idmsys/sys/code_page.h"
-#include "idmsys/sys/line_file.h"
 #include "pdmlaunch/exit_codes.h"
 #include "pdmlaunch/options.h"
 #include "pdmlaunch/queue_file.h"
+#include "pdmlaunch/replace_file.h"
 
 namespace pdm {
 
@@ -74,15 +78,22 @@ bool pdm_result_japanese() {
 
 int pdm_write_result(const OptionStore& store, int code, const char* text) {
   if (!store.result_file) return PDM_QUEUE_OK;
-  std::string path = pdm_result_path(store.target_kind());
-  int handle = pdm_open_retry(path.c_str(), "ws");
-  if (handle == 0) return PDM_QUEUE_OPEN;
-  std::string message = pdm_result_message(code, text, pdm_result_japanese());
-  if (SYS_file_putln(handle, message.c_str()) != 0) {
-    SYS_file_close(handle);
-    return PDM_QUEUE_WRITE;
-  }
-  return SYS_file_close(handle) == 0 ? PDM_QUEUE_OK : PDM_QUEUE_CLOSE;
+  std::string host;
+  if (!sys::path_to_host(pdm_result_path(store.target_kind()).c_str(), host)) return PDM_QUEUE_OPEN;
+  // The message line, and the line break the line file adds after it.
+  std::string message = pdm_result_message(code, text, pdm_result_japanese()) + "\n";
+  // Made whole beside the old result and renamed over it: a reader never
+  // sees a part of it, and a link planted under the name is replaced, not
+  // written through.  The file gets the permissions a new file gets.
+  mode_t mask = umask(0);
+  umask(mask);
+  return pdm_replace_file(host, message, 0666 & ~mask);
+}
+
+void pdm_clear_result(const OptionStore& store) {
+  if (!store.result_file) return;
+  std::string host;
+  if (sys::path_to_host(pdm_result_path(store.target_kind()).c_str(), host)) unlink(host.c_str());
 }
 
 }  // namespace pdm

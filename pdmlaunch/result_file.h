@@ -22,8 +22,14 @@ std::string pdm_result_message(int code, const char* text, bool japanese);
 bool pdm_result_japanese();
 
 // Writes the result file of the run's target kind when the store asks for
-// it.  0 ok, 4 cannot open, 5 cannot close, 6 cannot write.
+// it, replacing the old file whole in one step.  0 ok, 4 cannot open, 5
+// cannot close, 6 cannot write.
 int pdm_write_result(const OptionStore& store, int code, const char* text);
+
+// Removes the result file of an earlier run when the store asks for a
+// result, so that a run that never ends (killed) leaves no outcome rather
+// than the earlier run's.  Called when the run starts.
+void pdm_clear_result(const OptionStore& store);
 
 }  // namespace pdm
 

@@ -163,14 +163,47 @@ int pdm_start_target(const OptionStore& store, int kind, int* child) {
   return PDM_START_OK;
 }
 
+PdmStartLock::PdmStartLock(int kind) : kind_(kind) {
+  const int64_t start = SYS_clock_now_ms();
+  for (;;) {
+    int got = SYS_win_trylock(kind);
+    if (got != 0) {
+      held_ = got == 1;
+      return;
+    }
+    if (SYS_clock_now_ms() - start >= kPdmStartLockWaitMs) return;
+    SYS_clock_sleep_ms(kPdmOpenPauseMs);
+  }
+}
+
+PdmStartLock::~PdmStartLock() {
+  if (held_) SYS_win_unlock(kind_);
+}
+
+bool pdm_wait_window(int kind, int child) {
+  const int64_t start = SYS_clock_now_ms();
+  for (;;) {
+    if (pdm_target_open(kind)) return true;
+    if ((child > 0 && child_ended(child)) || SYS_clock_now_ms() - start >= kPdmWindowWaitMs)
+      return false;
+    SYS_clock_sleep_ms(kPdmOpenPauseMs);
+  }
+}
+
 int pdm_wait_done(int kind, int number, bool written, int child) {
   bool ended = false;
   for (;;) {
     SYS_clock_sleep_ms(kPdmPollMs);
     if (!written) return PDM_EXIT_OK;  // nothing queued: one interval
     // Asked before the file is read, so that whatever the program marked
-    // before it ended is seen.
-    if (!ended && child > 0) ended = child_ended(child);
+    // before it ended is seen.  A program this run did not start is
+    // looked for through its windows: the table drops a window whose
+    // process has ended (a zombie included).
+    if (child > 0) {
+      if (!ended) ended = child_ended(child);
+    } else {
+      ended = !pdm_target_open(kind);
+    }
     switch (pdm_queue_entry_state(kind, number)) {
       case PDM_ENTRY_FINISHED:
         return PDM_EXIT_OK;

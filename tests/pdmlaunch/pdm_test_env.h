@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pdmlaunch/replace_file.h"
 #include "support/env_guard.h"
 #include "support/temp_dir.h"
 
@@ -57,9 +58,9 @@ inline std::string program(const std::string& name) {
   return std::string(TARVEX_BIN_DIR) + "/" + name;
 }
 
-// Runs a program with the test's environment, its output thrown away, and
-// waits for it: its exit status, or -1 when it did not end normally.
-inline int run_program(const std::string& path, const std::vector<std::string>& args) {
+// Starts a program with the test's environment, its output thrown away:
+// its process id, or -1.
+inline pid_t spawn_program(const std::string& path, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -71,11 +72,66 @@ inline int run_program(const std::string& path, const std::vector<std::string>& 
   pid_t pid;
   int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
+  return rc == 0 ? pid : -1;
+}
+
+// Waits for a started program: its exit status, or -1 when it did not end
+// normally.
+inline int wait_program(pid_t pid) {
+  if (pid < 0) return -1;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a program and waits for it.
+inline int run_program(const std::string& path, const std::vector<std::string>& args) {
+  return wait_program(spawn_program(path, args));
+}
+
+// Runs fn() in a child process: fn's result as the child's exit status, or
+// -1 when the child did not end normally.
+template <typename Fn>
+int in_child(Fn fn) {
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) _exit(fn());
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The exit status of a process that io_kill_at() ended.
+constexpr int kKilled = 137;
+
+// Makes pdm_replace_file end the process, as a kill would, at its n-th
+// write, sync or rename (counted from 1): a write puts half of its bytes
+// first.  For a child process only.
+inline void io_kill_at(int n) {
+  static int countdown;
+  countdown = n;
+  struct Hooks {
+    static void step() {
+      if (--countdown == 0) _exit(kKilled);
+    }
+    static ssize_t write(int fd, const void* buf, size_t count) {
+      if (countdown == 1 && count > 1) ::write(fd, buf, count / 2);
+      step();
+      return ::write(fd, buf, count);
+    }
+    static int fsync(int fd) {
+      step();
+      return ::fsync(fd);
+    }
+    static int rename(const char* from, const char* to) {
+      step();
+      return ::rename(from, to);
+    }
+  };
+  pdm::PdmIoHooks hooks{&Hooks::write, &Hooks::fsync, &Hooks::rename};
+  pdm::pdm_io_hooks_set(&hooks);
 }
 
 }  // namespace pdmtest

@@ -1,6 +1,9 @@
 #include "pdmlaunch/queue_file.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+
+#include <set>
 
 #include "idmsys/sys/line_file.h"
 #include "pdm_test_env.h"
@@ -50,6 +53,10 @@ TEST(PdmQueue, NumberingWrapsAfter999) {
       {{"999000", "000000"}, 1},
       {{"005000", "QV_MODEL(A:B,C/D)", "003000"}, 6},
       {{"010000", "#end01", "999xyz"}, 11},  // request lines carry no number
+      // After the wrap, a number that another run's entry holds pending is
+      // passed over; one that is done may be taken again.
+      {{"000000", "001000", "999001"}, 2},
+      {{"000001", "999001"}, 0},
   };
   for (const auto& c : cases) {
     EntryNumbering n;
@@ -64,11 +71,10 @@ TEST(PdmQueue, AppendWritesOneHeaderPerRequest) {
   store.list = true;
   store.models = {"V:G,U/M1", "V:G,U/M2"};
   store.nfiles = {"HOST:/d/f.dwg"};
-  int number = -1;
-  bool written = false;
-  ASSERT_EQ(pdm_queue_append(store, &number, &written), PDM_QUEUE_OK);
-  EXPECT_EQ(number, 0);
-  EXPECT_TRUE(written);
+  PdmEntry entry;
+  ASSERT_EQ(pdm_queue_append(store, &entry), PDM_QUEUE_OK);
+  EXPECT_EQ(entry.number, 0);
+  EXPECT_EQ(entry.lines.size(), 6u);
   EXPECT_EQ(read_file(env.file("PDMBASE.DAT")),
             "000010\nQV_MODEL(V:G,U/M1)\n000010\nQV_MODEL(V:G,U/M2)\n"
             "000110\nQV_FILE(HOST:/d/f.dwg)\n");
@@ -77,8 +83,8 @@ TEST(PdmQueue, AppendWritesOneHeaderPerRequest) {
   OptionStore second;
   second.news = {"V:G,U/N"};
   second.files = {"H:f"};
-  ASSERT_EQ(pdm_queue_append(second, &number, &written), PDM_QUEUE_OK);
-  EXPECT_EQ(number, 1);
+  ASSERT_EQ(pdm_queue_append(second, &entry), PDM_QUEUE_OK);
+  EXPECT_EQ(entry.number, 1);
   EXPECT_EQ(read_file(env.file("PDMBASE.DAT")),
             "000010\nQV_MODEL(V:G,U/M1)\n000010\nQV_MODEL(V:G,U/M2)\n"
             "000110\nQV_FILE(HOST:/d/f.dwg)\n"
@@ -92,11 +98,10 @@ TEST(PdmQueue, AppendCopiesRequestFile) {
   store.list = true;
   store.que_given = true;
   store.que = fixture("request.que");
-  int number = -1;
-  bool written = false;
-  ASSERT_EQ(pdm_queue_append(store, &number, &written), PDM_QUEUE_OK);
-  EXPECT_EQ(number, 0);  // after 998 and 999
-  EXPECT_TRUE(written);
+  PdmEntry entry;
+  ASSERT_EQ(pdm_queue_append(store, &entry), PDM_QUEUE_OK);
+  EXPECT_EQ(entry.number, 0);  // after 998 and 999
+  EXPECT_FALSE(entry.lines.empty());
   EXPECT_EQ(read_file(env.file("PDMBASE.DAT")), read_file(fixture("queue_after_que.dat")));
 }
 
@@ -105,10 +110,9 @@ TEST(PdmQueue, MissingRequestFileAddsNothing) {
   OptionStore store;
   store.que_given = true;
   store.que = env.file("none.que");
-  int number = -1;
-  bool written = true;
-  ASSERT_EQ(pdm_queue_append(store, &number, &written), PDM_QUEUE_OK);
-  EXPECT_FALSE(written);
+  PdmEntry entry;
+  ASSERT_EQ(pdm_queue_append(store, &entry), PDM_QUEUE_OK);
+  EXPECT_TRUE(entry.lines.empty());
   EXPECT_EQ(read_file(env.file("PDMBASE.DAT")), "");
 }
 
@@ -143,14 +147,113 @@ TEST(PdmQueue, CompactionDropsDoneEntries) {
   EXPECT_EQ(pdm_queue_compact(3), PDM_QUEUE_OK);
 }
 
+TEST(PdmQueue, CompactionKilledAtAnyStepKeepsEveryEntryOnce) {
+  PdmEnv env;
+  const std::string queue = env.file("PDMBASE.DAT");
+  const std::string before =
+      "001001\nQV_FILE(H:a)\n002000\nQV_FILE(H:b)\n003001\nQV_FILE(H:c)\n004000\nQV_FILE(H:d)\n";
+  const std::string after = "002000\nQV_FILE(H:b)\n004000\nQV_FILE(H:d)\n";
+  for (int n = 1;; ++n) {
+    write_file(queue, before);
+    int status = pdmtest::in_child([&] {
+      pdmtest::io_kill_at(n);
+      return pdm_queue_compact(1);
+    });
+    std::string now = read_file(queue);
+    EXPECT_TRUE(now == before || now == after) << "killed at call " << n << ":\n" << now;
+    if (status != pdmtest::kKilled) {
+      EXPECT_EQ(status, PDM_QUEUE_OK);
+      EXPECT_EQ(now, after);
+      break;
+    }
+  }
+  // What the killed runs left beside the queue is never taken for it.
+  write_file(queue, before);
+  EXPECT_EQ(pdm_queue_compact(1), PDM_QUEUE_OK);
+  EXPECT_EQ(read_file(queue), after);
+}
+
+// Marks an entry done, as the CAD program does.
+int mark_entry_done(int kind, const PdmEntry& entry) {
+  int handle = pdm_open_retry(pdm_queue_path(kind).c_str(), "r+s");
+  if (handle == 0) return 1;
+  char line[kPdmLineMax + 2];
+  for (int i = 0; SYS_file_getln(handle, line, sizeof line) == 0; ++i) {
+    if (entry.lines[0] != line) continue;
+    std::string done = line;
+    done[5] = '1';
+    SYS_file_setln(handle, i);
+    SYS_file_putln(handle, done.c_str());
+    break;
+  }
+  return SYS_file_close(handle);
+}
+
+TEST(PdmQueue, ManyProcessesAppendingAndCompactingLoseNoEntry) {
+  // Each process appends entries, marks its previous one done and compacts,
+  // while the others do the same: a compaction replaces the file under the
+  // others' feet, and none of their entries may go to the old file.
+  PdmEnv env;
+  constexpr int kProcesses = 6, kRounds = 15;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // Locked files are tried again at once, for as long as it takes.
+      static int64_t now = 0;
+      SysClockHooks hooks{[](void*) { return now; }, [](void*, int64_t) { ++now; sched_yield(); },
+                          nullptr};
+      SYS_clock_set_hooks(&hooks);
+      PdmEntry previous;
+      for (int r = 0; r < kRounds; ++r) {
+        OptionStore store;
+        store.files = {"H:p" + std::to_string(p) + "-" + std::to_string(r)};
+        PdmEntry entry;
+        if (pdm_queue_append(store, &entry) != PDM_QUEUE_OK) _exit(1);
+        if (r > 0 && mark_entry_done(1, previous) != 0) _exit(2);
+        if (pdm_queue_compact(1) != PDM_QUEUE_OK) _exit(3);
+        previous = entry;
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  // Left: each process's last entry, once.
+  std::multiset<std::string> requests;
+  std::string text = read_file(env.file("PDMBASE.DAT"));
+  for (size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    std::string line = text.substr(at, end - at);
+    EntryHeader h;
+    if (pdm_parse_header(line.c_str(), &h)) EXPECT_EQ(h.done_char, '0') << text;
+    else requests.insert(line);
+  }
+  std::multiset<std::string> expected;
+  for (int p = 0; p < kProcesses; ++p)
+    expected.insert("QV_FILE(H:p" + std::to_string(p) + "-" + std::to_string(kRounds - 1) + ")");
+  EXPECT_EQ(requests, expected) << text;
+}
+
 TEST(PdmQueue, RemoveEntryKeepsOtherRuns) {
   PdmEnv env;
-  write_file(env.file("PDMBASE.DAT"),
-             "004000\nQV_MODEL(A:B,C/OTHER)\n005000\nQV_MODEL(A:B,C/MINE)\n005100\n"
-             "QV_FILE(H:mine)\n006000\nQV_FILE(H:later)\n");
-  EXPECT_EQ(pdm_queue_remove_entry(1, 5), PDM_QUEUE_OK);
-  EXPECT_EQ(read_file(env.file("PDMBASE.DAT")),
-            "004000\nQV_MODEL(A:B,C/OTHER)\n006000\nQV_FILE(H:later)\n");
+  // This run's entry 005 was done and dropped; another run then took the
+  // number 005.  Only this run's lines, whole and pending, are removed.
+  const std::string other = "004000\nQV_MODEL(A:B,C/OTHER)\n005000\nQV_MODEL(A:B,C/THEIRS)\n";
+  write_file(env.file("PDMBASE.DAT"), other);
+  PdmEntry mine{5, {"005000", "QV_MODEL(A:B,C/MINE)", "005100", "QV_FILE(H:mine)"}};
+  EXPECT_EQ(pdm_queue_remove_entry(1, mine), PDM_QUEUE_OK);
+  EXPECT_EQ(read_file(env.file("PDMBASE.DAT")), other);
+
+  write_file(env.file("PDMBASE.DAT"), other + "005000\nQV_MODEL(A:B,C/MINE)\n005100\n"
+                                              "QV_FILE(H:mine)\n006000\nQV_FILE(H:later)\n");
+  EXPECT_EQ(pdm_queue_remove_entry(1, mine), PDM_QUEUE_OK);
+  EXPECT_EQ(read_file(env.file("PDMBASE.DAT")), other + "006000\nQV_FILE(H:later)\n");
 }
 
 TEST(PdmQueue, LockedFileIsRetriedThenGivenUp) {
@@ -158,8 +261,7 @@ TEST(PdmQueue, LockedFileIsRetriedThenGivenUp) {
   write_file(env.file("PDMBASE.DAT"), "000000\nQV_FILE(H:a)\n");
   OptionStore store;
   store.files = {"H:b"};
-  int number = 0;
-  bool written = false;
+  PdmEntry entry;
   {
     // Another side gives the file back after three pauses.
     testsupport::FakeClock clock;
@@ -168,16 +270,16 @@ TEST(PdmQueue, LockedFileIsRetriedThenGivenUp) {
     clock.on_sleep = [&](int64_t) {
       if (clock.sleeps().size() == 3) SYS_file_close(holder);
     };
-    ASSERT_EQ(pdm_queue_append(store, &number, &written), PDM_QUEUE_OK);
+    ASSERT_EQ(pdm_queue_append(store, &entry), PDM_QUEUE_OK);
     EXPECT_EQ(clock.sleeps(), (std::vector<int64_t>{500, 500, 500}));
-    EXPECT_EQ(number, 1);
+    EXPECT_EQ(entry.number, 1);
   }
   {
     // A lock held for good ends the tries.
     testsupport::FakeClock clock;
     int holder = SYS_file_open(env.file("PDMBASE.DAT").c_str(), "rs", 0);
     ASSERT_NE(holder, 0);
-    EXPECT_EQ(pdm_queue_append(store, &number, &written), PDM_QUEUE_OPEN);
+    EXPECT_EQ(pdm_queue_append(store, &entry), PDM_QUEUE_OPEN);
     EXPECT_EQ(clock.sleeps().size(), static_cast<size_t>(kPdmOpenTries - 1));
     EXPECT_EQ(pdm_queue_compact(1), PDM_QUEUE_OPEN);
     SYS_file_close(holder);

@@ -1,6 +1,9 @@
 // The launch bridge and the stand-in main program as a PDM system runs
 // them: separate processes meeting in the queue file and the window table.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include "idmsys/sys/window_table.h"
 
 #include "pdm_test_env.h"
 
@@ -53,6 +56,31 @@ TEST_F(PdmRoundTrip, AProgramThatEndsWithoutMarkingFailsTheRun) {
   EXPECT_EQ(run_program(program("pdmlaunch"), {"-ERR", "-MODEL", "V:G,U/M"}), 10008 % 256);
   EXPECT_EQ(read_file(env.file("PDMBASE.ERR")), "Module can not execute.\n\n");
   EXPECT_EQ(read_file(env.file("PDMBASE.DAT")), "000000\nQV_MODEL(V:G,U/M)\n");
+}
+
+TEST_F(PdmRoundTrip, RunsStartedAtOnceStartTheProgramOnce) {
+  // The program notes every start of it, then runs the stand-in, which
+  // stays until the test ends it.
+  std::filesystem::create_directories(env.file("install"));
+  const std::string wrapper = env.file("install/qvw");
+  testsupport::write_file(wrapper, "#!/bin/sh\necho start >> \"$TEMP/starts\"\nexec " +
+                                       program("qvw") + " \"$@\"\n");
+  std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+  EnvGuard install("PDM_TARGET_DIR", env.file("install").c_str());
+  EnvGuard stay("QVW_IDLE_POLLS", "1000000");
+
+  constexpr int kRuns = 20;
+  std::vector<pid_t> runs;
+  for (int i = 0; i < kRuns; ++i)
+    runs.push_back(pdmtest::spawn_program(program("pdmlaunch"),
+                                          {"-MODEL", "V:G,U/M" + std::to_string(i)}));
+  for (pid_t pid : runs) EXPECT_EQ(pdmtest::wait_program(pid), 0);
+  EXPECT_EQ(read_file(env.file("starts")), "start\n");
+
+  uint32_t windows[SYS_WIN_CAPACITY];
+  int n = SYS_win_list(windows, SYS_WIN_CAPACITY);
+  EXPECT_EQ(n, 1);
+  for (int i = 0; i < n; ++i) kill(SYS_win_pid(windows[i]), SIGTERM);
 }
 
 }  // namespace

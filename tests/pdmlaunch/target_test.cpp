@@ -122,8 +122,12 @@ class PdmWait : public ::testing::Test {
  protected:
   void SetUp() override {
     write_file(env.file("PDMBASE.DAT"), "000001\nQV_FILE(H:old)\n001000\nQV_FILE(H:mine)\n");
+    // The program's window, of a process that lives: this one.
+    window = SYS_win_open(kBase.c_str(), SYS_SW_SHOWNORMAL);
   }
+  void TearDown() override { SYS_win_close(window); }
   PdmEnv env;
+  uint32_t window = 0;
   testsupport::FakeClock clock;
 };
 
@@ -204,7 +208,9 @@ TEST(PdmMain, RunningProgramIsActivatedAfterCompaction) {
 
 TEST(PdmMain, FailedStartRemovesOnlyThisRunsEntry) {
   PdmEnv env;
-  const std::string before = "003000\nQV_FILE(H:other)\n";
+  // Numbering wraps after 999 onto another run's pending entry 000: this
+  // run takes 001, and only its own entry goes.
+  const std::string before = "000000\nQV_FILE(H:other)\n999001\nQV_FILE(H:done)\n";
   std::filesystem::create_directories(env.file("install"));
   EnvGuard install("PDM_TARGET_DIR", env.file("install").c_str());
   EnvGuard search("PATH", env.file("install").c_str());
