@@ -59,6 +59,18 @@ int store_text(char* field, int n, const char* text, bool present) {
   return 1;
 }
 
+// The same for a text field of a record part (null for a record of
+// another type); the field's width gives the number of characters.
+template <class Part, size_t N>
+char* part_text(Part* part, char (Part::*field)[N]) {
+  return field_text(part ? part->*field : nullptr, N - 1, true);
+}
+
+template <class Part, size_t N>
+int store_part_text(Part* part, char (Part::*field)[N], const char* text) {
+  return store_text(part ? part->*field : nullptr, N - 1, text, true);
+}
+
 // Stores a free text of a field of at most n characters: null empties the
 // field, a longer text is cut at n characters, or one less where the n-th
 // would be the lead byte of a double-byte character.
@@ -122,34 +134,22 @@ int IDM_idm_idmmodel_putVol(int type, void* rec, int vol) {
   return 1;
 }
 
-char* IDM_idm_idmmodel_getGroup(int type, void* rec) {
-  IdmModelS* s = server_part(type, rec);
-  return field_text(s ? s->group : nullptr, 4, true);
-}
+char* IDM_idm_idmmodel_getGroup(int type, void* rec) { return part_text(server_part(type, rec), &IdmModelS::group); }
 
 int IDM_idm_idmmodel_putGroup(int type, void* rec, const char* group) {
-  IdmModelS* s = server_part(type, rec);
-  return store_text(s ? s->group : nullptr, 4, group, true);
+  return store_part_text(server_part(type, rec), &IdmModelS::group, group);
 }
 
-char* IDM_idm_idmmodel_getUser(int type, void* rec) {
-  IdmModelS* s = server_part(type, rec);
-  return field_text(s ? s->user : nullptr, 6, true);
-}
+char* IDM_idm_idmmodel_getUser(int type, void* rec) { return part_text(server_part(type, rec), &IdmModelS::user); }
 
 int IDM_idm_idmmodel_putUser(int type, void* rec, const char* user) {
-  IdmModelS* s = server_part(type, rec);
-  return store_text(s ? s->user : nullptr, 6, user, true);
+  return store_part_text(server_part(type, rec), &IdmModelS::user, user);
 }
 
-char* IDM_idm_idmmodel_getPath(int type, void* rec) {
-  IdmModelSC* c = client_part(type, rec);
-  return field_text(c ? c->path : nullptr, 1024, true);
-}
+char* IDM_idm_idmmodel_getPath(int type, void* rec) { return part_text(client_part(type, rec), &IdmModelSC::path); }
 
 int IDM_idm_idmmodel_putPath(int type, void* rec, const char* path) {
-  IdmModelSC* c = client_part(type, rec);
-  return store_text(c ? c->path : nullptr, 1024, path, true);
+  return store_part_text(client_part(type, rec), &IdmModelSC::path, path);
 }
 
 char* IDM_idm_idmmodel_getModelname(int type, void* rec) { return field_text(name_field(type, rec), 40, false); }
@@ -255,10 +255,7 @@ IdmDate* IDM_idm_idmmodel_getUpdate(int type, void* rec) { return date_field(typ
 int IDM_idm_idmmodel_putCreate(int type, void* rec, const IdmDate* date) { return store_date(type, rec, date, false); }
 int IDM_idm_idmmodel_putUpdate(int type, void* rec, const IdmDate* date) { return store_date(type, rec, date, true); }
 
-char* IDM_idm_idmmodel_getModeltext(int type, void* rec) {
-  IdmModelExt* x = ext_part(type, rec);
-  return field_text(x ? x->text : nullptr, 100, true);
-}
+char* IDM_idm_idmmodel_getModeltext(int type, void* rec) { return part_text(ext_part(type, rec), &IdmModelExt::text); }
 
 int IDM_idm_idmmodel_putModeltext(int type, void* rec, const char* text) {
   IdmModelExt* x = ext_part(type, rec);
@@ -267,43 +264,31 @@ int IDM_idm_idmmodel_putModeltext(int type, void* rec, const char* text) {
   return 1;
 }
 
-char* IDM_idm_idmmodel_getPassword(int type, void* rec) {
-  IdmModelExt* x = ext_part(type, rec);
-  return field_text(x ? x->password : nullptr, 8, true);
-}
+char* IDM_idm_idmmodel_getPassword(int type, void* rec) { return part_text(ext_part(type, rec), &IdmModelExt::password); }
 
 int IDM_idm_idmmodel_putPassword(int type, void* rec, const char* password) {
-  IdmModelExt* x = ext_part(type, rec);
-  return store_text(x ? x->password : nullptr, 8, password, true);
+  return store_part_text(ext_part(type, rec), &IdmModelExt::password, password);
 }
 
-char* IDM_idm_idmmodel_getCuserid(int type, void* rec) {
-  IdmModelExt* x = ext_part(type, rec);
-  return field_text(x ? x->cuserid : nullptr, 8, true);
-}
+char* IDM_idm_idmmodel_getCuserid(int type, void* rec) { return part_text(ext_part(type, rec), &IdmModelExt::cuserid); }
 
 int IDM_idm_idmmodel_putCuserid(int type, void* rec, const char* userid) {
-  IdmModelExt* x = ext_part(type, rec);
-  return store_text(x ? x->cuserid : nullptr, 8, userid, true);
+  return store_part_text(ext_part(type, rec), &IdmModelExt::cuserid, userid);
 }
 
-char* IDM_idm_idmmodel_getUuserid(int type, void* rec) {
-  IdmModelExt* x = ext_part(type, rec);
-  return field_text(x ? x->uuserid : nullptr, 8, true);
-}
+char* IDM_idm_idmmodel_getUuserid(int type, void* rec) { return part_text(ext_part(type, rec), &IdmModelExt::uuserid); }
 
 int IDM_idm_idmmodel_putUuserid(int type, void* rec, const char* userid) {
-  IdmModelExt* x = ext_part(type, rec);
-  return store_text(x ? x->uuserid : nullptr, 8, userid, true);
+  return store_part_text(ext_part(type, rec), &IdmModelExt::uuserid, userid);
 }
 
-char* IDM_idm_idmmodel_getModelnameS(IdmSearchCriteria* criteria) { return field_text(criteria->name, 40, true); }
+char* IDM_idm_idmmodel_getModelnameS(IdmSearchCriteria* criteria) { return part_text(criteria, &IdmSearchCriteria::name); }
 
 int IDM_idm_idmmodel_putModelnameS(IdmSearchCriteria* criteria, const char* name) {
-  return store_text(criteria->name, 40, name, true);
+  return store_part_text(criteria, &IdmSearchCriteria::name, name);
 }
 
-char* IDM_idm_idmmodel_getModeltextS(IdmSearchCriteria* criteria) { return field_text(criteria->text, 100, true); }
+char* IDM_idm_idmmodel_getModeltextS(IdmSearchCriteria* criteria) { return part_text(criteria, &IdmSearchCriteria::text); }
 
 int IDM_idm_idmmodel_putModeltextS(IdmSearchCriteria* criteria, const char* text) {
   store_cut_text(criteria->text, 100, text);

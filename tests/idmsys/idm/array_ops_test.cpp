@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "idmsys/idm/idm_error.h"
+#include "local_volume_fixture.h"
 
 namespace {
 
@@ -35,16 +36,8 @@ class Buffer {
   IdmMemArray* cursor = nullptr;
 };
 
-class ArrayOpsTest : public ::testing::Test {
+class ArrayOpsTest : public LocalVolumeTest {
  protected:
-  void SetUp() override {
-    IDM_idm_vvtbl_vvinit();
-    vol_ = IDM_idm_vvtbl_vvadd(4, "C", "QVLOCAL");
-  }
-  void TearDown() override {
-    IDM_idm_vvtbl_vvinit();
-    idm_clear_error();
-  }
 
   // Server records N1.. or client records in C:\DIR, with application values.
   void fill(Buffer& b, int count) {
@@ -61,8 +54,6 @@ class ArrayOpsTest : public ::testing::Test {
     IDM_idm_memarray_seek(b.cursor, 0, 1);
   }
 
-  static int last_error() { return IDM_idm_idmerr_get_error(nullptr); }
-  int vol_ = 0;
 };
 
 TEST_F(ArrayOpsTest, BreakdownWalksTheRecords) {

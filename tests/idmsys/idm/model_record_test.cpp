@@ -10,6 +10,7 @@
 
 #include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/volume_table.h"
+#include "local_volume_fixture.h"
 
 namespace {
 
@@ -53,18 +54,7 @@ TEST(ModelRecordTest, LayoutsAreTheInterface) {
 
 constexpr int kUntouched = 999;  // last error set before each case
 
-class ModelAccessorTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    IDM_idm_vvtbl_vvinit();
-    vol_ = IDM_idm_vvtbl_vvadd(4, "C", "QVLOCAL");
-  }
-  void TearDown() override {
-    IDM_idm_vvtbl_vvinit();
-    idm_clear_error();
-  }
-  int vol_ = 0;
-};
+using ModelAccessorTest = LocalVolumeTest;
 
 using Rec = unsigned char[1244];
 

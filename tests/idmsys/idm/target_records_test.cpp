@@ -6,15 +6,16 @@
 
 #include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/volume_table.h"
+#include "local_volume_fixture.h"
 
 namespace {
 
-class TargetRecordsTest : public ::testing::Test {
+class TargetRecordsTest : public LocalVolumeTest {
  protected:
   void SetUp() override {
-    IDM_idm_vvtbl_vvinit();
+    LocalVolumeTest::SetUp();
     server_ = IDM_idm_vvtbl_vvadd(1, "SV1", "server");
-    client_.vol = static_cast<uint8_t>(IDM_idm_vvtbl_vvadd(4, "C", "QVLOCAL"));
+    client_.vol = static_cast<uint8_t>(vol_);
     std::strcpy(client_.path, "C:\\OUT");
     IDM_idm_idmmem_init(&source_, IDM_REC_X);
     IDM_idm_idmmem_allocate(&source_, 2);
@@ -30,7 +31,7 @@ class TargetRecordsTest : public ::testing::Test {
   void TearDown() override {
     IDM_idm_idmmem_free(&source_);
     IDM_idm_idmmem_free(&target_);
-    IDM_idm_vvtbl_vvinit();
+    LocalVolumeTest::TearDown();
   }
 
   void target(int type, uint32_t room) {
