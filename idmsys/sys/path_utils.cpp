@@ -1,4 +1,4 @@
-// Model names and OS paths on client volumes.
+// Model names, file names, host texts and directories.
 #include "idmsys/sys/path_utils.h"
 
 #include <algorithm>
@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "idmsys/dwgformat/drawing_pack.h"
-#include "idmsys/idm/volume_table.h"
 #include "common/sjis.h"
 
 namespace {
@@ -37,16 +35,6 @@ bool name_char_allowed(unsigned char c) {
   return false;
 }
 
-// A volume that has OS paths: a client volume (index kind 4) whose host
-// kind is neither 8 nor 16.
-bool client_volume(int vol) {
-  if ((vol & 0xFF) == 0 || IDM_idm_vvtbl_vvtype(vol, 4) != 4) return false;
-  int kind = IDM_idm_vvtbl_vvtype(vol, 0);
-  return kind != IDM_HOST_GXS && kind != IDM_HOST_WDS;
-}
-
-std::string host_word(const char* host) { return std::string(host, first_word_length(host)); }
-
 std::string upper(std::string s) {
   sys::sjis_upper(s.data());
   return s;
@@ -62,6 +50,8 @@ std::string collapse(const std::string& s, char sep) {
 }
 
 }  // namespace
+
+std::string cfu::host_word(const char* host) { return std::string(host, first_word_length(host)); }
 
 extern "C" {
 
@@ -100,46 +90,8 @@ int CFU_osut_cvname(const char* name, char* out) {
   return 0;
 }
 
-int CFU_osut_mkpath(int mode, int vol, const char* dir, const char* file, char* out) {
-  if (!client_volume(vol)) return 1;
-  char sep = IDM_idm_vvtbl_vvtype(vol, 0) == IDM_HOST_QVX ? '/' : '\\';
-  std::string s;
-  if (mode == 1) s = host_word(IDM_idm_vvtbl_vvname(vol, 1)) + ":";
-  s += dir ? dir : "";
-  if (file && *file) {
-    if (s.empty() || s.back() != sep) s.push_back(sep);
-    s += file;
-  }
-  put(out, s);
-  return 0;
-}
-
-int CFU_osut_cvthst(int vol, int n, char* out) {
-  out[0] = '\0';
-  if (!client_volume(vol)) return 1;
-  std::string h = host_word(IDM_idm_vvtbl_vvname(vol, 1));
-  size_t max = n > 0 ? static_cast<size_t>(n) : 0;
-  int rc = 0;
-  if (h.size() > max) {
-    h.resize(max);
-    rc = 1;
-  }
-  put(out, h);
-  return rc;
-}
-
 int CFU_osut_clnhost(const char* host, char* out) {
-  put(out, host_word(host));
-  return 0;
-}
-
-int CFU_osut_getdrv(const char* host) {
-  std::string want = upper(host_word(host));
-  for (int v = IDM_idm_vvtbl_vvnext(0); v != 0; v = IDM_idm_vvtbl_vvnext(v)) {
-    if (IDM_idm_vvtbl_vvtype(v, 4) != 4) continue;
-    const char* h = IDM_idm_vvtbl_vvname(v, 1);
-    if (h && upper(host_word(h)) == want) return v;
-  }
+  put(out, cfu::host_word(host));
   return 0;
 }
 
@@ -227,25 +179,6 @@ int CFU_osut_cvtdir(int form, const char* dir, int n, char* out) {
   if (cut.size() > static_cast<size_t>(n)) return 1;
   put(out, cut);
   return 0;
-}
-
-}  // extern "C"
-
-extern "C" {
-
-int cfu_dwg_unpack_mem_size(const void* data, int length, int* size, int* kinds) {
-  int32_t packed = 0, unpacked = 0;
-  int rc = dwg_unpack_mem_size(data, length, &packed, 0, &unpacked);
-  if (size) *size = unpacked;
-  if (kinds) *kinds = packed;
-  return rc;
-}
-
-int cfu_dwg_unpack_mem(const void* data, int length, int mode, void** block, int* block_length) {
-  int32_t out_length = 0;
-  int rc = dwg_unpack_mem(data, length, mode, block, &out_length);
-  if (block_length) *block_length = out_length;
-  return rc;
 }
 
 }  // extern "C"

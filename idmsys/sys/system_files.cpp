@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "idmsys/idm/volume_table.h"
 #include "common/drive_table.h"
 #include "idmsys/sys/file_system.h"
 #include "idmsys/sys/line_file.h"
@@ -42,13 +41,11 @@ SystemVolume g_svol;
 
 char upper_letter(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-std::string tarvex_dir(char letter) { return std::string(1, letter) + ":\\TARVEX"; }
-
 // 1 when the drive cannot be trusted to be ready, 2 when it has no TARVEX
 // directory, else 0.
 int drive_state(char letter) {
   if (SYS_file_isnrdy(letter)) return CFU_SVOL_NOT_READY;
-  if (SYS_file_chkdir(tarvex_dir(letter).c_str()) != 0) return CFU_SVOL_NO_TARVEX;
+  if (SYS_file_chkdir(cfu::tarvex_dir(letter).c_str()) != 0) return CFU_SVOL_NO_TARVEX;
   return CFU_SVOL_OK;
 }
 
@@ -164,6 +161,8 @@ int record_lookup(int n, const CfuKeywordRecord& rec, int k, CfuValueArea area) 
 
 namespace cfu {
 
+std::string tarvex_dir(char letter) { return std::string(1, letter) + ":\\TARVEX"; }
+
 int lookup(int n, const char* key, int k, bool no_blanks, bool upper, bool split, CfuValueArea area) {
   Slot* slot = slot_of(n);
   if (slot == nullptr || key == nullptr) return -1;
@@ -213,7 +212,7 @@ int CFU_init_SetSvol_Defaults(const char* drive) {
     if (probe == 1) result = 3;
     else if (probe == 3) result = 2;
   }
-  if (result == 0 && SYS_file_chkdir(tarvex_dir(letter).c_str()) != 0) result = 2;
+  if (result == 0 && SYS_file_chkdir(cfu::tarvex_dir(letter).c_str()) != 0) result = 2;
   g_svol.state = result == 0 ? CFU_SVOL_OK : result == 3 ? CFU_SVOL_NOT_READY : CFU_SVOL_NO_TARVEX;
   return result;
 }
@@ -328,28 +327,6 @@ int CFU_init_CheckVname(const char* volume) {
   unsigned char c = static_cast<unsigned char>(volume[0]);
   bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   return letter && volume[1] == ':' ? 0 : -1;
-}
-
-int CFU_init_chkdrv(const char* volume, int mode) {
-  if (volume == nullptr) return -1;
-  int id = IDM_idm_vvtbl_vvfind(volume);
-  if (id == 0) return -1;
-  // Only a one-letter volume stands for a drive of this machine.
-  bool drive = std::strlen(volume) == 1 && std::isalpha(static_cast<unsigned char>(volume[0]));
-  int removable = drive ? SYS_file_isrmvbl(volume[0]) : -1;
-  int remote = drive ? SYS_file_isremote(volume[0]) : 0;
-  if (removable == 1 && !(mode & CFU_DRV_REMOVABLE)) return -1;
-  if (remote && !(mode & CFU_DRV_REMOTE)) return -1;
-  if (IDM_idm_vvtbl_vvtype(id, 2) == 1 && !(mode & CFU_DRV_SERVER) && IDM_idm_vvtbl_vvtype(id, 3) == 1)
-    return -1;
-  if (removable == 0 && (mode & CFU_DRV_TARVEX)) {
-    std::string dir = tarvex_dir(upper_letter(volume[0]));
-    if (SYS_file_chkdir(dir.c_str()) != 0) {
-      if (!(mode & CFU_DRV_CREATE)) return -1;
-      return SYS_file_mkdir(dir.c_str()) == 0 ? 0 : -1;
-    }
-  }
-  return 0;
 }
 
 }  // extern "C"

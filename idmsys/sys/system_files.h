@@ -21,6 +21,7 @@
 #define TARVEX_IDMSYS_SYS_SYSTEM_FILES_H
 
 #include <cstdint>
+#include <string>
 
 extern "C" {
 
@@ -100,22 +101,12 @@ int CFU_init_Initial(void);
 
 // 0 when the text is one letter followed by ":", else -1.
 int CFU_init_CheckVname(const char* volume);
-
-// Mode bits of CFU_init_chkdrv.
-enum CfuDriveMode {
-  CFU_DRV_REMOTE = 1,     // remote drives allowed
-  CFU_DRV_REMOVABLE = 2,  // removable drives allowed
-  CFU_DRV_SERVER = 4,     // server volumes allowed
-  CFU_DRV_TARVEX = 8,     // the drive must hold the directory TARVEX
-  CFU_DRV_CREATE = 128,   // ... and it is made when missing
-};
-// 0 when the volume of the volume table may be used as the mode asks, else
-// -1.
-int CFU_init_chkdrv(const char* volume, int mode);
-
 }  // extern "C"
 
 namespace cfu {
+
+// The directory TARVEX of a drive, in the system's form: "<letter>:\TARVEX".
+std::string tarvex_dir(char letter);
 
 // Applies one lookup to file n (k as CFU_init_QueryFileData2) with the
 // shaping flags of a record (no blanks, upper case, split at commas); the

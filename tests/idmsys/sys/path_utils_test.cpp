@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "idmsys/idm/volume_table.h"
-
 namespace {
 
 std::string pad(std::string s) {
@@ -39,6 +37,12 @@ TEST(PathUtils, ModelNamesAndFileNames) {
 
   CFU_osut_cvname("A B C     ", out);
   EXPECT_STREQ(out, "A_B_C     ");
+}
+
+TEST(PathUtils, HostText) {
+  char out[16];
+  CFU_osut_clnhost("ws1 extra", out);
+  EXPECT_STREQ(out, "ws1");
 }
 
 TEST(PathUtils, CheckName) {
@@ -109,95 +113,6 @@ TEST(PathUtils, ShortenDirectory) {
       EXPECT_LE(std::string(out).size(), static_cast<size_t>(c.n)) << c.in;
     }
   }
-}
-
-class PathUtilsVolumes : public ::testing::Test {
- protected:
-  void SetUp() override {
-    IDM_idm_vvtbl_vvinit();
-    unix_ = add(1, "*000", "ws1 extra", 4);
-    win_ = add(4, "*001", "PC2", 4);
-    server_ = add(1, "SV1", "host1", 2);
-    gx_ = IDM_idm_vvtbl_vvadd(8, "G1", "gx");
-  }
-  void TearDown() override { IDM_idm_vvtbl_vvinit(); }
-  static int add(int kind, const char* name, const char* host, int idx) {
-    int v = IDM_idm_vvtbl_vvadd(kind, name, host);
-    IDM_idm_vvtbl_vvqvidx(v, idx);
-    return v;
-  }
-  int unix_, win_, server_, gx_;
-};
-
-TEST_F(PathUtilsVolumes, MakePathAndHosts) {
-  char out[128];
-  EXPECT_EQ(CFU_osut_mkpath(1, unix_, "/home/m", "a.dwg", out), 0);
-  EXPECT_STREQ(out, "ws1:/home/m/a.dwg");
-  EXPECT_EQ(CFU_osut_mkpath(0, unix_, "/home/m/", "a.dwg", out), 0);
-  EXPECT_STREQ(out, "/home/m/a.dwg");
-  EXPECT_EQ(CFU_osut_mkpath(0, win_, "C:\\M", "", out), 0);
-  EXPECT_STREQ(out, "C:\\M");
-  EXPECT_EQ(CFU_osut_mkpath(0, win_, "C:\\M", "A.DWG", out), 0);
-  EXPECT_STREQ(out, "C:\\M\\A.DWG");
-  EXPECT_EQ(CFU_osut_mkpath(0, server_, "X", "A", out), 1);
-  EXPECT_EQ(CFU_osut_mkpath(0, gx_, "X", "A", out), 1);
-
-  EXPECT_EQ(CFU_osut_cvthst(unix_, 8, out), 0);
-  EXPECT_STREQ(out, "ws1");
-  EXPECT_EQ(CFU_osut_cvthst(unix_, 2, out), 1);
-  EXPECT_STREQ(out, "ws");
-  EXPECT_EQ(CFU_osut_cvthst(server_, 8, out), 1);
-
-  CFU_osut_clnhost("ws1 extra", out);
-  EXPECT_STREQ(out, "ws1");
-
-  EXPECT_EQ(CFU_osut_getdrv("WS1"), unix_);
-  EXPECT_EQ(CFU_osut_getdrv("pc2 x"), win_);
-  EXPECT_EQ(CFU_osut_getdrv("host1"), 0);  // a server volume is no client volume
-  EXPECT_EQ(CFU_osut_getdrv("nobody"), 0);
-}
-
-}  // namespace
-
-#include <cstdlib>
-
-#include "idmsys/dwgformat/drawing_builder.h"
-#include "idmsys/dwgformat/drawing_pack.h"
-
-namespace {
-
-TEST(PathUtils, UnpackDrawingsHeldInMemory) {
-  dwgtest::DrawingLayout layout;
-  layout.list1 = dwgtest::sparse_words(400, 5);
-  dwgtest::Bytes plain = dwgtest::build_drawing(layout);
-  void* packed = nullptr;
-  int32_t packed_length = 0;
-  ASSERT_EQ(dwg_pack_mem(plain.data(), static_cast<int32_t>(plain.size()), 1, 0, &packed, &packed_length), 0);
-  ASSERT_LT(static_cast<size_t>(packed_length), plain.size());
-
-  int size = 0, kinds = -1;
-  EXPECT_EQ(cfu_dwg_unpack_mem_size(packed, packed_length, &size, &kinds), 0);
-  EXPECT_EQ(size, static_cast<int>(plain.size()));
-  EXPECT_EQ(kinds, 1);  // list 1 is held packed
-  void* block = nullptr;
-  int length = 0;
-  EXPECT_EQ(cfu_dwg_unpack_mem(packed, packed_length, 0, &block, &length), 0);
-  ASSERT_NE(block, nullptr);
-  EXPECT_EQ(length, static_cast<int>(plain.size()));
-  std::free(block);
-  std::free(packed);
-
-  // A drawing that is not packed comes back as itself.
-  EXPECT_EQ(cfu_dwg_unpack_mem_size(plain.data(), static_cast<int>(plain.size()), &size, &kinds), 0);
-  EXPECT_EQ(size, static_cast<int>(plain.size()));
-  EXPECT_EQ(cfu_dwg_unpack_mem(plain.data(), static_cast<int>(plain.size()), 0, &block, &length), 0);
-  ASSERT_NE(block, nullptr);
-  EXPECT_EQ(std::memcmp(block, plain.data(), plain.size()), 0);
-  std::free(block);
-
-  // Not a drawing.
-  char junk[300] = {};
-  EXPECT_EQ(cfu_dwg_unpack_mem_size(junk, sizeof junk, &size, &kinds), 59);
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "config_fixture.h"
+#include "system_files_fixture.h"
 
 namespace {
 
-using testsupport::ConfigFixture;
+using testsupport::SystemFilesFixture;
 
-class SystemFilesTest : public ConfigFixture {};
+class SystemFilesTest : public SystemFilesFixture {};
 
 TEST_F(SystemFilesTest, SystemVolumeFromQvvolOrTheCurrentDrive) {
   char name[2];
@@ -155,34 +155,9 @@ TEST_F(SystemFilesTest, KeywordRecordsShapeValuesAndFallBackToDefaults) {
   EXPECT_EQ(g_calls[0][2], "d2");
 }
 
-TEST_F(SystemFilesTest, VolumeNamesAndDriveChecks) {
+TEST_F(SystemFilesTest, VolumeNames) {
   for (const char* ok : {"c:", "C:"}) EXPECT_EQ(CFU_init_CheckVname(ok), 0) << ok;
   for (const char* bad : {"C", "CC:", "1:", "", "C:\\"}) EXPECT_EQ(CFU_init_CheckVname(bad), -1) << bad;
-
-  int s = IDM_idm_vvtbl_vvadd(4, "S", "QVLOCAL");
-  IDM_idm_vvtbl_vvset(s, 2, 2);
-  IDM_idm_vvtbl_vvset(s, 3, 1);
-  int c = IDM_idm_vvtbl_vvadd(4, "C", "QVLOCAL");
-  IDM_idm_vvtbl_vvset(c, 2, 2);
-  int sv = IDM_idm_vvtbl_vvadd(1, "SV1", "host1");
-  IDM_idm_vvtbl_vvset(sv, 2, 1);
-  IDM_idm_vvtbl_vvset(sv, 3, 1);
-
-  EXPECT_EQ(CFU_init_chkdrv("NONE", 5), -1);
-  EXPECT_EQ(CFU_init_chkdrv("S", 0), 0);
-  EXPECT_EQ(CFU_init_chkdrv("SV1", 0), -1);  // a server volume
-  EXPECT_EQ(CFU_init_chkdrv("SV1", CFU_DRV_SERVER), 0);
-  EXPECT_EQ(CFU_init_chkdrv("S", CFU_DRV_TARVEX), 0);
-  EXPECT_EQ(CFU_init_chkdrv("C", CFU_DRV_TARVEX), -1);
-  EXPECT_EQ(CFU_init_chkdrv("C", CFU_DRV_TARVEX | CFU_DRV_CREATE), 0);
-  EXPECT_TRUE(std::filesystem::is_directory(drive_dir('C') + "/TARVEX"));
-
-  set_env("QVDRIVETYPE_C", "removable");
-  EXPECT_EQ(CFU_init_chkdrv("C", 5), -1);
-  EXPECT_EQ(CFU_init_chkdrv("C", CFU_DRV_REMOVABLE), 0);
-  set_env("QVDRIVETYPE_C", "remote");
-  EXPECT_EQ(CFU_init_chkdrv("C", 0), -1);
-  EXPECT_EQ(CFU_init_chkdrv("C", 5), 0);
 }
 
 }  // namespace

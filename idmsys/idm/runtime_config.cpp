@@ -1,6 +1,6 @@
 // The run-time configuration, its start-up and the keyword handlers of the
 // system files.
-#include "idmsys/sys/runtime_config.h"
+#include "idmsys/idm/runtime_config.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,15 +8,15 @@
 #include <cstring>
 #include <string>
 
+#include "common/sjis.h"
 #include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/privilege_volume.h"
 #include "idmsys/idm/system_settings.h"
+#include "idmsys/idm/volume_build.h"
 #include "idmsys/idm/volume_table.h"
 #include "idmsys/sys/file_system.h"
 #include "idmsys/sys/path_utils.h"
-#include "common/sjis.h"
 #include "idmsys/sys/system_files.h"
-#include "idmsys/sys/volume_build.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "idmsys/sys/runtime_config.h"
+#include "idmsys/idm/runtime_config.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +167,7 @@ TEST_F(RuntimeConfigTest, KeywordTable) {
       {2, "DFMODULE=DFI_" + std::string(33, 'h') + ",p", "df", " "},
   };
   for (const auto& c : cases) {
-    reset_all();
+    reset();
     ASSERT_TRUE(c.file == 1 ? start("", c.line + "\n") : start(c.line + "\n")) << c.line;
     std::string got;
     std::string w = c.what;
@@ -205,7 +205,7 @@ TEST_F(RuntimeConfigTest, StartUpFailuresAndTheirTraceLines) {
   EXPECT_EQ(IDM_idm_idmerr_get_error(nullptr), 191);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "IDM Error:    191: IDM_UNKNOWN_ERROR 191\n\n");
 
-  reset_all();
+  reset();
   IDM_idm_idmdebug_set();
   set_env("QVDRIVETYPE_S", "removable");
   set_env("QVDRIVETYPE_C", "removable");

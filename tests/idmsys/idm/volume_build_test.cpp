@@ -1,7 +1,8 @@
-#include "idmsys/sys/volume_build.h"
+#include "idmsys/idm/volume_build.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,33 @@ TEST_F(VolumeBuildTest, StandAloneKeepsOnlyLocalVolumes) {
   EXPECT_EQ(CFU_init_CheckRemoteHost(), 3);
   EXPECT_EQ(fixed_volumes(), (std::vector<std::string>{"C|QVLOCAL|4|C:|2|21", "S|QVLOCAL|4|S:|2|21"}));
   EXPECT_EQ(CFU_init_CheckRemoteHost(), 0);
+}
+
+TEST_F(VolumeBuildTest, DriveChecksOfVolumes) {
+  int s = IDM_idm_vvtbl_vvadd(4, "S", "QVLOCAL");
+  IDM_idm_vvtbl_vvset(s, 2, 2);
+  IDM_idm_vvtbl_vvset(s, 3, 1);
+  int c = IDM_idm_vvtbl_vvadd(4, "C", "QVLOCAL");
+  IDM_idm_vvtbl_vvset(c, 2, 2);
+  int sv = IDM_idm_vvtbl_vvadd(1, "SV1", "host1");
+  IDM_idm_vvtbl_vvset(sv, 2, 1);
+  IDM_idm_vvtbl_vvset(sv, 3, 1);
+
+  EXPECT_EQ(CFU_init_chkdrv("NONE", 5), -1);
+  EXPECT_EQ(CFU_init_chkdrv("S", 0), 0);
+  EXPECT_EQ(CFU_init_chkdrv("SV1", 0), -1);  // a server volume
+  EXPECT_EQ(CFU_init_chkdrv("SV1", CFU_DRV_SERVER), 0);
+  EXPECT_EQ(CFU_init_chkdrv("S", CFU_DRV_TARVEX), 0);
+  EXPECT_EQ(CFU_init_chkdrv("C", CFU_DRV_TARVEX), -1);
+  EXPECT_EQ(CFU_init_chkdrv("C", CFU_DRV_TARVEX | CFU_DRV_CREATE), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(drive_dir('C') + "/TARVEX"));
+
+  set_env("QVDRIVETYPE_C", "removable");
+  EXPECT_EQ(CFU_init_chkdrv("C", 5), -1);
+  EXPECT_EQ(CFU_init_chkdrv("C", CFU_DRV_REMOVABLE), 0);
+  set_env("QVDRIVETYPE_C", "remote");
+  EXPECT_EQ(CFU_init_chkdrv("C", 0), -1);
+  EXPECT_EQ(CFU_init_chkdrv("C", 5), 0);
 }
 
 }  // namespace

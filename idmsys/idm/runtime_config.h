@@ -9,8 +9,8 @@
 // answer a NUL-terminated copy (host, port, group, user and extension cut
 // at their first blank, the OS directory without its trailing blanks) that
 // stays valid until the same getter is called again.
-#ifndef TARVEX_IDMSYS_SYS_RUNTIME_CONFIG_H
-#define TARVEX_IDMSYS_SYS_RUNTIME_CONFIG_H
+#ifndef TARVEX_IDMSYS_IDM_RUNTIME_CONFIG_H
+#define TARVEX_IDMSYS_IDM_RUNTIME_CONFIG_H
 
 #include <cstdint>
 

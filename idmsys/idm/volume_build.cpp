@@ -1,16 +1,18 @@
 // The volume table build from system file 2, the drives and the current
-// directory.
-#include "idmsys/sys/volume_build.h"
+// directory, and the check of a volume of the table as a drive.
+#include "idmsys/idm/volume_build.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "common/sjis.h"
 #include "idmsys/idm/system_settings.h"
+#include "idmsys/idm/volume_paths.h"
 #include "idmsys/idm/volume_table.h"
 #include "idmsys/sys/file_system.h"
 #include "idmsys/sys/path_utils.h"
-#include "common/sjis.h"
 #include "idmsys/sys/system_files.h"
 #include "platform/envlib/product_info.h"
 
@@ -207,8 +209,7 @@ int CFU_init_CheckRemoteHost(void) {
   while (again) {
     again = false;
     for (int v = IDM_idm_vvtbl_vvnext(0); v != 0; v = IDM_idm_vvtbl_vvnext(v)) {
-      std::string host = IDM_idm_vvtbl_vvname(v, 1);
-      host = upper(host.substr(0, host.find(' ')));
+      std::string host = upper(cfu::host_word(IDM_idm_vvtbl_vvname(v, 1)));
       if (host == CFU_LOCAL_HOST) continue;
       std::string name = IDM_idm_vvtbl_vvname(v, 0);
       bool stood_for_drive = IDM_idm_vvtbl_vvtype(v, 3) == 2;
@@ -223,6 +224,28 @@ int CFU_init_CheckRemoteHost(void) {
     }
   }
   return removed;
+}
+
+int CFU_init_chkdrv(const char* volume, int mode) {
+  if (volume == nullptr) return -1;
+  int id = IDM_idm_vvtbl_vvfind(volume);
+  if (id == 0) return -1;
+  // Only a one-letter volume stands for a drive of this machine.
+  bool drive = std::strlen(volume) == 1 && std::isalpha(static_cast<unsigned char>(volume[0]));
+  int removable = drive ? SYS_file_isrmvbl(volume[0]) : -1;
+  int remote = drive ? SYS_file_isremote(volume[0]) : 0;
+  if (removable == 1 && !(mode & CFU_DRV_REMOVABLE)) return -1;
+  if (remote && !(mode & CFU_DRV_REMOTE)) return -1;
+  if (IDM_idm_vvtbl_vvtype(id, 2) == 1 && !(mode & CFU_DRV_SERVER) && IDM_idm_vvtbl_vvtype(id, 3) == 1)
+    return -1;
+  if (removable == 0 && (mode & CFU_DRV_TARVEX)) {
+    std::string dir = cfu::tarvex_dir(static_cast<char>(std::toupper(static_cast<unsigned char>(volume[0]))));
+    if (SYS_file_chkdir(dir.c_str()) != 0) {
+      if (!(mode & CFU_DRV_CREATE)) return -1;
+      return SYS_file_mkdir(dir.c_str()) == 0 ? 0 : -1;
+    }
+  }
+  return 0;
 }
 
 }  // extern "C"
