@@ -57,6 +57,21 @@ bool join(const std::string& root, const std::string& rest, std::string& out) {
   return true;
 }
 
+// The drive whose root holds a host path, the longest root winning, with
+// that root; 0 when no drive's root holds it.
+char drive_holding(const std::string& host, std::string& root_out) {
+  char best = 0;
+  for (char l = 'A'; l <= 'Z'; ++l) {
+    std::string root = drive_root(l);
+    if (root.empty() || !under_root(host, root)) continue;
+    if (best == 0 || root.size() > root_out.size()) {
+      best = l;
+      root_out = root;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 std::string drive_root(char letter) {
@@ -93,18 +108,9 @@ int drive_type(char letter) {
 char current_drive() {
   char buf[4096];
   if (getcwd(buf, sizeof buf) == nullptr) return 'C';
-  std::string cwd(buf);
-  char best = 'C';
-  size_t best_len = 0;
-  for (char l = 'A'; l <= 'Z'; ++l) {
-    std::string root = drive_root(l);
-    if (root.empty() || !under_root(cwd, root)) continue;
-    if (best_len == 0 || root.size() > best_len) {
-      best = l;
-      best_len = root.size();
-    }
-  }
-  return best;
+  std::string root;
+  char letter = drive_holding(buf, root);
+  return letter != 0 ? letter : 'C';
 }
 
 bool path_to_host(const char* path, std::string& out) {
@@ -136,18 +142,8 @@ bool path_to_host(const char* path, std::string& out) {
 }
 
 std::string path_from_host(const std::string& host) {
-  char best = 0;
-  size_t best_len = 0;
   std::string best_root;
-  for (char l = 'A'; l <= 'Z'; ++l) {
-    std::string root = drive_root(l);
-    if (root.empty() || !under_root(host, root)) continue;
-    if (best == 0 || root.size() > best_len) {
-      best = l;
-      best_len = root.size();
-      best_root = root;
-    }
-  }
+  char best = drive_holding(host, best_root);
   if (best == 0) return host;
   std::string rest = best_root == "/" ? host.substr(1) : host.substr(best_root.size());
   while (!rest.empty() && rest[0] == '/') rest.erase(0, 1);

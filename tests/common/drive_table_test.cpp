@@ -7,12 +7,26 @@ namespace {
 
 using testsupport::EnvGuard;
 
+struct MapCase {
+  const char* in;
+  bool ok;
+  const char* out;
+};
+
+template <size_t N>
+void expect_mapped(const MapCase (&cases)[N]) {
+  for (const MapCase& k : cases) {
+    std::string out = "unchanged";
+    EXPECT_EQ(sys::path_to_host(k.in, out), k.ok) << k.in;
+    EXPECT_EQ(out, k.out) << k.in;
+  }
+}
+
 TEST(DriveTable, MapsSystemPathsBothWays) {
   EnvGuard c("QVDRIVE_C", "/srv/c/");
   EnvGuard d("QVDRIVE_D", "/srv/c/dd");
   EnvGuard e("QVDRIVE_E", nullptr);
-  struct Case { const char* in; bool ok; const char* out; };
-  const Case cases[] = {
+  const MapCase cases[] = {
       {"C:\\TARVEX\\TARVEX4.SYS", true, "/srv/c/TARVEX/TARVEX4.SYS"},
       {"c:\\a", true, "/srv/c/a"},
       {"C:\\", true, "/srv/c"},
@@ -22,11 +36,7 @@ TEST(DriveTable, MapsSystemPathsBothWays) {
       {"a\\b", true, "a/b"},
       {"/tmp/x", true, "/tmp/x"},
   };
-  for (const Case& k : cases) {
-    std::string out;
-    EXPECT_EQ(sys::path_to_host(k.in, out), k.ok) << k.in;
-    EXPECT_EQ(out, k.out) << k.in;
-  }
+  expect_mapped(cases);
   // The longest root wins on the way back.
   EXPECT_EQ(sys::path_from_host("/srv/c/dd/x"), "D:\\x");
   EXPECT_EQ(sys::path_from_host("/srv/c/x/y"), "C:\\x\\y");
@@ -37,8 +47,7 @@ TEST(DriveTable, MapsSystemPathsBothWays) {
 // climb above it (TEMP=C:\..\..\escaped) is refused, never mapped outside.
 TEST(DriveTable, PathsNeverLeaveTheirDrive) {
   EnvGuard c("QVDRIVE_C", "/srv/root");
-  struct Case { const char* in; bool ok; const char* out; };
-  const Case cases[] = {
+  const MapCase cases[] = {
       {"C:\\..\\..\\escaped", false, ""},
       {"C:\\..", false, ""},
       {"C:/a/../../b", false, ""},
@@ -50,11 +59,7 @@ TEST(DriveTable, PathsNeverLeaveTheirDrive) {
       {"C:\\..x\\...", true, "/srv/root/..x/..."},
       {"\\a\\..\\b", true, "/srv/root/b"},
   };
-  for (const Case& k : cases) {
-    std::string out = "unchanged";
-    EXPECT_EQ(sys::path_to_host(k.in, out), k.ok) << k.in;
-    EXPECT_EQ(out, k.out) << k.in;
-  }
+  expect_mapped(cases);
   // A drive whose root is the host's root is held to it as well.
   EnvGuard d("QVDRIVE_D", "/");
   std::string out;
