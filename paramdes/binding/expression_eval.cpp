@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "paramdes/binding/program_chars.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 
@@ -46,9 +47,7 @@ struct Slot {
   bool live = true;
 };
 
-bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_number_char(unsigned char c) { return is_digit(c) || c == '.' || c == '\'' || c == '"'; }
+bool number_char(char c) { return prog_chars::digit(c) || c == '.' || c == '\'' || c == '"'; }
 
 class Evaluator {
  public:
@@ -171,14 +170,14 @@ bool Evaluator::run(const unsigned char* text, int length) {
   pending_ = 0;
   number_ = false;
   for (int i = 0; i < length && !ended_; ++i) {
-    unsigned char c = text[i];
+    char c = static_cast<char>(text[i]);
     if (c == ' ' || c == '\t') continue;
-    if (is_number_char(c)) {
-      if (in_name_ && is_digit(c)) continue;  // a digit inside a name
+    if (number_char(c)) {
+      if (in_name_ && prog_chars::digit(c)) continue;  // a digit inside a name
       in_name_ = false;
       number_ = true;
       prev_ = kNumberChar;
-    } else if (is_letter(c)) {
+    } else if (prog_chars::letter(c)) {
       if (c == 'E' && prev_ == kNumberChar && !in_name_) {
         if (!close_pending(text, i) || !begin_slot(kExp)) return false;
         pending_ = i + 1;
@@ -393,7 +392,7 @@ int pdu_num_parse(const char* text, int length, double* value) {
   bool point = false;
   for (int i = 0; i < length; ++i) {
     char c = text[i];
-    if (is_digit(static_cast<unsigned char>(c))) {
+    if (prog_chars::digit(c)) {
       int d = c - '0';
       if (point) {
         if (places == 15) break;  // the next place is below 1e-15: the rest is skipped

@@ -1,6 +1,7 @@
 // The statement checker: a program is read once, line by line, and refused
 // at its first fault with the fault's code and line number.  Nothing of a
 // program is used before it has passed here.
+#include "paramdes/binding/program_chars.h"
 #include "paramdes/binding/program_file.h"
 
 namespace {
@@ -17,9 +18,8 @@ enum {
 
 enum Section { kNone, kVariables, kConditions };
 
-void to_upper(char* p) {
-  for (; *p; ++p)
-    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+void upper_case(char* p) {
+  for (; *p; ++p) *p = prog_chars::to_upper(*p);
 }
 
 class Checker {
@@ -59,7 +59,7 @@ int Checker::keyword(int kind, char* condition) {
       break;
   }
   if (kind == 1 || kind == 4) {
-    to_upper(condition);
+    upper_case(condition);
     if (pdu_stmt_kind(condition) != 2) return kIfNotComparison;
     int code = pdu_cond_check(condition);
     if (code != 0) return kIfConditionBase + code;
@@ -68,7 +68,7 @@ int Checker::keyword(int kind, char* condition) {
 }
 
 int Checker::statement(char* text) {
-  to_upper(text);
+  upper_case(text);
   switch (pdu_stmt_kind(text)) {
     case 0:
       return 0;

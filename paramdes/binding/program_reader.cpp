@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "idmsys/sys/line_file.h"
+#include "paramdes/binding/program_chars.h"
 #include "paramdes/binding/program_file.h"
 #include "platform/coredata/coredata.h"
 
@@ -10,8 +11,6 @@ namespace {
 
 // The line service keeps this many characters of a line.
 constexpr int kFileLineMax = 1023;
-
-bool blank(char c) { return c == ' ' || c == '\t'; }
 
 int memory_line(int next, int length, char* line) {
   if (next == 0) fkpd_prog_rewind();
@@ -43,7 +42,7 @@ int file_line(int next, int file, int length, char* line) {
   std::memcpy(line, whole, keep);
   line[keep] = '\0';
   for (size_t i = keep; i < size; ++i)
-    if (!blank(whole[i])) return PROG_LINE_CUT;
+    if (!prog_chars::blank(whole[i])) return PROG_LINE_CUT;
   return PROG_LINE;
 }
 

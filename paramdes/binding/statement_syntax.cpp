@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "paramdes/binding/expression_eval.h"
+#include "paramdes/binding/program_chars.h"
 #include "paramdes/binding/program_file.h"
 
 namespace {
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
-bool digit(char c) { return c >= '0' && c <= '9'; }
-bool upper(char c) { return c >= 'A' && c <= 'Z'; }
+using prog_chars::blank;
+using prog_chars::digit;
+using prog_chars::upper;
 
 bool all_blank(const char* p) {
   while (blank(*p)) ++p;
@@ -48,14 +49,14 @@ int check_characters(const std::string& s) {
 // E followed by a digit, a sign or "("; every variable name must be a
 // valid, unreserved name; a name before "(" must be a function (or E).
 int check_words(const std::string& s) {
-  enum { kNone, kNumber, kName } state = kNone;
+  enum { kOther, kInNumber, kInName } state = kOther;
   for (size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
-    if (upper(c) && state == kNumber) {
+    if (upper(c) && state == kInNumber) {
       char next = i + 1 < s.size() ? s[i + 1] : '\0';
       if (c != 'E' || !(digit(next) || next == '+' || next == '-' || next == '(')) return -2;
-      state = digit(next) ? kNumber : kNone;
-    } else if (upper(c) && state == kNone) {
+      state = digit(next) ? kInNumber : kOther;
+    } else if (upper(c) && state == kOther) {
       size_t end = i;
       while (end < s.size() && (upper(s[end]) || digit(s[end]))) ++end;
       std::string word = s.substr(i, end - i);
@@ -64,11 +65,11 @@ int check_words(const std::string& s) {
       } else if (pdu_name_check(word.c_str()) != 0 || pdu_reserved(word.c_str()) >= 0) {
         return -2;
       }
-      state = kName;
+      state = kInName;
     } else if (digit(c) || c == '.') {
-      if (state != kName || c == '.') state = kNumber;
+      if (state != kInName || c == '.') state = kInNumber;
     } else if (!upper(c)) {
-      state = kNone;
+      state = kOther;
     }
   }
   return 0;
@@ -270,7 +271,7 @@ void pdu_text_compress(const char* source, char* target) {
       gap = true;
       continue;
     }
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = prog_chars::to_upper(c);
     if (digit(c) && last_digit && gap) *out++ = '+';
     *out++ = c;
     last_digit = digit(c);
