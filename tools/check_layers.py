@@ -14,6 +14,7 @@ and the exit code is 1 when there is any; 2 when the table itself is wrong.
 """
 
 import argparse
+import functools
 import os
 import re
 import sys
@@ -100,6 +101,11 @@ def source_files(root):
                 yield os.path.normpath(os.path.join(rel_dir, name))
 
 
+@functools.lru_cache(maxsize=None)
+def is_file(path):
+    return os.path.isfile(path)
+
+
 def resolve(root, including, name):
     """The path (relative to root) that the compiler takes for the include,
     or None when it is not a file of the tree."""
@@ -107,7 +113,7 @@ def resolve(root, including, name):
     candidates += [os.path.join(d, name) for d in SEARCH_DIRS]
     for c in candidates:
         c = os.path.normpath(c)
-        if not c.startswith("..") and os.path.isfile(os.path.join(root, c)):
+        if not c.startswith("..") and is_file(os.path.join(root, c)):
             return c
     return None
 
