@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr int kTarvexFile = 1;  // TARVEX4.SYS
-constexpr int kQvfile = 2;      // QVFILE4.SYS
-
 struct Config {
   uint8_t system_volume = 0;
   uint8_t work_volume = 0;
@@ -292,7 +289,7 @@ int IDMINI_idm_initial(void) {
   }
   // An unreadable file 2 leaves the volume table to the drives and every
   // keyword to its default.
-  CFU_init_ReadFileData(kQvfile);
+  CFU_init_ReadFileData(CFU_FILE_QVFILE4);
   CFU_init_MakeVVTable();
   if (IDM_idm_system_getservermode() == 0) CFU_init_CheckRemoteHost();
   IDMINI_idm_dfmodule();
@@ -302,9 +299,9 @@ int IDMINI_idm_initial(void) {
     return 0;
   }
   IDMINI_idm_cfinfo_cfssvol(id);
-  CFU_init_InitSystemFile(kQvfile, cfu::kKeywordTable + cfu::kFile1Keywords, cfu::kFile2Keywords);
-  CFU_init_ReadFileData(kTarvexFile);
-  CFU_init_InitSystemFile(kTarvexFile, cfu::kKeywordTable, cfu::kFile1Keywords);
+  CFU_init_InitSystemFile(CFU_FILE_QVFILE4, cfu::kKeywordTable + cfu::kFile1Keywords, cfu::kFile2Keywords);
+  CFU_init_ReadFileData(CFU_FILE_TARVEX4);
+  CFU_init_InitSystemFile(CFU_FILE_TARVEX4, cfu::kKeywordTable, cfu::kFile1Keywords);
   return 1;
 }
 
@@ -418,7 +415,7 @@ int IDMINI_idm_buffer_getdrwhst(char* out) {
 int IDMINI_idm_dfmodule(void) {
   std::string host, port;
   char value[CFU_VALUE_FIELD_SIZE];
-  for (int k = 0; CFU_init_QueryFileData2(kQvfile, "DFMODULE", k, value) == 0; ++k) {
+  for (int k = 0; CFU_init_QueryFileData2(CFU_FILE_QVFILE4, "DFMODULE", k, value) == 0; ++k) {
     std::string v = value, up = value;
     sys::sjis_upper(up.data());
     if (up.rfind("DFI_", 0) != 0) continue;

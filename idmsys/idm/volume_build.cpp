@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kQvfile = 2;     // system file 2, QVFILE4.SYS
 constexpr int kAddedMax = 256;
 
 int g_added = 0;  // volumes added by the build in this process
@@ -193,10 +192,10 @@ int CFU_init_MakeVVTable(void) {
   if (g_added > 0) return 0;
   IDM_idm_vvtbl_vvinit();
   CfuValueArea area;
-  for (int k = 0; g_added <= kAddedMax && cfu::lookup(kQvfile, "QVSERVER", k, false, false, true, area) == 0; ++k)
+  for (int k = 0; g_added <= kAddedMax && cfu::lookup(CFU_FILE_QVFILE4, "QVSERVER", k, false, false, true, area) == 0; ++k)
     add_server(area);
   add_local_drives();
-  for (int k = 0; g_added <= kAddedMax && cfu::lookup(kQvfile, "CONNECT", k, false, false, true, area) == 0; ++k)
+  for (int k = 0; g_added <= kAddedMax && cfu::lookup(CFU_FILE_QVFILE4, "CONNECT", k, false, false, true, area) == 0; ++k)
     add_connection(area);
   add_current_directory();
   return 0;

@@ -25,6 +25,9 @@
 
 extern "C" {
 
+// The numbers of the system files (their defaults are 3 higher).
+enum CfuSystemFile { CFU_FILE_TARVEX4 = 1, CFU_FILE_QVFILE4 = 2, CFU_FILE_QVHC4 = 3 };
+
 enum { CFU_VALUE_FIELDS = 6, CFU_VALUE_FIELD_SIZE = 256, CFU_DEFAULT_SIZE = 80 };
 
 // One accepted line of a system file.
