@@ -42,8 +42,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int64_t kRecordAt = DWG_HDR_V3_OFFSET + DWG_HDR_V3_SIZE;  // 420
 constexpr int64_t kMaxDrawing = 0x7FFFFFFF;  // the total word has 31 bits
-constexpr int32_t kInitialData = 1024;
-constexpr int32_t kInitialHeader = kHeaderWords * 128;
 
 // ---- words in either byte order ------------------------------------------
 

@@ -11,7 +11,7 @@
 namespace coreutil_shape {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTurn = 6.283185307179586;
 constexpr int kMaxDepth = 8;         // compound inside compound, at most
 constexpr int kArcSamples = 48;      // per full turn
 constexpr int kCubicSamples = 16;    // per Bezier segment
@@ -96,7 +96,7 @@ bool basic_shape(const ElemPtr& e, int32_t type, int32_t sub, Shape* out) {
     p.kind = Piece::kText;
     p.xy = {positions[0], positions[1]};
     p.height = height > 0 ? height : 1.0;
-    p.angle = params[5] / 10.0 * kTwoPi / 360.0;
+    p.angle = params[5] / 10.0 * kTurn / 360.0;
     p.text = std::move(chars);
     out->pieces.push_back(std::move(p));
     return true;
@@ -167,8 +167,8 @@ double segment_distance(double x, double y, double x1, double y1, double x2, dou
 
 double sweep_of(const Piece& p) {
   double s = p.a1 - p.a0;
-  while (s <= 0) s += kTwoPi;
-  return std::min(s, kTwoPi);
+  while (s <= 0) s += kTurn;
+  return std::min(s, kTurn);
 }
 
 }  // namespace
@@ -195,7 +195,7 @@ std::vector<double> outline(const Piece& p) {
       return p.xy;
     case Piece::kArc: {
       double sweep = sweep_of(p);
-      int n = std::max(4, static_cast<int>(std::ceil(kArcSamples * sweep / kTwoPi)));
+      int n = std::max(4, static_cast<int>(std::ceil(kArcSamples * sweep / kTurn)));
       for (int i = 0; i <= n; ++i) {
         double a = p.a0 + sweep * i / n;
         pts.insert(pts.end(), {p.cx + p.r * std::cos(a), p.cy + p.r * std::sin(a)});
@@ -236,8 +236,8 @@ double distance(const Shape& s, double x, double y, ElemPtr* member) {
   for (const Piece& p : s.pieces) {
     if (p.kind == Piece::kArc) {
       double a = std::atan2(y - p.cy, x - p.cx) - p.a0;
-      while (a < 0) a += kTwoPi;
-      while (a >= kTwoPi) a -= kTwoPi;
+      while (a < 0) a += kTurn;
+      while (a >= kTurn) a -= kTurn;
       if (a <= sweep_of(p)) {
         best = std::min(best, std::fabs(std::hypot(x - p.cx, y - p.cy) - p.r));
         continue;

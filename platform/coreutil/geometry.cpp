@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kFullTurn = 2.0 * std::numbers::pi;
 constexpr double kParallel = 1e-12;  // |sin| below which unit directions are parallel
 constexpr double kTouch = 1e-9;      // relative slack for tangent crossings
 
 double scale_of(const double* axis) { return axis[4] != 0.0 ? axis[4] : 1.0; }
 
 double norm_angle(double a) {
-  a = std::fmod(a, kTwoPi);
-  return a < 0 ? a + kTwoPi : a;
+  a = std::fmod(a, kFullTurn);
+  return a < 0 ? a + kFullTurn : a;
 }
 
 void line_point(const double* l, double t, double* p) {
@@ -165,10 +165,10 @@ double C_geom_reldis(const double* line, const double* point) {
 
 int32_t C_geom_crangchk(const double* arc, double angle) {
   double sweep = arc[4] - arc[3];
-  if (sweep >= kTwoPi - 1e-12) return 1;
+  if (sweep >= kFullTurn - 1e-12) return 1;
   double rel = norm_angle(angle - arc[3]);
   double eps = 1e-9;
-  return (rel <= norm_angle(sweep) + eps || rel >= kTwoPi - eps) ? 1 : 0;
+  return (rel <= norm_angle(sweep) + eps || rel >= kFullTurn - eps) ? 1 : 0;
 }
 
 double C_func1_atanx(double dy, double dx) {
@@ -179,11 +179,11 @@ double C_func1_atanx(double dy, double dx) {
 int32_t C_func1_angfix(int32_t, double a1, double angle, double* a1_out, double* angle_out) {
   double start = norm_angle(a1);
   double sweep = angle - a1;
-  if (std::fabs(sweep) >= kTwoPi - 1e-12 && sweep > 0) {
-    sweep = kTwoPi;
+  if (std::fabs(sweep) >= kFullTurn - 1e-12 && sweep > 0) {
+    sweep = kFullTurn;
   } else {
     sweep = norm_angle(sweep);
-    if (sweep == 0.0) sweep = kTwoPi;
+    if (sweep == 0.0) sweep = kFullTurn;
   }
   *a1_out = start;
   *angle_out = start + sweep;

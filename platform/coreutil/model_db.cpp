@@ -11,9 +11,6 @@ namespace cu {
 
 namespace {
 
-constexpr int32_t kInitialData = 1024;
-constexpr int32_t kInitialHeader = 12 * 128;
-
 bool live_instance(int32_t k) {
   return k >= 1 && k < static_cast<int32_t>(db().inst.size()) && db().inst[k].open;
 }

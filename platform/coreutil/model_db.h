@@ -37,6 +37,10 @@ enum HeaderWord : int {
   kHSerial = 11,    // creation serial (low 32 bits)
 };
 constexpr int kHeaderWords = 12;
+// The sizes an instance's header and data areas start at; both grow as
+// elements are stored.
+constexpr int32_t kInitialHeader = kHeaderWords * 128;
+constexpr int32_t kInitialData = 1024;
 
 // Attribute bits of header word 2.
 enum Flag : int32_t {
