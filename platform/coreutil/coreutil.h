@@ -37,7 +37,8 @@ int32_t C_mltmi_miactv(int32_t instance);          // make instance the active d
 int32_t C_mltmi_mifind(int32_t number);            // instance of scratch model `number`, 0 none
 int32_t C_mltmi_miclos(int32_t instance);          // close a scratch instance; 0 or 1
 int32_t C_mltmi_miattr(int32_t instance, int32_t attribute, int32_t value);  // set a model attribute word
-int32_t C_mltmi_drmatr(int32_t mode, int32_t instance, int32_t* out);  // model attribute word (bit 0x20 converted)
+int32_t C_mltmi_drmatr(int32_t mode, int32_t instance, void* out);  // model attribute word (bit 0x20 converted);
+                                                                    // mode 2: the drawing attributes text (kDrmAttrTextBytes bytes)
 int32_t C_mdlut_mdlsave(int32_t instance, int32_t number);  // deep copy into scratch model `number`; 0 saved
 int32_t C_mdlut_mdlrstr(int32_t instance, int32_t number);  // restore the whole instance from scratch `number`; 0 done
 int32_t C_mgqry_mfulck(int32_t mode, int32_t words, int32_t* status);  // room check: status 100 when `words` more do not fit
@@ -60,7 +61,7 @@ int32_t C_meqry_nextv(const ElemPtr* previous, ElemPtr* next);  // views in a ri
 int32_t C_meqry_getax(int32_t* view_word, double* axis);  // current view's element pointer and axis record
 int32_t C_meqry_getvdt(int32_t* flag, ElemPtr* element);  // 0 and the current view (1 and the model header for a one-table model)
 int32_t C_mgoper_activv(const ElemPtr* view);       // make a view current; 0 or 1
-int32_t C_meqry_getvdp(int32_t* saved);             // save the current view (4 words)
+int32_t C_meqry_getvdp(int32_t* saved);             // save the current view (4 words: detail flag, instance, view, storing element)
 int32_t C_meoper_setvdp(const int32_t* saved);      // restore what C_meqry_getvdp saved
 int32_t C_meoper_ptrax(int32_t op, int32_t* area);  // 1 save / 3 restore the axis; 11 save / 13 restore the pointer context into area (4 words)
 int32_t C_mgqry_getvwptr(const ElemPtr* element, ElemPtr* owner);  // the element one level up
@@ -246,6 +247,94 @@ int32_t C_subcore_msgflg(int32_t flag);  // set a message flag (4 growth failed,
 // --- Storage growth (for code that edits MD4D / MD4H directly) ------------
 int32_t C_mgrpl_grwarea(int32_t area, int32_t capacity);  // grow the current instance's area (1 data, 2 header) to at least capacity words; 0 or 100 refused
 int32_t C_mgrpl_grwgpl(int32_t element_number);  // make GPLIST pages cover the element number; 0 or 100
+
+// --- Cell information, part indexes and part counts ------------------------
+// The cell information of a view or detail: the part-mode state of the
+// parts module and the names that lists of views show.  A detail here is an
+// element of type 3007, or the model header of a model without views (what
+// C_meqry_getvdt gives then).  Details are numbered from 1 in pointer order,
+// views in creation order.  The `mode` of the calls below says how `which`
+// names the cell: 0 by its number, 1 by its element pointer in the current
+// instance.  Answers 0, or 1 when there is no such view or detail.
+struct CelInfo {
+  int32_t element;     // byte 0: the view's or detail's element pointer
+  int32_t flags;       // byte 4: 1 part mode, 2 an attention the running command did not expect
+  int32_t part;        // byte 8: element pointer of the active part element, 0 none
+  char name[4];        // byte 12: a view's two-character name, blank-padded (blanks for a detail)
+  int32_t number;      // byte 16: the cell's number
+  int32_t reserved;    // byte 20
+  char list_name[4];   // byte 24: the name again, as list windows take it
+  int32_t reserved2;   // byte 28
+};
+static_assert(sizeof(CelInfo) == 32, "cell information is 8 words");
+int32_t C_cel_gtavinf(int32_t mode, int32_t which, CelInfo* info, int32_t* number);  // a view's; number may be null
+int32_t C_cel_adavinf(int32_t mode, int32_t which, const CelInfo* info);  // stores flags and part of a view's
+int32_t C_cel_gtdtinf(int32_t mode, int32_t which, CelInfo* info, int32_t* number);  // a detail's
+int32_t C_cel_addtinf(int32_t mode, int32_t which, const CelInfo* info);  // stores flags and part of a detail's
+// Registers the slot of a part header (3410) in the part-header list as its
+// part index: the header's entry (element pointer / 12) of the instance's
+// AVWDTL table.  0, or 1 for no part header or no table entry.
+int32_t C_cel_adpaidx(const ElemPtr* part_header, int32_t slot);
+// Number of part elements that use a part header (0 for no part header),
+// and its change (0, or 1 for no part header); the change is part of the
+// running step.
+int32_t C_meqry_getpacnt(const ElemPtr* part_header);
+int32_t C_merpl_chgpacnt(const ElemPtr* part_header, int32_t count);
+
+// --- Half-width and full-width character forms -------------------------------
+// In place on the first *length bytes of a Shift-JIS text: mode 2 turns
+// every single-byte character that has a full-width form (ASCII 0x20 to
+// 0x7E, the half-width katakana 0xA1 to 0xDF) into it, so the buffer needs
+// room for twice the length; mode 3 turns those full-width characters back.
+// Other characters pass whole.  *length gets the new length; nothing is
+// terminated.  0, or 1 for another mode (the text stays).
+int32_t C_func1_kjchng(int32_t mode, char* text, int32_t* length);
+// The length of the first `length` bytes of a text without its trailing
+// blanks (single-byte and full-width), as stored in the character set:
+// in set 10 (single-byte) a full-width character that has a single-byte
+// form counts 1, in any other set every byte counts.
+int32_t C_tool1_txtrlen(int32_t charset, int32_t length, const char* text);
+
+// --- Drawing-manager configuration -----------------------------------------
+// Items of the drawing manager's configuration, which the host program
+// sets (coreutil_host.h).  Each copies its item, terminated, into `out`,
+// which holds the item's length + 1 bytes, and answers 0; 1 when the
+// configuration has no such item (out untouched).  The password is kept in
+// memory only and handed to the caller alone.
+constexpr int32_t kDrmUserIdChars = 8;
+constexpr int32_t kDrmPasswordChars = 8;
+constexpr int32_t kDrmDriveChars = 1;
+constexpr int32_t kDrmGroupChars = 4;
+constexpr int32_t kDrmUserChars = 6;
+constexpr int32_t kDrmDirectoryChars = 255;
+constexpr int32_t kDrmExtensionChars = 4;
+int32_t C_drm_cfguid(char* out);     // user id
+int32_t C_drm_cfgpsw(char* out);     // password
+int32_t C_drm_cfgdrv(char* out);     // drive (volume)
+int32_t C_drm_cfggrp(char* out);     // group
+int32_t C_drm_cfgsgp(char* out);     // user (subgroup)
+int32_t C_drm_cfgdrv_os(char* out);  // workstation drive
+int32_t C_drm_cfgdir_os(char* out);  // workstation directory
+int32_t C_drm_cfgext_os(char* out);  // workstation extension
+// The drawing attributes text of an instance (C_mltmi_drmatr mode 2):
+// the drawing's name from the header it was loaded or last saved with,
+// blank-padded; all blanks for a model never loaded or saved.
+constexpr int32_t kDrmAttrTextBytes = 64;
+// Non-zero when the configuration allows the workstation form of library
+// locations.
+int32_t C_flut_cfgsys(int32_t what);
+// The model-name field layout of a volume (or workstation drive) and
+// group: up to 8 fields, widths[i] its width (0 ends the list, the rest
+// zero-filled) and codes[2 i], codes[2 i + 1] its two-character code.  0,
+// or 1 when the configuration has no layout for them (outputs untouched).
+int32_t C_flut_ptnflds(int32_t volume, const char* group, int32_t* widths, char* codes);
+// Wildcard slots: the data manager's search-criteria record kept in a slot
+// (slot 6: the library list), in the data-manager and the workstation
+// form.  Copies the record (kFlutWildRecordBytes bytes) into `record`; 0,
+// or 1 when the slot was never filled (record untouched).
+constexpr int32_t kFlutWildRecordBytes = 200;
+int32_t C_flut_wildrtrv(int32_t slot, void* record);
+int32_t C_flut_wildrtrv_os(int32_t slot, void* record);
 
 // --- Picks -------------------------------------------------------------------
 // The element of the current traversal nearest a position (a compound

@@ -76,6 +76,22 @@ int load_drawing(const std::string& host_path, int32_t* instance);
 // A line of text for a DrawingResult.
 const char* drawing_result_text(int result);
 
+// The drawing manager's configuration, as the host's data manager gives it
+// (reset() clears it).  Items: 1 user id, 2 password, 3 drive, 4 group,
+// 5 user, 7 workstation drive, 8 workstation directory, 10 workstation
+// extension; a text is cut to its item's length, null removes the item,
+// other item numbers are ignored.  The password stays in memory only.
+void set_drm_item(int item, const char* text);
+// What C_flut_cfgsys answers.
+void set_flut_cfgsys(int32_t value);
+// The model-name field layout of a volume (or drive) and group (at most 4
+// characters): widths up to 8 entries, ended by 0 or the eighth; codes two
+// characters a field (null: blanks).  Null widths removes the layout.
+void set_name_fields(int32_t volume, const char* group, const int32_t* widths, const char* codes);
+// Fills a wildcard slot (form 0 data-manager, 1 workstation) with a record
+// of kFlutWildRecordBytes bytes; null empties it.
+void set_wildcard(int form, int32_t slot, const void* record);
+
 }  // namespace coreutil_host
 
 #endif

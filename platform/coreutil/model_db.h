@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "common/elem.h"
@@ -71,6 +72,7 @@ struct Extra {
   bool is_set = false;
   bool named = false;
   char name[20] = {};
+  int32_t part_count = 0;  // a part header's number of part elements
   std::vector<ElemPtr> members;
   std::vector<ElemPtr> parents;
   bool operator==(const Extra&) const = default;
@@ -80,6 +82,15 @@ struct View {
   int32_t elem = 0;
   std::array<double, 5> axis{};  // origin x, y, cos, sin, scale
   char id[2] = {' ', ' '};
+};
+
+// The cell information kept for a view or detail; `serial` is the
+// element's creation serial, so that an element that later takes the same
+// pointer starts without it.
+struct Cell {
+  int32_t serial = 0;
+  int32_t flags = 0;
+  int32_t part = 0;
 };
 
 struct Instance {
@@ -98,6 +109,7 @@ struct Instance {
   std::vector<View> views;      // ring, in creation order
   std::map<int32_t, Extra> extra;  // by element pointer
   std::vector<uint8_t> drawing_header;  // the 400-byte header of its drawing file, empty before a save or load
+  std::map<int32_t, Cell> cells;  // cell information by view or detail element pointer
 };
 
 struct Snapshot {
@@ -125,6 +137,18 @@ struct TraversalState {
   ElemPtr limit_part{};         // C_meqry_stnexte
 };
 
+// The drawing manager's configuration as the host program sets it.
+struct NameFields {
+  std::array<int32_t, 8> widths{};
+  std::array<char, 16> codes{};
+};
+struct DrmConfig {
+  std::map<int, std::string> items;  // by item number (1 to 10)
+  int32_t cfgsys = 0;
+  std::map<std::pair<int32_t, std::string>, NameFields> name_fields;  // by volume and group
+  std::map<std::pair<int, int32_t>, std::vector<uint8_t>> wildcards;  // by form (0, 1) and slot
+};
+
 struct Db {
   std::vector<Instance> inst;  // [0] unused
   int64_t serial = 0;
@@ -142,6 +166,7 @@ struct Db {
   int32_t modset_mode = 0;
   std::vector<std::array<double, 5>> saved_axes;
   std::vector<std::array<int32_t, 4>> saved_ptr_ctx;
+  DrmConfig drm;
 };
 
 Db& db();
@@ -187,6 +212,10 @@ void rollback_step();
 int pack_data(int32_t k);
 
 int32_t traversal_class(int32_t type);
+
+// The drawing attributes text of an instance (kDrmAttrTextBytes bytes, not
+// terminated).
+void drawing_attributes_text(const Instance& in, char* out);
 int32_t current_instance();
 
 }  // namespace cu

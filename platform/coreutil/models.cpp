@@ -180,10 +180,14 @@ int32_t C_mltmi_miattr(int32_t k, int32_t attribute, int32_t value) {
   return 0;
 }
 
-int32_t C_mltmi_drmatr(int32_t, int32_t k, int32_t* out) {
+int32_t C_mltmi_drmatr(int32_t mode, int32_t k, void* out) {
   Instance* in = instance(k);
   if (!in) return 1;
-  if (out) *out = in->attributes;
+  if (mode == 2) {
+    if (out) drawing_attributes_text(*in, static_cast<char*>(out));
+    return 0;
+  }
+  if (out) *static_cast<int32_t*>(out) = in->attributes;
   return 0;
 }
 

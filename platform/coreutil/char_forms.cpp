@@ -1,0 +1,109 @@
+// Half-width and full-width forms of Shift-JIS characters, and the stored
+// length of a text without its trailing blanks.
+#include <cstring>
+#include <vector>
+
+#include "common/sjis.h"
+#include "platform/coreutil/coreutil.h"
+
+namespace cu_forms {
+
+// Full-width form of each ASCII character from the blank (0x20) to the
+// tilde (0x7E), as Shift-JIS code.
+constexpr uint16_t kAsciiWide[95] = {
+    0x8140, 0x8149, 0x8168, 0x8194, 0x8190, 0x8193, 0x8195, 0x8166, 0x8169, 0x816A, 0x8196, 0x817B,
+    0x8143, 0x817C, 0x8144, 0x815E, 0x824F, 0x8250, 0x8251, 0x8252, 0x8253, 0x8254, 0x8255, 0x8256,
+    0x8257, 0x8258, 0x8146, 0x8147, 0x8183, 0x8181, 0x8184, 0x8148, 0x8197, 0x8260, 0x8261, 0x8262,
+    0x8263, 0x8264, 0x8265, 0x8266, 0x8267, 0x8268, 0x8269, 0x826A, 0x826B, 0x826C, 0x826D, 0x826E,
+    0x826F, 0x8270, 0x8271, 0x8272, 0x8273, 0x8274, 0x8275, 0x8276, 0x8277, 0x8278, 0x8279, 0x816D,
+    0x815F, 0x816E, 0x814F, 0x8151, 0x814D, 0x8281, 0x8282, 0x8283, 0x8284, 0x8285, 0x8286, 0x8287,
+    0x8288, 0x8289, 0x828A, 0x828B, 0x828C, 0x828D, 0x828E, 0x828F, 0x8290, 0x8291, 0x8292, 0x8293,
+    0x8294, 0x8295, 0x8296, 0x8297, 0x8298, 0x8299, 0x829A, 0x816F, 0x8162, 0x8170, 0x8160};
+
+// Full-width form of each half-width katakana character 0xA1 to 0xDF (the
+// voiced marks become the spacing marks, so that every form converts back).
+constexpr uint16_t kKanaWide[63] = {
+    0x8142, 0x8175, 0x8176, 0x8141, 0x8145, 0x8392, 0x8340, 0x8342, 0x8344, 0x8346, 0x8348, 0x8383,
+    0x8385, 0x8387, 0x8362, 0x815B, 0x8341, 0x8343, 0x8345, 0x8347, 0x8349, 0x834A, 0x834C, 0x834E,
+    0x8350, 0x8352, 0x8354, 0x8356, 0x8358, 0x835A, 0x835C, 0x835E, 0x8360, 0x8363, 0x8365, 0x8367,
+    0x8369, 0x836A, 0x836B, 0x836C, 0x836D, 0x836E, 0x8371, 0x8374, 0x8377, 0x837A, 0x837D, 0x837E,
+    0x8380, 0x8381, 0x8382, 0x8384, 0x8386, 0x8388, 0x8389, 0x838A, 0x838B, 0x838C, 0x838D, 0x838F,
+    0x8393, 0x814A, 0x814B};
+
+constexpr uint16_t kWideBlank = 0x8140;
+constexpr int32_t kSingleByteSet = 10;  // the character set of single-byte texts
+
+// The full-width code of a single byte, 0 when it has none.
+uint16_t wide_of(unsigned char c) {
+  if (c >= 0x20 && c <= 0x7E) return kAsciiWide[c - 0x20];
+  if (c >= 0xA1 && c <= 0xDF) return kKanaWide[c - 0xA1];
+  return 0;
+}
+
+// The single byte whose full-width form is the code, 0 when there is none.
+unsigned char narrow_of(uint16_t code) {
+  for (int i = 0; i < 95; ++i)
+    if (kAsciiWide[i] == code) return static_cast<unsigned char>(0x20 + i);
+  for (int i = 0; i < 63; ++i)
+    if (kKanaWide[i] == code) return static_cast<unsigned char>(0xA1 + i);
+  return 0;
+}
+
+// A double-byte character at i of a text of n bytes (its lead byte and a
+// trail byte inside the text).
+bool wide_at(const unsigned char* t, int32_t i, int32_t n) { return sys::sjis_lead(t[i]) && i + 1 < n; }
+
+}  // namespace cu_forms
+
+extern "C" {
+
+int32_t C_func1_kjchng(int32_t mode, char* text, int32_t* length) {
+  using namespace cu_forms;
+  if ((mode != 2 && mode != 3) || !text || !length || *length < 0) return 1;
+  const auto* t = reinterpret_cast<const unsigned char*>(text);
+  int32_t n = *length;
+  std::vector<unsigned char> out;
+  out.reserve(static_cast<size_t>(n) * 2);
+  for (int32_t i = 0; i < n;) {
+    if (wide_at(t, i, n)) {
+      uint16_t code = static_cast<uint16_t>(t[i] << 8 | t[i + 1]);
+      unsigned char narrow = mode == 3 ? narrow_of(code) : 0;
+      if (narrow) {
+        out.push_back(narrow);
+      } else {
+        out.push_back(t[i]);
+        out.push_back(t[i + 1]);
+      }
+      i += 2;
+      continue;
+    }
+    uint16_t wide = mode == 2 ? wide_of(t[i]) : 0;
+    if (wide) {
+      out.push_back(static_cast<unsigned char>(wide >> 8));
+      out.push_back(static_cast<unsigned char>(wide & 0xFF));
+    } else {
+      out.push_back(t[i]);
+    }
+    ++i;
+  }
+  std::memcpy(text, out.data(), out.size());
+  *length = static_cast<int32_t>(out.size());
+  return 0;
+}
+
+int32_t C_tool1_txtrlen(int32_t charset, int32_t length, const char* text) {
+  using namespace cu_forms;
+  if (!text || length <= 0) return 0;
+  const auto* t = reinterpret_cast<const unsigned char*>(text);
+  int32_t stored = 0, kept = 0;  // kept: the stored length up to the last character that is no blank
+  for (int32_t i = 0; i < length;) {
+    bool wide = wide_at(t, i, length);
+    uint16_t code = wide ? static_cast<uint16_t>(t[i] << 8 | t[i + 1]) : t[i];
+    stored += wide && !(charset == kSingleByteSet && narrow_of(code)) ? 2 : 1;
+    if (code != ' ' && code != kWideBlank) kept = stored;
+    i += wide ? 2 : 1;
+  }
+  return kept;
+}
+
+}  // extern "C"
