@@ -570,6 +570,43 @@ struct HiddenBlock {
 };
 extern HiddenBlock HIDDEN;
 
+// The parts blocks hold their fields in the order the parts module names
+// them (a 64-bit build: addresses take 8 bytes); the parts system file's
+// items are copied into them by offset and length.
+static_assert(offsetof(PartscomBlock, separator) == 16 && offsetof(PartscomBlock, kind_labels) == 28 &&
+                  offsetof(PartscomBlock, tree_title) == 64 && offsetof(PartscomBlock, desc_title) == 96 &&
+                  offsetof(PartscomBlock, sort_title) == 216 && offsetof(PartscomBlock, debug_level) == 236 &&
+                  offsetof(PartscomBlock, busy_switches) == 244 && sizeof(PartscomBlock) == 264,
+              "PARTSCOM layout");
+static_assert(offsetof(Partsc1Block, create_reference) == 60 && offsetof(Partsc1Block, pick_set) == 64 &&
+                  offsetof(Partsc1Block, import_mode) == 72 && offsetof(Partsc1Block, system_init) == 80 &&
+                  offsetof(Partsc1Block, edited_part) == 96 && offsetof(Partsc1Block, imported_part) == 104,
+              "PARTSC1: the 24 mode words in order");
+static_assert(offsetof(Partsc2Block, group) == 1 && offsetof(Partsc2Block, user) == 5 &&
+                  offsetof(Partsc2Block, drawing_name) == 11 && offsetof(Partsc2Block, value5) == 31 &&
+                  offsetof(Partsc2Block, ws_drive) == 51 && offsetof(Partsc2Block, ws_directory) == 52 &&
+                  offsetof(Partsc2Block, ws_file) == 307 && offsetof(Partsc2Block, part_colour) == 332 &&
+                  offsetof(Partsc2Block, contour_number) == 344 && offsetof(Partsc2Block, scale) == 352 &&
+                  offsetof(Partsc2Block, z) == 368,
+              "PARTSC2 layout");
+static_assert(offsetof(Partsc3Block, value6) == 8 && offsetof(Partsc3Block, filter_callback) == 16 &&
+                  offsetof(Partsc3Block, work_lists) == 24 && offsetof(Partsc3Block, batch) == 184 &&
+                  offsetof(Partsc3Block, lines) == 200 && offsetof(Partsc3Block, records) == 780200,
+              "PARTSC3 layout");
+static_assert(offsetof(LibRecord, group) == 48 && offsetof(LibRecord, user) == 52 &&
+                  offsetof(LibRecord, line_count) == 60 && offsetof(LibRecord, lines) == 64 &&
+                  offsetof(LibRecord, display_order) == 704,
+              "LibRecord layout");
+static_assert(offsetof(PartslibBlock, window_title) == 16 && offsetof(PartslibBlock, volume_id) == 40 &&
+                  offsetof(PartslibBlock, volume_id_pad) == 41 && offsetof(PartslibBlock, volume) == 44 &&
+                  offsetof(PartslibBlock, current) == 52 && offsetof(PartslibBlock, import) == 836,
+              "PARTSLIB layout");
+static_assert(offsetof(PartssysBlock, path) == 4 && offsetof(PmncBlock, present2) == 140 &&
+                  offsetof(PmncBlock, text5) == 396 && offsetof(HiddenBlock, placement) == 24 &&
+                  offsetof(HiddenBlock, title) == 36 && offsetof(TableBlock, bom_placement) == 480 &&
+                  offsetof(TableBlock, list_switch) == 608,
+              "PARTSSYS, PMNC, HIDDEN and TABLE layouts");
+
 }  // extern "C"
 
 #endif
