@@ -1,6 +1,6 @@
 // Writes the seed corpus of the fuzz targets from the tests' drawing
-// builder: small drawings in both byte orders, plain and packed, and
-// compression blocks.  Run from the top of the tree:
+// builder: small drawings in both byte orders, plain, packed and cut short
+// (as a killed writer used to leave a target), and compression blocks.  Run from the top of the tree:
 //   build-fuzz/bin/fuzz_seeds fuzz/corpus
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
     all.list1 = {1, 0, 2};
     all.tables = {{10000, dwgtest::sparse_bytes(20, 5)}, {20000, Bytes(9, 0)}};
     drawings.push_back({"kinds_" + order, packed(dwgtest::build_drawing(all))});
+
+    Bytes cut = packed(plain);
+    cut.resize(cut.size() / 2);
+    drawings.push_back({"cut_" + order, cut});
   }
   // A version-2 drawing: its 256-byte header and some data.
   Bytes v2(300, 0x20);
@@ -71,7 +75,7 @@ int main(int argc, char** argv) {
   std::memcpy(&v2[128], "95123 ", 6);
   drawings.push_back({"version2", v2});
 
-  for (const char* target : {"header", "table_dir", "unpack"})
+  for (const char* target : {"header", "table_dir", "unpack", "pack_file"})
     for (const auto& [name, bytes] : drawings) save(root + "/" + target, name, bytes);
 
   save(root + "/compression", "sparse", dwgtest::compress(dwgtest::sparse_bytes(100, 9)));

@@ -18,6 +18,25 @@ inline void store_be32(uint8_t* p, uint32_t v) {
   p[3] = static_cast<uint8_t>(v);
 }
 
+inline uint32_t load_le32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+inline void store_le32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A signed 32-bit word in the order a drawing's preamble gives (big: most
+// significant byte first).
+inline int32_t load32(const uint8_t* p, bool big) {
+  return static_cast<int32_t>(big ? load_be32(p) : load_le32(p));
+}
+
+inline void store32(uint8_t* p, int32_t v, bool big) {
+  if (big) store_be32(p, static_cast<uint32_t>(v));
+  else store_le32(p, static_cast<uint32_t>(v));
+}
+
 inline int16_t load_be16(const uint8_t* p) {
   return static_cast<int16_t>(static_cast<uint16_t>(p[0] << 8 | p[1]));
 }

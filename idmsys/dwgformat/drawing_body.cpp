@@ -8,44 +8,26 @@
 #include "idmsys/dwgformat/drawing_body.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <string>
+#include <new>
 #include <vector>
 
 #include "idmsys/dwgformat/byte_fields.h"
 #include "idmsys/dwgformat/compression_block.h"
-#include "idmsys/dwgformat/file_mapping.h"
 #include "idmsys/dwgformat/port_files.h"
 #include "idmsys/dwgformat/service_codes.h"
 
 namespace {
 
+using dwgfmt::load32;
 using dwgfmt::load_be32;
+using dwgfmt::load_le32;
+using dwgfmt::store32;
 using dwgfmt::store_be32;
 
 constexpr int kCopyPiece = 65536;
 constexpr int kErrInvalid = 99;  // negative argument, bad mode, inconsistent directory
-
-DwgIoHooks g_hooks{nullptr, nullptr};
-
-uint32_t load_le32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-void store_le32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-int32_t load32(const uint8_t* p, bool big) {
-  return static_cast<int32_t>(big ? load_be32(p) : load_le32(p));
-}
-void store32(uint8_t* p, int32_t v, bool big) {
-  if (big) store_be32(p, static_cast<uint32_t>(v));
-  else store_le32(p, static_cast<uint32_t>(v));
-}
 
 // The last service code after a failed open or rename, never 0.
 int last_code() {
@@ -124,35 +106,11 @@ int open_drawing(const char* path, int flags, OpenFile& f, Body& b) {
   return read_body(f.fd, b);
 }
 
-// Creates a file that did not exist, for the owner only (the permission
-// mask cleared for the call).
-int create_exclusive(const std::string& path) {
-  int old = dwg_os_umask(0);
-  int fd = dwg_os_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-  dwg_os_umask(old);
-  return fd;
-}
-
-// A new file beside the drawing: the drawing's directory (everything before
-// its last separator, "." when it has none), the same separator and a name
-// made from the process id and a counter.  The file is created here, so
-// that no other process can take the name between choosing and using it.
-int create_beside(const char* path, std::string& name) {
-  static unsigned counter = 0;
-  const char* sep = nullptr;
-  for (const char* p = path; *p; ++p)
-    if (*p == '\\' || *p == '/') sep = p;
-  std::string dir = sep ? std::string(path, sep) : std::string(".");
-  char separator = sep ? *sep : '\\';
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    char leaf[32];
-    std::snprintf(leaf, sizeof leaf, "~dw%05d%04x.tmp", dwg_os_getpid() % 100000, counter++ & 0xFFFF);
-    name = dir + separator + leaf;
-    int fd = create_exclusive(name);
-    if (fd >= 0) return fd;
-    if (dwg_errcode_get() != DWG_ERR_IO || errno != EEXIST) return -1;
-  }
-  return -1;
+// Opens a drawing for a change, under its change lock, and reads its
+// directory.  The lock holds until the OpenFile closes.
+int open_for_change(const char* path, OpenFile& f, Body& b) {
+  int code = dwgfmt::open_for_change(path, &f.fd);
+  return code != DWG_OK ? code : read_body(f.fd, b);
 }
 
 // Copies `count` bytes from `from` at `offset` to the current position of
@@ -176,10 +134,9 @@ struct Piece {
 };
 
 // Writes the drawing with a new table area into a temporary file beside it
-// and swaps it in: the drawing is renamed to a backup name, the temporary
-// file to the drawing's name, and the backup is removed.  The old drawing
-// stays under its own name (or, between the renames, under the backup
-// name) until the new one is complete.
+// and renames that over the drawing.  The old drawing stays under its name
+// until the rename, and the change lock on it is held until the new one is
+// in its place.
 int rewrite_drawing(const char* path, OpenFile& old, const Body& b, int new_count,
                     const DwgTableEntry* new_entries, const std::vector<Piece>& pieces) {
   int64_t area = 0;
@@ -197,66 +154,33 @@ int rewrite_drawing(const char* path, OpenFile& old, const Body& b, int new_coun
     return DWG_ERR_NO_MEMORY;
   }
 
-  std::string temp, backup;
-  OpenFile t;
-  t.fd = create_beside(path, temp);
-  if (t.fd < 0) return last_code();
-  int backup_fd = create_beside(path, backup);
-  if (backup_fd < 0) {
-    int code = last_code();
-    t.close();
-    dwg_os_remove(temp.c_str());
-    return code;
-  }
-  dwg_os_close(backup_fd);
-
-  int code = copy_bytes(old.fd, t.fd, 0, d, piece);
+  dwgfmt::Replacement t;
+  int code = t.create(path);
+  if (code != DWG_OK) return code;
+  code = copy_bytes(old.fd, t.fd(), 0, d, piece);
   if (code == DWG_OK && new_count > 0) {
     // Room for the directory; dwg_dir_write fills it in.
     std::memset(piece.data(), 0x20, DWG_TBL_DIR_MAX);
-    if (!write_full(t.fd, piece.data(), 8 * new_count + 4)) code = DWG_ERR_IO;
+    if (!write_full(t.fd(), piece.data(), 8 * new_count + 4)) code = DWG_ERR_IO;
   }
   for (size_t i = 0; code == DWG_OK && i < pieces.size(); ++i) {
     const Piece& p = pieces[i];
     if (p.data == nullptr) {
-      code = copy_bytes(old.fd, t.fd, p.offset, p.size, piece);
+      code = copy_bytes(old.fd, t.fd(), p.offset, p.size, piece);
     } else {
       const auto* bytes = static_cast<const uint8_t*>(p.data);
       for (int64_t done = 0; code == DWG_OK && done < p.size; done += kCopyPiece) {
         int n = p.size - done < kCopyPiece ? static_cast<int>(p.size - done) : kCopyPiece;
-        if (!write_full(t.fd, bytes + done, n)) code = DWG_ERR_IO;
+        if (!write_full(t.fd(), bytes + done, n)) code = DWG_ERR_IO;
       }
     }
   }
   if (code == DWG_OK)
-    code = dwg_dir_write(t.fd, static_cast<int32_t>(d + area), b.head, b.list1, b.list2,
+    code = dwg_dir_write(t.fd(), static_cast<int32_t>(d + area), b.head, b.list1, b.list2,
                          static_cast<int32_t>(area), static_cast<int16_t>(new_count), new_entries);
-  old.close();
-  t.close();
-  if (code != DWG_OK) {
-    dwg_os_remove(temp.c_str());
-    dwg_os_remove(backup.c_str());
-    return code;
-  }
-
-  if (dwg_io_rename(path, backup.c_str()) != 0) {
-    code = last_code();
-    dwg_os_remove(temp.c_str());
-    dwg_os_remove(backup.c_str());
-    return code;
-  }
-  if (dwg_io_rename(temp.c_str(), path) != 0) {
-    code = last_code();
-    // The old drawing goes back under its name; when even that fails it
-    // stays under the backup name rather than being lost.
-    dwg_os_remove(temp.c_str());
-    dwg_io_rename(backup.c_str(), path);
-    dwg_errcode_set(code);
-    return code;
-  }
-  dwg_os_remove(backup.c_str());
-  dwg_errcode_set(DWG_OK);
-  return DWG_OK;
+  if (code == DWG_OK) code = t.commit();
+  dwg_errcode_set(code);
+  return code;
 }
 
 // Size of an open file, or -1.
@@ -317,17 +241,7 @@ int read_dir(int fd, Body& b) {
 
 }  // namespace
 
-int dwg_io_write(int fd, const void* buffer, int count) {
-  return g_hooks.write ? g_hooks.write(fd, buffer, count) : dwg_os_write(fd, buffer, count);
-}
-
-int dwg_io_rename(const char* from, const char* to) {
-  return g_hooks.rename ? g_hooks.rename(from, to) : dwg_os_rename(from, to);
-}
-
 extern "C" {
-
-void dwg_io_hooks_set(const DwgIoHooks* hooks) { g_hooks = hooks ? *hooks : DwgIoHooks{nullptr, nullptr}; }
 
 int dwg_read_word0(const void* bytes, int32_t* total) {
   uint32_t w = load_be32(static_cast<const uint8_t*>(bytes));
@@ -419,7 +333,7 @@ int dwg_tbl_remove(const char* path, int32_t id, int32_t* dir_bytes, int32_t* ta
   *dir_bytes = *table_bytes = 0;
   OpenFile f;
   Body b;
-  int code = open_drawing(path, O_RDWR, f, b);
+  int code = open_for_change(path, f, b);
   if (code != DWG_OK) return code;
   int k = b.find(id);
   if (k < 0) return DWG_OK;
@@ -445,7 +359,7 @@ int dwg_tbl_put(const char* path, int32_t id, int32_t size, const void* data, in
     return kErrInvalid;
   OpenFile f;
   Body b;
-  int code = open_drawing(path, O_RDWR, f, b);
+  int code = open_for_change(path, f, b);
   if (code != DWG_OK) return code;
   int k = b.find(id);
   if (b.count > DWG_TBL_MAX_ENTRIES || (k < 0 && b.count == DWG_TBL_MAX_ENTRIES))
@@ -481,7 +395,7 @@ int dwg_tbl_add(const char* path, int16_t free_slots, int32_t id, int32_t size, 
   if (id < 0 || size < 0 || (size > 0 && data == nullptr)) return kErrInvalid;
   OpenFile f;
   Body b;
-  int code = open_drawing(path, O_RDWR, f, b);
+  int code = open_for_change(path, f, b);
   if (code != DWG_OK) return code;
   if (b.find(id) >= 0) return kErrInvalid;
   if (b.count > DWG_TBL_MAX_ENTRIES) return DWG_ERR_OVERFLOW;
@@ -504,22 +418,10 @@ int dwg_tbl_add(const char* path, int16_t free_slots, int32_t id, int32_t size, 
     if (slots[i].size != 0) return DWG_ERR_OVERFLOW;
   slots[k] = DwgTableEntry{size, id};
 
-  int64_t d = b.dir_offset();
-  int64_t area = 4 + 8 * int64_t{n};
-  for (int i = 0; i <= k; ++i) area += slots[i].size;
-  if (d + area > INT32_MAX) return DWG_ERR_OVERFLOW;
-  int64_t at = d + area - size;
-
-  // The data first and the directory after it: a failed write leaves the
-  // old preamble and directory, and the file is cut back to its length.
-  int64_t old_size = file_size(f.fd);
-  if (old_size < 0) return DWG_ERR_IO;
-  if (!seek_to(f.fd, at) || !write_full(f.fd, data, size)) {
-    if (ftruncate(f.fd, static_cast<off_t>(old_size)) != 0) return DWG_ERR_IO;
-    return DWG_ERR_IO;
-  }
-  return dwg_dir_write(f.fd, static_cast<int32_t>(d + area), b.head, b.list1, b.list2,
-                       static_cast<int32_t>(area), static_cast<int16_t>(n), slots);
+  std::vector<Piece> pieces;
+  for (int i = 0; i < k; ++i) pieces.push_back({b.data_offset(i), b.entries[i].size, nullptr});
+  pieces.push_back({0, size, data});
+  return rewrite_drawing(path, f, b, n, slots, pieces);
 }
 
 int dwg_tbl_info(const char* path, int32_t id, DwgTableInfo* info) {
@@ -527,30 +429,21 @@ int dwg_tbl_info(const char* path, int32_t id, DwgTableInfo* info) {
   if (id < 0) return DWG_ERR_PARAM;
   OpenFile f;
   Body b;
-  f.fd = dwg_os_open(path, O_RDONLY, 0600);
-  if (f.fd < 0) return last_code();
-  int64_t size = file_size(f.fd);
-  if (size < 0) return DWG_ERR_IO;
-  int code = read_body(f.fd, b);
+  int code = open_drawing(path, O_RDONLY, f, b);
   if (code != DWG_OK) return code;
   int k = b.find(id);
   if (k < 0) return DWG_ERR_NO_DATA;
-  f.close();
 
-  void* view = nullptr;
-  int32_t second = 0;
-  if (size > UINT32_MAX || dwg_os_mapfile(DWG_MAP_READ_ONLY, static_cast<uint32_t>(size), path, &view, &second) != DWG_OK)
-    return DWG_ERR_NO_MEMORY;
-  // The file may have changed since the directory was read: look only at
-  // what the view holds.
-  int64_t at = b.data_offset(k);
-  int64_t room = size - at;
-  if (room > b.entries[k].size) room = b.entries[k].size;
+  // Only the block header is looked at, read from the file that the
+  // directory came from: a view of the whole file would fault if another
+  // process cut the file meanwhile.
+  uint8_t header[CMP_HEADER_LENGTH];
+  constexpr int32_t kHeader = CMP_HEADER_LENGTH;
+  int32_t room = b.entries[k].size < kHeader ? b.entries[k].size : kHeader;
+  if (!seek_to(f.fd, b.data_offset(k)) || !read_full(f.fd, header, room)) return DWG_ERR_IO;
   int32_t version = 0;
   uint32_t length = 0;
-  if (room > 0)
-    cmp_header_info(static_cast<const uint8_t*>(view) + at, static_cast<uint32_t>(room), &version, &length);
-  dwg_os_unmapfile(view, static_cast<uint32_t>(size), second);
+  if (room > 0) cmp_header_info(header, static_cast<uint32_t>(room), &version, &length);
 
   info->state = version;
   if (version == 0) {

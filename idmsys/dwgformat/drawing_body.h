@@ -12,15 +12,19 @@
 // directory (1 little-endian).  A table area below 5 bytes means no tables.
 //
 // Every operation opens the drawing, works and closes it on every path.  A
-// table change that moves data is written to a temporary file in the
-// drawing's directory and swapped in by two renames, so that a failure at
-// any step leaves the drawing as it was.  Results are DwgServiceCode
-// values.
+// table change (put, remove and add alike) holds the drawing's change lock
+// from reading its directory to the end, writes the whole new drawing to a
+// temporary file in the drawing's directory and renames it over the
+// drawing in one step (file_replace.h), so that a failure or a kill at any
+// step leaves the drawing as it was or as it is meant to become, and a
+// second changer waits for the first.  Results are DwgServiceCode values.
 #ifndef TARVEX_IDMSYS_DWGCLIENT_DRAWING_BODY_H
 #define TARVEX_IDMSYS_DWGCLIENT_DRAWING_BODY_H
 
 #include <cstddef>
 #include <cstdint>
+
+#include "idmsys/dwgformat/file_replace.h"
 
 extern "C" {
 
@@ -95,30 +99,22 @@ int dwg_dir_write(int fd, int32_t total, int32_t head, int32_t list1, int32_t li
 int dwg_tbl_size(const char* path, int32_t id, int32_t* size);
 int dwg_tbl_read(const char* path, int32_t id, int32_t offset, int32_t length, void* buffer,
                  int32_t* count);
+// Changes answer DWG_ERR_BUSY when another changer keeps the drawing
+// longer than dwgfmt::kChangeWaitMs.
 int dwg_tbl_remove(const char* path, int32_t id, int32_t* dir_bytes, int32_t* table_bytes);
 // Mode 0 replaces the table's data, mode 1 appends to it; a missing table
 // is added in both modes.
 int dwg_tbl_put(const char* path, int32_t id, int32_t size, const void* data, int mode);
-// Adds a new table in the first free slot, in place; a drawing without
-// tables gets a directory of `free_slots` entries first.
+// Adds a new table in the first free slot; a drawing without tables gets
+// a directory of `free_slots` entries first.  The result is the drawing an
+// in-place add would give, written through a temporary file like the
+// other changes: appending in place would leave, at a kill, a file longer
+// than its preamble says.
 int dwg_tbl_add(const char* path, int16_t free_slots, int32_t id, int32_t size, const void* data);
 int dwg_tbl_info(const char* path, int32_t id, DwgTableInfo* info);
 int dwg_tbl_kinds(const char* path, int32_t* present, int32_t* packed);
 int dwg_tbl_kinds_fd(int fd, int32_t* present, int32_t* packed);
 
-// The writes and renames of the drawing-format library go through these
-// two calls, which are the port layer's unless a test replaces them to
-// inject a failure (a full disk, a refused rename).  Null restores them.
-struct DwgIoHooks {
-  int (*write)(int fd, const void* buffer, int count);
-  int (*rename)(const char* from, const char* to);
-};
-void dwg_io_hooks_set(const DwgIoHooks* hooks);
-
 }  // extern "C"
-
-// Used by the pack and unpack engines.
-int dwg_io_write(int fd, const void* buffer, int count);
-int dwg_io_rename(const char* from, const char* to);
 
 #endif

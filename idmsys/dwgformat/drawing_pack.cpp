@@ -1,6 +1,6 @@
 // Pack and unpack engines and their entries.
 //
-// The source is held whole in memory (a file is mapped read-only) and is
+// The source is held whole in memory (a file is read whole) and is
 // untrusted: before any list or table is copied, compressed or expanded,
 // the preamble and the directory are checked to describe ranges that lie
 // inside the source, and a compression block must be able to hold the
@@ -17,51 +17,23 @@
 #include "idmsys/dwgformat/compression_block.h"
 #include "idmsys/dwgformat/drawing_body.h"
 #include "idmsys/dwgformat/drawing_header.h"
-#include "idmsys/dwgformat/file_mapping.h"
+#include "idmsys/dwgformat/file_replace.h"
 #include "idmsys/dwgformat/port_files.h"
 #include "idmsys/dwgformat/service_codes.h"
 #include "idmsys/dwgformat/text_utils.h"
 
 namespace {
 
-using dwgfmt::load_be32;
+using dwgfmt::load32;
+using dwgfmt::store32;
 using dwgfmt::store_be32;
 
-enum PackCode : int {
-  kOk = 0,
-  kBadSource = 21,
-  kReadFailed = 22,  // also: lists and their packed tables both present
-  kCannotCreate = 24,
-  kWriteFailed = 25,
-  kOverflow = 48,
-  kNothingToPack = 50,
-  kNothingToUnpack = 51,
-  kVersion2 = 52,
-  kOutOfRange = 55,
-  kNoMemory = 56,
-  kBadBlock = 57,
-  kNotDrawing = 59,
-  kNotPackable = 18,  // classification: leave the table as it is
-};
+// Classification only: leave the table as it is.
+constexpr int kNotPackable = 18;
 
 constexpr int64_t kMinDrawing = 256;
 constexpr int kFileCopyPiece = 4096;
 constexpr int kMemFirstBlock = 4096;
-
-int32_t load32(const uint8_t* p, bool big) {
-  uint32_t v = big ? load_be32(p)
-                   : (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
-  return static_cast<int32_t>(v);
-}
-
-void store32(uint8_t* p, int32_t v, bool big) {
-  auto u = static_cast<uint32_t>(v);
-  if (big) {
-    store_be32(p, u);
-  } else {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
-  }
-}
 
 int last_code_or(int fallback_for_io) {
   int code = dwg_errcode_get();
@@ -74,44 +46,53 @@ int last_code_or(int fallback_for_io) {
 struct Source {
   const uint8_t* data = nullptr;
   int64_t length = 0;
-  void* view = nullptr;
-  uint32_t view_size = 0;
+  uint8_t* bytes = nullptr;  // a file's contents, read whole
+  bool from_file = false;
+  DwgFileId file{};          // the file read, told apart from the target
 
   Source() = default;
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
-  ~Source() {
-    if (view) dwg_os_unmapfile(view, view_size, 0);
-  }
+  ~Source() { std::free(bytes); }
 };
 
 // A drawing of at least 256 bytes that is not a version-2 drawing and
 // holds a version-3 header after its preamble.
 int check_drawing(const uint8_t* data, int64_t length) {
-  if (length < kMinDrawing) return kNotDrawing;
-  if (dwg_hdr_is_ver2(data)) return kVersion2;
+  if (length < kMinDrawing) return DWG_PACK_NOT_DRAWING;
+  if (dwg_hdr_is_ver2(data)) return DWG_PACK_VERSION2;
   // The version-3 test looks at the whole header: a shorter source has none.
-  if (length < DWG_HDR_V3_OFFSET + DWG_HDR_V3_SIZE) return kNotDrawing;
-  return dwg_hdr_is_ver3(data + DWG_HDR_V3_OFFSET) ? kOk : kNotDrawing;
+  if (length < DWG_HDR_V3_OFFSET + DWG_HDR_V3_SIZE) return DWG_PACK_NOT_DRAWING;
+  return dwg_hdr_is_ver3(data + DWG_HDR_V3_OFFSET) ? DWG_PACK_OK : DWG_PACK_NOT_DRAWING;
 }
 
+// Reads the whole file from one open file.  A file that another process
+// cuts while it is read ends early, which is a source that cannot be read
+// rather than a fault, as it would be in a view of a mapped file.
 int dwg_src_map_file(const char* path, Source& src) {
-  DwgFileStatus status;
-  if (dwg_os_stat(path, &status) != 0) return last_code_or(kBadSource);
-  if (status.size < kMinDrawing) return kNotDrawing;
-  void* view = nullptr;
-  int32_t second = 0;
-  auto size = static_cast<uint32_t>(status.size);
-  if (dwg_os_mapfile(DWG_MAP_READ_ONLY, size, path, &view, &second) != DWG_OK) return kBadSource;
-  src.view = view;
-  src.view_size = size;
-  src.data = static_cast<const uint8_t*>(view);
-  src.length = size;
+  int fd = dwg_os_open(path, O_RDONLY, 0600);
+  if (fd < 0) return last_code_or(DWG_PACK_BAD_SOURCE);
+  int code = DWG_PACK_OK;
+  if (dwg_os_fd_id(fd, &src.file) != 0 || src.file.size > INT32_MAX) code = DWG_PACK_BAD_SOURCE;
+  else if (src.file.size < kMinDrawing) code = DWG_PACK_NOT_DRAWING;
+  else if ((src.bytes = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(src.file.size)))) == nullptr)
+    code = DWG_PACK_NO_MEMORY;
+  for (int64_t done = 0; code == DWG_PACK_OK && done < src.file.size;) {
+    int64_t left = src.file.size - done;
+    int n = dwg_os_read(fd, src.bytes + done, left < (1 << 30) ? static_cast<int>(left) : (1 << 30));
+    if (n <= 0) code = DWG_PACK_BAD_SOURCE;
+    done += n;
+  }
+  dwg_os_close(fd);
+  if (code != DWG_PACK_OK) return code;
+  src.from_file = true;
+  src.data = src.bytes;
+  src.length = src.file.size;
   return check_drawing(src.data, src.length);
 }
 
 int dwg_src_check_mem(const DwgPackSource* source, Source& src) {
-  if (source->data == nullptr || source->length < kMinDrawing) return kNotDrawing;
+  if (source->data == nullptr || source->length < kMinDrawing) return DWG_PACK_NOT_DRAWING;
   src.data = static_cast<const uint8_t*>(source->data);
   src.length = source->length;
   return check_drawing(src.data, src.length);
@@ -147,9 +128,9 @@ void dwg_preamble_parse_mem(const Source& src, Layout& lay) {
 int dwg_preamble_check(const Source& src, const Layout& lay) {
   if (lay.total != src.length || lay.head > lay.total || lay.list1 > lay.total ||
       lay.list2 > lay.total || lay.area > lay.total)
-    return kBadSource;
-  if (lay.head < 0 || lay.list1 < 1 || lay.list2 < 1 || lay.p3 > src.length) return kBadSource;
-  return kOk;
+    return DWG_PACK_BAD_SOURCE;
+  if (lay.head < 0 || lay.list1 < 1 || lay.list2 < 1 || lay.p3 > src.length) return DWG_PACK_BAD_SOURCE;
+  return DWG_PACK_OK;
 }
 
 struct Directory {
@@ -161,14 +142,14 @@ struct Directory {
 
 int dwg_dir_parse_mem(const Source& src, const Layout& lay, Directory& dir) {
   dir = Directory{};
-  if (lay.area < 5) return kOk;
-  if (lay.p3 + 4 > src.length) return kBadSource;
+  if (lay.area < 5) return DWG_PACK_OK;
+  if (lay.p3 + 4 > src.length) return DWG_PACK_BAD_SOURCE;
   const uint8_t* at = src.data + lay.p3;
   bool big = lay.big;
   if (big && load32(at, false) == 12) big = false;
   int32_t length = load32(at, big);
-  if (length > DWG_TBL_DIR_MAX) return kOverflow;
-  if (length < 4 || lay.p3 + length > src.length) return kBadSource;
+  if (length > DWG_TBL_DIR_MAX) return DWG_PACK_OVERFLOW;
+  if (length < 4 || lay.p3 + length > src.length) return DWG_PACK_BAD_SOURCE;
   dir.length = length;
   dir.count = (length - 4) / 8;
   int64_t offset = lay.p3 + length;
@@ -176,10 +157,10 @@ int dwg_dir_parse_mem(const Source& src, const Layout& lay, Directory& dir) {
     dir.entries[i].size = load32(at + 4 + 8 * i, big);
     dir.entries[i].id = load32(at + 8 + 8 * i, big);
     dir.data_offset[i] = offset;
-    if (dir.entries[i].size < 0) return kBadSource;
+    if (dir.entries[i].size < 0) return DWG_PACK_BAD_SOURCE;
     offset += dir.entries[i].size;
   }
-  return offset <= src.length ? kOk : kBadSource;
+  return offset <= src.length ? DWG_PACK_OK : DWG_PACK_BAD_SOURCE;
 }
 
 void dwg_preamble_build(bool big, int64_t total, int32_t head, int32_t list1, int32_t list2,
@@ -209,6 +190,37 @@ int dwg_dir_build(bool big, int count, const DwgTableEntry* entries, uint8_t* ou
 
 // ---- target ------------------------------------------------------------
 
+// A target file: written beside its name and renamed over it when
+// complete.  The source itself (its name or a hard link) is refused before
+// anything is opened for writing: replacing it would leave no drawing to
+// fall back on.  An existing target is a drawing that this call replaces,
+// so its changers wait meanwhile (DWG_ERR_BUSY when they keep it too
+// long).
+class TargetFile {
+ public:
+  TargetFile() = default;
+  TargetFile(const TargetFile&) = delete;
+  TargetFile& operator=(const TargetFile&) = delete;
+  ~TargetFile() {
+    if (lock_ >= 0) dwg_os_close(lock_);
+  }
+
+  int open(const char* path, const DwgFileId* source) {
+    DwgFileId id;
+    if (dwg_os_file_id(path, &id) == 0) {
+      if (source && dwg_os_same_file(id, *source)) return DWG_PACK_CANNOT_CREATE;
+      if (dwgfmt::open_for_change(path, &lock_) != DWG_OK) return last_code_or(DWG_PACK_CANNOT_CREATE);
+    }
+    return file_.create(path) == DWG_OK ? DWG_PACK_OK : last_code_or(DWG_PACK_CANNOT_CREATE);
+  }
+  int fd() const { return file_.fd(); }
+  int commit() { return file_.commit() == DWG_OK ? DWG_PACK_OK : DWG_PACK_WRITE_FAILED; }
+
+ private:
+  dwgfmt::Replacement file_;
+  int lock_ = -1;
+};
+
 // The result of an engine: a file, a memory block that grows geometrically
 // (so that a large drawing is copied a bounded number of times), or only a
 // count.  A file or block is given up unless the engine succeeded.
@@ -218,72 +230,68 @@ class Target {
   Target(const Target&) = delete;
   Target& operator=(const Target&) = delete;
   ~Target() {
-    if (fd_ >= 0) dwg_os_close(fd_);
-    if (!kept_) {
-      if (created_) dwg_os_remove(path_);
-      std::free(mem_);
-    }
+    if (!kept_) std::free(mem_);
   }
 
   // `expected` is the length the result will probably have: a memory
   // block starts that large, so that a large drawing is not copied while
-  // it grows.
-  int open(int kind, const DwgPackTarget* target, int64_t expected) {
+  // it grows.  A file source is named so that it is never its own target.
+  int open(int kind, const DwgPackTarget* target, int64_t expected, const Source& src) {
     kind_ = kind;
-    if (kind == DWG_TGT_FILE) return dwg_tgt_create_file(target->path);
+    if (kind == DWG_TGT_FILE) return dwg_tgt_create_file(target->path, src.from_file ? &src.file : nullptr);
     if (kind == DWG_TGT_MEM) return dwg_tgt_init_mem(expected);
-    return kOk;
+    return DWG_PACK_OK;
   }
 
   int64_t length() const { return length_; }
 
   int append(const void* bytes, int64_t count) {
-    if (count < 0 || length_ + count > INT32_MAX) return kWriteFailed;
+    if (count < 0 || length_ + count > INT32_MAX) return DWG_PACK_WRITE_FAILED;
     if (kind_ == DWG_TGT_FILE) {
       for (int64_t done = 0; done < count;) {
         int n = count - done < (1 << 30) ? static_cast<int>(count - done) : (1 << 30);
-        if (dwg_io_write(fd_, static_cast<const uint8_t*>(bytes) + done, n) != n) return kWriteFailed;
+        if (dwg_io_write(fd_, static_cast<const uint8_t*>(bytes) + done, n) != n) return DWG_PACK_WRITE_FAILED;
         done += n;
       }
     } else if (kind_ == DWG_TGT_MEM) {
       int code = reserve(count);
-      if (code != kOk) return code;
+      if (code != DWG_PACK_OK) return code;
       if (count > 0) std::memcpy(mem_ + length_, bytes, static_cast<size_t>(count));
     }
     length_ += count;
-    return kOk;
+    return DWG_PACK_OK;
   }
 
   // Rewrites bytes already written.
   int overwrite(int64_t offset, const void* bytes, int count) {
-    if (offset < 0 || offset + count > length_) return kWriteFailed;
+    if (offset < 0 || offset + count > length_) return DWG_PACK_WRITE_FAILED;
     if (kind_ == DWG_TGT_FILE) {
       if (dwg_os_lseek(fd_, static_cast<long>(offset), SEEK_SET) != offset ||
           dwg_io_write(fd_, bytes, count) != count ||
           dwg_os_lseek(fd_, static_cast<long>(length_), SEEK_SET) != length_)
-        return kWriteFailed;
+        return DWG_PACK_WRITE_FAILED;
     } else if (kind_ == DWG_TGT_MEM) {
       std::memcpy(mem_ + offset, bytes, static_cast<size_t>(count));
     }
-    return kOk;
+    return DWG_PACK_OK;
   }
 
   // Room for `count` more bytes at the end of a memory block.
   int reserve(int64_t count) {
     int64_t need = length_ + count;
-    if (need > INT32_MAX) return kWriteFailed;
-    if (static_cast<size_t>(need) <= capacity_) return kOk;
+    if (need > INT32_MAX) return DWG_PACK_WRITE_FAILED;
+    if (static_cast<size_t>(need) <= capacity_) return DWG_PACK_OK;
     size_t grown = capacity_ * 2 > static_cast<size_t>(need) ? capacity_ * 2 : static_cast<size_t>(need);
     auto* bigger = static_cast<uint8_t*>(std::realloc(mem_, grown));
-    if (bigger == nullptr) return kNoMemory;
+    if (bigger == nullptr) return DWG_PACK_NO_MEMORY;
     mem_ = bigger;
     capacity_ = grown;
-    return kOk;
+    return DWG_PACK_OK;
   }
 
   // Compresses `n` bytes and appends the block; its size in `block_size`.
   int compress(const uint8_t* data, int64_t n, int32_t* block_size) {
-    if (n > CMP_MAX_LENGTH) return kWriteFailed;
+    if (n > CMP_MAX_LENGTH) return DWG_PACK_WRITE_FAILED;
     auto count = static_cast<uint32_t>(n);
     uint32_t size = 0;
     if (kind_ == DWG_TGT_SIZE) {
@@ -291,20 +299,20 @@ class Target {
     } else if (kind_ == DWG_TGT_MEM) {
       // Straight into the block: no temporary copy.
       int code = reserve(cmp_bound(count));
-      if (code != kOk) return code;
+      if (code != DWG_PACK_OK) return code;
       size = cmp_compress(data, mem_ + length_, count);
-      if (size == 0) return kWriteFailed;
+      if (size == 0) return DWG_PACK_WRITE_FAILED;
     } else {
       std::vector<uint8_t> block;
-      if (!alloc(block, cmp_bound(count))) return kNoMemory;
+      if (!alloc(block, cmp_bound(count))) return DWG_PACK_NO_MEMORY;
       size = cmp_compress(data, block.data(), count);
       if (size == 0 || dwg_io_write(fd_, block.data(), static_cast<int>(size)) != static_cast<int>(size))
-        return kWriteFailed;
+        return DWG_PACK_WRITE_FAILED;
     }
-    if (length_ + size > INT32_MAX) return kWriteFailed;
+    if (length_ + size > INT32_MAX) return DWG_PACK_WRITE_FAILED;
     length_ += size;
     *block_size = static_cast<int32_t>(size);
-    return kOk;
+    return DWG_PACK_OK;
   }
 
   // Expands a block and appends its bytes; their count in `expanded`.
@@ -312,55 +320,57 @@ class Target {
     int32_t version = 0;
     uint32_t n = 0;
     cmp_header_info(block, static_cast<uint32_t>(block_size), &version, &n);
-    if (version != static_cast<int32_t>(CMP_VERSION)) return kBadBlock;
+    if (version != static_cast<int32_t>(CMP_VERSION)) return DWG_PACK_BAD_BLOCK;
     // A block holds one bitmap bit per byte it expands to: a length that
     // its bitmap cannot cover is refused before anything is allocated.
-    if (n > CMP_MAX_LENGTH || cmp_bitmap_bytes(n) > block_size - CMP_HEADER_LENGTH) return kWriteFailed;
-    if (length_ + n > INT32_MAX) return kWriteFailed;
+    if (n > CMP_MAX_LENGTH || cmp_bitmap_bytes(n) > block_size - CMP_HEADER_LENGTH) return DWG_PACK_WRITE_FAILED;
+    if (length_ + n > INT32_MAX) return DWG_PACK_WRITE_FAILED;
     auto size = static_cast<uint32_t>(block_size);
     if (kind_ == DWG_TGT_MEM) {
       int code = reserve(n);
-      if (code != kOk) return code;
-      if (cmp_expand(block, size, mem_ + length_, n, 0) < 0) return kWriteFailed;
+      if (code != DWG_PACK_OK) return code;
+      if (cmp_expand(block, size, mem_ + length_, n, 0) < 0) return DWG_PACK_WRITE_FAILED;
     } else if (kind_ == DWG_TGT_FILE) {
       std::vector<uint8_t> out;
-      if (!alloc(out, n)) return kNoMemory;
+      if (!alloc(out, n)) return DWG_PACK_NO_MEMORY;
       if (cmp_expand(block, size, out.data(), n, 0) < 0 ||
           (n > 0 && dwg_io_write(fd_, out.data(), static_cast<int>(n)) != static_cast<int>(n)))
-        return kWriteFailed;
+        return DWG_PACK_WRITE_FAILED;
     }
     length_ += n;
     *expanded = static_cast<int32_t>(n);
-    return kOk;
+    return DWG_PACK_OK;
   }
 
-  // Hands the result over: the file stays, the block goes to the caller.
-  void keep(DwgPackTarget* target) {
+  // Hands the result over: the file takes the target's name, the block
+  // goes to the caller.
+  int keep(DwgPackTarget* target) {
+    if (kind_ == DWG_TGT_FILE) {
+      int code = file_.commit();
+      if (code != DWG_PACK_OK) return code;
+    }
     kept_ = true;
     target->length = static_cast<int32_t>(length_);
     if (kind_ == DWG_TGT_MEM) {
       target->address = mem_;
       mem_ = nullptr;
     }
+    return DWG_PACK_OK;
   }
 
  private:
-  int dwg_tgt_create_file(const char* path) {
-    int old = dwg_os_umask(0);
-    fd_ = dwg_os_open(path, O_RDWR | O_CREAT | O_TRUNC, 0600);
-    dwg_os_umask(old);
-    if (fd_ < 0) return last_code_or(kCannotCreate);
-    path_ = path;
-    created_ = true;
-    return kOk;
+  int dwg_tgt_create_file(const char* path, const DwgFileId* source) {
+    int code = file_.open(path, source);
+    fd_ = file_.fd();
+    return code;
   }
 
   int dwg_tgt_init_mem(int64_t expected) {
     size_t first = expected > kMemFirstBlock && expected <= INT32_MAX ? static_cast<size_t>(expected) : kMemFirstBlock;
     mem_ = static_cast<uint8_t*>(std::malloc(first));
-    if (mem_ == nullptr) return kNoMemory;
+    if (mem_ == nullptr) return DWG_PACK_NO_MEMORY;
     capacity_ = first;
-    return kOk;
+    return DWG_PACK_OK;
   }
 
   static bool alloc(std::vector<uint8_t>& v, size_t n) {
@@ -373,9 +383,8 @@ class Target {
   }
 
   int kind_ = DWG_TGT_SIZE;
+  TargetFile file_;
   int fd_ = -1;
-  const char* path_ = nullptr;
-  bool created_ = false;
   bool kept_ = false;
   uint8_t* mem_ = nullptr;
   size_t capacity_ = 0;
@@ -429,15 +438,15 @@ int32_t packed_kind(int32_t id) {
 }
 
 int dwg_pack_classify(int32_t mask, int32_t id, int32_t* bit) {
-  if ((*bit = packed_kind(id)) != 0) return kNothingToPack;
+  if ((*bit = packed_kind(id)) != 0) return DWG_PACK_NOTHING_TO_PACK;
   *bit = plain_kind(id);
-  return *bit != 0 && (mask & *bit) ? kOk : kNotPackable;
+  return *bit != 0 && (mask & *bit) ? DWG_PACK_OK : kNotPackable;
 }
 
 int dwg_unpack_classify(int32_t mask, int32_t id, int32_t* bit) {
-  if ((*bit = plain_kind(id)) != 0) return kNothingToUnpack;
+  if ((*bit = plain_kind(id)) != 0) return DWG_PACK_NOTHING_TO_UNPACK;
   *bit = packed_kind(id);
-  return *bit != 0 && (mask & *bit) ? kOk : kNotPackable;
+  return *bit != 0 && (mask & *bit) ? DWG_PACK_OK : kNotPackable;
 }
 
 bool kinds_in_range(int source_kind, int target_kind) {
@@ -449,32 +458,34 @@ bool kinds_in_range(int source_kind, int target_kind) {
 
 int dwg_pack_code(int code) {
   switch (code) {
-    case kOk:
-    case kNothingToPack:
-    case kNothingToUnpack: return DWG_OK;
+    case DWG_PACK_OK:
+    case DWG_PACK_NOTHING_TO_PACK:
+    case DWG_PACK_NOTHING_TO_UNPACK: return DWG_OK;
     case 21: case 22: case 23: case 24: case 25: case 26:
-    case kNoMemory:
-    case kNotDrawing: return code;
-    case kVersion2: return 27;
-    default: return 24;
+    case DWG_PACK_NO_MEMORY:
+    case DWG_PACK_NOT_DRAWING: return code;
+    case DWG_PACK_VERSION2: return DWG_PACK_ENTRY_VERSION2;
+    default: return DWG_PACK_CANNOT_CREATE;
   }
 }
 
-int dwg_pack_code_path(int code) { return code >= 21 && code <= 26 ? DWG_ERR_IO : code; }
+int dwg_pack_code_path(int code) {
+  return code >= 21 && code <= 26 ? DWG_ERR_IO : code;
+}
 
 // A new zero-filled block of length + 1 bytes holding a copy of the input.
 int copy_to_new_block(const void* buffer, int32_t length, void** out, int32_t* out_length) {
-  if (length < 0) return kNoMemory;
+  if (length < 0) return DWG_PACK_NO_MEMORY;
   void* block = std::calloc(static_cast<size_t>(length) + 1, 1);
-  if (block == nullptr) return kNoMemory;
+  if (block == nullptr) return DWG_PACK_NO_MEMORY;
   if (length > 0) std::memcpy(block, buffer, static_cast<size_t>(length));
   *out = block;
   *out_length = length;
-  return kOk;
+  return DWG_PACK_OK;
 }
 
 int dwg_access_code(const char* dir, int mode) {
-  if (dwg_os_access(dir, mode) == 0) return kOk;
+  if (dwg_os_access(dir, mode) == 0) return DWG_PACK_OK;
   int code = dwg_errcode_get();
   return code == DWG_ERR_FILE_NOT_FOUND ? DWG_ERR_PATH : code;
 }
@@ -486,7 +497,7 @@ extern "C" {
 int dwg_pack(int source_kind, const DwgPackSource* source, int mode, int32_t mask,
              int target_kind, DwgPackTarget* target) {
   if ((mode != 0 && mode != 1) || !kinds_in_range(source_kind, target_kind) || !source || !target)
-    return kOutOfRange;
+    return DWG_PACK_OUT_OF_RANGE;
   if (mask == 0) mask = DWG_KIND_ALL;
   if (target_kind == DWG_TGT_MEM) target->address = nullptr;
   target->length = source->length;
@@ -494,13 +505,13 @@ int dwg_pack(int source_kind, const DwgPackSource* source, int mode, int32_t mas
 
   Source src;
   int code = open_source(source_kind, source, src);
-  if (code != kOk) return code;
+  if (code != DWG_PACK_OK) return code;
   target->length = static_cast<int32_t>(src.length);
   Layout lay;
   dwg_preamble_parse_mem(src, lay);
-  if ((code = dwg_preamble_check(src, lay)) != kOk) return code;
+  if ((code = dwg_preamble_check(src, lay)) != DWG_PACK_OK) return code;
   Directory dir;
-  if ((code = dwg_dir_parse_mem(src, lay, dir)) != kOk) return code;
+  if ((code = dwg_dir_parse_mem(src, lay, dir)) != DWG_PACK_OK) return code;
 
   DwgTableEntry out_dir[DWG_TBL_MAX_ENTRIES];
   int out_count = dir.count;
@@ -510,26 +521,26 @@ int dwg_pack(int source_kind, const DwgPackSource* source, int mode, int32_t mas
     if (dir.entries[i].id == 5001) has_5001 = true, target->packed |= DWG_KIND_LIST1;
     if (dir.entries[i].id == 5002) has_5002 = true, target->packed |= DWG_KIND_LIST2;
   }
-  if ((has_5001 && lay.list1 >= 2) || (has_5002 && lay.list2 >= 2)) return kReadFailed;
+  if ((has_5001 && lay.list1 >= 2) || (has_5002 && lay.list2 >= 2)) return DWG_PACK_READ_FAILED;
 
   Target out;
-  if ((code = out.open(target_kind, target, src.length)) != kOk) return code;
-  if ((code = out.append(src.data, lay.p1)) != kOk) return code;
+  if ((code = out.open(target_kind, target, src.length, src)) != DWG_PACK_OK) return code;
+  if ((code = out.append(src.data, lay.p1)) != DWG_PACK_OK) return code;
 
   bool pack1 = lay.list1 >= 2 && (mask & DWG_KIND_LIST1);
   bool pack2 = lay.list2 >= 2 && (mask & DWG_KIND_LIST2);
   int64_t list1_bytes = lay.p2 - lay.p1, list2_bytes = lay.p3 - lay.p2;
-  if (lay.list1 >= 2 && !pack1 && (code = out.append(src.data + lay.p1, list1_bytes)) != kOk) return code;
-  if (lay.list2 >= 2 && !pack2 && (code = out.append(src.data + lay.p2, list2_bytes)) != kOk) return code;
+  if (lay.list1 >= 2 && !pack1 && (code = out.append(src.data + lay.p1, list1_bytes)) != DWG_PACK_OK) return code;
+  if (lay.list2 >= 2 && !pack2 && (code = out.append(src.data + lay.p2, list2_bytes)) != DWG_PACK_OK) return code;
 
   int at_5001 = -1, at_5002 = -1;
   if (mode == 1 && pack1) {
-    if (out_count > DWG_TBL_MAX_ENTRIES - 1) return kOverflow;
+    if (out_count > DWG_TBL_MAX_ENTRIES - 1) return DWG_PACK_OVERFLOW;
     at_5001 = out_count;
     out_dir[out_count++] = DwgTableEntry{static_cast<int32_t>(cmp_bound(static_cast<uint32_t>(list1_bytes))), 5001};
   }
   if (mode == 1 && pack2) {
-    if (out_count > DWG_TBL_MAX_ENTRIES - 1) return kOverflow;
+    if (out_count > DWG_TBL_MAX_ENTRIES - 1) return DWG_PACK_OVERFLOW;
     at_5002 = out_count;
     out_dir[out_count++] = DwgTableEntry{static_cast<int32_t>(cmp_bound(static_cast<uint32_t>(list2_bytes))), 5002};
   }
@@ -537,7 +548,7 @@ int dwg_pack(int source_kind, const DwgPackSource* source, int mode, int32_t mas
   int64_t sum = 0;
   int64_t dir_at = out.length();
   int dir_length = dwg_dir_build(lay.big, out_count, out_dir, dir_bytes, &sum);
-  if ((code = out.append(dir_bytes, dir_length)) != kOk) return code;
+  if ((code = out.append(dir_bytes, dir_length)) != DWG_PACK_OK) return code;
   sum = dir_length;
 
   int32_t packed_now = 0;
@@ -546,70 +557,69 @@ int dwg_pack(int source_kind, const DwgPackSource* source, int mode, int32_t mas
     int32_t size = dir.entries[i].size;
     int32_t bit = 0;
     int kind = dwg_pack_classify(mask, dir.entries[i].id, &bit);
-    if (kind == kNothingToPack) target->packed |= bit;
-    if (kind == kOk && mode == 1) {
+    if (kind == DWG_PACK_NOTHING_TO_PACK) target->packed |= bit;
+    if (kind == DWG_PACK_OK && mode == 1) {
       int32_t block = 0;
-      if ((code = out.compress(data, size, &block)) != kOk) return code;
+      if ((code = out.compress(data, size, &block)) != DWG_PACK_OK) return code;
       out_dir[i] = DwgTableEntry{block, dwg_packed_id(dir.entries[i].id)};
       packed_now |= bit;
       sum += block;
     } else {
-      if ((code = out.append(data, size)) != kOk) return code;
+      if ((code = out.append(data, size)) != DWG_PACK_OK) return code;
       sum += size;
     }
   }
   int32_t list1 = lay.list1, list2 = lay.list2;
   if (pack1 || pack2) {
-    if (mode == 0) return kBadBlock;
+    if (mode == 0) return DWG_PACK_BAD_BLOCK;
     int32_t block = 0;
     if (pack1) {
-      if ((code = out.compress(src.data + lay.p1, list1_bytes, &block)) != kOk) return code;
+      if ((code = out.compress(src.data + lay.p1, list1_bytes, &block)) != DWG_PACK_OK) return code;
       out_dir[at_5001].size = block;
       list1 = 1;
       packed_now |= DWG_KIND_LIST1;
       sum += block;
     }
     if (pack2) {
-      if ((code = out.compress(src.data + lay.p2, list2_bytes, &block)) != kOk) return code;
+      if ((code = out.compress(src.data + lay.p2, list2_bytes, &block)) != DWG_PACK_OK) return code;
       out_dir[at_5002].size = block;
       list2 = 1;
       packed_now |= DWG_KIND_LIST2;
       sum += block;
     }
   }
-  if (packed_now == 0) return kNothingToPack;
+  if (packed_now == 0) return DWG_PACK_NOTHING_TO_PACK;
 
   uint8_t pre[DWG_PREAMBLE_SIZE];
   dwg_preamble_build(lay.big, out.length(), lay.head, list1, list2, sum, pre);
-  if ((code = out.overwrite(0, pre, sizeof pre)) != kOk) return code;
+  if ((code = out.overwrite(0, pre, sizeof pre)) != DWG_PACK_OK) return code;
   if (out_count > 0) {
     int64_t dir_sum = 0;
     dir_length = dwg_dir_build(lay.big, out_count, out_dir, dir_bytes, &dir_sum);
-    if (dir_sum != sum) return kWriteFailed;
-    if ((code = out.overwrite(dir_at, dir_bytes, dir_length)) != kOk) return code;
+    if (dir_sum != sum) return DWG_PACK_WRITE_FAILED;
+    if ((code = out.overwrite(dir_at, dir_bytes, dir_length)) != DWG_PACK_OK) return code;
   }
-  out.keep(target);
-  return kOk;
+  return out.keep(target);
 }
 
 int dwg_unpack(int source_kind, const DwgPackSource* source, int32_t mask, int target_kind,
                DwgPackTarget* target) {
   if (mask == 0) mask = DWG_KIND_ALL;
-  if (!kinds_in_range(source_kind, target_kind) || !source || !target) return kOutOfRange;
+  if (!kinds_in_range(source_kind, target_kind) || !source || !target) return DWG_PACK_OUT_OF_RANGE;
   if (target_kind == DWG_TGT_MEM) target->address = nullptr;
   target->length = source->length;
   target->packed = 0;
 
   Source src;
   int code = open_source(source_kind, source, src);
-  if (code != kOk) return code;
+  if (code != DWG_PACK_OK) return code;
   target->length = static_cast<int32_t>(src.length);
   Layout lay;
   dwg_preamble_parse_mem(src, lay);
-  if (lay.area < 5) return kNothingToUnpack;
-  if ((code = dwg_preamble_check(src, lay)) != kOk) return code;
+  if (lay.area < 5) return DWG_PACK_NOTHING_TO_UNPACK;
+  if ((code = dwg_preamble_check(src, lay)) != DWG_PACK_OK) return code;
   Directory dir;
-  if ((code = dwg_dir_parse_mem(src, lay, dir)) != kOk) return code;
+  if ((code = dwg_dir_parse_mem(src, lay, dir)) != DWG_PACK_OK) return code;
 
   int at_5001 = -1, at_5002 = -1;
   for (int i = 0; i < dir.count; ++i) {
@@ -624,13 +634,13 @@ int dwg_unpack(int source_kind, const DwgPackSource* source, int32_t mask, int t
     int32_t bit = 0;
     auto size = static_cast<uint32_t>(dir.entries[i].size);
     uint32_t claim = cmp_length(src.data + dir.data_offset[i], size);
-    if (dwg_unpack_classify(mask, dir.entries[i].id, &bit) == kOk && size >= CMP_HEADER_LENGTH &&
+    if (dwg_unpack_classify(mask, dir.entries[i].id, &bit) == DWG_PACK_OK && size >= CMP_HEADER_LENGTH &&
         cmp_bitmap_bytes(claim) <= size - CMP_HEADER_LENGTH)
       expected += claim;
   }
   Target out;
-  if ((code = out.open(target_kind, target, expected)) != kOk) return code;
-  if ((code = out.append(src.data, lay.p1)) != kOk) return code;
+  if ((code = out.open(target_kind, target, expected, src)) != DWG_PACK_OK) return code;
+  if ((code = out.append(src.data, lay.p1)) != DWG_PACK_OK) return code;
 
   int32_t expanded = 0;
   int32_t lists[2] = {lay.list1, lay.list2};
@@ -639,17 +649,17 @@ int dwg_unpack(int source_kind, const DwgPackSource* source, int32_t mask, int t
   const int32_t list_kind[2] = {DWG_KIND_LIST1, DWG_KIND_LIST2};
   for (int l = 0; l < 2; ++l) {
     if (at_table[l] < 0) {
-      if ((code = out.append(src.data + list_at[l], 4 * (int64_t{lists[l]} - 1))) != kOk) return code;
+      if ((code = out.append(src.data + list_at[l], 4 * (int64_t{lists[l]} - 1))) != DWG_PACK_OK) return code;
       continue;
     }
-    if (lists[l] >= 2) return kReadFailed;
+    if (lists[l] >= 2) return DWG_PACK_READ_FAILED;
     if (!(mask & list_kind[l])) continue;  // stays packed, count 1
     int k = at_table[l];
     int32_t n = 0;
-    if ((code = out.expand(src.data + dir.data_offset[k], dir.entries[k].size, &n)) != kOk) return code;
+    if ((code = out.expand(src.data + dir.data_offset[k], dir.entries[k].size, &n)) != DWG_PACK_OK) return code;
     // A list is a run of whole words: anything else would shift every
     // byte after it.
-    if (n % 4 != 0) return kWriteFailed;
+    if (n % 4 != 0) return DWG_PACK_WRITE_FAILED;
     lists[l] = (n + 4) / 4;
     expanded |= list_kind[l];
   }
@@ -666,7 +676,7 @@ int dwg_unpack(int source_kind, const DwgPackSource* source, int32_t mask, int t
   int64_t dir_at = out.length();
   if (out_count > 0) {
     int dir_length = dwg_dir_build(lay.big, out_count, out_dir, dir_bytes, &sum);
-    if ((code = out.append(dir_bytes, dir_length)) != kOk) return code;
+    if ((code = out.append(dir_bytes, dir_length)) != DWG_PACK_OK) return code;
   }
 
   for (int i = 0, j = 0; i < dir.count; ++i) {
@@ -674,29 +684,28 @@ int dwg_unpack(int source_kind, const DwgPackSource* source, int32_t mask, int t
     const uint8_t* data = src.data + dir.data_offset[i];
     int32_t bit = 0;
     int kind = dwg_unpack_classify(mask, dir.entries[i].id, &bit);
-    if (kind == kOk || kind == kNotPackable) target->packed |= bit;
-    if (kind == kOk) {
+    if (kind == DWG_PACK_OK || kind == kNotPackable) target->packed |= bit;
+    if (kind == DWG_PACK_OK) {
       int32_t n = 0;
-      if ((code = out.expand(data, dir.entries[i].size, &n)) != kOk) return code;
+      if ((code = out.expand(data, dir.entries[i].size, &n)) != DWG_PACK_OK) return code;
       out_dir[j] = DwgTableEntry{n, dwg_unpacked_id(dir.entries[i].id)};
       expanded |= bit;
-    } else if ((code = out.append(data, dir.entries[i].size)) != kOk) {
+    } else if ((code = out.append(data, dir.entries[i].size)) != DWG_PACK_OK) {
       return code;
     }
     ++j;
   }
-  if (expanded == 0) return kNothingToUnpack;
+  if (expanded == 0) return DWG_PACK_NOTHING_TO_UNPACK;
 
   sum = 0;
   if (out_count > 0) {
     int dir_length = dwg_dir_build(lay.big, out_count, out_dir, dir_bytes, &sum);
-    if ((code = out.overwrite(dir_at, dir_bytes, dir_length)) != kOk) return code;
+    if ((code = out.overwrite(dir_at, dir_bytes, dir_length)) != DWG_PACK_OK) return code;
   }
   uint8_t pre[DWG_PREAMBLE_SIZE];
   dwg_preamble_build(lay.big, out.length(), lay.head, lists[0], lists[1], sum, pre);
-  if ((code = out.overwrite(0, pre, sizeof pre)) != kOk) return code;
-  out.keep(target);
-  return kOk;
+  if ((code = out.overwrite(0, pre, sizeof pre)) != DWG_PACK_OK) return code;
+  return out.keep(target);
 }
 
 int dwg_unpack_mem_size(const void* buffer, int32_t length, int32_t* packed, int32_t mask,
@@ -705,10 +714,10 @@ int dwg_unpack_mem_size(const void* buffer, int32_t length, int32_t* packed, int
   DwgPackSource source{nullptr, buffer, length};
   DwgPackTarget target{};
   int code = dwg_unpack(DWG_SRC_MEM, &source, mask, DWG_TGT_SIZE, &target);
-  if (code == kOk) {
+  if (code == DWG_PACK_OK) {
     *size = target.length;
     *packed = target.packed;
-  } else if (code == kNothingToUnpack) {
+  } else if (code == DWG_PACK_NOTHING_TO_UNPACK) {
     *size = length;
   }
   return dwg_pack_code(code);
@@ -721,10 +730,10 @@ int dwg_unpack_mem(const void* buffer, int32_t length, int32_t mask, void** out,
   DwgPackSource source{nullptr, buffer, length};
   DwgPackTarget target{};
   int code = dwg_unpack(DWG_SRC_MEM, &source, mask, DWG_TGT_MEM, &target);
-  if (code == kOk) {
+  if (code == DWG_PACK_OK) {
     *out = target.address;
     *out_length = target.length;
-  } else if (code == kNothingToUnpack) {
+  } else if (code == DWG_PACK_NOTHING_TO_UNPACK) {
     code = copy_to_new_block(buffer, length, out, out_length);
   }
   return dwg_pack_code(code);
@@ -737,10 +746,10 @@ int dwg_pack_mem(const void* buffer, int32_t length, int mode, int32_t mask, voi
   DwgPackSource source{nullptr, buffer, length};
   DwgPackTarget target{};
   int code = dwg_pack(DWG_SRC_MEM, &source, mode, mask, DWG_TGT_MEM, &target);
-  if (code == kOk) {
+  if (code == DWG_PACK_OK) {
     *out = target.address;
     *out_length = target.length;
-  } else if (code == kNothingToPack) {
+  } else if (code == DWG_PACK_NOTHING_TO_PACK) {
     code = copy_to_new_block(buffer, length, out, out_length);
   }
   return dwg_pack_code(code);
@@ -751,12 +760,12 @@ int dwg_unpack_file_size(const char* path, int32_t* packed, int32_t mask, int32_
   DwgPackSource source{path, nullptr, 0};
   DwgPackTarget target{};
   int code = dwg_unpack(DWG_SRC_FILE, &source, mask, DWG_TGT_SIZE, &target);
-  if (code == kOk) {
+  if (code == DWG_PACK_OK) {
     *size = target.length;
     *packed = target.packed;
-  } else if (code == kNothingToUnpack) {
+  } else if (code == DWG_PACK_NOTHING_TO_UNPACK) {
     DwgFileStatus status;
-    if (dwg_os_stat(path, &status) != 0) code = last_code_or(kBadSource);
+    if (dwg_os_stat(path, &status) != 0) code = last_code_or(DWG_PACK_BAD_SOURCE);
     else *size = status.size;
   }
   return dwg_pack_code(code);
@@ -768,8 +777,8 @@ int dwg_unpack_file(const char* source_path, const char* target_path, int32_t ma
   DwgPackSource source{source_path, nullptr, 0};
   DwgPackTarget target{target_path, nullptr, 0, 0};
   int code = dwg_unpack(DWG_SRC_FILE, &source, mask, DWG_TGT_FILE, &target);
-  if (code == kOk) *size = target.length;
-  else if (code == kNothingToUnpack) code = dwg_file_copy(source_path, target_path, size);
+  if (code == DWG_PACK_OK) *size = target.length;
+  else if (code == DWG_PACK_NOTHING_TO_UNPACK) code = dwg_file_copy(source_path, target_path, size);
   return dwg_pack_code(code);
 }
 
@@ -779,8 +788,8 @@ int dwg_pack_file(const char* source_path, const char* target_path, int mode, in
   DwgPackSource source{source_path, nullptr, 0};
   DwgPackTarget target{target_path, nullptr, 0, 0};
   int code = dwg_pack(DWG_SRC_FILE, &source, mode, mask, DWG_TGT_FILE, &target);
-  if (code == kOk) *size = target.length;
-  else if (code == kNothingToPack) code = dwg_file_copy(source_path, target_path, size);
+  if (code == DWG_PACK_OK) *size = target.length;
+  else if (code == DWG_PACK_NOTHING_TO_PACK) code = dwg_file_copy(source_path, target_path, size);
   return dwg_pack_code(code);
 }
 
@@ -789,15 +798,15 @@ int dwg_pack_file(const char* source_path, const char* target_path, int mode, in
 // path would name another file.
 static int path_entry(const char* source_dir, const char* source_name, const char* target_dir,
                       const char* target_name, bool pack, int mode, int32_t mask) {
-  if (pack && mode != 0 && mode != 1) return kOutOfRange;
+  if (pack && mode != 0 && mode != 1) return DWG_PACK_OUT_OF_RANGE;
   if (mask == 0) mask = DWG_KIND_ALL;
   int code = dwg_access_code(source_dir, 4);
-  if (code == kOk) code = dwg_access_code(target_dir, 2);
-  if (code != kOk) return code;
+  if (code == DWG_PACK_OK) code = dwg_access_code(target_dir, 2);
+  if (code != DWG_PACK_OK) return code;
   char from[256], to[256];
   if (dwg_path_join(from, sizeof from, source_dir, source_name) < 0 ||
       dwg_path_join(to, sizeof to, target_dir, target_name) < 0)
-    return kOutOfRange;
+    return DWG_PACK_OUT_OF_RANGE;
   DwgPackSource source{from, nullptr, 0};
   DwgPackTarget target{to, nullptr, 0, 0};
   code = pack ? dwg_pack(DWG_SRC_FILE, &source, mode, mask, DWG_TGT_FILE, &target)
@@ -818,36 +827,28 @@ int dwg_unpack_path(const char* source_dir, const char* source_name, const char*
 int dwg_file_copy(const char* source_path, const char* target_path, int32_t* count) {
   *count = 0;
   int from = dwg_os_open(source_path, O_RDONLY, 0600);
-  if (from < 0) return last_code_or(kBadSource);
-  int old = dwg_os_umask(0);
-  int to = dwg_os_open(target_path, O_RDWR | O_CREAT | O_TRUNC, 0600);
-  dwg_os_umask(old);
-  if (to < 0) {
-    int code = last_code_or(kBadSource);
-    dwg_os_close(from);
-    return code;
-  }
+  if (from < 0) return last_code_or(DWG_PACK_BAD_SOURCE);
+  DwgFileId source;
+  int code = dwg_os_fd_id(from, &source) == 0 ? DWG_PACK_OK : DWG_PACK_BAD_SOURCE;
+  TargetFile to;
+  if (code == DWG_PACK_OK) code = to.open(target_path, &source);
   std::vector<uint8_t> piece(kFileCopyPiece);
-  int code = kOk;
   int64_t total = 0;
-  for (;;) {
+  while (code == DWG_PACK_OK) {
     int n = dwg_os_read(from, piece.data(), kFileCopyPiece);
     if (n == 0) break;
     if (n < 0) {
-      code = kReadFailed;
-      break;
+      code = DWG_PACK_READ_FAILED;
+    } else if (dwg_io_write(to.fd(), piece.data(), n) != n || total + n > INT32_MAX) {
+      code = DWG_PACK_WRITE_FAILED;
+    } else {
+      total += n;
     }
-    if (dwg_io_write(to, piece.data(), n) != n || total + n > INT32_MAX) {
-      code = kWriteFailed;
-      break;
-    }
-    total += n;
   }
   dwg_os_close(from);
-  dwg_os_close(to);
-  // A target exists only after a complete copy.
-  if (code != kOk) dwg_os_remove(target_path);
-  else *count = static_cast<int32_t>(total);
+  // The target takes the copy only when it is complete.
+  if (code == DWG_PACK_OK) code = to.commit();
+  if (code == DWG_PACK_OK) *count = static_cast<int32_t>(total);
   return code;
 }
 

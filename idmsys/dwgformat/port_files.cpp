@@ -1,5 +1,6 @@
 #include "idmsys/dwgformat/port_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -274,6 +275,49 @@ int dwg_os_remove(const char* path) {
 
 int dwg_os_nop() {
   dwg_errcode_set(DWG_OK);
+  return 0;
+}
+
+namespace {
+void fill_id(const struct stat& st, DwgFileId* id) {
+  *id = DwgFileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                  static_cast<int64_t>(st.st_size), S_ISREG(st.st_mode)};
+}
+}  // namespace
+
+int dwg_os_file_id(const char* path, DwgFileId* id) {
+  std::string host;
+  struct stat st;
+  if (to_host(path, host) && stat(host.c_str(), &st) == 0) {
+    fill_id(st, id);
+    dwg_errcode_set(DWG_OK);
+    return 0;
+  }
+  if (errno != ENAMETOOLONG) dwg_errcode_set(errno == EACCES ? DWG_ERR_ACCESS : DWG_ERR_FILE_NOT_FOUND);
+  return -1;
+}
+
+int dwg_os_fd_id(int fd, DwgFileId* id) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    dwg_errcode_set(DWG_ERR_IO);
+    return -1;
+  }
+  fill_id(st, id);
+  return 0;
+}
+
+int dwg_os_fsync(int fd) { return fsync(fd); }
+
+int dwg_os_list(const char* dir, const char* prefix, std::vector<std::string>* names) {
+  std::string host;
+  if (!to_host(dir, host)) return -1;
+  DIR* d = opendir(host.c_str());
+  if (d == nullptr) return -1;
+  size_t n = std::strlen(prefix);
+  while (const struct dirent* e = readdir(d))
+    if (std::strncmp(e->d_name, prefix, n) == 0) names->push_back(e->d_name);
+  closedir(d);
   return 0;
 }
 

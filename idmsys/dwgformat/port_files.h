@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
 
 constexpr int kDwgPortPathMax = 512;
 
@@ -81,6 +83,27 @@ int dwg_os_utime(const char* path, const int32_t times[2]);
 int dwg_os_chmod(const char* path, int mode);
 int dwg_os_remove(const char* path);
 int dwg_os_nop();
+
+// What tells one file from another: device and inode (so that a hard link
+// is the same file), with its length and whether it is a regular file.
+struct DwgFileId {
+  uint64_t device;
+  uint64_t inode;
+  int64_t size;
+  bool regular;
+};
+// 0 with the identity of the file a path names (links followed) or of an
+// open file; -1 when it cannot be examined (code as dwg_os_stat).
+int dwg_os_file_id(const char* path, DwgFileId* id);
+int dwg_os_fd_id(int fd, DwgFileId* id);
+inline bool dwg_os_same_file(const DwgFileId& a, const DwgFileId& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+// Flushes a file's data to the disk: 0, or -1.
+int dwg_os_fsync(int fd);
+// The names in a directory that begin with `prefix`, in the host's order:
+// 0, or -1 when the directory cannot be read.
+int dwg_os_list(const char* dir, const char* prefix, std::vector<std::string>* names);
 
 // Whole-file locks, kept until unlocked or the file is closed; the file
 // position is kept.

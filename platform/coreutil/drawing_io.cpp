@@ -230,15 +230,29 @@ bool write_all(int fd, const uint8_t* p, size_t n) {
 
 // Writes a temporary file beside the target and renames it over the
 // target, so that the target is either the old file or the whole new one.
+// Only a regular file or a new name is a target: the rename would put a
+// file in the place of a link, a pipe or a device (a save to /dev/full
+// would replace the device), so anything else under the name is refused.
 int replace_file(const std::string& path, const uint8_t* bytes, size_t n) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT)
+    return coreutil_host::kDrawingWriteFailed;
   std::string temp = path + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return coreutil_host::kDrawingWriteFailed;
   bool ok = write_all(fd, bytes, n) && fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return coreutil_host::kDrawingOk;
-  ::unlink(temp.c_str());
-  return coreutil_host::kDrawingWriteFailed;
+  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return coreutil_host::kDrawingWriteFailed;
+  }
+  // The new name lasts once the directory that holds it is on the disk.
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ok = dir_fd >= 0 && fsync(dir_fd) == 0;
+  if (dir_fd >= 0) ::close(dir_fd);
+  return ok ? coreutil_host::kDrawingOk : coreutil_host::kDrawingWriteFailed;
 }
 
 struct FreeBlock {
@@ -275,10 +289,10 @@ int read_file(const std::string& path, Bytes& out) {
 // The codes of the format's unpacking entries.
 int unpack_result(int code) {
   switch (code) {
-    case 0: return coreutil_host::kDrawingOk;
-    case 27:  // a version-2 drawing
-    case 59: return coreutil_host::kDrawingForeign;
-    case 56: return coreutil_host::kDrawingNoRoom;
+    case DWG_PACK_OK: return coreutil_host::kDrawingOk;
+    case DWG_PACK_ENTRY_VERSION2:
+    case DWG_PACK_NOT_DRAWING: return coreutil_host::kDrawingForeign;
+    case DWG_PACK_NO_MEMORY: return coreutil_host::kDrawingNoRoom;
     default: return coreutil_host::kDrawingDamaged;
   }
 }
@@ -517,7 +531,7 @@ int save_drawing(int32_t k, const std::string& host_path) {
   int32_t packed_length = 0;
   int code = dwg_pack_mem(plain.data(), static_cast<int32_t>(plain.size()), 1, 0, &packed, &packed_length);
   std::unique_ptr<void, FreeBlock> hold(packed);
-  if (code != 0) return code == 56 ? kDrawingNoRoom : kDrawingWriteFailed;
+  if (code != DWG_PACK_OK) return code == DWG_PACK_NO_MEMORY ? kDrawingNoRoom : kDrawingWriteFailed;
   if (int rc = replace_file(host_path, static_cast<const uint8_t*>(packed), static_cast<size_t>(packed_length));
       rc != kDrawingOk)
     return rc;
@@ -534,7 +548,7 @@ int load_drawing(const std::string& host_path, int32_t* out) {
   int32_t plain_length = 0;
   int code = dwg_unpack_mem(file.data(), static_cast<int32_t>(file.size()), 0, &plain, &plain_length);
   std::unique_ptr<void, FreeBlock> hold(plain);
-  if (code != 0) return unpack_result(code);
+  if (code != DWG_PACK_OK) return unpack_result(code);
   file = Bytes();  // the packed form is no longer needed
 
   Instance in;

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -251,6 +254,45 @@ TEST(QvwSession, OpenOfAFileThatIsNoDrawingFailsNamingIt) {
   EXPECT_EQ(run_qvw(dir.path(), {"s.qvs"}, &out, &err), 1);
   EXPECT_NE(err.find("s.qvs line 1 'open notes.dwg': notes.dwg: not a drawing that holds a model"), std::string::npos)
       << err;
+}
+
+// Saving writes a regular file or a new name and nothing else: a link, a
+// pipe or a folder under the name is refused, named, and left as it was.
+TEST(QvwSession, SaveRefusesWhatIsNoRegularFile) {
+  TempDir dir;
+  write_file(dir.file("real.dwg"), "keep");
+  write_file(dir.file("old.dwg"), "old");
+  ASSERT_EQ(symlink("real.dwg", dir.file("link.dwg").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere.dwg", dir.file("dangling.dwg").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.file("pipe.dwg").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(dir.file("folder.dwg").c_str(), 0700), 0);
+  for (const char* name : {"link.dwg", "dangling.dwg", "pipe.dwg", "folder.dwg"}) {
+    SCOPED_TRACE(name);
+    write_file(dir.file("s.qvs"), std::string("new\nsave ") + name + "\n");
+    std::string out, err;
+    EXPECT_EQ(run_qvw(dir.path(), {"s.qvs"}, &out, &err), 1);
+    EXPECT_NE(err.find(std::string("'save ") + name + "': " + name + ": the file cannot be written"), std::string::npos)
+        << err;
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(dir.file("link.dwg").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(lstat(dir.file("dangling.dwg").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere.dwg")));
+  ASSERT_EQ(lstat(dir.file("pipe.dwg").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(read_file(dir.file("real.dwg")), "keep");
+
+  // A regular file is replaced, a new name made.
+  write_file(dir.file("s.qvs"), "new\nsave old.dwg\nsave new.dwg\n");
+  std::string out, err;
+  ASSERT_EQ(run_qvw(dir.path(), {"s.qvs"}, &out, &err), 0) << err;
+  for (const char* name : {"old.dwg", "new.dwg"}) {
+    int32_t k = 0;
+    EXPECT_EQ(coreutil_host::load_drawing(dir.file(name), &k), coreutil_host::kDrawingOk) << name;
+  }
+  coreutil_host::reset();
 }
 
 TEST(QvwSession, FailuresNameTheScriptLineAndEndWithStatusOne) {

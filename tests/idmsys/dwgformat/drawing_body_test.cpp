@@ -7,13 +7,16 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "drawing_builder.h"
+#include "io_faults.h"
 #include "idmsys/dwgformat/port_files.h"
 #include "idmsys/dwgformat/service_codes.h"
 #include "support/env_guard.h"
+#include "support/fake_clock.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -178,7 +181,7 @@ TEST_P(DrawingBody, SeventeenthTableOverflows) {
   EXPECT_EQ(dwg_tbl_put(path.c_str(), 1005, 2, "xy", 1), 0);  // an existing one still grows
 }
 
-TEST_P(DrawingBody, AddFillsFreeSlotsInPlace) {
+TEST_P(DrawingBody, AddFillsFreeSlots) {
   DrawingLayout s;
   s.big_endian = GetParam();
   write(s);
@@ -267,14 +270,13 @@ int limited_write(int fd, const void* buffer, int count) {
   g_write_budget -= n;
   return n > 0 ? static_cast<int>(::write(fd, buffer, static_cast<size_t>(n))) : (errno = ENOSPC, -1);
 }
-int g_rename_calls, g_rename_fail_at, g_rename_fail_to;
-int failing_rename(const char* from, const char* to) {
-  ++g_rename_calls;
-  if (g_rename_calls >= g_rename_fail_at && g_rename_calls <= g_rename_fail_to) {
-    dwg_errcode_set(65);
-    return -1;
-  }
-  return dwg_os_rename(from, to);
+int refused_rename(const char*, const char*) {
+  dwg_errcode_set(65);
+  return -1;
+}
+int g_fsync_calls, g_fsync_fail_at;
+int failing_fsync(int fd) {
+  return ++g_fsync_calls == g_fsync_fail_at ? (errno = EIO, -1) : dwg_os_fsync(fd);
 }
 
 TEST_P(DrawingBody, FailuresLeaveTheDrawing) {
@@ -290,16 +292,17 @@ TEST_P(DrawingBody, FailuresLeaveTheDrawing) {
   struct Case {
     const char* name;
     Budget budget;
-    int rename_fail_at;  // the rename call that is refused, 0 none
+    bool refuse_rename;
+    int fsync_fail_at;  // 1 the new file, 0 none
     int code;
   };
   const Case cases[] = {
-      {"disk full at once", kNone, 0, 31},
-      {"disk full in the head", kInHead, 0, 31},
-      {"disk full in the tables", kHalf, 0, 31},
-      {"disk full rewriting the preamble", kAllButPreamble, 0, 31},
-      {"first rename refused", kUnlimited, 1, 65},
-      {"second rename refused", kUnlimited, 2, 65},
+      {"disk full at once", kNone, false, 0, 31},
+      {"disk full in the head", kInHead, false, 0, 31},
+      {"disk full in the tables", kHalf, false, 0, 31},
+      {"disk full rewriting the preamble", kAllButPreamble, false, 0, 31},
+      {"rename refused", kUnlimited, true, 0, 65},
+      {"flush of the new file refused", kUnlimited, false, 1, 31},
   };
   const int new_size[2] = {static_cast<int>(before.size()) + 1000, static_cast<int>(before.size()) - 200008};
   for (const Case& c : cases) {
@@ -307,9 +310,9 @@ TEST_P(DrawingBody, FailuresLeaveTheDrawing) {
     for (int op = 0; op < 2; ++op) {
       const int budgets[] = {INT32_MAX, 0, 300, new_size[op] / 2, new_size[op] + 10};
       g_write_budget = budgets[c.budget];
-      g_rename_calls = 0;
-      g_rename_fail_at = g_rename_fail_to = c.rename_fail_at ? c.rename_fail_at : INT32_MAX;
-      DwgIoHooks hooks{limited_write, failing_rename};
+      g_fsync_calls = 0;
+      g_fsync_fail_at = c.fsync_fail_at;
+      DwgIoHooks hooks{limited_write, c.refuse_rename ? refused_rename : nullptr, failing_fsync};
       dwg_io_hooks_set(&hooks);
       int32_t a, b;
       int code = op == 0 ? dwg_tbl_put(path.c_str(), 100, 1000, data.data(), 1)
@@ -320,19 +323,99 @@ TEST_P(DrawingBody, FailuresLeaveTheDrawing) {
       EXPECT_EQ(files(), 1u) << op;
     }
   }
-  // Both renames refused: the drawing is kept under the backup name.
-  g_rename_calls = 0;
-  g_rename_fail_at = 2;
-  g_rename_fail_to = 3;
-  DwgIoHooks hooks{nullptr, failing_rename};
+  // The directory cannot be flushed after the rename: the change stands,
+  // and the caller hears that it may not last.
+  g_fsync_calls = 0;
+  g_fsync_fail_at = 2;
+  DwgIoHooks hooks{nullptr, nullptr, failing_fsync};
   dwg_io_hooks_set(&hooks);
-  EXPECT_EQ(dwg_tbl_put(path.c_str(), 100, 3, "abc", 0), 65);
+  EXPECT_EQ(dwg_tbl_put(path.c_str(), 100, 3, "abc", 0), 31);
   dwg_io_hooks_set(nullptr);
-  EXPECT_FALSE(fs::exists(host));
-  ASSERT_EQ(files(), 1u);
-  for (const auto& e : fs::directory_iterator(dir.path())) {
-    std::string got = testsupport::read_file(e.path().string());
-    EXPECT_EQ(Bytes(got.begin(), got.end()), before);
+  s.tables[1].data = {'a', 'b', 'c'};
+  EXPECT_EQ(read(), dwgtest::build_drawing(s));
+  EXPECT_EQ(files(), 1u);
+}
+
+// A change killed at any write, flush or rename leaves the old drawing or
+// the new one under the drawing's name, never a part of either, and what it
+// left in the directory goes with the next change.
+TEST_P(DrawingBody, KilledChangeLeavesTheOldOrTheNewDrawing) {
+  DrawingLayout s = two_tables(GetParam());
+  s.tables[0].data = pattern(150000, 5);  // several copy pieces
+  s.tables.push_back({0, {}});            // a free slot for the add
+  Bytes before = dwgtest::build_drawing(s);
+  Bytes data = pattern(70000, 77);
+  struct Op {
+    const char* name;
+    std::function<int()> change;
+  };
+  const Op ops[] = {
+      {"put", [&] { return dwg_tbl_put(path.c_str(), 7, 70000, data.data(), 1); }},
+      {"remove", [&] {
+         int32_t a, b;
+         return dwg_tbl_remove(path.c_str(), 7, &a, &b);
+       }},
+      {"add", [&] { return dwg_tbl_add(path.c_str(), 3, 300, 70000, data.data()); }},
+  };
+  DwgIoHooks no_flush{nullptr, nullptr, dwgtest::skip_fsync};
+  dwg_io_hooks_set(&no_flush);
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.name);
+    write(before);
+    ASSERT_EQ(op.change(), 0);
+    Bytes after = read();
+    int n = 1;
+    for (; n < 100; ++n) {
+      write(before);
+      if (!dwgtest::killed_at(n, [&] { op.change(); })) break;
+      Bytes left = read();
+      EXPECT_TRUE(left == before || left == after) << "killed at call " << n;
+      EXPECT_LE(files(), 2u) << n;
+      ASSERT_EQ(dwg_tbl_put(path.c_str(), 55, 1, "x", 0), 0) << n;
+      EXPECT_EQ(files(), 1u) << "left over after call " << n;
+    }
+    EXPECT_GT(n, 5);  // the change was killed at every one of its calls
+    EXPECT_EQ(read(), after);
+  }
+}
+
+// Two processes change one drawing: the second waits for the first through
+// the clock and changes what the first left, or answers that the drawing is
+// busy; readers meanwhile read the drawing as it was.
+TEST_P(DrawingBody, SecondChangerWaitsForTheFirstOrIsRefused) {
+  DrawingLayout s = two_tables(GetParam());
+  Bytes big = pattern(300000, 9);
+  for (bool wait_it_out : {true, false}) {
+    SCOPED_TRACE(wait_it_out ? "waits" : "refused");
+    write(s);
+    dwgtest::StalledChange put([&] { return dwg_tbl_put(path.c_str(), 7, 300000, big.data(), 0); });
+    ASSERT_TRUE(put.started());
+
+    int32_t size = 0;
+    EXPECT_EQ(dwg_tbl_size(path.c_str(), 7, &size), 0);
+    EXPECT_EQ(size, 120);
+
+    testsupport::FakeClock clock;
+    bool put_ok = false;
+    if (wait_it_out) clock.on_sleep = [&](int64_t) {
+      if (!put_ok) put_ok = put.finish();
+    };
+    int32_t dir_bytes = 0, table_bytes = 0;
+    int code = dwg_tbl_remove(path.c_str(), 7, &dir_bytes, &table_bytes);
+    if (!wait_it_out) put_ok = put.finish();
+    EXPECT_TRUE(put_ok);
+    DrawingLayout want = s;
+    if (wait_it_out) {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(table_bytes, 300000);  // the put's table, removed after it
+      want.tables.erase(want.tables.begin());
+    } else {
+      EXPECT_EQ(code, 32);
+      EXPECT_GE(clock.now() - 1000000, 10000);
+      want.tables[0].data = big;
+    }
+    EXPECT_EQ(read(), dwgtest::build_drawing(want));
+    EXPECT_EQ(files(), 1u);
   }
 }
 

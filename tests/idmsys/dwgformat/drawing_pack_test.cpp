@@ -1,6 +1,7 @@
 #include "idmsys/dwgformat/drawing_pack.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "drawing_builder.h"
+#include "io_faults.h"
 #include "idmsys/dwgformat/drawing_body.h"
+#include "idmsys/dwgformat/port_files.h"
 #include "idmsys/dwgformat/service_codes.h"
 #include "support/env_guard.h"
 #include "support/temp_dir.h"
@@ -94,7 +97,7 @@ TEST_P(DrawingPack, PackedLayoutAndRoundTrip) {
   EXPECT_EQ(size_only.length, static_cast<int32_t>(packed.bytes.size()));
 
   Result again = run(true, packed.bytes, 0);
-  EXPECT_EQ(again.code, 50);
+  EXPECT_EQ(again.code, DWG_PACK_NOTHING_TO_PACK);
   EXPECT_EQ(again.packed, 1 | 4);
   EXPECT_TRUE(again.bytes.empty());
 
@@ -103,7 +106,7 @@ TEST_P(DrawingPack, PackedLayoutAndRoundTrip) {
   EXPECT_EQ(unpacked.packed, 1 | 4);
   EXPECT_EQ(unpacked.bytes, plain);
   EXPECT_EQ(run(false, packed.bytes, 0, DWG_TGT_SIZE).length, static_cast<int32_t>(plain.size()));
-  EXPECT_EQ(run(false, plain, 0).code, 51);
+  EXPECT_EQ(run(false, plain, 0).code, DWG_PACK_NOTHING_TO_UNPACK);
 }
 
 TEST_P(DrawingPack, EntriesRoundTripEveryKind) {
@@ -174,53 +177,54 @@ TEST_P(DrawingPack, PartialMasks) {
 TEST(DrawingPackCodes, EngineAndEntryCodes) {
   DrawingLayout bare;
   Bytes plain = dwgtest::build_drawing(bare);
-  EXPECT_EQ(run(true, plain, 0).code, 50);
-  EXPECT_EQ(run(false, plain, 0).code, 51);
+  EXPECT_EQ(run(true, plain, 0).code, DWG_PACK_NOTHING_TO_PACK);
+  EXPECT_EQ(run(false, plain, 0).code, DWG_PACK_NOTHING_TO_UNPACK);
   EXPECT_EQ(run(true, plain, 0, DWG_TGT_SIZE).length, static_cast<int32_t>(plain.size()));
 
   DrawingLayout both;
   both.list1 = {1, 2};
   both.tables = {{5001, dwgtest::compress(Bytes(8, 1))}};
-  EXPECT_EQ(run(true, dwgtest::build_drawing(both), 0).code, 22);
-  EXPECT_EQ(run(false, dwgtest::build_drawing(both), 0).code, 22);
+  EXPECT_EQ(run(true, dwgtest::build_drawing(both), 0).code, DWG_PACK_READ_FAILED);
+  EXPECT_EQ(run(false, dwgtest::build_drawing(both), 0).code, DWG_PACK_READ_FAILED);
 
   DrawingLayout lists;
   lists.list1 = {1, 2};
-  EXPECT_EQ(run(true, dwgtest::build_drawing(lists), 0, DWG_TGT_MEM, 0).code, 57);
+  EXPECT_EQ(run(true, dwgtest::build_drawing(lists), 0, DWG_TGT_MEM, 0).code, DWG_PACK_BAD_BLOCK);
   DrawingLayout tables;
   tables.tables = {{7, Bytes(10, 1)}};
-  EXPECT_EQ(run(true, dwgtest::build_drawing(tables), 0, DWG_TGT_MEM, 0).code, 50);
+  EXPECT_EQ(run(true, dwgtest::build_drawing(tables), 0, DWG_TGT_MEM, 0).code, DWG_PACK_NOTHING_TO_PACK);
 
   DrawingLayout full;
   full.list1 = {1, 2};
   for (int i = 0; i < 16; ++i) full.tables.push_back({300 + i, Bytes(2, 1)});
   Bytes sixteen = dwgtest::build_drawing(full);
-  EXPECT_EQ(run(true, sixteen, 0).code, 48);
+  EXPECT_EQ(run(true, sixteen, 0).code, DWG_PACK_OVERFLOW);
   void* block = nullptr;
   int32_t length = 0;
-  EXPECT_EQ(dwg_pack_mem(sixteen.data(), static_cast<int32_t>(sixteen.size()), 1, 0, &block, &length), 24);
+  EXPECT_EQ(dwg_pack_mem(sixteen.data(), static_cast<int32_t>(sixteen.size()), 1, 0, &block, &length),
+            DWG_PACK_CANNOT_CREATE);
   EXPECT_EQ(block, nullptr);
 
   Bytes v2(300, 0);
   v2[1] = 1;
   std::memcpy(&v2[54], "KWT QV", 6);
-  EXPECT_EQ(run(false, v2, 0).code, 52);
-  EXPECT_EQ(dwg_unpack_mem(v2.data(), 300, 0, &block, &length), 27);
+  EXPECT_EQ(run(false, v2, 0).code, DWG_PACK_VERSION2);
+  EXPECT_EQ(dwg_unpack_mem(v2.data(), 300, 0, &block, &length), DWG_PACK_ENTRY_VERSION2);
 
   Bytes wrong_total = dwgtest::build_drawing(tables);
   wrong_total.push_back(0);
-  EXPECT_EQ(run(true, wrong_total, 0).code, 21);
-  EXPECT_EQ(run(false, wrong_total, 0).code, 21);
-  EXPECT_EQ(run(false, Bytes(255, 0), 0).code, 59);
+  EXPECT_EQ(run(true, wrong_total, 0).code, DWG_PACK_BAD_SOURCE);
+  EXPECT_EQ(run(false, wrong_total, 0).code, DWG_PACK_BAD_SOURCE);
+  EXPECT_EQ(run(false, Bytes(255, 0), 0).code, DWG_PACK_NOT_DRAWING);
   Bytes short_v3 = dwgtest::build_drawing(tables);
   short_v3.resize(300);  // a header cut short is no drawing
-  EXPECT_EQ(run(false, short_v3, 0).code, 59);
+  EXPECT_EQ(run(false, short_v3, 0).code, DWG_PACK_NOT_DRAWING);
 
   DwgPackSource src{nullptr, plain.data(), static_cast<int32_t>(plain.size())};
   DwgPackTarget tgt{};
-  EXPECT_EQ(dwg_pack(3, &src, 1, 0, DWG_TGT_MEM, &tgt), 55);
-  EXPECT_EQ(dwg_pack(DWG_SRC_MEM, &src, 2, 0, DWG_TGT_MEM, &tgt), 55);
-  EXPECT_EQ(dwg_unpack(DWG_SRC_MEM, &src, 0, 4, &tgt), 55);
+  EXPECT_EQ(dwg_pack(3, &src, 1, 0, DWG_TGT_MEM, &tgt), DWG_PACK_OUT_OF_RANGE);
+  EXPECT_EQ(dwg_pack(DWG_SRC_MEM, &src, 2, 0, DWG_TGT_MEM, &tgt), DWG_PACK_OUT_OF_RANGE);
+  EXPECT_EQ(dwg_unpack(DWG_SRC_MEM, &src, 0, 4, &tgt), DWG_PACK_OUT_OF_RANGE);
 }
 
 // Packed drawings from outside: counts and lengths that the source does
@@ -244,16 +248,16 @@ TEST(DrawingPackCodes, RefusesWhatTheSourceDoesNotHold) {
     int size_code;  // counting only
   };
   const Case cases[] = {
-      {"block length beyond its bitmap", block7 + 24, 0x6FFFFFFF, 25, 25},
-      {"block data shorter than its bitmap says", block7 + 24, 65, 25, 0},
-      {"list not of whole words", block1 + 24, 7, 25, 25},
-      {"block version 3", block7 + 20, 3, 57, 57},
-      {"table beyond the source", d + 4, 5000, 21, 21},
-      {"negative table size", d + 4, 0xFFFFFFF0u, 21, 21},
-      {"directory length below 4", d, 2, 21, 21},
-      {"directory length above 132", d, 140, 48, 48},
-      {"list 1 beyond the source", 8, total - 1, 21, 21},
-      {"negative head", 4, 0x80000010u, 21, 21},
+      {"block length beyond its bitmap", block7 + 24, 0x6FFFFFFF, DWG_PACK_WRITE_FAILED, DWG_PACK_WRITE_FAILED},
+      {"block data shorter than its bitmap says", block7 + 24, 65, DWG_PACK_WRITE_FAILED, DWG_PACK_OK},
+      {"list not of whole words", block1 + 24, 7, DWG_PACK_WRITE_FAILED, DWG_PACK_WRITE_FAILED},
+      {"block version 3", block7 + 20, 3, DWG_PACK_BAD_BLOCK, DWG_PACK_BAD_BLOCK},
+      {"table beyond the source", d + 4, 5000, DWG_PACK_BAD_SOURCE, DWG_PACK_BAD_SOURCE},
+      {"negative table size", d + 4, 0xFFFFFFF0u, DWG_PACK_BAD_SOURCE, DWG_PACK_BAD_SOURCE},
+      {"directory length below 4", d, 2, DWG_PACK_BAD_SOURCE, DWG_PACK_BAD_SOURCE},
+      {"directory length above 132", d, 140, DWG_PACK_OVERFLOW, DWG_PACK_OVERFLOW},
+      {"list 1 beyond the source", 8, total - 1, DWG_PACK_BAD_SOURCE, DWG_PACK_BAD_SOURCE},
+      {"negative head", 4, 0x80000010u, DWG_PACK_BAD_SOURCE, DWG_PACK_BAD_SOURCE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,7 +267,8 @@ TEST(DrawingPackCodes, RefusesWhatTheSourceDoesNotHold) {
     EXPECT_EQ(run(false, b, 0, DWG_TGT_SIZE).code, c.size_code);
     // Packing meets only packed tables here: nothing to do, unless the
     // preamble or directory itself is refused.
-    EXPECT_EQ(run(true, b, 0).code, c.code == 25 || c.code == 57 ? 50 : c.code);
+    bool block_fault = c.code == DWG_PACK_WRITE_FAILED || c.code == DWG_PACK_BAD_BLOCK;
+    EXPECT_EQ(run(true, b, 0).code, block_fault ? DWG_PACK_NOTHING_TO_PACK : c.code);
   }
 }
 
@@ -307,17 +312,17 @@ TEST_F(DrawingPackFiles, FileEntries) {
   ASSERT_EQ(dwg_unpack_file_size("T:\\PLAIN.DWG", &kinds, 0, &size), 0);
   EXPECT_EQ(size, static_cast<int32_t>(plain.size()));
 
-  EXPECT_EQ(dwg_unpack_file_size("T:\\NONE.DWG", &kinds, 0, &size), 24);  // 2 is no code of theirs
+  EXPECT_EQ(dwg_unpack_file_size("T:\\NONE.DWG", &kinds, 0, &size), DWG_PACK_CANNOT_CREATE);  // 2 is no code of theirs
 
   // Path entries: the engines' codes, with the copy codes turned into 31.
   EXPECT_EQ(dwg_unpack_path("T:\\", "PACKED.DWG", "T:\\", "P2.DWG", 0), 0);
   EXPECT_EQ(get("P2.DWG"), plain);
-  EXPECT_EQ(dwg_pack_path("T:\\", "PACKED.DWG", "T:\\", "P3.DWG", 1, 0), 50);
+  EXPECT_EQ(dwg_pack_path("T:\\", "PACKED.DWG", "T:\\", "P3.DWG", 1, 0), DWG_PACK_NOTHING_TO_PACK);
   EXPECT_FALSE(fs::exists(dir.file("P3.DWG")));
-  EXPECT_EQ(dwg_unpack_path("T:\\", "PLAIN.DWG", "T:\\", "P3.DWG", 0), 51);
+  EXPECT_EQ(dwg_unpack_path("T:\\", "PLAIN.DWG", "T:\\", "P3.DWG", 0), DWG_PACK_NOTHING_TO_UNPACK);
   EXPECT_EQ(dwg_pack_path("T:\\NODIR", "PLAIN.DWG", "T:\\", "P3.DWG", 1, 0), 3);
-  EXPECT_EQ(dwg_pack_path("T:\\", "PLAIN.DWG", "T:\\", "P3.DWG", 5, 0), 55);
-  EXPECT_EQ(dwg_pack_path("T:\\", std::string(300, 'A').c_str(), "T:\\", "P3.DWG", 1, 0), 55);
+  EXPECT_EQ(dwg_pack_path("T:\\", "PLAIN.DWG", "T:\\", "P3.DWG", 5, 0), DWG_PACK_OUT_OF_RANGE);
+  EXPECT_EQ(dwg_pack_path("T:\\", std::string(300, 'A').c_str(), "T:\\", "P3.DWG", 1, 0), DWG_PACK_OUT_OF_RANGE);
 }
 
 int g_budget;
@@ -331,7 +336,7 @@ int full_disk(int fd, const void* buffer, int count) {
   return static_cast<int>(::write(fd, buffer, static_cast<size_t>(n)));
 }
 
-TEST_F(DrawingPackFiles, FullDiskLeavesNoTarget) {
+TEST_F(DrawingPackFiles, FullDiskLeavesNoTargetOrTheOldOne) {
   Bytes plain = dwgtest::build_drawing(full_drawing(true));
   Bytes bare = dwgtest::build_drawing(DrawingLayout{});
   put("PLAIN.DWG", plain);
@@ -340,24 +345,130 @@ TEST_F(DrawingPackFiles, FullDiskLeavesNoTarget) {
   ASSERT_EQ(dwg_pack_file("T:\\PLAIN.DWG", "T:\\OUT.DWG", 1, 0, &size), 0);
   fs::remove(dir.file("OUT.DWG"));
   // The disk is full at once, in the head, before the last block, and
-  // when the preamble is rewritten at the end.
-  for (int budget : {0, 100, size - 30, size + 10}) {
-    SCOPED_TRACE(budget);
-    DwgIoHooks hooks{full_disk, nullptr};
-    dwg_io_hooks_set(&hooks);
-    int32_t out = -1;
-    g_budget = budget;
-    EXPECT_EQ(dwg_pack_file("T:\\PLAIN.DWG", "T:\\OUT.DWG", 1, 0, &out), 25);
-    EXPECT_EQ(out, 0);
-    EXPECT_FALSE(fs::exists(dir.file("OUT.DWG")));
-    // Nothing to pack: the copy fails the same way.
-    g_budget = budget < static_cast<int>(bare.size()) ? budget : static_cast<int>(bare.size()) - 1;
-    EXPECT_EQ(dwg_pack_file("T:\\BARE.DWG", "T:\\OUT.DWG", 1, 0, &out), 25);
-    EXPECT_FALSE(fs::exists(dir.file("OUT.DWG")));
-    dwg_io_hooks_set(nullptr);
+  // when the preamble is rewritten at the end; with no target, and with
+  // an old one that stays as it was.
+  for (bool old_target : {false, true}) {
+    for (int budget : {0, 100, size - 30, size + 10}) {
+      SCOPED_TRACE(budget);
+      if (old_target) put("OUT.DWG", bare);
+      DwgIoHooks hooks{full_disk, nullptr, nullptr};
+      dwg_io_hooks_set(&hooks);
+      int32_t out = -1;
+      g_budget = budget;
+      EXPECT_EQ(dwg_pack_file("T:\\PLAIN.DWG", "T:\\OUT.DWG", 1, 0, &out), DWG_PACK_WRITE_FAILED);
+      EXPECT_EQ(out, 0);
+      EXPECT_EQ(fs::exists(dir.file("OUT.DWG")), old_target);
+      // Nothing to pack: the copy fails the same way.
+      g_budget = budget < static_cast<int>(bare.size()) ? budget : static_cast<int>(bare.size()) - 1;
+      EXPECT_EQ(dwg_pack_file("T:\\BARE.DWG", "T:\\OUT.DWG", 1, 0, &out), DWG_PACK_WRITE_FAILED);
+      dwg_io_hooks_set(nullptr);
+      if (old_target) EXPECT_EQ(get("OUT.DWG"), bare);
+      else EXPECT_FALSE(fs::exists(dir.file("OUT.DWG")));
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), old_target ? 3 : 2);
+    }
   }
   EXPECT_EQ(get("PLAIN.DWG"), plain);
   EXPECT_EQ(get("BARE.DWG"), bare);
+}
+
+// The source as its own target, under its name or a hard link, is refused
+// before anything is written: the drawing stays, and nothing else is made.
+TEST_F(DrawingPackFiles, SourceIsNeverItsOwnTarget) {
+  Bytes plain = dwgtest::build_drawing(full_drawing(false));
+  put("PLAIN.DWG", plain);
+  fs::create_hard_link(dir.file("PLAIN.DWG"), dir.file("LINK.DWG"));
+  Bytes packed = run(true, plain, 0).bytes;
+  put("PACKED.DWG", packed);
+  int32_t size = -1;
+  for (const char* target : {"T:\\PLAIN.DWG", "T:\\LINK.DWG"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(dwg_pack_file("T:\\PLAIN.DWG", target, 1, 0, &size), DWG_PACK_CANNOT_CREATE);
+    EXPECT_EQ(dwg_unpack_file("T:\\PLAIN.DWG", target, 0, &size), DWG_PACK_CANNOT_CREATE);  // the copy
+    EXPECT_EQ(dwg_file_copy("T:\\PLAIN.DWG", target, &size), DWG_PACK_CANNOT_CREATE);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(get("PLAIN.DWG"), plain);
+  }
+  EXPECT_EQ(dwg_pack_file("T:\\PACKED.DWG", "T:\\PACKED.DWG", 1, 0, &size), DWG_PACK_CANNOT_CREATE);
+  EXPECT_EQ(dwg_unpack_file("T:\\PACKED.DWG", "T:\\PACKED.DWG", 0, &size), DWG_PACK_CANNOT_CREATE);
+  EXPECT_EQ(dwg_pack_path("T:\\", "PLAIN.DWG", "T:\\", "LINK.DWG", 1, 0), DWG_ERR_IO);
+  EXPECT_EQ(get("PACKED.DWG"), packed);
+  EXPECT_EQ(get("LINK.DWG"), plain);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 3);
+}
+
+// A pack, an unpack or a copy killed at any write, flush or rename leaves
+// the old target whole, or the new one.
+TEST_F(DrawingPackFiles, KilledPackLeavesTheOldTargetOrTheNewOne) {
+  Bytes plain = dwgtest::build_drawing(full_drawing(true));
+  Bytes packed = run(true, plain, 0).bytes;
+  Bytes old = dwgtest::build_drawing(DrawingLayout{});
+  put("PLAIN.DWG", plain);
+  put("PACKED.DWG", packed);
+  struct Op {
+    const char* name;
+    const char* source;
+    bool pack;
+    const Bytes& result;
+  };
+  DwgIoHooks no_flush{nullptr, nullptr, dwgtest::skip_fsync};
+  dwg_io_hooks_set(&no_flush);
+  const Op ops[] = {{"pack", "T:\\PLAIN.DWG", true, packed},
+                    {"unpack", "T:\\PACKED.DWG", false, plain},
+                    {"copy", "T:\\PLAIN.DWG", false, plain}};
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.name);
+    int n = 1;
+    for (; n < 100; ++n) {
+      put("OUT.DWG", old);
+      bool killed = dwgtest::killed_at(n, [&] {
+        int32_t size;
+        if (op.pack) dwg_pack_file(op.source, "T:\\OUT.DWG", 1, 0, &size);
+        else dwg_unpack_file(op.source, "T:\\OUT.DWG", 0, &size);
+      });
+      Bytes left = get("OUT.DWG");
+      EXPECT_TRUE(left == old || left == op.result) << "killed at call " << n;
+      if (!killed) break;
+    }
+    EXPECT_GT(n, 3);
+    EXPECT_EQ(get("OUT.DWG"), op.result);
+  }
+  // What the killed writers left goes with the next file written here.
+  int32_t size;
+  ASSERT_EQ(dwg_pack_file("T:\\PLAIN.DWG", "T:\\OUT.DWG", 1, 0, &size), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 3);
+}
+
+// Another process cuts the source while it is packed: the pack answers a
+// code, it is never killed by a signal.  Here the source is cut when the
+// first byte of the target is written.
+std::string g_cut_path;
+int cut_source_write(int fd, const void* buffer, int count) {
+  if (!g_cut_path.empty()) {
+    if (truncate(g_cut_path.c_str(), 300) != 0) _exit(4);
+    g_cut_path.clear();
+  }
+  return dwg_os_write(fd, buffer, count);
+}
+
+TEST_F(DrawingPackFiles, SourceCutDuringThePackGivesACodeNotASignal) {
+  Bytes plain = dwgtest::build_drawing(full_drawing(false));
+  put("PLAIN.DWG", plain);
+  pid_t pid = fork();
+  if (pid == 0) {
+    g_cut_path = dir.file("PLAIN.DWG");
+    DwgIoHooks hooks{cut_source_write, nullptr, nullptr};
+    dwg_io_hooks_set(&hooks);
+    int32_t size;
+    _exit(dwg_pack_file("T:\\PLAIN.DWG", "T:\\OUT.DWG", 1, 0, &size));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  // The source was read whole before it was cut: the pack is of the
+  // drawing as it was.
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(get("OUT.DWG"), run(true, plain, 0).bytes);
+  EXPECT_EQ(fs::file_size(dir.file("PLAIN.DWG")), 300u);
 }
 
 }  // namespace
