@@ -283,11 +283,11 @@ int32_t C_merpl_chgpacnt(const ElemPtr* part_header, int32_t count);
 
 // --- Half-width and full-width character forms -------------------------------
 // In place on the first *length bytes of a Shift-JIS text: mode 2 turns
-// every single-byte character that has a full-width form (ASCII 0x20 to
-// 0x7E, the half-width katakana 0xA1 to 0xDF) into it, so the buffer needs
-// room for twice the length; mode 3 turns those full-width characters back.
-// Other characters pass whole.  *length gets the new length; nothing is
-// terminated.  0, or 1 for another mode (the text stays).
+// every ASCII character (0x20 to 0x7E) into its full-width form, so the
+// buffer needs room for twice the length; mode 3 turns those full-width
+// characters back.  Other characters (katakana of either width, kanji)
+// pass whole.  *length gets the new length; nothing is terminated.  0, or
+// 1 for another mode (the text stays).
 int32_t C_func1_kjchng(int32_t mode, char* text, int32_t* length);
 // The length of the first `length` bytes of a text without its trailing
 // blanks (single-byte and full-width), as stored in the character set:

@@ -20,7 +20,6 @@ TEST(CharForms, HalfWidthTextGoesFullWidthAndBack) {
   } cases[] = {
       {"AB 1", "\x82\x60\x82\x61\x81\x40\x82\x50"},
       {"a\\|~", "\x82\x81\x81\x5f\x81\x62\x81\x60"},
-      {"\xbf\xde", "\x83\x5c\x81\x4a"},                    // half-width katakana and its voiced mark
       {"\x8a\xbf" "A", "\x8a\xbf\x82\x60"},                // a kanji passes whole
   };
   for (const Case& c : cases) {
@@ -29,13 +28,14 @@ TEST(CharForms, HalfWidthTextGoesFullWidthAndBack) {
   }
 }
 
-TEST(CharForms, EverySingleByteFormComesBackUnchanged) {
+TEST(CharForms, EveryAsciiCharacterComesBackUnchangedAndKatakanaKeepTheirWidth) {
   std::string all;
   for (int c = 0x20; c <= 0x7E; ++c) all += static_cast<char>(c);
-  for (int c = 0xA1; c <= 0xDF; ++c) all += static_cast<char>(c);
   std::string wide = convert(2, all);
   EXPECT_EQ(wide.size(), all.size() * 2);
   EXPECT_EQ(convert(3, wide), all);
+  EXPECT_EQ(convert(2, "\xbf\xde"), "\xbf\xde");  // half-width so with its voiced mark
+  EXPECT_EQ(convert(3, "\x83\x5c"), "\x83\x5c");  // full-width so
 }
 
 TEST(CharForms, ATrailByteIsNeverTakenForACharacterOfItsOwn) {
@@ -63,7 +63,8 @@ TEST(CharForms, StoredLengthWithoutTrailingBlanks) {
       {10, "\x82\x60\x82\x61\x81\x40", 2},  // full-width AB and a full-width blank
       {11, "\x82\x60\x82\x61\x81\x40", 4},
       {10, "\x8a\xbf ", 2},                  // a kanji has no single-byte form
-      {10, "\x83\x5c\x20", 1},
+      {10, "\x83\x5c\x20", 2},  // nor has a full-width katakana
+      {10, "\xbf\x20", 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(C_tool1_txtrlen(c.charset, static_cast<int32_t>(c.text.size()), c.text.data()), c.length)
