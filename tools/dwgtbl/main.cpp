@@ -98,6 +98,10 @@ int main(int argc, char** argv) {
       std::vector<uint8_t> data(static_cast<size_t>(n));
       for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<uint8_t>(k * 31 + id);
       what = "put " + std::to_string(id) + " " + std::to_string(n) + " bytes, mode " + std::to_string(mode);
+      // The data is ready: from here on the time is the change's own.
+      std::printf("[%d] %s: begins\n", static_cast<int>(getpid()), what.c_str());
+      std::fflush(stdout);
+      start = std::chrono::steady_clock::now();
       code = dwg_tbl_put(path, id, static_cast<int32_t>(n), data.data(), mode);
     } else if (op == "remove" && i + 1 < argc) {
       int32_t id = std::atoi(argv[++i]);
