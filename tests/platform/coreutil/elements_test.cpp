@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 struct Layout {
   const char* name;
   int32_t type, sub;

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kEps = 1e-12;
 
 void expect_pt(const double* got, double x, double y) {

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <vector>
 
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
+
+constexpr double kPi = std::numbers::pi;
 
 class ModelTest : public ::testing::Test {
  protected:

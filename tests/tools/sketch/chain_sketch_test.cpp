@@ -13,8 +13,6 @@
 namespace sketch {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
-
 TEST(ChainSketch, EveryGeometryWellDefinedWhereTheHandPutsIt) {
   sketch s;
   std::string error;

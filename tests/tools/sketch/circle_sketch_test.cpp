@@ -13,8 +13,8 @@
 namespace sketch {
 namespace {
 
-struct solved : solved_sketch {
-  solved(const char* name, const run_options& options = {}) { load(example(name), options); }
+struct solved_circle : solved_sketch {
+  solved_circle(const char* name, const run_options& options = {}) { load(example(name), options); }
   void expect_circle(double x, double y, double radius) const {
     int k = s.find_geometry("K");
     ASSERT_TRUE(ran && k >= 0 && k < static_cast<int>(r.after.size()));
@@ -29,7 +29,7 @@ struct solved : solved_sketch {
 
 TEST(CircleSketch, ThroughThreePoints) {
   // The circle through (0, 0), (8, 0) and (0, 6).
-  solved drawn("circle_three_points.sketch");
+  solved_circle drawn("circle_three_points.sketch");
   drawn.expect_circle(4, 3, 5);
 
   // A drawn outside the circle and now 1 from its rim: the centre moves up
@@ -37,7 +37,7 @@ TEST(CircleSketch, ThroughThreePoints) {
   // |X - A| = R + 1, so 88.16 s^2 - 19.2 s - 99 = 0.
   run_options change;
   change.changes.push_back({"K_through_A", 1.0});
-  solved moved("circle_three_points.sketch", change);
+  solved_circle moved("circle_three_points.sketch", change);
   double s = (19.2 + std::sqrt(19.2 * 19.2 + 4 * 88.16 * 99)) / (2 * 88.16);
   moved.expect_circle(4 + 0.6 * s, 3 + 0.8 * s, std::sqrt(25 + s * s));
 }
@@ -47,12 +47,12 @@ TEST(CircleSketch, TouchingTwoLinesAtADistanceFromAPoint) {
   // (10, 10) gives sqrt(2) (10 - R) = R + d, the smaller of the two circles
   // as drawn.
   auto radius = [](double d) { return (10 * std::sqrt(2.0) - d) / (1 + std::sqrt(2.0)); };
-  solved drawn("circle_tangent_lines.sketch");
+  solved_circle drawn("circle_tangent_lines.sketch");
   drawn.expect_circle(radius(2), radius(2), radius(2));
 
   run_options change;
   change.changes.push_back({"K_from_P", 3.0});
-  solved moved("circle_tangent_lines.sketch", change);
+  solved_circle moved("circle_tangent_lines.sketch", change);
   moved.expect_circle(radius(3), radius(3), radius(3));
 }
 

@@ -14,7 +14,6 @@
 namespace sketch {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
 constexpr double kTol = 1e-6;
 
 std::string drawing(const std::string& name) {

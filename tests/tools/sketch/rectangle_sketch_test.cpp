@@ -12,12 +12,10 @@
 namespace sketch {
 namespace {
 
-using solved = solved_sketch;
-
-void run(const char* file, solved* out) { ASSERT_TRUE(out->load(example(file))); }
+void run(const char* file, solved_sketch* out) { ASSERT_TRUE(out->load(example(file))); }
 
 TEST(RectangleSketch, MissingHeightLeavesTheTopUnderDefined) {
-  solved x;
+  solved_sketch x;
   ASSERT_NO_FATAL_FAILURE(run("rectangle_under.sketch", &x));
   EXPECT_EQ(x.status("A"), ksl::G_FIXED);
   EXPECT_EQ(x.status("bottom"), ksl::G_FIXED);
@@ -36,7 +34,7 @@ TEST(RectangleSketch, MissingHeightLeavesTheTopUnderDefined) {
 }
 
 TEST(RectangleSketch, ConflictingFifthDimensionIsReported) {
-  solved x;
+  solved_sketch x;
   ASSERT_NO_FATAL_FAILURE(run("rectangle_over.sketch", &x));
   auto conflicting = [](ksl::d_status d) {
     return d == ksl::D_OVER_DEFINED || d == ksl::D_NOT_CONSISTENT;

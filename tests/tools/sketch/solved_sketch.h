@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "tools/sketch/sketch_app.h"
 
 namespace sketch {
+
+// One degree, in radians.
+constexpr double kDeg = std::numbers::pi / 180.0;
 
 // A sketch of tools/sketch/examples, by file name.
 inline std::string example(const std::string& name) {
