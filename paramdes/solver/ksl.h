@@ -136,10 +136,15 @@ class dimension_system {
   // This system's call journal switch (see set_journal_output).  Not an
   // operation of the kit: it is neither counted nor journalled.
   void set_journal(logical on);
-
-  constraint_system* system() { return system_; }
+  // The file debug_xmit writes ("ksldebug.xmt" in the current directory
+  // until another is named).  Neither counted nor journalled.
+  void set_xmit_file(const char* path);
 
  private:
+  // The kit's own tests reach the record through this (defined with the
+  // record, in the kit's internal headers); the application has no use
+  // for it.
+  friend constraint_system& system_record(dimension_system& s);
   constraint_system* system_;
 };
 
@@ -151,6 +156,18 @@ class dimension_system {
 // written too; dimension_system::set_journal turns one system's switch on or
 // off at any time.
 void set_journal_output(std::FILE* out);
+
+// The names of the interface's enumeration values, as the kit prints them
+// ("G_WELL_DEFINED"); null for a value outside the enumeration.
+const char* g_type_name(int32_t v);
+const char* d_type_name(int32_t v);
+const char* g_status_name(int32_t v);
+const char* d_status_name(int32_t v);
+const char* e_type_name(int32_t v);
+const char* logical_name(int32_t v);
+const char* solve_mode_name(int32_t v);
+const char* update_result_name(int32_t v);
+const char* dir_type_name(int32_t v);
 
 }  // namespace ksl
 

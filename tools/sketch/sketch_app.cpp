@@ -5,9 +5,6 @@
 #include <memory>
 #include <numbers>
 
-#include "paramdes/solver/api/constraint_system.h"
-#include "paramdes/solver/api/enum_names.h"
-
 namespace sketch {
 
 namespace {
@@ -66,7 +63,7 @@ bool run_sketch(const sketch& s, const run_options& options, run_result* result,
     }
     for (int gi : s.fixes) system.fix(nodes[gi]);
     if (!options.xmit_path.empty()) {
-      system.system()->xmit_file = options.xmit_path;
+      system.set_xmit_file(options.xmit_path.c_str());
       result->xmit_written = system.debug_xmit() == ksl::TRUE;
     }
 

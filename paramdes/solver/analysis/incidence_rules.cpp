@@ -16,19 +16,19 @@
 
 #include "paramdes/solver/analysis/analysis_rules.h"
 #include "paramdes/solver/analysis/mirror_rules.h"
-#include "paramdes/solver/analysis/symmetric_pair_tests.h"
+#include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/analysis/visitors.h"
+#include "paramdes/solver/geometry/dimension_record.h"
 #include "paramdes/solver/geometry/help_point.h"
 #include "paramdes/solver/geometry/measurements.h"
-#include "paramdes/solver/geometry/dimension_record.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
-#include "paramdes/solver/kit/vec_ops.h"
-#include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/symmetric_pair_tests.h"
 
 namespace ksl {
 

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "paramdes/solver/analysis/symmetric_pair_tests.h"
 #include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/geometry/ellipse.h"
 #include "paramdes/solver/geometry/moves.h"
@@ -14,6 +13,7 @@
 #include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/symmetric_pair_tests.h"
 
 namespace ksl {
 

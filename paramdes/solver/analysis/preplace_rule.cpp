@@ -7,17 +7,17 @@
 // every relation of the part active: the over-definition is then
 // resolution's to find and report.
 #include "paramdes/solver/analysis/analysis_rules.h"
-#include "paramdes/solver/analysis/pair_dispatch.h"
+#include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/geometry/moves.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/geometry/transform_record.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
-#include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/pair_dispatch.h"
 
 namespace ksl {
 

@@ -8,9 +8,9 @@
 
 #include "paramdes/solver/analysis/analysis_rules.h"
 #include "paramdes/solver/analysis/mirror_rules.h"
+#include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/mark_bits.h"
-#include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"

@@ -4,8 +4,8 @@
 #include "paramdes/solver/analysis/analysis_rules.h"
 #include "paramdes/solver/analysis/mirror_rules.h"
 #include "paramdes/solver/analysis/rule_support.h"
-#include "paramdes/solver/analysis/symmetric_pair_tests.h"
 #include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/nodes/symmetric_pair_tests.h"
 
 namespace ksl {
 

@@ -5,11 +5,11 @@
 
 #include "paramdes/solver/analysis/analysis_rules.h"
 #include "paramdes/solver/analysis/rule_support.h"
-#include "paramdes/solver/analysis/symmetric_pair_tests.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/nodes/symmetric_pair_tests.h"
 
 namespace ksl {
 

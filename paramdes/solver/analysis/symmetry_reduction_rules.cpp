@@ -9,10 +9,10 @@
 // relaxed.
 #include "paramdes/solver/analysis/analysis_rules.h"
 #include "paramdes/solver/analysis/mirror_rules.h"
+#include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/analysis/visitors.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
-#include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"

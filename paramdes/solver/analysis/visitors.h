@@ -11,60 +11,6 @@ namespace ksl {
 
 class pointer_stack;
 
-// Reached nodes get set_not_changed and the dimensions crossed are lowered
-// to not changed; the walk expands only through free nodes.
-class not_changed_visitor : public node_visitor {
- public:
-  bool visit(geometry_node* node) override;
-  bool follow(node_link* link) override;
-  bool see_constraint(constraint_node* constraint) override;
-  bool follow_value_variable(node_link* value_link) override { return true; }
-  bool follow_equation(node_link* term) override { return true; }
-  bool follow_set(geometry_node* set) override { return true; }
-  bool follow_copied_node(geometry_node* copy) override;
-  bool follow_copy(geometry_node* copy) override;
-  // The next dimension of a chain whose two ends are set members.
-  geometry_node* third_geometry(node_link* link) override;
-  // The owner (a derived node standing for this one) is set not changed
-  // but not walked into.
-  bool follow_owner_node(geometry_node* node) override;
-  geometry_node* internal13_partner(node_link* link) override;
-};
-
-// Reached variable nodes get set_not_consistent; dimensions whose far side
-// is hidden, radius constraints and constraints seen are lowered to not
-// consistent.
-class not_consistent_visitor : public node_visitor {
- public:
-  bool visit(geometry_node* node) override;
-  bool follow(node_link* link) override;
-  void see_radius(constraint_node* radius) override;
-  bool see_constraint(constraint_node* constraint) override;
-  bool follow_value_variable(node_link* value_link) override;
-  bool follow_equation(node_link* term) override;
-  bool follow_copied_node(geometry_node* copy) override { return false; }
-  bool follow_copy(geometry_node* copy) override { return false; }
-  // A cluster owner is set not consistent and walked into; other owners
-  // are not.
-  bool follow_owner_node(geometry_node* node) override;
-  // The other half of a symmetry when the two differ in being chain heads.
-  geometry_node* internal13_partner(node_link* link) override;
-};
-
-// Follows the dimensions of one kind and pushes the links of every other
-// dimension it meets; hidden links are not followed.
-class dimension_collect_visitor : public node_visitor {
- public:
-  dimension_collect_visitor(pointer_stack& stack, int kind) : stack_(stack), kind_(kind) {}
-  bool follow(node_link* link) override;
-  bool follow_copied_node(geometry_node* copy) override { return false; }
-  bool follow_copy(geometry_node* copy) override { return false; }
-
- private:
-  pointer_stack& stack_;
-  int kind_;
-};
-
 // Numbers every reached node with the group number and marks it with the
 // caller's bit; expands through free nodes and offers every fixed node it
 // meets to its anchor pair.  With pass flag 0 angular dimensions are not
@@ -125,27 +71,6 @@ class early_move_visitor : public node_visitor {
  private:
   transform_record t_;
   uint32_t moved_bit_;
-};
-
-// Moves a placed group by one transform: members of the carrier's rigid
-// part by the transform itself (radius scales included), every other node
-// by its rigid motion only.  Nodes already solved and fixed nodes stop the
-// walk; set members are passed through unmoved.  Follows the dimensions that
-// join in the partner kind, and the links to a node that wraps this one.
-class move_visitor : public node_visitor {
- public:
-  move_visitor(const transform_record& t, geometry_node* carrier, int kind);
-  bool visit(geometry_node* node) override;
-  bool follow(node_link* link) override;
-  bool follow_set(geometry_node* set) override { return true; }
-  bool follow_copied_node(geometry_node* copy) override;
-  bool follow_copy(geometry_node* copy) override;
-
- private:
-  transform_record t_;
-  transform_record rigid_;  // t_ with both radius scales 1
-  geometry_node* carrier_;
-  int kind_;
 };
 
 // Collects the nodes one side of a symmetry reaches through concentric,

@@ -5,11 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 
 namespace ksl {

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
-#include "paramdes/solver/analysis/node_reduction.h"
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/driver/evaluation_chain.h"
 #include "paramdes/solver/driver/node_walks.h"
 #include "paramdes/solver/driver/numeric_pass.h"
@@ -18,7 +16,9 @@
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/resolve/graph_split.h"
 #include "paramdes/solver/resolve/prepass.h"
 

@@ -1,9 +1,9 @@
 #include "paramdes/solver/driver/evaluation_chain.h"
 
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/driver/node_walks.h"
 #include "paramdes/solver/driver/placement_queue.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 
 namespace ksl {
 

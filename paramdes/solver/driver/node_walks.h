@@ -6,8 +6,8 @@
 #ifndef TARVEX_PARAMDES_SOLVER_DRIVER_NODE_WALKS_H
 #define TARVEX_PARAMDES_SOLVER_DRIVER_NODE_WALKS_H
 
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 
 namespace ksl {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <new>
 
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/numeric/numeric_memory.h"
 #include "paramdes/solver/numeric/numeric_node.h"

@@ -4,11 +4,11 @@
 // under-defined geometry, the report, the undo and the failure path.
 #include "paramdes/solver/analysis/anchors.h"
 #include "paramdes/solver/analysis/visitors.h"
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/driver/evaluation_chain.h"
 #include "paramdes/solver/driver/node_walks.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 
 namespace ksl {
 

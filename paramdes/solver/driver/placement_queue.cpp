@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 
 namespace ksl {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "paramdes/solver/api/callback_gateway.h"
 #include "paramdes/solver/geometry/ellipse.h"
+#include "paramdes/solver/kit/callback_gateway.h"
 #include "paramdes/solver/kit/vec_ops.h"
 
 namespace ksl {

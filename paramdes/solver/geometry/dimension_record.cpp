@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "paramdes/solver/api/callback_gateway.h"
 #include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/geometry/help_point.h"
+#include "paramdes/solver/kit/callback_gateway.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 

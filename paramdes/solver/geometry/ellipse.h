@@ -17,7 +17,7 @@
 #include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/geometry/help_point.h"
-#include "paramdes/solver/numeric/root_finders.h"
+#include "paramdes/solver/geometry/root_finders.h"
 
 namespace ksl {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "paramdes/solver/api/callback_gateway.h"
 #include "paramdes/solver/geometry/curve_readers.h"
+#include "paramdes/solver/kit/callback_gateway.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 

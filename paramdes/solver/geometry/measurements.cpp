@@ -5,10 +5,10 @@
 #include <memory>
 #include <numbers>
 
-#include "paramdes/solver/analysis/point_line_pairs.h"
 #include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/geometry/ellipse.h"
+#include "paramdes/solver/geometry/point_line_pairs.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 

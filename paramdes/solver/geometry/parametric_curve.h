@@ -11,8 +11,8 @@
 
 #include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/geometry/help_point.h"
-#include "paramdes/solver/numeric/partials.h"
-#include "paramdes/solver/numeric/root_finders.h"
+#include "paramdes/solver/geometry/partials.h"
+#include "paramdes/solver/geometry/root_finders.h"
 
 namespace ksl {
 

@@ -1,6 +1,6 @@
 #include "paramdes/solver/kit/kit_state.h"
 
-#include "paramdes/solver/api/callback_gateway.h"
+#include "paramdes/solver/kit/callback_gateway.h"
 
 namespace ksl {
 

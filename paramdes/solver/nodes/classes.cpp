@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include "paramdes/solver/analysis/node_reduction.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
-#include "paramdes/solver/nodes/variable_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/node_reduction.h"
+#include "paramdes/solver/nodes/variable_node.h"
 #include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {

@@ -1,11 +1,11 @@
 #include "paramdes/solver/nodes/cluster_node.h"
 
-#include "paramdes/solver/analysis/node_reduction.h"
-#include "paramdes/solver/analysis/pair_dispatch.h"
-#include "paramdes/solver/analysis/visitors.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/model_visitors.h"
+#include "paramdes/solver/nodes/node_reduction.h"
+#include "paramdes/solver/nodes/pair_dispatch.h"
 #include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {

@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <numbers>
 
-#include "paramdes/solver/analysis/node_reduction.h"
-#include "paramdes/solver/analysis/pair_routines.h"
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/nodes/constraint_system.h"
+#include "paramdes/solver/nodes/node_reduction.h"
+#include "paramdes/solver/nodes/numeric_hooks.h"
+#include "paramdes/solver/nodes/pair_routines.h"
 #include "paramdes/solver/nodes/variable_node.h"
-#include "paramdes/solver/numeric/numeric_system.h"
 
 namespace ksl {
 
@@ -481,18 +481,18 @@ void d_node::queue_dependants(node_list* list) {
 namespace {
 // The end link of a dimension whose geometry the numeric system does not
 // solve for: the first when it is outside, else the second, else none.
-node_link* end_outside(d_node* d, numeric_system* ns) {
+node_link* end_outside(d_node* d, numeric_group* ns) {
   if (!ns->has_geometry(d->link1()->geometry(), false)) return d->link1();
   if (!ns->has_geometry(d->link2()->geometry(), false)) return d->link2();
   return nullptr;
 }
 }  // namespace
 
-void d_node::hide_unsolved_links(numeric_system* ns) {
+void d_node::hide_unsolved_links(numeric_group* ns) {
   if (node_link* l = end_outside(this, ns)) l->hide();
 }
 
-void d_node::queue_unsolved(numeric_system* ns, node_list* list) {
+void d_node::queue_unsolved(numeric_group* ns, node_list* list) {
   if (node_link* l = end_outside(this, ns)) reduce_into(l->geometry(), list);
 }
 

@@ -19,7 +19,7 @@ class d_node;
 class r_node;
 class e_node;
 class node_visitor;
-class numeric_system;
+class numeric_group;
 
 // Internal dimension types after the interface's 0 to 12.
 inline constexpr int32_t kSymmetricHalf = 13;   // one geometry and a symmetry axis
@@ -55,7 +55,7 @@ class constraint_node : public list_element {
   virtual d_node* as_d_node() { return nullptr; }
   virtual r_node* as_r_node() { return nullptr; }
   virtual e_node* as_e_node() { return nullptr; }
-  virtual double residual(numeric_system* ns) { return 0.0; }
+  virtual double residual(numeric_group* ns) { return 0.0; }
   virtual void notify_hook() {}
   virtual void queue_geometries(node_list* list) {}
   // Walks the graph from the constraint's geometries; with no visitor the
@@ -65,9 +65,9 @@ class constraint_node : public list_element {
   virtual bool value_for(node_link* link, double* value) { return measure(value); }
   virtual bool consistent_with(geometry_node* variable) { return false; }
   virtual void finish(int32_t code) {}
-  virtual void hide_unsolved_links(numeric_system* ns) {}
+  virtual void hide_unsolved_links(numeric_group* ns) {}
   virtual void queue_dependants(node_list* list) {}
-  virtual void queue_unsolved(numeric_system* ns, node_list* list) {}
+  virtual void queue_unsolved(numeric_group* ns, node_list* list) {}
   virtual void* group() { return group_; }
   virtual bool value_determined() { return false; }
   virtual int32_t d_type() const { return 0; }
@@ -137,8 +137,8 @@ class d_node : public constraint_node {
   void queue_dependants(node_list* list) override;
   // The first end whose geometry is not an unknown of the numeric system
   // (else the second): its link is hidden, or its geometry queued.
-  void hide_unsolved_links(numeric_system* ns) override;
-  void queue_unsolved(numeric_system* ns, node_list* list) override;
+  void hide_unsolved_links(numeric_group* ns) override;
+  void queue_unsolved(numeric_group* ns, node_list* list) override;
   void* group() override;
   bool value_determined() override;
   int32_t d_type() const override { return record_->type; }

@@ -4,7 +4,7 @@
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/radius_node.h"
-#include "paramdes/solver/resolve/resolving_links.h"
+#include "paramdes/solver/nodes/rigid_node.h"
 
 namespace ksl {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "paramdes/solver/analysis/node_reduction.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/nodes/node_visitor.h"
 #include "paramdes/solver/nodes/variable_node.h"
 
@@ -45,7 +45,7 @@ void e_node::retire(int32_t) {
   set_state(kStateSolved);
 }
 
-double e_node::residual(numeric_system*) {
+double e_node::residual(numeric_group*) {
   double sum = equation.constant_value();
   for_each_term([&](equation_term* t) { sum += coefficient(t) * variable_of(t)->value(); });
   return sum;
@@ -97,12 +97,12 @@ void e_node::finish(int32_t code) {
   notify_hook();
 }
 
-void e_node::hide_unsolved_links(numeric_system*) {
+void e_node::hide_unsolved_links(numeric_group*) {
   for (equation_term* t : terms)
     if (variable_of(t)->state != kStateSolved) t->hide();
 }
 
-void e_node::queue_unsolved(numeric_system*, node_list* list) {
+void e_node::queue_unsolved(numeric_group*, node_list* list) {
   for_each_term([&](equation_term* t) {
     variable_node* v = variable_of(t);
     if (v->state != kStateSolved) reduce_into(v, list);

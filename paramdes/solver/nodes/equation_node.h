@@ -33,14 +33,14 @@ class e_node : public constraint_node {
   bool drop_value_variable(node_link* link) override;
   void retire(int32_t code) override;
   e_node* as_e_node() override { return this; }
-  double residual(numeric_system* ns) override;
+  double residual(numeric_group* ns) override;
   void traverse(node_visitor* visitor, uint32_t argument) override;
   bool value_for(node_link* term, double* value) override;
   // An equation does not mix angle values and length values.
   bool consistent_with(geometry_node* variable) override;
   void finish(int32_t code) override;
-  void hide_unsolved_links(numeric_system* ns) override;
-  void queue_unsolved(numeric_system* ns, node_list* list) override;
+  void hide_unsolved_links(numeric_group* ns) override;
+  void queue_unsolved(numeric_group* ns, node_list* list) override;
   // Mode 2 writes a warning to the standard error stream when not satisfied.
   bool satisfied(int ignored, int mode) override;
   bool value_free() override;

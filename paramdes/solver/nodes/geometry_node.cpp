@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/nodes/numeric_entry.h"
 #include "paramdes/solver/nodes/radius_helper_node.h"
-#include "paramdes/solver/numeric/numeric_entry.h"
 
 namespace ksl {
 

@@ -6,18 +6,18 @@
 #include <utility>
 #include <vector>
 
-#include "paramdes/solver/analysis/node_reduction.h"
-#include "paramdes/solver/analysis/visitors.h"
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
-#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
+#include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/model_visitors.h"
+#include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/nodes/radius_helper_node.h"
 #include "paramdes/solver/nodes/visible_links.h"
-#include "paramdes/solver/nodes/geometry_node.h"
 
 namespace ksl {
 

@@ -2,16 +2,16 @@
 
 #include <initializer_list>
 
-#include "paramdes/solver/analysis/node_reduction.h"
-#include "paramdes/solver/analysis/point_line_pairs.h"
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/geometry/help_point.h"
 #include "paramdes/solver/geometry/measurements.h"
+#include "paramdes/solver/geometry/point_line_pairs.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/equation_node.h"
+#include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/nodes/node_visitor.h"
-#include "paramdes/solver/numeric/numeric_system.h"
+#include "paramdes/solver/nodes/numeric_hooks.h"
 
 namespace ksl {
 
@@ -148,7 +148,7 @@ void symmetric_d_node::retire(int32_t code) {
   d_node::retire(code);
 }
 
-void symmetric_d_node::hide_unsolved_links(numeric_system* ns) {
+void symmetric_d_node::hide_unsolved_links(numeric_group* ns) {
   for (node_link* l : {static_cast<node_link*>(link1()), static_cast<node_link*>(link2())})
     if (!ns->has_geometry(l->geometry(), false)) l->hide();
 }
@@ -257,7 +257,7 @@ void symmetric_half_d_node::queue_value_variable(node_list* list) {
   if (!open && partner->open) reduce_into(partner->link1()->geometry(), list);
 }
 
-void symmetric_half_d_node::hide_unsolved_links(numeric_system* ns) {
+void symmetric_half_d_node::hide_unsolved_links(numeric_group* ns) {
   for (node_link* l : {static_cast<node_link*>(link1()), static_cast<node_link*>(link2())})
     if (!ns->has_geometry(l->geometry(), false)) l->hide();
   if (!ns->has_constraint(partner)) partner->retire(kStateSolved);

@@ -56,7 +56,7 @@ class symmetric_d_node : public d_node {
   d_status merge_status(d_status s) override;
   void restore_ends() override;
   void retire(int32_t code) override;
-  void hide_unsolved_links(numeric_system* ns) override;
+  void hide_unsolved_links(numeric_group* ns) override;
   bool measure_with_sense(int* kind, double* value) override;
   geometry_node* axis() const override { return axis_node; }
   void activate() override;
@@ -86,7 +86,7 @@ class symmetric_half_d_node : public d_node {
   void touch() override { unhide_chain_links(); }
   void queue_value_variable(node_list* list) override;
   void finish(int32_t code) override { set_state(code); }
-  void hide_unsolved_links(numeric_system* ns) override;
+  void hide_unsolved_links(numeric_group* ns) override;
   bool measure_with_sense(int* kind, double* value) override;
   bool is_chain_head() const override { return open != 0; }
   bool is_angular() const override { return absorbed == 2; }

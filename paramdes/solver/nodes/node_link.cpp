@@ -1,7 +1,7 @@
 #include "paramdes/solver/nodes/node_link.h"
 
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 
 namespace ksl {

@@ -1,8 +1,8 @@
 #include "paramdes/solver/nodes/radius_helper_node.h"
 
-#include "paramdes/solver/analysis/node_reduction.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/node_reduction.h"
 
 namespace ksl {
 

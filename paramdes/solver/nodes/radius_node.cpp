@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "paramdes/solver/analysis/node_reduction.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/nodes/node_reduction.h"
+#include "paramdes/solver/nodes/numeric_hooks.h"
 #include "paramdes/solver/nodes/radius_helper_node.h"
-#include "paramdes/solver/numeric/numeric_system.h"
 
 namespace ksl {
 
@@ -49,7 +49,7 @@ void r_node::queue_value_variable(node_list* list) {
   if (geometry_node* variable = value_variable()) reduce_into(variable, list);
 }
 
-double r_node::residual(numeric_system* ns) {
+double r_node::residual(numeric_group* ns) {
   geometry_node* node = circle();
   if (ns)
     if (geometry_node* rep = ns->representative(node)) node = rep;

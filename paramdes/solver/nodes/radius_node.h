@@ -24,7 +24,7 @@ class r_node : public constraint_node {
   void retire(int32_t code) override;
   void queue_value_variable(node_list* list) override;
   r_node* as_r_node() override { return this; }
-  double residual(numeric_system* ns) override;
+  double residual(numeric_group* ns) override;
   void queue_geometries(node_list* list) override;
   void traverse(node_visitor* visitor, uint32_t argument) override;
   bool measure(double* value) override;

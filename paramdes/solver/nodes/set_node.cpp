@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "paramdes/solver/analysis/node_reduction.h"
-#include "paramdes/solver/analysis/point_line_pairs.h"
+#include "paramdes/solver/geometry/point_line_pairs.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/copy_node.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/nodes/node_visitor.h"
-#include "paramdes/solver/numeric/numeric_entry.h"
-#include "paramdes/solver/resolve/rigid_node.h"
+#include "paramdes/solver/nodes/numeric_entry.h"
+#include "paramdes/solver/nodes/rigid_node.h"
 
 namespace ksl {
 

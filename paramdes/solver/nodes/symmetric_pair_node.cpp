@@ -3,17 +3,17 @@
 #include <cmath>
 #include <utility>
 
-#include "paramdes/solver/analysis/mirror_placements.h"
-#include "paramdes/solver/analysis/node_reduction.h"
-#include "paramdes/solver/analysis/pair_dispatch.h"
-#include "paramdes/solver/analysis/pair_problem.h"
-#include "paramdes/solver/analysis/point_line_pairs.h"
-#include "paramdes/solver/analysis/two_dimension_placements.h"
+#include "paramdes/solver/geometry/mirror_placements.h"
 #include "paramdes/solver/geometry/moves.h"
+#include "paramdes/solver/geometry/pair_problem.h"
+#include "paramdes/solver/geometry/point_line_pairs.h"
+#include "paramdes/solver/geometry/two_dimension_placements.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/node_reduction.h"
+#include "paramdes/solver/nodes/pair_dispatch.h"
 
 namespace ksl {
 

@@ -3,10 +3,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "paramdes/solver/analysis/visitors.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/model_visitors.h"
 #include "paramdes/solver/nodes/node_visitor.h"
 
 namespace ksl {

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "paramdes/solver/analysis/node_reduction.h"
-#include "paramdes/solver/analysis/visitors.h"
-#include "paramdes/solver/api/callback_gateway.h"
+#include "paramdes/solver/kit/callback_gateway.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/equation_node.h"
+#include "paramdes/solver/nodes/model_visitors.h"
+#include "paramdes/solver/nodes/node_collector.h"
+#include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/nodes/node_visitor.h"
-#include "paramdes/solver/resolve/node_collector.h"
 
 namespace ksl {
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 
 namespace ksl {
 

@@ -13,12 +13,12 @@
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/equation_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/node_visitor.h"
-#include "paramdes/solver/kit/mark_bits.h"
-#include "paramdes/solver/nodes/equation_node.h"
 #include "paramdes/solver/nodes/variable_node.h"
 #include "paramdes/solver/numeric/curve_dimension_residual.h"
 #include "paramdes/solver/numeric/dense_matrix.h"
@@ -76,18 +76,6 @@ vec set_centre(const numeric_entry& e) {
 }
 
 }  // namespace
-
-// A variable is an unknown of its own only where an equation moves it;
-// otherwise it keeps the value its constraint gives it.
-int entry_freedoms(const numeric_entry& e) {
-  if (e.node && e.node->is_variable()) {
-    auto* v = static_cast<variable_node*>(e.node);
-    for (node_link* l = v->term_links->first_link(); l; l = v->term_links->next_link(l))
-      if (l->constraint && l->constraint->is_e_node()) return 1;
-    return 0;
-  }
-  return g_freedoms(e.record->type);
-}
 
 numeric_system::numeric_system(geometry_node* start, int first_pass)
     : start(start), first_pass(first_pass) {

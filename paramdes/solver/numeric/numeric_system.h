@@ -24,7 +24,8 @@
 #include <vector>
 
 #include "paramdes/solver/kit/list.h"
-#include "paramdes/solver/numeric/numeric_entry.h"
+#include "paramdes/solver/nodes/numeric_entry.h"
+#include "paramdes/solver/nodes/numeric_hooks.h"
 #include "paramdes/solver/numeric/residual_term.h"
 
 namespace ksl {
@@ -51,7 +52,7 @@ inline constexpr int kNumericDeficiencyResolved = 2;
 // The angle scale a new system starts with, per unit of res_size.
 inline constexpr double kInitialAngleScaleFactor = 0.057295779513082325;
 
-class numeric_system {
+class numeric_system : public numeric_group {
  public:
   numeric_system(geometry_node* start, int first_pass);
   virtual ~numeric_system();
@@ -77,10 +78,10 @@ class numeric_system {
   void accept(node_list* list, node_list* second);
   // Applies the solution when a derived node takes the system over.
   void settle(node_list* list, node_list* second);
-  bool has_geometry(const geometry_node* node, bool also_boundary) const;
-  bool has_constraint(const constraint_node* node) const;
+  bool has_geometry(const geometry_node* node, bool also_boundary) const final;
+  bool has_constraint(const constraint_node* node) const final;
   // The node that stands for the geometry inside the system.
-  geometry_node* representative(geometry_node* node);
+  geometry_node* representative(geometry_node* node) final;
   // Whether the solution needs a derived node even in the second pass.
   bool needs_node();
   // Whether the group cannot be solved numerically at all.

@@ -17,7 +17,7 @@
 
 #include "paramdes/solver/geometry/dimension_record.h"
 #include "paramdes/solver/geometry/geometry_record.h"
-#include "paramdes/solver/numeric/partials.h"
+#include "paramdes/solver/geometry/partials.h"
 
 namespace ksl {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "paramdes/solver/analysis/point_line_pairs.h"
 #include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/measurements.h"
+#include "paramdes/solver/geometry/point_line_pairs.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"

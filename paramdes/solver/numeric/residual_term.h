@@ -12,7 +12,7 @@
 
 #include "paramdes/solver/geometry/dimension_record.h"
 #include "paramdes/solver/kit/list.h"
-#include "paramdes/solver/numeric/numeric_entry.h"
+#include "paramdes/solver/nodes/numeric_entry.h"
 
 namespace ksl {
 

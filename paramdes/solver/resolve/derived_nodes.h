@@ -1,11 +1,10 @@
-// Derived nodes: geometry nodes that stand for a piece of structure that
-// reduction or the resolving pre-pass recognised and solves as a whole.
+// Derived nodes of the resolving pre-pass: geometry nodes that stand for a
+// piece of structure that the pre-pass recognised and solves as a whole.
 // They sit in node lists like any other geometry node and are classified,
 // reduced and placed through the geometry_node operations; the nodes they
-// stand for name them as their owner.
+// stand for name them as their owner.  (The nodes that reduction splits off
+// a line or a circle are in nodes/split_nodes.h.)
 //
-//   direction_node        the direction of a line, carrying its angular links
-//   centre_node           the centre of a circle, carrying its centre links
 //   dimension_step_node   a structure that one open dimension ties down
 //   radius_step_node      a structure that one radius dimension ties down
 //   construction_node     geometry placed by up to three dimensions
@@ -28,38 +27,6 @@ class constraint_node;
 // that the centre of the scaling never falls on the geometry.
 inline constexpr double kScaleOffsetX = 0.98128743;
 inline constexpr double kScaleOffsetY = 1.3215432;
-
-// Stands for the direction of the line it wraps.
-class direction_node : public geometry_node {
- public:
-  direction_node(geometry_node* wrapped, node_list* list);
-
-  int is_internal() const override { return 1; }
-  geometry_node* wrapped_node() override { return wrapped; }
-  geometry_node* underlying_node() override { return wrapped->underlying_node(); }
-  void merge_status(g_status s) override { wrapped->merge_status(s); }
-  // Passes the state to the line it wraps when the lead link's line has it
-  // and the two directions differ.
-  void set_state_v(int32_t code) override;
-
-  geometry_node* wrapped;
-  node_link* lead_link = nullptr;   // set by the builder
-  d_node* parallel = nullptr;       // internal parallel to the wrapped line
-};
-
-// Stands for the centre of the circle it wraps.
-class centre_node : public geometry_node {
- public:
-  centre_node(geometry_node* wrapped, node_list* list);
-
-  // Reads the wrapped circle's geometry, which it must not free.
-  void erase() override;
-  int is_internal() const override { return 1; }
-  geometry_node* underlying_node() override { return wrapped->underlying_node(); }
-  void merge_status(g_status s) override { wrapped->merge_status(s); }
-
-  geometry_node* wrapped;
-};
 
 // A structure that one open constraint ties down: it is solved by scaling
 // the whole structure about a point until the constraint holds.

@@ -12,8 +12,8 @@
 #include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/nodes/radius_helper_node.h"
 #include "paramdes/solver/nodes/radius_node.h"
+#include "paramdes/solver/nodes/rigid_node.h"
 #include "paramdes/solver/resolve/resolving_links.h"
-#include "paramdes/solver/resolve/rigid_node.h"
 
 namespace ksl {
 

@@ -5,9 +5,9 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/rigid_node.h"
 #include "paramdes/solver/resolve/graph_split.h"
 #include "paramdes/solver/resolve/resolving_links.h"
-#include "paramdes/solver/resolve/rigid_node.h"
 
 namespace ksl {
 

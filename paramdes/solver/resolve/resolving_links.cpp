@@ -2,6 +2,7 @@
 
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/rigid_node.h"
 
 namespace ksl {
 
@@ -40,13 +41,6 @@ int number_for_resolving(node_list* list) {
   number_list(list, next);
   negate_list(list, false);
   return next - 1;
-}
-
-bool rigid_link(const d_node* d) {
-  int32_t a = d->first_end()->ordinal;
-  int32_t b = d->second_end()->ordinal;
-  if (a >= 0 && b >= 0) return d->is_plain_rigid();
-  return a == b;
 }
 
 bool is_resolving_link(const d_link* link) {

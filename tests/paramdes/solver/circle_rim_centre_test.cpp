@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "graph_fixture.h"
-#include "paramdes/solver/analysis/circle_rim_centre.h"
-#include "paramdes/solver/analysis/pair_dispatch.h"
-#include "paramdes/solver/analysis/triangle_sense.h"
+#include "paramdes/solver/geometry/circle_rim_centre.h"
+#include "paramdes/solver/geometry/triangle_sense.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/nodes/pair_dispatch.h"
 #include "triangle_fixture.h"
 
 namespace ksl {

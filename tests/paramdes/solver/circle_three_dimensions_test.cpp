@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "paramdes/solver/analysis/circle_three_dimensions.h"
+#include "paramdes/solver/geometry/circle_three_dimensions.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "triangle_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "paramdes/solver/analysis/circle_two_dimensions.h"
+#include "paramdes/solver/geometry/circle_two_dimensions.h"
 #include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"

@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "graph_fixture.h"
-#include "paramdes/solver/analysis/node_reduction.h"
 #include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/nodes/node_reduction.h"
+#include "paramdes/solver/nodes/split_nodes.h"
 #include "paramdes/solver/numeric/numeric_node.h"
-#include "paramdes/solver/resolve/derived_nodes.h"
 
 namespace ksl {
 namespace {

@@ -7,12 +7,12 @@
 #include <numbers>
 
 #include "graph_fixture.h"
-#include "paramdes/solver/analysis/curve_pairs.h"
-#include "paramdes/solver/analysis/pair_dispatch.h"
-#include "paramdes/solver/analysis/point_line_pairs.h"
+#include "paramdes/solver/geometry/curve_pairs.h"
 #include "paramdes/solver/geometry/distances.h"
+#include "paramdes/solver/geometry/point_line_pairs.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/nodes/pair_dispatch.h"
 #include "test_app.h"
 
 namespace ksl {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "paramdes/solver/analysis/curve_placements.h"
-#include "paramdes/solver/analysis/two_dimension_placements.h"
+#include "paramdes/solver/geometry/curve_placements.h"
 #include "paramdes/solver/geometry/distances.h"
+#include "paramdes/solver/geometry/two_dimension_placements.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "test_app.h"

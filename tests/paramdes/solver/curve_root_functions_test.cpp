@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "paramdes/solver/analysis/curve_root_functions.h"
+#include "paramdes/solver/geometry/curve_root_functions.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "test_app.h"
 

@@ -6,6 +6,7 @@
 #include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/nodes/split_nodes.h"
 #include "paramdes/solver/resolve/derived_nodes.h"
 
 namespace ksl {

@@ -7,10 +7,10 @@
 #include <numbers>
 #include <vector>
 
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/ksl.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "test_app.h"
 
@@ -101,7 +101,7 @@ TEST_F(DimensionNodeTest, ImpliedParallelOnlyOnceAndOnlyBetweenLines) {
   geometry_node* p = add(KSL_POINT, {0, 5});
   d_node* between_lines = add_d(KSL_DISTANCE, l, m, 2);
   d_node* to_point = add_d(KSL_DISTANCE, l, p, 5);
-  constraint_list& internal = sys.system()->internal_dimension_list;
+  constraint_list& internal = system_record(sys).internal_dimension_list;
   EXPECT_FALSE(to_point->add_implied_parallel(&internal, true));
   EXPECT_TRUE(between_lines->add_implied_parallel(&internal, true));
   ASSERT_EQ(internal.count(), 1);

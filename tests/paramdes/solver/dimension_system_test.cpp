@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/ksl.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "test_app.h"
 
@@ -43,7 +43,7 @@ TEST_F(DimensionSystemTest, AddGAsksTheTypeTwiceAndNumbersNodes) {
   EXPECT_EQ(b->freedoms, 3);
   EXPECT_EQ(b->state, kStateUnsolved);
   // The newest node is at the head of the geometry list.
-  EXPECT_EQ(sys.system()->geometry_list.first_node(), b);
+  EXPECT_EQ(system_record(sys).geometry_list.first_node(), b);
 }
 
 TEST_F(DimensionSystemTest, AddDRefusals) {
@@ -76,7 +76,7 @@ TEST_F(DimensionSystemTest, AddDRefusals) {
     EXPECT_EQ(d != nullptr, r.made) << "type " << r.type;
   }
   EXPECT_EQ(sys.add_d(nullptr, p, q), nullptr);
-  EXPECT_EQ(sys.system()->dimension_list.count(), 8);
+  EXPECT_EQ(system_record(sys).dimension_list.count(), 8);
 }
 
 TEST_F(DimensionSystemTest, AddRFitsTheOneGeometry) {
@@ -90,7 +90,7 @@ TEST_F(DimensionSystemTest, AddRFitsTheOneGeometry) {
   EXPECT_EQ(sys.add_r(dim(KSL_MINOR_RADIUS, 1), c), nullptr);
   EXPECT_EQ(sys.add_r(dim(KSL_DISTANCE, 1), p), nullptr);
   EXPECT_EQ(sys.add_r(nullptr, c), nullptr);
-  EXPECT_EQ(sys.system()->radius_list.count(), 3);
+  EXPECT_EQ(system_record(sys).radius_list.count(), 3);
 }
 
 TEST_F(DimensionSystemTest, StatusBeforeAnyEvaluationIsUnknown) {
@@ -124,7 +124,7 @@ TEST_F(DimensionSystemTest, FixReportsEachChangeAtOnce) {
 
 TEST_F(DimensionSystemTest, EvaluatingAnEmptySystemFailsSilently) {
   sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
-  EXPECT_EQ(sys.system()->state, kNoAnalysis);
+  EXPECT_EQ(system_record(sys).state, kNoAnalysis);
   EXPECT_EQ(ksl_test::rec().count("abort"), 1);
   EXPECT_EQ(ksl_test::rec().total(), 1);
 }
@@ -140,7 +140,7 @@ TEST_F(DimensionSystemTest, AbortLatchFailsOneEvaluationOnly) {
   EXPECT_TRUE(kit().abort_latch);
   EXPECT_TRUE(poll_abort(false));  // latched: the application is not asked
   EXPECT_EQ(ksl_test::rec().count("abort"), 1);
-  EXPECT_EQ(sys.system()->state, kNoAnalysis);
+  EXPECT_EQ(system_record(sys).state, kNoAnalysis);
   EXPECT_EQ(p->state, kStateUnsolved);
   EXPECT_EQ(d->state, kStateUnsolved);
   EXPECT_EQ(ksl_test::rec().count("g_status") + ksl_test::rec().count("d_status") +
@@ -150,7 +150,7 @@ TEST_F(DimensionSystemTest, AbortLatchFailsOneEvaluationOnly) {
   ksl_test::rec().abort_answer = 0;
   sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
   EXPECT_GE(ksl_test::rec().count("abort"), 2);  // cleared latch, asked again
-  EXPECT_EQ(sys.system()->state, kReported);
+  EXPECT_EQ(system_record(sys).state, kReported);
 }
 
 TEST_F(DimensionSystemTest, EvaluationWithoutAnalysisReportsTheResetStatuses) {
@@ -190,13 +190,13 @@ TEST_F(DimensionSystemTest, EraseGeometryTakesItsConstraintsAlong) {
   sys.add_d(dim(KSL_DISTANCE, 3), q, c);
   sys.add_r(dim(KSL_RADIUS, 3), c);
   sys.erase_g(q);
-  EXPECT_EQ(sys.system()->dimension_list.count(), 0);
+  EXPECT_EQ(system_record(sys).dimension_list.count(), 0);
   EXPECT_EQ(p->dimension_links->visible, 0);
   EXPECT_EQ(c->dimension_links->visible, 0);
-  EXPECT_EQ(sys.system()->radius_list.count(), 1);
+  EXPECT_EQ(system_record(sys).radius_list.count(), 1);
   sys.erase_g(c);
-  EXPECT_EQ(sys.system()->radius_list.count(), 0);
-  EXPECT_EQ(sys.system()->geometry_list.count(), 1);
+  EXPECT_EQ(system_record(sys).radius_list.count(), 0);
+  EXPECT_EQ(system_record(sys).geometry_list.count(), 1);
 }
 
 TEST_F(DimensionSystemTest, EraseDimensionUnlinksBothEnds) {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/driver/evaluation_chain.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/ksl.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "test_app.h"
 
@@ -41,7 +41,7 @@ class EvaluationDriverTest : public ::testing::Test {
     dims.back()->value = value;
     return dims.back().get();
   }
-  constraint_system& record() { return *sys.system(); }
+  constraint_system& record() { return system_record(sys); }
   int reports() const {
     const auto& r = ksl_test::rec();
     return r.count("g_status") + r.count("d_status") + r.count("transform") +

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "paramdes/solver/analysis/frame_constructions.h"
 #include "paramdes/solver/geometry/dimension_record.h"
+#include "paramdes/solver/geometry/frame_constructions.h"
 #include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"

@@ -66,7 +66,9 @@ inline std::string comparable_journal(const std::string& text) {
 }
 
 inline std::string golden_path(const std::string& name) {
-  return std::string(TARVEX_SOURCE_DIR) + "/tests/fixtures/ksl/" + name;
+  std::string path = TARVEX_SOURCE_DIR;
+  path += "/tests/fixtures/ksl/";
+  return path + name;
 }
 
 inline void expect_golden(const std::string& name, const std::string& actual) {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/ksl.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "test_app.h"
 
@@ -36,7 +36,7 @@ class GraphTest : public ::testing::Test {
     EXPECT_NE(d, nullptr);
     return d;
   }
-  ksl::constraint_system& cs() { return *sys.system(); }
+  ksl::constraint_system& cs() { return system_record(sys); }
 
   std::vector<std::unique_ptr<geometry>> apps;
   std::vector<std::unique_ptr<dimension>> dims;

@@ -7,9 +7,9 @@
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/copy_node.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/nodes/rigid_node.h"
 #include "paramdes/solver/resolve/graph_split.h"
 #include "paramdes/solver/resolve/resolving_links.h"
-#include "paramdes/solver/resolve/rigid_node.h"
 
 namespace ksl {
 namespace {

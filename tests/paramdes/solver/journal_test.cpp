@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "golden.h"
-#include "paramdes/solver/api/call_journal.h"
-#include "paramdes/solver/api/callback_gateway.h"
-#include "paramdes/solver/api/constraint_system.h"
+#include "paramdes/solver/kit/call_journal.h"
+#include "paramdes/solver/kit/callback_gateway.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/ksl.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "support/temp_dir.h"
 #include "test_app.h"
@@ -203,7 +203,7 @@ TEST_F(JournalTest, SessionBeforeEvaluationMatchesGolden) {
   sys->fix(p);
   sys->set_non_algebraic(TRUE);
   sys->erase_d(d);
-  sys->system()->xmit_file = dir.file("session.xmt");
+  system_record(*sys).xmit_file = dir.file("session.xmt");
   EXPECT_EQ(sys->debug_xmit(), TRUE);
   sys->erase_g(q);
   ksl_test::expect_golden("session.journal", ksl_test::comparable_journal(journal()));

@@ -1,12 +1,12 @@
 // The local system: the cluster walk's two passes and the freedom balance
 // that decides local classification codes 12 and 13.
-#include "paramdes/solver/resolve/local_system.h"
+#include "paramdes/solver/numeric/local_system.h"
 
 #include <gtest/gtest.h>
 
 #include "graph_fixture.h"
 #include "paramdes/solver/kit/mark_bits.h"
-#include "paramdes/solver/resolve/node_collector.h"
+#include "paramdes/solver/nodes/node_collector.h"
 
 namespace ksl {
 namespace {

@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "graph_fixture.h"
-#include "paramdes/solver/analysis/mirror_placements.h"
-#include "paramdes/solver/analysis/pair_dispatch.h"
 #include "paramdes/solver/geometry/curve_readers.h"
+#include "paramdes/solver/geometry/mirror_placements.h"
 #include "paramdes/solver/geometry/moves.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/nodes/pair_dispatch.h"
 #include "test_app.h"
 
 namespace ksl {

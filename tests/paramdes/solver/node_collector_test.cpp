@@ -1,6 +1,6 @@
 // The two passes of the node collector: the count pass counts every offer,
 // the fill pass stores a constraint once.
-#include "paramdes/solver/resolve/node_collector.h"
+#include "paramdes/solver/nodes/node_collector.h"
 
 #include <gtest/gtest.h>
 

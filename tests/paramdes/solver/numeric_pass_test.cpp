@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/ksl.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/numeric/numeric_memory.h"
 #include "test_app.h"
@@ -73,7 +73,7 @@ class NumericPassTest : public ::testing::Test {
   }
   int numeric_nodes() {
     int n = 0;
-    node_list& solved = sys.system()->solved_list;
+    node_list& solved = system_record(sys).solved_list;
     for (geometry_node* g = solved.first_node(); g; g = solved.next_node(g))
       n += g->geometry.type == kNoGeometry && g->placement_kind() == 3;
     return n;

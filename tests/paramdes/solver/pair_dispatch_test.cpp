@@ -6,11 +6,11 @@
 #include <numbers>
 
 #include "graph_fixture.h"
-#include "paramdes/solver/analysis/circle_two_dimensions.h"
-#include "paramdes/solver/analysis/pair_dispatch.h"
+#include "paramdes/solver/geometry/circle_two_dimensions.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/nodes/pair_dispatch.h"
 
 namespace ksl {
 namespace {

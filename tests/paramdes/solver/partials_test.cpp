@@ -13,9 +13,9 @@
 #include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/dimension_record.h"
 #include "paramdes/solver/geometry/measurements.h"
+#include "paramdes/solver/geometry/partials.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
-#include "paramdes/solver/numeric/partials.h"
 #include "test_app.h"
 
 namespace ksl {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "paramdes/solver/analysis/point_line_pairs.h"
+#include "paramdes/solver/geometry/point_line_pairs.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "test_app.h"

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "graph_fixture.h"
-#include "paramdes/solver/resolve/derived_nodes.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/nodes/prepass_probes.h"
+#include "paramdes/solver/resolve/derived_nodes.h"
 #include "paramdes/solver/resolve/prepass.h"
 
 namespace ksl {

@@ -9,16 +9,16 @@
 #include <memory>
 #include <vector>
 
+#include "graph_fixture.h"
+#include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/dimension_record.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/equation_node.h"
 #include "paramdes/solver/nodes/variable_node.h"
 #include "paramdes/solver/numeric/curve_dimension_residual.h"
 #include "paramdes/solver/numeric/equation_residual.h"
-#include "paramdes/solver/geometry/curve_readers.h"
-#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/numeric/numeric_system.h"
-#include "graph_fixture.h"
 #include "record_group.h"
 #include "test_app.h"
 

@@ -6,8 +6,8 @@
 
 #include "graph_fixture.h"
 #include "paramdes/solver/driver/evaluation_chain.h"
+#include "paramdes/solver/nodes/rigid_node.h"
 #include "paramdes/solver/resolve/derived_nodes.h"
-#include "paramdes/solver/resolve/rigid_node.h"
 
 namespace ksl {
 namespace {

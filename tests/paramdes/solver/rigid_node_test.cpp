@@ -1,6 +1,6 @@
 // Rigid nodes: carrying a block onto its hinge, the pair's readiness and
 // offer, and the status repair after a pair carry.
-#include "paramdes/solver/resolve/rigid_node.h"
+#include "paramdes/solver/nodes/rigid_node.h"
 
 #include "graph_fixture.h"
 #include "paramdes/solver/geometry/geometry_record.h"

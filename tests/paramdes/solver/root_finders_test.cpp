@@ -2,7 +2,7 @@
 // found, brackets clamped once per end, halving of rejected steps, the
 // singular Jacobian, and the acceptance tests that decide after running out
 // of iterations.
-#include "paramdes/solver/numeric/root_finders.h"
+#include "paramdes/solver/geometry/root_finders.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "graph_fixture.h"
+#include "paramdes/solver/nodes/rigid_node.h"
 #include "paramdes/solver/nodes/set_node.h"
-#include "paramdes/solver/resolve/rigid_node.h"
 
 namespace ksl {
 namespace {

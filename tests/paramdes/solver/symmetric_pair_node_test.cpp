@@ -6,10 +6,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "paramdes/solver/analysis/symmetric_pair_tests.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/symmetric_pair_node.h"
+#include "paramdes/solver/nodes/symmetric_pair_tests.h"
 #include "rule_graph_fixture.h"
 
 namespace ksl {

@@ -2,9 +2,9 @@
 // classification test for code 5, readiness and weight.
 #include <gtest/gtest.h>
 
-#include "paramdes/solver/analysis/symmetric_pair_tests.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/nodes/symmetric_pair_tests.h"
 #include "rule_graph_fixture.h"
 
 namespace ksl {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "paramdes/solver/analysis/circle_three_dimensions.h"
+#include "paramdes/solver/geometry/circle_three_dimensions.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "test_app.h"

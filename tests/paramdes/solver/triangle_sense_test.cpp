@@ -8,7 +8,7 @@
 #include <numbers>
 #include <random>
 
-#include "paramdes/solver/analysis/triangle_sense.h"
+#include "paramdes/solver/geometry/triangle_sense.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "triangle_fixture.h"

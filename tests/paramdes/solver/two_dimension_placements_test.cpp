@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "paramdes/solver/analysis/point_line_pairs.h"
-#include "paramdes/solver/analysis/two_dimension_placements.h"
 #include "paramdes/solver/geometry/moves.h"
+#include "paramdes/solver/geometry/point_line_pairs.h"
+#include "paramdes/solver/geometry/two_dimension_placements.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "test_app.h"

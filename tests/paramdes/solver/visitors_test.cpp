@@ -7,6 +7,7 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/cluster_node.h"
+#include "paramdes/solver/nodes/model_visitors.h"
 #include "rule_graph_fixture.h"
 
 namespace ksl {

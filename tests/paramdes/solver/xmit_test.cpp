@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "golden.h"
-#include "paramdes/solver/api/constraint_system.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/ksl.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "support/temp_dir.h"
 #include "test_app.h"
@@ -28,7 +28,7 @@ class XmitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ksl_test::reset_recorder();
-    sys.system()->xmit_file = path;
+    system_record(sys).xmit_file = path;
   }
 
   geometry_node* add(g_type type, vec p, vec d = {1, 0}, double r = 1.0, double minor = 0.5) {
@@ -116,7 +116,7 @@ TEST_F(XmitTest, AfterAnEvaluationOnlyTheApplicationsObjectsAreWritten) {
   std::vector<geometry_node*> given;
   sys.evaluate(0, given.data(), KSL_STANDARD_SOLVE);
   std::string text = xmit();
-  EXPECT_EQ(sys.system()->state, kNoAnalysis);
+  EXPECT_EQ(system_record(sys).state, kNoAnalysis);
   auto count = [&](const std::string& record) {
     int n = 0;
     for (size_t at = text.find("\nCLASS " + record + " "); at != std::string::npos;
@@ -133,7 +133,7 @@ TEST_F(XmitTest, AfterAnEvaluationOnlyTheApplicationsObjectsAreWritten) {
 TEST_F(XmitTest, OrdinalsAreClearedAfterwards) {
   build_model();
   xmit();
-  constraint_system& s = *sys.system();
+  constraint_system& s = system_record(sys);
   for (geometry_node* n = s.geometry_list.first_node(); n; n = s.geometry_list.next_node(n)) {
     EXPECT_EQ(n->ordinal, 0);
     for (node_link* l = n->dimension_links->first_link(); l; l = n->dimension_links->next_link(l))
@@ -145,13 +145,13 @@ TEST_F(XmitTest, OrdinalsAreClearedAfterwards) {
 
 TEST_F(XmitTest, FileThatCannotBeOpenedAnswersFalse) {
   add(KSL_POINT, {0, 0});
-  sys.system()->xmit_file = dir.file("missing/model.xmt");
+  system_record(sys).xmit_file = dir.file("missing/model.xmt");
   ksl_test::reset_recorder();
   EXPECT_EQ(sys.debug_xmit(), FALSE);
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
   // Nothing of the model was asked.
   EXPECT_EQ(ksl_test::rec().total(), 0);
-  EXPECT_EQ(sys.system()->state, kNoAnalysis);
+  EXPECT_EQ(system_record(sys).state, kNoAnalysis);
 }
 
 TEST(XmitDefaultName, WritesKsldebugXmtInTheCurrentDirectory) {

@@ -1,0 +1,270 @@
+#include "paramdes/solver/geometry/circle_two_dimensions.h"
+
+#include <cmath>
+
+#include "paramdes/solver/geometry/curve_readers.h"
+#include "paramdes/solver/geometry/distances.h"
+#include "paramdes/solver/geometry/help_point.h"
+#include "paramdes/solver/geometry/moves.h"
+#include "paramdes/solver/geometry/two_dimension_placements.h"
+#include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/vec_ops.h"
+
+namespace ksl {
+
+namespace {
+
+// +1 when the dimension's value grows with the circle's radius (the
+// orientation code's sign at this end is clear), else -1.
+double radius_sign(const pair_problem& p) {
+  return orientation_sign(p.orientation, p.first_end != 0) ? -1.0 : 1.0;
+}
+
+// The two dimensions of a circle seen through its radius: value m = c + e r,
+// with c the part that does not depend on the radius.
+struct radius_split {
+  double m[2], e[2], c[2];
+  radius_split(const pair_problem& p1, const pair_problem& p2, double ra) {
+    const pair_problem* p[2] = {&p1, &p2};
+    for (int i = 0; i < 2; ++i) {
+      m[i] = p[i]->value;
+      e[i] = radius_sign(*p[i]);
+      c[i] = m[i] - e[i] * ra;
+    }
+  }
+  // The values the dimensions take when the radius becomes r.
+  void adjust(pair_problem& p1, pair_problem& p2, double r) {
+    p1.value = m[0] = c[0] + e[0] * r;
+    p2.value = m[1] = c[1] + e[1] * r;
+  }
+};
+
+// Places the centre through the two-distance placement and then scales the
+// radius from ra to r.
+int centre_then_radius(pair_problem& p1, pair_problem& p2, int sense_code, transform_record& t,
+                       double ra, double r) {
+  // A zero radius cannot be scaled to another one.
+  if (r != ra && !(ra > 0.0)) return -1;
+  int placed = place_two_distances(p1, p2, sense_code, t, 0);
+  if (placed == -1) return -1;
+  if (r != ra) t.radius_scale *= r / ra;
+  return placed;
+}
+
+}  // namespace
+
+vec problem_circle_centre(const pair_problem& p) { return g_circle_center(*p.moving); }
+
+int place_circle_two_points(pair_problem& p1, pair_problem& p2, int sense_code,
+                            transform_record& t) {
+  const double lin = res_linear();
+  double ra = g_circle_radius(*p1.moving);
+  double d = vec_length(vec_sub(problem_position_b(p1), problem_position_b(p2)));
+  radius_split v(p1, p2, ra);
+  const double a1 = std::fabs(v.m[0]), a2 = std::fabs(v.m[1]);
+  double r = ra;
+  bool change = false;
+  if (v.e[0] == v.e[1]) {
+    if (a1 + a2 < d - lin || std::fabs(v.m[0] - v.m[1]) > d + lin) {
+      r = std::fabs(d - v.c[0] - v.c[1]) / 2.0;
+      change = true;
+    }
+  } else if (a1 - a2 > d - lin) {
+    r = std::fabs(d + v.c[1] - v.c[0]) / 2.0;
+    change = true;
+  } else if (a2 - a1 > d - lin) {
+    r = std::fabs(d + v.c[0] - v.c[1]) / 2.0;
+    change = true;
+  }
+  if (change) v.adjust(p1, p2, r);
+  return centre_then_radius(p1, p2, sense_code, t, ra, r);
+}
+
+int place_circle_point_line(pair_problem& p1, pair_problem& p2, int sense_code,
+                            transform_record& t) {
+  const double lin = res_linear();
+  double ra = g_circle_radius(*p1.moving);
+  vec p = problem_position_b(p1);
+  vec l0 = problem_line_point_b(p2), u = problem_line_direction_b(p2);
+  vec centre = problem_circle_centre(p1);
+  double across = vec_cross(u, vec_sub(p, l0));
+  double h = std::fabs(across);
+  int k = problem_side(p2) - 1;
+  // Seen so that the point lies on the left of the line's direction.
+  if (across < 0.0) {
+    u = vec_neg(u);
+    k = 1 - k;
+  }
+  vec n = vec_perp(u);
+  radius_split v(p1, p2, ra);
+  const double m1 = v.m[0], m2 = v.m[1];
+  // The geometric case: 2 when the circle is to lie on the point's side of
+  // the line, else 1 or 3 by the side of the point the centre is on now.
+  int g = k == 0 ? 2 : (vec_dot(vec_sub(centre, p), n) < 0.0 ? 3 : 1);
+  // The value case: the geometric case corrected by negative values.
+  int w = g;
+  if (g == 1) {
+    if (m1 < -lin) w = 3;
+    if (m2 < -lin) w = 2;
+  } else if (g == 2) {
+    if (m2 < -lin) w = 1;
+    if (m1 < -lin && w == 1) w = 3;
+  } else {
+    if (m1 < -lin) w = 1;
+    if (m2 < -lin && w == 1) w = 2;
+  }
+  if (point_distance(p, *p2.reference) < lin) {
+    g = 2;
+    w = v.e[0] == v.e[1] ? 0 : 2;
+  }
+  bool feasible;
+  switch (w) {
+    case 0: feasible = true; break;
+    case 1: feasible = std::fabs(m1) + std::fabs(m2) >= h - lin; break;
+    case 2: feasible = std::fabs(m1) - std::fabs(m2) >= h - lin; break;
+    default: feasible = std::fabs(m2) - std::fabs(m1) <= h + lin; break;
+  }
+  double r = ra;
+  if (!feasible) {
+    double fit = g == 1   ? std::fabs(h - v.c[0] - v.c[1]) / 2.0
+                 : g == 2 ? std::fabs(h + v.c[1] - v.c[0]) / 2.0
+                          : std::fabs(h + v.c[0] - v.c[1]) / 2.0;
+    if (fit >= lin) {
+      r = fit;
+      v.adjust(p1, p2, r);
+    }
+  }
+  return centre_then_radius(p1, p2, sense_code, t, ra, r);
+}
+
+int place_circle_two_lines(pair_problem& p1, pair_problem& p2, int, transform_record& t) {
+  const double lin = res_linear(), ang = res_angular();
+  const geometry_record& a = *p1.moving;
+  pair_problem* p[2] = {&p1, &p2};
+  vec centre = g_circle_center(a);
+  double ra = g_circle_radius(a);
+  double k[2], d[2];
+  vec u[2], l[2];
+  for (int i = 0; i < 2; ++i) {
+    const pair_problem& q = *p[i];
+    bool first = q.first_end != 0;
+    k[i] = oriented_radius_value(*q.reference, q.value, first, q.orientation);
+    u[i] = problem_line_direction_b(q);
+    l[i] = problem_line_point_b(q);
+    if (problem_side(q) == 2) u[i] = vec_neg(u[i]);
+    // Seen from the side of the line the centre is on.
+    if (oriented_circle_distance(a, *q.reference, q.orientation, first) < -ra) u[i] = vec_neg(u[i]);
+  }
+  double c = vec_dot(u[0], u[1]), s = vec_cross(u[0], u[1]);
+  double sgn = c > 0.0 ? 1.0 : -1.0;
+  int code_case = (p1.orientation != 0 ? 2 : 0) + (p2.orientation != 0 ? 1 : 0);
+  if (std::fabs(s) < ang && code_case == 0) return -1;
+  for (int i = 0; i < 2; ++i) d[i] = vec_cross(vec_sub(l[i], centre), u[i]) + k[i];
+  // A move perp(v) a changes the offset from a line along u by dot(v, u) a.
+  vec w1 = vec_perp(vec_add(u[0], u[1])), w2 = vec_perp(vec_sub(u[0], u[1]));
+  double r = ra;
+  vec next;
+  if (code_case == 0) {
+    next = vec_add(centre, vec_add(vec_scale(w1, (d[0] + d[1]) / (2.0 * (1.0 + c))),
+                                   vec_scale(w2, (d[0] - d[1]) / (2.0 * (1.0 - c)))));
+  } else if (code_case == 1 || code_case == 2) {
+    double q1 = sgn > 0.0 ? 1.0 + c : (1.0 + c * c) / (1.0 - c);
+    double q2 = sgn < 0.0 ? 1.0 - c : (1.0 + c * c) / (1.0 + c);
+    // The dimension with the code (j) fixes the radius, the other (o) only
+    // the centre.
+    int j = code_case == 1 ? 1 : 0, o = 1 - j;
+    r = ra * s * s - (d[j] - sgn * d[o]) * c * c;
+    double a1 = ((1.0 - c) * (d[j] + ra) + d[o] * q2) / 2.0;
+    double a2 = ((1.0 + c) * (d[j] + ra) - d[o] * q1) / 2.0;
+    double along2 = code_case == 1 ? -a2 : a2;
+    next = vec_add(centre, vec_add(vec_scale(w1, a1), vec_scale(w2, along2)));
+  } else {
+    r = sgn > 0.0 ? ra : ra * s * s - c * c * (d[0] + d[1]) / 2.0;
+    if (std::fabs(s) >= ang) {
+      next = vec_add(centre, vec_add(vec_scale(w1, (2.0 * r + d[0] + d[1]) / (2.0 * (1.0 + c))),
+                                     vec_scale(w2, (d[0] - d[1]) / (2.0 * (1.0 - c)))));
+    } else {
+      // Parallel lines: the circle fills the gap between the two offset
+      // lines.
+      vec f[2], q[2];
+      for (int i = 0; i < 2; ++i) {
+        nearest_point(&f[i], centre, *p[i]->reference, nullptr);
+        q[i] = vec_add(f[i], vec_scale(vec_perp(u[i]), k[i]));
+      }
+      r = vec_length(vec_sub(q[0], q[1])) / 2.0;
+      if (std::fabs(k[0]) < lin && std::fabs(k[1]) < lin) {
+        next = vec_scale(vec_add(f[0], f[1]), 0.5);
+      } else {
+        vec n1 = vec_add(f[0], vec_scale(vec_perp(u[0]), k[0] + r));
+        vec n2 = vec_add(f[1], vec_scale(vec_perp(u[1]), k[1] + r));
+        if (vec_length(vec_sub(n1, n2)) > lin) return -1;
+        next = n1;
+      }
+    }
+  }
+  if (r < lin || !(ra > 0.0)) return -1;
+  t.translate(vec_sub(next, centre));
+  t.radius_scale *= r / ra;
+  return 2;
+}
+
+int fit_circle_radius(const geometry_record& x, pair_problem& p, transform_record& t) {
+  const double lin = res_linear();
+  vec p0 = g_position(x);
+  const geometry_record& b = *p.reference;
+  bool first = p.first_end != 0;
+  vec q;
+  double r0 = 0.0;
+  if (g_is_circle(b.type)) {
+    q = g_position(b);
+    r0 = g_circle_radius(b);
+  } else {
+    if (!p.dimension) return -1;
+    geometry_record moved = *p.moving;
+    g_make_coincident(moved, x);
+    auto ha = new_help_point(moved), hb = new_help_point(b);
+    bool found = first ? d_find_contacts(moved, b, *p.dimension, p.orientation, *ha, *hb)
+                       : d_find_contacts(b, moved, *p.dimension, p.orientation, *hb, *ha);
+    if (!found) return -1;
+    q = hb->point();
+  }
+  double r = oriented_offset(p.orientation, first, vec_length(vec_sub(p0, q)), r0, p.value);
+  double ra = g_circle_radius(*p.moving);
+  if (r < lin || !(ra > 0.0)) return -1;
+  t.translate(vec_sub(p0, problem_circle_centre(p)));
+  t.radius_scale *= r / ra;
+  return 3;
+}
+
+int place_by_radius(const geometry_record& x, pair_problem& p) {
+  transform_record t;
+  int r = fit_circle_radius(x, p, t);
+  if (r == -1) return -1;
+  // The problem's moving geometry is the circle's own record, which this
+  // placement moves.
+  geometry_record& a = const_cast<geometry_record&>(*p.moving);
+  g_apply_transform(t, a);
+  // d_is_satisfied takes the moved geometry first and orders the two itself.
+  if (!p.dimension || !d_is_satisfied(a, *p.reference, *p.dimension, p.orientation, p.first_end != 0))
+    return -1;
+  return r;
+}
+
+int record_two_points(pair_problem& p1, pair_problem& p2) { return record_two_distances(p1, p2, 0); }
+int record_point_line(pair_problem& p1, pair_problem& p2) { return record_two_distances(p1, p2, 0); }
+int record_two_lines(pair_problem&, pair_problem&) { return 0; }
+
+int place_ellipse_onto_ellipse(pair_problem& p) {
+  // The ellipse's own record: this move works on its current configuration.
+  geometry_record& a = const_cast<geometry_record&>(*p.moving);
+  const geometry_record& b = *p.reference;
+  vec pos = g_position(a), da = g_direction(a), db = g_direction(b);
+  transform_record& config = current_config(a);
+  rotate_ccw(config, pos, vec_cross(da, db), vec_dot(da, db));
+  config.translate(vec_sub(g_position(b), pos));
+  g_set_major_radius(g_ellipse_major_radius(b), a);
+  g_set_minor_radius(g_ellipse_minor_radius(b), a);
+  return 5;
+}
+
+}  // namespace ksl

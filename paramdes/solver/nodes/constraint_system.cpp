@@ -1,0 +1,88 @@
+#include "paramdes/solver/nodes/constraint_system.h"
+
+#include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/geometry_node.h"
+
+namespace ksl {
+
+namespace {
+void no_notification(void*, void*) {}
+
+void erase_all(constraint_list& list) {
+  while (constraint_node* c = list.first_node()) c->erase();
+}
+
+void release_anchors(list_head& anchors) {
+  while (list_element* a = anchors.first()) a->remove();
+}
+}  // namespace
+
+constraint_system::constraint_system(dimension_system* owner_object)
+    : res_linear(kDefaultResLinear),
+      res_angular(kDefaultResAngular),
+      notification_hook(no_notification),
+      owner(owner_object) {
+  kit().res_linear = res_linear;
+  kit().res_angular = res_angular;
+  clear_mark_mask();
+  set_configuration(1);
+}
+
+constraint_system::~constraint_system() {
+  drop_results(true);
+  // Whatever an interrupted analysis left in the work lists goes back first,
+  // so that every node is erased exactly once.
+  queue_list.move_all(&geometry_list);
+  holding_list.move_all(&geometry_list);
+  erase_all(dimension_list);
+  erase_all(radius_list);
+  erase_all(equation_list);
+  while (geometry_node* g = geometry_list.first_node()) g->erase();
+  delete placement_queue;
+}
+
+void constraint_system::load_kit_values() {
+  kit().res_linear = res_linear;
+  kit().res_angular = res_angular;
+  kit().configuration_index = configuration_index;
+}
+
+void constraint_system::set_configuration(int32_t index) {
+  configuration_index = index;
+  kit().configuration_index = index;
+}
+
+void constraint_system::drop_results(bool discard) {
+  if (state == kNoAnalysis && !discard) return;
+  erase_all(internal_dimension_list);
+  erase_all(internal_radius_list);
+  erase_all(internal_equation_list);
+  release_anchors(anchors);
+  for (constraint_node* c = dimension_list.first_node(); c; c = dimension_list.next_node(c))
+    c->restore_ends();
+  coupled_list.move_all(&geometry_list);
+  parked_list.move_all(&geometry_list);
+  solved_list.move_all(&geometry_list);
+
+  // Every node goes to a scratch list and back, which keeps the order of the
+  // geometry list; an internal node erases itself when dropped.
+  node_list scratch(this);
+  while (geometry_node* g = geometry_list.first_node()) {
+    g->restore_member_copies();
+    g->move_to(&scratch, nullptr);
+  }
+  while (geometry_node* g = scratch.first_node()) {
+    g->move_to(&geometry_list, nullptr);
+    g->drop();
+  }
+  if (placement_queue) {
+    placement_queue->clear();
+    delete placement_queue;
+    placement_queue = nullptr;
+  }
+  state = kNoAnalysis;
+}
+
+}  // namespace ksl

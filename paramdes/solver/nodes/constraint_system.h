@@ -1,0 +1,93 @@
+// The internal record behind one dimension_system: its state, every node
+// and constraint list, the analysis it holds and its own tolerances.  The
+// operations that the front door runs on it are in api/system_operations.h;
+// here are only what the layers below the front door do to the record.
+#ifndef TARVEX_PARAMDES_SOLVER_NODES_CONSTRAINT_SYSTEM_H
+#define TARVEX_PARAMDES_SOLVER_NODES_CONSTRAINT_SYSTEM_H
+
+#include <cstdint>
+#include <string>
+
+#include "paramdes/solver/kit/list.h"
+#include "paramdes/solver/kit/priority_queue.h"
+#include "paramdes/solver/ksl.h"
+#include "paramdes/solver/nodes/node_lists.h"
+
+namespace ksl {
+
+// System states.
+inline constexpr int32_t kNoAnalysis = 0;
+inline constexpr int32_t kAnalysed = 2;
+inline constexpr int32_t kReported = 3;
+inline constexpr int32_t kUndone = 6;
+
+// Re-use codes of an evaluation.
+inline constexpr int32_t kFullAnalysis = 0;
+inline constexpr int32_t kReEvaluationAsked = 1;
+inline constexpr int32_t kAnalysisReused = 2;
+
+// What the last structural analysis cost: the sweeps of the rule loop and
+// the rule calls, after-loop rules included (read by benchmarks).
+struct analysis_counters {
+  int32_t sweeps = 0;
+  int32_t rule_calls = 0;
+};
+
+class constraint_system {
+ public:
+  explicit constraint_system(dimension_system* owner);
+  // Frees every node, constraint, list and the analysis; calls nothing.
+  ~constraint_system();
+  constraint_system(const constraint_system&) = delete;
+  constraint_system& operator=(const constraint_system&) = delete;
+
+  // Drops the results; discards the analysis when one is held or when asked.
+  void drop_results(bool discard);
+  // Loads this system's tolerances and configuration index into the kit.
+  void load_kit_values();
+  // Sets the configuration index in the record and in the kit.
+  void set_configuration(int32_t index);
+
+  int32_t state = kNoAnalysis;
+  int32_t reuse = kFullAnalysis;
+  node_list geometry_list{this};
+  node_list queue_list{this};
+  node_list solved_list{this, &placement_counter};
+  node_list coupled_list{this};
+  node_list parked_list{this};
+  constraint_list dimension_list{this};
+  constraint_list internal_dimension_list{this};
+  constraint_list internal_radius_list{this};
+  constraint_list radius_list{this};
+  constraint_list equation_list{this};
+  constraint_list internal_equation_list{this};
+  list_head anchors;
+  priority_queue* placement_queue = nullptr;
+  node_list holding_list{this};
+  double res_linear;
+  double res_angular;
+  int32_t configuration_index = 1;
+  logical non_algebraic = FALSE;
+  solve_mode mode = KSL_STANDARD_SOLVE;
+  int32_t group_counter = 0;
+  bool journal_on = false;  // the call journal's switch
+  int32_t journal_depth = 0;  // nesting of journalled public calls
+  // Where debug_xmit writes: set by the front door when it makes the
+  // system ("ksldebug.xmt" in the current directory) unless the application
+  // names another file.
+  std::string xmit_file;
+  void (*notification_hook)(void* dimension, void* geometry);
+  dimension_system* owner;
+  logical placement_flag = TRUE;
+  int32_t placement_counter = 1;
+  int32_t serial_counter = 0;  // serials of application geometry nodes
+  analysis_counters analysis_cost;  // reset at the start of every rule loop
+};
+
+// The record behind a system, for the kit's own tests: the application
+// never sees it (ksl.h names this function a friend of dimension_system).
+inline constraint_system& system_record(dimension_system& s) { return *s.system_; }
+
+}  // namespace ksl
+
+#endif

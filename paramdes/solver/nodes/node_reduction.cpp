@@ -1,0 +1,1247 @@
+// Base behaviour of the classification, reduction and placement operations
+// of geometry nodes.
+//
+// Classification asks, from the counters kept in the node and its links,
+// how a node can be solved locally: a local code (0 nothing now, 1
+// direction split, 2 centre split, 3 placeable by its own links, 4 cluster
+// with a partner, 5 symmetric pair, 12 and 13 local numeric group), and a
+// readiness by which the reduction step sorts it.  Reduction acts on the
+// code; a node placed by its links records the sense of its dimensions now
+// and is placed in the placing phase, after everything it hangs on.
+//
+// Codes 4 and 5 build a cluster node or a symmetric pair node that stands
+// for the node from then on.  Codes 1 and 2 split the node: a direction
+// node takes over a line's angular links, a centre node a circle's centre
+// links, and the node itself is then placed by what it keeps.  Codes 12
+// and 13 hand the cluster around the node to a local numeric system, which
+// the classification balances and the readiness solves on trial.
+#include "paramdes/solver/nodes/node_reduction.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "paramdes/solver/geometry/circle_three_dimensions.h"
+#include "paramdes/solver/geometry/circle_two_dimensions.h"
+#include "paramdes/solver/geometry/curve_placements.h"
+#include "paramdes/solver/geometry/curve_readers.h"
+#include "paramdes/solver/geometry/measurements.h"
+#include "paramdes/solver/geometry/moves.h"
+#include "paramdes/solver/geometry/point_line_pairs.h"
+#include "paramdes/solver/geometry/predicates.h"
+#include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/nodes/cluster_node.h"
+#include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/numeric_hooks.h"
+#include "paramdes/solver/nodes/pair_dispatch.h"
+#include "paramdes/solver/nodes/split_nodes.h"
+#include "paramdes/solver/nodes/symmetric_pair_tests.h"
+#include "paramdes/solver/nodes/visible_links.h"
+
+namespace ksl {
+
+namespace {
+
+template <typename F>
+void each_visible(link_list* links, F f) {
+  if (!links) return;
+  node_link* l = links->first_link();
+  for (int i = 0, n = links->visible; l && i < n; ++i) {
+    node_link* next = links->next_link(l);
+    f(l);
+    l = next;
+  }
+}
+
+
+d_link* link_at(const pointer_stack& s, int i) {
+  void* p = nullptr;
+  s.get(i, &p);
+  return static_cast<d_link*>(p);
+}
+geometry_node* node_at(const pointer_stack& s, int i) {
+  void* p = nullptr;
+  s.get(i, &p);
+  return static_cast<geometry_node*>(p);
+}
+
+d_node* dim(const d_link* l) { return l->constraint->as_d_node(); }
+geometry_node* far_of(const d_link* l) { return l->far_node(); }
+// The far-end geometry node: the owning set for a set member.
+geometry_node* far_geometry_node(const d_link* l) { return l->partner->geometry(); }
+
+bool circle_kind(const geometry_node* n) { return g_is_circle(n->geometry.type); }
+bool is_type(const d_node* d, int32_t t) { return d->d_type() == t; }
+bool has_value_variable(const constraint_node* c) { return c->value_link != nullptr; }
+int max0(int v) { return v > 0 ? v : 0; }
+
+void clear_marks(pointer_stack& group, uint32_t bit) {
+  for (int i = 0; i < group.count(); ++i) node_at(group, i)->mark &= ~bit;
+}
+
+// ---------------------------------------------------------------------------
+// Link census.
+
+struct census {
+  int p = 0;  // position equations
+  int a = 0;  // angular links
+  int q = 0;  // equations acting on the centre only
+  int e = 0;  // an equal-radius link
+  int v = 0;  // constraints carrying a value variable
+};
+
+census count_link_equations(geometry_node* node, pointer_stack& links) {
+  census c;
+  each_visible_dimension(node, [&](d_link*, d_node* d) {
+    if (has_value_variable(d)) ++c.v;
+  });
+  each_visible(node->radius_links, [&](node_link* l) {
+    if (has_value_variable(l->constraint)) ++c.v;
+  });
+  int32_t type = node->geometry.type;
+  int f = max0(node->freedoms);
+  bool stopped = false;
+  each_visible_dimension(node, [&](d_link* l, d_node* d) {
+    if (stopped) return;
+    if (type == KSL_LINE || type == KSL_ELLIPSE || type == KSL_PARAMETRIC) {
+      if (d->is_angular())
+        ++c.a;
+      else
+        c.p += d->equation_count;
+      links.push(l);
+      if (type == KSL_LINE)
+        stopped = c.p > 2 || (c.p == 2 && c.a > 0);
+      else
+        stopped = c.p > f || (c.p > f - 1 && c.a > 0);
+      return;
+    }
+    if (is_type(d, KSL_EQUAL_RADIUS)) {
+      c.e = 1;
+    } else {
+      c.p += d->equation_count;
+      if (l->acts_on_centre_only()) c.q += d->equation_count;
+    }
+    links.push(l);
+  });
+  return c;
+}
+
+bool radius_links_acceptable(geometry_node* node, int radius_equations, int e) {
+  if (circle_kind(node)) return radius_equations + e <= 1;
+  if (node->geometry.type != KSL_ELLIPSE) return true;
+  if (radius_equations <= 1) return true;
+  if (radius_equations > 2) return false;
+  bool major = false, minor = false;
+  each_visible(node->radius_links, [&](node_link* l) {
+    int32_t t = l->constraint->d_type();
+    major = major || t == KSL_MAJOR_RADIUS;
+    minor = minor || t == KSL_MINOR_RADIUS;
+  });
+  return major && minor;
+}
+
+// Two distance-like links to geometries of one class fix nothing new.
+bool same_class_pair(geometry_node* node, pointer_stack& links, int mode, int kind);
+
+bool same_class_pair(geometry_node* node, pointer_stack& links, int mode, int kind) {
+  if (links.count() != 2) return false;
+  bool applies;
+  if (mode == 3) {
+    int32_t t = node->geometry.type;
+    applies = t == KSL_POINT || t == KSL_LINE || (circle_kind(node) && !node->has_free_radius());
+  } else {
+    applies = kind == 2 || kind == 3 || ((kind == 0 || kind == 1) && !is_radius_carrier(node, kind));
+  }
+  if (!applies) return false;
+  d_link* a = link_at(links, 0);
+  d_link* b = link_at(links, 1);
+  return dim(a)->record_class() == 0 && dim(b)->record_class() == 0 &&
+         far_of(a)->same_class(far_of(b));
+}
+
+// ---------------------------------------------------------------------------
+// Partner search.
+
+bool partner_pretest(geometry_node* node, int kind) {
+  int limit = max0(node->freedoms) - (node->radius_equation_count() > 0 ? 1 : 0);
+  int failing = 0;
+  bool ok = true;
+  bool line = node->geometry.type == KSL_LINE;
+  each_visible_dimension(node, [&](d_link* l, d_node* d) {
+    if (!ok) return;
+    bool fails = line ? !d->fixes_kind(kind) && !is_type(d, KSL_PARALLEL)
+                      : !d->fixes_kind(kind) && !far_of(l)->same_position(node);
+    if (fails && ++failing > limit) ok = false;
+  });
+  return ok;
+}
+
+}  // namespace
+
+bool is_radius_carrier(geometry_node* m, int kind) {
+  if (!m->has_free_radius()) return false;
+  pointer_stack group;
+  m->collect_rigid_group(group, nullptr);
+  for (int i = 0; i < group.count(); ++i) {
+    geometry_node* g = node_at(group, i);
+    if (!g->has_free_radius()) return false;
+    bool bad = false;
+    each_visible_dimension(g, [&](d_link* l, d_node* d) {
+      if (l->acts_on_centre_only() || d->rigid) return;
+      if (is_type(d, KSL_EQUAL_RADIUS) || d->ends_related(kind)) bad = true;
+    });
+    if (bad) return false;
+  }
+  return true;
+}
+
+namespace {
+
+struct group_counts {
+  bool ok = false;
+  int p = 0, r = 0, a = 0, v = 0, i = 0;
+};
+
+group_counts count_group_links(geometry_node* m, uint32_t bit, int kind, pointer_stack& links) {
+  group_counts c;
+  c.ok = m->has_free_radius();
+  each_visible_dimension(m, [&](d_link* l, d_node* d) {
+    if (has_value_variable(d)) ++c.v;
+    if (far_of(l)->mark & bit) {
+      if (!d->fixes_kind(kind)) ++c.i;
+      return;
+    }
+    if (is_type(d, KSL_EQUAL_RADIUS)) {
+      c.ok = false;
+      return;
+    }
+    links.push(l);
+    c.p += d->equation_count;
+    if (c.ok && !l->acts_on_centre_only()) c.r += d->equation_count;
+    if (d->is_angular()) ++c.a;
+  });
+  return c;
+}
+
+geometry_node* find_cluster_partner(geometry_node* node, int kind, pointer_stack& links,
+                                    int* v_out) {
+  mark_bit bit;
+  if (!bit.take()) return nullptr;
+  pointer_stack group;
+  if (!gather_linked(node, group, bit.bit(), kind, true, 0, nullptr)) {
+    clear_marks(group, bit.bit());
+    return nullptr;
+  }
+  int limit = node->geometry.type == KSL_POINT ? 3 : max0(node->freedoms);
+  bool x = kind == 0 ? false : kind == 1 ? !circle_kind(node) : true;
+  links.drain();
+  geometry_node* candidate = nullptr;
+  geometry_node* carrier = nullptr;
+  int a = 0, v = 0, in = 0, sum = 0;
+  bool none = false;
+  for (int k = group.count() - 1; k >= 0 && !none; --k) {  // the node first
+    geometry_node* m = node_at(group, k);
+    if (m->is_fixed()) {
+      none = true;
+      break;
+    }
+    group_counts c = count_group_links(m, bit.bit(), kind, links);
+    a += c.a;
+    v += c.v;
+    in += c.i;
+    if (!candidate && c.p > 0) candidate = m;
+    if (c.ok && c.r > 0 && is_radius_carrier(m, kind)) {
+      if (!carrier)
+        carrier = m;
+      else if (m->rigid_part != carrier->rigid_part)
+        x = true;
+    }
+    sum += c.p;
+    if (sum > 2 || a > 1) {
+      if (x || !carrier || limit < sum || in > 0)
+        none = true;
+      else
+        candidate = nullptr;
+    }
+  }
+  clear_marks(group, bit.bit());
+  if (v_out) *v_out = v;
+  if (none) return nullptr;
+  if (!candidate && carrier) candidate = carrier;
+  return candidate;
+}
+
+int classify_numeric(geometry_node* node, int v) {
+  int32_t t = node->geometry.type;
+  if (v == 0) {
+    if (t == KSL_POINT || t == KSL_LINE || t == KSL_CIRCLE) return 0;
+    if (t == KSL_ELLIPSE && node->equation_count() > 5) return 0;
+    if (t == KSL_PARAMETRIC && node->equation_count() > 3) return 0;
+  }
+  return local_numeric().classify(node);
+}
+
+int classify_rest(geometry_node* node, int v) {
+  if (symmetric_pair_test(node) == 5) return 5;
+  return classify_numeric(node, v);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Classification.
+
+int geometry_node::classify(geometry_node** out, pointer_stack* stack) {
+  if (geometry_node* set = owning_set()) return set->classify(out, nullptr);
+  if (out) *out = this;
+  if (state == kStateConflict) return 0;
+  if (is_fixed()) return equation_count() == 0 ? 3 : 0;
+  pointer_stack scratch;
+  pointer_stack& links = stack ? *stack : scratch;
+  census c = count_link_equations(this, links);
+  int f = max0(freedoms);
+  int r = rotation_freedoms();
+  int s = radius_freedoms();
+  int t = f - s - r;
+  int radius_equations = radius_equation_count();
+  int cc = radius_equations + c.e;
+  bool k = radius_links_acceptable(this, radius_equations, c.e);
+  bool circle = circle_kind(this);
+  enum { kPlaceable, kPartner, kRest } step;
+  if (geometry.type == KSL_ELLIPSE) {
+    if (c.p == 5 && cc == 0 && dimension_links->visible == 1)
+      step = k ? kPlaceable : kPartner;
+    else if (c.p == 0 && c.a <= 1 && k)
+      step = kPlaceable;
+    else
+      step = kRest;
+  } else if (geometry.type == KSL_PARAMETRIC && c.p > 0) {
+    step = kRest;
+  } else {
+    step = k ? kPlaceable : kPartner;
+  }
+  int v = c.v;
+  if (step == kPlaceable) {
+    if (c.a > r && c.p == t) return 1;
+    if (c.p + c.a + cc <= f && c.a <= r && cc <= s && (!circle || c.q <= t) &&
+        !same_class_pair(this, links, 3, 0))
+      return 3;
+    if (circle && c.p + cc - s == c.q && freedoms == 3) return 2;
+    step = kPartner;
+  }
+  if (step == kPartner) {
+    int kinds[3];
+    int n = 0;
+    switch (geometry.type) {
+      case KSL_POINT: kinds[n++] = 0; kinds[n++] = 2; break;
+      case KSL_LINE: kinds[n++] = 3; break;
+      case KSL_CIRCLE:
+      case kCarriedRadiusCircle: kinds[n++] = 0; kinds[n++] = 1; kinds[n++] = 2; break;
+      default: break;
+    }
+    geometry_node* partner = nullptr;
+    int found_kind = 4;
+    for (int i = 0; i < n && !partner; ++i) {
+      if (!out && !partner_pretest(this, kinds[i])) continue;
+      int group_v = v;
+      partner = find_cluster_partner(this, kinds[i], links, &group_v);
+      if (kinds[i] != 2) v = group_v;
+      found_kind = kinds[i];
+    }
+    partner_kind = 4;
+    if (partner && same_class_pair(partner, links, 4, found_kind)) partner = nullptr;
+    if (partner && (partner == this || out)) {
+      if (out) *out = partner;
+      partner->partner_kind = found_kind;
+      return 4;
+    }
+  }
+  return classify_rest(this, v);
+}
+
+// ---------------------------------------------------------------------------
+// Readiness.
+
+namespace {
+
+bool is_joining_dimension(const d_node* d) {
+  if (is_type(d, KSL_DISTANCE))
+    return d->first_end()->geometry.type == KSL_LINE && d->second_end()->geometry.type == KSL_LINE;
+  return is_type(d, KSL_CONCENTRIC) || is_type(d, kOffsetConcentric) ||
+         (is_type(d, KSL_COINCIDENT) && d->rigid);
+}
+
+void collect_joined(geometry_node* x, uint32_t bit, pointer_stack& group) {
+  if (x->mark & bit) return;
+  x->mark |= bit;
+  group.push(x);
+  if (x->is_fixed()) return;
+  each_visible_dimension(x, [&](d_link* l, d_node* d) {
+    if (is_joining_dimension(d)) collect_joined(far_of(l), bit, group);
+  });
+}
+
+// Whether the joined groups behind both far ends hold fixed geometry; the
+// non-angular constraints running between the two groups go onto s.
+bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geometry_node* e1,
+                   pointer_stack& s) {
+  mark_bit bit_a, bit_b;
+  uint32_t a = bit_a.take(), b = bit_b.take();
+  if (!a || !b) return false;
+  n0->mark |= a | b;
+  n1->mark |= a | b;
+  pointer_stack group_a, group_b;
+  collect_joined(e0, a, group_a);
+  collect_joined(e1, b, group_b);
+  n0->mark &= ~(a | b);
+  n1->mark &= ~(a | b);
+  bool fixed_a = false, fixed_b = false;
+  for (int i = 0; i < group_a.count(); ++i) {
+    geometry_node* m = node_at(group_a, i);
+    fixed_a = fixed_a || m->is_fixed();
+    each_visible_dimension(m, [&](d_link* l, d_node* d) {
+      if (!d->is_angular() && (far_of(l)->mark & b)) s.push(d);
+    });
+  }
+  clear_marks(group_a, a);
+  for (int i = 0; i < group_b.count(); ++i) fixed_b = fixed_b || node_at(group_b, i)->is_fixed();
+  clear_marks(group_b, b);
+  return fixed_a && fixed_b;
+}
+
+bool distinct_on_circle(d_link* la, d_link* lb) {
+  d_node* a = dim(la);
+  d_node* b = dim(lb);
+  if (is_type(a, KSL_EQUAL_RADIUS) || is_type(b, KSL_EQUAL_RADIUS)) return true;
+  if (!a->sense_in_range() && !b->sense_in_range())
+    return far_of(la)->rigid_part != far_of(lb)->rigid_part;
+  return !help_points_same_side(la->holder()->geometry, far_of(la)->geometry,
+                                far_of(lb)->geometry, *a->record(), *b->record());
+}
+
+// Two dimensions to curves at distinct contacts: different curves, or one
+// curve touched at two contacts apart.
+bool distinct_curve_contacts(d_link* la, d_link* lb) {
+  if (g_reduced_type(far_of(la)->geometry.type) != 3 ||
+      g_reduced_type(far_of(lb)->geometry.type) != 3)
+    return false;
+  auto problem = [](d_link* l) {
+    d_node* d = dim(l);
+    return pair_problem{&l->holder()->geometry, &far_of(l)->geometry, d->record(),
+                        d->link1() == l ? 1 : 0, 0, 0.0};
+  };
+  pair_problem a = problem(la), b = problem(lb);
+  return record_point_two_curves(a, b) != -1;
+}
+
+bool coincident(const d_link* l) { return is_type(dim(l), KSL_COINCIDENT); }
+bool tangent(const d_link* l) { return is_type(dim(l), KSL_TANGENT); }
+
+// Whether some open link of the given types of node reaches the rigid part.
+bool open_link_reaches(geometry_node* node, int32_t type, int32_t part) {
+  pointer_stack s;
+  node->collect_open_links_of_type(type, s, nullptr);
+  for (int i = 0; i < s.count(); ++i)
+    if (far_of(link_at(s, i))->rigid_part == part) return true;
+  return false;
+}
+
+bool corner_fixed(d_link* x, d_link* y, d_link* z) {
+  if (!(coincident(x) || tangent(x)) || !tangent(y) || !coincident(z)) return false;
+  if (!far_of(y)->perpendicular_direction(far_of(z))) return false;
+  geometry_node* fx = far_of(x);
+  if (circle_kind(fx)) return open_link_reaches(fx, KSL_TANGENT, far_of(y)->rigid_part);
+  if (fx->geometry.type == KSL_POINT)
+    return open_link_reaches(fx, KSL_COINCIDENT, far_of(y)->rigid_part) &&
+           open_link_reaches(fx, KSL_COINCIDENT, far_of(z)->rigid_part);
+  return false;
+}
+
+bool tangent_pair_fixed(d_link* x, d_link* y, d_link* z) {
+  if (!tangent(x) || !tangent(y) || !coincident(z)) return false;
+  geometry_node* fx = far_of(x);
+  geometry_node* fy = far_of(y);
+  geometry_node* fz = far_of(z);
+  if (fx->is_fixed() && fy->is_fixed() && fz->is_fixed()) {
+    vec p, q;
+    if (line_intersection(fz->geometry, fx->geometry, &p) &&
+        line_intersection(fx->geometry, fy->geometry, &q))
+      return vec_length(vec_sub(p, q)) < res_linear();
+  }
+  // Otherwise the corner is looked for through open links: a geometry c
+  // that far(X) touches outside the node's rigid part, reached from far(Y)
+  // too, and sitting where an open coincidence of far(Z) ends.
+  pointer_stack xs, ys, zs;
+  fx->collect_open_links_of_types(KSL_COINCIDENT, KSL_TANGENT, xs, nullptr);
+  fy->collect_open_links_of_types(KSL_COINCIDENT, KSL_TANGENT, ys, nullptr);
+  fz->collect_open_links_of_type(KSL_COINCIDENT, zs, nullptr);
+  int32_t own_part = x->holder()->rigid_part;
+  for (int i = 0; i < xs.count(); ++i) {
+    d_link* lx = link_at(xs, i);
+    geometry_node* c = far_of(lx);
+    if (c->rigid_part == own_part) continue;
+    for (int j = 0; j < ys.count(); ++j) {
+      d_link* ly = link_at(ys, j);
+      if (far_of(ly)->rigid_part != c->rigid_part) continue;
+      for (int k = 0; k < zs.count(); ++k) {
+        d_link* lz = link_at(zs, k);
+        geometry_node* f = far_of(lz);
+        if (!f->same_position(c)) continue;
+        if (circle_kind(c) && tangent(lx) && tangent(ly) && lz->touches_circle(c)) return true;
+        if (c->geometry.type == KSL_POINT && f->rigid_part == c->rigid_part && coincident(lx) &&
+            coincident(ly))
+          return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Two coincidences or tangencies whose far ends a third coincidence fixes.
+bool pair_fixed_by(d_link* x, d_link* y, d_link* z) {
+  if (!coincident(z)) return false;
+  geometry_node* fx = far_of(x);
+  geometry_node* fy = far_of(y);
+  geometry_node* fz = far_of(z);
+  if (coincident(x) && coincident(y)) return mirror_images(fx, fy, fz);
+  if (tangent(x) && tangent(y)) {
+    if (!circle_kind(fx) || !circle_kind(fy)) return true;
+    pointer_stack xs, ys;
+    fx->collect_open_links_of_type(KSL_TANGENT, xs, nullptr);
+    fy->collect_open_links_of_type(KSL_TANGENT, ys, nullptr);
+    if (xs.count() <= 2 || ys.count() <= 2) return false;
+    bool reaches = false;
+    for (int i = 0; i < xs.count() && !reaches; ++i)
+      reaches = far_of(link_at(xs, i))->rigid_part == fy->rigid_part;
+    if (!reaches) return false;
+    for (int i = 0; i < xs.count(); ++i) {
+      d_link* ls = link_at(xs, i);
+      geometry_node* sn = far_of(ls);
+      if (sn->rigid_part != fz->rigid_part) continue;
+      for (int j = 0; j < ys.count(); ++j) {
+        d_link* lp = link_at(ys, j);
+        geometry_node* pn = far_of(lp);
+        if (pn->rigid_part != fz->rigid_part) continue;
+        bool same_flags = dim(ls)->record()->flags2 == dim(lp)->record()->flags2;
+        bool odd_quadrant = (direction_quadrant(sn->geometry, pn->geometry) & 1) != 0;
+        if (same_flags != odd_quadrant) return true;
+      }
+    }
+    return false;
+  }
+  d_link* c = coincident(x) ? x : coincident(y) ? y : nullptr;
+  d_link* t = tangent(x) ? x : tangent(y) ? y : nullptr;
+  if (!c || !t) return false;
+  geometry_node* sn = far_of(c);
+  geometry_node* pn = far_of(t);
+  if (open_link_reaches(sn, KSL_COINCIDENT, pn->rigid_part)) return true;
+  mark_bit bit;
+  if (!bit.take()) return false;
+  geometry_node* point = pn->find_point_in_group(bit.bit(), nullptr);
+  return point && point->rigid_part == sn->rigid_part &&
+         open_link_reaches(sn, KSL_COINCIDENT, fz->rigid_part);
+}
+
+}  // namespace
+
+bool triple_degenerate(geometry_node* node, d_link* la, d_link* lb, d_link* lc, bool no_touch) {
+  geometry_node* ea = far_of(la);
+  geometry_node* eb = far_of(lb);
+  geometry_node* ec = far_of(lc);
+  int ta = g_reduced_type(ea->geometry.type), tb = g_reduced_type(eb->geometry.type),
+      tc = g_reduced_type(ec->geometry.type);
+  if (ta == 3 || tb == 3 || tc == 3) return true;
+  int key = tc + 4 * ta + 2 * tb;
+  if (!no_touch)
+    key += 8 * la->touches_circle(node) + 16 * lb->touches_circle(node) +
+           32 * lc->touches_circle(node);
+  if (is_type(dim(la), KSL_EQUAL_RADIUS) || is_type(dim(lb), KSL_EQUAL_RADIUS) ||
+      is_type(dim(lc), KSL_EQUAL_RADIUS))
+    return false;
+  auto sp = [](geometry_node* a, geometry_node* b) { return a->same_position(b); };
+  switch (key) {
+    case 0: return sp(ea, eb) || sp(eb, ec) || sp(ec, ea);
+    case 1: return sp(ea, eb);
+    case 2: return sp(ea, ec);
+    case 4: return sp(eb, ec);
+    case 8: return !coincident(lb) || !coincident(lc);
+    case 9: return !(coincident(lb) && tangent(lc));
+    case 10: return !(tangent(lb) && coincident(lc));
+    case 12: return pair_fixed_by(lb, lc, la);
+    case 13: return corner_fixed(lb, lc, la);
+    case 14: return corner_fixed(lc, lb, la);
+    case 15: return tangent_pair_fixed(lb, lc, la);
+    case 16: return !coincident(la) || !coincident(lc);
+    case 17: return !coincident(la) || !tangent(lc);
+    case 18: return pair_fixed_by(la, lc, lb);
+    case 20: return !(tangent(la) && coincident(lc));
+    case 21: return corner_fixed(la, lc, lb);
+    case 22: return corner_fixed(lc, la, lb);
+    case 23: return tangent_pair_fixed(la, lc, lb);
+    case 32: return !coincident(la) || !coincident(lb);
+    case 33: return pair_fixed_by(la, lb, lc);
+    case 34: return !coincident(la) || !tangent(lb);
+    case 35: return corner_fixed(la, lb, lc);
+    case 36: return !(tangent(la) && coincident(lb));
+    case 37: return corner_fixed(lb, la, lc);
+    case 39: return tangent_pair_fixed(la, lb, lc);
+    default: return record_three_sense(node, la, lb, lc) == -1;
+  }
+}
+
+namespace {
+
+int placement_readiness(geometry_node* node, pointer_stack& links, int detail);
+
+int readiness_of(geometry_node* node, std::initializer_list<d_link*> subset, int detail) {
+  pointer_stack s;
+  // Pushed in reverse so that the first given is the top.
+  const d_link* const* begin = subset.begin();
+  for (int i = static_cast<int>(subset.size()) - 1; i >= 0; --i) s.push(const_cast<d_link*>(begin[i]));
+  return placement_readiness(node, s, detail);
+}
+
+int final_two_links(geometry_node* node, d_link* l0, d_link* l1, int detail) {
+  if (!detail) return 0;
+  d_node* c0 = dim(l0);
+  d_node* c1 = dim(l1);
+  if (has_value_variable(c0) || has_value_variable(c1)) return 1;
+  bool cluster = node->class_code == 4;
+  if (cluster && node->has_free_radius()) return 1;
+  geometry_node* e0 = far_of(l0);
+  geometry_node* e1 = far_of(l1);
+  pointer_stack s;
+  bool anchored = ends_anchored(l0->holder(), l1->holder(), e0, e1, s);
+  d_node* t = nullptr;
+  void* p;
+  while (!t && s.pop(&p)) {
+    auto* c = static_cast<d_node*>(p);
+    if (!has_value_variable(c)) t = c;
+  }
+  if (node->geometry.type == KSL_POINT && t && is_type(t, KSL_TANGENT) &&
+      is_type(c0, KSL_COINCIDENT) && is_type(c1, KSL_COINCIDENT))
+    return 0;
+  if ((e0->is_fixed() && e1->is_fixed()) ||
+      (t && !t->first_end()->has_free_radius() && !t->second_end()->has_free_radius()) ||
+      (anchored && !e0->has_free_radius() && !e1->has_free_radius())) {
+    bool placeable = (t && t->is_angular()) ||
+                     far_geometry_node(l0)->classify(nullptr, nullptr) != 0 ||
+                     far_geometry_node(l1)->classify(nullptr, nullptr) != 0;
+    return placeable ? 3 : 0;
+  }
+  if (e0->geometry.type == KSL_LINE && e1->geometry.type == KSL_LINE) return 3;
+  if (node->geometry.type == KSL_LINE && is_type(c0, KSL_COINCIDENT) &&
+      is_type(c1, KSL_COINCIDENT) && l0->holder()->rigid_part == l1->holder()->rigid_part)
+    return 3;
+  if (c0->is_angular() || c1->is_angular()) return 3;
+  return 1;
+}
+
+int two_link_readiness(geometry_node* node, d_link* l0, d_link* l1, int detail) {
+  d_node* c0 = dim(l0);
+  d_node* c1 = dim(l1);
+  geometry_node* e0 = far_of(l0);
+  geometry_node* e1 = far_of(l1);
+  bool same_part = e0->rigid_part == e1->rigid_part;
+  if (node->geometry.type == KSL_LINE) {
+    if (is_type(c0, kSymmetricHalf)) {
+      if (is_type(c1, kSymmetricHalf)) return same_part ? -1 : 0;
+      return is_type(c1, KSL_SYMMETRIC) ? 0 : 3;
+    }
+    if (is_type(c1, kSymmetricHalf)) return is_type(c0, KSL_SYMMETRIC) ? 0 : 3;
+    if (!c0->is_angular() && !c1->is_angular() &&
+        (e0->geometry.type == KSL_LINE || e1->geometry.type == KSL_LINE))
+      return -1;
+    if (e0->same_class(e1) && c0->is_angular() == c1->is_angular()) return -1;
+    return final_two_links(node, l0, l1, detail);
+  }
+  bool cluster = node->class_code == 4;
+  bool radius_path = cluster ? is_radius_carrier(node, node->partner_kind) &&
+                                   (node->partner_kind == 0 || node->partner_kind == 1)
+                             : node->has_free_radius();
+  if (radius_path) {
+    bool t0 = l0->touches_circle(node), t1 = l1->touches_circle(node);
+    if ((c1->is_concentric() && t0) || (c0->is_concentric() && t1)) return -1;
+    if (e0->same_class(e1) && t0 == t1) {
+      if (t0 || !distinct_on_circle(l0, l1)) return -1;
+    }
+    if (!e0->same_class(e1) && same_part && t0 == t1 && !distinct_curve_contacts(l0, l1))
+      return -1;
+    return final_two_links(node, l0, l1, detail);
+  }
+  if (is_type(c0, KSL_EQUAL_RADIUS)) return readiness_of(node, {l1}, detail);
+  if (is_type(c1, KSL_EQUAL_RADIUS)) return readiness_of(node, {l0}, detail);
+  if (e0->same_class(e1)) return -1;
+  if (same_part && !distinct_curve_contacts(l0, l1)) return -1;
+  if (is_type(c0, kSymmetricHalf) || is_type(c1, kSymmetricHalf)) return 0;
+  if (is_type(c0, KSL_SYMMETRIC) || is_type(c1, KSL_SYMMETRIC)) return -1;
+  return final_two_links(node, l0, l1, detail);
+}
+
+int three_link_readiness(geometry_node* node, d_link* l0, d_link* l1, d_link* l2, int detail) {
+  if (node->geometry.type != KSL_POINT && !circle_kind(node)) return -1;
+  if (is_type(dim(l0), KSL_EQUAL_RADIUS)) return readiness_of(node, {l1, l2}, detail);
+  if (is_type(dim(l1), KSL_EQUAL_RADIUS)) return readiness_of(node, {l0, l2}, detail);
+  if (is_type(dim(l2), KSL_EQUAL_RADIUS)) return readiness_of(node, {l0, l1}, detail);
+  geometry_node* g0 = far_geometry_node(l0);
+  geometry_node* g1 = far_geometry_node(l1);
+  geometry_node* g2 = far_geometry_node(l2);
+  constraint_node* k01 = g0->common_constraint(g1, false);
+  constraint_node* k12 = g1->common_constraint(g2, false);
+  constraint_node* k20 = g2->common_constraint(g0, false);
+  geometry_node* e[3] = {far_of(l0), far_of(l1), far_of(l2)};
+  d_link* l[3] = {l0, l1, l2};
+  bool t[3] = {l0->touches_circle(node), l1->touches_circle(node), l2->touches_circle(node)};
+  if (e[0]->same_class(e[1]) && e[0]->same_class(e[2])) return -1;
+  for (int i = 0; i < 3; ++i) {
+    int j = (i + 1) % 3;
+    if (e[i]->same_class(e[j]) && !t[i] && !t[j] && !distinct_on_circle(l[i], l[j])) return -1;
+  }
+  if (t[0] && t[1] && t[2]) return -1;
+  if (triple_degenerate(node, l0, l1, l2, false)) return -1;
+  if (!detail) return 0;
+  if (g0->classify(nullptr, nullptr) != 0 || g1->classify(nullptr, nullptr) != 0 ||
+      g2->classify(nullptr, nullptr) != 0)
+    return 1;
+  if (g0->is_fixed() && g1->is_fixed() && g2->is_fixed()) return 0;
+  if (k01 && k12 && k20) return 0;
+  // Which far ends are fixed, free or variables, taken round the triangle.
+  auto fixed = [](geometry_node* n) { return n->is_fixed(); };
+  auto variable = [](geometry_node* n) { return n->is_variable(); };
+  int step = 0;  // 0: start at E0, 1: (b), 2: (c)
+  if (fixed(e[0])) {
+    if (variable(e[1])) step = 2;
+    else if (!fixed(e[1])) step = 1;
+    else if (k20 && k12) return 0;
+    else step = 1;
+  } else {
+    step = 1;
+  }
+  if (step == 1) {
+    if (fixed(e[1])) {
+      if (variable(e[2])) return 1;
+      if (!fixed(e[2])) step = 2;
+      else if (k01 && k20) return 0;
+      else step = 2;
+    } else {
+      step = 2;
+    }
+  }
+  if (fixed(e[2])) {
+    if (variable(e[0]) || !fixed(e[0])) return 1;
+    if (k12 && k01) return 0;
+  }
+  return 1;
+}
+
+int placement_readiness(geometry_node* node, pointer_stack& links, int detail) {
+  switch (links.count()) {
+    case 0:
+      return 0;
+    case 1: {
+      d_link* l0 = link_at(links, 0);
+      if (node->geometry.type == KSL_LINE && far_of(l0)->geometry.type == KSL_LINE &&
+          !dim(l0)->is_angular())
+        return -1;
+      if (!detail) return 0;
+      return far_geometry_node(l0)->classify(nullptr, nullptr) != 0 ? 3 : 0;
+    }
+    case 2:
+      return two_link_readiness(node, link_at(links, 0), link_at(links, 1), detail);
+    case 3:
+      return three_link_readiness(node, link_at(links, 0), link_at(links, 1), link_at(links, 2),
+                                  detail);
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+int geometry_node::resolve_step(geometry_node** out, int detail) {
+  if (owning_set()) return -1;
+  pointer_stack links;
+  geometry_node* partner = this;
+  int code = classify(&partner, &links);
+  class_code = code;
+  if (out) *out = partner;
+  switch (code) {
+    case 0:
+      return -1;
+    case 1:
+    case 2:
+      return 0;
+    case 5:
+      return symmetric_readiness(this);
+    case 12:
+    case 13: {
+      // A trial solve of the cluster: ready when it is well defined.
+      return local_numeric().solves(this, &placement_weight, code == 12 ? 1 : 0) ? 1 : -1;
+    }
+    default:
+      break;
+  }
+  geometry_node* examined = this;
+  if (partner && partner != this) {
+    partner->class_code = code;
+    examined = partner;
+  }
+  return placement_readiness(examined, links, detail);
+}
+
+bool not_placeable(geometry_node* node) {
+  geometry_node* scratch = nullptr;
+  return node->resolve_step(&scratch, 0) == 0 && node->class_code != 2;
+}
+
+// ---------------------------------------------------------------------------
+// Reduction.
+
+namespace {
+
+// The visible links a placement uses: at most three that are not equal
+// radius (more answers -1 through count), the last equal-radius link seen,
+// and whether a link asks for the flagged two-link handling.
+struct placing_links {
+  d_link* links[3] = {nullptr, nullptr, nullptr};
+  int count = 0;
+  d_link* equal_radius = nullptr;
+  int flag = 0;
+};
+
+placing_links take_placing_links(geometry_node* node) {
+  placing_links p;
+  each_visible_dimension(node, [&](d_link* l, d_node* d) {
+    int32_t t = d->d_type();
+    if (t == KSL_EQUAL_RADIUS || t == kSymmetricHalf || t == KSL_SYMMETRIC) p.flag = 1;
+    if (t == KSL_EQUAL_RADIUS) {
+      p.equal_radius = l;
+      return;
+    }
+    if (p.count < 3) p.links[p.count] = l;
+    ++p.count;
+  });
+  return p;
+}
+
+void chain_equal_radii(geometry_node* node) {
+  pointer_stack equal;
+  each_visible_dimension(node, [&](d_link* l, d_node* d) {
+    if (is_type(d, KSL_EQUAL_RADIUS)) equal.push(l);
+  });
+  if (equal.count() < 2) return;
+  d_link* keep = link_at(equal, 0);  // the last in link order
+  geometry_node* target = far_of(keep);
+  for (int i = 1; i < equal.count(); ++i) link_at(equal, i)->move_to_node(target);
+}
+
+// A direction node takes over the line's angular links; the line keeps its
+// position links and is tied to the direction node by an internal
+// parallel, so that it is placed after its direction.
+void split_direction(geometry_node* node, node_list* work_list, constraint_list* internal) {
+  auto* direction = new direction_node(node, work_list);
+  pointer_stack angular;
+  each_visible_dimension(node, [&](d_link* l, d_node* d) {
+    if (d->is_angular()) angular.push(l);
+  });
+  for (int i = angular.count() - 1; i >= 0; --i) link_at(angular, i)->move_to_node(direction);
+  each_visible(node->dimension_links, [&](node_link* l) {
+    if (!direction->lead_link) direction->lead_link = l;
+  });
+  direction->parallel = node->add_internal_d_node(direction, KSL_PARALLEL, internal, nullptr, false);
+}
+
+// A centre node takes over the circle's links that act on its centre only;
+// an internal concentric ties the circle to it.
+void split_centre(geometry_node* node, node_list* work_list, constraint_list* internal) {
+  auto* centre = new centre_node(node, work_list);
+  pointer_stack centre_links;
+  each_visible_dimension(node, [&](d_link* l, d_node*) {
+    if (l->acts_on_centre_only()) centre_links.push(l);
+  });
+  for (int i = centre_links.count() - 1; i >= 0; --i)
+    link_at(centre_links, i)->move_to_node(centre);
+  node->add_internal_d_node(centre, KSL_CONCENTRIC, internal, nullptr, false);
+}
+
+}  // namespace
+
+void retire_radius_values(geometry_node* node) {
+  // The radius constraint is solved with the node: settle_radius reads it
+  // back in state 7 when the node is placed.
+  each_visible(node->radius_links, [](node_link* l) {
+    if (r_node* r = l->constraint->as_r_node()) r->retire_value_link2();
+  });
+}
+
+int geometry_node::reduce(node_list* target, node_list* pending, constraint_list* internal) {
+  pointer_stack links;
+  int code = classify(nullptr, &links);
+  class_code = code;
+  switch (code) {
+    case 0:
+      return 0;
+    case 4:
+      return build_cluster(this, target, pending, links);
+    case 5:
+      return build_symmetric_pair(this, target, pending);
+    case 1:
+      split_direction(this, pending, internal);
+      break;
+    case 2:
+      split_centre(this, pending, internal);
+      break;
+    case 12:
+      split_direction(this, pending, internal);
+      return local_numeric().build(this, target, pending);
+    case 13:
+      return local_numeric().build(this, target, pending);
+    default:
+      break;
+  }
+  chain_equal_radii(this);
+  int r = place_by_pairs();
+  if (r < 0) return 0;
+  set_state(kStateSolved);
+  root_choice = r;
+  retire_links(kStateSolved);
+  move_to_list(target);
+  retire_radius_values(this);
+  queue_constraints(pending);
+  return 1;
+}
+
+void geometry_node::queue_constraints(node_list* list) {
+  each_visible(radius_links, [&](node_link* l) { l->constraint->queue_value_variable(list); });
+  each_visible(dimension_links, [&](node_link* l) {
+    d_node* d = l->constraint->as_d_node();
+    if (!d || d->is_analysis_only()) return;
+    d->queue_value_variable(list);
+    reduce_into(static_cast<d_link*>(l)->far_node(), list);
+  });
+}
+
+void geometry_node::retire_links(int32_t code) {
+  each_visible(dimension_links, [&](node_link* l) {
+    auto* dl = static_cast<d_link*>(l);
+    l->constraint->set_state(code);
+    dl->partner->hide();
+    dl->partner->notify_hook();
+    l->constraint->retire_value_link();
+  });
+}
+
+int geometry_node::place_by_pairs() {
+  if (equation_count() == 0) return 0;
+  placing_links p = take_placing_links(this);
+  switch (p.count) {
+    case 0: return 0;
+    case 1: return solve_pair(p.links[0]);
+    case 2: return solve_pair_two(p.links[0], p.links[1], p.flag);
+    case 3: return solve_pair_three(p.links[0], p.links[1], p.links[2]);
+    default: return -1;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Placement.
+
+namespace {
+
+int settle_radius(geometry_node* node) {
+  // Ellipses are reported by this application as points, lines and
+  // circles only; their radii are settled with the curve placements.
+  if (node->geometry.type != KSL_CIRCLE) return 0;
+  constraint_node* only = nullptr;
+  int count = 0;
+  each_visible(node->radius_links, [&](node_link* l) {
+    ++count;
+    only = l->constraint;
+  });
+  if (count != 1 || only->state != kStateSolved) return 0;
+  dimension_record* r = only->record();
+  double v = r ? r->value() + r->offset : 0.0;
+  if (v >= res_linear()) {
+    g_set_circle_radius(v, node->geometry);
+    return 1;
+  }
+  only->set_state(kStateNotConsistent);
+  return -1;
+}
+
+// Applies t to the node's geometry unless the placement failed.
+int applied(geometry_node* node, const transform_record& t, int r) {
+  if (r != -1) g_apply_transform(t, node->geometry);
+  return r;
+}
+
+int place_one_link(d_link* l, int carry) {
+  geometry_node* n = l->holder();
+  d_node* d = dim(l);
+  if (d->equation_count == 1) {
+    transform_record t;
+    return applied(n, t, place_pair(l, carry, 0, t));
+  }
+  const geometry_record& a = n->geometry;
+  const geometry_record& b = far_of(l)->geometry;
+  auto fits = [](const geometry_record& g) {
+    return g_reduced_type(g.type) == 0 || g.type == KSL_ELLIPSE;
+  };
+  if (!fits(a) || !fits(b)) return -1;
+  pair_problem p{&a, &b, d->record(), 1, 0, 0.0};
+  switch (d->equation_count) {
+    case 2: {
+      bool first = d->link1() == l;
+      return place_point_offset(p, d->offset_vector(first ? 1 : 2), current_config(n->geometry));
+    }
+    case 3:
+      // A circle coinciding with a circle: centre and radius taken over.
+      if (!g_is_circle(a.type) || !g_is_circle(b.type)) return -1;
+      return place_circle_onto_circle(p);
+    case 5:
+      if (a.type != KSL_ELLIPSE || b.type != KSL_ELLIPSE) return -1;
+      return place_ellipse_onto_ellipse(p);
+    default:
+      return -1;
+  }
+}
+
+int place_two_links(d_link* la, d_link* lb, int sense_code, int carry, int flag) {
+  geometry_node* n = la->holder();
+  if (n->has_free_radius() &&
+      dim(la)->equation_count + dim(lb)->equation_count == n->freedoms) {
+    // A centre tie and one rim dimension place the circle by its radius.
+    if (carry) {
+      transform_record half;
+      half.set_halfway(current_config(far_of(la)->geometry), current_config(far_of(lb)->geometry));
+      g_apply_transform(half, n->geometry);
+    }
+    for (int i = 0; i < 2; ++i) {
+      d_link* centre = i == 0 ? la : lb;
+      d_link* rim = i == 0 ? lb : la;
+      if (!is_type(dim(centre), KSL_CONCENTRIC) || rim->acts_on_centre_only()) continue;
+      d_node* d = dim(rim);
+      dimension_record* rec = d->record();
+      pair_problem p{&n->geometry, &far_of(rim)->geometry, rec, d->link1() == rim ? 1 : 0,
+                     d->current_sense(), rec->value() + rec->offset};
+      return place_by_radius(far_of(centre)->geometry, p);
+    }
+    return 0;
+  }
+  transform_record t;
+  int r;
+  if (!flag && n->has_free_radius() && (!la->acts_on_centre_only() || !lb->acts_on_centre_only()))
+    r = place_two(n, la, lb, sense_code, carry, t);
+  else
+    r = place_two_by_kinds(la, lb, sense_code, carry, 0, t);
+  return applied(n, t, r);
+}
+
+int place_by_links(geometry_node* node, int carry) {
+  placing_links p = take_placing_links(node);
+  if (p.equal_radius) g_match_radius(node->geometry, far_of(p.equal_radius)->geometry);
+  if (p.count > 3) return -1;
+  int r = 0;
+  switch (p.count) {
+    case 1:
+      r = place_one_link(p.links[0], carry);
+      break;
+    case 2:
+      r = place_two_links(p.links[0], p.links[1], node->root_choice, carry, p.flag);
+      break;
+    case 3: {
+      transform_record t;
+      r = applied(node, t,
+                  place_three(node, p.links[0], p.links[1], p.links[2], node->root_choice, carry,
+                              t));
+      break;
+    }
+    default:
+      break;
+  }
+  if (p.equal_radius && r != -1) ++r;
+  return r;
+}
+
+}  // namespace
+
+bool geometry_node::place(int mode, int carry, int record_moves) {
+  (void)mode;
+  touch_constraints();
+  if (state != kStateSolved || is_fixed() || root_choice == -1) return true;
+  int s = settle_radius(this);
+  if (place_by_links(this, carry) < 0) return false;
+  set_under_defined();
+  if (s == -1)
+    set_state(kStateNotConsistent);
+  else if (record_moves && !current_config(geometry).is_identity())
+    moved = 1;
+  return true;
+}
+
+void geometry_node::set_under_defined() { set_state(kStateUnderDefined); }
+
+void geometry_node::touch_constraints() {
+  each_visible(dimension_links, [](node_link* l) { l->constraint->touch(); });
+}
+
+// ---------------------------------------------------------------------------
+// Placement weight.
+
+namespace {
+
+vec locus_normal(const geometry_record& x, const geometry_record& f, const dimension_record& r) {
+  int tx = g_reduced_type(x.type), tf = g_reduced_type(f.type);
+  if (tx == 1) return vec_perp(g_line_direction(x));
+  if (tx != 0) return {0.0, 0.0};
+  if (tf == 0) {
+    vec d = vec_sub(g_position(f), g_position(x));
+    double n = vec_length(d);
+    return n < res_linear() ? vec{0.0, 0.0} : vec_div(d, n);
+  }
+  if (tf == 1) return vec_perp(g_line_direction(f));
+  if (tf == 3) {
+    double t = 0.0;
+    d_contact_parameter(&t, f, r, x);
+    vec d1{0.0, 0.0};
+    g_curve_evaluate(nullptr, &d1, nullptr, f, t);
+    vec n = vec_perp(d1);
+    double len = vec_length(n);
+    return len < res_linear() ? vec{0.0, 0.0} : vec_div(n, len);
+  }
+  return {0.0, 0.0};
+}
+
+}  // namespace
+
+double two_link_weight(const geometry_record& x, const geometry_record& f1,
+                       const dimension_record& r1, const geometry_record& x2,
+                       const geometry_record& f2, const dimension_record& r2) {
+  int tx = g_reduced_type(x.type);
+  if (tx == 0) return std::fabs(vec_cross(locus_normal(x, f1, r1), locus_normal(x2, f2, r2)));
+  if (tx != 1) return 0.0;
+  int t1 = g_reduced_type(f1.type), t2 = g_reduced_type(f2.type);
+  if (t1 == 0 && t2 == 0) {
+    vec u = vec_sub(g_position(f1), g_position(f2));
+    double n = vec_length(u);
+    if (n < res_linear()) return 0.0;
+    return std::fabs(vec_dot(g_line_direction(x), vec_div(u, n)));
+  }
+  if (t1 == 1 && t2 == 1) return 2.0;
+  if (t1 == 5 || t2 == 5) return 0.0;
+  return 2.0;
+}
+
+double placement_priority(geometry_node* node) {
+  int code = node->class_code;
+  if (code == 5) return symmetric_pair_weight(node);
+  if (code == 12 || code == 13) return node->placement_weight;
+  pointer_stack all;
+  collect_code_links(node, code, all);
+  pointer_stack links;
+  for (int i = all.count() - 1; i >= 0; --i) {
+    d_link* l = link_at(all, i);
+    if (!is_type(dim(l), KSL_EQUAL_RADIUS)) links.push(l);
+  }
+  double w;
+  if (links.count() <= 1)
+    w = 2.0;
+  else if (links.count() == 3)
+    w = 0.0;
+  else if (node->has_free_radius())
+    w = 1.0;
+  else {
+    d_link* la = link_at(links, 0);
+    d_link* lb = link_at(links, 1);
+    w = two_link_weight(la->holder()->geometry, far_of(la)->geometry, *dim(la)->record(),
+                        lb->holder()->geometry, far_of(lb)->geometry, *dim(lb)->record());
+  }
+  node->placement_weight = w;
+  return w;
+}
+
+geometry_node* reduce_into(geometry_node* node, node_list* list) {
+  if (!node) return nullptr;
+  geometry_node* out = node;
+  if (node->classify(&out, nullptr) == 0 || !out) return nullptr;
+  out->move_to_list_unless_home(list);
+  return out;
+}
+
+bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int kind,
+                   bool count_flag, int count, constraint_node* arrival) {
+  // A depth-first walk with its own stack (groups of parallel lines can be
+  // as long as the drawing).  Each entry carries the dimension it came by
+  // and the count of the path to it; the links of a node are pushed last
+  // first, so nodes are taken in the order a recursive walk would take them.
+  struct step {
+    geometry_node* node;
+    constraint_node* arrival;
+    int count;
+  };
+  std::vector<step> work{{node, arrival, count}};
+  std::vector<step> links;
+  while (!work.empty()) {
+    step s = work.back();
+    work.pop_back();
+    geometry_node* n = s.node;
+    if (n->mark & bit) continue;
+    if (n->owning_set()) return false;
+    int c = s.count;
+    if (count_flag) {
+      int limit = n->geometry.type == KSL_POINT ? 3 : max0(n->freedoms);
+      bool over = false;
+      each_visible_dimension(n, [&](d_link*, d_node* d) {
+        if (!d->ends_related(kind) && !d->value_link && ++c > limit) over = true;
+      });
+      if (over) return false;
+    }
+    n->mark |= bit;
+    stack.push(n);
+    links.clear();
+    each_visible_dimension(n, [&](d_link* l, d_node* d) {
+      if (d != s.arrival && d->fixes_kind(kind)) links.push_back({l->far_node(), d, c});
+    });
+    work.insert(work.end(), links.rbegin(), links.rend());
+  }
+  return true;
+}
+
+void collect_group_links(geometry_node* node, int kind, pointer_stack& stack) {
+  mark_bit bit;
+  if (!bit.take()) return;
+  pointer_stack group;
+  gather_linked(node, group, bit.bit(), kind, false, 0, nullptr);
+  for (int i = group.count() - 1; i >= 0; --i) {
+    each_visible_dimension(node_at(group, i), [&](d_link* l, d_node* d) {
+      if (!is_type(d, KSL_EQUAL_RADIUS) && !(far_of(l)->mark & bit.bit())) stack.push(l);
+    });
+  }
+  clear_marks(group, bit.bit());
+}
+
+void collect_code_links(geometry_node* node, int code, pointer_stack& stack) {
+  if (code == 5) {
+    collect_symmetric_links(node, stack, nullptr, true);
+    return;
+  }
+  if (code == 4) {
+    collect_group_links(node, node->partner_kind, stack);
+    return;
+  }
+  bool equal_radius_taken = false;
+  each_visible_dimension(node, [&](d_link* l, d_node* d) {
+    if (d->is_analysis_only()) return;
+    if (is_type(d, KSL_EQUAL_RADIUS)) {
+      if (equal_radius_taken) return;
+      equal_radius_taken = true;
+    }
+    stack.push(l);
+  });
+}
+
+}  // namespace ksl
