@@ -1,4 +1,6 @@
-// Start-up, versions and settings of the transport.
+// Start-up, versions, server type, client id and settings of the transport.
+// The server answers for its hosts; the interface version and the settings
+// are the library's own.
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -7,21 +9,32 @@
 #include "platform/envlib/envlib.h"
 #include "platform/qvtcpt41/local_store.h"
 #include "platform/qvtcpt41/qvtcpt41.h"
+#include "platform/qvtcpt41/server_address.h"
+#include "platform/qvtcpt41/server_link.h"
 
 namespace {
 
-// Version of the interface and of the local server.
+// Version of the interface.
 constexpr int16_t kVersionMajor = 4;
 constexpr int16_t kVersionMinor = 10;
-// Server type of a local service.
-constexpr int16_t kServerTypeLocal = 1;
-
-bool g_started = false;
 
 bool common_setting(const char* name) {
   for (const char* n : {"QVSTANDALONE", "QVVOL", "QVSVPATH"})
     if (strcasecmp(name, n) == 0) return true;
   return false;
+}
+
+// The server's type and versions for the host: its code, 0 with the three
+// values set.
+int server_type(QvText host, int32_t values[3]) {
+  qvwire::Message a;
+  int code = qvaddr::ask(host, qvwire::Builder::request(qvwire::kSvType).text(host), a);
+  if (code != DWG_OK) return code;
+  for (size_t i = 0; i < 3; ++i) {
+    if (!a.is(i, qvwire::kInt)) return DWG_ERR_SERVER;
+    values[i] = a.num(i);
+  }
+  return DWG_OK;
 }
 
 }  // namespace
@@ -30,38 +43,56 @@ extern "C" {
 
 int32_t _C_DLL33(void) {
   QV_ENTER("_C_DLL33");
-  g_started = false;
   return DWG_OK;
 }
 
+// Starts the transport: 0 once a drawing server answers (started now when
+// none did), 60 when none comes up.
 int32_t _C_DLL16(void) {
   QV_ENTER("_C_DLL16");
-  g_started = true;
-  return DWG_OK;
+  return qvlink::ensure_server();
 }
 
 int32_t _C_CTL01(QvText host, int32_t major, int32_t minor) {
   QV_ENTER("_C_CTL01");
-  return major == kVersionMajor ? DWG_OK : DWG_ERR_NO_FUNCTION;
+  qvwire::Message a;
+  return qvaddr::ask(host, qvwire::Builder::request(qvwire::kCltVer).text(host).num(major).num(minor),
+                     a);
 }
 
+// Ends this process's connection to the host; the server releases what the
+// connection held (open drawings, write locks).
 int32_t _C_CTL03(QvText host) {
   QV_ENTER("_C_CTL03");
-  return DWG_OK;  // a local service keeps no connection
+  qvlink::drop(host);
+  return DWG_OK;
 }
 
 int32_t _C_CTL04(QvText host) {
   QV_ENTER("_C_CTL04");
-  return kServerTypeLocal;
+  int32_t values[3];
+  int code = server_type(host, values);
+  return code != DWG_OK ? code : values[0];
 }
 
 int32_t _C_CTL05(QvText host, int16_t* type, int16_t* major, int16_t* minor) {
   QV_ENTER("_C_CTL05");
   if (!type || !major || !minor) return DWG_ERR_PARAM;
-  *type = kServerTypeLocal;
-  *major = kVersionMajor;
-  *minor = kVersionMinor;
+  int32_t values[3];
+  int code = server_type(host, values);
+  if (code != DWG_OK) return code;
+  *type = static_cast<int16_t>(values[0]);
+  *major = static_cast<int16_t>(values[1]);
+  *minor = static_cast<int16_t>(values[2]);
   return DWG_OK;
+}
+
+// The system mask, kept by the server for this connection.
+int32_t _C_CTL06(QvText host, int32_t word0, int32_t word1, int32_t word2) {
+  QV_ENTER("_C_CTL06");
+  qvwire::Message a;
+  return qvaddr::ask(
+      host, qvwire::Builder::request(qvwire::kIdSet).text(host).num(word0).num(word1).num(word2), a);
 }
 
 int32_t _C_CTL07(int16_t* major, int16_t* minor) {
@@ -74,7 +105,13 @@ int32_t _C_CTL07(int16_t* major, int16_t* minor) {
 
 int32_t _C_CTL09(int32_t mode, int32_t a, int32_t b) {
   QV_ENTER("_C_CTL09");
-  return DWG_OK;  // local files need no fast-input switch
+  return DWG_OK;  // the server's socket needs no fast-input switch
+}
+
+int32_t _C_CTL10(QvText host, QvText id) {
+  QV_ENTER("_C_CTL10");
+  qvwire::Message a;
+  return qvaddr::ask(host, qvwire::Builder::request(qvwire::kIdChg).text(host).text(id), a);
 }
 
 // Settings come from the same registry as the client's (envlib): the

@@ -7,11 +7,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <map>
 
 #include "common/result_codes.h"
 #include "common/drive_table.h"
 #include "platform/qvtcpt41/qvtcpt41.h"
+#include "platform/qvtcpt41/server_address.h"
+#include "platform/qvtcpt41/wire.h"
 
 namespace qvstore {
 
@@ -22,6 +25,8 @@ struct OpenFile {
   int fd;
   std::string path;  // the target
   std::string temp;  // the temporary file that replaces it on close, if any
+  std::string host;  // a file of the server: its host and handle there
+  int32_t remote = 0;
 };
 
 std::map<int32_t, OpenFile> g_files;
@@ -65,19 +70,60 @@ OpenFile* find(Kind kind, int32_t handle) {
   return it == g_files.end() || it->second.kind != kind ? nullptr : &it->second;
 }
 
-}  // namespace
-
-int drawing_path(const char* dir, const char* group, const char* user, const char* name,
-                 std::string& out) {
-  std::string g, u, m, root;
-  if (!dir || !clean_name(group, 4, g) || !clean_name(user, 6, u) || !clean_name(name, 40, m))
-    return DWG_ERR_PARAM;
-  if (!sys::path_to_host(dir, root) || !is_dir(root)) return DWG_ERR_PATH;
-  std::string user_dir = root + "/" + g + "/" + u;
-  if (!is_dir(user_dir)) return DWG_ERR_PATH;
-  out = user_dir + "/" + m + ".dwg";
-  return DWG_OK;
+int32_t wire_kind(Kind kind) {
+  return kind == Kind::Drawing ? qvwire::kDrawing
+         : kind == Kind::ClientDrawing ? qvwire::kClientFile
+                                       : qvwire::kGeneralFile;
 }
+
+// A call on a file of the server: the server's code, or 60.
+int remote_call(const OpenFile& f, const qvwire::Builder& request, qvwire::Message& answer) {
+  return qvaddr::ask(f.host.c_str(), request, answer);
+}
+
+int32_t remote_read(const OpenFile& f, char* p, int32_t length, int32_t* count) {
+  int32_t got = 0;
+  while (got < length) {
+    int32_t want = std::min<int32_t>(length - got, static_cast<int32_t>(qvwire::kMaxBlock));
+    qvwire::Message a;
+    int code = remote_call(
+        f, qvwire::Builder::request(qvwire::kRead).num(f.remote).num(wire_kind(f.kind)).num(want), a);
+    if (code == DWG_OK && !a.is(0, qvwire::kBlock)) code = DWG_ERR_SERVER;
+    if (code != DWG_OK) {
+      *count = got;
+      return code;
+    }
+    size_t n = std::min(a.str(0).size(), static_cast<size_t>(want));
+    std::memcpy(p + got, a.str(0).data(), n);
+    got += static_cast<int32_t>(n);
+    if (n < static_cast<size_t>(want)) break;
+  }
+  *count = got;
+  return got == length ? DWG_OK : 100 + got;
+}
+
+int32_t remote_write(const OpenFile& f, const char* p, int32_t length, int32_t* count) {
+  int32_t put = 0;
+  int code = DWG_OK;
+  while (put < length) {
+    int32_t n = std::min<int32_t>(length - put, static_cast<int32_t>(qvwire::kMaxBlock));
+    qvwire::Message a;
+    code = remote_call(f,
+                       qvwire::Builder::request(qvwire::kWrite)
+                           .num(f.remote)
+                           .num(wire_kind(f.kind))
+                           .block(p + put, static_cast<size_t>(n)),
+                       a);
+    int32_t done = a.num(0);
+    if (done < 0 || done > n) done = 0;
+    put += done;
+    if (code != DWG_OK || done < n) break;
+  }
+  if (count) *count = put;
+  return code;
+}
+
+}  // namespace
 
 int client_path(const char* dir, const char* file, std::string& out) {
   std::string f, root;
@@ -95,7 +141,7 @@ int general_path(const char* path, std::string& out) {
 
 int open_file(Kind kind, const std::string& path, int flags, bool replace, int32_t* handle) {
   if (!handle) return DWG_ERR_PARAM;
-  OpenFile file{kind, -1, path, {}};
+  OpenFile file{kind, -1, path, {}, {}, 0};
   if (replace) {
     size_t slash = path.find_last_of('/');
     file.temp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
@@ -110,9 +156,16 @@ int open_file(Kind kind, const std::string& path, int flags, bool replace, int32
   return DWG_OK;
 }
 
+void add_remote(Kind kind, const char* host, int32_t remote, int32_t* handle) {
+  OpenFile file{kind, -1, {}, {}, host ? host : "", remote};
+  *handle = g_next_handle++;
+  g_files[*handle] = file;
+}
+
 int32_t read_file(Kind kind, int32_t handle, void* buffer, int32_t length, int32_t* count) {
   OpenFile* f = find(kind, handle);
   if (!f || !buffer || !count || length < 0) return DWG_ERR_PARAM;
+  if (f->fd < 0) return remote_read(*f, static_cast<char*>(buffer), length, count);
   int32_t got = 0;
   char* p = static_cast<char*>(buffer);
   while (got < length) {
@@ -133,6 +186,7 @@ int32_t write_file(Kind kind, int32_t handle, const void* buffer, int32_t length
                    int32_t* count) {
   OpenFile* f = find(kind, handle);
   if (!f || !buffer || length < 0) return DWG_ERR_PARAM;
+  if (f->fd < 0) return remote_write(*f, static_cast<const char*>(buffer), length, count);
   int32_t put = 0;
   const char* p = static_cast<const char*>(buffer);
   int code = DWG_OK;
@@ -152,6 +206,18 @@ int32_t write_file(Kind kind, int32_t handle, const void* buffer, int32_t length
 int seek_file(Kind kind, int32_t handle, int32_t origin, int32_t offset, int32_t* position) {
   OpenFile* f = find(kind, handle);
   if (!f || origin < 0 || origin > 2) return DWG_ERR_PARAM;
+  if (f->fd < 0) {
+    qvwire::Message a;
+    int code = remote_call(*f,
+                           qvwire::Builder::request(qvwire::kSeek)
+                               .num(f->remote)
+                               .num(wire_kind(kind))
+                               .num(origin)
+                               .num(offset),
+                           a);
+    if (code == DWG_OK && position) *position = a.num(0);
+    return code;
+  }
   off_t at = lseek(f->fd, offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END);
   if (at < 0) return DWG_ERR_PARAM;
   if (at > INT32_MAX) return DWG_ERR_OVERFLOW;
@@ -162,6 +228,13 @@ int seek_file(Kind kind, int32_t handle, int32_t origin, int32_t offset, int32_t
 int close_file(Kind kind, int32_t handle) {
   OpenFile* f = find(kind, handle);
   if (!f) return DWG_ERR_PARAM;
+  if (f->fd < 0) {
+    qvwire::Message a;
+    int code = remote_call(
+        *f, qvwire::Builder::request(qvwire::kClose).num(f->remote).num(wire_kind(kind)), a);
+    g_files.erase(handle);
+    return code;
+  }
   int code = DWG_OK;
   if (!f->temp.empty() && fsync(f->fd) != 0) code = errno_code(errno);
   if (close(f->fd) != 0 && code == DWG_OK) code = errno_code(errno);

@@ -1,9 +1,10 @@
-// The local drawing service behind the transport stand-in: server volumes
-// are directories (system paths mapped through the drive table), with a
-// directory per group and per user below them and each drawing a file
-// "<model>.dwg" there.  Drawing files of operating-system directories and
-// general files are plain files.  Open files are kept in one table of
-// 32-bit handles.
+// The open files of the transport library, in one table of 32-bit handles:
+// drawing files of directories and general files of the local host
+// (QVLOCAL), which the library serves itself on paths mapped through the
+// drive table, and the files that the drawing server opened for this
+// process (drawings of every host's volumes, files of the server's hosts),
+// whose calls go to the server.  Also the library's journal of calls and
+// faults, for the tests.
 #ifndef TARVEX_PLATFORM_QVTCPT41_LOCAL_STORE_H
 #define TARVEX_PLATFORM_QVTCPT41_LOCAL_STORE_H
 
@@ -14,20 +15,19 @@ namespace qvstore {
 
 enum class Kind { Drawing, ClientDrawing, General };
 
-// Host path of a drawing from its address; a DwgServiceCode on failure
-// (55 for a bad name, 3 for a missing volume, group or user directory).
-int drawing_path(const char* dir, const char* group, const char* user, const char* name,
-                 std::string& out);
 // Host path of a file in an operating-system directory.
 int client_path(const char* dir, const char* file, std::string& out);
 // Host path of a general file.
 int general_path(const char* path, std::string& out);
 
-// Opens a file: for writing drawings (`replace`), a temporary file beside
-// the target takes the data and replaces the target when it is closed.
+// Opens a local file: for writing drawings (`replace`), a temporary file
+// beside the target takes the data and replaces the target when it is
+// closed.
 int open_file(Kind kind, const std::string& path, int flags, bool replace, int32_t* handle);
-// Reads up to length bytes: 0 when all were read, 100 + count when the end
-// came first.
+// A handle for a file that the server opened for the host.
+void add_remote(Kind kind, const char* host, int32_t remote, int32_t* handle);
+// The calls on a handle of either kind.  Reads up to length bytes: 0 when
+// all were read, 100 + count when the end came first.
 int32_t read_file(Kind kind, int32_t handle, void* buffer, int32_t length, int32_t* count);
 int32_t write_file(Kind kind, int32_t handle, const void* buffer, int32_t length,
                    int32_t* count);

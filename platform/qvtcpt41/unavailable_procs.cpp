@@ -4,7 +4,8 @@
 // family that nothing calls answer 0.
 //
 // Built with QVTCPT41_PARTIAL, the library leaves out _C_DWG24, _C_RPR03
-// and _C_GFL04 altogether (a test build for missing procedures).
+// (registry_procs.cpp) and _C_GFL04 altogether (a test build for missing
+// procedures).
 #include "common/result_codes.h"
 #include "platform/qvtcpt41/local_store.h"
 #include "platform/qvtcpt41/qvtcpt41.h"
@@ -23,21 +24,6 @@ int32_t _C_DWG02(QvText, QvText, QvText, QvText, QvText, void*) {
 
 int32_t _C_DWG03(QvText, QvText, QvText, QvText, QvText, int32_t, int16_t*) {
   QV_ENTER("_C_DWG03");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWG04(QvText, QvText, QvText, QvText, QvText, int32_t) {
-  QV_ENTER("_C_DWG04");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWG05(QvText, QvText, QvText, QvText, QvText, int32_t, void*, void*) {
-  QV_ENTER("_C_DWG05");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWG06(QvText, QvText, QvText, QvText, QvText, QvText, int32_t, void*) {
-  QV_ENTER("_C_DWG06");
   return DWG_ERR_NO_FUNCTION;
 }
 
@@ -178,18 +164,8 @@ int32_t _C_CTL02(QvText, int32_t, int16_t*, int16_t*) {
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_CTL06(QvText, int32_t, int32_t, int32_t) {
-  QV_ENTER("_C_CTL06");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_CTL08(QvText, QvText, QvText, QvText, void*, void*, void*) {
   QV_ENTER("_C_CTL08");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_CTL10(QvText, QvText) {
-  QV_ENTER("_C_CTL10");
   return DWG_ERR_NO_FUNCTION;
 }
 
@@ -415,23 +391,6 @@ int32_t _C_GFL16(QvText, QvText, void*) {
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_RPR01(QvText, QvText, char*, void*, void*) {
-  QV_ENTER("_C_RPR01");
-  return DWG_RPR_MISSING;
-}
-
-int32_t _C_RPR02(QvText, QvText, int32_t, QvText, QvText, void*) {
-  QV_ENTER("_C_RPR02");
-  return DWG_RPR_MISSING;
-}
-
-#ifndef QVTCPT41_PARTIAL
-int32_t _C_RPR03(QvText, QvText, QvText, QvText, int32_t*) {
-  QV_ENTER("_C_RPR03");
-  return DWG_RPR_MISSING;
-}
-#endif
-
 int32_t _C_RPR04(QvText, QvText, QvText, QvText, int32_t, int32_t, void*) {
   QV_ENTER("_C_RPR04");
   return DWG_RPR_MISSING;
@@ -457,11 +416,6 @@ int32_t _C_RPR08(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, void*
   return DWG_RPR_MISSING;
 }
 
-int32_t _C_RPR09(QvText, QvText, QvText) {
-  QV_ENTER("_C_RPR09");
-  return DWG_RPR_MISSING;
-}
-
 int32_t _C_RPR10(QvText, QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, void*) {
   QV_ENTER("_C_RPR10");
   return DWG_RPR_MISSING;
@@ -484,16 +438,6 @@ int32_t _C_RPR13(QvText, QvText, QvText, QvText, QvText, QvText, int32_t, int32_
 
 int32_t _C_RPR14(QvText, QvText, QvText, QvText, int32_t, QvText, QvText) {
   QV_ENTER("_C_RPR14");
-  return DWG_RPR_MISSING;
-}
-
-int32_t _C_RPR15(QvText, QvText, QvText, QvText, int32_t, QvText, QvText) {
-  QV_ENTER("_C_RPR15");
-  return DWG_RPR_MISSING;
-}
-
-int32_t _C_RPR16(QvText, QvText, QvText, QvText, int32_t, QvText, QvText, QvText, QvText, QvText, QvText) {
-  QV_ENTER("_C_RPR16");
   return DWG_RPR_MISSING;
 }
 

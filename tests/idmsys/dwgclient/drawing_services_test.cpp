@@ -1,13 +1,17 @@
-// Drawings written and read back through the services and the transport
-// stand-in, on a server volume made of directories.
+// Drawings written and read back through the services, the transport
+// stand-in and a drawing server of the test's own, on a volume of the local
+// host: a directory of the drive table.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "idmsys/dwgclient/dwgclient.h"
 #include "idmsys/dwgclient/transport.h"
 #include "support/env_guard.h"
+#include "support/qv_daemon.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -24,10 +28,11 @@ class DrawingServices : public testing::Test {
   void TearDown() override { dwgtp::reset_for_tests(); }
 
   int open(const char* name, int mode, int size, int* handle) {
-    return C_dwg_open("localhost", "Q:\\", "GRP ", "USER1 ", name, mode, "0000......", 1, size,
+    return C_dwg_open("QVLOCAL", "Q:\\", "GRP ", "USER1 ", name, mode, "0000......", 1, size,
                       handle);
   }
 
+  testsupport::QvDaemon daemon_;
   testsupport::TempDir vol_;
   EnvGuard drive_{"QVDRIVE_Q", vol_.path().c_str()};
   EnvGuard no_path_{"QVSVPATH", nullptr};
@@ -92,13 +97,15 @@ TEST_F(DrawingServices, RewritingKeepsTheOldDrawingUntilClosed) {
 TEST_F(DrawingServices, BadAddressesAndHandles) {
   int h = 0;
   EXPECT_EQ(open("NONE", 2, 0, &h), 2);  // no such drawing
-  EXPECT_EQ(C_dwg_open("h", "Q:\\", "GRP", "NOUSER", "M", 2, "", 1, 0, &h), 3);
-  EXPECT_EQ(C_dwg_open("h", "Q:\\NOVOL", "GRP", "USER1", "M", 2, "", 1, 0, &h), 3);
-  // Names of the address never leave the volume.
-  for (const char* name : {"..", "../../x", "a/b", "a\\b", "", "   "})
-    EXPECT_EQ(C_dwg_open("h", "Q:\\", "GRP", "USER1", name, 1, "", 1, 0, &h), 55) << name;
-  EXPECT_EQ(C_dwg_open("h", "Q:\\", "..", "USER1", "M", 1, "", 1, 0, &h), 55);
-  EXPECT_EQ(C_dwg_open("h", "Q:\\", "GRP", "USER1", std::string(41, 'M').c_str(), 1, "", 1, 0, &h),
+  EXPECT_EQ(C_dwg_open("QVLOCAL", "Q:\\", "GRP", "NOUSER", "M", 2, "", 1, 0, &h), 3);
+  EXPECT_EQ(C_dwg_open("QVLOCAL", "Q:\\NOVOL", "GRP", "USER1", "M", 2, "", 1, 0, &h), 3);
+  for (const char* name : {"", "   "})
+    EXPECT_EQ(C_dwg_open("QVLOCAL", "Q:\\", "GRP", "USER1", name, 1, "", 1, 0, &h), 55) << name;
+  // Group and user are names, never paths.
+  EXPECT_EQ(C_dwg_open("QVLOCAL", "Q:\\", "..", "USER1", "M", 1, "", 1, 0, &h), 55);
+  EXPECT_EQ(C_dwg_open("QVLOCAL", "Q:\\", "GRP", "US/R", "M", 1, "", 1, 0, &h), 55);
+  EXPECT_EQ(C_dwg_open("QVLOCAL", "Q:\\", "GRP", "USER1", std::string(41, 'M').c_str(), 1, "", 1, 0,
+                       &h),
             55);
   EXPECT_EQ(open("M", 3, 0, &h), 55);  // no such mode
   int count = 0;
@@ -107,15 +114,46 @@ TEST_F(DrawingServices, BadAddressesAndHandles) {
   EXPECT_EQ(C_dwg_close(12345), 55);
 }
 
+TEST_F(DrawingServices, ModelNamesOfAnyBytesStayInTheirUserDirectory) {
+  const std::string names[] = {"../../x", "a/b\\c", "..", ".hidden", "PLAN  A",
+                               "\x83\x5c\x83\x74\x83\x67", "CON:\t*?"};
+  for (const std::string& name : names) {
+    int h = 0, count = 0;
+    ASSERT_EQ(open(name.c_str(), 1, 4, &h), 0) << name;
+    ASSERT_EQ(C_dwg_write(h, name.data(), static_cast<int>(name.size()), &count), 0);
+    ASSERT_EQ(C_dwg_close(h), 0);
+  }
+  for (const std::string& name : names) {
+    int h = 0, count = 0;
+    char buf[64] = {};
+    ASSERT_EQ(open(name.c_str(), 2, 0, &h), 0) << name;
+    EXPECT_EQ(C_dwg_read(h, buf, sizeof buf, &count), 100 + static_cast<int>(name.size()));
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(count)), name);
+    EXPECT_EQ(C_dwg_close(h), 0);
+  }
+  // Every drawing is one plain file of the user directory, and nothing
+  // else appeared anywhere on the volume.
+  size_t files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(vol_.path())) {
+    if (e.is_directory()) continue;
+    EXPECT_EQ(e.path().parent_path().string(), vol_.path() + "/GRP/USER1") << e.path();
+    std::string file = e.path().filename().string();
+    EXPECT_NE(file[0], '.') << file;
+    EXPECT_EQ(file.find_first_of("\\:*?\t"), std::string::npos) << file;
+    ++files;
+  }
+  EXPECT_EQ(files, std::size(names));
+}
+
 TEST_F(DrawingServices, ClientDrawingFilesAndGeneralFiles) {
   int h = 0, count = 0;
-  ASSERT_EQ(C_dwg_c_open("h", "Q:\\GRP", "FILE1.DWG", 1, "", 1, 4, &h), 0);
+  ASSERT_EQ(C_dwg_c_open("QVLOCAL", "Q:\\GRP", "FILE1.DWG", 1, "", 1, 4, &h), 0);
   ASSERT_EQ(C_dwg_c_write(h, "abcd", 4, &count), 0);
   EXPECT_EQ(C_dwg_close(h), 55);  // a client handle is not a server drawing's
   ASSERT_EQ(C_dwg_c_close(h), 0);
   EXPECT_EQ(testsupport::read_file(vol_.path() + "/GRP/FILE1.DWG"), "abcd");
 
-  ASSERT_EQ(C_gfl_open("h", "Q:\\GRP\\FILE1.DWG", 3, &h), 0);
+  ASSERT_EQ(C_gfl_open("QVLOCAL", "Q:\\GRP\\FILE1.DWG", 3, &h), 0);
   int pos = 0;
   ASSERT_EQ(C_gfl_seek(h, 2, 0, &pos), 0);
   ASSERT_EQ(C_gfl_write(h, "ef", 2, &count), 0);
@@ -124,13 +162,13 @@ TEST_F(DrawingServices, ClientDrawingFilesAndGeneralFiles) {
   EXPECT_EQ(C_gfl_read(h, buf, 16, &count), 100 + 6);
   EXPECT_STREQ(buf, "abcdef");
   ASSERT_EQ(C_gfl_close(h), 0);
-  EXPECT_EQ(C_gfl_open("h", "Q:\\GRP\\NONE", 2, &h), 2);
+  EXPECT_EQ(C_gfl_open("QVLOCAL", "Q:\\GRP\\NONE", 2, &h), 2);
 }
 
 TEST_F(DrawingServices, UnofferedProceduresSayNotAvailable) {
   int n = 9;
   EXPECT_EQ(C_apl_getnum("h", "Q:\\", "GRP", "USER1", "M", &n), 95);
   EXPECT_EQ(n, 0);  // a 16-bit out-value, 0 first
-  EXPECT_EQ(C_rpr_ckprv("h", "d", "id", "pw", 1, "G", "U"), -2);
+  EXPECT_EQ(C_rpr_fngrp("h", "d", "id", "pw", "G"), -2);
   EXPECT_EQ(C_par_gdeldwg("v", "l", "d", "g", "u", "k", &n), 95);
 }

@@ -10,6 +10,7 @@
 #include "idmsys/dwgclient/dll_stubs.h"
 #include "idmsys/dwgclient/dwgclient.h"
 #include "support/env_guard.h"
+#include "support/qv_daemon.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -19,11 +20,13 @@ using testsupport::EnvGuard;
 const std::string kLibDir = TARVEX_LIB_DIR;
 const std::string kPartialDir = kLibDir + "/qvtcpt41_partial";
 
-// Every test starts with the transport unloaded and the settings cleared.
+// Every test starts with the transport unloaded, the settings cleared and a
+// drawing server of its own.
 class Transport : public testing::Test {
  protected:
   void SetUp() override { dwgtp::reset_for_tests(); }
   void TearDown() override { dwgtp::reset_for_tests(); }
+  testsupport::QvDaemon daemon_;
   EnvGuard no_path_{"QVSVPATH", nullptr};
   EnvGuard no_registry_{"TARVEX_REGISTRY", nullptr};
   EnvGuard no_standalone_{"QVSTANDALONE", nullptr};
@@ -239,7 +242,7 @@ TEST_F(Transport, MissingProceduresAnswerAloneAndAreLookedUpAgain) {
   // The others of the same families work.
   int handle = 0;
   EXPECT_EQ(C_dwg_open("h", "/nonexistent", "G", "U", "M", 2, "", 1, 0, &handle), 3);
-  EXPECT_EQ(C_rpr_infuid("h", "id", "pw"), -2);  // present, answers "not available"
+  EXPECT_EQ(C_rpr_infuid("h", "id", "pw"), 0);  // present: takes note of the logon
   EXPECT_EQ(C_dwg_list3c(1), 95);
 }
 

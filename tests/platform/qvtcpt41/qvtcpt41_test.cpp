@@ -1,4 +1,5 @@
-// The stand-in as idmsys sees it: loaded by path, procedures found by name.
+// The stand-in as idmsys sees it: loaded by path, procedures found by name,
+// with a drawing server of the test's own behind it.
 #include "platform/qvtcpt41/qvtcpt41.h"
 
 #include <dlfcn.h>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "support/env_guard.h"
+#include "support/qv_daemon.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,6 +27,7 @@ class StandIn : public testing::Test {
   F* proc(const char* name) {
     return reinterpret_cast<F*>(dlsym(lib_, name));
   }
+  testsupport::QvDaemon daemon_;
   void* lib_ = nullptr;
 };
 

@@ -1,0 +1,58 @@
+// Delete, attributes (read status, drawing passwords, locks) and rename of
+// drawings on server volumes: the drawing server's.
+#include <cstring>
+
+#include "common/result_codes.h"
+#include "platform/qvtcpt41/local_store.h"
+#include "platform/qvtcpt41/qvtcpt41.h"
+#include "platform/qvtcpt41/server_address.h"
+
+extern "C" {
+
+int32_t _C_DWG04(QvText host, QvText dir, QvText group, QvText user, QvText name, int32_t mode) {
+  QV_ENTER("_C_DWG04");
+  qvwire::Builder request = qvwire::Builder::request(qvwire::kDwgDelete);
+  int code = qvaddr::address(request, host, dir, group, user, name);
+  if (code != DWG_OK) return code;
+  qvwire::Message a;
+  return qvaddr::ask(host, request.num(mode), a);
+}
+
+// Operation 1 reads the 4-byte status text (its second character the read
+// status "1" to "4") into both records; 21 and 22 set and clear read-only,
+// 31 and 32 set and remove the drawing password (the first 8 bytes of the
+// record), 41 and 42 lock and unlock.
+int32_t _C_DWG05(QvText host, QvText dir, QvText group, QvText user, QvText name,
+                 int32_t operation, void* record, void* record2) {
+  QV_ENTER("_C_DWG05");
+  qvwire::Builder request = qvwire::Builder::request(qvwire::kDwgAttr);
+  int code = qvaddr::address(request, host, dir, group, user, name);
+  if (code != DWG_OK) return code;
+  char password[8] = {};
+  if ((operation == 31 || operation == 32) && record) {
+    const char* p = static_cast<const char*>(record);
+    for (size_t i = 0; i < sizeof password && p[i]; ++i) password[i] = p[i];
+  }
+  request.num(operation).block(password, sizeof password);
+  qvwire::Message a;
+  code = qvaddr::ask(host, request, a);
+  std::memset(password, 0, sizeof password);
+  if (code == DWG_OK && operation == 1) {
+    if (!a.is(0, qvwire::kBlock) || a.str(0).size() != 4) return DWG_ERR_SERVER;
+    if (record) std::memcpy(record, a.str(0).data(), 4);
+    if (record2) std::memcpy(record2, a.str(0).data(), 4);
+  }
+  return code;
+}
+
+int32_t _C_DWG06(QvText host, QvText dir, QvText group, QvText user, QvText old_name,
+                 QvText new_name, int32_t mode, void* record) {
+  QV_ENTER("_C_DWG06");
+  qvwire::Builder request = qvwire::Builder::request(qvwire::kDwgRename);
+  int code = qvaddr::address(request, host, dir, group, user, old_name);
+  if (code != DWG_OK) return code;
+  qvwire::Message a;
+  return qvaddr::ask(host, request.text(new_name).num(mode), a);
+}
+
+}  // extern "C"

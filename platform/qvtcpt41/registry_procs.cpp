@@ -1,0 +1,119 @@
+// The user, group and privilege registry of a host, answered by the drawing
+// server from its bookkeeping: counts and negative codes (-60 when the
+// server cannot be reached).  User ids and passwords travel as arguments;
+// the server verifies them on every call.
+#include <cstring>
+
+#include "common/result_codes.h"
+#include "platform/qvtcpt41/local_store.h"
+#include "platform/qvtcpt41/qvtcpt41.h"
+#include "platform/qvtcpt41/server_link.h"
+
+namespace {
+
+constexpr int32_t kNoServer = -60;
+
+int ask_registry(QvText host, const qvwire::Builder& request, qvwire::Message& answer) {
+  int code = qvlink::call(host, request, answer);
+  return code != DWG_OK ? kNoServer : answer.result;
+}
+
+// Copies a text of the answer into a caller's field of `room` bytes (the
+// text and its NUL).
+void copy_out(const std::string& text, char* out, size_t room) {
+  size_t n = std::min(text.size(), room - 1);
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+}
+
+}  // namespace
+
+extern "C" {
+
+// The flag "1" when the registry requires no logon, "0" when it does.
+int32_t _C_RPR01(QvText host, QvText dir, char* flag, void* out1, void* out2) {
+  QV_ENTER("_C_RPR01");
+  if (!flag) return DWG_ERR_PARAM;
+  qvwire::Message a;
+  int code = ask_registry(host, qvwire::Builder::request(qvwire::kCkHed).text(host).text(dir), a);
+  if (code == 0) copy_out(a.str(0), flag, 2);
+  return code;
+}
+
+// The default logon: the registry's default account (8 characters, blank
+// padded) and the token that the server takes as its password while it
+// runs.  The two fields are the caller's logon record (9 bytes each).
+int32_t _C_RPR02(QvText host, QvText dir, int32_t option, QvText user_id, QvText password,
+                 void* out) {
+  QV_ENTER("_C_RPR02");
+  if (!user_id || !password) return DWG_ERR_PARAM;
+  qvwire::Message a;
+  int code = ask_registry(
+      host, qvwire::Builder::request(qvwire::kGtUid).text(host).text(dir).num(option), a);
+  if (code == 0) {
+    copy_out(a.str(0), const_cast<char*>(user_id), 9);
+    copy_out(a.str(1), const_cast<char*>(password), 9);
+  }
+  return code;
+}
+
+#ifndef QVTCPT41_PARTIAL
+// 0 and the account's class (its letter) when the logon is valid.
+int32_t _C_RPR03(QvText host, QvText dir, QvText user_id, QvText password, int32_t* user_class) {
+  QV_ENTER("_C_RPR03");
+  qvwire::Message a;
+  int code = ask_registry(
+      host,
+      qvwire::Builder::request(qvwire::kFnUid).text(host).text(dir).text(user_id).text(password), a);
+  if (code == 0 && user_class) *user_class = a.num(0);
+  return code;
+}
+#endif
+
+// Takes note of the logon for this connection; 0 whether the server could
+// verify it or not (then the connection acts for no account).
+int32_t _C_RPR09(QvText host, QvText user_id, QvText password) {
+  QV_ENTER("_C_RPR09");
+  qvwire::Message a;
+  return ask_registry(
+      host, qvwire::Builder::request(qvwire::kInfUid).text(host).text(user_id).text(password), a);
+}
+
+int32_t _C_RPR15(QvText host, QvText dir, QvText user_id, QvText password, int32_t operation,
+                 QvText group, QvText user) {
+  QV_ENTER("_C_RPR15");
+  qvwire::Message a;
+  return ask_registry(host,
+                      qvwire::Builder::request(qvwire::kCkPrv)
+                          .text(host)
+                          .text(dir)
+                          .text(user_id)
+                          .text(password)
+                          .num(operation)
+                          .text(group)
+                          .text(user),
+                      a);
+}
+
+int32_t _C_RPR16(QvText host, QvText dir, QvText user_id, QvText password, int32_t operation,
+                 QvText group, QvText user, QvText host2, QvText dir2, QvText group2,
+                 QvText user2) {
+  QV_ENTER("_C_RPR16");
+  qvwire::Message a;
+  return ask_registry(host,
+                      qvwire::Builder::request(qvwire::kCkPr2)
+                          .text(host)
+                          .text(dir)
+                          .text(user_id)
+                          .text(password)
+                          .num(operation)
+                          .text(group)
+                          .text(user)
+                          .text(host2)
+                          .text(dir2)
+                          .text(group2)
+                          .text(user2),
+                      a);
+}
+
+}  // extern "C"

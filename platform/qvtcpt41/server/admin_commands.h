@@ -1,0 +1,32 @@
+// qvserveradm: sets up a store for several people.  Each command is one
+// transaction on the store's bookkeeping; a store that qvserveradm has
+// touched is no longer a single-user store, so its unknown hosts answer 60
+// and its hosts require a logon unless told otherwise.
+//
+//   host add HOST [--registry OTHERHOST]
+//   volume add HOST VOLDIR
+//   group add HOST GROUP [USER...]
+//   account add HOST USERID [--admin]     (the password: one line of input)
+//   grant HOST USERID GROUP USER|* KIND...
+//   limit HOST GROUP USER N
+//   logon-required HOST yes|no
+//
+// Groups, accounts, grants and limits go to the registry that governs HOST.
+#ifndef TARVEX_PLATFORM_QVTCPT41_SERVER_ADMIN_COMMANDS_H
+#define TARVEX_PLATFORM_QVTCPT41_SERVER_ADMIN_COMMANDS_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace qvserver {
+
+// Runs one command on the store; the exit status (0, 1 for a refused
+// command, 2 for a wrong use).  Messages go to err; a password is read from
+// in, never echoed or written anywhere.
+int run_admin(const std::string& root, const std::vector<std::string>& args, FILE* in,
+              FILE* err);
+
+}  // namespace qvserver
+
+#endif

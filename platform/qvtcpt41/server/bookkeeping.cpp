@@ -1,0 +1,349 @@
+#include "platform/qvtcpt41/server/bookkeeping.h"
+
+#include <sqlite3.h>
+
+#include <tuple>
+
+namespace qvserver {
+
+namespace {
+
+// The schema; "IF NOT EXISTS" lets an older store open as it is.  Model
+// names are blobs: they may hold any byte.
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS hosts(name TEXT PRIMARY KEY, registry TEXT NOT NULL,"
+    "  logon_required INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS volumes(host TEXT NOT NULL, dir TEXT NOT NULL,"
+    "  PRIMARY KEY(host, dir));"
+    "CREATE TABLE IF NOT EXISTS groups(registry TEXT NOT NULL, grp TEXT NOT NULL,"
+    "  PRIMARY KEY(registry, grp));"
+    "CREATE TABLE IF NOT EXISTS group_users(registry TEXT NOT NULL, grp TEXT NOT NULL,"
+    "  usr TEXT NOT NULL, PRIMARY KEY(registry, grp, usr));"
+    "CREATE TABLE IF NOT EXISTS accounts(registry TEXT NOT NULL, id TEXT NOT NULL,"
+    "  class TEXT NOT NULL, hash TEXT NOT NULL, PRIMARY KEY(registry, id));"
+    "CREATE TABLE IF NOT EXISTS privileges(registry TEXT NOT NULL, account TEXT NOT NULL,"
+    "  grp TEXT NOT NULL, usr TEXT NOT NULL, kind INTEGER NOT NULL,"
+    "  PRIMARY KEY(registry, account, grp, usr, kind));"
+    "CREATE TABLE IF NOT EXISTS limits(registry TEXT NOT NULL, grp TEXT NOT NULL,"
+    "  usr TEXT NOT NULL, models INTEGER NOT NULL, PRIMARY KEY(registry, grp, usr));"
+    "CREATE TABLE IF NOT EXISTS models(host TEXT NOT NULL, volume TEXT NOT NULL,"
+    "  grp TEXT NOT NULL, usr TEXT NOT NULL, name BLOB NOT NULL, status INTEGER NOT NULL,"
+    "  owner TEXT NOT NULL, password TEXT NOT NULL, size INTEGER NOT NULL,"
+    "  mtime INTEGER NOT NULL, PRIMARY KEY(host, volume, grp, usr, name));";
+
+}  // namespace
+
+bool ModelKey::operator<(const ModelKey& o) const {
+  return std::tie(host, volume, group, user, name) <
+         std::tie(o.host, o.volume, o.group, o.user, o.name);
+}
+
+class Bookkeeping::Use {
+ public:
+  Use(Bookkeeping& db, const char* sql) : stmt_(db.prepare(sql)) {}
+  ~Use() {
+    if (stmt_) {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    }
+  }
+  Use& text(const std::string& v) {
+    if (stmt_) sqlite3_bind_text(stmt_, ++at_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Use& blob(const std::string& v) {
+    if (stmt_) sqlite3_bind_blob(stmt_, ++at_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Use& num(int64_t v) {
+    if (stmt_) sqlite3_bind_int64(stmt_, ++at_, v);
+    return *this;
+  }
+  // SQLITE_ROW, SQLITE_DONE or an error.
+  int step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+  bool done() { return step() == SQLITE_DONE; }
+  bool row() { return step() == SQLITE_ROW; }
+  std::string col_text(int i) const {
+    const void* p = sqlite3_column_blob(stmt_, i);
+    int n = sqlite3_column_bytes(stmt_, i);
+    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+  }
+  int64_t col_num(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+ private:
+  sqlite3_stmt* stmt_;
+  int at_ = 0;
+};
+
+Bookkeeping::~Bookkeeping() {
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  if (db_) sqlite3_close(db_);
+}
+
+sqlite3_stmt* Bookkeeping::prepare(const char* sql) {
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) return it->second;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) return nullptr;
+  statements_[sql] = stmt;
+  return stmt;
+}
+
+bool Bookkeeping::exec(const char* sql) {
+  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool Bookkeeping::open(const std::string& path, bool single_user, bool durable,
+                       std::string& error) {
+  int rc = sqlite3_open_v2(path.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    error = db_ ? sqlite3_errmsg(db_) : "cannot open the bookkeeping";
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 5000);  // qvserveradm may write while the daemon runs
+  if (!exec("PRAGMA journal_mode=WAL") ||
+      !exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF") ||
+      !exec("PRAGMA foreign_keys=OFF") || !exec(kSchema)) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  // The first opener decides what kind of store this is.
+  Use(*this, "INSERT OR IGNORE INTO meta(key, value) VALUES('single_user', ?)")
+      .text(single_user ? "1" : "0")
+      .done();
+  return true;
+}
+
+bool Bookkeeping::single_user() {
+  Use q(*this, "SELECT value FROM meta WHERE key = 'single_user'");
+  return q.row() && q.col_text(0) == "1";
+}
+
+bool Bookkeeping::set_single_user(bool on) {
+  return Use(*this, "UPDATE meta SET value = ? WHERE key = 'single_user'").text(on ? "1" : "0").done();
+}
+
+bool Bookkeeping::find_host(const std::string& key, HostRow& out) {
+  Use q(*this, "SELECT registry, logon_required FROM hosts WHERE name = ?");
+  q.text(key);
+  if (!q.row()) return false;
+  out.name = key;
+  out.registry = q.col_text(0);
+  out.logon_required = q.col_num(1) != 0;
+  return true;
+}
+
+bool Bookkeeping::put_host(const HostRow& host) {
+  return Use(*this, "INSERT OR REPLACE INTO hosts(name, registry, logon_required) VALUES(?, ?, ?)")
+      .text(host.name)
+      .text(host.registry)
+      .num(host.logon_required ? 1 : 0)
+      .done();
+}
+
+bool Bookkeeping::set_logon_required(const std::string& host, bool required) {
+  return Use(*this, "UPDATE hosts SET logon_required = ? WHERE name = ?")
+      .num(required ? 1 : 0)
+      .text(host)
+      .done();
+}
+
+bool Bookkeeping::has_volume(const std::string& host, const std::string& volume) {
+  return Use(*this, "SELECT 1 FROM volumes WHERE host = ? AND dir = ?").text(host).text(volume).row();
+}
+
+bool Bookkeeping::add_volume(const std::string& host, const std::string& volume) {
+  return Use(*this, "INSERT OR IGNORE INTO volumes(host, dir) VALUES(?, ?)").text(host).text(volume).done();
+}
+
+void Bookkeeping::each_volume(
+    const std::function<void(const std::string&, const std::string&)>& f) {
+  Use q(*this, "SELECT host, dir FROM volumes ORDER BY host, dir");
+  while (q.row()) f(q.col_text(0), q.col_text(1));
+}
+
+bool Bookkeeping::has_group(const std::string& registry, const std::string& group) {
+  return Use(*this, "SELECT 1 FROM groups WHERE registry = ? AND grp = ?").text(registry).text(group).row();
+}
+
+bool Bookkeeping::has_user(const std::string& registry, const std::string& group,
+                           const std::string& user) {
+  return Use(*this, "SELECT 1 FROM group_users WHERE registry = ? AND grp = ? AND usr = ?")
+      .text(registry)
+      .text(group)
+      .text(user)
+      .row();
+}
+
+bool Bookkeeping::add_group(const std::string& registry, const std::string& group) {
+  return Use(*this, "INSERT OR IGNORE INTO groups(registry, grp) VALUES(?, ?)").text(registry).text(group).done();
+}
+
+bool Bookkeeping::add_user(const std::string& registry, const std::string& group,
+                           const std::string& user) {
+  return Use(*this, "INSERT OR IGNORE INTO group_users(registry, grp, usr) VALUES(?, ?, ?)")
+      .text(registry)
+      .text(group)
+      .text(user)
+      .done();
+}
+
+bool Bookkeeping::find_account(const std::string& registry, const std::string& id,
+                               AccountRow& out) {
+  Use q(*this, "SELECT class, hash FROM accounts WHERE registry = ? AND id = ?");
+  q.text(registry).text(id);
+  if (!q.row()) return false;
+  out.id = id;
+  out.user_class = q.col_text(0);
+  out.hash = q.col_text(1);
+  return true;
+}
+
+bool Bookkeeping::put_account(const std::string& registry, const AccountRow& account) {
+  return Use(*this, "INSERT OR REPLACE INTO accounts(registry, id, class, hash) VALUES(?, ?, ?, ?)")
+      .text(registry)
+      .text(account.id)
+      .text(account.user_class)
+      .text(account.hash)
+      .done();
+}
+
+bool Bookkeeping::default_account(const std::string& registry, AccountRow& out) {
+  Use q(*this, "SELECT id, hash FROM accounts WHERE registry = ? AND class = 'A' ORDER BY id LIMIT 1");
+  q.text(registry);
+  if (!q.row()) return false;
+  out.id = q.col_text(0);
+  out.user_class = "A";
+  out.hash = q.col_text(1);
+  return true;
+}
+
+bool Bookkeeping::grant(const std::string& registry, const std::string& account,
+                        const std::string& group, const std::string& user, int kind) {
+  return Use(*this,
+             "INSERT OR IGNORE INTO privileges(registry, account, grp, usr, kind) VALUES(?, ?, ?, ?, ?)")
+      .text(registry)
+      .text(account)
+      .text(group)
+      .text(user)
+      .num(kind)
+      .done();
+}
+
+bool Bookkeeping::holds(const std::string& registry, const std::string& account,
+                        const std::string& group, const std::string& user, int kind) {
+  return Use(*this,
+             "SELECT 1 FROM privileges WHERE registry = ? AND account = ? AND grp = ?"
+             " AND (usr = ? OR usr = '*') AND kind = ?")
+      .text(registry)
+      .text(account)
+      .text(group)
+      .text(user)
+      .num(kind)
+      .row();
+}
+
+bool Bookkeeping::set_limit(const std::string& registry, const std::string& group,
+                            const std::string& user, int64_t models) {
+  return Use(*this, "INSERT OR REPLACE INTO limits(registry, grp, usr, models) VALUES(?, ?, ?, ?)")
+      .text(registry)
+      .text(group)
+      .text(user)
+      .num(models)
+      .done();
+}
+
+int64_t Bookkeeping::limit(const std::string& registry, const std::string& group,
+                           const std::string& user) {
+  Use q(*this, "SELECT models FROM limits WHERE registry = ? AND grp = ? AND usr = ?");
+  q.text(registry).text(group).text(user);
+  return q.row() ? q.col_num(0) : -1;
+}
+
+int64_t Bookkeeping::count_models(const std::string& host, const std::string& group,
+                                  const std::string& user) {
+  Use q(*this, "SELECT count(*) FROM models WHERE host = ? AND grp = ? AND usr = ?");
+  q.text(host).text(group).text(user);
+  return q.row() ? q.col_num(0) : 0;
+}
+
+bool Bookkeeping::find_model(const ModelKey& key, ModelRow& out) {
+  Use q(*this,
+        "SELECT status, owner, password, size, mtime FROM models"
+        " WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND name = ?");
+  q.text(key.host).text(key.volume).text(key.group).text(key.user).blob(key.name);
+  if (!q.row()) return false;
+  out.status = static_cast<int>(q.col_num(0));
+  out.owner = q.col_text(1);
+  out.password = q.col_text(2);
+  out.size = q.col_num(3);
+  out.mtime = q.col_num(4);
+  return true;
+}
+
+bool Bookkeeping::put_model(const ModelKey& key, const ModelRow& row) {
+  return Use(*this,
+             "INSERT OR REPLACE INTO models(host, volume, grp, usr, name, status, owner, password,"
+             " size, mtime) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+      .text(key.host)
+      .text(key.volume)
+      .text(key.group)
+      .text(key.user)
+      .blob(key.name)
+      .num(row.status)
+      .text(row.owner)
+      .text(row.password)
+      .num(row.size)
+      .num(row.mtime)
+      .done();
+}
+
+bool Bookkeeping::delete_model(const ModelKey& key) {
+  return Use(*this,
+             "DELETE FROM models WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND name = ?")
+      .text(key.host)
+      .text(key.volume)
+      .text(key.group)
+      .text(key.user)
+      .blob(key.name)
+      .done();
+}
+
+void Bookkeeping::each_model(const std::function<void(const ModelKey&, const ModelRow&)>& f) {
+  // Read whole first: the callback may change the table.
+  std::map<ModelKey, ModelRow> rows;
+  {
+    Use q(*this,
+          "SELECT host, volume, grp, usr, name, status, owner, password, size, mtime FROM models");
+    while (q.row()) {
+      ModelKey k{q.col_text(0), q.col_text(1), q.col_text(2), q.col_text(3), q.col_text(4)};
+      ModelRow r;
+      r.status = static_cast<int>(q.col_num(5));
+      r.owner = q.col_text(6);
+      r.password = q.col_text(7);
+      r.size = q.col_num(8);
+      r.mtime = q.col_num(9);
+      rows[k] = r;
+    }
+  }
+  for (const auto& [k, r] : rows) f(k, r);
+}
+
+Bookkeeping::Transaction::Transaction(Bookkeeping& db) : db_(db), open_(db.exec("BEGIN IMMEDIATE")) {}
+
+Bookkeeping::Transaction::~Transaction() {
+  if (open_) db_.exec("ROLLBACK");
+}
+
+bool Bookkeeping::Transaction::commit() {
+  if (!open_) return false;
+  open_ = false;
+  if (db_.exec("COMMIT")) return true;
+  db_.exec("ROLLBACK");
+  return false;
+}
+
+}  // namespace qvserver

@@ -1,0 +1,129 @@
+// The drawing server's bookkeeping, DIR/qvserver.db (SQLite in WAL mode):
+// hosts with the registry that governs each, volumes, groups and their
+// users, logon accounts with their class and password hash, privileges,
+// model-count limits and each model's read status, lock owner and
+// drawing-password hash, size and date.
+//
+// Every statement is a fixed text prepared once and given its values as
+// bound parameters: no SQL text is ever built from a request.  Each change
+// runs in one transaction (Transaction below, or the statement's own).
+#ifndef TARVEX_PLATFORM_QVTCPT41_SERVER_BOOKKEEPING_H
+#define TARVEX_PLATFORM_QVTCPT41_SERVER_BOOKKEEPING_H
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qvserver {
+
+struct HostRow {
+  std::string name;      // the host key
+  std::string registry;  // the host whose registry governs this one
+  bool logon_required = true;
+};
+
+struct AccountRow {
+  std::string id;
+  std::string user_class;  // "A" for administrators
+  std::string hash;        // yescrypt; empty for the default account of a
+                           // single-user store, which logs on by token only
+};
+
+// A model's address in the bookkeeping: the host key, the volume (its
+// escaped path below the host, or the host directory of a QVLOCAL volume),
+// group, user and model name.
+struct ModelKey {
+  std::string host, volume, group, user, name;
+  bool operator<(const ModelKey& o) const;
+};
+
+struct ModelRow {
+  int status = 1;          // 1 free, 2 password, 3 read-only, 4 locked
+  std::string owner;       // the account that locked it (status 4)
+  std::string password;    // the drawing password's hash (status 2)
+  int64_t size = 0;
+  int64_t mtime = 0;       // seconds
+};
+
+class Bookkeeping {
+ public:
+  Bookkeeping() = default;
+  ~Bookkeeping();
+  Bookkeeping(const Bookkeeping&) = delete;
+  Bookkeeping& operator=(const Bookkeeping&) = delete;
+
+  // Opens (or makes) the database.  A new one is a single-user store when
+  // single_user is set.  durable: every commit reaches the disk before it
+  // returns (off only for scratch stores).  False with a message on failure.
+  bool open(const std::string& path, bool single_user, bool durable, std::string& error);
+
+  bool single_user();
+  bool set_single_user(bool on);
+
+  bool find_host(const std::string& key, HostRow& out);
+  bool put_host(const HostRow& host);
+  bool set_logon_required(const std::string& host, bool required);
+
+  bool has_volume(const std::string& host, const std::string& volume);
+  bool add_volume(const std::string& host, const std::string& volume);
+  void each_volume(const std::function<void(const std::string& host, const std::string& volume)>& f);
+
+  bool has_group(const std::string& registry, const std::string& group);
+  bool has_user(const std::string& registry, const std::string& group, const std::string& user);
+  bool add_group(const std::string& registry, const std::string& group);
+  bool add_user(const std::string& registry, const std::string& group, const std::string& user);
+
+  bool find_account(const std::string& registry, const std::string& id, AccountRow& out);
+  bool put_account(const std::string& registry, const AccountRow& account);
+  // The registry's default logon: its first account of class "A" by id.
+  bool default_account(const std::string& registry, AccountRow& out);
+
+  bool grant(const std::string& registry, const std::string& account, const std::string& group,
+             const std::string& user, int kind);
+  // Held on the group and user, or on the group with "*" for its users.
+  bool holds(const std::string& registry, const std::string& account, const std::string& group,
+             const std::string& user, int kind);
+
+  bool set_limit(const std::string& registry, const std::string& group, const std::string& user,
+                 int64_t models);
+  // The limit, or -1 when there is none.
+  int64_t limit(const std::string& registry, const std::string& group, const std::string& user);
+  // Models of the group and user on the host, over all its volumes.
+  int64_t count_models(const std::string& host, const std::string& group,
+                       const std::string& user);
+
+  bool find_model(const ModelKey& key, ModelRow& out);
+  bool put_model(const ModelKey& key, const ModelRow& row);
+  bool delete_model(const ModelKey& key);
+  void each_model(const std::function<void(const ModelKey&, const ModelRow&)>& f);
+
+  // One transaction over several statements; rolled back unless committed.
+  class Transaction {
+   public:
+    explicit Transaction(Bookkeeping& db);
+    ~Transaction();
+    bool commit();
+    bool ok() const { return open_; }
+
+   private:
+    Bookkeeping& db_;
+    bool open_;
+  };
+
+ private:
+  // A prepared statement of the cache, reset when the use ends.
+  class Use;
+  sqlite3_stmt* prepare(const char* sql);
+  bool exec(const char* sql);
+
+  sqlite3* db_ = nullptr;
+  std::map<const char*, sqlite3_stmt*> statements_;
+};
+
+}  // namespace qvserver
+
+#endif

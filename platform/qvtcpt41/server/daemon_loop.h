@@ -1,0 +1,33 @@
+// qvserverd's process: the store's lock, the listening Unix-domain socket,
+// one session of the server core per client connection, all served from
+// one thread by a poll loop, until SIGTERM (or SIGINT) ends it cleanly.
+//
+// The socket's directory is made (or set) 0700 and the socket 0600, and a
+// peer of another user id is refused (SO_PEERCRED).  An exclusive lock on
+// DIR/qvserverd.lock, which names the holder's process id and socket, keeps
+// a second daemon off the store: the second waits until the first answers
+// on its socket and then ends with status 0, so that racing starters do no
+// harm.
+#ifndef TARVEX_PLATFORM_QVTCPT41_SERVER_DAEMON_LOOP_H
+#define TARVEX_PLATFORM_QVTCPT41_SERVER_DAEMON_LOOP_H
+
+#include <string>
+
+namespace qvserver {
+
+struct DaemonOptions {
+  std::string root;    // the store
+  std::string socket;  // the socket's path
+};
+
+// Serves until asked to end; the exit status of the program.  Prints
+// "qvserverd ready PATH" on standard output once it listens.
+int run_daemon(const DaemonOptions& options);
+
+// True when a server answers on the socket (a round trip of kHello),
+// within about a second.
+bool server_answers(const std::string& socket_path);
+
+}  // namespace qvserver
+
+#endif

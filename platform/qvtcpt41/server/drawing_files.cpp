@@ -1,0 +1,110 @@
+#include "platform/qvtcpt41/server/drawing_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/result_codes.h"
+#include "idmsys/dwgformat/drawing_header.h"
+
+namespace qvserver {
+
+int errno_code(int err) {
+  switch (err) {
+    case ENOENT: return DWG_ERR_FILE_NOT_FOUND;
+    case ENOTDIR: return DWG_ERR_PATH;
+    case EACCES:
+    case EPERM:
+    case ELOOP:
+    case EROFS: return DWG_ERR_ACCESS;
+    case EBUSY:
+    case ETXTBSY: return DWG_ERR_BUSY;
+    case EEXIST: return DWG_ERR_EXISTS;
+    case ENOSPC:
+    case EDQUOT:
+    case ENOMEM: return DWG_ERR_NO_MEMORY;
+    default: return DWG_ERR_IO;
+  }
+}
+
+bool is_dir(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool make_dirs(const std::string& path) {
+  if (path.empty() || is_dir(path)) return !path.empty();
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !make_dirs(path.substr(0, slash))) return false;
+  return mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && is_dir(path));
+}
+
+int make_temp(const std::string& dir, const std::string& base, std::string& temp_path) {
+  static unsigned long serial = 0;
+  for (int tries = 0; tries < 100; ++tries) {
+    temp_path = dir + "/" + kTempPrefix + base + "." + std::to_string(getpid()) + "." +
+                std::to_string(++serial);
+    int fd = open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+void stamp_status(int fd, int status) {
+  unsigned char head[DWG_HDR_V3_OFFSET + DWG_HDR_V3_SIZE];
+  ssize_t n = pread(fd, head, sizeof head, 0);
+  if (n < 0) return;
+  char flag = static_cast<char>('0' + status);
+  off_t at = -1;
+  if (n >= DWG_HDR_V2_SIZE && dwg_hdr_is_ver2(head))
+    at = offsetof(DwgHeaderV2, flags) + 1;
+  else if (n >= DWG_HDR_V3_OFFSET + DWG_HDR_V3_SIZE && dwg_hdr_is_ver3(head + DWG_HDR_V3_OFFSET))
+    at = DWG_HDR_V3_OFFSET + offsetof(DwgHeaderV3, flags) + 1;
+  if (at >= 0 && static_cast<char>(head[at]) != flag) (void)!pwrite(fd, &flag, 1, at);
+}
+
+void sync_dir(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+int install_temp(int fd, const std::string& temp, const std::string& target, bool durable) {
+  int code = DWG_OK;
+  if (durable && fsync(fd) != 0) code = errno_code(errno);
+  if (close(fd) != 0 && code == DWG_OK) code = errno_code(errno);
+  if (code == DWG_OK && rename(temp.c_str(), target.c_str()) != 0) code = errno_code(errno);
+  if (code != DWG_OK) {
+    unlink(temp.c_str());
+    return code;
+  }
+  if (durable) sync_dir(target.substr(0, target.find_last_of('/')));
+  return DWG_OK;
+}
+
+void scan_user_dir(const std::string& dir,
+                   const std::function<void(const std::string&, const struct stat&)>& found) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  const size_t prefix = sizeof kTempPrefix - 1, suffix = sizeof kDrawingSuffix - 1;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    std::string path = dir + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (name.compare(0, prefix, kTempPrefix) == 0) {
+      unlink(path.c_str());
+    } else if (name.size() > suffix &&
+               name.compare(name.size() - suffix, suffix, kDrawingSuffix) == 0) {
+      found(name.substr(0, name.size() - suffix), st);
+    }
+  }
+  closedir(d);
+}
+
+}  // namespace qvserver

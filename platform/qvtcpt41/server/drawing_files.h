@@ -1,0 +1,51 @@
+// The files of the drawing server's store: writing a drawing through a
+// temporary file beside it that replaces it only when complete, the read
+// status in a drawing header's flag field, and the walk that finds stray
+// temporary files and drawings after a crash.
+#ifndef TARVEX_PLATFORM_QVTCPT41_SERVER_DRAWING_FILES_H
+#define TARVEX_PLATFORM_QVTCPT41_SERVER_DRAWING_FILES_H
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+namespace qvserver {
+
+// Temporary files begin with this; no escaped name does (store_names.h).
+constexpr const char kTempPrefix[] = ".qvtmp.";
+constexpr const char kDrawingSuffix[] = ".dwg";
+
+// The DwgServiceCode of an errno value.
+int errno_code(int err);
+
+// Makes the directory and those above it that are missing (mode 0700).
+bool make_dirs(const std::string& path);
+bool is_dir(const std::string& path);
+
+// A new temporary file in dir for a target named base: O_EXCL, mode 0600.
+// The file descriptor, or -1 with errno set.
+int make_temp(const std::string& dir, const std::string& base, std::string& temp_path);
+
+// Puts the read status ('1' to '4') into byte 1 of the flag field of the
+// drawing header at the start of the file (version 2 at byte 50, version 3
+// at byte 84); a file without a recognised header is left alone.
+void stamp_status(int fd, int status);
+
+// Completes a write: the temporary file reaches the disk (when durable),
+// is renamed over the target and the directory's entry reaches the disk.
+// The descriptor is closed in any case; the temporary file is removed when
+// this fails.  A DwgServiceCode.
+int install_temp(int fd, const std::string& temp, const std::string& target, bool durable);
+
+// Makes a change of a directory's entries reach the disk.
+void sync_dir(const std::string& dir);
+
+// Removes the stray temporary files of a user directory and reports every
+// drawing file in it (its name without the suffix, and its status).
+void scan_user_dir(const std::string& dir,
+                   const std::function<void(const std::string& name, const struct stat& st)>& found);
+
+}  // namespace qvserver
+
+#endif

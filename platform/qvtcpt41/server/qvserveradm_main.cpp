@@ -1,0 +1,21 @@
+// qvserveradm --root DIR COMMAND: sets up the drawing server's store.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/qvtcpt41/server/admin_commands.h"
+
+int main(int argc, char** argv) {
+  umask(077);
+  std::string root;
+  int at = 1;
+  if (argc > 2 && std::strcmp(argv[1], "--root") == 0) {
+    root = argv[2];
+    at = 3;
+  }
+  std::vector<std::string> args(argv + at, argv + argc);
+  return qvserver::run_admin(root, args, stdin, stderr);
+}

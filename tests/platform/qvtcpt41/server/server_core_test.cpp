@@ -1,0 +1,371 @@
+// The server's rules, served in-process from frames as the daemon serves
+// them: logons, rights, locks and read status, the store's repair, and
+// malformed requests.
+#include "platform/qvtcpt41/server/server_core.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qvtcpt41/server/admin_commands.h"
+#include "platform/qvtcpt41/server/bookkeeping.h"
+#include "platform/qvtcpt41/wire.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using qvwire::Builder;
+using qvwire::Message;
+
+class ServerCore : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = dir_.file("store");
+    // A store for several people: USER01 may do everything to GRP's
+    // models, USER02 read, create and replace them, USER03 nothing, ADMIN
+    // is of class "A".
+    admin({"host", "add", "H1"});
+    admin({"volume", "add", "H1", "/dwg"});
+    admin({"group", "add", "H1", "GRP", "U1", "U2"});
+    admin({"account", "add", "H1", "USER01"}, "pass01\n");
+    admin({"account", "add", "H1", "USER02"}, "pass02\n");
+    admin({"account", "add", "H1", "USER03"}, "pass03\n");
+    admin({"account", "add", "H1", "ADMIN", "--admin"}, "passad\n");
+    admin({"grant", "H1", "USER01", "GRP", "*", "1", "2", "3", "4", "5", "11", "12", "13", "14",
+           "15", "16"});
+    admin({"grant", "H1", "USER02", "GRP", "U1", "1", "2", "3"});
+    open_server();
+  }
+
+  void open_server() {
+    server_ = std::make_unique<qvserver::Server>();
+    qvserver::ServerOptions options;
+    options.root = root_;
+    options.durable = false;
+    std::string error;
+    ASSERT_TRUE(server_->open(options, error)) << error;
+  }
+
+  void admin(const std::vector<std::string>& args, const std::string& input = "") {
+    FILE* in = fmemopen(const_cast<char*>(input.data()), input.size() + 1, "r");
+    ASSERT_EQ(qvserver::run_admin(root_, args, in, stderr), 0);
+    fclose(in);
+  }
+
+  uint32_t session() { return server_->open_session(); }
+  // A session logged on as the account.
+  uint32_t as(const char* id, const char* password) {
+    uint32_t s = session();
+    EXPECT_EQ(call(s, Builder::request(qvwire::kInfUid).text("H1").text(id).text(password)).result, 0);
+    return s;
+  }
+
+  Message call(uint32_t s, const Builder& request) {
+    std::string frame = request.frame(), out;
+    Message m;
+    m.result = -999;
+    bool served = server_->serve(s, reinterpret_cast<const uint8_t*>(frame.data()) + 4,
+                                 frame.size() - 4, out);
+    EXPECT_TRUE(served);
+    uint32_t body = 0;
+    const auto* answer = reinterpret_cast<const uint8_t*>(out.data());
+    if (served && qvwire::frame_ready(answer, out.size(), body) == 1) {
+      EXPECT_TRUE(qvwire::decode_answer(answer + 4, body, m));
+    }
+    return m;
+  }
+
+  Builder address(qvwire::Proc proc, const std::string& model) {
+    return Builder::request(proc).text("H1").text("/dwg").text("GRP").text("U1").text(model).text("");
+  }
+
+  int open(uint32_t s, const std::string& model, int mode, int32_t* handle) {
+    Message m = call(s, address(qvwire::kDwgOpen, model).num(mode).text("0000......").num(0));
+    if (m.result == 0) *handle = m.num(0);
+    return m.result;
+  }
+  int write(uint32_t s, int32_t handle, const std::string& data) {
+    return call(s, Builder::request(qvwire::kWrite).num(handle).num(qvwire::kDrawing).block(data.data(), data.size()))
+        .result;
+  }
+  int close(uint32_t s, int32_t handle) {
+    return call(s, Builder::request(qvwire::kClose).num(handle).num(qvwire::kDrawing)).result;
+  }
+  int put(uint32_t s, const std::string& model, const std::string& data) {
+    int32_t h = 0;
+    int code = open(s, model, 1, &h);
+    if (code != 0) return code;
+    code = write(s, h, data);
+    int closed = close(s, h);
+    return code != 0 ? code : closed;
+  }
+  // The drawing's bytes, or the code that refused them.
+  std::string get(uint32_t s, const std::string& model) {
+    int32_t h = 0;
+    int code = open(s, model, 2, &h);
+    if (code != 0) return "code " + std::to_string(code);
+    Message m = call(s, Builder::request(qvwire::kRead).num(h).num(qvwire::kDrawing).num(1 << 20));
+    close(s, h);
+    return m.str(0);
+  }
+  int attr(uint32_t s, const std::string& model, int op, const std::string& password = "") {
+    return call(s, address(qvwire::kDwgAttr, model).num(op).block(password.data(), password.size()))
+        .result;
+  }
+  int status(uint32_t s, const std::string& model) {
+    Message m = call(s, address(qvwire::kDwgAttr, model).num(1).block("", 0));
+    return m.result == 0 ? m.str(0)[1] - '0' : -m.result;
+  }
+  std::string user_dir() const { return root_ + "/H1/volumes/dwg/GRP/U1"; }
+
+  testsupport::TempDir dir_;
+  std::string root_;
+  std::unique_ptr<qvserver::Server> server_;
+};
+
+}  // namespace
+
+TEST_F(ServerCore, LogonsAreVerifiedAndAFailedOneLeavesThePrevious) {
+  uint32_t s = session();
+  auto fnuid = [&](const char* id, const char* pw) {
+    return call(s, Builder::request(qvwire::kFnUid).text("H1").text("").text(id).text(pw));
+  };
+  EXPECT_EQ(fnuid("USER01", "wrong").result, -5);
+  EXPECT_EQ(fnuid("NOBODY", "pass01").result, -4);
+  EXPECT_EQ(fnuid("", "").result, -4);
+  Message ok = fnuid("ADMIN   ", "passad  ");  // blank padded as the data manager sends them
+  EXPECT_EQ(ok.result, 0);
+  EXPECT_EQ(ok.num(0), 'A');
+  EXPECT_EQ(put(s, "M1", "by admin"), 0);
+  // A logon that fails verification leaves the connection's account as it
+  // was: still ADMIN, who may lock.
+  EXPECT_EQ(fnuid("USER03", "wrong").result, -5);
+  EXPECT_EQ(attr(s, "M1", 41), 0);
+  // An unverified infuid takes the account away (and still answers 0).
+  EXPECT_EQ(call(s, Builder::request(qvwire::kInfUid).text("H1").text("ADMIN").text("nope")).result, 0);
+  EXPECT_EQ(get(s, "M1"), "code 65");
+  // The registry requires a logon and has no default logon to hand out.
+  Message head = call(s, Builder::request(qvwire::kCkHed).text("H1").text(""));
+  EXPECT_EQ(head.result, 0);
+  EXPECT_EQ(head.str(0), "0");
+}
+
+TEST_F(ServerCore, RightsAreTheServersWhateverTheClientAsked) {
+  uint32_t one = as("USER01", "pass01"), three = as("USER03", "pass03");
+  ASSERT_EQ(put(one, "M1", "drawing"), 0);
+  auto ckprv = [&](uint32_t s, const char* id, const char* pw, int kind, const char* user) {
+    return call(s, Builder::request(qvwire::kCkPrv).text("H1").text("").text(id).text(pw).num(kind)
+                       .text("GRP ").text(user))
+        .result;
+  };
+  // USER03 holds nothing: the read is refused though nobody asked first.
+  EXPECT_EQ(get(three, "M1"), "code 65");
+  EXPECT_EQ(ckprv(three, "USER03", "pass03", 1, "U1"), -8);
+  admin({"grant", "H1", "USER03", "GRP", "U1", "1"});
+  EXPECT_EQ(get(three, "M1"), "drawing");
+  EXPECT_EQ(ckprv(three, "USER03", "pass03", 1, "U1"), 0);
+  EXPECT_EQ(ckprv(three, "USER03", "pass03", 1, "U2"), -8);  // granted on U1 alone
+  EXPECT_EQ(put(three, "M1", "x"), 65);                      // kind 3
+  EXPECT_EQ(put(three, "M2", "x"), 65);                      // kind 2
+  EXPECT_EQ(ckprv(three, "USER03", "pass03", 1, "NOUSR"), -7);
+  EXPECT_EQ(ckprv(three, "USER03", "pass03", 1, "U1"), 0);
+  EXPECT_EQ(call(three, Builder::request(qvwire::kCkPrv).text("H1").text("").text("USER03")
+                            .text("pass03").num(1).text("NOGR").text("U1"))
+                .result,
+            -6);
+  EXPECT_EQ(ckprv(three, "USER03", "bad", 1, "U1"), -5);
+  // An unknown host of a store set up by hand is not reachable.
+  EXPECT_EQ(call(one, Builder::request(qvwire::kCltVer).text("H9").num(4).num(10)).result, 60);
+  EXPECT_EQ(call(one, Builder::request(qvwire::kCkHed).text("H9").text("")).result, -60);
+}
+
+TEST_F(ServerCore, AWriterHoldsTheModelWhileReadersKeepTheOldDrawing) {
+  uint32_t one = as("USER01", "pass01"), two = as("USER02", "pass02");
+  ASSERT_EQ(put(one, "M1", "old"), 0);
+  int32_t w = 0, r = 0, other = 0;
+  ASSERT_EQ(open(one, "M1", 1, &w), 0);
+  ASSERT_EQ(write(one, w, "new"), 0);
+  EXPECT_EQ(open(two, "M1", 1, &other), 32);
+  EXPECT_EQ(open(one, "M1", 1, &other), 32);  // also on the writer's own connection
+  EXPECT_EQ(attr(one, "M1", 21), 32);
+  EXPECT_EQ(call(one, address(qvwire::kDwgDelete, "M1").num(1)).result, 32);
+  EXPECT_EQ(call(one, address(qvwire::kDwgRename, "M1").text("M9").num(1)).result, 32);
+  ASSERT_EQ(open(two, "M1", 2, &r), 0);
+  EXPECT_EQ(close(one, w), 0);
+  // The reader that opened before the close reads the old drawing whole.
+  Message m = call(two, Builder::request(qvwire::kRead).num(r).num(qvwire::kDrawing).num(100));
+  EXPECT_EQ(m.str(0), "old");
+  EXPECT_EQ(get(two, "M1"), "new");
+  // A writer whose connection ends leaves the drawing as it was, and no
+  // temporary file.
+  ASSERT_EQ(open(two, "M1", 1, &w), 0);
+  ASSERT_EQ(write(two, w, "lost"), 0);
+  server_->close_session(two);
+  EXPECT_EQ(get(one, "M1"), "new");
+  EXPECT_EQ(put(one, "M1", "again"), 0);  // the write lock went with it
+  for (const auto& e : std::filesystem::directory_iterator(user_dir()))
+    EXPECT_EQ(e.path().filename(), "M1.dwg");
+}
+
+TEST_F(ServerCore, CheckOutBelongsToItsOwner) {
+  uint32_t one = as("USER01", "pass01"), two = as("USER02", "pass02"), ad = as("ADMIN", "passad");
+  ASSERT_EQ(put(one, "M1", "v1"), 0);
+  ASSERT_EQ(attr(one, "M1", 41), 0);
+  EXPECT_EQ(status(two, "M1"), 4);
+  EXPECT_EQ(put(two, "M1", "v2"), 32);
+  EXPECT_EQ(attr(two, "M1", 42), 65);  // only its owner or class "A" checks it in
+  admin({"grant", "H1", "USER02", "GRP", "U1", "4", "11", "16"});
+  EXPECT_EQ(attr(two, "M1", 42), 65);
+  EXPECT_EQ(attr(two, "M1", 21), 32);
+  EXPECT_EQ(call(two, address(qvwire::kDwgDelete, "M1").num(1)).result, 32);
+  EXPECT_EQ(put(one, "M1", "v3"), 0);  // the owner writes on
+  EXPECT_EQ(get(two, "M1"), "v3");
+  EXPECT_EQ(status(one, "M1"), 4);
+  // The lock outlives the server.
+  open_server();
+  one = as("USER01", "pass01");
+  two = as("USER02", "pass02");
+  ad = as("ADMIN", "passad");
+  EXPECT_EQ(put(two, "M1", "v4"), 32);
+  EXPECT_EQ(attr(ad, "M1", 42), 0);  // class "A" may release it
+  EXPECT_EQ(put(two, "M1", "v4"), 0);
+  ASSERT_EQ(attr(one, "M1", 41), 0);
+  EXPECT_EQ(attr(one, "M1", 42), 0);
+  EXPECT_EQ(attr(one, "M1", 42), 45);  // not locked any more
+}
+
+TEST_F(ServerCore, ReadOnlyAndProtectedModelsRefuseChanges) {
+  uint32_t one = as("USER01", "pass01");
+  ASSERT_EQ(put(one, "M1", "ro"), 0);
+  ASSERT_EQ(put(one, "M2", "pw"), 0);
+  ASSERT_EQ(attr(one, "M1", 21), 0);
+  EXPECT_EQ(put(one, "M1", "x"), 45);
+  EXPECT_EQ(call(one, address(qvwire::kDwgDelete, "M1").num(1)).result, 45);
+  EXPECT_EQ(call(one, address(qvwire::kDwgRename, "M1").text("M3").num(1)).result, 45);
+  EXPECT_EQ(attr(one, "M1", 22), 0);
+  EXPECT_EQ(call(one, address(qvwire::kDwgRename, "M1").text("M2").num(1)).result, 80);
+  EXPECT_EQ(call(one, address(qvwire::kDwgRename, "M1").text("M3").num(1)).result, 0);
+  EXPECT_EQ(get(one, "M3"), "ro");
+
+  EXPECT_EQ(attr(one, "M2", 31, ""), 46);  // never protected without a password
+  ASSERT_EQ(attr(one, "M2", 31, "dwgpw   "), 0);
+  EXPECT_EQ(status(one, "M2"), 2);
+  EXPECT_EQ(put(one, "M2", "x"), 45);
+  EXPECT_EQ(attr(one, "M2", 41), 45);
+  EXPECT_EQ(attr(one, "M2", 32, "other"), 46);
+  EXPECT_EQ(attr(one, "M2", 32, "dwgpw"), 0);
+  EXPECT_EQ(put(one, "M2", "x"), 0);
+}
+
+TEST_F(ServerCore, SingleUserStoreNeedsNoLogonAndHandsOutAToken) {
+  root_ = dir_.file("single");
+  open_server();  // a store the server makes itself
+  uint32_t s = session();
+  // Hosts and volumes are made as they are addressed; the default account
+  // acts for a connection that never logged on.
+  EXPECT_EQ(put(s, "M1", "mine"), 0);
+  EXPECT_EQ(get(s, "M1"), "mine");
+  Message head = call(s, Builder::request(qvwire::kCkHed).text("H1").text(""));
+  EXPECT_EQ(head.str(0), "1");
+  Message type = call(s, Builder::request(qvwire::kSvType).text("H1"));
+  ASSERT_EQ(type.result, 0);
+  EXPECT_EQ(type.num(0), 21);  // a server type the handshake accepts, version 4.10
+  EXPECT_EQ(type.num(1), 4);
+  EXPECT_EQ(type.num(2), 10);
+  Message uid = call(s, Builder::request(qvwire::kGtUid).text("H1").text("").num(0));
+  ASSERT_EQ(uid.result, 0);
+  EXPECT_EQ(uid.str(0), "QVADMIN ");
+  std::string token = uid.str(1);
+  ASSERT_EQ(token.size(), 8u);
+  Message logon = call(s, Builder::request(qvwire::kFnUid).text("H1").text("").text(uid.str(0)).text(token));
+  EXPECT_EQ(logon.result, 0);
+  EXPECT_EQ(logon.num(0), 'A');
+  // The token lives in the server's memory only: no file of the store
+  // holds it, and the next server takes it no more.
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root_))
+    if (e.is_regular_file()) {
+      EXPECT_EQ(testsupport::read_file(e.path()).find(token), std::string::npos) << e.path();
+    }
+  open_server();
+  s = session();
+  EXPECT_EQ(call(s, Builder::request(qvwire::kFnUid).text("H1").text("").text("QVADMIN").text(token)).result,
+            -5);
+}
+
+TEST_F(ServerCore, RepairAfterACrash) {
+  uint32_t one = as("USER01", "pass01");
+  ASSERT_EQ(put(one, "M1", "kept"), 0);
+  ASSERT_EQ(put(one, "M2", "gone"), 0);
+  ASSERT_EQ(attr(one, "M1", 41), 0);
+  // What a crash leaves: a temporary file, a drawing removed behind the
+  // server's back, one changed and one the bookkeeping never saw.
+  testsupport::write_file(user_dir() + "/.qvtmp.M1.dwg.1.1", "half");
+  std::filesystem::remove(user_dir() + "/M2.dwg");
+  testsupport::write_file(user_dir() + "/M1.dwg", "kept longer");
+  testsupport::write_file(user_dir() + "/M3.dwg", "stray");
+  server_.reset();
+  open_server();
+  qvserver::Bookkeeping db;
+  std::string error;
+  ASSERT_TRUE(db.open(root_ + "/qvserver.db", false, false, error));
+  qvserver::ModelRow row;
+  qvserver::ModelKey key{"H1", "dwg", "GRP", "U1", "M1"};
+  ASSERT_TRUE(db.find_model(key, row));
+  EXPECT_EQ(row.size, 11);
+  EXPECT_EQ(row.status, 4);  // the lock stays
+  key.name = "M2";
+  EXPECT_FALSE(db.find_model(key, row));
+  key.name = "M3";
+  ASSERT_TRUE(db.find_model(key, row));
+  EXPECT_EQ(row.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(user_dir() + "/.qvtmp.M1.dwg.1.1"));
+}
+
+TEST_F(ServerCore, LimitsAndFilesOfTheHost) {
+  uint32_t one = as("USER01", "pass01");
+  admin({"limit", "H1", "GRP", "U1", "1"});
+  EXPECT_EQ(put(one, "M1", "a"), 0);
+  EXPECT_EQ(put(one, "M1", "b"), 0);  // replacing counts nothing
+  EXPECT_EQ(put(one, "M2", "c"), 48);
+  auto file_open = [&](const char* path, int mode) {
+    return call(one, Builder::request(qvwire::kFileOpen).text("H1").text(path).text("")
+                         .num(qvwire::kGeneralFile).num(mode))
+        .result;
+  };
+  EXPECT_EQ(file_open("D:\\WORK\\A.TXT", 1), 0);
+  EXPECT_EQ(file_open("D:\\WORK\\..\\..\\..\\qvserver.db", 2), 65);
+  EXPECT_EQ(file_open("\\..\\H1\\volumes\\dwg\\GRP\\U1\\M1.dwg", 2), 65);
+  EXPECT_TRUE(std::filesystem::exists(root_ + "/H1/files/D/WORK/A%2ETXT"));
+  uint32_t nobody = session();
+  EXPECT_EQ(call(nobody, Builder::request(qvwire::kFileOpen).text("H1").text("D:\\WORK\\A.TXT").text("")
+                             .num(qvwire::kGeneralFile).num(2))
+                .result,
+            65);
+}
+
+TEST_F(ServerCore, MalformedRequestsEndTheirSession) {
+  uint32_t s = session();
+  auto serve = [&](const std::string& body) {
+    std::string out;
+    return server_->serve(s, reinterpret_cast<const uint8_t*>(body.data()), body.size(), out);
+  };
+  std::string hello = Builder::request(qvwire::kHello).frame().substr(4);
+  EXPECT_TRUE(serve(hello));
+  std::string open = address(qvwire::kDwgOpen, "M1").num(2).text("").num(0).frame().substr(4);
+  EXPECT_TRUE(serve(open));  // refused (65), but well formed
+  for (size_t cut = 1; cut < open.size(); cut += 7) EXPECT_FALSE(serve(open.substr(0, cut))) << cut;
+  EXPECT_FALSE(serve(open + "x"));  // trailing bytes
+  std::string wrong_shape = Builder::request(qvwire::kDwgOpen).num(1).frame().substr(4);
+  EXPECT_FALSE(serve(wrong_shape));
+  std::string huge = hello;
+  huge[2] = '\xff';  // a field count beyond the limit
+  EXPECT_FALSE(serve(huge));
+  // An unknown procedure is no fault of the frame.
+  EXPECT_EQ(call(s, Builder::request(9)).result, 95);
+  EXPECT_EQ(call(s, Builder::request(59)).result, -2);  // the registry family
+}

@@ -1,0 +1,177 @@
+#include "support/qv_daemon.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace testsupport {
+
+namespace {
+
+const std::string kBin = TARVEX_BIN_DIR;
+
+// Forks a program of the bin folder with its output on a pipe (returned
+// in *out) and, when in_fd >= 0, its input from in_fd.  The child dies
+// with this process.
+pid_t spawn(const std::string& name, const std::vector<std::string>& args, const EnvList& env,
+            int in_fd, int* out) {
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return -1;
+  std::vector<std::string> argv_text{kBin + "/" + name};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    if (in_fd >= 0) dup2(in_fd, 0);
+    dup2(pipe_fds[1], 1);
+    dup2(pipe_fds[1], 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  if (pid < 0) {
+    close(pipe_fds[0]);
+    return -1;
+  }
+  *out = pipe_fds[0];
+  return pid;
+}
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
+}
+
+std::string read_all(int fd) {
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) != 0) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+}  // namespace
+
+ProgramRun run_program(const std::string& name, const std::vector<std::string>& args,
+                       const EnvList& env, const std::string& input) {
+  ProgramRun run;
+  int in_pipe[2];
+  if (pipe2(in_pipe, O_CLOEXEC) != 0) return run;
+  int out = -1;
+  pid_t pid = spawn(name, args, env, in_pipe[0], &out);
+  close(in_pipe[0]);
+  if (pid < 0) {
+    close(in_pipe[1]);
+    return run;
+  }
+  // Inputs of these tests are small: the pipe takes them whole.
+  if (!input.empty() && write(in_pipe[1], input.data(), input.size()) < 0) {
+  }
+  close(in_pipe[1]);
+  run.output = read_all(out);
+  close(out);
+  int status = wait_for(pid);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+QvDaemon::QvDaemon(bool start_now)
+    : root_(dir_.file("store")),
+      socket_(dir_.file("run/qvserver.sock")),
+      socket_setting_("QVSERVERSOCKET", socket_.c_str()) {
+  if (start_now) start();
+}
+
+QvDaemon::~QvDaemon() {
+  if (pid_ > 0) stop();
+}
+
+bool QvDaemon::start(const EnvList& env) {
+  if (pid_ > 0) return true;
+  pid_ = spawn("qvserverd", {"--root", root_, "--socket", socket_}, env, -1, &out_fd_);
+  if (pid_ < 0) return false;
+  // The ready line comes once it listens; a daemon that ends first closes
+  // the pipe.
+  std::string line;
+  char c;
+  for (;;) {
+    ssize_t n = read(out_fd_, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    output_.push_back(c);
+    if (c == '\n') {
+      if (output_.find("qvserverd ready ") != std::string::npos) return true;
+    }
+  }
+  wait_exit();
+  return false;
+}
+
+void QvDaemon::drain(bool to_end) {
+  if (out_fd_ < 0) return;
+  if (to_end) {
+    output_ += read_all(out_fd_);
+    close(out_fd_);
+    out_fd_ = -1;
+    return;
+  }
+  pollfd p{out_fd_, POLLIN, 0};
+  char buf[4096];
+  while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+    ssize_t n = read(out_fd_, buf, sizeof buf);
+    if (n <= 0) break;
+    output_.append(buf, static_cast<size_t>(n));
+  }
+}
+
+int QvDaemon::stop() {
+  if (pid_ <= 0) return -1;
+  kill(pid_, SIGTERM);
+  return wait_exit();
+}
+
+void QvDaemon::crash() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  wait_exit();
+}
+
+int QvDaemon::wait_exit() {
+  if (pid_ <= 0) return -1;
+  int status = wait_for(pid_);
+  pid_ = -1;
+  drain(true);
+  return status;
+}
+
+ProgramRun QvDaemon::admin(const std::vector<std::string>& args, const std::string& input) {
+  std::vector<std::string> all{"--root", root_};
+  all.insert(all.end(), args.begin(), args.end());
+  return run_program("qvserveradm", all, {}, input);
+}
+
+const std::string& QvDaemon::output() {
+  drain(false);
+  return output_;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,149 @@
+// qvclient --host HOST --user USERID COMMAND: drawings of a drawing server
+// from a shell, through idmsys's drawing-file services.
+//
+//   put VOLDIR GROUP USER MODEL FILE    writes the file as the model
+//   get VOLDIR GROUP USER MODEL FILE    writes the model into the file
+//   lock VOLDIR GROUP USER MODEL        checks the model out
+//   unlock VOLDIR GROUP USER MODEL      checks it in
+//
+// The password comes from the environment variable TARVEX_PASSWORD or,
+// when that is unset, from one line of standard input; never from the
+// command line.  The exit status is 0, the service code that refused, or
+// 61 when the logon is refused (2 for a wrong use).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "idmsys/dwgclient/dwgclient.h"
+
+namespace {
+
+constexpr int kBlock = 262144;  // as the data manager reads and writes
+constexpr int kLogonRefused = 61;
+
+int usage() {
+  std::fputs(
+      "usage: qvclient --host HOST --user USERID COMMAND\n"
+      "  put VOLDIR GROUP USER MODEL FILE\n"
+      "  get VOLDIR GROUP USER MODEL FILE\n"
+      "  lock VOLDIR GROUP USER MODEL\n"
+      "  unlock VOLDIR GROUP USER MODEL\n"
+      "The password: TARVEX_PASSWORD, else one line of standard input.\n",
+      stderr);
+  return 2;
+}
+
+std::string password() {
+  if (const char* p = std::getenv("TARVEX_PASSWORD")) return p;
+  std::string line;
+  int c;
+  while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+int refused(const char* what, int code) {
+  std::fprintf(stderr, "qvclient: %s: %d\n", what, code);
+  return code > 0 && code < 256 ? code : 1;
+}
+
+// The connection and logon, as the data manager makes them.
+int log_on(const char* host, const std::string& user, const std::string& pw) {
+  if (int code = C_dwg_socket(1)) return refused("no drawing server", code);
+  if (int code = C_dwg_cltver(host, 4, 10)) return refused("client version", code);
+  if (int code = C_dwg_idchg_r(host, "01h")) return refused("client id", code);
+  if (int code = C_rpr_infuid(host, user.c_str(), pw.c_str())) return refused("logon", code);
+  if (int code = C_dwg_idset(host, -1, -1, -1)) return refused("system mask", code);
+  int type = 0, major = 0, minor = 0;
+  if (int code = C_dwg_getsvtp2(host, &type, &major, &minor)) return refused("server type", code);
+  int user_class = 0;
+  if (C_rpr_fnuid(host, "", user.c_str(), pw.c_str(), &user_class) != 0) {
+    std::fprintf(stderr, "qvclient: the logon of %s is refused\n", user.c_str());
+    return kLogonRefused;
+  }
+  return 0;
+}
+
+int put(const char* host, char** a) {
+  FILE* in = std::fopen(a[4], "rb");
+  if (!in) {
+    std::fprintf(stderr, "qvclient: cannot read %s\n", a[4]);
+    return 1;
+  }
+  std::string data;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) data.append(buf, n);
+  std::fclose(in);
+  int handle = 0;
+  int code = C_dwg_open(host, a[0], a[1], a[2], a[3], 1, "0000......", 1,
+                        static_cast<int>(data.size()), &handle);
+  if (code) return refused("open for writing", code);
+  for (size_t at = 0; at < data.size();) {
+    int len = static_cast<int>(std::min<size_t>(kBlock, data.size() - at)), count = 0;
+    code = C_dwg_write(handle, data.data() + at, len, &count);
+    if (code) return refused("write", code);
+    at += static_cast<size_t>(len);
+  }
+  code = C_dwg_close(handle);
+  return code ? refused("close", code) : 0;
+}
+
+int get(const char* host, char** a) {
+  int handle = 0;
+  int code = C_dwg_open(host, a[0], a[1], a[2], a[3], 2, "0000......", 1, 0, &handle);
+  if (code) return refused("open for reading", code);
+  std::string data;
+  std::vector<char> block(kBlock);
+  for (;;) {
+    int count = 0;
+    code = C_dwg_read(handle, block.data(), kBlock, &count);
+    if (code >= 1 && code <= 99) return refused("read", code);
+    data.append(block.data(), static_cast<size_t>(count));
+    if (count < kBlock) break;
+  }
+  C_dwg_close(handle);
+  FILE* out = std::fopen(a[4], "wb");
+  if (!out || std::fwrite(data.data(), 1, data.size(), out) != data.size() || std::fclose(out) != 0) {
+    std::fprintf(stderr, "qvclient: cannot write %s\n", a[4]);
+    return 1;
+  }
+  return 0;
+}
+
+int status(const char* host, char** a, int operation) {
+  char record[16] = {}, record2[16] = {};
+  int code = C_dwg_attr(host, a[0], a[1], a[2], a[3], operation, record, record2);
+  return code ? refused(operation == 41 ? "lock" : "unlock", code) : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* host = nullptr;
+  const char* user = nullptr;
+  int at = 1;
+  while (at + 1 < argc && argv[at][0] == '-') {
+    if (std::strcmp(argv[at], "--host") == 0) host = argv[at + 1];
+    else if (std::strcmp(argv[at], "--user") == 0) user = argv[at + 1];
+    else return usage();
+    at += 2;
+  }
+  if (!host || !user || at >= argc) return usage();
+  std::string command = argv[at];
+  char** args = argv + at + 1;
+  int nargs = argc - at - 1;
+  bool file_command = command == "put" || command == "get";
+  bool status_command = command == "lock" || command == "unlock";
+  if (!(file_command && nargs == 5) && !(status_command && nargs == 4)) return usage();
+
+  std::string pw = password();
+  int code = log_on(host, user, pw);
+  if (code) return code;
+  if (command == "put") return put(host, args);
+  if (command == "get") return get(host, args);
+  return status(host, args, command == "lock" ? 41 : 42);
+}
