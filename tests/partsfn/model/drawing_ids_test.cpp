@@ -57,6 +57,12 @@ TEST_F(DrawingIdsTest, TheLayoutOfTheLibraryVolumeAndGroupIsTaken) {
   EXPECT_EQ(convert(2, "X,Y,Z,W", 2005), "");
   std::memcpy(PARTSC2.group, "GRP2", 4);
   EXPECT_EQ(convert(2, "X,Y,Z", 2005), "");  // the default layout has two fields
+
+  // A layout wider than an id gives no text longer than one.
+  const int32_t wide[] = {1000, 0};
+  coreutil_host::set_name_fields(3, "GRP2", wide, "WW");
+  EXPECT_EQ(convert(0, ""), "WW" + std::string(38, ' '));
+  EXPECT_EQ(convert(2, "X"), "X" + std::string(39, ' '));
 }
 
 TEST_F(DrawingIdsTest, LabelsAreReadOffSingleCharactersOfTheStateField) {
