@@ -64,6 +64,17 @@ struct Session {
   uint64_t digest = 0;  // of the logon it verified
   int32_t mask[3] = {-1, -1, -1};
   std::map<int32_t, OpenFile> files;
+  int32_t next_handle = 1;  // handles are the session's own
+
+  int32_t add(OpenFile&& f) {
+    int32_t handle;
+    do {
+      handle = next_handle;
+      next_handle = next_handle == INT32_MAX ? 1 : next_handle + 1;
+    } while (files.count(handle));
+    files[handle] = std::move(f);
+    return handle;
+  }
 };
 
 // A drawing's address, resolved.
@@ -134,7 +145,6 @@ struct Server::Impl {
   std::map<uint32_t, Session> sessions;
   std::map<ModelKey, uint32_t> write_locks;
   uint32_t next_session = 1;
-  int32_t next_handle = 1;
 
   // --- Hosts, accounts, rights --------------------------------------------
 
@@ -313,9 +323,7 @@ struct Server::Impl {
       f.existed = exists;
       write_locks[p.key] = sid;
     }
-    handle = next_handle++;
-    if (next_handle == INT32_MAX) next_handle = 1;
-    s.files[handle] = std::move(f);
+    handle = s.add(std::move(f));
     return DWG_OK;
   }
 
@@ -503,9 +511,7 @@ struct Server::Impl {
       f.fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0600);
     }
     if (f.fd < 0) return errno_code(errno);
-    handle = next_handle++;
-    if (next_handle == INT32_MAX) next_handle = 1;
-    s.files[handle] = std::move(f);
+    handle = s.add(std::move(f));
     return DWG_OK;
   }
 
@@ -828,7 +834,9 @@ struct Server::Impl {
     db.each_volume([&](const std::string& host, const std::string& volume) {
       volumes.emplace_back(host, volume);
     });
-    for (const auto& [host, volume] : volumes) {
+    for (const auto& place : volumes) {
+      const std::string& host = place.first;
+      const std::string& volume = place.second;
       std::string base = volume_dir(host, volume);
       for (const std::string& group : subdirs(base, kGroupMax))
         for (const std::string& user : subdirs(base + "/" + group, kUserMax))
