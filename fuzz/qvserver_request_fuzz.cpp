@@ -11,6 +11,8 @@
 // directory at a scratch directory of its own, so that no input reaches a
 // file outside the scratch area.  The stores are made anew every few
 // thousand inputs, so that the files the inputs write stay few.
+#include <crypt.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +21,6 @@
 
 #include "fuzz/fuzz_file.h"
 #include "platform/qvtcpt41/server/bookkeeping.h"
-#include "platform/qvtcpt41/server/logons.h"
 #include "platform/qvtcpt41/server/server_core.h"
 #include "platform/qvtcpt41/wire.h"
 
@@ -38,6 +39,7 @@ std::unique_ptr<qvserver::Server> open_store(const std::string& root) {
   qvserver::ServerOptions options;
   options.root = root;
   options.durable = false;
+  options.hash_cost = 1;  // cheap hashes: the fuzzer is after the requests
   std::string error;
   if (!server->open(options, error)) std::abort();
   return server;
@@ -55,12 +57,19 @@ void make_stores(Stores& s) {
   s.shared.reset();
   s.single = open_store(base + "/single");
   {
-    // The shared store's bookkeeping, with cheap hashes for speed.
+    // The shared store's bookkeeping.  Its accounts' hashes are of a cheap
+    // method (SHA-256 crypt at its fewest rounds), which the server checks
+    // as it checks any: the fuzzer is after the requests, not the hashing.
     std::filesystem::create_directories(base + "/shared", ec);
     qvserver::Bookkeeping db;
     std::string error;
     if (!db.open(base + "/shared/qvserver.db", false, false, error)) std::abort();
-    std::string hash = qvserver::hash_password("pw", 1);
+    char setting[CRYPT_GENSALT_OUTPUT_SIZE];
+    crypt_data cd{};
+    if (!crypt_gensalt_rn("$5$", 1000, nullptr, 0, setting, sizeof setting)) std::abort();
+    const char* made = crypt_rn("pw", setting, &cd, sizeof cd);
+    if (!made || made[0] != '$') std::abort();
+    std::string hash = made;
     db.put_host({"H1", "H1", true});
     db.put_host({"QVLOCAL", "H1", false});
     db.add_volume("H1", "dwg");

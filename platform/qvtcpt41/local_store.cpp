@@ -14,6 +14,7 @@
 #include "common/drive_table.h"
 #include "platform/qvtcpt41/qvtcpt41.h"
 #include "platform/qvtcpt41/server_address.h"
+#include "platform/qvtcpt41/service_errors.h"
 #include "platform/qvtcpt41/wire.h"
 
 namespace qvstore {
@@ -48,21 +49,6 @@ bool clean_name(const char* name, size_t max, std::string& out) {
 bool is_dir(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-int errno_code(int err) {
-  switch (err) {
-    case ENOENT: return DWG_ERR_FILE_NOT_FOUND;
-    case ENOTDIR: return DWG_ERR_PATH;
-    case EACCES:
-    case EPERM:
-    case EROFS: return DWG_ERR_ACCESS;
-    case EBUSY:
-    case ETXTBSY: return DWG_ERR_BUSY;
-    case ENOSPC:
-    case ENOMEM: return DWG_ERR_NO_MEMORY;
-    default: return DWG_ERR_IO;
-  }
 }
 
 OpenFile* find(Kind kind, int32_t handle) {

@@ -26,6 +26,14 @@ void copy_out(const std::string& text, char* out, size_t room) {
   out[n] = '\0';
 }
 
+// A privilege question: the logon, the kind and the group and user.
+qvwire::Builder privilege_request(qvwire::Proc proc, QvText host, QvText dir, QvText user_id,
+                                  QvText password, int32_t operation, QvText group, QvText user) {
+  qvwire::Builder b = qvwire::Builder::request(proc);
+  b.text(host).text(dir).text(user_id).text(password).num(operation).text(group).text(user);
+  return b;
+}
+
 }  // namespace
 
 extern "C" {
@@ -84,14 +92,8 @@ int32_t _C_RPR15(QvText host, QvText dir, QvText user_id, QvText password, int32
   QV_ENTER("_C_RPR15");
   qvwire::Message a;
   return ask_registry(host,
-                      qvwire::Builder::request(qvwire::kCkPrv)
-                          .text(host)
-                          .text(dir)
-                          .text(user_id)
-                          .text(password)
-                          .num(operation)
-                          .text(group)
-                          .text(user),
+                      privilege_request(qvwire::kCkPrv, host, dir, user_id, password, operation,
+                                        group, user),
                       a);
 }
 
@@ -101,14 +103,8 @@ int32_t _C_RPR16(QvText host, QvText dir, QvText user_id, QvText password, int32
   QV_ENTER("_C_RPR16");
   qvwire::Message a;
   return ask_registry(host,
-                      qvwire::Builder::request(qvwire::kCkPr2)
-                          .text(host)
-                          .text(dir)
-                          .text(user_id)
-                          .text(password)
-                          .num(operation)
-                          .text(group)
-                          .text(user)
+                      privilege_request(qvwire::kCkPr2, host, dir, user_id, password, operation,
+                                        group, user)
                           .text(host2)
                           .text(dir2)
                           .text(group2)

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <tuple>
 
 namespace qvserver {
@@ -60,8 +61,15 @@ class Bookkeeping::Use {
     if (stmt_) sqlite3_bind_int64(stmt_, ++at_, v);
     return *this;
   }
-  // SQLITE_ROW, SQLITE_DONE or an error.
-  int step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+  // SQLITE_ROW, SQLITE_DONE or an error, which is told on standard error
+  // (the texts of statements and of SQLite's messages hold no values).
+  int step() {
+    int rc = stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+      std::fprintf(stderr, "qvserver: bookkeeping: %s\n",
+                   stmt_ ? sqlite3_errmsg(sqlite3_db_handle(stmt_)) : "no statement");
+    return rc;
+  }
   bool done() { return step() == SQLITE_DONE; }
   bool row() { return step() == SQLITE_ROW; }
   std::string col_text(int i) const {
@@ -103,7 +111,7 @@ bool Bookkeeping::open(const std::string& path, bool single_user, bool durable,
     error = db_ ? sqlite3_errmsg(db_) : "cannot open the bookkeeping";
     return false;
   }
-  sqlite3_busy_timeout(db_, 5000);  // qvserveradm may write while the daemon runs
+  sqlite3_busy_timeout(db_, 30000);  // qvserveradm may write while the daemon runs
   if (!exec("PRAGMA journal_mode=WAL") ||
       !exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF") ||
       !exec("PRAGMA foreign_keys=OFF") || !exec(kSchema)) {

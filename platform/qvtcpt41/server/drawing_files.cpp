@@ -12,24 +12,6 @@
 
 namespace qvserver {
 
-int errno_code(int err) {
-  switch (err) {
-    case ENOENT: return DWG_ERR_FILE_NOT_FOUND;
-    case ENOTDIR: return DWG_ERR_PATH;
-    case EACCES:
-    case EPERM:
-    case ELOOP:
-    case EROFS: return DWG_ERR_ACCESS;
-    case EBUSY:
-    case ETXTBSY: return DWG_ERR_BUSY;
-    case EEXIST: return DWG_ERR_EXISTS;
-    case ENOSPC:
-    case EDQUOT:
-    case ENOMEM: return DWG_ERR_NO_MEMORY;
-    default: return DWG_ERR_IO;
-  }
-}
-
 bool is_dir(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

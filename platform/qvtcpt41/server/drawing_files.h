@@ -10,14 +10,15 @@
 #include <functional>
 #include <string>
 
+#include "platform/qvtcpt41/service_errors.h"
+
 namespace qvserver {
+
+using qvstore::errno_code;
 
 // Temporary files begin with this; no escaped name does (store_names.h).
 constexpr const char kTempPrefix[] = ".qvtmp.";
 constexpr const char kDrawingSuffix[] = ".dwg";
-
-// The DwgServiceCode of an errno value.
-int errno_code(int err);
 
 // Makes the directory and those above it that are missing (mode 0700).
 bool make_dirs(const std::string& path);

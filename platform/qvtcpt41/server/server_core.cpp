@@ -111,6 +111,13 @@ std::string without_blanks(const std::string& s) {
   return s.substr(0, n);
 }
 
+// An answer that carries one number when the code is 0.
+std::string answer_with(int code, int32_t value) {
+  Builder b = Builder::answer(code);
+  if (code == DWG_OK) b.num(value);
+  return b.frame();
+}
+
 // The privilege kind of a status change of _C_DWG05, 0 for none.
 int attr_kind(int op) {
   switch (op) {
@@ -382,7 +389,7 @@ struct Server::Impl {
         if (row.status != 1) return DWG_ERR_ATTRIBUTE;
         password = without_blanks(m.str(7).substr(0, 8));
         if (password.empty()) return DWG_ERR_PASSWORD;
-        row.password = hash_password(password);
+        row.password = hash_password(password, options.hash_cost);
         wipe(password);
         if (row.password.empty()) return DWG_ERR_SERVER;
         row.status = 2;
@@ -680,9 +687,7 @@ struct Server::Impl {
         if (!shaped(m, "TTTTTTITI")) return false;
         int32_t handle = 0;
         code = open_drawing(sid, s, m, handle);
-        Builder b = Builder::answer(code);
-        if (code == DWG_OK) b.num(handle);
-        out += b.frame();
+        out += answer_with(code, handle);
         return true;
       }
       case qvwire::kDwgAttr: {
@@ -706,9 +711,7 @@ struct Server::Impl {
         if (!shaped(m, "TTTII")) return false;
         int32_t handle = 0;
         code = open_file(s, m, handle);
-        Builder b = Builder::answer(code);
-        if (code == DWG_OK) b.num(handle);
-        out += b.frame();
+        out += answer_with(code, handle);
         return true;
       }
       case qvwire::kRead: {
@@ -731,9 +734,7 @@ struct Server::Impl {
         if (!shaped(m, "IIII")) return false;
         int32_t position = 0;
         code = seek_file(s, m, position);
-        Builder b = Builder::answer(code);
-        if (code == DWG_OK) b.num(position);
-        out += b.frame();
+        out += answer_with(code, position);
         return true;
       }
       case qvwire::kClose: {

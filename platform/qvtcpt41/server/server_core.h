@@ -47,6 +47,7 @@ struct ServerOptions {
   std::string root;          // the store
   bool durable = true;       // sync files and commits to the disk
   int64_t die_at_block = 0;  // end at once when this block of a write arrives
+  unsigned long hash_cost = 0;  // of drawing passwords; 0 the library's default
 };
 
 // QVSERVER_DIE_AT=write-block:N gives N; anything else 0.

@@ -209,7 +209,7 @@ TEST_F(Daemon, AKilledWriterAndACrashLeaveTheOldDrawing) {
   EXPECT_TRUE(stray);  // the crash left its temporary file
   ASSERT_TRUE(daemon_.start());
   ASSERT_EQ(logon("USER01", kPasswords[0]), 0);
-  EXPECT_EQ(get("M1"), old);
+  EXPECT_EQ(get("M1"), old) << daemon_.output();
   for (const auto& e : std::filesystem::directory_iterator(user_dir()))
     EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
   EXPECT_EQ(booked_size("M1"), static_cast<int64_t>(old.size()));
