@@ -1,6 +1,7 @@
 // The parts system file's items that fill the shared parts blocks.
 #include "partsfn/model/sysfile_items.h"
 
+#include <map>
 #include <set>
 
 #include "parts_fixture.h"

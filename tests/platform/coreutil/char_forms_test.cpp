@@ -1,4 +1,6 @@
 // Half-width and full-width forms and the stored length without blanks.
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "platform/coreutil/coreutil.h"
