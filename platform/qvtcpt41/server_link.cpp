@@ -199,11 +199,12 @@ bool start_server(const std::string& socket) {
   return true;
 }
 
-// A connection to the server of the setting, starting the server when none
-// answers; -1 when there is none in time.
-int open_link(const std::string& socket) {
+// A connection to the server of the setting; when none answers and `start`
+// is set, the server is started and waited for.  -1 when there is none (in
+// time).
+int open_link(const std::string& socket, bool start) {
   int fd = connect_to(socket);
-  if (fd >= 0 || (errno != ENOENT && errno != ECONNREFUSED)) return fd;
+  if (fd >= 0 || !start || (errno != ENOENT && errno != ECONNREFUSED)) return fd;
   if (!start_server(socket)) return -1;
   NowFn now;
   SleepFn sleep;
@@ -254,18 +255,17 @@ void close_link(Link& link) {
   link.fd = -1;
 }
 
-}  // namespace
-
-bool is_local_host(const char* host) { return key_of(host) == "QVLOCAL"; }
-
-int call(const char* host, const qvwire::Builder& request, qvwire::Message& answer) {
+// Sends the request on the host's connection (made now, the server started
+// when `start` is set and none answers) and reads the answer.
+int exchange(const char* host, const qvwire::Builder& request, qvwire::Message& answer,
+             bool start) {
   std::string socket = socket_path();
   if (socket.empty()) return DWG_ERR_SOCKET;
   Link& link = g_links[key_of(host)];
   bool reused = link.fd >= 0 && link.pid == getpid() && link.socket == socket;
   if (!reused) {
     close_link(link);
-    link.fd = open_link(socket);
+    link.fd = open_link(socket, start);
     link.pid = getpid();
     link.socket = socket;
     if (link.fd < 0) return DWG_ERR_SOCKET;
@@ -276,7 +276,7 @@ int call(const char* host, const qvwire::Builder& request, qvwire::Message& answ
     // never saw the request: one new connection may take it.
     close_link(link);
     if (!reused) return DWG_ERR_SOCKET;
-    link.fd = open_link(socket);
+    link.fd = open_link(socket, false);
     if (link.fd < 0 || !send_all(link.fd, frame)) {
       close_link(link);
       return DWG_ERR_SOCKET;
@@ -289,9 +289,17 @@ int call(const char* host, const qvwire::Builder& request, qvwire::Message& answ
   return DWG_OK;
 }
 
+}  // namespace
+
+bool is_local_host(const char* host) { return key_of(host) == "QVLOCAL"; }
+
+int call(const char* host, const qvwire::Builder& request, qvwire::Message& answer) {
+  return exchange(host, request, answer, false);
+}
+
 int ensure_server() {
   qvwire::Message answer;
-  int code = call("", qvwire::Builder::request(qvwire::kHello), answer);
+  int code = exchange("", qvwire::Builder::request(qvwire::kHello), answer, true);
   return code == DWG_OK && answer.result == DWG_OK ? DWG_OK : DWG_ERR_SOCKET;
 }
 

@@ -1,7 +1,7 @@
 // The library's side of the wire: one connection to the drawing server
 // qvserverd for each host this process speaks to, made at the first call
-// for the host (starting the server when none answers) and ended by
-// _C_CTL03 or when the server goes away.
+// for the host and ended by _C_CTL03 or when the server goes away.  The
+// start of the transport (_C_DLL16) starts the server when none answers.
 //
 // Settings (envlib module "QVSERVER", each overridable from the
 // environment):
@@ -32,7 +32,9 @@ bool is_local_host(const char* host);
 
 // Sends a request on the host's connection and reads its answer: 0, or 60
 // when no server can be reached or the connection broke (the connection is
-// then dropped, and the next call makes a new one).
+// then dropped, and the next call makes a new one).  A call never starts a
+// server: one that has ended is not replaced behind the caller's back by
+// one on another store.
 int call(const char* host, const qvwire::Builder& request, qvwire::Message& answer);
 
 // 0 when a server answers, started here when none did; else 60.

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,12 +98,31 @@ ProgramRun run_program(const std::string& name, const std::vector<std::string>& 
 QvDaemon::QvDaemon(bool start_now)
     : root_(dir_.file("store")),
       socket_(dir_.file("run/qvserver.sock")),
-      socket_setting_("QVSERVERSOCKET", socket_.c_str()) {
+      socket_setting_("QVSERVERSOCKET", socket_.c_str()),
+      root_setting_("QVSERVERROOT", root_.c_str()) {
   if (start_now) start();
 }
 
 QvDaemon::~QvDaemon() {
   if (pid_ > 0) stop();
+  end_other();
+}
+
+void QvDaemon::end_other() {
+  // The lock file names the daemon that holds the store; it is ended only
+  // when that process is still a qvserverd of this store.
+  std::string held = read_file(root_ + "/qvserverd.lock");
+  pid_t pid = held.empty() ? 0 : static_cast<pid_t>(std::atol(held.c_str()));
+  if (pid <= 0) return;
+  std::string cmdline = read_file("/proc/" + std::to_string(pid) + "/cmdline");
+  if (cmdline.find("qvserverd") == std::string::npos || cmdline.find(root_) == std::string::npos)
+    return;
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) return;
+  kill(pid, SIGTERM);
+  pollfd p{pidfd, POLLIN, 0};
+  poll(&p, 1, 10000);  // not our child: its end is waited for through a pidfd
+  close(pidfd);
 }
 
 bool QvDaemon::start(const EnvList& env) {

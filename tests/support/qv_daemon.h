@@ -1,8 +1,10 @@
 // A drawing server for one test: qvserverd on a store and a socket in a
 // fresh temporary directory, which the transport library of this process
-// finds through QVSERVERSOCKET while the object lives.  The daemon never
-// outlives the object (nor the test process: it is ended when its parent
-// dies), and everything it printed is kept for the test to look at.
+// finds through QVSERVERSOCKET (and would start on, through QVSERVERROOT)
+// while the object lives.  No daemon of the store outlives the object: its
+// own is ended (and one that the library started there too), and its own
+// ends with the test process.  Everything its own printed is kept for the
+// test to look at.
 #ifndef TARVEX_TESTS_SUPPORT_QV_DAEMON_H
 #define TARVEX_TESTS_SUPPORT_QV_DAEMON_H
 
@@ -61,10 +63,12 @@ class QvDaemon {
 
  private:
   void drain(bool to_end);
+  // Ends a daemon that holds the store and is not this object's child.
+  void end_other();
 
   TempDir dir_;
   std::string root_, socket_;
-  EnvGuard socket_setting_;
+  EnvGuard socket_setting_, root_setting_;
   pid_t pid_ = -1;
   int out_fd_ = -1;
   std::string output_;

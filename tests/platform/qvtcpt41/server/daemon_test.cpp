@@ -2,15 +2,14 @@
 // qvclient, several processes at once, across restarts and crashes.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -247,25 +246,15 @@ TEST_F(Daemon, OneDaemonPerStoreAndOneBadFrameEndsOneConnection) {
 }
 
 TEST(DaemonStart, TheLibraryStartsOneWhenNoneAnswers) {
-  testsupport::TempDir dir;
-  EnvGuard socket("QVSERVERSOCKET", (dir.path() + "/run/s.sock").c_str());
-  EnvGuard root("QVSERVERROOT", (dir.path() + "/store").c_str());
+  QvDaemon none(false);  // its store and socket, no daemon yet
   Transport t;
   ASSERT_NE(t.lib, nullptr);
-  ASSERT_EQ(QV(t, _C_DLL16)(), 0);
-  std::string held = testsupport::read_file(dir.path() + "/store/qvserverd.lock");
-  pid_t pid = static_cast<pid_t>(std::stol(held));
-  ASSERT_GT(pid, 0);
-  // A store the daemon made itself needs no logon.
   int16_t type = 0, major = 0, minor = 0;
+  EXPECT_EQ(QV(t, _C_CTL05)("ANYHOST", &type, &major, &minor), 60);  // a call starts nothing
+  ASSERT_EQ(QV(t, _C_DLL16)(), 0);
+  EXPECT_GT(std::atol(testsupport::read_file(none.root() + "/qvserverd.lock").c_str()), 0);
+  // A store the daemon made itself needs no logon.
   EXPECT_EQ(QV(t, _C_CTL05)("ANYHOST", &type, &major, &minor), 0);
   EXPECT_EQ(type, 21);
-  // It is not our child: wait for its end through a pidfd.
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  ASSERT_GE(pidfd, 0);
-  kill(pid, SIGTERM);
-  pollfd p{pidfd, POLLIN, 0};
-  EXPECT_EQ(poll(&p, 1, 10000), 1);
-  close(pidfd);
   QV(t, _C_CTL03)("ANYHOST");
 }
