@@ -230,8 +230,9 @@ void* dwg_shm_attach(int32_t key, int32_t size) {
       fail();
       return nullptr;
     }
-    // Created for the owner only: no other user may read or change it.
-    int fd = shm_open(segment_host_name(key).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Created for the owner only, and used only when it is this user's
+    // alone: an object planted under the name by another user is refused.
+    int fd = sys::ipc_open(segment_host_name(key), O_CREAT);
     if (fd < 0) {
       fail();
       return nullptr;
@@ -306,7 +307,7 @@ int dwg_shm_remove(int32_t key) {
 }
 
 int dwg_shm_info(int32_t key, int32_t size, int32_t out[7]) {
-  int fd = shm_open(segment_host_name(key).c_str(), O_RDONLY | O_CLOEXEC, 0);
+  int fd = sys::ipc_open(segment_host_name(key), 0);
   if (fd < 0) return fail();
   struct stat st;
   void* view = MAP_FAILED;

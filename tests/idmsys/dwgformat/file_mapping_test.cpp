@@ -232,3 +232,23 @@ TEST_F(SharedSegment, SeenFromTwoProcesses) {
 }
 
 }  // namespace
+
+// A segment that another user could reach (planted with mode 0666) is
+// neither attached nor read, and what was planted stays as it was.
+TEST_F(SharedSegment, PlantedSegmentIsRefused) {
+  const int32_t key = 77;
+  const std::string path = shm_path(key);
+  FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("planted", f);
+  std::fclose(f);
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+
+  EXPECT_EQ(dwg_shm_attach(key, 16), nullptr);
+  int32_t info[7] = {};
+  EXPECT_EQ(dwg_shm_info(key, 0, info), -1);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 7);
+  std::filesystem::remove(path);
+}
