@@ -11,7 +11,7 @@ all: build
 # Installs what a fresh machine lacks (as root, through apt-get).
 deps:
 	@missing=""; \
-	for p in g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libcrypt-dev; do \
+	for p in g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libcrypt-dev python3; do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
