@@ -7,14 +7,10 @@ set -euo pipefail
 build=${1:-build}
 out=$build/demo
 mkdir -p "$out"
-mkdir -p "$out/tools"
+# The two folders of drawings name each drawing differently, so that every
+# picture can go to the one demo folder.
 for s in examples/sketches/*.sketch tools/sketch/examples/*.sketch; do
-  # The sketch tool's own examples go to a folder of their own: some share
-  # a name with the example drawings.
-  case $s in
-    tools/*) name=tools/$(basename "$s" .sketch) ;;
-    *) name=$(basename "$s" .sketch) ;;
-  esac
+  name=$(basename "$s" .sketch)
   echo "== $s"
   "$build/bin/ksl-sketch" --svg "$out/$name.svg" "$s"
   echo "   picture: $out/$name.svg"

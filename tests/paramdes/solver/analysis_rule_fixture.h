@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "graph_fixture.h"
 #include "paramdes/solver/analysis/analysis_rules.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "tests/paramdes/solver/graph_fixture.h"
 
 namespace ksl_test {
 

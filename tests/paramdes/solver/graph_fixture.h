@@ -12,7 +12,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
-#include "test_app.h"
+#include "tests/paramdes/solver/test_app.h"
 
 namespace ksl_test {
 

@@ -8,7 +8,7 @@
 
 #include "paramdes/solver/geometry/dimension_record.h"
 #include "paramdes/solver/geometry/geometry_record.h"
-#include "test_app.h"
+#include "tests/paramdes/solver/test_app.h"
 
 namespace ksl_test {
 

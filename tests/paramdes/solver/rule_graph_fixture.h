@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "graph_fixture.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "tests/paramdes/solver/graph_fixture.h"
 
 namespace ksl_test {
 
@@ -53,6 +53,13 @@ class RuleGraphTest : public GraphTest {
                                   false);
   }
   int internal_count() { return cs().internal_dimension_list.count(); }
+  // Whether a node of the geometry list still carries a mark bit.
+  bool any_marked() {
+    ksl::node_list& l = cs().geometry_list;
+    for (auto* n = l.first_node(); n; n = l.next_node(n))
+      if (n->mark) return true;
+    return false;
+  }
   static bool retired(const ksl::d_node* d) { return d->state == ksl::kStateRetired; }
 };
 

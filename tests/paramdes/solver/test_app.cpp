@@ -1,4 +1,4 @@
-#include "test_app.h"
+#include "tests/paramdes/solver/test_app.h"
 
 namespace ksl_test {
 

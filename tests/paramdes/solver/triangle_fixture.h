@@ -13,7 +13,7 @@
 #include "paramdes/solver/geometry/circle_three_dimensions.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/vec_ops.h"
-#include "test_app.h"
+#include "tests/paramdes/solver/test_app.h"
 
 namespace ksl_test {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "paramdes/solver/golden.h"
 #include "support/temp_dir.h"
+#include "tests/paramdes/solver/golden.h"
 
 namespace {
 
@@ -18,8 +18,9 @@ const std::string kSketch = std::string(TARVEX_SOURCE_DIR) + "/tests/fixtures/ks
 // Runs ksl-sketch with the arguments; its standard output and error go to
 // the given files.  Answers the exit code.
 int run(const std::string& arguments, const std::string& out, const std::string& err) {
-  std::string command = std::string("'") + TARVEX_BIN_DIR + "/ksl-sketch' " + arguments + " >'" +
-                        out + "' 2>'" + err + "'";
+  std::string command = "'";
+  command += TARVEX_BIN_DIR;
+  command += "/ksl-sketch' " + arguments + " >'" + out + "' 2>'" + err + "'";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -1,0 +1,188 @@
+// Rules 1 to 3 at the head of every sweep, and the sweep counters of the
+// driver's rule loop.
+#include "paramdes/solver/driver/evaluation_chain.h"
+#include "tests/paramdes/solver/analysis_rule_fixture.h"
+
+namespace ksl {
+namespace {
+
+using ksl_test::AnalysisRuleTest;
+
+// A set of the test's own: a set geometry with a member list.
+class member_set : public geometry_node {
+ public:
+  member_set(void* handle, node_list* list) : geometry_node(handle, list, 0) {}
+  node_list* members() override { return &member_nodes; }
+  void erase() override {
+    while (geometry_node* m = member_nodes.first_node()) m->erase();
+    geometry_node::erase();
+  }
+  member_list member_nodes{this};
+};
+
+class SweepRulesTest : public AnalysisRuleTest {
+ protected:
+  void rule1() {
+    number();
+    rule_fixed_coincidences(g(), &scratch);
+  }
+  constraint_list scratch{&cs()};
+};
+
+TEST_F(SweepRulesTest, FixedCoincidentLinesGetCoincidentAndParallelOnly) {
+  geometry_node* a = fixed(line(0, 0, 0));
+  geometry_node* b = fixed(line(5, 0, 0));
+  geometry_node* across = fixed(line(2, 2, 90));
+  rule1();
+  EXPECT_EQ(count_between(&scratch, KSL_COINCIDENT, a, b), 1);
+  EXPECT_EQ(count_between(&scratch, KSL_PARALLEL, a, b), 1);
+  // The matched line is out of the later passes: one perpendicular, to the
+  // line that stayed.
+  EXPECT_EQ(count_type(&scratch, KSL_PERPENDICULAR), 1);
+  EXPECT_EQ(count_between(&scratch, KSL_PERPENDICULAR, b, across), 0);
+  EXPECT_EQ(scratch.count(), 3);
+  for (constraint_node* c = scratch.first_node(); c; c = scratch.next_node(c))
+    EXPECT_TRUE(c->as_d_node()->is_analysis_only());
+
+  // The next sweep starts afresh.
+  rule1();
+  EXPECT_EQ(scratch.count(), 3);
+}
+
+TEST_F(SweepRulesTest, ParallelLinesPairOnlyWithTheFirst) {
+  fixed(line(0, 0, 0));
+  fixed(line(0, 3, 0));
+  fixed(line(0, 7, 0));
+  rule1();
+  ASSERT_EQ(count_type(&scratch, KSL_PARALLEL), 2);
+  d_node* p = scratch.first_node()->as_d_node();
+  d_node* q = scratch.next_node(p)->as_d_node();
+  EXPECT_EQ(p->first_end(), q->first_end());
+}
+
+TEST_F(SweepRulesTest, FreeGeometryIsNotPaired) {
+  fixed(point(1, 1));
+  geometry_node* linked = point(1, 1);
+  geometry_node* other = point(9, 9);
+  join(KSL_DISTANCE, linked, other, 3);
+  rule1();
+  EXPECT_EQ(scratch.count(), 0);
+}
+
+TEST_F(SweepRulesTest, FixedMembersOfAFreeSetPairOnlyInTheFixedPass) {
+  apps.push_back(std::make_unique<ksl_test::geometry>());
+  apps.back()->type = KSL_SET;
+  auto* set = new member_set(apps.back().get(), g());
+  auto member = [&](double x) {
+    apps.push_back(std::make_unique<ksl_test::geometry>());
+    apps.back()->type = KSL_POINT;
+    apps.back()->p = {x, 0};
+    auto* m = new geometry_node(apps.back().get(), &set->member_nodes, 0);
+    return fixed(m);
+  };
+  geometry_node* m1 = member(2);
+  geometry_node* m2 = member(2);
+  geometry_node* free_point = point(0, 0);
+  geometry_node* fixed_point = fixed(point(5, 5));
+  ASSERT_GT(set->freedoms, 0);
+  rule1();
+  // Paired once, by the pass over all fixed geometry.
+  EXPECT_EQ(count_between(&scratch, KSL_COINCIDENT, m1, m2), 1);
+  EXPECT_EQ(scratch.count(), 1);
+  // The members are back in their set; G holds the free set, then the
+  // fixed geometry, then the rest; every ordinal is cleared.
+  EXPECT_EQ(m1->list(), &set->member_nodes);
+  EXPECT_EQ(m2->list(), &set->member_nodes);
+  EXPECT_EQ(g()->first_node(), set);
+  EXPECT_EQ(g()->next_node(set), fixed_point);
+  EXPECT_EQ(g()->next_node(fixed_point), free_point);
+  for (geometry_node* n : {static_cast<geometry_node*>(set), m1, m2, free_point, fixed_point})
+    EXPECT_EQ(n->ordinal, 0);
+}
+
+TEST_F(SweepRulesTest, DimensionsInsideOneRigidPart) {
+  geometry_node* axis = line(0, 0, 90);
+  geometry_node* p = point(-1, 0);
+  geometry_node* q = point(-1, 0);
+  geometry_node* k1 = circle(3, 3, 1);
+  geometry_node* k2 = circle(3, 3, 1);
+  join(KSL_COINCIDENT, p, q);
+  join(KSL_COINCIDENT, k1, k2);
+  d_node* tangent = join(KSL_TANGENT, k1, k2);
+  d_node* sym = symmetric(p, q, axis);
+  prepare();
+  ASSERT_EQ(p->rigid_part, q->rigid_part);
+  rule_same_group_dims(d(), i());
+  EXPECT_EQ(tangent->state, kStateImplied);
+  EXPECT_TRUE(tangent->link1()->hidden);
+  EXPECT_EQ(sym->state, kStateImplied);
+  EXPECT_EQ(count_between(i(), KSL_COINCIDENT, axis, p), 1);
+  // Once tied to the axis, the point is its own image: nothing more.
+  number();
+  rule_same_group_dims(d(), i());
+  EXPECT_EQ(count_between(i(), KSL_COINCIDENT, axis, p), 1);
+}
+
+TEST_F(SweepRulesTest, SymmetricCircleInOnePartTiesItsCentre) {
+  geometry_node* axis = line(0, 0, 90);
+  geometry_node* a = circle(-2, 0, 1);
+  geometry_node* b = circle(-2, 0, 1);
+  join(KSL_COINCIDENT, a, b);
+  d_node* sym = symmetric(a, b, axis);
+  prepare();
+  rule_same_group_dims(d(), i());
+  EXPECT_EQ(sym->state, kStateImplied);
+  // A centre point was made, concentric with the circle and on the axis.
+  EXPECT_EQ(count_type(i(), KSL_CONCENTRIC), 1);
+  EXPECT_EQ(count_type(i(), KSL_COINCIDENT), 1);
+}
+
+TEST_F(SweepRulesTest, SecondDuplicateIsRetiredExceptTangentsToCurves) {
+  struct row {
+    g_type second;
+    d_type type;
+    int retired;
+  };
+  const row rows[] = {
+      {KSL_CIRCLE, KSL_TANGENT, 1},
+      {KSL_ELLIPSE, KSL_TANGENT, 0},
+      {KSL_POINT, KSL_COINCIDENT, 1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.second);
+    geometry_node* k = circle(0, 0, 1);
+    geometry_node* other = add(r.second, {2, 0}, 1.0);
+    d_node* first = join(r.type, k, other);
+    d_node* second = join(r.type, other, k);
+    prepare();
+    rule_duplicate_dims(g());
+    int retired = (first->state == kStateImplied) + (second->state == kStateImplied);
+    EXPECT_EQ(retired, r.retired);
+    g()->clear_marks(~0u);
+    sys.erase_g(k);
+    sys.erase_g(other);
+  }
+}
+
+// The sweep restarts after rule 4 ties two points concentric with one
+// circle, then ends at rule 13: two sweeps, rules 1 to 4 in the first,
+// 1 to 13 in the second and the eight rules after the loop.
+TEST_F(SweepRulesTest, CountersShowARestartedSweep) {
+  geometry_node* c = circle(0, 0, 2);
+  geometry_node* p = point(0, 0);
+  geometry_node* q = point(0, 0);
+  join(KSL_CONCENTRIC, p, c);
+  join(KSL_CONCENTRIC, q, c);
+  sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+  EXPECT_EQ(cs().analysis_cost.sweeps, 2);
+  EXPECT_EQ(cs().analysis_cost.rule_calls, 4 + 13 + 8);
+}
+
+TEST_F(SweepRulesTest, CountersOfAnEmptySystem) {
+  ASSERT_TRUE(run_rule_loop(cs()));
+  EXPECT_EQ(cs().analysis_cost.sweeps, 1);
+  EXPECT_EQ(cs().analysis_cost.rule_calls, 13);
+}
+
+}  // namespace
+}  // namespace ksl

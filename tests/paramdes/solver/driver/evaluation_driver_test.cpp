@@ -1,0 +1,327 @@
+// The evaluation driver through the programming interface and the recording
+// application: the order of the structural rules and their abort polls, the
+// failure path, re-evaluation answers, undo, retired dimensions and help
+// points.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "paramdes/solver/driver/evaluation_chain.h"
+#include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/ksl.h"
+#include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
+#include "paramdes/solver/nodes/geometry_node.h"
+#include "tests/paramdes/solver/test_app.h"
+
+namespace ksl {
+namespace {
+
+void trace_into_sequence(const char* label) { ksl_test::rec().sequence.push_back(label); }
+
+class EvaluationDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ksl_test::reset_recorder(); }
+  void TearDown() override { set_driver_trace(nullptr); }
+
+  geometry_node* add(g_type type, vec p = {0, 0}, vec d = {1, 0}, double r = 1.0) {
+    apps.push_back(std::make_unique<ksl_test::geometry>());
+    apps.back()->type = type;
+    apps.back()->p = p;
+    apps.back()->d = d;
+    apps.back()->r = r;
+    return sys.add_g(apps.back().get());
+  }
+  ksl_test::dimension* dim(d_type type, double value = 0) {
+    dims.push_back(std::make_unique<ksl_test::dimension>());
+    dims.back()->type = type;
+    dims.back()->value = value;
+    return dims.back().get();
+  }
+  constraint_system& record() { return system_record(sys); }
+  int reports() const {
+    const auto& r = ksl_test::rec();
+    return r.count("g_status") + r.count("d_status") + r.count("transform") +
+           r.count("set_radius") + r.count("new_underdefined_status") +
+           r.count("dimension_point_update");
+  }
+
+  std::vector<std::unique_ptr<ksl_test::geometry>> apps;
+  std::vector<std::unique_ptr<ksl_test::dimension>> dims;
+  dimension_system sys;  // destroyed before the application data
+};
+
+TEST_F(EvaluationDriverTest, RulesRunInTheirOrderWithAPollBeforeEach) {
+  // A distance between two lines adds its implied parallel once, which runs
+  // the first rules a second time.
+  geometry_node* l = add(KSL_LINE, {0, 0}, {1, 0});
+  geometry_node* m = add(KSL_LINE, {0, 5}, {1, 0});
+  add(KSL_POINT, {3, 3});
+  sys.add_d(dim(KSL_DISTANCE, 5), l, m);
+  ksl_test::reset_recorder();
+  set_driver_trace(trace_into_sequence);
+  sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+
+  const std::vector<std::string> first_rules = {
+      "rule_fixed_coincidences", "rule_same_group_dims",   "rule_duplicate_dims",
+      "rule_concentric_points",  "rule_coincident_circles", "rule_symmetric_axes",
+      "rule_incident_pairs",     "rule_tangent_perpendicular"};
+  // The two lines (a distance and the implied parallel) and the point are
+  // all placed in closed form, so no resolving pass follows the rules.
+  std::vector<std::string> expected = {"Original configuration"};
+  expected.insert(expected.end(), first_rules.begin(), first_rules.end());
+  expected.insert(expected.end(), first_rules.begin(), first_rules.end());
+  for (const char* r :
+       {"rule_symmetric_triples", "rule_line_circle_coincidences", "rule_symmetric_partners",
+        "rule_symmetric_perpendicular", "rule_circle_ellipse_coincidences", "rule_point_stars",
+        "rule_circle_chains", "rule_curve_links", "rule_line_circle_chains", "rule_order_groups",
+        "rule_symmetry_sides", "rule_direction_groups", "rule_preplace", "Pruned configuration"})
+    expected.push_back(r);
+
+  const auto& seq = ksl_test::rec().sequence;
+  std::vector<std::string> labels;
+  std::copy_if(seq.begin(), seq.end(), std::back_inserter(labels),
+               [](const std::string& s) { return s != "abort"; });
+  EXPECT_EQ(labels, expected);
+
+  // Every rule is preceded by a poll, except those that run right after
+  // another: rules 5 and 6 after rule 4, rule 18 after rule 17.
+  for (size_t i = 0; i < seq.size(); ++i) {
+    if (seq[i].rfind("rule_", 0) != 0) continue;
+    bool follows = seq[i] == "rule_coincident_circles" || seq[i] == "rule_symmetric_axes" ||
+                   seq[i] == "rule_order_groups";
+    ASSERT_GT(i, 0u);
+    EXPECT_EQ(seq[i - 1] == "abort", !follows) << seq[i];
+  }
+  // The implied parallel lives in the internal list until the next discard.
+  EXPECT_EQ(record().internal_dimension_list.count(), 1);
+  EXPECT_EQ(record().state, kReported);
+  sys.fix(l);
+  EXPECT_EQ(record().internal_dimension_list.count(), 0);
+}
+
+TEST_F(EvaluationDriverTest, AnAbortAtAnyPollLeavesEverythingUnsolvedAndReportsNothing) {
+  geometry_node* l = add(KSL_LINE, {0, 0}, {1, 0});
+  geometry_node* m = add(KSL_LINE, {0, 5}, {1, 0});
+  geometry_node* c = add(KSL_CIRCLE, {9, 9}, {1, 0}, 2);
+  d_node* d = sys.add_d(dim(KSL_DISTANCE, 5), l, m);
+  r_node* r = sys.add_r(dim(KSL_RADIUS, 2), c);
+  // Count the polls of a whole evaluation first.
+  ksl_test::reset_recorder();
+  sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+  int polls = ksl_test::rec().count("abort");
+  ASSERT_GT(polls, 20);
+
+  for (int k : {1, 2, 5, polls / 2, polls - 2}) {
+    SCOPED_TRACE(k);
+    ksl_test::reset_recorder();
+    ksl_test::rec().abort_from = k;
+    sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+    EXPECT_EQ(ksl_test::rec().count("abort"), k);  // latched after the first TRUE
+    EXPECT_EQ(reports(), 0);
+    EXPECT_EQ(record().state, kNoAnalysis);
+    for (geometry_node* n : {l, m, c}) EXPECT_EQ(n->state, kStateUnsolved);
+    EXPECT_EQ(d->state, kStateUnsolved);
+    EXPECT_EQ(r->state, kStateUnsolved);
+    EXPECT_EQ(record().internal_dimension_list.count(), 0);
+    EXPECT_EQ(record().geometry_list.count(), 3);
+    EXPECT_TRUE(record().coupled_list.empty());
+    EXPECT_TRUE(record().queue_list.empty());
+    EXPECT_EQ(record().placement_queue, nullptr);
+  }
+}
+
+TEST_F(EvaluationDriverTest, ReEvaluateAnswersWhetherTheAnalysisWasReused) {
+  geometry_node* p = add(KSL_POINT, {0, 0});
+  geometry_node* q = add(KSL_POINT, {4, 0});
+  sys.add_d(dim(KSL_DISTANCE, 4), p, q);
+  // Without a held analysis a full one runs.
+  EXPECT_EQ(sys.re_evaluate(0, nullptr, TRUE, KSL_STANDARD_SOLVE), FALSE);
+  EXPECT_EQ(record().state, kReported);
+  EXPECT_EQ(sys.re_evaluate(0, nullptr, FALSE, KSL_STANDARD_SOLVE), TRUE);
+  EXPECT_EQ(sys.re_evaluate(0, nullptr, TRUE, KSL_STANDARD_SOLVE), TRUE);
+  geometry_node* given[] = {q};
+  EXPECT_EQ(sys.re_evaluate(1, given, TRUE, KSL_STANDARD_SOLVE), TRUE);
+  EXPECT_EQ(q->group_index, 0);
+  EXPECT_EQ(p->group_index, -1);
+  // Another solve mode discards the analysis.
+  EXPECT_EQ(sys.re_evaluate(0, nullptr, FALSE, KSL_RELAXATION_SOLVE), FALSE);
+  sys.evaluate(0, nullptr, KSL_RELAXATION_SOLVE);
+  EXPECT_EQ(sys.re_evaluate(0, nullptr, FALSE, KSL_RELAXATION_SOLVE), TRUE);
+  // After an undo the analysis is re-used as well.
+  sys.undo_evaluation();
+  EXPECT_EQ(record().state, kUndone);
+  EXPECT_EQ(sys.re_evaluate(0, nullptr, FALSE, KSL_RELAXATION_SOLVE), TRUE);
+  EXPECT_EQ(record().state, kReported);
+
+  // A failed start answers FALSE and changes nothing more.
+  ksl_test::reset_recorder();
+  ksl_test::rec().abort_answer = 1;
+  EXPECT_EQ(sys.re_evaluate(0, nullptr, FALSE, KSL_RELAXATION_SOLVE), FALSE);
+  EXPECT_EQ(record().state, kReported);
+  EXPECT_EQ(reports(), 0);
+}
+
+TEST_F(EvaluationDriverTest, UndoTwiceReturnsTheFirstSolution) {
+  geometry_node* p = add(KSL_POINT, {0, 0});
+  geometry_node* q = add(KSL_POINT, {4, 0});
+  d_node* d = sys.add_d(dim(KSL_DISTANCE, 4), p, q);
+  sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+  // The free pair is placed by its distance.
+  ASSERT_EQ(sys.status_d(d), D_SOLVED);
+  // The second solution: both ends fixed, the dimension not changed.
+  sys.fix(p);
+  sys.fix(q);
+  sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+  ASSERT_EQ(sys.status_d(d), D_NOT_CHANGED);
+
+  ksl_test::reset_recorder();
+  sys.undo_evaluation();
+  EXPECT_EQ(sys.status_d(d), D_SOLVED);
+  ASSERT_EQ(ksl_test::rec().d_statuses.size(), 1u);
+  EXPECT_EQ(ksl_test::rec().d_statuses[0].previous, D_NOT_CHANGED);
+  EXPECT_EQ(ksl_test::rec().d_statuses[0].now, D_SOLVED);
+  sys.undo_evaluation();
+  EXPECT_EQ(sys.status_d(d), D_NOT_CHANGED);
+  EXPECT_EQ(ksl_test::rec().d_statuses.size(), 2u);
+  EXPECT_EQ(record().state, kReported);
+}
+
+TEST_F(EvaluationDriverTest, UndoHandsTheMotionBackAndForth) {
+  geometry_node* p = add(KSL_POINT, {0, 0});
+  geometry_node* q = add(KSL_POINT, {4, 0});
+  sys.add_d(dim(KSL_DISTANCE, 5), p, q);
+  sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+  // Stand in for a placement that moved q by (1, 2) in the real
+  // configuration.
+  q->geometry.config[0].set_translation({1, 2});
+  ksl_test::reset_recorder();
+  sys.undo_evaluation();
+  sys.undo_evaluation();
+  const auto& t = ksl_test::rec().transforms;
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].geometry, apps[1].get());
+  EXPECT_DOUBLE_EQ(t[0].m[0][2], -1.0);
+  EXPECT_DOUBLE_EQ(t[0].m[1][2], -2.0);
+  EXPECT_DOUBLE_EQ(t[1].m[0][2], 1.0);
+  EXPECT_DOUBLE_EQ(t[1].m[1][2], 2.0);
+}
+
+TEST_F(EvaluationDriverTest, ConstraintsOnFixedGeometryReportNotChanged) {
+  geometry_node* p = add(KSL_POINT, {0, 0});
+  geometry_node* q = add(KSL_POINT, {4, 0});
+  geometry_node* c = add(KSL_CIRCLE, {9, 0}, {1, 0}, 2);
+  geometry_node* free_point = add(KSL_POINT, {1, 1});
+  d_node* fixed_pair = sys.add_d(dim(KSL_DISTANCE, 4), p, q);
+  d_node* free_pair = sys.add_d(dim(KSL_DISTANCE, 4), p, free_point);
+  r_node* radius = sys.add_r(dim(KSL_RADIUS, 2), c);
+  for (geometry_node* n : {p, q, c}) sys.fix(n);
+  ksl_test::reset_recorder();
+  sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+  EXPECT_EQ(sys.status_d(fixed_pair), D_NOT_CHANGED);
+  EXPECT_EQ(sys.status_r(radius), D_NOT_CHANGED);
+  EXPECT_EQ(sys.status_d(free_pair), D_SOLVED);  // placed by its distance
+  int not_changed = 0;
+  for (const auto& s : ksl_test::rec().d_statuses) not_changed += s.now == D_NOT_CHANGED;
+  EXPECT_EQ(not_changed, 2);
+}
+
+TEST_F(EvaluationDriverTest, HelpPointsAreReadAndHandedBack) {
+  geometry_node* p = add(KSL_POINT, {10, 0});
+  geometry_node* c = add(KSL_CIRCLE, {0, 0}, {1, 0}, 2);
+  ksl_test::dimension* a = dim(KSL_DISTANCE, 8);
+  a->help[apps[1].get()] = {0, 2};  // on the circle, away from the point
+  d_node* d = sys.add_d(a, p, c);
+  ASSERT_EQ(d->record()->help_point_count(), 1);
+  vec h;
+  ASSERT_TRUE(d->record()->get_help_point(c->geometry, &h));
+  EXPECT_DOUBLE_EQ(h.y, 2.0);
+
+  ksl_test::reset_recorder();
+  sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+  // The help point is taken to where the dimension touches the circle and
+  // handed back.
+  ASSERT_EQ(ksl_test::rec().help_updates.size(), 1u);
+  const auto& u = ksl_test::rec().help_updates[0];
+  EXPECT_EQ(u.dimension, a);
+  EXPECT_EQ(u.geometry, apps[1].get());
+  EXPECT_NEAR(u.point.x, 2.0, 1e-9);
+  EXPECT_NEAR(u.point.y, 0.0, 1e-9);
+
+  // Undo gives the application its own help point back; a second undo the
+  // solver's again.
+  sys.undo_evaluation();
+  ASSERT_EQ(ksl_test::rec().help_updates.size(), 2u);
+  EXPECT_NEAR(ksl_test::rec().help_updates[1].point.y, 2.0, 1e-9);
+  sys.undo_evaluation();
+  ASSERT_EQ(ksl_test::rec().help_updates.size(), 3u);
+  EXPECT_NEAR(ksl_test::rec().help_updates[2].point.x, 2.0, 1e-9);
+}
+
+TEST_F(EvaluationDriverTest, GivenGeometryIsIndexedAndAnchored) {
+  geometry_node* p = add(KSL_POINT, {0, 0});
+  geometry_node* q = add(KSL_POINT, {4, 0});
+  geometry_node* r = add(KSL_POINT, {8, 0});
+  sys.add_d(dim(KSL_DISTANCE, 4), p, q);
+  sys.fix(p);
+  geometry_node* given[] = {r, q};
+  sys.evaluate(2, given, KSL_STANDARD_SOLVE);
+  EXPECT_EQ(r->group_index, 0);
+  EXPECT_EQ(q->group_index, 1);
+  EXPECT_EQ(p->group_index, -1);
+  // One record per group and pass: {q, p} and {r}.
+  EXPECT_EQ(record().anchors.count(), 4);
+  EXPECT_EQ(kit().mark_mask, 0u);
+  // The minimum-move solve builds none and numbers levels from the given.
+  sys.evaluate(2, given, KSL_MINIMUM_MOVE_SOLVE);
+  EXPECT_EQ(record().anchors.count(), 0);
+  EXPECT_EQ(r->level, 1);
+  EXPECT_EQ(q->level, 2);
+  EXPECT_EQ(p->level, -1);  // fixed
+}
+
+TEST_F(EvaluationDriverTest, TwoEvaluationsReportTheSameAndPerturbOnlyTheGenericConfiguration) {
+  geometry_node* p = add(KSL_POINT, {0, 0});
+  geometry_node* q = add(KSL_POINT, {4, 0});
+  geometry_node* l = add(KSL_LINE, {0, 1}, {0, 1});
+  geometry_node* r = add(KSL_POINT, {1, 5});
+  sys.add_d(dim(KSL_DISTANCE, 4), p, q);
+  sys.add_d(dim(KSL_DISTANCE, 1), r, l);
+  sys.fix(l);
+  sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+  // Every dimension holds as drawn: the real configuration is untouched.
+  // In the generic configuration the free geometry is perturbed and placed
+  // again; the fixed line stays.
+  transform_record first_q = q->geometry.config[1];
+  EXPECT_FALSE(first_q.is_identity());
+  EXPECT_TRUE(q->geometry.config[0].is_identity());
+  EXPECT_TRUE(r->geometry.config[0].is_identity());
+  EXPECT_TRUE(l->geometry.config[1].is_identity());
+  ksl_test::reset_recorder();
+  sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+  EXPECT_EQ(reports(), 0);  // nothing changed
+  EXPECT_DOUBLE_EQ(q->geometry.config[1].tx, first_q.tx);
+  EXPECT_DOUBLE_EQ(q->geometry.config[1].c, first_q.c);
+}
+
+
+TEST_F(EvaluationDriverTest, NodesReadyThroughFreeGeometryWaitInThePlacementQueue) {
+  // A point tied only to another free point is ready but not reducible at
+  // once: it is queued, which gives it the weight of its one link, rather
+  // than reduced straight away in list order.
+  geometry_node* p = add(KSL_POINT, {0, 0});
+  geometry_node* q = add(KSL_POINT, {4, 0});
+  sys.add_d(dim(KSL_DISTANCE, 4), p, q);
+  ASSERT_EQ(p->placement_weight, 0.0);
+  ASSERT_EQ(q->placement_weight, 0.0);
+  sys.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+  EXPECT_EQ(std::max(p->placement_weight, q->placement_weight), 2.0);
+  EXPECT_EQ(p->status, G_UNDER_DEFINED);
+  EXPECT_EQ(q->status, G_UNDER_DEFINED);
+}
+
+}  // namespace
+}  // namespace ksl

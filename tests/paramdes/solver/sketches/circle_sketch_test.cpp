@@ -1,0 +1,60 @@
+// Circles whose centre and radius are both placed by three dimensions: a
+// circle through three points and a circle touching two lines at a
+// distance from a point, solved as drawn and after a change of value,
+// where a hand computation puts them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "tests/paramdes/solver/sketches/solved_sketch.h"
+#include "tools/sketch/sketch_app.h"
+
+namespace sketch {
+namespace {
+
+struct solved_circle : solved_sketch {
+  solved_circle(const char* name, const run_options& options = {}) { load(example(name), options); }
+  void expect_circle(double x, double y, double radius) const {
+    int k = s.find_geometry("K");
+    ASSERT_TRUE(ran && k >= 0 && k < static_cast<int>(r.after.size()));
+    EXPECT_EQ(r.after[k].status, ksl::G_WELL_DEFINED);
+    for (ksl::d_status d : r.dimension_status) EXPECT_EQ(d, ksl::D_SOLVED);
+    const auto& v = r.after[k].values;
+    EXPECT_NEAR(v[0], x, 1e-9);
+    EXPECT_NEAR(v[1], y, 1e-9);
+    EXPECT_NEAR(v[2], radius, 1e-9);
+  }
+};
+
+TEST(CircleSketch, ThroughThreePoints) {
+  // The circle through (0, 0), (8, 0) and (0, 6).
+  solved_circle drawn("circle_three_points.sketch");
+  drawn.expect_circle(4, 3, 5);
+
+  // A drawn outside the circle and now 1 from its rim: the centre moves up
+  // the bisector of B and C, (4, 3) + s (0.6, 0.8), with R^2 = 25 + s^2 and
+  // |X - A| = R + 1, so 88.16 s^2 - 19.2 s - 99 = 0.
+  run_options change;
+  change.changes.push_back({"K_through_A", 1.0});
+  solved_circle moved("circle_three_points.sketch", change);
+  double s = (19.2 + std::sqrt(19.2 * 19.2 + 4 * 88.16 * 99)) / (2 * 88.16);
+  moved.expect_circle(4 + 0.6 * s, 3 + 0.8 * s, std::sqrt(25 + s * s));
+}
+
+TEST(CircleSketch, TouchingTwoLinesAtADistanceFromAPoint) {
+  // In the corner of the axes the centre is (R, R); the rim d from
+  // (10, 10) gives sqrt(2) (10 - R) = R + d, the smaller of the two circles
+  // as drawn.
+  auto radius = [](double d) { return (10 * std::sqrt(2.0) - d) / (1 + std::sqrt(2.0)); };
+  solved_circle drawn("circle_tangent_lines.sketch");
+  drawn.expect_circle(radius(2), radius(2), radius(2));
+
+  run_options change;
+  change.changes.push_back({"K_from_P", 3.0});
+  solved_circle moved("circle_tangent_lines.sketch", change);
+  moved.expect_circle(radius(3), radius(3), radius(3));
+}
+
+}  // namespace
+}  // namespace sketch
