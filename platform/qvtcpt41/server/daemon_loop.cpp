@@ -113,19 +113,18 @@ bool same_user(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
 }
 
-// The directory of the socket, the user's own and closed to others.
+// The directory of the socket: made 0700 when it is missing; one that is
+// there must be the user's own with mode 0700 (a shared directory such as
+// /tmp is refused, never changed).
 bool own_socket_dir(const std::string& dir, std::string& error) {
   if (!make_dirs(dir)) {
     error = "cannot make the socket's directory " + dir;
     return false;
   }
   struct stat st;
-  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
-    error = "the socket's directory " + dir + " is not this user's own";
-    return false;
-  }
-  if ((st.st_mode & 0777) != 0700 && chmod(dir.c_str(), 0700) != 0) {
-    error = "cannot close the socket's directory " + dir;
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+      (st.st_mode & 07777) != 0700) {
+    error = "the socket's directory " + dir + " is not this user's own with mode 0700";
     return false;
   }
   return true;

@@ -2,8 +2,9 @@
 // one session of the server core per client connection, all served from
 // one thread by a poll loop, until SIGTERM (or SIGINT) ends it cleanly.
 //
-// The socket's directory is made (or set) 0700 and the socket 0600, and a
-// peer of another user id is refused (SO_PEERCRED).  An exclusive lock on
+// The socket's directory is made 0700 (one that is there must be the
+// user's own with that mode) and the socket 0600, and a peer of another
+// user id is refused (SO_PEERCRED).  An exclusive lock on
 // DIR/qvserverd.lock, which names the holder's process id and socket, keeps
 // a second daemon off the store: the second waits until the first answers
 // on its socket and then ends with status 0, so that racing starters do no

@@ -14,7 +14,7 @@ namespace qvserver {
 
 bool is_dir(const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool make_dirs(const std::string& path) {

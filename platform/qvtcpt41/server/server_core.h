@@ -23,6 +23,10 @@
 //   open says; a model becomes locked only with its owner and protected
 //   only with a password's hash.  The read status is also written into
 //   the flag field of the drawing's header, when it has one.
+// - No answer carries a password or a hash: only _C_RPR02 hands out the
+//   default logon's token, as that account's password; records that have a
+//   password field go out with it blank.  No password reaches a file, the
+//   bookkeeping (which keeps hashes) or the server's output.
 // - A single-user store (one that the daemon made itself) makes hosts and
 //   volumes as they are first addressed, requires no logon, and its
 //   default account is "QVADMIN" of class "A", whose password is the
