@@ -9,13 +9,14 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
-#include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "idmsys/sys/sys_error.h"
 #include "support/env_guard.h"
 #include "support/temp_dir.h"
+#include "support/text_match.h"
 
 namespace {
 
@@ -157,15 +158,15 @@ TEST_F(FileSystem, WorkFileNamesAreReservedAndSkipWhatIsThere) {
   ASSERT_EQ(SYS_file_mkdir("T:\\TMP"), 0);
   char digits[8];
   snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(getpid()) % 100000u);
-  const std::regex shape(std::string("T:\\\\TMP\\\\([a-z]{3})") + digits + "\\.XXX");
+  const std::string shape = std::string("T:\\\\TMP\\\\([a-z]{3})") + digits + "\\.XXX";
 
   char first[SYS_PATH_SIZE];
   ASSERT_EQ(SYS_file_wfname("T:\\TMP", ".XXX", 0, first), 0);
-  std::cmatch m;
-  ASSERT_TRUE(std::regex_match(first, m, shape)) << first;
+  std::vector<std::string> m;
+  ASSERT_TRUE(testsupport::full_match(first, shape, &m)) << first;
   // The name is held: an empty file only its maker may use.
   struct stat st;
-  std::string host_first = tmp_.file("TMP/" + m[1].str() + digits + ".XXX");
+  std::string host_first = tmp_.file("TMP/" + m[1] + digits + ".XXX");
   ASSERT_EQ(lstat(host_first.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_size, 0);
@@ -179,7 +180,7 @@ TEST_F(FileSystem, WorkFileNamesAreReservedAndSkipWhatIsThere) {
     }
     return letters;
   };
-  std::string l2 = next(m[1].str()), l3 = next(l2), l4 = next(l3);
+  std::string l2 = next(m[1]), l3 = next(l2), l4 = next(l3);
   write_file(tmp_.file("TMP/" + l2 + digits + ".XXX"), "mine");
   std::string target = tmp_.file("victim");
   ASSERT_EQ(symlink(target.c_str(), tmp_.file("TMP/" + l3 + digits + ".XXX").c_str()), 0);
@@ -196,7 +197,7 @@ TEST_F(FileSystem, WorkFileNamesAreReservedAndSkipWhatIsThere) {
     ASSERT_TRUE(in.ok());
     char bare[SYS_PATH_SIZE];
     ASSERT_EQ(SYS_file_wfname("", ".W", 0, bare), 0);
-    EXPECT_TRUE(std::regex_match(bare, std::regex(std::string("[a-z]{3}") + digits + "\\.W"))) << bare;
+    EXPECT_TRUE(testsupport::full_match(bare, std::string("[a-z]{3}") + digits + "\\.W")) << bare;
     EXPECT_EQ(access(bare, F_OK), 0);
   }
 
