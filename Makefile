@@ -3,42 +3,54 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
+# Every stage below prints its wall time, and records it in $(CI_TIMES) when
+# that names a file (.ci/run sets it and prints the times at its end).
+STAGE := sh $(CURDIR)/cmake/stage.sh
+INSTALL := sh $(CURDIR)/cmake/install-missing.sh
 
-.PHONY: all deps configure build test asan-test demo bench fuzz clean
+.PHONY: all deps configure build test asan-configure asan-build asan-test ci-time demo bench fuzz clean
 
 all: build
 
-# Installs what a fresh machine lacks (as root, through apt-get).
+# Installs what a fresh machine lacks (as root, through apt-get).  ccache
+# makes a second build on the same machine recompile only what changed.
 deps:
-	@missing=""; \
-	for p in g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libcrypt-dev python3; do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "installing:$$missing"; \
-	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
-	fi
+	@$(STAGE) deps $(INSTALL) g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libcrypt-dev python3 ccache
 
 configure: deps
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(STAGE) configure cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	$(STAGE) build cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	$(STAGE) test ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
 
-# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
-asan-test: deps
-	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTARVEX_BENCH=OFF \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
-	  -DCMAKE_C_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer" \
+# The same suite, every label of it, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build of its own (the benchmarks left
+# out).  It is optimised lightly (-O1, as the sanitizers advise), so that
+# the suite runs fast, with line tables for the reports (-g1) and with
+# assertions on.
+SANITIZE := -fsanitize=address,undefined -fno-omit-frame-pointer
+asan-configure: deps
+	$(STAGE) asan-configure cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Sanitize -DTARVEX_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1" -DCMAKE_C_FLAGS_SANITIZE="-O1 -g1" \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE) -fno-sanitize-recover=undefined" \
+	  -DCMAKE_C_FLAGS="$(SANITIZE)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
 	  -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined"
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+asan-build: asan-configure
+	$(STAGE) asan-build cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+asan-test: asan-build
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(STAGE) asan-test ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+# What CI runs, with the wall time of each stage at the end.
+ci-time:
+	bash .ci/run
 
 demo: build
 	@if [ -x tools/demo.sh ]; then tools/demo.sh $(BUILD); \
@@ -46,8 +58,7 @@ demo: build
 
 # The benchmarks; the solver's is compared with SolveSpace's solver library.
 bench: deps
-	@dpkg -s libslvs1-dev >/dev/null 2>&1 || { apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libslvs1-dev; }
+	@$(INSTALL) libslvs1-dev
 	$(MAKE) build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
@@ -58,14 +69,7 @@ bench: deps
 FUZZ_BUILD ?= build-fuzz
 FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 fuzz: deps
-	@missing=""; \
-	for p in clang libclang-rt-14-dev; do \
-	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "installing:$$missing"; \
-	  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
-	fi
+	@$(INSTALL) clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTARVEX_FUZZ=ON -DTARVEX_TESTS=OFF -DTARVEX_BENCH=OFF \
