@@ -336,6 +336,13 @@ constexpr int32_t kFlutWildRecordBytes = 200;
 int32_t C_flut_wildrtrv(int32_t slot, void* record);
 int32_t C_flut_wildrtrv_os(int32_t slot, void* record);
 
+// --- Drawing windows ---------------------------------------------------------
+// Shows a pop-up window whose drawing areas show a drawing (the window
+// itself belongs to the dialog manager, which hands in how it is shown,
+// coreutil_host::set_window_display) and draws its drawing areas.  0, or
+// 1 when the window cannot be shown.
+int32_t C_dwgut_DisplayWindow(int32_t window);
+
 // --- Picks -------------------------------------------------------------------
 // The element of the current traversal nearest a position (a compound
 // element such as a dimension counts by its nearest member, returned in

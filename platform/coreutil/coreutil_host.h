@@ -92,6 +92,13 @@ void set_name_fields(int32_t volume, const char* group, const int32_t* widths, c
 // of kFlutWildRecordBytes bytes; null empties it.
 void set_wildcard(int form, int32_t slot, const void* record);
 
+// How C_dwgut_DisplayWindow shows a window and draws its drawing areas
+// (0 when shown).  The dialog manager, which lies above the model database
+// and owns the windows, hands it in when it is loaded; reset() keeps it.
+// Null takes it away: windows cannot be shown then.
+using WindowDisplay = int32_t (*)(int32_t window);
+void set_window_display(WindowDisplay display);
+
 }  // namespace coreutil_host
 
 #endif

@@ -38,6 +38,9 @@ enum DlmObjectKind : int32_t {
   DLM_KIND_KEYIN = 6,
   DLM_KIND_LIST = 7,
   DLM_KIND_DRAW = 11,
+  // The stand-in's own kinds of objects that report no events.
+  DLM_KIND_LABEL = 20,
+  DLM_KIND_PANEL = 21,
 };
 // Event codes answered by DLM_pop_QryEventType.
 enum DlmEventCode : int32_t {
@@ -98,6 +101,11 @@ int32_t DLM_text_gettext(int32_t number, int32_t size, char* buffer);       // 0
 int32_t DLM_text_gettextx(int32_t number, int32_t size, char* buffer, ...);  // pairs as DLM_msg_pcmsgxb fill %1 ... %9
 
 // --- Pop-up windows ----------------------------------------------------------------
+// A window of the stand-in's window definitions (window_definitions.cpp) is
+// made with its objects, their kinds and rectangles; object 0 is the frame.
+// Such a window keeps its objects, geometry and mode from one making to the
+// next, and can be asked about them while it is not made.  Window 0 is the
+// main window: its object 0 is the drawing area.
 int32_t DLM_pop_MakeWindow(int32_t window);
 int32_t DLM_pop_DisplayWindow(int32_t window);
 int32_t DLM_pop_CloseWindow(int32_t window);
@@ -136,7 +144,8 @@ int32_t DLM_pop_ChgDrawActive(int32_t window, int32_t object);  // (0, 0) the ma
 int32_t DLM_pop_GetDrawParms(int32_t window, int32_t object, double* record);  // centre x, y, pass-through, scale
 int32_t DLM_pop_SetDrawParms(int32_t window, int32_t object, const double* record);
 int32_t DLM_pop_FreeDrawArea(int32_t window, int32_t object);
-int32_t DLM_ulib_QryDisplaySize(int32_t* width, int32_t* height);
+int32_t DLM_ulib_QryDisplaySize(int32_t* width, int32_t* height);  // 1 (outputs untouched) when the host gave no size
+int32_t DLM_ulib_qrycrpos(int32_t* x, int32_t* y);  // the cursor position on the display
 
 }  // extern "C"
 

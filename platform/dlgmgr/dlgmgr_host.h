@@ -64,6 +64,20 @@ void set_text(int32_t block, int32_t number, const std::string& text);
 // The current pop-up drawing target, (0, 0) the main window.
 void draw_target(int32_t* window, int32_t* object);
 
+// The display: its size (1280 by 1024 after reset; 0 by 0 makes
+// DLM_ulib_QryDisplaySize answer nothing) and the cursor position (0, 0
+// after reset; a script line `cursor X Y` moves it too).
+void set_display_size(int32_t width, int32_t height);
+void set_cursor(int32_t x, int32_t y);
+
+// Answers for the next message boxes, in order: the button code each
+// answers (0: no box could be shown).  Without one a box answers its
+// default button.
+void answer_message_box(int32_t code);
+
+// What is wrong with the stand-in's window definitions ("" when nothing).
+const std::string& window_definitions_error();
+
 }  // namespace dlgmgr_host
 
 #endif

@@ -43,6 +43,7 @@ struct Object {
 };
 
 struct Window {
+  bool made = true;  // false: a defined window kept between makings
   bool shown = false;
   std::string label;
   int32_t mode = 0;
@@ -76,6 +77,9 @@ struct State {
   std::map<int32_t, Window> windows;
   int32_t draw_window = 0, draw_object = 0;
   int32_t busy = 0;
+  int32_t display_width = 1280, display_height = 1024;
+  int32_t cursor_x = 0, cursor_y = 0;
+  std::vector<int32_t> message_box_answers;  // front first
 };
 
 State& state();
@@ -87,6 +91,12 @@ std::string fmt_double(double v);
 // Angle outputs of a key-in in degrees: radians, degrees, d/m/s (attention.cpp).
 void angle_outputs(double degrees, double* radians, double* deg_out, int32_t* dms);
 bool item_enabled(const MenuBlock& b, int32_t menu, int32_t group, int32_t item);
+// A window of the stand-in's definitions, as it is made first; false for a
+// window without a definition (window_definitions.cpp).
+bool defined_window(int32_t window, Window* out);
+// Takes the `cursor` lines at the head of the script: the cursor moves
+// where the script reaches them (host_control.cpp).
+void take_cursor_lines();
 
 }  // namespace dlgmgr_state
 

@@ -29,6 +29,16 @@ std::string fmt_double(double v) {
   return buf;
 }
 
+void take_cursor_lines() {
+  State& s = state();
+  while (s.next < s.actions.size() && s.actions[s.next].kind == dlgmgr_host::Action::kCursor) {
+    const dlgmgr_host::Action& a = s.actions[s.next++];
+    s.cursor_x = static_cast<int32_t>(a.x);
+    s.cursor_y = static_cast<int32_t>(a.y);
+    record("cursor " + std::to_string(s.cursor_x) + " " + std::to_string(s.cursor_y));
+  }
+}
+
 }  // namespace dlgmgr_state
 
 namespace dlgmgr_host {
@@ -63,6 +73,7 @@ bool load_script_file(const std::string& path, std::string* error) {
 }
 
 const Action* peek_action() {
+  dlgmgr_state::take_cursor_lines();
   dlgmgr_state::State& s = state();
   return s.next < s.actions.size() ? &s.actions[s.next] : nullptr;
 }
@@ -125,5 +136,17 @@ void draw_target(int32_t* window, int32_t* object) {
   *window = state().draw_window;
   *object = state().draw_object;
 }
+
+void set_display_size(int32_t width, int32_t height) {
+  state().display_width = width;
+  state().display_height = height;
+}
+
+void set_cursor(int32_t x, int32_t y) {
+  state().cursor_x = x;
+  state().cursor_y = y;
+}
+
+void answer_message_box(int32_t code) { state().message_box_answers.push_back(code); }
 
 }  // namespace dlgmgr_host

@@ -160,9 +160,15 @@ int32_t DLM_msg_mmdisp() {
 }
 
 int32_t DLM_msg_msgboxxb(int32_t block, int32_t number, int32_t buttons, int32_t default_button, int32_t) {
+  State& s = state();
+  int32_t answer = default_button;
+  if (!s.message_box_answers.empty()) {
+    answer = s.message_box_answers.front();
+    s.message_box_answers.erase(s.message_box_answers.begin());
+  }
   record_message(block, number, "");
-  record("message box " + std::to_string(buttons) + " answered " + std::to_string(default_button));
-  return default_button;
+  record("message box " + std::to_string(buttons) + " answered " + std::to_string(answer));
+  return answer;
 }
 
 int32_t DLM_msg_detect() {

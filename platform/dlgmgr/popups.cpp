@@ -19,9 +19,15 @@ constexpr int32_t kKeyinLimit = 4096;
 
 std::string ids(int32_t w, int32_t o) { return std::to_string(w) + " " + std::to_string(o); }
 
+// A made window, or a defined one whether made or not (kept from its last
+// making, or as its definition has it).
 Window* window_of(int32_t w) {
-  auto it = state().windows.find(w);
-  return it == state().windows.end() ? nullptr : &it->second;
+  auto& windows = state().windows;
+  auto it = windows.find(w);
+  if (it != windows.end()) return &it->second;
+  Window defined;
+  if (!defined_window(w, &defined)) return nullptr;
+  return &(windows[w] = defined);
 }
 
 // The object of a made window, created on first use with the given kind.
@@ -56,21 +62,27 @@ extern "C" {
 
 int32_t DLM_pop_MakeWindow(int32_t w) {
   if (w <= 0) return 1;
-  state().windows[w] = Window{};
+  Window defined;
+  if (defined_window(w, &defined)) window_of(w)->made = true;  // with what it kept, or as defined
+  else state().windows[w] = Window{};
   record("window make " + std::to_string(w));
   return 0;
 }
 
 int32_t DLM_pop_DisplayWindow(int32_t w) {
   Window* win = window_of(w);
-  if (!win) return 1;
+  if (!win || !win->made) return 1;
   win->shown = true;
   record("window display " + std::to_string(w));
   return 0;
 }
 
 int32_t DLM_pop_CloseWindow(int32_t w) {
-  if (state().windows.erase(w) == 0) return 1;
+  Window* win = window_of(w);
+  if (!win || !win->made) return 1;
+  Window defined;
+  if (defined_window(w, &defined)) win->made = win->shown = false;
+  else state().windows.erase(w);
   if (state().draw_window == w) state().draw_window = state().draw_object = 0;
   record("window close " + std::to_string(w));
   return 0;
@@ -351,8 +363,17 @@ int32_t DLM_pop_FreeDrawArea(int32_t w, int32_t o) {
 }
 
 int32_t DLM_ulib_QryDisplaySize(int32_t* width, int32_t* height) {
-  *width = 1280;
-  *height = 1024;
+  const State& s = state();
+  if (s.display_width <= 0 || s.display_height <= 0) return 1;
+  *width = s.display_width;
+  *height = s.display_height;
+  return 0;
+}
+
+int32_t DLM_ulib_qrycrpos(int32_t* x, int32_t* y) {
+  take_cursor_lines();
+  *x = state().cursor_x;
+  *y = state().cursor_y;
   return 0;
 }
 

@@ -118,6 +118,11 @@ std::string parse_line(Action& a) {
     a.kind = Action::kExpect;
     if (!count(3, 3) || v[0] != "message" || !to_int(v[1], &a.group) || !to_int(v[2], &a.item))
       return "expect takes message BLOCK NUMBER";
+  } else if (w == "cursor") {
+    a.kind = Action::kCursor;
+    int32_t x = 0, y = 0;
+    if (!count(2, 2) || !to_int(v[0], &x) || !to_int(v[1], &y)) return "cursor takes X Y";
+    a.x = x, a.y = y;
   } else if (w == "new") {
     a.kind = Action::kHost;
     if (!v.empty()) return "new takes nothing";

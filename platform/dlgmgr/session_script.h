@@ -15,6 +15,7 @@
 //                            list, draw, close or a number; VALUE the keyed
 //                            text, the list line, or X Y of a drawing area
 //   expect message BLOCK NUMBER   the next message shown must be this one
+//   cursor X Y               the cursor moves to the display position X Y
 //   new | open FILE | run ENTRY | save FILE | svg VIEW FILE   host actions
 #ifndef TARVEX_PLATFORM_DLGMGR_SESSION_SCRIPT_H
 #define TARVEX_PLATFORM_DLGMGR_SESSION_SCRIPT_H
@@ -31,6 +32,7 @@ struct Action {
   enum Kind {
     kMenu, kPick, kPoint, kKey, kText, kBack, kEnd, kAck, kInterrupt, kWindow,
     kExpect,  // expect message BLOCK NUMBER
+    kCursor,  // cursor X Y: taken where the script reaches it, by an attention or a cursor query
     kHost,    // new, open, run, save, svg: carried out by the host program
   };
   Kind kind = kEnd;
@@ -39,7 +41,7 @@ struct Action {
   std::string word;        // the first word
   std::vector<std::string> args;  // the other words
   int32_t group = 0, item = 0;    // kMenu; kExpect: block, number
-  double x = 0, y = 0;            // kPick by position, kPoint, kWindow draw
+  double x = 0, y = 0;            // kPick by position, kPoint, kWindow draw, kCursor (whole numbers)
   bool by_pointer = false;        // kPick @ELEMENT
   ElemPtr elem{};                 // kPick by pointer (model 0: the current instance)
   std::string text;               // kKey and kText: what was keyed; kWindow: the value
