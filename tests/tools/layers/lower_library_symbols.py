@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Fails when a static library of a lower layer needs a symbol that only the
+"""Fails when the library (static or shared) of a lower layer needs a symbol that only the
 layers above it define: every undefined symbol of the library's objects
 (nm -u) is looked up among the global definitions of the upper objects and
 of the library itself.
 
-  lower_library_symbols.py LIBRARY.a -- UPPER.o|UPPER.a ...
+  lower_library_symbols.py LIBRARY.a|LIBRARY.so -- UPPER.o|UPPER.a ...
 """
 
 import subprocess
