@@ -80,10 +80,23 @@ std::vector<int32_t> app_copy(const ElemPtr& e) {
   return a ? std::vector<int32_t>(a, a + app_len(e)) : std::vector<int32_t>();
 }
 
-// Rigid map of a point between two axis frames (scale ignored).
+// Spans of a smooth point curve (15/0) of n doubles: the four header
+// doubles, ten a span from double 4, the last point, and the state and
+// spare words when present.
+size_t spline_spans(size_t n) { return n >= 16 ? (n - 6) / 10 : 0; }
+
+// The factor by which lengths change between two axis frames: the ratio
+// of their scales (1 when either is not positive).
+double frame_scale(const double* f0, const double* f1) {
+  return f0[4] > 0.0 && f1[4] > 0.0 ? f1[4] / f0[4] : 1.0;
+}
+
+// Map of a point between two axis frames: rigid between frames of one
+// scale, a similarity between frames of different scales.
 void map_point(const double* f0, const double* f1, const double* in, double* out) {
+  double k = frame_scale(f0, f1);
   double dx = in[0] - f0[0], dy = in[1] - f0[1];
-  double lx = dx * f0[2] + dy * f0[3], ly = -dx * f0[3] + dy * f0[2];
+  double lx = k * (dx * f0[2] + dy * f0[3]), ly = k * (-dx * f0[3] + dy * f0[2]);
   double x = f1[0] + lx * f1[2] - ly * f1[3];
   double y = f1[1] + lx * f1[3] + ly * f1[2];
   out[0] = x;
@@ -121,6 +134,13 @@ int move_element(const double* f0, const double* f1, const ElemPtr& e) {
     double v[2] = {d[i], d[i + 1]};
     map_dir(f0, f1, v, &d[i]);
   };
+  // A curve's derivatives grow with its lengths.
+  auto deriv = [&](size_t i) {
+    if (i + 1 >= d.size()) return;
+    dir(i);
+    d[i] *= frame_scale(f0, f1);
+    d[i + 1] *= frame_scale(f0, f1);
+  };
   switch (type) {
     case 1:
       if (d.size() >= 2) pt(0);
@@ -144,6 +164,7 @@ int move_element(const double* f0, const double* f1, const ElemPtr& e) {
     case 3:
       if (d.size() >= 5) {
         pt(0);
+        d[2] *= frame_scale(f0, f1);
         double t = frame_turn(f0, f1);
         bool full = std::fabs((d[4] - d[3]) - kTwoPi) < 1e-12;
         if (!full) {
@@ -159,13 +180,13 @@ int move_element(const double* f0, const double* f1, const ElemPtr& e) {
       }
       break;
     case 15:
-      if (sub == 0 && d.size() >= 14) {
-        size_t spans = (d.size() - 14) / 10;
+      if (sub == 0 && d.size() >= 16) {
+        size_t spans = spline_spans(d.size());
         for (size_t i = 0; i < spans; ++i) {
           size_t b = 4 + 10 * i;
           pt(b);
-          dir(b + 2);
-          dir(b + 8);
+          deriv(b + 2);
+          deriv(b + 8);
         }
         pt(4 + 10 * spans);
       } else if (sub == 3 && d.size() >= 4) {
@@ -423,8 +444,8 @@ int32_t C_mgqry_endpts(const ElemPtr* e, double* start, double* end, double* t1,
     u[0] = d[3] - d[1]; u[1] = d[4] - d[2];
     v[0] = d[2 * n - 1] - d[2 * n - 3]; v[1] = d[2 * n] - d[2 * n - 2];
     unit(u); unit(v);
-  } else if (type == 15 && sub == 0 && d.size() >= 14) {
-    size_t spans = (d.size() - 14) / 10;
+  } else if (type == 15 && sub == 0 && d.size() >= 16) {
+    size_t spans = spline_spans(d.size());
     a[0] = d[4]; a[1] = d[5];
     u[0] = d[6]; u[1] = d[7];
     b[0] = d[4 + 10 * spans]; b[1] = d[5 + 10 * spans];

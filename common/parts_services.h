@@ -1,0 +1,18 @@
+// Services of partsfn that paramdes and draftfn call.  The three modules
+// resolve one another's symbols when they are loaded together; the
+// declarations live here so that none of them includes another's folders.
+#ifndef TARVEX_COMMON_PARTS_SERVICES_H
+#define TARVEX_COMMON_PARTS_SERVICES_H
+
+#include "common/elem.h"
+
+extern "C" {
+
+// Drops the hidden-line information of a point, line, arc or curve (types
+// 1, 2, 3, 15 and 21): its application data 5101 and, when that was
+// there, its hidden mark.  Other elements are left alone.
+void C_parts_rmvhdinf(const ElemPtr* element);
+
+}  // extern "C"
+
+#endif
