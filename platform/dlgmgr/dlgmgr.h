@@ -104,8 +104,8 @@ int32_t DLM_text_gettextx(int32_t number, int32_t size, char* buffer, ...);  // 
 // A window of the stand-in's window definitions (window_definitions.cpp) is
 // made with its objects, their kinds and rectangles; object 0 is the frame.
 // Such a window keeps its objects, geometry and mode from one making to the
-// next, and can be asked about them while it is not made.  Window 0 is the
-// main window: its object 0 is the drawing area.
+// next (its lists are emptied), and can be asked about them while it is not
+// made.  Window 0 is the main window: its object 0 is the drawing area.
 int32_t DLM_pop_MakeWindow(int32_t window);
 int32_t DLM_pop_DisplayWindow(int32_t window);
 int32_t DLM_pop_CloseWindow(int32_t window);

@@ -63,8 +63,18 @@ extern "C" {
 int32_t DLM_pop_MakeWindow(int32_t w) {
   if (w <= 0) return 1;
   Window defined;
-  if (defined_window(w, &defined)) window_of(w)->made = true;  // with what it kept, or as defined
-  else state().windows[w] = Window{};
+  if (defined_window(w, &defined)) {
+    // With what it kept, or as defined; its lists are filled anew.
+    Window* win = window_of(w);
+    win->made = true;
+    for (auto& [number, object] : win->objects) {
+      object.lines.clear();
+      object.highlighted.clear();
+      object.chosen_line = 0;
+    }
+  } else {
+    state().windows[w] = Window{};
+  }
   record("window make " + std::to_string(w));
   return 0;
 }

@@ -63,6 +63,7 @@ TEST_F(DlgTest, ADefinedWindowKeepsGeometryAndModeBetweenMakings) {
   ASSERT_EQ(DLM_pop_MakeWindow(67), 0);
   ASSERT_EQ(DLM_pop_SetObjectSize(67, 2, 5, 6, 700, 300), 0);
   ASSERT_EQ(DLM_pop_SetObjectSize(67, 0, 40, 50, 720, 380), 0);
+  DLM_pop_LBoxAddEnd(67, 2, "PART-A");
   EXPECT_EQ(DLM_pop_DisplayWindow(67), 0);
   ASSERT_EQ(DLM_pop_CloseWindow(67), 0);
   EXPECT_EQ(DLM_pop_CloseWindow(67), 1);    // not made
@@ -72,6 +73,8 @@ TEST_F(DlgTest, ADefinedWindowKeepsGeometryAndModeBetweenMakings) {
   ASSERT_EQ(DLM_pop_MakeWindow(67), 0);
   EXPECT_EQ(rect_of(67, 0).x, 40);
   EXPECT_EQ(rect_of(67, 2).height, 300);
+  char text[256];
+  EXPECT_EQ(DLM_pop_GetListItem(67, 2, 1, text), 1);  // the list is filled anew
   EXPECT_EQ(DLM_pop_GetWindowMode(67, &mode), 0);
   EXPECT_EQ(mode, 1);
   int32_t x, y, w, h;
