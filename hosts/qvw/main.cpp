@@ -7,10 +7,10 @@
 // viewer, as solid the solid modeller.  Without a script it opens its main
 // window and serves the launch bridge's queue file of its kind until it has
 // been idle for a while (see pdm_server.h for the settings).  With a script
-// it loads the modules named by -M and QVW_MODULES (and the system's
-// modules paramdes, partsfn and draftfn where present) from the library
-// folder beside its own or the loader's path, runs the session script and
-// prints its transcript (see session.h).
+// it loads the system's modules paramdes, partsfn and draftfn where present
+// in the library folder beside its own (see module_loader.h), then the
+// modules named by -M and QVW_MODULES from that folder or the loader's
+// path, runs the session script and prints its transcript (see session.h).
 #include <cstdio>
 #include <cstring>
 #include <string>

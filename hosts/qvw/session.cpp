@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "hosts/qvw/module_loader.h"
 #include "idmsys/sys/library.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
@@ -24,21 +25,6 @@ struct Module {
   void* handle = nullptr;
 };
 
-// A module named without a directory is looked for first in the library
-// folder beside the program's own (bin/../lib, as the build lays them out),
-// then on the loader's path.
-std::string library_beside(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos) return "";
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "";
-  exe[n] = '\0';
-  std::string dir(exe);
-  dir.erase(dir.rfind('/') == std::string::npos ? 0 : dir.rfind('/'));
-  std::string path = dir + "/../lib/lib" + name + ".so";
-  return access(path.c_str(), R_OK) == 0 ? path : "";
-}
-
 std::string where(const std::string& script, const Action& a) {
   return script + " line " + std::to_string(a.line) + " '" + a.source + "'";
 }
@@ -48,12 +34,18 @@ class Session {
   Session(const SessionOptions& o, std::FILE* out, std::FILE* err) : options_(o), out_(out), err_(err) {}
   ~Session() {
     for (Module& m : modules_) SYS_mem_unload(m.handle);
+    for (Module& m : system_modules_) SYS_mem_unload(m.handle);
   }
 
   int run() {
+    // The system's modules first, so that the modules named on the command
+    // line find their symbols; they are looked up after those.
+    std::vector<std::string> errors;
+    for (const LoadedModule& m : load_system_modules(options_.optional, &errors))
+      system_modules_.push_back(Module{m.name, m.handle});
+    for (const std::string& e : errors) std::fprintf(err_, "qvw: module %s\n", e.c_str());
     for (const std::string& name : options_.modules)
       if (!load(name, true)) return 2;
-    for (const std::string& name : options_.optional) load(name, false);
     std::string error;
     if (!dlgmgr_host::load_script_file(options_.script, &error)) {
       std::fprintf(err_, "qvw: %s\n", error.c_str());
@@ -97,8 +89,9 @@ class Session {
   }
 
   Entry find_entry(const std::string& name) {
-    for (Module& m : modules_)
-      if (void* p = SYS_mem_symfind(m.handle, name.c_str())) return reinterpret_cast<Entry>(p);
+    for (const std::vector<Module>* list : {&modules_, &system_modules_})
+      for (const Module& m : *list)
+        if (void* p = SYS_mem_symfind(m.handle, name.c_str())) return reinterpret_cast<Entry>(p);
     return nullptr;
   }
 
@@ -181,7 +174,8 @@ class Session {
   const SessionOptions& options_;
   std::FILE* out_;
   std::FILE* err_;
-  std::vector<Module> modules_;
+  std::vector<Module> modules_;         // named on the command line, looked up first
+  std::vector<Module> system_modules_;  // paramdes, partsfn and draftfn where present
 };
 
 }  // namespace
