@@ -75,20 +75,6 @@ bool move_line(const Axis& ax, const double m[3][3], const ElemPtr& e) {
   return C_mgrpl_replce(&e, 5, 0, out) == 0;
 }
 
-// The compound element (3018) an element belongs to, if any.
-bool compound_of(const ElemPtr& e, ElemPtr* compound) {
-  int32_t is_set = 0, members = 0, parents = 0;
-  C_meqry_qryset(&e, &is_set, &members, &parents);
-  for (int32_t i = 0; i < parents; ++i) {
-    ElemPtr p{};
-    if (C_mgqry_getpar(&e, 1, i, &p) == 1 && C_mgqry_getgt(&p) == ELEM_COMPOUND_TEXT) {
-      *compound = p;
-      return true;
-    }
-  }
-  return false;
-}
-
 // Texts and the elements 2000 to 2002 move rigidly with their reference
 // point, turned by the matrix; a member of a compound moves the whole
 // compound.
@@ -100,10 +86,10 @@ bool move_rigid(const Axis& ax, const double m[3][3], const ElemPtr& e) {
   double f0[5], f1[5];
   make_frame(p, ax.a[2], ax.a[3], ax.a[4], f0);
   make_frame(q, c, s, ax.a[4], f1);
-  ElemPtr compound{};
-  if (!compound_of(e, &compound)) return C_geom_telem(f0, f1, &e) == 0;
-  int32_t is_set = 0, members = 0, parents = 0;
-  C_meqry_qryset(&compound, &is_set, &members, &parents);
+  std::vector<ElemPtr> compounds = parent_sets(e, ELEM_COMPOUND_TEXT, -1);
+  if (compounds.empty()) return C_geom_telem(f0, f1, &e) == 0;
+  const ElemPtr& compound = compounds.front();
+  int32_t members = member_count(compound);
   bool ok = true;
   for (int32_t i = 0; i < members; ++i) {
     ElemPtr member{};

@@ -32,23 +32,9 @@ int32_t upd_fail(const ElemPtr& e) {
   return -1;
 }
 
-// The parent sets of an element of one type and kind, in order.
-std::vector<ElemPtr> upd_parent_sets(const ElemPtr& e, int32_t type, int32_t kind) {
-  std::vector<ElemPtr> out;
-  int32_t is_set = 0, members = 0, parents = 0;
-  C_meqry_qryset(&e, &is_set, &members, &parents);
-  for (int32_t i = 0; i < parents; ++i) {
-    ElemPtr p{};
-    if (C_mgqry_getpar(&e, 1, i, &p) == 1 && C_mgqry_getgt(&p) == type && C_mgqry_getsgt(&p) == kind)
-      out.push_back(p);
-  }
-  return out;
-}
-
 // The first member index from 2 on that holds the element, -1 none.
 int32_t upd_member_index(const ElemPtr& set, const ElemPtr& e) {
-  int32_t is_set = 0, members = 0, parents = 0;
-  C_meqry_qryset(&set, &is_set, &members, &parents);
+  int32_t members = pdu::member_count(set);
   for (int32_t i = 2; i < members; ++i) {
     ElemPtr m{};
     if (pdu::set_member(set, i, &m) && m == e) return i;
@@ -119,7 +105,7 @@ extern "C" {
 
 int32_t pdu_line_endelms(const ElemPtr* element, ElemPtr* start, ElemPtr* end) {
   *start = *end = ElemPtr{0, 0};
-  std::vector<ElemPtr> sets = upd_parent_sets(*element, ELEM_CONSTR_SET_3030, kPduVertexSet);
+  std::vector<ElemPtr> sets = pdu::parent_sets(*element, ELEM_CONSTR_SET_3030, kPduVertexSet);
   if (sets.empty() || sets.size() > 2) return 0;
   for (const ElemPtr& set : sets) {
     pdu::SetData sd;
@@ -133,7 +119,7 @@ int32_t pdu_line_endelms(const ElemPtr* element, ElemPtr* start, ElemPtr* end) {
 }
 
 int32_t pdu_vtx_flip(const ElemPtr* line) {
-  for (const ElemPtr& set : upd_parent_sets(*line, ELEM_CONSTR_SET_3030, kPduVertexSet)) {
+  for (const ElemPtr& set : pdu::parent_sets(*line, ELEM_CONSTR_SET_3030, kPduVertexSet)) {
     pdu::SetData sd;
     pdu::SetRecord r{};
     if (!upd_vertex_record(set, upd_member_index(set, *line), &sd, &r)) continue;
@@ -211,7 +197,7 @@ int32_t pdu_circle_update(const ElemPtr* arc) {
   while (a1 - a0 > kTurn) a1 -= kTurn;
   if (upd_chord(rec[2], a0, a1) <= tol) a1 = a0 + kTurn;
   // An arc that carries a mid point must still have it on its middle.
-  for (const ElemPtr& set : upd_parent_sets(*arc, ELEM_CONSTR_SET_3030, kPduMidpointSet)) {
+  for (const ElemPtr& set : pdu::parent_sets(*arc, ELEM_CONSTR_SET_3030, kPduMidpointSet)) {
     ElemPtr mid{}, s{}, e{};
     double m[2], p4[2], p5[2];
     if (!pdu::set_member(set, 1, &mid) || !pdu::set_member(set, 4, &s) || !pdu::set_member(set, 5, &e) ||
@@ -283,7 +269,7 @@ int32_t pdu_geom_update(const ElemPtr* element) {
   int32_t type = C_mgqry_getgt(element);
   if (type != ELEM_TEXT && type != ELEM_GEOM_2001 && type != ELEM_GEOM_2002 && type != ELEM_COMPOUND_TEXT)
     return -1;
-  std::vector<ElemPtr> sets = upd_parent_sets(*element, ELEM_CONSTR_SET_3030, kPduCoincidentSet);
+  std::vector<ElemPtr> sets = pdu::parent_sets(*element, ELEM_CONSTR_SET_3030, kPduCoincidentSet);
   ElemPtr target{};
   double p[2];
   if (sets.empty() || !pdu::set_member(sets.front(), 2, &target) || !upd_position(target, p)) return -1;
@@ -292,8 +278,7 @@ int32_t pdu_geom_update(const ElemPtr* element) {
   ElemPtr m0{};
   double old[2];
   if (!pdu::set_member(*element, 0, &m0) || !pdu::ref_point(m0, old) || !pdu::set_ref_point(m0, p)) return -1;
-  int32_t is_set = 0, members = 0, parents = 0;
-  C_meqry_qryset(element, &is_set, &members, &parents);
+  int32_t members = pdu::member_count(*element);
   for (int32_t i = 1; i < members; ++i) {
     ElemPtr m{};
     double q[2];

@@ -108,4 +108,22 @@ bool set_member(const ElemPtr& set, int32_t i, ElemPtr* member) {
   return C_meqry_getmem(&set, 1, i, member) == 1 && !elem_is_null(*member);
 }
 
+int32_t member_count(const ElemPtr& set) {
+  int32_t is_set = 0, members = 0, parents = 0;
+  C_meqry_qryset(&set, &is_set, &members, &parents);
+  return members;
+}
+
+std::vector<ElemPtr> parent_sets(const ElemPtr& e, int32_t type, int32_t kind) {
+  std::vector<ElemPtr> out;
+  int32_t is_set = 0, members = 0, parents = 0;
+  C_meqry_qryset(&e, &is_set, &members, &parents);
+  for (int32_t i = 0; i < parents; ++i) {
+    ElemPtr p{};
+    if (C_mgqry_getpar(&e, 1, i, &p) == 1 && C_mgqry_getgt(&p) == type && (kind == -1 || C_mgqry_getsgt(&p) == kind))
+      out.push_back(p);
+  }
+  return out;
+}
+
 }  // namespace pdu

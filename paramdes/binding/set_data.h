@@ -107,6 +107,11 @@ bool sdata_store_node(const ElemPtr& sdata, int32_t offset, int32_t node);
 
 // Member i of a set, or false when there is none (negative i included).
 bool set_member(const ElemPtr& set, int32_t i, ElemPtr* member);
+// The number of members of a set (0 for an element that is none).
+int32_t member_count(const ElemPtr& set);
+// The sets that hold an element, in order, of one type and, unless kind is
+// -1, one kind.
+std::vector<ElemPtr> parent_sets(const ElemPtr& e, int32_t type, int32_t kind);
 
 }  // namespace pdu
 

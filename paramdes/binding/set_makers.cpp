@@ -218,8 +218,7 @@ int32_t pdu_mkset_dim9(const ElemPtr* dimension, const ElemPtr* base, const Elem
 void pdu_cset_setpdb(const ElemPtr* set) {
   C_mgrpl_setpdb(1, set);
   C_merpl_setersb(1, set);
-  int32_t is_set = 0, members = 0, parents = 0;
-  C_meqry_qryset(set, &is_set, &members, &parents);
+  int32_t members = pdu::member_count(*set);
   for (int32_t i = 0; i < members; ++i) {
     ElemPtr m{};
     if (!pdu::set_member(*set, i, &m)) continue;

@@ -1,6 +1,6 @@
-// A fresh model database with one drawing and one view of scale 1 for each
-// test of the solver's side of the binding, and the elements and sets the
-// tests build: tagged geometry, drafting dimensions that hold a value, and
+// The fixture of the tests of the solver's side of the binding: a fresh
+// drawing with one view of scale 1, and the elements and sets the tests
+// build on it: tagged geometry, drafting dimensions that hold a value, and
 // reads of SetData and tags.
 #ifndef TARVEX_TESTS_PARAMDES_BINDING_BINDING_FIXTURE_H
 #define TARVEX_TESTS_PARAMDES_BINDING_BINDING_FIXTURE_H
@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -19,54 +18,24 @@
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
+#include "platform/coreutil/model_fixture.h"
 
 namespace binding_test {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kEps = 1e-9;
 
-class BindingTest : public ::testing::Test {
+// The model database's fixture (a drawing with view V1 of scale 1, stores
+// of elements), with what the binding's tests build on it.
+class BindingTest : public ModelTest {
  protected:
-  void SetUp() override {
-    coreutil_host::reset();
-    model = coreutil_host::new_model();
-    ASSERT_NE(model, 0);
-    view = add_view("V1", {0.0, 0.0, 1.0, 0.0, 1.0});
-  }
-  void TearDown() override { coreutil_host::reset(); }
-
   ElemPtr add_view(const char* id, std::vector<double> axis) {
     ElemPtr v = coreutil_host::make_view(id, axis.data());
     EXPECT_NE(v.elem, 0);
     return v;
   }
 
-  ElemPtr store(int32_t type, int32_t sub, std::vector<double> d) {
-    int32_t tmpl[kElemAttrWords] = {type, sub, 1};
-    ElemPtr e{};
-    int32_t st = -1;
-    C_mgcrt_stoelm(tmpl, static_cast<int32_t>(d.size()), d.data(), nullptr, &e, &st);
-    EXPECT_EQ(st, 0);
-    return e;
-  }
-  ElemPtr store_words(int32_t type, int32_t sub, std::vector<int32_t> w) {
-    int32_t tmpl[kElemAttrWords] = {type, sub, 1};
-    ElemPtr e{};
-    int32_t st = -1;
-    C_mgcrt_stoelm_l(tmpl, static_cast<int32_t>(w.size()), w.data(), &e, &st);
-    EXPECT_EQ(st, 0);
-    return e;
-  }
-  ElemPtr point(double x, double y) { return store(ELEM_POINT, 0, {x, y}); }
-  ElemPtr line(double x1, double y1, double x2, double y2) {
-    double p[2] = {x1, y1}, q[2] = {x2, y2}, l[5];
-    int32_t st;
-    C_geom_ptlpt(p, q, l, &st);
-    return store(ELEM_LINE, 0, {l, l + 5});
-  }
-  ElemPtr circle(double x, double y, double r, double a0 = 0.0, double a1 = 2.0 * kPi) {
-    return store(ELEM_CIRCLE, 0, {x, y, r, a0, a1});
-  }
+  using ModelTest::circle;
+  ElemPtr circle(double x, double y, double r) { return circle(x, y, r, 0.0, 2.0 * kPi); }
   ElemPtr text(double x, double y, const std::string& chars, int32_t tenths = 0) {
     double pos[2] = {x, y};
     int32_t params[kTextParamWords] = {};
@@ -167,13 +136,20 @@ class BindingTest : public ::testing::Test {
     return word;
   }
 
-  int32_t model = 0;
-  ElemPtr view{};
 };
 
 inline void expect_point(const double* p, double x, double y, double eps = 1e-6) {
   EXPECT_NEAR(p[0], x, eps);
   EXPECT_NEAR(p[1], y, eps);
+}
+
+// The end points of a line, arc or curve.
+inline void expect_ends(ElemPtr e, double x1, double y1, double x2, double y2) {
+  double s[2], t[2];
+  int32_t st = 1;
+  ASSERT_EQ(C_mgqry_endpts(&e, s, t, nullptr, nullptr, &st), 0);
+  expect_point(s, x1, y1);
+  expect_point(t, x2, y2);
 }
 
 }  // namespace binding_test

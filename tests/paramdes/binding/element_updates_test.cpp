@@ -30,13 +30,6 @@ class UpdateTest : public BindingTest {
     pdu::sdata_walk(sdata_words(vertex_set), true, [&](const pdu::SetRecord& r) { side = r.values[2]; });
     return side;
   }
-  void expect_ends(ElemPtr e, double x1, double y1, double x2, double y2) {
-    double s[2], t[2];
-    int32_t st = 1;
-    ASSERT_EQ(C_mgqry_endpts(&e, s, t, nullptr, nullptr, &st), 0);
-    expect_point(s, x1, y1);
-    expect_point(t, x2, y2);
-  }
 };
 
 TEST_F(UpdateTest, ALineHeldByThreeVertexSetsIsLeft) {

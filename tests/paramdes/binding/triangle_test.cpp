@@ -64,14 +64,6 @@ class TriangleTest : public BindingTest {
     for (ElemPtr l : {ab, bc, ca}) EXPECT_EQ(pdu_line_update(&l), 2);
   }
 
-  void expect_line(ElemPtr l, double x1, double y1, double x2, double y2) {
-    double s[2], e[2];
-    int32_t st = 1;
-    ASSERT_EQ(C_mgqry_endpts(&l, s, e, nullptr, nullptr, &st), 0);
-    expect_point(s, x1, y1);
-    expect_point(e, x2, y2);
-  }
-
   void picture(const std::string& name) {
     std::filesystem::path dir = std::filesystem::path(TARVEX_BIN_DIR).parent_path() / "binding";
     std::filesystem::create_directories(dir);
@@ -96,9 +88,9 @@ TEST_F(TriangleTest, SolvedByItsSidesAndSolvedAgainAfterAChange) {
   expect_point(doubles(a, 2).data(), 0, 0);
   expect_point(doubles(b, 2).data(), 50, 0);
   expect_point(doubles(c, 2).data(), 32, 24);
-  expect_line(ab, 0, 0, 50, 0);
-  expect_line(bc, 50, 0, 32, 24);
-  expect_line(ca, 32, 24, 0, 0);
+  expect_ends(ab, 0, 0, 50, 0);
+  expect_ends(bc, 50, 0, 32, 24);
+  expect_ends(ca, 32, 24, 0, 0);
   for (ElemPtr e : {a, ab}) EXPECT_EQ(tag_status(e), ksl::G_FIXED);
   for (ElemPtr e : {b, c, bc, ca}) EXPECT_EQ(tag_status(e), ksl::G_WELL_DEFINED);
   picture("triangle_solved.svg");
@@ -112,8 +104,8 @@ TEST_F(TriangleTest, SolvedByItsSidesAndSolvedAgainAfterAChange) {
   expect_point(doubles(a, 2).data(), 0, 0);
   expect_point(doubles(b, 2).data(), 50, 0);
   expect_point(doubles(c, 2).data(), cx, cy);
-  expect_line(bc, 50, 0, cx, cy);
-  expect_line(ca, cx, cy, 0, 0);
+  expect_ends(bc, 50, 0, cx, cy);
+  expect_ends(ca, cx, cy, 0, 0);
   for (ElemPtr e : {b, c, bc, ca}) EXPECT_EQ(tag_status(e), ksl::G_WELL_DEFINED);
   picture("triangle_changed.svg");
 
