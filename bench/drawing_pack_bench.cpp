@@ -1,8 +1,11 @@
 // Throughput of packing and unpacking whole drawings held in memory, of
-// 10 MB and 100 MB, beside a plain memcpy of the same bytes, with a closing
-// table in MB/s (10^6 bytes of the unpacked drawing per second).  The
-// memory target grows as the result is written, so these numbers include
-// its growth.
+// 1 MB, 10 MB, 100 MB and 1 GB (10^6 bytes; the last only on a machine
+// with 8 GB of memory available), beside a plain memcpy of the same bytes
+// in the same run.  Each engine call makes a new result block that the
+// caller frees, as a program that opens or saves a drawing does, so the
+// figures include the block's first touch.  The closing table gives MB/s
+// (10^6 bytes of the unpacked drawing per second) and the time per MB at
+// each size, then how far the time per MB spreads between the sizes.
 #include "idmsys/dwgformat/drawing_pack.h"
 
 #include <benchmark/benchmark.h>
@@ -12,18 +15,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "tests/idmsys/dwgformat/bench_table.h"
 #include "tests/idmsys/dwgformat/drawing_builder.h"
 
 namespace {
 
 using dwgtest::Bytes;
 
+constexpr size_t kSizesMb[] = {1, 10, 100, 1000};
+// The largest drawing runs only with this much memory available: the
+// drawing, its packed form, two results and the builder's copies.
+constexpr uint64_t kBigSizeNeeds = uint64_t{8} << 30;
+constexpr size_t kBigMb = 1000;
+
 struct Drawing {
   std::string name;
+  size_t mb;
   Bytes plain;
   Bytes packed;
 };
@@ -43,24 +53,32 @@ Bytes make_drawing(size_t mb) {
   return dwgtest::build_drawing(s);
 }
 
-Bytes run(bool pack, const Bytes& in) {
+// One engine call, memory to memory; the result is compared with
+// `expected` when that is given.  False when the engine fails or differs.
+bool run(bool pack, const Bytes& in, Bytes* out, const Bytes* expected = nullptr) {
   DwgPackSource src{nullptr, in.data(), static_cast<int32_t>(in.size())};
   DwgPackTarget tgt{};
   int code = pack ? dwg_pack(DWG_SRC_MEM, &src, 1, 0, DWG_TGT_MEM, &tgt)
                   : dwg_unpack(DWG_SRC_MEM, &src, 0, DWG_TGT_MEM, &tgt);
-  if (code != 0) return {};
+  if (code != 0) return false;
   auto* p = static_cast<uint8_t*>(tgt.address);
-  Bytes out(p, p + tgt.length);
+  bool same = expected == nullptr ||
+              (expected->size() == size_t(tgt.length) && std::memcmp(p, expected->data(), expected->size()) == 0);
+  if (out) out->assign(p, p + tgt.length);
   std::free(tgt.address);
-  return out;
+  return same;
 }
 
 std::vector<Drawing>& drawings() {
   static std::vector<Drawing> all = [] {
     std::vector<Drawing> d;
-    for (size_t mb : {10, 100}) {
-      Drawing x{std::to_string(mb) + "MB", make_drawing(mb), {}};
-      x.packed = run(true, x.plain);
+    for (size_t mb : kSizesMb) {
+      if (mb == kBigMb && dwgtest::available_memory() < kBigSizeNeeds) {
+        std::fprintf(stderr, "%zu MB skipped: less than 8 GB of memory available\n", mb);
+        continue;
+      }
+      Drawing x{std::to_string(mb) + "MB", mb, make_drawing(mb), {}};
+      run(true, x.plain, &x.packed);
       d.push_back(std::move(x));
     }
     return d;
@@ -103,14 +121,14 @@ class SummaryReporter : public ThroughputReporter {
  public:
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::FILE* out = stdout;
-    std::fprintf(out, "\ndrawing pack and unpack in MB/s (10^6 unpacked bytes per second)\n");
-    std::fprintf(out, "%-8s %12s %12s %12s %12s\n", "drawing", "memcpy", "pack", "unpack",
-                 "packed/plain");
+    static const char* const ops[] = {"memcpy", "pack", "unpack"};
+    std::vector<dwgtest::BenchRow> rows;
     for (const auto& d : drawings()) {
-      std::fprintf(out, "%-8s %12.1f %12.1f %12.1f %12.3f\n", d.name.c_str(), mbps(d.name, "memcpy"),
-                   mbps(d.name, "pack"), mbps(d.name, "unpack"), double(d.packed.size()) / double(d.plain.size()));
+      rows.push_back({d.name, "drawing", {mbps(d.name, ops[0]), mbps(d.name, ops[1]), mbps(d.name, ops[2])},
+                      double(d.packed.size()) / double(d.plain.size())});
     }
+    dwgtest::print_bench_table(stdout, "drawing pack and unpack: MB/s (10^6 unpacked bytes per second), ms per MB",
+                               ops, "packed", rows);
   }
 };
 
@@ -120,7 +138,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   for (const auto& d : drawings()) {
-    if (d.packed.empty() || run(false, d.packed) != d.plain) {
+    if (d.packed.empty() || !run(false, d.packed, nullptr, &d.plain)) {
       std::fprintf(stderr, "%s: the packed drawing does not unpack to the original\n", d.name.c_str());
       return 1;
     }

@@ -1,13 +1,25 @@
-// Compression block: one pass in each direction, eight input bytes (one
-// bitmap byte) at a time, with fast paths for all-zero and all-non-zero
-// groups.  The expander checks the whole block against the sizes it is
-// given before it writes anything.
+// Compression block: one pass in each direction over whole groups of eight
+// input bytes, one bitmap byte each, with no branch per byte.  A group is
+// gathered or scattered through a table of the 256 bitmap bytes: on x86
+// processors with SSSE3 two groups at a time in one byte shuffle, elsewhere
+// (and where the tests ask for it) a word at a time in portable code.  The
+// expander checks the whole block against the sizes it is given before it
+// writes anything.
 #include "idmsys/dwgformat/compression_block.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 
 #include "idmsys/dwgformat/byte_fields.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define CMP_VECTOR_CODE 1
+#define CMP_VECTOR_TARGET __attribute__((target("ssse3,popcnt")))
+#else
+#define CMP_VECTOR_CODE 0
+#endif
 
 namespace {
 
@@ -18,9 +30,79 @@ static_assert(sizeof(CMP_MAGIC) - 1 == sizeof(CompressBlock::magic), "magic is 1
 static_assert(uint64_t{CMP_MAX_LENGTH} + CMP_MAX_LENGTH / 8 + 1 + CMP_HEADER_LENGTH <= INT32_MAX,
               "every block size fits in int32_t");
 
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint8_t kNoByte = 0x80;  // a shuffle index that yields a zero byte
+
+// Per bitmap byte (the group's first byte in the top bit): the number of
+// non-zero bytes; the positions of the non-zero bytes in order, byte k of
+// the word holding the k-th (then kNoByte); and for each byte of the group
+// its rank among the non-zero bytes, or kNoByte for a zero byte.  Byte k of
+// a word is its bits 8k to 8k + 7, the order in which a shuffle reads it.
+struct GroupTables {
+  uint8_t count[256];
+  uint64_t gather[256];
+  uint64_t scatter[256];
+};
+
+constexpr GroupTables make_group_tables() {
+  GroupTables t{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    uint64_t gather = 0, scatter = 0;
+    unsigned rank = 0;
+    for (unsigned j = 0; j < 8; ++j) {
+      uint64_t index = kNoByte;
+      if (bits & (0x80u >> j)) {
+        gather |= uint64_t{j} << (8 * rank);
+        index = rank++;
+      }
+      scatter |= index << (8 * j);
+    }
+    for (unsigned k = rank; k < 8; ++k) gather |= uint64_t{kNoByte} << (8 * k);
+    t.count[bits] = static_cast<uint8_t>(rank);
+    t.gather[bits] = gather;
+    t.scatter[bits] = scatter;
+  }
+  return t;
+}
+
+constexpr GroupTables kGroups = make_group_tables();
+
+// Set by the tests and the fuzzer to run the portable code on a host that
+// has the vector code.
+std::atomic<int> g_portable_only{0};
+
+bool host_has_vector_code() {
+#if CMP_VECTOR_CODE
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
+bool use_vector_code() {
+  return host_has_vector_code() && g_portable_only.load(std::memory_order_relaxed) == 0;
+}
+
 bool magic_matches(const CompressBlock* h) {
   return std::memcmp(h->magic, CMP_MAGIC, sizeof h->magic) == 0;
 }
+
+unsigned popcount64(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<unsigned>((x * kEveryByte) >> 56);
+}
+
+// 0x80 in every byte of the word that is not zero, 0 in the others.
+inline uint64_t nonzero_flags(uint64_t w) { return (((w & kLow7) + kLow7) | w) & ~kLow7; }
+
+// ---- portable code -------------------------------------------------------
 
 // Packs up to eight input bytes into one bitmap byte (first byte in the
 // top bit) and appends the non-zero ones at `out`.  A zero byte is stored
@@ -39,52 +121,191 @@ inline uint8_t pack_group(const uint8_t* in, int count, uint8_t*& out) {
   return static_cast<uint8_t>(bits);
 }
 
-// Expands one bitmap byte into `count` output bytes.
+// Expands one bitmap byte into `count` output bytes, reading only the data
+// bytes it takes.
 inline void unpack_group(uint8_t bits, int count, const uint8_t*& data, uint8_t* out) {
   for (int j = 0; j < count; ++j) {
-    if (bits & (0x80u >> j)) out[j] = *data++;
-    else out[j] = 0;
+    unsigned bit = (bits >> (7 - j)) & 1u;
+    out[j] = bit ? *data : 0;
+    data += bit;
   }
 }
 
-// The same for a whole group of eight with both kinds of bytes (little-
-// endian host): the group is built in a word, one step per non-zero byte,
-// and stored at once.
-inline void unpack_mixed(uint8_t bits, const uint8_t*& data, uint8_t* out) {
-  uint64_t v = 0;
-  unsigned m = bits;
-  while (m != 0) {
-    int j = std::countl_zero(static_cast<uint8_t>(m));
-    v |= uint64_t{*data++} << (8 * j);
-    m &= ~(0x80u >> j);
+// The same for a whole group of eight where eight data bytes may be read:
+// each output byte is the next data byte masked by its flag.
+inline void unpack_word(uint8_t bits, const uint8_t* data, uint8_t* out) {
+  unsigned k = 0;
+#pragma GCC unroll 8
+  for (int j = 0; j < 8; ++j) {
+    unsigned bit = (bits >> (7 - j)) & 1u;
+    out[j] = static_cast<uint8_t>(data[k] & (0u - bit));
+    k += bit;
   }
-  std::memcpy(out, &v, 8);
 }
 
 // The bitmap byte of eight bytes loaded into a word (little-endian host):
-// the top bit of each byte is set when the byte is not zero, then the eight
-// flags are gathered with the first byte in the top bit.
+// the flags of the non-zero bytes gathered with the first byte in the top
+// bit.
 inline uint8_t group_bits(uint64_t w) {
-  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-  uint64_t flags = (((w & low7) + low7) | w) & ~low7;
-  return static_cast<uint8_t>(((flags >> 7) * 0x8040201008040201ull) >> 56);
+  return static_cast<uint8_t>(((nonzero_flags(w) >> 7) * 0x8040201008040201ull) >> 56);
 }
+
+// Compresses `groups` whole groups: their bitmap bytes at `bitmap`, their
+// non-zero bytes from `out` on; returns the end of those bytes.
+uint8_t* compress_groups(const uint8_t* in, uint32_t groups, uint8_t* bitmap, uint8_t* out) {
+  for (uint32_t g = 0; g < groups; ++g, in += 8) {
+    uint64_t w;
+    std::memcpy(&w, in, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      uint8_t bits = w == 0 ? 0 : group_bits(w);
+      bitmap[g] = bits;
+      if (bits == 0xFF) {
+        std::memcpy(out, in, 8);
+        out += 8;
+      } else if (bits != 0) {
+        pack_group(in, 8, out);
+      }
+    } else {
+      bitmap[g] = w == 0 ? 0 : pack_group(in, 8, out);
+    }
+  }
+  return out;
+}
+
+// Expands `groups` whole groups whose data bytes the caller has checked to
+// lie before `data_end`; returns the data that follows them.
+const uint8_t* expand_groups(const uint8_t* bitmap, uint32_t groups, const uint8_t* data,
+                             const uint8_t* data_end, uint8_t* out) {
+  for (uint32_t g = 0; g < groups; ++g, out += 8) {
+    uint8_t bits = bitmap[g];
+    if (bits == 0) {
+      std::memset(out, 0, 8);
+    } else if (bits == 0xFF) {
+      std::memcpy(out, data, 8);
+      data += 8;
+    } else if (data_end - data >= 8) {
+      unpack_word(bits, data, out);
+      data += kGroups.count[bits];
+    } else {
+      unpack_group(bits, 8, data, out);
+    }
+  }
+  return data;
+}
+
+uint64_t count_bits_portable(const uint8_t* bitmap, uint32_t bytes) {
+  uint64_t total = 0;
+  uint32_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, bitmap + i, 8);
+    total += popcount64(w);
+  }
+  for (; i < bytes; ++i) total += kGroups.count[bitmap[i]];
+  return total;
+}
+
+// ---- vector code (x86 with SSSE3) -----------------------------------------
+//
+// Sixteen input bytes, two groups, per step.  Compress: the bytes of each
+// group reversed, so that a byte mask of the zero bytes comes out as the
+// two bitmap bytes, then each group's non-zero bytes shuffled to its front
+// and stored eight bytes at a time, the next group's store starting after
+// the bytes counted.  Expand: the sixteen data bytes from the current one
+// on shuffled into place, the second group's ranks moved on by the first
+// group's count.
+
+#if CMP_VECTOR_CODE
+
+// Compresses one pair of groups, sixteen bytes loaded in `v`: their
+// bitmap bytes at `bitmap`, their non-zero bytes at `out`; returns the end
+// of those.  Every store lies within the sixteen bytes after `out`.
+CMP_VECTOR_TARGET inline uint8_t* compress_pair_vector(__m128i v, uint8_t* bitmap, uint8_t* out) {
+  const __m128i reverse = _mm_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+  __m128i zeros = _mm_cmpeq_epi8(_mm_shuffle_epi8(v, reverse), _mm_setzero_si128());
+  unsigned bits = ~static_cast<unsigned>(_mm_movemask_epi8(zeros)) & 0xFFFFu;
+  unsigned b0 = bits & 0xFFu, b1 = bits >> 8;
+  bitmap[0] = static_cast<uint8_t>(b0);
+  bitmap[1] = static_cast<uint8_t>(b1);
+  if (bits == 0xFFFFu) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    return out + 16;
+  }
+  uint64_t second = kGroups.gather[b1] + 8 * kEveryByte;
+  __m128i packed = _mm_shuffle_epi8(v, _mm_set_epi64x(static_cast<int64_t>(second),
+                                                      static_cast<int64_t>(kGroups.gather[b0])));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+  out += kGroups.count[b0];
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpackhi_epi64(packed, packed));
+  return out + kGroups.count[b1];
+}
+
+// Compresses `pairs` pairs of whole groups as compress_groups does, 64
+// input bytes at a time, where all zero only their eight bitmap bytes are
+// written.  Every store lies within the bytes already read past the data's
+// start plus sixteen, which the caller's cmp_bound buffer holds.
+CMP_VECTOR_TARGET uint8_t* compress_pairs_vector(const uint8_t* in, uint32_t pairs, uint8_t* bitmap,
+                                                 uint8_t* out) {
+  const auto* at = reinterpret_cast<const __m128i*>(in);
+  uint32_t p = 0;
+  for (; p + 4 <= pairs; p += 4, at += 4, bitmap += 8) {
+    __m128i v0 = _mm_loadu_si128(at), v1 = _mm_loadu_si128(at + 1);
+    __m128i v2 = _mm_loadu_si128(at + 2), v3 = _mm_loadu_si128(at + 3);
+    __m128i any = _mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) {
+      std::memset(bitmap, 0, 8);
+      continue;
+    }
+    out = compress_pair_vector(v0, bitmap, out);
+    out = compress_pair_vector(v1, bitmap + 2, out);
+    out = compress_pair_vector(v2, bitmap + 4, out);
+    out = compress_pair_vector(v3, bitmap + 6, out);
+  }
+  for (; p < pairs; ++p, ++at, bitmap += 2) out = compress_pair_vector(_mm_loadu_si128(at), bitmap, out);
+  return out;
+}
+
+// Expands pairs of whole groups while sixteen data bytes can be read
+// before `data_end`; the number of pairs done in `done`.
+CMP_VECTOR_TARGET const uint8_t* expand_pairs_vector(const uint8_t* bitmap, uint32_t pairs,
+                                                     const uint8_t* data, const uint8_t* data_end,
+                                                     uint8_t* out, uint32_t* done) {
+  uint32_t p = 0;
+  for (; p < pairs && data_end - data >= 16; ++p, bitmap += 2, out += 16) {
+    unsigned b0 = bitmap[0], b1 = bitmap[1];
+    uint64_t second = kGroups.scatter[b1] + kGroups.count[b0] * kEveryByte;
+    __m128i order = _mm_set_epi64x(static_cast<int64_t>(second), static_cast<int64_t>(kGroups.scatter[b0]));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(d, order));
+    data += kGroups.count[b0] + kGroups.count[b1];
+  }
+  *done = p;
+  return data;
+}
+
+CMP_VECTOR_TARGET uint64_t count_bits_vector(const uint8_t* bitmap, uint32_t bytes) {
+  uint64_t total = 0;
+  uint32_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, bitmap + i, 8);
+    total += static_cast<uint64_t>(__builtin_popcountll(w));
+  }
+  for (; i < bytes; ++i) total += kGroups.count[bitmap[i]];
+  return total;
+}
+
+#endif
 
 // Number of set bits among the first `nbits` bits of the bitmap.
 uint64_t count_bits(const uint8_t* bitmap, uint32_t nbits) {
-  uint64_t total = 0;
   uint32_t whole = nbits / 8;
-  uint32_t i = 0;
-  for (; i + 8 <= whole; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, bitmap + i, 8);
-    total += static_cast<unsigned>(std::popcount(w));
-  }
-  for (; i < whole; ++i) total += static_cast<unsigned>(std::popcount(unsigned{bitmap[i]}));
-  if (uint32_t rest = nbits % 8) {
-    unsigned top = (0xFFu << (8 - rest)) & 0xFFu;
-    total += static_cast<unsigned>(std::popcount(bitmap[whole] & top));
-  }
+#if CMP_VECTOR_CODE
+  uint64_t total = use_vector_code() ? count_bits_vector(bitmap, whole) : count_bits_portable(bitmap, whole);
+#else
+  uint64_t total = count_bits_portable(bitmap, whole);
+#endif
+  if (uint32_t rest = nbits % 8) total += kGroups.count[bitmap[whole] & ((0xFFu << (8 - rest)) & 0xFFu)];
   return total;
 }
 
@@ -108,9 +329,15 @@ uint32_t cmp_bound(uint32_t n) {
 
 uint32_t cmp_size(const void* data, uint32_t n) {
   const auto* in = static_cast<const uint8_t*>(data);
-  uint32_t nonzero = 0;
-  for (uint32_t i = 0; i < n; ++i) nonzero += in[i] != 0;
-  return CMP_HEADER_LENGTH + cmp_bitmap_bytes(n) + nonzero;
+  uint64_t nonzero = 0;
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, in + i, 8);
+    nonzero += ((nonzero_flags(w) >> 7) * kEveryByte) >> 56;
+  }
+  for (; i < n; ++i) nonzero += in[i] != 0;
+  return CMP_HEADER_LENGTH + cmp_bitmap_bytes(n) + static_cast<uint32_t>(nonzero);
 }
 
 uint32_t cmp_compress(const void* data, void* block, uint32_t n) {
@@ -118,27 +345,17 @@ uint32_t cmp_compress(const void* data, void* block, uint32_t n) {
   const auto* in = static_cast<const uint8_t*>(data);
   auto* blk = static_cast<uint8_t*>(block);
   uint8_t* bitmap = blk + CMP_HEADER_LENGTH;
-  uint8_t* const data_start = bitmap + cmp_bitmap_bytes(n);
-  uint8_t* out = data_start;
+  uint8_t* out = bitmap + cmp_bitmap_bytes(n);
 
-  uint32_t groups = n / 8;
-  for (uint32_t g = 0; g < groups; ++g, in += 8) {
-    uint64_t w;
-    std::memcpy(&w, in, 8);
-    if constexpr (std::endian::native == std::endian::little) {
-      uint8_t bits = w == 0 ? 0 : group_bits(w);
-      bitmap[g] = bits;
-      if (bits == 0xFF) {
-        std::memcpy(out, in, 8);
-        out += 8;
-      } else if (bits != 0) {
-        pack_group(in, 8, out);
-      }
-    } else {
-      bitmap[g] = w == 0 ? 0 : pack_group(in, 8, out);
-    }
+  uint32_t groups = n / 8, done = 0;
+#if CMP_VECTOR_CODE
+  if (use_vector_code()) {
+    out = compress_pairs_vector(in, groups / 2, bitmap, out);
+    done = groups / 2 * 2;
   }
-  if (uint32_t rest = n % 8) bitmap[groups] = pack_group(in, static_cast<int>(rest), out);
+#endif
+  out = compress_groups(in + 8 * size_t{done}, groups - done, bitmap + done, out);
+  if (uint32_t rest = n % 8) bitmap[groups] = pack_group(in + 8 * size_t{groups}, static_cast<int>(rest), out);
 
   auto* h = reinterpret_cast<CompressBlock*>(blk);
   store_be32(h->header_length, CMP_HEADER_LENGTH);
@@ -168,25 +385,20 @@ int32_t cmp_expand(const void* block, uint32_t block_size, void* out, uint32_t o
 
   const uint8_t* bitmap = blk + header_length;
   const uint8_t* data = bitmap + bitmap_bytes;
-  uint32_t data_room = block_size - header_length - bitmap_bytes;
-  if (count_bits(bitmap, want) > data_room) return -1;
+  const uint8_t* const data_end = blk + block_size;
+  if (count_bits(bitmap, want) > static_cast<uint64_t>(data_end - data)) return -1;
 
   auto* dst = static_cast<uint8_t*>(out);
-  uint32_t groups = want / 8;
-  for (uint32_t g = 0; g < groups; ++g, dst += 8) {
-    uint8_t bits = bitmap[g];
-    if (bits == 0) {
-      std::memset(dst, 0, 8);
-    } else if (bits == 0xFF) {
-      std::memcpy(dst, data, 8);
-      data += 8;
-    } else if constexpr (std::endian::native == std::endian::little) {
-      unpack_mixed(bits, data, dst);
-    } else {
-      unpack_group(bits, 8, data, dst);
-    }
+  uint32_t groups = want / 8, done = 0;
+#if CMP_VECTOR_CODE
+  if (use_vector_code()) {
+    uint32_t pairs = 0;
+    data = expand_pairs_vector(bitmap, groups / 2, data, data_end, dst, &pairs);
+    done = 2 * pairs;
   }
-  if (uint32_t rest = want % 8) unpack_group(bitmap[groups], static_cast<int>(rest), data, dst);
+#endif
+  data = expand_groups(bitmap + done, groups - done, data, data_end, dst + 8 * size_t{done});
+  if (uint32_t rest = want % 8) unpack_group(bitmap[groups], static_cast<int>(rest), data, dst + 8 * size_t{groups});
   return static_cast<int32_t>(want);
 }
 
@@ -210,6 +422,10 @@ uint32_t cmp_length(const void* block, uint32_t block_size) {
   uint32_t n = 0;
   cmp_header_info(block, block_size, &version, &n);
   return version == static_cast<int32_t>(CMP_VERSION) ? n : 0;
+}
+
+int cmp_portable_code(int on) {
+  return g_portable_only.exchange(on != 0 ? 1 : 0, std::memory_order_relaxed);
 }
 
 void cmp_bits_init(CmpBitCursor* cursor, void* address) {

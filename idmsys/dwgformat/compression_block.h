@@ -80,6 +80,11 @@ void cmp_header_info(const void* block, uint32_t block_size, int32_t* version,
 // else 0.
 uint32_t cmp_length(const void* block, uint32_t block_size);
 
+// 1 runs compress and expand on their portable code alone, 0 (the start)
+// on the fastest code the processor has; returns the previous setting.
+// Both give the same bytes: the tests and the fuzzer compare them.
+int cmp_portable_code(int on);
+
 void cmp_bits_init(CmpBitCursor* cursor, void* address);
 // Sets or clears the cursor's bit (leaving the others) and moves on.
 void cmp_bit_put(CmpBitCursor* cursor, int value);

@@ -8,6 +8,7 @@
 #include "idmsys/dwgformat/drawing_pack.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,27 @@ constexpr int kNotPackable = 18;
 constexpr int64_t kMinDrawing = 256;
 constexpr int kFileCopyPiece = 4096;
 constexpr int kMemFirstBlock = 4096;
+
+// A block from malloc, which the caller may give to free().  A large one is
+// marked for huge pages: the first touch of a fresh block then takes one
+// page fault per 2 MB instead of one per 4 KB, which for a result of
+// 100 MB was most of an engine's time.  The mark is a hint; without it the
+// block is the same.
+uint8_t* alloc_block(size_t size) {
+  auto* block = static_cast<uint8_t*>(std::malloc(size));
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  if (block != nullptr && size >= 2 * kHugePage) {
+    uintptr_t from = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    uintptr_t to = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHugePage - 1);
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  }
+#endif
+  return block;
+}
+
+// What a block adds to the bytes it compresses, at most.
+int64_t block_overhead(int64_t n) { return n / 8 + 1 + CMP_HEADER_LENGTH; }
 
 int last_code_or(int fallback_for_io) {
   int code = dwg_errcode_get();
@@ -75,7 +97,7 @@ int dwg_src_map_file(const char* path, Source& src) {
   int code = DWG_PACK_OK;
   if (dwg_os_fd_id(fd, &src.file) != 0 || src.file.size > INT32_MAX) code = DWG_PACK_BAD_SOURCE;
   else if (src.file.size < kMinDrawing) code = DWG_PACK_NOT_DRAWING;
-  else if ((src.bytes = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(src.file.size)))) == nullptr)
+  else if ((src.bytes = alloc_block(static_cast<size_t>(src.file.size))) == nullptr)
     code = DWG_PACK_NO_MEMORY;
   for (int64_t done = 0; code == DWG_PACK_OK && done < src.file.size;) {
     int64_t left = src.file.size - done;
@@ -221,9 +243,12 @@ class TargetFile {
   int lock_ = -1;
 };
 
-// The result of an engine: a file, a memory block that grows geometrically
-// (so that a large drawing is copied a bounded number of times), or only a
-// count.  A file or block is given up unless the engine succeeded.
+// The result of an engine: a file, a memory block, or only a count.  The
+// memory block is allocated once, as large as the result can be (what it
+// never writes of a fresh block costs no memory); should the bound ever be
+// short it grows geometrically.  A file takes each block through one scratch
+// buffer, allocated once for the largest.  A file or block is given up
+// unless the engine succeeded.
 class Target {
  public:
   Target() = default;
@@ -231,15 +256,20 @@ class Target {
   Target& operator=(const Target&) = delete;
   ~Target() {
     if (!kept_) std::free(mem_);
+    std::free(scratch_);
   }
 
-  // `expected` is the length the result will probably have: a memory
-  // block starts that large, so that a large drawing is not copied while
-  // it grows.  A file source is named so that it is never its own target.
-  int open(int kind, const DwgPackTarget* target, int64_t expected, const Source& src) {
+  // `bound` is the most the result can hold, and `largest` the most that
+  // one block compresses from or expands to.  A file source is named so
+  // that it is never its own target.
+  int open(int kind, const DwgPackTarget* target, int64_t bound, int64_t largest, const Source& src) {
     kind_ = kind;
-    if (kind == DWG_TGT_FILE) return dwg_tgt_create_file(target->path, src.from_file ? &src.file : nullptr);
-    if (kind == DWG_TGT_MEM) return dwg_tgt_init_mem(expected);
+    if (kind == DWG_TGT_FILE) {
+      int code = dwg_tgt_create_file(target->path, src.from_file ? &src.file : nullptr);
+      if (code == DWG_PACK_OK && largest > 0 && !scratch(largest)) code = DWG_PACK_NO_MEMORY;
+      return code;
+    }
+    if (kind == DWG_TGT_MEM) return dwg_tgt_init_mem(bound);
     return DWG_PACK_OK;
   }
 
@@ -303,10 +333,9 @@ class Target {
       size = cmp_compress(data, mem_ + length_, count);
       if (size == 0) return DWG_PACK_WRITE_FAILED;
     } else {
-      std::vector<uint8_t> block;
-      if (!alloc(block, cmp_bound(count))) return DWG_PACK_NO_MEMORY;
-      size = cmp_compress(data, block.data(), count);
-      if (size == 0 || dwg_io_write(fd_, block.data(), static_cast<int>(size)) != static_cast<int>(size))
+      if (!scratch(cmp_bound(count))) return DWG_PACK_NO_MEMORY;
+      size = cmp_compress(data, scratch_, count);
+      if (size == 0 || dwg_io_write(fd_, scratch_, static_cast<int>(size)) != static_cast<int>(size))
         return DWG_PACK_WRITE_FAILED;
     }
     if (length_ + size > INT32_MAX) return DWG_PACK_WRITE_FAILED;
@@ -331,10 +360,9 @@ class Target {
       if (code != DWG_PACK_OK) return code;
       if (cmp_expand(block, size, mem_ + length_, n, 0) < 0) return DWG_PACK_WRITE_FAILED;
     } else if (kind_ == DWG_TGT_FILE) {
-      std::vector<uint8_t> out;
-      if (!alloc(out, n)) return DWG_PACK_NO_MEMORY;
-      if (cmp_expand(block, size, out.data(), n, 0) < 0 ||
-          (n > 0 && dwg_io_write(fd_, out.data(), static_cast<int>(n)) != static_cast<int>(n)))
+      if (!scratch(n)) return DWG_PACK_NO_MEMORY;
+      if (cmp_expand(block, size, scratch_, n, 0) < 0 ||
+          (n > 0 && dwg_io_write(fd_, scratch_, static_cast<int>(n)) != static_cast<int>(n)))
         return DWG_PACK_WRITE_FAILED;
     }
     length_ += n;
@@ -365,21 +393,24 @@ class Target {
     return code;
   }
 
-  int dwg_tgt_init_mem(int64_t expected) {
-    size_t first = expected > kMemFirstBlock && expected <= INT32_MAX ? static_cast<size_t>(expected) : kMemFirstBlock;
-    mem_ = static_cast<uint8_t*>(std::malloc(first));
+  int dwg_tgt_init_mem(int64_t bound) {
+    size_t first = bound > kMemFirstBlock && bound <= INT32_MAX ? static_cast<size_t>(bound) : kMemFirstBlock;
+    mem_ = alloc_block(first);
     if (mem_ == nullptr) return DWG_PACK_NO_MEMORY;
     capacity_ = first;
     return DWG_PACK_OK;
   }
 
-  static bool alloc(std::vector<uint8_t>& v, size_t n) {
-    try {
-      v.resize(n);
-      return true;
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+  // The scratch buffer, with room for at least `n` bytes; false when it
+  // cannot be had.  Its bytes are not kept when it is replaced.
+  bool scratch(int64_t n) {
+    if (static_cast<uint64_t>(n) <= scratch_capacity_) return true;
+    std::free(scratch_);
+    scratch_capacity_ = 0;
+    scratch_ = alloc_block(static_cast<size_t>(n));
+    if (scratch_ == nullptr) return false;
+    scratch_capacity_ = static_cast<size_t>(n);
+    return true;
   }
 
   int kind_ = DWG_TGT_SIZE;
@@ -389,6 +420,8 @@ class Target {
   uint8_t* mem_ = nullptr;
   size_t capacity_ = 0;
   int64_t length_ = 0;
+  uint8_t* scratch_ = nullptr;
+  size_t scratch_capacity_ = 0;
 };
 
 // ---- classification ----------------------------------------------------
@@ -523,13 +556,28 @@ int dwg_pack(int source_kind, const DwgPackSource* source, int mode, int32_t mas
   }
   if ((has_5001 && lay.list1 >= 2) || (has_5002 && lay.list2 >= 2)) return DWG_PACK_READ_FAILED;
 
-  Target out;
-  if ((code = out.open(target_kind, target, src.length, src)) != DWG_PACK_OK) return code;
-  if ((code = out.append(src.data, lay.p1)) != DWG_PACK_OK) return code;
-
   bool pack1 = lay.list1 >= 2 && (mask & DWG_KIND_LIST1);
   bool pack2 = lay.list2 >= 2 && (mask & DWG_KIND_LIST2);
   int64_t list1_bytes = lay.p2 - lay.p1, list2_bytes = lay.p3 - lay.p2;
+
+  // The most the result can hold: the source, two more directory entries
+  // and each block's bitmap and header; and the largest block.
+  int64_t bound = src.length + 16, largest = 0;
+  auto will_compress = [&](int64_t n) {
+    bound += block_overhead(n);
+    if (n + block_overhead(n) > largest) largest = n + block_overhead(n);
+  };
+  if (mode == 1) {
+    if (pack1) will_compress(list1_bytes);
+    if (pack2) will_compress(list2_bytes);
+    for (int i = 0; i < dir.count; ++i) {
+      int32_t bit = 0;
+      if (dwg_pack_classify(mask, dir.entries[i].id, &bit) == DWG_PACK_OK) will_compress(dir.entries[i].size);
+    }
+  }
+  Target out;
+  if ((code = out.open(target_kind, target, bound, largest, src)) != DWG_PACK_OK) return code;
+  if ((code = out.append(src.data, lay.p1)) != DWG_PACK_OK) return code;
   if (lay.list1 >= 2 && !pack1 && (code = out.append(src.data + lay.p1, list1_bytes)) != DWG_PACK_OK) return code;
   if (lay.list2 >= 2 && !pack2 && (code = out.append(src.data + lay.p2, list2_bytes)) != DWG_PACK_OK) return code;
 
@@ -627,19 +675,22 @@ int dwg_unpack(int source_kind, const DwgPackSource* source, int32_t mask, int t
     if (dir.entries[i].id == 5002 && at_5002 < 0) at_5002 = i, target->packed |= DWG_KIND_LIST2;
   }
 
-  // The unpacked length as the blocks claim it, each claim only as far
-  // as its block's bitmap can cover it.
-  int64_t expected = src.length;
+  // The most the result can hold: the source with each block it expands
+  // replaced by the length the block claims, each claim only as far as
+  // the block's bitmap can cover it; and the largest claim.
+  int64_t bound = src.length, largest = 0;
   for (int i = 0; i < dir.count; ++i) {
     int32_t bit = 0;
     auto size = static_cast<uint32_t>(dir.entries[i].size);
     uint32_t claim = cmp_length(src.data + dir.data_offset[i], size);
     if (dwg_unpack_classify(mask, dir.entries[i].id, &bit) == DWG_PACK_OK && size >= CMP_HEADER_LENGTH &&
-        cmp_bitmap_bytes(claim) <= size - CMP_HEADER_LENGTH)
-      expected += claim;
+        cmp_bitmap_bytes(claim) <= size - CMP_HEADER_LENGTH) {
+      bound += int64_t{claim} - size;
+      if (claim > largest) largest = claim;
+    }
   }
   Target out;
-  if ((code = out.open(target_kind, target, expected, src)) != DWG_PACK_OK) return code;
+  if ((code = out.open(target_kind, target, bound, largest, src)) != DWG_PACK_OK) return code;
   if ((code = out.append(src.data, lay.p1)) != DWG_PACK_OK) return code;
 
   int32_t expanded = 0;

@@ -4,7 +4,10 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
+
+#include "drawing_builder.h"
 
 namespace {
 
@@ -172,6 +175,191 @@ TEST(CompressionBlock, LongerHeaderMovesTheBitmap) {
   Bytes out(4);
   ASSERT_EQ(expand(block, out), 4);
   EXPECT_EQ(out, (Bytes{7, 0, 0, 9}));
+}
+
+// ---- sameness on the format's edges --------------------------------------
+
+// The block of `in` as the format lays it out, one byte and one bit at a
+// time.
+Bytes reference_block(const Bytes& in) {
+  Bytes block = header_of(static_cast<uint32_t>(in.size()));
+  Bytes bitmap((in.size() + 7) / 8, 0);
+  Bytes data;
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == 0) continue;
+    bitmap[i / 8] |= uint8_t(0x80 >> (i % 8));
+    data.push_back(in[i]);
+  }
+  block.insert(block.end(), bitmap.begin(), bitmap.end());
+  block.insert(block.end(), data.begin(), data.end());
+  return block;
+}
+
+// The first `want` bytes a valid block expands to, read the same way: the
+// bitmap after the header length, the data after the whole bitmap.
+Bytes reference_expand(const Bytes& block, uint32_t want) {
+  uint32_t header = uint32_t(block[0]) << 24 | uint32_t(block[1]) << 16 | uint32_t(block[2]) << 8 | block[3];
+  uint32_t n = uint32_t(block[24]) << 24 | uint32_t(block[25]) << 16 | uint32_t(block[26]) << 8 | block[27];
+  size_t data = header + (n + 7) / 8;
+  Bytes out(want, 0);
+  for (uint32_t i = 0; i < want; ++i)
+    if (block[header + i / 8] & (0x80 >> (i % 8))) out[i] = block[data++];
+  return out;
+}
+
+// Inputs at the edges of the format: lengths around the bitmap's bytes and
+// the eight-, sixteen- and sixty-four-byte steps, all-zero and all-non-zero
+// data, a lone byte of one kind at either end, runs of every short length
+// and around the steps, every bitmap byte at every offset within a step,
+// every byte value, and random data from empty to full.
+std::vector<Bytes> edge_inputs() {
+  std::vector<Bytes> inputs;
+  auto nonzero = [](size_t i) { return uint8_t(i % 255 + 1); };
+  const size_t lengths[] = {0,  1,  2,  7,  8,  9,  15, 16,  17,  23,  24,   25,   31,   32,  33,
+                            47, 48, 49, 63, 64, 65, 127, 128, 129, 1023, 1024, 1025, 4097};
+  for (size_t n : lengths) {
+    Bytes full(n);
+    for (size_t i = 0; i < n; ++i) full[i] = nonzero(i);
+    inputs.push_back(Bytes(n, 0));
+    inputs.push_back(full);
+    if (n == 0) continue;
+    Bytes first(n, 0), last(n, 0), hole_first = full, hole_last = full;
+    first[0] = 0x80;
+    last[n - 1] = 0xFF;
+    hole_first[0] = 0;
+    hole_last[n - 1] = 0;
+    for (const Bytes* b : {&first, &last, &hole_first, &hole_last}) inputs.push_back(*b);
+  }
+  std::vector<size_t> runs;
+  for (size_t r = 1; r <= 17; ++r) runs.push_back(r);
+  for (size_t r : {31, 32, 33, 63, 64, 65, 127, 128, 129}) runs.push_back(r);
+  for (size_t r : runs) {
+    for (bool zero_first : {true, false}) {
+      Bytes b(3 * r + 5);
+      for (size_t i = 0; i < b.size(); ++i) b[i] = ((i / r) % 2 == 0) == zero_first ? 0 : nonzero(i);
+      inputs.push_back(b);
+    }
+  }
+  for (size_t offset = 0; offset < 16; ++offset) {
+    Bytes b(offset, 0x5A);
+    for (unsigned bits = 0; bits < 256; ++bits)
+      for (int j = 0; j < 8; ++j) b.push_back((bits & (0x80u >> j)) ? nonzero(bits + j) : 0);
+    inputs.push_back(b);
+  }
+  Bytes values(512);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = uint8_t(i);
+  inputs.push_back(values);
+  std::mt19937 rng(2914);
+  for (int density : {0, 1, 10, 50, 90, 99, 100}) {
+    for (size_t n : {1000, 4099, 65537}) {
+      Bytes b(n);
+      for (auto& c : b) c = int(rng() % 100) < density ? uint8_t(1 + rng() % 255) : 0;
+      inputs.push_back(b);
+    }
+  }
+  return inputs;
+}
+
+// Blocks made by hand that the compressor never writes but a reader takes:
+// zero bytes in the data, set bits past the last byte in the bitmap, a
+// longer header and bytes after the data; each cut to the data it needs
+// too.
+std::vector<Bytes> hand_made_blocks() {
+  std::vector<Bytes> blocks;
+  std::mt19937 rng(3914);
+  for (uint32_t n : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 33u, 64u, 65u, 200u, 4097u}) {
+    for (int density : {0, 30, 100}) {
+      for (uint8_t header : {uint8_t(32), uint8_t(40)}) {
+        Bytes block = header_of(n);
+        block[3] = header;
+        block.resize(header, 0xC3);
+        size_t used = 0;
+        for (uint32_t i = 0; i < (n + 7) / 8; ++i) {
+          uint8_t bits = 0;
+          for (int j = 0; j < 8; ++j) {
+            bool in_range = i * 8 + uint32_t(j) < n;
+            if ((in_range && int(rng() % 100) < density) || (!in_range && rng() % 2)) bits |= uint8_t(0x80 >> j);
+            if (in_range && (bits & (0x80 >> j))) ++used;
+          }
+          block.push_back(bits);
+        }
+        for (size_t k = 0; k < used; ++k) block.push_back(rng() % 5 == 0 ? 0 : uint8_t(rng()));
+        blocks.push_back(block);
+        for (int k = 0; k < 19; ++k) block.push_back(uint8_t(rng()));
+        blocks.push_back(block);
+      }
+    }
+  }
+  return blocks;
+}
+
+// The counts an expansion is cut to: none, the group and step edges near
+// the start and the end.
+std::vector<int32_t> counts_for(uint32_t n) {
+  std::vector<int32_t> counts = {0};
+  for (uint32_t c : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 64u, 65u, n - 17, n - 16, n - 9, n - 8, n - 1})
+    if (c >= 1 && c < n) counts.push_back(int32_t(c));
+  return counts;
+}
+
+// Holds compress and expand on the portable code (1) or the processor's
+// fastest (0) while it lives.
+class CodeChoice {
+ public:
+  explicit CodeChoice(int portable) { cmp_portable_code(portable); }
+  ~CodeChoice() { cmp_portable_code(0); }
+  CodeChoice(const CodeChoice&) = delete;
+  CodeChoice& operator=(const CodeChoice&) = delete;
+};
+
+// Compressed bytes and expanded data of every edge input, and the
+// expansions of the hand-made blocks, on both codes: compared with the
+// format read byte by byte and with the digests of what this block writer
+// and reader have always given for them.
+class CompressionBlockCodes : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(BothCodes, CompressionBlockCodes, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param ? "Portable" : "Fastest"; });
+
+TEST_P(CompressionBlockCodes, EdgeBlocksKeepTheirBytes) {
+  CodeChoice code(GetParam());
+  dwgtest::Digest edges;
+  for (const Bytes& in : edge_inputs()) {
+    SCOPED_TRACE(in.size());
+    Bytes block = compress(in);
+    ASSERT_EQ(block, reference_block(in));
+    edges.add(block);
+    for (int32_t count : counts_for(uint32_t(in.size()))) {
+      uint32_t want = count > 0 ? uint32_t(count) : uint32_t(in.size());
+      Bytes out(want, 0xEE);
+      ASSERT_EQ(expand(block, out, count), int32_t(want)) << count;
+      ASSERT_TRUE(std::equal(out.begin(), out.end(), in.begin())) << count;
+      edges.add(out);
+    }
+  }
+  EXPECT_EQ(edges.h, 0xee1be4e5b91a700bull);
+
+  dwgtest::Digest hand;
+  for (const Bytes& block : hand_made_blocks()) {
+    uint32_t n = cmp_length(block.data(), uint32_t(block.size()));
+    SCOPED_TRACE(n);
+    for (int32_t count : counts_for(n)) {
+      uint32_t want = count > 0 ? uint32_t(count) : n;
+      Bytes out(want, 0xEE);
+      ASSERT_EQ(expand(block, out, count), int32_t(want)) << count;
+      ASSERT_EQ(out, reference_expand(block, want)) << count;
+      hand.add(out);
+    }
+    // One data byte short of what the bitmap says: refused, nothing written.
+    size_t needed = block[3] + (n + 7) / 8;
+    for (uint32_t i = 0; i < n; ++i) needed += (block[block[3] + i / 8] >> (7 - i % 8)) & 1;
+    if (needed > size_t(block[3]) + (n + 7) / 8) {
+      Bytes cut(block.begin(), block.begin() + long(needed - 1));
+      Bytes out(n, 0xEE);
+      EXPECT_EQ(expand(cut, out), -1);
+      EXPECT_EQ(out, Bytes(n, 0xEE));
+    }
+  }
+  EXPECT_EQ(hand.h, 0xd71ed490de50578full);
 }
 
 TEST(CompressionBlock, BitCursorWalksMostSignificantBitFirst) {

@@ -121,6 +121,18 @@ inline Bytes build_drawing(const DrawingLayout& s) {
   return out;
 }
 
+// FNV-1a over byte strings, each led by its length: one number that pins
+// every byte of a whole table of results.
+struct Digest {
+  uint64_t h = 14695981039346656037ull;
+  void add(const Bytes& b) {
+    uint64_t n = b.size();
+    for (int i = 0; i < 8; ++i) mix(uint8_t(n >> (8 * i)));
+    for (uint8_t c : b) mix(c);
+  }
+  void mix(uint8_t c) { h = (h ^ c) * 1099511628211ull; }
+};
+
 // A drawing read back without the library: preamble words and directory.
 struct Parsed {
   bool big = false;

@@ -272,6 +272,45 @@ TEST(DrawingPackCodes, RefusesWhatTheSourceDoesNotHold) {
   }
 }
 
+// The bytes the engines make of the drawings these tests build, pinned by
+// digest: packed whole and in part, and unpacked in part again; what is
+// counted only is as long, and every packed form unpacks to the drawing.
+TEST(DrawingPackBytes, DrawingsPackToTheSameBytes) {
+  DrawingLayout small;
+  small.list1 = dwgtest::sparse_words(100, 9);
+  small.tables = {{7, dwgtest::sparse_bytes(1000, 10)}};
+  struct Case {
+    const char* name;
+    DrawingLayout layout;
+    uint64_t digest[2];  // big-endian, little-endian
+  };
+  std::vector<Case> cases = {{"small", small, {0x909d53671a168425ull, 0x350061e78431305aull}},
+                             {"full", full_drawing(true), {0xa370175badfe3431ull, 0x1c512c62c4a0ebe2ull}}};
+  for (Case& c : cases) {
+    for (bool big : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (big ? " big-endian" : " little-endian"));
+      c.layout.big_endian = big;
+      Bytes plain = dwgtest::build_drawing(c.layout);
+      dwgtest::Digest digest;
+      Result all = run(true, plain, 0);
+      ASSERT_EQ(all.code, 0);
+      digest.add(all.bytes);
+      EXPECT_EQ(run(true, plain, 0, DWG_TGT_SIZE).length, int32_t(all.bytes.size()));
+      EXPECT_EQ(run(false, all.bytes, 0).bytes, plain);
+      EXPECT_EQ(run(false, all.bytes, 0, DWG_TGT_SIZE).length, int32_t(plain.size()));
+      for (int32_t mask : {1 | 2, 4 | 16}) {
+        Result part = run(true, plain, mask);
+        ASSERT_EQ(part.code, 0) << mask;
+        digest.add(part.bytes);
+        EXPECT_EQ(run(false, part.bytes, 0).bytes, plain) << mask;
+        Result back = run(false, all.bytes, mask);
+        if (back.code == 0) digest.add(back.bytes);
+      }
+      EXPECT_EQ(digest.h, c.digest[big ? 0 : 1]);
+    }
+  }
+}
+
 class DrawingPackFiles : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
@@ -294,6 +333,7 @@ TEST_F(DrawingPackFiles, FileEntries) {
   ASSERT_EQ(dwg_pack_file("T:\\PLAIN.DWG", "T:\\PACKED.DWG", 1, 0, &size), 0);
   Bytes packed = get("PACKED.DWG");
   EXPECT_EQ(size, static_cast<int32_t>(packed.size()));
+  EXPECT_EQ(packed, run(true, plain, 0).bytes);
   EXPECT_EQ(fs::status(dir.file("PACKED.DWG")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
 
