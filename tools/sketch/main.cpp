@@ -3,6 +3,7 @@
 //
 //   ksl-sketch [--change NAME=value]... [--svg FILE] [--journal FILE]
 //              [--xmit FILE] SKETCH
+//   ksl-sketch --help | -h
 //
 //   --journal FILE  writes the solver's call journal (every operation and
 //                   callback, one numbered line each) to FILE; "-" is the
@@ -24,11 +25,31 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: ksl-sketch [--change NAME=value]... [--svg FILE] [--journal FILE]\n"
+    "                  [--xmit FILE] SKETCH\n";
+
+const char kHelp[] =
+    "Evaluates the sketch with the constraint solver and prints one line per\n"
+    "geometry (its solved values and status) and one per dimension (its status).\n"
+    "\n"
+    "  --change NAME=value  asks a new value of the dimension NAME and evaluates\n"
+    "                       again (may be given more than once)\n"
+    "  --svg FILE           writes a picture of the sketch before and after the\n"
+    "                       evaluation, with every dimension's name and value\n"
+    "  --journal FILE       writes the solver's call journal to FILE (\"-\": the\n"
+    "                       standard output, before the result lines)\n"
+    "  --xmit FILE          writes the solver's debug transmit file of the sketch\n"
+    "                       as read\n"
+    "  -h, --help           prints this help\n"
+    "\n"
+    "Exit status: 0 when the evaluation ran, whatever the statuses; 2 for a\n"
+    "malformed sketch or command line; 1 when a file cannot be written.\n"
+    "The sketch format is described at the top of tools/sketch/sketch_file.h.\n";
+
 int usage(const char* message) {
   if (message) std::fprintf(stderr, "ksl-sketch: %s\n", message);
-  std::fprintf(stderr,
-               "usage: ksl-sketch [--change NAME=value]... [--svg FILE] [--journal FILE]\n"
-               "                  [--xmit FILE] SKETCH\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -40,6 +61,11 @@ int main(int argc, char** argv) {
   std::string journal_path;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
+    if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
     if (std::strcmp(a, "--change") == 0 || std::strcmp(a, "--svg") == 0 ||
         std::strcmp(a, "--journal") == 0 || std::strcmp(a, "--xmit") == 0) {
       if (i + 1 >= argc) return usage("an option lacks its argument");
@@ -108,7 +134,8 @@ int main(int argc, char** argv) {
                  options.xmit_path.c_str());
     return 1;
   }
-  if (!options.svg_path.empty() && !sketch::write_sketch_svg(options.svg_path, result, &error)) {
+  if (!options.svg_path.empty() &&
+      !sketch::write_sketch_svg(options.svg_path, s, options, result, &error)) {
     std::fprintf(stderr, "ksl-sketch: %s\n", error.c_str());
     return 1;
   }

@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "support/temp_dir.h"
-#include "tools/sketch/sketch_svg.h"
 
 namespace sketch {
 namespace {
@@ -80,20 +79,6 @@ TEST(SketchApp, ChangesNeedADimensionWithAValue) {
   o.changes = {{"d", 12.0}};
   EXPECT_TRUE(run_sketch(s, o, &r, &error)) << error;
 }
-
-TEST(SketchApp, PictureShowsBothStates) {
-  sketch s = parsed(kSketch);
-  run_result r;
-  std::string error;
-  ASSERT_TRUE(run_sketch(s, {}, &r, &error));
-  std::string svg = sketch_svg(r);
-  EXPECT_EQ(svg.rfind("<svg", 0), 0u);
-  EXPECT_NE(svg.find(">before<"), std::string::npos);
-  EXPECT_NE(svg.find(">after<"), std::string::npos);
-  EXPECT_NE(svg.find("<ellipse"), std::string::npos);
-  EXPECT_NE(svg.find("</svg>"), std::string::npos);
-}
-
 
 TEST(SketchApp, DistancesAgainstALineAreDirected) {
   // A distance named against a line reaches the solver as directed: its

@@ -63,6 +63,15 @@ TEST_F(SketchOptionsTest, JournalToTheStandardOutputComesFirst) {
   EXPECT_NE(text.rfind("-> status_r(", results), std::string::npos);
 }
 
+TEST_F(SketchOptionsTest, HelpGoesToTheStandardOutput) {
+  for (const char* option : {"--help", "-h"}) {
+    ASSERT_EQ(run(option, out, err), 0) << option;
+    EXPECT_EQ(read_file(out).rfind("usage: ksl-sketch", 0), 0u) << read_file(out);
+    EXPECT_NE(read_file(out).find("--svg FILE"), std::string::npos);
+    EXPECT_EQ(read_file(err), "");
+  }
+}
+
 TEST_F(SketchOptionsTest, FilesThatCannotBeWritten) {
   std::string missing = dir.file("missing/file");
   struct row {

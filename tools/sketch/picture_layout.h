@@ -1,0 +1,48 @@
+// What is already drawn in a panel of the sketch picture, so that each new
+// label and dimension line goes where it covers the least: every candidate
+// place is priced by what it would cover, and the cheapest is taken.
+// Coordinates are the picture's pixels.
+#ifndef TARVEX_TOOLS_SKETCH_PICTURE_LAYOUT_H
+#define TARVEX_TOOLS_SKETCH_PICTURE_LAYOUT_H
+
+#include <vector>
+
+#include "paramdes/solver/ksl.h"
+
+namespace sketch {
+
+struct pixel_box {
+  double x0, y0, x1, y1;
+};
+
+// The box of a text of `chars` characters of the picture's label font,
+// centred on c.
+pixel_box text_box(ksl::vec c, size_t chars);
+
+class picture_layout {
+ public:
+  explicit picture_layout(pixel_box panel) : panel_(panel) {}
+
+  // What a new piece must not cover: a label or a dot, and a drawn line.
+  void add_box(const pixel_box& b) { boxes_.push_back(b); }
+  void add_segment(ksl::vec a, ksl::vec b) { segments_.push_back({a, b}); }
+
+  // The price of a label at b: the labels and dots it covers count most,
+  // then the lines it crosses; anything outside the panel is never taken.
+  double box_cost(const pixel_box& b) const;
+  // The price of a line from a to b: the lines it would lie on and the
+  // labels it crosses, and more lightly the lines it crosses.
+  double segment_cost(ksl::vec a, ksl::vec b) const;
+
+ private:
+  struct segment {
+    ksl::vec a, b;
+  };
+  pixel_box panel_;
+  std::vector<pixel_box> boxes_;
+  std::vector<segment> segments_;
+};
+
+}  // namespace sketch
+
+#endif
