@@ -52,9 +52,12 @@ asan-test: asan-build
 ci-time:
 	bash .ci/run
 
-demo: build
-	@if [ -x tools/demo.sh ]; then tools/demo.sh $(BUILD); \
-	else echo "no demo yet: the sketch tool on the example sketches will be the first"; fi
+# The demo builds only what it runs (the sketch tool), configuring build/
+# first when it is not configured yet.
+demo:
+	@[ -f $(BUILD)/build.ninja ] || $(MAKE) configure
+	cmake --build $(BUILD) -j $(JOBS) --target ksl-sketch
+	@tools/demo.sh $(BUILD)
 
 # The benchmarks; the solver's is compared with SolveSpace's solver library.
 bench: deps
