@@ -1,17 +1,25 @@
 // Console reporter that also collects each run's MB/s by operation and data
 // set, from benchmark names of the form "operation/data[/...]", so that a
-// benchmark can end with a table of its operations side by side.
+// benchmark can end with a table of its operations side by side.  Like the
+// library's own reporter it prints colour only to a terminal: a reporter
+// made by hand would otherwise write colour escapes into redirected output.
 #ifndef TARVEX_BENCH_THROUGHPUT_REPORTER_H
 #define TARVEX_BENCH_THROUGHPUT_REPORTER_H
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 class ThroughputReporter : public benchmark::ConsoleReporter {
  public:
+  ThroughputReporter() : ConsoleReporter(terminal_options()) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -34,6 +42,12 @@ class ThroughputReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  static OutputOptions terminal_options() {
+    const char* term = std::getenv("TERM");
+    bool colour = isatty(fileno(stdout)) && term && *term && std::strcmp(term, "dumb") != 0;
+    return colour ? OO_Defaults : OO_Tabular;
+  }
+
   std::map<std::string, std::map<std::string, double>> mbps_;
 };
 
