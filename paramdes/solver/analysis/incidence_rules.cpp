@@ -29,6 +29,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/symmetric_pair_tests.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -39,14 +40,9 @@ bool both_fixed(const geometry_node* a, const geometry_node* b) { return a->is_f
 // Whether a visible constraint other than a parallel one, and without a
 // value variable, joins the two nodes.
 bool joined_otherwise(const geometry_node* a, const geometry_node* b) {
-  const link_list* links = a->dimension_links;
-  const node_link* l = links->first_link();
-  for (int i = 0; l && i < links->visible; ++i, l = links->next_link(l)) {
-    auto* dl = static_cast<const d_link*>(l);
-    d_node* d = dimension_of(dl);
-    if (d && dl->far_node() == b && d->d_type() != KSL_PARALLEL && !d->value_link) return true;
-  }
-  return false;
+  return find_visible_dimension(a, [&](d_link* l, d_node* d) {
+           return l->far_node() == b && d->d_type() != KSL_PARALLEL && !d->value_link;
+         }) != nullptr;
 }
 
 // Two set members can be merged only inside one set.

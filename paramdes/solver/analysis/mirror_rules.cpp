@@ -27,10 +27,6 @@ d_link* link_at(const pointer_stack& s, int i) {
 
 int sign_of(double v) { return (v > 0.0) - (v < 0.0); }
 
-bool is_point(const geometry_record& g) { return g.type == KSL_POINT; }
-bool is_line(const geometry_record& g) { return g.type == KSL_LINE; }
-bool is_circle(const geometry_record& g) { return g_is_circle(g.type); }
-bool is_point_like(const geometry_record& g) { return g_reduced_type(g.type) == 0; }
 
 vec unit_direction(const geometry_record& g) { return vec_unit(g_direction(g)); }
 

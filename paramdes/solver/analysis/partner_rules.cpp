@@ -11,6 +11,7 @@
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/symmetric_pair_tests.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -21,16 +22,10 @@ bool is_angular_relation(int32_t t) { return t == KSL_PARALLEL || t == KSL_PERPE
 // C has a symmetric dimension whose axis is perpendicular to x and whose
 // other end is parallel to other.
 bool mirrored_across(geometry_node* c, geometry_node* x, geometry_node* other) {
-  link_list* links = c->dimension_links;
-  node_link* l = links->first_link();
-  for (int i = 0; l && i < links->visible; ++i, l = links->next_link(l)) {
-    d_node* d = l->constraint->as_d_node();
-    if (!d || d->d_type() != KSL_SYMMETRIC || !d->axis()) continue;
-    if (d->axis()->perpendicular_direction(x) &&
-        static_cast<d_link*>(l)->far_node()->same_direction(other))
-      return true;
-  }
-  return false;
+  return find_visible_dimension(c, [&](d_link* l, d_node* d) {
+           return d->d_type() == KSL_SYMMETRIC && d->axis() &&
+                  d->axis()->perpendicular_direction(x) && l->far_node()->same_direction(other);
+         }) != nullptr;
 }
 
 // The partner step of rule 11 for one symmetric dimension; answers the
@@ -131,12 +126,9 @@ bool relations_to_mirrors(constraint_list* d, constraint_list* i, uint32_t m) {
 }
 
 void symmetric_links(geometry_node* v, pointer_stack& out) {
-  link_list* links = v->dimension_links;
-  node_link* l = links->first_link();
-  for (int n = 0; l && n < links->visible; ++n, l = links->next_link(l))
-    if (l->constraint->as_d_node() && l->constraint->as_d_node()->d_type() == KSL_SYMMETRIC &&
-        l->constraint->as_d_node()->axis())
-      out.push(l);
+  each_visible_dimension(v, [&](d_link* l, d_node* d) {
+    if (d->d_type() == KSL_SYMMETRIC && d->axis()) out.push(l);
+  });
 }
 
 bool same_part(const geometry_node* p, const geometry_node* q) {

@@ -6,6 +6,7 @@
 #include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/symmetric_pair_tests.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -18,17 +19,14 @@ void reach_points(geometry_node* v, d_node* arrival, pointer_stack& points, poin
                   uint32_t mark) {
   v->mark |= mark;
   walked.push(v);
-  link_list* links = v->dimension_links;
-  node_link* l = links->first_link();
-  for (int i = 0; l && i < links->visible; ++i, l = links->next_link(l)) {
-    d_node* d = l->constraint->as_d_node();
-    if (!d || d == arrival || !d->is_kind(1)) continue;
-    geometry_node* far = static_cast<d_link*>(l)->far_node();
+  each_visible_dimension(v, [&](d_link* l, d_node* d) {
+    if (d == arrival || !d->is_kind(1)) return;
+    geometry_node* far = l->far_node();
     if (far->geometry.type == KSL_POINT)
       points.push(far);
     else if (!(far->mark & mark))
       reach_points(far, d, points, walked, mark);
-  }
+  });
 }
 
 d_node* add_coincident(geometry_node* a, geometry_node* b, constraint_list* i) {

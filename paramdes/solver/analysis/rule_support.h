@@ -8,6 +8,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/node_lists.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -25,24 +26,14 @@ inline d_link* pop_link(pointer_stack& s) {
 
 inline d_node* dimension_of(const node_link* l) { return l->constraint->as_d_node(); }
 
-inline bool is_line(const geometry_node* n) { return n->geometry.type == KSL_LINE; }
-inline bool is_point(const geometry_node* n) { return n->geometry.type == KSL_POINT; }
-inline bool is_circle(const geometry_node* n) { return g_is_circle(n->geometry.type); }
 
-// Fixed: geometry with no freedom left.
-inline bool is_fixed_geometry(const geometry_node* n) {
-  return n && n->geometry.type != kNoGeometry && n->freedoms <= 0;
-}
 
 // The node's visible dimension links, first to last, pushed so that index
 // count - 1 - i is the i-th (read them with snapshot_at).  Rules that add
 // and retire while they walk a node's links walk such a snapshot and skip
 // what became hidden.
 inline void snapshot_visible(const geometry_node* n, pointer_stack& out) {
-  link_list* links = n->dimension_links;
-  node_link* l = links->first_link();
-  for (int i = 0; l && i < links->visible; ++i, l = links->next_link(l))
-    if (l->constraint->as_d_node()) out.push(l);
+  each_visible_dimension(n, [&](d_link* l, d_node*) { out.push(l); });
 }
 inline d_link* snapshot_at(const pointer_stack& s, int i) { return link_at(s, s.count() - 1 - i); }
 
@@ -50,14 +41,10 @@ inline d_link* snapshot_at(const pointer_stack& s, int i) { return link_at(s, s.
 // mirror rules walk whole rigid groups from every node they look at; a
 // drawing without symmetry skips them with this one linear pass.
 inline bool any_symmetric_link(node_list* g) {
-  for (geometry_node* n = g->first_node(); n; n = g->next_node(n)) {
-    link_list* links = n->dimension_links;
-    node_link* l = links->first_link();
-    for (int i = 0; l && i < links->visible; ++i, l = links->next_link(l)) {
-      d_node* d = l->constraint->as_d_node();
-      if (d && d->d_type() == KSL_SYMMETRIC) return true;
-    }
-  }
+  for (geometry_node* n = g->first_node(); n; n = g->next_node(n))
+    if (find_visible_dimension(
+            n, [](d_link*, d_node* d) { return d->d_type() == KSL_SYMMETRIC; }))
+      return true;
   return false;
 }
 

@@ -49,7 +49,7 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
   std::vector<geometry_node*> kept, candidates;
   for (geometry_node* n = l->first_node(); n; n = l->next_node(n)) {
     bool idle = n->dimension_links->visible == 0 &&
-                (!is_fixed_geometry(n) || n->geometry.type == kNoGeometry);
+                !n->is_fixed_geometry();
     if (idle || (p.filter && !p.filter(n)))
       kept.push_back(n);
     else
@@ -64,7 +64,7 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
     rest.clear();
     for (size_t i = 1; i < candidates.size(); ++i) {
       geometry_node* q = candidates[i];
-      if (members && is_fixed_geometry(pivot) && is_fixed_geometry(q)) {
+      if (members && pivot->is_fixed_geometry() && q->is_fixed_geometry()) {
         kept.push_back(q);
       } else if (holds(p.first, pivot, q)) {
         add_analysis_dimension(pivot, q, p.first_type, t);
@@ -109,7 +109,7 @@ logical rule_fixed_coincidences(node_list* g, constraint_list* t) {
   int32_t number = 0;
   while (geometry_node* n = g->first_node()) {
     n->ordinal = ++number;
-    if (is_fixed_geometry(n))
+    if (n->is_fixed_geometry())
       n->move_to_list(&fixed);
     else if (is_set(n))
       n->move_to_list(&sets);
@@ -127,7 +127,7 @@ logical rule_fixed_coincidences(node_list* g, constraint_list* t) {
     if (!members) continue;
     for (geometry_node* m = members->first_node(); m;) {
       geometry_node* next = members->next_node(m);
-      if (is_fixed_geometry(m)) {
+      if (m->is_fixed_geometry()) {
         m->ordinal = -s->ordinal;
         m->move_to_list(&fixed);
       }

@@ -17,6 +17,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -69,24 +70,16 @@ void walk_component(geometry_node* v, geometry_node* v2, geometry_node* x, d_nod
 
 void component_step(geometry_node* k, int mode, uint32_t rule_bit, node_list* g) {
   k->mark |= rule_bit;
-  link_list* links = k->dimension_links;
-  int count = links->visible;
-  node_link* l = links->first_link();
-  for (int n = 0; l && n < count; ++n) {
-    node_link* next = links->next_link(l);
-    auto* dl = static_cast<d_link*>(l);
-    d_node* d = dimension_of(dl);
-    if (d && d->d_type() == KSL_SYMMETRIC && d->axis() && first_half_accepts(d, mode)) {
-      d->symmetric_hook62(mode);
-      mark_bit walk_bit;
-      uint32_t bit = walk_bit.take();
-      if (bit) {
-        walk_component(k, dl->far_node(), d->axis(), d, mode, bit);
-        g->clear_marks(bit);
-      }
+  each_visible_dimension(k, [&](d_link* dl, d_node* d) {
+    if (d->d_type() != KSL_SYMMETRIC || !d->axis() || !first_half_accepts(d, mode)) return;
+    d->symmetric_hook62(mode);
+    mark_bit walk_bit;
+    uint32_t bit = walk_bit.take();
+    if (bit) {
+      walk_component(k, dl->far_node(), d->axis(), d, mode, bit);
+      g->clear_marks(bit);
     }
-    l = next;
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -246,12 +239,9 @@ void keep_side_contacts(const pointer_stack& side, uint32_t done_bit) {
     side.get(i, &v);
     auto* node = static_cast<geometry_node*>(v);
     pointer_stack contacts;
-    link_list* links = node->dimension_links;
-    node_link* l = links->first_link();
-    for (int n = 0; l && n < links->visible; ++n, l = links->next_link(l)) {
-      d_node* d = l->constraint->as_d_node();
-      if (d && (d->d_type() == KSL_TANGENT || d->d_type() == KSL_COINCIDENT)) contacts.push(l);
-    }
+    each_visible_dimension(node, [&](d_link* l, d_node* d) {
+      if (d->d_type() == KSL_TANGENT || d->d_type() == KSL_COINCIDENT) contacts.push(l);
+    });
     void* p;
     while (contacts.pop(&p)) {
       auto* link = static_cast<d_link*>(p);
@@ -277,11 +267,7 @@ void keep_one_side(node_list* g, constraint_list* d, constraint_list* i) {
   if (!m1 || !m2) return;
   for (geometry_node* p = g->first_node(); p; p = g->next_node(p)) {
     if (p->mark & m1) continue;
-    d_link* first = nullptr;
-    link_list* links = p->dimension_links;
-    node_link* l = links->first_link();
-    for (int n = 0; l && n < links->visible && !first; ++n, l = links->next_link(l))
-      if (is_symmetric(l->constraint->as_d_node())) first = static_cast<d_link*>(l);
+    d_link* first = find_visible_dimension(p, [](d_link*, d_node* d) { return is_symmetric(d); });
     if (!first) continue;
     geometry_node* s = first->far_node();
     geometry_node* axis = dimension_of(first)->axis();

@@ -24,6 +24,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/node_lists.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -31,31 +32,11 @@ namespace {
 
 inline constexpr int kNoChoiceScore = 500;
 
-bool is_ellipse(const geometry_node* n) { return n->geometry.type == KSL_ELLIPSE; }
-bool is_curve(const geometry_node* n) { return n->is_curve(); }
-
-d_link* as_link(node_link* l) { return static_cast<d_link*>(l); }
-
-// Visible links of n, first to last.
-template <typename F>
-void each_visible_link(geometry_node* n, F&& f) {
-  link_list* links = n->dimension_links;
-  node_link* l = links->first_link();
-  for (int i = 0; l && i < links->visible; ++i) {
-    node_link* next = links->next_link(l);
-    d_link* dl = as_link(l);
-    if (!dl->hidden && dl->constraint->as_d_node()) {
-      if (!f(dl, dl->constraint->as_d_node())) return;
-    }
-    l = next;
-  }
-}
 
 int count_of_types(geometry_node* n, int32_t t1, int32_t t2) {
   int count = 0;
-  each_visible_link(n, [&](d_link*, d_node* d) {
+  each_visible_dimension(n, [&](d_link*, d_node* d) {
     count += d->d_type() == t1 || d->d_type() == t2;
-    return true;
   });
   return count;
 }
@@ -63,7 +44,7 @@ int tangent_count(geometry_node* n) { return count_of_types(n, KSL_TANGENT, KSL_
 
 // A node that can carry a chain of contacts through its family.
 bool chain_member(geometry_node* n) {
-  if (is_curve(n)) return false;
+  if (n->is_curve()) return false;
   if (is_circle(n)) return tangent_count(n) > 1;
   if (is_point(n)) return count_of_types(n, KSL_COINCIDENT, KSL_COINCIDENT) >= 1;
   return count_of_types(n, KSL_COINCIDENT, KSL_TANGENT) >= 2;
@@ -144,13 +125,9 @@ class cycle_search {
 
   // The node linked to n (visibly) whose ordinal is the given one.
   static geometry_node* linked_with_ordinal(geometry_node* n, int32_t ordinal) {
-    geometry_node* found = nullptr;
-    each_visible_link(n, [&](d_link* l, d_node*) {
-      if (l->far_node()->ordinal != ordinal) return true;
-      found = l->far_node();
-      return false;
-    });
-    return found;
+    d_link* found = find_visible_dimension(
+        n, [&](d_link* l, d_node*) { return l->far_node()->ordinal == ordinal; });
+    return found ? found->far_node() : nullptr;
   }
 
   // Whether (p4, c) closes the walk back on a pair it passed.
@@ -171,11 +148,15 @@ class cycle_search {
       candidate_[a->position_class] = 0;
     const pair current{a, b};
     int answer = 0;
-    each_visible_link(a, [&](d_link* as_l, d_node* as_d) {
-      if (as_d->d_type() != KSL_TANGENT || as_d->ordinal != 0) return true;
+    // Retiring a tangency hides links of a and b: the walks count the
+    // visible links again at every step and pass over a link that an
+    // earlier step hid.
+    all_visible_dimensions<walk_count::live>(a, [&](d_link* as_l, d_node* as_d) {
+      if (as_l->hidden || as_d->d_type() != KSL_TANGENT || as_d->ordinal != 0) return true;
       geometry_node* s = as_l->far_node();
-      if (tangent_count(s) <= 1 || is_curve(s) || (is_line(a) && is_line(s))) return true;
-      each_visible_link(b, [&](d_link* bp_l, d_node* bp_d) {
+      if (tangent_count(s) <= 1 || s->is_curve() || (is_line(a) && is_line(s))) return true;
+      all_visible_dimensions<walk_count::live>(b, [&](d_link* bp_l, d_node* bp_d) {
+        if (bp_l->hidden) return true;
         geometry_node* p3 = bp_l->far_node();
         int32_t t = bp_d->d_type();
         bool contact = t == KSL_COINCIDENT || (!is_point(b) && t == KSL_TANGENT);
@@ -297,7 +278,7 @@ logical rule_order_groups(node_list** table, int length) {
     node_list* family = table[k];
     int i = 0;
     for (geometry_node* a = family->first_node(); a; a = family->next_node(a), ++i) {
-      if (is_curve(a) || tangent_count(a) <= 1) continue;
+      if (a->is_curve() || tangent_count(a) <= 1) continue;
       int j = 0;
       for (geometry_node* b = family->first_node(); b; b = family->next_node(b), ++j) {
         if (b->rigid_part == a->rigid_part || !chain_member(b)) continue;

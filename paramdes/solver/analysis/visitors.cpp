@@ -4,6 +4,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/symmetric_pair_tests.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -64,14 +65,10 @@ bool side_collect_visitor::follow(node_link* link) {
   int32_t t = link->constraint->d_type();
   if (t != KSL_CONCENTRIC && t != KSL_COINCIDENT && t != KSL_TANGENT) return false;
   geometry_node* far = as_d_link(link)->far_node();
-  link_list* links = far->dimension_links;
-  node_link* l = links->first_link();
-  for (int i = 0; l && i < links->visible; ++i, l = links->next_link(l)) {
-    d_node* d = l->constraint->as_d_node();
-    geometry_node* axis = d ? d->axis() : nullptr;
-    if (axis && axis->rigid_part == axis_->rigid_part) return true;
-  }
-  return false;
+  return find_visible_dimension(far, [&](d_link*, d_node* d) {
+           geometry_node* axis = d->axis();
+           return axis && axis->rigid_part == axis_->rigid_part;
+         }) != nullptr;
 }
 
 bool equal_search_visitor::visit(geometry_node* node) {

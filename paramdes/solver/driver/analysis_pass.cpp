@@ -26,11 +26,6 @@ namespace ksl {
 
 namespace {
 
-// Fixed: a geometry with no freedom left.
-bool is_fixed_geometry(const geometry_node* n) {
-  return n && n->geometry.type != kNoGeometry && n->freedoms <= 0;
-}
-
 void retire_not_changed(constraint_node* c) {
   c->retire(kStateRetired);
   c->set_state(kStateTakenOver);
@@ -358,10 +353,10 @@ void retire_determined(constraint_system& sys, constraint_list& dimensions, bool
     if (d->value_link) return;
     int32_t type = d->d_type();
     if (type == kSymmetricHalf) return;
-    bool fixed_ends = (is_fixed_geometry(d->first_end()) && is_fixed_geometry(d->second_end())) ||
-                      (is_fixed_geometry(d->link1()->geometry()) &&
-                       is_fixed_geometry(d->link2()->geometry()));
-    if (type == KSL_SYMMETRIC && !is_fixed_geometry(d->axis())) fixed_ends = false;
+    bool fixed_ends =
+        (d->first_end()->is_fixed_geometry() && d->second_end()->is_fixed_geometry()) ||
+        (d->link1()->geometry()->is_fixed_geometry() && d->link2()->geometry()->is_fixed_geometry());
+    if (type == KSL_SYMMETRIC && !(d->axis() && d->axis()->is_fixed_geometry())) fixed_ends = false;
     if (type == KSL_EQUAL_RADIUS && d->in_internal_list()) fixed_ends = false;
     if (fixed_ends || d->is_within_one_set()) retire_not_changed(d);
   });
@@ -369,7 +364,7 @@ void retire_determined(constraint_system& sys, constraint_list& dimensions, bool
   each_constraint(sys.radius_list, [](constraint_node* r) {
     if (r->value_link || !r->first_link) return;
     geometry_node* circle = r->first_link->holder();
-    if (is_fixed_geometry(circle) || circle->owning_set()) retire_not_changed(r);
+    if (circle->is_fixed_geometry() || circle->owning_set()) retire_not_changed(r);
   });
 }
 

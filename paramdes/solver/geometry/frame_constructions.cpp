@@ -13,18 +13,17 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-bool is_line(const geometry_record* g) { return g->type == KSL_LINE; }
 
 // The line of a slot: its line end (the first when both are lines).
 const geometry_record& slot_line(const construction_slot& s) {
-  return is_line(s.first) ? *s.first : *s.second;
+  return is_line(*s.first) ? *s.first : *s.second;
 }
 
 // The point of a slot measured against its line: the other end's position,
 // or a point of the second line of a line-line distance.
 vec slot_point(const construction_slot& s) {
-  if (is_line(s.first) && is_line(s.second)) return g_line_point(*s.second);
-  return g_position(is_line(s.first) ? *s.second : *s.first);
+  if (is_line(*s.first) && is_line(*s.second)) return g_line_point(*s.second);
+  return g_position(is_line(*s.first) ? *s.second : *s.first);
 }
 
 bool reflects(const construction_slot& s) { return s.record && s.record->flags1 == 2; }
@@ -334,7 +333,7 @@ int construct_placement(construction_frame* frame, const construction_slot& s1,
   // The slots must hold what the kind says: kind = t1 + 4 t2 + 16 n with
   // t1, t2 the line ends of the distance slots; the angles join lines.
   auto lines = [](const construction_slot& s) {
-    return s.first && s.second ? (is_line(s.first) ? 1 : 0) + (is_line(s.second) ? 1 : 0) : -1;
+    return s.first && s.second ? (is_line(*s.first) ? 1 : 0) + (is_line(*s.second) ? 1 : 0) : -1;
   };
   if (kind < 48 && (lines(s1) != (kind & 3) || lines(s2) != ((kind >> 2) & 3))) return -1;
   if (kind >= 16 && kind != 64 && lines(s0) != 2) return -1;

@@ -72,6 +72,17 @@ int32_t g_freedoms(int32_t type);
 int32_t g_rigid_freedoms(int32_t type);
 int32_t g_size_freedoms(int32_t type);  // circle 1, ellipse 2, others 0
 
+// Type tests of a record (a circle whose radius another node carries is a
+// circle too).
+inline bool is_point(const geometry_record& g) { return g.type == KSL_POINT; }
+inline bool is_line(const geometry_record& g) { return g.type == KSL_LINE; }
+inline bool is_circle(const geometry_record& g) { return g_is_circle(g.type); }
+inline bool is_ellipse(const geometry_record& g) { return g.type == KSL_ELLIPSE; }
+// Measured as a point: a point or a circle's centre.
+inline bool is_point_like(const geometry_record& g) { return g_reduced_type(g.type) == 0; }
+// An ellipse or a parametric curve.
+inline bool is_curve(const geometry_record& g) { return g_reduced_type(g.type) == 3; }
+
 // Type: 7 without handle, the record's own for an internal record, else the
 // application's answer; then the current configuration is reset.
 void g_identify_type(geometry_record& r);

@@ -29,8 +29,6 @@ constexpr int kPlainSigns[9][3] = {
 using scratch = std::unique_ptr<help_point>;
 
 inline double distance(const vec& a, const vec& b) { return vec_length(vec_sub(a, b)); }
-inline bool is_circle(const geometry_record& g) { return g_is_circle(g.type); }
-inline bool is_curve(const geometry_record& g) { return g_reduced_type(g.type) == 3; }
 inline double radius_or_zero(const geometry_record& g) {
   return is_circle(g) ? g_circle_radius(g) : 0.0;
 }

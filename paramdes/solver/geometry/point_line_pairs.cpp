@@ -18,7 +18,6 @@ double placement_signed(const pair_problem& p) {
 // k of the measures: -1 on side 2, else +1.
 double measure_sign(const pair_problem& p) { return problem_side(p) == 2 ? -1.0 : 1.0; }
 
-bool is_circle(const geometry_record* g) { return g_is_circle(g->type); }
 
 }  // namespace
 
@@ -30,7 +29,7 @@ int place_point_point(pair_problem& p, transform_record& out) {
   vec u{1.0, 0.0};
   if (length > res_linear()) {
     u = vec_div(vec_sub(pa, pb), length);
-  } else if (std::fabs(p.value) > res_linear() && (is_circle(p.moving) || is_circle(p.reference))) {
+  } else if (std::fabs(p.value) > res_linear() && (is_circle(*p.moving) || is_circle(*p.reference))) {
     // Concentric circles: the help points say along which line.
     vec h = vec_sub(problem_help_point_b(p), problem_help_point_a(p));
     double n = vec_length(h);
@@ -119,13 +118,13 @@ int side_of(const vec& point, const vec& line_point, const vec& u, bool circle,
 
 int record_point_line_side(pair_problem& p) {
   set_problem_side(p, side_of(problem_position_a(p), problem_line_point_b(p),
-                              problem_line_direction_b(p), is_circle(p.moving), p, true));
+                              problem_line_direction_b(p), is_circle(*p.moving), p, true));
   return 0;
 }
 
 int record_line_point_side(pair_problem& p) {
   set_problem_side(p, side_of(problem_position_b(p), problem_line_point_a(p),
-                              problem_line_direction_a(p), is_circle(p.reference), p, false));
+                              problem_line_direction_a(p), is_circle(*p.reference), p, false));
   return 0;
 }
 

@@ -20,25 +20,6 @@ namespace ksl {
 namespace {
 int32_t tentative(int32_t a) { return a > 0 ? a + 1 : a - 1; }
 
-// The visible dimension link at position i, or null.
-d_link* visible_at(const geometry_node* n, int i) {
-  if (i >= n->dimension_links->visible) return nullptr;
-  node_link* l = n->dimension_links->first_link();
-  while (l && i-- > 0) l = n->dimension_links->next_link(l);
-  return static_cast<d_link*>(l);
-}
-
-template <typename F>
-void each_visible(const geometry_node* n, F f) {
-  link_list* links = n->dimension_links;
-  node_link* l = links->first_link();
-  for (int i = 0, count = links->visible; l && i < count; ++i) {
-    node_link* next = links->next_link(l);
-    if (d_node* d = l->constraint->as_d_node()) f(static_cast<d_link*>(l), d);
-    l = next;
-  }
-}
-
 // Every node of the list and of the member lists of set nodes in it.
 template <typename F>
 void each_in_list(node_list* list, F f) {
@@ -61,21 +42,7 @@ void each_other_member(geometry_node* n, F f) {
 }
 
 // Cursors that let the walks with their own stacks resume where the
-// helpers above would.  visible_cursor: each_visible (count and next link
-// taken up front; a link with no dimension is still counted).
-
-// Every dimension link; the next one read once the last is done with.
-struct live_link_cursor {
-  node_link* last = nullptr;
-  bool started = false;
-  d_link* take(const geometry_node* n) {
-    link_list* links = n->dimension_links;
-    node_link* l = !started ? links->first_link() : last ? links->next_link(last) : nullptr;
-    started = true;
-    last = l;
-    return static_cast<d_link*>(l);
-  }
-};
+// helpers above would (the link cursors are in nodes/visible_links.h).
 
 // each_other_member: the set is looked up once, the next member read once
 // the last is done with.
@@ -176,7 +143,7 @@ void geometry_node::mark_part_through_analysis(int32_t negated) {
     todo.pop_back();
     if (n->rigid_part == negated) continue;
     n->rigid_part = negated;
-    each_visible(n, [&](d_link* l, d_node* d) {
+    each_visible_dimension(n, [&](d_link* l, d_node* d) {
       if (d->is_analysis_only() && d->rigid) todo.push_back(l->far_node());
     });
   }
@@ -242,7 +209,7 @@ int geometry_node::spread_rigid_part(int32_t n, d_node* arrival) {
       if (m->rigid_part != 0 || m->dimension_links->visible == 0) continue;
       if (g_coincident(g->geometry, m->geometry, res_linear(), res_angular())) enter(m, nullptr);
     } else {
-      d_link* l = visible_at(g, s.i);
+      d_link* l = visible_link_at(g, s.i);
       if (!l) {
         work.pop_back();
         continue;
@@ -403,7 +370,7 @@ int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node*
       else if (m->direction_class == -t)
         enter(m, -c, nullptr);
     } else {
-      d_link* l = visible_at(g, s.i);
+      d_link* l = visible_link_at(g, s.i);
       if (!l) {
         work.pop_back();
         continue;
@@ -504,7 +471,7 @@ int geometry_node::spread_position_class(int32_t a, d_node* arrival) {
       }
       if (m->position_class == t) enter(m, nullptr);
     } else {
-      d_link* l = visible_at(g, s.i);
+      d_link* l = visible_link_at(g, s.i);
       if (!l) {
         work.pop_back();
         continue;
@@ -637,7 +604,7 @@ int geometry_node::spread_radius_class(int32_t a, d_node* arrival) {
       }
       if (m->radius_class == t) enter(m, nullptr);
     } else {
-      d_link* l = visible_at(g, s.i);
+      d_link* l = visible_link_at(g, s.i);
       if (!l) {
         work.pop_back();
         continue;
@@ -706,7 +673,7 @@ int geometry_node::spread_line_group(int32_t g, d_node* arrival) {
     each_other_member(n, [&](geometry_node* m) {
       if (n->same_direction(m)) work.push_back({m, nullptr});
     });
-    each_visible(n, [&](d_link* l, d_node* d) {
+    each_visible_dimension(n, [&](d_link* l, d_node* d) {
       if (d != s.arrival && d->is_line_distance() && !d->value_link)
         work.push_back({l->far_node(), d});
     });

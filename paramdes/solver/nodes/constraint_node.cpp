@@ -15,6 +15,7 @@
 #include "paramdes/solver/nodes/numeric_hooks.h"
 #include "paramdes/solver/nodes/pair_routines.h"
 #include "paramdes/solver/nodes/variable_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -254,8 +255,6 @@ bool d_node::centre_only_at(const geometry_node* node) const {
 }
 
 namespace {
-bool is_line(const geometry_node* n) { return n->geometry.type == KSL_LINE; }
-bool is_ellipse(const geometry_node* n) { return n->geometry.type == KSL_ELLIPSE; }
 // Ellipse, parametric, set or no geometry.
 bool is_compound(const geometry_node* n) {
   int32_t t = n->geometry.type;
@@ -366,10 +365,6 @@ d_node* d_node::acting_node() {
 // Dimension node: the common operations and the measures.
 
 namespace {
-
-bool fixed_geometry(const geometry_node* n) {
-  return n && n->geometry.type != kNoGeometry && n->freedoms <= 0;
-}
 
 bool is_valued_type(int32_t t) {
   return t == KSL_DISTANCE || t == KSL_ANGLE || t == KSL_RADIUS || t == KSL_IDENTICAL ||
@@ -501,7 +496,8 @@ void* d_node::group() { return acting_node()->group_; }
 bool d_node::value_determined() {
   if (!value_link) return true;
   d_node* a = acting_node();
-  if (fixed_geometry(a->link1()->geometry()) && fixed_geometry(a->link2()->geometry())) return true;
+  if (a->link1()->geometry()->is_fixed_geometry() && a->link2()->geometry()->is_fixed_geometry())
+    return true;
   return is_within_one_set();
 }
 
@@ -678,17 +674,12 @@ bool d_node::has_rival() {
   geometry_node* b = second_end();
   bool lines = a->geometry.type == KSL_LINE && b->geometry.type == KSL_LINE;
   bool first_circle = g_is_circle(a->geometry.type);
-  for (node_link* l = a->dimension_links->first_link(); l; l = a->dimension_links->next_link(l)) {
-    if (l->hidden) break;
-    d_node* d = l->constraint->as_d_node();
-    if (!d || d == this) continue;
-    if (static_cast<d_link*>(l)->far_node()->rigid_part != b->rigid_part) continue;
-    bool coincidence = d->type_field == KSL_COINCIDENT;
-    if ((lines && d->is_angular() && d->type_field != KSL_PARALLEL) ||
-        (coincidence && !d->rigid) || (coincidence && !first_circle))
-      return true;
-  }
-  return false;
+  return find_visible_dimension(a, [&](d_link* l, d_node* d) {
+           if (d == this || l->far_node()->rigid_part != b->rigid_part) return false;
+           bool coincidence = d->type_field == KSL_COINCIDENT;
+           return (lines && d->is_angular() && d->type_field != KSL_PARALLEL) ||
+                  (coincidence && !d->rigid) || (coincidence && !first_circle);
+         }) != nullptr;
 }
 
 bool d_node::line_parallel_to(const vec& direction) const {
@@ -704,14 +695,10 @@ d_node* d_node::find_parallel() const {
   geometry_node* a = first_end();
   geometry_node* b = second_end();
   if (a->geometry.type != KSL_LINE || b->geometry.type != KSL_LINE) return nullptr;
-  for (node_link* l = a->dimension_links->first_link(); l; l = a->dimension_links->next_link(l)) {
-    if (l->hidden) break;
-    d_node* d = l->constraint->as_d_node();
-    if (d && d != this && d->type_field == KSL_PARALLEL &&
-        static_cast<d_link*>(l)->far_node() == b)
-      return d;
-  }
-  return nullptr;
+  d_link* found = find_visible_dimension(a, [&](d_link* l, d_node* d) {
+    return d != this && d->type_field == KSL_PARALLEL && l->far_node() == b;
+  });
+  return found ? found->constraint->as_d_node() : nullptr;
 }
 
 bool d_node::add_implied_parallel(constraint_list* list, bool always) {

@@ -10,6 +10,7 @@
 #include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/nodes/numeric_entry.h"
 #include "paramdes/solver/nodes/radius_helper_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -84,38 +85,15 @@ int geometry_node::flip_root() {
   return root_choice;
 }
 
-namespace {
-template <typename F>
-void each_visible_radius(const geometry_node* n, F f) {
-  if (!n->radius_links) return;
-  node_link* l = n->radius_links->first_link();
-  for (int i = 0; l && i < n->radius_links->visible; ++i) {
-    node_link* next = n->radius_links->next_link(l);
-    f(l);
-    l = next;
-  }
-}
-
-template <typename F>
-void each_visible_dimension(const geometry_node* n, F f) {
-  node_link* l = n->dimension_links->first_link();
-  for (int i = 0; l && i < n->dimension_links->visible; ++i) {
-    node_link* next = n->dimension_links->next_link(l);
-    f(static_cast<d_link*>(l));
-    l = next;
-  }
-}
-}  // namespace
-
 void geometry_node::set_not_changed() {
   restore_position();
   lower_state(kStateNotChanged);
-  each_visible_radius(this, [](node_link* l) { l->constraint->lower_state(kStateNotChanged); });
+  each_visible_link(radius_links, [](node_link* l) { l->constraint->lower_state(kStateNotChanged); });
 }
 
 void geometry_node::set_not_consistent() {
   lower_state(kStateNotConsistent);
-  each_visible_radius(this, [](node_link* l) { l->constraint->lower_state(kStateNotConsistent); });
+  each_visible_link(radius_links, [](node_link* l) { l->constraint->lower_state(kStateNotConsistent); });
   for (int i = 0; geometry_node* c = member_at(i); ++i)
     if (geometry_node* set = c->owning_set()) set->set_not_consistent();
 }
@@ -167,18 +145,21 @@ void geometry_node::set_longevity_default(bool flag) {
   if (!(flag && longevity != kChangedUntilReEvaluate)) longevity = kNoPendingChange;
 }
 
+// A dimension may hide or show its own links, this node's among them: the
+// walk counts the visible links again at every step.
 void geometry_node::hide_chain_links() {
-  each_visible_dimension(this, [](d_link* l) { l->constraint->as_d_node()->hide_chain_links(); });
+  each_visible_dimension<walk_count::live>(this,
+                                           [](d_link*, d_node* d) { d->hide_chain_links(); });
 }
 
 void geometry_node::unhide_chain_links() {
-  each_visible_dimension(this,
-                         [](d_link* l) { l->constraint->as_d_node()->unhide_chain_links(); });
+  each_visible_dimension<walk_count::live>(this,
+                                           [](d_link*, d_node* d) { d->unhide_chain_links(); });
 }
 
 void geometry_node::report_all(int32_t longevity_value) {
   longevity = longevity_value;
-  if (geometry.type == kNoGeometry || freedoms > 0) {
+  if (!is_fixed_geometry()) {
     previous_status = status;
     previous_underdefined_mask = underdefined_mask;
     status = G_UNKNOWN;
@@ -262,7 +243,7 @@ void geometry_node::move_to_transform(const transform_record& t) {
 
 int32_t geometry_node::radius_equation_count() const {
   int32_t n = 0;
-  each_visible_radius(this, [&](node_link* l) {
+  each_visible_link(radius_links, [&](node_link* l) {
     if (r_node* r = l->constraint->as_r_node()) n += r->active_equations();
   });
   return n;
@@ -271,16 +252,15 @@ int32_t geometry_node::radius_equation_count() const {
 int32_t geometry_node::size_equation_count() const {
   int32_t n = radius_equation_count();
   bool equal_radius = false;
-  each_visible_dimension(this, [&](d_link* l) {
-    if (l->constraint->d_type() == KSL_EQUAL_RADIUS) equal_radius = true;
+  each_visible_dimension(this, [&](d_link*, d_node* d) {
+    if (d->d_type() == KSL_EQUAL_RADIUS) equal_radius = true;
   });
   return n + (equal_radius ? 1 : 0);
 }
 
 int32_t geometry_node::equation_count() const {
   int32_t n = radius_equation_count();
-  each_visible_dimension(this, [&](d_link* l) {
-    d_node* d = l->constraint->as_d_node();
+  each_visible_dimension(this, [&](d_link*, d_node* d) {
     if (!d->is_analysis_only()) n += d->equation_count;
   });
   return n;
@@ -293,7 +273,7 @@ int32_t geometry_node::free_after_radius() const {
 int32_t geometry_node::free_count(int mode) const {
   if (!radius_links) return freedoms > 0 ? freedoms : 0;
   int32_t taken = 0;
-  each_visible_radius(this, [&](node_link* l) {
+  each_visible_link(radius_links, [&](node_link* l) {
     if (r_node* r = l->constraint->as_r_node()) taken += r->takes_freedom(mode);
   });
   return is_fixed() ? -taken : freedoms - taken;
@@ -353,7 +333,7 @@ bool geometry_node::is_free_point_or_line() const {
 
 r_node* geometry_node::radius_link() const {
   r_node* found = nullptr;
-  each_visible_radius(this, [&](node_link* l) {
+  each_visible_link(radius_links, [&](node_link* l) {
     r_node* r = l->constraint->as_r_node();
     if (!found && r && r->is_radius_link()) found = r;
   });
@@ -488,7 +468,7 @@ void geometry_node::toggle_fixed() {
   }
   previous_status = status_of_state();
   previous_underdefined_mask = underdefined_mask;
-  if (geometry.type == kNoGeometry || freedoms > 0) {
+  if (!is_fixed_geometry()) {
     freedoms = -freedoms;
   } else {
     state = kStateUnsolved;
@@ -568,7 +548,7 @@ void geometry_node::invert_motion() {
 }
 
 bool geometry_node::move_by(double index, double size, int flag) {
-  if (geometry.type == kNoGeometry || freedoms <= 0) return false;
+  if (geometry.type == kNoGeometry || is_fixed_geometry()) return false;
   g_generic_position(geometry, index, size, flag);
   return true;
 }

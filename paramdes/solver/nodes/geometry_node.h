@@ -85,7 +85,7 @@ class geometry_node : public numbered_element {
   virtual void spread_not_changed();
   virtual void spread_not_consistent();
   virtual int32_t rotation_freedoms() const;
-  virtual bool is_fixed() const { return geometry.type != kNoGeometry && freedoms <= 0; }
+  virtual bool is_fixed() const { return is_fixed_geometry(); }
   virtual int32_t fixed_freedoms(int32_t* free_count);
   virtual void set_member_states(int32_t state) {}
   virtual void swap_saved();
@@ -173,10 +173,15 @@ class geometry_node : public numbered_element {
   int32_t free_after_radius() const;
   int32_t free_count(int mode) const;
 
+  // Whether the geometry itself has no freedom left.  The one test of a
+  // fixed geometry; is_fixed asks the node, which a set answers by its
+  // members.
+  bool is_fixed_geometry() const { return geometry.type != kNoGeometry && freedoms <= 0; }
+
   // Type tests.
   bool has_free_radius() const;
   bool acts_as_point() const;
-  bool is_curve() const { return g_reduced_type(geometry.type) == 3; }
+  bool is_curve() const { return ksl::is_curve(geometry); }
   bool has_position_point() const;
   bool has_free_rotation() const { return rotation_freedoms() >= 1 && !is_variable(); }
   bool is_point_kind(bool flag) const;
@@ -303,6 +308,12 @@ class geometry_node : public numbered_element {
  protected:
   void free_copies();
 };
+
+// The type tests of geometry_record.h asked of a node's geometry.
+inline bool is_point(const geometry_node* n) { return is_point(n->geometry); }
+inline bool is_line(const geometry_node* n) { return is_line(n->geometry); }
+inline bool is_circle(const geometry_node* n) { return is_circle(n->geometry); }
+inline bool is_ellipse(const geometry_node* n) { return is_ellipse(n->geometry); }
 
 // The visible dimension links of a node, first to last, and the far node of
 // a dimension link.

@@ -21,73 +21,6 @@
 
 namespace ksl {
 
-namespace {
-// Visible dimension links, the next one taken before f runs.
-template <typename F>
-void each_visible(const geometry_node* n, F f) {
-  link_list* links = n->dimension_links;
-  node_link* l = links->first_link();
-  for (int i = 0, count = links->visible; l && i < count; ++i) {
-    node_link* next = links->next_link(l);
-    f(static_cast<d_link*>(l), l->constraint->as_d_node());
-    l = next;
-  }
-}
-
-// Every dimension link, hidden ones included, until f answers true.
-template <typename F>
-bool any_link(const geometry_node* n, F f) {
-  link_list* links = n->dimension_links;
-  for (node_link* l = links->first_link(); l; l = links->next_link(l))
-    if (f(static_cast<d_link*>(l), l->constraint->as_d_node())) return true;
-  return false;
-}
-
-template <typename F>
-bool any_visible(const geometry_node* n, F f) {
-  link_list* links = n->dimension_links;
-  node_link* l = links->first_link();
-  for (int i = 0; l && i < links->visible; ++i, l = links->next_link(l))
-    if (f(static_cast<d_link*>(l), l->constraint->as_d_node())) return true;
-  return false;
-}
-
-// Cursors that let a walk with its own stack resume a node's links where
-// a recursive walk would, keeping the iteration rule of the helpers above
-// (visible_cursor, for each_visible, is shared: nodes/visible_links.h).
-struct link_cursor {  // every link, hidden ones included; next one taken up front
-  node_link* next;
-  explicit link_cursor(const geometry_node* n) : next(n->dimension_links->first_link()) {}
-  d_link* take(const geometry_node* n) {
-    node_link* l = next;
-    if (l) next = n->dimension_links->next_link(l);
-    return static_cast<d_link*>(l);
-  }
-};
-
-// As any_link (kVisibleOnly false) and any_visible: the next link is read
-// once the last one is done with, and the visible count each time.
-template <bool kVisibleOnly>
-struct live_cursor {
-  node_link* last = nullptr;
-  int i = 0;
-  d_link* take(const geometry_node* n) {
-    link_list* links = n->dimension_links;
-    node_link* l = last ? links->next_link(last) : (i == 0 ? links->first_link() : nullptr);
-    if (!l || (kVisibleOnly && i >= links->visible)) {
-      last = nullptr;
-      i = -1;
-      return nullptr;
-    }
-    last = l;
-    ++i;
-    return static_cast<d_link*>(l);
-  }
-};
-using any_visible_cursor = live_cursor<true>;
-using any_link_cursor = live_cursor<false>;
-}  // namespace
-
 // The link collectors pass through rigid dimensions into the rest of a
 // rigid group, which can be as long as the drawing: they keep their own
 // stack of (node, dimension it was reached by, link cursor).
@@ -132,7 +65,7 @@ void geometry_node::collect_links_of_type(int32_t type, pointer_stack& stack, d_
 
 bool geometry_node::collect_links_of_types(int32_t type1, int32_t type2, pointer_stack& stack,
                                            int limit, d_node* arrival) {
-  std::vector<link_step<any_visible_cursor>> work{{this, arrival, {}}};
+  std::vector<link_step<live_visible_cursor>> work{{this, arrival, {}}};
   while (!work.empty()) {
     auto& s = work.back();
     geometry_node* n = s.node;
@@ -304,15 +237,15 @@ void geometry_node::mark_rigid_group(uint32_t bit, node_link* arrival) {
     todo.pop_back();
     if (n->mark & bit) continue;
     n->mark |= bit;
-    each_visible(n, [&](d_link* l, d_node* d) {
-      if (l != from && d && d->rigid) todo.emplace_back(l->far_node(), l->partner);
+    each_visible_dimension(n, [&](d_link* l, d_node* d) {
+      if (l != from && d->rigid) todo.emplace_back(l->far_node(), l->partner);
     });
   }
 }
 
 geometry_node* geometry_node::fixed_in_rigid_group(node_link* arrival) {
   if (is_fixed()) return this;
-  std::vector<group_step<any_visible_cursor>> work{{this, arrival, {}}};
+  std::vector<group_step<live_visible_cursor>> work{{this, arrival, {}}};
   while (!work.empty()) {
     auto& s = work.back();
     d_link* l = s.links.take(s.node);
@@ -333,7 +266,7 @@ geometry_node* geometry_node::find_fixed_through(int kind, uint32_t bit) {
   if (mark & bit) return nullptr;
   if (is_fixed()) return this;
   mark |= bit;
-  std::vector<group_step<any_visible_cursor>> work{{this, nullptr, {}}};
+  std::vector<group_step<live_visible_cursor>> work{{this, nullptr, {}}};
   while (!work.empty()) {
     auto& s = work.back();
     d_link* l = s.links.take(s.node);
@@ -359,7 +292,7 @@ geometry_node* geometry_node::find_fixed_through(int kind, uint32_t bit) {
 // The searches mark the nodes of the path they are on and unmark them on
 // the way back, found or not.
 namespace {
-void unmark_path(std::vector<group_step<any_link_cursor>>& path, uint32_t bit) {
+void unmark_path(std::vector<group_step<live_link_cursor>>& path, uint32_t bit) {
   for (auto it = path.rbegin(); it != path.rend(); ++it) it->node->mark &= ~bit;
 }
 }  // namespace
@@ -368,7 +301,7 @@ geometry_node* geometry_node::find_point_in_group(uint32_t bit, node_link* arriv
   if (geometry.type == KSL_POINT) return this;
   if (mark & bit) return nullptr;
   mark |= bit;
-  std::vector<group_step<any_link_cursor>> work{{this, arrival, {}}};
+  std::vector<group_step<live_link_cursor>> work{{this, arrival, {}}};
   while (!work.empty()) {
     auto& s = work.back();
     d_link* l = s.links.take(s.node);
@@ -396,7 +329,7 @@ bool geometry_node::find_path(geometry_node* target, int kind, pointer_stack& st
   if (mark & bit) return false;
   mark |= bit;
   void* dropped;
-  std::vector<group_step<any_link_cursor>> work{{this, arrival, {}}};
+  std::vector<group_step<live_link_cursor>> work{{this, arrival, {}}};
   while (!work.empty()) {
     auto& s = work.back();
     d_link* l = s.links.take(s.node);
@@ -438,12 +371,10 @@ constraint_node* geometry_node::common_constraint(geometry_node* other, bool bot
     for (int i = group.count() - 1; i >= 0; --i) {
       void* p;
       group.get(i, &p);
-      constraint_node* found = nullptr;
-      any_visible(static_cast<geometry_node*>(p), [&](d_link* l, d_node* d) {
-        if (d && (l->far_node()->mark & far_bit)) found = d;
-        return found != nullptr;
-      });
-      if (found) return found;
+      auto* n = static_cast<geometry_node*>(p);
+      d_link* found = find_visible_dimension(
+          n, [&](d_link* l, d_node*) { return (l->far_node()->mark & far_bit) != 0; });
+      if (found) return found->constraint;
     }
     return nullptr;
   };
@@ -456,22 +387,25 @@ constraint_node* geometry_node::common_constraint(geometry_node* other, bool bot
   return found;
 }
 
-constraint_node* geometry_node::find_link_to(geometry_node* other, int32_t type) {
-  constraint_node* found = nullptr;
-  any_link(this, [&](d_link* l, d_node* d) {
-    if (d && l->far_node() == other && d->d_type() != type) found = d;
-    return found != nullptr;
+namespace {
+// The first dimension, hidden links included, from the node to the other
+// whose type is (same) or is not (!same) the given one.
+constraint_node* find_dimension_to(const geometry_node* n, const geometry_node* other,
+                                   int32_t type, bool same) {
+  node_link* found = find_link(n->dimension_links, [&](node_link* l) {
+    d_node* d = l->constraint->as_d_node();
+    return d && static_cast<d_link*>(l)->far_node() == other && (d->d_type() == type) == same;
   });
-  return found;
+  return found ? found->constraint : nullptr;
+}
+}  // namespace
+
+constraint_node* geometry_node::find_link_to(geometry_node* other, int32_t type) {
+  return find_dimension_to(this, other, type, false);
 }
 
 constraint_node* geometry_node::find_constraint(int32_t type, geometry_node* other) {
-  constraint_node* found = nullptr;
-  any_link(this, [&](d_link* l, d_node* d) {
-    if (d && l->far_node() == other && d->d_type() == type) found = d;
-    return found != nullptr;
-  });
-  return found;
+  return find_dimension_to(this, other, type, true);
 }
 
 namespace {
@@ -495,8 +429,8 @@ geometry_node* geometry_node::find_line_through(const vec& point, geometry_node*
                                                 int mode, constraint_node** joining) {
   int32_t joined_by = geometry.type == KSL_POINT ? KSL_COINCIDENT : KSL_TANGENT;
   geometry_node* found = nullptr;
-  any_visible(this, [&](d_link* l, d_node* d) {
-    if (!d || d->d_type() != joined_by) return false;
+  find_visible_dimension(this, [&](d_link* l, d_node* d) {
+    if (d->d_type() != joined_by) return false;
     geometry_node* line = l->far_node();
     if (line->geometry.type != KSL_LINE) return false;
     if (!(vec_length(vec_sub(g_line_point(line->geometry), point)) < res_linear())) return false;

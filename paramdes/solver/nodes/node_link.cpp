@@ -69,7 +69,7 @@ d_link* node_link::chain_end() const {
     if (l->visible != 1) break;
     auto* single = static_cast<d_link*>(l->first_link());
     if (!single->partner || !single->partner->hidden) break;
-    if (!(n->geometry.type == kNoGeometry || n->freedoms > 0)) break;
+    if (n->is_fixed_geometry()) break;
     // A chain that closes on itself ends where it started.
     if (single->partner == self->partner || single->partner == p) break;
     p = single->partner;

@@ -46,18 +46,6 @@ namespace ksl {
 
 namespace {
 
-template <typename F>
-void each_visible(link_list* links, F f) {
-  if (!links) return;
-  node_link* l = links->first_link();
-  for (int i = 0, n = links->visible; l && i < n; ++i) {
-    node_link* next = links->next_link(l);
-    f(l);
-    l = next;
-  }
-}
-
-
 d_link* link_at(const pointer_stack& s, int i) {
   void* p = nullptr;
   s.get(i, &p);
@@ -99,7 +87,7 @@ census count_link_equations(geometry_node* node, pointer_stack& links) {
   each_visible_dimension(node, [&](d_link*, d_node* d) {
     if (has_value_variable(d)) ++c.v;
   });
-  each_visible(node->radius_links, [&](node_link* l) {
+  each_visible_link(node->radius_links, [&](node_link* l) {
     if (has_value_variable(l->constraint)) ++c.v;
   });
   int32_t type = node->geometry.type;
@@ -136,7 +124,7 @@ bool radius_links_acceptable(geometry_node* node, int radius_equations, int e) {
   if (radius_equations <= 1) return true;
   if (radius_equations > 2) return false;
   bool major = false, minor = false;
-  each_visible(node->radius_links, [&](node_link* l) {
+  each_visible_link(node->radius_links, [&](node_link* l) {
     int32_t t = l->constraint->d_type();
     major = major || t == KSL_MAJOR_RADIUS;
     minor = minor || t == KSL_MINOR_RADIUS;
@@ -849,7 +837,7 @@ void split_direction(geometry_node* node, node_list* work_list, constraint_list*
     if (d->is_angular()) angular.push(l);
   });
   for (int i = angular.count() - 1; i >= 0; --i) link_at(angular, i)->move_to_node(direction);
-  each_visible(node->dimension_links, [&](node_link* l) {
+  each_visible_link(node->dimension_links, [&](node_link* l) {
     if (!direction->lead_link) direction->lead_link = l;
   });
   direction->parallel = node->add_internal_d_node(direction, KSL_PARALLEL, internal, nullptr, false);
@@ -873,7 +861,7 @@ void split_centre(geometry_node* node, node_list* work_list, constraint_list* in
 void retire_radius_values(geometry_node* node) {
   // The radius constraint is solved with the node: settle_radius reads it
   // back in state 7 when the node is placed.
-  each_visible(node->radius_links, [](node_link* l) {
+  each_visible_link(node->radius_links, [](node_link* l) {
     if (r_node* r = l->constraint->as_r_node()) r->retire_value_link2();
   });
 }
@@ -916,8 +904,8 @@ int geometry_node::reduce(node_list* target, node_list* pending, constraint_list
 }
 
 void geometry_node::queue_constraints(node_list* list) {
-  each_visible(radius_links, [&](node_link* l) { l->constraint->queue_value_variable(list); });
-  each_visible(dimension_links, [&](node_link* l) {
+  each_visible_link(radius_links, [&](node_link* l) { l->constraint->queue_value_variable(list); });
+  each_visible_link(dimension_links, [&](node_link* l) {
     d_node* d = l->constraint->as_d_node();
     if (!d || d->is_analysis_only()) return;
     d->queue_value_variable(list);
@@ -926,7 +914,7 @@ void geometry_node::queue_constraints(node_list* list) {
 }
 
 void geometry_node::retire_links(int32_t code) {
-  each_visible(dimension_links, [&](node_link* l) {
+  each_visible_link(dimension_links, [&](node_link* l) {
     auto* dl = static_cast<d_link*>(l);
     l->constraint->set_state(code);
     dl->partner->hide();
@@ -958,7 +946,7 @@ int settle_radius(geometry_node* node) {
   if (node->geometry.type != KSL_CIRCLE) return 0;
   constraint_node* only = nullptr;
   int count = 0;
-  each_visible(node->radius_links, [&](node_link* l) {
+  each_visible_link(node->radius_links, [&](node_link* l) {
     ++count;
     only = l->constraint;
   });
@@ -1086,7 +1074,7 @@ bool geometry_node::place(int mode, int carry, int record_moves) {
 void geometry_node::set_under_defined() { set_state(kStateUnderDefined); }
 
 void geometry_node::touch_constraints() {
-  each_visible(dimension_links, [](node_link* l) { l->constraint->touch(); });
+  each_visible_link(dimension_links, [](node_link* l) { l->constraint->touch(); });
 }
 
 // ---------------------------------------------------------------------------

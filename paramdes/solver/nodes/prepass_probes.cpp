@@ -1,6 +1,7 @@
 #include "paramdes/solver/nodes/prepass_probes.h"
 
 #include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -24,8 +25,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // The pattern tests of the construction key.
 
-bool is_line(const geometry_node* n) { return n && n->geometry.type == KSL_LINE; }
-
 // 0 point-point, 1 point-line, 2 line-line; -1 for any other pair.
 int pair_code(const d_node* d) {
   int32_t a = g_reduced_type(d->first_end()->geometry.type);
@@ -41,8 +40,9 @@ geometry_node* line_end(const d_node* d) {
 
 template <typename F>
 void each_visible_coincident(geometry_node* n, F f) {
-  for (d_link* l = first_dimension_link(n); l && !l->hidden; l = next_dimension_link(n, l))
-    if (l->constraint->d_type() == KSL_COINCIDENT) f(l->far_node());
+  each_visible_dimension(n, [&](d_link* l, d_node* d) {
+    if (d->d_type() == KSL_COINCIDENT) f(l->far_node());
+  });
 }
 
 // A line through both nodes: reached from x by a coincidence, and itself

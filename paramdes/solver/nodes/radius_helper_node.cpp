@@ -3,6 +3,7 @@
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/node_reduction.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -46,13 +47,10 @@ void radius_helper_node::set_under_defined() {
 bool radius_helper_node::radius_given() const {
   if (!circle->radius_links) return false;
   if (circle->is_fixed()) return true;
-  node_link* l = circle->radius_links->first_link();
-  for (int i = 0; l && i < circle->radius_links->visible;
-       ++i, l = circle->radius_links->next_link(l)) {
-    r_node* r = l->constraint->as_r_node();
-    if (r && !r->is_radius_link()) return true;
-  }
-  return false;
+  return find_visible_link(circle->radius_links, [](node_link* l) {
+           r_node* r = l->constraint->as_r_node();
+           return r && !r->is_radius_link();
+         }) != nullptr;
 }
 
 bool radius_helper_node::radius_of(double* radius) const {

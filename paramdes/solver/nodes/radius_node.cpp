@@ -8,6 +8,7 @@
 #include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/nodes/numeric_hooks.h"
 #include "paramdes/solver/nodes/radius_helper_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -82,7 +83,7 @@ void r_node::queue_dependants(node_list* list) {
 bool r_node::value_determined() {
   if (!value_link) return true;
   geometry_node* c = circle();
-  bool free = c->geometry.type == kNoGeometry || c->freedoms > 0;
+  bool free = !c->is_fixed_geometry();
   return !(free && !c->owning_set() && c->geometry.type != kCarriedRadiusCircle);
 }
 
@@ -207,21 +208,8 @@ void radius_link_node::queue_helper(node_list* list) {
 namespace {
 // Whether a visible dimension on the circle involves its radius.
 bool radius_involved(const geometry_node* circle) {
-  node_link* l = circle->dimension_links->first_link();
-  for (int i = 0; l && i < circle->dimension_links->visible;
-       ++i, l = circle->dimension_links->next_link(l))
-    if (!l->acts_on_centre_only()) return true;
-  return false;
-}
-
-template <typename F>
-void each_visible_helper_link(const radius_helper_node* h, F f) {
-  node_link* l = h->helper_links->first_link();
-  for (int i = 0; l && i < h->helper_links->visible; ++i) {
-    node_link* next = h->helper_links->next_link(l);
-    f(static_cast<radius_link_node*>(l->constraint));
-    l = next;
-  }
+  return find_visible_link(circle->dimension_links,
+                           [](node_link* l) { return !l->acts_on_centre_only(); }) != nullptr;
 }
 }  // namespace
 
@@ -230,7 +218,8 @@ void radius_link_node::mark_sides() {
   bool given = h->radius_given();
   radius_link_node* counted = nullptr;
   int count = 0;
-  each_visible_helper_link(h, [&](radius_link_node* r) {
+  each_visible_link(h->helper_links, [&](node_link* l) {
+    auto* r = static_cast<radius_link_node*>(l->constraint);
     if (radius_involved(r->circle())) {
       r->equation_mode = 1;
       if (!given) {

@@ -11,6 +11,7 @@
 #include "paramdes/solver/nodes/node_visitor.h"
 #include "paramdes/solver/nodes/prepass_probes.h"
 #include "paramdes/solver/nodes/radius_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -133,19 +134,16 @@ void mark_rigid_for_offer(geometry_node* node, uint32_t bit, bool clear) {
   while (!todo.empty()) {
     geometry_node* n = todo.back();
     todo.pop_back();
-    if (n->radius_links)
-      for (node_link* l = n->radius_links->first_link(); l && !l->hidden;
-           l = n->radius_links->next_link(l))
-        if (r_node* r = l->constraint->as_r_node(); r && r->is_radius_link())
-          clear ? r->clear_sides() : r->mark_sides();
-    for (node_link* l = n->dimension_links->first_link(); l && !l->hidden;
-         l = n->dimension_links->next_link(l)) {
-      d_node* d = l->constraint->as_d_node();
-      geometry_node* far = static_cast<d_link*>(l)->far_node();
-      if (!d || !d->is_plain_rigid() || !wanted(far)) continue;
+    each_visible_link(n->radius_links, [&](node_link* l) {
+      if (r_node* r = l->constraint->as_r_node(); r && r->is_radius_link())
+        clear ? r->clear_sides() : r->mark_sides();
+    });
+    each_visible_dimension(n, [&](d_link* l, d_node* d) {
+      geometry_node* far = l->far_node();
+      if (!d->is_plain_rigid() || !wanted(far)) return;
       far->mark ^= bit;
       todo.push_back(far);
-    }
+    });
   }
 }
 

@@ -12,6 +12,7 @@
 #include "paramdes/solver/nodes/node_visitor.h"
 #include "paramdes/solver/nodes/numeric_entry.h"
 #include "paramdes/solver/nodes/rigid_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -28,19 +29,6 @@ void each_member(node_list* members, F f) {
   }
 }
 
-// The visible dimension links of a node, in link order; f answers true to
-// stop.  The next link is taken before f runs.
-template <typename F>
-bool each_visible_link(const geometry_node* n, F f) {
-  node_link* l = n->dimension_links->first_link();
-  for (int i = 0; l && i < n->dimension_links->visible; ++i) {
-    node_link* next = n->dimension_links->next_link(l);
-    if (f(static_cast<d_link*>(l))) return true;
-    l = next;
-  }
-  return false;
-}
-
 inline d_node* dimension_of(const node_link* l) { return l->constraint->as_d_node(); }
 
 // A visible dimension that is not analysis-only.
@@ -51,13 +39,7 @@ inline bool is_real(const node_link* l) {
 
 // The first real dimension link of a node, or null.
 d_link* first_real_link(const geometry_node* n) {
-  d_link* found = nullptr;
-  each_visible_link(n, [&](d_link* l) {
-    if (!is_real(l)) return false;
-    found = l;
-    return true;
-  });
-  return found;
+  return find_visible_dimension(n, [](d_link* l, d_node*) { return is_real(l); });
 }
 
 bool has_visible_radius_link(const geometry_node* n) {
@@ -79,13 +61,8 @@ rigid_node* tie_owner(d_node* d) {
 // two sets; its member is given out.
 d_link* first_set_tie(node_list* members, geometry_node** at = nullptr) {
   for (geometry_node* m = members->first_node(); m; m = members->next_node(m)) {
-    d_link* found = nullptr;
-    each_visible_link(m, [&](d_link* l) {
-      d_node* d = dimension_of(l);
-      if (!d || !d->ends_in_sets()) return false;
-      found = l;
-      return true;
-    });
+    d_link* found =
+        find_visible_dimension(m, [](d_link*, d_node* d) { return d->ends_in_sets(); });
     if (found) {
       if (at) *at = m;
       return found;
@@ -106,9 +83,9 @@ void chain_dimensions(d_node* real, d_node* copy) {
 // real dimension that is, with angles on, not angular.
 bool taken_by_reduction(geometry_node* m, bool angles) {
   if (!is_linked_member(m)) return false;
-  return m->is_fixed() || each_visible_link(m, [&](d_link* l) {
-           return is_real(l) && !(angles && dimension_of(l)->is_angular());
-         });
+  return m->is_fixed() || find_visible_dimension(m, [&](d_link* l, d_node* d) {
+                             return is_real(l) && !(angles && d->is_angular());
+                           }) != nullptr;
 }
 
 // Appends a node to a scratch list, keeping the order of arrival.
@@ -135,10 +112,8 @@ geometry_node* make_copy(geometry_node* node, node_list* list) {
 }
 
 bool only_analysis_links(const geometry_node* node) {
-  return !each_visible_link(node, [](d_link* l) {
-    d_node* d = dimension_of(l);
-    return !d || !d->is_analysis_only();
-  });
+  return !find_visible_dimension(node,
+                                 [](d_link*, d_node* d) { return !d->is_analysis_only(); });
 }
 
 set_node::set_node(void* handle, node_list* list, int32_t internal)
@@ -215,9 +190,8 @@ int set_node::classify(geometry_node** partner, pointer_stack*) {
     if (!is_linked_member(m)) continue;
     if (!m->is_point_kind(false)) return 0;
     bool carrier = m->is_fixed();
-    bool refused = each_visible_link(m, [&](d_link* l) {
-      d_node* d = dimension_of(l);
-      if (!d || d->is_analysis_only()) return false;
+    bool refused = find_visible_dimension(m, [&](d_link* l, d_node* d) {
+      if (d->is_analysis_only()) return false;
       if (fixed_set || d->d_type() == KSL_EQUAL_RADIUS) return true;
       if (d->ends_in_sets()) {
         // A tie between two sets counts only when the rigid node that owns
@@ -235,7 +209,7 @@ int set_node::classify(geometry_node** partner, pointer_stack*) {
         equations += d->equation_count;
       }
       return false;
-    });
+    }) != nullptr;
     if (refused || has_visible_radius_link(m)) return 0;
     if (!carrier) continue;
     bool matched = false;
@@ -256,11 +230,10 @@ int set_node::classify(geometry_node** partner, pointer_stack*) {
     int32_t count = 0;
     for (geometry_node* m = members_->first_node(); m; m = members_->next_node(m)) {
       bool on_carrier = (rep[0] && m->same_carrier(rep[0])) || (rep[1] && m->same_carrier(rep[1]));
-      each_visible_link(m, [&](d_link* l) {
-        if (!is_real(l) || !dimension_of(l)->is_angular() || on_carrier) return false;
+      each_visible_dimension(m, [&](d_link* l, d_node* d) {
+        if (!is_real(l) || !d->is_angular() || on_carrier) return;
         ++count;
         if (m->geometry.type != KSL_LINE) all_lines = false;
-        return false;
       });
     }
     angular = count;
@@ -467,13 +440,8 @@ void set_node::release_set_tie(node_list* pending) {
 
 void set_node::settle_internal_members() {
   for (geometry_node* m = members_->first_node(); m; m = members_->next_node(m)) {
-    d_link* found = nullptr;
-    each_visible_link(m, [&](d_link* l) {
-      d_node* d = dimension_of(l);
-      if (!d || !d->ends_in_sets()) return false;
-      found = l;
-      return true;
-    });
+    d_link* found =
+        find_visible_dimension(m, [](d_link*, d_node* d) { return d->ends_in_sets(); });
     if (!found) continue;
     d_node* d = dimension_of(found);
     if (d->d_type() != 14) return;
@@ -521,20 +489,20 @@ void set_node::tie_released(node_list* released, constraint_list* internal) {
 static void move_released_links(node_list* released, bool free_end_test,
                                 node_list* partners1, node_list* partners2) {
   auto free_end = [](const geometry_node* n) {
-    return n->geometry.type == kNoGeometry || n->freedoms > 0;
+    return !n->is_fixed_geometry();
   };
   for (geometry_node* q = released->first_node(); q; q = released->next_node(q)) {
     geometry_node* copy = q->member_at(0);
     if (!copy) continue;
-    each_visible_link(q, [&](d_link* l) {
-      d_node* d = dimension_of(l);
-      if (!d || !d->is_analysis_only()) return false;
-      if (free_end_test && !free_end(d->first_end()) && !free_end(d->second_end())) return false;
+    // Links moved away shorten the walk: the visible count is read at
+    // every step.
+    each_visible_dimension<walk_count::live>(q, [&](d_link* l, d_node* d) {
+      if (!d->is_analysis_only()) return;
+      if (free_end_test && !free_end(d->first_end()) && !free_end(d->second_end())) return;
       geometry_node* far = l->far_node();
       bool with_partner = far && (far->list() == partners1 || (partners2 && far->list() == partners2));
       if (with_partner && far->member_at(0)) l->partner->move_to_node(far->member_at(0));
       l->move_to_node(copy);
-      return false;
     });
   }
 }
@@ -553,8 +521,7 @@ void set_node::move_hidden_links(node_list* released) {
   for (geometry_node* q = released->first_node(); q; q = released->next_node(q)) {
     geometry_node* copy = q->member_at(0);
     link_list* links = q->dimension_links;
-    node_link* l = links->first_link();
-    for (int i = 0; l && i < links->visible; ++i) l = links->next_link(l);
+    node_link* l = first_hidden_link(links);
     while (l) {
       node_link* next = links->next_link(l);
       auto* dl = static_cast<d_link*>(l);

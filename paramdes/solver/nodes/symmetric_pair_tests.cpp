@@ -161,7 +161,7 @@ geometry_node* collect_symmetric_links(geometry_node* node, pointer_stack& stack
 }
 
 int symmetric_pair_test(geometry_node* node) {
-  if (node->geometry.type != kNoGeometry && node->freedoms <= 0) return 0;
+  if (node->is_fixed_geometry()) return 0;
   if (node->geometry.type == KSL_ELLIPSE) return 0;
   geometry_node* partner = nullptr;
   d_node* symmetric = nullptr;
@@ -177,7 +177,7 @@ int symmetric_pair_test(geometry_node* node) {
     }
   });
   if (symmetric_links > 1 || halves > 1 || !partner || !symmetric) return 0;
-  if (partner->geometry.type != kNoGeometry && partner->freedoms <= 0) return 0;
+  if (partner->is_fixed_geometry()) return 0;
   if (partner->geometry.type == KSL_SET) return 0;
 
   int sum = 0, c = 0, n = 0, m = 0;

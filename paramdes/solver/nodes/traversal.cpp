@@ -8,6 +8,7 @@
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/model_visitors.h"
 #include "paramdes/solver/nodes/node_visitor.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -71,6 +72,7 @@ struct walk_frame {
   node_link* l = nullptr;
   node_link* next = nullptr;
   int i = 0;
+  visible_list_cursor<walk_count::live> radius{};
   phase_t phase = kDimensionFar;
 };
 
@@ -171,27 +173,24 @@ class node_walk {
           if (f.set && (!v || v->follow_set(f.set))) *out = f.set;
           return true;
         case walk_frame::kRadiusValuesFirst:
-          f.l = n->radius_links ? n->radius_links->first_link() : nullptr;
-          f.i = 0;
+          f.radius = visible_list_cursor<walk_count::live>(n->radius_links);
           f.phase = walk_frame::kRadiusValues;
           break;
         case walk_frame::kRadiusValues: {
-          if (!n->radius_links || !f.l || f.i >= n->radius_links->visible) {
+          node_link* l = f.radius.take();
+          if (!l) {
             f.l = n->dimension_links->first_link();
             f.phase = walk_frame::kOwnValueDims;
             break;
           }
-          constraint_node* r = f.l->constraint;
-          f.l = n->radius_links->next_link(f.l);
-          ++f.i;
+          constraint_node* r = l->constraint;
           if (v) v->see_radius(r);
           *out = value_variable_of(r);
           return true;
         }
         case walk_frame::kOwnValueDims: {
           if (!f.l) {
-            f.l = n->radius_links ? n->radius_links->first_link() : nullptr;
-            f.i = 0;
+            f.radius = visible_list_cursor<walk_count::live>(n->radius_links);
             f.phase = walk_frame::kRadiusHelpers;
             break;
           }
@@ -206,14 +205,13 @@ class node_walk {
           f.phase = walk_frame::kOwnValueDims;
           break;
         case walk_frame::kRadiusHelpers: {
-          if (!n->radius_links || !f.l || f.i >= n->radius_links->visible) {
+          node_link* l = f.radius.take();
+          if (!l) {
             f.l = n->dimension_links->first_link();
             f.phase = walk_frame::kHalfDims;
             break;
           }
-          constraint_node* c = f.l->constraint;
-          f.l = n->radius_links->next_link(f.l);
-          ++f.i;
+          constraint_node* c = l->constraint;
           r_node* r = c->as_r_node();
           if (!r || !r->is_radius_link()) break;
           if (!v || v->follow_radius_helper(r)) *out = r->helper();
@@ -281,9 +279,7 @@ void geometry_node::spread_not_consistent() {
   set_not_consistent();
   if (dimension_links->visible == 0) return;
   pointer_stack links;
-  node_link* l = dimension_links->first_link();
-  for (int i = 0; l && i < dimension_links->visible; ++i, l = dimension_links->next_link(l))
-    links.push(l);
+  each_visible_link(dimension_links, [&](node_link* l) { links.push(l); });
   mark_group_not_consistent(links);
 }
 

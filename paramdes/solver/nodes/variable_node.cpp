@@ -10,6 +10,7 @@
 #include "paramdes/solver/nodes/node_collector.h"
 #include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/nodes/node_visitor.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -296,8 +297,9 @@ equation_term* variable_node::add_equation_term(e_node* equation, double coeffic
 
 void variable_node::collect(node_collector& collector) {
   collector_add_geometry(collector, this);
-  for (node_link* l = term_links->first_link(); l && !l->hidden; l = term_links->next_link(l))
+  each_visible_link(term_links, [&](node_link* l) {
     if (l->constraint->is_e_node()) collector_add_constraint(collector, l->constraint);
+  });
 }
 
 void variable_node::number_levels(int32_t depth) {

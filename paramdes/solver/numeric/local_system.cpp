@@ -11,6 +11,7 @@
 #include "paramdes/solver/nodes/node_collector.h"
 #include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/nodes/variable_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 #include "paramdes/solver/numeric/numeric_node.h"
 
 namespace ksl {
@@ -19,14 +20,6 @@ namespace {
 
 void add_variable(node_collector& c, geometry_node* v) {
   if (auto* variable = dynamic_cast<variable_node*>(v)) variable->collect(c);
-}
-
-template <typename F>
-bool each_visible_link(link_list* links, F f) {
-  if (!links) return true;
-  for (node_link* l = links->first_link(); l && !l->hidden; l = links->next_link(l))
-    if (!f(l)) return false;
-  return true;
 }
 
 bool walk_cluster(geometry_node* node, node_collector& c, int kind, uint32_t mark, int* running,
@@ -77,7 +70,7 @@ bool walk_cluster(geometry_node* node, node_collector& c, int kind, uint32_t mar
     if (count) node->mark &= ~mark;
     return false;
   };
-  bool ok = each_visible_link(node->dimension_links, [&](node_link* l) {
+  bool ok = all_visible_links(node->dimension_links, [&](node_link* l) {
     d_node* d = l->constraint->as_d_node();
     if (!d || d->is_analysis_only()) return true;
     geometry_node* far = static_cast<d_link*>(l)->far_node();
@@ -106,7 +99,7 @@ bool walk_cluster(geometry_node* node, node_collector& c, int kind, uint32_t mar
     return true;
   });
   if (!ok) return fail();
-  ok = each_visible_link(node->radius_links, [&](node_link* l) {
+  ok = all_visible_links(node->radius_links, [&](node_link* l) {
     constraint_node* r = l->constraint;
     collector_add_constraint(c, r);
     if (geometry_node* variable = r->value_variable()) {
@@ -117,7 +110,7 @@ bool walk_cluster(geometry_node* node, node_collector& c, int kind, uint32_t mar
     return !(budget > 0 && *running > budget);
   });
   if (!ok) return fail();
-  ok = each_visible_link(node->dimension_links, [&](node_link* l) {
+  ok = all_visible_links(node->dimension_links, [&](node_link* l) {
     d_node* d = l->constraint->as_d_node();
     if (!d || d->is_analysis_only() || d == arrival || !d->fixes_kind(kind)) return true;
     return walk_cluster(static_cast<d_link*>(l)->far_node(), c, kind, mark, running, d, trail);

@@ -230,7 +230,7 @@ void numeric_system::release(node_list* list) {
   each_entry_node(entries, [&](geometry_node* n) { n->move_to_list(list); });
   // Placed boundary geometry stays where it was placed.
   each_entry_node(boundary, [&](geometry_node* n) {
-    if (n->freedoms > 0 || n->geometry.type == kNoGeometry) n->move_to_list_unless_home(list);
+    if (!n->is_fixed_geometry()) n->move_to_list_unless_home(list);
   });
 }
 

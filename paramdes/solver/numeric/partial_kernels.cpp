@@ -23,9 +23,6 @@ namespace {
 double side_of(const dimension_record& record) { return record.flags1 == 2 ? -1.0 : 1.0; }
 
 int reduced(const geometry_record& g) { return g_reduced_type(g.type); }
-bool is_point_like(const geometry_record& g) { return reduced(g) == 0; }
-bool is_line(const geometry_record& g) { return reduced(g) == 1; }
-bool is_curve(const geometry_record& g) { return reduced(g) == 3; }
 
 // A direction normalised only when it is longer than res_linear.
 vec unit_above(const vec& v) {

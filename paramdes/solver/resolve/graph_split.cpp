@@ -13,6 +13,7 @@
 #include "paramdes/solver/nodes/radius_helper_node.h"
 #include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/nodes/rigid_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 #include "paramdes/solver/resolve/resolving_links.h"
 
 namespace ksl {
@@ -96,22 +97,14 @@ resolver_component* resolver::new_component(int32_t kind, int32_t split_class) {
 }
 
 namespace {
-// Nodes whose vertex the group walk hands out: the node, its set members,
-// and everything rigidly tied to them.
-template <typename F>
-void each_dimension_link(geometry_node* n, F f) {
-  link_list* links = n->dimension_links;
-  for (node_link* l = links->first_link(); l; l = links->next_link(l)) f(static_cast<d_link*>(l));
-}
-
 bool group_holds_fixed(const std::vector<geometry_node*>& group) {
   for (geometry_node* n : group)
-    if (n->geometry.type != kNoGeometry && n->freedoms <= 0) return true;
+    if (n->is_fixed_geometry()) return true;
   return false;
 }
 
 bool fixed_for_resolving(geometry_node* n) {
-  return (n->geometry.type != kNoGeometry && n->freedoms <= 0) || n->is_fixed();
+  return n->is_fixed_geometry() || n->is_fixed();
 }
 }  // namespace
 

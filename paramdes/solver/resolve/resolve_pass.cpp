@@ -14,7 +14,7 @@ namespace ksl {
 namespace {
 bool any_unfixed(node_list* list) {
   for (geometry_node* n = list->first_node(); n; n = list->next_node(n))
-    if (n->geometry.type == kNoGeometry || n->freedoms > 0) return true;
+    if (!n->is_fixed_geometry()) return true;
   return false;
 }
 
