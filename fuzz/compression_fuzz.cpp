@@ -46,9 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cmp_header_info(data, n, &version, &length);
   cmp_length(data, n);
 
-  // As a block: into a buffer of the length it claims (capped), and a
-  // count taken from the input.
-  uint32_t room = length < (1u << 20) ? length : (1u << 20);
+  // As a block: into a buffer of the length it claims, and a count taken
+  // from the input.  A block expands to at most eight bytes per byte it
+  // holds, so a longer claim is refused whatever the room: the room is
+  // capped there.
+  uint64_t most = 8 * uint64_t{n} + 8;
+  uint32_t room = length < most ? length : static_cast<uint32_t>(most);
   int32_t count = size > 0 ? data[size - 1] : 0;
   expand_both(data, n, room, 0);
   expand_both(data, n, room, count);
