@@ -150,6 +150,98 @@ int32_t C_meqry_gtcntptr(const ElemPtr* part_header, ElemPtr* contour);  // cont
 int32_t C_meqry_getpahdr(const ElemPtr* part_element, ElemPtr* header);  // part element (data word 11) -> header
 int32_t C_meqry_getpaptr(const ElemPtr* header, ElemPtr* part_element);  // header (data word 30) -> part element
 
+// Member chains.  The members of a view (3005), detail (3007), 3099
+// element or part header (3410) are a chain in the order they came: each
+// member's up link names the member before it and its down link the one
+// after it, the container itself at either end; the container's data words
+// 17, 18 and 19 hold its first member, its last member and the last member
+// again (the container's own pointer, or 0, when it has none).  A new
+// element and an element moved under a storing element go to the end.
+// C_meqry_stnexte limits C_mgqry_nexte and C_mgqry_bnexte to the direct
+// members of a container, in chain order (by pointer for a container that
+// keeps no chain).
+int32_t C_mgqry_bnexte(const ElemPtr* previous, ElemPtr* next);  // the walk backwards: the last member first
+int32_t C_mgrpl_chgvwptr(const ElemPtr* element, int32_t value);  // the element's view link (its container)
+int32_t C_mgrpl_chgupptr(const ElemPtr* element, int32_t value);  // its up link
+int32_t C_mgrpl_chgdwptr(const ElemPtr* element, int32_t value);  // its down link
+int32_t C_mgqry_getupptr(const ElemPtr* element);  // its up link, 0 none
+int32_t C_mgqry_getdwptr(const ElemPtr* element);  // its down link, 0 none
+
+// Details (elements of type 3007) of the current instance in a ring by
+// pointer (0/0 gives the first); 0, or 1 when it has none.
+int32_t C_meqry_nextd(const ElemPtr* previous, ElemPtr* next);
+// Mode 1 makes the detail (or a part header, which is activated as a
+// detail) the current view or detail (C_meqry_getvdt answers it with flag
+// 1, new elements go under it) until a view is activated; 0, or 1 for
+// another element or mode.
+int32_t C_mgoper_activd(int32_t mode, const ElemPtr* detail);
+
+// Walks over every element of the instances the instance traversal
+// covers, whatever classes and view the traversal admits, by pointer
+// (start with 0/0; next 0/0 and 1 at the end).  Mode 5 visits classes 1,
+// 2, 3, 4 and 6, mode 4 classes 1 to 8; nextall3 also gives the part
+// element of the part whose header directly holds the element (0/0 when
+// its container is no part header).  Another mode answers 1.
+int32_t C_mgqry_nextall2(int32_t mode, const ElemPtr* previous, ElemPtr* next);
+int32_t C_mgqry_nextall3(int32_t mode, const ElemPtr* previous, ElemPtr* next, ElemPtr* owning_part);
+
+// Nesting of a part header (kind 1) or view (kind 0), mode 3: the number
+// of part elements nested in it at every level into *count and the depth
+// of that nesting into *depth (1 for a part with no nested part, 0 for an
+// empty view); both also go to the first two words of area (the model's
+// DTLCHK entry, 5 words) when it is given.  0; 1 for another mode or kind,
+// or a source of the wrong type; 2 when the nesting runs in a loop.
+int32_t C_meqry_dtpchk(int32_t mode, int32_t kind, const ElemPtr* source, int32_t* count, int32_t* area,
+                       int32_t* depth);
+
+// Split elements.  A split piece is an element of type 15 and sub-type 2
+// that stands for a part of the element it was split from (its root).
+// The index-th piece (from 1) still attached to the root of the element
+// (the element itself when it is no piece): 0 and the piece, or 1 and 0/0
+// when there is none.
+int32_t C_meqry_splchk(const ElemPtr* element, int32_t index, ElemPtr* piece);
+// Erases a split piece and detaches it from its root; 0, 1 for an element
+// that is no type 15 sub-type 2 element.
+int32_t C_meers_delosp(const ElemPtr* piece);
+
+// The box flag (simplified, box-only display) of an element: 1 or 0.
+int32_t C_meqry_getnbxb(const ElemPtr* element);
+int32_t C_mgrpl_setnbxb(int32_t flag, const ElemPtr* element);
+// Partial show: flag 1 draws the element dimmed, 0 restores it.
+int32_t C_mgrpl_setpsho2(int32_t flag, const ElemPtr* element);
+int32_t C_mgqry_getpsho2(const ElemPtr* element);  // 1 while dimmed
+// Utility state of a data element (types above 3010): 4 and 5 removals,
+// 6 shown, 7 hidden, 17 marked; 0 none.
+int32_t C_meers_setutl(const ElemPtr* element, int32_t state);
+int32_t C_meqry_getutl(const ElemPtr* element);
+// Deletes the hidden state of an element (its hidden-line mark).
+int32_t C_mgers_delhide(const ElemPtr* element);
+
+// Work buffers 0 to 5: one mark per element.  Element list n is the
+// elements of the current instance marked in work buffer n, by pointer.
+int32_t C_mgqry_getworkb(int32_t buffer, const ElemPtr* element);  // 1 marked
+int32_t C_mgrpl_setworkb(int32_t buffer, int32_t flag, const ElemPtr* element);
+int32_t C_mgrpl_clrworkb(int32_t buffer);  // clears the buffer in the current instance; 1 for no such buffer
+int32_t C_mgqry_lst2nx(const ElemPtr* previous, ElemPtr* next);  // steps through element list 2 (0/0 first; 1 at the end)
+
+// Erases an element whatever its erase protection (a set lets go of its
+// members); status 0, or 1 for no element.
+int32_t C_mgers_erasxx(const ElemPtr* element, int32_t* status);
+// The attribute list of a set or attribute element lies in its data:
+// word 0 the number of slots, word 1 the list's state word, then one word
+// a slot (the pointer of the attached element, 0 empty).  Empties slot
+// `slot` (from 1), also of an element erased in the running step; 0, 1 for
+// an empty or missing slot.
+int32_t C_mgers_delatt(const ElemPtr* element, int32_t slot);
+// Deletes `length` words of the element's data from data word `position`
+// on (the words after them move down); 0, 1 when they do not lie in it.
+int32_t C_mgers_deldat(const ElemPtr* element, int32_t length, int32_t position);
+
+// The points of a type 15 sub-type 3 piece (a polyline curve): at most
+// max_points points (x, y) into points and their number into *count; 0, 1
+// for another element.
+int32_t C_bnd_cvtlnspl(const ElemPtr* piece, int32_t max_points, int32_t* count, double* points);
+
 // --- I. Application data ---------------------------------------------------
 int32_t C_mgqry_retadta(const ElemPtr* element, int32_t max_words, int32_t occurrence, int32_t code,
                         int32_t* words, int32_t* buffer);  // 0 read, 1 absent
@@ -172,8 +264,8 @@ int32_t C_merpl_sthiden(int32_t flag, const ElemPtr* element);  // hidden-line m
 int32_t C_mgqry_gthiden(const ElemPtr* element);
 int32_t C_mgrpl_setbrtb(int32_t flag, const ElemPtr* element);  // brightness mark
 int32_t C_mgqry_getbrtb(const ElemPtr* element);
-int32_t C_mgrpl_setshob(int32_t flag, const ElemPtr* element);  // display mark
-int32_t C_mgqry_getshob(const ElemPtr* element);
+int32_t C_mgrpl_setshob(int32_t flag, const ElemPtr* element);  // display mark (on from the store; 0 hides)
+int32_t C_mgqry_getshob(const ElemPtr* element);  // 1 while the mark is on and C_mgrpl_sho (2) has not taken it off
 int32_t C_mgrpl_elmsho(const ElemPtr* element);  // 1 when shown
 int32_t C_mgrpl_sho(int32_t mode, const ElemPtr* element);  // 1 show, 2 take off, 11 show again, 3 take away; 0/0 = the running step's new elements
 
@@ -240,6 +332,13 @@ int32_t C_intsc_ptxpt(const double* p, const double* q, double* mid);  // midpoi
 int32_t C_intsc_point(const ElemPtr* e1, const ElemPtr* e2, const double* pos1, const double* pos2,
                       double* point, int32_t* status);  // crossing of two elements nearest the positions; point element: foot; status 1 none
 int32_t C_bnd_crxcr2(const double* c1, const double* c2, double* x1, double* x2, int32_t* status);  // crossings of two circles; status -1 none
+
+// --- Blocks read from drawing-manager files -------------------------------
+// Brings a block read from a drawing-manager file (the parts system file)
+// into the form its reader takes: mode 2 (passed by address, as the
+// length) is the file's own byte layout, which this platform reads as it
+// is.  0; 1 for a null block or length, a negative length or another mode.
+int32_t C_tool2_drmmgc(void* block, const int32_t* length, const int32_t* mode);
 
 // --- U. Memory, abort polling, message flags -------------------------------
 void* C_subcore_malloc(size_t bytes);  // block or null; released with free

@@ -42,6 +42,14 @@ int32_t message_flags();
 // Adds an element to the operator's temporary group.
 void select(const ElemPtr& e);
 
+// Makes an element of type 15 sub-type 2 a split piece of the root (the
+// element it stands for); false when either is missing or the piece is of
+// another type.
+bool split_piece(const ElemPtr& piece, const ElemPtr& root);
+
+// Number of blocks C_tool2_drmmgc was given since reset().
+int drmmgc_calls();
+
 // A text listing of an instance: every live element in pointer order with
 // its attribute record, data words, application-data records and set
 // members, then the views.  Storage positions are left out, so two models

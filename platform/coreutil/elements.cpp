@@ -551,7 +551,7 @@ int32_t C_meqry_gtstoelm(ElemPtr* e) {
   Instance* in = instance(MD.current_instance);
   *e = ElemPtr{0, 0};
   if (!in) return 1;
-  int32_t p = in->store_elem ? in->store_elem : in->current_view;
+  int32_t p = store_owner(*in);
   if (p) *e = ElemPtr{MD.current_instance, p};
   return 0;
 }
@@ -644,11 +644,9 @@ int32_t C_mgrpl_trelem(int32_t code, const double* old_axis, const double* new_a
     std::vector<int32_t> app = app_copy(*src);
     if (!app.empty()) set_app(target, app);
   } else if (code == 131 || code == 2 || code == 31) {
-    // Move under the current storing element.
+    // Move under the current storing element, to the end of its members.
     Instance* in = instance(src->model);
-    touch(*src);
-    int32_t owner = in->store_elem ? in->store_elem : in->current_view;
-    hdr(*src)[kHOwner] = owner;
+    move_under(*src, store_owner(*in));
   }
   int32_t rc = 0;
   if (old_axis && new_axis) {
@@ -761,7 +759,9 @@ int32_t C_mgqry_gthiden(const ElemPtr* e) { return get_flag(e, kFHiddenMark); }
 int32_t C_mgrpl_setbrtb(int32_t flag, const ElemPtr* e) { return set_flag(e, kFBright, flag); }
 int32_t C_mgqry_getbrtb(const ElemPtr* e) { return get_flag(e, kFBright); }
 int32_t C_mgrpl_setshob(int32_t flag, const ElemPtr* e) { return set_flag(e, kFShowb, flag); }
-int32_t C_mgqry_getshob(const ElemPtr* e) { return get_flag(e, kFShowb); }
+// Shown: the display mark is on (it is from the store on) and the element
+// was not taken off the display (C_mgrpl_sho 2).
+int32_t C_mgqry_getshob(const ElemPtr* e) { return get_flag(e, kFShowb) && !get_flag(e, kFOffDisplay) ? 1 : 0; }
 
 int32_t C_mgrpl_chgwork(const ElemPtr* e, int32_t value) {
   if (!e || !hdr(*e)) return 1;

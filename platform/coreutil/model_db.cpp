@@ -248,13 +248,13 @@ int create(int32_t k, const int32_t* tmpl, const int32_t* words, int32_t n, Elem
   std::fill(h, h + kHeaderWords, 0);
   h[kHType] = tmpl[0];
   h[kHSubtype] = tmpl[1] & 0xFFFF;
-  h[kHFlags] = kFInUse | kFShown | (tmpl[2] == 0 ? kFTemporary : 0);
+  h[kHFlags] = kFInUse | kFShown | kFShowb | (tmpl[2] == 0 ? kFTemporary : 0);
   h[kHStyle] = tmpl[3];
   h[kHColour] = tmpl[4];
   h[kHDisplay] = tmpl[5];
   h[kHPen] = tmpl[7];
   h[kHFlagWord] = tmpl[10];
-  int32_t owner = in->store_elem ? in->store_elem : in->current_view;
+  int32_t owner = store_owner(*in);
   h[kHOwner] = owner;
   h[kHSerial] = static_cast<int32_t>(++db().serial);
   in->extra.erase(p);
@@ -266,6 +266,7 @@ int create(int32_t k, const int32_t* tmpl, const int32_t* words, int32_t n, Elem
     in->header[p + kHData] = idx;
     std::copy(words, words + n, in->data.begin() + idx + 2);
   }
+  if (owner) chain_append(ElemPtr{k, owner}, e);
   publish(k);
   if (out) *out = e;
   return 0;
@@ -273,6 +274,7 @@ int create(int32_t k, const int32_t* tmpl, const int32_t* words, int32_t n, Elem
 
 void release_slot(Instance& in, int32_t p) {
   if (!slot_ok(in, p)) return;
+  if (in.header[p + kHFlags] & kFInUse) chain_release(in, p);
   int32_t* h = &in.header[p];
   for (int w : {kHData, kHAppData}) {
     int32_t idx = h[w];

@@ -54,13 +54,14 @@ enum Flag : int32_t {
   kFOffDisplay = 0x40,  // taken off the display (C_mgrpl_sho 2)
   kFShown = 0x80,       // on the display
   kFBright = 0x100,     // brightness mark
-  kFShowb = 0x200,      // display mark (C_mgrpl_setshob)
+  kFShowb = 0x200,      // display mark (C_mgrpl_setshob), on from the store
   kFShowb2 = 0x400,     // second show flag
   kFHighlight = 0x800,  // highlighted
   kFDelete = 0x1000,    // delete mark
   kFHiddenMark = 0x2000,  // hidden-line mark
   kFBox = 0x4000,       // box-only display
   kFPShowb = 0x8000,    // second show flag of a part element
+  kFDimmed = 0x10000,   // partial show: drawn dimmed (C_mgrpl_setpsho2)
 };
 
 struct Extra {
@@ -73,6 +74,8 @@ struct Extra {
   bool named = false;
   char name[20] = {};
   int32_t part_count = 0;  // a part header's number of part elements
+  int32_t work_bits = 0;   // bit n: the element's mark in work buffer n (not kept in drawings)
+  int32_t split_root = 0;  // a split piece: the element it was split from (not kept in drawings)
   std::vector<ElemPtr> members;
   std::vector<ElemPtr> parents;
   bool operator==(const Extra&) const = default;
@@ -105,6 +108,7 @@ struct Instance {
   int32_t current_part = 0;
   int32_t model_header = 0;     // element 3001 at pointer 1
   int32_t current_view = 0;
+  int32_t current_detail = 0;   // a detail made current (C_mgoper_activd); 0: the current view
   int32_t store_elem = 0;       // current storing element (0: the current view)
   std::vector<View> views;      // ring, in creation order
   std::map<int32_t, Extra> extra;  // by element pointer
@@ -164,6 +168,7 @@ struct Db {
   int32_t abort_running = 0;
   int32_t msg_flags = 0;
   int32_t modset_mode = 0;
+  int drmmgc_calls = 0;
   std::vector<std::array<double, 5>> saved_axes;
   std::vector<std::array<int32_t, 4>> saved_ptr_ctx;
   DrmConfig drm;
@@ -212,6 +217,28 @@ void rollback_step();
 int pack_data(int32_t k);
 
 int32_t traversal_class(int32_t type);
+
+// Member chains (member_chains.cpp).  The members of a view, detail or
+// part header (types 3005, 3007, 3099 and 3410 with at least 20 data
+// words) form a doubly linked chain: each member's up and down links
+// (Extra) name the previous and next member, the container itself at
+// either end; the container's data words 17, 18 and 19 hold the first
+// member, the last member and the last member again, the container's own
+// pointer (or 0) when it has none.  Members of other containers are found
+// by their owner word alone.  Edits are journaled.
+bool chained(const ElemPtr& container);
+int32_t chain_first(const ElemPtr& container);  // 0 when empty
+int32_t chain_last(const ElemPtr& container);
+void chain_append(const ElemPtr& container, const ElemPtr& e);
+void chain_unlink(const ElemPtr& e);
+// Moves an element under another owner: out of its old chain, its owner
+// word changed, onto the end of the new chain.
+void move_under(const ElemPtr& e, int32_t owner);
+// The element that becomes the owner of a new element of the instance:
+// the storing element, else the current detail, else the current view.
+int32_t store_owner(const Instance& in);
+// Takes a slot that is being freed out of its chain (no journal).
+void chain_release(Instance& in, int32_t p);
 
 // The drawing attributes text of an instance (kDrmAttrTextBytes bytes, not
 // terminated).

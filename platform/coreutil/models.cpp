@@ -36,6 +36,9 @@ int32_t open_instance(int32_t scratch_number) {
 
 }  // namespace cu
 
+// One step of a walk limited to a container's members (member_chains.cpp).
+int32_t cu_member_step(const ElemPtr* previous, ElemPtr* next);
+
 namespace {
 
 constexpr int32_t kModelHeaderType = ELEM_MODEL_HEADER;
@@ -105,23 +108,12 @@ int32_t view_of(const Instance& in, int32_t p) {
   return 0;
 }
 
-bool is_member_of(const ElemPtr& e, const ElemPtr& part_header) {
-  const Instance& in = db().inst[e.model];
-  int32_t p = in.header[e.elem + kHOwner];
-  for (int guard = 0; p > 0 && guard < 64; ++guard) {
-    if (e.model == part_header.model && p == part_header.elem) return true;
-    p = in.header[p + kHOwner];
-  }
-  return false;
-}
-
 bool visible(const ElemPtr& e) {
   Instance& in = db().inst[e.model];
   const int32_t* h = &in.header[e.elem];
   if (!(h[kHFlags] & kFInUse) || (h[kHFlags] & kFErased)) return false;
   if (!class_selected(traversal_class(h[kHType]))) return false;
   const TraversalState& t = db().trav;
-  if (t.limit_part.elem != 0) return is_member_of(e, t.limit_part);
   if (!t.all_views && in.current_view != 0) {
     int32_t v = view_of(in, h[kHOwner]);
     if (v != 0 && v != in.current_view) return false;
@@ -298,6 +290,7 @@ int32_t C_mltmi_mitrve(int32_t op, const ElemPtr* ptr) {
 }
 
 int32_t C_mgqry_nexte(const ElemPtr* previous, ElemPtr* next) {
+  if (db().trav.limit_part.elem != 0) return cu_member_step(previous, next);
   *next = ElemPtr{0, 0};
   std::vector<int32_t> ks = walked_instances();
   size_t i = 0;
@@ -381,6 +374,11 @@ int32_t C_meqry_getvdt(int32_t* flag, ElemPtr* element) {
     if (element) *element = ElemPtr{MD.current_instance, in->model_header};
     return 0;
   }
+  if (in->current_detail) {
+    if (flag) *flag = 1;
+    if (element) *element = ElemPtr{MD.current_instance, in->current_detail};
+    return 0;
+  }
   if (element) *element = ElemPtr{MD.current_instance, in->current_view};
   return 0;
 }
@@ -390,14 +388,15 @@ int32_t C_mgoper_activv(const ElemPtr* view) {
   Instance* in = instance(view->model);
   if (!in || !find_view(*in, view->elem)) return 1;
   in->current_view = view->elem;
+  in->current_detail = 0;
   return 0;
 }
 
 int32_t C_meqry_getvdp(int32_t* saved) {
   Instance* in = instance(MD.current_instance);
-  saved[0] = 0;
+  saved[0] = in && in->current_detail ? 1 : 0;
   saved[1] = MD.current_instance;
-  saved[2] = in ? in->current_view : 0;
+  saved[2] = in ? (in->current_detail ? in->current_detail : in->current_view) : 0;
   saved[3] = in ? in->store_elem : 0;
   return 0;
 }
@@ -405,7 +404,12 @@ int32_t C_meqry_getvdp(int32_t* saved) {
 int32_t C_meoper_setvdp(const int32_t* saved) {
   Instance* in = instance(saved[1]);
   if (!in) return 1;
-  in->current_view = saved[2];
+  if (saved[0]) {
+    in->current_detail = saved[2];
+  } else {
+    in->current_view = saved[2];
+    in->current_detail = 0;
+  }
   in->store_elem = saved[3];
   return 0;
 }
@@ -532,18 +536,23 @@ ElemPtr make_view(const char* id, const double* axis) {
   if (!in) return ElemPtr{0, 0};
   int32_t tmpl[kElemAttrWords] = {kViewType, 0, 1};
   std::vector<int32_t> words(kViewWords, 0);
-  int32_t saved_store = in->store_elem, saved_view = in->current_view;
+  int32_t saved_store = in->store_elem, saved_view = in->current_view, saved_detail = in->current_detail;
   in->store_elem = 0;
   in->current_view = 0;
+  in->current_detail = 0;
   ElemPtr e{};
   if (create(k, tmpl, words.data(), kViewWords, &e) != 0) {
     in->store_elem = saved_store;
     in->current_view = saved_view;
+    in->current_detail = saved_detail;
     return ElemPtr{0, 0};
   }
   in = instance(k);
+  // No members yet: the member chain's ends name the view itself.
+  for (int32_t w = 17; w <= 19; ++w) data_words(e)[w] = e.elem;
   in->store_elem = saved_store;
   in->current_view = saved_view ? saved_view : e.elem;
+  in->current_detail = saved_detail;
   View v;
   v.elem = e.elem;
   std::copy(axis, axis + 5, v.axis.begin());

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,35 +145,49 @@ std::string describe(const Action& a) {
 
 // The keyed values: words of the latest key-in, separated by blanks or
 // commas, up to the first that is not a number.
-std::vector<double> keyed_numbers() {
-  std::vector<double> out;
+// The numbers of the latest key-in by position.  Commas separate the
+// positions, blanks the numbers within one; a position left empty between
+// commas (or before the first) is a number not keyed, whose buffer value
+// stays.  The numbers end at the first word that is no number.
+std::vector<std::optional<double>> keyed_numbers() {
+  std::vector<std::optional<double>> out;
   State& s = state();
   if (!s.has_current || (s.current.kind != Action::kKey && s.current.kind != Action::kText)) return out;
-  std::string t = s.current.text;
-  for (char& c : t)
-    if (c == ',') c = ' ';
-  const char* p = t.c_str();
+  const std::string& t = s.current.text;
+  size_t at = 0;
   for (;;) {
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p == '\0') break;
-    char* end = nullptr;
-    double v = std::strtod(p, &end);
-    if (end == p || !(*end == '\0' || *end == ' ' || *end == '\t') || !std::isfinite(v)) break;
-    out.push_back(v);
-    p = end;
+    size_t comma = t.find(',', at);
+    std::string field = t.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    const char* p = field.c_str();
+    bool any = false;
+    for (;;) {
+      while (*p == ' ' || *p == '\t') ++p;
+      if (*p == '\0') break;
+      char* end = nullptr;
+      double v = std::strtod(p, &end);
+      if (end == p || !(*end == '\0' || *end == ' ' || *end == '\t') || !std::isfinite(v)) return out;
+      out.push_back(v);
+      any = true;
+      p = end;
+    }
+    if (comma == std::string::npos) break;
+    if (!any) out.push_back(std::nullopt);
+    at = comma + 1;
   }
   return out;
 }
 
 bool keyed_angle(double* degrees) {
-  std::vector<double> v = keyed_numbers();
+  std::vector<std::optional<double>> v = keyed_numbers();
+  for (const auto& x : v)
+    if (!x) return false;
   if (v.size() == 1) {
-    *degrees = v[0];
+    *degrees = *v[0];
     return true;
   }
   if (v.size() == 3) {
-    double sign = std::signbit(v[0]) ? -1.0 : 1.0;
-    *degrees = sign * (std::fabs(v[0]) + v[1] / 60.0 + v[2] / 3600.0);
+    double sign = std::signbit(*v[0]) ? -1.0 : 1.0;
+    *degrees = sign * (std::fabs(*v[0]) + *v[1] / 60.0 + *v[2] / 3600.0);
     return true;
   }
   return false;
@@ -313,18 +328,20 @@ int32_t DLM_attn_keytext(int32_t maximum, int32_t* length, char* buffer) {
 }
 
 int32_t DLM_attn_keydbl(int32_t largest, int32_t* keyed, double* values) {
-  std::vector<double> v = keyed_numbers();
+  std::vector<std::optional<double>> v = keyed_numbers();
   int32_t n = 0;
-  for (; n < largest && n < static_cast<int32_t>(v.size()); ++n) values[n] = v[static_cast<size_t>(n)];
+  for (; n < largest && n < static_cast<int32_t>(v.size()); ++n)
+    if (v[static_cast<size_t>(n)]) values[n] = *v[static_cast<size_t>(n)];
   *keyed = n;
   return n > 0 ? 0 : 1;
 }
 
 int32_t DLM_attn_keyint(int32_t largest, int32_t* keyed, int32_t* values) {
-  std::vector<double> v = keyed_numbers();
+  std::vector<std::optional<double>> v = keyed_numbers();
   int32_t n = 0;
   for (; n < largest && n < static_cast<int32_t>(v.size()); ++n) {
-    double x = v[static_cast<size_t>(n)];
+    if (!v[static_cast<size_t>(n)]) continue;
+    double x = *v[static_cast<size_t>(n)];
     if (x != std::trunc(x) || x < INT32_MIN || x > INT32_MAX) break;
     values[n] = static_cast<int32_t>(x);
   }

@@ -90,7 +90,10 @@ int32_t DLM_attn_select(ElemPtr* element, int32_t* type, ElemPtr* member, int32_
 int32_t DLM_attn_ind(double* point);                        // position of the latest attention; 1 when it had none
 int32_t DLM_attn_mnuslt(int32_t* group, int32_t* item);      // after code 5; -1/-1 outside the current menu
 int32_t DLM_attn_keytext(int32_t maximum, int32_t* length, char* buffer);  // length -1 when no text was keyed; at most maximum bytes (NUL added when room)
-int32_t DLM_attn_keydbl(int32_t largest, int32_t* keyed, double* values);  // values not keyed keep the buffer
+// Numbers by position: commas separate positions, and one left empty (",5",
+// "1,,3") is not keyed; values not keyed keep the buffer.  *keyed counts the
+// positions read.
+int32_t DLM_attn_keydbl(int32_t largest, int32_t* keyed, double* values);
 int32_t DLM_attn_keyint(int32_t largest, int32_t* keyed, int32_t* values); // the same for integers
 int32_t DLM_attn_keyang(double* radians, double* degrees, int32_t* dms);   // keyed degrees, or degrees minutes seconds
 int32_t DLM_attn_edttxt(int32_t length, const char* text);  // hands a text back to the operator for editing

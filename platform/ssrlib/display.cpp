@@ -31,6 +31,7 @@ Key key(const ElemPtr& e) { return {e.model, e.elem}; }
 std::string text(const ElemPtr& e) { return std::to_string(e.model) + "/" + std::to_string(e.elem); }
 
 constexpr int kMaxOwnerDepth = 64;
+constexpr int32_t kContourType = 3130;  // the contour data element of a part
 
 void draw(const ElemPtr& e) {
   ElemPtr v = ssrlib_host::view_of(e);
@@ -115,7 +116,12 @@ int32_t SSR_ssr_ssr(int32_t mode, int32_t flag, const void* what, int32_t* statu
     }
     if (flag == 0) draw(*e);
     else take_off(*e);
-    d.journal.push_back((flag == 0 ? "draw " : "off ") + text(*e));
+    std::string line = (flag == 0 ? "draw " : "off ") + text(*e);
+    // While the parts' contour number (parts global value 10) is set, a
+    // contour data element draws that contour alone.
+    if (C_mgqry_getgt(e) == kContourType && PARTSC2.contour_number != 0)
+      line += " contour " + std::to_string(PARTSC2.contour_number);
+    d.journal.push_back(line);
     if (status) *status = 0;
     return 0;
   }

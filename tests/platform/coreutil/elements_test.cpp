@@ -197,7 +197,7 @@ TEST_F(ModelTest, AttributeRecordAndBits) {
   };
   const Bit bits[] = {{C_mgrpl_setpdb, C_mgqry_getpdb},   {C_merpl_setersb, C_mgqry_getersb},
                       {C_mgrpl_sethidb, C_mgqry_gethidb}, {C_merpl_sthiden, C_mgqry_gthiden},
-                      {C_mgrpl_setbrtb, C_mgqry_getbrtb}, {C_mgrpl_setshob, C_mgqry_getshob}};
+                      {C_mgrpl_setbrtb, C_mgqry_getbrtb}};
   for (const Bit& bit : bits) {
     EXPECT_EQ(bit.get(&e), 0);
     bit.set(1, &e);
@@ -207,6 +207,16 @@ TEST_F(ModelTest, AttributeRecordAndBits) {
     bit.set(0, &e);
     EXPECT_EQ(bit.get(&e), 0);
   }
+  // The display mark is on from the store; taking the element off the
+  // display hides it as well.
+  EXPECT_EQ(C_mgqry_getshob(&e), 1);
+  C_mgrpl_setshob(0, &e);
+  EXPECT_EQ(C_mgqry_getshob(&e), 0);
+  C_mgrpl_setshob(1, &e);
+  C_mgrpl_sho(2, &e);
+  EXPECT_EQ(C_mgqry_getshob(&e), 0);
+  C_mgrpl_sho(11, &e);
+  EXPECT_EQ(C_mgqry_getshob(&e), 1);
   C_mgrpl_sethidb(1, &e);
   ASSERT_EQ(C_mgqry_retrvh(&e, b), 0);
   EXPECT_EQ(b[9] & 0x2, 0x2);  // the hidden bit is bit 0x2 of the attribute word

@@ -65,6 +65,24 @@ TEST_F(DlgTest, KeyInsAsNumbersIntegersAnglesAndTexts) {
   EXPECT_EQ(DLM_attn_keydbl(1, &n, d), 0);
   EXPECT_EQ(n, 1);
 
+  // An empty position between commas is a number not keyed.
+  script("key ,5\nkey 1,,3\n");
+  ASSERT_EQ(attn(0x4), 3);
+  double e[3] = {0.0, 1.0, 0.0};
+  EXPECT_EQ(DLM_attn_keydbl(3, &n, e), 0);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(e[0], 0.0);
+  EXPECT_EQ(e[1], 5.0);
+  ASSERT_EQ(attn(0x4), 3);
+  double f[3] = {0.0, 1.0, 0.0};
+  EXPECT_EQ(DLM_attn_keydbl(3, &n, f), 0);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(f[0], 1.0);
+  EXPECT_EQ(f[1], 1.0);
+  EXPECT_EQ(f[2], 3.0);
+  script("key 1.5, 2.5 x\nkey 3 4.5\nkey 30 15 36\nkey -12.5\ntext \x82\xa0\x82\xa2z\npoint 1 1\n");
+  ASSERT_EQ(attn(0x4), 3);
+
   ASSERT_EQ(attn(0x4), 3);
   int32_t iv[2] = {7, 7};
   DLM_attn_keyint(2, &n, iv);

@@ -1,0 +1,34 @@
+// fnlib2: the function library of the CAD system (details, symbols,
+// styles, colours, overlays and contour boundaries).  Results are 0 for
+// success unless the line says otherwise.
+#ifndef TARVEX_PLATFORM_FNLIB2_FNLIB2_H
+#define TARVEX_PLATFORM_FNLIB2_FNLIB2_H
+
+#include <cstdint>
+
+#include "common/elem.h"
+
+extern "C" {
+
+// --- Contour boundaries ------------------------------------------------------
+// A part's contour data element (type 3130) holds contours one after the
+// other; each contour is a header word (written by the caller) followed
+// by one 12-word record a boundary segment: a type word (2 line, 3 arc in
+// the high 16 bits, the record's 12 words in the low), the segment's line
+// or arc record (five doubles, coreutil's layouts) and its direction.  A
+// line or arc piece is one segment; a polyline (type 21) or polyline curve
+// (type 15, sub-type 3) piece one line segment between each two points.
+constexpr int32_t kArfSegmentWords = 12;
+// Writes the segments of boundary piece i (from 1) of a contour into the
+// contour data element at data word *position (for piece 1, *position is
+// the contour's header word and the segments follow it), growing the
+// element to just hold them; *position becomes the word after them.  The
+// part element names the part the contour belongs to.  0; 1 for a data
+// element, piece or part element that is none, or a piece of another
+// type; 100 when the element cannot grow.
+int32_t C_arf_bndsto(const ElemPtr* data_element, int32_t* position, const ElemPtr* piece, int32_t i,
+                     int32_t direction, const ElemPtr* part_element);
+
+}  // extern "C"
+
+#endif
