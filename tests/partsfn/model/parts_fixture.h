@@ -32,17 +32,46 @@ class PartsTest : public ModelTest {
     ElemPtr element;
     ElemPtr header;
   };
-  Part make_part(int32_t kind) {
+  Part make_part(int32_t kind) { return make_part_in(kind, ElemPtr{0, 0}); }
+
+  // The same with the part element under a parent (a part header or a
+  // view-level element; 0/0 the current view).  The header's chain words
+  // name itself, as a new header's do.
+  Part make_part_in(int32_t kind, const ElemPtr& parent) {
     Part p;
+    C_mecrt_ststoelm(nullptr);
     p.header = store_words(PARTS_TYPE_HEADER, kind, std::vector<int32_t>(kPartHeaderWords, 0));
+    std::vector<int32_t> chains(kPartHeaderChains, p.header.elem);
+    C_mgrpl_replce_l(&p.header, kPartHeaderChains, 0, chains.data());
     std::vector<int32_t> words(kPartElementWords, 0);
     const double identity[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
     std::memcpy(words.data(), identity, sizeof identity);
     words[kPartElementHeaderWord] = p.header.elem;
+    C_mecrt_ststoelm(parent.elem ? &parent : nullptr);
     p.element = store_words(PARTS_TYPE_ELEMENT, kind, words);
+    C_mecrt_ststoelm(nullptr);
     C_mgrpl_replce_l(&p.header, 1, kPartHeaderLastPart, &p.element.elem);
+    C_merpl_chgpacnt(&p.header, 1);
     C_mgqry_update(1);
     return p;
+  }
+
+  // A line stored as a member of a part header.
+  ElemPtr member_of(const ElemPtr& header) {
+    C_mecrt_ststoelm(&header);
+    ElemPtr e = line(0, 0, 1, 1);
+    C_mecrt_ststoelm(nullptr);
+    C_mgqry_update(1);
+    return e;
+  }
+
+  // Puts two part headers into one parent set (3011, sub-type 2).
+  ElemPtr share(const ElemPtr& first, const ElemPtr& second) {
+    ElemPtr members[2] = {first, second}, set{};
+    int32_t status = 0;
+    C_mecrt_makset(3011, 2, 2, members, &set, &status);
+    C_mgqry_update(1);
+    return set;
   }
 };
 
