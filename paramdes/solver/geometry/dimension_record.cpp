@@ -123,7 +123,7 @@ double dimension_record::value() const {
     case KSL_IDENTICAL:
     case KSL_SYMMETRIC:
     case KSL_EQUAL_RADIUS:
-    case 13:
+    case kSymmetricHalf:
       return 0.0;
     default:
       break;

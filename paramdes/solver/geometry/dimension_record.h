@@ -18,6 +18,13 @@ namespace ksl {
 class geometry_record;
 class help_point;
 
+// The kit's own dimension types, after the interface's 0 to 12 (d_type).
+enum internal_d_type : int32_t {
+  kSymmetricHalf = 13,     // one geometry and a symmetry axis
+  kOffsetConcentric = 14,  // two point-likes keep another pair's offset
+  kLastDimensionType = kOffsetConcentric,
+};
+
 // Type and value of a dimension that the kit made itself.
 class ad_candidate {
  public:

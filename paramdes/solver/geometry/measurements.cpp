@@ -145,13 +145,13 @@ bool d_type_fits(int32_t type, int32_t g1, int32_t g2) {
 
 void decode_orientation(int code, int* s1, int* s2, int* s3) {
   if (is_sign_orientation(code)) {
-    int bits = code - 10;
+    int bits = code - kSignOrientationFirst;
     *s1 = sign_value(bits & 1);
     *s2 = sign_value(bits & 2);
     *s3 = sign_value(bits & 4);
     return;
   }
-  int row = (code >= 1 && code <= 8) ? code : 0;
+  int row = (code > kNoOrientation && code <= kPlainOrientationLast) ? code : kNoOrientation;
   *s1 = kPlainSigns[row][0];
   *s2 = kPlainSigns[row][1];
   *s3 = kPlainSigns[row][2];
@@ -159,11 +159,15 @@ void decode_orientation(int code, int* s1, int* s2, int* s3) {
 
 int encode_orientation(bool sign_family, int s1, int s2, int s3) {
   int index = (s1 > 0) + 2 * (s2 > 0) + 4 * (s3 > 0);
-  return sign_family ? 10 + index : kPlainCodes[index];
+  return sign_family ? kSignOrientationFirst + index : kPlainCodes[index];
 }
 
-bool is_sign_orientation(int code) { return code >= 10 && code <= 17; }
-bool is_plain_orientation(int code) { return code >= 0 && code <= 8; }
+bool is_sign_orientation(int code) {
+  return code >= kSignOrientationFirst && code <= kSignOrientationLast;
+}
+bool is_plain_orientation(int code) {
+  return code >= kNoOrientation && code <= kPlainOrientationLast;
+}
 
 int flip_orientation(int code, int which) {
   int s[3];
@@ -224,7 +228,7 @@ double oriented_radius_term(const geometry_record& circle, int code, bool first,
 int measure_orientation(const geometry_record& g1, const geometry_record& g2,
                         const dimension_record& record) {
   bool counts1 = is_circle(g1) || is_curve(g1), counts2 = is_circle(g2) || is_curve(g2);
-  if (!counts1 && !counts2) return 0;
+  if (!counts1 && !counts2) return kNoOrientation;
   if (!is_circle(g1) && !is_circle(g2)) return kNoCircleOrientation;
 
   scratch h1 = new_help_point(g1), h2 = new_help_point(g2);
@@ -271,7 +275,7 @@ int measure_orientation(const geometry_record& g1, const geometry_record& g2,
   int s1 = vec_dot(vec_sub(c1, p1), n) > -rl;
   int s2 = vec_dot(vec_sub(c2, p2), n) > -rl;
   int s3 = vec_dot(vec_sub(p1, p2), n) > rl;
-  return 10 + s1 + 2 * s2 + 4 * s3;
+  return encode_orientation(true, s1, s2, s3);
 }
 
 bool measure_dimension(int kind, double* value, const geometry_record& g1,
@@ -363,10 +367,10 @@ int d_measure_kind(const dimension_record& record) {
   switch (record.type) {
     case KSL_PARALLEL:
     case KSL_PERPENDICULAR:
-      return 1;
+      return KSL_ANGLE;
     case KSL_COINCIDENT:
     case KSL_TANGENT:
-      return 0;
+      return KSL_DISTANCE;
     default:
       return record.type;
   }
@@ -384,7 +388,7 @@ bool d_target_value(int* kind, double* value, int code, const geometry_record& g
   switch (record.type) {
     case KSL_CONCENTRIC:
     case KSL_EQUAL_RADIUS:
-    case kInternalType14:
+    case kOffsetConcentric:
       return true;
     case KSL_PARALLEL:
       *value = code % 2 == 0 ? kPi : 0.0;
@@ -397,7 +401,7 @@ bool d_target_value(int* kind, double* value, int code, const geometry_record& g
   }
   double v = record.value() + record.offset;
   if (record.flags2 & 1) v = -v;
-  if (code == 0 || *kind == KSL_ANGLE || (g1.type < 2 && g2.type < 2)) {
+  if (code == kNoOrientation || *kind == KSL_ANGLE || (g1.type < 2 && g2.type < 2)) {
     *value = v;
     return true;
   }
@@ -416,9 +420,9 @@ int d_freedoms_removed(const geometry_record& g1, const geometry_record& g2,
                        const dimension_record& record) {
   if (!record.has_dimension()) return 1;
   int32_t type = record.type;
-  if (type == KSL_CONCENTRIC || type == kInternalType14) return 2;
-  if (type == kInternalType13) return g1.type == KSL_ELLIPSE ? 2 : 1;
-  if (type == KSL_COINCIDENT || type < 0 || type > 14) {
+  if (type == KSL_CONCENTRIC || type == kOffsetConcentric) return 2;
+  if (type == kSymmetricHalf) return g1.type == KSL_ELLIPSE ? 2 : 1;
+  if (type == KSL_COINCIDENT || type < 0 || type > kLastDimensionType) {
     if (g1.type != g2.type || g1.type == KSL_LINE) return 1;
     return g_freedoms(g1.type);
   }
@@ -647,7 +651,7 @@ double d_contact_distance(int code, const geometry_record& ga, const geometry_re
     if (d_contact_search(g1, g2, record, code, *h1, *h2) == 0) return -res_linear();
     return distance(h1->point(), h2->point());
   }
-  if (code == 0 && (is_circle(g1) || is_circle(g2))) {
+  if (code == kNoOrientation && (is_circle(g1) || is_circle(g2))) {
     if (is_circle(g1) && is_circle(g2)) return distance(g_circle_center(g1), g_circle_center(g2));
     const geometry_record& circle = is_circle(g1) ? g1 : g2;
     const geometry_record& other = is_circle(g1) ? g2 : g1;
@@ -672,7 +676,7 @@ bool d_is_satisfied(const geometry_record& g1, const geometry_record& g2,
 bool d_current_value(double* value, const geometry_record& g1, const geometry_record& g2,
                      const dimension_record& record, int code, bool with_target, double target) {
   bool no_help = !record.has_help_point(g1) && !record.has_help_point(g2);
-  if ((code == 0 && no_help) || (g1.type == KSL_LINE && g2.type == KSL_LINE)) {
+  if ((code == kNoOrientation && no_help) || (g1.type == KSL_LINE && g2.type == KSL_LINE)) {
     // The signed closed-form pair measures of the structural analysis, g1
     // at the first end.  The measures only read the record and store help
     // parameters through it.

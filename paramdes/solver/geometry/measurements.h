@@ -20,11 +20,19 @@
 namespace ksl {
 
 inline constexpr int32_t kNoSecondGeometry = -1;
-// The kit's own dimension types after the interface's 0 to 12.
-inline constexpr int32_t kInternalType13 = 13;
-inline constexpr int32_t kInternalType14 = 14;
-// What measure_orientation answers when neither geometry is a circle.
-inline constexpr int kNoCircleOrientation = 14;
+// Orientation codes: on which side of a circle (or curve) a dimension
+// measures, as three signs s1, s2, s3.  Two families: the plain codes 1 to
+// 8 (0 none) and the sign codes 10 to 17, 10 + [s1 > 0] + 2 [s2 > 0] +
+// 4 [s3 > 0].
+enum orientation_code : int {
+  kNoOrientation = 0,
+  kPlainOrientationLast = 8,
+  kSignOrientationFirst = 10,
+  kSignOrientationLast = 17,
+  // What measure_orientation answers when neither geometry is a circle:
+  // the sign code of s1 < 0, s2 < 0, s3 > 0.
+  kNoCircleOrientation = kSignOrientationFirst + 4,
+};
 
 // Whether a dimension of the type may join geometries of the given types
 // (g2 kNoSecondGeometry for a radius dimension on one geometry).

@@ -37,8 +37,6 @@ int rotation_parameter_index(int32_t type) {
 
 vec reference_position(const partials& b) { return g_position(*b.geometry); }
 
-bool is_orientation_code(int code) { return code >= 0 && code <= 8; }
-
 double positive_angle(double y, double x) {
   double a = std::atan2(y, x);
   return a < 0.0 ? a + kTwoPi : a;

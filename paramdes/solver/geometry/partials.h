@@ -49,7 +49,6 @@ void init_partials(partials& b);
 int rotation_parameter_index(int32_t type);
 
 vec reference_position(const partials& b);
-bool is_orientation_code(int code);  // 0..8
 // atan2(y, x) in [0, 2 pi).
 double positive_angle(double y, double x);
 

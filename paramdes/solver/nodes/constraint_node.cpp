@@ -38,20 +38,20 @@ d_status constraint_node::status_of_state() const { return status_of(state); }
 
 d_status constraint_node::status_of(int32_t code) {
   switch (code) {
-    case 0:
+    case kStateNonAlgebraic:
       return D_NON_ALGEBRAIC;
-    case 1:
-    case 2:
-    case 3:
+    case kStateReset:
+    case kStateConflict:
+    case kStateNumericOver:
       return D_OVER_DEFINED;
-    case 4:
-    case 6:
+    case kStateTakenOver:
+    case kStateNotChanged:
       return D_NOT_CHANGED;
-    case 5:
+    case kStateNotConsistent:
       return D_NOT_CONSISTENT;
-    case 7:
-    case 8:
-    case 9:
+    case kStateSolved:
+    case kStateWellDefined:
+    case kStateUnderDefined:
       return D_SOLVED;
     default:
       return D_UNKNOWN;
@@ -105,7 +105,8 @@ void constraint_node::swap_saved() {
 }
 
 void constraint_node::prepare_rerun() {
-  if (state == 3 || state == 5 || state == 6) set_state(kStateSolved);
+  if (state == kStateNumericOver || state == kStateNotConsistent || state == kStateNotChanged)
+    set_state(kStateSolved);
   status = D_UNKNOWN;
   if (record_) record_->read_help_points();
 }
@@ -174,7 +175,7 @@ void d_node::capture_sense() {
   sense = 0;
   const geometry_record& g1 = first_end()->geometry;
   const geometry_record& g2 = second_end()->geometry;
-  if (record_class() == 1 || (g1.type == KSL_LINE && g2.type == KSL_LINE)) {
+  if (record_class() == KSL_ANGLE || (g1.type == KSL_LINE && g2.type == KSL_LINE)) {
     sense = direction_quadrant(g1, g2);
     return;
   }
@@ -236,11 +237,11 @@ int32_t d_node::record_class() const {
     case KSL_ANGLE:
     case KSL_PARALLEL:
     case KSL_PERPENDICULAR:
-      return 1;
+      return KSL_ANGLE;
     case KSL_DISTANCE:
     case KSL_COINCIDENT:
     case KSL_TANGENT:
-      return 0;
+      return KSL_DISTANCE;
     default:
       return d_type();
   }
@@ -263,7 +264,7 @@ bool is_compound(const geometry_node* n) {
 }  // namespace
 
 bool d_node::is_line_distance() const {
-  return record_class() == 0 && is_line(first_end()) && is_line(second_end());
+  return record_class() == KSL_DISTANCE && is_line(first_end()) && is_line(second_end());
 }
 
 bool d_node::is_simple_relation() const {
@@ -316,7 +317,8 @@ bool d_node::fixes_kind(int k) const {
       return (type_field == kOffsetConcentric || type_field == KSL_CONCENTRIC || rigid) &&
              no_ellipse;
     case 3:
-      return record_class() == 0 && is_line(first_end()) && is_line(second_end()) && !value_link;
+      return record_class() == KSL_DISTANCE && is_line(first_end()) && is_line(second_end()) &&
+             !value_link;
     default:
       return false;
   }
@@ -451,7 +453,7 @@ dir_type d_node::directed_direction(vec* out, geometry_node** line_out) {
 bool d_node::measure(double* value) {
   const geometry_record& g1 = first_end()->geometry;
   const geometry_record& g2 = second_end()->geometry;
-  if (record_class() == 1) {
+  if (record_class() == KSL_ANGLE) {
     *value = direction_angle(g1, g2);
     return true;
   }
@@ -704,7 +706,8 @@ d_node* d_node::find_parallel() const {
 bool d_node::add_implied_parallel(constraint_list* list, bool always) {
   geometry_node* a = first_end();
   geometry_node* b = second_end();
-  if (record_class() != 0 || a->geometry.type != KSL_LINE || b->geometry.type != KSL_LINE)
+  if (record_class() != KSL_DISTANCE || a->geometry.type != KSL_LINE ||
+      b->geometry.type != KSL_LINE)
     return false;
   if (find_parallel()) return false;
   if (!always && a->same_direction(b)) return false;

@@ -21,10 +21,6 @@ class e_node;
 class node_visitor;
 class numeric_group;
 
-// Internal dimension types after the interface's 0 to 12.
-inline constexpr int32_t kSymmetricHalf = 13;   // one geometry and a symmetry axis
-inline constexpr int32_t kOffsetConcentric = 14;  // two point-likes keep another pair's offset
-
 // The virtual operations keep the order in which the node classes list their
 // overrides.
 class constraint_node : public list_element {
@@ -150,7 +146,8 @@ class d_node : public constraint_node {
                             const geometry_node* second) override;
 
   // Added operations, in the order the dimension classes override them.
-  // Angle kinds 1, distance kinds 0, else the type.
+  // The measure kind: KSL_ANGLE for the angular types, KSL_DISTANCE for the
+  // distance types, else the type.
   virtual int32_t record_class() const;
   // The target of the dimension for the numeric solver.
   virtual bool measure_with_sense(int* kind, double* value);
@@ -237,7 +234,7 @@ class d_node : public constraint_node {
   bool fixes_kind(int k) const;
   bool ends_related(int k) const;
   bool in_internal_list() const;
-  bool is_set_aside() const { return state == 4 || state == kStateImplied; }
+  bool is_set_aside() const { return state == kStateTakenOver || state == kStateImplied; }
   bool is_equal_radius() const { return type_field == KSL_EQUAL_RADIUS; }
   void hide_links();
   void unhide_links();

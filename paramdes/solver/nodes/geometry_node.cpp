@@ -409,21 +409,21 @@ g_status geometry_node::status_of_state() const {
 
 g_status geometry_node::status_of(int32_t code) {
   switch (code) {
-    case 0:
+    case kStateNonAlgebraic:
       return G_NON_ALGEBRAIC;
-    case 1:
-    case 2:
-    case 3:
+    case kStateReset:
+    case kStateConflict:
+    case kStateNumericOver:
       return G_OVER_DEFINED;
-    case 4:
-    case 6:
+    case kStateTakenOver:
+    case kStateNotChanged:
       return G_NOT_CHANGED;
-    case 5:
+    case kStateNotConsistent:
       return G_NOT_CONSISTENT;
-    case 7:
-    case 8:
+    case kStateSolved:
+    case kStateWellDefined:
       return G_WELL_DEFINED;
-    case 9:
+    case kStateUnderDefined:
       return G_UNDER_DEFINED;
     default:
       return G_UNKNOWN;

@@ -23,25 +23,51 @@ class r_node;
 class node_visitor;
 class pointer_stack;
 
-// Solve states shared by geometry and constraint nodes.
-inline constexpr int32_t kStateNonAlgebraic = 0;
-inline constexpr int32_t kStateReset = 1;
-inline constexpr int32_t kStateConflict = 2;
-inline constexpr int32_t kStateNumericOver = 3;
-inline constexpr int32_t kStateTakenOver = 4;
-inline constexpr int32_t kStateNotConsistent = 5;
-inline constexpr int32_t kStateNotChanged = 6;
-inline constexpr int32_t kStateSolved = 7;
-inline constexpr int32_t kStateWellDefined = 8;
-inline constexpr int32_t kStateUnderDefined = 9;
-inline constexpr int32_t kStateRetired = 10;
-inline constexpr int32_t kStateImplied = 11;
-inline constexpr int32_t kStateUnsolved = 12;
+// Solve states shared by geometry and constraint nodes (their state
+// fields).  A state only goes down while one evaluation runs (lower_state),
+// so the order matters.
+enum node_state : int32_t {
+  kStateNonAlgebraic = 0,
+  kStateReset = 1,
+  kStateConflict = 2,
+  kStateNumericOver = 3,
+  kStateTakenOver = 4,
+  kStateNotConsistent = 5,
+  kStateNotChanged = 6,
+  kStateSolved = 7,
+  kStateWellDefined = 8,
+  kStateUnderDefined = 9,
+  kStateRetired = 10,
+  kStateImplied = 11,
+  kStateUnsolved = 12,
+};
+
+// What the local classification (classify) makes of a node, and so how the
+// reduction takes it (class_code keeps the last answer).
+enum node_class : int32_t {
+  kNotReducible = 0,           // nothing to do now
+  kDirectionSplit = 1,         // a direction node takes the line's angular links
+  kCentreSplit = 2,            // a centre node takes the circle's centre links
+  kPlacedByLinks = 3,          // placed by its own links (a set: solved whole)
+  kCluster = 4,                // solved with a partner as a cluster node
+  kSymmetricPair = 5,          // solved with its mirror image as a symmetric pair
+  kSetOneCarrier = 6,          // a set on one carrier of its members
+  kSetOneCarrierAngular = 7,   // the same, with angular dimensions
+  kSetTwoCarriers = 8,         // a set on two carriers
+  kSetTwoCarriersAngular = 9,  // the same, with angular dimensions
+  kSetLineFan = 10,            // a set's lines of one direction, one other carrier
+  kSetTie = 11,                // a set with two set-to-set ties: a tie is released
+  kLocalNumericLine = 12,      // a lone line whose rotation alone is over-constrained:
+                               // direction split, then local numeric group
+  kLocalNumeric = 13,          // the cluster around the node balances: local numeric group
+};
 
 // Longevity of a pending change.
-inline constexpr int32_t kChangedUntilReEvaluate = 0;
-inline constexpr int32_t kChangedUntilEvaluate = 1;
-inline constexpr int32_t kNoPendingChange = 2;
+enum change_longevity : int32_t {
+  kChangedUntilReEvaluate = 0,
+  kChangedUntilEvaluate = 1,
+  kNoPendingChange = 2,
+};
 
 // A list element that takes a sequence number when it is linked into a list
 // that numbers its elements.
@@ -292,7 +318,7 @@ class geometry_node : public numbered_element {
   double placement_weight = 0.0;
   int32_t level = -1;
   void* resolver_vertex = nullptr;
-  int32_t class_code = 0;
+  int32_t class_code = kNotReducible;  // a node_class
   int32_t partner_kind = 0;
   void* numeric_entry = nullptr;
   geometry_node* owner = nullptr;

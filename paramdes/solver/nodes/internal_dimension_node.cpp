@@ -340,7 +340,7 @@ void transferred_d_node::lower_state(int32_t code) {
 bool transferred_d_node::measure_with_sense(int* kind, double* value) {
   if (!record()->has_dimension()) return represented->measure_with_sense(kind, value);
   bool ok = represented->measure_with_sense(kind, value);
-  if (!ok || *kind == 1) return ok;
+  if (!ok || *kind == KSL_ANGLE) return ok;
   ok = d_target_value(kind, value, sense, first_end()->geometry, second_end()->geometry,
                       *record());
   *kind = record_class();

@@ -2,19 +2,18 @@
 // of geometry nodes.
 //
 // Classification asks, from the counters kept in the node and its links,
-// how a node can be solved locally: a local code (0 nothing now, 1
-// direction split, 2 centre split, 3 placeable by its own links, 4 cluster
-// with a partner, 5 symmetric pair, 12 and 13 local numeric group), and a
+// how a node can be solved locally: a node_class (geometry_node.h), and a
 // readiness by which the reduction step sorts it.  Reduction acts on the
-// code; a node placed by its links records the sense of its dimensions now
+// class; a node placed by its links records the sense of its dimensions now
 // and is placed in the placing phase, after everything it hangs on.
 //
-// Codes 4 and 5 build a cluster node or a symmetric pair node that stands
-// for the node from then on.  Codes 1 and 2 split the node: a direction
-// node takes over a line's angular links, a centre node a circle's centre
-// links, and the node itself is then placed by what it keeps.  Codes 12
-// and 13 hand the cluster around the node to a local numeric system, which
-// the classification balances and the readiness solves on trial.
+// A cluster and a symmetric pair build a cluster node or a symmetric pair
+// node that stands for the node from then on.  A direction or a centre
+// split splits the node: a direction node takes over a line's angular
+// links, a centre node a circle's centre links, and the node itself is then
+// placed by what it keeps.  The local numeric classes hand the cluster
+// around the node to a local numeric system, which the classification
+// balances and the readiness solves on trial.
 #include "paramdes/solver/nodes/node_reduction.h"
 
 #include <cmath>
@@ -147,7 +146,7 @@ bool same_class_pair(geometry_node* node, pointer_stack& links, int mode, int ki
   if (!applies) return false;
   d_link* a = link_at(links, 0);
   d_link* b = link_at(links, 1);
-  return dim(a)->record_class() == 0 && dim(b)->record_class() == 0 &&
+  return dim(a)->record_class() == KSL_DISTANCE && dim(b)->record_class() == KSL_DISTANCE &&
          far_of(a)->same_class(far_of(b));
 }
 
@@ -266,15 +265,15 @@ geometry_node* find_cluster_partner(geometry_node* node, int kind, pointer_stack
 int classify_numeric(geometry_node* node, int v) {
   int32_t t = node->geometry.type;
   if (v == 0) {
-    if (t == KSL_POINT || t == KSL_LINE || t == KSL_CIRCLE) return 0;
-    if (t == KSL_ELLIPSE && node->equation_count() > 5) return 0;
-    if (t == KSL_PARAMETRIC && node->equation_count() > 3) return 0;
+    if (t == KSL_POINT || t == KSL_LINE || t == KSL_CIRCLE) return kNotReducible;
+    if (t == KSL_ELLIPSE && node->equation_count() > 5) return kNotReducible;
+    if (t == KSL_PARAMETRIC && node->equation_count() > 3) return kNotReducible;
   }
   return local_numeric().classify(node);
 }
 
 int classify_rest(geometry_node* node, int v) {
-  if (symmetric_pair_test(node) == 5) return 5;
+  if (symmetric_pair_test(node) == kSymmetricPair) return kSymmetricPair;
   return classify_numeric(node, v);
 }
 
@@ -286,8 +285,8 @@ int classify_rest(geometry_node* node, int v) {
 int geometry_node::classify(geometry_node** out, pointer_stack* stack) {
   if (geometry_node* set = owning_set()) return set->classify(out, nullptr);
   if (out) *out = this;
-  if (state == kStateConflict) return 0;
-  if (is_fixed()) return equation_count() == 0 ? 3 : 0;
+  if (state == kStateConflict) return kNotReducible;
+  if (is_fixed()) return equation_count() == 0 ? kPlacedByLinks : kNotReducible;
   pointer_stack scratch;
   pointer_stack& links = stack ? *stack : scratch;
   census c = count_link_equations(this, links);
@@ -314,11 +313,11 @@ int geometry_node::classify(geometry_node** out, pointer_stack* stack) {
   }
   int v = c.v;
   if (step == kPlaceable) {
-    if (c.a > r && c.p == t) return 1;
+    if (c.a > r && c.p == t) return kDirectionSplit;
     if (c.p + c.a + cc <= f && c.a <= r && cc <= s && (!circle || c.q <= t) &&
         !same_class_pair(this, links, 3, 0))
-      return 3;
-    if (circle && c.p + cc - s == c.q && freedoms == 3) return 2;
+      return kPlacedByLinks;
+    if (circle && c.p + cc - s == c.q && freedoms == 3) return kCentreSplit;
     step = kPartner;
   }
   if (step == kPartner) {
@@ -345,7 +344,7 @@ int geometry_node::classify(geometry_node** out, pointer_stack* stack) {
     if (partner && (partner == this || out)) {
       if (out) *out = partner;
       partner->partner_kind = found_kind;
-      return 4;
+      return kCluster;
     }
   }
   return classify_rest(this, v);
@@ -598,7 +597,7 @@ int final_two_links(geometry_node* node, d_link* l0, d_link* l1, int detail) {
   d_node* c0 = dim(l0);
   d_node* c1 = dim(l1);
   if (has_value_variable(c0) || has_value_variable(c1)) return 1;
-  bool cluster = node->class_code == 4;
+  bool cluster = node->class_code == kCluster;
   if (cluster && node->has_free_radius()) return 1;
   geometry_node* e0 = far_of(l0);
   geometry_node* e1 = far_of(l1);
@@ -617,8 +616,8 @@ int final_two_links(geometry_node* node, d_link* l0, d_link* l1, int detail) {
       (t && !t->first_end()->has_free_radius() && !t->second_end()->has_free_radius()) ||
       (anchored && !e0->has_free_radius() && !e1->has_free_radius())) {
     bool placeable = (t && t->is_angular()) ||
-                     far_geometry_node(l0)->classify(nullptr, nullptr) != 0 ||
-                     far_geometry_node(l1)->classify(nullptr, nullptr) != 0;
+                     far_geometry_node(l0)->classify(nullptr, nullptr) != kNotReducible ||
+                     far_geometry_node(l1)->classify(nullptr, nullptr) != kNotReducible;
     return placeable ? 3 : 0;
   }
   if (e0->geometry.type == KSL_LINE && e1->geometry.type == KSL_LINE) return 3;
@@ -647,7 +646,7 @@ int two_link_readiness(geometry_node* node, d_link* l0, d_link* l1, int detail) 
     if (e0->same_class(e1) && c0->is_angular() == c1->is_angular()) return -1;
     return final_two_links(node, l0, l1, detail);
   }
-  bool cluster = node->class_code == 4;
+  bool cluster = node->class_code == kCluster;
   bool radius_path = cluster ? is_radius_carrier(node, node->partner_kind) &&
                                    (node->partner_kind == 0 || node->partner_kind == 1)
                              : node->has_free_radius();
@@ -692,8 +691,9 @@ int three_link_readiness(geometry_node* node, d_link* l0, d_link* l1, d_link* l2
   if (t[0] && t[1] && t[2]) return -1;
   if (triple_degenerate(node, l0, l1, l2, false)) return -1;
   if (!detail) return 0;
-  if (g0->classify(nullptr, nullptr) != 0 || g1->classify(nullptr, nullptr) != 0 ||
-      g2->classify(nullptr, nullptr) != 0)
+  if (g0->classify(nullptr, nullptr) != kNotReducible ||
+      g1->classify(nullptr, nullptr) != kNotReducible ||
+      g2->classify(nullptr, nullptr) != kNotReducible)
     return 1;
   if (g0->is_fixed() && g1->is_fixed() && g2->is_fixed()) return 0;
   if (k01 && k12 && k20) return 0;
@@ -736,7 +736,7 @@ int placement_readiness(geometry_node* node, pointer_stack& links, int detail) {
           !dim(l0)->is_angular())
         return -1;
       if (!detail) return 0;
-      return far_geometry_node(l0)->classify(nullptr, nullptr) != 0 ? 3 : 0;
+      return far_geometry_node(l0)->classify(nullptr, nullptr) != kNotReducible ? 3 : 0;
     }
     case 2:
       return two_link_readiness(node, link_at(links, 0), link_at(links, 1), detail);
@@ -758,17 +758,19 @@ int geometry_node::resolve_step(geometry_node** out, int detail) {
   class_code = code;
   if (out) *out = partner;
   switch (code) {
-    case 0:
+    case kNotReducible:
       return -1;
-    case 1:
-    case 2:
+    case kDirectionSplit:
+    case kCentreSplit:
       return 0;
-    case 5:
+    case kSymmetricPair:
       return symmetric_readiness(this);
-    case 12:
-    case 13: {
+    case kLocalNumericLine:
+    case kLocalNumeric: {
       // A trial solve of the cluster: ready when it is well defined.
-      return local_numeric().solves(this, &placement_weight, code == 12 ? 1 : 0) ? 1 : -1;
+      return local_numeric().solves(this, &placement_weight, code == kLocalNumericLine ? 1 : 0)
+                 ? 1
+                 : -1;
     }
     default:
       break;
@@ -783,7 +785,7 @@ int geometry_node::resolve_step(geometry_node** out, int detail) {
 
 bool not_placeable(geometry_node* node) {
   geometry_node* scratch = nullptr;
-  return node->resolve_step(&scratch, 0) == 0 && node->class_code != 2;
+  return node->resolve_step(&scratch, 0) == 0 && node->class_code != kCentreSplit;
 }
 
 // ---------------------------------------------------------------------------
@@ -871,22 +873,22 @@ int geometry_node::reduce(node_list* target, node_list* pending, constraint_list
   int code = classify(nullptr, &links);
   class_code = code;
   switch (code) {
-    case 0:
+    case kNotReducible:
       return 0;
-    case 4:
+    case kCluster:
       return build_cluster(this, target, pending, links);
-    case 5:
+    case kSymmetricPair:
       return build_symmetric_pair(this, target, pending);
-    case 1:
+    case kDirectionSplit:
       split_direction(this, pending, internal);
       break;
-    case 2:
+    case kCentreSplit:
       split_centre(this, pending, internal);
       break;
-    case 12:
+    case kLocalNumericLine:
       split_direction(this, pending, internal);
       return local_numeric().build(this, target, pending);
-    case 13:
+    case kLocalNumeric:
       return local_numeric().build(this, target, pending);
     default:
       break;
@@ -1126,8 +1128,8 @@ double two_link_weight(const geometry_record& x, const geometry_record& f1,
 
 double placement_priority(geometry_node* node) {
   int code = node->class_code;
-  if (code == 5) return symmetric_pair_weight(node);
-  if (code == 12 || code == 13) return node->placement_weight;
+  if (code == kSymmetricPair) return symmetric_pair_weight(node);
+  if (code == kLocalNumericLine || code == kLocalNumeric) return node->placement_weight;
   pointer_stack all;
   collect_code_links(node, code, all);
   pointer_stack links;
@@ -1155,7 +1157,7 @@ double placement_priority(geometry_node* node) {
 geometry_node* reduce_into(geometry_node* node, node_list* list) {
   if (!node) return nullptr;
   geometry_node* out = node;
-  if (node->classify(&out, nullptr) == 0 || !out) return nullptr;
+  if (node->classify(&out, nullptr) == kNotReducible || !out) return nullptr;
   out->move_to_list_unless_home(list);
   return out;
 }
@@ -1213,11 +1215,11 @@ void collect_group_links(geometry_node* node, int kind, pointer_stack& stack) {
 }
 
 void collect_code_links(geometry_node* node, int code, pointer_stack& stack) {
-  if (code == 5) {
+  if (code == kSymmetricPair) {
     collect_symmetric_links(node, stack, nullptr, true);
     return;
   }
-  if (code == 4) {
+  if (code == kCluster) {
     collect_group_links(node, node->partner_kind, stack);
     return;
   }

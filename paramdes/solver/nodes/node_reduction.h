@@ -27,7 +27,7 @@ double two_link_weight(const geometry_record& x1, const geometry_record& f1,
 // Queues the node that stands for the geometry (unless it is solved
 // already) and answers it; null when there is nothing to do for it.
 geometry_node* reduce_into(geometry_node* node, node_list* list);
-// Whether the node's resolve step answers 0 while its code is not a centre
+// Whether the node's resolve step answers 0 while its class is not a centre
 // split.
 bool not_placeable(geometry_node* node);
 // Depth first through the dimensions that fix the kind: marks and pushes
@@ -37,7 +37,7 @@ bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int 
                    bool count_flag, int count, constraint_node* arrival);
 // The links that leave the group that dimensions of the kind join.
 void collect_group_links(geometry_node* node, int kind, pointer_stack& stack);
-// Pushes the links that a classification code uses.
+// Pushes the links that a node class uses.
 void collect_code_links(geometry_node* node, int code, pointer_stack& stack);
 // Whether the circle can carry the radius its group's leaving dimensions
 // settle: every member of its rigid group has a free radius and no member is

@@ -1,6 +1,6 @@
 // What the node model asks of the numeric layer above it.  The constraint
 // nodes answer the numeric system's calls about the group it solves, and
-// local classification (codes 12 and 13) hands the small cluster around a
+// local classification (the local numeric classes) hands the small cluster around a
 // node to a local numeric system: both are numeric work that the nodes only
 // call.  The numeric layer answers through the two interfaces here; the
 // front door installs the local group's operations when it makes a system.
@@ -27,8 +27,9 @@ class numeric_group {
 
 // The local numeric group around one node.
 struct local_numeric_ops {
-  // 13 when the cluster's freedoms balance its constraints, 12 for a single
-  // line whose rotation alone is over-constrained, 0 otherwise.
+  // kLocalNumeric when the cluster's freedoms balance its constraints,
+  // kLocalNumericLine for a single line whose rotation alone is
+  // over-constrained, kNotReducible otherwise.
   int (*classify)(geometry_node* node);
   // Solves the cluster on trial (mode 1: only the first angular dimension
   // kept); whether it came out well defined, its weight given out.

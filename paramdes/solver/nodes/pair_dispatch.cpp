@@ -115,10 +115,14 @@ bool centre_dimensions_hold(d_link* const* links, const pair_problem* problems, 
 
 int kind_index(int kind) {
   switch (kind) {
-    case 0: return 0;
-    case 1: return 1;
-    case 9: return 2;
-    case 13: return 3;
+    case KSL_DISTANCE:
+      return 0;
+    case KSL_ANGLE:
+      return 1;
+    case KSL_SYMMETRIC:
+      return 2;
+    case kSymmetricHalf:
+      return 3;
     default: return -1;
   }
 }
@@ -190,14 +194,15 @@ int place_pair(d_link* link, int carry, int translate_only, transform_record& ou
     pair_problem p{&a, &far_end(link)->geometry, rec, 1, 0, 0.0};
     return place_point_offset(p, d->offset_vector(first_end ? 1 : 2), out);
   }
-  int kind = 0;
+  int kind = KSL_DISTANCE;
   double value = 0.0;
   if (!target_of(link, &kind, &value)) return -1;
   geometry_record moving = m.mirror ? m.mirror->geometry : a;
   geometry_record copy;
   const geometry_record* reference = far_geometry(link, m, copy);
-  if (m.mirror && d->record_class() == 1) mirror_adjust(d, end_node(link), m.symmetric, value);
-  if (carry && kind != 1 && !translate_only) {
+  if (m.mirror && d->record_class() == KSL_ANGLE)
+    mirror_adjust(d, end_node(link), m.symmetric, value);
+  if (carry && kind != KSL_ANGLE && !translate_only) {
     transform_record t = current_config(const_cast<geometry_record&>(*reference));
     t.radius_scale = 1.0;
     t.minor_radius_scale = 1.0;
@@ -217,12 +222,12 @@ int place_pair(d_link* link, int carry, int translate_only, transform_record& ou
     case 3:
       return place_point_curve(p, out);
     case 7:
-      if (kind == 1) return place_line_curve_angle(p, out);
+      if (kind == KSL_ANGLE) return place_line_curve_angle(p, out);
       return translate_only ? place_line_curve_shift(p, out) : place_line_curve(p, out);
     case 13:
-      return kind == 1 ? place_curve_line_angle(p, out) : -1;
+      return kind == KSL_ANGLE ? place_curve_line_angle(p, out) : -1;
     case 15:
-      return kind == 1 ? place_curve_curve_angle(p, out) : -1;
+      return kind == KSL_ANGLE ? place_curve_curve_angle(p, out) : -1;
     default:
       return -1;
   }

@@ -30,7 +30,8 @@ struct mirror_context {
   d_node* symmetric = nullptr;
 };
 
-// Measure kind 0 -> 0, 1 -> 1, 9 -> 2, 13 -> 3, anything else -1.
+// The row of a measure kind: distance 0, angle 1, symmetric 2, symmetric
+// half 3, anything else -1.
 int kind_index(int kind);
 
 // Sense recording from the reduction.

@@ -153,7 +153,8 @@ bool reducible_pair(geometry_node* node, geometry_node* other) {
   bool reducible = false;
   for (geometry_node* n : {node, other}) {
     geometry_node* partner = nullptr;
-    if (n->resolve_step(&partner, 0) == 0 && n->classify(nullptr, nullptr) != 2) reducible = true;
+    if (n->resolve_step(&partner, 0) == 0 && n->classify(nullptr, nullptr) != kCentreSplit)
+      reducible = true;
     if (reducible) break;
   }
   if (bit.bit()) mark_rigid_for_offer(node, bit.bit(), true);

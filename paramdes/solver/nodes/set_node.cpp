@@ -180,15 +180,15 @@ void set_node::settle_definition(int mode) {
 // Classification.
 
 int set_node::classify(geometry_node** partner, pointer_stack*) {
-  if (state == kStateConflict) return 0;
-  if (!members_->first_node()) return 3;
+  if (state == kStateConflict) return kNotReducible;
+  if (!members_->first_node()) return kPlacedByLinks;
   const bool fixed_set = set_is_fixed();
   int32_t equations = 0, angular = 0, ties = 0, groups = 0;
   geometry_node* rep[2] = {nullptr, nullptr};
 
   for (geometry_node* m = members_->first_node(); m; m = members_->next_node(m)) {
     if (!is_linked_member(m)) continue;
-    if (!m->is_point_kind(false)) return 0;
+    if (!m->is_point_kind(false)) return kNotReducible;
     bool carrier = m->is_fixed();
     bool refused = find_visible_dimension(m, [&](d_link* l, d_node* d) {
       if (d->is_analysis_only()) return false;
@@ -210,7 +210,7 @@ int set_node::classify(geometry_node** partner, pointer_stack*) {
       }
       return false;
     }) != nullptr;
-    if (refused || has_visible_radius_link(m)) return 0;
+    if (refused || has_visible_radius_link(m)) return kNotReducible;
     if (!carrier) continue;
     bool matched = false;
     for (geometry_node*& r : rep) {
@@ -223,7 +223,7 @@ int set_node::classify(geometry_node** partner, pointer_stack*) {
     if (++groups == 3) break;
     rep[groups - 1] = m;
   }
-  if (fixed_set && groups > 0) return 0;
+  if (fixed_set && groups > 0) return kNotReducible;
 
   bool all_lines = true;
   if (angular > 0 && groups <= 2) {
@@ -239,25 +239,25 @@ int set_node::classify(geometry_node** partner, pointer_stack*) {
     angular = count;
   }
 
-  int code = 0;
+  int code = kNotReducible;
   if (equations == 0 && angular == 0 && ties == 0 && groups != 1) {
-    code = 3;
+    code = kPlacedByLinks;
   } else if (ties == 2) {
-    code = angular == 0 && groups <= 1 ? 11 : 0;
+    code = angular == 0 && groups <= 1 ? kSetTie : kNotReducible;
   } else if (ties != 0) {
-    code = 0;
+    code = kNotReducible;
   } else if (groups == 0) {
-    code = angular <= 1 ? 3 : (all_lines ? carrier_with_lines() : 0);
+    code = angular <= 1 ? kPlacedByLinks : (all_lines ? carrier_with_lines() : kNotReducible);
   } else if (groups == 1) {
     if (rep[0]->is_point_kind(angular > 0))
-      code = angular > 0 ? 7 : 6;
+      code = angular > 0 ? kSetOneCarrierAngular : kSetOneCarrier;
     else
-      code = equations == 0 && angular == 0 ? 3 : 0;
+      code = equations == 0 && angular == 0 ? kPlacedByLinks : kNotReducible;
   } else if (groups == 2) {
     if (rep[0]->is_fixed() && rep[1]->is_fixed())
-      code = 0;
+      code = kNotReducible;
     else if (rep[0]->pair_allowed(rep[1], angular > 0))
-      code = angular > 0 ? 9 : 8;
+      code = angular > 0 ? kSetTwoCarriersAngular : kSetTwoCarriers;
   } else {
     code = carrier_with_lines();
   }
@@ -270,27 +270,27 @@ int set_node::carrier_with_lines() {
   geometry_node* first_other = nullptr;
   for (geometry_node* m = members_->first_node(); m; m = members_->next_node(m)) {
     bool line = m->geometry.type == KSL_LINE;
-    if (m->is_fixed() && !line) return 0;
+    if (m->is_fixed() && !line) return kNotReducible;
     if (!m->is_fixed() && only_analysis_links(m)) continue;
     if (line) {
       if (!first_line)
         first_line = m;
       else if (!m->same_direction(first_line))
-        return 0;
+        return kNotReducible;
     } else {
       if (!first_other)
         first_other = m;
       else if (!m->same_carrier(first_other))
-        return 0;
+        return kNotReducible;
     }
   }
-  return first_other ? 10 : 0;
+  return first_other ? kSetLineFan : kNotReducible;
 }
 
 int set_node::resolve_step(geometry_node** partner, int) {
   int code = classify(partner, nullptr);
   class_code = code;
-  return code == 0 ? -1 : 0;
+  return code == kNotReducible ? -1 : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -298,7 +298,7 @@ int set_node::resolve_step(geometry_node** partner, int) {
 
 int set_node::reduce(node_list* target, node_list* pending, constraint_list* internal) {
   int code = classify(nullptr, nullptr);
-  if (code != 3) return reduce_by_code(code, target, pending, internal) ? 1 : 0;
+  if (code != kPlacedByLinks) return reduce_by_code(code, target, pending, internal) ? 1 : 0;
   root_choice = 0;
   links_first();
   retire_links(kStateSolved);
@@ -312,18 +312,18 @@ int set_node::reduce(node_list* target, node_list* pending, constraint_list* int
 bool set_node::reduce_by_code(int code, node_list* target, node_list* pending,
                               constraint_list* internal) {
   switch (code) {
-    case 6:
-    case 7:
-      reduce_one_carrier(code == 7, target, pending, internal);
+    case kSetOneCarrier:
+    case kSetOneCarrierAngular:
+      reduce_one_carrier(code == kSetOneCarrierAngular, target, pending, internal);
       return true;
-    case 8:
-    case 9:
-      reduce_two_carriers(code == 9, target, pending, internal);
+    case kSetTwoCarriers:
+    case kSetTwoCarriersAngular:
+      reduce_two_carriers(code == kSetTwoCarriersAngular, target, pending, internal);
       return true;
-    case 10:
+    case kSetLineFan:
       reduce_line_fan(target, pending, internal);
       return true;
-    case 11:
+    case kSetTie:
       release_set_tie(pending);
       return true;
     default:
@@ -444,7 +444,7 @@ void set_node::settle_internal_members() {
         find_visible_dimension(m, [](d_link*, d_node* d) { return d->ends_in_sets(); });
     if (!found) continue;
     d_node* d = dimension_of(found);
-    if (d->d_type() != 14) return;
+    if (d->d_type() != kOffsetConcentric) return;
     if (!tie_owner(d)) continue;
     release_set_tie(list());
     return;
@@ -533,7 +533,7 @@ void set_node::move_hidden_links(node_list* released) {
 
 int32_t set_node::pair_dimension_type(const geometry_node* first, const geometry_node* second,
                                       bool angles, bool copied1, bool copied2) {
-  if (angles && copied1 && copied2) return 14;
+  if (angles && copied1 && copied2) return kOffsetConcentric;
   const geometry_record& a = first->geometry;
   const geometry_record& b = second->geometry;
   double rl = res_linear(), ra = res_angular();

@@ -6,15 +6,16 @@
 // once, or is first hung on one carrier geometry by a rigid node, with
 // copies of the members standing in for them.
 //
-// Classification codes (kept in the class code field by resolve_step):
-//   0  not reducible now
-//   3  placed as one body, by its first real dimension
-//   6  one carrier group, no angular dimension
-//   7  one carrier group with angular dimensions
-//   8  two carrier groups, no angular dimension
-//   9  two carrier groups with angular dimensions
-//   10 lines of one direction and one non-line carrier group
-//   11 two set-to-set ties
+// Its classes (node_class, kept in class_code by resolve_step):
+//   kNotReducible           not reducible now
+//   kPlacedByLinks          placed as one body, by its first real dimension
+//   kSetOneCarrier          one carrier group, no angular dimension
+//   kSetOneCarrierAngular   one carrier group with angular dimensions
+//   kSetTwoCarriers         two carrier groups, no angular dimension
+//   kSetTwoCarriersAngular  two carrier groups with angular dimensions
+//   kSetLineFan             lines of one direction and one non-line carrier
+//                           group
+//   kSetTie                 two set-to-set ties
 #ifndef TARVEX_PARAMDES_SOLVER_NODES_SET_NODE_H
 #define TARVEX_PARAMDES_SOLVER_NODES_SET_NODE_H
 
@@ -64,7 +65,7 @@ class set_node : public virtual geometry_node {
 
   // Members with a visible dimension link move to the head of the list.
   void links_first();
-  // The code-10 test: 10 or 0.
+  // The line fan test: kSetLineFan or kNotReducible.
   int carrier_with_lines();
   // The motion that carries the set onto its first real dimension: 1 when
   // measured (t written), 0 without such a member, -1 when it cannot be

@@ -161,8 +161,8 @@ geometry_node* collect_symmetric_links(geometry_node* node, pointer_stack& stack
 }
 
 int symmetric_pair_test(geometry_node* node) {
-  if (node->is_fixed_geometry()) return 0;
-  if (node->geometry.type == KSL_ELLIPSE) return 0;
+  if (node->is_fixed_geometry()) return kNotReducible;
+  if (node->geometry.type == KSL_ELLIPSE) return kNotReducible;
   geometry_node* partner = nullptr;
   d_node* symmetric = nullptr;
   int symmetric_links = 0, halves = 0;
@@ -176,9 +176,9 @@ int symmetric_pair_test(geometry_node* node) {
       partner = half_partner(d, &symmetric);
     }
   });
-  if (symmetric_links > 1 || halves > 1 || !partner || !symmetric) return 0;
-  if (partner->is_fixed_geometry()) return 0;
-  if (partner->geometry.type == KSL_SET) return 0;
+  if (symmetric_links > 1 || halves > 1 || !partner || !symmetric) return kNotReducible;
+  if (partner->is_fixed_geometry()) return kNotReducible;
+  if (partner->geometry.type == KSL_SET) return kNotReducible;
 
   int sum = 0, c = 0, n = 0, m = 0;
   bool refused = false;
@@ -208,20 +208,20 @@ int symmetric_pair_test(geometry_node* node) {
       count(d);
     }
   });
-  if (refused) return 0;
+  if (refused) return kNotReducible;
   if (symmetric->link1()->hidden) {
     --sum;
     --n;
     --c;
   }
-  if (n > 1 || m > 1 || sum != c) return 0;
+  if (n > 1 || m > 1 || sum != c) return kNotReducible;
   int free = node->freedoms > 0 ? node->freedoms : 0;
-  if (free < sum) return 0;
-  if (!g_is_circle(node->geometry.type)) return 5;
+  if (free < sum) return kNotReducible;
+  if (!g_is_circle(node->geometry.type)) return kSymmetricPair;
   int h = 0;
   if (node->radius_links) h += node->radius_links->visible;
   if (partner->radius_links) h += partner->radius_links->visible;
-  return m + h <= 1 && sum + h <= 3 ? 5 : 0;
+  return m + h <= 1 && sum + h <= 3 ? kSymmetricPair : kNotReducible;
 }
 
 int symmetric_readiness(geometry_node* node) {
@@ -275,7 +275,7 @@ int symmetric_readiness(geometry_node* node) {
   }
   if (!ready) return -1;
   for (int i = 0; i < count; ++i)
-    if (g[i]->classify(nullptr, nullptr) != 0) return 1;
+    if (g[i]->classify(nullptr, nullptr) != kNotReducible) return 1;
   return 0;
 }
 

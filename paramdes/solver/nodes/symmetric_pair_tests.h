@@ -30,7 +30,8 @@ geometry_node* symmetric_partner(geometry_node* node, geometry_node* axis);
 // group is reached from the node through rigid dimensions.
 bool reaches_symmetric(geometry_node* node, geometry_node* partner, geometry_node* axis,
                        constraint_node* skip);
-// 5 when the node and its partner form a placeable symmetric pair, else 0.
+// kSymmetricPair when the node and its partner form a placeable symmetric
+// pair, else kNotReducible.
 int symmetric_pair_test(geometry_node* node);
 // Pushes the links of the pair (the node's, then its partner's) and gives
 // out the symmetric dimension; equal-radius links only when asked for.

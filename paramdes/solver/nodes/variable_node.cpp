@@ -161,9 +161,9 @@ int variable_node::compare_position(geometry_node* other) {
 }
 
 int variable_node::classify(geometry_node** partner, pointer_stack*) {
-  if (visible_terms() > 1) return 0;
+  if (visible_terms() > 1) return kNotReducible;
   if (partner) *partner = this;
-  return 3;
+  return kPlacedByLinks;
 }
 
 int variable_node::reduce(node_list* target, node_list* pending, constraint_list*) {
@@ -191,8 +191,8 @@ int variable_node::reduce(node_list* target, node_list* pending, constraint_list
 }
 
 int variable_node::resolve_step(geometry_node** partner, int) {
-  if (classify(partner, nullptr) == 0) return -1;
-  class_code = 3;
+  if (classify(partner, nullptr) == kNotReducible) return -1;
+  class_code = kPlacedByLinks;
   if (visible_terms() == 0) return 0;
   e_node* e = term_links->first_link()->constraint->as_e_node();
   if (!e) return 3;

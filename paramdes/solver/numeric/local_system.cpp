@@ -159,7 +159,7 @@ bool local_system::collect() {
 }
 
 int local_system::classify() {
-  if (!collect() || entries.empty()) return 0;
+  if (!collect() || entries.empty()) return kNotReducible;
   int r = 0, p = 0, s = 0, geometries = 0;
   for (auto& e : entries) {
     geometry_node* n = e->node;
@@ -185,9 +185,10 @@ int local_system::classify() {
       (e->has_angular_variable() ? r : p) -= 1;
     }
   }
-  if (r >= 0 && s >= 0 && (p >= 0 || r + p + s >= 0)) return 13;
-  if (entries[0]->node->geometry.type == KSL_LINE && r < 0 && p == 0 && geometries == 1) return 12;
-  return 0;
+  if (r >= 0 && s >= 0 && (p >= 0 || r + p + s >= 0)) return kLocalNumeric;
+  if (entries[0]->node->geometry.type == KSL_LINE && r < 0 && p == 0 && geometries == 1)
+    return kLocalNumericLine;
+  return kNotReducible;
 }
 
 int local_system::solve(double* out, int mode) {

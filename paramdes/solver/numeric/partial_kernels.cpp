@@ -242,7 +242,7 @@ void curve_curve_contact_partials(partials& b1, partials& b2, double t1, double 
 void circle_radius_partials(partials& b1, partials& b2, int code) {
   int s1, s2, s3;
   decode_orientation(code, &s1, &s2, &s3);
-  bool plain = is_orientation_code(code);
+  bool plain = is_plain_orientation(code);
   if (b1.geometry->type == KSL_CIRCLE) b1.partial[2] = plain ? s3 * s1 : s1;
   if (b2.geometry->type == KSL_CIRCLE) b2.partial[2] = plain ? -(s3 * s2) : -s2;
 }
@@ -294,7 +294,7 @@ void dimension_partials(partials& b1, partials& b2, const dimension_record& reco
   const geometry_record& g2 = *b2.geometry;
   int s1, s2, s3;
   decode_orientation(code, &s1, &s2, &s3);
-  const double sigma = is_orientation_code(code) ? 1.0 : s3;
+  const double sigma = is_plain_orientation(code) ? 1.0 : s3;
   const double rho = side_of(record);
   const int type = record.type;
   const bool concentric = type == KSL_CONCENTRIC;
@@ -730,7 +730,7 @@ void curve_dimension_partials(partials& b1, partials& b2, double t1, double t2,
   // sign-combination code the whole distance takes the sign s3.
   int s1, s2, s3;
   decode_orientation(code, &s1, &s2, &s3);
-  const bool plain = is_orientation_code(code);
+  const bool plain = is_plain_orientation(code);
   for (int end = 0; end < 2; ++end) {
     partials& own = end == 0 ? b1 : b2;
     partials& other = end == 0 ? b2 : b1;

@@ -44,9 +44,11 @@ resolver::~resolver() {
   temporary_.move_all(unresolved_);
 }
 
-bool resolver::accepts(const d_node* d) const { return d->state != 0; }
+bool resolver::accepts(const d_node* d) const { return d->state != kStateNonAlgebraic; }
 
-bool resolver_second::accepts(const d_node* d) const { return d->state != 0 && !d->is_angular(); }
+bool translating_split::accepts(const d_node* d) const {
+  return d->state != kStateNonAlgebraic && !d->is_angular();
+}
 
 bool resolver::splits_block(const resolver_vertex* v, const resolver_vertex* w) const {
   return w->low1->number >= v->number;
@@ -849,41 +851,43 @@ void resolver::run_over_list(uint32_t mark) {
 }
 
 // ---------------------------------------------------------------------------
-// The third strategy.
+// The sliding split.
 
-bool resolver_third::accepts(const d_node* d) const { return d->state != 0 && !d->is_angular(); }
+bool sliding_split::accepts(const d_node* d) const {
+  return d->state != kStateNonAlgebraic && !d->is_angular();
+}
 
-bool resolver_third::is_resolving_line(const geometry_node* n) const {
+bool sliding_split::is_resolving_line(const geometry_node* n) const {
   return n->geometry.type == KSL_LINE && n->ordinal >= 0;
 }
 
-bool resolver_third::is_ground(const resolver_vertex* v) const {
+bool sliding_split::is_ground(const resolver_vertex* v) const {
   return v->node && is_resolving_line(v->node) && v->node->direction_class == direction_;
 }
 
-bool resolver_third::same_vertex(const resolver_vertex* a, const resolver_vertex* b) const {
+bool sliding_split::same_vertex(const resolver_vertex* a, const resolver_vertex* b) const {
   if (a == b) return true;
   // Every line of the class stands for the one ground.
   return is_ground(a) && is_ground(b) && a != ground1_ && a != ground2_ && b != ground1_ &&
          b != ground2_;
 }
 
-bool resolver_third::splits_block(const resolver_vertex* v, const resolver_vertex* w) const {
+bool sliding_split::splits_block(const resolver_vertex* v, const resolver_vertex* w) const {
   return v->number == 1 && w->number == 2;
 }
 
-resolver_vertex* resolver_third::ground_reach(const resolver_vertex* v) const {
+resolver_vertex* sliding_split::ground_reach(const resolver_vertex* v) const {
   return v->low2 != v ? v->low2 : nullptr;
 }
 
-void resolver_third::low_from_frond(resolver_vertex* v, resolver_vertex* w) {
+void sliding_split::low_from_frond(resolver_vertex* v, resolver_vertex* w) {
   if (is_ground(w))
     v->low2 = w;
   else if (w->number < v->low1->number)
     v->low1 = w;
 }
 
-void resolver_third::low_from_child(resolver_vertex* v, resolver_vertex* w) {
+void sliding_split::low_from_child(resolver_vertex* v, resolver_vertex* w) {
   if (is_ground(w)) {
     v->low2 = w;
     return;
@@ -894,7 +898,7 @@ void resolver_third::low_from_child(resolver_vertex* v, resolver_vertex* w) {
 
 // Edges that reach below the vertex first, then the edges into ground
 // lines, each group in the reverse of its former order, then the rest.
-void resolver_third::order_adjacency() {
+void sliding_split::order_adjacency() {
   std::vector<resolver_edge*> low, ground, rest;
   for (resolver_vertex& v : vertices_) {
     low.clear();
@@ -917,7 +921,7 @@ void resolver_third::order_adjacency() {
 }
 
 // A block below w that hangs on the point v and on the ground w reaches.
-void resolver_third::find_split_pairs(resolver_vertex* v, resolver_vertex* w) {
+void sliding_split::find_split_pairs(resolver_vertex* v, resolver_vertex* w) {
   if (!v->node || !v->node->is_point_kind(translation_only() != 0)) return;
   resolver_vertex* father = v->father();
   if (w == v->split_child && (v->number == 1 || (father && is_ground(father)))) return;
@@ -962,7 +966,7 @@ void resolver_third::find_split_pairs(resolver_vertex* v, resolver_vertex* w) {
   edge_stack_.push_back(remaining);
 }
 
-void resolver_third::analyse(geometry_node* node, uint32_t mark) {
+void sliding_split::analyse(geometry_node* node, uint32_t mark) {
   node->mark |= mark;
   if (!first_dimension_link(node)) return;
   if (is_resolving_line(node)) {
@@ -1033,7 +1037,7 @@ void resolver_third::analyse(geometry_node* node, uint32_t mark) {
       todo.pop_back();
       each_dimension_link(n, [&](d_link* l) {
         d_node* d = l->constraint->as_d_node();
-        if (!d || d->state == 0 || d->is_analysis_only()) return;
+        if (!d || d->state == kStateNonAlgebraic || d->is_analysis_only()) return;
         if (d->is_angular() && d->d_type() != KSL_PARALLEL) return;
         geometry_node* far = l->far_node();
         if (!(far->mark & fresh)) return;

@@ -157,26 +157,29 @@ class resolver {
   std::vector<component_summary> summary_;
 };
 
-// The first strategy: rigid nodes may also rotate.
-class resolver_first : public resolver {
+// The three strategies of the split, run in this order by resolve.
+//
+// The rotating split: every dimension makes an edge, and the rigid nodes of
+// its blocks may also rotate.
+class rotating_split : public resolver {
  public:
   using resolver::resolver;
   int translation_only() const override { return 0; }
 };
 
-// The second strategy: angular dimensions make no edges and rigid nodes
-// only translate.
-class resolver_second : public resolver {
+// The translating split: angular dimensions make no edges and the rigid
+// nodes only translate.
+class translating_split : public resolver {
  public:
   using resolver::resolver;
   bool accepts(const d_node* d) const override;
 };
 
-// The third strategy: the lines of one direction class stand together for
+// The sliding split: the lines of one direction class stand together for
 // the ground, and a block that hangs on one point and on that ground (it
 // may slide along the class's direction) becomes a pair node.  Run once per
 // direction class that holds more than one line of the analysed part.
-class resolver_third : public resolver {
+class sliding_split : public resolver {
  public:
   using resolver::resolver;
   void analyse(geometry_node* node, uint32_t mark) override;
@@ -203,7 +206,8 @@ class resolver_third : public resolver {
   int32_t direction_ = 0;
 };
 
-// The resolving step after the pre-pass: the three strategies, then the
+// The resolving step after the pre-pass: the rotating, the translating and
+// the sliding split, then the
 // rigid nodes are offered to reduction or dissolved.  True when an offer
 // made progress.
 bool resolve(constraint_list* internal_dimensions, constraint_list* internal_radii,

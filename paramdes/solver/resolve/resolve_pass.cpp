@@ -1,5 +1,6 @@
-// The resolving step's graph split: three strategies over the unresolved
-// list, then every rigid node made is offered to reduction or dissolved.
+// The resolving step's graph split: the rotating, the translating and the
+// sliding split over the unresolved list, then every rigid node made is
+// offered to reduction or dissolved.
 #include <vector>
 
 #include "paramdes/solver/kit/mark_bits.h"
@@ -63,9 +64,9 @@ bool resolve(constraint_list* internal_dimensions, constraint_list* internal_rad
   std::vector<dependant_entry> dependants;
 
   {
-    resolver_first first(&rigid_nodes, unresolved, pending, derived, internal_dimensions,
-                         internal_radii);
-    first.run_over_list(mark);
+    rotating_split rotating(&rigid_nodes, unresolved, pending, derived, internal_dimensions,
+                            internal_radii);
+    rotating.run_over_list(mark);
   }
   {
     std::vector<rigid_node*> made = pop_all(rigid_nodes);
@@ -77,13 +78,13 @@ bool resolve(constraint_list* internal_dimensions, constraint_list* internal_rad
     for (auto it = made.rbegin(); it != made.rend(); ++it) rigid_nodes.push(*it);
   }
   {
-    resolver_second second(&rigid_nodes, unresolved, pending, derived, internal_dimensions,
-                           internal_radii);
+    translating_split translating(&rigid_nodes, unresolved, pending, derived, internal_dimensions,
+                                  internal_radii);
     for (auto it = dependants.rbegin(); it != dependants.rend(); ++it) {
       links_to_front(it->dimension);
-      if (it->node && !(it->node->mark & mark)) second.analyse(it->node, mark);
+      if (it->node && !(it->node->mark & mark)) translating.analyse(it->node, mark);
     }
-    second.run_over_list(mark);
+    translating.run_over_list(mark);
   }
   take_flags({unresolved, pending, derived});
 
@@ -110,16 +111,16 @@ bool resolve(constraint_list* internal_dimensions, constraint_list* internal_rad
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) rigid_nodes.push(*it);
   }
   {
-    // The last recorded first: those of the readiness test, then the first
-    // strategy's from the oldest rigid node's to the newest's.
-    resolver_third third(&rigid_nodes, unresolved, pending, derived, internal_dimensions,
-                         internal_radii);
+    // The last recorded first: those of the readiness test, then the
+    // rotating split's from the oldest rigid node's to the newest's.
+    sliding_split sliding(&rigid_nodes, unresolved, pending, derived, internal_dimensions,
+                          internal_radii);
     for (auto it = dependants.rbegin(); it != dependants.rend(); ++it) {
       links_to_front(it->dimension);
-      if (it->node && !(it->node->mark & mark)) third.analyse(it->node, mark);
+      if (it->node && !(it->node->mark & mark)) sliding.analyse(it->node, mark);
     }
     dependants.clear();
-    third.run_over_list(mark);
+    sliding.run_over_list(mark);
   }
   take_flags({unresolved, pending, derived});
 

@@ -45,7 +45,7 @@ int number_for_resolving(node_list* list) {
 
 bool is_resolving_link(const d_link* link) {
   const d_node* d = link->constraint->as_d_node();
-  if (!d || d->d_type() == KSL_EQUAL_RADIUS || d->state == 0) return false;
+  if (!d || d->d_type() == KSL_EQUAL_RADIUS || d->state == kStateNonAlgebraic) return false;
   // A dimension measured from another pair whose two ends are set members.
   if (d->measures_own_value() && d->first_end()->owning_set() && d->second_end()->owning_set())
     return false;

@@ -89,7 +89,7 @@ struct triangle_fixture {
       ksl::pair_problem p = problems[i];
       p.moving = &g;
       double have, want;
-      if (p.orientation == 0) {
+      if (p.orientation == ksl::kNoOrientation) {
         ksl::vec c = ksl::g_circle_center(g);
         have = refs[i]->type == ksl::KSL_LINE
                    ? std::fabs(ksl::vec_cross(ksl::vec_sub(c, ksl::g_line_point(*refs[i])),

@@ -175,8 +175,8 @@ TEST_F(MeasurementsTest, OrientationOfCirclesWithoutHelpPoints) {
   geometry l1 = line_through({0, 0}, {1, 0}), l2 = line_through({0, 1}, {1, 0});
   geometry el{KSL_ELLIPSE, {0, 0}, {1, 0}, 3, 1};
   geometry_record rl1(&l1), rl2(&l2), re(&el);
-  EXPECT_EQ(measure_orientation(rl1, rl2, plain), 0);   // nothing counts
-  EXPECT_EQ(measure_orientation(rl1, re, plain), 14);   // no circle
+  EXPECT_EQ(measure_orientation(rl1, rl2, plain), kNoOrientation);  // nothing counts
+  EXPECT_EQ(measure_orientation(rl1, re, plain), kNoCircleOrientation);
 }
 
 TEST_F(MeasurementsTest, OrientationOfATangentCircleAndEllipse) {
@@ -280,7 +280,7 @@ TEST_F(MeasurementsTest, TargetValues) {
       {KSL_PARALLEL, 0, 0, &rl1, &rl2, true, kPi, "parallel even"},
       {KSL_PARALLEL, 0, 3, &rl1, &rl2, true, 0, "parallel odd"},
       {KSL_CONCENTRIC, 0, 5, &rb, &rs, true, 0, "concentric"},
-      {kInternalType14, 0, 5, &rb, &rs, true, 0, "internal 14"},
+      {kOffsetConcentric, 0, 5, &rb, &rs, true, 0, "internal 14"},
       {KSL_DISTANCE, 1, 1, &rb, &rs, true, 5, "apart: centres 5 apart"},
       {KSL_DISTANCE, 1, 5, &rb, &rs, true, 1, "second inside first"},
       {KSL_DISTANCE, 1, 16, &rb, &rs, true, 5, "sign code of apart"},
@@ -316,11 +316,16 @@ TEST_F(MeasurementsTest, FreedomsRemoved) {
     const geometry_record *a, *b;
     int want;
   } rows[] = {
-      {KSL_CONCENTRIC, &rc, &rc2, 2}, {kInternalType14, &rl, &rl2, 2},
-      {kInternalType13, &re, &rc, 2}, {kInternalType13, &rc, &re, 1},
-      {KSL_COINCIDENT, &rc, &rc2, 3}, {KSL_COINCIDENT, &rl, &rl2, 1},
-      {KSL_COINCIDENT, &rc, &rl, 1},  {KSL_COINCIDENT, &re, &re, 5},
-      {20, &rc, &rc2, 3},             {KSL_DISTANCE, &rc, &rc2, 1},
+      {KSL_CONCENTRIC, &rc, &rc2, 2},
+      {kOffsetConcentric, &rl, &rl2, 2},
+      {kSymmetricHalf, &re, &rc, 2},
+      {kSymmetricHalf, &rc, &re, 1},
+      {KSL_COINCIDENT, &rc, &rc2, 3},
+      {KSL_COINCIDENT, &rl, &rl2, 1},
+      {KSL_COINCIDENT, &rc, &rl, 1},
+      {KSL_COINCIDENT, &re, &re, 5},
+      {20, &rc, &rc2, 3},
+      {KSL_DISTANCE, &rc, &rc2, 1},
       {KSL_TANGENT, &rc, &rl, 1},
   };
   for (const row& r : rows) {
@@ -354,7 +359,7 @@ TEST_F(MeasurementsTest, TypeFitsEveryPair) {
       {{KSL_EQUAL_RADIUS},
        {"0000000", "0000000", "0010001", "0000000", "0000000", "0000000", "0010001"}},
       {{KSL_IDENTICAL, KSL_SYMMETRIC, KSL_RADIUS, KSL_MAJOR_RADIUS, KSL_MINOR_RADIUS,
-        kInternalType13, kInternalType14, 15, -1},
+        kSymmetricHalf, kOffsetConcentric, 15, -1},
        {"0000000", "0000000", "0000000", "0000000", "0000000", "0000000", "0000000"}},
   };
   for (const table& t : tables)

@@ -41,12 +41,12 @@ class ClassificationTest : public ksl_test::GraphTest {
 TEST_F(ClassificationTest, FixedAndConflictingNodes) {
   geometry_node* a = node(KSL_POINT);
   sys.fix(a);
-  EXPECT_EQ(code(a), 3);  // fixed without equations
+  EXPECT_EQ(code(a), kPlacedByLinks);  // fixed without equations
   geometry_node* b = node(KSL_POINT, {3, 0});
   join(KSL_DISTANCE, a, b, 3);
-  EXPECT_EQ(code(a), 0);  // fixed with an equation
+  EXPECT_EQ(code(a), kNotReducible);  // fixed with an equation
   b->set_state(kStateConflict);
-  EXPECT_EQ(code(b), 0);
+  EXPECT_EQ(code(b), kNotReducible);
 }
 
 TEST_F(ClassificationTest, CodesFromTheLinkCensus) {
@@ -55,7 +55,7 @@ TEST_F(ClassificationTest, CodesFromTheLinkCensus) {
   sys.fix(fixed);
   geometry_node* p = node(KSL_POINT, {3, 0});
   join(KSL_DISTANCE, fixed, p, 3);
-  EXPECT_EQ(code(p), 3);
+  EXPECT_EQ(code(p), kPlacedByLinks);
 
   // A line with an angle and a coincident point (P + A = 2, A = R = 1): 3.
   geometry_node* base = node(KSL_LINE);
@@ -65,13 +65,13 @@ TEST_F(ClassificationTest, CodesFromTheLinkCensus) {
   geometry_node* q = node(KSL_POINT, {0, 1});
   sys.fix(q);
   join(KSL_COINCIDENT, q, line);
-  EXPECT_EQ(code(line), 3);
+  EXPECT_EQ(code(line), kPlacedByLinks);
   // A second angular dimension exceeds the rotation freedom while the
   // coincidence fills the translation: direction split.
   geometry_node* other = node(KSL_LINE, {0, 2}, 1, {0, 1});
   sys.fix(other);
   join(KSL_PERPENDICULAR, other, line);
-  EXPECT_EQ(code(line), 1);
+  EXPECT_EQ(code(line), kDirectionSplit);
 }
 
 TEST_F(ClassificationTest, CirclesByRadiusAndCentreTies) {
@@ -81,12 +81,12 @@ TEST_F(ClassificationTest, CirclesByRadiusAndCentreTies) {
   geometry_node* a = node(KSL_POINT);
   sys.fix(a);
   join(KSL_CONCENTRIC, a, c);
-  EXPECT_EQ(code(c), 3);
+  EXPECT_EQ(code(c), kPlacedByLinks);
   // A second centre tie over-fills the centre: P + C - S = 4 = Q, centre split.
   geometry_node* b = node(KSL_POINT, {1, 0});
   sys.fix(b);
   join(KSL_CONCENTRIC, b, c);
-  EXPECT_EQ(code(c), 2);
+  EXPECT_EQ(code(c), kCentreSplit);
 }
 
 TEST_F(ClassificationTest, TwoDistancesToOnePositionClassPlaceNothing) {
@@ -98,7 +98,7 @@ TEST_F(ClassificationTest, TwoDistancesToOnePositionClassPlaceNothing) {
   geometry_node* p = node(KSL_POINT, {4, 0});
   join(KSL_DISTANCE, a, p, 4);
   join(KSL_DISTANCE, b, p, 4);
-  EXPECT_EQ(code(p), 0);
+  EXPECT_EQ(code(p), kNotReducible);
   EXPECT_EQ(ready(p), -1);
 }
 
@@ -114,7 +114,7 @@ TEST_F(ClassificationTest, RigidPairOfPointsIsACluster) {
   join(KSL_DISTANCE, a, p, 4);
   join(KSL_DISTANCE, b, q, 8);
   geometry_node* partner = nullptr;
-  EXPECT_EQ(p->classify(&partner, nullptr), 4);
+  EXPECT_EQ(p->classify(&partner, nullptr), kCluster);
   EXPECT_EQ(partner, p);
   EXPECT_EQ(p->partner_kind, 0);
 }
@@ -126,7 +126,7 @@ TEST_F(ClassificationTest, ReadinessByLinks) {
   join(KSL_DISTANCE, a, p, 3);
   // One link to a fixed geometry: reduce at once; the stored code is 3.
   EXPECT_EQ(ready(p), 0);
-  EXPECT_EQ(p->class_code, 3);
+  EXPECT_EQ(p->class_code, kPlacedByLinks);
   // One link to a free geometry that could still be placed: wait in the
   // placement queue.
   geometry_node* q = node(KSL_POINT, {5, 0});
@@ -145,7 +145,7 @@ TEST_F(ClassificationTest, ReadinessByLinks) {
   geometry_node* s = node(KSL_POINT, {3, 4});
   join(KSL_DISTANCE, a, s, 5);
   join(KSL_DISTANCE, b, s, 5);
-  EXPECT_EQ(code(s), 3);
+  EXPECT_EQ(code(s), kPlacedByLinks);
   EXPECT_EQ(ready(s), -1);
   b->rigid_part = ++counter;
   // Both far ends fixed and neither placeable any more: reduce at once.
@@ -160,7 +160,7 @@ TEST_F(ClassificationTest, PlacementWeights) {
 
   geometry_node* one = node(KSL_POINT, {3, 0});
   join(KSL_DISTANCE, a, one, 3);
-  one->class_code = 3;
+  one->class_code = kPlacedByLinks;
   EXPECT_DOUBLE_EQ(placement_priority(one), 2.0);
   EXPECT_DOUBLE_EQ(one->placement_weight, 2.0);
 
@@ -168,7 +168,7 @@ TEST_F(ClassificationTest, PlacementWeights) {
   geometry_node* between = node(KSL_POINT, {4, 0});
   join(KSL_DISTANCE, a, between, 4);
   join(KSL_DISTANCE, b, between, 6);
-  between->class_code = 3;
+  between->class_code = kPlacedByLinks;
   EXPECT_NEAR(placement_priority(between), 0.0, 1e-12);
   // Perpendicular loci cross best.
   geometry_node* corner = node(KSL_POINT, {0, 0.5});
@@ -176,7 +176,7 @@ TEST_F(ClassificationTest, PlacementWeights) {
   join(KSL_DISTANCE, a, corner, 3);
   join(KSL_DISTANCE, b, corner, 7);
   corner->geometry.config[0].set_identity();
-  corner->class_code = 3;
+  corner->class_code = kPlacedByLinks;
   double w = placement_priority(corner);
   EXPECT_GT(w, 0.0);
   EXPECT_LE(w, 1.0);
@@ -185,18 +185,18 @@ TEST_F(ClassificationTest, PlacementWeights) {
   geometry_node* line = node(KSL_LINE, {0, 0}, 1, {1, 0});
   join(KSL_COINCIDENT, a, line);
   join(KSL_COINCIDENT, b, line);
-  line->class_code = 3;
+  line->class_code = kPlacedByLinks;
   EXPECT_DOUBLE_EQ(placement_priority(line), 1.0);
 
   // Any three links: 0.  A circle with a free radius and two links: 1.
   geometry_node* three = node(KSL_POINT, {5, 5});
   for (geometry_node* n : {a, b, c}) join(KSL_DISTANCE, n, three, 5);
-  three->class_code = 3;
+  three->class_code = kPlacedByLinks;
   EXPECT_DOUBLE_EQ(placement_priority(three), 0.0);
   geometry_node* circle = node(KSL_CIRCLE, {5, 5}, 2);
   join(KSL_DISTANCE, a, circle, 3);
   join(KSL_DISTANCE, b, circle, 3);
-  circle->class_code = 3;
+  circle->class_code = kPlacedByLinks;
   EXPECT_DOUBLE_EQ(placement_priority(circle), 1.0);
 }
 
@@ -212,7 +212,7 @@ TEST_F(ClassificationTest, TwoDimensionsToCurvesOfOnePartNeedDistinctContacts) {
   geometry_node* p = node(KSL_POINT, {1, 0.5});
   join(KSL_DISTANCE, e1, p, 3);
   join(KSL_DISTANCE, e2, p, 3);
-  EXPECT_EQ(code(p), 3);
+  EXPECT_EQ(code(p), kPlacedByLinks);
   EXPECT_EQ(ready(p), 0);
   // Two points of one rigid part are not curves: no distinct contacts.
   geometry_node* a = node(KSL_POINT, {0, 0});
@@ -255,7 +255,7 @@ TEST_F(ReductionTest, DirectionSplitTakesTheAngularLinks) {
   join(KSL_ANGLE, base, line, 0.5);
   join(KSL_PERPENDICULAR, other, line);
   join(KSL_COINCIDENT, q, line);
-  ASSERT_EQ(code(line), 1);
+  ASSERT_EQ(code(line), kDirectionSplit);
   EXPECT_EQ(ready(line), 0);  // split at once
 
   ASSERT_EQ(reduce(line), 1);
@@ -289,7 +289,7 @@ TEST_F(ReductionTest, CentreSplitTakesTheCentreTies) {
   radius(c, 2);
   join(KSL_CONCENTRIC, a, c);
   join(KSL_CONCENTRIC, b, c);
-  ASSERT_EQ(code(c), 2);
+  ASSERT_EQ(code(c), kCentreSplit);
   geometry_node* scratch = nullptr;
   EXPECT_FALSE(not_placeable(c));  // a centre split is never "not placeable"
   EXPECT_EQ(c->resolve_step(&scratch, 0), 0);
@@ -316,7 +316,7 @@ TEST_F(ReductionTest, LocalNumericGroupForAnEllipse) {
   sys.fix(a);
   geometry_node* e = node(KSL_ELLIPSE, {5, 1}, 2, {1, 0});
   join(KSL_DISTANCE, a, e, 3);
-  ASSERT_EQ(code(e), 13);
+  ASSERT_EQ(code(e), kLocalNumeric);
   transform_record before = current_config(e->geometry);
   e->placement_weight = -1.0;
   EXPECT_EQ(ready(e), 1);
@@ -341,7 +341,7 @@ TEST_F(ReductionTest, OneLinkMovesCirclesAndEllipsesOntoTheirTarget) {
     geometry_node* n = node(t.type, {1, -1}, 1.0, {1, 0});
     d_node* d = join(KSL_COINCIDENT, target, n);
     EXPECT_EQ(d->equation_count, t.type == KSL_CIRCLE ? 3 : 5) << t.name;
-    ASSERT_EQ(code(n), 3) << t.name;
+    ASSERT_EQ(code(n), kPlacedByLinks) << t.name;
     ASSERT_EQ(reduce(n), 1) << t.name;
     ASSERT_TRUE(n->place(1, 0, 1)) << t.name;
     vec p = g_position(n->geometry);

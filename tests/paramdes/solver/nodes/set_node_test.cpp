@@ -37,12 +37,12 @@ TEST_F(SetNodeTest, AddGBuildsAnEmptySetPlacedAsOneBody) {
   EXPECT_TRUE(s->members()->is_member_list());
   EXPECT_EQ(s->members()->first_node(), nullptr);
   geometry_node* partner = nullptr;
-  EXPECT_EQ(s->classify(&partner, nullptr), 3);
+  EXPECT_EQ(s->classify(&partner, nullptr), kPlacedByLinks);
   EXPECT_EQ(partner, nullptr);  // only a full classification names the set
   EXPECT_EQ(s->resolve_step(&partner, 0), 0);
-  EXPECT_EQ(s->class_code, 3);
+  EXPECT_EQ(s->class_code, kPlacedByLinks);
   s->state = kStateConflict;
-  EXPECT_EQ(s->classify(nullptr, nullptr), 0);
+  EXPECT_EQ(s->classify(nullptr, nullptr), kNotReducible);
   EXPECT_EQ(s->resolve_step(&partner, 0), -1);
   // An ordinary geometry stays a plain node.
   EXPECT_EQ(dynamic_cast<set_node*>(add(KSL_POINT)), nullptr);
@@ -65,16 +65,16 @@ TEST_F(SetNodeTest, ClassificationCodes) {
     int want;
     void (*build)(SetNodeTest& t, set_node* s);
   } rows[] = {
-      {"one point carrier", 6,
+      {"one point carrier", kSetOneCarrier,
        [](SetNodeTest& t, set_node* s) {
          t.join(KSL_DISTANCE, t.member(s, KSL_POINT), t.add(KSL_POINT, {5, 0}), 5);
        }},
-      {"one carrier and an angle on a line", 7,
+      {"one carrier and an angle on a line", kSetOneCarrierAngular,
        [](SetNodeTest& t, set_node* s) {
          t.join(KSL_DISTANCE, t.member(s, KSL_POINT), t.add(KSL_POINT, {5, 0}), 5);
          t.join(KSL_ANGLE, t.member(s, KSL_LINE), t.add(KSL_LINE, {0, 3}, 1, {1, 1}), 1);
        }},
-      {"two point carriers", 8,
+      {"two point carriers", kSetTwoCarriers,
        [](SetNodeTest& t, set_node* s) {
          geometry_node* a = t.member(s, KSL_POINT);
          geometry_node* b = t.member(s, KSL_POINT, {1, 0});
@@ -83,7 +83,7 @@ TEST_F(SetNodeTest, ClassificationCodes) {
          t.join(KSL_DISTANCE, a, t.add(KSL_POINT, {5, 0}), 5);
          t.join(KSL_DISTANCE, b, t.add(KSL_POINT, {5, 5}), 5);
        }},
-      {"two fixed carriers", 0,
+      {"two fixed carriers", kNotReducible,
        [](SetNodeTest& t, set_node* s) {
          geometry_node* a = t.member(s, KSL_POINT);
          geometry_node* b = t.member(s, KSL_POINT, {1, 0});
@@ -94,7 +94,7 @@ TEST_F(SetNodeTest, ClassificationCodes) {
          t.join(KSL_DISTANCE, a, t.add(KSL_POINT, {5, 0}), 5);
          t.join(KSL_DISTANCE, b, t.add(KSL_POINT, {5, 5}), 5);
        }},
-      {"two unlinked fixed members", 3,
+      {"two unlinked fixed members", kPlacedByLinks,
        [](SetNodeTest& t, set_node* s) {
          geometry_node* a = t.member(s, KSL_POINT);
          geometry_node* b = t.member(s, KSL_POINT, {1, 0});
@@ -103,23 +103,23 @@ TEST_F(SetNodeTest, ClassificationCodes) {
          fix(a);
          fix(b);
        }},
-      {"one angle only", 3,
+      {"one angle only", kPlacedByLinks,
        [](SetNodeTest& t, set_node* s) {
          t.join(KSL_ANGLE, t.member(s, KSL_LINE), t.add(KSL_LINE, {0, 3}, 1, {1, 1}), 1);
        }},
-      {"an ellipse member", 0,
+      {"an ellipse member", kNotReducible,
        [](SetNodeTest& t, set_node* s) {
          t.join(KSL_DISTANCE, t.member(s, KSL_ELLIPSE), t.add(KSL_POINT, {5, 0}), 5);
        }},
-      {"a dimension inside the set", 0,
+      {"a dimension inside the set", kNotReducible,
        [](SetNodeTest& t, set_node* s) {
          t.join(KSL_DISTANCE, t.member(s, KSL_POINT), t.member(s, KSL_POINT, {2, 0}), 2);
        }},
-      {"equal radii on a member", 0,
+      {"equal radii on a member", kNotReducible,
        [](SetNodeTest& t, set_node* s) {
          t.join(KSL_EQUAL_RADIUS, t.member(s, KSL_CIRCLE), t.add(KSL_CIRCLE, {5, 0}), 0);
        }},
-      {"unlinked members only", 3,
+      {"unlinked members only", kPlacedByLinks,
        [](SetNodeTest& t, set_node* s) {
          t.member(s, KSL_POINT);
          t.member(s, KSL_LINE);
@@ -130,7 +130,7 @@ TEST_F(SetNodeTest, ClassificationCodes) {
     r.build(*this, s);
     geometry_node* partner = nullptr;
     EXPECT_EQ(s->classify(&partner, nullptr), r.want) << r.what;
-    if (r.want != 0) {
+    if (r.want != kNotReducible) {
       EXPECT_EQ(partner, s) << r.what;
     }
   }
@@ -140,12 +140,12 @@ TEST_F(SetNodeTest, FixedSets) {
   set_node* lone = add_set();
   member(lone, KSL_POINT);
   fix(lone);
-  EXPECT_EQ(lone->classify(nullptr, nullptr), 3) << "no linked member";
+  EXPECT_EQ(lone->classify(nullptr, nullptr), kPlacedByLinks) << "no linked member";
   set_node* held = add_set();
   geometry_node* p = member(held, KSL_POINT);
   fix(p);
   fix(held);
-  EXPECT_EQ(held->classify(nullptr, nullptr), 0) << "a fixed carrier";
+  EXPECT_EQ(held->classify(nullptr, nullptr), kNotReducible) << "a fixed carrier";
 }
 
 TEST_F(SetNodeTest, FixedFreedomsAndTheFixedMemberFlag) {
@@ -198,7 +198,7 @@ TEST_F(SetNodeTest, OneCarrierReductionHangsTheSetOnACopy) {
   d_node* d = join(KSL_DISTANCE, p, q, 5);
   node_list target(&cs()), pending(&cs());
   constraint_list internal(&cs());
-  ASSERT_EQ(s->classify(nullptr, nullptr), 6);
+  ASSERT_EQ(s->classify(nullptr, nullptr), kSetOneCarrier);
   EXPECT_EQ(s->reduce(&target, &pending, &internal), 1);
   // p left the set for the pending list; its copy took its place, and a
   // rigid node that carries the set on the copy went to the target list.
@@ -229,7 +229,7 @@ TEST_F(SetNodeTest, TwoCarrierReductionTiesTheCopies) {
   join(KSL_DISTANCE, b, add(KSL_POINT, {5, 5}), 5);
   node_list target(&cs()), pending(&cs());
   constraint_list internal(&cs());
-  ASSERT_EQ(s->classify(nullptr, nullptr), 8);
+  ASSERT_EQ(s->classify(nullptr, nullptr), kSetTwoCarriers);
   EXPECT_EQ(s->reduce(&target, &pending, &internal), 1);
   EXPECT_EQ(a->list(), &pending);
   EXPECT_EQ(b->list(), &pending);
@@ -258,7 +258,7 @@ TEST_F(SetNodeTest, PairDimensionTypes) {
   geometry_node* across = add(KSL_LINE, {0, 0}, 1, {0, 1});
   geometry_node* slant = add(KSL_LINE, {0, 0}, 1, {1, 1});
   geometry_node* c = add(KSL_CIRCLE, {0, 1}, 1);
-  EXPECT_EQ(set_node::pair_dimension_type(p, on, true, true, true), 14);
+  EXPECT_EQ(set_node::pair_dimension_type(p, on, true, true, true), kOffsetConcentric);
   EXPECT_EQ(set_node::pair_dimension_type(p, on, false, true, true), KSL_COINCIDENT);
   EXPECT_EQ(set_node::pair_dimension_type(on, across, false, true, true), KSL_PERPENDICULAR);
   EXPECT_EQ(set_node::pair_dimension_type(on, slant, false, true, false), KSL_ANGLE);

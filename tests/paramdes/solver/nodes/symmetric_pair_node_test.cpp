@@ -30,7 +30,7 @@ class SymmetricPairNodeTest : public ksl_test::RuleGraphTest {
   // Classifies, builds and reduces the pair of node; answers the pair node.
   symmetric_pair_node* reduce(geometry_node* node) {
     number();
-    EXPECT_EQ(symmetric_pair_test(node), 5);
+    EXPECT_EQ(symmetric_pair_test(node), kSymmetricPair);
     EXPECT_EQ(build_symmetric_pair(node, &cs().solved_list, &cs().geometry_list), 1);
     return static_cast<symmetric_pair_node*>(node->owner);
   }

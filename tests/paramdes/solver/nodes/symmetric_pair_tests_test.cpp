@@ -86,9 +86,11 @@ TEST_F(SymmetricPairTestsTest, PairTestRefusals) {
     if (n == "circles with one radius") radius(p, 1);
     *node = p;
   };
-  for (Case c : {Case{"points", 5}, Case{"two symmetries", 0}, Case{"fixed node", 0},
-                 Case{"fixed partner", 0}, Case{"two angular", 0}, Case{"circles", 5},
-                 Case{"circles with one radius", 5}, Case{"circles with one radius each", 0}}) {
+  for (Case c : {Case{"points", kSymmetricPair}, Case{"two symmetries", kNotReducible},
+                 Case{"fixed node", kNotReducible}, Case{"fixed partner", kNotReducible},
+                 Case{"two angular", kNotReducible}, Case{"circles", kSymmetricPair},
+                 Case{"circles with one radius", kSymmetricPair},
+                 Case{"circles with one radius each", kNotReducible}}) {
     SCOPED_TRACE(c.name);
     geometry_node* node = nullptr;
     build(c.name, &node);

@@ -85,10 +85,10 @@ TEST_F(VariableNodeTest, ProjectWorkAddsALengthUnchanged) {
 TEST_F(VariableNodeTest, ClassifyAndResolveStepByVisibleTerms) {
   geometry_node* partner = nullptr;
   // Value link and one term visible: two terms, not classified.
-  EXPECT_EQ(v1->classify(&partner, nullptr), 0);
+  EXPECT_EQ(v1->classify(&partner, nullptr), kNotReducible);
   EXPECT_EQ(v1->resolve_step(&partner, 0), -1);
   v1->value_term->hide();
-  EXPECT_EQ(v1->classify(&partner, nullptr), 3);
+  EXPECT_EQ(v1->classify(&partner, nullptr), kPlacedByLinks);
   EXPECT_EQ(partner, v1);
   EXPECT_EQ(v1->resolve_step(&partner, 0), 3);  // a linear equation
   eq->terms[0]->hide();

@@ -27,11 +27,11 @@ class LocalSystemTest : public ksl_test::GraphTest {
 TEST_F(LocalSystemTest, APointBalancesUntilItsDistancesOverrunIt) {
   geometry_node* p = add(KSL_POINT, {1, 1});
   join(KSL_DISTANCE, p, fixed(KSL_POINT, {0, 0}), 1.5);
-  EXPECT_EQ(classify(p), 13);  // under-defined still balances
+  EXPECT_EQ(classify(p), kLocalNumeric);  // under-defined still balances
   join(KSL_DISTANCE, p, fixed(KSL_POINT, {3, 0}), 2.5);
   {
     local_system ls(p);
-    EXPECT_EQ(ls.classify(), 13);
+    EXPECT_EQ(ls.classify(), kLocalNumeric);
     EXPECT_EQ(ls.entries.size(), 1u);
     EXPECT_EQ(ls.boundary.size(), 2u);
     EXPECT_EQ(ls.constraints.size(), 2u);
@@ -42,7 +42,7 @@ TEST_F(LocalSystemTest, APointBalancesUntilItsDistancesOverrunIt) {
   // A third distance overruns the point's two freedoms in the count pass:
   // nothing is collected and no mark is left behind.
   join(KSL_DISTANCE, p, fixed(KSL_POINT, {0, 3}), 2);
-  EXPECT_EQ(classify(p), 0);
+  EXPECT_EQ(classify(p), kNotReducible);
   EXPECT_EQ(p->mark, 0u);
 }
 
@@ -51,7 +51,7 @@ TEST_F(LocalSystemTest, ALineWithItsRotationOverConstrainedIsCode12) {
   join(KSL_ANGLE, l, fixed(KSL_LINE, {0, 0}, {1, 0}), 0.1);
   join(KSL_ANGLE, l, fixed(KSL_LINE, {0, 0}, {0, 1}), 1.4);
   join(KSL_DISTANCE, l, fixed(KSL_POINT, {0, 0}), 1);
-  EXPECT_EQ(classify(l), 12);
+  EXPECT_EQ(classify(l), kLocalNumericLine);
   // With the mode set, only the first angular dimension is kept.
   local_system ls(l);
   ls.mode_value = 1;
@@ -94,7 +94,7 @@ TEST_F(LocalSystemTest, TheClusterFollowsRigidLinksAndCountsEachOffer) {
   EXPECT_EQ(q->mark & walk, 0u);
   EXPECT_EQ(pq->mark & c.mark, 0u);
 
-  EXPECT_EQ(classify(p), 13);
+  EXPECT_EQ(classify(p), kLocalNumeric);
 }
 
 TEST_F(LocalSystemTest, ACycleOfRigidLinksIsNotACluster) {
@@ -103,7 +103,7 @@ TEST_F(LocalSystemTest, ACycleOfRigidLinksIsNotACluster) {
     n[i]->rigid_part = 3;
     join(KSL_DISTANCE, n[i], n[(i + 1) % 3], 2)->rigid = 1;
   }
-  EXPECT_EQ(classify(n[0]), 0);
+  EXPECT_EQ(classify(n[0]), kNotReducible);
   for (geometry_node* g : n) EXPECT_EQ(g->mark, 0u);
 }
 

@@ -288,8 +288,8 @@ TEST_F(PartialsConventionTest, BlockResetAndStepLimits) {
   EXPECT_EQ(rotation_parameter_index(KSL_CIRCLE), -1);
   EXPECT_DOUBLE_EQ(positive_angle(0, -1), kPi);
   EXPECT_DOUBLE_EQ(positive_angle(-1, 0), 1.5 * kPi);
-  EXPECT_TRUE(is_orientation_code(8));
-  EXPECT_FALSE(is_orientation_code(10));
+  EXPECT_TRUE(is_plain_orientation(8));
+  EXPECT_FALSE(is_plain_orientation(10));
 }
 
 TEST_F(PartialsConventionTest, LinePairs) {

@@ -16,9 +16,10 @@ namespace {
 
 class GraphSplitTest : public ksl_test::GraphTest {
  protected:
-  // Runs the first strategy over the geometry list and answers the rigid
-  // nodes made, oldest first.
-  std::vector<rigid_node*> split(bool second_strategy = false, bool third_strategy = false) {
+  enum class strategy { rotating, translating, sliding };
+  // Runs one strategy of the split over the geometry list and answers the
+  // rigid nodes made, oldest first.
+  std::vector<rigid_node*> split(strategy kind = strategy::rotating) {
     node_list& list = cs().geometry_list;
     number_for_resolving(&list);
     mark_bit bit;
@@ -26,16 +27,16 @@ class GraphSplitTest : public ksl_test::GraphTest {
     pointer_stack made;
     {
       std::unique_ptr<resolver> r;
-      if (third_strategy)
-        r = std::make_unique<resolver_third>(&made, &list, &cs().queue_list, &cs().solved_list,
-                                             &cs().internal_dimension_list,
-                                             &cs().internal_radius_list);
-      else if (second_strategy)
-        r = std::make_unique<resolver_second>(&made, &list, &cs().queue_list, &cs().solved_list,
-                                              &cs().internal_dimension_list,
-                                              &cs().internal_radius_list);
+      if (kind == strategy::sliding)
+        r = std::make_unique<sliding_split>(&made, &list, &cs().queue_list, &cs().solved_list,
+                                            &cs().internal_dimension_list,
+                                            &cs().internal_radius_list);
+      else if (kind == strategy::translating)
+        r = std::make_unique<translating_split>(&made, &list, &cs().queue_list, &cs().solved_list,
+                                                &cs().internal_dimension_list,
+                                                &cs().internal_radius_list);
       else
-        r = std::make_unique<resolver_first>(&made, &list, &cs().queue_list, &cs().solved_list,
+        r = std::make_unique<rotating_split>(&made, &list, &cs().queue_list, &cs().solved_list,
                                              &cs().internal_dimension_list,
                                              &cs().internal_radius_list);
       r->run_over_list(mark);
@@ -165,7 +166,7 @@ TEST_F(GraphSplitTest, SecondStrategyRigidNodesOnlyTranslate) {
   join(KSL_DISTANCE, a, c, 1);
   join(KSL_DISTANCE, a, d, 1.4);
   join(KSL_DISTANCE, c, d, 1);
-  std::vector<rigid_node*> made = split(true);
+  std::vector<rigid_node*> made = split(strategy::translating);
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0]->translation_only, 1);
   made[0]->dissolve(1);
@@ -229,7 +230,7 @@ TEST_F(GraphSplitTest, ThirdStrategyHangsABlockOnAPointAndParallelLines) {
   join(KSL_DISTANCE, p, l1, 2);
   join(KSL_DISTANCE, s, l2, 1);
   join(KSL_DISTANCE, s, p, 2.8);
-  std::vector<rigid_node*> made = split(false, true);
+  std::vector<rigid_node*> made = split(strategy::sliding);
   // The block, and the bond of the second line through p, each hang on p
   // and the ground; the rest is the root.
   ASSERT_EQ(made.size(), 2u);
@@ -270,7 +271,7 @@ TEST_F(GraphSplitTest, ThirdStrategyNeedsTwoLinesOfAClass) {
   join(KSL_DISTANCE, r, l2, 1);
   join(KSL_DISTANCE, p, q, 2.2);
   join(KSL_DISTANCE, p, r, 2.8);
-  EXPECT_TRUE(split(false, true).empty());
+  EXPECT_TRUE(split(strategy::sliding).empty());
   for (geometry_node* n : {l1, l2, q, r, p}) EXPECT_EQ(n->mark, 0u);
 }
 
