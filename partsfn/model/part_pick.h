@@ -26,9 +26,11 @@ enum PartsPickKind : int32_t {
 // refusal (2, 13 to 17, 25, 28, 1, 10), with the previous active part in
 // *part.
 int32_t C_parts_partact(int32_t key, int32_t kind, ElemPtr* part);
-// *flag 1 when moving the part under the target would make a loop (or the
-// two lie in different models); the checks' codes; 212 when the nesting
-// list cannot be built.
+// *flag 1 when the part lies in the target's nesting: it is the target, a
+// part the target holds, or a part under a shared use of one the target
+// holds; so hanging the target under the part would make a loop.  Also 1
+// when the two lie in different models.  0; the checks' codes; 212 when
+// the nesting list cannot be built.
 int32_t C_parts_ilogmove(const ElemPtr* part, const ElemPtr* target, int32_t* flag);
 // The numbers of the latest key-in of up to 80 characters, up to three
 // separated by commas: given[i] 1 for each value keyed, values[i] its

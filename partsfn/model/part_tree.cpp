@@ -199,7 +199,8 @@ int32_t C_parts_associmv(const ElemPtr* container, const ElemPtr* element) {
   if (is_header(*container) && moved_header.elem != 0) {
     int32_t loop = 0;
     ElemPtr target = element_of(*container);
-    rc = C_parts_ilogmove(element, &target, &loop);
+    // A loop: the new container lies in the moved part's nesting.
+    rc = C_parts_ilogmove(&target, element, &loop);
     if (rc != PARTS_OK) return rc;
     if (loop != 0) return 12;
   }
