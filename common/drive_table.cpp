@@ -105,6 +105,19 @@ int drive_type(char letter) {
   return kDriveUnknown;
 }
 
+int drive_medium(char letter) {
+  if (!std::isalpha(static_cast<unsigned char>(letter))) return kMediumReady;
+  char name[] = "QVDRIVESTATE_X";
+  name[13] = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  const char* state = std::getenv(name);
+  if (state == nullptr) return kMediumReady;
+  static const struct { const char* name; int state; } states[] = {
+      {"notready", kMediumNotReady}, {"unformatted", kMediumUnformatted}, {"protected", kMediumProtected}};
+  for (const auto& s : states)
+    if (strcasecmp(state, s.name) == 0) return s.state;
+  return kMediumReady;
+}
+
 char current_drive() {
   char buf[4096];
   if (getcwd(buf, sizeof buf) == nullptr) return 'C';

@@ -35,6 +35,17 @@ enum DriveType : int {
 // (an unknown name gives kDriveUnknown), kDriveFixed when that is not set.
 int drive_type(char letter);
 
+// The state of a drive's medium, from QVDRIVESTATE_<letter> ("ready",
+// "notready", "unformatted" or "protected"; ready when unset or another
+// text), as a removable drive would report it.
+enum DriveMedium : int {
+  kMediumReady = 1,
+  kMediumNotReady = 2,
+  kMediumUnformatted = 3,
+  kMediumProtected = 4,
+};
+int drive_medium(char letter);
+
 // Converts a system path to a host path:
 //   "C:\A\B"  -> <root of C>/A/B
 //   "\A\B"    -> <root of the current drive>/A/B

@@ -352,6 +352,21 @@ int SYS_file_chkfloppy(int letter) {
     sys::set_error(SYS_ERR_NOTFOUND);
     return 1;
   }
+  // A medium that the drive table says is not ready, not formatted or
+  // write-protected answers as the system would report it.
+  switch (sys::drive_medium(static_cast<char>(letter))) {
+    case sys::kMediumNotReady:
+      sys::set_error(SYS_ERR_ACCESS);
+      return 1;
+    case sys::kMediumUnformatted:
+      sys::set_error(SYS_ERR_IO);
+      return 3;
+    case sys::kMediumProtected:
+      sys::set_error(SYS_ERR_ACCESS);
+      return 2;
+    default:
+      break;
+  }
   // An unnamed file in the root shows that the drive takes files without
   // touching any name in it; a file system that cannot make one is probed
   // with a named scratch file, removed only when the probe made it.

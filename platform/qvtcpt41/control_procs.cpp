@@ -103,11 +103,6 @@ int32_t _C_CTL07(int16_t* major, int16_t* minor) {
   return DWG_OK;
 }
 
-int32_t _C_CTL09(int32_t mode, int32_t a, int32_t b) {
-  QV_ENTER("_C_CTL09");
-  return DWG_OK;  // the server's socket needs no fast-input switch
-}
-
 int32_t _C_CTL10(QvText host, QvText id) {
   QV_ENTER("_C_CTL10");
   qvwire::Message a;

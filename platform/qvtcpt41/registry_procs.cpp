@@ -2,7 +2,9 @@
 // server from its bookkeeping: counts and negative codes (-60 when the
 // server cannot be reached).  User ids and passwords travel as arguments;
 // the server verifies them on every call.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "common/result_codes.h"
 #include "platform/qvtcpt41/local_store.h"
@@ -32,6 +34,22 @@ qvwire::Builder privilege_request(qvwire::Proc proc, QvText host, QvText dir, Qv
   qvwire::Builder b = qvwire::Builder::request(proc);
   b.text(host).text(dir).text(user_id).text(password).num(operation).text(group).text(user);
   return b;
+}
+
+// A page of the registry's names: the server's count (or code) and its
+// names, copied into the caller's buffer within `wanted` names of `width`
+// bytes.
+int32_t registry_names(QvText host, const qvwire::Builder& request, int32_t wanted, size_t width,
+                       void* names) {
+  qvwire::Message a;
+  int32_t code = ask_registry(host, request, a);
+  if (code <= 0) return code;
+  size_t room = wanted > 0 ? static_cast<size_t>(wanted) * width : 0;
+  const std::string& block = a.str(0);
+  if (!a.is(0, qvwire::kBlock) || block.size() != static_cast<size_t>(code) * width || block.size() > room)
+    return kNoServer;
+  if (names) std::memcpy(names, block.data(), block.size());
+  return code;
 }
 
 }  // namespace
@@ -77,6 +95,70 @@ int32_t _C_RPR03(QvText host, QvText dir, QvText user_id, QvText password, int32
   return code;
 }
 #endif
+
+int32_t _C_RPR04(QvText host, QvText dir, QvText user_id, QvText password, int32_t start,
+                 int32_t wanted, void* names) {
+  QV_ENTER("_C_RPR04");
+  return registry_names(host,
+                        qvwire::Builder::request(qvwire::kGtGrp)
+                            .text(host)
+                            .text(dir)
+                            .text(user_id)
+                            .text(password)
+                            .num(start)
+                            .num(wanted),
+                        wanted, 4, names);
+}
+
+int32_t _C_RPR06(QvText host, QvText dir, QvText user_id, QvText password, QvText group,
+                 int16_t* widths8, void* labels) {
+  QV_ENTER("_C_RPR06");
+  if (!widths8 || !labels) return DWG_ERR_PARAM;
+  qvwire::Message a;
+  int32_t code = ask_registry(
+      host,
+      qvwire::Builder::request(qvwire::kCkGrp).text(host).text(dir).text(user_id).text(password).text(group),
+      a);
+  if (code < 0) return code;
+  if (!a.is(0, qvwire::kBlock) || !a.is(1, qvwire::kBlock) || a.str(0).size() != 32 || a.str(1).size() != 16)
+    return kNoServer;
+  for (int i = 0; i < 8; ++i) {
+    const auto* w = reinterpret_cast<const uint8_t*>(a.str(0).data()) + 4 * i;
+    widths8[i] = static_cast<int16_t>(w[0] | (w[1] << 8));
+  }
+  std::memcpy(labels, a.str(1).data(), 16);
+  return code;
+}
+
+int32_t _C_RPR07(QvText host, QvText dir, QvText user_id, QvText password, QvText group,
+                 QvText user) {
+  QV_ENTER("_C_RPR07");
+  qvwire::Message a;
+  return ask_registry(host,
+                      qvwire::Builder::request(qvwire::kFnUsr)
+                          .text(host)
+                          .text(dir)
+                          .text(user_id)
+                          .text(password)
+                          .text(group)
+                          .text(user),
+                      a);
+}
+
+int32_t _C_RPR08(QvText host, QvText dir, QvText user_id, QvText password, QvText group,
+                 int32_t start, int32_t wanted, void* names) {
+  QV_ENTER("_C_RPR08");
+  return registry_names(host,
+                        qvwire::Builder::request(qvwire::kGtUsr)
+                            .text(host)
+                            .text(dir)
+                            .text(user_id)
+                            .text(password)
+                            .text(group)
+                            .num(start)
+                            .num(wanted),
+                        wanted, 6, names);
+}
 
 // Takes note of the logon for this connection; 0 whether the server could
 // verify it or not (then the connection acts for no account).

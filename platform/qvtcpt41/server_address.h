@@ -4,6 +4,7 @@
 #define TARVEX_PLATFORM_QVTCPT41_SERVER_ADDRESS_H
 
 #include <cstdint>
+#include <string>
 
 #include "platform/qvtcpt41/wire.h"
 
@@ -15,6 +16,11 @@ namespace qvaddr {
 // local volume's directory cannot be mapped.
 int address(qvwire::Builder& request, const char* host, const char* dir, const char* group,
             const char* user, const char* name);
+
+// The host directory of a volume directory of the local host (through this
+// process's drive table), "" for every other host; 0, or 3 when a local
+// volume's directory cannot be mapped.
+int local_root(const char* host, const char* dir, std::string& root);
 
 // Asks the server for the host: the server's result, or 60 when it cannot
 // be reached.

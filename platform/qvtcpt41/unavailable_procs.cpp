@@ -3,9 +3,9 @@
 // results are counts and negative codes.  The start-up helpers of the DLL
 // family that nothing calls answer 0.
 //
-// Built with QVTCPT41_PARTIAL, the library leaves out _C_DWG24, _C_RPR03
-// (registry_procs.cpp) and _C_GFL04 altogether (a test build for missing
-// procedures).
+// Built with QVTCPT41_PARTIAL, the library leaves out _C_DWG24
+// (model_fact_procs.cpp), _C_RPR03 (registry_procs.cpp) and _C_GFL04
+// altogether (a test build for missing procedures).
 #include "common/result_codes.h"
 #include "platform/qvtcpt41/local_store.h"
 #include "platform/qvtcpt41/qvtcpt41.h"
@@ -29,16 +29,6 @@ int32_t _C_DWG03(QvText, QvText, QvText, QvText, QvText, int32_t, int16_t*) {
 
 int32_t _C_DWG08(void*) {
   QV_ENTER("_C_DWG08");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWG09(QvText, QvText, QvText, QvText, int16_t*) {
-  QV_ENTER("_C_DWG09");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWG10(QvText, int32_t, int32_t, int16_t*, void*) {
-  QV_ENTER("_C_DWG10");
   return DWG_ERR_NO_FUNCTION;
 }
 
@@ -67,11 +57,6 @@ int32_t _C_DWG15(QvText, QvText, void*) {
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_DWG16(QvText, QvText, QvText, void*, void*) {
-  QV_ENTER("_C_DWG16");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_DWG17(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t*, int32_t*, int32_t*, void*) {
   QV_ENTER("_C_DWG17");
   return DWG_ERR_NO_FUNCTION;
@@ -82,22 +67,10 @@ int32_t _C_DWG18(QvText, QvText, QvText, QvText, QvText, void*) {
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_DWG22(QvText, QvText, QvText, QvText, int32_t*) {
-  QV_ENTER("_C_DWG22");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_DWG23(QvText, QvText, QvText, QvText, QvText, QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int16_t*) {
   QV_ENTER("_C_DWG23");
   return DWG_ERR_NO_FUNCTION;
 }
-
-#ifndef QVTCPT41_PARTIAL
-int32_t _C_DWG24(QvText, QvText, QvText, QvText, QvText, int16_t*, int16_t*) {
-  QV_ENTER("_C_DWG24");
-  return DWG_ERR_NO_FUNCTION;
-}
-#endif
 
 int32_t _C_DWG27(QvText, QvText, QvText, QvText, int32_t, const void*, int32_t, int16_t*) {
   QV_ENTER("_C_DWG27");
@@ -111,21 +84,6 @@ int32_t _C_DWG28(QvText, QvText, QvText, QvText, QvText, QvText, QvText, QvText,
 
 int32_t _C_DWG33(QvText, QvText, QvText, QvText, QvText, void*) {
   QV_ENTER("_C_DWG33");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWG36A(QvText, QvText, QvText, QvText, const void*, int32_t*, int16_t*) {
-  QV_ENTER("_C_DWG36A");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWG36B(int32_t, int32_t, int32_t, int32_t*, void*) {
-  QV_ENTER("_C_DWG36B");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWG36C(int32_t) {
-  QV_ENTER("_C_DWG36C");
   return DWG_ERR_NO_FUNCTION;
 }
 
@@ -144,33 +102,8 @@ int32_t _C_DWG42(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_DWG43A(QvText, QvText, QvText, QvText, const void*, int32_t*, int32_t*) {
-  QV_ENTER("_C_DWG43A");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWG43B(int32_t, int32_t, int32_t, int32_t*, void*) {
-  QV_ENTER("_C_DWG43B");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWG43C(int32_t) {
-  QV_ENTER("_C_DWG43C");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_CTL02(QvText, int32_t, int16_t*, int16_t*) {
   QV_ENTER("_C_CTL02");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_CTL08(QvText, QvText, QvText, QvText, void*, void*, void*) {
-  QV_ENTER("_C_CTL08");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_CTL11(QvText, char*) {
-  QV_ENTER("_C_CTL11");
   return DWG_ERR_NO_FUNCTION;
 }
 
@@ -214,21 +147,6 @@ int32_t _C_DWGC22(QvText, QvText, QvText, int32_t*) {
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_DWGC36A(QvText, QvText, const void*, int32_t*, int32_t*) {
-  QV_ENTER("_C_DWGC36A");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWGC36B(int32_t, int32_t, int32_t, int32_t*, void*) {
-  QV_ENTER("_C_DWGC36B");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWGC36C(int32_t) {
-  QV_ENTER("_C_DWGC36C");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_DWGC37(QvText, QvText, QvText, void*) {
   QV_ENTER("_C_DWGC37");
   return DWG_ERR_NO_FUNCTION;
@@ -236,21 +154,6 @@ int32_t _C_DWGC37(QvText, QvText, QvText, void*) {
 
 int32_t _C_DWGC42(QvText, QvText, QvText, int32_t, int32_t, int32_t) {
   QV_ENTER("_C_DWGC42");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWGC43A(QvText, QvText, const void*, int32_t*, int32_t*) {
-  QV_ENTER("_C_DWGC43A");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWGC43B(int32_t, int32_t, int32_t, int32_t*, void*) {
-  QV_ENTER("_C_DWGC43B");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWGC43C(int32_t) {
-  QV_ENTER("_C_DWGC43C");
   return DWG_ERR_NO_FUNCTION;
 }
 
@@ -294,21 +197,6 @@ int32_t _C_APLC08(QvText, QvText, QvText, int32_t, int32_t, int32_t, int32_t, in
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_DWGH1(QvText, QvText, QvText, QvText) {
-  QV_ENTER("_C_DWGH1");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWGH2(QvText, QvText, QvText, int32_t) {
-  QV_ENTER("_C_DWGH2");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWGH3(QvText, QvGxRecord) {
-  QV_ENTER("_C_DWGH3");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_DWGH4(QvText, QvIrRecord) {
   QV_ENTER("_C_DWGH4");
   return DWG_ERR_NO_FUNCTION;
@@ -336,11 +224,6 @@ int32_t _C_GFL05(QvText, QvText, QvText, char*) {
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_GFL06(QvText, QvText) {
-  QV_ENTER("_C_GFL06");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_GFL07(QvText, QvText, QvText, int32_t, int32_t, int32_t*, void*) {
   QV_ENTER("_C_GFL07");
   return DWG_ERR_NO_FUNCTION;
@@ -361,11 +244,6 @@ int32_t _C_GFL10(QvText, QvText, int32_t, int32_t, int32_t, int32_t, int32_t*, i
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_GFL11(QvText, void*) {
-  QV_ENTER("_C_GFL11");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_GFL12(QvText, QvText, int32_t) {
   QV_ENTER("_C_GFL12");
   return DWG_ERR_NO_FUNCTION;
@@ -381,38 +259,13 @@ int32_t _C_GFL14(QvText, QvText) {
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_GFL15(QvText, QvText, QvText, int32_t, int32_t, int32_t, int32_t*, void*) {
-  QV_ENTER("_C_GFL15");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_GFL16(QvText, QvText, void*) {
   QV_ENTER("_C_GFL16");
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_RPR04(QvText, QvText, QvText, QvText, int32_t, int32_t, void*) {
-  QV_ENTER("_C_RPR04");
-  return DWG_RPR_MISSING;
-}
-
 int32_t _C_RPR05(QvText, QvText, QvText, QvText, QvText) {
   QV_ENTER("_C_RPR05");
-  return DWG_RPR_MISSING;
-}
-
-int32_t _C_RPR06(QvText, QvText, QvText, QvText, QvText, int16_t*, void*) {
-  QV_ENTER("_C_RPR06");
-  return DWG_RPR_MISSING;
-}
-
-int32_t _C_RPR07(QvText, QvText, QvText, QvText, QvText, QvText) {
-  QV_ENTER("_C_RPR07");
-  return DWG_RPR_MISSING;
-}
-
-int32_t _C_RPR08(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, void*) {
-  QV_ENTER("_C_RPR08");
   return DWG_RPR_MISSING;
 }
 

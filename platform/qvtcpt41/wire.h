@@ -64,7 +64,50 @@ enum Proc : uint16_t {
   kInfUid = 43,     // T host, T user id, T password
   kCkPrv = 44,      // T host, T directory, T user id, T password, I kind, T group, T user
   kCkPr2 = 45,      // the same, then T host2, T directory2, T group2, T user2
+  kGtGrp = 46,      // T host, T directory, T user id, T password, I start, I wanted
+                    //   -> B names (4 bytes each); the result is their number
+  kCkGrp = 47,      // T host, T directory, T user id, T password, T group
+                    //   -> B widths (8 i32), B labels (8 x 2 bytes); result: fields
+  kFnUsr = 48,      // T host, T directory, T user id, T password, T group, T user
+  kGtUsr = 49,      // T host, T directory, T user id, T password, T group, I start,
+                    //   I wanted -> B names (6 bytes each); the result is their number
   kRegistryEnd = 60,  // 40 up to here: the registry family
+
+  // Facts of a group and user, and of one drawing ("place" is addr
+  // without the model name, then T root).
+  kDwgCount = 61,   // place -> I count, I limit (-1 for none); 2 when no model
+  kDwgFchk = 62,    // place -> I count; 2 when no model
+  kDwgFchk2 = 63,   // T host, T directory, T group, T root, B users (6 bytes each)
+                    //   -> B counts (i32 each; -1 for a user the host does not
+                    //   know or the account may not read)
+  kDwgVersion = 64, // addr, T root -> I kind (2, 3, or 4 for LD), I number, I kind digit
+  kFileType = 65,   // T host, I drive, I type -> I the type the host keeps
+
+  // Lists of models.  A list lives in its session until it is closed.
+  kSrtMod = 70,     // T host, B sort (i16 order, i16 key), B range (i16 first, i16 last)
+  kListMake = 71,   // place, I layout (3 or 4), B list parameters -> I count, I list
+  kListGet = 72,    // I list, I first (1-based), I wanted -> B records (220 bytes each);
+                    //   40 when first lies beyond the list
+  kListClose = 73,  // I list
+  kCListMake = 74,  // T host, T directory, T root, I layout, B parameters, B sort,
+                    //   B range -> I count, I list
+  kCListGet = 75,   // as kListGet, records of 240 bytes
+  kCListClose = 76, // I list
+
+  // Directories of a host's files and its drives.
+  kCkDir = 80,      // T host, T directory
+  kSubDirs = 81,    // T host, T directory, T pattern, I width, I from, I to
+                    //   -> B names (NUL-terminated, one after another); 18 beyond the last
+  kDrives = 82,     // T host, I from, I to -> B drive letters (one byte each); 18 beyond
+
+  // GX hosts: the drawings of their groups and users, copied to and from a
+  // managed host.  The request goes on the managed host's connection, so
+  // that the managed side acts for the logon verified there.
+  kGxNew = 90,      // T GX host, T group, T user
+  kGxToGx = 91,     // T GX host, T host, T directory, T root, T group, T user, T model
+  kGxFromGx = 92,   // T GX host, T GX user id, T GX password, T GX group, T GX user,
+                    //   T host, T directory, T root, T group, T user, B names (20 each)
+                    //   -> B codes (i32 each)
 };
 
 // Kinds of open files, also checked on every handle call.

@@ -6,6 +6,7 @@
 #include "platform/qvtcpt41/server/bookkeeping.h"
 #include "platform/qvtcpt41/server/drawing_files.h"
 #include "platform/qvtcpt41/server/logons.h"
+#include "platform/qvtcpt41/server/part_number_fields.h"
 #include "platform/qvtcpt41/server/server_core.h"
 #include "platform/qvtcpt41/server/store_names.h"
 
@@ -15,13 +16,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qvserveradm --root DIR COMMAND\n"
-    "  host add HOST [--registry OTHERHOST]\n"
+    "  host add HOST [--registry OTHERHOST | --gx]\n"
     "  volume add HOST VOLDIR\n"
-    "  group add HOST GROUP [USER...]\n"
+    "  group add HOST GROUP [USER...] [--fields LL:W,...]\n"
     "  account add HOST USERID [--admin]   (password: one line of standard input)\n"
     "  grant HOST USERID GROUP USER|* KIND...\n"
     "  limit HOST GROUP USER N\n"
-    "  logon-required HOST yes|no\n";
+    "  logon-required HOST yes|no\n"
+    "  filetype HOST DRIVE TYPE\n";
 
 class Admin {
  public:
@@ -33,9 +35,19 @@ class Admin {
       return a.size() >= min && a[0] == w0 && (!w1 || a[1] == w1);
     };
     if (is("host", "add", 3) && (a.size() == 3 || (a.size() == 5 && a[3] == "--registry")))
-      return host_add(a[2], a.size() == 5 ? a[4] : a[2]);
+      return host_add(a[2], a.size() == 5 ? a[4] : a[2], false);
+    if (is("host", "add", 4) && a.size() == 4 && a[3] == "--gx") return host_add(a[2], a[2], true);
     if (is("volume", "add", 4) && a.size() == 4) return volume_add(a[2], a[3]);
-    if (is("group", "add", 4)) return group_add(a[2], a[3], {a.begin() + 4, a.end()});
+    if (is("group", "add", 4)) {
+      std::vector<std::string> users(a.begin() + 4, a.end());
+      std::string fields;
+      if (users.size() >= 2 && users[users.size() - 2] == "--fields") {
+        fields = users.back();
+        users.resize(users.size() - 2);
+      }
+      return group_add(a[2], a[3], users, fields);
+    }
+    if (is("filetype", nullptr, 4) && a.size() == 4) return file_type(a[1], a[2], a[3]);
     if (is("account", "add", 4) && (a.size() == 4 || (a.size() == 5 && a[4] == "--admin")))
       return account_add(a[2], a[3], a.size() == 5);
     if (is("grant", nullptr, 6)) return grant(a[1], a[2], a[3], a[4], {a.begin() + 5, a.end()});
@@ -67,7 +79,8 @@ class Admin {
     return 0;
   }
 
-  int host_add(const std::string& name, const std::string& registry_name) {
+  // A GX host keeps its own registry; no other host is governed by it.
+  int host_add(const std::string& name, const std::string& registry_name, bool gx) {
     std::string key, registry;
     if (!host_key(name, key)) return refuse("bad host name " + name);
     Bookkeeping::Transaction t(db_);
@@ -75,12 +88,18 @@ class Admin {
     HostRow governing;
     if (registry != key) {
       if (!db_.find_host(registry, governing)) return refuse("no host " + registry_name);
+      if (governing.gx) return refuse("a GX host governs no other host");
       registry = governing.registry;
     }
-    HostRow row{key, registry, true};
+    HostRow row{key, registry, true, gx};
     HostRow old;
-    if (db_.find_host(key, old)) row.logon_required = old.logon_required;
-    return done(t, db_.put_host(row));
+    if (db_.find_host(key, old)) {
+      if (old.gx != gx) return refuse("host " + name + " is already of the other kind");
+      row.logon_required = old.logon_required;
+    }
+    bool ok = db_.put_host(row);
+    if (gx) ok = ok && db_.set_gx(key);
+    return done(t, ok);
   }
 
   int volume_add(const std::string& host_name, const std::string& dir) {
@@ -97,18 +116,30 @@ class Admin {
   }
 
   int group_add(const std::string& host_name, const std::string& group_text,
-                const std::vector<std::string>& users) {
+                const std::vector<std::string>& users, const std::string& fields) {
     Bookkeeping::Transaction t(db_);
     HostRow h;
     if (!host(host_name, h)) return 1;
     std::string group, user;
     if (!checked_name(group_text, kGroupMax, group)) return refuse("bad group name " + group_text);
+    if (!fields.empty() && !part_number_fields(fields, nullptr))
+      return refuse("bad part-number fields " + fields + " (LL:W,... up to 8, widths adding up to 40 at most)");
     bool ok = db_.add_group(h.registry, group);
+    if (!fields.empty()) ok = ok && db_.set_group_fields(h.registry, group, fields);
     for (const std::string& u : users) {
       if (!checked_name(u, kUserMax, user)) return refuse("bad user name " + u);
       ok = ok && db_.add_user(h.registry, group, user);
     }
     return done(t, ok);
+  }
+
+  int file_type(const std::string& host_name, const std::string& drive, const std::string& type) {
+    Bookkeeping::Transaction t(db_);
+    HostRow h;
+    if (!host(host_name, h)) return 1;
+    if (drive.size() != 1 || type.size() != 1) return refuse("DRIVE and TYPE are one character each");
+    return done(t, db_.set_file_type(h.name, static_cast<unsigned char>(drive[0]),
+                                     static_cast<unsigned char>(type[0])));
   }
 
   int account_add(const std::string& host_name, const std::string& id_text, bool admin) {

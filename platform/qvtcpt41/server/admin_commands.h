@@ -3,13 +3,20 @@
 // touched is no longer a single-user store, so its unknown hosts answer 60
 // and its hosts require a logon unless told otherwise.
 //
-//   host add HOST [--registry OTHERHOST]
+//   host add HOST [--registry OTHERHOST | --gx]
 //   volume add HOST VOLDIR
-//   group add HOST GROUP [USER...]
+//   group add HOST GROUP [USER...] [--fields LL:W,...]
 //   account add HOST USERID [--admin]     (the password: one line of input)
 //   grant HOST USERID GROUP USER|* KIND...
 //   limit HOST GROUP USER N
 //   logon-required HOST yes|no
+//   filetype HOST DRIVE TYPE
+//
+// A GX host (--gx) is a host of the other drawing system, with a registry
+// of accounts of its own.  --fields gives a group's part-number fields
+// (two-character labels and widths, "PN:16,FN:4"); a group without them has
+// those two.  filetype sets the drawing file type (one character) that the
+// host keeps for a drive letter, which it answers to every notice.
 //
 // Groups, accounts, grants and limits go to the registry that governs HOST.
 #ifndef TARVEX_PLATFORM_QVTCPT41_SERVER_ADMIN_COMMANDS_H

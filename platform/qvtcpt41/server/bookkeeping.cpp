@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <tuple>
+#include <vector>
 
 namespace qvserver {
 
@@ -31,7 +32,12 @@ const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS models(host TEXT NOT NULL, volume TEXT NOT NULL,"
     "  grp TEXT NOT NULL, usr TEXT NOT NULL, name BLOB NOT NULL, status INTEGER NOT NULL,"
     "  owner TEXT NOT NULL, password TEXT NOT NULL, size INTEGER NOT NULL,"
-    "  mtime INTEGER NOT NULL, PRIMARY KEY(host, volume, grp, usr, name));";
+    "  mtime INTEGER NOT NULL, PRIMARY KEY(host, volume, grp, usr, name));"
+    "CREATE TABLE IF NOT EXISTS group_fields(registry TEXT NOT NULL, grp TEXT NOT NULL,"
+    "  fields TEXT NOT NULL, PRIMARY KEY(registry, grp));"
+    "CREATE TABLE IF NOT EXISTS gx_hosts(name TEXT PRIMARY KEY);"
+    "CREATE TABLE IF NOT EXISTS file_types(host TEXT NOT NULL, drive INTEGER NOT NULL,"
+    "  type INTEGER NOT NULL, PRIMARY KEY(host, drive));";
 
 }  // namespace
 
@@ -135,12 +141,15 @@ bool Bookkeeping::set_single_user(bool on) {
 }
 
 bool Bookkeeping::find_host(const std::string& key, HostRow& out) {
-  Use q(*this, "SELECT registry, logon_required FROM hosts WHERE name = ?");
+  Use q(*this,
+        "SELECT registry, logon_required, EXISTS(SELECT 1 FROM gx_hosts WHERE gx_hosts.name = hosts.name)"
+        " FROM hosts WHERE name = ?");
   q.text(key);
   if (!q.row()) return false;
   out.name = key;
   out.registry = q.col_text(0);
   out.logon_required = q.col_num(1) != 0;
+  out.gx = q.col_num(2) != 0;
   return true;
 }
 
@@ -197,6 +206,64 @@ bool Bookkeeping::add_user(const std::string& registry, const std::string& group
       .text(group)
       .text(user)
       .done();
+}
+
+void Bookkeeping::each_group(const std::string& registry,
+                             const std::function<void(const std::string&)>& f) {
+  std::vector<std::string> names;
+  {
+    Use q(*this, "SELECT grp FROM groups WHERE registry = ? ORDER BY grp");
+    q.text(registry);
+    while (q.row()) names.push_back(q.col_text(0));
+  }
+  for (const std::string& n : names) f(n);
+}
+
+void Bookkeeping::each_user(const std::string& registry, const std::string& group,
+                            const std::function<void(const std::string&)>& f) {
+  std::vector<std::string> names;
+  {
+    Use q(*this, "SELECT usr FROM group_users WHERE registry = ? AND grp = ? ORDER BY usr");
+    q.text(registry).text(group);
+    while (q.row()) names.push_back(q.col_text(0));
+  }
+  for (const std::string& n : names) f(n);
+}
+
+bool Bookkeeping::set_group_fields(const std::string& registry, const std::string& group,
+                                   const std::string& fields) {
+  return Use(*this, "INSERT OR REPLACE INTO group_fields(registry, grp, fields) VALUES(?, ?, ?)")
+      .text(registry)
+      .text(group)
+      .text(fields)
+      .done();
+}
+
+bool Bookkeeping::group_fields(const std::string& registry, const std::string& group,
+                               std::string& out) {
+  Use q(*this, "SELECT fields FROM group_fields WHERE registry = ? AND grp = ?");
+  q.text(registry).text(group);
+  if (!q.row()) return false;
+  out = q.col_text(0);
+  return true;
+}
+
+bool Bookkeeping::set_gx(const std::string& host) {
+  return Use(*this, "INSERT OR IGNORE INTO gx_hosts(name) VALUES(?)").text(host).done();
+}
+
+bool Bookkeeping::set_file_type(const std::string& host, int drive, int type) {
+  return Use(*this, "INSERT OR REPLACE INTO file_types(host, drive, type) VALUES(?, ?, ?)")
+      .text(host)
+      .num(drive)
+      .num(type)
+      .done();
+}
+
+int Bookkeeping::file_type(const std::string& host, int drive) {
+  Use q(*this, "SELECT type FROM file_types WHERE host = ? AND drive = ?");
+  q.text(host).num(drive);
+  return q.row() ? static_cast<int>(q.col_num(0)) : -1;
 }
 
 bool Bookkeeping::find_account(const std::string& registry, const std::string& id,

@@ -24,6 +24,7 @@ struct HostRow {
   std::string name;      // the host key
   std::string registry;  // the host whose registry governs this one
   bool logon_required = true;
+  bool gx = false;       // a host of the GX drawing system (its own registry)
 };
 
 struct AccountRow {
@@ -76,6 +77,22 @@ class Bookkeeping {
   bool has_user(const std::string& registry, const std::string& group, const std::string& user);
   bool add_group(const std::string& registry, const std::string& group);
   bool add_user(const std::string& registry, const std::string& group, const std::string& user);
+  // Groups of a registry and users of a group, in name order.
+  void each_group(const std::string& registry, const std::function<void(const std::string&)>& f);
+  void each_user(const std::string& registry, const std::string& group,
+                 const std::function<void(const std::string&)>& f);
+  // A group's part-number fields as "LL:W,LL:W..."; false when none is set.
+  bool set_group_fields(const std::string& registry, const std::string& group,
+                        const std::string& fields);
+  bool group_fields(const std::string& registry, const std::string& group, std::string& out);
+
+  // Marks a host as a GX host (the flag reads back through find_host).
+  bool set_gx(const std::string& host);
+
+  // The drawing file type that a host keeps for a drive letter (0 to 255);
+  // -1 when it keeps none yet.
+  bool set_file_type(const std::string& host, int drive, int type);
+  int file_type(const std::string& host, int drive);
 
   bool find_account(const std::string& registry, const std::string& id, AccountRow& out);
   bool put_account(const std::string& registry, const AccountRow& account);

@@ -203,6 +203,7 @@ int run_daemon(const DaemonOptions& options) {
   ServerOptions server_options;
   server_options.root = options.root;
   server_options.die_at_block = die_at_from_env();
+  server_options.gx_fault = gx_fault_from_env();
   std::string error;
   if (!server.open(server_options, error)) return fail(error);
 

@@ -52,10 +52,14 @@ struct ServerOptions {
   bool durable = true;       // sync files and commits to the disk
   int64_t die_at_block = 0;  // end at once when this block of a write arrives
   unsigned long hash_cost = 0;  // of drawing passwords; 0 the library's default
+  int32_t gx_fault = 0;      // every GX transfer answers this code (1000 up)
 };
 
 // QVSERVER_DIE_AT=write-block:N gives N; anything else 0.
 int64_t die_at_from_env();
+// QVSERVER_GX_FAULT=N (1000 to 32767): the GX host's own error number that
+// every transfer to or from a GX host answers; anything else 0.
+int32_t gx_fault_from_env();
 
 class Server {
  public:

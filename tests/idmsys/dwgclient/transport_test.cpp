@@ -243,7 +243,7 @@ TEST_F(Transport, MissingProceduresAnswerAloneAndAreLookedUpAgain) {
   int handle = 0;
   EXPECT_EQ(C_dwg_open("h", "/nonexistent", "G", "U", "M", 2, "", 1, 0, &handle), 3);
   EXPECT_EQ(C_rpr_infuid("h", "id", "pw"), 0);  // present: takes note of the logon
-  EXPECT_EQ(C_dwg_list3c(1), 95);
+  EXPECT_EQ(C_dwg_list3c(1), 55);  // present: no such list
 }
 
 TEST_F(Transport, SocketStartsTheTransportOnce) {

@@ -1,0 +1,174 @@
+// GX hosts: hosts of the other drawing system, with registries of their
+// own, whose drawings live in DIR/<host>/gx/<group>/<user>/.  A new list
+// makes a group and user's place; drawings are copied to a GX host from a
+// managed host's volume and back.  The managed side of a copy acts for the
+// session's account on its host, as any drawing service does; the GX side
+// for the logon that the request carries (from a GX host) or for the GX
+// host's default account (to it).  QVSERVER_GX_FAULT makes every copy
+// answer the GX host's own error number instead.
+#include "platform/qvtcpt41/server/server_impl.h"
+
+namespace qvserver {
+
+namespace {
+
+constexpr size_t kGxNameWidth = 20;
+
+// The whole content of a regular file, or false.
+bool read_whole(const std::string& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  out.clear();
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) out.append(buf, static_cast<size_t>(n));
+  close(fd);
+  return n == 0;
+}
+
+// Writes a file through a temporary file beside it.
+int write_whole(const std::string& dir, const std::string& path, const std::string& data, bool durable) {
+  if (!make_dirs(dir)) return errno_code(errno);
+  std::string temp;
+  int fd = make_temp(dir, path.substr(path.find_last_of('/') + 1), temp);
+  if (fd < 0) return errno_code(errno);
+  size_t put = 0;
+  while (put < data.size()) {
+    ssize_t n = write(fd, data.data() + put, data.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int code = errno_code(errno);
+      close(fd);
+      unlink(temp.c_str());
+      return code;
+    }
+    put += static_cast<size_t>(n);
+  }
+  return install_temp(fd, temp, path, durable);
+}
+
+}  // namespace
+
+int Server::Impl::store_model(const Place& p, const Account& a, const std::string& data) {
+  std::string path = model_path(p);
+  bool exists = regular_file(path);
+  if (!allowed(a, p.key.group, p.key.user, exists ? 3 : 2)) return DWG_ERR_ACCESS;
+  if (exists) {
+    ModelRow row = row_of(p.key);
+    int code = busy(p.key, row, a);
+    if (code != DWG_OK) return code;
+    if (row.status == 2 || row.status == 3) return DWG_ERR_ATTRIBUTE;
+  } else {
+    if (write_locks.count(p.key)) return DWG_ERR_BUSY;
+    int64_t limit = db.limit(p.host.registry, p.key.group, p.key.user);
+    if (limit >= 0 && db.count_models(p.host.name, p.key.group, p.key.user) >= limit) return DWG_ERR_OVERFLOW;
+  }
+  if (!p.local && !make_dirs(p.user_dir)) return errno_code(errno);
+  OpenFile f;
+  f.kind = qvwire::kDrawing;
+  f.target = path;
+  f.key = p.key;
+  f.model = true;
+  f.existed = exists;
+  f.fd = make_temp(p.user_dir, escape_name(p.key.name), f.temp);
+  if (f.fd < 0) return errno_code(errno);
+  for (size_t put = 0; put < data.size();) {
+    ssize_t n = write(f.fd, data.data() + put, data.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int code = errno_code(errno);
+      close(f.fd);
+      unlink(f.temp.c_str());
+      return code;
+    }
+    put += static_cast<size_t>(n);
+  }
+  return finish_model(f);
+}
+
+std::string Server::Impl::gx_dir(const std::string& host, const std::string& group,
+                                 const std::string& user) const {
+  return host_dir(host) + "/gx/" + group + "/" + user;
+}
+
+int Server::Impl::gx_new(Session& s, const Message& m) {
+  HostRow h;
+  int code = resolve_host(m.str(0), h);
+  if (code != DWG_OK) return code;
+  if (!h.gx) return DWG_ERR_NO_FUNCTION;
+  Account a;
+  if (!effective_account(s, h, a)) return DWG_ERR_ACCESS;
+  std::string group, user;
+  if (!checked_name(m.str(1), kGroupMax, group) || !checked_name(m.str(2), kUserMax, user))
+    return DWG_ERR_PARAM;
+  if (!db.single_user() && !db.has_user(h.registry, group, user)) return DWG_ERR_PATH;
+  return make_dirs(gx_dir(h.name, group, user)) ? DWG_OK : errno_code(errno);
+}
+
+int Server::Impl::gx_to(Session& s, const Message& m) {
+  if (options.gx_fault) return options.gx_fault;
+  HostRow gx;
+  int code = resolve_host(m.str(0), gx);
+  if (code != DWG_OK) return code;
+  if (!gx.gx) return DWG_ERR_NO_FUNCTION;
+  Account gx_account;
+  if (!effective_account(Session{}, gx, gx_account)) return DWG_ERR_LOGIN;
+  // The managed source: host, directory, group, user, model, root.
+  Message src;
+  for (size_t i : {1, 2, 4, 5, 6, 3}) src.fields.push_back(m.fields[i]);
+  Place p;
+  Account a;
+  code = enter_model(s, src, 5, false, p, a);
+  if (code != DWG_OK) return code;
+  if (!allowed(a, p.key.group, p.key.user, 1)) return DWG_ERR_ACCESS;
+  if (!allowed(gx_account, p.key.group, p.key.user, 2)) return DWG_ERR_ACCESS;
+  std::string data;
+  if (!read_whole(model_path(p), data)) return errno == ENOENT ? DWG_ERR_FILE_NOT_FOUND : DWG_ERR_IO;
+  std::string dir = gx_dir(gx.name, p.key.group, p.key.user);
+  return write_whole(dir, dir + "/" + escape_name(p.key.name) + kDrawingSuffix, data, options.durable);
+}
+
+std::string Server::Impl::gx_from_answer(Session& s, const Message& m) {
+  if (options.gx_fault) return Builder::answer(options.gx_fault).frame();
+  HostRow gx;
+  int code = resolve_host(m.str(0), gx);
+  if (code == DWG_OK && !gx.gx) code = DWG_ERR_NO_FUNCTION;
+  if (code != DWG_OK) return Builder::answer(code).frame();
+  // The GX logon of the request, verified without binding this session,
+  // which acts for the managed host.
+  Account gx_account;
+  uint64_t digest = 0;
+  if (verify(Session{}, gx, m.str(1), m.str(2), gx_account, digest) != 0)
+    return Builder::answer(DWG_ERR_LOGIN).frame();
+  std::string gx_group, gx_user;
+  if (!checked_name(m.str(3), kGroupMax, gx_group) || !checked_name(m.str(4), kUserMax, gx_user))
+    return Builder::answer(DWG_ERR_PARAM).frame();
+  if (!allowed(gx_account, gx_group, gx_user, 1)) return Builder::answer(DWG_ERR_ACCESS).frame();
+  Message target;
+  for (size_t i : {5, 6, 8, 9}) target.fields.push_back(m.fields[i]);
+  target.fields.push_back(qvwire::Field{qvwire::kText, 0, ""});
+  target.fields.push_back(m.fields[7]);
+  Place p;
+  code = resolve_place(target, 5, true, p);
+  Account a;
+  if (code == DWG_OK && !p.user_known) code = DWG_ERR_PATH;
+  if (code == DWG_OK && !effective_account(s, p.host, a)) code = DWG_ERR_ACCESS;
+  if (code != DWG_OK) return Builder::answer(code).frame();
+  const std::string& names = m.str(10);
+  std::string codes;
+  for (size_t at = 0; at + kGxNameWidth <= names.size(); at += kGxNameWidth) {
+    Place one = p;
+    int c = trimmed(names.substr(at, kGxNameWidth), kModelMax, one.key.name) ? DWG_OK : DWG_ERR_PARAM;
+    std::string data;
+    if (c == DWG_OK) {
+      std::string from = gx_dir(gx.name, gx_group, gx_user) + "/" + escape_name(one.key.name) + kDrawingSuffix;
+      if (!read_whole(from, data)) c = errno == ENOENT ? DWG_ERR_FILE_NOT_FOUND : DWG_ERR_IO;
+    }
+    if (c == DWG_OK) c = store_model(one, a, data);
+    for (int b = 0; b < 4; ++b) codes.push_back(static_cast<char>((static_cast<uint32_t>(c) >> (8 * b)) & 0xFF));
+  }
+  return Builder::answer(DWG_OK).block(codes.data(), codes.size()).frame();
+}
+
+}  // namespace qvserver
