@@ -29,4 +29,11 @@ int IDM_idm_qvpriv_get(int* vol, int* mode) {
   return 1;
 }
 
+const char* IDM_idm_qvpriv_name(int vol, int what) {
+  int priv = 0, mode = 0;
+  if ((what != 1 && what != 2) || !IDM_idm_qvpriv_get(&priv, &mode)) return nullptr;
+  if (mode == 1) return what == 1 ? IDM_idm_vvtbl_vvname(vol, 1) : "";
+  return IDM_idm_vvtbl_vvname(priv, what);
+}
+
 }  // extern "C"

@@ -15,6 +15,13 @@ int IDM_idm_qvpriv_set(int vol, int mode);
 // the volume id and the mode are stored through the pointers and 1.
 int IDM_idm_qvpriv_get(int* vol, int* mode);
 
+// Where the privilege registry of a volume lives: what 1 the host, what 2
+// the directory.  Mode 1 (the volume in use): the host of vol and an empty
+// text; mode 0: the host and OS directory of the privilege volume (null
+// directory for a GX volume).  Null with no privilege volume or another
+// what.  The texts belong to the volume table.
+const char* IDM_idm_qvpriv_name(int vol, int what);
+
 }  // extern "C"
 
 #endif

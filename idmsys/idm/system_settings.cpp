@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "idmsys/dwgclient/dwgclient.h"
+#include "idmsys/idm/connection_pool.h"
 
 namespace {
 
@@ -19,6 +20,19 @@ int IDM_idm_system_getservermode(void) {
   int standalone = 0;
   C_dwg_ChkStandAlone(&standalone);
   return standalone ? 0 : 1;
+}
+
+int IDM_idm_system_qvsocket(int mode) {
+  if (mode == 1) {
+    if (C_dwg_socket(1) != 0) return 0;
+    C_dwg_iofast(2, -1, 0);
+    return 1;
+  }
+  if (idm_socket_disconnect_all() != 1) return 0;
+  C_dwg_iofast(1, -1, 0);
+  if (C_dwg_socket(2) == 0) return 1;
+  C_dwg_iofast(2, -1, 0);
+  return 0;
 }
 
 int IDM_idm_system_setmask(const void* mask) {

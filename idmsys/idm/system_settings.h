@@ -21,6 +21,13 @@ static_assert(sizeof(IdmSystemMask) == 12, "the system mask is three 32-bit word
 // not touch the last error.
 int IDM_idm_system_getservermode(void);
 
+// The transport's socket mode.  Mode 1 starts the transport (C_dwg_socket)
+// and, when it runs, switches its fast socket mode on: 1, else 0.  Any
+// other mode closes every pooled server connection, switches the fast mode
+// off and asks the transport for mode 2: 1 when it answers 0, else the fast
+// mode comes back on and 0.  Does not touch the last error.
+int IDM_idm_system_qvsocket(int mode);
+
 // Copy 12 bytes into / out of the system mask (every bit set until the
 // first set); 1.
 int IDM_idm_system_setmask(const void* mask);
