@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "hosts/qvw/idm_actions.h"
 #include "hosts/qvw/module_loader.h"
 #include "idmsys/sys/library.h"
 #include "platform/coredata/coredata.h"
@@ -48,6 +49,10 @@ class Session {
       if (!load(name, true)) return 2;
     std::string error;
     if (!dlgmgr_host::load_script_file(options_.script, &error)) {
+      std::fprintf(err_, "qvw: %s\n", error.c_str());
+      return 2;
+    }
+    if (!idm_session_start(&error)) {
       std::fprintf(err_, "qvw: %s\n", error.c_str());
       return 2;
     }
@@ -103,6 +108,9 @@ class Session {
   }
 
   bool host_action(const Action& a, std::string* why) {
+    // The data manager's actions record their own lines.
+    bool handled = false;
+    if (bool ok = idm_host_action(a, &handled, why); handled) return ok;
     record(a.source);
     if (a.word == "new") {
       int32_t k = coreutil_host::new_model();

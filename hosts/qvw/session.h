@@ -1,7 +1,9 @@
 // The stand-in main program's session: it loads the system's modules by
-// name, then walks a session script (see platform/dlgmgr/session_script.h),
-// carrying out the host actions itself and calling command entries, which
-// take the operator actions through dlgmgr.
+// name, starts the data manager when the settings name a system volume,
+// then walks a session script (see platform/dlgmgr/session_script.h),
+// carrying out the host actions itself (the data manager's through
+// idm_actions.h) and calling command entries, which take the operator
+// actions through dlgmgr.
 #ifndef TARVEX_HOSTS_QVW_SESSION_H
 #define TARVEX_HOSTS_QVW_SESSION_H
 

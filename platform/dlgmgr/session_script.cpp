@@ -114,10 +114,19 @@ std::string parse_line(Action& a) {
       return "window ... draw takes X Y";
     if (a.object_kind == DLM_KIND_LIST && (v.size() != 4 || !to_int(v[3], &a.item) || a.item < 1))
       return "window ... list takes the line number";
+  } else if (w == "expect" && !v.empty() && (v[0] == "idm" || v[0] == "listed")) {
+    a.kind = Action::kHost;
+    if (!count(2, 2) || !to_int(v[1], &a.item)) return "expect " + v[0] + " takes a number";
   } else if (w == "expect") {
     a.kind = Action::kExpect;
     if (!count(3, 3) || v[0] != "message" || !to_int(v[1], &a.group) || !to_int(v[2], &a.item))
       return "expect takes message BLOCK NUMBER";
+  } else if (w == "logon") {
+    a.kind = Action::kHost;
+    if (!count(1, 1)) return "logon takes USERID";
+  } else if (w == "idm") {
+    a.kind = Action::kHost;
+    if (v.empty()) return "idm takes an action";
   } else if (w == "cursor") {
     a.kind = Action::kCursor;
     int32_t x = 0, y = 0;

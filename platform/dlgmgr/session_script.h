@@ -17,6 +17,11 @@
 //   expect message BLOCK NUMBER   the next message shown must be this one
 //   cursor X Y               the cursor moves to the display position X Y
 //   new | open FILE | run ENTRY | save FILE | svg VIEW FILE   host actions
+//   logon USERID | idm ACTION ARGS...         host actions of the data
+//                            manager (the password never in the script)
+//   expect idm CODE | expect listed N         checks of the host: the code
+//                            of the last logon or idm action, the records
+//                            of the last list
 #ifndef TARVEX_PLATFORM_DLGMGR_SESSION_SCRIPT_H
 #define TARVEX_PLATFORM_DLGMGR_SESSION_SCRIPT_H
 
@@ -33,7 +38,8 @@ struct Action {
     kMenu, kPick, kPoint, kKey, kText, kBack, kEnd, kAck, kInterrupt, kWindow,
     kExpect,  // expect message BLOCK NUMBER
     kCursor,  // cursor X Y: taken where the script reaches it, by an attention or a cursor query
-    kHost,    // new, open, run, save, svg: carried out by the host program
+    kHost,    // new, open, run, save, svg, logon, idm, expect idm|listed: the
+              // host program's (expect idm and listed: item holds the number)
   };
   Kind kind = kEnd;
   int line = 0;            // 1-based line of the script

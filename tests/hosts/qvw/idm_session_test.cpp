@@ -1,0 +1,98 @@
+// The stand-in main program calling the data manager as the CAD main
+// program does: a fixture system drive whose system files name the volume
+// K on a drawing server's host, logons with the password from the
+// environment, the start-up defaults, lists and drawing counts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/qv_daemon.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testsupport::EnvList;
+using testsupport::ProgramRun;
+
+class IdmSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // SRV1 with the volume K: groups GRP1 (USR001, USR002) and GRP2 (USR003);
+    // USER01 may read GRP1's models, USER02 nothing.
+    admin({"host", "add", "SRV1"});
+    admin({"volume", "add", "SRV1", "K:"});
+    admin({"host", "add", "QVLOCAL"});
+    admin({"logon-required", "QVLOCAL", "no"});
+    admin({"group", "add", "SRV1", "GRP1", "USR001", "USR002"});
+    admin({"group", "add", "SRV1", "GRP2", "USR003"});
+    admin({"account", "add", "SRV1", "USER01"}, "pass01\n");
+    admin({"account", "add", "SRV1", "USER02"}, "pass02\n");
+    admin({"grant", "SRV1", "USER01", "GRP1", "*", "1", "2", "3"});
+    ASSERT_TRUE(daemon_.start());
+    for (char drive : {'C', 'S'}) std::filesystem::create_directories(dir_.file(std::string("drive_") + drive));
+    std::filesystem::create_directories(dir_.file("drive_S/TARVEX"));
+    testsupport::write_file(dir_.file("drive_S/TARVEX/QVFILE4.SYS"),
+                            "QVSERVER=K:QVW_SRV1/K\nPRPRPRPR=K\nDRWVOL=K:GRP2,USR003\n");
+    testsupport::write_file(dir_.file("drive_S/TARVEX/TARVEX4.SYS"), "");
+  }
+
+  void admin(const std::vector<std::string>& args, const std::string& input = "") {
+    ProgramRun run = daemon_.admin(args, input);
+    ASSERT_EQ(run.status, 0) << run.output;
+  }
+
+  // Runs qvw on a script with the password in TARVEX_PASSWORD.
+  ProgramRun session(const std::string& script, const std::string& password) {
+    std::string path = dir_.file("session.qvs");
+    testsupport::write_file(path, script);
+    EnvList env = {{"QVDRIVE_C", dir_.file("drive_C")}, {"QVDRIVE_S", dir_.file("drive_S")},
+                   {"QVVOL", "S"},                        {"TARVEX_REGISTRY", dir_.file("settings.ini")},
+                   {"TARVEX_PASSWORD", password},         {"IDMDEBUG", "DEBUG_ALL"}};
+    return testsupport::run_program("qvw", {path}, env);
+  }
+
+  testsupport::TempDir dir_;
+  testsupport::QvDaemon daemon_{false};
+};
+
+}  // namespace
+
+TEST_F(IdmSession, LogonStartupListsAndCounts) {
+  ProgramRun run = session(
+      "logon USER01\n"
+      "expect idm 0\n"
+      "idm startup\n"
+      "idm groups K\n"
+      "expect listed 2\n"
+      "idm users K:GRP1\n"
+      "expect listed 2\n"
+      "idm pnfields K:GRP1\n"
+      "idm volumes\n"
+      "idm index K:GRP1,USR001\n"
+      "expect idm 0\n",
+      "pass01");
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char* line :
+       {"host: data manager started on system volume S, transport started\n",
+        "host: logon USER01: result 1, error 0\n",
+        "host: idm startup: result 1, error 0; volume K group GRP1 user USR001, OS volume *000 directory ",
+        "host: idm groups K: result 1, error 0, 2 listed\nhost:   group GRP1\nhost:   group GRP2\n",
+        "host: idm users K:GRP1: result 1, error 0, 2 listed\nhost:   user USR001\nhost:   user USR002\n",
+        "host:   field PN 16\nhost:   field FN 4\n",
+        "host: idm index K:GRP1,USR001: result 1, error 0; counts -1 and 0\n"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  EXPECT_EQ(run.output.find("pass01"), std::string::npos);  // with every debug line on
+}
+
+TEST_F(IdmSession, AWrongPasswordAndAnAccountWithoutRights) {
+  ProgramRun run = session("logon USER01\nexpect idm 183\n", "wrong1");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("wrong1"), std::string::npos);
+  run = session("logon USER02\nexpect idm 0\nidm index K:GRP1,USR001\nexpect idm 107\n", "pass02");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("idm index K:GRP1,USR001: result 0, error 107"), std::string::npos) << run.output;
+  run = session("logon USER02\nexpect idm 183\n", "pass02");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("the last data manager action recorded 0, not 183"), std::string::npos) << run.output;
+}
