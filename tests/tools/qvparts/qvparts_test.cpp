@@ -1,0 +1,103 @@
+// qvparts on the example files of examples/parts/: the part tree as a
+// drafter draws it, the parts system file's libraries and formats, and the
+// nesting of a part three levels down.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct QvpartsRun {
+  int exit_code = -1;
+  std::string out;
+};
+
+QvpartsRun qvparts(const std::string& args) {
+  std::string command = TARVEX_BIN_DIR;
+  command += "/qvparts ";
+  command += args;
+  command += " 2>&1";
+  QvpartsRun r;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+  int status = pclose(p);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+const std::string kExamples = std::string(TARVEX_SOURCE_DIR) + "/examples/parts/";
+
+TEST(Qvparts, TheTreeOfTheExampleDrawing) {
+  QvpartsRun r = qvparts("tree " + kExamples + "PUMP.DWG");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out,
+            "view FR\n"
+            "  10 ASSEMBLY|A  z 0  contours 0  \"PUMP ASSEMBLY\"\n"
+            "    10 BODY|1  z 5  contours 1  \"PUMP BODY\"\n"
+            "      11 BOLT|M8  z 1  contours 0  shared  \"HEX BOLT M8\"\n"
+            "      10 SEAL|1  z 0.5  contours 0  \"LIP SEAL\"\n"
+            "    10 IMPELLER|1  z 2  contours 0  \"IMPELLER\"\n"
+            "      10 SHAFT|1  z 1  contours 0  \"DRIVE SHAFT\"\n"
+            "        11 KEY|1  z 0.5  contours 0  \"FEATHER KEY\"\n"
+            "  10 COVER|1  z 8  contours 0  \"END COVER\"\n"
+            "    11 BOLT|M8  z 1  contours 0  shared  \"HEX BOLT M8\"\n"
+            "view SD\n"
+            "  30 -  refers to G1,USER01,MOTOR  contours 0\n"
+            "detail 37\n"
+            "  20 PLATE|1  z 0  contours 0  \"BASE PLATE\"\n");
+}
+
+TEST(Qvparts, TheExampleSystemFile) {
+  QvpartsRun r = qvparts("sysfile " + kExamples + "QVPARTS4.BIN");
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out.rfind("flags 0x30f3\n", 0), 0u) << r.out;
+  for (const char* line : {"library 1 MECH \"MECHANICAL PARTS\" group G1 user USER01\n",
+                           "library 2 ELEC \"ELECTRICAL PARTS\" group G2 user USER02\n",
+                           "library 3 Pipe \"PIPING\" group G3 user USER03\n",
+                           "  line 3 column 81 length 40 key 3 \"LINE 3\"\n",
+                           "bom 1 STANDARD titles \"NO.\" \"PART ID\" \"QTY\" text height 3.5 row height 7 direction 1\n",
+                           "bom 2 WIDE titles \"NO.\" \"PART ID\" \"QTY\" text height 3.5 row height 7 direction 1\n",
+                           "  column 2 code 1 width 50 alignment 2\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+  EXPECT_EQ(r.out.find("library 4"), std::string::npos);
+  EXPECT_EQ(r.out.find("bom 3"), std::string::npos);
+}
+
+TEST(Qvparts, ThePartsOfAnIdWithTheirNesting) {
+  QvpartsRun r = qvparts("find " + kExamples + "PUMP.DWG 'KEY|1'");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out,
+            "11 KEY|1  z 0.5  contours 0  \"FEATHER KEY\"\n"
+            "  in 10 SHAFT|1  z 1  contours 0  \"DRIVE SHAFT\"\n"
+            "  in 10 IMPELLER|1  z 2  contours 0  \"IMPELLER\"\n"
+            "  in 10 ASSEMBLY|A  z 0  contours 0  \"PUMP ASSEMBLY\"\n"
+            "  outermost ASSEMBLY|A\n"
+            "  z in all 3.5\n");
+  r = qvparts("find " + kExamples + "PUMP.DWG BOLT");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("  outermost COVER|1\n  z in all 9\n"), std::string::npos) << r.out;
+}
+
+TEST(Qvparts, FailuresExitWith1AndAMessage) {
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"find " + kExamples + "PUMP.DWG NONE", "qvparts: no part carries the id NONE\n"},
+      {"tree " + kExamples + "missing.dwg", "missing.dwg"},
+      {"sysfile " + kExamples + "PUMP.DWG", "the parts system file is bad (-111)"},
+      {"sysfile /nonexistent/QVPARTS4.BIN", "no such file"},
+      {"frobnicate", "usage: qvparts"},
+  };
+  for (const Case& c : cases) {
+    QvpartsRun r = qvparts(c.args);
+    EXPECT_EQ(r.exit_code, 1) << c.args;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << ": " << r.out;
+  }
+}
+
+}  // namespace
