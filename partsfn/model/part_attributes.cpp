@@ -433,15 +433,11 @@ int32_t C_parts_gttoppa(const ElemPtr* part, ElemPtr* out) {
   int32_t kind = 0;
   int32_t rc = C_parts_ckpakind(part, &kind);
   if (rc != PARTS_OK) return rc;
-  ElemPtr top = *part;
-  for (int32_t guard = 0; guard < kClimbGuard; ++guard) {
-    ElemPtr up = owner_of(top);
-    if (!is_header(up)) break;
-    ElemPtr above = element_of(up);
-    if (above.elem == 0) break;
-    top = above;
-  }
-  *out = top;
+  *out = *part;
+  each_enclosing(*part, [&](const ElemPtr& above, const ElemPtr&) {
+    *out = above;
+    return true;
+  });
   return PARTS_OK;
 }
 

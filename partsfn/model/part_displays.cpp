@@ -81,6 +81,16 @@ std::vector<Listed> listed(int32_t list, int32_t model) {
   return out;
 }
 
+// The parts nested in the part (its header first) into the nested list;
+// the list is left clear when that fails.
+int32_t list_nested(const ElemPtr* part, ElemPtr* header) {
+  int32_t rc = C_parts_ckpaptr(part, header);
+  if (rc != PARTS_OK) return rc;
+  rc = C_parts_gtnestpa(2, kNestedList, header, 0);
+  if (rc != PARTS_OK) C_parts_clrarea(1 << kNestedList);
+  return rc;
+}
+
 }  // namespace parts_display
 
 extern "C" {
@@ -197,13 +207,8 @@ int32_t parts_nested_members_display(int32_t mode, const ElemPtr* part) {
   using namespace parts_display;
   if (mode < 1 || mode > 4) return PARTS_BAD_ARG;
   ElemPtr header{0, 0};
-  int32_t rc = C_parts_ckpaptr(part, &header);
+  int32_t rc = list_nested(part, &header);
   if (rc != PARTS_OK) return rc;
-  rc = C_parts_gtnestpa(2, kNestedList, &header, 0);
-  if (rc != PARTS_OK) {
-    C_parts_clrarea(1 << kNestedList);
-    return rc;
-  }
   const int32_t flag = mode == 2 || mode == 4 ? 1 : 0;
   const bool redraw = mode <= 2;
   std::vector<Listed> parts = listed(kNestedList, header.model);
@@ -228,13 +233,8 @@ int32_t parts_nested_display(int32_t mode, const ElemPtr* part) {
   using namespace parts_display;
   if (mode != 1 && mode != 2) return PARTS_BAD_ARG;
   ElemPtr header{0, 0};
-  int32_t rc = C_parts_ckpaptr(part, &header);
+  int32_t rc = list_nested(part, &header);
   if (rc != PARTS_OK) return rc;
-  rc = C_parts_gtnestpa(2, kNestedList, &header, 0);
-  if (rc != PARTS_OK) {
-    C_parts_clrarea(1 << kNestedList);
-    return rc;
-  }
   C_parts_chgorder(kNestedList);
   if (mode == 2) draw(*part, 1);
   const int32_t flag = mode == 2 ? 1 : 0;
@@ -307,13 +307,11 @@ int32_t parts_tmpgrp_show(int32_t code) {
   parts_links::ModelState state;
   int32_t context[4] = {};
   C_meoper_ptrax(11, context);
-  ElemPtr prev{0, 0}, next{0, 0};
-  while (C_group_sbnxttmp(&prev, &next) == 0 && next.elem != 0) {
-    if (C_mgqry_getgt(&next) <= 3010)
-      C_mgrpl_sho(code, &next);
+  for (const ElemPtr& e : parts_links::sub_group()) {
+    if (C_mgqry_getgt(&e) <= 3010)
+      C_mgrpl_sho(code, &e);
     else
-      C_meers_setutl(&next, code + 5);
-    prev = next;
+      C_meers_setutl(&e, code + 5);
   }
   C_meoper_ptrax(13, context);
   return PARTS_OK;
@@ -354,13 +352,7 @@ int32_t C_parts_paelmbrt(int32_t mode, int32_t class_filter, const ElemPtr* head
 }
 
 int32_t parts_tmpgrp_bright(int32_t mode) {
-  std::vector<ElemPtr> parts;
-  ElemPtr prev{0, 0}, next{0, 0};
-  while (C_group_sbnxttmp(&prev, &next) == 0 && next.elem != 0) {
-    parts.push_back(next);
-    prev = next;
-  }
-  for (const ElemPtr& p : parts) {
+  for (const ElemPtr& p : parts_links::sub_group()) {
     ElemPtr header = parts_links::header_of(p);
     if (header.elem != 0) C_parts_paelmbrt(mode, 0, &header);
   }
@@ -368,13 +360,7 @@ int32_t parts_tmpgrp_bright(int32_t mode) {
 }
 
 int32_t parts_tmpgrp_release() {
-  std::vector<ElemPtr> parts;
-  ElemPtr prev{0, 0}, next{0, 0};
-  while (C_group_sbnxttmp(&prev, &next) == 0 && next.elem != 0) {
-    parts.push_back(next);
-    prev = next;
-  }
-  for (const ElemPtr& p : parts) {
+  for (const ElemPtr& p : parts_links::sub_group()) {
     ElemPtr header = parts_links::header_of(p);
     if (header.elem != 0) C_parts_paelmbrt(1, PART_CLASS_OWN, &header);
   }

@@ -6,6 +6,7 @@
 #define TARVEX_PARTSFN_MODEL_PART_LINKS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "common/elem.h"
 #include "partsfn/model/part_model.h"
@@ -59,6 +60,32 @@ void for_each_header(int32_t model, Fn fn) {
     if (!fn(next)) return;
     at = next;
   }
+}
+
+// Calls fn(part element, part header) for each part enclosing the element
+// (a part element or any member), innermost first, until fn answers false
+// or the container reached is no part header.
+template <class Fn>
+void each_enclosing(const ElemPtr& element, Fn fn) {
+  ElemPtr at = element;
+  for (int32_t guard = 0; guard < kClimbGuard; ++guard) {
+    ElemPtr up = owner_of(at);
+    if (!is_header(up)) return;
+    ElemPtr part = element_of(up);
+    if (part.elem == 0 || !fn(part, up)) return;
+    at = part;
+  }
+}
+
+// The elements of the sub-temporary group, in its order.
+inline std::vector<ElemPtr> sub_group() {
+  std::vector<ElemPtr> out;
+  ElemPtr prev{0, 0}, next{0, 0};
+  while (C_group_sbnxttmp(&prev, &next) == 0 && next.elem != 0) {
+    out.push_back(next);
+    prev = next;
+  }
+  return out;
 }
 
 // The current view or detail of the current instance.

@@ -186,13 +186,11 @@ int32_t C_parts_ilogmove(const ElemPtr* part, const ElemPtr* target, int32_t* fl
     return rc == PARTS_NO_MEMORY ? PARTS_NO_MEMORY : rc;
   }
   // The headers from the part to move up through the parts holding it.
-  std::vector<ElemPtr> above;
-  for (ElemPtr h = header; is_header(h) && above.size() < static_cast<size_t>(kClimbGuard);) {
+  std::vector<ElemPtr> above{header};
+  each_enclosing(*part, [&](const ElemPtr&, const ElemPtr& h) {
     above.push_back(h);
-    ElemPtr e = element_of(h);
-    if (e.elem == 0) break;
-    h = owner_of(e);
-  }
+    return true;
+  });
   for (auto* n = static_cast<WorkNode*>(C_parts_gethead(0)); n && n->element != 0 && *flag == 0; n = n->forward) {
     ElemPtr listed{target->model, n->element};
     if (same(listed, header)) *flag = 1;

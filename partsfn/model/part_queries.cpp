@@ -117,13 +117,12 @@ int32_t C_parts_cknestpa(const ElemPtr* element, int32_t extra_depth) {
 int32_t C_parts_chkshopa(const ElemPtr* element) {
   using namespace parts_links;
   if (!element || C_mgrpl_elmsho(element) == 0) return 0;
-  ElemPtr up = owner_of(*element);
-  for (int32_t guard = 0; is_header(up) && guard < kClimbGuard; ++guard) {
-    ElemPtr part = element_of(up);
-    if (part.elem == 0 || C_mgqry_getshob(&part) == 0) return 0;
-    up = owner_of(part);
-  }
-  return 1;
+  int32_t shown = 1;
+  each_enclosing(*element, [&](const ElemPtr& part, const ElemPtr&) {
+    shown = C_mgqry_getshob(&part) != 0 ? 1 : 0;
+    return shown == 1;
+  });
+  return shown;
 }
 
 int32_t parts_is_free_ref(const ElemPtr* element) {
@@ -144,17 +143,13 @@ int32_t C_parts_gtzanaly(const ElemPtr* part, const ElemPtr* outer, double* z) {
   int32_t rc = C_parts_gtzvalue(part, &own);
   if (rc != PARTS_OK) return rc;
   *z = own;
-  ElemPtr at = *part;
-  for (int32_t guard = 0; guard < kClimbGuard; ++guard) {
-    ElemPtr up = owner_of(at);
-    if (!is_header(up)) return PARTS_OK;
-    at = element_of(up);
-    if (at.elem == 0 || (outer && same(at, *outer))) return PARTS_OK;
-    rc = C_parts_gtzvalue(&at, &own);
-    if (rc != PARTS_OK) return rc;
-    *z += own;
-  }
-  return PARTS_OK;
+  each_enclosing(*part, [&](const ElemPtr& above, const ElemPtr&) {
+    if (outer && same(above, *outer)) return false;
+    rc = C_parts_gtzvalue(&above, &own);
+    if (rc == PARTS_OK) *z += own;
+    return rc == PARTS_OK;
+  });
+  return rc;
 }
 
 int32_t C_parts_cknrefpa(const ElemPtr* element) {

@@ -40,11 +40,8 @@ bool id_matches(int32_t flags, const PartId& want, const PartId& have) {
 std::vector<ElemPtr> candidates(int32_t model) {
   std::vector<ElemPtr> out;
   if (model == 0) {
-    ElemPtr prev{0, 0}, next{0, 0};
-    while (C_group_sbnxttmp(&prev, &next) == 0 && next.elem != 0) {
-      if (C_mgqry_getgt(&next) == PARTS_TYPE_ELEMENT) out.push_back(next);
-      prev = next;
-    }
+    for (const ElemPtr& e : sub_group())
+      if (C_mgqry_getgt(&e) == PARTS_TYPE_ELEMENT) out.push_back(e);
     return out;
   }
   for_each_header(model, [&](const ElemPtr& header) {
@@ -267,26 +264,20 @@ int32_t parts_find_nested_libpart(PartsNestedLibRecord r) {
       if (C_parts_gtlibnam(&part, name) != PARTS_OK || std::memcmp(name, r.library, sizeof name) != 0) continue;
     }
     // Climb the parts that hold it for an own part with its id.
-    ElemPtr at = part;
-    for (int32_t guard = 0; guard < kClimbGuard; ++guard) {
-      ElemPtr up = owner_of(at);
-      if (!is_header(up)) break;
-      at = element_of(up);
-      if (at.elem == 0) break;
-      if (!own_kind(kind_of(at))) continue;
-      if (r.model == 0) {
-        int32_t in_group = 0;
-        C_group_sbinqtmp(&at, &in_group);
-        if (!in_group) continue;
-      }
+    each_enclosing(part, [&](const ElemPtr& at, const ElemPtr&) {
+      int32_t in_group = 1;
+      if (r.model == 0) C_group_sbinqtmp(&at, &in_group);
       PartId outer;
-      if (C_parts_gtpartid(compared, &at, &outer) != PARTS_OK || C_parts_sameid(compared, id, outer) != 1) continue;
+      if (!own_kind(kind_of(at)) || in_group != 1 || C_parts_gtpartid(compared, &at, &outer) != PARTS_OK ||
+          C_parts_sameid(compared, id, outer) != 1)
+        return true;
       *r.found = 1;
       C_parts_gtpartid(PARTS_CMP_ID | PARTS_CMP_SUFFIX, &part, r.id);
       *r.library_part = part;
       *r.own_part = at;
-      return PARTS_OK;
-    }
+      return false;
+    });
+    if (*r.found) return PARTS_OK;
   }
   return PARTS_OK;
 }

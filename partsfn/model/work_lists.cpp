@@ -312,14 +312,9 @@ int32_t parts_wlist_from_tmpgrp(int32_t list, const ElemPtr* base) {
   if (list < 0 || list >= kWorkListCount) return PARTS_BAD_ARG;
   if (start_list(list) != PARTS_OK) return PARTS_NO_MEMORY;
   clear_node(head(list));
-  std::vector<ElemPtr> group;
-  ElemPtr prev{0, 0}, next{0, 0};
-  while (C_group_sbnxttmp(&prev, &next) == 0 && next.elem != 0) {
-    if (next.model == base->model && C_mgqry_getgt(&next) == PARTS_TYPE_ELEMENT) group.push_back(next);
-    prev = next;
-  }
   WorkNode* writing = nullptr;
-  for (const ElemPtr& part : group) {
+  for (const ElemPtr& part : sub_group()) {
+    if (part.model != base->model || C_mgqry_getgt(&part) != PARTS_TYPE_ELEMENT) continue;
     ElemPtr enclosing{0, 0}, enclosing_header{0, 0};
     int32_t in_group = 0;
     ElemPtr header = header_of(part);

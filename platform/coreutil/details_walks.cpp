@@ -19,18 +19,6 @@ bool live(const Instance& in, int32_t p) {
   return (h[kHFlags] & kFInUse) && !(h[kHFlags] & kFErased);
 }
 
-std::vector<int32_t> scope() {
-  const TraversalState& t = db().trav;
-  if (t.narrow_instance) return {t.narrow_instance};
-  std::vector<int32_t> ks;
-  if (t.instance_mode == 3) {
-    for (int32_t k = 1; k < static_cast<int32_t>(db().inst.size()); ++k)
-      if (db().inst[k].open && db().inst[k].scratch_number == 0) ks.push_back(k);
-    return ks;
-  }
-  return {MD.current_instance};
-}
-
 bool in_classes(int32_t mode, int32_t type) {
   int32_t cls = traversal_class(type);
   if (mode == 5) return cls == 1 || cls == 2 || cls == 3 || cls == 4 || cls == 6;
@@ -40,26 +28,10 @@ bool in_classes(int32_t mode, int32_t type) {
 int32_t next_all(int32_t mode, const ElemPtr* previous, ElemPtr* next) {
   *next = ElemPtr{0, 0};
   if (mode != 4 && mode != 5) return 1;
-  std::vector<int32_t> ks = scope();
-  size_t i = 0;
-  int32_t from = 1;
-  if (previous && previous->elem != 0) {
-    auto it = std::find(ks.begin(), ks.end(), previous->model);
-    if (it == ks.end()) return 1;
-    i = static_cast<size_t>(it - ks.begin());
-    from = previous->elem + kHeaderWords;
-  }
-  for (; i < ks.size(); ++i, from = 1) {
-    Instance* in = instance(ks[i]);
-    if (!in) continue;
-    for (int32_t p = from; p + kHeaderWords - 1 <= in->header_end; p += kHeaderWords) {
-      if (live(*in, p) && in_classes(mode, in->header[p + kHType])) {
-        *next = ElemPtr{ks[i], p};
-        return 0;
-      }
-    }
-  }
-  return 1;
+  return step_instances(previous, next, [mode](const ElemPtr& e) {
+    const int32_t* h = hdr(e);
+    return h && in_classes(mode, h[kHType]);
+  });
 }
 
 // Part elements nested in a container, at every level: their number and

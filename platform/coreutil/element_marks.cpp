@@ -10,29 +10,15 @@ namespace cu_marks {
 
 constexpr int32_t kWorkBuffers = 6;
 
-int32_t set_bit(const ElemPtr* e, int32_t bit, int32_t on) {
-  int32_t* h = e ? hdr(*e) : nullptr;
-  if (!h) return 1;
-  touch(*e);
-  h = hdr(*e);
-  h[kHFlags] = on ? (h[kHFlags] | bit) : (h[kHFlags] & ~bit);
-  return 0;
-}
-
-int32_t get_bit(const ElemPtr* e, int32_t bit) {
-  int32_t* h = e ? hdr(*e) : nullptr;
-  return (h && (h[kHFlags] & bit)) ? 1 : 0;
-}
-
 }  // namespace cu_marks
 
 extern "C" {
 
-int32_t C_meqry_getnbxb(const ElemPtr* e) { return cu_marks::get_bit(e, kFBox); }
-int32_t C_mgrpl_setnbxb(int32_t flag, const ElemPtr* e) { return cu_marks::set_bit(e, kFBox, flag); }
-int32_t C_mgrpl_setpsho2(int32_t flag, const ElemPtr* e) { return cu_marks::set_bit(e, kFDimmed, flag); }
-int32_t C_mgqry_getpsho2(const ElemPtr* e) { return cu_marks::get_bit(e, kFDimmed); }
-int32_t C_mgers_delhide(const ElemPtr* e) { return cu_marks::set_bit(e, kFHiddenMark, 0); }
+int32_t C_meqry_getnbxb(const ElemPtr* e) { return get_flag(e, kFBox); }
+int32_t C_mgrpl_setnbxb(int32_t flag, const ElemPtr* e) { return set_flag(e, kFBox, flag); }
+int32_t C_mgrpl_setpsho2(int32_t flag, const ElemPtr* e) { return set_flag(e, kFDimmed, flag); }
+int32_t C_mgqry_getpsho2(const ElemPtr* e) { return get_flag(e, kFDimmed); }
+int32_t C_mgers_delhide(const ElemPtr* e) { return set_flag(e, kFHiddenMark, 0); }
 
 int32_t C_meers_setutl(const ElemPtr* e, int32_t state) {
   if (!e || !hdr(*e)) return 1;

@@ -48,20 +48,6 @@ int32_t store_words(const int32_t* tmpl, int32_t n, const int32_t* words, bool t
   return rc;
 }
 
-int32_t set_flag(const ElemPtr* e, int32_t bit, int32_t on) {
-  int32_t* h = e ? hdr(*e) : nullptr;
-  if (!h) return 1;
-  touch(*e);
-  h = hdr(*e);
-  h[kHFlags] = on ? (h[kHFlags] | bit) : (h[kHFlags] & ~bit);
-  return 0;
-}
-
-int32_t get_flag(const ElemPtr* e, int32_t bit) {
-  int32_t* h = e ? hdr(*e) : nullptr;
-  return (h && (h[kHFlags] & bit)) ? 1 : 0;
-}
-
 // Application-data records: header word (code << 16 | length with header),
 // then the words.  Finds the n-th record (1-based) of the code.
 int32_t find_record(const int32_t* a, int32_t n, int32_t code, int32_t occurrence) {

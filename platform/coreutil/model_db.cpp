@@ -383,6 +383,20 @@ int pack_data(int32_t k) {
   return 0;
 }
 
+int32_t set_flag(const ElemPtr* e, int32_t bit, int32_t on) {
+  int32_t* h = e ? hdr(*e) : nullptr;
+  if (!h) return 1;
+  touch(*e);
+  h = hdr(*e);
+  h[kHFlags] = on ? (h[kHFlags] | bit) : (h[kHFlags] & ~bit);
+  return 0;
+}
+
+int32_t get_flag(const ElemPtr* e, int32_t bit) {
+  int32_t* h = e ? hdr(*e) : nullptr;
+  return (h && (h[kHFlags] & bit)) ? 1 : 0;
+}
+
 int32_t traversal_class(int32_t type) {
   switch (type) {
     case 1: return 1;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -217,6 +218,18 @@ void rollback_step();
 int pack_data(int32_t k);
 
 int32_t traversal_class(int32_t type);
+
+// An attribute bit of a live element: set or cleared (journaled; 0, or 1
+// for no element), and read (1 when set).
+int32_t set_flag(const ElemPtr* e, int32_t bit, int32_t on);
+int32_t get_flag(const ElemPtr* e, int32_t bit);
+
+// The instances a walk covers: the narrowed one, every drawing instance
+// (mode 3) or the current one.
+std::vector<int32_t> walked_instances();
+// The element after `previous` (0/0: the first) that `admits` takes, in
+// pointer order over the instances walked; 1 and 0/0 at the end.
+int32_t step_instances(const ElemPtr* previous, ElemPtr* next, const std::function<bool(const ElemPtr&)>& admits);
 
 // Member chains (member_chains.cpp).  The members of a view, detail or
 // part header (types 3005, 3007, 3099 and 3410 with at least 20 data

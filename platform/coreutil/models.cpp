@@ -34,6 +34,43 @@ int32_t open_instance(int32_t scratch_number) {
   return k;
 }
 
+std::vector<int32_t> walked_instances() {
+  const TraversalState& t = db().trav;
+  if (t.narrow_instance) return {t.narrow_instance};
+  if (t.instance_mode == 3) {
+    std::vector<int32_t> all;
+    for (int32_t k = 1; k < static_cast<int32_t>(db().inst.size()); ++k)
+      if (db().inst[k].open && db().inst[k].scratch_number == 0) all.push_back(k);
+    return all;
+  }
+  return {MD.current_instance};
+}
+
+int32_t step_instances(const ElemPtr* previous, ElemPtr* next, const std::function<bool(const ElemPtr&)>& admits) {
+  *next = ElemPtr{0, 0};
+  std::vector<int32_t> ks = walked_instances();
+  size_t i = 0;
+  int32_t from = 1;
+  if (previous && previous->elem != 0) {
+    auto it = std::find(ks.begin(), ks.end(), previous->model);
+    if (it == ks.end()) return 1;
+    i = static_cast<size_t>(it - ks.begin());
+    from = previous->elem + kHeaderWords;
+  }
+  for (; i < ks.size(); ++i, from = 1) {
+    Instance* in = instance(ks[i]);
+    if (!in) continue;
+    for (int32_t p = from; p + kHeaderWords - 1 <= in->header_end; p += kHeaderWords) {
+      ElemPtr e{ks[i], p};
+      if (admits(e)) {
+        *next = e;
+        return 0;
+      }
+    }
+  }
+  return 1;
+}
+
 }  // namespace cu
 
 // One step of a walk limited to a container's members (member_chains.cpp).
@@ -119,18 +156,6 @@ bool visible(const ElemPtr& e) {
     if (v != 0 && v != in.current_view) return false;
   }
   return true;
-}
-
-std::vector<int32_t> walked_instances() {
-  const TraversalState& t = db().trav;
-  if (t.narrow_instance) return {t.narrow_instance};
-  if (t.instance_mode == 3) {
-    std::vector<int32_t> all;
-    for (int32_t k = 1; k < static_cast<int32_t>(db().inst.size()); ++k)
-      if (db().inst[k].open && db().inst[k].scratch_number == 0) all.push_back(k);
-    return all;
-  }
-  return {MD.current_instance};
 }
 
 }  // namespace
@@ -291,28 +316,7 @@ int32_t C_mltmi_mitrve(int32_t op, const ElemPtr* ptr) {
 
 int32_t C_mgqry_nexte(const ElemPtr* previous, ElemPtr* next) {
   if (db().trav.limit_part.elem != 0) return cu_member_step(previous, next);
-  *next = ElemPtr{0, 0};
-  std::vector<int32_t> ks = walked_instances();
-  size_t i = 0;
-  int32_t from = 1;
-  if (previous && previous->elem != 0) {
-    auto it = std::find(ks.begin(), ks.end(), previous->model);
-    if (it == ks.end()) return 1;
-    i = static_cast<size_t>(it - ks.begin());
-    from = previous->elem + kHeaderWords;
-  }
-  for (; i < ks.size(); ++i, from = 1) {
-    Instance* in = instance(ks[i]);
-    if (!in) continue;
-    for (int32_t p = from; p + kHeaderWords - 1 <= in->header_end; p += kHeaderWords) {
-      ElemPtr e{ks[i], p};
-      if (visible(e)) {
-        *next = e;
-        return 0;
-      }
-    }
-  }
-  return 1;
+  return step_instances(previous, next, visible);
 }
 
 int32_t C_mgqry_nexte3(const ElemPtr* previous, ElemPtr* next) { return C_mgqry_nexte(previous, next); }

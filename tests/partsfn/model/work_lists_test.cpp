@@ -138,6 +138,15 @@ TEST_F(WorkListsTest, ListsSpanBlocksAreClearedAcrossThemAndAreReusedWithoutNewB
   EXPECT_EQ(elements(5).size(), 152u - 1);
 }
 
+TEST_F(WorkListsTest, AListThatIsNotClearedEndsAfterItsNewFilling) {
+  Part p = make_part(PART_KIND_OWN);
+  for (int i = 0; i < 10; ++i) make_part_in(PART_KIND_OWN, p.header);
+  ASSERT_EQ(C_parts_gtnestpa(2, 7, &p.header, 0), 0);
+  EXPECT_EQ(elements(7).size(), 11u);
+  ASSERT_EQ(C_parts_gtnestpa(2, 7, &view, 1), 0);  // list 7 is not cleared first
+  EXPECT_EQ(elements(7), (std::vector<int32_t>{view.elem, p.header.elem}));
+}
+
 TEST_F(WorkListsTest, ArgumentsAndRoots) {
   Part p = make_part(PART_KIND_OWN);
   ElemPtr l = line(0, 0, 1, 1);
