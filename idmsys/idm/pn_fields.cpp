@@ -158,11 +158,11 @@ int idm_system_pnfill(const char* pattern, char* out) {
 int IDM_idm_system_wilddisp(const char* name, char* out) { return idm_system_wilddisp_fields(&g_table, name, out); }
 
 int idm_system_wilddisp_fields(const IdmPnFields* table, const char* name, char* out) {
-  char shown[kIdmPnTextMax + 1];
+  char given[kIdmPnTextMax + 1], shown[kIdmPnTextMax + 1];
   size_t n = name ? strnlen(name, kIdmPnTextMax) : 0;
-  std::memcpy(shown, name ? name : "", n);
-  shown[n] = '\0';
-  IDM_idm1_idmstr_sjtoeuc(shown, shown);
+  std::memcpy(given, name ? name : "", n);
+  given[n] = '\0';
+  IDM_idm1_idmstr_sjtoeuc(shown, given);
   std::string text;
   size_t at = 0;
   for (int i = 0; i < 8 && table->field[i].width != 0 && at < n; ++i) {

@@ -77,8 +77,8 @@ TEST_F(ServiceCalls, DrawingWrappers) {
   EXPECT_EQ(count, 0);  // code 2: none
   EXPECT_EQ(idm_dwg_exists("SRV1", "K:", "GRP1", "USR001"), 1);
   EXPECT_EQ(idm_dwg_exists("SRV1", "K:", "GRP1", "USR002"), 0);
-  char users[16] = "USR001\0:USR002\0";
-  int counts[2] = {};
+  char users[1536] = "USR001\0:USR002\0";  // the buffer of 192 entries, the rest zero
+  int counts[192] = {};
   EXPECT_EQ(idm_dwg_exists2("SRV1", "K:", "GRP1", users, counts), 1);
   EXPECT_EQ(counts[0], 1);
   EXPECT_EQ(counts[1], 0);
