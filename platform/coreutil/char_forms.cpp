@@ -72,7 +72,7 @@ int32_t C_func1_kjchng(int32_t mode, char* text, int32_t* length) {
     }
     ++i;
   }
-  std::memcpy(text, out.data(), out.size());
+  if (!out.empty()) std::memcpy(text, out.data(), out.size());
   *length = static_cast<int32_t>(out.size());
   return 0;
 }

@@ -50,6 +50,9 @@ TEST(CharForms, ATrailByteIsNeverTakenForACharacterOfItsOwn) {
   EXPECT_EQ(C_func1_kjchng(0, text, &length), 1);
   EXPECT_EQ(length, 2);
   EXPECT_STREQ(text, "AB");
+  length = 0;  // an empty text stays empty
+  EXPECT_EQ(C_func1_kjchng(2, text, &length), 0);
+  EXPECT_EQ(length, 0);
 }
 
 TEST(CharForms, StoredLengthWithoutTrailingBlanks) {
