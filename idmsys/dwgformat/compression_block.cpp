@@ -1,8 +1,9 @@
 // Compression block: one pass in each direction over whole groups of eight
-// input bytes, one bitmap byte each, with no branch per byte.  A group is
-// gathered or scattered through a table of the 256 bitmap bytes: on x86
-// processors with SSSE3 two groups at a time in one byte shuffle, elsewhere
-// (and where the tests ask for it) a word at a time in portable code.  The
+// input bytes, one bitmap byte each, with no branch per byte.  On x86
+// processors with SSSE3 two groups go at a time through one byte shuffle,
+// its order read from tables of the 256 bitmap bytes; elsewhere (and where
+// the tests ask for it) portable code takes a group at a time, a word for
+// all-zero and all-non-zero groups and masked bytes for the others.  The
 // expander checks the whole block against the sizes it is given before it
 // writes anything.
 #include "idmsys/dwgformat/compression_block.h"

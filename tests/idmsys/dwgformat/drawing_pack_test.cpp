@@ -304,7 +304,8 @@ TEST(DrawingPackBytes, DrawingsPackToTheSameBytes) {
         digest.add(part.bytes);
         EXPECT_EQ(run(false, part.bytes, 0).bytes, plain) << mask;
         Result back = run(false, all.bytes, mask);
-        if (back.code == 0) digest.add(back.bytes);
+        ASSERT_EQ(back.code, 0) << mask;
+        digest.add(back.bytes);
       }
       EXPECT_EQ(digest.h, c.digest[big ? 0 : 1]);
     }
