@@ -1,5 +1,6 @@
 #include "paramdes/solver/kit/list.h"
 
+#include "paramdes/solver/kit/invariant.h"
 #include "paramdes/solver/kit/kit_state.h"
 
 namespace ksl {
@@ -12,6 +13,10 @@ list_element::list_element(list_head* list, list_element* before)
 list_element::list_element() : serial_(++kit().creation_counter) {}
 
 void list_element::link(list_head* list, list_element* before) {
+  // Linked twice, the element would leave its old list pointing at it.
+  KSL_INVARIANT(!linked_, "an element is in one list at a time");
+  KSL_INVARIANT(!before || (before->linked_ && before->list_ == list),
+                "an element goes in before an element of the same list");
   list_ = list;
   linked_ = true;
   if (!list->first_) {
@@ -29,6 +34,8 @@ void list_element::link(list_head* list, list_element* before) {
 
 void list_element::unlink() {
   if (!linked_) return;
+  KSL_INVARIANT(list_ && list_->first_ && next_->prev_ == this && prev_->next_ == this,
+                "a linked element's neighbours point back at it");
   linked_ = false;
   if (next_ == this) {
     if (list_->first_ == this) list_->first_ = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "paramdes/solver/geometry/dimension_record.h"
+#include "paramdes/solver/kit/invariant.h"
 #include "paramdes/solver/kit/list.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/node_link.h"
@@ -31,9 +32,13 @@ class constraint_node : public list_element {
   // Erases the value variable, deletes the record, unlinks and deletes the
   // node.
   virtual void erase();
-  virtual int32_t set_state(int32_t code) { return state = code; }
+  virtual int32_t set_state(int32_t code) {
+    KSL_INVARIANT(is_node_state(code), "a constraint node takes a node state");
+    return state = code;
+  }
   virtual dimension_record* record() { return record_; }
   virtual void lower_state(int32_t code) {
+    KSL_INVARIANT(is_node_state(code), "a constraint node takes a node state");
     if (code < state) set_state(code);
   }
   virtual d_status merge_status(d_status s);

@@ -16,15 +16,19 @@
 namespace ksl {
 
 // System states.
-inline constexpr int32_t kNoAnalysis = 0;
-inline constexpr int32_t kAnalysed = 2;
-inline constexpr int32_t kReported = 3;
-inline constexpr int32_t kUndone = 6;
+enum system_state : int32_t {
+  kNoAnalysis = 0,
+  kAnalysed = 2,
+  kReported = 3,
+  kUndone = 6,
+};
 
 // Re-use codes of an evaluation.
-inline constexpr int32_t kFullAnalysis = 0;
-inline constexpr int32_t kReEvaluationAsked = 1;
-inline constexpr int32_t kAnalysisReused = 2;
+enum analysis_reuse : int32_t {
+  kFullAnalysis = 0,
+  kReEvaluationAsked = 1,
+  kAnalysisReused = 2,
+};
 
 // What the last structural analysis cost: the sweeps of the rule loop and
 // the rule calls, after-loop rules included (read by benchmarks).

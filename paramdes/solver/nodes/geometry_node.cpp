@@ -224,6 +224,10 @@ geometry_node* geometry_node::owning_node() {
 
 void geometry_node::move_to_list(node_list* to, geometry_node* before) {
   if (list() == to && is_linked()) return;
+  // A node that crossed into another system's lists would be solved, and
+  // freed, with that system.
+  KSL_INVARIANT(!to || !to->system || !owning_system() || to->system == owning_system(),
+                "a node stays in its own system's lists");
   move_to(to, before);
   if (to && to->sequence_counter) sequence = (*to->sequence_counter)++;
 }
@@ -397,6 +401,7 @@ geometry_node* geometry_node::point_for(constraint_list* internal) {
 }
 
 bool geometry_node::lower_state(int32_t code) {
+  KSL_INVARIANT(is_node_state(code), "a geometry node takes a node state");
   if (code >= state) return false;
   state = code;
   return true;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "paramdes/solver/geometry/geometry_record.h"
+#include "paramdes/solver/kit/invariant.h"
 #include "paramdes/solver/kit/list.h"
 #include "paramdes/solver/nodes/node_link.h"
 #include "paramdes/solver/nodes/node_lists.h"
@@ -41,6 +42,12 @@ enum node_state : int32_t {
   kStateImplied = 11,
   kStateUnsolved = 12,
 };
+
+// Whether the code is one of the node states: a code outside them would
+// only show later, as a status nobody can tell.
+inline bool is_node_state(int32_t code) {
+  return code >= kStateNonAlgebraic && code <= kStateUnsolved;
+}
 
 // What the local classification (classify) makes of a node, and so how the
 // reduction takes it (class_code keeps the last answer).
@@ -164,7 +171,10 @@ class geometry_node : public numbered_element {
   virtual void report_all(int32_t longevity_value);
 
   // State and status.
-  void set_state(int32_t code) { state = code; }
+  void set_state(int32_t code) {
+    KSL_INVARIANT(is_node_state(code), "a geometry node takes a node state");
+    state = code;
+  }
   bool lower_state(int32_t code);
   void mark_solved();
   g_status status_of_state() const;

@@ -1,5 +1,6 @@
 #include "paramdes/solver/nodes/node_link.h"
 
+#include "paramdes/solver/kit/invariant.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
@@ -12,13 +13,29 @@ node_link* link_list::next_link(const node_link* l) const {
   return static_cast<node_link*>(after(l));
 }
 
+bool visible_links_lead(const link_list* links) {
+  int32_t i = 0;
+  for (node_link* l = links->first_link(); l; l = links->next_link(l), ++i)
+    if ((i < links->visible) == (l->hidden != 0)) return false;
+  return links->visible >= 0 && i >= links->visible;
+}
+
+namespace {
+// A list whose visible links do not lead would send every later walk over
+// it astray: each change of a list is checked where it happens.
+constexpr const char* kVisibleLead = "the visible links of a list come first and are counted";
+}  // namespace
+
 node_link::node_link(constraint_node* c, link_list* list) : list_element(list, nullptr), constraint(c) {
   ++list->visible;
+  KSL_INVARIANT(visible_links_lead(list), kVisibleLead);
 }
 
 void node_link::remove() {
-  if (!hidden && list()) --list()->visible;
+  link_list* l = list();
+  if (!hidden && l) --l->visible;
   list_element::remove();
+  KSL_INVARIANT(!l || visible_links_lead(l), kVisibleLead);
 }
 
 link_list* node_link::hide() {
@@ -27,6 +44,7 @@ link_list* node_link::hide() {
   move_to_back();
   hidden = 1;
   --l->visible;
+  KSL_INVARIANT(visible_links_lead(l), kVisibleLead);
   return l;
 }
 
@@ -36,6 +54,7 @@ link_list* node_link::unhide() {
   move_to_front();
   hidden = 0;
   ++l->visible;
+  KSL_INVARIANT(visible_links_lead(l), kVisibleLead);
   return l;
 }
 
@@ -52,11 +71,12 @@ void node_link::move_to_node(geometry_node* node) {
   if (hidden) {
     move_to(to, nullptr);
     move_to_back();
-    return;
+  } else {
+    --from->visible;
+    move_to(to, nullptr);
+    ++to->visible;
   }
-  --from->visible;
-  move_to(to, nullptr);
-  ++to->visible;
+  KSL_INVARIANT(visible_links_lead(from) && visible_links_lead(to), kVisibleLead);
 }
 
 d_link* node_link::chain_end() const {

@@ -26,6 +26,10 @@ class link_list : public list_head {
   int32_t visible = 0;
 };
 
+// Whether the first `visible` links of the list are exactly its links not
+// hidden: what every walk over visible links relies on.
+bool visible_links_lead(const link_list* links);
+
 class node_link : public list_element {
  public:
   // At the head of the list, visible.

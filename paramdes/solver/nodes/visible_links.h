@@ -11,6 +11,7 @@
 #ifndef TARVEX_PARAMDES_SOLVER_NODES_VISIBLE_LINKS_H
 #define TARVEX_PARAMDES_SOLVER_NODES_VISIBLE_LINKS_H
 
+#include "paramdes/solver/kit/invariant.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 
@@ -23,6 +24,7 @@ enum class walk_count { once, live };
 template <walk_count kCount = walk_count::once, typename F>
 node_link* find_visible_link(const link_list* links, F f) {
   if (!links) return nullptr;
+  KSL_INVARIANT(visible_links_lead(links), "a walk starts on a list whose visible links lead");
   node_link* l = links->first_link();
   for (int i = 0, count = links->visible;
        l && i < (kCount == walk_count::live ? links->visible : count); ++i) {

@@ -18,7 +18,7 @@ namespace ksl_test {
 
 class GraphTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_recorder(); }
+  void SetUp() override { ksl_test::reset_kit(); }
 
   ksl::geometry_node* add(ksl::g_type type, ksl::vec p = {0, 0}, double r = 1.0,
                           ksl::vec d = {1, 0}) {

@@ -1,5 +1,9 @@
 #include "tests/paramdes/solver/test_app.h"
 
+#include <cstdint>
+
+#include "paramdes/solver/kit/kit_state.h"
+
 namespace ksl_test {
 
 recorder& rec() {
@@ -8,6 +12,13 @@ recorder& rec() {
 }
 
 void reset_recorder() { rec() = recorder{}; }
+
+void reset_kit() {
+  uint64_t serials = ksl::kit().creation_counter;
+  ksl::kit() = ksl::kit_state{};
+  ksl::kit().creation_counter = serials;
+  reset_recorder();
+}
 
 int recorder::total() const {
   int n = 0;

@@ -88,6 +88,11 @@ struct recorder {
 
 recorder& rec();
 void reset_recorder();
+// Puts the kit-wide state back as a fresh kit has it (tolerances,
+// configuration, mark bits, abort latch, journal, angle scale) and empties
+// the recorder: what every fixture does first.  The creation counter goes
+// on, so that serials stay unique and increasing.
+void reset_kit();
 
 }  // namespace ksl_test
 

@@ -15,8 +15,8 @@ namespace {
 class VisitorsTest : public ksl_test::RuleGraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     RuleGraphTest::SetUp();
-    kit().configuration_index = 1;
   }
 };
 

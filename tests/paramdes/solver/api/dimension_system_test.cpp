@@ -17,7 +17,7 @@ namespace {
 
 class DimensionSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override { ksl_test::reset_recorder(); }
+  void SetUp() override { ksl_test::reset_kit(); }
 
   geometry_node* add(g_type type) {
     apps.push_back(std::make_unique<ksl_test::geometry>());

@@ -27,7 +27,7 @@ using testsupport::read_file;
 class XmitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ksl_test::reset_recorder();
+    ksl_test::reset_kit();
     system_record(sys).xmit_file = path;
   }
 

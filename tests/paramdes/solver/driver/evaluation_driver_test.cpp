@@ -24,7 +24,7 @@ void trace_into_sequence(const char* label) { ksl_test::rec().sequence.push_back
 
 class EvaluationDriverTest : public ::testing::Test {
  protected:
-  void SetUp() override { ksl_test::reset_recorder(); }
+  void SetUp() override { ksl_test::reset_kit(); }
   void TearDown() override { set_driver_trace(nullptr); }
 
   geometry_node* add(g_type type, vec p = {0, 0}, vec d = {1, 0}, double r = 1.0) {

@@ -26,7 +26,7 @@ constexpr vec kP{2, 1}, kQ{7, 1}, kR{4.5, 5.330127018922193};
 
 class NumericPassTest : public ::testing::Test {
  protected:
-  void SetUp() override { ksl_test::reset_recorder(); }
+  void SetUp() override { ksl_test::reset_kit(); }
 
   geometry_node* point(vec p) {
     apps.push_back(std::make_unique<ksl_test::geometry>());

@@ -21,7 +21,7 @@ using fixture = ksl_test::triangle_fixture;
 
 class CircleRimCentreTest : public ::testing::Test {
  protected:
-  void SetUp() override { kit().configuration_index = 1; }
+  void SetUp() override { ksl_test::reset_kit(); }
   static void expect_circle(const fixture& f, const transform_record& t, vec c, double r) {
     vec x = f.moved_centre(t);
     EXPECT_NEAR(x.x, c.x, 1e-9);
@@ -202,8 +202,8 @@ TEST_F(CircleRimCentreTest, TwoLinesAndACentreLine) {
 class CircleRimCentreDispatchTest : public ksl_test::GraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     GraphTest::SetUp();
-    kit().configuration_index = 1;
   }
   static d_link* at(d_node* d, geometry_node* n) {
     return d->first_end() == n ? d->link1() : d->link2();

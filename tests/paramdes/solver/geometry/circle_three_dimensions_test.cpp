@@ -16,7 +16,7 @@ using fixture = ksl_test::triangle_fixture;
 
 class CircleThreeDimensionsTest : public ::testing::Test {
  protected:
-  void SetUp() override { kit().configuration_index = 1; }
+  void SetUp() override { ksl_test::reset_kit(); }
   // Sets every rim problem's value so that its effective value is t.
   static void set_effective(pair_problem& p, double t) {
     p.value = 0.0;

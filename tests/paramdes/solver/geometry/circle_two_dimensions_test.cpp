@@ -25,11 +25,7 @@ constexpr int kGap = 1;
 
 class CircleTwoDimensionsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
   static geometry_record placed(const geometry_record& g, const transform_record& t) {
     geometry_record copy = g;
     g_apply_transform(t, copy);

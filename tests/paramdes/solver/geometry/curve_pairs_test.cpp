@@ -24,10 +24,7 @@ constexpr double kPi = std::numbers::pi;
 class CurvePairsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ksl_test::reset_recorder();
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
+    ksl_test::reset_kit();
     curve.curve = ksl_test::parabola;
   }
   // x^2/100 + y^2/36 = 1; its normal perp(tangent) points outwards.
@@ -271,8 +268,8 @@ TEST_F(CurvePairsTest, CurveCurveMeasureStoresEachCurvesParameter) {
 class CurvePairDispatchTest : public ksl_test::GraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     GraphTest::SetUp();
-    kit().configuration_index = 1;
   }
 };
 

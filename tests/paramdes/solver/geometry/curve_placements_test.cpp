@@ -21,12 +21,7 @@ constexpr double kPi = std::numbers::pi;
 
 class CurvePlacementsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ksl_test::reset_recorder();
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
   // x^2/100 + y^2/36 = 1; its normal perp(tangent) points outwards.
   geometry ellipse{KSL_ELLIPSE, {0, 0}, {1, 0}, 10, 6};
 };

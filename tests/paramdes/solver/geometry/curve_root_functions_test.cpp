@@ -26,10 +26,7 @@ void cusp(double t, vec* p, vec* d1, vec* d2) {
 class CurveRootFunctionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ksl_test::reset_recorder();
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
+    ksl_test::reset_kit();
     curve.curve = ksl_test::parabola;
   }
   geometry curve{KSL_PARAMETRIC};

@@ -16,12 +16,7 @@ namespace {
 
 class DimensionRecordTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ksl_test::reset_recorder();
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
   geometry_record& geo(g_type type) {
     apps.push_back(std::make_unique<ksl_test::geometry>());
     apps.back()->type = type;

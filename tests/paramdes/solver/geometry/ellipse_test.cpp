@@ -37,12 +37,7 @@ double foot_residual(const vec& p, const geometry_record& g, double t) {
 
 class EllipseTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ksl_test::reset_recorder();
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
 };
 
 TEST_F(EllipseTest, EvaluationFollowsTheCurrentConfiguration) {

@@ -12,13 +12,8 @@ namespace {
 
 class GeometryRecordTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ksl_test::reset_recorder();
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-  }
-  void TearDown() override { kit().configuration_index = 1; }
+  void SetUp() override { ksl_test::reset_kit(); }
+  void TearDown() override { ksl_test::reset_kit(); }
 };
 
 TEST_F(GeometryRecordTest, AccessorsApplyTheCurrentConfiguration) {

@@ -19,12 +19,7 @@ constexpr double kPi = std::numbers::pi;
 
 class HelpPointsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ksl_test::reset_recorder();
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
 };
 
 TEST_F(HelpPointsTest, FactoryAndCopies) {

@@ -86,13 +86,8 @@ class hp_record : public dimension_record {
 
 class MeasurementsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ksl_test::reset_recorder();
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-  }
-  void TearDown() override { kit().configuration_index = 1; }
+  void SetUp() override { ksl_test::reset_kit(); }
+  void TearDown() override { ksl_test::reset_kit(); }
   dimension_record plain{nullptr, nullptr};
 };
 

@@ -22,11 +22,7 @@ using ksl_test::geometry;
 
 class MirrorPlacementsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
   dimension_record symmetric{nullptr, new ad_candidate(KSL_SYMMETRIC, 0.0)};
 };
 

@@ -28,13 +28,8 @@ void expect_vec(const vec& v, double x, double y, const char* what = "") {
 
 class MovesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ksl_test::reset_recorder();
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-  }
-  void TearDown() override { kit().configuration_index = 1; }
+  void SetUp() override { ksl_test::reset_kit(); }
+  void TearDown() override { ksl_test::reset_kit(); }
 };
 
 TEST_F(MovesTest, Reflections) {

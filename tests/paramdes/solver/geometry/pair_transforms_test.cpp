@@ -17,11 +17,7 @@ using ksl_test::geometry;
 
 class PairTransformsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
 };
 
 // match_transform by the type of the geometry placed, in the axis y = 1:

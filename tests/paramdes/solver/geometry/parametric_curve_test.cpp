@@ -42,12 +42,7 @@ void expect_vec(const vec& v, double x, double y, double tol, const char* what =
 
 class ParametricCurveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ksl_test::reset_recorder();
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
 };
 
 TEST_F(ParametricCurveTest, BracketsComeFromTheCurvesLimits) {

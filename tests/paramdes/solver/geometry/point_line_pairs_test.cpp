@@ -17,7 +17,7 @@ constexpr double kPi = std::numbers::pi;
 
 class PointLinePairsTest : public ::testing::Test {
  protected:
-  void SetUp() override { kit().configuration_index = 1; }
+  void SetUp() override { ksl_test::reset_kit(); }
   static vec moved_position(const geometry_record& g, const transform_record& t) {
     geometry_record copy = g;
     g_apply_transform(t, copy);

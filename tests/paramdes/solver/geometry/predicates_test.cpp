@@ -21,12 +21,7 @@ geometry circle_at(double x, double y, double r) { return {KSL_CIRCLE, {x, y}, {
 
 class PredicatesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ksl_test::reset_recorder();
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
   const double lin = kDefaultResLinear;
   const double ang = kDefaultResAngular;
 };

@@ -1,12 +1,14 @@
 // Transforms and vectors.
+#include "paramdes/solver/geometry/transform_record.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "paramdes/solver/geometry/transform_record.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "tests/paramdes/solver/test_app.h"
 
 namespace ksl {
 namespace {
@@ -15,10 +17,7 @@ constexpr double kPi = std::numbers::pi;
 
 class TransformTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
 };
 
 vec moved(const transform_record& t, vec p) {

@@ -21,7 +21,7 @@ using ref = fixture::reference;
 
 class TriangleSenseTest : public ::testing::Test {
  protected:
-  void SetUp() override { kit().configuration_index = 1; }
+  void SetUp() override { ksl_test::reset_kit(); }
 };
 
 // A random drawing for each reference pattern.

@@ -24,11 +24,7 @@ vec moved(const geometry_record& g, const transform_record& t) {
 
 class TwoDimensionPlacementsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
   dimension_record d1{nullptr, new ad_candidate(KSL_DISTANCE, 0.0)};
   dimension_record d2{nullptr, new ad_candidate(KSL_DISTANCE, 0.0)};
 };

@@ -38,8 +38,7 @@ std::vector<std::string> split_lines(const std::string& text) {
 class JournalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ksl_test::reset_recorder();
-    kit().call_counter = 0;
+    ksl_test::reset_kit();
     out = std::fopen(dir.file("journal").c_str(), "w");
     ASSERT_NE(out, nullptr);
     set_journal_output(out);

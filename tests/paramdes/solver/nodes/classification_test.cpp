@@ -230,8 +230,8 @@ TEST_F(ClassificationTest, TwoDimensionsToCurvesOfOnePartNeedDistinctContacts) {
 class ReductionTest : public ClassificationTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     ClassificationTest::SetUp();
-    kit().configuration_index = 1;
   }
   int reduce(geometry_node* n) {
     return n->reduce(&cs().solved_list, &cs().geometry_list, &cs().internal_dimension_list);

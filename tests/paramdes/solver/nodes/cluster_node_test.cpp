@@ -14,8 +14,8 @@ namespace {
 class ClusterNodeTest : public ksl_test::RuleGraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     RuleGraphTest::SetUp();
-    kit().configuration_index = 1;
   }
   static d_link* at(d_node* d, geometry_node* n) {
     return d->first_end() == n ? d->link1() : d->link2();

@@ -19,10 +19,7 @@ namespace {
 
 class DimensionNodeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ksl_test::reset_recorder();
-    kit().configuration_index = 1;
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
   geometry_node* add(g_type type, vec p = {0, 0}, vec d = {1, 0}, double r = 1.0) {
     apps.push_back(std::make_unique<ksl_test::geometry>());
     *apps.back() = ksl_test::geometry{type, p, d, r};

@@ -18,8 +18,8 @@ namespace {
 class DimensionOpenOperationsTest : public ksl_test::GraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     GraphTest::SetUp();
-    kit().configuration_index = 1;
   }
 };
 

@@ -16,8 +16,8 @@ namespace {
 class ModelVisitorsTest : public ksl_test::RuleGraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     RuleGraphTest::SetUp();
-    kit().configuration_index = 1;
   }
 };
 

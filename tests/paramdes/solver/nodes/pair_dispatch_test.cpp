@@ -18,8 +18,8 @@ namespace {
 class PairDispatchTest : public ksl_test::GraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     GraphTest::SetUp();
-    kit().configuration_index = 1;
   }
   // The link of the dimension at the given node.
   static d_link* at(d_node* d, geometry_node* n) {

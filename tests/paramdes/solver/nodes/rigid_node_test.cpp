@@ -16,8 +16,8 @@ namespace {
 class RigidNodeTest : public ksl_test::GraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     GraphTest::SetUp();
-    kit().configuration_index = 1;
   }
   geometry_node* copy_of(geometry_node* n) {
     return copy_rigid_group(n, &cs().geometry_list, &cs().internal_dimension_list,

@@ -11,8 +11,8 @@ namespace {
 class SplitNodeTest : public ksl_test::GraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     GraphTest::SetUp();
-    kit().configuration_index = 1;
   }
 };
 

@@ -20,8 +20,8 @@ constexpr double kDeg = std::numbers::pi / 180.0;
 class SymmetricPairNodeTest : public ksl_test::RuleGraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     RuleGraphTest::SetUp();
-    kit().configuration_index = 1;
   }
   // The symmetry as the analysis makes it: an internal symmetric dimension.
   d_node* symmetric(geometry_node* a, geometry_node* b, geometry_node* axis) {

@@ -13,8 +13,8 @@ namespace {
 class SymmetricPairTestsTest : public ksl_test::RuleGraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     RuleGraphTest::SetUp();
-    kit().configuration_index = 1;
     axis = add(KSL_LINE, {0, 0}, 1, {0, 1});
     sys.fix(axis);
   }

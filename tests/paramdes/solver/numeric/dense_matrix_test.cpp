@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "paramdes/solver/kit/kit_state.h"
+#include "tests/paramdes/solver/test_app.h"
 
 namespace ksl {
 namespace {
@@ -34,10 +35,7 @@ Matrix sample_matrix(int m, int n, int seed) {
 
 class DenseMatrixTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
 };
 
 TEST_F(DenseMatrixTest, HypotSafe) {

@@ -39,10 +39,8 @@ class probed_system : public numeric_system {
 class MirrorStartTest : public ksl_test::RuleGraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     RuleGraphTest::SetUp();
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
   }
   static bool mirrored(const geometry_node* a, const geometry_node* b, const geometry_node* axis) {
     return g_symmetric(a->geometry, b->geometry, axis->geometry, 1e-9, 1e-9) != 0;

@@ -49,12 +49,7 @@ double distance(const geometry_record& a, const geometry_record& b) {
 
 class NumericSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-    ksl_test::reset_recorder();
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
   void TearDown() override { ksl_test::rec().abort_answer = 0; }
   group g;
 };

@@ -72,12 +72,10 @@ struct kernel_case {
 class PartialsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
+    ksl_test::reset_kit();
     kit().angle_scale = 40.0;
   }
-  void TearDown() override { kit().angle_scale = 57.295779513082325; }
+  void TearDown() override { ksl_test::reset_kit(); }
 
   // Builds the scene with distinct rotation centres and scales so that
   // both enter every rotation partial.

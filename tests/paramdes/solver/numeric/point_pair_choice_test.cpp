@@ -14,8 +14,8 @@ namespace {
 class PointPairChoiceTest : public ksl_test::GraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     GraphTest::SetUp();
-    kit().configuration_index = 1;
   }
 };
 

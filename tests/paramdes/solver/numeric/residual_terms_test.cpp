@@ -31,11 +31,7 @@ using group = ksl_test::record_group;
 
 class ResidualTermsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
   // Entries set up as the iteration would, without grounding.
   static void prepare(numeric_system& ns) {
     ns.compute_scales();

@@ -19,8 +19,8 @@ namespace {
 class SetTangentResidualTest : public ksl_test::GraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     GraphTest::SetUp();
-    kit().configuration_index = 1;
   }
   geometry_node* member(geometry_node* set, g_type type, vec p) {
     geometry_node* n = add(type, p, 1.0, {1, 0});

@@ -22,12 +22,7 @@ using ksl_test::geometry;
 
 class SharedUnknownsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kit().res_linear = kDefaultResLinear;
-    kit().res_angular = kDefaultResAngular;
-    kit().configuration_index = 1;
-    ksl_test::reset_recorder();
-  }
+  void SetUp() override { ksl_test::reset_kit(); }
   void TearDown() override {
     for (d_node* d : dims) d->erase();
     for (geometry_node* n : nodes_made) n->erase();

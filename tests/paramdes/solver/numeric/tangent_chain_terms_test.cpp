@@ -20,8 +20,8 @@ namespace {
 class TangentChainTermsTest : public ksl_test::GraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     GraphTest::SetUp();
-    kit().configuration_index = 1;
   }
   static residual_term* term_of(numeric_system& ns, d_node* d) {
     for (auto& c : ns.constraints)

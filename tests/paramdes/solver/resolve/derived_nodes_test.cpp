@@ -14,8 +14,8 @@ namespace {
 class DerivedNodeTest : public ksl_test::GraphTest {
  protected:
   void SetUp() override {
+    ksl_test::reset_kit();
     GraphTest::SetUp();
-    kit().configuration_index = 1;
   }
   geometry_node* point(vec p) {
     geometry_node* n = add(KSL_POINT, p);
