@@ -7,9 +7,9 @@ namespace sketch {
 
 namespace layout_detail {
 
-// The label font: 10 pixels high, about 6 wide a character, with a pixel
+// The label font: 10 pixels high, about 6.4 wide a character, with a pixel
 // of air around.
-constexpr double kCharWidth = 6.0;
+constexpr double kCharWidth = 6.4;
 constexpr double kTextHeight = 12.0;
 
 constexpr double kCoverLabel = 1000.0;
@@ -86,6 +86,8 @@ double picture_layout::box_cost(const pixel_box& b) const {
 
 double picture_layout::segment_cost(ksl::vec a, ksl::vec b) const {
   using namespace layout_detail;
+  for (ksl::vec p : {a, b})
+    if (p.x < panel_.x0 || p.y < panel_.y0 || p.x > panel_.x1 || p.y > panel_.y1) return kOutside;
   double cost = 0.0;
   for (const pixel_box& o : boxes_)
     if (crosses(a, b, o)) cost += kCrossLine;

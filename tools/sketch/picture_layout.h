@@ -31,7 +31,8 @@ class picture_layout {
   // then the lines it crosses; anything outside the panel is never taken.
   double box_cost(const pixel_box& b) const;
   // The price of a line from a to b: the lines it would lie on and the
-  // labels it crosses, and more lightly the lines it crosses.
+  // labels it crosses, and more lightly the lines it crosses; a line that
+  // leaves the panel is never taken.
   double segment_cost(ksl::vec a, ksl::vec b) const;
 
  private:

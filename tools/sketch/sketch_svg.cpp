@@ -414,7 +414,7 @@ void panel_painter::linear(const dimension& d, const dimension_place& p, const d
     }
     for (int j = 0; j < 10; ++j) {
       for (double c : {edge_hi + 16 + j * kStep, edge_lo - 16 - j * kStep})
-        places.push_back({c, 2.0 + 0.5 * j});
+        places.push_back({c, 4.0 + 0.5 * j + 0.5 * std::fabs(c - centre) / kStep});
     }
   }
   struct choice {
@@ -526,12 +526,16 @@ void panel_painter::angular(const dimension& d, const dimension_place& p, const 
       }
       pixel_box tb = text_box({0, 0}, shown_length(t.text));
       std::vector<vec> centres;
-      for (double f : {0.5, 0.3, 0.7}) {
-        vec mid = view::turn(ray_at(start + sweep * f));
-        double extent =
-            std::fabs(mid.x) * (tb.x1 - tb.x0) / 2 + std::fabs(mid.y) * (tb.y1 - tb.y0) / 2;
-        centres.push_back(add(vertex, mul(mid, radius + 3 + extent)));
-        centres.push_back(add(vertex, mul(mid, radius - 3 - extent)));
+      // Beside the arc, inside or out, and further out where that is
+      // crowded.
+      for (double out : {0.0, 12.0, 24.0}) {
+        for (double f : {0.5, 0.3, 0.7, 0.15, 0.85}) {
+          vec mid = view::turn(ray_at(start + sweep * f));
+          double extent =
+              std::fabs(mid.x) * (tb.x1 - tb.x0) / 2 + std::fabs(mid.y) * (tb.y1 - tb.y0) / 2;
+          centres.push_back(add(vertex, mul(mid, radius + 3 + extent + out)));
+          if (out == 0.0) centres.push_back(add(vertex, mul(mid, radius - 3 - extent)));
+        }
       }
       double label_cost;
       vec label;
