@@ -8,6 +8,8 @@
 
 #include "partsfn/display/pop_codes.h"
 #include "partsfn/display/pop_lists.h"
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_ids.h"
 #include "platform/dlgmgr/dlgmgr.h"
 
 namespace {
@@ -165,6 +167,23 @@ int32_t parts_srch_log_add(ElemPtr part) {
   if (parts_pop_ladd(g_search_log, &part, sizeof part, &node) != POP_DONE) return 0;
   if (!g_search_log) g_search_log = node;
   return line;
+}
+
+void parts_pop_listlog(int32_t window, int32_t list) {
+  for (PopNode* n = g_search_log; n; n = n->following) {
+    const ElemPtr part = *static_cast<const ElemPtr*>(n->data);
+    PartId id;
+    if (C_parts_gtpartid(PARTS_ID_AND_SUFFIX, &part, &id) != 0) {
+      std::memset(&id, ' ', kPartIdChars + kPartSuffixChars);
+      id.id_length = kPartIdChars;
+      id.suffix_length = kPartSuffixChars;
+    }
+    // Without escapes the id, the separator and the suffix take 22 bytes;
+    // the buffer is sized for the longest form all the same.
+    char line[kPartFlatIdBytes] = {};
+    C_parts_flatid(PARTS_ID_AND_SUFFIX, id, line);
+    DLM_pop_LBoxAddEnd(window, list, line);
+  }
 }
 
 void PARTS_POP_clear_log(void) {

@@ -50,6 +50,10 @@ void parts_pop_modekeep(ListWinDef* def);
 // in the order found.  parts_srch_log_add gives the part's 1-based line
 // (0 when memory ran out).
 int32_t parts_srch_log_add(ElemPtr part);
+// Adds one line per logged part, in log order, to a list object of a
+// window: the part's id and suffix joined by the separator, blanks for a
+// part whose id cannot be read.  Errors of the list calls are ignored.
+void parts_pop_listlog(int32_t window, int32_t list);
 // Empties the log (exported: the menu bar's model change calls it).
 void PARTS_POP_clear_log(void);
 

@@ -8,6 +8,8 @@
 
 #include "display_fixture.h"
 #include "partsfn/display/pop_codes.h"
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_ids.h"
 
 namespace {
 
@@ -153,6 +155,20 @@ TEST_F(WindowRecordsTest, TheSearchLogListsEachPartOnceUntilCleared) {
   EXPECT_EQ(parts_srch_log_add(a), 0);
   coreutil_host::limit_malloc(-1);
   EXPECT_EQ(parts_srch_log_add(a), 2);
+}
+
+TEST_F(WindowRecordsTest, TheSearchLogIsListedInLogOrderWithBlanksForAPartWithoutId) {
+  Part with_id = make_part(10), without = make_part(10);
+  PartId id;
+  ASSERT_EQ(C_parts_divideid(PARTS_ID_AND_SUFFIX, "PUMP|A", &id), 0);
+  ASSERT_EQ(C_parts_stpartid(3, &with_id.element, id), 0);
+  EXPECT_EQ(parts_srch_log_add(without.element), 1);
+  EXPECT_EQ(parts_srch_log_add(with_id.element), 2);
+  ASSERT_EQ(DLM_pop_MakeWindow(68), 0);
+  parts_pop_listlog(68, 12);
+  const std::string blank(16, ' '), pump = "PUMP" + std::string(12, ' ') + "|A   ";
+  EXPECT_TRUE(transcript_has("list add 68 12 1 " + blank + "|    ")) << transcript();
+  EXPECT_TRUE(transcript_has("list add 68 12 2 " + pump)) << transcript();
 }
 
 }  // namespace
