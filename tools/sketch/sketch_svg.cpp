@@ -94,6 +94,12 @@ size_t shown_length(const std::string& text) {
   return n;
 }
 
+// How far a label's box reaches from its centre along the unit direction d.
+double half_extent(const std::string& text, vec d) {
+  pixel_box b = text_box({0, 0}, shown_length(text));
+  return std::fabs(d.x) * (b.x1 - b.x0) / 2 + std::fabs(d.y) * (b.y1 - b.y0) / 2;
+}
+
 // A value as a label shows it: two decimals at most, no trailing zeros.
 std::string number_text(double v) {
   char buf[64];
@@ -430,10 +436,8 @@ void panel_painter::linear(const dimension& d, const dimension_place& p, const d
       if (!p.slides) cost += 0.5 * (layout_.segment_cost(a, a2) + layout_.segment_cost(b, b2));
       // The label: on the line, or beside it, or past an end when it is
       // longer than the line.
-      pixel_box tb = text_box({0, 0}, shown_length(t.text));
-      double half_w = (tb.x1 - tb.x0) / 2, half_h = (tb.y1 - tb.y0) / 2;
-      double beside = std::fabs(n.x) * half_w + std::fabs(n.y) * half_h + 2;
-      double along = std::fabs(u.x) * half_w + std::fabs(u.y) * half_h + 4;
+      double beside = half_extent(t.text, n) + 2;
+      double along = half_extent(t.text, u) + 4;
       vec mid = mul(add(a2, b2), 0.5);
       std::vector<vec> centres;
       if (length > 2 * along + 2 * kArrow) centres.push_back(mid);
@@ -524,15 +528,13 @@ void panel_painter::angular(const dimension& d, const dimension_place& p, const 
         cost += layout_.segment_cost(last, q);
         last = q;
       }
-      pixel_box tb = text_box({0, 0}, shown_length(t.text));
       std::vector<vec> centres;
       // Beside the arc, inside or out, and further out where that is
       // crowded.
       for (double out : {0.0, 12.0, 24.0}) {
         for (double f : {0.5, 0.3, 0.7, 0.15, 0.85}) {
           vec mid = view::turn(ray_at(start + sweep * f));
-          double extent =
-              std::fabs(mid.x) * (tb.x1 - tb.x0) / 2 + std::fabs(mid.y) * (tb.y1 - tb.y0) / 2;
+          double extent = half_extent(t.text, mid);
           centres.push_back(add(vertex, mul(mid, radius + 3 + extent + out)));
           if (out == 0.0) centres.push_back(add(vertex, mul(mid, radius - 3 - extent)));
         }
@@ -599,8 +601,7 @@ void panel_painter::radial(const dimension& d, const dimension_place& p, const d
     vec ray = view::turn(rays[i % rays.size()]);
     vec rim = add(centre, mul(ray, radius));
     vec out = add(rim, mul(ray, i < rays.size() ? 12.0 : 30.0));
-    pixel_box tb = text_box({0, 0}, shown_length(t.text));
-    double extent = std::fabs(ray.x) * (tb.x1 - tb.x0) / 2 + std::fabs(ray.y) * (tb.y1 - tb.y0) / 2;
+    double extent = half_extent(t.text, ray);
     double cost = 0.5 * static_cast<double>(i) + layout_.segment_cost(centre, out);
     double label_cost;
     vec label;
@@ -647,10 +648,8 @@ void panel_painter::names() {
   for (size_t i = 0; i < gs_.size(); ++i) {
     const app_geometry& g = gs_[i];
     const std::string& name = g.source->name;
-    pixel_box tb = text_box({0, 0}, name.size());
-    double half_w = (tb.x1 - tb.x0) / 2, half_h = (tb.y1 - tb.y0) / 2;
     auto off = [&](vec from, vec dir, double gap) {
-      return add(from, mul(dir, gap + std::fabs(dir.x) * half_w + std::fabs(dir.y) * half_h));
+      return add(from, mul(dir, gap + half_extent(name, dir)));
     };
     const auto& p = g.values;
     vec c = v_.at({p[0], p[1]});
