@@ -105,15 +105,18 @@ set_target_properties(tarvex_common PROPERTIES EXPORT_NAME common)
 set_property(TARGET tarvex_common PROPERTY INTERFACE_INCLUDE_DIRECTORIES
   $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}> $<INSTALL_INTERFACE:include/tarvex>)
 
-set_target_properties(${tarvex_install_libraries} ${tarvex_install_modules}
-  PROPERTIES INSTALL_RPATH "$ORIGIN")
-set_target_properties(${tarvex_install_programs} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
-
+set_target_properties(${tarvex_install_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS ${tarvex_install_libraries} EXPORT tarvexTargets
   LIBRARY DESTINATION lib
   ARCHIVE DESTINATION lib)
-install(TARGETS ${tarvex_install_modules} LIBRARY DESTINATION lib)
-install(TARGETS ${tarvex_install_programs} RUNTIME DESTINATION bin)
+if(tarvex_install_modules)
+  set_target_properties(${tarvex_install_modules} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${tarvex_install_modules} LIBRARY DESTINATION lib)
+endif()
+if(tarvex_install_programs)
+  set_target_properties(${tarvex_install_programs} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+  install(TARGETS ${tarvex_install_programs} RUNTIME DESTINATION bin)
+endif()
 if(TARGET qvw)
   foreach(alias qvviewer solid)
     install(CODE "file(CREATE_LINK qvw \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${alias}\" SYMBOLIC)")
