@@ -24,13 +24,11 @@ if(TARVEX_UNITY_BUILD)
   endif()
 endif()
 
-# HOLD (to be lifted): targets with sources under these folders compile file
-# by file, and their test programs without the precompiled header, while the
-# solver is being split into per-folder targets (its test helper golden.h
-# also meets a false -Warray-bounds of GCC 12 when compiled with the
-# precompiled header).  Applied once every target exists, so that it holds
-# whatever the targets are called.
-set(TARVEX_UNITY_HOLD paramdes/solver tests/paramdes/solver)
+# HOLD: targets with sources under these folders compile file by file, and
+# their test programs without the precompiled header (for a folder in the
+# middle of a split; none is held now).  Applied once every target exists,
+# so that it holds whatever the targets are called.
+set(TARVEX_UNITY_HOLD)
 
 # tarvex_held(PATH VAR) : VAR is true when PATH lies in a held folder.
 function(tarvex_held path var)

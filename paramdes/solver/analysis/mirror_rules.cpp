@@ -19,14 +19,7 @@ namespace ksl {
 
 namespace {
 
-d_link* link_at(const pointer_stack& s, int i) {
-  void* p = nullptr;
-  s.get(i, &p);
-  return static_cast<d_link*>(p);
-}
-
 int sign_of(double v) { return (v > 0.0) - (v < 0.0); }
-
 
 vec unit_direction(const geometry_record& g) { return vec_unit(g_direction(g)); }
 

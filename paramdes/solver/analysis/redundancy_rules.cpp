@@ -19,16 +19,6 @@ namespace ksl {
 
 namespace {
 
-// The first link of the type from x's rigid part into y's, or null.
-d_link* link_into(geometry_node* x, geometry_node* y, int32_t type) {
-  pointer_stack links;
-  x->collect_links_of_type(type, links, nullptr);
-  for (int i = 0; i < links.count(); ++i) {
-    d_link* l = link_at(links, i);
-    if (l->far_node()->rigid_part == y->rigid_part) return l;
-  }
-  return nullptr;
-}
 
 bool on(geometry_node* x, geometry_node* y) { return link_into(x, y, KSL_COINCIDENT) != nullptr; }
 bool touches(geometry_node* x, geometry_node* y) { return link_into(x, y, KSL_TANGENT) != nullptr; }

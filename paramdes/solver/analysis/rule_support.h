@@ -12,21 +12,25 @@
 
 namespace ksl {
 
-// The i-th link from the top of a stack of links (0 the last pushed).
-inline d_link* link_at(const pointer_stack& s, int i) {
-  void* p = nullptr;
-  s.get(i, &p);
-  return static_cast<d_link*>(p);
+// The first link of the type from x's rigid part into y's (visible ones;
+// open tangent links for `open`), or null.
+inline d_link* link_into(geometry_node* x, geometry_node* y, int32_t type, bool open = false) {
+  pointer_stack links;
+  if (open)
+    x->collect_open_links_of_type(type, links, nullptr);
+  else
+    x->collect_links_of_type(type, links, nullptr);
+  for (int i = 0; i < links.count(); ++i) {
+    d_link* l = link_at(links, i);
+    if (l->far_node()->rigid_part == y->rigid_part) return l;
+  }
+  return nullptr;
 }
 
 inline d_link* pop_link(pointer_stack& s) {
   void* p = nullptr;
   return s.pop(&p) ? static_cast<d_link*>(p) : nullptr;
 }
-
-inline d_node* dimension_of(const node_link* l) { return l->constraint->as_d_node(); }
-
-
 
 // The node's visible dimension links, first to last, pushed so that index
 // count - 1 - i is the i-th (read them with snapshot_at).  Rules that add

@@ -90,20 +90,6 @@ bool is_symmetric(const d_node* d) { return d && d->d_type() == KSL_SYMMETRIC &&
 // A visible symmetric dimension whose first link is visible.
 bool open_symmetric(const d_node* d) { return is_symmetric(d) && !d->link1()->hidden; }
 
-// The links of the type from x's rigid part into y's (visible ones; open
-// tangent links for `open`).
-d_link* link_into(geometry_node* x, geometry_node* y, int32_t type, bool open = false) {
-  pointer_stack links;
-  if (open)
-    x->collect_open_links_of_type(type, links, nullptr);
-  else
-    x->collect_links_of_type(type, links, nullptr);
-  for (int i = 0; i < links.count(); ++i) {
-    d_link* l = link_at(links, i);
-    if (l->far_node()->rigid_part == y->rigid_part) return l;
-  }
-  return nullptr;
-}
 
 // The far ends of x's links of the type, as a stack of links.
 void links_of(geometry_node* x, int32_t type, pointer_stack& out, bool open = false) {

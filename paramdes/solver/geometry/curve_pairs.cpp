@@ -14,11 +14,6 @@ namespace {
 // The offset a placement aims at: a side other than 1 counts as 2.
 double aimed_offset(const pair_problem& p) { return problem_side(p) == 1 ? p.value : -p.value; }
 // The sign of a measure: a side other than 2 counts as 1.
-double measure_sign(const pair_problem& p) { return problem_side(p) == 2 ? -1.0 : 1.0; }
-
-void store_parameter(const pair_problem& p, const geometry_record& curve, double t) {
-  if (p.dimension) d_set_help_parameter(curve, *p.dimension, t);
-}
 
 vec curve_point(const geometry_record& curve, double t, vec* tangent) {
   vec point{0.0, 0.0};

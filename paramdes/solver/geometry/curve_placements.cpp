@@ -15,7 +15,9 @@ namespace ksl {
 namespace {
 
 // value, negated when the side is 2 or more.
-double signed_value(const pair_problem& p) { return problem_side(p) >= 2 ? -p.value : p.value; }
+double value_below_side_two(const pair_problem& p) {
+  return problem_side(p) >= 2 ? -p.value : p.value;
+}
 
 vec normal_of(const vec& tangent) { return vec_perp(vec_unit(tangent)); }
 
@@ -36,10 +38,6 @@ bool move_to_offset_point(const pair_problem& p, const geometry_record& curve, d
   return true;
 }
 
-void store_parameter(const pair_problem& p, const geometry_record& curve, double t) {
-  if (p.dimension) d_set_help_parameter(curve, *p.dimension, t);
-}
-
 // The separation of the two copies of a line across the first one's
 // direction; false when they are not parallel.  d1 and the factor that
 // turns the second copy's offsets into the first one's frame come out.
@@ -56,8 +54,10 @@ bool line_copies_offset(const pair_problem& p1, const pair_problem& p2, double* 
   return true;
 }
 
-// Turns out about l0 so that the direction dx runs along target.
-void turn_onto(transform_record& out, const vec& l0, const vec& dx, const vec& target) {
+// Turns out about l0 so that the direction dx runs along target, unless
+// they are parallel already.
+void turn_onto_unless_parallel(transform_record& out, const vec& l0, const vec& dx,
+                               const vec& target) {
   double sn = vec_cross(target, dx);
   if (std::fabs(sn) > res_angular()) out.rotate_about(l0, sn, vec_dot(target, dx));
 }
@@ -66,7 +66,7 @@ void turn_onto(transform_record& out, const vec& l0, const vec& dx, const vec& t
 
 int place_point_point_curve(pair_problem& p1, pair_problem& p2, int, transform_record& out) {
   const geometry_record& curve = *p2.reference;
-  const double s = signed_value(p2), r = p1.value;
+  const double s = value_below_side_two(p2), r = p1.value;
   const vec v = vec_sub(g_position(*p1.moving), g_position(*p2.moving));
   const vec q = g_position(*p1.reference);
   offset_circle_function f(*p1.reference, v, curve, r, s);
@@ -95,7 +95,7 @@ int place_point_point_curve(pair_problem& p1, pair_problem& p2, int, transform_r
 
 int place_point_line_curve(pair_problem& p1, pair_problem& p2, int, transform_record& out) {
   const geometry_record& curve = *p2.reference;
-  const double c = signed_value(p1), s = signed_value(p2);
+  const double c = value_below_side_two(p1), s = value_below_side_two(p2);
   const vec v = vec_sub(g_position(*p1.moving), g_position(*p2.moving));
   const vec l0 = g_line_point(*p1.reference), d = g_line_direction(*p1.reference);
   double t0 = 0.0, t = 0.0;
@@ -123,7 +123,7 @@ int place_point_line_curve(pair_problem& p1, pair_problem& p2, int, transform_re
 int place_point_two_curves(pair_problem& p1, pair_problem& p2, int, transform_record& out) {
   const geometry_record& c1 = *p1.reference;
   const geometry_record& c2 = *p2.reference;
-  const double s1 = signed_value(p1), s2 = signed_value(p2);
+  const double s1 = value_below_side_two(p1), s2 = value_below_side_two(p2);
   const vec v = vec_sub(g_position(*p1.moving), g_position(*p2.moving));
   double x0 = 0.0, y0 = 0.0, x = 0.0, y = 0.0;
   if (curve_contact_parameter(&x0, c1, p1.dimension, *p1.moving) < 0) return -1;
@@ -190,7 +190,7 @@ int place_line_point_curve(pair_problem& p1, pair_problem& p2, int sense_code,
   vec u = vec_unit(tangent), n = vec_perp(u);
   vec along = sense_code > 1 ? vec_neg(u) : u;
   vec l0 = g_line_point(*p1.moving), dx = g_line_direction(*p1.moving);
-  turn_onto(out, l0, dx, along);
+  turn_onto_unless_parallel(out, l0, dx, along);
   double k = vec_cross(vec_sub(at, l0), u) - ss;
   out.translate(vec_scale(n, k));
   store_parameter(p2, curve, t);
@@ -208,7 +208,7 @@ int place_line_two_curves(pair_problem& p1, pair_problem& p2, int, transform_rec
   if (curve_contact_parameter(&y0, c2, p2.dimension, *p2.moving) < 0) return -1;
   // a_i: the curve's contact lies at -a_i along its normal from the line.
   auto offset = [&](const pair_problem& p, const geometry_record& c, double t0) {
-    double a = signed_value(p);
+    double a = value_below_side_two(p);
     vec tangent{0.0, 0.0};
     g_curve_evaluate(nullptr, &tangent, nullptr, c, t0);
     return vec_dot(tangent, dx) < 0.0 ? -a : a;
@@ -237,7 +237,7 @@ int place_line_two_curves(pair_problem& p1, pair_problem& p2, int, transform_rec
   if (!curve_frame(c1, x, &q1, &d1) || !curve_frame(c2, y, &q2, &d2)) return -1;
   vec along = vec_unit(d2);
   if (vec_dot(along, dx) < 0.0) along = vec_neg(along);
-  turn_onto(out, l0, dx, along);
+  turn_onto_unless_parallel(out, l0, dx, along);
   vec x2 = vec_add(q2, vec_scale(normal_of(d2), a2));
   out.translate(vec_scale(vec_perp(along), vec_cross(vec_sub(x2, l0), along)));
   store_parameter(p1, c1, x);

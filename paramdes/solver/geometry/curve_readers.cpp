@@ -65,4 +65,15 @@ void g_curve_evaluate(vec* point, vec* first, vec* second, const geometry_record
   if (second) tr->apply_to_direction(*second);
 }
 
+void take_parametric_limits(const geometry_record& curve, int32_t* flag, double* upper,
+                            double* lower) {
+  double u = 0.0, l = 0.0;
+  bool has = g_parametric_limits(&u, &l, curve);
+  *flag = has ? 1 : 0;
+  if (has) {
+    *upper = u;
+    *lower = l;
+  }
+}
+
 }  // namespace ksl

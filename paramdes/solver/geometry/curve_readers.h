@@ -18,6 +18,10 @@ void g_set_minor_radius(double x, geometry_record& r);
 
 // FALSE for an ellipse; else whether the curve has limits (upper, lower).
 bool g_parametric_limits(double* upper, double* lower, const geometry_record& r);
+// The curve's limits with a flag (1 when it has them); upper and lower are
+// left as they are when it has none.
+void take_parametric_limits(const geometry_record& curve, int32_t* flag, double* upper,
+                            double* lower);
 void g_parametric_direction(vec* d, const geometry_record& r);
 // Point and derivatives at a parameter; any output may be null.
 void g_curve_evaluate(vec* point, vec* first, vec* second, const geometry_record& r, double t);

@@ -12,13 +12,13 @@ namespace {
 
 constexpr double kThirtieth = 0.03333333333333333;
 
-// The curve frame at a parameter.
-struct frame {
+// The curve's frame at a parameter.
+struct root_frame {
   vec P, D1, D2, U, N, K, dN;
 };
 
 // False when the tangent is too short to give a direction.
-bool read_frame(const geometry_record& curve, double t, frame* f) {
+bool read_frame(const geometry_record& curve, double t, root_frame* f) {
   g_curve_evaluate(&f->P, &f->D1, &f->D2, curve, t);
   double L = vec_length(f->D1);
   if (L < res_angular()) return false;
@@ -28,16 +28,6 @@ bool read_frame(const geometry_record& curve, double t, frame* f) {
   vec pd2 = vec_perp(f->D2);
   f->dN = vec_div(vec_sub(pd2, vec_scale(f->N, vec_dot(pd2, f->N))), L);
   return true;
-}
-
-void take_limits(const geometry_record& curve, int32_t* flag, double* upper, double* lower) {
-  double u = 0.0, l = 0.0;
-  bool has = g_parametric_limits(&u, &l, curve);
-  *flag = has ? 1 : 0;
-  if (has) {
-    *upper = u;
-    *lower = l;
-  }
 }
 
 // The near-tangency threshold for a curvature measure k.
@@ -58,11 +48,11 @@ inline bool sum_small(double f, double g) {
 
 shifted_foot_function::shifted_foot_function(const vec& q, const vec& v, const geometry_record& c)
     : q(q), v(v), curve(&c) {
-  take_limits(c, &limits_flag, &upper, &lower);
+  take_parametric_limits(c, &limits_flag, &upper, &lower);
 }
 
 bool shifted_foot_function::value(double* f, double* df, double t) {
-  frame a;
+  root_frame a;
   if (!read_frame(*curve, t, &a)) return false;
   vec w = vec_sub(vec_add(a.P, v), q);
   *f = vec_dot(w, a.U);
@@ -75,11 +65,11 @@ bool shifted_foot_function::converged(double f, double) { return linear_small(f)
 offset_circle_function::offset_circle_function(const geometry_record& reference, const vec& v,
                                                const geometry_record& c, double r, double s)
     : q(g_position(reference)), v(v), curve(&c), r(r), s(s) {
-  take_limits(c, &limits_flag, &upper, &lower);
+  take_parametric_limits(c, &limits_flag, &upper, &lower);
 }
 
 bool offset_circle_function::value(double* f, double* df, double t) {
-  frame a;
+  root_frame a;
   if (!read_frame(*curve, t, &a)) return false;
   vec W = vec_sub(vec_add(vec_add(a.P, vec_scale(a.N, s)), v), q);
   *f = vec_dot(W, W) - r * r;
@@ -96,11 +86,11 @@ bool offset_circle_function::converged(double f, double) { return linear_small(f
 
 tangent_parallel_function::tangent_parallel_function(const vec& d, const geometry_record& c)
     : d(d), curve(&c) {
-  take_limits(c, &limits_flag, &upper, &lower);
+  take_parametric_limits(c, &limits_flag, &upper, &lower);
 }
 
 bool tangent_parallel_function::value(double* f, double* df, double t) {
-  frame a;
+  root_frame a;
   if (!read_frame(*curve, t, &a)) return false;
   *f = vec_cross(a.U, d);
   *df = vec_cross(a.K, d);
@@ -114,11 +104,11 @@ bool tangent_parallel_function::converged(double f, double) {
 offset_line_function::offset_line_function(const vec& l0, const vec& d, const vec& v,
                                            const geometry_record& c, double cc, double s)
     : l0(l0), d(d), v(v), curve(&c), c(cc), s(s) {
-  take_limits(c, &limits_flag, &upper, &lower);
+  take_parametric_limits(c, &limits_flag, &upper, &lower);
 }
 
 bool offset_line_function::value(double* f, double* df, double t) {
-  frame a;
+  root_frame a;
   if (!read_frame(*curve, t, &a)) return false;
   vec X = vec_add(a.P, vec_scale(a.N, s));
   *f = vec_cross(vec_add(vec_sub(X, l0), v), d) - c;
@@ -143,11 +133,11 @@ bool offset_line_function::converged(double f, double) { return linear_small(f);
 
 point_foot_function::point_foot_function(const vec& q, const geometry_record& c)
     : q(q), curve(&c) {
-  take_limits(c, &limits_flag, &upper, &lower);
+  take_parametric_limits(c, &limits_flag, &upper, &lower);
 }
 
 bool point_foot_function::value(double* f, double* df, double t) {
-  frame a;
+  root_frame a;
   if (!read_frame(*curve, t, &a)) return false;
   vec W = vec_sub(a.P, q);
   *f = vec_cross(W, a.N);
@@ -160,11 +150,11 @@ bool point_foot_function::converged(double f, double) { return linear_small(f); 
 tangent_line_function::tangent_line_function(const vec& q, const geometry_record& c, double r,
                                              double s)
     : q(q), curve(&c), r(r), s(s) {
-  take_limits(c, &limits_flag, &upper, &lower);
+  take_parametric_limits(c, &limits_flag, &upper, &lower);
 }
 
 bool tangent_line_function::value(double* f, double* df, double t) {
-  frame a;
+  root_frame a;
   if (!read_frame(*curve, t, &a)) return false;
   vec W = vec_sub(a.P, q);
   *f = vec_dot(W, a.N) - r - s;
@@ -183,13 +173,13 @@ bool tangent_line_function::converged(double f, double) { return linear_small(f)
 common_normal_function::common_normal_function(const vec& e, const geometry_record& a,
                                                const geometry_record& b)
     : e(e), c1(&a), c2(&b) {
-  take_limits(a, &x_limits_flag, &x_upper, &x_lower);
-  take_limits(b, &y_limits_flag, &y_upper, &y_lower);
+  take_parametric_limits(a, &x_limits_flag, &x_upper, &x_lower);
+  take_parametric_limits(b, &y_limits_flag, &y_upper, &y_lower);
 }
 
 bool common_normal_function::value(double* f, double* g, double* fx, double* fy, double* gx,
                                    double* gy, double x, double y) {
-  frame a, b;
+  root_frame a, b;
   if (!read_frame(*c1, x, &a) || !read_frame(*c2, y, &b)) return false;
   vec w = vec_sub(vec_sub(a.P, b.P), e);
   *f = vec_cross(a.N, b.N);
@@ -208,13 +198,13 @@ bool common_normal_function::converged(double f, double g) {
 offset_curves_function::offset_curves_function(const vec& f, const geometry_record& a,
                                                const geometry_record& b, double s1, double s2)
     : shift(f), c1(&a), c2(&b), s1(s1), s2(s2) {
-  take_limits(a, &x_limits_flag, &x_upper, &x_lower);
-  take_limits(b, &y_limits_flag, &y_upper, &y_lower);
+  take_parametric_limits(a, &x_limits_flag, &x_upper, &x_lower);
+  take_parametric_limits(b, &y_limits_flag, &y_upper, &y_lower);
 }
 
 bool offset_curves_function::value(double* f, double* g, double* fx, double* fy, double* gx,
                                    double* gy, double x, double y) {
-  frame a, b;
+  root_frame a, b;
   if (!read_frame(*c1, x, &a) || !read_frame(*c2, y, &b)) return false;
   vec X1 = vec_add(a.P, vec_scale(a.N, s1));
   vec X2 = vec_add(b.P, vec_scale(b.N, s2));
@@ -241,13 +231,13 @@ bool offset_curves_function::converged(double f, double g) { return sum_small(f,
 common_tangent_function::common_tangent_function(const geometry_record& a,
                                                  const geometry_record& b, double a1, double a2)
     : c1(&a), c2(&b), a1(a1), a2(a2) {
-  take_limits(a, &x_limits_flag, &x_upper, &x_lower);
-  take_limits(b, &y_limits_flag, &y_upper, &y_lower);
+  take_parametric_limits(a, &x_limits_flag, &x_upper, &x_lower);
+  take_parametric_limits(b, &y_limits_flag, &y_upper, &y_lower);
 }
 
 bool common_tangent_function::value(double* f, double* g, double* fx, double* fy, double* gx,
                                     double* gy, double x, double y) {
-  frame a, b;
+  root_frame a, b;
   if (!read_frame(*c1, x, &a) || !read_frame(*c2, y, &b)) return false;
   vec X1 = vec_add(a.P, vec_scale(a.N, a1));
   vec X2 = vec_add(b.P, vec_scale(b.N, a2));

@@ -13,17 +13,11 @@ namespace ksl {
 
 namespace {
 
-inline double distance(const vec& a, const vec& b) { return vec_length(vec_sub(a, b)); }
-
-inline void set_flag(int* flag, int value) {
-  if (flag) *flag = value;
-}
-
 // Of q and its antipode through the centre, the one nearer the start point
 // (q on a tie): keeps a contact point on the side the help point shows.
 vec antipode_rule(const vec& q, const vec& c, const vec& start) {
   vec a = vec_sub(vec_scale(c, 2.0), q);
-  return distance(a, start) < distance(q, start) ? a : q;
+  return vec_distance(a, start) < vec_distance(q, start) ? a : q;
 }
 
 int sign_of(double v) { return (v > 0.0) - (v < 0.0); }
@@ -32,8 +26,8 @@ void circle_pair(vec* out1, vec* out2, const geometry_record& g1, const geometry
   vec c1 = g_circle_center(g1), c2 = g_circle_center(g2);
   double r1 = g_circle_radius(g1), r2 = g_circle_radius(g2);
   double rl = res_linear();
-  bool c1_on_g2 = std::fabs(distance(c1, c2) - r2) < rl;
-  bool c2_on_g1 = std::fabs(distance(c2, c1) - r1) < rl;
+  bool c1_on_g2 = std::fabs(vec_distance(c1, c2) - r2) < rl;
+  bool c2_on_g1 = std::fabs(vec_distance(c2, c1) - r1) < rl;
   if (c1_on_g2 && c2_on_g1) {
     *out1 = c1;
     *out2 = c2;
@@ -61,12 +55,12 @@ vec circle_nearest_point(const vec& p, const vec& c, double r) {
 double point_distance(const vec& p, const geometry_record& g) {
   switch (g.type) {
     case KSL_POINT:
-      return distance(p, g_point_position(g));
+      return vec_distance(p, g_point_position(g));
     case KSL_LINE:
       return std::fabs(vec_cross(vec_sub(p, g_line_point(g)), g_line_direction(g)));
     case KSL_CIRCLE:
     case kCarriedRadiusCircle:
-      return std::fabs(distance(p, g_circle_center(g)) - g_circle_radius(g));
+      return std::fabs(vec_distance(p, g_circle_center(g)) - g_circle_radius(g));
     case KSL_ELLIPSE:
       return ellipse_point_distance(p, g);
     default:
@@ -128,7 +122,7 @@ void nearest_points(vec* out1, vec* out2, const geometry_record& g1, const geome
           double r2 = g_circle_radius(g2);
           vec f = line_foot(c2, g1);
           *out2 = f;
-          if (distance(f, c2) < res_linear())
+          if (vec_distance(f, c2) < res_linear())
             *out1 = vec_add(c2, vec_scale(vec_perp(g_line_direction(g1)), r2));
           else
             *out1 = circle_nearest_point(f, c2, r2);
@@ -203,7 +197,7 @@ logical contact_points(const geometry_record& g1, const help_point& start1,
           vec c2 = g_circle_center(g2);
           double r2 = g_circle_radius(g2);
           vec q1, q2;
-          if (distance(c1, c2) >= res_linear()) {
+          if (vec_distance(c1, c2) >= res_linear()) {
             nearest_points(&q2, &q1, g1, g2, nullptr);
           } else {
             // Concentric: both points on the line through the centre and
@@ -212,7 +206,9 @@ logical contact_points(const geometry_record& g1, const help_point& start1,
             vec chosen = second_owns ? s2 : s1;
             vec u1 = vec_unit(vec_sub(chosen, c1));
             vec u2 = vec_unit(vec_sub(chosen, c2));
-            auto owner_sign = [&](const vec& c) { return distance(chosen, c) < res_linear() ? 0 : 1; };
+            auto owner_sign = [&](const vec& c) {
+              return vec_distance(chosen, c) < res_linear() ? 0 : 1;
+            };
             int k1 = second_owns ? sign_of(vec_dot(vec_sub(s1, c1), vec_sub(chosen, c1)))
                                  : owner_sign(c1);
             int k2 = second_owns ? owner_sign(c2)

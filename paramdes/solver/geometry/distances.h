@@ -11,6 +11,11 @@
 
 namespace ksl {
 
+// Writes the flag when the caller asked for one.
+inline void set_flag(int* flag, int value) {
+  if (flag) *flag = value;
+}
+
 // The foot of the perpendicular from p on the line.
 vec line_foot(const vec& p, const geometry_record& line);
 // The point of the circle (centre c, radius r) nearest p: c + r unit(p - c),

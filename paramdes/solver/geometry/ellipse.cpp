@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 #include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/kit/kit_state.h"
@@ -12,21 +11,13 @@ namespace ksl {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-inline double distance(const vec& a, const vec& b) { return vec_length(vec_sub(a, b)); }
-
-inline void set_flag(int* flag, int value) {
-  if (flag) *flag = value;
-}
-
 // The axis vectors and the centre, read once.
-struct frame {
+struct ellipse_frame {
   vec c, A, B;
 };
 
-frame read_frame(const geometry_record& g) {
-  frame f;
+ellipse_frame read_frame(const geometry_record& g) {
+  ellipse_frame f;
   vec e;
   g_ellipse_center(&f.c, g);
   g_ellipse_direction(&e, g);
@@ -35,11 +26,11 @@ frame read_frame(const geometry_record& g) {
   return f;
 }
 
-inline vec offset(const frame& f, double t) {
+inline vec offset(const ellipse_frame& f, double t) {
   return vec_add(vec_scale(f.A, std::cos(t)), vec_scale(f.B, std::sin(t)));
 }
-inline vec point_at(const frame& f, double t) { return vec_add(f.c, offset(f, t)); }
-inline vec tangent_at(const frame& f, double t) {
+inline vec point_at(const ellipse_frame& f, double t) { return vec_add(f.c, offset(f, t)); }
+inline vec tangent_at(const ellipse_frame& f, double t) {
   return vec_add(vec_scale(f.A, -std::sin(t)), vec_scale(f.B, std::cos(t)));
 }
 
@@ -63,7 +54,7 @@ void unit_tangent(const vec& A, const vec& B, double k, double t, vec* T, vec* d
 
 ellipse_foot_function::ellipse_foot_function(const vec& p, const geometry_record& g)
     : record(&g) {
-  frame f = read_frame(g);
+  ellipse_frame f = read_frame(g);
   q = vec_sub(f.c, p);
   A = f.A;
   B = f.B;
@@ -90,7 +81,7 @@ bool ellipse_foot_function::converged(double f, double) { return std::fabs(f) < 
 
 ellipse_pair_function::ellipse_pair_function(const geometry_record& g1, const geometry_record& g2)
     : record1(&g1), record2(&g2) {
-  frame f1 = read_frame(g1), f2 = read_frame(g2);
+  ellipse_frame f1 = read_frame(g1), f2 = read_frame(g2);
   A1 = f1.A;
   B1 = f1.B;
   A2 = f2.A;
@@ -152,7 +143,7 @@ void ellipse_tangent(vec* v, const geometry_record& g, double t) {
 }
 
 void ellipse_evaluate(vec* p, vec* d1, vec* d2, const geometry_record& g, double t) {
-  frame f = read_frame(g);
+  ellipse_frame f = read_frame(g);
   if (p) *p = point_at(f, t);
   if (d1) *d1 = tangent_at(f, t);
   if (d2) *d2 = vec_neg(offset(f, t));
@@ -211,7 +202,7 @@ void ellipse_nearest_point(vec* out, const vec& p, const geometry_record& g, int
 double ellipse_point_distance(const vec& p, const geometry_record& g) {
   vec e;
   ellipse_point(&e, g, ellipse_foot_from(p, p, g, nullptr));
-  return distance(p, e);
+  return vec_distance(p, e);
 }
 
 double ellipse_signed_distance(const vec& p, const geometry_record& g) {
@@ -222,7 +213,7 @@ double ellipse_signed_distance(const vec& p, const geometry_record& g) {
 }
 
 double ellipse_nearest_parameter(const vec& p, const geometry_record& g, int* failed) {
-  frame f = read_frame(g);
+  ellipse_frame f = read_frame(g);
   vec pc = vec_sub(p, f.c);
   double t0 = ellipse_parameter_of(g, pc);
   double rl = res_linear();
@@ -240,7 +231,7 @@ double ellipse_nearest_parameter(const vec& p, const geometry_record& g, int* fa
 
 bool ellipse_line_crossing(const geometry_record& g, const vec& x, const vec& y, const vec& z,
                            double* t) {
-  frame f = read_frame(g);
+  ellipse_frame f = read_frame(g);
   vec n = vec_perp(y);
   double d1 = vec_dot(f.A, n), d2 = vec_dot(f.B, n), d3 = vec_dot(vec_sub(f.c, x), n);
   // E(t) lies on the line when d1 cos t + d2 sin t + d3 = 0; with the half
@@ -253,12 +244,12 @@ bool ellipse_line_crossing(const geometry_record& g, const vec& x, const vec& y,
     ta = 2.0 * std::atan((s - 2.0 * d2) / (2.0 * k));
     tb = 2.0 * std::atan(-(2.0 * d2 + s) / (2.0 * k));
   }
-  *t = distance(point_at(f, tb), z) > distance(point_at(f, ta), z) ? ta : tb;
+  *t = vec_distance(point_at(f, tb), z) > vec_distance(point_at(f, ta), z) ? ta : tb;
   return true;
 }
 
 double ellipse_line_tangent_parameter(const geometry_record& g, const vec& q, const vec& d) {
-  frame f = read_frame(g);
+  ellipse_frame f = read_frame(g);
   double t0 = std::atan2(vec_cross(f.B, d), vec_cross(f.A, d));
   double near0 = std::fabs(vec_cross(vec_sub(point_at(f, t0), q), d));
   double near1 = std::fabs(vec_cross(vec_sub(point_at(f, t0 + kPi), q), d));
@@ -270,7 +261,7 @@ double ellipse_line_tangent_parameter(const geometry_record& g, const vec& q, co
 
 bool ellipse_pair_start(const geometry_record& g1, const geometry_record& g2, double* t1,
                         double* t2) {
-  frame f1 = read_frame(g1), f2 = read_frame(g2);
+  ellipse_frame f1 = read_frame(g1), f2 = read_frame(g2);
   double best = res_linear() / res_angular();
   bool qualified = false;
   // The nearest pair without the tangent test and the distance limit: the
@@ -284,7 +275,7 @@ bool ellipse_pair_start(const geometry_record& g1, const geometry_record& g2, do
     for (int j = 0; 0.8 * j < 2.0 * kPi; ++j) {
       double s2 = 0.8 * j;
       vec p2 = point_at(f2, s2);
-      double d = distance(p1, p2);
+      double d = vec_distance(p1, p2);
       if (!have_nearest || d < nearest) {
         have_nearest = true;
         nearest = d;
@@ -437,7 +428,7 @@ bool ellipse_contact_points(const geometry_record& gE, const help_point& hE,
       vec u = vec_unit(v);
       vec plus = vec_add(c, vec_scale(u, r)), minus = vec_sub(c, vec_scale(u, r));
       oE.set_parameter(t);
-      o2.set_point(distance(minus, start2) < distance(plus, start2) ? minus : plus);
+      o2.set_point(vec_distance(minus, start2) < vec_distance(plus, start2) ? minus : plus);
       return true;
     }
     case KSL_ELLIPSE: {

@@ -1,7 +1,6 @@
 #include "paramdes/solver/geometry/frame_constructions.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"
@@ -10,9 +9,6 @@
 namespace ksl {
 
 namespace {
-
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
 
 // The line of a slot: its line end (the first when both are lines).
 const geometry_record& slot_line(const construction_slot& s) {

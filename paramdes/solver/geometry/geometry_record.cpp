@@ -249,7 +249,6 @@ snapshot take_snapshot(const geometry_record& r) {
   return s;
 }
 
-inline double distance(const vec& a, const vec& b) { return vec_length(vec_sub(a, b)); }
 }  // namespace
 
 uint32_t g_config_changes(geometry_record& r) {
@@ -265,7 +264,7 @@ uint32_t g_config_changes(geometry_record& r) {
   uint32_t mask = 0;
   switch (r.type) {
     case KSL_POINT:
-      if (distance(s2.position, s1.position) > rl) mask |= kFreePosition;
+      if (vec_distance(s2.position, s1.position) > rl) mask |= kFreePosition;
       break;
     case KSL_LINE:
       if (std::fabs(vec_cross(s2.direction, s1.direction)) > ra) return kFreePosition | kFreeDirection;
@@ -274,11 +273,11 @@ uint32_t g_config_changes(geometry_record& r) {
       break;
     case KSL_CIRCLE:
     case kCarriedRadiusCircle:
-      if (distance(s2.position, s1.position) > rl) mask |= kFreePosition;
+      if (vec_distance(s2.position, s1.position) > rl) mask |= kFreePosition;
       if (std::fabs(s2.radius - s1.radius) > rl) mask |= kFreeRadius;
       break;
     case KSL_ELLIPSE:
-      if (distance(s2.position, s1.position) > rl) mask |= kFreePosition;
+      if (vec_distance(s2.position, s1.position) > rl) mask |= kFreePosition;
       if (std::fabs(vec_cross(s2.direction, s1.direction)) > ra) mask |= kFreeDirection;
       if (std::fabs(s2.radius - s1.radius) > rl) mask |= kFreeMajorRadius;
       if (std::fabs(s2.minor - s1.minor) > rl) mask |= kFreeMinorRadius;
@@ -286,7 +285,7 @@ uint32_t g_config_changes(geometry_record& r) {
     case KSL_PARAMETRIC:
     case KSL_SET:
       if (std::fabs(s2.angle - s1.angle) > ra) return kFreePosition | kFreeDirection;
-      if (distance(s2.translation, s1.translation) > rl) mask |= kFreePosition;
+      if (vec_distance(s2.translation, s1.translation) > rl) mask |= kFreePosition;
       break;
     default:
       break;

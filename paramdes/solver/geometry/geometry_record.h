@@ -90,6 +90,12 @@ void g_identify_type(geometry_record& r);
 // Configurations.
 transform_record& current_config(geometry_record& r);
 const transform_record* current_transform(const geometry_record& r);  // null with index 0
+// The transform of the current configuration, or the identity when none is
+// current.
+inline transform_record current_or_identity(const geometry_record& r) {
+  const transform_record* t = current_transform(r);
+  return t ? *t : transform_record{};
+}
 void g_apply_transform(const transform_record& t, geometry_record& r);
 void g_reset_configuration(geometry_record& r);
 

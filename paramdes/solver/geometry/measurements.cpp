@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 #include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/distances.h"
@@ -16,7 +15,6 @@ namespace ksl {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kOneDegree = 0.017453292519943295;
 
 // Plain code by 4 [s3 > 0] + 2 [s2 > 0] + [s1 > 0], and its inverse.
@@ -28,7 +26,6 @@ constexpr int kPlainSigns[9][3] = {
 
 using scratch = std::unique_ptr<help_point>;
 
-inline double distance(const vec& a, const vec& b) { return vec_length(vec_sub(a, b)); }
 inline double radius_or_zero(const geometry_record& g) {
   return is_circle(g) ? g_circle_radius(g) : 0.0;
 }
@@ -197,7 +194,7 @@ double oriented_circle_distance(const geometry_record& circle, const geometry_re
     q = g_circle_center(other);
   else
     nearest_point(&q, c, other, nullptr);
-  double d = distance(c, q);
+  double d = vec_distance(c, q);
   return first ? -s1 * (s1 * r + s3 * d) : -s2 * (s2 * r - s3 * d);
 }
 
@@ -258,7 +255,7 @@ int measure_orientation(const geometry_record& g1, const geometry_record& g2,
   vec c1 = h1->point(), c2 = h2->point();
   if (!is_circle(g1)) p1 = c1;
   if (!is_circle(g2)) p2 = c2;
-  double dist = distance(p1, p2);
+  double dist = vec_distance(p1, p2);
 
   if (record.type == KSL_TANGENT) {
     placed1 = placed1 && is_circle(g1);
@@ -271,7 +268,8 @@ int measure_orientation(const geometry_record& g1, const geometry_record& g2,
     if (std::fabs(r1 - r2) - rl < dist) return r2 < r1 ? 3 : 4;
     return r2 < r1 ? 5 : 6;
   }
-  vec n = distance(c1, c2) >= rl ? vec_unit(vec_sub(c1, c2)) : contact_direction(c1, c2, p1, p2, rl);
+  vec n = vec_distance(c1, c2) >= rl ? vec_unit(vec_sub(c1, c2))
+                                     : contact_direction(c1, c2, p1, p2, rl);
   int s1 = vec_dot(vec_sub(c1, p1), n) > -rl;
   int s2 = vec_dot(vec_sub(c2, p2), n) > -rl;
   int s3 = vec_dot(vec_sub(p1, p2), n) > rl;
@@ -282,7 +280,7 @@ bool measure_dimension(int kind, double* value, const geometry_record& g1,
                        const geometry_record& g2) {
   int32_t t1 = g_reduced_type(g1.type), t2 = g_reduced_type(g2.type);
   if (t1 == 0 && t2 == 0) {
-    *value = distance(g_position(g2), g_position(g1));
+    *value = vec_distance(g_position(g2), g_position(g1));
     return true;
   }
   if ((t1 == 0 && t2 == 1) || (t1 == 1 && t2 == 0)) {
@@ -299,7 +297,7 @@ bool measure_dimension(int kind, double* value, const geometry_record& g1,
     return true;
   }
   if (g1.type == KSL_PARAMETRIC || g2.type == KSL_PARAMETRIC) {
-    *value = distance(g_position(g1), g_position(g2));
+    *value = vec_distance(g_position(g1), g_position(g2));
     return true;
   }
   if (g1.type == KSL_LINE && g2.type == KSL_LINE) {
@@ -314,7 +312,7 @@ bool measure_dimension(int kind, double* value, const geometry_record& g1,
   if (kind != KSL_DISTANCE) return false;
   vec a, b;
   if (!nearest_pair(g1, g2, &a, &b)) return false;
-  *value = distance(a, b);
+  *value = vec_distance(a, b);
   return true;
 }
 
@@ -430,8 +428,8 @@ int d_freedoms_removed(const geometry_record& g1, const geometry_record& g2,
 }
 
 vec contact_direction(const vec& a, const vec& b, const vec& c, const vec& d, double eps) {
-  if (distance(a, b) >= eps) return vec_unit(vec_sub(a, b));
-  if (distance(c, d) >= res_linear()) return vec_unit(vec_sub(c, d));
+  if (vec_distance(a, b) >= eps) return vec_unit(vec_sub(a, b));
+  if (vec_distance(c, d) >= res_linear()) return vec_unit(vec_sub(c, d));
   return vec_unit(vec_sub(a, c));
 }
 
@@ -608,7 +606,7 @@ int d_contacts_for_value(const geometry_record& g1, const geometry_record& g2,
     out2.copy(*h2);
     return answer;
   };
-  auto measured = [&]() { return sign * distance(h1->point(), h2->point()); };
+  auto measured = [&]() { return sign * vec_distance(h1->point(), h2->point()); };
   if (std::fabs(measured() - target) < rl) return take(sign);
   if (!is_circle(g1) && !is_circle(g2)) {
     if (std::fabs(measured() + target) < rl) return take(-sign);
@@ -622,7 +620,7 @@ int d_contacts_for_value(const geometry_record& g1, const geometry_record& g2,
   }
   if (std::fabs(target) < rl && g1.type != KSL_PARAMETRIC && g2.type != KSL_PARAMETRIC) {
     vec a, b;
-    if (nearest_pair(g1, g2, &a, &b) && std::fabs(distance(a, b) - target) < rl) {
+    if (nearest_pair(g1, g2, &a, &b) && std::fabs(vec_distance(a, b) - target) < rl) {
       out1.set_point(a);
       out2.set_point(b);
       return 1;
@@ -649,17 +647,18 @@ double d_contact_distance(int code, const geometry_record& ga, const geometry_re
   if (record.has_help_point(g1) || record.has_help_point(g2)) {
     scratch h1 = new_help_point(g1), h2 = new_help_point(g2);
     if (d_contact_search(g1, g2, record, code, *h1, *h2) == 0) return -res_linear();
-    return distance(h1->point(), h2->point());
+    return vec_distance(h1->point(), h2->point());
   }
   if (code == kNoOrientation && (is_circle(g1) || is_circle(g2))) {
-    if (is_circle(g1) && is_circle(g2)) return distance(g_circle_center(g1), g_circle_center(g2));
+    if (is_circle(g1) && is_circle(g2))
+      return vec_distance(g_circle_center(g1), g_circle_center(g2));
     const geometry_record& circle = is_circle(g1) ? g1 : g2;
     const geometry_record& other = is_circle(g1) ? g2 : g1;
     return point_distance(g_circle_center(circle), other);
   }
   vec a, b;
   if (!nearest_pair(g1, g2, &a, &b)) return -res_size();
-  return distance(a, b);
+  return vec_distance(a, b);
 }
 
 bool d_is_satisfied(const geometry_record& g1, const geometry_record& g2,
@@ -690,7 +689,7 @@ bool d_current_value(double* value, const geometry_record& g1, const geometry_re
   }
   int r = d_contact_search(g1, g2, record, code, *h1, *h2);
   if (r == 0) return false;
-  double d = distance(h1->point(), h2->point());
+  double d = vec_distance(h1->point(), h2->point());
   *value = r == 2 ? -d : d;
   return true;
 }
@@ -852,7 +851,7 @@ bool extreme_points(const geometry_record& g, const dimension_record* record, co
       point_help_point h;
       if (record && d_place_help_point(g, *record, h)) {
         vec p = h.point();
-        *p1 = distance(plus, p) < distance(minus, p) ? plus : minus;
+        *p1 = vec_distance(plus, p) < vec_distance(minus, p) ? plus : minus;
       } else {
         *p1 = plus;
         *p2 = minus;

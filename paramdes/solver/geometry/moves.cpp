@@ -13,8 +13,6 @@ namespace ksl {
 
 namespace {
 
-inline double distance(const vec& a, const vec& b) { return vec_length(vec_sub(a, b)); }
-
 inline vec moved(const transform_record& t, vec p) {
   t.apply_to_point(p);
   return p;
@@ -22,16 +20,6 @@ inline vec moved(const transform_record& t, vec p) {
 inline vec turned(const transform_record& t, vec v) {
   t.apply_to_direction(v);
   return v;
-}
-
-// Composes the rotation about c that turns the unit direction d onto e.
-inline void turn_onto(transform_record& t, const vec& c, const vec& d, const vec& e) {
-  t.rotate_about(c, vec_cross(e, d), vec_dot(e, d));
-}
-
-inline transform_record current_or_identity(const geometry_record& g) {
-  const transform_record* t = current_transform(g);
-  return t ? *t : transform_record{};
 }
 
 // The offset between two lines along the normal m of the second.
@@ -77,7 +65,7 @@ logical onto_point(transform_record& t, const geometry_record& g1, const geometr
     // The direction from q3 to p1 turns onto the one from q4 to p2.
     if (rotate) turn_onto(t, p1, vec_sub(p1, q3), vec_sub(p2, q4));
     t.translate(vec_sub(p2, p1));
-    return distance(moved(t, q3), q4) < res_linear() ? TRUE : FALSE;
+    return vec_distance(moved(t, q3), q4) < res_linear() ? TRUE : FALSE;
   }
   vec d3 = g_direction(*g3), d4 = g_direction(*g4);
   if (rotate) turn_onto(t, p1, d3, d4);
@@ -119,7 +107,7 @@ logical onto_line(transform_record& t, const geometry_record& g1, const geometry
     vec p1m = moved(t, p1);
     // g1 onto g2, and q3 along g2 by the along-line part of q4 - q3.
     t.translate(vec_add(normal_offset(p1m, p2, d2), vec_scale(d2, vec_dot(vec_sub(q4, q3), d2))));
-    return distance(moved(t, q3), q4) < rl ? TRUE : FALSE;
+    return vec_distance(moved(t, q3), q4) < rl ? TRUE : FALSE;
   }
   if (rotate && std::fabs(vec_cross(d2, d1)) > ra) turn_onto(t, p1, d1, d2);
   t.translate(normal_offset(p1, p2, d2));

@@ -47,6 +47,15 @@ inline vec problem_help_point_b(const pair_problem& p) {
   return h;
 }
 
+// The sign of the measures: -1 on side 2, else +1.
+inline double measure_sign(const pair_problem& p) { return problem_side(p) == 2 ? -1.0 : 1.0; }
+
+// Stores the help parameter on the curve in the problem's dimension, when
+// it has one.
+inline void store_parameter(const pair_problem& p, const geometry_record& curve, double t) {
+  if (p.dimension) d_set_help_parameter(curve, *p.dimension, t);
+}
+
 // Composes into t the counter-clockwise rotation about the centre whose
 // sine and cosine are given.  (The transform record keeps the clockwise
 // sine.)

@@ -9,11 +9,6 @@ namespace ksl {
 
 namespace {
 
-// Composes the rotation about c that turns the unit direction d onto e.
-inline void turn_onto(transform_record& t, const vec& c, const vec& d, const vec& e) {
-  t.rotate_about(c, vec_cross(e, d), vec_dot(e, d));
-}
-
 // The mirrored direction of source in the axis, reversed for side 2.
 vec mirrored_direction(const geometry_record& source, const geometry_record& axis, int side) {
   vec m;

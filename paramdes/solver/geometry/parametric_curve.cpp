@@ -12,18 +12,7 @@ namespace ksl {
 
 namespace {
 
-inline double distance(const vec& a, const vec& b) { return vec_length(vec_sub(a, b)); }
-
 // The bracket of a curve parameter: the curve's limits when it has them.
-void take_limits(const geometry_record& curve, int32_t* flag, double* upper, double* lower) {
-  double u = 0.0, l = 0.0;
-  bool has = g_parametric_limits(&u, &l, curve);
-  *flag = has ? 1 : 0;
-  if (has) {
-    *upper = u;
-    *lower = l;
-  }
-}
 
 // A curve point with its derivatives and unit tangent terms.
 struct curve_sample {
@@ -44,7 +33,7 @@ curve_sample sample(const geometry_record& g, double t) {
 
 parametric_foot_function::parametric_foot_function(const vec& point, const geometry_record& curve)
     : q(point), record(&curve) {
-  take_limits(curve, &limits_flag, &upper, &lower);
+  take_parametric_limits(curve, &limits_flag, &upper, &lower);
 }
 
 bool parametric_foot_function::value(double* f, double* df, double t) {
@@ -62,7 +51,7 @@ bool parametric_foot_function::converged(double f, double df) {
 parametric_line_function::parametric_line_function(const vec& fallback, const vec& direction,
                                                    const geometry_record& curve)
     : a(fallback), b(direction), record(&curve) {
-  take_limits(curve, &limits_flag, &upper, &lower);
+  take_parametric_limits(curve, &limits_flag, &upper, &lower);
 }
 
 bool parametric_line_function::value(double* f, double* df, double t) {
@@ -82,7 +71,7 @@ parametric_ellipse_function::parametric_ellipse_function(const geometry_record& 
   ellipse_major_axis(&A, e);
   ellipse_minor_axis(&B, e);
   k = vec_dot(A, A) - vec_dot(B, B);
-  take_limits(c, &x_limits_flag, &x_upper, &x_lower);
+  take_parametric_limits(c, &x_limits_flag, &x_upper, &x_lower);
   y_limits_flag = 1;
 }
 
@@ -117,8 +106,8 @@ bool parametric_ellipse_function::converged(double f, double g) {
 parametric_curve_function::parametric_curve_function(const geometry_record& c1,
                                                      const geometry_record& c2)
     : first(&c1), second(&c2) {
-  take_limits(c1, &x_limits_flag, &x_upper, &x_lower);
-  take_limits(c2, &y_limits_flag, &y_upper, &y_lower);
+  take_parametric_limits(c1, &x_limits_flag, &x_upper, &x_lower);
+  take_parametric_limits(c2, &y_limits_flag, &y_upper, &y_lower);
 }
 
 bool parametric_curve_function::value(double* f, double* g, double* fx, double* fy, double* gx,
@@ -249,7 +238,7 @@ bool parametric_contact_points(const geometry_record& curve, const help_point& h
       vec u = vec_unit(v);
       vec plus = vec_add(c, vec_scale(u, r)), minus = vec_sub(c, vec_scale(u, r));
       r1.set_parameter(t);
-      r2.set_point(distance(minus, start2) < distance(plus, start2) ? minus : plus);
+      r2.set_point(vec_distance(minus, start2) < vec_distance(plus, start2) ? minus : plus);
       return true;
     }
     case KSL_ELLIPSE: {

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "paramdes/solver/geometry/geometry_record.h"
+#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/ksl.h"
 
 namespace ksl {
@@ -24,8 +25,6 @@ namespace ksl {
 inline constexpr int kMaxFreedoms = 5;
 // pi / 8: the default largest turn of a rotation unknown per iteration.
 inline constexpr double kEighthTurn = 0.39269908169872414;
-inline constexpr double kTwoPi = 6.283185307179586;
-inline constexpr double kPi = 3.141592653589793;
 
 struct partials {
   explicit partials(geometry_record* g);

@@ -12,12 +12,7 @@ namespace ksl {
 namespace {
 
 // s of the placements: a side other than 1 counts as 2.
-double placement_signed(const pair_problem& p) {
-  return problem_side(p) == 1 ? p.value : -p.value;
-}
-// k of the measures: -1 on side 2, else +1.
-double measure_sign(const pair_problem& p) { return problem_side(p) == 2 ? -1.0 : 1.0; }
-
+double placement_signed(const pair_problem& p) { return problem_side(p) == 1 ? p.value : -p.value; }
 
 }  // namespace
 

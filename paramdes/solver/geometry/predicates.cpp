@@ -15,16 +15,8 @@ namespace ksl {
 namespace {
 
 inline logical to_logical(bool b) { return b ? TRUE : FALSE; }
-inline double distance(const vec& a, const vec& b) { return vec_length(vec_sub(a, b)); }
 
 inline bool same_circle_kind(int32_t a, int32_t b) { return g_is_circle(a) && g_is_circle(b); }
-
-// The transform of the current configuration, or the identity when none is
-// current.
-transform_record current_or_identity(const geometry_record& g) {
-  const transform_record* t = current_transform(g);
-  return t ? *t : transform_record{};
-}
 
 // 1 when a exceeds b by more than tol, -1 when it is smaller by more than
 // tol, 0 within tol.
@@ -66,7 +58,7 @@ logical line_intersection(const geometry_record& a, const geometry_record& b, ve
 }
 
 logical g_same_position(const geometry_record& a, const geometry_record& b, double lin, double) {
-  return to_logical(distance(g_position(a), g_position(b)) < lin);
+  return to_logical(vec_distance(g_position(a), g_position(b)) < lin);
 }
 
 logical g_same_radius(const geometry_record& a, const geometry_record& b, double tol) {
@@ -122,7 +114,7 @@ logical g_touching(const geometry_record& a, const geometry_record& b, double to
   int failed = 0;
   nearest_points(&p1, &p2, a, b, &failed);
   // A pair that could not be found does not touch.
-  return to_logical(!failed && distance(p1, p2) < tol);
+  return to_logical(!failed && vec_distance(p1, p2) < tol);
 }
 
 logical g_equivalent(const geometry_record& a, const geometry_record& b) {
@@ -144,7 +136,7 @@ logical g_equivalent(const geometry_record& a, const geometry_record& b) {
 logical g_mirror_point_matches(const geometry_record& axis, const vec& q, const vec& p, double tol) {
   vec m;
   reflect_point(&m, p, axis);
-  return to_logical(distance(m, q) < 2.0 * tol);
+  return to_logical(vec_distance(m, q) < 2.0 * tol);
 }
 
 logical g_mirror_line_matches(const geometry_record& axis, const vec& q, const vec& u, const vec& p,
@@ -195,10 +187,10 @@ logical same_side(const geometry_record& a, const geometry_record& b, const geom
 logical circles_within_points(const geometry_record& c1, const geometry_record& c2,
                               const geometry_record& p, const geometry_record& q,
                               const geometry_record& r) {
-  double span = distance(g_circle_center(c1), g_circle_center(c2)) +
+  double span = vec_distance(g_circle_center(c1), g_circle_center(c2)) +
                 std::fabs(g_circle_radius(c1) - g_circle_radius(c2));
   vec P = g_position(p), Q = g_position(q), R = g_position(r);
-  double shortest = std::min({distance(P, Q), distance(Q, R), distance(P, R)});
+  double shortest = std::min({vec_distance(P, Q), vec_distance(Q, R), vec_distance(P, R)});
   return to_logical(span < shortest);
 }
 

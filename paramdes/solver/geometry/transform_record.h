@@ -7,6 +7,7 @@
 #ifndef TARVEX_PARAMDES_SOLVER_GEOMETRY_TRANSFORM_RECORD_H
 #define TARVEX_PARAMDES_SOLVER_GEOMETRY_TRANSFORM_RECORD_H
 
+#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/ksl.h"
 
 namespace ksl {
@@ -49,6 +50,12 @@ struct transform_record {
   bool is_identity() const;
 };
 static_assert(sizeof(transform_record) == 6 * sizeof(double), "six doubles");
+
+// Composes into t the rotation about c that turns the unit direction d onto
+// e.
+inline void turn_onto(transform_record& t, const vec& c, const vec& d, const vec& e) {
+  t.rotate_about(c, vec_cross(e, d), vec_dot(e, d));
+}
 
 // Tests on a configuration used when committing it.
 bool g_rigid_identity_check(const transform_record& t);

@@ -17,7 +17,9 @@ namespace {
 int rt(const geometry_record* g) { return g_reduced_type(g->type); }
 
 // s of the placements (side 1: value, else -value).
-double signed_value(const pair_problem& p) { return problem_side(p) == 1 ? p.value : -p.value; }
+double value_on_side_one(const pair_problem& p) {
+  return problem_side(p) == 1 ? p.value : -p.value;
+}
 
 // A copy of the problem seen from its reference: moving and reference
 // exchanged, first_end inverted.
@@ -136,7 +138,7 @@ int place_point_circle_line(pair_problem& pc, pair_problem& pl, int sense_code,
     r = -r;
     k = 1 - k;
   }
-  double s = signed_value(pl);
+  double s = value_on_side_one(pl);
   vec mc = problem_position_a(pc), ml = problem_position_a(pl);
   vec u = problem_line_direction_b(pl);
   vec l0 = vec_add(problem_line_point_b(pl), vec_sub(mc, ml));
@@ -165,8 +167,8 @@ int place_lines_two_points(pair_problem& p1, pair_problem& p2, transform_record&
   vec d1 = problem_line_direction_a(p1), d2 = problem_line_direction_a(p2);
   vec l1 = problem_line_point_a(p1), l2 = problem_line_point_a(p2);
   vec r1 = problem_position_b(p1), r2 = problem_position_b(p2);
-  vec q1 = vec_add(vec_add(l1, vec_scale(vec_perp(d1), signed_value(p1))), vec_sub(r2, r1));
-  vec q2 = vec_add(l2, vec_scale(vec_perp(d2), signed_value(p2)));
+  vec q1 = vec_add(vec_add(l1, vec_scale(vec_perp(d1), value_on_side_one(p1))), vec_sub(r2, r1));
+  vec q2 = vec_add(l2, vec_scale(vec_perp(d2), value_on_side_one(p2)));
   double cr = vec_cross(d2, d1);
   vec x;
   if (std::fabs(cr) <= res_angular()) {
@@ -197,8 +199,8 @@ int place_lines_two_points_rigid(pair_problem& p1, pair_problem& p2, int sense_c
   vec l1 = problem_line_point_a(p1), l2 = problem_line_point_a(p2);
   vec r1 = problem_position_b(p1), r2 = problem_position_b(p2);
   double t10 = vec_cross(vec_sub(l2, l1), d1);
-  double s1 = signed_value(p1);
-  double s2 = vec_dot(d1, d2) < 0.0 ? -signed_value(p2) : signed_value(p2);
+  double s1 = value_on_side_one(p1);
+  double s2 = vec_dot(d1, d2) < 0.0 ? -value_on_side_one(p2) : value_on_side_one(p2);
   double delta = s1 - (t10 + s2);
   double m = s1 + t10 + s2;
   double dist = vec_length(vec_sub(r1, r2));

@@ -4,10 +4,14 @@
 #define TARVEX_PARAMDES_SOLVER_KIT_VEC_OPS_H
 
 #include <cmath>
+#include <numbers>
 
 #include "paramdes/solver/ksl.h"
 
 namespace ksl {
+
+inline constexpr double kPi = std::numbers::pi;
+inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 inline vec vec_sub(const vec& a, const vec& b) { return {a.x - b.x, a.y - b.y}; }
 inline vec vec_add(const vec& a, const vec& b) { return {a.x + b.x, a.y + b.y}; }
@@ -19,6 +23,7 @@ inline double vec_dot(const vec& a, const vec& b) { return a.x * b.x + a.y * b.y
 inline vec vec_perp(const vec& v) { return {v.y, -v.x}; }
 
 inline double vec_length(const vec& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+inline double vec_distance(const vec& a, const vec& b) { return vec_length(vec_sub(a, b)); }
 // (1, 0) for a vector of length exactly 0.
 inline vec vec_unit(const vec& v) {
   double n = vec_length(v);

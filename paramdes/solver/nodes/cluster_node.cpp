@@ -12,12 +12,6 @@ namespace ksl {
 
 uint64_t cluster_node::taken_over = 0;
 
-namespace {
-
-d_node* dim(const d_link* l) { return l->constraint->as_d_node(); }
-
-}  // namespace
-
 cluster_node::cluster_node(pointer_stack& stack, node_list* list, int kind_value)
     : geometry_node(nullptr, list, 0), kind(kind_value) {
   translate_only = kind == 2 ? 1 : 0;
@@ -169,14 +163,14 @@ void cluster_node::traverse(node_visitor* visitor, node_link* arrival, uint32_t 
 void cluster_node::hide_chain_links() {
   for (int i = 0; i < link_count; ++i) {
     links[i]->hide();
-    if (d_node* d = dim(links[i])) d->hide_chain_links();
+    if (d_node* d = dimension_of(links[i])) d->hide_chain_links();
   }
 }
 
 void cluster_node::unhide_chain_links() {
   for (int i = 0; i < link_count; ++i) {
     links[i]->unhide();
-    if (d_node* d = dim(links[i])) d->unhide_chain_links();
+    if (d_node* d = dimension_of(links[i])) d->unhide_chain_links();
   }
 }
 

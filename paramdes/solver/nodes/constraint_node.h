@@ -10,6 +10,7 @@
 #include "paramdes/solver/geometry/dimension_record.h"
 #include "paramdes/solver/kit/invariant.h"
 #include "paramdes/solver/kit/list.h"
+#include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/node_link.h"
 #include "paramdes/solver/nodes/node_lists.h"
@@ -260,6 +261,23 @@ class d_node : public constraint_node {
  private:
   void compute_rigid();
 };
+
+// The dimension at the other side of a link, or null.
+inline d_node* dimension_of(const node_link* l) { return l->constraint->as_d_node(); }
+
+// The i-th link from the top of a stack of links (0 the last pushed).
+inline d_link* link_at(const pointer_stack& s, int i) {
+  void* p = nullptr;
+  s.get(i, &p);
+  return static_cast<d_link*>(p);
+}
+
+// The end of the other dimension that corresponds to the end of the link
+// (its first end for the first link), or null without one.
+inline geometry_node* corresponding_end(const node_link* l, const d_node* other) {
+  if (!other) return nullptr;
+  return l == l->constraint->first_link ? other->first_end() : other->second_end();
+}
 
 }  // namespace ksl
 

@@ -8,12 +8,6 @@ namespace ksl {
 
 namespace {
 d_link* as_d_link(node_link* l) { return static_cast<d_link*>(l); }
-
-// The end of the other dimension that corresponds to the end of the link.
-geometry_node* corresponding_end(node_link* l, d_node* other) {
-  if (!other) return nullptr;
-  return l == l->constraint->first_link ? other->first_end() : other->second_end();
-}
 }  // namespace
 
 bool not_changed_visitor::visit(geometry_node* node) {
@@ -89,7 +83,6 @@ bool not_consistent_visitor::see_constraint(constraint_node* constraint) {
 bool not_consistent_visitor::follow_value_variable(node_link* value_link) {
   return value_link->hidden != 0;
 }
-
 
 bool not_consistent_visitor::follow_equation(node_link* term) { return term->hidden == 0; }
 

@@ -45,18 +45,12 @@ namespace ksl {
 
 namespace {
 
-d_link* link_at(const pointer_stack& s, int i) {
-  void* p = nullptr;
-  s.get(i, &p);
-  return static_cast<d_link*>(p);
-}
 geometry_node* node_at(const pointer_stack& s, int i) {
   void* p = nullptr;
   s.get(i, &p);
   return static_cast<geometry_node*>(p);
 }
 
-d_node* dim(const d_link* l) { return l->constraint->as_d_node(); }
 geometry_node* far_of(const d_link* l) { return l->far_node(); }
 // The far-end geometry node: the owning set for a set member.
 geometry_node* far_geometry_node(const d_link* l) { return l->partner->geometry(); }
@@ -146,8 +140,8 @@ bool same_class_pair(geometry_node* node, pointer_stack& links, int mode, int ki
   if (!applies) return false;
   d_link* a = link_at(links, 0);
   d_link* b = link_at(links, 1);
-  return dim(a)->record_class() == KSL_DISTANCE && dim(b)->record_class() == KSL_DISTANCE &&
-         far_of(a)->same_class(far_of(b));
+  return dimension_of(a)->record_class() == KSL_DISTANCE &&
+         dimension_of(b)->record_class() == KSL_DISTANCE && far_of(a)->same_class(far_of(b));
 }
 
 // ---------------------------------------------------------------------------
@@ -401,8 +395,8 @@ bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geom
 }
 
 bool distinct_on_circle(d_link* la, d_link* lb) {
-  d_node* a = dim(la);
-  d_node* b = dim(lb);
+  d_node* a = dimension_of(la);
+  d_node* b = dimension_of(lb);
   if (is_type(a, KSL_EQUAL_RADIUS) || is_type(b, KSL_EQUAL_RADIUS)) return true;
   if (!a->sense_in_range() && !b->sense_in_range())
     return far_of(la)->rigid_part != far_of(lb)->rigid_part;
@@ -417,7 +411,7 @@ bool distinct_curve_contacts(d_link* la, d_link* lb) {
       g_reduced_type(far_of(lb)->geometry.type) != 3)
     return false;
   auto problem = [](d_link* l) {
-    d_node* d = dim(l);
+    d_node* d = dimension_of(l);
     return pair_problem{&l->holder()->geometry, &far_of(l)->geometry, d->record(),
                         d->link1() == l ? 1 : 0, 0, 0.0};
   };
@@ -425,8 +419,8 @@ bool distinct_curve_contacts(d_link* la, d_link* lb) {
   return record_point_two_curves(a, b) != -1;
 }
 
-bool coincident(const d_link* l) { return is_type(dim(l), KSL_COINCIDENT); }
-bool tangent(const d_link* l) { return is_type(dim(l), KSL_TANGENT); }
+bool coincident(const d_link* l) { return is_type(dimension_of(l), KSL_COINCIDENT); }
+bool tangent(const d_link* l) { return is_type(dimension_of(l), KSL_TANGENT); }
 
 // Whether some open link of the given types of node reaches the rigid part.
 bool open_link_reaches(geometry_node* node, int32_t type, int32_t part) {
@@ -513,7 +507,7 @@ bool pair_fixed_by(d_link* x, d_link* y, d_link* z) {
         d_link* lp = link_at(ys, j);
         geometry_node* pn = far_of(lp);
         if (pn->rigid_part != fz->rigid_part) continue;
-        bool same_flags = dim(ls)->record()->flags2 == dim(lp)->record()->flags2;
+        bool same_flags = dimension_of(ls)->record()->flags2 == dimension_of(lp)->record()->flags2;
         bool odd_quadrant = (direction_quadrant(sn->geometry, pn->geometry) & 1) != 0;
         if (same_flags != odd_quadrant) return true;
       }
@@ -546,8 +540,8 @@ bool triple_degenerate(geometry_node* node, d_link* la, d_link* lb, d_link* lc, 
   if (!no_touch)
     key += 8 * la->touches_circle(node) + 16 * lb->touches_circle(node) +
            32 * lc->touches_circle(node);
-  if (is_type(dim(la), KSL_EQUAL_RADIUS) || is_type(dim(lb), KSL_EQUAL_RADIUS) ||
-      is_type(dim(lc), KSL_EQUAL_RADIUS))
+  if (is_type(dimension_of(la), KSL_EQUAL_RADIUS) || is_type(dimension_of(lb), KSL_EQUAL_RADIUS) ||
+      is_type(dimension_of(lc), KSL_EQUAL_RADIUS))
     return false;
   auto sp = [](geometry_node* a, geometry_node* b) { return a->same_position(b); };
   switch (key) {
@@ -594,8 +588,8 @@ int readiness_of(geometry_node* node, std::initializer_list<d_link*> subset, int
 
 int final_two_links(geometry_node* node, d_link* l0, d_link* l1, int detail) {
   if (!detail) return 0;
-  d_node* c0 = dim(l0);
-  d_node* c1 = dim(l1);
+  d_node* c0 = dimension_of(l0);
+  d_node* c1 = dimension_of(l1);
   if (has_value_variable(c0) || has_value_variable(c1)) return 1;
   bool cluster = node->class_code == kCluster;
   if (cluster && node->has_free_radius()) return 1;
@@ -629,8 +623,8 @@ int final_two_links(geometry_node* node, d_link* l0, d_link* l1, int detail) {
 }
 
 int two_link_readiness(geometry_node* node, d_link* l0, d_link* l1, int detail) {
-  d_node* c0 = dim(l0);
-  d_node* c1 = dim(l1);
+  d_node* c0 = dimension_of(l0);
+  d_node* c1 = dimension_of(l1);
   geometry_node* e0 = far_of(l0);
   geometry_node* e1 = far_of(l1);
   bool same_part = e0->rigid_part == e1->rigid_part;
@@ -671,9 +665,9 @@ int two_link_readiness(geometry_node* node, d_link* l0, d_link* l1, int detail) 
 
 int three_link_readiness(geometry_node* node, d_link* l0, d_link* l1, d_link* l2, int detail) {
   if (node->geometry.type != KSL_POINT && !circle_kind(node)) return -1;
-  if (is_type(dim(l0), KSL_EQUAL_RADIUS)) return readiness_of(node, {l1, l2}, detail);
-  if (is_type(dim(l1), KSL_EQUAL_RADIUS)) return readiness_of(node, {l0, l2}, detail);
-  if (is_type(dim(l2), KSL_EQUAL_RADIUS)) return readiness_of(node, {l0, l1}, detail);
+  if (is_type(dimension_of(l0), KSL_EQUAL_RADIUS)) return readiness_of(node, {l1, l2}, detail);
+  if (is_type(dimension_of(l1), KSL_EQUAL_RADIUS)) return readiness_of(node, {l0, l2}, detail);
+  if (is_type(dimension_of(l2), KSL_EQUAL_RADIUS)) return readiness_of(node, {l0, l1}, detail);
   geometry_node* g0 = far_geometry_node(l0);
   geometry_node* g1 = far_geometry_node(l1);
   geometry_node* g2 = far_geometry_node(l2);
@@ -733,7 +727,7 @@ int placement_readiness(geometry_node* node, pointer_stack& links, int detail) {
     case 1: {
       d_link* l0 = link_at(links, 0);
       if (node->geometry.type == KSL_LINE && far_of(l0)->geometry.type == KSL_LINE &&
-          !dim(l0)->is_angular())
+          !dimension_of(l0)->is_angular())
         return -1;
       if (!detail) return 0;
       return far_geometry_node(l0)->classify(nullptr, nullptr) != kNotReducible ? 3 : 0;
@@ -971,7 +965,7 @@ int applied(geometry_node* node, const transform_record& t, int r) {
 
 int place_one_link(d_link* l, int carry) {
   geometry_node* n = l->holder();
-  d_node* d = dim(l);
+  d_node* d = dimension_of(l);
   if (d->equation_count == 1) {
     transform_record t;
     return applied(n, t, place_pair(l, carry, 0, t));
@@ -1003,7 +997,7 @@ int place_one_link(d_link* l, int carry) {
 int place_two_links(d_link* la, d_link* lb, int sense_code, int carry, int flag) {
   geometry_node* n = la->holder();
   if (n->has_free_radius() &&
-      dim(la)->equation_count + dim(lb)->equation_count == n->freedoms) {
+      dimension_of(la)->equation_count + dimension_of(lb)->equation_count == n->freedoms) {
     // A centre tie and one rim dimension place the circle by its radius.
     if (carry) {
       transform_record half;
@@ -1013,8 +1007,8 @@ int place_two_links(d_link* la, d_link* lb, int sense_code, int carry, int flag)
     for (int i = 0; i < 2; ++i) {
       d_link* centre = i == 0 ? la : lb;
       d_link* rim = i == 0 ? lb : la;
-      if (!is_type(dim(centre), KSL_CONCENTRIC) || rim->acts_on_centre_only()) continue;
-      d_node* d = dim(rim);
+      if (!is_type(dimension_of(centre), KSL_CONCENTRIC) || rim->acts_on_centre_only()) continue;
+      d_node* d = dimension_of(rim);
       dimension_record* rec = d->record();
       pair_problem p{&n->geometry, &far_of(rim)->geometry, rec, d->link1() == rim ? 1 : 0,
                      d->current_sense(), rec->value() + rec->offset};
@@ -1135,7 +1129,7 @@ double placement_priority(geometry_node* node) {
   pointer_stack links;
   for (int i = all.count() - 1; i >= 0; --i) {
     d_link* l = link_at(all, i);
-    if (!is_type(dim(l), KSL_EQUAL_RADIUS)) links.push(l);
+    if (!is_type(dimension_of(l), KSL_EQUAL_RADIUS)) links.push(l);
   }
   double w;
   if (links.count() <= 1)
@@ -1147,8 +1141,8 @@ double placement_priority(geometry_node* node) {
   else {
     d_link* la = link_at(links, 0);
     d_link* lb = link_at(links, 1);
-    w = two_link_weight(la->holder()->geometry, far_of(la)->geometry, *dim(la)->record(),
-                        lb->holder()->geometry, far_of(lb)->geometry, *dim(lb)->record());
+    w = two_link_weight(la->holder()->geometry, far_of(la)->geometry, *dimension_of(la)->record(),
+                        lb->holder()->geometry, far_of(lb)->geometry, *dimension_of(lb)->record());
   }
   node->placement_weight = w;
   return w;

@@ -18,10 +18,9 @@ namespace ksl {
 
 namespace {
 
-d_node* dim(d_link* l) { return l->constraint->as_d_node(); }
 geometry_node* end_node(d_link* l) { return l->holder(); }
 geometry_node* far_end(d_link* l) { return l->far_node(); }
-int first_end_of(d_link* l) { return dim(l)->link1() == l ? 1 : 0; }
+int first_end_of(d_link* l) { return dimension_of(l)->link1() == l ? 1 : 0; }
 int rt(const geometry_record& g) { return g_reduced_type(g.type); }
 bool point_like_or_ellipse(const geometry_record& g) {
   return rt(g) == 0 || g.type == KSL_ELLIPSE;
@@ -48,11 +47,11 @@ const geometry_record* moving_geometry(d_link* l, const mirror_context& m) {
 // value 0.
 pair_problem recording_problem(d_link* l, const geometry_record* moving,
                                const geometry_record* reference) {
-  return {moving, reference, dim(l)->record(), first_end_of(l), 0, 0.0};
+  return {moving, reference, dimension_of(l)->record(), first_end_of(l), 0, 0.0};
 }
 
 bool target_of(d_link* l, int* kind, double* value) {
-  return dim(l)->measure_with_sense(kind, value);
+  return dimension_of(l)->measure_with_sense(kind, value);
 }
 
 // Whether a dimension reaches the circle directly: its placed end lies in
@@ -62,7 +61,7 @@ bool is_direct(d_link* l, geometry_node* circle) {
 }
 
 double own_value(d_link* l) {
-  dimension_record* r = dim(l)->solver_record();
+  dimension_record* r = dimension_of(l)->solver_record();
   return r->value() + r->offset;
 }
 
@@ -131,7 +130,7 @@ int kind_index(int kind) {
 // One dimension.
 
 int solve_pair(d_link* link) {
-  d_node* d = dim(link);
+  d_node* d = dimension_of(link);
   const geometry_record& a = end_node(link)->geometry;
   const geometry_record& b = far_end(link)->geometry;
   int32_t type = d->d_type();
@@ -155,7 +154,7 @@ int solve_pair(d_link* link) {
 int record_pair_sense(d_link* link, const mirror_context& m) {
   geometry_record copy;
   pair_problem p = recording_problem(link, moving_geometry(link, m), far_geometry(link, m, copy));
-  bool angular = dim(link)->is_angular();
+  bool angular = dimension_of(link)->is_angular();
   switch (4 * rt(*p.moving) + rt(*p.reference)) {
     case 0:
       return 0;
@@ -186,7 +185,7 @@ int record_pair_sense(d_link* link, const mirror_context& m) {
 
 int place_pair(d_link* link, int carry, int translate_only, transform_record& out,
                const mirror_context& m) {
-  d_node* d = dim(link);
+  d_node* d = dimension_of(link);
   int first_end = first_end_of(link);
   dimension_record* rec = d->solver_record();
   const geometry_record& a = end_node(link)->geometry;
@@ -243,7 +242,7 @@ void carry_between(transform_record& out, d_link* link1, d_link* link2) {
   for (int i = 0; i < 2; ++i) {
     geometry_node* f = far_end(links[i]);
     t[i] = current_config(f->geometry);
-    angle_like[i] = d_measure_kind(*dim(links[i])->record()) == 1;
+    angle_like[i] = d_measure_kind(*dimension_of(links[i])->record()) == 1;
     if (f->geometry.type == KSL_ELLIPSE && !angle_like[i]) {
       vec v = t[i].translation();
       t[i].set_translation(v);
@@ -281,8 +280,8 @@ int record_two_by_kinds(d_link* link1, d_link* link2, int translate_only,
   geometry_record c1, c2;
   pair_problem p1 = recording_problem(link1, moving_geometry(link1, m), far_geometry(link1, m, c1));
   pair_problem p2 = recording_problem(link2, moving_geometry(link2, m), far_geometry(link2, m, c2));
-  int k1 = kind_index(d_measure_kind(*dim(link1)->record()));
-  int k2 = kind_index(d_measure_kind(*dim(link2)->record()));
+  int k1 = kind_index(d_measure_kind(*dimension_of(link1)->record()));
+  int k2 = kind_index(d_measure_kind(*dimension_of(link2)->record()));
   if (k1 < 0 || k2 < 0) return -1;
   auto same_group = [](geometry_node* a, geometry_node* b) {
     return a && b && a->rigid_part == b->rigid_part;
@@ -296,15 +295,15 @@ int record_two_by_kinds(d_link* link1, d_link* link2, int translate_only,
     case 13:
       return 0;
     case 11:
-      return same_group(dim(link1)->axis(), dim(link2)->second_end())
+      return same_group(dimension_of(link1)->axis(), dimension_of(link2)->second_end())
                  ? record_symmetric_half(p1, p2)
                  : -1;
     case 14:
-      return same_group(dim(link2)->axis(), dim(link1)->second_end())
+      return same_group(dimension_of(link2)->axis(), dimension_of(link1)->second_end())
                  ? record_symmetric_half(p2, p1)
                  : -1;
     case 15:
-      return same_group(dim(link1)->second_end(), dim(link2)->second_end())
+      return same_group(dimension_of(link1)->second_end(), dimension_of(link2)->second_end())
                  ? record_two_halves(p1, p2)
                  : -1;
     default:
@@ -326,7 +325,7 @@ int place_two_by_kinds(d_link* link1, d_link* link2, int sense_code, int carry,
     moving[i] = m.mirror ? m.mirror->geometry : end_node(links[i])->geometry;
     reference[i] = far_geometry(links[i], m, copy[i]);
     if (m.mirror && end_node(links[i]) != m.mirror)
-      flipped[i] = mirror_adjust(dim(links[i]), end_node(links[i]), m.symmetric, value[i]);
+      flipped[i] = mirror_adjust(dimension_of(links[i]), end_node(links[i]), m.symmetric, value[i]);
   }
   if (carry && !translate_only) {
     transform_record t;
@@ -335,10 +334,12 @@ int place_two_by_kinds(d_link* link1, d_link* link2, int sense_code, int carry,
     g_apply_transform(t, moving[0]);
     g_apply_transform(t, moving[1]);
   }
-  pair_problem p1{&moving[0], reference[0], dim(link1)->solver_record(), first_end_of(link1), 0,
-                  value[0]};
-  pair_problem p2{&moving[1], reference[1], dim(link2)->solver_record(), first_end_of(link2), 0,
-                  value[1]};
+  pair_problem p1{
+      &moving[0], reference[0], dimension_of(link1)->solver_record(), first_end_of(link1),
+      0,          value[0]};
+  pair_problem p2{
+      &moving[1], reference[1], dimension_of(link2)->solver_record(), first_end_of(link2),
+      0,          value[1]};
   int k1 = kind_index(kind[0]), k2 = kind_index(kind[1]);
   int r = -1;
   if (k1 >= 0 && k2 >= 0) {
@@ -356,7 +357,7 @@ int place_two_by_kinds(d_link* link1, d_link* link2, int sense_code, int carry,
   }
   for (int i = 0; i < 2; ++i)
     if (flipped[i]) {
-      dimension_record* rec = dim(links[i])->solver_record();
+      dimension_record* rec = dimension_of(links[i])->solver_record();
       rec->flags1 = 3 - rec->flags1;
     }
   return r;
@@ -444,7 +445,7 @@ int place_two(geometry_node* node, d_link* link1, d_link* link2, int sense_code,
     int kind = 0;
     double target = 0.0;
     if (!target_of(links[i], &kind, &target)) return -1;
-    d_node* d = dim(links[i]);
+    d_node* d = dimension_of(links[i]);
     a[i] = {&g, far[i], d->solver_record(), first_end_of(links[i]), d->current_sense(), target};
     b[i] = a[i];
     b[i].value = own_value(links[i]);
@@ -550,7 +551,7 @@ int record_three_sense(geometry_node* node, d_link* link1, d_link* link2, d_link
       pair_problem p[3];
       for (int i = 0; i < 3; ++i) {
         p[i] = recording_problem(links[i], moving, far[i]);
-        p[i].orientation = dim(links[i])->current_sense();
+        p[i].orientation = dimension_of(links[i])->current_sense();
       }
       return record_triangle(e.label, p[e.order[0]], p[e.order[1]], p[e.order[2]]);
     }
@@ -571,7 +572,7 @@ int place_three(geometry_node* node, d_link* link1, d_link* link2, d_link* link3
   int key = triangle_key(node, links, far, m);
   if (key < 0) return -1;
   for (int i = 0; i < 3; ++i) {
-    d_node* d = dim(links[i]);
+    d_node* d = dimension_of(links[i]);
     double value = own_value(links[i]);
     if (!m.mirror && !is_direct(links[i], node)) {
       int kind = 0;
@@ -615,7 +616,7 @@ int solve_pair_two(d_link* link1, d_link* link2, int flag) {
   geometry_node* n = end_node(link1);
   bool free_radius = n->has_free_radius();
   if (free_radius) {
-    int count = dim(link1)->equation_count + dim(link2)->equation_count;
+    int count = dimension_of(link1)->equation_count + dimension_of(link2)->equation_count;
     if ((n->freedoms > 0 && count == n->freedoms) || (n->freedoms <= 0 && count == 0)) return 0;
   }
   if (!flag && free_radius && !(link1->acts_on_centre_only() && link2->acts_on_centre_only()))
@@ -669,7 +670,7 @@ int place_by_three(int kind, d_link* link1, d_link* link2, d_link* link3, int se
 // Mirrored entries.
 
 namespace {
-bool is_equal_radius(d_link* l) { return dim(l)->d_type() == KSL_EQUAL_RADIUS; }
+bool is_equal_radius(d_link* l) { return dimension_of(l)->d_type() == KSL_EQUAL_RADIUS; }
 
 // The mirror takes its equal-radius partner's radius, and the geometry at
 // the symmetric dimension's second end takes the mirror's.

@@ -29,8 +29,6 @@ void each_member(node_list* members, F f) {
   }
 }
 
-inline d_node* dimension_of(const node_link* l) { return l->constraint->as_d_node(); }
-
 // A visible dimension that is not analysis-only.
 inline bool is_real(const node_link* l) {
   d_node* d = dimension_of(l);

@@ -19,10 +19,6 @@ namespace ksl {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-d_node* dim(const d_link* l) { return l->constraint->as_d_node(); }
-
 bool joins(const d_link* l, const geometry_node* x, const geometry_node* y) {
   geometry_node* a = l->holder();
   geometry_node* b = l->far_node();
@@ -41,7 +37,7 @@ bool direct_target(d_link* l, dimension_record* record, pair_problem* p) {
   *p = direct_problem(l, record);
   int kind = 0;
   double value = 0.0;
-  if (!dim(l)->measure_with_sense(&kind, &value)) return false;
+  if (!dimension_of(l)->measure_with_sense(&kind, &value)) return false;
   p->value = value;
   return true;
 }
@@ -86,7 +82,7 @@ symmetric_pair_node::symmetric_pair_node(pointer_stack& stack, d_node* symmetric
     void* p = nullptr;
     stack.get(i, &p);
     auto* l = static_cast<d_link*>(p);
-    d_node* d = dim(l);
+    d_node* d = dimension_of(l);
     if (d->d_type() == KSL_EQUAL_RADIUS && d->same_ends(symmetric)) {
       equal_radius = d;
       continue;
@@ -97,14 +93,14 @@ symmetric_pair_node::symmetric_pair_node(pointer_stack& stack, d_node* symmetric
   line_triple = link_count == 3 && links[0]->holder()->geometry.type == KSL_LINE ? 1 : 0;
   for (int j = 0; j < link_count; ++j) {
     if (!joins(links[j], x, y)) continue;
-    if (line_triple && dim(links[j])->is_angular()) continue;
+    if (line_triple && dimension_of(links[j])->is_angular()) continue;
     direct = 1;
     std::swap(links[0], links[j]);
   }
   if (line_triple) {
     int angular = -1;
     for (int j = 0; j < link_count; ++j) {
-      if (!dim(links[j])->is_angular()) continue;
+      if (!dimension_of(links[j])->is_angular()) continue;
       if (angular < 0 || joins(links[j], x, y)) angular = j;
     }
     if (angular >= 0) std::swap(links[angular], links[2]);
@@ -257,7 +253,8 @@ int pair_reduce(symmetric_pair_node* node, node_list* work_list) {
   }
   for (d_link* l : node->links) {
     l->constraint->queue_value_variable(work_list);
-    if (!dim(l)->same_ends(node->symmetric)) reduce_into(l->partner->geometry(), work_list);
+    if (!dimension_of(l)->same_ends(node->symmetric))
+      reduce_into(l->partner->geometry(), work_list);
   }
   if (geometry_node* axis = node->axis_node()) reduce_into(axis, work_list);
   node->set_state(kStateSolved);
@@ -285,7 +282,8 @@ int record_direct_one(d_node* symmetric, d_link* l) {
   pair_problem p = direct_problem(l, symmetric->record());
   int32_t t = l->holder()->geometry.type;
   if (t == KSL_POINT) return record_symmetric_point(p, axis->geometry);
-  if (t == KSL_LINE && dim(l)->is_angular()) return record_symmetric_lines(p, axis->geometry);
+  if (t == KSL_LINE && dimension_of(l)->is_angular())
+    return record_symmetric_lines(p, axis->geometry);
   return -1;
 }
 
@@ -317,7 +315,7 @@ int place_direct_one(d_node* symmetric, d_link* l, int sense_code) {
   geometry_node* y = symmetric->second_end();
   int32_t t = l->holder()->geometry.type;
   if (t == KSL_POINT) return place_symmetric_points(p, axis->geometry, x, y);
-  if (t == KSL_LINE && dim(l)->is_angular())
+  if (t == KSL_LINE && dimension_of(l)->is_angular())
     return place_symmetric_lines(p, axis->geometry, sense_code, x, y);
   return -1;
 }
@@ -355,12 +353,12 @@ int place_symmetric_lines(pair_problem& p, const geometry_record& axis, int sens
 int record_direct_two(d_node* symmetric, d_link* la, d_link* lb) {
   geometry_node* axis = symmetric->axis();
   if (!axis) return -1;
-  pair_problem a = direct_problem(la, dim(la)->record());
-  pair_problem b = direct_problem(lb, dim(lb)->record());
+  pair_problem a = direct_problem(la, dimension_of(la)->record());
+  pair_problem b = direct_problem(lb, dimension_of(lb)->record());
   int32_t t = la->holder()->geometry.type;
   if (t == KSL_POINT) return record_point_pair_and_one(a, b, axis->geometry);
   if (t != KSL_LINE) return -1;
-  if (dim(la)->is_angular()) return record_line_pair_and_point(a, b, axis->geometry);
+  if (dimension_of(la)->is_angular()) return record_line_pair_and_point(a, b, axis->geometry);
   return record_line_pair_distance(a, b, axis->geometry);
 }
 
@@ -368,14 +366,15 @@ int place_direct_two(d_node* symmetric, d_link* la, d_link* lb, int sense_code) 
   geometry_node* axis = symmetric->axis();
   if (!axis) return -1;
   pair_problem a, b;
-  if (!direct_target(la, dim(la)->record(), &a) || !direct_target(lb, dim(lb)->record(), &b))
+  if (!direct_target(la, dimension_of(la)->record(), &a) ||
+      !direct_target(lb, dimension_of(lb)->record(), &b))
     return -1;
   geometry_node* x = symmetric->first_end();
   geometry_node* y = symmetric->second_end();
   int32_t t = la->holder()->geometry.type;
   if (t == KSL_POINT) return place_point_pair_and_one(a, b, axis->geometry, sense_code, x, y);
   if (t != KSL_LINE) return -1;
-  if (dim(la)->is_angular())
+  if (dimension_of(la)->is_angular())
     return place_line_pair_and_point(a, b, axis->geometry, sense_code, x, y);
   return place_line_pair_distance(a, b, axis->geometry, *symmetric->record(), sense_code, x, y);
 }

@@ -13,7 +13,6 @@ namespace ksl {
 
 namespace {
 
-
 bool same_group(const geometry_node* a, const geometry_node* b) {
   return a && b && a->rigid_part == b->rigid_part;
 }
@@ -21,12 +20,6 @@ bool same_group(const geometry_node* a, const geometry_node* b) {
 bool angular_type(const d_node* d) {
   int32_t t = d->d_type();
   return t == KSL_ANGLE || t == KSL_PARALLEL || t == KSL_PERPENDICULAR;
-}
-
-d_link* link_at(const pointer_stack& s, int i) {
-  void* p = nullptr;
-  s.get(i, &p);
-  return static_cast<d_link*>(p);
 }
 
 // The partner and the symmetric dimension that a symmetric half names: the

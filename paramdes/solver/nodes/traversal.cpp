@@ -28,12 +28,6 @@ bool geometry_node::visit_step(node_visitor* visitor, uint32_t bit) {
 }
 
 namespace {
-// The end of the chained or partner dimension that corresponds to the end
-// of the link.
-geometry_node* corresponding_end(node_link* l, d_node* other) {
-  if (!other) return nullptr;
-  return l == l->constraint->first_link ? other->first_end() : other->second_end();
-}
 
 // geometry_node::traverse walks with a stack of its own, so the depth of the
 // walk does not grow with the drawing.  A frame holds where the walk of one

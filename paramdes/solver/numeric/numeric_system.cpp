@@ -659,7 +659,7 @@ bool moves_position(const dimension_record& record) {
 }
 
 // The position and radius slots of a geometry type: bit k for slot k.
-constexpr unsigned kPositionSlots = 0x3;
+constexpr unsigned kPositionSlotBits = 0x3;
 unsigned radius_slots(int32_t type) {
   if (type == KSL_CIRCLE) return 0x4;
   if (type == KSL_ELLIPSE) return 0x18;
@@ -699,7 +699,7 @@ void numeric_system::freeze_unneeded() {
       int i = index_of(l->holder());
       if (i < 0) continue;
       const int32_t type = entries[i]->record->type;
-      if (moves_position(*d->record())) needed[i] |= kPositionSlots;
+      if (moves_position(*d->record())) needed[i] |= kPositionSlotBits;
       if (type == KSL_CIRCLE && !l->acts_on_centre_only()) needed[i] |= radius_slots(type);
       if (type == KSL_ELLIPSE && !d->is_concentric() && !d->is_angular())
         needed[i] |= radius_slots(type);
@@ -724,7 +724,7 @@ void numeric_system::freeze_unneeded() {
   for (size_t i = 0; i < entries.size(); ++i) {
     numeric_entry& e = *entries[i];
     if (!e.node || e.node->is_variable() || e.record->type == KSL_SET) continue;
-    const unsigned optional = kPositionSlots | radius_slots(e.record->type);
+    const unsigned optional = kPositionSlotBits | radius_slots(e.record->type);
     for (int k = 0; k < kMaxFreedoms; ++k) {
       const unsigned bit = 1u << k;
       if ((optional & bit) && !(needed[i] & bit)) e.frozen[k] = 1;

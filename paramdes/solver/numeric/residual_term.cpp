@@ -7,6 +7,7 @@
 #include "paramdes/solver/geometry/point_line_pairs.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/numeric/numeric_memory.h"

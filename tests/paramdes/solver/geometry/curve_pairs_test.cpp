@@ -1,25 +1,25 @@
 // One dimension between a curve and a point, a line or another curve:
 // placements, side recording and the signed measures, on an ellipse and on
 // a parametric curve that the test application answers.
+#include "paramdes/solver/geometry/curve_pairs.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
-#include "paramdes/solver/geometry/curve_pairs.h"
 #include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/geometry/point_line_pairs.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/pair_dispatch.h"
 #include "tests/paramdes/solver/graph_fixture.h"
+#include "tests/paramdes/solver/geometry/shapes.h"
 #include "tests/paramdes/solver/test_app.h"
 
 namespace ksl {
 namespace {
 
 using ksl_test::geometry;
-constexpr double kPi = std::numbers::pi;
 
 class CurvePairsTest : public ::testing::Test {
  protected:
@@ -33,11 +33,7 @@ class CurvePairsTest : public ::testing::Test {
   ksl_test::dimension dim5 = ksl_test::dimension_of(KSL_DISTANCE, 5.0);
 };
 
-vec moved_position(const geometry_record& g, const transform_record& t) {
-  geometry_record copy = g;
-  g_apply_transform(t, copy);
-  return g_position(copy);
-}
+using ksl_test::moved_position;
 
 TEST_F(CurvePairsTest, PointReachesTheSignedOffsetOfAnEllipse) {
   // A point 3 outside the top of the ellipse, dimension value 5: side 1

@@ -1,23 +1,23 @@
 // Two dimensions tie a point or a line to references of which at least one
 // is a curve: the Newton runs from the contact parameters, the tangency
 // fallbacks, and the results checked against both dimensions.
+#include "paramdes/solver/geometry/curve_placements.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
-#include "paramdes/solver/geometry/curve_placements.h"
 #include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/geometry/two_dimension_placements.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "tests/paramdes/solver/geometry/shapes.h"
 #include "tests/paramdes/solver/test_app.h"
 
 namespace ksl {
 namespace {
 
 using ksl_test::geometry;
-constexpr double kPi = std::numbers::pi;
 
 class CurvePlacementsTest : public ::testing::Test {
  protected:
@@ -26,11 +26,7 @@ class CurvePlacementsTest : public ::testing::Test {
   geometry ellipse{KSL_ELLIPSE, {0, 0}, {1, 0}, 10, 6};
 };
 
-geometry_record moved(const geometry_record& g, const transform_record& t) {
-  geometry_record copy = g;
-  g_apply_transform(t, copy);
-  return copy;
-}
+using ksl_test::moved_copy;
 
 TEST_F(CurvePlacementsTest, PointByADistanceAndAnOffsetFromAnEllipse) {
   // 5 from Q = (0, 12) and 2 outside the ellipse; started right of the
@@ -44,7 +40,7 @@ TEST_F(CurvePlacementsTest, PointByADistanceAndAnOffsetFromAnEllipse) {
   transform_record out;
   // Through the two-distance table, the curve row exchanging the problems.
   ASSERT_EQ(place_two_distances(p2, p1, 1, out, 0), 2);
-  vec x = g_position(moved(rp, out));
+  vec x = g_position(moved_copy(rp, out));
   EXPECT_NEAR(vec_length(vec_sub(x, {0, 12})), 5, 1e-8);
   EXPECT_NEAR(point_distance(x, re), 2, 1e-8);
   EXPECT_GT(x.x, 0);
@@ -62,7 +58,7 @@ TEST_F(CurvePlacementsTest, TouchingCircleIsSolvedByTheFootFallback) {
   pair_problem p1{&rp, &rq, &rec1, 1, 0, 4}, p2{&rp, &re, &rec2, 1, 0, 2};
   transform_record out;
   ASSERT_EQ(place_point_point_curve(p1, p2, 1, out), 2);
-  vec x = g_position(moved(rp, out));
+  vec x = g_position(moved_copy(rp, out));
   EXPECT_NEAR(x.x, 0, 1e-6);
   EXPECT_NEAR(x.y, 8, 1e-8);
 }
@@ -79,7 +75,7 @@ TEST_F(CurvePlacementsTest, PointByOffsetsFromALineAndACurve) {
   pair_problem p1{&rp, &rl, &rec1, 1, 0, 1}, p2{&rp, &re, &rec2, 1, 0, 0.5};
   transform_record out;
   ASSERT_EQ(place_two_distances(p1, p2, 1, out, 1), 2);  // key 52, translating
-  vec x = g_position(moved(rp, out));
+  vec x = g_position(moved_copy(rp, out));
   EXPECT_NEAR(vec_cross(x, vec_unit({1, 1})), 1, 1e-8);
   EXPECT_NEAR(point_distance(x, re), 0.5, 1e-8);
 }
@@ -126,7 +122,7 @@ TEST_F(CurvePlacementsTest, NewtonHalvesOvershootsAndStopsAtTheCurveLimits) {
       EXPECT_TRUE(out.is_identity()) << r.what;
       continue;
     }
-    vec x = g_position(moved(rp, out));
+    vec x = g_position(moved_copy(rp, out));
     EXPECT_NEAR(x.x, r.root, 1e-7) << r.what;
     EXPECT_NEAR(x.y, std::atan(r.root), 1e-8) << r.what;
     EXPECT_NEAR(rec2.get_help_parameter(rc), r.root, 1e-7) << r.what;
@@ -155,7 +151,7 @@ TEST_F(CurvePlacementsTest, PointByOffsetsFromTwoCurves) {
   EXPECT_EQ(record_point_two_curves(p1, p2), 0);
   transform_record out;
   ASSERT_EQ(place_two_distances(p1, p2, 0, out, 0), 2);  // key 60
-  vec x = g_position(moved(rp, out));
+  vec x = g_position(moved_copy(rp, out));
   EXPECT_NEAR(point_distance(x, re), 1, 1e-8);
   double t = rec2.get_help_parameter(rc);
   vec at{t, 0.1 * t * t + 4};
@@ -192,7 +188,7 @@ TEST_F(CurvePlacementsTest, LineByAPointDistanceAndAnEllipseOffset) {
     rec2.flags1 = sense == 1 ? 1 : 2;
     transform_record out;
     ASSERT_EQ(place_two_distances(p1, p2, sense, out, 0), 2) << sense;  // key 49
-    geometry_record m = moved(rl, out);
+    geometry_record m = moved_copy(rl, out);
     vec l0 = g_line_point(m), d = g_line_direction(m);
     EXPECT_NEAR(std::fabs(vec_cross(vec_sub({0, 14}, l0), d)), 3, 1e-8) << sense;
     // Tangent: of the two ellipse points whose tangent is parallel to the
@@ -224,7 +220,7 @@ TEST_F(CurvePlacementsTest, LineTangentToTwoEllipses) {
   pair_problem p1{&rl, &r1, &rec1, 1, 0, 0}, p2{&rl, &r2, &rec2, 1, 0, 0};
   transform_record out;
   ASSERT_EQ(place_two_distances(p1, p2, 0, out, 0), 2);  // key 61
-  geometry_record m = moved(rl, out);
+  geometry_record m = moved_copy(rl, out);
   vec l0 = g_line_point(m), dir = g_line_direction(m);
   EXPECT_NEAR(dir.y, 0, 1e-9);
   EXPECT_GT(dir.x, 0);
@@ -245,7 +241,7 @@ TEST_F(CurvePlacementsTest, LineAtAnAngleAndADistanceFromACurve) {
   pair_problem pa{&rl, &rb, &reca, 0, 0, kPi / 6}, pd{&rl, &re, &recd, 1, 0, 1};
   transform_record out;
   ASSERT_EQ(place_distance_angle(pd, pa, out), 2);
-  geometry_record m = moved(rl, out);
+  geometry_record m = moved_copy(rl, out);
   vec d = g_line_direction(m);
   EXPECT_NEAR(std::atan2(d.y, d.x), kPi / 6, 1e-9);
   // Of the two ellipse points whose tangent runs along d, the nearer lies

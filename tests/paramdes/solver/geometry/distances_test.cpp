@@ -1,11 +1,13 @@
 // Distances, nearest points, contact points and extents of geometries in
 // the current configuration.
+#include "paramdes/solver/geometry/distances.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "tests/paramdes/solver/geometry/shapes.h"
 #include "tests/paramdes/solver/test_app.h"
 
 namespace ksl {
@@ -13,14 +15,11 @@ namespace {
 
 using ksl_test::geometry;
 
-geometry point_at(double x, double y) { return {KSL_POINT, {x, y}}; }
-geometry line_through(vec p, vec d) { return {KSL_LINE, p, d}; }
-geometry circle_at(double x, double y, double r) { return {KSL_CIRCLE, {x, y}, {1, 0}, r}; }
+using ksl_test::circle_at;
+using ksl_test::line_through;
+using ksl_test::point_at;
 
-void expect_vec(const vec& v, double x, double y, const char* what = "") {
-  EXPECT_NEAR(v.x, x, 1e-12) << what;
-  EXPECT_NEAR(v.y, y, 1e-12) << what;
-}
+using ksl_test::expect_vec_close;
 
 class DistancesTest : public ::testing::Test {
  protected:
@@ -58,16 +57,16 @@ TEST_F(DistancesTest, NearestPointAndItsFailureFlag) {
   vec out;
   int flag = 7;
   nearest_point(&out, {0, 0}, rc, &flag);  // the centre goes along (1, 0)
-  expect_vec(out, 2, 0);
+  expect_vec_close(out, 2, 0);
   EXPECT_EQ(flag, 0);
   nearest_point(&out, {0, 5}, rc, nullptr);
-  expect_vec(out, 0, 2);
+  expect_vec_close(out, 0, 2);
   nearest_point(&out, {1, 0}, rl, &flag);  // foot on y = x + 1
-  expect_vec(out, 0, 1);
+  expect_vec_close(out, 0, 1);
   EXPECT_EQ(line_foot({1, 0}, rl).x, out.x);
   nearest_point(&out, {0, 5}, re, &flag);  // the ellipse's foot
   EXPECT_EQ(flag, 0);
-  expect_vec(out, 0, 1);
+  expect_vec_close(out, 0, 1);
 }
 
 TEST_F(DistancesTest, NearestPointsOfPointsLinesAndCircles) {
@@ -78,29 +77,29 @@ TEST_F(DistancesTest, NearestPointsOfPointsLinesAndCircles) {
   int flag = 5;
   // out1 lies on the second geometry, out2 on the first.
   nearest_points(&out1, &out2, rx, rc, &flag);
-  expect_vec(out2, 0, 0, "line");
-  expect_vec(out1, 0, 4, "circle");
+  expect_vec_close(out2, 0, 0, "line");
+  expect_vec_close(out1, 0, 4, "circle");
   EXPECT_EQ(flag, 0);
   // A line through the centre: the centre, and the circle point along
   // (dy, -dx) of the line's direction.
   nearest_points(&out1, &out2, rt, rc, &flag);
-  expect_vec(out2, 0, 5);
-  expect_vec(out1, 0, 4);
+  expect_vec_close(out2, 0, 5);
+  expect_vec_close(out1, 0, 4);
   // A circle with a line second: roles swapped, still out1 on the line.
   nearest_points(&out1, &out2, rc, rx, &flag);
-  expect_vec(out1, 0, 0);
-  expect_vec(out2, 0, 4);
+  expect_vec_close(out1, 0, 0);
+  expect_vec_close(out2, 0, 4);
   // Point and circle in either order.
   nearest_points(&out1, &out2, rp, rc, &flag);
-  expect_vec(out1, 1, 5);
-  expect_vec(out2, 3, 5);
+  expect_vec_close(out1, 1, 5);
+  expect_vec_close(out2, 3, 5);
   nearest_points(&out1, &out2, rc, rp, &flag);
-  expect_vec(out1, 3, 5);
-  expect_vec(out2, 1, 5);
+  expect_vec_close(out1, 3, 5);
+  expect_vec_close(out2, 1, 5);
   // Two lines: the first's line point and its foot on the second.
   nearest_points(&out1, &out2, rt, rx, &flag);
-  expect_vec(out2, -3, 5);
-  expect_vec(out1, -3, 0);
+  expect_vec_close(out2, -3, 5);
+  expect_vec_close(out1, -3, 0);
 }
 
 TEST_F(DistancesTest, NearestPointsOfTwoCircles) {
@@ -123,8 +122,8 @@ TEST_F(DistancesTest, NearestPointsOfTwoCircles) {
     vec out1, out2;
     int flag = 9;
     nearest_points(&out1, &out2, a, b, &flag);
-    expect_vec(out1, r.out1.x, r.out1.y, r.what);
-    expect_vec(out2, r.out2.x, r.out2.y, r.what);
+    expect_vec_close(out1, r.out1.x, r.out1.y, r.what);
+    expect_vec_close(out2, r.out2.x, r.out2.y, r.what);
     EXPECT_EQ(flag, 0) << r.what;
   }
 }
@@ -137,18 +136,18 @@ TEST_F(DistancesTest, NearestPointsWithEllipsesAndSets) {
   int flag = 5;
   nearest_points(&out1, &out2, re, rp, &flag);  // nearest point on an ellipse
   EXPECT_EQ(flag, 0);
-  expect_vec(out1, 9, 0);
-  expect_vec(out2, 3, 0);
+  expect_vec_close(out1, 9, 0);
+  expect_vec_close(out2, 3, 0);
   flag = 5;
   nearest_points(&out1, &out2, rc, re, &flag);  // ellipse second
   EXPECT_EQ(flag, 0);
-  expect_vec(out1, 0, 1);
-  expect_vec(out2, 0, 4);
+  expect_vec_close(out1, 0, 1);
+  expect_vec_close(out2, 0, 4);
   flag = 5;
   nearest_points(&out1, &out2, re, rc, &flag);  // swapped onto the ellipse
   EXPECT_EQ(flag, 0);
-  expect_vec(out1, 0, 4);
-  expect_vec(out2, 0, 1);
+  expect_vec_close(out1, 0, 4);
+  expect_vec_close(out2, 0, 1);
   flag = 0;
   nearest_points(&out1, &out2, rs, rc, &flag);  // swapped onto the set
   EXPECT_NE(flag, 0);
@@ -180,15 +179,15 @@ TEST_F(DistancesTest, ContactPointsOfPointsAndLines) {
   // A point and a line: the roles are swapped; TRUE with the point's
   // position and its foot on the line.
   EXPECT_EQ(contact_points(rp, f.s1, rl, f.s2, f.r1, f.r2), TRUE);
-  expect_vec(f.r1.point(), 2, 3);
-  expect_vec(f.r2.point(), 2, 0);
+  expect_vec_close(f.r1.point(), 2, 3);
+  expect_vec_close(f.r2.point(), 2, 0);
   EXPECT_EQ(contact_points(rp, f.s1, rp2, f.s2, f.r1, f.r2), TRUE);
-  expect_vec(f.r1.point(), 2, 3);
-  expect_vec(f.r2.point(), -1, -1);
+  expect_vec_close(f.r1.point(), 2, 3);
+  expect_vec_close(f.r2.point(), -1, -1);
   // Two lines: the second's line point and its foot on the first.
   EXPECT_EQ(contact_points(rl, f.s1, rl2, f.s2, f.r1, f.r2), TRUE);
-  expect_vec(f.r2.point(), 5, 1);
-  expect_vec(f.r1.point(), 5, 0);
+  expect_vec_close(f.r2.point(), 5, 1);
+  expect_vec_close(f.r1.point(), 5, 0);
 }
 
 TEST_F(DistancesTest, ContactPointsOnCirclesFollowTheHelpPoints) {
@@ -200,29 +199,29 @@ TEST_F(DistancesTest, ContactPointsOnCirclesFollowTheHelpPoints) {
   // nearer that.
   f.s1.set_point({-3, 0});
   EXPECT_EQ(contact_points(rc, f.s1, rp, f.s2, f.r1, f.r2), TRUE);
-  expect_vec(f.r1.point(), -2, 0);
-  expect_vec(f.r2.point(), 5, 0);
+  expect_vec_close(f.r1.point(), -2, 0);
+  expect_vec_close(f.r2.point(), 5, 0);
   f.s1.set_point({3, 1});
   contact_points(rc, f.s1, rp, f.s2, f.r1, f.r2);
-  expect_vec(f.r1.point(), 2, 0);
+  expect_vec_close(f.r1.point(), 2, 0);
   // A line away from the centre: the foot of the centre, and the circle
   // point on the same perpendicular on the help point's side.
   f.s1.set_point({0, -5});
   contact_points(rc, f.s1, ra, f.s2, f.r1, f.r2);
-  expect_vec(f.r2.point(), 0, 7);
-  expect_vec(f.r1.point(), 0, -2);
+  expect_vec_close(f.r2.point(), 0, 7);
+  expect_vec_close(f.r1.point(), 0, -2);
   // A line through the centre: the centre, and the circle point along the
   // line's normal, flipped towards the help point.
   f.s1.set_point({0, 1.5});
   contact_points(rc, f.s1, rx, f.s2, f.r1, f.r2);
-  expect_vec(f.r2.point(), 0, 0);
-  expect_vec(f.r1.point(), 0, 2);
+  expect_vec_close(f.r2.point(), 0, 0);
+  expect_vec_close(f.r1.point(), 0, 2);
   f.s1.set_point({0, -1.5});
   contact_points(rc, f.s1, rx, f.s2, f.r1, f.r2);
-  expect_vec(f.r1.point(), 0, -2);
+  expect_vec_close(f.r1.point(), 0, -2);
   // The line first swaps the roles back.
   contact_points(rx, f.s2, rc, f.s1, f.r2, f.r1);
-  expect_vec(f.r1.point(), 0, -2);
+  expect_vec_close(f.r1.point(), 0, -2);
 }
 
 TEST_F(DistancesTest, ContactPointsOfTwoCircles) {
@@ -234,25 +233,25 @@ TEST_F(DistancesTest, ContactPointsOfTwoCircles) {
   f.s1.set_point({0.1, 0.5});
   f.s2.set_point({0, 5});
   EXPECT_EQ(contact_points(rs, f.s1, rl, f.s2, f.r1, f.r2), TRUE);
-  expect_vec(f.r1.point(), 0, 1);
-  expect_vec(f.r2.point(), 0, 2);
+  expect_vec_close(f.r1.point(), 0, 1);
+  expect_vec_close(f.r2.point(), 0, 2);
   f.s1.set_point({0.1, -0.5});  // the smaller one's start below the centre
   contact_points(rs, f.s1, rl, f.s2, f.r1, f.r2);
-  expect_vec(f.r1.point(), 0, -1);
-  expect_vec(f.r2.point(), 0, 2);
+  expect_vec_close(f.r1.point(), 0, -1);
+  expect_vec_close(f.r2.point(), 0, 2);
   // Apart: the nearest pair, each flipped towards its own start.
   f.s1.set_point({1, 0});
   f.s2.set_point({13, 0});
   contact_points(rs, f.s1, ra, f.s2, f.r1, f.r2);
-  expect_vec(f.r1.point(), 1, 0);
-  expect_vec(f.r2.point(), 13, 0);
+  expect_vec_close(f.r1.point(), 1, 0);
+  expect_vec_close(f.r2.point(), 13, 0);
   // Starts and results may be the same objects.
   point_help_point h1, h2;
   h1.set_point({-1, 0});
   h2.set_point({7, 0});
   contact_points(rs, h1, ra, h2, h1, h2);
-  expect_vec(h1.point(), -1, 0);
-  expect_vec(h2.point(), 7, 0);
+  expect_vec_close(h1.point(), -1, 0);
+  expect_vec_close(h2.point(), 7, 0);
 }
 
 TEST_F(DistancesTest, ContactPointsWithSetsAndNoGeometryAnswerFalse) {
@@ -266,7 +265,7 @@ TEST_F(DistancesTest, ContactPointsWithSetsAndNoGeometryAnswerFalse) {
   EXPECT_EQ(contact_points(re, f.s1, rs, f.s2, f.r1, f.r2), FALSE);
   EXPECT_EQ(contact_points(none, f.s1, re, f.s2, f.r1, f.r2), FALSE);
   EXPECT_EQ(contact_points(rp, f.s1, none, f.s2, f.r1, f.r2), FALSE);
-  expect_vec(f.r1.point(), 42, 42);  // nothing written
+  expect_vec_close(f.r1.point(), 42, 42);  // nothing written
 }
 
 TEST_F(DistancesTest, ExtentBox) {
@@ -289,7 +288,7 @@ TEST_F(DistancesTest, ExtentBox) {
   EXPECT_DOUBLE_EQ(box.min_x, -5);
   EXPECT_DOUBLE_EQ(box.max_y, 5);
   EXPECT_DOUBLE_EQ(box.max_x, 5);
-  expect_vec(extent_centre(box), 0, 0);
+  expect_vec_close(extent_centre(box), 0, 0);
 }
 
 }  // namespace

@@ -1,32 +1,29 @@
 // Ellipse geometry: parameters, feet, distances, line crossings, the grid
 // start of the pair solve, nearest pairs and contact points.
+#include "paramdes/solver/geometry/ellipse.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 #include "paramdes/solver/geometry/distances.h"
-#include "paramdes/solver/geometry/ellipse.h"
 #include "paramdes/solver/geometry/help_point.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "tests/paramdes/solver/geometry/shapes.h"
 #include "tests/paramdes/solver/test_app.h"
 
 namespace ksl {
 namespace {
 
 using ksl_test::geometry;
-constexpr double kPi = std::numbers::pi;
 
 geometry ellipse_at(double x, double y, double a, double b, vec e = {1, 0}) {
   return {KSL_ELLIPSE, {x, y}, e, a, b};
 }
 
-void expect_vec(const vec& v, double x, double y, double tol, const char* what = "") {
-  EXPECT_NEAR(v.x, x, tol) << what;
-  EXPECT_NEAR(v.y, y, tol) << what;
-}
+using ksl_test::expect_vec;
 
 // dot(P - E(t), E'(t)): zero at a foot point.
 double foot_residual(const vec& p, const geometry_record& g, double t) {

@@ -1,21 +1,19 @@
 // Frame constructions: the quadratic helpers, and the construction frames
 // that deform a group of points and lines onto up to three dimensions,
 // checked by mapping the group and measuring the dimensions again.
+#include "paramdes/solver/geometry/frame_constructions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "paramdes/solver/geometry/dimension_record.h"
-#include "paramdes/solver/geometry/frame_constructions.h"
 #include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 
 namespace ksl {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 TEST(FrameConstructionsTest, QuadraticsRatiosAndAngles) {
   struct row {

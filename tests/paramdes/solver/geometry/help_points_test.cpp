@@ -3,19 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "paramdes/solver/geometry/dimension_record.h"
 #include "paramdes/solver/geometry/help_point.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/vec_ops.h"
 #include "tests/paramdes/solver/test_app.h"
 
 namespace ksl {
 namespace {
 
 using ksl_test::geometry;
-constexpr double kPi = std::numbers::pi;
 
 class HelpPointsTest : public ::testing::Test {
  protected:

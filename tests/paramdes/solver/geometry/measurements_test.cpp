@@ -1,30 +1,31 @@
 // Measurements between geometries: orientation codes, present values and
 // target values, the fit rule of dimension types, contact points and their
 // failure answers, and extremes.
+#include "paramdes/solver/geometry/measurements.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "paramdes/solver/geometry/curve_readers.h"
 #include "paramdes/solver/geometry/distances.h"
-#include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "tests/paramdes/solver/geometry/shapes.h"
 #include "tests/paramdes/solver/test_app.h"
 
 namespace ksl {
 namespace {
 
 using ksl_test::geometry;
-constexpr double kPi = std::numbers::pi;
 
-geometry point_at(double x, double y) { return {KSL_POINT, {x, y}}; }
-geometry line_through(vec p, vec d) { return {KSL_LINE, p, d}; }
-geometry circle_at(double x, double y, double r) { return {KSL_CIRCLE, {x, y}, {1, 0}, r}; }
+using ksl_test::circle_at;
+using ksl_test::line_through;
+using ksl_test::point_at;
 
-void expect_vec(const vec& v, double x, double y, const char* what = "") {
+// Measured points come within 1e-9.
+void expect_measured_vec(const vec& v, double x, double y, const char* what = "") {
   EXPECT_NEAR(v.x, x, 1e-9) << what;
   EXPECT_NEAR(v.y, y, 1e-9) << what;
 }
@@ -379,19 +380,19 @@ TEST_F(MeasurementsTest, PlacedHelpPointsFollowTheConfiguration) {
   rec.add_point(rc, {0, 1});  // inside: projected onto the circle
   point_help_point h;
   EXPECT_TRUE(d_place_help_point(rc, rec, h));
-  expect_vec(h.point(), 0, 2);
+  expect_measured_vec(h.point(), 0, 2);
   rc.config[0].translate({5, 0});  // the stored point moves with the circle
   vec now;
   d_help_point_now(&now, rc, rec);
-  expect_vec(now, 5, 2);
+  expect_measured_vec(now, 5, 2);
   rec.flags2 = 2;  // the first end taken mirrored through the centre
   EXPECT_TRUE(d_place_help_point_mirrored(rc, rec, true, h));
-  expect_vec(h.point(), 5, -2);
+  expect_measured_vec(h.point(), 5, -2);
   EXPECT_TRUE(d_place_help_point_mirrored(rc, rec, false, h));  // bit 4 not set
-  expect_vec(h.point(), 5, 2);
+  expect_measured_vec(h.point(), 5, 2);
   // Without a help point: the position, and false.
   EXPECT_FALSE(d_place_help_point(rc, plain, h));
-  expect_vec(h.point(), 5, 0);
+  expect_measured_vec(h.point(), 5, 0);
 
   geometry el{KSL_ELLIPSE, {0, 0}, {1, 0}, 3, 1};
   geometry_record re(&el);
@@ -419,8 +420,8 @@ TEST_F(MeasurementsTest, ContactSearchAndDistances) {
   int far_code = measure_orientation(rc, rl, below);
   EXPECT_EQ(far_code, 17);
   EXPECT_EQ(d_contact_search(rc, rl, below, far_code, o1, o2), 3);
-  expect_vec(o1.point(), 0, -1);
-  expect_vec(o2.point(), 0, 3);
+  expect_measured_vec(o1.point(), 0, -1);
+  expect_measured_vec(o2.point(), 0, 3);
   // Seen against another arrangement the same contacts answer 2.
   EXPECT_EQ(d_contact_search(rc, rl, below, 16, o1, o2), 2);
   EXPECT_DOUBLE_EQ(d_contact_distance(far_code, rc, rl, true, below), 4);
@@ -473,13 +474,13 @@ TEST_F(MeasurementsTest, ContactsForValueAndTheirUpdate) {
   rec.add_point(r2, {4, 0.5});
   point_help_point o1, o2;
   EXPECT_EQ(d_contacts_for_value(r1, r2, rec, 16, 3, o1, o2), 1);
-  expect_vec(o1.point(), 1, 0);
-  expect_vec(o2.point(), 4, 0);
+  expect_measured_vec(o1.point(), 1, 0);
+  expect_measured_vec(o2.point(), 4, 0);
   // Both help points mirrored: the far sides, 7 apart, in the arrangement
   // seen from the reversed direction, so with the sign -1.
   EXPECT_EQ(d_contacts_for_value(r1, r2, rec, 16, -7, o1, o2), -1);
-  expect_vec(o1.point(), -1, 0);
-  expect_vec(o2.point(), 6, 0);
+  expect_measured_vec(o1.point(), -1, 0);
+  expect_measured_vec(o2.point(), 6, 0);
   // One mirrored end is another arrangement: 5 is not found.
   EXPECT_EQ(d_contacts_for_value(r1, r2, rec, 16, 5, o1, o2), 0);
 
@@ -500,8 +501,8 @@ TEST_F(MeasurementsTest, ContactsForValueAndTheirUpdate) {
   // The update stores the contact points; the stored point on circle 2
   // moves onto the circle.
   d_update_contacts(r1, r2, rec, 16, false, 0);
-  expect_vec(rec.slots[1].p, 4, 0);
-  expect_vec(rec.slots[0].p, 1, 0);
+  expect_measured_vec(rec.slots[1].p, 4, 0);
+  expect_measured_vec(rec.slots[0].p, 1, 0);
 }
 
 // The ksl_test::parabola (t, t^2).
@@ -521,7 +522,7 @@ TEST_F(MeasurementsTest, AFailedUpdateKeepsTheStoredHelpPoints) {
   rec.add_point(rl, {2, 5});
   d_update_contacts(ra, rl, rec, 0, true, 1);
   EXPECT_DOUBLE_EQ(rec.slots[0].t, 2.5);
-  expect_vec(rec.slots[1].p, 2, 5);
+  expect_measured_vec(rec.slots[1].p, 2, 5);
   // An ellipse under the same line: the stored help points move to the
   // contact, the top tangent point and its foot.
   geometry el{KSL_ELLIPSE, {0, 0}, {1, 0}, 3, 1};
@@ -531,7 +532,7 @@ TEST_F(MeasurementsTest, AFailedUpdateKeepsTheStoredHelpPoints) {
   on_ellipse.add_point(rl, {2, 5});
   d_update_contacts(re, rl, on_ellipse, 0, true, 1);
   EXPECT_DOUBLE_EQ(on_ellipse.slots[0].t, kPi / 2);
-  expect_vec(on_ellipse.slots[1].p, 0, 5);
+  expect_measured_vec(on_ellipse.slots[1].p, 0, 5);
 }
 
 TEST_F(MeasurementsTest, HelpPointsAgreeAndSides) {
@@ -577,18 +578,18 @@ TEST_F(MeasurementsTest, ExtremesAlongADirection) {
   int count = 0;
   EXPECT_TRUE(extreme_points(rc, nullptr, {1, 0}, &p1, &p2, &count));
   EXPECT_EQ(count, 2);
-  expect_vec(p1, 1, 0);
-  expect_vec(p2, -1, 0);
+  expect_measured_vec(p1, 1, 0);
+  expect_measured_vec(p2, -1, 0);
   hp_record rec(KSL_DISTANCE, 1);
   rec.add_point(rc, {-0.5, 0.2});
   EXPECT_TRUE(extreme_points(rc, &rec, {1, 0}, &p1, &p2, &count));
   EXPECT_EQ(count, 1);
-  expect_vec(p1, -1, 0);
+  expect_measured_vec(p1, -1, 0);
   EXPECT_FALSE(extreme_points(rl, nullptr, {1, 0}, &p1, &p2, &count));
   EXPECT_TRUE(extreme_points(re, nullptr, {1, 0}, &p1, &p2, &count));  // minor axis along x
   EXPECT_EQ(count, 1);
-  expect_vec(p1, 11, 0);
-  expect_vec(p2, 9, 0);
+  expect_measured_vec(p1, 11, 0);
+  expect_measured_vec(p2, 9, 0);
   double first = 0, second = 0;
   EXPECT_TRUE(extreme_projections(rp, nullptr, {0, 1}, &first, &second, &count));
   EXPECT_DOUBLE_EQ(first, 7);
@@ -599,7 +600,7 @@ TEST_F(MeasurementsTest, ExtremesAlongADirection) {
   EXPECT_DOUBLE_EQ(gap, 10);
   vec pa, pb;
   EXPECT_TRUE(nearest_extremes(rc, rp, nullptr, {1, 0}, &pa, &pb));
-  expect_vec(pa, 1, 0);
+  expect_measured_vec(pa, 1, 0);
   EXPECT_FALSE(extent_distance(rl, rc, nullptr, {1, 0}, &gap));
 }
 

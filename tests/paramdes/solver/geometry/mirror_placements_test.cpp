@@ -26,7 +26,7 @@ class MirrorPlacementsTest : public ::testing::Test {
   dimension_record symmetric{nullptr, new ad_candidate(KSL_SYMMETRIC, 0.0)};
 };
 
-void expect_vec(const vec& v, const vec& e, const char* what) {
+void expect_same_vec(const vec& v, const vec& e, const char* what) {
   EXPECT_NEAR(v.x, e.x, 1e-12) << what;
   EXPECT_NEAR(v.y, e.y, 1e-12) << what;
 }
@@ -56,7 +56,7 @@ TEST_F(MirrorPlacementsTest, RecordedSideIsReproduced) {
       transform_record t;
       ASSERT_EQ(place_mirror_line(p, axis_p, t), 2);
       g_apply_transform(t, drawn);
-      expect_vec(g_line_direction(drawn), against ? vec_neg(m) : m, "direction");
+      expect_same_vec(g_line_direction(drawn), against ? vec_neg(m) : m, "direction");
       EXPECT_NEAR(vec_cross(vec_sub(q, g_line_point(drawn)), g_line_direction(drawn)), 0, 1e-12);
     }
   }
@@ -73,7 +73,7 @@ TEST_F(MirrorPlacementsTest, PointsCirclesAndEllipses) {
   transform_record t;
   EXPECT_EQ(place_mirror_point(pp, ap, t), 2);
   g_apply_transform(t, point);
-  expect_vec(g_position(point), {1, 4}, "point");
+  expect_same_vec(g_position(point), {1, 4}, "point");
 
   // An ellipse: mirrored centre and direction; place_mirror_curve leaves the
   // radii to the caller.
@@ -88,8 +88,8 @@ TEST_F(MirrorPlacementsTest, PointsCirclesAndEllipses) {
   vec c, d;
   g_ellipse_center(&c, e);
   g_ellipse_direction(&d, e);
-  expect_vec(c, {0, 2}, "ellipse centre");
-  expect_vec(d, {1, 0}, "ellipse direction");
+  expect_same_vec(c, {0, 2}, "ellipse centre");
+  expect_same_vec(d, {1, 0}, "ellipse direction");
 }
 
 TEST_F(MirrorPlacementsTest, AxisFromTwoMirroredPairs) {
@@ -110,7 +110,7 @@ TEST_F(MirrorPlacementsTest, AxisFromTwoMirroredPairs) {
     geometry_record moved = placed(axis, t);
     vec m;
     reflect_point(&m, {0, 0}, moved);
-    expect_vec(m, {4, 2}, "mirrored point");
+    expect_same_vec(m, {4, 2}, "mirrored point");
     EXPECT_GT(vec_dot(g_line_direction(moved), {0, 1}), 0.0);
   }
   // Two coincident points: the axis keeps its direction and passes through
@@ -122,7 +122,7 @@ TEST_F(MirrorPlacementsTest, AxisFromTwoMirroredPairs) {
     transform_record t;
     axis_from_points(p1, p2, t);
     geometry_record moved = placed(axis, t);
-    expect_vec(g_line_direction(moved), {0, 1}, "kept direction");
+    expect_same_vec(g_line_direction(moved), {0, 1}, "kept direction");
     EXPECT_NEAR(g_line_point(moved).x, 2, 1e-12);
   }
   // Two crossing lines: the bisector nearer the axis's direction.
@@ -134,7 +134,7 @@ TEST_F(MirrorPlacementsTest, AxisFromTwoMirroredPairs) {
     EXPECT_EQ(axis_from_lines(p1, p2, t), 2);
     geometry_record moved = placed(axis, t);
     const double h = std::sqrt(0.5);
-    expect_vec(g_line_direction(moved), {h, h}, "bisector");
+    expect_same_vec(g_line_direction(moved), {h, h}, "bisector");
     EXPECT_NEAR(vec_cross(vec_sub({1, 0}, g_line_point(moved)), g_line_direction(moved)), 0, 1e-12);
   }
   // Two parallel lines: the midline.

@@ -1,30 +1,27 @@
 // Moves on the current configuration and the pair transforms they use,
 // composed with the motion a geometry already has.
+#include "paramdes/solver/geometry/moves.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "paramdes/solver/geometry/curve_readers.h"
-#include "paramdes/solver/geometry/moves.h"
 #include "paramdes/solver/geometry/pair_transforms.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "tests/paramdes/solver/geometry/shapes.h"
 #include "tests/paramdes/solver/test_app.h"
 
 namespace ksl {
 namespace {
 
 using ksl_test::geometry;
-constexpr double kPi = std::numbers::pi;
 
-geometry point_at(double x, double y) { return {KSL_POINT, {x, y}}; }
-geometry line_through(vec p, vec d) { return {KSL_LINE, p, d}; }
-geometry circle_at(double x, double y, double r) { return {KSL_CIRCLE, {x, y}, {1, 0}, r}; }
+using ksl_test::circle_at;
+using ksl_test::line_through;
+using ksl_test::point_at;
 
-void expect_vec(const vec& v, double x, double y, const char* what = "") {
-  EXPECT_NEAR(v.x, x, 1e-12) << what;
-  EXPECT_NEAR(v.y, y, 1e-12) << what;
-}
+using ksl_test::expect_vec_close;
 
 class MovesTest : public ::testing::Test {
  protected:
@@ -37,11 +34,11 @@ TEST_F(MovesTest, Reflections) {
   geometry_record rx(&x_axis), rd(&diagonal);
   vec out;
   reflect_point(&out, {1, 2}, rx);
-  expect_vec(out, 1, -2);
+  expect_vec_close(out, 1, -2);
   reflect_direction(&out, {1, 1}, rx);
-  expect_vec(out, 1, -1);
+  expect_vec_close(out, 1, -1);
   reflect_point(&out, {3, 1}, rd);
-  expect_vec(out, 1, 3);
+  expect_vec_close(out, 1, 3);
 }
 
 TEST_F(MovesTest, DirectionTurnsComposeAfterTheExistingMotion) {
@@ -51,17 +48,17 @@ TEST_F(MovesTest, DirectionTurnsComposeAfterTheExistingMotion) {
   // Two lines at 120 degrees: the smaller turn, -60 degrees, onto the
   // reversed direction; the line point stays where it is.
   g_make_parallel(ra, r120);
-  expect_vec(g_line_direction(ra), 0.5, -std::sqrt(3) / 2);
-  expect_vec(g_line_point(ra), 1, 1);
+  expect_vec_close(g_line_direction(ra), 0.5, -std::sqrt(3) / 2);
+  expect_vec_close(g_line_point(ra), 1, 1);
   g_reset_configuration(ra);
   g_make_parallel(ra, r60);
-  expect_vec(g_line_direction(ra), 0.5, std::sqrt(3) / 2);
+  expect_vec_close(g_line_direction(ra), 0.5, std::sqrt(3) / 2);
   g_reset_configuration(ra);
   g_align_direction(ra, r60, 0);  // even sense: the opposite direction
-  expect_vec(g_line_direction(ra), -0.5, -std::sqrt(3) / 2);
+  expect_vec_close(g_line_direction(ra), -0.5, -std::sqrt(3) / 2);
   g_reset_configuration(ra);
   g_make_perpendicular(ra, r60);  // smaller turn: -30 degrees
-  expect_vec(g_line_direction(ra), std::sqrt(3) / 2, -0.5);
+  expect_vec_close(g_line_direction(ra), std::sqrt(3) / 2, -0.5);
 
   // Already perpendicular: nothing turns, whatever the other's sense.
   geometry up = line_through({0, 0}, {0, -1});
@@ -75,15 +72,15 @@ TEST_F(MovesTest, DirectionTurnsComposeAfterTheExistingMotion) {
   g_reset_configuration(ra);
   current_config(ra).translate({2, 0});
   g_make_parallel(ra, r60);
-  expect_vec(g_line_point(ra), 3, 1);
-  expect_vec(g_line_direction(ra), 0.5, std::sqrt(3) / 2);
+  expect_vec_close(g_line_point(ra), 3, 1);
+  expect_vec_close(g_line_direction(ra), 0.5, std::sqrt(3) / 2);
 }
 
 TEST_F(MovesTest, MoveOntoByType) {
   geometry c1 = circle_at(0, 0, 1), c3 = circle_at(4, 5, 3);
   geometry_record r1(&c1), r3(&c3);
   g_move_onto(r1, r3, 1);
-  expect_vec(g_circle_center(r1), 4, 5);
+  expect_vec_close(g_circle_center(r1), 4, 5);
   EXPECT_DOUBLE_EQ(current_config(r1).radius_scale, 3.0);  // 3 / application radius 1
   EXPECT_DOUBLE_EQ(g_circle_radius(r1), 3.0);
 
@@ -91,7 +88,7 @@ TEST_F(MovesTest, MoveOntoByType) {
   geometry_record rl1(&l1), rl2(&l2);
   g_move_onto(rl1, rl2, 1);
   vec d = g_line_direction(rl1);
-  expect_vec(d, 0, 1);
+  expect_vec_close(d, 0, 1);
   EXPECT_NEAR(g_line_point(rl1).x, 0, 1e-12);  // lies on x = 0
 
   geometry e1{KSL_ELLIPSE, {0, 0}, {1, 0}, 2, 1}, e2{KSL_ELLIPSE, {3, 3}, {0, 1}, 4, 3};
@@ -100,8 +97,8 @@ TEST_F(MovesTest, MoveOntoByType) {
   vec c, e;
   g_ellipse_center(&c, re1);
   g_ellipse_direction(&e, re1);
-  expect_vec(c, 3, 3);
-  expect_vec(e, 0, 1);
+  expect_vec_close(c, 3, 3);
+  expect_vec_close(e, 0, 1);
   EXPECT_DOUBLE_EQ(g_ellipse_major_radius(re1), 4);
   EXPECT_DOUBLE_EQ(g_ellipse_minor_radius(re1), 3);
 
@@ -112,7 +109,7 @@ TEST_F(MovesTest, MoveOntoByType) {
   g_move_onto(rs1, rs2, 1);
   EXPECT_TRUE(current_config(rs1).is_rigid_identity() == false);
   EXPECT_NEAR(current_config(rs1).angle(), 0.5, 1e-15);
-  expect_vec(current_config(rs1).translation(), 1, -1);
+  expect_vec_close(current_config(rs1).translation(), 1, -1);
 }
 
 TEST_F(MovesTest, MirrorAndReflect) {
@@ -121,24 +118,24 @@ TEST_F(MovesTest, MirrorAndReflect) {
   geometry c = circle_at(0, 0, 1), src = circle_at(2, 3, 2);
   geometry_record rc(&c), rsrc(&src);
   g_mirror_of(rc, rsrc, rx, 1);  // centre to the mirrored centre, radius copied
-  expect_vec(g_circle_center(rc), 2, -3);
+  expect_vec_close(g_circle_center(rc), 2, -3);
   EXPECT_DOUBLE_EQ(g_circle_radius(rc), 2);
 
   geometry l = line_through({0, 5}, {1, 0}), ls = line_through({0, 1}, {1, 1});
   geometry_record rl(&l), rls(&ls);
   g_mirror_of(rl, rls, rx, 1);  // onto y = -x - 1
   const double h = std::sqrt(0.5);
-  expect_vec(g_line_direction(rl), h, -h);
+  expect_vec_close(g_line_direction(rl), h, -h);
   EXPECT_NEAR(g_line_point(rl).x + g_line_point(rl).y, -1, 1e-12);
   g_reset_configuration(rl);
   g_mirror_of(rl, rls, rx, 2);  // side 2: the opposite sense
-  expect_vec(g_line_direction(rl), -h, h);
+  expect_vec_close(g_line_direction(rl), -h, h);
 
   geometry pt = point_at(1, 2);
   geometry_record rp(&pt);
   current_config(rp).translate({1, 0});
   g_reflect(rp, rx);
-  expect_vec(g_point_position(rp), 2, -2);
+  expect_vec_close(g_point_position(rp), 2, -2);
 
   geometry k{KSL_PARAMETRIC};
   geometry_record rk(&k);
@@ -154,10 +151,10 @@ TEST_F(MovesTest, ScalingAndConstructionFrames) {
   carried.type = kCarriedRadiusCircle;
   scaling_record s{2.0, {0, 0}};
   g_scale_about(s, rc);
-  expect_vec(g_circle_center(rc), 2, 0);
+  expect_vec_close(g_circle_center(rc), 2, 0);
   EXPECT_DOUBLE_EQ(current_config(rc).radius_scale, 2);
   g_scale_about(s, rl);
-  expect_vec(g_line_point(rl), 4, 4);
+  expect_vec_close(g_line_point(rl), 4, 4);
   g_scale_about(s, re);
   EXPECT_DOUBLE_EQ(g_ellipse_major_radius(re), 4);
   EXPECT_DOUBLE_EQ(g_ellipse_minor_radius(re), 2);
@@ -171,10 +168,10 @@ TEST_F(MovesTest, ScalingAndConstructionFrames) {
   geometry pt = point_at(1, 1), l2 = line_through({1, 0}, {1, 0});
   geometry_record rp(&pt), rl2(&l2);
   g_apply_construction(frame, rp);
-  expect_vec(g_point_position(rp), -1, 2);
+  expect_vec_close(g_point_position(rp), -1, 2);
   g_apply_construction(frame, rl2);
-  expect_vec(g_line_point(rl2), 0, 2);
-  expect_vec(g_line_direction(rl2), 0, 1);
+  expect_vec_close(g_line_point(rl2), 0, 2);
+  expect_vec_close(g_line_direction(rl2), 0, 1);
 }
 
 TEST_F(MovesTest, OntoTransformOfPointsAndCircles) {
@@ -182,13 +179,13 @@ TEST_F(MovesTest, OntoTransformOfPointsAndCircles) {
   geometry_record r1(&p1), r2(&p2), r3(&q3), r4(&q4);
   transform_record t;
   EXPECT_EQ(g_onto_transform(t, r1, r2, nullptr, nullptr, true), TRUE);
-  expect_vec(t.translation(), 5, 5);
+  expect_vec_close(t.translation(), 5, 5);
   // Guide points at the same distance: rotated so q3 lands on q4.
   t.set_identity();
   EXPECT_EQ(g_onto_transform(t, r1, r2, &r3, &r4, true), TRUE);
   vec q = {1, 0};
   t.apply_to_point(q);
-  expect_vec(q, 5, 6);
+  expect_vec_close(q, 5, 6);
   // Guides at distances 1 and 2: the moved guide point misses.
   geometry far = point_at(5, 7);
   geometry_record rfar(&far);
@@ -214,7 +211,7 @@ TEST_F(MovesTest, OntoTransformOfLines) {
   EXPECT_EQ(g_onto_transform(t, ra, rb, nullptr, nullptr, true), TRUE);
   vec tr;
   EXPECT_TRUE(t.translation_if_pure(&tr));
-  expect_vec(tr, 0, 3);
+  expect_vec_close(tr, 0, 3);
   EXPECT_NEAR(t.s, 0, 1e-15);
 
   // Crossing lines with a guide pair of crossing lines: the crossings meet.
@@ -226,7 +223,7 @@ TEST_F(MovesTest, OntoTransformOfLines) {
   vec o{0, 0}, d{1, 0};
   t.apply_to_point(o);
   t.apply_to_direction(d);
-  expect_vec(o, 2, 0);  // the crossing of a and guide 1 onto that of c and guide 2
+  expect_vec_close(o, 2, 0);  // the crossing of a and guide 1 onto that of c and guide 2
   EXPECT_NEAR(std::fabs(d.y), 1, 1e-12);
 
   // A point guide: q3 moves along the target line by the along-line part.
@@ -236,7 +233,7 @@ TEST_F(MovesTest, OntoTransformOfLines) {
   EXPECT_EQ(g_onto_transform(t, ra, rb, &r3, &r4, true), TRUE);
   vec q{1, 0};
   t.apply_to_point(q);
-  expect_vec(q, 7, 3);
+  expect_vec_close(q, 7, 3);
 }
 
 TEST_F(MovesTest, OntoTransformOfSetsAndCurves) {
@@ -252,7 +249,7 @@ TEST_F(MovesTest, OntoTransformOfSetsAndCurves) {
   transform_record moved = r1.config[0];
   t.compose(moved);
   EXPECT_NEAR(moved.angle(), kPi / 4, 1e-15);
-  expect_vec(moved.translation(), r2.config[0].tx, r2.config[0].ty);
+  expect_vec_close(moved.translation(), r2.config[0].tx, r2.config[0].ty);
 
   geometry e1{KSL_ELLIPSE, {0, 0}, {1, 0}, 2, 1}, e2{KSL_ELLIPSE, {3, 0}, {0, 1}, 2, 1};
   geometry e3{KSL_ELLIPSE, {3, 0}, {1, 0}, 2, 1.5};
@@ -263,7 +260,7 @@ TEST_F(MovesTest, OntoTransformOfSetsAndCurves) {
   EXPECT_EQ(g_onto_transform(t, re1, re2, nullptr, nullptr, false), FALSE);  // not parallel
   t.set_identity();
   EXPECT_EQ(g_onto_transform(t, re1, re3, nullptr, nullptr, false), FALSE);  // other radius
-  expect_vec(t.translation(), 3, 0);  // still translated
+  expect_vec_close(t.translation(), 3, 0);                                   // still translated
 }
 
 }  // namespace

@@ -1,24 +1,24 @@
 // Parametric curves: brackets from the curve's limits, feet, tangent
 // points, touching pairs, contacts with every kind of geometry, and the foot
 // condition with its derivatives.
+#include "paramdes/solver/geometry/parametric_curve.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/geometry/ellipse.h"
 #include "paramdes/solver/geometry/measurements.h"
-#include "paramdes/solver/geometry/parametric_curve.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "tests/paramdes/solver/geometry/shapes.h"
 #include "tests/paramdes/solver/test_app.h"
 
 namespace ksl {
 namespace {
 
 using ksl_test::geometry;
-constexpr double kPi = std::numbers::pi;
 
 // y = x^2.
 
@@ -35,10 +35,7 @@ geometry curve_of(void (*f)(double, vec*, vec*, vec*)) {
   return g;
 }
 
-void expect_vec(const vec& v, double x, double y, double tol, const char* what = "") {
-  EXPECT_NEAR(v.x, x, tol) << what;
-  EXPECT_NEAR(v.y, y, tol) << what;
-}
+using ksl_test::expect_vec;
 
 class ParametricCurveTest : public ::testing::Test {
  protected:

@@ -1,19 +1,17 @@
 // The point and line pair routines: placements reach the value on the side
 // the recorders saw, measures read it back.
+#include "paramdes/solver/geometry/point_line_pairs.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
-#include "paramdes/solver/geometry/point_line_pairs.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "tests/paramdes/solver/test_app.h"
 
 namespace ksl {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 class PointLinePairsTest : public ::testing::Test {
  protected:

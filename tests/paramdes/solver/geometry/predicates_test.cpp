@@ -1,4 +1,6 @@
 // Geometric predicates, the total order of geometries and their keys.
+#include "paramdes/solver/geometry/predicates.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
-#include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "tests/paramdes/solver/geometry/shapes.h"
 #include "tests/paramdes/solver/test_app.h"
 
 namespace ksl {
@@ -15,9 +17,9 @@ namespace {
 
 using ksl_test::geometry;
 
-geometry point_at(double x, double y) { return {KSL_POINT, {x, y}}; }
-geometry line_through(vec p, vec d) { return {KSL_LINE, p, d}; }
-geometry circle_at(double x, double y, double r) { return {KSL_CIRCLE, {x, y}, {1, 0}, r}; }
+using ksl_test::circle_at;
+using ksl_test::line_through;
+using ksl_test::point_at;
 
 class PredicatesTest : public ::testing::Test {
  protected:

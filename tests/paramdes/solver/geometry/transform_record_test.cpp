@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
@@ -12,8 +11,6 @@
 
 namespace ksl {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 class TransformTest : public ::testing::Test {
  protected:

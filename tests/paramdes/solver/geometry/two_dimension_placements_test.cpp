@@ -11,16 +11,13 @@
 #include "paramdes/solver/geometry/two_dimension_placements.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "tests/paramdes/solver/geometry/shapes.h"
 #include "tests/paramdes/solver/test_app.h"
 
 namespace ksl {
 namespace {
 
-vec moved(const geometry_record& g, const transform_record& t) {
-  geometry_record copy = g;
-  g_apply_transform(t, copy);
-  return g_position(copy);
-}
+using ksl_test::moved_position;
 
 class TwoDimensionPlacementsTest : public ::testing::Test {
  protected:
@@ -56,7 +53,7 @@ TEST_F(TwoDimensionPlacementsTest, TwoCirclesKeepTheDrawnSide) {
     for (int translate_only : {1, 0}) {
       transform_record t;
       EXPECT_EQ(place_two_distances(p1, p2, sense, t, translate_only), 2);
-      vec at = moved(m, t);
+      vec at = moved_position(m, t);
       EXPECT_NEAR(at.x, 1.8, 1e-12) << r.drawn.y << " " << r.v1 << " " << r.v2;
       EXPECT_NEAR(at.y, r.expected_y, 1e-12) << r.drawn.y << " " << r.v1 << " " << r.v2;
     }
@@ -85,7 +82,7 @@ TEST_F(TwoDimensionPlacementsTest, TwoCirclesTouchingApartAndConcentric) {
     transform_record t;
     ASSERT_EQ(place_point_two_circles(p1, p2, 1, t), r.answer) << r.v1 << " " << r.v2;
     if (r.answer < 0) continue;
-    vec at = moved(m, t);
+    vec at = moved_position(m, t);
     EXPECT_NEAR(at.x, r.expected.x, 1e-9);
     EXPECT_NEAR(at.y, r.expected.y, 1e-9);
   }
@@ -104,7 +101,7 @@ TEST_F(TwoDimensionPlacementsTest, PairAlongTheReferencesKeepsItsSide) {
     p2.value = 3;
     transform_record t;
     ASSERT_EQ(place_two_distances(p1, p2, sense, t, 1), 2);
-    vec at = moved(a, t), bt = moved(b, t);
+    vec at = moved_position(a, t), bt = moved_position(b, t);
     EXPECT_NEAR(vec_length(at), 3, 1e-12);
     EXPECT_NEAR(vec_length(vec_sub(bt, {10, 0})), 3, 1e-12);
     EXPECT_GT(at.y * y, 0) << y;
@@ -127,13 +124,13 @@ TEST_F(TwoDimensionPlacementsTest, LineCircleKeepsTheDrawnQuadrant) {
     pl.value = 3;
     transform_record t;
     ASSERT_EQ(place_two_distances(pc, pl, sense, t, 1), 2);
-    vec x = moved(m, t);
+    vec x = moved_position(m, t);
     EXPECT_NEAR(x.x, at.x > 0 ? 4 : -4, 1e-12);
     EXPECT_NEAR(x.y, at.y > 0 ? 3 : -3, 1e-12);
     // The problems given the other way round (the line first) agree.
     transform_record t2;
     ASSERT_EQ(place_two_distances(pl, pc, sense, t2, 0), 2);
-    vec x2 = moved(m, t2);
+    vec x2 = moved_position(m, t2);
     EXPECT_NEAR(x2.x, x.x, 1e-12);
     EXPECT_NEAR(x2.y, x.y, 1e-12);
   }
@@ -142,8 +139,8 @@ TEST_F(TwoDimensionPlacementsTest, LineCircleKeepsTheDrawnQuadrant) {
   pair_problem pc{&m, &b, &d1, 1, 0, 3}, pl{&m, &line, &d2, 1, 0, 3};
   transform_record t;
   ASSERT_EQ(place_point_circle_line(pc, pl, 1, t), 2);
-  EXPECT_NEAR(moved(m, t).x, 0, 1e-12);
-  EXPECT_NEAR(moved(m, t).y, 3, 1e-12);
+  EXPECT_NEAR(moved_position(m, t).x, 0, 1e-12);
+  EXPECT_NEAR(moved_position(m, t).y, 3, 1e-12);
   pc.value = 2;
   EXPECT_EQ(place_point_circle_line(pc, pl, 1, t), -1);
 }
@@ -190,8 +187,8 @@ TEST_F(TwoDimensionPlacementsTest, SymmetricHalvesUseTheMirrorPlacements) {
   EXPECT_EQ(record_symmetric_half(ps, ph), 0);
   transform_record t;
   ASSERT_EQ(place_symmetric_half(ps, ph, t), 2);
-  EXPECT_NEAR(moved(m, t).x, 2, 1e-12);
-  EXPECT_NEAR(moved(m, t).y, -2, 1e-12);
+  EXPECT_NEAR(moved_position(m, t).x, 2, 1e-12);
+  EXPECT_NEAR(moved_position(m, t).y, -2, 1e-12);
 
   internal_line_record line({0, -5}, {-1, 1}), source({0, 3}, {1, 1});
   pair_problem ls{&line, &source, &d1, 1, 0, 0.0}, lh{&line, &axis, &d2, 1, 0, 0.0};

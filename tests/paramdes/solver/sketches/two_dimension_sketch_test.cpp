@@ -15,23 +15,21 @@
 namespace sketch {
 namespace {
 
-using solved = solved_sketch;
-
 void solve_file(const char* name, const std::vector<std::pair<std::string, double>>& changes,
-                solved* out) {
+                solved_sketch* out) {
   run_options options;
   options.changes = changes;
   ASSERT_TRUE(out->load(example(name), options));
 }
 
-void solve_text(const std::string& text, solved* out) {
+void solve_text(const std::string& text, solved_sketch* out) {
   std::istringstream in(text);
   std::string error;
   ASSERT_TRUE(parse_sketch(in, "inline", &out->s, &error)) << error;
   ASSERT_TRUE(run_sketch(out->s, {}, &out->r, &error)) << error;
 }
 
-void expect_at(const solved& x, const char* name, double px, double py) {
+void expect_at(const solved_sketch& x, const char* name, double px, double py) {
   auto v = x.values(name);
   EXPECT_NEAR(v[0], px, 1e-9) << name;
   EXPECT_NEAR(v[1], py, 1e-9) << name;
@@ -40,7 +38,7 @@ void expect_at(const solved& x, const char* name, double px, double py) {
 // Sides 4, 5, 3 from A = (0, 0) along the fixed base: B = (4, 0), and C,
 // 3 from A and 5 from B, is (0, 3) above the base as drawn.
 TEST(TwoDimensionSketch, TriangleOnAFixedCornerAndDirection) {
-  solved x;
+  solved_sketch x;
   solve_file("right_triangle.sketch", {}, &x);
   EXPECT_EQ(x.status("B"), ksl::G_WELL_DEFINED);
   EXPECT_EQ(x.status("C"), ksl::G_WELL_DEFINED);
@@ -49,7 +47,7 @@ TEST(TwoDimensionSketch, TriangleOnAFixedCornerAndDirection) {
   expect_at(x, "C", 0, 3);
 
   // A longer base: C = (a, h) with a = (3^2 - 5^2 + 6^2) / 12.
-  solved y;
+  solved_sketch y;
   solve_file("right_triangle.sketch", {{"ab", 6.0}}, &y);
   double a = (9.0 - 25.0 + 36.0) / 12.0;
   expect_at(y, "B", 6, 0);
@@ -60,7 +58,7 @@ TEST(TwoDimensionSketch, TriangleOnAFixedCornerAndDirection) {
 // of C, and may still turn about A.
 TEST(TwoDimensionSketch, TriangleOnAFixedCornerKeepsTheDrawnSide) {
   for (double cy : {3.5, -3.5}) {
-    solved x;
+    solved_sketch x;
     solve_text("point A 0 0\npoint B 5 0.5\npoint C 1 " + std::to_string(cy) +
                    "\nfix A\ndistance ab A B 4\ndistance bc B C 5\ndistance ca C A 3\n",
                &x);
@@ -77,20 +75,20 @@ TEST(TwoDimensionSketch, TriangleOnAFixedCornerKeepsTheDrawnSide) {
 // so x = (36 - 25 + 36) / 12 and y = +-sqrt(36 - x^2), on the drawn side.
 TEST(TwoDimensionSketch, PointByDistancesToTwoCircles) {
   double px = 47.0 / 12.0, py = std::sqrt(36.0 - px * px);
-  solved x;
+  solved_sketch x;
   solve_file("two_circles_point.sketch", {}, &x);
   EXPECT_EQ(x.status("P"), ksl::G_WELL_DEFINED);
   for (ksl::d_status d : x.r.dimension_status) EXPECT_EQ(d, ksl::D_SOLVED);
   expect_at(x, "P", px, py);
 
-  solved below;
+  solved_sketch below;
   solve_text("circle left 0 0 2\ncircle right 6 0 3\npoint P 3 -3\nfix left right\n"
              "distance to_left left P 4\ndistance to_right right P 2\n",
              &below);
   expect_at(below, "P", px, -py);
 
   // Closer to the right circle: 6 and 4 from the centres.
-  solved y;
+  solved_sketch y;
   solve_file("two_circles_point.sketch", {{"to_right", 1.0}}, &y);
   double qx = (36.0 - 16.0 + 36.0) / 12.0;
   expect_at(y, "P", qx, std::sqrt(36.0 - qx * qx));
@@ -127,7 +125,7 @@ TEST(TwoDimensionSketch, CircleByTwoDimensionsChangesItsRadiusOnlyWhenItMust) {
   };
   for (const circle_case& c : cases) {
     SCOPED_TRACE(c.why);
-    solved x;
+    solved_sketch x;
     solve_text(c.text, &x);
     auto k = x.values("k");
     EXPECT_NEAR(k[0], c.x, 1e-9);
