@@ -15,7 +15,7 @@ all: build
 # Installs what a fresh machine lacks (as root, through apt-get).  ccache
 # makes a second build on the same machine recompile only what changed.
 deps:
-	@$(STAGE) deps $(INSTALL) g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libcrypt-dev python3 ccache
+	@$(STAGE) deps $(INSTALL) g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libcrypt-dev python3 ccache pkgconf
 
 configure: deps
 	$(STAGE) configure cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
