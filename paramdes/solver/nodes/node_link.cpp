@@ -7,12 +7,6 @@
 
 namespace ksl {
 
-node_link* link_list::first_link() const { return static_cast<node_link*>(first()); }
-
-node_link* link_list::next_link(const node_link* l) const {
-  return static_cast<node_link*>(after(l));
-}
-
 bool visible_links_lead(const link_list* links) {
   int32_t i = 0;
   for (node_link* l = links->first_link(); l; l = links->next_link(l), ++i)
@@ -57,8 +51,6 @@ link_list* node_link::unhide() {
   KSL_INVARIANT(visible_links_lead(l), kVisibleLead);
   return l;
 }
-
-geometry_node* node_link::holder() const { return list() ? list()->owner : nullptr; }
 
 geometry_node* node_link::geometry() const {
   geometry_node* n = holder();
@@ -122,8 +114,6 @@ void node_link::notify_hook() const {
   dimension_record* r = constraint->record();
   sys->notification_hook(r ? r->app : nullptr, u->geometry.handle);
 }
-
-geometry_node* d_link::far_node() const { return partner ? partner->holder() : nullptr; }
 
 equation_term::equation_term(constraint_node* c, link_list* list, const term_record* t)
     : node_link(c, list) {

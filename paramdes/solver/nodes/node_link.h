@@ -19,8 +19,8 @@ class d_link;
 class link_list : public list_head {
  public:
   explicit link_list(geometry_node* owner) : owner(owner) {}
-  node_link* first_link() const;
-  node_link* next_link(const node_link* l) const;
+  inline node_link* first_link() const;
+  inline node_link* next_link(const node_link* l) const;
 
   geometry_node* owner;
   int32_t visible = 0;
@@ -44,7 +44,7 @@ class node_link : public list_element {
   // The node whose list holds the link; a set member answers its set.
   geometry_node* geometry() const;
   // The node whose list holds the link, set member or not.
-  geometry_node* holder() const;
+  geometry_node* holder() const { return list() ? list()->owner : nullptr; }
   // Into the dimension link list of another node, at its head (a hidden link
   // stays hidden, at the back).
   void move_to_node(geometry_node* node);
@@ -69,7 +69,7 @@ class d_link : public node_link {
  public:
   using node_link::node_link;
   // The node at the other end (the holder of the partner's list).
-  geometry_node* far_node() const;
+  geometry_node* far_node() const { return partner ? partner->holder() : nullptr; }
   d_link* partner = nullptr;
 };
 
@@ -84,6 +84,11 @@ class helper_link : public node_link {
  public:
   using node_link::node_link;
 };
+
+inline node_link* link_list::first_link() const { return static_cast<node_link*>(first()); }
+inline node_link* link_list::next_link(const node_link* l) const {
+  return static_cast<node_link*>(after(l));
+}
 
 // Coefficient and application term of one term of an equation.
 struct term_record {
