@@ -1,5 +1,6 @@
-// Half-width and full-width forms of Shift-JIS characters, and the stored
-// length of a text without its trailing blanks.
+// Half-width and full-width forms of Shift-JIS characters, the stored
+// length of a text without its trailing blanks, and the dropping of
+// out-of-scale marks.
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,7 @@ constexpr uint16_t kAsciiWide[95] = {
 
 constexpr uint16_t kWideBlank = 0x8140;
 constexpr int32_t kSingleByteSet = 10;  // the character set of single-byte texts
+constexpr unsigned char kOutOfScaleMark = 0xFF;  // marks a dimension text shown out of scale
 
 // The full-width code of a single byte, 0 when it has none.
 uint16_t wide_of(unsigned char c) {
@@ -90,6 +92,23 @@ int32_t C_tool1_txtrlen(int32_t charset, int32_t length, const char* text) {
     i += wide ? 2 : 1;
   }
   return kept;
+}
+
+int32_t C_tool1_delff(int32_t mode, int32_t charset, int32_t length, char* text) {
+  using namespace cu_forms;
+  if (!text || length <= 0) return 0;
+  if (mode != 4) return length;
+  auto* t = reinterpret_cast<unsigned char*>(text);
+  int32_t out = 0;
+  for (int32_t i = 0; i < length;) {
+    int32_t step = charset != kSingleByteSet && wide_at(t, i, length) ? 2 : 1;
+    if (step == 1 && t[i] == kOutOfScaleMark) {
+      ++i;
+      continue;
+    }
+    for (int32_t k = 0; k < step; ++k) t[out++] = t[i++];
+  }
+  return out;
 }
 
 }  // extern "C"

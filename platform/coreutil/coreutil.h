@@ -123,7 +123,7 @@ int32_t C_mgers_erasez(const ElemPtr* element, int32_t* status);  // erase, eras
 int32_t C_mgqry_update(int32_t mode);  // 1 commit the running step; 0 take back every change since the last mark
 int32_t C_mgoper_modset(int32_t op, int32_t mode);  // 1 before / 2 after a bracketed store of the given mode
 int32_t C_mgrpl_trelem(int32_t code, const double* old_axis, const double* new_axis, const ElemPtr* source,
-                       ElemPtr* result, int32_t* status);  // move (10) or copy (11) an element between frames
+                       ElemPtr* result, int32_t* status);  // move (10) or copy (11) an element between frames; 11 copies a compound (a dimension) with its members
 int32_t C_geom_telem(const double* f0, const double* f1, const ElemPtr* element);  // move an element F0 -> F1
 // (both: rigid between frames of one scale; between frames of different
 // scales, positions, radii and curve derivatives scale by their ratio)
@@ -141,6 +141,7 @@ int32_t C_merpl_addmem(const ElemPtr* set, int32_t count, const ElemPtr* members
 int32_t C_meers_delmem(const ElemPtr* set, const ElemPtr* member);  // remove a member; 0 or 1
 int32_t C_meers_setdel(const ElemPtr* set);   // erase the set's members that lie in no other set
 int32_t C_meers_delset(const ElemPtr* set);   // erase the set element (members are released from it)
+int32_t C_meers_delsdt(const ElemPtr* set, int32_t mode, int32_t flag);  // mode 5: erase the set's data element (member 0, type 3009); 0, 1 none
 int32_t C_merpl_putnam(const ElemPtr* set, const char* name, int32_t* status);  // 20-character set name
 int32_t C_meqry_cmpchk(const ElemPtr* element);  // number of compound sets (not 3011/3012/3030-3032) holding it
 int32_t C_meqry_qrysym(const ElemPtr* element, ElemPtr* symbol);  // symbol of a 2002 (data word 11 pointer); 0 or 1
@@ -211,7 +212,9 @@ int32_t C_mgrpl_setnbxb(int32_t flag, const ElemPtr* element);
 int32_t C_mgrpl_setpsho2(int32_t flag, const ElemPtr* element);
 int32_t C_mgqry_getpsho2(const ElemPtr* element);  // 1 while dimmed
 // Utility state of a data element (types above 3010): 4 and 5 removals,
-// 6 shown, 7 hidden, 17 marked; 0 none.
+// 6 shown, 7 hidden, 17 marked; 0 none.  State 5 removes the element with
+// its members (those held by no other set), whatever their erase
+// protection.
 int32_t C_meers_setutl(const ElemPtr* element, int32_t state);
 int32_t C_meqry_getutl(const ElemPtr* element);
 // Deletes the hidden state of an element (its hidden-line mark).
@@ -395,6 +398,11 @@ int32_t C_func1_kjchng(int32_t mode, char* text, int32_t* length);
 // in set 10 (single-byte) a full-width character that has a single-byte
 // form counts 1, in any other set every byte counts.
 int32_t C_tool1_txtrlen(int32_t charset, int32_t length, const char* text);
+// Mode 4: drops the out-of-scale marks (0xFF bytes) from the first
+// `length` bytes of a text in place (double-byte characters pass whole
+// unless the set is single-byte) and answers the new length; another mode
+// leaves the text and answers the length.
+int32_t C_tool1_delff(int32_t mode, int32_t charset, int32_t length, char* text);
 
 // --- Drawing-manager configuration -----------------------------------------
 // Items of the drawing manager's configuration, which the host program

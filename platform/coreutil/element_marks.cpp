@@ -1,6 +1,7 @@
 // Display and work marks of elements: the box flag, partial show, utility
 // states, hidden state, work buffers and element list 2.
 #include "platform/coredata/coredata.h"
+#include "platform/coreutil/compound_edits.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/model_db.h"
 
@@ -9,6 +10,7 @@ using namespace cu;
 namespace cu_marks {
 
 constexpr int32_t kWorkBuffers = 6;
+constexpr int32_t kUtilityRemove = 5;  // the utility state that removes the element
 
 }  // namespace cu_marks
 
@@ -22,6 +24,7 @@ int32_t C_mgers_delhide(const ElemPtr* e) { return set_flag(e, kFHiddenMark, 0);
 
 int32_t C_meers_setutl(const ElemPtr* e, int32_t state) {
   if (!e || !hdr(*e)) return 1;
+  if (state == cu_marks::kUtilityRemove) return remove_with_members(*e);
   touch(*e);
   extra(*e).utility = state;
   return 0;

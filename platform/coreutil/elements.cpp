@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/coredata/coredata.h"
+#include "platform/coreutil/compound_edits.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/model_db.h"
 
@@ -616,25 +617,33 @@ int32_t C_mgrpl_trelem(int32_t code, const double* old_axis, const double* new_a
     return 1;
   }
   ElemPtr target = *src;
+  int32_t rc = 0;
   if (code == 11 || code == 1010 || code == 1021 || code == 1121) {
     int32_t a[kElemAttrWords];
     C_mgqry_retrvh(src, a);
     a[2] = 1;
     int32_t n = data_len(*src);
     std::vector<int32_t> w(data_words(*src), data_words(*src) + n);
-    int32_t rc = create(MD.current_instance, a, w.data(), n, &target);
+    rc = create(MD.current_instance, a, w.data(), n, &target);
     if (rc != 0) {
       *status = rc;
       return rc;
     }
     std::vector<int32_t> app = app_copy(*src);
     if (!app.empty()) set_app(target, app);
+    if (code == 11) {
+      rc = copy_compound_members(*src, target, old_axis, new_axis);
+      if (rc != 0) {
+        remove_with_members(target);
+        *status = rc;
+        return rc;
+      }
+    }
   } else if (code == 131 || code == 2 || code == 31) {
     // Move under the current storing element, to the end of its members.
     Instance* in = instance(src->model);
     move_under(*src, store_owner(*in));
   }
-  int32_t rc = 0;
   if (old_axis && new_axis) {
     int32_t type = hdr(target)[kHType];
     bool movable = type == 1 || type == 2 || type == 3 || type == 15 || type == 21 || type == 1000 ||
