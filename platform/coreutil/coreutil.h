@@ -54,7 +54,11 @@ int32_t C_mltmi_mitrve(int32_t op, const ElemPtr* ptr);      // narrow the insta
 int32_t C_mgqry_nexte(const ElemPtr* previous, ElemPtr* next);   // next element of the traversal; next->elem 0 at the end
 int32_t C_mgqry_nexte3(const ElemPtr* previous, ElemPtr* next);  // same walk as C_mgqry_nexte
 int32_t C_meqry_stnexte(const ElemPtr* part_header);  // limit walks to the part's members; null or 0/0 lifts
-int32_t C_meqry_nextp(const ElemPtr* previous, ElemPtr* next, int32_t* status);  // part headers (3410) in a ring; status 0 none
+int32_t C_meqry_nextp(const ElemPtr* previous, ElemPtr* next, int32_t* status);  // part headers (3410) in a ring by pointer;
+                                                                                  // status 0 none, 1 the first (start or wrap), 2 a later one
+// The instances the instance traversal covers, in order (at most
+// kCoredataMaxInstances written); *count their number.  0.
+int32_t C_mltmi_migtrv(int32_t* list, int32_t* count);
 int32_t C_meqry_nextv(const ElemPtr* previous, ElemPtr* next);  // views in a ring (0/0 gives the first)
 
 // --- C. Views and pointer context ------------------------------------------
@@ -451,6 +455,14 @@ int32_t C_flut_wildrtrv_os(int32_t slot, void* record);
 // coreutil_host::set_window_display) and draws its drawing areas.  0, or
 // 1 when the window cannot be shown.
 int32_t C_dwgut_DisplayWindow(int32_t window);
+// The temporary drawing of a window: a scratch instance started empty (a
+// model header and one view, units per inch of the stand-in's default)
+// and made current; C_mltmi_miattr(instance, 1, id) gives it the model id
+// that C_mltmi_mifind finds.  0 started, 1 when no instance is free or one
+// is started already.  Closing drops it and makes the active instance
+// current again; 0, or 1 when none is started.
+int32_t C_dwgut_tempdraw_start();
+int32_t C_dwgut_tempdraw_close();
 
 // --- Picks -------------------------------------------------------------------
 // The element of the current traversal nearest a position (a compound

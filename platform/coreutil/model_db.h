@@ -165,6 +165,7 @@ struct Db {
   std::vector<std::pair<int32_t, int32_t>> inst_saved;  // mode, narrow
   std::vector<ElemPtr> temp_group;
   std::vector<ElemPtr> sub_group;
+  std::set<std::pair<int32_t, int32_t>> sub_group_index;  // the sub_group's members (model, element)
   int32_t temp_group_state = 0;
   int32_t abort_running = 0;
   int32_t msg_flags = 0;
@@ -173,6 +174,7 @@ struct Db {
   std::vector<std::array<double, 5>> saved_axes;
   std::vector<std::array<int32_t, 4>> saved_ptr_ctx;
   DrmConfig drm;
+  int32_t temp_drawing = 0;  // instance of the temporary drawing (C_dwgut_tempdraw_start), 0 none
 };
 
 Db& db();

@@ -193,6 +193,8 @@ int32_t C_mltmi_miattr(int32_t k, int32_t attribute, int32_t value) {
   Instance* in = instance(k);
   if (!in) return 1;
   if (attribute == 3) in->attributes = value ? (in->attributes | 1) : (in->attributes & ~1);
+  // The model id of a scratch instance, by which C_mltmi_mifind finds it.
+  if (attribute == 1 && in->scratch_number != 0 && value != 0) in->scratch_number = value;
   publish(k);
   return 0;
 }
@@ -332,17 +334,27 @@ int32_t C_meqry_nextp(const ElemPtr* previous, ElemPtr* next, int32_t* status) {
   int32_t k = (previous && previous->model) ? previous->model : MD.current_instance;
   Instance* in = instance(k);
   if (!in) return 1;
-  std::vector<int32_t> heads;
-  for (int32_t p = 1; p + kHeaderWords - 1 <= in->header_end; p += kHeaderWords) {
+  auto is_head = [&](int32_t p) {
     const int32_t* h = &in->header[p];
-    if ((h[kHFlags] & kFInUse) && !(h[kHFlags] & kFErased) && h[kHType] == kPartHeaderType) heads.push_back(p);
+    return (h[kHFlags] & kFInUse) && !(h[kHFlags] & kFErased) && h[kHType] == kPartHeaderType;
+  };
+  // The ring in pointer order: the header after `previous`, else the first
+  // again (status 1: the first of the ring; 2: one after it).
+  int32_t start = (previous && previous->elem > 0) ? previous->elem : 0;
+  int32_t from = start == 0 ? 1 : start - (start - 1) % kHeaderWords + kHeaderWords;
+  for (int32_t p = from; p + kHeaderWords - 1 <= in->header_end; p += kHeaderWords) {
+    if (!is_head(p)) continue;
+    *next = ElemPtr{k, p};
+    if (status) *status = start == 0 ? 1 : 2;
+    return 0;
   }
-  if (heads.empty()) return 1;
-  int32_t start = (previous && previous->elem) ? previous->elem : 0;
-  auto it = std::upper_bound(heads.begin(), heads.end(), start);
-  *next = ElemPtr{k, it == heads.end() ? heads.front() : *it};
-  if (status) *status = 1;
-  return 0;
+  for (int32_t p = 1; p + kHeaderWords - 1 <= in->header_end && p < from; p += kHeaderWords) {
+    if (!is_head(p)) continue;
+    *next = ElemPtr{k, p};
+    if (status) *status = 1;
+    return 0;
+  }
+  return 1;
 }
 
 int32_t C_meqry_nextv(const ElemPtr* previous, ElemPtr* next) {

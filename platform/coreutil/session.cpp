@@ -10,10 +10,15 @@ using namespace cu;
 
 namespace {
 
+std::pair<int32_t, int32_t> sub_key(const ElemPtr& e) { return {e.model, e.elem}; }
+
 int32_t walk(std::vector<ElemPtr>& group, const ElemPtr* previous, ElemPtr* next) {
   *next = ElemPtr{0, 0};
   // Members erased since they were picked drop out of the group.
-  std::erase_if(group, [](const ElemPtr& e) { return !hdr(e); });
+  if (std::erase_if(group, [](const ElemPtr& e) { return !hdr(e); }) > 0 && &group == &db().sub_group) {
+    db().sub_group_index.clear();
+    for (const ElemPtr& e : group) db().sub_group_index.insert(sub_key(e));
+  }
   size_t i = 0;
   if (previous && previous->elem) {
     auto it = std::find(group.begin(), group.end(), *previous);
@@ -56,22 +61,19 @@ int32_t C_group_addtmp(const ElemPtr* e) {
 
 int32_t C_group_sbaddtmp(const ElemPtr* e) {
   if (!e || !hdr(*e)) return 1;
-  auto& g = db().sub_group;
-  if (std::find(g.begin(), g.end(), *e) == g.end()) g.push_back(*e);
+  if (db().sub_group_index.insert(sub_key(*e)).second) db().sub_group.push_back(*e);
   return 0;
 }
 
 int32_t C_group_sbdeltmp(const ElemPtr* e) {
+  if (!e || db().sub_group_index.erase(sub_key(*e)) == 0) return 1;
   auto& g = db().sub_group;
-  auto it = e ? std::find(g.begin(), g.end(), *e) : g.end();
-  if (it == g.end()) return 1;
-  g.erase(it);
+  g.erase(std::find(g.begin(), g.end(), *e));
   return 0;
 }
 
 int32_t C_group_sbinqtmp(const ElemPtr* e, int32_t* flag) {
-  const auto& g = db().sub_group;
-  *flag = (e && std::find(g.begin(), g.end(), *e) != g.end()) ? 1 : 0;
+  *flag = (e && db().sub_group_index.count(sub_key(*e)) && hdr(*e)) ? 1 : 0;
   return 0;
 }
 
@@ -79,6 +81,7 @@ int32_t C_group_sbnxttmp(const ElemPtr* previous, ElemPtr* next) { return walk(d
 
 int32_t C_group_sbclrtmp() {
   db().sub_group.clear();
+  db().sub_group_index.clear();
   return 0;
 }
 
