@@ -116,6 +116,7 @@ std::string take_window(const Action& a) {
       break;
     case DLM_KIND_LIST:
       if (a.item > static_cast<int32_t>(o.lines.size())) return "the list has no line " + std::to_string(a.item);
+      if (!o.select_flag) return "the list takes no picks";
       o.chosen_line = a.item;
       if (o.one_highlight) o.highlighted.clear();
       o.highlighted.insert(a.item);

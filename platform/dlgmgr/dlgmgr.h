@@ -143,10 +143,21 @@ int32_t DLM_pop_SetListHighlight(int32_t window, int32_t list, int32_t mode, int
 int32_t DLM_pop_GetListHighlightCount(int32_t window, int32_t list);
 int32_t DLM_pop_GetListHighlightPos(int32_t window, int32_t list, int32_t* positions);  // pairs (line, 0); answers the count
 int32_t DLM_pop_SetListPosition(int32_t window, int32_t list, int32_t a, int32_t b, int32_t line);
+int32_t DLM_pop_SelListFlag(int32_t window, int32_t list, int32_t flag);  // 1 the operator may pick lines, 0 not
 int32_t DLM_pop_ChgDrawActive(int32_t window, int32_t object);  // (0, 0) the main window again
 int32_t DLM_pop_GetDrawParms(int32_t window, int32_t object, double* record);  // centre x, y, pass-through, scale
 int32_t DLM_pop_SetDrawParms(int32_t window, int32_t object, const double* record);
 int32_t DLM_pop_FreeDrawArea(int32_t window, int32_t object);
+// --- Text input on an element --------------------------------------------------
+// The operator edits the text of an element (a text, or the first text
+// member of a compound such as a dimension) in place.
+int32_t DLM_tin_start();
+int32_t DLM_tin_putelm(const ElemPtr* element, int32_t mode);  // 0, 1 when the element has no text
+int32_t DLM_tin_getelm();     // 0 when the operator finished: the latest key-in becomes the element's text; 1 not
+int32_t DLM_tin_outscale();   // 0 when the reply key asked for out-of-scale (script `back outscale`), else 1
+int32_t DLM_tin_reselm();     // cancel: the element's text as it was at DLM_tin_putelm
+int32_t DLM_tin_end();
+
 int32_t DLM_ulib_QryDisplaySize(int32_t* width, int32_t* height);  // 1 (outputs untouched) when the host gave no size
 int32_t DLM_ulib_qrycrpos(int32_t* x, int32_t* y);  // the cursor position on the display
 

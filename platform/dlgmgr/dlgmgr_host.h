@@ -75,6 +75,10 @@ void set_cursor(int32_t x, int32_t y);
 // default button.
 void answer_message_box(int32_t code);
 
+// Fault: the next DLM_pop_MakeWindow of this window answers 1 (and makes
+// nothing).
+void refuse_window(int32_t window);
+
 // What is wrong with the stand-in's window definitions ("" when nothing).
 const std::string& window_definitions_error();
 

@@ -37,6 +37,7 @@ struct Object {
   std::set<int32_t> highlighted;
   bool one_highlight = false;  // after highlight mode 5: a pick replaces the highlight
   int32_t chosen_line = 0;
+  int32_t select_flag = 1;  // DLM_pop_SelListFlag: 0 the list takes no picks
   int32_t top_line = 1;
   int32_t x = 0, y = 0, width = 100, height = 20;
   double draw[4] = {0.0, 0.0, 0.0, 1.0};
@@ -48,6 +49,14 @@ struct Window {
   std::string label;
   int32_t mode = 0;
   std::map<int32_t, Object> objects;
+};
+
+// The text input on an element (text_input.cpp).
+struct TextInput {
+  bool running = false;
+  ElemPtr element{};  // as given to DLM_tin_putelm
+  ElemPtr text{};     // the text element edited: the element, or its first text member
+  std::string saved;  // the text's characters at DLM_tin_putelm
 };
 
 struct State {
@@ -80,6 +89,8 @@ struct State {
   int32_t display_width = 1280, display_height = 1024;
   int32_t cursor_x = 0, cursor_y = 0;
   std::vector<int32_t> message_box_answers;  // front first
+  std::set<int32_t> refused_windows;  // the next making of these windows is refused
+  TextInput tin;
 };
 
 State& state();

@@ -47,6 +47,8 @@ using dlgmgr_state::state;
 
 void reset() { state() = dlgmgr_state::State{}; }
 
+void refuse_window(int32_t window) { state().refused_windows.insert(window); }
+
 bool load_script_text(const std::string& text, const std::string& name, std::string* error) {
   std::vector<Action> actions;
   std::string why;

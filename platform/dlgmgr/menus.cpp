@@ -55,6 +55,8 @@ int32_t DLM_menu_endblock(int32_t block) {
   auto it = std::find(stack.rbegin(), stack.rend(), block);
   if (it == stack.rend()) return 1;
   stack.erase(std::next(it).base());
+  // A block called again starts with nothing chosen.
+  if (auto b = state().menus.find(block); b != state().menus.end()) b->second.chosen.clear();
   record("menu endblock" + join({block}));
   return 0;
 }

@@ -61,7 +61,7 @@ bool parse_number(const std::string& s, double* v) {
 extern "C" {
 
 int32_t DLM_pop_MakeWindow(int32_t w) {
-  if (w <= 0) return 1;
+  if (w <= 0 || state().refused_windows.erase(w) > 0) return 1;
   Window defined;
   if (defined_window(w, &defined)) {
     // With what it kept, or as defined; its lists are filled anew.
@@ -335,6 +335,14 @@ int32_t DLM_pop_SetListPosition(int32_t w, int32_t list, int32_t, int32_t, int32
   Object* obj = object_of(w, list, DLM_KIND_LIST);
   if (!obj || line < 1) return 1;
   obj->top_line = line;
+  return 0;
+}
+
+int32_t DLM_pop_SelListFlag(int32_t w, int32_t list, int32_t flag) {
+  Object* obj = object_of(w, list, DLM_KIND_LIST);
+  if (!obj) return 1;
+  obj->select_flag = flag ? 1 : 0;
+  record("list select " + ids(w, list) + " " + std::to_string(obj->select_flag));
   return 0;
 }
 

@@ -74,6 +74,28 @@ std::string rest_after_word(const std::string& line) {
   return line.substr(i, j - i + 1);
 }
 
+// The checks of the drawing that the host carries out (`expect WHAT ...`):
+// the number of words after WHAT (for text: at least), -1 for another word.
+int32_t drawing_check_args(const std::string& what) {
+  static const std::pair<const char*, int32_t> checks[] = {
+      {"dump", 1},  {"at", 3},    {"ends", 5},  {"radius", 2}, {"distance", 3},
+      {"value", 2}, {"text", 2}, {"param", 2}, {"count", 3},
+  };
+  for (const auto& [word, n] : checks)
+    if (what == word) return n;
+  return -1;
+}
+
+std::string drawing_check_usage(const std::string& what) {
+  if (what == "dump") return "FILE";
+  if (what == "at") return "NAME X Y";
+  if (what == "ends") return "NAME X1 Y1 X2 Y2";
+  if (what == "distance") return "NAME1 NAME2 D";
+  if (what == "text") return "NAME TEXT";
+  if (what == "count") return "TYPE SUBTYPE N";
+  return "NAME " + std::string(what == "radius" ? "R" : "V");
+}
+
 // Parses one line; an empty message when it is fine.
 std::string parse_line(Action& a) {
   const std::string& w = a.word;
@@ -99,6 +121,9 @@ std::string parse_line(Action& a) {
   } else if (w == "text") {
     a.kind = Action::kText;
     a.text = rest_after_word(a.source);
+  } else if (w == "back" && count(1, 1)) {
+    a.kind = Action::kBack;
+    if (v[0] != "outscale") return "back takes nothing or outscale";
   } else if (w == "back" || w == "end" || w == "ack" || w == "interrupt") {
     a.kind = w == "back" ? Action::kBack : w == "end" ? Action::kEnd : w == "ack" ? Action::kAck : Action::kInterrupt;
     if (!v.empty()) return w + " takes nothing";
@@ -117,6 +142,18 @@ std::string parse_line(Action& a) {
   } else if (w == "expect" && !v.empty() && (v[0] == "idm" || v[0] == "listed")) {
     a.kind = Action::kHost;
     if (!count(2, 2) || !to_int(v[1], &a.item)) return "expect " + v[0] + " takes a number";
+  } else if (w == "expect" && !v.empty() && drawing_check_args(v[0]) >= 0) {
+    a.kind = Action::kHost;
+    int32_t n = drawing_check_args(v[0]);
+    if (v[0] == "text" ? v.size() < 3 : v.size() != static_cast<size_t>(n) + 1)
+      return "expect " + v[0] + " takes " + drawing_check_usage(v[0]);
+    if (v[0] == "text") a.text = rest_after_word(rest_after_word(rest_after_word(a.source)));
+  } else if (w == "name") {
+    a.kind = Action::kHost;
+    if (!count(3, 4)) return "name takes NAME X Y [TYPE]";
+  } else if (w == "dump") {
+    a.kind = Action::kHost;
+    if (!count(1, 1)) return "dump takes FILE";
   } else if (w == "expect") {
     a.kind = Action::kExpect;
     if (!count(3, 3) || v[0] != "message" || !to_int(v[1], &a.group) || !to_int(v[2], &a.item))

@@ -22,6 +22,13 @@
 //   expect idm CODE | expect listed N         checks of the host: the code
 //                            of the last logon or idm action, the records
 //                            of the last list
+//   back outscale            reply key asking for out-of-scale (DLM_tin_outscale)
+//   name NAME X Y [TYPE] | dump FILE          host actions on the drawing:
+//                            name the nearest element, write the dump
+//   expect dump FILE | at NAME X Y | ends NAME X1 Y1 X2 Y2 | radius NAME R
+//          | distance NAME1 NAME2 D | value NAME V | text NAME TEXT
+//          | param NAME V | count TYPE SUBTYPE N   checks of the drawing by
+//                            the host (hosts/qvw/check_actions.h)
 #ifndef TARVEX_PLATFORM_DLGMGR_SESSION_SCRIPT_H
 #define TARVEX_PLATFORM_DLGMGR_SESSION_SCRIPT_H
 

@@ -1,0 +1,107 @@
+// Text input on an element: the operator edits the text of an element in
+// place.  The element's text is the element itself when it is a text, else
+// its first text member (the value text of a dimension).  The key-in that
+// finishes the input is the script's latest `text` (or `key`) line; a
+// reply line `back outscale` asks for the out-of-scale mode.
+#include <string>
+#include <vector>
+
+#include "platform/coreutil/coreutil.h"
+#include "platform/dlgmgr/dlgmgr.h"
+#include "platform/dlgmgr/dlgmgr_state.h"
+
+using dlgmgr_host::Action;
+using dlgmgr_state::record;
+using dlgmgr_state::state;
+
+namespace {
+
+std::string tin_elem_text(const ElemPtr& e) { return std::to_string(e.model) + "/" + std::to_string(e.elem); }
+
+// The text element of an element: itself, or its first text member.
+bool tin_text_of(const ElemPtr& e, ElemPtr* text) {
+  if (C_mgqry_getgt(&e) == ELEM_TEXT) {
+    *text = e;
+    return true;
+  }
+  int32_t is_set = 0, members = 0, parents = 0;
+  if (C_meqry_qryset(&e, &is_set, &members, &parents) != 0 || !is_set) return false;
+  for (int32_t i = 0; i < members; ++i) {
+    ElemPtr m{};
+    if (C_meqry_getmem(&e, 1, i, &m) == 1 && C_mgqry_getgt(&m) == ELEM_TEXT) {
+      *text = m;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool tin_read(const ElemPtr& text, std::string* chars) {
+  int32_t length = 0;
+  if (C_cptxt_brktxt(3, &text, nullptr, nullptr, nullptr, &length, nullptr, nullptr) != 0) return false;
+  std::vector<char> buffer(static_cast<size_t>(length) + 1);
+  if (C_cptxt_brktxt(3, &text, nullptr, nullptr, nullptr, &length, buffer.data(), nullptr) != 0) return false;
+  chars->assign(buffer.data(), static_cast<size_t>(length));
+  return true;
+}
+
+bool tin_write(const ElemPtr& text, const std::string& chars) {
+  int32_t status = 0;
+  return C_cptxt_modtxt(3, &text, 0, nullptr, nullptr, static_cast<int32_t>(chars.size()), chars.data(), &status) ==
+         0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t DLM_tin_start() {
+  state().tin = dlgmgr_state::TextInput{};
+  state().tin.running = true;
+  record("tin start");
+  return 0;
+}
+
+int32_t DLM_tin_putelm(const ElemPtr* element, int32_t mode) {
+  dlgmgr_state::TextInput& t = state().tin;
+  ElemPtr text{};
+  std::string chars;
+  if (!t.running || !element || !tin_text_of(*element, &text) || !tin_read(text, &chars)) return 1;
+  t.element = *element;
+  t.text = text;
+  t.saved = chars;
+  record("tin putelm " + tin_elem_text(*element) + " " + std::to_string(mode) + " " + chars);
+  return 0;
+}
+
+int32_t DLM_tin_getelm() {
+  dlgmgr_state::State& s = state();
+  dlgmgr_state::TextInput& t = s.tin;
+  bool keyed = s.has_current && (s.current.kind == Action::kText || s.current.kind == Action::kKey);
+  if (!t.running || t.text.elem == 0 || !keyed || !tin_write(t.text, s.current.text)) return 1;
+  record("tin getelm " + tin_elem_text(t.element) + " " + s.current.text);
+  return 0;
+}
+
+int32_t DLM_tin_outscale() {
+  dlgmgr_state::State& s = state();
+  bool outscale = s.has_current && s.current.kind == Action::kBack && s.current.args.size() == 1 &&
+                  s.current.args[0] == "outscale";
+  record(outscale ? "tin outscale" : "tin reply");
+  return outscale ? 0 : 1;
+}
+
+int32_t DLM_tin_reselm() {
+  dlgmgr_state::TextInput& t = state().tin;
+  if (!t.running || t.text.elem == 0 || !tin_write(t.text, t.saved)) return 1;
+  record("tin reselm " + tin_elem_text(t.element) + " " + t.saved);
+  return 0;
+}
+
+int32_t DLM_tin_end() {
+  state().tin = dlgmgr_state::TextInput{};
+  record("tin end");
+  return 0;
+}
+
+}  // extern "C"
