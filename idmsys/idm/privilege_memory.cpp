@@ -45,13 +45,11 @@ extern "C" {
 
 int idm_check_privilege(int operation, const char* host, const char* directory, const char* group,
                         const char* user) {
-  int code = read_header(host, directory);
-  if (code != 0) return code;
   Location here = location(host, directory, group, user);
-  if (operation == 0) {
-    g_single = Memory{0, here, {}};
-    return 0;
-  }
+  // Operation 0 empties the memory, whatever the registry answers.
+  if (operation == 0) g_single = Memory{0, here, {}};
+  int code = read_header(host, directory);
+  if (code != 0 || operation == 0) return code;
   if (g_single.operation == operation && g_single.source == here) return 0;
   IdmPrivilegeId logon{};
   if ((code = idm_system_current_logon(&logon)) != 0) return code;
@@ -71,14 +69,11 @@ int idm_check_privilege2(int operation, const char* source_host, const char* sou
                          const char* source_group, const char* source_user, const char* target_host,
                          const char* target_directory, const char* target_group,
                          const char* target_user) {
-  int code = read_header(source_host, source_directory);
-  if (code != 0) return code;
   Location from = location(source_host, source_directory, source_group, source_user);
   Location to = location(target_host, target_directory, target_group, target_user);
-  if (operation == 0) {
-    g_double = Memory{0, from, to};
-    return 0;
-  }
+  if (operation == 0) g_double = Memory{0, from, to};
+  int code = read_header(source_host, source_directory);
+  if (code != 0 || operation == 0) return code;
   if (g_double.operation == operation && g_double.source == from && g_double.target == to) return 0;
   IdmPrivilegeId logon{};
   if ((code = idm_system_current_logon(&logon)) != 0) return code;

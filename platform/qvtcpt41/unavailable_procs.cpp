@@ -12,11 +12,6 @@
 
 extern "C" {
 
-int32_t _C_DWG01(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t*, int32_t*, int32_t*, void*) {
-  QV_ENTER("_C_DWG01");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_DWG02(QvText, QvText, QvText, QvText, QvText, void*) {
   QV_ENTER("_C_DWG02");
   return DWG_ERR_NO_FUNCTION;
@@ -59,11 +54,6 @@ int32_t _C_DWG15(QvText, QvText, void*) {
 
 int32_t _C_DWG17(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t*, int32_t*, int32_t*, void*) {
   QV_ENTER("_C_DWG17");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWG18(QvText, QvText, QvText, QvText, QvText, void*) {
-  QV_ENTER("_C_DWG18");
   return DWG_ERR_NO_FUNCTION;
 }
 
@@ -309,18 +299,8 @@ int32_t _C_RPRH1(QvText, void*) {
   return DWG_RPR_MISSING;
 }
 
-int32_t _C_APL01(QvText, QvText, QvText, QvText, QvText, int16_t*) {
-  QV_ENTER("_C_APL01");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_APL02(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t*) {
   QV_ENTER("_C_APL02");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APL03(QvText, QvText, QvText, QvText, QvText, void*) {
-  QV_ENTER("_C_APL03");
   return DWG_ERR_NO_FUNCTION;
 }
 
@@ -336,11 +316,6 @@ int32_t _C_APL05(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, const
 
 int32_t _C_APL06(QvText, QvText, QvText, QvText, QvText, int32_t) {
   QV_ENTER("_C_APL06");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APL07(QvText, QvText, QvText, QvText, QvText, int32_t, void*) {
-  QV_ENTER("_C_APL07");
   return DWG_ERR_NO_FUNCTION;
 }
 

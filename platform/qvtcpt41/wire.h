@@ -82,6 +82,10 @@ enum Proc : uint16_t {
                     //   know or the account may not read)
   kDwgVersion = 64, // addr, T root -> I kind (2, 3, or 4 for LD), I number, I kind digit
   kFileType = 65,   // T host, I drive, I type -> I the type the host keeps
+  kShortText = 66,  // addr, T root -> B the 200-byte short text
+  kAplCount = 67,   // addr, T root -> I the number of application-data tables
+  kAplIds = 68,     // addr, T root -> B pairs (i32 id, i32 size) of the tables
+  kAplItem = 69,    // addr, T root, I id -> B the table's information (20 bytes)
 
   // Lists of models.  A list lives in its session until it is closed.
   kSrtMod = 70,     // T host, B sort (i16 order, i16 key), B range (i16 first, i16 last)
@@ -93,6 +97,9 @@ enum Proc : uint16_t {
                     //   B range -> I count, I list
   kCListGet = 75,   // as kListGet, records of 240 bytes
   kCListClose = 76, // I list
+  kGxList = 77,     // T GX host, T group, T user, T pattern (20 positions, "?" any
+                    //   character), I first, I last -> B records (180 bytes each);
+                    //   40 when fewer than asked, 2 when none
 
   // Directories of a host's files and its drives.
   kCkDir = 80,      // T host, T directory

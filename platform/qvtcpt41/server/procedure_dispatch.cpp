@@ -51,6 +51,20 @@ int Server::Impl::serve_added(uint32_t, Session& s, const Message& m, std::strin
       if (!shape("TII")) return 0;
       out += file_type_answer(m);
       return 1;
+    case qvwire::kShortText:
+    case qvwire::kAplCount:
+    case qvwire::kAplIds:
+      if (!shape("TTTTTT")) return 0;
+      out += m.proc == qvwire::kShortText ? short_text_answer(s, m) : appdata_answer(s, m);
+      return 1;
+    case qvwire::kAplItem:
+      if (!shape("TTTTTTI")) return 0;
+      out += appdata_answer(s, m);
+      return 1;
+    case qvwire::kGxList:
+      if (!shape("TTTTII")) return 0;
+      out += gx_list_answer(s, m);
+      return 1;
     case qvwire::kSrtMod: {
       if (!shape("TBB")) return 0;
       HostRow h;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/result_codes.h"
+#include "idmsys/dwgformat/drawing_body.h"
 #include "platform/qvtcpt41/server/bookkeeping.h"
 #include "platform/qvtcpt41/server/drawing_files.h"
 #include "platform/qvtcpt41/server/list_records.h"
@@ -882,6 +883,14 @@ struct Server::Impl {
   int gx_new(Session& s, const Message& m);
   int gx_to(Session& s, const Message& m);
   std::string gx_from_answer(Session& s, const Message& m);
+
+  // A drawing's short text, its application-data tables and GX lists
+  // (drawing_info.cpp).
+  int enter_drawing(Session& s, const Message& m, Place& p);
+  int drawing_tables(Session& s, const Message& m, std::vector<DwgTableEntry>& out, Place& p);
+  std::string short_text_answer(Session& s, const Message& m);
+  std::string appdata_answer(Session& s, const Message& m);
+  std::string gx_list_answer(Session& s, const Message& m);
 
   // --- Start-up ----------------------------------------------------------
 
