@@ -77,18 +77,24 @@ struct KeyMatch {
   ElemPtr cell;
 };
 
-int32_t collect_key_matches(const KeyMatch& m, const ElemPtr& part, bool* matches) {
-  *matches = false;
+bool collect_counts_by_view(const KeyMatch& m, const ElemPtr& part) {
   ElemPtr top{}, view{};
   if (C_parts_gttoppa(&part, &top) != 0) top = part;
   C_mgqry_getvwptr(&top, &view);
-  if (m.cell_kind == 1 ? !(view == m.cell) : C_mgqry_getgt(&view) != kCollectViewType) return 0;
+  return m.cell_kind == 1 ? view == m.cell : C_mgqry_getgt(&view) == kCollectViewType;
+}
+
+// The library name and id are compared before the view is looked up (the
+// cheaper test first); a failed name read counts only for a part that
+// counts by its view.
+int32_t collect_key_matches(const KeyMatch& m, const ElemPtr& part, bool* matches) {
+  *matches = false;
   char name[kPartLibraryNameChars + 1] = {};
   int32_t rc = C_parts_gtlibnam(&part, name);
   if (rc == BOM_NO_LIBRARY_NAME)
     name[0] = '\0';
   else if (rc != 0)
-    return rc;
+    return collect_counts_by_view(m, part) ? rc : 0;
   char padded[8];
   collect_key_field(padded, name, sizeof padded);
   if (std::memcmp(padded, m.library, sizeof padded) != 0) return 0;
@@ -98,7 +104,7 @@ int32_t collect_key_matches(const KeyMatch& m, const ElemPtr& part, bool* matche
   C_parts_flatid(PARTS_ID_ONLY, id, flat);
   char flat_padded[16];
   collect_key_field(flat_padded, flat, sizeof flat_padded);
-  *matches = std::memcmp(flat_padded, m.part_id, sizeof flat_padded) == 0;
+  *matches = std::memcmp(flat_padded, m.part_id, sizeof flat_padded) == 0 && collect_counts_by_view(m, part);
   return 0;
 }
 
