@@ -185,9 +185,12 @@ int32_t C_parts_addhdxpt(const ElemPtr* e, const double* params, int32_t count, 
   try {
     std::vector<double> old;
     if (have > 0) {
-      std::vector<double> slots(static_cast<size_t>(have) * rec / 2);
-      const int32_t n = C_parts_gethdinf(e, slots.data());
-      if (n < 0) return n == kHdNone ? kHdNoMemory : n;
+      // The records as stored, their count checked against their length.
+      std::vector<int32_t> words;
+      const int32_t n = hd_read_records(e, type, words);
+      if (n < 0) return kHdNoMemory;
+      std::vector<double> slots(static_cast<size_t>(n) * rec / 2);
+      if (!slots.empty()) std::memcpy(slots.data(), words.data() + 1, sizeof(double) * slots.size());
       for (int32_t k = 0; k < n; ++k) {
         const double* s = &slots[static_cast<size_t>(k) * rec / 2];
         if (curve) {

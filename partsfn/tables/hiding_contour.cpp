@@ -295,7 +295,7 @@ bool hc_on_arc(const double* pt, const double* a, double tol10) {
 
 bool hc_on_curve(const double* pt, const CurveSpan& span, double tol) {
   const int32_t segs = span.segments();
-  const auto s0 = static_cast<int32_t>(span.start_seg), s1 = static_cast<int32_t>(span.end_seg);
+  const auto s0 = parts_segment_number(span.start_seg), s1 = parts_segment_number(span.end_seg);
   if (s0 < 1 || s0 > segs || s1 < 1 || s1 > segs) return false;
   std::vector<std::array<double, 3>> runs;  // segment, from, to
   const bool wrapped = s1 < s0 || (s1 == s0 && span.end_frac < span.start_frac);

@@ -68,7 +68,7 @@ bool hv_split_run(const CurveSpan& span, int32_t s0, double f0, int32_t s1, doub
 
 int32_t hv_split(const CurveSpan& span, double tol, int32_t most, std::vector<HvPiece>& out) {
   out.clear();
-  const auto s0 = static_cast<int32_t>(span.start_seg), s1 = static_cast<int32_t>(span.end_seg);
+  const auto s0 = parts_segment_number(span.start_seg), s1 = parts_segment_number(span.end_seg);
   if (s1 - s0 + 1 >= most) return 0;
   const bool wrapped = s1 < s0 || (s1 == s0 && span.end_frac < span.start_frac);
   bool ok;
@@ -97,7 +97,7 @@ CurveSpan hv_segment(const CurveSpan& span, int32_t k, double f0, double f1) {
 double hv_segment_length(const CurveSpan& span) {
   double bez[12];
   int32_t rational = 0;
-  const auto k = static_cast<int32_t>(span.start_seg);
+  const auto k = parts_segment_number(span.start_seg);
   if (!hv_bezier(span, k, bez, &rational)) return 0.0;
   const double to = span.end_seg == span.start_seg && span.end_frac > span.start_frac ? span.end_frac : 1.0;
   return C_splin_baylnx(bez, rational, span.start_frac, to);
@@ -260,7 +260,7 @@ double parts_segment_tolerance(const CurveSpan& span) {
 int32_t parts_curve_to_arcs(const CurveSpan& span, std::vector<HiddenArc>& arcs) {
   try {
     const int32_t segs = span.segments();
-    const auto s0 = static_cast<int32_t>(span.start_seg), s1 = static_cast<int32_t>(span.end_seg);
+    const auto s0 = parts_segment_number(span.start_seg), s1 = parts_segment_number(span.end_seg);
     if (s0 < 1 || s0 > segs || s1 < 1 || s1 > segs) return kHideFailed;
     const double start = span.start_seg + span.start_frac, end = span.end_seg + span.end_frac;
     // The segments in running order, each with its fractions.
@@ -419,7 +419,7 @@ int32_t parts_cut_polyline(const double* data, int32_t ndoubles, const int32_t* 
 int32_t parts_cut_curve(const CurveSpan& span, const int32_t* words, int32_t count, CurvePair* out) {
   try {
     std::vector<CurvePair> pairs;
-    const auto s0 = static_cast<int32_t>(span.start_seg), s1 = static_cast<int32_t>(span.end_seg);
+    const auto s0 = parts_segment_number(span.start_seg), s1 = parts_segment_number(span.end_seg);
     if (s0 < 1 || s1 > span.segments() || s1 < s0) return kHideFailed;
     const int32_t rc = hv_cut_run(span, s0, span.start_frac, s1, span.end_frac, words, count, pairs);
     if (rc < 0) return rc;

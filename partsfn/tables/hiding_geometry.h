@@ -71,6 +71,12 @@ struct CurveSpan {
   int32_t segments() const { return data.size() >= 12 ? static_cast<int32_t>((data.size() - 2) / 10) : 0; }
 };
 
+// A segment number held in a double, 0 when it is no whole number that an
+// int holds (segments count from 1).
+inline int32_t parts_segment_number(double v) {
+  return v >= -1e9 && v <= 1e9 ? static_cast<int32_t>(v) : 0;
+}
+
 // A (segment, fraction) pair of a curve cut.
 struct CurvePair {
   double seg, frac;

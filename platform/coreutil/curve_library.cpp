@@ -11,6 +11,10 @@ constexpr int kClFitSamples = 16;
 constexpr int kClLengthSteps = 512;
 constexpr int kClProjectSamples = 64;
 constexpr int kClSearchSteps = 60;
+// Arcs above this radius are not offered: the hiding geometry counts a
+// crossing of such an arc wherever it lies on the circle, so nearly
+// straight runs are split into lines instead.
+constexpr double kClMaxRadius = 1000.0;
 
 // Homogeneous point of the Bezier form at f (de Casteljau).
 void cl_eval(const double* b, double f, double* h) {
@@ -82,7 +86,7 @@ int cl_fit(const double* b, int32_t rational, double tol, double from, double to
   if (!cl_circle(a, m, e, c, &r)) return -1;
   double worst = 0;
   for (int k = 1; k < kClFitSamples; ++k) worst = std::max(worst, std::fabs(cl_dist(s[k], c) - r));
-  if (!(worst < tol)) return -1;
+  if (!(worst < tol) || r > kClMaxRadius) return -1;
   const bool ccw = (m[0] - a[0]) * (e[1] - a[1]) - (m[1] - a[1]) * (e[0] - a[0]) > 0;
   double t1 = std::atan2(a[1] - c[1], a[0] - c[0]), t2 = std::atan2(e[1] - c[1], e[0] - c[0]);
   if (!ccw) std::swap(t1, t2);

@@ -38,7 +38,8 @@ int32_t C_splin_prjrp2(const double* bezier, int32_t rational, const double* poi
 // keeps within `tol` of the curve as a straight line (kind 1; five doubles
 // nx, ny, c, t1, t2 of the line through its ends) or as an arc (kind 0;
 // centre, radius, start and end angle, counter-clockwise, end above start);
-// kind 2 when not even a short piece fits.  *reached is the fraction the
+// kind 2 when not even a short piece fits.  Arcs of a radius above 1000 are
+// not offered (a nearly straight run becomes lines).  *reached is the fraction the
 // piece ends at (exactly `to` when the piece reaches it).
 int32_t C_getcr(const double* bezier, int32_t rational, double tol, double from, double to, int32_t* kind,
                 double* piece, double* reached);

@@ -159,7 +159,13 @@ TEST_F(HiddenInfoTest, ACountBeyondTheRecordIsNotRead) {
   std::vector<double> out(3);
   EXPECT_EQ(C_parts_gethdinf(&l, out.data()), kHdNone);
   const double add[2] = {1, 2};
-  EXPECT_LT(C_parts_addhdxpt(&l, add, 2, 0), 0);
+  EXPECT_EQ(C_parts_addhdxpt(&l, add, 2, 0), kHdNoMemory);
+  // A count that no memory could hold is refused before anything is taken.
+  const int32_t huge[7] = {0x7FFFFFF0, 0, 0, 0, 0, 0, 0};
+  ASSERT_EQ(C_mgrpl_repadta(&l, 1, 5101, 7, huge), 0);
+  EXPECT_EQ(C_parts_gethdinf(&l, out.data()), kHdNone);
+  EXPECT_EQ(C_parts_addhdxpt(&l, add, 2, 0), kHdNoMemory);
+  EXPECT_EQ(C_parts_gethdnum(&l), 0x7FFFFFF0);  // left as it was
 }
 
 TEST_F(HiddenInfoTest, MergesJoinOverlappingAndTouchingIntervals) {

@@ -205,6 +205,12 @@ TEST_F(HidingGeometryTest, CrossingsBeyondTheBoundOrLyingWordsFailTheCut) {
   cw[3] = 1 << 30;
   EXPECT_EQ(parts_cut_line(line.data(), cw.data(), static_cast<int32_t>(cw.size()), out.data()), kHideFailed);
   EXPECT_EQ(parts_contour_box(cw.data(), static_cast<int32_t>(cw.size()), out.data()), kHideFailed);
+  // Segment numbers that no segment has.
+  for (double bad : {-3.1e231, std::nan(""), 1e300, 0.0, 9.0}) {
+    Contour far;
+    far.loop().curve(0, {bad, 0, 1, 1}, {0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0});
+    EXPECT_EQ(parts_cut_line(line.data(), far.data(), far.size(), out.data()), kHideFailed) << bad;
+  }
 }
 
 TEST_F(HidingGeometryTest, PointsAndLinesHiddenAndMarked) {
