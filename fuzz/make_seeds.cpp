@@ -11,6 +11,7 @@
 
 #include "idmsys/dwgformat/drawing_pack.h"
 #include "tests/idmsys/dwgformat/drawing_builder.h"
+#include "tests/idmsys/idm/overlay_drawings.h"
 
 namespace {
 
@@ -77,6 +78,28 @@ int main(int argc, char** argv) {
 
   for (const char* target : {"header", "table_dir", "unpack", "pack_file"})
     for (const auto& [name, bytes] : drawings) save(root + "/" + target, name, bytes);
+
+  // Drawings with overlays, and the records of model lists.
+  const std::vector<overlaytest::Entry> overlays = {{1, "PLAN1"}, {9, "SKIPPED"}, {1, ""}, {2, "GRID"}};
+  auto bytes_of = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+  save(root + "/overlay", "version2", bytes_of(overlaytest::version2(overlays)));
+  save(root + "/overlay", "version3", bytes_of(overlaytest::version3(overlays)));
+  save(root + "/overlay", "version3_packed", packed(bytes_of(overlaytest::version3(overlays))));
+  save(root + "/overlay", "no_flag", bytes_of(overlaytest::version3(overlays, -1, false)));
+  std::string record(220, '\0');
+  record.replace(0, 20, "PLAN1               ");
+  record.replace(20, 6, "P2O131");
+  record.replace(48, 7, "A MODEL");
+  record.replace(148, 12, "2024133\0" "1729");
+  record.replace(160, 8, "USER01  ");
+  record.replace(168, 12, "97100\0\0\0" "0800");
+  save(root + "/idm_listrec", "w3", bytes_of(record));
+  record.replace(23, 8, std::string("M\x20 \0\0\0\0\x80", 8));
+  save(root + "/idm_listrec", "w23", bytes_of(record));
+  std::string client = "plan1.qvd" + std::string(31, '\0') + record.substr(20);
+  save(root + "/idm_listrec", "client", bytes_of(client));
+  save(root + "/idm_listrec", "gx", bytes_of("GXMODEL             P6" + std::string(158, '\0')));
+  save(root + "/idm_listrec", "short", bytes_of(record.substr(0, 150)));
 
   save(root + "/compression", "sparse", dwgtest::compress(dwgtest::sparse_bytes(100, 9)));
   save(root + "/compression", "zeros", dwgtest::compress(Bytes(40, 0)));
