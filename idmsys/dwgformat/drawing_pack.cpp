@@ -8,7 +8,6 @@
 #include "idmsys/dwgformat/drawing_pack.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -20,11 +19,13 @@
 #include "idmsys/dwgformat/drawing_header.h"
 #include "idmsys/dwgformat/file_replace.h"
 #include "idmsys/dwgformat/port_files.h"
+#include "idmsys/dwgformat/result_block.h"
 #include "idmsys/dwgformat/service_codes.h"
 #include "idmsys/dwgformat/text_utils.h"
 
 namespace {
 
+using dwgfmt::alloc_result_block;
 using dwgfmt::load32;
 using dwgfmt::store32;
 using dwgfmt::store_be32;
@@ -35,24 +36,6 @@ constexpr int kNotPackable = 18;
 constexpr int64_t kMinDrawing = 256;
 constexpr int kFileCopyPiece = 4096;
 constexpr int kMemFirstBlock = 4096;
-
-// A block from malloc, which the caller may give to free().  A large one is
-// marked for huge pages: the first touch of a fresh block then takes one
-// page fault per 2 MB instead of one per 4 KB, which for a result of
-// 100 MB was most of an engine's time.  The mark is a hint; without it the
-// block is the same.
-uint8_t* alloc_block(size_t size) {
-  auto* block = static_cast<uint8_t*>(std::malloc(size));
-#ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-  if (block != nullptr && size >= 2 * kHugePage) {
-    uintptr_t from = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
-    uintptr_t to = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHugePage - 1);
-    madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-  }
-#endif
-  return block;
-}
 
 // What a block adds to the bytes it compresses, at most.
 int64_t block_overhead(int64_t n) { return n / 8 + 1 + CMP_HEADER_LENGTH; }
@@ -97,7 +80,7 @@ int dwg_src_map_file(const char* path, Source& src) {
   int code = DWG_PACK_OK;
   if (dwg_os_fd_id(fd, &src.file) != 0 || src.file.size > INT32_MAX) code = DWG_PACK_BAD_SOURCE;
   else if (src.file.size < kMinDrawing) code = DWG_PACK_NOT_DRAWING;
-  else if ((src.bytes = alloc_block(static_cast<size_t>(src.file.size))) == nullptr)
+  else if ((src.bytes = alloc_result_block(static_cast<size_t>(src.file.size))) == nullptr)
     code = DWG_PACK_NO_MEMORY;
   for (int64_t done = 0; code == DWG_PACK_OK && done < src.file.size;) {
     int64_t left = src.file.size - done;
@@ -395,7 +378,7 @@ class Target {
 
   int dwg_tgt_init_mem(int64_t bound) {
     size_t first = bound > kMemFirstBlock && bound <= INT32_MAX ? static_cast<size_t>(bound) : kMemFirstBlock;
-    mem_ = alloc_block(first);
+    mem_ = alloc_result_block(first);
     if (mem_ == nullptr) return DWG_PACK_NO_MEMORY;
     capacity_ = first;
     return DWG_PACK_OK;
@@ -407,7 +390,7 @@ class Target {
     if (static_cast<uint64_t>(n) <= scratch_capacity_) return true;
     std::free(scratch_);
     scratch_capacity_ = 0;
-    scratch_ = alloc_block(static_cast<size_t>(n));
+    scratch_ = alloc_result_block(static_cast<size_t>(n));
     if (scratch_ == nullptr) return false;
     scratch_capacity_ = static_cast<size_t>(n);
     return true;
