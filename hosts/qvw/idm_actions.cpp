@@ -2,13 +2,21 @@
 
 #include <string.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <vector>
 
 #include "idmsys/idm/client_lists.h"
+#include "idmsys/idm/cmodel_lists.h"
 #include "idmsys/idm/idm_error.h"
+#include "idmsys/idm/idm_strings.h"
 #include "idmsys/idm/logon.h"
+#include "idmsys/idm/model_info.h"
+#include "idmsys/idm/model_lists.h"
+#include "idmsys/idm/overlay_list.h"
 #include "idmsys/idm/pn_fields.h"
 #include "idmsys/idm/runtime_config.h"
 #include "idmsys/idm/server_lists.h"
@@ -16,7 +24,16 @@
 #include "idmsys/idm/system_index.h"
 #include "idmsys/idm/system_settings.h"
 #include "idmsys/idm/volume_table.h"
+#include "idmsys/dwgclient/dwgclient.h"
+#include "idmsys/idm/connection_pool.h"
+#include "idmsys/idm/privilege_memory.h"
+#include "idmsys/idm/privilege_volume.h"
+#include "idmsys/idm/service_calls.h"
+#include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil_host.h"
+#include "platform/coreutil/drawing_manager.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
+#include "platform/ssrlib/ssrlib.h"
 #include "platform/envlib/envlib.h"
 
 namespace qvw {
@@ -80,8 +97,327 @@ bool logon(const dlgmgr_host::Action& a) {
   const char* password = std::getenv("TARVEX_PASSWORD");
   std::snprintf(id.password, sizeof id.password, "%s", password ? password : "");
   int result = IDM_idm_system_setprivilege(&id);
+  // The drawing manager takes the logon that the data manager accepted;
+  // the password stays in memory.
+  if (result) {
+    coreutil_host::set_drm_item(1, a.args[0].c_str());
+    coreutil_host::set_drm_item(2, id.password);
+  }
   explicit_bzero(&id, sizeof id);
   note_result(a, result);
+  return true;
+}
+
+// "V:GROUP,USER/MODEL": the location and the model name; false when there
+// is no name.
+bool model_location(const std::string& text, IdmModelS* rec, std::string* why) {
+  size_t slash = text.find('/');
+  if (slash == std::string::npos || slash + 1 == text.size() || text.size() - slash - 1 > 20) {
+    *why = "no model location " + text;
+    return false;
+  }
+  if (!location(text.substr(0, slash), rec, why)) return false;
+  std::snprintf(rec->name, sizeof rec->name, "%s", text.c_str() + slash + 1);
+  return true;
+}
+
+// The fields of a listed model after its name: read status, kind,
+// version, size, update and creation date and time.
+std::string model_facts(const IdmModelExt& x) {
+  static const char* const kStatus[] = {"--", "FR", "PW", "RO", "LK", "BD", "GX"};
+  static const struct { int kind; const char* name; } kKinds[] = {
+      {1, "W2S"}, {2, "W2D"}, {4, "W23"}, {8, "W3"}, {16, "LD"}, {32, "MX"}, {64, "NB"}, {128, "TRK"}, {256, "GX"}, {512, "WPD"}};
+  const char* kind = "--";
+  for (const auto& k : kKinds)
+    if (k.kind == x.dwgtype) kind = k.name;
+  char line[160];
+  std::snprintf(line, sizeof line, "%s %-3s %-2.2s size %d updated %07d %04d created %07d %04d",
+                x.read_status >= 0 && x.read_status <= 6 ? kStatus[x.read_status] : "??", kind,
+                x.dwgver[0] ? x.dwgver : "--", x.dwgsize, x.update.date, x.update.time, x.create.date, x.create.time);
+  return line;
+}
+
+// The report line of a server model record: the message prefix (volume,
+// group, user, name) and its facts.
+std::string model_line(IdmModelX* x) {
+  char prefix[48] = {};
+  IDM_idm1_idmstr_msgformat(IDM_REC_X, x, prefix);
+  return prefix + model_facts(x->x);
+}
+
+// Every model of a place, page after page as the model dialogs read them
+// (120 a page): the list's result.
+int list_models(const IdmModelS& place, const std::string& pattern, std::vector<std::string>* lines) {
+  IdmSearchCriteria criteria{};
+  criteria.short_text = 1;
+  if (!pattern.empty()) {
+    criteria.options = 1;
+    std::snprintf(criteria.name, sizeof criteria.name, "%s", pattern.c_str());
+  }
+  int32_t count = 0;
+  if (!IDM_idm_model_listm(&place, &criteria, &count)) return 0;
+  int result = 1;
+  for (int32_t first = 1; first <= count; first += 120) {
+    Records page(IDM_REC_X);
+    IdmListPos pos{first, 0, 120};
+    idm_model_set_listmode(1);
+    int ok = IDM_idm_model_listg(&place, &pos, &page.mem);
+    idm_model_set_listmode(0);
+    for (uint32_t i = 0; i < page.mem.used; ++i)
+      lines->push_back(model_line(reinterpret_cast<IdmModelX*>(const_cast<char*>(page.at(i)))));
+    if (!ok) {
+      result = last_error() == IDM_EXCEED_DATA ? 1 : 0;
+      break;
+    }
+  }
+  int code = last_error();
+  IDM_idm_model_listc();
+  if (!result) idm_set_error(code);
+  return result;
+}
+
+bool idm_model_action(const dlgmgr_host::Action& a, bool* handled, std::string* why) {
+  const std::vector<std::string>& v = a.args;
+  const std::string& what = v[0];
+  std::vector<std::string> lines;
+  IdmModelS rec{};
+  *handled = true;
+  if (what == "list" && (v.size() == 2 || v.size() == 3)) {
+    if (!location(v[1], &rec, why)) return false;
+    int result = list_models(rec, v.size() == 3 ? v[2] : "", &lines);
+    note_list(a, result, lines);
+    return true;
+  }
+  if (what == "count" && v.size() == 2) {
+    if (!location(v[1], &rec, why)) return false;
+    int32_t count = 0;
+    int result = IDM_idm_model_querycount(&rec, &count);
+    note_result(a, result, "; count " + std::to_string(count));
+    return true;
+  }
+  if (what == "clist" && (v.size() == 3 || v.size() == 4)) {
+    IdmModelSC where{};
+    where.vol = static_cast<uint8_t>(IDM_idm_vvtbl_vvfind(v[1].c_str()));
+    std::snprintf(where.path, sizeof where.path, "%s", v[2].c_str());
+    IdmSearchCriteria criteria{};
+    criteria.short_text = 1;
+    if (v.size() == 4) {
+      criteria.options = 1;
+      std::snprintf(criteria.name, sizeof criteria.name, "%s", v[3].c_str());
+    }
+    int32_t count = 0;
+    int result = IDM_idm_cmodel_listm(&where, &criteria, &count);
+    if (result) {
+      Records list(IDM_REC_XC);
+      IdmListPos all{1, 0, 0};
+      idm_cmodel_set_listmode(1);
+      result = IDM_idm_cmodel_listg(&where, &all, &list.mem);
+      idm_cmodel_set_listmode(0);
+      for (uint32_t i = 0; i < list.mem.used; ++i) {
+        const auto* xc = reinterpret_cast<const IdmModelXC*>(list.at(i));
+        char name[48];
+        std::snprintf(name, sizeof name, "%-24.24s  ", xc->sc.name);
+        lines.push_back(name + model_facts(xc->x));
+      }
+      int code = last_error();
+      IDM_idm_cmodel_listc();
+      idm_set_error(code);
+    }
+    note_list(a, result, lines);
+    return true;
+  }
+  if (what == "info" && v.size() == 2) {
+    if (!model_location(v[1], &rec, why)) return false;
+    IdmModelX x{};
+    int result = IDM_idm_model_info(&rec, &x);
+    if (result) {
+      std::string flags = std::string(x.x.flags & IDM_FLAG_PLOT ? "P" : "-") + (x.x.flags & IDM_FLAG_OVERLAY ? "O" : "-") +
+                          (x.x.flags & IDM_FLAG_RASTER ? "R" : "-");
+      char more[64];
+      std::snprintf(more, sizeof more, " flags %s tables %d", flags.c_str(), x.x.compressed);
+      lines.push_back(model_line(&x) + more + " text " + x.x.text);
+    }
+    note_list(a, result, lines);
+    return true;
+  }
+  if (what == "overlays" && v.size() == 2) {
+    if (!model_location(v[1], &rec, why)) return false;
+    Records list(IDM_REC_S);
+    int result = IDM_idm_overlay_list(&rec, &list.mem);
+    for (uint32_t i = 0; i < list.mem.used; ++i) {
+      std::string name = reinterpret_cast<const IdmModelS*>(list.at(i))->name;
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      lines.push_back("overlay " + name);
+    }
+    note_list(a, result, lines);
+    return true;
+  }
+  *handled = false;
+  return true;
+}
+
+// --- The drawing manager of coreutil, over the data manager ---------------
+
+// A data manager code as a drawing manager's service code.
+int dm_service_code(int code, int otherwise) {
+  switch (code) {
+    case 0: return 0;
+    case IDM_DWG_NO_EXIST: return 1;
+    case IDM_FILE_BUSY: return 20;
+    case IDM_NETWORK_ERROR: return 60;
+    case IDM_DIR_PERMISSION_ERROR:
+    case IDM_FILE_PERMISSION_ERROR:
+    case IDM_PRIVILEGE_ERROR:
+    case IDM_INVALID_USER_ID:
+    case IDM_INVALID_PASSWORD: return 65;
+    default: return otherwise;
+  }
+}
+
+// The host and directory of the volume, connected with the current logon:
+// 0 or a data manager code.
+int dm_reach(int32_t volume, std::string* host, std::string* dir) {
+  IdmPrivilegeId logon{};
+  int code = idm_system_current_logon(&logon);
+  if (code == 0 && !IDM_idm_qvsocket_manager(volume, &logon, &code) && code == 0) code = IDM_NETWORK_ERROR;
+  explicit_bzero(&logon, sizeof logon);
+  if (code != 0) return code;
+  const char* h = IDM_idm_vvtbl_vvname(volume, 1);
+  const char* d = IDM_idm_vvtbl_vvname(volume, 2);
+  if (!h || !d) return IDM_VOL_NO_EXIST;
+  *host = h;
+  *dir = d;
+  return 0;
+}
+
+int dm_fetch(int32_t volume, const char* group, const char* user, const char* name, const char* host_path) {
+  std::string host, dir;
+  int code = dm_reach(volume, &host, &dir);
+  int handle = 0;
+  if (code == 0) code = idm_dwg_open(host.c_str(), dir.c_str(), group, user, name, 2, "          ", 1, 0, &handle);
+  if (code != 0) return dm_service_code(code, 40);
+  std::string data;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    int count = 0;
+    int rc = C_dwg_read(handle, buffer.data(), static_cast<int>(buffer.size()), &count);
+    if (rc != 0 && rc < 100) {
+      code = 40;
+      break;
+    }
+    if (count <= 0) break;
+    data.append(buffer.data(), static_cast<size_t>(std::min<int>(count, static_cast<int>(buffer.size()))));
+    if (rc >= 100) break;
+  }
+  idm_dwg_close(handle);
+  if (code != 0) return code;
+  std::ofstream out(host_path, std::ios::binary | std::ios::trunc);
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  return out.good() ? 0 : 40;
+}
+
+int dm_store(int32_t volume, const char* group, const char* user, const char* name, const char* host_path) {
+  std::ifstream in(host_path, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return 31;
+  std::string host, dir;
+  int code = dm_reach(volume, &host, &dir);
+  int handle = 0;
+  if (code == 0)
+    code = idm_dwg_open(host.c_str(), dir.c_str(), group, user, name, 1, "0000......", 1, static_cast<int>(data.size()),
+                        &handle);
+  if (code != 0) return dm_service_code(code, 31);
+  // The server writes a temporary file, renamed into place when closed.
+  int written = 0;
+  int rc = C_dwg_write(handle, data.data(), static_cast<int>(data.size()), &written);
+  int closed = idm_dwg_close(handle);
+  if (rc != 0 || written != static_cast<int>(data.size())) return 31;
+  return dm_service_code(closed, 31);
+}
+
+int dm_check(int32_t volume, const char* group, const char* user, const char* name, int32_t* flags, char* area) {
+  IdmModelS rec{};
+  rec.vol = static_cast<uint8_t>(volume);
+  std::snprintf(rec.group, sizeof rec.group, "%s", group);
+  std::snprintf(rec.user, sizeof rec.user, "%s", user);
+  std::snprintf(rec.name, sizeof rec.name, "%s", name);
+  IdmModelX x{};
+  if (!IDM_idm_model_info(&rec, &x)) return dm_service_code(last_error(), 1);
+  static const char* const kLabels[] = {"", "FR", "PW", "RO", "LK", "BD"};
+  std::snprintf(area, 9, "%s", x.x.read_status >= 1 && x.x.read_status <= 5 ? kLabels[x.x.read_status] : "");
+  // Only version-3 drawings of a model load, and a password guards its own.
+  if (x.x.dwgtype != 8 || x.x.read_status == 2) *flags |= 4;
+  return x.x.read_status == 4 ? 20 : 0;
+}
+
+int dm_volume_reach(int32_t volume) {
+  std::string host, dir;
+  return dm_service_code(dm_reach(volume, &host, &dir), 60);
+}
+
+void dm_volume_cut(int32_t) {}  // the data manager's pool keeps its connections
+
+int dm_volume_kind(int32_t volume, char* data, char* detail) {
+  const char* host = IDM_idm_vvtbl_vvname(volume, 1);
+  const char* name = IDM_idm_vvtbl_vvname(volume, 0);
+  if (!host || !name || !*name) return -1;
+  std::snprintf(data, kDrmVolumeDataBytes, "%s", host);
+  std::snprintf(detail, kDrmVolumeDetailBytes, "%s", name);
+  if (IDM_idm_vvtbl_vvtype(volume, 4) == 4) return 7;
+  bool own = std::strcmp(host, "QVLOCAL") == 0;
+  switch (IDM_idm_vvtbl_vvtype(volume, 0)) {
+    case IDM_HOST_QVX: return own ? 2 : 12;
+    case IDM_HOST_QV2: return own ? 3 : 13;
+    case IDM_HOST_QVW: return own ? 6 : 16;
+    case IDM_HOST_GXS: return 4;
+    default: return 5;
+  }
+}
+
+int dm_privilege(int32_t privilege, int32_t volume, const char* group, const char* user) {
+  const char* host = IDM_idm_qvpriv_name(volume, 1);
+  const char* dir = IDM_idm_qvpriv_name(volume, 2);
+  if (!host) return 65;
+  return idm_check_privilege(privilege, host, dir ? dir : "", group, user) == 0 ? 0 : 65;
+}
+
+const coreutil_host::DrawingManager kDataManagerDrawings = {dm_fetch,        dm_store,      dm_check,    dm_volume_reach,
+                                                            dm_volume_cut, dm_volume_kind, dm_privilege};
+
+// "open model LOCATION/MODEL" and "save model LOCATION/MODEL": the managed
+// drawing called into a new instance, or the active instance filed.  The
+// line gives the service code, which expect idm checks.
+bool managed_drawing(const dlgmgr_host::Action& a, std::string* why) {
+  IdmModelS rec{};
+  if (!model_location(a.args[1], &rec, why)) return false;
+  int code;
+  std::string more;
+  if (a.word == "open") {
+    int32_t k = 0, work = 0;
+    code = C_dwgut_dwgcall(0, rec.vol, rec.group, rec.user, rec.name, 2048, nullptr, &k, &work);
+    if (code == 0) {
+      C_drm_volcut(rec.vol);
+      SSR_mlsr_ModelExpose(k, 1);
+      more = ", instance " + std::to_string(k);
+    }
+  } else {
+    int32_t k = MD.active_instance ? MD.active_instance : MD.current_instance;
+    int32_t size = 0;
+    // The filing's size phase: the size is recorded, the drawing written.
+    static int32_t recorded = 0;
+    recorded = 0;
+    auto progress = [](int32_t phase, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t bytes) -> int32_t {
+      if (phase != 0) return 0;
+      recorded = bytes;
+      return 1;
+    };
+    code = k ? C_drm_flfile(k, rec.vol, rec.group, rec.user, rec.name, 0x8003E, progress) : 31;
+    size = recorded;
+    if (code == 0) C_drm_volcut(rec.vol);
+    more = ", size " + std::to_string(size);
+  }
+  g_last_code = code;
+  dlgmgr_host::note(a.source.substr(a.source.find_first_not_of(" \t")) + ": service code " + std::to_string(code) + more);
   return true;
 }
 
@@ -90,10 +426,21 @@ bool idm_action(const dlgmgr_host::Action& a, std::string* why) {
   const std::string& what = v[0];
   std::vector<std::string> lines;
   IdmModelS rec{};
+  bool handled = false;
+  bool done = idm_model_action(a, &handled, why);
+  if (handled) return done;
   if (what == "startup" && v.size() == 1) {
     IdmModelS s{};
     IdmModelSC os{};
     int result = IDM_idm_startup(&s) && IDM_idm_startup_os(&os);
+    if (result) {
+      // The drawing manager's start-up choices.
+      coreutil_host::set_drm_item(3, IDM_idm_vvtbl_vvname(s.vol, 0));
+      coreutil_host::set_drm_item(4, s.group);
+      coreutil_host::set_drm_item(5, s.user);
+      coreutil_host::set_drm_item(7, IDM_idm_vvtbl_vvname(os.vol, 0));
+      coreutil_host::set_drm_item(8, os.path);
+    }
     note_result(a, result,
                 "; volume " + volume_name(s.vol) + " group " + s.group + " user " + s.user + ", OS volume " +
                     volume_name(os.vol) + " directory " + os.path);
@@ -159,13 +506,15 @@ bool idm_action(const dlgmgr_host::Action& a, std::string* why) {
     return true;
   }
   *why = "idm takes startup, groups VOL, users VOL:GROUP, volumes, drives VOL, dirs VOL DIRECTORY, "
-         "pnfields VOL:GROUP or index VOL:GROUP,USER";
+         "pnfields VOL:GROUP, index VOL:GROUP,USER, list VOL:GROUP,USER [PATTERN], count VOL:GROUP,USER, "
+         "clist VOL PATH [PATTERN], info VOL:GROUP,USER/MODEL or overlays VOL:GROUP,USER/MODEL";
   return false;
 }
 
 }  // namespace
 
 bool idm_session_start(std::string* why) {
+  coreutil_host::set_drawing_manager(&kDataManagerDrawings);
   IDM_idm_idmdebug_set();  // the trace lines that IDMDEBUG asks for
   C_regist_SetupSuite("OstrandSystems\\TARVEX");
   const char* setting = C_regist_GetModuleKey("COMMON", "QVVOL");
@@ -185,6 +534,7 @@ bool idm_host_action(const dlgmgr_host::Action& a, bool* handled, std::string* w
   *handled = true;
   if (a.word == "logon") return logon(a);
   if (a.word == "idm") return idm_action(a, why);
+  if ((a.word == "open" || a.word == "save") && a.args.size() == 2 && a.args[0] == "model") return managed_drawing(a, why);
   if (a.word == "expect" && a.args[0] == "idm") {
     if (g_last_code == a.item) return true;
     *why = "the last data manager action recorded " + std::to_string(g_last_code) + ", not " + std::to_string(a.item);

@@ -10,12 +10,26 @@
 //   idm groups VOL | idm users VOL:GROUP | idm volumes | idm drives VOL |
 //   idm dirs VOL DIRECTORY | idm pnfields VOL:GROUP      the lists
 //   idm index VOL:GROUP,USER     the drawing counts
+//   idm list VOL:GROUP,USER [PATTERN]   the models, every page, one line each
+//                                (report prefix, read status, kind, version,
+//                                size, update and creation date and time)
+//   idm count VOL:GROUP,USER     the number of models
+//   idm clist VOL PATH [PATTERN] the drawing files of a directory volume
+//   idm info VOL:GROUP,USER/MODEL       one model's information line
+//   idm overlays VOL:GROUP,USER/MODEL   the drawings laid over a model
+//   open model VOL:GROUP,USER/MODEL     the managed drawing called into a new
+//                                instance through coreutil's drawing manager
+//   save model VOL:GROUP,USER/MODEL     the active model filed there
+//                                (both record the service code, 0 done)
 //   expect idm CODE              the last logon or idm action recorded CODE
 //                                (0 for success)
 //   expect listed N              the last list gave N records
 //
 // Each action records one transcript line naming it, its result and the
 // last error (a list one more line per record); no line holds a password.
+// The session's start hands coreutil's drawing manager the way to managed
+// drawings through the data manager; logon and idm startup fill its
+// configuration items (the password in memory only).
 #ifndef TARVEX_HOSTS_QVW_IDM_ACTIONS_H
 #define TARVEX_HOSTS_QVW_IDM_ACTIONS_H
 
@@ -30,7 +44,8 @@ namespace qvw {
 // start-up fails.
 bool idm_session_start(std::string* why);
 
-// Carries out a logon, idm or expect idm|listed action; false with a reason
+// Carries out a logon, idm, open model, save model or expect idm|listed
+// action; false with a reason
 // when the action is not understood or a check fails.  Answers whether the
 // action was one of these in *handled.
 bool idm_host_action(const dlgmgr_host::Action& a, bool* handled, std::string* why);

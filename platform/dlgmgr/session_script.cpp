@@ -174,7 +174,9 @@ std::string parse_line(Action& a) {
     if (!v.empty()) return "new takes nothing";
   } else if (w == "open" || w == "run" || w == "save") {
     a.kind = Action::kHost;
-    if (!count(1, 1)) return w + " takes one name";
+    // open model LOCATION and save model LOCATION name a managed drawing.
+    bool managed = w != "run" && v.size() == 2 && v[0] == "model";
+    if (!managed && !count(1, 1)) return w + " takes one name";
   } else if (w == "svg") {
     a.kind = Action::kHost;
     if (!count(2, 2)) return "svg takes VIEW FILE";

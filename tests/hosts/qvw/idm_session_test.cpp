@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "idmsys/idm/overlay_drawings.h"
 #include "support/qv_daemon.h"
 #include "support/temp_dir.h"
 
@@ -29,6 +30,9 @@ class IdmSession : public ::testing::Test {
     admin({"account", "add", "SRV1", "USER01"}, "pass01\n");
     admin({"account", "add", "SRV1", "USER02"}, "pass02\n");
     admin({"grant", "SRV1", "USER01", "GRP1", "*", "1", "2", "3"});
+    // USER03 may read and make GRP1's models, not change them.
+    admin({"account", "add", "SRV1", "USER03"}, "pass03\n");
+    admin({"grant", "SRV1", "USER03", "GRP1", "*", "1", "2"});
     ASSERT_TRUE(daemon_.start());
     for (char drive : {'C', 'S'}) std::filesystem::create_directories(dir_.file(std::string("drive_") + drive));
     std::filesystem::create_directories(dir_.file("drive_S/TARVEX"));
@@ -95,4 +99,76 @@ TEST_F(IdmSession, AWrongPasswordAndAnAccountWithoutRights) {
   run = session("logon USER02\nexpect idm 183\n", "pass02");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("the last data manager action recorded 0, not 183"), std::string::npos) << run.output;
+}
+
+TEST_F(IdmSession, ManagedDrawingsCalledChangedFiledAndListed) {
+  ProgramRun run = session(
+      "logon USER01\n"
+      "idm startup\n"
+      "new\n"
+      "save model K:GRP1,USR001/PLAN1\n"
+      "expect idm 0\n",
+      "pass01");
+  ASSERT_EQ(run.status, 0) << run.output;
+  // A drawing with two overlays beside the models of USR001.
+  std::string user_dir;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(daemon_.root()))
+    if (e.path().filename() == "PLAN1.dwg") user_dir = e.path().parent_path().string();
+  ASSERT_FALSE(user_dir.empty());
+  std::filesystem::create_directories(user_dir + "/../USR002");
+  testsupport::write_file(user_dir + "/../USR002/BASE.dwg",
+                          overlaytest::version3({{1, "PLAN1"}, {9, "GONE"}, {1, "PLAN1B"}}));
+
+  std::string svg = dir_.file("plan1.svg");
+  run = session(
+      "logon USER01\n"
+      "idm startup\n"
+      "open model K:GRP1,USR001/PLAN1\n"
+      "expect idm 0\n"
+      "svg V1 " + svg + "\n"
+      "save model K:GRP1,USR001/PLAN1B\n"
+      "expect idm 0\n"
+      "idm list K:GRP1,USR001\n"
+      "expect listed 2\n"
+      "idm list K:GRP1,USR001 PLAN1B\n"
+      "expect listed 1\n"
+      "idm count K:GRP1,USR001\n"
+      "idm info K:GRP1,USR001/PLAN1B\n"
+      "expect listed 1\n"
+      "idm overlays K:GRP1,USR002/BASE\n"
+      "expect listed 2\n"
+      "idm overlays K:GRP1,USR001/PLAN1\n"
+      "expect idm 215\n",
+      "pass01");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(svg));
+  for (const char* line : {"host: open model K:GRP1,USR001/PLAN1: service code 0, instance ",
+                           "host: save model K:GRP1,USR001/PLAN1B: service code 0, size ",
+                           "host: idm list K:GRP1,USR001: result 1, error 0, 2 listed\n"
+                           "host:   K    GRP1 USR001 PLAN1                 FR W3  31 size ",
+                           "host: idm count K:GRP1,USR001: result 1, error 0; count 2\n",
+                           "host:   overlay PLAN1\nhost:   overlay PLAN1B\n"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  EXPECT_EQ(run.output.find("pass01"), std::string::npos);
+
+  // No kind 1: neither the list nor the call; no kind 3: no filing over a
+  // model, while a new one may be made.
+  run = session(
+      "logon USER02\n"
+      "idm list K:GRP1,USR001\n"
+      "expect idm 180\n"
+      "open model K:GRP1,USR001/PLAN1\n"
+      "expect idm 65\n",
+      "pass02");
+  EXPECT_EQ(run.status, 0) << run.output;
+  run = session(
+      "logon USER03\n"
+      "open model K:GRP1,USR001/PLAN1\n"
+      "expect idm 0\n"
+      "save model K:GRP1,USR001/PLAN1\n"
+      "expect idm 65\n"
+      "save model K:GRP1,USR001/PLAN3\n"
+      "expect idm 0\n",
+      "pass03");
+  EXPECT_EQ(run.status, 0) << run.output;
 }
