@@ -52,12 +52,14 @@ asan-test: asan-build
 ci-time:
 	bash .ci/run
 
-# The demo builds only what it runs (the sketch tool), configuring build/
-# first when it is not configured yet.
+# The demo builds only what it runs (the sketch tool; the main program, the
+# drawing server and the transport for the data manager's session),
+# configuring build/ first when it is not configured yet.
 demo:
 	@[ -f $(BUILD)/build.ninja ] || $(MAKE) configure
-	cmake --build $(BUILD) -j $(JOBS) --target ksl-sketch
+	cmake --build $(BUILD) -j $(JOBS) --target ksl-sketch qvw qvserverd qvserveradm qvtcpt41
 	@tools/demo.sh $(BUILD)
+	@examples/idm/demo.sh $(BUILD)
 
 # The benchmarks; the solver's is compared with SolveSpace's solver library.
 bench: deps

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "idmsys/dwgclient/dwgclient.h"
 #include "overlay_drawings.h"
 #include "server_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -116,6 +118,16 @@ TEST(OverlayList, ADrawingLargerThanTheLimitIsRefused) {
   IDM_idm_idmmem_init(&m, IDM_REC_S);
   EXPECT_EQ(idm::overlay_read_memory(huge, &m), IDM_READ_ERROR);
   EXPECT_EQ(m.used, 0u);
+}
+
+// examples/idm/BASE.DWG, the demo's drawing with two overlays, is what the
+// builder makes; TARVEX_UPDATE_EXAMPLES=1 writes it again.
+TEST(OverlayList, TheExampleDrawingIsCurrent) {
+  const std::string path = std::string(TARVEX_SOURCE_DIR) + "/examples/idm/BASE.DWG";
+  const std::string built = overlaytest::version3({{1, "PLAN1"}, {9, "REMOVED"}, {1, "PLAN1B"}});
+  if (std::getenv("TARVEX_UPDATE_EXAMPLES")) testsupport::write_file(path, built);
+  EXPECT_EQ(testsupport::read_file(path), built) << path << " is not what the builder makes";
+  EXPECT_EQ(overlays(built, false), (Names{overlaytest::name20("PLAN1"), overlaytest::name20("PLAN1B")}));
 }
 
 using OverlayServer = testsupport::ServerFixture;
