@@ -161,6 +161,7 @@ int32_t parts_read_piece(ContourCursor& c, ContourPiece& piece) {
         const int32_t dir = w[10];
         c.pos += 11;
         if (type == ELEM_CIRCLE) {
+          if (!(d[2] > 0) || !std::isfinite(d[2])) return kHideFailed;
           piece.kind = ContourPiece::kArcs;
           piece.arcs.push_back(HiddenArc{d[0], d[1], d[2], d[3], d[4], dir != 0 ? 1 : 0});
           return 0;
@@ -201,8 +202,9 @@ int32_t parts_read_piece(ContourCursor& c, ContourPiece& piece) {
           if (npts > 0) std::memcpy(pts.data(), body + 8, sizeof(double) * pts.size());
           return hc_list_curve(head, pts.data(), npts, dir != 0, piece);
         }
+        // Offset curves are not followed: their offset side is not known.
         CurveSpan span;
-        if (hc_piece_span(body, words, sub, span) != 0) return kHideFailed;
+        if (sub == 2 || hc_piece_span(body, words, sub, span) != 0) return kHideFailed;
         if (parts_curve_to_arcs(span, piece.arcs) != 0) return kHideFailed;
         piece.kind = ContourPiece::kArcs;
         if (dir != 0) {

@@ -50,7 +50,11 @@ double hr_near(double a, double ref) {
   return a;
 }
 
-double hr_tol() { return HIDDEN.angular_tol; }
+// The working angular tolerance as a magnitude (0 when it is no number).
+double hr_tol() {
+  const double t = std::fabs(HIDDEN.angular_tol);
+  return t == t ? t : 0.0;
+}
 
 }  // namespace
 

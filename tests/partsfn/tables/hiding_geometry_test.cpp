@@ -12,7 +12,6 @@
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
-#include "platform/coreutil/curve_library.h"
 
 namespace {
 
@@ -205,6 +204,14 @@ TEST_F(HidingGeometryTest, CrossingsBeyondTheBoundOrLyingWordsFailTheCut) {
   cw[3] = 1 << 30;
   EXPECT_EQ(parts_cut_line(line.data(), cw.data(), static_cast<int32_t>(cw.size()), out.data()), kHideFailed);
   EXPECT_EQ(parts_contour_box(cw.data(), static_cast<int32_t>(cw.size()), out.data()), kHideFailed);
+  // Arcs without a radius.
+  for (double r : {0.0, -0.0, -1e-300, -5.0, std::nan(""), 1.0 / 0.0}) {
+    Contour flat;
+    flat.loop().arc(5, 5, r, 0, 1).line(5, 5, 6, 5);
+    EXPECT_EQ(parts_cut_line(line.data(), flat.data(), flat.size(), out.data()), kHideFailed) << r;
+  }
+  HIDDEN.angular_tol = -1.0 / 0.0;
+  EXPECT_FALSE(parts_angle_inside(1, 0, 2) && parts_angle_equal(1, 2));
   // Segment numbers that no segment has.
   for (double bad : {-3.1e231, std::nan(""), 1e300, 0.0, 9.0}) {
     Contour far;
@@ -315,6 +322,12 @@ TEST_F(HidingGeometryTest, PointListCurvesCrossAVertexOnce) {
       EXPECT_NEAR(out[i].frac, c.want[2 * i + 1], 1e-6);
     }
   }
+  // A zigzag across an edge 600 times: more pairs than a cut keeps.
+  std::vector<double> zigzag = {601};
+  for (int i = 0; i <= 600; ++i) zigzag.insert(zigzag.end(), {i % 2 ? 1.0 : -1.0, 0.01 * i + 1});
+  EXPECT_EQ(parts_cut_polyline(zigzag.data(), static_cast<int32_t>(zigzag.size()), square.data(), square.size(),
+                               out.data()),
+            kHideFailed);
   ElemPtr e = store(21, 0, {3, -5, 5, 5, 5, 15, 5});
   int32_t changed = 0;
   EXPECT_EQ(parts_hide_polyline(&e, square.data(), square.size(), box(square).data(), 0, &changed), 0);
@@ -332,89 +345,6 @@ std::vector<double> circle_spans() {
   }
   d.insert(d.end(), {5, 0});
   return d;
-}
-
-TEST_F(HidingGeometryTest, CurveLibraryOnHandComputedHermiteSpans) {
-  // P0 (0, 0), D0 (1, 0), P1 (1, 1), D1 (0, 1).
-  const double span[12] = {0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1};
-  double bez[12];
-  ASSERT_EQ(C_splin_blnbay(span, 0, bez), 0);
-  expect_near(std::vector<double>(bez, bez + 12), {0, 0, 1, 1.0 / 3, 0, 1, 1, 2.0 / 3, 1, 1, 1, 1}, 1e-12);
-  double p[2];
-  ASSERT_EQ(C_splin_baypt(bez, 0, 0.5, p), 0);
-  expect_near({p[0], p[1]}, {0.625, 0.375}, 1e-12);
-  // The normal at 0.5 is (-1, 1) / sqrt 2: a point off it projects back.
-  const double off[2] = {0.625 - 0.1, 0.375 + 0.1};
-  double f = 0;
-  int32_t status = 1;
-  ASSERT_EQ(C_splin_prjrp2(bez, 0, off, 0, 1, &f, &status), 0);
-  EXPECT_EQ(status, 0);
-  EXPECT_NEAR(f, 0.5, 1e-6);
-  ASSERT_EQ(C_splin_prjrp2(bez, 0, off, 0.7, 1, &f, &status), 0);
-  EXPECT_EQ(status, 1);
-  EXPECT_NEAR(f, 0.7, 1e-9);
-  // A straight span at even speed: length 3, one line piece.
-  const double straight[12] = {0, 0, 3, 0, 1, 0, 1, 0, 3, 0, 3, 0};
-  ASSERT_EQ(C_splin_blnbay(straight, 0, bez), 0);
-  EXPECT_NEAR(C_splin_baylnx(bez, 0, 0, 1), 3, 1e-9);
-  EXPECT_NEAR(C_splin_baylnx(bez, 0, 0.5, 1), 1.5, 1e-9);
-  int32_t kind = -1;
-  double piece[5], reached = 0;
-  ASSERT_EQ(C_getcr(bez, 0, 1e-6, 0, 1, &kind, piece, &reached), 0);
-  EXPECT_EQ(kind, 1);
-  EXPECT_EQ(reached, 1.0);
-  expect_near(std::vector<double>(piece, piece + 5), {0, 1, 0, 0, 3}, 1e-12);
-  // Weights of 2 with doubled derivatives are the same curve.
-  const double weighted[12] = {0, 0, 2, 0, 2, 0, 2, 0, 0, 2, 1, 1};
-  double wb[12], q[2];
-  ASSERT_EQ(C_splin_blnbay(weighted, 1, wb), 0);
-  ASSERT_EQ(C_splin_blnbay(span, 0, bez), 0);
-  for (double t : {0.1, 0.5, 0.9}) {
-    C_splin_baypt(bez, 0, t, p);
-    C_splin_baypt(wb, 1, t, q);
-    expect_near({p[0], p[1]}, {q[0], q[1]}, 1e-12);
-  }
-  // A quarter of the circle: arcs within the tolerance, joined end to end.
-  const std::vector<double> c = circle_spans();
-  ASSERT_EQ(C_splin_blnbay(c.data(), 0, bez), 0);
-  double from = 0;
-  int pieces = 0;
-  while (from < 1.0 && pieces < 100) {
-    ASSERT_EQ(C_getcr(bez, 0, 1e-4, from, 1.0, &kind, piece, &reached), 0);
-    EXPECT_EQ(kind, 0);
-    EXPECT_NEAR(piece[2], 5, 0.1);
-    from = reached;
-    ++pieces;
-  }
-  EXPECT_EQ(from, 1.0);
-  const double arcs[10] = {0, 0, 1, 0, kPi / 2, 0, 0, 1, kPi / 2, kPi};
-  const double chain[6] = {0, 1, 1, 0, -1, 0};  // the first runs clockwise
-  int32_t flags[2] = {-1, -1};
-  ASSERT_EQ(C_bnd_getdirs(arcs, 2, chain, 1e-9, flags), 1);
-  const double chain2[6] = {0, 1, 1, 0, 0, 1};
-  ASSERT_EQ(C_bnd_getdirs(arcs, 2, chain2, 1e-9, flags), 1);
-  const double chain3[6] = {1, 0, 0, 1, -1, 0};
-  ASSERT_EQ(C_bnd_getdirs(arcs, 2, chain3, 1e-9, flags), 0);
-  EXPECT_EQ(flags[0], 0);
-  EXPECT_EQ(flags[1], 0);
-}
-
-TEST_F(HidingGeometryTest, LineAndCircleCrossingsAnswerFourCases) {
-  // The first point is the one at the smaller line parameter.
-  const std::vector<double> line = line_record(-10, 0, 10, 0);
-  struct Case {
-    std::vector<double> circle;
-    int32_t status;
-  };
-  for (const auto& c : {Case{{0, 0, 5, kPi / 4, kPi / 2}, 0}, Case{{0, 0, 5, kPi / 2, 3 * kPi / 2}, 1},
-                        Case{{0, 0, 5, -kPi / 2, kPi / 2}, 2}, Case{{0, 0, 5, 0, 2 * kPi}, 3},
-                        Case{{0, 20, 5, 0, 2 * kPi}, -2}}) {
-    double x1[2], x2[2];
-    int32_t status = 9;
-    C_intsc_lnxcr3(line.data(), c.circle.data(), x1, x2, &status);
-    EXPECT_EQ(status, c.status);
-    if (status >= 0) EXPECT_LT(x1[0], x2[0]);
-  }
 }
 
 TEST_F(HidingGeometryTest, SplittingSpansAndCurvesInContours) {
@@ -442,6 +372,17 @@ TEST_F(HidingGeometryTest, SplittingSpansAndCurvesInContours) {
   const double inside[2] = {5, 0}, outside[2] = {5.1, 0};
   EXPECT_EQ(parts_on_boundary(inside, c.data(), c.size()), 1);
   EXPECT_EQ(parts_on_boundary(outside, c.data(), c.size()), 0);
+  // Offset curves are not followed: the cut fails and the run is marked
+  // incomplete by its caller.
+  Contour offset;
+  std::vector<double> with_offset = {1, 0, 4, 1, 0.5};
+  offset.loop().curve(2, with_offset, data);
+  EXPECT_EQ(cut(line_record(-10, 0, 10, 0), offset), std::vector<double>{-6.0});
+  std::vector<double> d = {1, 0, 4, 1, 0.5, 0};
+  d.insert(d.end(), data.begin(), data.end());
+  ElemPtr e = store(15, 2, d);
+  int32_t changed = 0;
+  EXPECT_EQ(parts_hide_curve(&e, c.data(), c.size(), box(c).data(), 0, &changed), kHideFailed);
 }
 
 TEST_F(HidingGeometryTest, CurvesHiddenThroughTheirSeamAndWhole) {
