@@ -332,7 +332,11 @@ double npow(double x, int32_t n);  // x to the integer power n
 int32_t C_intsc_lnxln(const double* l1, const double* l2, double* point, int32_t* error);  // crossing; error 1 parallel
 int32_t C_intsc_lnxln2(const double* l1, const double* l2, double* point, int32_t* error);  // same, carriers
 int32_t C_intsc_lnxcr2(const double* line, const double* circle, double* x1, double* x2, int32_t* status);  // both crossings (x1 at smaller t); status -1 none
-int32_t C_intsc_lnxcr3(const double* line, const double* circle, double* x1, double* x2, int32_t* status);  // status 0 none, 1 first on arc, 2 second, 3 both; -2 no crossing of the carrier
+// Crossings of a line's carrier with a circle: x1 at the smaller line
+// parameter, x2 at the larger (one point twice for a tangent); status 0
+// neither on the arc, 1 only x1, 2 only x2, 3 both; -2 (answer 1) when the
+// carrier misses the circle.
+int32_t C_intsc_lnxcr3(const double* line, const double* circle, double* x1, double* x2, int32_t* status);
 int32_t C_intsc_ptxln(const double* point, const double* line, double* foot);  // foot on the line
 int32_t C_intsc_ptxcr(const double* point, const double* circle, double* out);  // point of the circle nearest point (in and out may alias)
 int32_t C_intsc_ptxpt(const double* p, const double* q, double* mid);  // midpoint
