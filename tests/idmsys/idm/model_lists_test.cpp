@@ -203,6 +203,11 @@ TEST_F(ModelLists, ModelInformationWithTablesAndTheYearWindow) {
   EXPECT_EQ(x.x.compressed, 17);
   EXPECT_EQ(x.x.dwgtype, 8);
   EXPECT_STREQ(x.s.name, "TABLES");
+  // A table's information: its sizes, unpacked and stored.
+  int32_t info[5] = {};
+  ASSERT_EQ(C_apl_getcmi("SRV1", "K:", "GRP1", "USR001", "TABLES", 5001, info), 0);
+  EXPECT_EQ(info[1], 16);
+  EXPECT_NE(C_apl_getcmi("SRV1", "K:", "GRP1", "USR001", "TABLES", 4711, info), 0);
 
   std::strcpy(m.name, "OLD");
   ASSERT_EQ(IDM_idm_model_info(&m, &x), 1) << last_error();
