@@ -7,12 +7,56 @@
 #include <sstream>
 #include <unordered_map>
 
+#include <sys/stat.h>
+
 namespace sketch {
 
 namespace {
 
-// Longest line accepted; anything longer is not a sketch.
+// Longest line accepted; anything longer is not a sketch.  A fix or given
+// statement names one geometry after another and may run much longer.
 constexpr size_t kMaxLineLength = 4096;
+constexpr size_t kMaxListLineLength = size_t{16} << 20;
+
+// Whether a line holds a fix or given statement.
+bool is_list_line(const std::string& text) {
+  size_t i = text.find_first_not_of(" \t");
+  if (i == std::string::npos) return false;
+  for (const char* word : {"fix", "given"}) {
+    size_t n = std::char_traits<char>::length(word);
+    if (text.compare(i, n, word) == 0 && (i + n == text.size() || text[i + n] == ' ' || text[i + n] == '\t'))
+      return true;
+  }
+  return false;
+}
+
+enum class number_read { ok, malformed, too_large };
+
+// Reads a decimal number: optional sign, digits with an optional point,
+// optional exponent; the whole text.
+number_read read_number(const std::string& text, double* out) {
+  size_t i = 0, n = text.size();
+  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+  if (i < n && text[i] == '.') {
+    ++i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return number_read::malformed;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t exp_digits = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++exp_digits;
+    if (exp_digits == 0) return number_read::malformed;
+  }
+  if (i != n) return number_read::malformed;
+  double v = std::strtod(text.c_str(), nullptr);
+  if (!(std::fabs(v) <= kMaxMagnitude)) return number_read::too_large;
+  *out = v;
+  return number_read::ok;
+}
 
 bool is_identifier(const std::string& s) {
   if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
@@ -46,11 +90,22 @@ class reader {
     if (w.size() == n) return true;
     return fail(error, "'" + w[0] + "' takes " + std::to_string(n - 1) + " arguments");
   }
+  bool number(const std::string& text, double* x, std::string* error) {
+    switch (read_number(text, x)) {
+      case number_read::ok:
+        return true;
+      case number_read::too_large:
+        return fail(error, "number '" + text + "' out of range (magnitude above 1e150)");
+      case number_read::malformed:
+        break;
+    }
+    return fail(error, "bad number '" + text + "'");
+  }
   bool numbers(const std::vector<std::string>& w, size_t from, size_t count, std::vector<double>* v,
                std::string* error) {
     for (size_t i = from; i < from + count; ++i) {
       double x;
-      if (!parse_number(w[i], &x)) return fail(error, "bad number '" + w[i] + "'");
+      if (!number(w[i], &x, error)) return false;
       v->push_back(x);
     }
     return true;
@@ -164,15 +219,17 @@ bool reader::add_dimension(const std::vector<std::string>& w, std::string* error
     next = 4;
   }
   if (d.has_value) {
-    if (!parse_number(w[next], &d.value)) return fail(error, "bad number '" + w[next] + "'");
+    if (!number(w[next], &d.value, error)) return false;
+    if (d.is_radius && d.value < 0.0) return fail(error, "radius '" + d.name + "' is negative");
+    if (d.type == ksl::KSL_ANGLE && !(d.value > -360.0 && d.value < 360.0))
+      return fail(error, "angle '" + d.name + "' lies outside (-360, 360) degrees");
     ++next;
   }
   if (d.type == ksl::KSL_DISTANCE && next < w.size()) {
     const std::string& tail = w[next];
     if (tail == "dir" && w.size() == next + 3) {
       double dx, dy;
-      if (!parse_number(w[next + 1], &dx) || !parse_number(w[next + 2], &dy))
-        return fail(error, "bad direction of '" + d.name + "'");
+      if (!number(w[next + 1], &dx, error) || !number(w[next + 2], &dy, error)) return false;
       if (dx == 0.0 && dy == 0.0) return fail(error, "direction of '" + d.name + "' is zero");
       d.direction_kind = ksl::KSL_FIXED_DIRECTION;
       d.direction = {dx, dy};
@@ -232,27 +289,7 @@ int sketch::find_dimension(const std::string& name) const {
 }
 
 bool parse_number(const std::string& text, double* out) {
-  size_t i = 0, n = text.size();
-  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-  if (i < n && text[i] == '.') {
-    ++i;
-    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t exp_digits = 0;
-    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++exp_digits;
-    if (exp_digits == 0) return false;
-  }
-  if (i != n) return false;
-  double v = std::strtod(text.c_str(), nullptr);
-  if (!std::isfinite(v)) return false;
-  *out = v;
-  return true;
+  return read_number(text, out) == number_read::ok;
 }
 
 bool parse_sketch(std::istream& in, const std::string& file_name, sketch* out, std::string* error) {
@@ -262,8 +299,12 @@ bool parse_sketch(std::istream& in, const std::string& file_name, sketch* out, s
   int line = 0;
   while (std::getline(in, text)) {
     ++line;
-    if (text.size() > kMaxLineLength) {
+    if (text.size() > kMaxLineLength && (text.size() > kMaxListLineLength || !is_list_line(text))) {
       *error = file_name + ":" + std::to_string(line) + ": line too long";
+      return false;
+    }
+    if (text.find('\0') != std::string::npos) {
+      *error = file_name + ":" + std::to_string(line) + ": NUL byte in the line";
       return false;
     }
     if (!text.empty() && text.back() == '\r') text.pop_back();
@@ -275,10 +316,21 @@ bool parse_sketch(std::istream& in, const std::string& file_name, sketch* out, s
     if (w.empty()) continue;
     if (!r.statement(w, line, error)) return false;
   }
+  if (in.bad()) {
+    *error = file_name + ": cannot read";
+    return false;
+  }
   return true;
 }
 
 bool read_sketch_file(const std::string& path, sketch* out, std::string* error) {
+  // A directory opens as a stream that reads nothing, which would pass as an
+  // empty sketch.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    *error = path + ": is a directory";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = path + ": cannot open";

@@ -16,8 +16,16 @@
 //   fix NAME...
 //   given NAME...
 //
-// One statement a line; names are unique identifiers and must be declared
-// before they are used; numbers are decimal; angles are degrees.
+// One statement a line of at most 4,096 bytes (a fix or given statement may
+// be as long as 16 MB, for drawings that fix many geometries); names are
+// unique identifiers and must be declared before they are used; numbers are
+// decimal, of magnitude at most 1e150 (so that squares of coordinates and
+// their differences stay finite); angles are degrees, above -360 and below
+// 360.  A radius value is not negative.  A distance value may be negative:
+// its size is the distance, and the sign asks the solver for the other of
+// the two places that two distances to one geometry give it (a negative
+// value turns the side recorded for the pair).  A NUL byte in a line is an
+// error.
 #ifndef TARVEX_TOOLS_SKETCH_SKETCH_FILE_H
 #define TARVEX_TOOLS_SKETCH_SKETCH_FILE_H
 
@@ -78,8 +86,11 @@ struct sketch {
 bool parse_sketch(std::istream& in, const std::string& file_name, sketch* out, std::string* error);
 bool read_sketch_file(const std::string& path, sketch* out, std::string* error);
 
+// The largest magnitude a number of a sketch may have.
+constexpr double kMaxMagnitude = 1e150;
+
 // Parses a decimal number: optional sign, digits with an optional point,
-// optional exponent; the whole text, and finite.
+// optional exponent; the whole text, and of magnitude at most kMaxMagnitude.
 bool parse_number(const std::string& text, double* out);
 
 }  // namespace sketch

@@ -70,15 +70,24 @@ TEST(SketchFile, ReadsEveryStatement) {
 }
 
 TEST(SketchFile, MalformedLinesNameTheFileAndLine) {
+  using namespace std::string_literals;
   struct row {
-    const char* text;
+    std::string text;
     const char* error;
   } rows[] = {
       {"point P 0\n", "t.sketch:1: 'point' takes 3 arguments"},
       {"point P 0 x\n", "t.sketch:1: bad number 'x'"},
       {"point P 0 0x10\n", "t.sketch:1: bad number '0x10'"},
       {"point P 0 inf\n", "t.sketch:1: bad number 'inf'"},
-      {"point P 0 1e999\n", "t.sketch:1: bad number '1e999'"},
+      {"point P 0 1e999\n", "t.sketch:1: number '1e999' out of range (magnitude above 1e150)"},
+      {"point P 0 0\npoint Q -1e308 0\n", "t.sketch:2: number '-1e308' out of range (magnitude above 1e150)"},
+      {"point P 0 0\npoint Q 0 0\ndistance d P Q 1 dir 1e200 0\n",
+       "t.sketch:3: number '1e200' out of range (magnitude above 1e150)"},
+      {"point P 0 0\0 1\n"s, "t.sketch:1: NUL byte in the line"},
+      {"circle C 0 0 1\nradius r C -1\n", "t.sketch:2: radius 'r' is negative"},
+      {"ellipse E 0 0 1 0 2 1\nminor_radius r E -0.5\n", "t.sketch:2: radius 'r' is negative"},
+      {"line L 0 0 1 0\nline M 0 0 0 1\nangle a L M 360\n", "t.sketch:3: angle 'a' lies outside (-360, 360) degrees"},
+      {"line L 0 0 1 0\nline M 0 0 0 1\nangle a L M -360\n", "t.sketch:3: angle 'a' lies outside (-360, 360) degrees"},
       {"point 9P 0 0\n", "t.sketch:1: bad name '9P'"},
       {"point P 0 0\n\npoint P 1 1\n", "t.sketch:3: name 'P' used twice"},
       {"point P 0 0\ndistance P P P 1\n", "t.sketch:2: name 'P' used twice"},
@@ -113,13 +122,45 @@ TEST(SketchFile, MalformedLinesNameTheFileAndLine) {
   }
 }
 
-TEST(SketchFile, OverlongLineAndMissingFile) {
+TEST(SketchFile, OverlongLineDirectoryAndMissingFile) {
   sketch s;
   std::string error;
   EXPECT_FALSE(parse("# " + std::string(5000, 'x') + "\n", &s, &error));
   EXPECT_EQ(error, "t.sketch:1: line too long");
   EXPECT_FALSE(read_sketch_file("/nonexistent/x.sketch", &s, &error));
   EXPECT_EQ(error, "/nonexistent/x.sketch: cannot open");
+  EXPECT_FALSE(read_sketch_file("/tmp", &s, &error));
+  EXPECT_EQ(error, "/tmp: is a directory");
+}
+
+// A fix or given statement may name more geometries than one ordinary line
+// holds; other statements keep the short limit.
+TEST(SketchFile, LongFixAndGivenLines) {
+  std::string text, names;
+  for (int i = 0; i < 1000; ++i) {
+    text += "point P" + std::to_string(i) + " " + std::to_string(i) + " 0\n";
+    names += " P" + std::to_string(i);
+  }
+  ASSERT_GT(names.size(), 4096u);
+  sketch s;
+  std::string error;
+  ASSERT_TRUE(parse(text + "fix" + names + "\n  given" + names + "\n", &s, &error)) << error;
+  EXPECT_EQ(s.fixes.size(), 1000u);
+  EXPECT_EQ(s.given.size(), 1000u);
+  EXPECT_FALSE(parse(text + "fixes" + names + "\n", &s, &error));
+  EXPECT_EQ(error, "t.sketch:1001: line too long");
+}
+
+// A negative distance is a distance asked on the other side, so it reads.
+TEST(SketchFile, NegativeDistanceAndAnglesInsideTheTurnRead) {
+  sketch s;
+  std::string error;
+  ASSERT_TRUE(parse("point P 0 0\npoint Q 1 0\ndistance d P Q -5\nline L 0 0 1 0\nline M 0 0 0 1\n"
+                    "angle a L M -359.9\nangle b L M 359.9\n",
+                    &s, &error))
+      << error;
+  EXPECT_EQ(s.dimensions[0].value, -5);
+  EXPECT_EQ(s.dimensions[1].value, -359.9);
 }
 
 TEST(SketchFile, Numbers) {
@@ -127,7 +168,8 @@ TEST(SketchFile, Numbers) {
   for (const char* good : {"0", "-1", "+2.5", ".5", "5.", "1e3", "1.5E-2"}) {
     EXPECT_TRUE(parse_number(good, &v)) << good;
   }
-  for (const char* bad : {"", "-", ".", "e3", "1e", "1.2.3", "nan", "0x1p3", "1 "}) {
+  EXPECT_TRUE(parse_number("-1e150", &v));
+  for (const char* bad : {"", "-", ".", "e3", "1e", "1.2.3", "nan", "0x1p3", "1 ", "1.0001e150", "1e308"}) {
     EXPECT_FALSE(parse_number(bad, &v)) << bad;
   }
 }

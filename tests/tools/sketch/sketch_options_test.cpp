@@ -72,8 +72,10 @@ TEST_F(SketchOptionsTest, HelpGoesToTheStandardOutput) {
   }
 }
 
-TEST_F(SketchOptionsTest, FilesThatCannotBeWritten) {
+TEST_F(SketchOptionsTest, FilesThatCannotBeWrittenOrRead) {
   std::string missing = dir.file("missing/file");
+  std::string huge = dir.file("huge.sketch");
+  testsupport::write_file(huge, "point A 0 0\npoint B 1e308 0\n");
   struct row {
     std::string arguments;
     int code;
@@ -84,6 +86,8 @@ TEST_F(SketchOptionsTest, FilesThatCannotBeWritten) {
       {"--journal '" + missing + "' '" + kSketch + "'", 1, "cannot write the journal"},
       {"'" + kSketch + "' --journal", 2, "lacks its argument"},
       {"--xmit '' '" + kSketch + "'", 2, "argument is empty"},
+      {"'" + dir.path() + "'", 2, "is a directory"},
+      {"'" + huge + "'", 2, "huge.sketch:2: number '1e308' out of range"},
   };
   for (const row& r : rows) {
     EXPECT_EQ(run(r.arguments, out, err), r.code) << r.arguments;
