@@ -8,7 +8,6 @@
 #include "partsfn/tables/hiding_geometry.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
-#include "platform/ssrlib/ssrlib.h"
 
 namespace {
 
@@ -256,19 +255,9 @@ int32_t ArcCut::run(const int32_t* words, int32_t count, double* out) {
   reset_tol();
   if (start_in) cross_.push_back(a1_);
   if (end_in) cross_.push_back(a2_);
-  if (cross_.size() % 2) cross_.pop_back();
-  if (static_cast<int32_t>(cross_.size()) > kHideMaxValues) return kHideFailed;
-  auto n = static_cast<int32_t>(cross_.size());
-  C_parts_qsort(cross_.data(), 0, n - 1);
-  std::vector<double> result(cross_.begin(), cross_.end());
-  if (onb_.size() % 2) onb_.pop_back();
-  if (!onb_.empty()) {
-    auto nb = static_cast<int32_t>(onb_.size());
-    C_parts_qsort(onb_.data(), 0, nb - 1);
-    nb = parts_cancel_pairs(onb_.data(), nb);
-    result.assign(static_cast<size_t>(n + nb + 2), 0.0);
-    n = parts_subtract_intervals(cross_.data(), n, onb_.data(), nb, result.data());
-  }
+  std::vector<double> result;
+  const int32_t n = parts_finish_cut(cross_, onb_, result);
+  if (n < 0) return n;
   // No hidden stretch reaches beyond the arc itself.
   int32_t kept = 0;
   for (int32_t i = 0; i + 1 < n; i += 2) {
@@ -279,11 +268,6 @@ int32_t ArcCut::run(const int32_t* words, int32_t count, double* out) {
     }
   }
   return kept;
-}
-
-int32_t ha_merge_result(int32_t rc) {
-  if (rc == 0) return 0;
-  return rc == kHdRefused ? kHideRefused : kHideFailed;
 }
 
 }  // namespace
@@ -359,12 +343,11 @@ int32_t parts_hide_arc(const ElemPtr* e, const int32_t* words, int32_t count, co
     const int32_t n = parts_cut_arc(arc, words, count, values.data());
     if (n < 0) return kHideFailed;
     if (n == 0) return 0;
-    int32_t status = 0;
-    SSR_ssr_ssr(5, 1, e, &status);
-    const int32_t rc = ha_merge_result(C_parts_addhdxpt(e, values.data(), n, style));
+    parts_hide_show(e, 1);
+    const int32_t rc = parts_hide_merge_result(C_parts_addhdxpt(e, values.data(), n, style));
     const double tol10 = parts_hidden_tol();
     const bool whole = n == 2 && std::fabs(values[0] - arc[3]) < tol10 && std::fabs(values[1] - arc[4]) < tol10;
-    SSR_ssr_ssr(5, 0, e, &status);
+    parts_hide_show(e, 0);
     if (rc != 0) return rc;
     if (changed) *changed = 1;
     return whole ? kHideWhole : 0;

@@ -12,7 +12,6 @@
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/curve_library.h"
-#include "platform/ssrlib/ssrlib.h"
 
 namespace {
 
@@ -144,16 +143,6 @@ int32_t hv_sort_pairs(std::vector<CurvePair>& pairs, double tol) {
   int32_t kept = 0;
   while (kept < n && pairs[kept].seg != kHvDropped) ++kept;
   return kept;
-}
-
-int32_t hv_merge_result(int32_t rc) {
-  if (rc == 0) return 0;
-  return rc == kHdRefused ? kHideRefused : kHideFailed;
-}
-
-void hv_show(const ElemPtr* e, int32_t flag) {
-  int32_t status = 0;
-  SSR_ssr_ssr(5, flag, e, &status);
 }
 
 // The segments of a run of the cut: from (s0, f0) to (s1, f1).
@@ -448,9 +437,9 @@ int32_t parts_hide_polyline(const ElemPtr* e, const int32_t* words, int32_t coun
     if (n == 0) return 0;
     std::vector<double> values(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) values[i] = pairs[i].seg + pairs[i].frac;
-    hv_show(e, 1);
-    const int32_t rc = hv_merge_result(C_parts_addhdxpt(e, values.data(), n, style));
-    hv_show(e, 0);
+    parts_hide_show(e, 1);
+    const int32_t rc = parts_hide_merge_result(C_parts_addhdxpt(e, values.data(), n, style));
+    parts_hide_show(e, 0);
     if (rc == 0 && changed) *changed = 1;
     return rc;
   } catch (const std::bad_alloc&) {
@@ -526,9 +515,9 @@ int32_t parts_hide_curve(const ElemPtr* e, const int32_t* words, int32_t count, 
       at_end = true;
     }
     const bool whole = at_start && at_end && values.size() == 2;
-    hv_show(e, 1);
-    const int32_t rc = hv_merge_result(C_parts_addhdxpt(e, values.data(), static_cast<int32_t>(values.size()), style));
-    hv_show(e, 0);
+    parts_hide_show(e, 1);
+    const int32_t rc = parts_hide_merge_result(C_parts_addhdxpt(e, values.data(), static_cast<int32_t>(values.size()), style));
+    parts_hide_show(e, 0);
     if (rc != 0) return rc;
     if (changed) *changed = 1;
     return whole ? kHideWhole : 0;

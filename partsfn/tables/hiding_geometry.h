@@ -147,6 +147,15 @@ extern "C" void C_parts_qsort(double* values, int32_t first, int32_t last);
 void parts_sort_pairs(double* pairs, int32_t first, int32_t last, int32_t key);
 int32_t parts_cancel_pairs(double* values, int32_t n);
 int32_t parts_subtract_intervals(const double* a, int32_t na, const double* b, int32_t nb, double* out);
+// The end of a cut: the crossings (made even, sorted) minus the runs along
+// the boundary (sorted, coincident ends cancelled); the count of `result`,
+// or -6 beyond the bound.
+int32_t parts_finish_cut(std::vector<double>& crossings, std::vector<double>& on_boundary,
+                         std::vector<double>& result);
+// The answer of a merge of hidden information as the hiding answers it.
+int32_t parts_hide_merge_result(int32_t rc);
+// Erases (1) or draws (0) an element on the display.
+void parts_hide_show(const ElemPtr* element, int32_t flag);
 bool parts_angle_equal(double a, double b);
 bool parts_angle_inside(double a, double start, double end);
 double parts_angle_into(double a, double low, double high);

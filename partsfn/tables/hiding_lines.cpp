@@ -7,7 +7,6 @@
 #include "partsfn/tables/hiding_geometry.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
-#include "platform/ssrlib/ssrlib.h"
 
 namespace {
 
@@ -192,33 +191,10 @@ int32_t LineCut::run(const int32_t* words, int32_t count, double* out) {
   }
   if (before_) cross_.push_back(t1_);
   if (after_) cross_.push_back(t2_);
-  if (cross_.size() % 2) cross_.pop_back();
-  if (static_cast<int32_t>(cross_.size()) > kHideMaxValues) return kHideFailed;
-  auto n = static_cast<int32_t>(cross_.size());
-  C_parts_qsort(cross_.data(), 0, n - 1);
-  if (onb_.size() % 2) onb_.pop_back();
-  if (!onb_.empty()) {
-    auto nb = static_cast<int32_t>(onb_.size());
-    C_parts_qsort(onb_.data(), 0, nb - 1);
-    nb = parts_cancel_pairs(onb_.data(), nb);
-    std::vector<double> rest(static_cast<size_t>(n + nb + 2));
-    n = parts_subtract_intervals(cross_.data(), n, onb_.data(), nb, rest.data());
-    if (n > kHideMaxValues) return kHideFailed;
-    std::copy(rest.begin(), rest.begin() + n, out);
-    return n;
-  }
-  std::copy(cross_.begin(), cross_.end(), out);
+  std::vector<double> result;
+  const int32_t n = parts_finish_cut(cross_, onb_, result);
+  if (n > 0) std::copy(result.begin(), result.end(), out);
   return n;
-}
-
-int32_t hl_merge_result(int32_t rc) {
-  if (rc == 0) return 0;
-  return rc == kHdRefused ? kHideRefused : kHideFailed;
-}
-
-void hl_show(const ElemPtr* e, int32_t flag) {
-  int32_t status = 0;
-  SSR_ssr_ssr(5, flag, e, &status);
 }
 
 }  // namespace
@@ -250,9 +226,9 @@ int32_t parts_hide_point(const ElemPtr* e, const int32_t* words, int32_t count, 
   if (n < 0) return kHideFailed;
   const double tol = parts_hidden_tol();
   if (n < 2 || std::fabs(values[0] - line[3]) >= tol) return 0;
-  hl_show(e, 1);
-  const int32_t rc = hl_merge_result(C_parts_sethdinf(e, 1, nullptr));
-  hl_show(e, 0);
+  parts_hide_show(e, 1);
+  const int32_t rc = parts_hide_merge_result(C_parts_sethdinf(e, 1, nullptr));
+  parts_hide_show(e, 0);
   if (rc != 0) return rc;
   if (changed) *changed = 1;
   return n == 2 && std::fabs(values[1] - line[4]) < tol ? kHideWhole : 0;
@@ -270,12 +246,12 @@ int32_t parts_hide_line(const ElemPtr* e, const int32_t* words, int32_t count, c
   const int32_t n = parts_cut_line(line, words, count, values.data());
   if (n < 0) return kHideFailed;
   if (n == 0) return 0;
-  hl_show(e, 1);
-  const int32_t rc = hl_merge_result(C_parts_addhdxpt(e, values.data(), n, style));
+  parts_hide_show(e, 1);
+  const int32_t rc = parts_hide_merge_result(C_parts_addhdxpt(e, values.data(), n, style));
   if (rc == 0 && changed) *changed = 1;
   const double tol = parts_hidden_tol();
   const bool whole = n == 2 && std::fabs(values[0] - line[3]) < tol && std::fabs(values[1] - line[4]) < tol;
-  hl_show(e, 0);
+  parts_hide_show(e, 0);
   if (rc != 0) return rc;
   return whole ? kHideWhole : 0;
 }

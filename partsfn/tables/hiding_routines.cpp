@@ -6,6 +6,7 @@
 #include "partsfn/tables/hidden_info.h"
 #include "partsfn/tables/hiding_geometry.h"
 #include "platform/coredata/coredata.h"
+#include "platform/ssrlib/ssrlib.h"
 
 namespace {
 
@@ -101,6 +102,35 @@ int32_t parts_subtract_intervals(const double* a, int32_t na, const double* b, i
   if (n < 2) return 0;
   for (int32_t i = 1; i < n - 1; ++i) out[i - 1] = joined[static_cast<size_t>(i)];
   return n - 2;
+}
+
+int32_t parts_finish_cut(std::vector<double>& cross, std::vector<double>& onb, std::vector<double>& result) {
+  if (cross.size() % 2) cross.pop_back();
+  if (static_cast<int32_t>(cross.size()) > kHideMaxValues) return kHideFailed;
+  auto n = static_cast<int32_t>(cross.size());
+  C_parts_qsort(cross.data(), 0, n - 1);
+  if (onb.size() % 2) onb.pop_back();
+  if (onb.empty()) {
+    result = cross;
+    return n;
+  }
+  auto nb = static_cast<int32_t>(onb.size());
+  C_parts_qsort(onb.data(), 0, nb - 1);
+  nb = parts_cancel_pairs(onb.data(), nb);
+  result.assign(static_cast<size_t>(n + nb + 2), 0.0);
+  n = parts_subtract_intervals(cross.data(), n, onb.data(), nb, result.data());
+  result.resize(static_cast<size_t>(n));
+  return n > kHideMaxValues ? kHideFailed : n;
+}
+
+int32_t parts_hide_merge_result(int32_t rc) {
+  if (rc == 0) return 0;
+  return rc == kHdRefused ? kHideRefused : kHideFailed;
+}
+
+void parts_hide_show(const ElemPtr* e, int32_t flag) {
+  int32_t status = 0;
+  SSR_ssr_ssr(5, flag, e, &status);
 }
 
 bool parts_angle_equal(double a, double b) {

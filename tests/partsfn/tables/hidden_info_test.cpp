@@ -182,8 +182,9 @@ TEST_F(HiddenInfoTest, MergesJoinOverlappingAndTouchingIntervals) {
   };
   for (const auto& c : cases) {
     ElemPtr l = line();
-    if (!c.have.empty())
+    if (!c.have.empty()) {
       ASSERT_EQ(C_parts_addhdxpt(&l, c.have.data(), static_cast<int32_t>(c.have.size()), 0), 0);
+    }
     ASSERT_EQ(C_parts_addhdxpt(&l, c.add.data(), static_cast<int32_t>(c.add.size()), 10003), 0);
     EXPECT_EQ(intervals(l), c.want);
     for (int32_t k = 1; k <= C_parts_gethdnum(&l); ++k) EXPECT_EQ(C_parts_gethdls(&l, k), 10003);
