@@ -6,8 +6,11 @@
 // solves the drawing, changes one value and solves again, in both solvers.
 //
 // Counters per size: kit_eval_ms / kit_reeval_ms (evaluate, re_evaluate after
-// the change), peer_ms / peer_resolve_ms (the two solves), ratio (peer time
-// over kit time for the first solve), kit_defined (share of the kit's
+// the change), kit_us_per_geometry (the first evaluation's time over the
+// number of geometries) and kit_exponent (how that time grew from the size
+// before: log(t / t0) / log(n / n0)), peer_ms / peer_resolve_ms (the two
+// solves), ratio (peer time over kit time for the first solve, only where
+// both solvers ran and the peer succeeded), kit_defined (share of the kit's
 // geometry fixed or well defined) and peer_ok (1 when the peer answered
 // SLVS_RESULT_OKAY both times); peer_skipped=1 or kit_skipped=1 where that
 // solver was not run (see budget_ms).
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
@@ -89,6 +93,13 @@ class peer_drawing {
   void set_value(size_t constraint, double value) {
     double& v = constraints_[constraint].valA;
     v = v < 0 ? -std::fabs(value) : std::fabs(value);
+  }
+
+  // The unknowns the peer is given: the parameters of the free group.
+  size_t unknowns() const {
+    size_t n = 0;
+    for (const Slvs_Param& p : params_) n += p.group == kFree;
+    return n;
   }
 
   // Solves group 2; answers the peer's result code.
@@ -277,6 +288,110 @@ void ring(int n, drawing* d) {
   }
 }
 
+// N rectangles standing on one fixed base line, each placed by the distance
+// of its left side from a fixed point on the base.
+void shared_base(int n, drawing* d) {
+  std::ostringstream s;
+  s << "point O 0 0\nline base 0 0 1 0\nfix O base\n";
+  peer_drawing& p = d->peer;
+  Slvs_hEntity O = p.point(0, 0, true);
+  Slvs_hEntity far = p.point(1, 0, true);
+  Slvs_hEntity base = p.segment(O, far, true);
+  for (int i = 0; i < n; ++i) {
+    double x = 30.0 * i + 5;
+    s << "line l" << i << ' ' << x + 0.2 << " 0 0.02 1\n"
+      << "line r" << i << ' ' << x + 20.6 << " 0 -0.02 1\n"
+      << "line t" << i << ' ' << x << " 9.6 1 0.01\n"
+      << "perpendicular l" << i << "_square base l" << i << '\n'
+      << "distance x" << i << " O l" << i << ' ' << x << '\n'
+      << "perpendicular r" << i << "_square base r" << i << '\n'
+      << "distance w" << i << " l" << i << " r" << i << " 20\n"
+      << "parallel t" << i << "_level base t" << i << '\n'
+      << "distance h" << i << " base t" << i << " 10\n";
+
+    Slvs_hEntity c0 = p.point(x + 0.2, 0.1, false), c1 = p.point(x + 20.6, -0.1, false);
+    Slvs_hEntity c2 = p.point(x + 20.4, 9.7, false), c3 = p.point(x + 0.1, 9.6, false);
+    p.segment(c0, c1);
+    p.segment(c1, c2);
+    p.segment(c2, c3);
+    p.segment(c3, c0);
+    p.constrain(SLVS_C_PT_ON_LINE, 0, c0, 0, base, 0);
+    p.constrain(SLVS_C_PT_ON_LINE, 0, c1, 0, base, 0);
+    p.constrain(SLVS_C_PT_PT_DISTANCE, x, O, c0, 0, 0);
+    size_t w = p.constrain(SLVS_C_PT_PT_DISTANCE, 20, c0, c1, 0, 0);
+    p.constrain(SLVS_C_VERTICAL, 0, c0, c3, 0, 0);
+    p.constrain(SLVS_C_PT_PT_DISTANCE, 10, c0, c3, 0, 0);
+    p.constrain(SLVS_C_VERTICAL, 0, c1, c2, 0, 0);
+    p.constrain(SLVS_C_HORIZONTAL, 0, c2, c3, 0, 0);
+    if (i == 0) d->peer_changes.push_back(w);
+  }
+  d->sketch_text = s.str();
+  d->change_name = "w0";
+  d->change_value = 25;
+}
+
+// A star: N arms through one fixed point, each a line turned from the one
+// before and a point on it at a given distance from the centre.
+void star(int n, drawing* d) {
+  const double turn = 180.0 / n;  // the arms fan over half a turn
+  std::ostringstream s;
+  s.precision(12);
+  s << "point O 0 0\nline base 0 0 1 0\nfix O base\n";
+  peer_drawing& p = d->peer;
+  Slvs_hEntity O = p.point(0, 0, true);
+  Slvs_hEntity far = p.point(1, 0, true);
+  Slvs_hEntity base = p.segment(O, far, true);
+  Slvs_hEntity before = base;
+  for (int i = 0; i < n; ++i) {
+    double a = (i + 0.5) * turn * kPi / 180.0 + 0.1 * turn * kPi / 180.0;  // drawn a little turned
+    double c = std::cos(a), sn = std::sin(a);
+    s << "line L" << i << " 0 0 " << c << ' ' << sn << '\n'
+      << "coincident L" << i << "_at_O O L" << i << '\n'
+      << "angle L" << i << "_turn " << (i == 0 ? std::string("base") : "L" + std::to_string(i - 1)) << " L" << i
+      << ' ' << (i == 0 ? 0.5 * turn : turn) << '\n'
+      << "point P" << i << ' ' << 51 * c << ' ' << 51 * sn << '\n'
+      << "coincident P" << i << "_on_L" << i << " P" << i << " L" << i << '\n'
+      << "distance R" << i << " O P" << i << " 50\n";
+
+    Slvs_hEntity tip = p.point(51 * c, 51 * sn, false);
+    Slvs_hEntity arm = p.segment(O, tip);
+    p.constrain(SLVS_C_ANGLE, i == 0 ? 0.5 * turn : turn, 0, 0, before, arm);
+    size_t r = p.constrain(SLVS_C_PT_PT_DISTANCE, 50, O, tip, 0, 0);
+    if (i == 0) d->peer_changes.push_back(r);
+    before = arm;
+  }
+  d->sketch_text = s.str();
+  d->change_name = "R0";
+  d->change_value = 60;
+}
+
+// N fixed points on a grid, and one free point held by two distances from
+// the first.
+void fixed_points(int n, drawing* d) {
+  std::ostringstream s, fix;
+  peer_drawing& p = d->peer;
+  int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(n))));
+  Slvs_hEntity first = 0;
+  fix << "fix";
+  for (int i = 0; i < n; ++i) {
+    double x = 10.0 * (i % side), y = 10.0 * (i / side);
+    s << "point P" << i << ' ' << x << ' ' << y << '\n';
+    fix << " P" << i;
+    Slvs_hEntity h = p.point(x, y, true);
+    if (i == 0) first = h;
+  }
+  s << fix.str() << '\n'
+    << "point Q 4 0.5\n"
+    << "distance dx P0 Q 5 dir 1 0\n"
+    << "distance dy P0 Q 0 dir 0 1\n";
+  Slvs_hEntity q = p.point(4, 0.5, false);
+  p.constrain(SLVS_C_HORIZONTAL, 0, first, q, 0, 0);
+  d->peer_changes.push_back(p.constrain(SLVS_C_PT_PT_DISTANCE, 5, first, q, 0, 0));
+  d->sketch_text = s.str();
+  d->change_name = "dx";
+  d->change_value = 7;
+}
+
 // ---------------------------------------------------------------------------
 
 double now_ms() {
@@ -298,8 +413,17 @@ double budget_ms(const char* variable) {
 
 struct history {
   int n = 0;
-  double ms = 0;  // both solves
+  double ms = 0;       // both solves
+  double eval_ms = 0;  // the kit's first evaluation
 };
+
+// The fewest unknowns for which the peer has answered that it takes too
+// many: a larger drawing fails as fast, so it is run whatever the budget.
+size_t peer_unknowns_refused = SIZE_MAX;
+
+void note_peer_result(int result, size_t unknowns) {
+  if (result == SLVS_RESULT_TOO_MANY_UNKNOWNS) peer_unknowns_refused = std::min(peer_unknowns_refused, unknowns);
+}
 
 bool within_budget(const history& last, double growth, const char* variable) {
   return last.n == 0 || last.ms * growth * growth <= budget_ms(variable);
@@ -316,6 +440,7 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
   double kit_growth = last_kit.n > 0 ? static_cast<double>(n) / last_kit.n : 1.0;
   bool run_peer = within_budget(last, growth, "TARVEX_PEER_BUDGET_S");
   bool run_kit = within_budget(last_kit, kit_growth, "TARVEX_KIT_BUDGET_S");
+  size_t geometries = 0;
   for (auto _ : state) {
     state.PauseTiming();
     drawing d;
@@ -327,6 +452,9 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
       state.SkipWithError(error.c_str());
       return;
     }
+    geometries = s.geometries.size();
+    size_t unknowns = d.peer.unknowns();
+    if (!run_peer && unknowns >= peer_unknowns_refused) run_peer = true;
     state.ResumeTiming();
 
     if (run_kit) {
@@ -347,14 +475,18 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
 
     if (!run_peer) continue;
     double t0 = now_ms();
-    peer_ok = d.peer.solve() == SLVS_RESULT_OKAY && peer_ok;
+    int answer = d.peer.solve();
     double t1 = now_ms();
+    note_peer_result(answer, unknowns);
+    peer_ok = answer == SLVS_RESULT_OKAY && peer_ok;
     double scale = d.change_value;  // the peer's diameter is twice the radius
     for (size_t c : d.peer_changes) d.peer.set_value(c, scale);
     if (make == ring) d.peer.set_value(d.peer_changes[0], 2 * scale);
     double t2 = now_ms();
-    peer_ok = d.peer.solve() == SLVS_RESULT_OKAY && peer_ok;
+    answer = d.peer.solve();
     double t3 = now_ms();
+    note_peer_result(answer, unknowns);
+    peer_ok = answer == SLVS_RESULT_OKAY && peer_ok;
     peer += t1 - t0;
     peer_resolve += t3 - t2;
   }
@@ -363,10 +495,13 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
     state.counters["kit_eval_ms"] = kit_eval / k;
     state.counters["kit_reeval_ms"] = kit_reeval / k;
     state.counters["kit_defined"] = defined;
-    last_kit = {n, (kit_eval + kit_reeval) / k};
+    if (geometries > 0) state.counters["kit_us_per_geometry"] = kit_eval / k * 1e3 / static_cast<double>(geometries);
+    if (last_kit.n > 0 && last_kit.eval_ms > 0 && kit_eval > 0 && n != last_kit.n)
+      state.counters["kit_exponent"] = std::log(kit_eval / k / last_kit.eval_ms) / std::log(kit_growth);
+    last_kit = {n, (kit_eval + kit_reeval) / k, kit_eval / k};
   } else {
     state.counters["kit_skipped"] = 1;
-    last_kit = {n, last_kit.ms * kit_growth * kit_growth};
+    last_kit = {n, last_kit.ms * kit_growth * kit_growth, 0};
   }
   if (!run_peer) {
     state.counters["peer_skipped"] = 1;
@@ -375,13 +510,13 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
   }
   state.counters["peer_ms"] = peer / k;
   state.counters["peer_resolve_ms"] = peer_resolve / k;
-  if (run_kit) state.counters["ratio"] = kit_eval > 0 ? peer / kit_eval : 0.0;
+  if (run_kit && peer_ok && kit_eval > 0) state.counters["ratio"] = peer / kit_eval;
   state.counters["peer_ok"] = peer_ok ? 1.0 : 0.0;
   last = {n, (peer + peer_resolve) / k};
 }
 
 void apply_sizes(benchmark::internal::Benchmark* b) {
-  for (int n : {10, 100, 1000, 10000}) b->Arg(n);
+  for (int n : {10, 100, 1000, 10000, 100000}) b->Arg(n);
   b->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 
@@ -390,4 +525,7 @@ void apply_sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK_CAPTURE(run, rectangles, rectangles)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, rectangle_chain, rectangle_chain)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, ring, ring)->Apply(apply_sizes);
+BENCHMARK_CAPTURE(run, shared_base, shared_base)->Apply(apply_sizes);
+BENCHMARK_CAPTURE(run, star, star)->Apply(apply_sizes);
+BENCHMARK_CAPTURE(run, fixed_points, fixed_points)->Apply(apply_sizes);
 BENCHMARK_MAIN();
