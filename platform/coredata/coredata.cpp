@@ -19,6 +19,8 @@ SydtaBlock SYDTA;
 // tolerance of a ten-thousandth of a radian.
 UnitsBlock UNITS = {1.0, 0.001, 0.0, 0.0001, {0.0, 0.0, 0.0, 0.0}};
 KanjiBlock KANJI;
+UtltyBlock UTLTY;
+ModalBlock MODAL;
 ColrBlock COLR;
 QvfileBlock QVFILE;
 DrvcmBlock DRVCM;

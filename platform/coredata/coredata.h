@@ -158,6 +158,20 @@ static_assert(offsetof(KanjiBlock, current_set) == 28, "KANJI byte 28");
 static_assert(offsetof(KanjiBlock, next_text_set) == 32, "KANJI byte 32");
 extern KanjiBlock KANJI;
 
+// The display's answers about a text (SSR_ssr_GetNoteInfo).
+struct UtltyBlock {
+  double note_length;  // drawn length of the last text asked about
+  double note_height;  // its character height
+};
+extern UtltyBlock UTLTY;
+
+// Modal settings of element creation.
+struct ModalBlock {
+  int32_t text_mode;  // the modal text word: how new texts are laid (0 plain)
+  int32_t reserved[7];
+};
+extern ModalBlock MODAL;
+
 // Current colour and style of new elements.
 struct ColrBlock {
   int32_t reserved[4];

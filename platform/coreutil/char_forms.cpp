@@ -47,7 +47,9 @@ extern "C" {
 
 int32_t C_func1_kjchng(int32_t mode, char* text, int32_t* length) {
   using namespace cu_forms;
-  if ((mode != 2 && mode != 3) || !text || !length || *length < 0) return 1;
+  if ((mode != 0 && mode != 2 && mode != 3) || !text || !length || *length < 0) return 1;
+  // Mode 0 (numbers): the text keeps its characters.
+  if (mode == 0) return 0;
   const auto* t = reinterpret_cast<const unsigned char*>(text);
   int32_t n = *length;
   std::vector<unsigned char> out;

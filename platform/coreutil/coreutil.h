@@ -307,6 +307,35 @@ int32_t C_cptxt_modtxt(int32_t mode, const ElemPtr* text, int32_t subtype, const
 int32_t C_cptxt_maktxt(int32_t mode, int32_t subtype, const double* positions, const int32_t* params,
                        int32_t length, const char* chars, ElemPtr* out, int32_t* status);  // make a text (one position)
 int32_t C_meqry_txtp2(int32_t op, const ElemPtr* text, int32_t* code);  // 1 read, 2 write the placement code
+// Stores a text at one anchor with a text attribute record (TextParams):
+// mode 1 an ordinary text, mode 3 a temporary one (dropped by
+// C_mgqry_update 0); its sub-type is KANJI's set of the next stored text.
+// 0, or 100 (also in *status) when refused or for another mode.
+int32_t C_merpl_puttxt(int32_t mode, const double* anchor, const int32_t* params, int32_t length, const char* chars,
+                       ElemPtr* out, int32_t* status);
+// Reads a text: its characters (not terminated; room for 4096 bytes),
+// their count, its anchor and its TextParams (each may be null).  0, or 1
+// for no text.
+int32_t C_cptxt_gettxt(const ElemPtr* text, char* chars, int32_t* length, double* anchor, int32_t* params);
+
+// --- Attribute elements and attachments ----------------------------------
+// An attribute element (type 3008) carries a kind, a number of attachment
+// slots and data words; other elements are attached to it under a slot
+// number (one element may be attached to several attributes).  Making:
+// 0, or 100 (also in *status).
+int32_t C_mecrt_makatt(int32_t subtype, int32_t kind, int32_t slots, int32_t nwords, const int32_t* words,
+                       ElemPtr* out, int32_t* status);
+// Attaches an element under a slot number below the attribute's slot
+// count (part of the running step); 0, or 1 for no attribute, no element
+// or a bad number.
+int32_t C_merpl_attatt(const ElemPtr* attribute, int32_t number, const ElemPtr* element);
+// The attributes an element is attached to, in the order attached: up to
+// n from the index-th (0-based) into out; answers how many were written.
+int32_t C_meqry_getatt(const ElemPtr* element, int32_t n, int32_t index, ElemPtr* out);
+// An attribute element's kind, slot count and data words (at most
+// max_words copied; *nwords the data length).  0, or 1 for no attribute.
+int32_t C_meqry_attqry(const ElemPtr* attribute, int32_t* kind, int32_t* slots, int32_t max_words, int32_t* words,
+                       int32_t* nwords);
 int32_t C_adm_varary(const char* text, int32_t max_values, double* values);  // evaluate up to max comma-separated arithmetic texts; answers the count, -1 bad text
 
 // --- N. Plane geometry -----------------------------------------------------
@@ -399,7 +428,8 @@ int32_t C_merpl_chgpacnt(const ElemPtr* part_header, int32_t count);
 // buffer needs room for twice the length; mode 3 turns those full-width
 // characters back.  Other characters (katakana of either width, kanji)
 // pass whole.  *length gets the new length; nothing is terminated.  0, or
-// 1 for another mode (the text stays).
+// 1 for another mode (the text stays).  Mode 0 (numbers) leaves the text
+// as it is and answers 0.
 int32_t C_func1_kjchng(int32_t mode, char* text, int32_t* length);
 // The length of the first `length` bytes of a text without its trailing
 // blanks (single-byte and full-width), as stored in the character set:

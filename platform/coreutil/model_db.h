@@ -77,6 +77,7 @@ struct Extra {
   int32_t part_count = 0;  // a part header's number of part elements
   int32_t work_bits = 0;   // bit n: the element's mark in work buffer n (not kept in drawings)
   int32_t split_root = 0;  // a split piece: the element it was split from (not kept in drawings)
+  std::vector<std::pair<int32_t, int32_t>> attachments;  // attribute elements (3008) it is attached to, with the number
   std::vector<ElemPtr> members;
   std::vector<ElemPtr> parents;
   bool operator==(const Extra&) const = default;

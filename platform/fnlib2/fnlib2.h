@@ -29,6 +29,13 @@ constexpr int32_t kArfSegmentWords = 12;
 int32_t C_arf_bndsto(const ElemPtr* data_element, int32_t* position, const ElemPtr* piece, int32_t i,
                      int32_t direction, const ElemPtr* part_element);
 
+// --- Drawing styles ---------------------------------------------------------
+// Mode 2 keeps the current style words (the colour of new elements and
+// the modal text word) and sets the model's standard (colour 0, plain
+// texts); mode 1 brings the kept words back.  0, or 1 for another mode or
+// a mode 1 without a mode 2 before it.
+int32_t C_fkty1_rststyl(int32_t mode);
+
 }  // extern "C"
 
 #endif

@@ -23,6 +23,11 @@ int32_t SSR_mlsr_ModelExpose(int32_t instance, int32_t code);  // draws every el
 int32_t SSR_mlsr_AllExpose(int32_t code);                     // the same for every drawing instance
 int32_t SSR_ssr_ClearWindow();                                // takes everything off the display
 double SSR_qval_MMPixel();                                    // model length of one display pixel
+// The drawn length of a text, left in UTLTY (with its height): each
+// character counts the text's character width, and the gaps between
+// them its character gap (TextParams floats 1 and 2).  0, or 1 for no
+// text (UTLTY untouched).
+int32_t SSR_ssr_GetNoteInfo(const ElemPtr* text);
 int32_t SSR_qcnt_PartsColor();                                // part-colour display switch
 int32_t SSR_scnt_PartsColor(int32_t value);
 

@@ -47,7 +47,7 @@ TEST(CharForms, ATrailByteIsNeverTakenForACharacterOfItsOwn) {
   EXPECT_EQ(convert(3, "A\x83"), "A\x83");
   int32_t length = 2;
   char text[4] = "AB";
-  EXPECT_EQ(C_func1_kjchng(0, text, &length), 1);
+  EXPECT_EQ(C_func1_kjchng(1, text, &length), 1);  // no such mode: the text stays
   EXPECT_EQ(length, 2);
   EXPECT_STREQ(text, "AB");
   length = 0;  // an empty text stays empty
