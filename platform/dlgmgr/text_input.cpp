@@ -66,7 +66,11 @@ int32_t DLM_tin_putelm(const ElemPtr* element, int32_t mode) {
   dlgmgr_state::TextInput& t = state().tin;
   ElemPtr text{};
   std::string chars;
-  if (!t.running || !element || !tin_text_of(*element, &text) || !tin_read(text, &chars)) return 1;
+  if (!t.running || !element || !tin_text_of(*element, &text) || !tin_read(text, &chars)) {
+    record("tin putelm " + (element ? tin_elem_text(*element) : std::string("0/0")) + " " + std::to_string(mode) +
+           ": no text");
+    return 1;
+  }
   t.element = *element;
   t.text = text;
   t.saved = chars;
@@ -78,7 +82,10 @@ int32_t DLM_tin_getelm() {
   dlgmgr_state::State& s = state();
   dlgmgr_state::TextInput& t = s.tin;
   bool keyed = s.has_current && (s.current.kind == Action::kText || s.current.kind == Action::kKey);
-  if (!t.running || t.text.elem == 0 || !keyed || !tin_write(t.text, s.current.text)) return 1;
+  if (!t.running || t.text.elem == 0 || !keyed || !tin_write(t.text, s.current.text)) {
+    record("tin getelm: not finished");
+    return 1;
+  }
   record("tin getelm " + tin_elem_text(t.element) + " " + s.current.text);
   return 0;
 }
@@ -93,7 +100,10 @@ int32_t DLM_tin_outscale() {
 
 int32_t DLM_tin_reselm() {
   dlgmgr_state::TextInput& t = state().tin;
-  if (!t.running || t.text.elem == 0 || !tin_write(t.text, t.saved)) return 1;
+  if (!t.running || t.text.elem == 0 || !tin_write(t.text, t.saved)) {
+    record("tin reselm: no input");
+    return 1;
+  }
   record("tin reselm " + tin_elem_text(t.element) + " " + t.saved);
   return 0;
 }

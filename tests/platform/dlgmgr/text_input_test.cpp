@@ -43,6 +43,7 @@ TEST_F(TextInputTest, FinishedInputBecomesTheTextOfTheDimension) {
   DLM_tin_start();
   ASSERT_EQ(DLM_tin_putelm(&dim, 0), 0);
   EXPECT_EQ(DLM_tin_getelm(), 1);  // nothing keyed yet
+  EXPECT_EQ(last(), "tin getelm: not finished");
   ASSERT_EQ(attn(0xC), 4);
   EXPECT_EQ(DLM_tin_outscale(), 1);  // a plain reply
   ASSERT_EQ(attn(0xC), 4);
@@ -76,6 +77,7 @@ TEST_F(TextInputTest, CancelGivesBackTheTextOfThePut) {
   ElemPtr point = store(ELEM_POINT, {0.0, 0.0});
   DLM_tin_start();
   EXPECT_EQ(DLM_tin_putelm(&point, 0), 1);  // no text to edit
+  EXPECT_EQ(last(), "tin putelm " + std::to_string(point.model) + "/" + std::to_string(point.elem) + " 0: no text");
 }
 
 TEST_F(TextInputTest, ListSelectionFlag) {
