@@ -3,6 +3,7 @@
 // attribute element that ties a row's texts to its part, the texts of a
 // row, its sequence numbers and quantity, the rules of new rows, and the
 // pass that draws every listed row.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -435,6 +436,137 @@ int32_t parts_tbl_rowspass() {
   KANJI.next_text_set = saved_set;
   C_fkty1_rststyl(1);
   return rc;
+}
+
+namespace {
+
+// The texts of the current instance whose anchor Y lies strictly inside
+// (lo, hi), header titles left out.
+std::vector<ElemPtr> draw_texts_in(double lo, double hi) {
+  std::vector<ElemPtr> found;
+  draw_each_text([&](const ElemPtr& t) {
+    double a[2];
+    if (draw_anchor_of(t, a) && lo < a[1] && a[1] < hi && parts_tbl_isframe(4, &t) == 0) found.push_back(t);
+    return true;
+  });
+  return found;
+}
+
+void draw_move_to(const ElemPtr& text, const double* anchor) {
+  int32_t status = 0;
+  C_cptxt_modtxt(1, &text, 0, anchor, nullptr, 0, nullptr, &status);
+}
+
+}  // namespace
+
+int32_t parts_tbl_renum(const ElemPtr* text, double* anchor) {
+  const BomLayout& l = *bom_layout();
+  if (parts_tbl_iscode(BOM_CODE_SEQNO, anchor) != 1 || C_mgqry_getwork(text) != 0) {
+    draw_move_to(*text, anchor);
+    return 0;
+  }
+  const double band = l.direction * l.row_height;
+  if (band == 0.0) return -1;
+  const double q = anchor[1] / band;
+  if (!(q >= 0.0) || q > kBomMaxRows) return -1;
+  const int32_t row = static_cast<int32_t>(q);
+  int32_t column = -1;
+  for (int32_t c = 0; c < l.column_count && column < 0; ++c)
+    if (l.edges[c] < anchor[0] && anchor[0] < l.edges[c + 1]) column = c;
+  int32_t rec[kTextParamWords];
+  parts_tbl_txtattr(rec);
+  if (column < 0 || parts_tbl_anchor(column, row, rec, anchor, nullptr) != 0) return -1;
+  char number[16];
+  const int32_t n = std::snprintf(number, sizeof number, "%d", row + 1);
+  int32_t status = 0;
+  C_cptxt_modtxt(3, text, 0, nullptr, nullptr, n, number, &status);
+  if (parts_tbl_fittxt(text, column, anchor, rec) != 0) {
+    C_mgers_erasee(text, &status);
+    return -1;
+  }
+  C_cptxt_modtxt(1, text, 0, anchor, nullptr, 0, nullptr, &status);
+  C_cptxt_modtxt(2, text, 0, nullptr, rec, 0, nullptr, &status);
+  return 0;
+}
+
+int32_t parts_tbl_shiftrows(int32_t first, int32_t last, int32_t by) {
+  const BomLayout& l = *bom_layout();
+  double lo = 0, hi = 0;
+  draw_band(l, first, last, &lo, &hi);
+  for (const ElemPtr& t : draw_texts_in(lo, hi)) {
+    double a[2];
+    draw_anchor_of(t, a);
+    a[1] += l.direction * l.row_height * by;
+    parts_tbl_renum(&t, a);
+  }
+  return 0;
+}
+
+int32_t parts_tbl_erserows(int32_t mode, int32_t a, int32_t b) {
+  const BomLayout& l = *bom_layout();
+  const BomTableState& s = *bom_state();
+  const double d = l.direction, h = l.row_height;
+  int32_t status = 0;
+  if (mode == 8) {
+    double lo = 0, hi = 0;
+    draw_band(l, a, b, &lo, &hi);
+    for (const ElemPtr& t : draw_texts_in(lo, hi)) C_mgers_erasee(&t, &status);
+    return 0;
+  }
+  if (mode != 4) return -1;
+  const int32_t n = s.row_count - (a > b ? a - b : b - a);
+  const double middle = d * h * (n + 0.5);
+  std::vector<ElemPtr> rules;
+  C_mgoper_rsttrv(1);
+  ElemPtr prev{0, 0}, next{};
+  for (;;) {
+    C_mgqry_nexte(&prev, &next);
+    if (next.elem == 0) break;
+    prev = next;
+    if (C_mgqry_getgt(&next) == ELEM_LINE) rules.push_back(next);
+  }
+  C_mgoper_rsttrv(2);
+  for (const ElemPtr& r : rules) {
+    double line[5];
+    if (C_mgqry_retrve(&r, 5, 0, line) != 0) continue;
+    // The end points' heights: point(t) = c n + t (ny, -nx).
+    const double y0 = line[2] * line[1] - line[3] * line[0], y1 = line[2] * line[1] - line[4] * line[0];
+    if (d * y0 < d * middle && d * y1 < d * middle) continue;
+    const bool vertical = std::fabs(line[0]) > 0.5;
+    if (vertical && C_mgqry_getersb(&r) == 0) {
+      const double shortened[5] = {1.0, 0.0, line[2], -d * h * n, 0.0};
+      C_mgrpl_replce(&r, 5, 0, shortened);
+    } else {
+      C_mgers_erasee(&r, &status);
+    }
+  }
+  return 0;
+}
+
+int32_t parts_tbl_park(int32_t mode, int32_t first, int32_t last, int32_t by) {
+  if (mode != 1 && mode != 2) return -1;
+  const BomLayout& l = *bom_layout();
+  const double dh = l.direction * l.row_height;
+  const double shift = dh * by;
+  double lo = 0, hi = 0;
+  draw_band(l, first, last, &lo, &hi);
+  if (mode == 2) {
+    const double mlo = -hi - dh, mhi = -lo - dh;
+    lo = std::min(mlo, mhi);
+    hi = std::max(mlo, mhi);
+  }
+  for (const ElemPtr& t : draw_texts_in(lo, hi)) {
+    double a[2];
+    draw_anchor_of(t, a);
+    a[1] = -a[1] - dh + shift;
+    C_mgrpl_sethidb(mode == 1 ? 1 : 0, &t);
+    C_mgrpl_setbrtb(0, &t);
+    if (mode == 2)
+      parts_tbl_renum(&t, a);
+    else
+      draw_move_to(t, a);
+  }
+  return 0;
 }
 
 }  // extern "C"

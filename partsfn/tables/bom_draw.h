@@ -60,6 +60,20 @@ int32_t parts_tbl_addrules(int32_t rows);
 // kept whole (the rows committed) or dropped whole (the pending rows
 // undone); 0, BOM_ROWS_FULL past 500 drawn rows, or the failing code.
 int32_t parts_tbl_rowspass();
+// Re-places a text at an anchor; a SEQNO text the operator did not edit
+// (no work mark) is renumbered for the row of its new anchor and fitted
+// (erased, -1, when it cannot be).
+int32_t parts_tbl_renum(const ElemPtr* text, double* anchor);
+// Moves the texts of rows first..last (either order) by `by` rows.
+int32_t parts_tbl_shiftrows(int32_t first, int32_t last, int32_t by);
+// Mode 8 erases the texts of rows a..b; mode 4 takes the last |a - b|
+// rows off the rules (unmarked vertical rules shortened, others erased);
+// -1 for another mode.
+int32_t parts_tbl_erserows(int32_t mode, int32_t a, int32_t b);
+// Mode 1 hides the texts of rows first..last and parks them beyond the
+// header; mode 2 brings parked texts back shifted by `by` rows
+// (renumbering SEQNO texts); -1 for another mode.
+int32_t parts_tbl_park(int32_t mode, int32_t first, int32_t last, int32_t by);
 // The frame of a new table picture in the current instance: the state's
 // column count from the layout, the body's vertical rules (empty), the
 // cell box and, when no header is drawn yet, the header with its titles

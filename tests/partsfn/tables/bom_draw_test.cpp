@@ -251,4 +251,49 @@ TEST_F(BomDrawTest, PicturesOfATableUpAndDown) {
   }
 }
 
+TEST_F(BomDrawTest, RowsMoveRenumberParkAndEraseByTheirBands) {
+  layout(-1);
+  ASSERT_EQ(parts_tbl_frame(), 0);
+  for (const char* id : {"A", "B", "C"}) place("L", id);
+  int32_t found = 0, added = 0;
+  ASSERT_EQ(bom_collect_all(0, &found, &added), 0);
+  ASSERT_EQ(parts_tbl_rowspass(), 0);
+  ASSERT_EQ(bom_state()->row_count, 3);
+  // The operator edited row 2's number: it keeps its text when moved.
+  ElemPtr edited{};
+  ASSERT_EQ(parts_tbl_celltext(0, 2, &edited), 1);
+  C_mgrpl_chgwork(&edited, 1);
+  bom_state()->row_count = 5;
+  ASSERT_EQ(parts_tbl_shiftrows(2, 1, 1), 0);
+  EXPECT_EQ(cell(1, 1), "<none>");
+  EXPECT_EQ(cell(1, 2), "B");
+  EXPECT_EQ(cell(0, 2), "3");
+  EXPECT_EQ(cell(1, 3), "C");
+  EXPECT_EQ(cell(0, 3), "3");
+  EXPECT_EQ(cell(0, 0), "1");
+  // Parked rows leave the table hidden and come back renumbered.
+  ASSERT_EQ(parts_tbl_park(1, 0, 0, 0), 0);
+  EXPECT_EQ(cell(1, 0), "<none>");
+  ASSERT_EQ(parts_tbl_park(2, 0, 0, 1), 0);
+  EXPECT_EQ(cell(1, 1), "A");
+  EXPECT_EQ(cell(0, 1), "2");
+  ElemPtr back{};
+  ASSERT_EQ(parts_tbl_celltext(1, 1, &back), 1);
+  EXPECT_EQ(C_mgqry_gethidb(&back), 0);
+  EXPECT_EQ(parts_tbl_park(3, 0, 0, 0), -1);
+  // Erasing: the texts of a band, then the rules of the last rows.
+  ASSERT_EQ(parts_tbl_erserows(8, 3, 3), 0);
+  EXPECT_EQ(cell(1, 3), "<none>");
+  EXPECT_EQ(cell(1, 2), "B");
+  bom_state()->row_count = 3;
+  ASSERT_EQ(parts_tbl_erserows(4, 0, 1), 0);
+  double body[5];
+  C_mgqry_retrve(&bom_slots()->slot[BOM_SLOT_BODY_RULES + 1], 5, 0, body);
+  EXPECT_DOUBLE_EQ(body[3], 20.0);  // now covering heights 0 to -20
+  double header[5];
+  C_mgqry_retrve(&bom_slots()->slot[BOM_SLOT_HEADER_RULES + 1], 5, 0, header);
+  EXPECT_DOUBLE_EQ(header[3], -10.0);  // marked: the header's rules stay
+  EXPECT_EQ(parts_tbl_erserows(5, 0, 1), -1);
+}
+
 }  // namespace
