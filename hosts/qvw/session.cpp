@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "hosts/qvw/draw_actions.h"
 #include "hosts/qvw/idm_actions.h"
 #include "hosts/qvw/module_loader.h"
 #include "idmsys/sys/library.h"
@@ -57,6 +58,7 @@ class Session {
       return 2;
     }
     dlgmgr_host::set_host_handler([this](const Action& a, std::string* why) { return during_command(a, why); });
+    dlgmgr_host::set_pick_names(drawn_element);
     while (!dlgmgr_host::failed()) {
       const Action* next = dlgmgr_host::peek_action();
       if (!next) break;
@@ -112,6 +114,8 @@ class Session {
     bool handled = false;
     if (bool ok = idm_host_action(a, &handled, why); handled) return ok;
     record(a.source);
+    if (a.word == "draw") return has_model(why) && draw_host_action(a, why);
+    if (a.word == "new" || a.word == "open") forget_drawn_names();
     if (a.word == "new") {
       int32_t k = coreutil_host::new_model();
       const double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "paramdes/binding/dim_expressions.h"
 #include "paramdes/binding/set_data.h"
 #include "platform/coreutil/coreutil.h"
 
@@ -57,6 +58,17 @@ int32_t make_constraint_set(int32_t type, int32_t kind, const std::vector<int32_
   if (C_merpl_addmem(set, 1, &sdata) != 0) return 1;
   for (const ElemPtr* m : members)
     if (C_merpl_addmem(set, 1, m) != 0) return 1;
+  // A dimension that holds an expression gives its set a hidden copy of
+  // the expression text as the last member, and display state 1.
+  if (type == ELEM_CONSTR_SET_3031 || type == ELEM_CONSTR_SET_3032) {
+    const ElemPtr* dimension = *members.begin();
+    double v = 0.0;
+    if (pdu::dim_value(*dimension, &v) && v < 0.0) {
+      ElemPtr copy{};
+      if (pdu_dimtxt_copy(dimension, &copy) != 0 || C_merpl_addmem(set, 1, &copy) != 0) return 1;
+      pdu_dimdisp_put(1, set);
+    }
+  }
   return 0;
 }
 

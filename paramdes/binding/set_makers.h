@@ -5,8 +5,10 @@
 // Every maker answers 0, or 1 when a store or the set's creation failed,
 // leaving what was already stored (the caller deletes the half-made set).
 //
-// The dimension makers serve plain values: the set gets no copy of an
-// expression text and keeps display state 0.
+// A dimension set whose dimension holds an expression (a negative stored
+// value) gets a hidden copy of the dimension's text as its last member and
+// display state 1 (a failed copy fails the maker); for a plain value it
+// has no such member and keeps display state 0.
 //
 // Records are written (a,b) or (a,b,c,d) with member indices; the groups
 // of each set are listed at its maker.

@@ -345,7 +345,8 @@ static_assert(offsetof(DmspcBlock, text) == 320, "DMSPC byte 320");
 extern DmspcBlock DMSPC;
 
 struct DmdtaBlock {
-  int32_t reserved[13];
+  int32_t decimals;  // byte 0: decimals of a formatted dimension value (0: unset, 3)
+  int32_t reserved[12];
   int32_t word52;  // byte 52
   int32_t word56;  // byte 56
   int32_t reserved2;

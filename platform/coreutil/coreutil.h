@@ -70,6 +70,12 @@ int32_t C_meoper_setvdp(const int32_t* saved);      // restore what C_meqry_getv
 int32_t C_meoper_ptrax(int32_t op, int32_t* area);  // 1 save / 3 restore the axis; 11 save / 13 restore the pointer context into area (4 words)
 int32_t C_mgqry_getvwptr(const ElemPtr* element, ElemPtr* owner);  // the element one level up
 int32_t C_meqry_getmdlh(int32_t kind, ElemPtr* element);  // model header element (kind 3001 and others); 0 or 1
+// The view's axis element: every view holds, from its making, an element
+// 2000 (sub-type 1) with the view's axis record, named in its data word
+// 24.  which 1: the element named in the current view's word 24; which 4:
+// the first 2000 element among the current view's members whose record
+// equals the view's axis.  0 found, 1 none (element 0/0).
+int32_t C_meqry_getaxelm(int32_t which, ElemPtr* element);
 
 // --- D. Element header, type and pointer queries --------------------------
 int32_t C_mgqry_ptrchk(const ElemPtr* element, int32_t* status);  // status 0 when the element exists
@@ -84,6 +90,7 @@ int32_t C_mgqry_getd2ptr(const ElemPtr* element);   // application-data block in
 int32_t C_mgqry_retrvh(const ElemPtr* element, int32_t* attr);        // read the 12-word attribute record
 int32_t C_mgrpl_replch(const ElemPtr* element, const int32_t* attr);  // write words 1-5, 7-10 of the attribute record back
 int32_t C_mgrpl_chgsgt(const ElemPtr* element, int32_t subtype);      // change the sub-type
+int32_t C_mgrpl_chggt(const ElemPtr* element, int32_t type);          // change the type word (part of the running step); 0 or 1
 int32_t C_mgqry_gethend1(const ElemPtr* element);   // high byte of the header-end value
 int32_t C_mgqry_gethend2(const ElemPtr* element);   // low byte of the header-end value
 int32_t C_mgrpl_chghend1(const ElemPtr* element, int32_t value);

@@ -31,6 +31,8 @@ bool view_info(const ElemPtr& view, char* id, double* axis);
 // Faults: the next n stores answer 100; the next n area growths are
 // refused; the next n abort polls answer 2 (operator asked to stop).
 void fail_stores(int n);
+// The same after `passing` element stores have gone through.
+void fail_stores_after(int passing, int n);
 void refuse_growth(int n);
 void answer_abort(int n);
 // C_subcore_malloc refuses blocks larger than this (-1: no limit).

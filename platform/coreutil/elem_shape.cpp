@@ -138,6 +138,46 @@ bool basic_shape(const ElemPtr& e, int32_t type, int32_t sub, Shape* out) {
   return true;
 }
 
+// An arrow head of a drafting dimension (element 3009 of sub-kind 3, its
+// tip as two doubles): two strokes back from the tip along the dimension
+// line (the member line or arc of sub-kind 1 drawn before it), towards the
+// line's inside.
+bool arrow_head_shape(const ElemPtr& e, const Shape& dimension, Shape* out) {
+  if (C_mgqry_getgt(&e) != ELEM_SET_DATA || C_mgqry_getsgt(&e) != 3) return false;
+  if (dimension.type != ELEM_DIM_3015 && dimension.type != ELEM_DIM_3016) return false;
+  std::vector<double> tip = doubles_of(e);
+  if (tip.size() < 2) return false;
+  const Piece* line = nullptr;
+  for (const Shape& m : dimension.members)
+    if ((m.type == ELEM_LINE || m.type == ELEM_CIRCLE) && m.subtype == 1 && !m.pieces.empty()) {
+      line = &m.pieces.front();
+      break;
+    }
+  if (!line) return false;
+  std::vector<double> pts = outline(*line);
+  if (pts.size() < 4) return false;
+  // The direction into the line from the end nearer the tip.
+  size_t n = pts.size();
+  double ds = std::hypot(pts[0] - tip[0], pts[1] - tip[1]), de = std::hypot(pts[n - 2] - tip[0], pts[n - 1] - tip[1]);
+  double dx, dy, total = 0;
+  for (size_t i = 0; i + 3 < n; i += 2) total += std::hypot(pts[i + 2] - pts[i], pts[i + 3] - pts[i + 1]);
+  if (ds <= de) dx = pts[2] - pts[0], dy = pts[3] - pts[1];
+  else dx = pts[n - 4] - pts[n - 2], dy = pts[n - 3] - pts[n - 1];
+  double l = std::hypot(dx, dy);
+  if (l <= 0 || total <= 0) return false;
+  dx /= l, dy /= l;
+  double size = std::min(3.0, total / 3.0), half = size * 0.3;
+  Piece p;
+  p.kind = Piece::kPolyline;
+  p.xy = {tip[0] + size * dx - half * dy, tip[1] + size * dy + half * dx, tip[0], tip[1],
+          tip[0] + size * dx + half * dy, tip[1] + size * dy - half * dx};
+  out->elem = e;
+  out->type = ELEM_SET_DATA;
+  out->subtype = 3;
+  out->pieces.push_back(std::move(p));
+  return true;
+}
+
 bool shape_at(const ElemPtr& e, Shape* out, int depth) {
   int32_t type = 0, sub = 0, third = 0, length = 0;
   if (C_mgqry_gethdr(&e, &type, &sub, &third, &length) != 0 || type == 0) return false;
@@ -155,6 +195,7 @@ bool shape_at(const ElemPtr& e, Shape* out, int depth) {
   for (const ElemPtr& m : members) {
     Shape ms;
     if (shape_at(m, &ms, depth + 1)) out->members.push_back(std::move(ms));
+    else if (arrow_head_shape(m, *out, &ms)) out->members.push_back(std::move(ms));
   }
   return !out->members.empty();
 }

@@ -76,12 +76,20 @@ int32_t step_instances(const ElemPtr* previous, ElemPtr* next, const std::functi
 // One step of a walk limited to a container's members (member_chains.cpp).
 int32_t cu_member_step(const ElemPtr* previous, ElemPtr* next);
 
+namespace cu {
+// Element stores that pass before fail_stores_after's refusals begin
+// (model_db.cpp).
+extern int store_refusal_delay;
+}  // namespace cu
+
 namespace {
 
 constexpr int32_t kModelHeaderType = ELEM_MODEL_HEADER;
 constexpr int32_t kModelHeaderWords = 34;  // word 33: the drawing's parameter table
 constexpr int32_t kViewType = ELEM_VIEW;
-constexpr int32_t kViewWords = 30;         // word 24 placement element, 28 parameter table
+constexpr int32_t kViewWords = 30;         // word 24 the axis element, 28 parameter table
+constexpr int32_t kViewAxisWord = 24;
+constexpr int32_t kViewAxisSubtype = 1;    // 0 is a part header's origin element
 constexpr int32_t kPartHeaderType = ELEM_PART_HEADER;
 
 void close_instance(int32_t k) {
@@ -380,6 +388,36 @@ int32_t C_meqry_getax(int32_t* view_word, double* axis) {
   return v ? 0 : 1;
 }
 
+int32_t C_meqry_getaxelm(int32_t which, ElemPtr* element) {
+  *element = ElemPtr{0, 0};
+  Instance* in = instance(MD.current_instance);
+  View* v = in ? find_view(*in, in->current_view) : nullptr;
+  if (!v) return 1;
+  const ElemPtr view{MD.current_instance, v->elem};
+  if (which == 1) {
+    const int32_t* w = data_words(view);
+    if (!w || data_len(view) <= kViewAxisWord) return 1;
+    ElemPtr ax{MD.current_instance, w[kViewAxisWord]};
+    if (ax.elem == 0 || C_mgqry_getgt(&ax) != ELEM_GEOM_2000) return 1;
+    *element = ax;
+    return 0;
+  }
+  if (which != 4) return 1;
+  const std::array<double, 5> want = v->axis;
+  for (int32_t p = 1; p + kHeaderWords - 1 <= in->header_end; p += kHeaderWords) {
+    ElemPtr e{MD.current_instance, p};
+    const int32_t* h = hdr(e);
+    if (!h || h[kHType] != ELEM_GEOM_2000 || h[kHOwner] != v->elem || data_len(e) < 10) continue;
+    std::array<double, 5> rec{};
+    std::memcpy(rec.data(), data_words(e), sizeof(double) * 5);
+    if (rec == want) {
+      *element = e;
+      return 0;
+    }
+  }
+  return 1;
+}
+
 int32_t C_meqry_getvdt(int32_t* flag, ElemPtr* element) {
   Instance* in = instance(MD.current_instance);
   if (flag) *flag = 0;
@@ -566,6 +604,18 @@ ElemPtr make_view(const char* id, const double* axis) {
   in = instance(k);
   // No members yet: the member chain's ends name the view itself.
   for (int32_t w = 17; w <= 19; ++w) data_words(e)[w] = e.elem;
+  // The view's axis element: a 2000 element holding the axis record, its
+  // first member, named in data word 24.
+  in->store_elem = e.elem;
+  int32_t axis_tmpl[kElemAttrWords] = {ELEM_GEOM_2000, kViewAxisSubtype, 1};
+  std::vector<int32_t> axis_words(10, 0);
+  std::memcpy(axis_words.data(), axis, sizeof(double) * 5);
+  ElemPtr axis_elem{};
+  if (create(k, axis_tmpl, axis_words.data(), 10, &axis_elem) == 0) {
+    in = instance(k);
+    data_words(e)[kViewAxisWord] = axis_elem.elem;
+  }
+  in = instance(k);
   in->store_elem = saved_store;
   in->current_view = saved_view ? saved_view : e.elem;
   in->current_detail = saved_detail;
@@ -598,7 +648,14 @@ bool view_info(const ElemPtr& view, char* id, double* axis) {
   return true;
 }
 
-void fail_stores(int n) { db().faults.store_refusals = n; }
+void fail_stores(int n) {
+  db().faults.store_refusals = n;
+  cu::store_refusal_delay = 0;
+}
+void fail_stores_after(int passing, int n) {
+  db().faults.store_refusals = n;
+  cu::store_refusal_delay = n > 0 ? passing : 0;
+}
 void refuse_growth(int n) { db().faults.growth_refusals = n; }
 void answer_abort(int n) { db().faults.abort_yes = n; }
 void limit_malloc(int64_t bytes) { db().faults.malloc_limit = bytes; }

@@ -55,6 +55,7 @@ std::string take_pick(const Action& a) {
   ElemPtr e{}, m{};
   if (a.by_pointer) {
     e = a.elem;
+    if (!a.name.empty() && !dlgmgr_host::resolve_pick_name(a.name, &e)) return "no element named " + a.name;
     if (e.model == 0) e.model = MD.current_instance;
     if (C_mgqry_getgt(&e) == 0) return "no element " + elem_text(e);
     m = e;

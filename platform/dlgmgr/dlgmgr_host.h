@@ -39,6 +39,13 @@ void take_action();
 using HostHandler = std::function<bool(const Action&, std::string* why)>;
 void set_host_handler(HostHandler handler);
 
+// Names of elements that `pick @NAME` picks: the host resolves a name to
+// its element (false: no such name).  Without a resolver no name resolves;
+// reset() keeps the resolver.
+using PickNames = std::function<bool(const std::string& name, ElemPtr* element)>;
+void set_pick_names(PickNames names);
+bool resolve_pick_name(const std::string& name, ElemPtr* element);
+
 // Checks an `expect message` action against the transcript: the first
 // message recorded after the action taken before it (or after the message
 // the previous check matched) must be the one named.  False fails the run.

@@ -87,6 +87,20 @@ void take_action() {
 
 void set_host_handler(HostHandler handler) { state().host_handler = std::move(handler); }
 
+namespace {
+PickNames& dlg_pick_names_holder() {
+  static PickNames names;
+  return names;
+}
+}  // namespace
+
+void set_pick_names(PickNames names) { dlg_pick_names_holder() = std::move(names); }
+
+bool resolve_pick_name(const std::string& name, ElemPtr* element) {
+  *element = ElemPtr{0, 0};
+  return dlg_pick_names_holder() && dlg_pick_names_holder()(name, element);
+}
+
 bool check_expect(const Action& a) {
   dlgmgr_state::State& s = state();
   std::string where = s.script_name + " line " + std::to_string(a.line) + " '" + a.source + "': ";

@@ -1,6 +1,7 @@
 // Reading the session script.
 #include "platform/dlgmgr/session_script.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +109,10 @@ std::string parse_line(Action& a) {
     a.kind = Action::kPick;
     if (count(1, 1) && to_elem(v[0], &a.elem)) {
       a.by_pointer = true;
+    } else if (count(1, 1) && v[0].size() > 1 && v[0][0] == '@' &&
+               std::isalpha(static_cast<unsigned char>(v[0][1]))) {
+      a.by_pointer = true;
+      a.name = v[0].substr(1);
     } else if (!count(2, 2) || !to_double(v[0], &a.x) || !to_double(v[1], &a.y)) {
       return "pick takes X Y or @ELEMENT";
     }
@@ -177,6 +182,9 @@ std::string parse_line(Action& a) {
     // open model LOCATION and save model LOCATION name a managed drawing.
     bool managed = w != "run" && v.size() == 2 && v[0] == "model";
     if (!managed && !count(1, 1)) return w + " takes one name";
+  } else if (w == "draw") {
+    a.kind = Action::kHost;
+    if (v.size() < 2) return "draw takes WHAT NAME ...";
   } else if (w == "svg") {
     a.kind = Action::kHost;
     if (!count(2, 2)) return "svg takes VIEW FILE";

@@ -4,6 +4,7 @@
 //   menu GROUP ITEM          menu pick (GROUP -1: outside the current menu)
 //   pick X Y                 pick of the nearest element the traversal admits
 //   pick @ELEMENT            pick of an element by pointer (@E or @MODEL/E)
+//   pick @NAME               pick of an element the host named (draw ...)
 //   point X Y                indicated position
 //   key VALUE...             key-in of numbers (or an angle, or a text)
 //   text TEXT                key-in of a text (the rest of the line)
@@ -17,6 +18,7 @@
 //   expect message BLOCK NUMBER   the next message shown must be this one
 //   cursor X Y               the cursor moves to the display position X Y
 //   new | open FILE | run ENTRY | save FILE | svg VIEW FILE   host actions
+//   draw WHAT NAME ...       host action: the main program draws an element
 //   logon USERID | idm ACTION ARGS...         host actions of the data
 //                            manager (the password never in the script)
 //   expect idm CODE | expect listed N         checks of the host: the code
@@ -57,6 +59,7 @@ struct Action {
   double x = 0, y = 0;            // kPick by position, kPoint, kWindow draw, kCursor (whole numbers)
   bool by_pointer = false;        // kPick @ELEMENT
   ElemPtr elem{};                 // kPick by pointer (model 0: the current instance)
+  std::string name;               // kPick by a name the host gave (by_pointer set, elem 0/0)
   std::string text;               // kKey and kText: what was keyed; kWindow: the value
   int32_t window = 0, object = 0, object_kind = 0;  // kWindow
 };

@@ -24,6 +24,12 @@ int32_t NLS_code_sbcschk(int32_t mode, int32_t word);  // non-zero when the char
                                                         // word's first byte (in memory order) is single-byte
 int32_t NLS_code_aspstxdm(int32_t charset);     // class of a text character set: 11 double-byte, else 10 or 20
 int32_t NLS_code_asptxsgt(int32_t what);        // (10) the character set of new texts
+// A Shift-JIS character code (a lead byte in the high byte of a two-byte
+// code) in a text character set: unchanged for double-byte texts (11,
+// Shift-JIS); for the other sets the code converted by iconv to EUC-JP,
+// the form the workstations kept Japanese texts in.  A code iconv cannot
+// convert comes back unchanged.
+int32_t NLS_code_object(int32_t code, int32_t charset);
 
 // Host and test control: language and character set of new texts; a
 // negative value leaves that one alone.

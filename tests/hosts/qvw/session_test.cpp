@@ -214,9 +214,9 @@ TEST(QvwSession, RunsTheDemoScriptThroughTheFamilyLoadedByName) {
   write_file(dir.file("session_demo.qvs"), read_file(demo("session_demo.qvs")));
   std::string out, err;
   ASSERT_EQ(run_qvw(dir.path(), {"-M", "qvw_test_family", "session_demo.qvs"}, &out, &err), 0) << err << out;
-  // The circle of the demo drawing is its fifth element: pointer 73 after
-  // the model header (1) and the view (13).
-  EXPECT_NE(out.find("host: run C_fkzz_mainzz\n" + family_transcript(73) + "host: returned 1\n"), std::string::npos)
+  // The circle of the demo drawing is its fifth element: pointer 85 after
+  // the model header (1), the view (13) and the view's axis element (25).
+  EXPECT_NE(out.find("host: run C_fkzz_mainzz\n" + family_transcript(85) + "host: returned 1\n"), std::string::npos)
       << out;
 
   svgscan::Picture before = svgscan::scan(read_file(dir.file("before.svg")));
@@ -239,7 +239,7 @@ TEST(QvwSession, RunsTheDemoScriptThroughTheFamilyLoadedByName) {
   EXPECT_EQ(read_file(dir.file("again.svg")), read_file(dir.file("after.svg")));
   int32_t k = 0;
   ASSERT_EQ(coreutil_host::load_drawing(dir.file("after.dwg"), &k), coreutil_host::kDrawingOk);
-  ElemPtr made{k, 193};  // the circle of radius 8 follows the dimension set (181)
+  ElemPtr made{k, 205};  // the circle of radius 8 follows the dimension set (193)
   double radius = 0;
   ASSERT_EQ(C_mgqry_retrve(&made, 1, 2, &radius), 0);
   EXPECT_DOUBLE_EQ(radius, 8.0);

@@ -30,7 +30,10 @@ class MemberChainTest : public ModelTest {
 };
 
 TEST_F(MemberChainTest, MembersAreChainedInTheOrderTheyCame) {
-  EXPECT_EQ(chain_words(view), (std::vector<int32_t>{view.elem, view.elem, view.elem}));
+  // The view's axis element is its first member.
+  ElemPtr ax{};
+  ASSERT_EQ(C_meqry_getaxelm(1, &ax), 0);
+  EXPECT_EQ(chain_words(view), (std::vector<int32_t>{ax.elem, ax.elem, ax.elem}));
   ElemPtr h = header();
   C_mecrt_ststoelm(&h);
   ElemPtr a = point(1, 1), b = point(2, 2), c = point(3, 3);
@@ -43,8 +46,8 @@ TEST_F(MemberChainTest, MembersAreChainedInTheOrderTheyCame) {
   EXPECT_EQ(C_mgqry_getdwptr(&c), h.elem);
   EXPECT_EQ(members(h, true), (std::vector<ElemPtr>{a, b, c}));
   EXPECT_EQ(members(h, false), (std::vector<ElemPtr>{c, b, a}));
-  // The header itself is the view's only member.
-  EXPECT_EQ(chain_words(view), (std::vector<int32_t>{h.elem, h.elem, h.elem}));
+  // The header itself is the view's only member after its axis element.
+  EXPECT_EQ(chain_words(view), (std::vector<int32_t>{ax.elem, h.elem, h.elem}));
 }
 
 TEST_F(MemberChainTest, AMoveTakesTheElementToTheEndOfItsNewContainer) {

@@ -89,10 +89,13 @@ TEST_F(PartSupportTest, WalksOverEveryElementTakeTheirClassesAndGiveTheOwningPar
     elems.push_back(e);
     EXPECT_EQ(o, (e == member ? part_element : ElemPtr{0, 0}));
   }
-  EXPECT_EQ(elems, (std::vector<ElemPtr>{part_element, member, text}));  // headers are in no class
+  // Headers are in no class; the view's axis element (2000) is in class 6.
+  ElemPtr ax{};
+  ASSERT_EQ(C_meqry_getaxelm(1, &ax), 0);
+  EXPECT_EQ(elems, (std::vector<ElemPtr>{ax, part_element, member, text}));
   std::vector<ElemPtr> five;
   for (auto& [e, o] : walk(5, false)) five.push_back(e);
-  EXPECT_EQ(five, (std::vector<ElemPtr>{part_element, member}));  // classes 1 to 4 and 6
+  EXPECT_EQ(five, (std::vector<ElemPtr>{ax, part_element, member}));  // classes 1 to 4 and 6
   EXPECT_TRUE(walk(3, false).empty());
 }
 

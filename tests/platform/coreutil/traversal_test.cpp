@@ -31,12 +31,15 @@ TEST_F(ModelTest, WalksFollowTheClassesInPointerOrder) {
     std::array<int32_t, 8> classes;
     std::vector<ElemPtr> expected;
   };
+  // The view's axis element (2000, class 6) came with the view.
+  ElemPtr ax{};
+  ASSERT_EQ(C_meqry_getaxelm(1, &ax), 0);
   const Case cases[] = {
-      {{1, 2, 3, 4, 5, 6, 7, 0}, {p, l, c, t, pl, set}},  // 3009 data member: class 7 too, checked below
+      {{1, 2, 3, 4, 5, 6, 7, 0}, {ax, p, l, c, t, pl, set}},  // 3009 data member: class 7 too, checked below
       {{2, 0, 0, 0, 0, 0, 0, 0}, {l}},
       {{4, 5, 0, 0, 0, 0, 0, 0}, {t, pl}},
       {{3, 1, 0, 0, 0, 0, 0, 0}, {p, c}},
-      {{6, 0, 0, 0, 0, 0, 0, 0}, {}},
+      {{6, 0, 0, 0, 0, 0, 0, 0}, {ax}},
   };
   for (const Case& cs : cases) {
     auto& k = cs.classes;

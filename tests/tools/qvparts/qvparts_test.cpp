@@ -48,7 +48,7 @@ TEST(Qvparts, TheTreeOfTheExampleDrawing) {
             "    11 BOLT|M8  z 1  contours 0  shared  \"HEX BOLT M8\"\n"
             "view SD\n"
             "  30 -  refers to G1,USER01,MOTOR  contours 0\n"
-            "detail 37\n"
+            "detail 61\n"
             "  20 PLATE|1  z 0  contours 0  \"BASE PLATE\"\n");
 }
 

@@ -1,0 +1,157 @@
+#include "hosts/qvw/draw_actions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "draftfn/draftfn.h"
+#include "hosts/qvw/drafting.h"
+#include "platform/coreutil/coreutil.h"
+
+namespace qvw {
+namespace {
+
+std::map<std::string, ElemPtr>& draw_names() {
+  static std::map<std::string, ElemPtr> names;
+  return names;
+}
+
+bool draw_number(const std::string& s, double* v) {
+  char* end = nullptr;
+  errno = 0;
+  *v = std::strtod(s.c_str(), &end);
+  return !s.empty() && *end == '\0' && errno == 0;
+}
+
+// The numbers args[from .. from + n); false when any is no number.
+bool draw_numbers(const std::vector<std::string>& args, size_t from, size_t n, std::vector<double>* out) {
+  out->clear();
+  if (args.size() < from + n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    double v;
+    if (!draw_number(args[from + i], &v)) return false;
+    out->push_back(v);
+  }
+  return true;
+}
+
+// The text after the word at index `word` of the action's line (words as
+// the script split them), blanks around it dropped.
+std::string draw_rest(const dlgmgr_host::Action& a, size_t word) {
+  const std::string& line = a.source;
+  size_t i = 0;
+  for (size_t w = 0; w <= word + 1; ++w) {  // the action word, then args[0 .. word]
+    i = line.find_first_not_of(" \t", i);
+    if (i == std::string::npos) return "";
+    i = line.find_first_of(" \t", i);
+    if (i == std::string::npos) return "";
+  }
+  i = line.find_first_not_of(" \t", i);
+  if (i == std::string::npos) return "";
+  size_t j = line.find_last_not_of(" \t");
+  return line.substr(i, j - i + 1);
+}
+
+bool draw_named(const std::string& name, int32_t type, ElemPtr* e, std::string* why) {
+  if (!drawn_element(name, e) || C_mgqry_getgt(e) != type) {
+    *why = "no " + std::string(type == ELEM_LINE ? "line" : "circle") + " named " + name;
+    return false;
+  }
+  return true;
+}
+
+bool draw_dimension(const dlgmgr_host::Action& a, ElemPtr* made, std::string* why) {
+  const std::vector<std::string>& v = a.args;
+  if (v.size() < 3) {
+    *why = "draw dim takes NAME STYLE ...";
+    return false;
+  }
+  const std::string& style = v[2];
+  size_t numbers_from = 3, count = 0;
+  int32_t code = 0;
+  if (style == "horizontal") code = DRAFT_DIM_HORIZONTAL, count = 5;
+  else if (style == "vertical") code = DRAFT_DIM_VERTICAL, count = 5;
+  else if (style == "aligned") code = DRAFT_DIM_ALIGNED, count = 5;
+  else if (style == "points") code = DRAFT_DIM_POINTS, count = 4;
+  else if (style == "radius") code = DRAFT_DIM_RADIUS, count = 1, numbers_from = 4;
+  else if (style == "diameter") code = DRAFT_DIM_DIAMETER, count = 1, numbers_from = 4;
+  else if (style == "angle") code = DRAFT_DIM_ANGLE, count = 1, numbers_from = 5;
+  else {
+    *why = "no dimension style " + style;
+    return false;
+  }
+  size_t end = numbers_from + count;
+  std::string text;
+  if (v.size() > end) {
+    if (v[end] != "text" || v.size() == end + 1) {
+      *why = "a dimension ends with text TEXT";
+      return false;
+    }
+    text = draw_rest(a, end);
+  }
+  std::vector<double> n;
+  if (!draw_numbers(v, numbers_from, count, &n)) {
+    *why = "draw dim " + style + ": numbers expected";
+    return false;
+  }
+  if (code <= DRAFT_DIM_POINTS) {
+    *made = draft_dim_linear(code, n[0], n[1], n[2], n[3], count == 5 ? n[4] : 0.0, text);
+  } else if (code != DRAFT_DIM_ANGLE) {
+    ElemPtr circle{};
+    if (!draw_named(v[3], ELEM_CIRCLE, &circle, why)) return false;
+    *made = draft_dim_radial(code, circle, n[0], text);
+  } else {
+    ElemPtr l1{}, l2{};
+    if (!draw_named(v[3], ELEM_LINE, &l1, why) || !draw_named(v[4], ELEM_LINE, &l2, why)) return false;
+    *made = draft_dim_angle(l1, l2, n[0], text);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool drawn_element(const std::string& name, ElemPtr* element) {
+  auto it = draw_names().find(name);
+  if (it == draw_names().end() || C_mgqry_getgt(&it->second) == 0) return false;
+  *element = it->second;
+  return true;
+}
+
+void forget_drawn_names() { draw_names().clear(); }
+
+bool draw_host_action(const dlgmgr_host::Action& a, std::string* why) {
+  const std::vector<std::string>& v = a.args;
+  if (v.size() < 2) {
+    *why = "draw takes WHAT NAME ...";
+    return false;
+  }
+  const std::string& what = v[0];
+  const std::string& name = v[1];
+  ElemPtr made{0, 0};
+  std::vector<double> n;
+  if (what == "point" && v.size() == 4 && draw_numbers(v, 2, 2, &n)) {
+    made = draft_point(n[0], n[1]);
+  } else if (what == "line" && v.size() == 6 && draw_numbers(v, 2, 4, &n)) {
+    made = draft_line(n[0], n[1], n[2], n[3]);
+  } else if (what == "circle" && v.size() == 5 && draw_numbers(v, 2, 3, &n)) {
+    made = draft_circle(n[0], n[1], n[2]);
+  } else if (what == "arc" && v.size() == 7 && draw_numbers(v, 2, 5, &n)) {
+    made = draft_arc(n[0], n[1], n[2], n[3], n[4]);
+  } else if (what == "text" && v.size() >= 5 && draw_numbers(v, 2, 2, &n)) {
+    made = draft_text(n[0], n[1], draw_rest(a, 3));
+  } else if (what == "dim") {
+    if (!draw_dimension(a, &made, why)) return false;
+  } else {
+    *why = "draw " + what + ": not understood";
+    return false;
+  }
+  if (elem_is_null(made)) {
+    *why = "draw " + what + " " + name + ": nothing could be drawn";
+    return false;
+  }
+  draw_names()[name] = made;
+  return true;
+}
+
+}  // namespace qvw

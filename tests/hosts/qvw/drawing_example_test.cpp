@@ -1,0 +1,77 @@
+// The example of examples/drawings: the main program draws a drawing with
+// a dimension of every style, saves it, opens it again and draws it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/coreutil_host.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string drawings_read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int drawings_qvw(const std::string& dir, const std::string& script, std::string* err) {
+  std::string path = std::string(TARVEX_BIN_DIR) + "/qvw";
+  std::vector<char*> argv{const_cast<char*>(path.c_str()), const_cast<char*>(script.c_str()), nullptr};
+  std::string out_file = dir + "/.stdout", err_file = dir + "/.stderr";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+  posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid;
+  int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  *err = drawings_read(err_file) + drawings_read(out_file);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+size_t drawings_count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(DrawingExample, DrawsEveryDimensionStyleSavesAndOpensAgain) {
+  testsupport::TempDir dir;
+  std::string script = std::string(TARVEX_SOURCE_DIR) + "/examples/drawings/bracket.qvs";
+  std::string err;
+  ASSERT_EQ(drawings_qvw(dir.path(), script, &err), 0) << err;
+  std::string svg = drawings_read(dir.path() + "/bracket.svg");
+  ASSERT_FALSE(svg.empty());
+  // The value texts, the reference text, and fifteen arrow heads (two for
+  // every dimension but the radius).
+  for (const char* t : {">100<", ">60<", ">50<", ">36.401<", ">6<", ">16<", ">126.87<", ">(60)<", ">BRACKET 1:1<"})
+    EXPECT_NE(svg.find(t), std::string::npos) << t;
+  EXPECT_EQ(drawings_count(svg, "<polyline"), 15u);
+  // The saved drawing holds the eight dimensions.
+  int32_t k = 0;
+  ASSERT_EQ(coreutil_host::load_drawing(dir.path() + "/bracket.dwg", &k), coreutil_host::kDrawingOk);
+  int dims = 0;
+  for (int32_t p = 1; p < 2000; p += 12) {
+    ElemPtr e{k, p};
+    dims += C_mgqry_getgt(&e) == ELEM_DIM_3015;
+  }
+  EXPECT_EQ(dims, 8);
+  coreutil_host::reset();
+}
+
+}  // namespace
