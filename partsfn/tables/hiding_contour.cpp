@@ -175,9 +175,9 @@ int32_t parts_read_piece(ContourCursor& c, ContourPiece& piece) {
       }
       case ELEM_CURVE_21: {
         if (!hc_take(c, 2)) return kHideFailed;
-        const int32_t n = hc_count(hc_double(w), (c.count - c.pos - 3) / 4);
-        if (n < 0) return kHideFailed;
+        const int32_t n = hc_count(hc_double(w), (c.count - c.pos) / 4);
         const int32_t body = 4 * n + 3;
+        if (n < 0 || !hc_take(c, body)) return kHideFailed;
         piece.kind = ContourPiece::kPoints;
         piece.xy.resize(2 * static_cast<size_t>(n));
         if (n > 0) std::memcpy(piece.xy.data(), w + 2, sizeof(double) * 2 * static_cast<size_t>(n));

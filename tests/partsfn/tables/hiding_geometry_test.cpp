@@ -181,15 +181,21 @@ TEST_F(HidingGeometryTest, CrossingsBeyondTheBoundOrLyingWordsFailTheCut) {
   c.loop().points(comb);
   EXPECT_EQ(cut(line_record(-5, 5, 1300, 5), c), std::vector<double>{-6.0});
 
-  Contour square;
-  square.square(0, 0, 10, 10);
   const std::vector<double> line = line_record(-5, 5, 15, 5);
   std::vector<double> out(kHideMaxValues);
-  std::vector<int32_t> w = square.words();
-  // Cut short anywhere: refused, never read past the words.
-  for (size_t n = 0; n < w.size(); ++n) {
-    std::vector<int32_t> part(w.begin(), w.begin() + static_cast<long>(n));
-    EXPECT_EQ(parts_cut_line(line.data(), part.data(), static_cast<int32_t>(n), out.data()), kHideFailed) << n;
+  // Cut short anywhere: refused, never read past the words (an empty point
+  // list cut before its direction word among them).
+  Contour square, empty_list, list_curve;
+  square.square(0, 0, 10, 10);
+  empty_list.loop().points({}).points({0, 0, 10, 0, 10, 10, 0, 0});
+  list_curve.loop().curve(3, {1, 0, 3, 1}, {0, 0, 10, 0, 10, 10, 0, 10}).line(0, 10, 0, 0);
+  for (const Contour* c : {&square, &empty_list, &list_curve}) {
+    const std::vector<int32_t>& w = c->words();
+    for (size_t n = 0; n < w.size(); ++n) {
+      std::vector<int32_t> part(w.begin(), w.begin() + static_cast<long>(n));
+      EXPECT_EQ(parts_cut_line(line.data(), part.data(), static_cast<int32_t>(n), out.data()), kHideFailed) << n;
+      EXPECT_EQ(parts_cut_arc(line.data(), part.data(), static_cast<int32_t>(n), out.data()), kHideFailed) << n;
+    }
   }
   // A point list whose count lies, a curve whose length lies.
   Contour lying;
