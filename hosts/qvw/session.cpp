@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "hosts/qvw/draw_actions.h"
+#include "hosts/qvw/check_actions.h"
 #include "hosts/qvw/idm_actions.h"
 #include "hosts/qvw/module_loader.h"
 #include "idmsys/sys/library.h"
@@ -58,7 +58,6 @@ class Session {
       return 2;
     }
     dlgmgr_host::set_host_handler([this](const Action& a, std::string* why) { return during_command(a, why); });
-    dlgmgr_host::set_pick_names(drawn_element);
     while (!dlgmgr_host::failed()) {
       const Action* next = dlgmgr_host::peek_action();
       if (!next) break;
@@ -95,15 +94,24 @@ class Session {
     return true;
   }
 
-  Entry find_entry(const std::string& name) {
+  Entry find_entry(const std::string& name) { return reinterpret_cast<Entry>(find_symbol(name)); }
+
+  void* find_symbol(const std::string& name) {
     for (const std::vector<Module>* list : {&modules_, &system_modules_})
       for (const Module& m : *list)
-        if (void* p = SYS_mem_symfind(m.handle, name.c_str())) return reinterpret_cast<Entry>(p);
+        if (void* p = SYS_mem_symfind(m.handle, name.c_str())) return p;
     return nullptr;
+  }
+
+  // The checks of the drawing and `name`, `dump`: *handled when `a` is one.
+  bool check_action(const Action& a, bool* handled, std::string* why) {
+    return check_host_action(a, [this](const std::string& name) { return find_symbol(name); }, handled, why);
   }
 
   // Host actions that may come while a command waits for the operator.
   bool during_command(const Action& a, std::string* why) {
+    bool handled = false;
+    if (bool ok = check_action(a, &handled, why); handled) return ok;
     if (a.word == "svg" || a.word == "save") return host_action(a, why);
     *why = "'" + a.word + "' while a command waits for the operator";
     return false;
@@ -113,9 +121,9 @@ class Session {
     // The data manager's actions record their own lines.
     bool handled = false;
     if (bool ok = idm_host_action(a, &handled, why); handled) return ok;
+    if (bool ok = check_action(a, &handled, why); handled) return ok;
     record(a.source);
-    if (a.word == "draw") return has_model(why) && draw_host_action(a, why);
-    if (a.word == "new" || a.word == "open") forget_drawn_names();
+    if (a.word == "new" || a.word == "open") forget_given_names();
     if (a.word == "new") {
       int32_t k = coreutil_host::new_model();
       const double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};

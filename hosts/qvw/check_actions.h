@@ -1,0 +1,61 @@
+// Checks of the drawing in a session script, with which a script proves
+// what a command did, allowed outside a command and while a command waits
+// for the operator:
+//
+//   name NAME X Y [TYPE]       the element nearest the position (of that
+//                              type when given: a number, or point, line,
+//                              circle, text, dim) gets the name
+//   dump FILE                  writes the model database's dump of the
+//                              active drawing (its own instance written
+//                              "@", so that it reads the same in whatever
+//                              instance the drawing is opened)
+//   expect dump FILE           the active drawing's dump equals the file
+//   expect at NAME X Y         a point's position, a circle's or arc's
+//                              centre, a text's origin
+//   expect ends NAME X1 Y1 X2 Y2   start and end of a line or arc
+//   expect radius NAME R       a circle's or arc's radius
+//   expect distance NAME1 NAME2 D  between two points (a circle by its
+//                              centre)
+//   expect value NAME V        a drafting dimension's value, taken absolute
+//   expect text NAME TEXT      a text's characters, or a dimension's value
+//                              text's
+//   expect param NAME V        a parameter of the drawing's table, asked
+//                              through the loaded paramdes
+//   expect count TYPE SUBTYPE N    live elements of the drawing of that
+//                              type and sub-type (* for any)
+//
+// Numbers agree within 1e-6, relative above 1.  A dump taken while a
+// command runs holds the solver handles the command linked: compare dumps
+// taken at the same point of a run, or outside commands.  NAME is a name
+// given by `name` or by the host's drawing actions.  A failed check names
+// what was found.
+#ifndef TARVEX_HOSTS_QVW_CHECK_ACTIONS_H
+#define TARVEX_HOSTS_QVW_CHECK_ACTIONS_H
+
+#include <functional>
+#include <string>
+
+#include "common/elem.h"
+#include "platform/dlgmgr/session_script.h"
+
+namespace qvw {
+
+// Finds an exported symbol of the loaded modules (null when none has it).
+using SymbolFinder = std::function<void*(const std::string& name)>;
+
+// Carries out a check or a `name`/`dump` action: false with a reason when a
+// check fails or the action cannot be carried out.  Answers whether the
+// action was one of these in *handled.
+bool check_host_action(const dlgmgr_host::Action& a, const SymbolFinder& find, bool* handled, std::string* why);
+
+// The element of a name: one given by `name`, else one the resolver of
+// the host's drawing actions knows (false: none).  Names given by `name`
+// are forgotten at `new` and `open`.
+using NameResolver = std::function<bool(const std::string& name, ElemPtr* element)>;
+void set_drawn_names(NameResolver resolver);
+bool named_element(const std::string& name, ElemPtr* element);
+void forget_given_names();
+
+}  // namespace qvw
+
+#endif
