@@ -27,7 +27,7 @@ double hc_double(const int32_t* w) {
   return d;
 }
 
-bool hc_take(ContourCursor& c, int32_t words) {
+bool hc_take(ContourCursor& c, int64_t words) {
   return words >= 0 && c.pos >= 0 && c.pos <= c.count && words <= c.count - c.pos;
 }
 
@@ -188,7 +188,7 @@ int32_t parts_read_piece(ContourCursor& c, ContourPiece& piece) {
       case ELEM_CURVE_15: {
         if (!hc_take(c, 1)) return kHideFailed;
         const int32_t length = w[0];
-        if (length < 1 || !hc_take(c, length + 1)) return kHideFailed;
+        if (length < 1 || !hc_take(c, int64_t{length} + 1)) return kHideFailed;
         c.pos += length + 1;
         const int32_t* body = w + 1;
         const int32_t dir = body[length - 1];
@@ -237,7 +237,7 @@ int32_t parts_contour_box(const int32_t* words, int32_t count, double* out) {
       const int32_t* w = c.words + c.pos + 1;
       if (type == ELEM_CURVE_15) {
         // Boxed from the stored points, not from the read arcs.
-        if (!hc_take(c, 2) || w[0] < 1 || !hc_take(c, w[0] + 2)) return kHideFailed;
+        if (!hc_take(c, 2) || w[0] < 1 || !hc_take(c, int64_t{w[0]} + 2)) return kHideFailed;
         const int32_t words15 = w[0] - 1, head = sub == 2 ? 10 : 8;
         if (words15 < head) return kHideFailed;
         std::vector<double> d(static_cast<size_t>((words15 - head) / 2));
@@ -341,7 +341,7 @@ int32_t parts_on_boundary(const double* pt, const int32_t* words, int32_t count)
         const int32_t type = static_cast<int16_t>(header >> 16);
         const int32_t* w = c.words + c.pos + 1;
         if (type == ELEM_CURVE_15 && sub != 3) {
-          if (!hc_take(c, 2) || w[0] < 1 || !hc_take(c, w[0] + 2)) break;
+          if (!hc_take(c, 2) || w[0] < 1 || !hc_take(c, int64_t{w[0]} + 2)) break;
           CurveSpan span;
           if (hc_piece_span(w + 1, w[0] - 1, sub, span) == 0) found = hc_on_curve(pt, span, tol) ? 1 : 0;
           c.pos += w[0] + 2;

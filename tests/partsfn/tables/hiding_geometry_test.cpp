@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "contour_words.h"
@@ -207,9 +208,13 @@ TEST_F(HidingGeometryTest, CrossingsBeyondTheBoundOrLyingWordsFailTheCut) {
   Contour curve;
   curve.loop().curve(3, {1, 0, 2, 1}, {0, 0, 10, 0, 10, 10});
   std::vector<int32_t> cw = curve.words();
-  cw[3] = 1 << 30;
-  EXPECT_EQ(parts_cut_line(line.data(), cw.data(), static_cast<int32_t>(cw.size()), out.data()), kHideFailed);
-  EXPECT_EQ(parts_contour_box(cw.data(), static_cast<int32_t>(cw.size()), out.data()), kHideFailed);
+  for (int32_t lie : {1 << 30, INT32_MAX, INT32_MAX - 1, -1}) {
+    cw[3] = lie;
+    EXPECT_EQ(parts_cut_line(line.data(), cw.data(), static_cast<int32_t>(cw.size()), out.data()), kHideFailed);
+    EXPECT_EQ(parts_contour_box(cw.data(), static_cast<int32_t>(cw.size()), out.data()), kHideFailed);
+    const double pt[2] = {0, 0};
+    EXPECT_EQ(parts_on_boundary(pt, cw.data(), static_cast<int32_t>(cw.size())), 0);
+  }
   // Arcs without a radius.
   for (double r : {0.0, -0.0, -1e-300, -5.0, std::nan(""), 1.0 / 0.0}) {
     Contour flat;
