@@ -41,6 +41,14 @@ int32_t rec_digits(const uint8_t* data, size_t size, int shift, int n, int width
   return digit_field(data, size, static_cast<size_t>(at), static_cast<size_t>(width));
 }
 
+// The volume, group and user of the place into a server record.
+void copy_place(IdmModelS* s, const IdmModelS& place) {
+  s->vol = place.vol;
+  std::memcpy(s->group, place.group, sizeof s->group);
+  std::memcpy(s->user, place.user, sizeof s->user);
+  s->group[sizeof s->group - 1] = s->user[sizeof s->user - 1] = '\0';
+}
+
 }  // namespace
 
 int32_t digit_field(const uint8_t* data, size_t size, size_t at, size_t width) {
@@ -122,10 +130,7 @@ void server_record_to_model(const uint8_t* data, size_t size, int type, const Id
                             void* out) {
   auto* s = static_cast<IdmModelS*>(out);
   std::memset(out, 0, type == IDM_REC_X ? sizeof(IdmModelX) : sizeof(IdmModelS));
-  s->vol = place.vol;
-  std::memcpy(s->group, place.group, sizeof s->group);
-  std::memcpy(s->user, place.user, sizeof s->user);
-  s->group[sizeof s->group - 1] = s->user[sizeof s->user - 1] = '\0';
+  copy_place(s, place);
   rec_text(data, size, 0, 0, kNameWidth, s->name);
   if (type == IDM_REC_X) fill_extension(data, size, kShiftServer, with_text, &static_cast<IdmModelX*>(out)->x);
 }
@@ -144,10 +149,7 @@ void client_entry_to_model(const uint8_t* data, size_t size, int type, const Idm
 
 void gx_record_to_model(const uint8_t* data, size_t size, const IdmModelS& place, IdmModelX* out) {
   std::memset(out, 0, sizeof *out);
-  out->s.vol = place.vol;
-  std::memcpy(out->s.group, place.group, sizeof out->s.group);
-  std::memcpy(out->s.user, place.user, sizeof out->s.user);
-  out->s.group[sizeof out->s.group - 1] = out->s.user[sizeof out->s.user - 1] = '\0';
+  copy_place(&out->s, place);
   rec_text(data, size, 0, 0, kNameWidth, out->s.name);
   out->x.flags = rec_byte(data, size, 0, 20) == 'P' ? IDM_FLAG_PLOT : 0;
   switch (rec_byte(data, size, 0, 21)) {
