@@ -257,9 +257,10 @@ int32_t C_parts_gethdls(const ElemPtr* e, int32_t k) {
   if (type < 0) return type;
   const int32_t n = C_parts_gethdnum(e);
   const int32_t rec = hd_record_words(type);
-  if (rec == 0 || k < 1 || n < k) return kHdNone;
+  const int64_t at = static_cast<int64_t>(rec) * (k - 1) + 1;
+  if (rec == 0 || k < 1 || n < k || at > kHdMaxRecordWords) return kHdNone;
   int32_t word = 0;
-  if (C_mgqry_rtsbdt_l(e, 1, kHiddenInfoCode, rec * (k - 1) + 1, &word) != 0) return kHdNone;
+  if (C_mgqry_rtsbdt_l(e, 1, kHiddenInfoCode, static_cast<int32_t>(at), &word) != 0) return kHdNone;
   return word;
 }
 
@@ -268,8 +269,9 @@ int32_t C_parts_sethdls(const ElemPtr* e, int32_t k, int32_t style) {
   if (type < 0) return type;
   const int32_t n = C_parts_gethdnum(e);
   const int32_t rec = hd_record_words(type);
-  if (rec == 0 || k < 1 || n < k) return kHdNone;
-  if (C_mgrpl_rpsbdt_l(e, 1, kHiddenInfoCode, rec * (k - 1) + 1, style) != 0) return kHdNone;
+  const int64_t at = static_cast<int64_t>(rec) * (k - 1) + 1;
+  if (rec == 0 || k < 1 || n < k || at > kHdMaxRecordWords) return kHdNone;
+  if (C_mgrpl_rpsbdt_l(e, 1, kHiddenInfoCode, static_cast<int32_t>(at), style) != 0) return kHdNone;
   return kHdOk;
 }
 

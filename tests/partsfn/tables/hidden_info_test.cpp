@@ -166,6 +166,10 @@ TEST_F(HiddenInfoTest, ACountBeyondTheRecordIsNotRead) {
   EXPECT_EQ(C_parts_gethdinf(&l, out.data()), kHdNone);
   EXPECT_EQ(C_parts_addhdxpt(&l, add, 2, 0), kHdNoMemory);
   EXPECT_EQ(C_parts_gethdnum(&l), 0x7FFFFFF0);  // left as it was
+  for (int32_t k : {2, 0x7FFFFFF0}) {
+    EXPECT_EQ(C_parts_gethdls(&l, k), kHdNone) << k;
+    EXPECT_EQ(C_parts_sethdls(&l, k, 10001), kHdNone) << k;
+  }
 }
 
 TEST_F(HiddenInfoTest, MergesJoinOverlappingAndTouchingIntervals) {
