@@ -70,6 +70,10 @@ class ConstraintSetTest : public BindingTest {
     d_chamfer = qvw::draft_dim_linear(DRAFT_DIM_HORIZONTAL, 0, 30, 40, 30, 40, "");
     C_mgqry_update(1);
   }
+  void TearDown() override {
+    C_pdu_mbreak();
+    BindingTest::TearDown();
+  }
 
   // The creations of every kind, each named, answering its result and set.
   struct Kind {
