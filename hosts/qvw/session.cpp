@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "hosts/qvw/draw_actions.h"
 #include "hosts/qvw/check_actions.h"
 #include "hosts/qvw/idm_actions.h"
 #include "hosts/qvw/module_loader.h"
@@ -58,6 +59,10 @@ class Session {
       return 2;
     }
     dlgmgr_host::set_host_handler([this](const Action& a, std::string* why) { return during_command(a, why); });
+    dlgmgr_host::set_pick_names(drawn_element);
+    // The checks know the drawn names too, and picks the names checks give.
+    set_drawn_names(drawn_element);
+    dlgmgr_host::set_pick_names(named_element);
     while (!dlgmgr_host::failed()) {
       const Action* next = dlgmgr_host::peek_action();
       if (!next) break;
@@ -124,6 +129,8 @@ class Session {
     if (bool ok = check_action(a, &handled, why); handled) return ok;
     record(a.source);
     if (a.word == "new" || a.word == "open") forget_given_names();
+    if (a.word == "draw") return has_model(why) && draw_host_action(a, why);
+    if (a.word == "new" || a.word == "open") forget_drawn_names();
     if (a.word == "new") {
       int32_t k = coreutil_host::new_model();
       const double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};

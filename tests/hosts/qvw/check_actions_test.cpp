@@ -158,13 +158,38 @@ TEST_F(CheckActionsTest, OneWrongLineFailsTheRunNamingIt) {
   }
 }
 
+TEST_F(CheckActionsTest, ScriptDrawsAndPassesEveryCheck) {
+  // A drawing that holds only the parameter W, which the script draws on.
+  coreutil_host::reset();
+  int32_t k = coreutil_host::new_model();
+  const double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
+  ASSERT_NE(coreutil_host::make_view("V1", axis).elem, 0);
+  ASSERT_EQ(C_pdu_putcptb(1, 2), 0);
+  ASSERT_EQ(C_pdu_prmadd("W", 12.5), 0);
+  C_mgqry_update(1);
+  ASSERT_EQ(coreutil_host::save_drawing(k, dir.file("params.dwg")), coreutil_host::kDrawingOk);
+  coreutil_host::reset();
+  std::string script = read_file(std::string(TARVEX_SOURCE_DIR) + "/tests/hosts/qvw/checks_draw.qvs");
+  write_file(dir.file("draw.qvs"), script);
+  std::string out, err;
+  ASSERT_EQ(checks_run_qvw(dir.path(), "draw.qvs", &out, &err), 0) << err << out;
+  // One wrong number fails the run at its line.
+  size_t at = script.find("expect radius C1 5\n");
+  ASSERT_NE(at, std::string::npos);
+  int n = static_cast<int>(std::count(script.begin(), script.begin() + static_cast<long>(at), '\n')) + 1;
+  write_file(dir.file("draw.qvs"), script.replace(at, 18, "expect radius C1 4"));
+  EXPECT_EQ(checks_run_qvw(dir.path(), "draw.qvs", &out, &err), 1);
+  EXPECT_NE(err.find("draw.qvs line " + std::to_string(n) + " 'expect radius C1 4': found 5"), std::string::npos)
+      << err;
+}
+
 TEST_F(CheckActionsTest, ChecksWhileACommandWaits) {
   // The test family draws a circle of the keyed radius about a picked one.
   const std::string script =
       "open drawing.dwg\n"
       "name C 65 10 circle\n"
       "run C_fkzz_mainzz\n"
-      "pick 60 4.5\n"
+      "pick @C\n"  // a name that `name` gave is picked too
       "expect radius C 5\n"
       "expect count 3 * 1\n"
       "key 8\n"
