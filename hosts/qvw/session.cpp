@@ -59,8 +59,7 @@ class Session {
       return 2;
     }
     dlgmgr_host::set_host_handler([this](const Action& a, std::string* why) { return during_command(a, why); });
-    dlgmgr_host::set_pick_names(drawn_element);
-    // The checks know the drawn names too, and picks the names checks give.
+    // pick @NAME and the checks know the names drawn and those `name` gives.
     set_drawn_names(drawn_element);
     dlgmgr_host::set_pick_names(named_element);
     while (!dlgmgr_host::failed()) {
