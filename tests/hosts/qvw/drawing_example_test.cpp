@@ -24,9 +24,13 @@ std::string drawings_read(const std::string& path) {
   return s.str();
 }
 
-int drawings_qvw(const std::string& dir, const std::string& script, std::string* err) {
+// Runs qvw in a directory with the arguments; its exit status, and its
+// error and standard output in *err.
+int drawings_qvw(const std::string& dir, const std::vector<std::string>& args, std::string* err) {
   std::string path = std::string(TARVEX_BIN_DIR) + "/qvw";
-  std::vector<char*> argv{const_cast<char*>(path.c_str()), const_cast<char*>(script.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   std::string out_file = dir + "/.stdout", err_file = dir + "/.stderr";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
@@ -54,7 +58,7 @@ TEST(DrawingExample, DrawsEveryDimensionStyleSavesAndOpensAgain) {
   testsupport::TempDir dir;
   std::string script = std::string(TARVEX_SOURCE_DIR) + "/examples/drawings/bracket.qvs";
   std::string err;
-  ASSERT_EQ(drawings_qvw(dir.path(), script, &err), 0) << err;
+  ASSERT_EQ(drawings_qvw(dir.path(), {script}, &err), 0) << err;
   std::string svg = drawings_read(dir.path() + "/bracket.svg");
   ASSERT_FALSE(svg.empty());
   // The value texts, the reference text, and fifteen arrow heads (two for
@@ -72,6 +76,20 @@ TEST(DrawingExample, DrawsEveryDimensionStyleSavesAndOpensAgain) {
   }
   EXPECT_EQ(dims, 8);
   coreutil_host::reset();
+}
+
+TEST(DrawingExample, APickByNameTakesTheDrawnElement) {
+  testsupport::TempDir dir;
+  testsupport::write_file(dir.file("p.qvs"),
+                          "new\ndraw point p 0 0\ndraw circle c 150 110 15\nrun C_fkzz_mainzz\npick @c\nkey 8\n"
+                          "expect message 30 3\nack\n");
+  std::string out;
+  ASSERT_EQ(drawings_qvw(dir.path(), {"-M", "qvw_test_family", "p.qvs"}, &out), 0) << out;
+  // The circle follows the view (13), its axis element (25) and the point.
+  EXPECT_NE(out.find("pick 1/49 member 1/49"), std::string::npos) << out;
+  testsupport::write_file(dir.file("q.qvs"), "new\nrun C_fkzz_mainzz\npick @c\n");
+  EXPECT_EQ(drawings_qvw(dir.path(), {"-M", "qvw_test_family", "q.qvs"}, &out), 1);
+  EXPECT_NE(out.find("no element named c"), std::string::npos) << out;
 }
 
 }  // namespace
