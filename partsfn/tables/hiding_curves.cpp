@@ -39,8 +39,8 @@ bool hv_bezier(const CurveSpan& span, int32_t k, double* bez, int32_t* rational)
 }
 
 // Splits one run of segments into pieces; false when the curve library
-// cannot fit one.  Pieces beyond `most` are counted, not stored.
-bool hv_split_run(const CurveSpan& span, int32_t s0, double f0, int32_t s1, double f1, double tol,
+// cannot fit one.  The split stops once there are more than `most`.
+bool hv_split_run(const CurveSpan& span, int32_t s0, double f0, int32_t s1, double f1, double tol, int32_t most,
                   std::vector<HvPiece>& out) {
   for (int32_t k = s0; k <= s1; ++k) {
     double bez[12];
@@ -58,7 +58,7 @@ bool hv_split_run(const CurveSpan& span, int32_t s0, double f0, int32_t s1, doub
       p.f0 = from;
       p.f1 = reached;
       out.push_back(p);
-      if (out.size() > static_cast<size_t>(kHvMaxPieces) * 64) return true;  // beyond any maximum
+      if (static_cast<int32_t>(out.size()) > most) return true;
       from = reached;
     }
   }
@@ -72,10 +72,10 @@ int32_t hv_split(const CurveSpan& span, double tol, int32_t most, std::vector<Hv
   const bool wrapped = s1 < s0 || (s1 == s0 && span.end_frac < span.start_frac);
   bool ok;
   if (wrapped) {
-    ok = hv_split_run(span, s0, span.start_frac, span.segments(), 1.0, tol, out) &&
-         hv_split_run(span, 1, 0.0, s1, span.end_frac, tol, out);
+    ok = hv_split_run(span, s0, span.start_frac, span.segments(), 1.0, tol, most, out) &&
+         hv_split_run(span, 1, 0.0, s1, span.end_frac, tol, most, out);
   } else {
-    ok = hv_split_run(span, s0, span.start_frac, s1, span.end_frac, tol, out);
+    ok = hv_split_run(span, s0, span.start_frac, s1, span.end_frac, tol, most, out);
   }
   if (!ok) return -1;
   if (static_cast<int32_t>(out.size()) > most) return 0;
