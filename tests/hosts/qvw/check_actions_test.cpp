@@ -2,10 +2,7 @@
 // names the elements of a drawing by position and passes every check, and
 // the same script with one wrong line, which fails the run naming that
 // line and what was found.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,9 +12,9 @@
 #include "paramdes/binding/param_tables.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
+#include "support/run_in_dir.h"
 #include "support/temp_dir.h"
 
-extern char** environ;
 
 namespace {
 
@@ -31,26 +28,10 @@ std::string checks_script() {
 
 int checks_run_qvw(const std::string& dir, const std::string& script, std::string* out, std::string* err,
                    bool family = false) {
-  std::string path = std::string(TARVEX_BIN_DIR) + "/qvw", module = "-M", name = "qvw_test_family";
-  std::vector<char*> argv{const_cast<char*>(path.c_str())};
-  if (family) argv.insert(argv.end(), {module.data(), name.data()});
-  argv.insert(argv.end(), {const_cast<char*>(script.c_str()), nullptr});
-  std::string out_file = dir + "/.stdout", err_file = dir + "/.stderr";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  *out = read_file(out_file);
-  *err = read_file(err_file);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::vector<std::string> args;
+  if (family) args = {"-M", "qvw_test_family"};
+  args.push_back(script);
+  return testsupport::run_in_dir(dir, "qvw", args, out, err);
 }
 
 class CheckActionsTest : public ::testing::Test {

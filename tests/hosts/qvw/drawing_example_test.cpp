@@ -1,9 +1,6 @@
 // The example of examples/drawings: the main program draws a drawing with
 // a dimension of every style, saves it, opens it again and draws it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -13,39 +10,18 @@
 
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
+#include "support/run_in_dir.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-std::string drawings_read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Runs qvw in a directory with the arguments; its exit status, and its
 // error and standard output in *err.
 int drawings_qvw(const std::string& dir, const std::vector<std::string>& args, std::string* err) {
-  std::string path = std::string(TARVEX_BIN_DIR) + "/qvw";
-  std::vector<char*> argv{const_cast<char*>(path.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::string out_file = dir + "/.stdout", err_file = dir + "/.stderr";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  *err = drawings_read(err_file) + drawings_read(out_file);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::string out;
+  int status = testsupport::run_in_dir(dir, "qvw", args, &out, err);
+  *err += out;
+  return status;
 }
 
 size_t drawings_count(const std::string& text, const std::string& what) {
@@ -59,7 +35,7 @@ TEST(DrawingExample, DrawsEveryDimensionStyleSavesAndOpensAgain) {
   std::string script = std::string(TARVEX_SOURCE_DIR) + "/examples/drawings/bracket.qvs";
   std::string err;
   ASSERT_EQ(drawings_qvw(dir.path(), {script}, &err), 0) << err;
-  std::string svg = drawings_read(dir.path() + "/bracket.svg");
+  std::string svg = testsupport::read_file(dir.path() + "/bracket.svg");
   ASSERT_FALSE(svg.empty());
   // The value texts, the reference text, and fifteen arrow heads (two for
   // every dimension but the radius).

@@ -1,10 +1,7 @@
 // The stand-in main program and the scripted operator together: a small
 // command family run in-process and through qvw, loaded by name.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,8 +16,8 @@
 #include "platform/ssrlib/ssrlib_host.h"
 #include "platform/ssrlib/svg_scan.h"
 #include "support/temp_dir.h"
+#include "support/run_in_dir.h"
 
-extern char** environ;
 extern "C" int32_t C_fkzz_mainzz();
 
 namespace {
@@ -79,26 +76,7 @@ void write_demo_drawing(const std::string& path) {
 
 // Runs qvw in a directory; its exit status, standard output and error.
 int run_qvw(const std::string& dir, const std::vector<std::string>& args, std::string* out, std::string* err) {
-  std::string path = std::string(TARVEX_BIN_DIR) + "/qvw";
-  std::vector<char*> argv{const_cast<char*>(path.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::string out_file = dir + "/.stdout", err_file = dir + "/.stderr";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  *out = read_file(out_file);
-  *err = read_file(err_file);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testsupport::run_in_dir(dir, "qvw", args, out, err);
 }
 
 // What the family records for a pick of the circle and the radius 8, from
