@@ -6,19 +6,12 @@
 // figures include the block's first touch.  The closing table gives MB/s
 // (10^6 bytes of the unpacked drawing per second) and the time per MB at
 // each size, then how far the time per MB spreads between the sizes.
-// A fresh block costs its first touch, which memcpy into a warm buffer never
-// pays and which grows per MB with the block on a virtual machine; so the
-// run also copies into a fresh block marked as the engines mark theirs, and
-// the last table gives each engine's time over that copy's, which stays
-// flat when the engine's own work grows linearly.
 #include "idmsys/dwgformat/drawing_pack.h"
-#include "idmsys/dwgformat/result_block.h"
 
 #include <benchmark/benchmark.h>
 
 #include "bench/throughput_reporter.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,23 +96,6 @@ void bm_memcpy(benchmark::State& state, const Drawing* d) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d->plain.size()));
 }
 
-// A copy into a fresh block made as the engines make theirs, freed each
-// time: what producing a new block of this size costs the machine.
-void bm_fresh_copy(benchmark::State& state, const Drawing* d) {
-  for (auto _ : state) {
-    uint8_t* out = dwgfmt::alloc_result_block(d->plain.size());
-    if (out == nullptr) {
-      state.SkipWithError("no memory");
-      break;
-    }
-    std::memcpy(out, d->plain.data(), d->plain.size());
-    benchmark::DoNotOptimize(out);
-    benchmark::ClobberMemory();
-    std::free(out);
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d->plain.size()));
-}
-
 // One engine call from memory to memory, the result freed each time.
 void bm_engine(benchmark::State& state, const Drawing* d, bool pack) {
   const Bytes& in = pack ? d->plain : d->packed;
@@ -153,25 +129,6 @@ class SummaryReporter : public ThroughputReporter {
     }
     dwgtest::print_bench_table(stdout, "drawing pack and unpack: MB/s (10^6 unpacked bytes per second), ms per MB",
                                ops, "packed", rows);
-    print_over_fresh_copy();
-  }
-
- private:
-  // Each engine's time per MB over a fresh-block copy's, by size, and how
-  // far that ratio spreads between the sizes.
-  void print_over_fresh_copy() {
-    std::printf("\ntime per MB over a copy into a fresh block (fresh-copy MB/s, then engine ms/MB / copy ms/MB)\n");
-    std::printf("%-12s %12s %8s %8s\n", "data", "fresh-copy", "pack", "unpack");
-    double lo[2] = {1e300, 1e300}, hi[2] = {0, 0};
-    for (const auto& d : drawings()) {
-      double copy = mbps(d.name, "fresh-copy");
-      double pack = mbps(d.name, "pack"), unpack = mbps(d.name, "unpack");
-      if (copy <= 0 || pack <= 0 || unpack <= 0) continue;  // left out by a filter
-      double r[2] = {copy / pack, copy / unpack};
-      for (int i = 0; i < 2; ++i) lo[i] = std::min(lo[i], r[i]), hi[i] = std::max(hi[i], r[i]);
-      std::printf("%-12s %12.1f %8.2f %8.2f\n", d.name.c_str(), copy, r[0], r[1]);
-    }
-    if (hi[0] > 0) std::printf("largest over smallest between the sizes: pack %.2f unpack %.2f\n", hi[0] / lo[0], hi[1] / lo[1]);
   }
 };
 
@@ -186,7 +143,6 @@ int main(int argc, char** argv) {
       return 1;
     }
     benchmark::RegisterBenchmark(("memcpy/" + d.name).c_str(), bm_memcpy, &d)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("fresh-copy/" + d.name).c_str(), bm_fresh_copy, &d)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("pack/" + d.name).c_str(), bm_pack, &d)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("unpack/" + d.name).c_str(), bm_unpack, &d)->Unit(benchmark::kMillisecond);
   }
