@@ -30,7 +30,9 @@ class ParamPopupTest : public ::testing::Test {
   static void add(const char* name, double value) {
     ElemPtr table{};
     int32_t used = 0;
-    if (C_pdu_qrycptb(1, &table, &used) < 0) ASSERT_EQ(C_pdu_putcptb(1, 2), 0);
+    if (C_pdu_qrycptb(1, &table, &used) < 0) {
+      ASSERT_EQ(C_pdu_putcptb(1, 2), 0);
+    }
     ASSERT_EQ(C_pdu_prmadd(name, value), 0);
   }
   static std::string line(int32_t n) {
