@@ -1,10 +1,7 @@
 // The stand-in main program loads paramdes, partsfn and draftfn (where
 // present) so that their calls to one another resolve, and a session runs
 // the parametric module's linking of a drawing to its solver systems.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <string>
@@ -12,9 +9,8 @@
 
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
+#include "support/run_in_dir.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace qvw_modules_test {
 
@@ -23,24 +19,7 @@ using testsupport::TempDir;
 using testsupport::write_file;
 
 int spawn_qvw(const std::string& dir, const std::string& script, std::string* out, std::string* err) {
-  std::string path = std::string(TARVEX_BIN_DIR) + "/qvw";
-  std::vector<char*> argv{path.data(), const_cast<char*>(script.c_str()), nullptr};
-  std::string out_file = dir + "/.stdout", err_file = dir + "/.stderr";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  *out = read_file(out_file);
-  *err = read_file(err_file);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testsupport::run_in_dir(dir, "qvw", {script}, out, err);
 }
 
 constexpr int32_t kTagCode = 4001;

@@ -11,22 +11,12 @@
 #include "platform/coreutil/coreutil_host.h"
 #include "platform/dlgmgr/dlgmgr.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
+#include "tests/platform/dlgmgr/dlgmgr_fixture.h"
 
 namespace {
 
-class ParamPopupTest : public ::testing::Test {
+class ParamPopupTest : public DlgTest {
  protected:
-  void SetUp() override {
-    dlgmgr_host::reset();
-    coreutil_host::reset();
-    ASSERT_NE(coreutil_host::new_model(), 0);
-    const double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
-    coreutil_host::make_view("V1", axis);
-  }
-  void TearDown() override {
-    dlgmgr_host::reset();
-    coreutil_host::reset();
-  }
   static void add(const char* name, double value) {
     ElemPtr table{};
     int32_t used = 0;
