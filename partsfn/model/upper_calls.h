@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "common/elem.h"
+
 extern "C" {
 
 // The general error dialog (display layer); answers 6.
@@ -16,7 +18,26 @@ int32_t C_parts_dsperror(int32_t kind);
 // command defines them (menu_updates.cpp) they change no menu.
 int32_t C_parts_dsblmenu(int32_t menu);
 int32_t C_parts_chngmenu(int32_t menu);
+// The busy indicator of a kind with a value: operation 21 starts it, 11
+// ends it.  Until the parts command defines it (busy_status.cpp) it shows
+// nothing.
+int32_t C_parts_busycurs(int32_t kind, int32_t value, int32_t operation);
+// The status-line messages of a part's id: operation 21 shows, 11 clears
+// (the active part's id, a part being handled).  Until the display layer
+// defines them (busy_status.cpp) they show nothing.
+void C_parts_msgactid(int32_t operation, const ElemPtr* part);
+void C_parts_msgid3(int32_t operation, const ElemPtr* part);
+// A message line of the display layer, by its message id.
+void C_parts_dspmsg(uint32_t id);
+// Frees the saved pop-up window records (display layer; the start-up
+// drops them).
+void PARTS_POP_clear_wininfo(void);
 
 }  // extern "C"
+
+// The message id of a message line: block and number.
+constexpr uint32_t parts_message_id_of(uint32_t block, uint32_t number) {
+  return 0x10000000u | ((block & 0x3Fu) << 22) | (number & 0xFFFu);
+}
 
 #endif
