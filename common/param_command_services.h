@@ -1,7 +1,8 @@
 // Services of the parametric design command that other modules call too:
-// the modification undo list, the readers of parameter texts and the
-// parameter pop-up.  paramdes exports them; partsfn and the binding reach
-// them through these declarations, also while the command is not running.
+// the modification undo list, the readers of parameter texts, the
+// parameter pop-up and the freeing of parameter sets.  paramdes exports
+// them; partsfn and the binding reach them through these declarations,
+// also while the command is not running.
 #ifndef TARVEX_COMMON_PARAM_COMMAND_SERVICES_H
 #define TARVEX_COMMON_PARAM_COMMAND_SERVICES_H
 
@@ -49,6 +50,13 @@ int32_t C_fkpd_asignprm(const char* text, int32_t length, char* name, double* va
 // Checks and converts a number text of 1 to 32 characters: 0 with the
 // value written, 1 refused.
 int32_t C_fkpd_asignval(const char* text, int32_t length, double* value);
+
+// Deletes every parameter set (3012) of kinds 100 to 102 of the current
+// view: the bits of the set and its members are cleared, its data element
+// and the set are erased, the member texts stay; the parameter that a
+// kind-100 or kind-101 set names loses its defining set first.  1 when a
+// set was deleted, else 0.
+int32_t C_pdu_cptfree(void);
 
 // --- The parameter pop-up (window 46, list 1) -------------------------------
 // Makes and fills the window and stores 46 in *window; when the window
