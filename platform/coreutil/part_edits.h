@@ -1,0 +1,45 @@
+// coreutil: the edits of the part structure that the parts module makes
+// besides those of coreutil.h: the links between a part element and its
+// part header, the set an element lies in, the placement count of a
+// detail, user symbols, the preparation of a boundary element's erase and
+// the style-inheritance switches of a member move.
+#ifndef TARVEX_PLATFORM_COREUTIL_PART_EDITS_H
+#define TARVEX_PLATFORM_COREUTIL_PART_EDITS_H
+
+#include <cstdint>
+
+#include "common/elem.h"
+
+extern "C" {
+
+// A part element's header link (its data word 11) and a part header's
+// part-element link (its data word 30); part of the running step.  0, or 1
+// when the first element is not a part element (2003) or part header
+// (3410) of the instance.
+int32_t C_merpl_chgpahdr(const ElemPtr* part_element, const ElemPtr* header);
+int32_t C_merpl_chgpaptr(const ElemPtr* header, const ElemPtr* part_element);
+// The first set the element lies in: 0 and the set, or 1 and 0/0 when it
+// lies in none.
+int32_t C_mgqry_getstptr(const ElemPtr* element, ElemPtr* set);
+// The number of placements of a detail (3007): 0 for a new detail and for
+// any other element.  The change is part of the running step; 1 for no
+// detail.
+int32_t C_meqry_getdtcnt(const ElemPtr* detail);
+int32_t C_merpl_chgdtcnt(const ElemPtr* detail, int32_t count);
+// User symbols are named sets (C_merpl_putnam): erases every set of the
+// current instance named by the 20 characters (blank-padded), with its
+// members that no other set holds.  0, or 1 when there is none.
+int32_t C_meers_delusm(const char* name);
+// Prepares the erase of a boundary element (2110): its members are let go
+// so that the erase takes the boundary alone.  0, or 1 for another element.
+int32_t C_meoper_dcptbl(const ElemPtr* element);
+// The five style-inheritance switches of the style calls (1 on), saved,
+// set and put back around a member move.  This stand-in's moves keep an
+// element's styles whatever they say.
+constexpr int32_t kInheritSwitches = 5;
+int32_t C_styl2_gtinhert(int32_t* switches);
+int32_t C_styl2_stinhert(const int32_t* switches);
+
+}  // extern "C"
+
+#endif
