@@ -280,6 +280,8 @@ int32_t C_mgrpl_setbrtb(int32_t flag, const ElemPtr* element);  // brightness ma
 int32_t C_mgqry_getbrtb(const ElemPtr* element);
 int32_t C_mgrpl_setshob(int32_t flag, const ElemPtr* element);  // display mark (on from the store; 0 hides)
 int32_t C_mgqry_getshob(const ElemPtr* element);  // 1 while the mark is on and C_mgrpl_sho (2) has not taken it off
+int32_t C_mgrpl_setshob2(int32_t flag, const ElemPtr* element);  // second display mark (off from the store; 0 clears)
+int32_t C_mgqry_getshob2(const ElemPtr* element);
 int32_t C_mgrpl_elmsho(const ElemPtr* element);  // 1 when shown
 int32_t C_mgrpl_sho(int32_t mode, const ElemPtr* element);  // 1 show, 2 take off, 11 show again, 3 take away; 0/0 = the running step's new elements
 
@@ -504,6 +506,21 @@ int32_t C_dwgut_DisplayWindow(int32_t window);
 // current again; 0, or 1 when none is started.
 int32_t C_dwgut_tempdraw_start();
 int32_t C_dwgut_tempdraw_close();
+// Binds a drawing instance to a drawing area of a pop-up window (mode and
+// the fourth word 0, kind 3 a temporary drawing); the area then shows it
+// (coreutil_host::area_drawing).  0, or 1 for an instance that is not open
+// or a window or area below 1.
+int32_t C_dwgut_allocate_dwg(int32_t mode, int32_t window, int32_t area, int32_t fourth, int32_t kind,
+                             int32_t instance);
+// Units per inch of the current instance (25.4 for a new one); setting
+// takes only a value above 0.  0, or 1 without a current instance or for a
+// refused value.
+int32_t C_meqry_getupi(double* units_per_inch);
+int32_t C_merpl_setupi(double units_per_inch);
+// Clears the drawing window of the current instance before a full redraw
+// (the display, which lies above, hands in how: coreutil_host::
+// set_window_clear).  0, or 1 when no display was handed in.
+int32_t C_disp_clrwdw();
 
 // --- Picks -------------------------------------------------------------------
 // The element of the current traversal nearest a position (a compound

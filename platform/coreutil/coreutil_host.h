@@ -109,6 +109,15 @@ void set_wildcard(int form, int32_t slot, const void* record);
 using WindowDisplay = int32_t (*)(int32_t window);
 void set_window_display(WindowDisplay display);
 
+// How C_disp_clrwdw clears the drawing window of the current instance; the
+// display hands it in when it is loaded (null takes it away).
+using WindowClear = int32_t (*)();
+void set_window_clear(WindowClear clear);
+
+// The instance bound to a pop-up window's drawing area by
+// C_dwgut_allocate_dwg, 0 none (or when it was closed since).
+int32_t area_drawing(int32_t window, int32_t area);
+
 }  // namespace coreutil_host
 
 #endif

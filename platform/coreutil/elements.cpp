@@ -757,6 +757,8 @@ int32_t C_mgrpl_setshob(int32_t flag, const ElemPtr* e) { return set_flag(e, kFS
 // Shown: the display mark is on (it is from the store on) and the element
 // was not taken off the display (C_mgrpl_sho 2).
 int32_t C_mgqry_getshob(const ElemPtr* e) { return get_flag(e, kFShowb) && !get_flag(e, kFOffDisplay) ? 1 : 0; }
+int32_t C_mgrpl_setshob2(int32_t flag, const ElemPtr* e) { return set_flag(e, kFShowb2, flag); }
+int32_t C_mgqry_getshob2(const ElemPtr* e) { return get_flag(e, kFShowb2); }
 
 int32_t C_mgrpl_chgwork(const ElemPtr* e, int32_t value) {
   if (!e || !hdr(*e)) return 1;

@@ -116,6 +116,7 @@ struct Instance {
   std::map<int32_t, Extra> extra;  // by element pointer
   std::vector<uint8_t> drawing_header;  // the 400-byte header of its drawing file, empty before a save or load
   std::map<int32_t, Cell> cells;  // cell information by view or detail element pointer
+  double units_per_inch = 25.4;   // C_meqry_getupi / C_merpl_setupi
 };
 
 struct Snapshot {
@@ -176,6 +177,7 @@ struct Db {
   std::vector<std::array<int32_t, 4>> saved_ptr_ctx;
   DrmConfig drm;
   int32_t temp_drawing = 0;  // instance of the temporary drawing (C_dwgut_tempdraw_start), 0 none
+  std::map<std::pair<int32_t, int32_t>, int32_t> area_drawings;  // (window, area) -> instance (C_dwgut_allocate_dwg)
 };
 
 Db& db();

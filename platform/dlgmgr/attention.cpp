@@ -1,5 +1,6 @@
 // Operator attention: each call takes the next action of the session script
 // and checks it against the mask; the read calls answer from it.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,7 @@ std::string take_window(const Action& a) {
     w->second.shown = false;
     return "";
   }
+  if (a.object_kind == DLM_KIND_RESIZE) return "";
   Object& o = w->second.objects[a.object];
   if (o.kind != 0 && o.kind != a.object_kind) return "object " + std::to_string(a.object) + " is of another kind";
   if (!o.enabled) return "object " + std::to_string(a.object) + " is disabled";
@@ -126,6 +128,7 @@ std::string take_window(const Action& a) {
       s.position[0] = a.x, s.position[1] = a.y;
       s.has_position = true;
       break;
+    case DLM_KIND_SCROLL: o.scroll_pos = std::clamp(a.item, o.scroll_min, o.scroll_max); break;
   }
   return "";
 }

@@ -38,9 +38,11 @@ enum DlmObjectKind : int32_t {
   DLM_KIND_KEYIN = 6,
   DLM_KIND_LIST = 7,
   DLM_KIND_DRAW = 11,
+  DLM_KIND_SCROLL = 16,  // scroll bar
   // The stand-in's own kinds of objects that report no events.
   DLM_KIND_LABEL = 20,
   DLM_KIND_PANEL = 21,
+  DLM_KIND_RESIZE = 22,  // not an object: the event of a resized window (script `window W O resize`)
 };
 // Event codes answered by DLM_pop_QryEventType.
 enum DlmEventCode : int32_t {
@@ -48,6 +50,8 @@ enum DlmEventCode : int32_t {
   DLM_EVENT_PRESSED = 1,     // button; drawing area: point indicated
   DLM_EVENT_KEYED = 10,      // key-in completed
   DLM_EVENT_LINE = 13,       // list line chosen
+  DLM_EVENT_RESIZED = 14,    // the window was resized (drawing areas show anew)
+  DLM_EVENT_SCROLLED = 16,   // scroll bar moved
 };
 
 // --- Blocks ------------------------------------------------------------------
@@ -148,6 +152,17 @@ int32_t DLM_pop_ChgDrawActive(int32_t window, int32_t object);  // (0, 0) the ma
 int32_t DLM_pop_GetDrawParms(int32_t window, int32_t object, double* record);  // centre x, y, pass-through, scale
 int32_t DLM_pop_SetDrawParms(int32_t window, int32_t object, const double* record);
 int32_t DLM_pop_FreeDrawArea(int32_t window, int32_t object);
+// The expose callback of a drawing area: (an ignored word, window, area),
+// run when the area is exposed (dlgmgr_host::expose); null removes it.
+typedef int32_t (*DlmExposeCallback)(int32_t, int32_t window, int32_t object);
+int32_t DLM_pop_SetExposeCallback(int32_t window, int32_t object, DlmExposeCallback callback);
+// Scroll bars: the range (minimum not above maximum; the step is kept),
+// thumb size and thumb position (limited to the range).
+int32_t DLM_pop_SetScrollMinMax(int32_t window, int32_t object, int32_t minimum, int32_t maximum, int32_t step);
+int32_t DLM_pop_SetScrollThumbSize(int32_t window, int32_t object, int32_t size);
+int32_t DLM_pop_SetScrollThumbPos(int32_t window, int32_t object, int32_t position);
+int32_t DLM_pop_GetScrollThumbPos(int32_t window, int32_t object, int32_t* position);
+int32_t DLM_pop_ChangeFocus(int32_t window, int32_t object);  // the input focus moves to the object
 // --- Text input on an element --------------------------------------------------
 // The operator edits the text of an element (a text, or the first text
 // member of a compound such as a dimension) in place.

@@ -71,6 +71,10 @@ void set_text(int32_t block, int32_t number, const std::string& text);
 // The current pop-up drawing target, (0, 0) the main window.
 void draw_target(int32_t* window, int32_t* object);
 
+// Exposes a drawing area: runs its expose callback (DLM_pop_SetExposeCallback)
+// and answers its result; -1 when it has none.
+int32_t expose(int32_t window, int32_t object);
+
 // The display: its size (1280 by 1024 after reset; 0 by 0 makes
 // DLM_ulib_QryDisplaySize answer nothing) and the cursor position (0, 0
 // after reset; a script line `cursor X Y` moves it too).

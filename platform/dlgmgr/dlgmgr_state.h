@@ -41,6 +41,8 @@ struct Object {
   int32_t top_line = 1;
   int32_t x = 0, y = 0, width = 100, height = 20;
   double draw[4] = {0.0, 0.0, 0.0, 1.0};
+  int32_t scroll_min = 1, scroll_max = 1, scroll_step = 1, scroll_size = 1, scroll_pos = 1;
+  int32_t (*expose)(int32_t, int32_t, int32_t) = nullptr;
 };
 
 struct Window {

@@ -153,6 +153,15 @@ void draw_target(int32_t* window, int32_t* object) {
   *object = state().draw_object;
 }
 
+int32_t expose(int32_t window, int32_t object) {
+  auto w = state().windows.find(window);
+  if (w == state().windows.end()) return -1;
+  auto o = w->second.objects.find(object);
+  if (o == w->second.objects.end() || !o->second.expose) return -1;
+  record("expose " + std::to_string(window) + " " + std::to_string(object));
+  return o->second.expose(0, window, object);
+}
+
 void set_display_size(int32_t width, int32_t height) {
   state().display_width = width;
   state().display_height = height;

@@ -1,5 +1,6 @@
 // Pop-up windows: lists, labels, key-in fields, buttons and drawing areas,
 // and the event behind attention 10.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -132,6 +133,8 @@ int32_t DLM_pop_QryEventType(int32_t* window, int32_t* object, int32_t* rec) {
       case DLM_KIND_KEYIN: code = DLM_EVENT_KEYED; break;
       case DLM_KIND_LIST: code = DLM_EVENT_LINE, value = a.item; break;
       case DLM_KIND_DRAW: code = DLM_EVENT_PRESSED; break;
+      case DLM_KIND_SCROLL: code = DLM_EVENT_SCROLLED, value = a.item; break;
+      case DLM_KIND_RESIZE: code = DLM_EVENT_RESIZED; break;
     }
   }
   if (window) *window = event ? a.window : 0;
@@ -377,6 +380,50 @@ int32_t DLM_pop_FreeDrawArea(int32_t w, int32_t o) {
   if (!obj) return 1;
   if (state().draw_window == w && state().draw_object == o) state().draw_window = state().draw_object = 0;
   record("draw free " + ids(w, o));
+  return 0;
+}
+
+int32_t DLM_pop_SetExposeCallback(int32_t w, int32_t o, DlmExposeCallback callback) {
+  Object* obj = object_of(w, o, DLM_KIND_DRAW);
+  if (!obj || obj->kind != DLM_KIND_DRAW) return 1;
+  obj->expose = callback;
+  return 0;
+}
+
+int32_t DLM_pop_SetScrollMinMax(int32_t w, int32_t o, int32_t minimum, int32_t maximum, int32_t step) {
+  Object* obj = object_of(w, o, DLM_KIND_SCROLL);
+  if (!obj || obj->kind != DLM_KIND_SCROLL || minimum > maximum) return 1;
+  obj->scroll_min = minimum, obj->scroll_max = maximum, obj->scroll_step = step;
+  obj->scroll_pos = std::clamp(obj->scroll_pos, minimum, maximum);
+  record("scroll " + ids(w, o) + " range " + std::to_string(minimum) + " " + std::to_string(maximum));
+  return 0;
+}
+
+int32_t DLM_pop_SetScrollThumbSize(int32_t w, int32_t o, int32_t size) {
+  Object* obj = object_of(w, o, DLM_KIND_SCROLL);
+  if (!obj || obj->kind != DLM_KIND_SCROLL || size < 1) return 1;
+  obj->scroll_size = size;
+  return 0;
+}
+
+int32_t DLM_pop_SetScrollThumbPos(int32_t w, int32_t o, int32_t position) {
+  Object* obj = object_of(w, o, DLM_KIND_SCROLL);
+  if (!obj || obj->kind != DLM_KIND_SCROLL) return 1;
+  obj->scroll_pos = std::clamp(position, obj->scroll_min, obj->scroll_max);
+  record("scroll " + ids(w, o) + " at " + std::to_string(obj->scroll_pos));
+  return 0;
+}
+
+int32_t DLM_pop_GetScrollThumbPos(int32_t w, int32_t o, int32_t* position) {
+  Object* obj = object_of(w, o, DLM_KIND_SCROLL);
+  if (!obj || obj->kind != DLM_KIND_SCROLL || !position) return 1;
+  *position = obj->scroll_pos;
+  return 0;
+}
+
+int32_t DLM_pop_ChangeFocus(int32_t w, int32_t o) {
+  if (!object_of(w, o)) return 1;
+  record("focus " + ids(w, o));
   return 0;
 }
 

@@ -57,6 +57,8 @@ int32_t object_kind(const std::string& s) {
   if (s == "list") return DLM_KIND_LIST;
   if (s == "draw") return DLM_KIND_DRAW;
   if (s == "close") return DLM_KIND_CLOSED;
+  if (s == "scroll") return DLM_KIND_SCROLL;
+  if (s == "resize") return DLM_KIND_RESIZE;
   int32_t k = 0;
   if (to_int(s, &k) && (k == DLM_KIND_BUTTON || k == DLM_KIND_KEYIN || k == DLM_KIND_LIST || k == DLM_KIND_DRAW ||
                         k == DLM_KIND_CLOSED))
@@ -137,13 +139,15 @@ std::string parse_line(Action& a) {
     if (v.size() < 3 || !to_int(v[0], &a.window) || !to_int(v[1], &a.object) || a.window <= 0 || a.object < 0)
       return "window takes WINDOW OBJECT KIND [VALUE]";
     a.object_kind = object_kind(v[2]);
-    if (a.object_kind == 0) return "window: KIND is button, keyin, list, draw or close";
+    if (a.object_kind == 0) return "window: KIND is button, keyin, list, draw, scroll, resize or close";
     for (size_t i = 3; i < v.size(); ++i) a.text += (i > 3 ? " " : "") + v[i];
     if (a.object_kind == DLM_KIND_DRAW &&
         (v.size() != 5 || !to_double(v[3], &a.x) || !to_double(v[4], &a.y)))
       return "window ... draw takes X Y";
     if (a.object_kind == DLM_KIND_LIST && (v.size() != 4 || !to_int(v[3], &a.item) || a.item < 1))
       return "window ... list takes the line number";
+    if (a.object_kind == DLM_KIND_SCROLL && (v.size() != 4 || !to_int(v[3], &a.item)))
+      return "window ... scroll takes the thumb position";
   } else if (w == "expect" && !v.empty() && (v[0] == "idm" || v[0] == "listed")) {
     a.kind = Action::kHost;
     if (!count(2, 2) || !to_int(v[1], &a.item)) return "expect " + v[0] + " takes a number";

@@ -13,8 +13,9 @@
 //   ack                      acknowledgement of a message
 //   interrupt                the interrupt key, seen by DLM_attn_peek
 //   window WINDOW OBJECT KIND [VALUE]   pop-up event; KIND button, keyin,
-//                            list, draw, close or a number; VALUE the keyed
-//                            text, the list line, or X Y of a drawing area
+//                            list, draw, scroll, resize, close or a number;
+//                            VALUE the keyed text, the list line, X Y of a
+//                            drawing area, or a scroll bar's thumb position
 //   expect message BLOCK NUMBER   the next message shown must be this one
 //   cursor X Y               the cursor moves to the display position X Y
 //   new | open FILE | run ENTRY | save FILE | svg VIEW FILE   host actions

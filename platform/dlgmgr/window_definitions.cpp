@@ -31,6 +31,7 @@ int32_t definition_kind(const std::string& word) {
   if (word == "button" || word == "toggle") return DLM_KIND_BUTTON;
   if (word == "draw") return DLM_KIND_DRAW;
   if (word == "panel") return DLM_KIND_PANEL;
+  if (word == "scroll") return DLM_KIND_SCROLL;
   return 0;
 }
 

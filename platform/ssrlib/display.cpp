@@ -7,6 +7,7 @@
 
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/elem_shape.h"
 #include "platform/ssrlib/ssrlib.h"
 #include "platform/ssrlib/ssrlib_host.h"
@@ -58,6 +59,18 @@ void expose(int32_t instance) {
   C_mltmi_mistrv(2);
   C_mgoper_rsttrv(2);
 }
+
+// The drawing window of the current instance cleared: its views show
+// nothing until drawn again (coreutil's C_disp_clrwdw).
+int32_t clear_current_window() {
+  const int32_t k = MD.current_instance;
+  for (auto& [view, elems] : display().views)
+    if (view.first == k) elems.clear();
+  display().journal.push_back("clear window " + std::to_string(k));
+  return 0;
+}
+
+const bool window_clear_handed_over = (coreutil_host::set_window_clear(&clear_current_window), true);
 
 }  // namespace
 

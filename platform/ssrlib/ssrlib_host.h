@@ -15,7 +15,7 @@ namespace ssrlib_host {
 void reset();
 
 // Every display call, one a line ("draw 1/13", "off 1/13", "expose 1",
-// "clear", "update", ...).
+// "clear", "clear window K", "update", ...).
 const std::vector<std::string>& journal();
 
 // The view an element is drawn on: its owner chain's view, else the

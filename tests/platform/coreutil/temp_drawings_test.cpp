@@ -2,6 +2,7 @@
 // covers, the ring of part headers and the sub-temporary group.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "tests/platform/coreutil/model_fixture.h"
@@ -31,6 +32,38 @@ TEST_F(TempDrawingTest, StartsOnceTakesAModelIdAndClosesBackToTheActiveDrawing) 
   EXPECT_EQ(C_dwgut_tempdraw_close(), 1);
   coreutil_host::reset();
   EXPECT_EQ(C_dwgut_tempdraw_close(), 1);
+}
+
+int g_temp_clears = 0;
+int32_t temp_count_clear() { return ++g_temp_clears, 0; }
+
+TEST_F(TempDrawingTest, DrawingAreasBindOpenInstancesAndUnitsPerInchGoOver) {
+  double upi = 0.0;
+  ASSERT_EQ(C_meqry_getupi(&upi), 0);
+  EXPECT_EQ(upi, 25.4);
+  for (double refused : {0.0, -1.0, std::nan("")}) EXPECT_EQ(C_merpl_setupi(refused), 1) << refused;
+  ASSERT_EQ(C_merpl_setupi(1.0), 0);
+  ASSERT_EQ(C_dwgut_tempdraw_start(), 0);
+  const int32_t temp = MD.current_instance;
+  C_meqry_getupi(&upi);
+  EXPECT_EQ(upi, 25.4);  // each instance has its own
+  C_mltmi_micrnt(model);
+  C_meqry_getupi(&upi);
+  EXPECT_EQ(upi, 1.0);
+
+  EXPECT_EQ(C_dwgut_allocate_dwg(0, 100, 0, 0, 3, temp), 1);
+  EXPECT_EQ(C_dwgut_allocate_dwg(0, 100, 6, 0, 3, temp + 7), 1);
+  EXPECT_EQ(coreutil_host::area_drawing(100, 6), 0);
+  ASSERT_EQ(C_dwgut_allocate_dwg(0, 100, 6, 0, 3, temp), 0);
+  EXPECT_EQ(coreutil_host::area_drawing(100, 6), temp);
+  EXPECT_EQ(C_dwgut_tempdraw_close(), 0);
+  EXPECT_EQ(coreutil_host::area_drawing(100, 6), 0);  // closed since
+
+  EXPECT_EQ(C_disp_clrwdw(), 1);  // no display handed in
+  coreutil_host::set_window_clear(&temp_count_clear);
+  EXPECT_EQ(C_disp_clrwdw(), 0);
+  EXPECT_EQ(g_temp_clears, 1);
+  coreutil_host::set_window_clear(nullptr);
 }
 
 TEST_F(TempDrawingTest, TraversalListNamesTheWalkedInstances) {

@@ -150,3 +150,58 @@ TEST_F(PopupTest, HighlightModeFiveLeavesOneHighlightedLine) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t g_exposed_window = 0, g_exposed_object = 0;
+int32_t popup_test_expose(int32_t, int32_t window, int32_t object) {
+  g_exposed_window = window;
+  g_exposed_object = object;
+  return 7;
+}
+
+}  // namespace
+
+TEST_F(DlgTest, ScrollBarsKeepTheirThumbInRangeAndScriptsMoveThem) {
+  ASSERT_EQ(DLM_pop_MakeWindow(100), 0);
+  ASSERT_EQ(DLM_pop_DisplayWindow(100), 0);
+  EXPECT_EQ(DLM_pop_SetScrollMinMax(100, 22, 5, 4, 1), 1);  // an empty range
+  ASSERT_EQ(DLM_pop_SetScrollMinMax(100, 22, 1, 19, 1), 0);
+  EXPECT_EQ(DLM_pop_SetScrollThumbSize(100, 22, 0), 1);
+  int32_t at = 0;
+  const struct {
+    int32_t set, expected;
+  } positions[] = {{7, 7}, {0, 1}, {40, 19}};
+  for (const auto& p : positions) {
+    DLM_pop_SetScrollThumbPos(100, 22, p.set);
+    ASSERT_EQ(DLM_pop_GetScrollThumbPos(100, 22, &at), 0);
+    EXPECT_EQ(at, p.expected) << p.set;
+  }
+  ASSERT_EQ(DLM_pop_SetScrollMinMax(100, 22, 1, 10, 1), 0);
+  DLM_pop_GetScrollThumbPos(100, 22, &at);
+  EXPECT_EQ(at, 10);                                 // a narrowed range takes the thumb along
+  EXPECT_EQ(DLM_pop_SetScrollMinMax(100, 6, 1, 3, 1), 1);  // a drawing area is no scroll bar
+
+  script("window 100 22 scroll 25\nwindow 100 0 resize\n");
+  int32_t w = 0, o = 0, rec[3] = {};
+  ASSERT_EQ(attn(0x40), DLM_ATTN_WINDOW);
+  EXPECT_EQ(DLM_pop_QryEventType(&w, &o, rec), DLM_EVENT_SCROLLED);
+  EXPECT_EQ(o, 22);
+  DLM_pop_GetScrollThumbPos(100, 22, &at);
+  EXPECT_EQ(at, 10);
+  ASSERT_EQ(attn(0x40), DLM_ATTN_WINDOW);
+  EXPECT_EQ(DLM_pop_QryEventType(&w, &o, rec), DLM_EVENT_RESIZED);
+  EXPECT_EQ(w, 100);
+}
+
+TEST_F(DlgTest, AnExposedDrawingAreaRunsItsCallback) {
+  ASSERT_EQ(DLM_pop_MakeWindow(100), 0);
+  EXPECT_EQ(dlgmgr_host::expose(100, 6), -1);  // none registered
+  EXPECT_EQ(DLM_pop_SetExposeCallback(100, 8, &popup_test_expose), 1);  // a key-in
+  ASSERT_EQ(DLM_pop_SetExposeCallback(100, 6, &popup_test_expose), 0);
+  EXPECT_EQ(dlgmgr_host::expose(100, 6), 7);
+  EXPECT_EQ(g_exposed_window, 100);
+  EXPECT_EQ(g_exposed_object, 6);
+  DLM_pop_SetExposeCallback(100, 6, nullptr);
+  EXPECT_EQ(dlgmgr_host::expose(100, 6), -1);
+}

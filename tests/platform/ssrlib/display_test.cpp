@@ -86,6 +86,23 @@ TEST_F(DisplayTest, RecordsWhatIsDrawnAndTakenOffPerView) {
   EXPECT_EQ(ssrlib_host::shown(v2_), std::vector<ElemPtr>{b});
 }
 
+TEST_F(DisplayTest, ClearingTheWindowOfOneInstanceLeavesTheOthersShown) {
+  ElemPtr a = store(1, 0, {1, 2});
+  const int32_t first = MD.current_instance;
+  const int32_t second = coreutil_host::new_model();
+  ASSERT_NE(second, 0);
+  const double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
+  ElemPtr v = coreutil_host::make_view("W1", axis);
+  ElemPtr b = store(1, 0, {3, 4}, v);
+  SSR_mlsr_ModelExpose(first, 0);
+  SSR_mlsr_ModelExpose(second, 0);
+  ASSERT_TRUE(ssrlib_host::is_shown(a) && ssrlib_host::is_shown(b));
+  ASSERT_EQ(C_disp_clrwdw(), 0);  // the current instance: the second
+  EXPECT_TRUE(ssrlib_host::is_shown(a));
+  EXPECT_FALSE(ssrlib_host::is_shown(b));
+  EXPECT_EQ(ssrlib_host::journal().back(), "clear window " + std::to_string(second));
+}
+
 TEST_F(DisplayTest, SvgOfEveryElementKind) {
   ElemPtr pt = store(1, 0, {10, 10});
   double p[2] = {0, 0}, q[2] = {100, 0}, line[5];
