@@ -2,6 +2,9 @@
 // preparation and perturbation of the solved nodes, the placement passes in
 // the generic-position and the real configuration, the settling of
 // under-defined geometry, the report, the undo and the failure path.
+#include <cmath>
+#include <limits>
+
 #include "paramdes/solver/analysis/anchors.h"
 #include "paramdes/solver/analysis/visitors.h"
 #include "paramdes/solver/driver/evaluation_chain.h"
@@ -217,7 +220,56 @@ bool satisfaction_check(constraint_system& sys, int mode) {
   return true;
 }
 
+namespace {
+
+// Whether the node's motion cannot be trusted to the resolution: it is not
+// finite, or its translation is so long that adding it to the
+// application's position cancels digits the resolution needs (a point
+// drawn at x = 1e16 moved to x = 5 lands on 4).
+bool motion_may_miss(const geometry_node* n) {
+  if (!n || n->is_internal()) return false;
+  const transform_record* t = current_transform(n->geometry);
+  if (!t) return false;
+  if (!std::isfinite(t->c) || !std::isfinite(t->s) || !std::isfinite(t->tx) ||
+      !std::isfinite(t->ty) || !std::isfinite(t->radius_scale) ||
+      !std::isfinite(t->minor_radius_scale))
+    return true;
+  const double eps = std::numeric_limits<double>::epsilon();
+  return 8.0 * eps * (std::fabs(t->tx) + std::fabs(t->ty)) > res_linear();
+}
+
+// A solved dimension at geometry whose motion may miss is measured on the
+// solved geometry; one that the geometry does not meet, and that geometry,
+// are not consistent.  Ordinary drawings move nothing far enough to be
+// measured here.
+void check_far_motions(constraint_system& sys) {
+  auto not_met = [](geometry_node* n) {
+    if (n && !n->is_internal() && n->freedoms > 0) n->set_state(kStateNotConsistent);
+  };
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (d->status_of_state() != D_SOLVED) return;
+    geometry_node* a = d->first_end();
+    geometry_node* b = d->second_end();
+    if (!motion_may_miss(a) && !motion_may_miss(b)) return;
+    if (d->satisfied(0, 0)) return;
+    d->set_state(kStateNotConsistent);
+    not_met(a);
+    not_met(b);
+  });
+  auto non_finite = [](geometry_node* n) {
+    const transform_record* t = current_transform(n->geometry);
+    if (t && motion_may_miss(n) && !(std::isfinite(t->tx) && std::isfinite(t->ty) &&
+                                     std::isfinite(t->c) && std::isfinite(t->s)))
+      n->set_state(kStateNotConsistent);
+  };
+  each_node(sys.solved_list, non_finite);
+  each_node(sys.coupled_list, non_finite);
+}
+
+}  // namespace
+
 bool report(constraint_system& sys) {
+  check_far_motions(sys);
   each_d_node(sys.dimension_list, [](d_node* d) {
     if (d->state == kStateRetired || d->state == kStateImplied) d->settle_retired_state();
   });

@@ -184,6 +184,10 @@ logical g_commit(geometry_record& r) {
   if (!g_rigid_identity_check(t)) {
     double m[3][3];
     t.to_matrix(m);
+    // A motion that is not finite is never handed back.
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 3; ++j)
+        if (!std::isfinite(m[i][j])) return FALSE;
     refused |= call_transform(m, r.handle) == KSL_NOT_DONE;
   }
   if (!g_radius_scale_is_one(t)) {

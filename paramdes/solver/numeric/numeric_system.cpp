@@ -985,7 +985,8 @@ int numeric_system::newton() {
     apply_step(x.data());
     double f = residual_norm();
     int trials = 1;
-    while (f > norm) {
+    // A step to a non-finite residual counts as one that did not descend.
+    while (!(f <= norm)) {
       if (trials >= search) {
         result = 0;
         break;

@@ -1,0 +1,63 @@
+// Statuses that tell the truth: a dimension reported solved is met by the
+// geometry the application holds afterwards, however far from the origin
+// the geometry was drawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "tests/paramdes/solver/sketches/solved_sketch.h"
+#include "tools/sketch/sketch_app.h"
+
+namespace sketch {
+namespace {
+
+void solve_status_text(const std::string& text, solved_sketch* out) {
+  std::istringstream in(text);
+  std::string error;
+  ASSERT_TRUE(parse_sketch(in, "inline", &out->s, &error)) << error;
+  ASSERT_TRUE(run_sketch(out->s, {}, &out->r, &error)) << error;
+}
+
+// B is put at distance 5 from the fixed A, on the fixed base where a base
+// is drawn.  Moving B from a position of 1e16 or 1e150 to one near A
+// cancels the digits of the motion: the hand-back lands B at 4 or at A.
+// Such a B is not reported solved; one drawn at 1e8, whose motion lands,
+// still is.
+TEST(StatusSketch, ADistanceReportedSolvedIsMetWhereverTheGeometryWasDrawn) {
+  struct drawn {
+    const char* text;
+    bool lands;
+  };
+  const drawn cases[] = {
+      {"point A 0 0\nline base 0 0 1 0\npoint B 1e16 0\nfix A base\n"
+       "coincident on B base\ndistance ab A B 5\n",
+       false},
+      {"point A 0 0\npoint B 1e150 1e150\nfix A\ndistance ab A B 5\n", false},
+      {"point A 0 0\nline base 0 0 1 0\npoint B 1e8 0\nfix A base\n"
+       "coincident on B base\ndistance ab A B 5\n",
+       true},
+      {"point A 0 0\npoint B 3 4.5\nfix A\ndistance ab A B 5\n", true},
+  };
+  for (const drawn& c : cases) {
+    SCOPED_TRACE(c.text);
+    solved_sketch x;
+    solve_status_text(c.text, &x);
+    const auto& b = x.values("B");
+    double measured = std::hypot(b[0], b[1]);
+    ASSERT_TRUE(std::isfinite(measured));
+    if (c.lands) {
+      EXPECT_EQ(x.dimension("ab"), ksl::D_SOLVED);
+      EXPECT_NE(x.status("B"), ksl::G_NOT_CONSISTENT);
+      EXPECT_NEAR(measured, 5.0, 1e-8);
+    } else {
+      EXPECT_NE(x.dimension("ab"), ksl::D_SOLVED);
+      EXPECT_NE(x.status("B"), ksl::G_WELL_DEFINED);
+      EXPECT_NE(x.status("B"), ksl::G_UNDER_DEFINED);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sketch
