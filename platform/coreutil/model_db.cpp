@@ -368,6 +368,10 @@ int pack_data(int32_t k) {
   int32_t end = std::min<int32_t>(in->data_end, static_cast<int32_t>(d.size()));
   for (int32_t from = 1; from + 1 < end;) {
     int32_t len = d[from];
+    if (len == 0) {  // the word a shortened block left behind
+      ++from;
+      continue;
+    }
     if (len < 2 || from + len > end) break;  // a damaged chain ends the walk
     int32_t owner = d[from + 1];
     int32_t which = -1;

@@ -89,3 +89,25 @@ TEST_F(ModelTest, InheritanceSwitchesAreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelTest, TheWordAShortenedBlockLeavesIsPassedOverByThePack) {
+  ElemPtr list = store_words(3400, 0, {3, 11, 22, 33});
+  ElemPtr after = store_words(3131, 0, {7, 8, 9});
+  C_mgqry_update(1);
+  // The list loses its last slot by hand: its block is one word shorter and
+  // the word after it is cleared.
+  int32_t idx = C_mgqry_getdtptr(&list);
+  MD4D[idx] -= 1;
+  MD4D[idx + 2] = 2;
+  MD4D[idx + 5] = 0;
+  ASSERT_EQ(C_mgrpl_pack(), 0);
+  int32_t w[3];
+  ASSERT_EQ(C_mgqry_retrve_l(&after, 3, 0, w), 0);
+  EXPECT_EQ(std::vector<int32_t>(w, w + 3), (std::vector<int32_t>{7, 8, 9}));
+  ASSERT_EQ(C_mgqry_retrve_l(&list, 3, 0, w), 0);
+  EXPECT_EQ(std::vector<int32_t>(w, w + 3), (std::vector<int32_t>{2, 11, 22}));
+}
+
+}  // namespace
