@@ -30,9 +30,129 @@
 // auxiliary line) are read by C_fkdm2_dmprim when present; this layout
 // makes none of them.  The display draws an arrow head as two strokes
 // back from its tip along the dimension line.
+//
+// The command families.  Each family lives in a folder of its own (frame/
+// the frame they share, placement/ block 1, lines/ block 2, circles/
+// block 3, curves/ block 4, analysis/ block 16, erase/ block 19; the later
+// families add polylines/, construction/, offset/, editing/, text/ and
+// views/) and includes frame/drafting_calls.h, the one header of the
+// dialog manager's and model database's calls.  The dimension services
+// above stay in the files of their own at the top of this folder.
+//
+// Readings that every drafting issue keeps:
+//
+// - The dimension services above are least forms that no drafting command
+//   specifies; they stay as they are, and every command that reads or
+//   changes a dimension works on the layout above, finding the members
+//   through C_fkdm2_dmprim.  The families make no compound of types 3016
+//   and 3019 to 3021; their rules for those types are built and tested on
+//   fixtures.
+// - Least forms that a later family replaces by the routine that does the
+//   same operation, keeping its signature and what its callers' tests rely
+//   on: C_fksp1_dspl3d (by the spline kernel of the curve family),
+//   C_fkgp2_initrp and C_fkgp2_trpchk (by the one region test
+//   C_fkut_cmpin, which the erase family's fence uses too), C_fkrl1_rlbval,
+//   C_fkrl1_rlldta, C_fkrl1_rlcdta and C_fkrl1_rlsdta (on the trim
+//   parameter routines of element editing).  C_fkgp1_flpelm and
+//   C_fkgp1_stcabort stay as the parts module builds them.
+// - Until a family's own issue lands, each of its sub-commands is a least
+//   body: it shows nothing, waits for a menu pick or the end and answers it
+//   by the family's convention, so that a session runs every family end to
+//   end.
+//
+// Rules for every drafting family:
+//
+// 1. A constant that the family's description leaves to the implementer
+//    (the factors K1, K2 ..., "the zero constant") is defined once, named
+//    for its role, with a line on why it has its value.
+// 2. Where a family reads a choice group that gives no meaning to 0
+//    (nothing chosen) and would then run no case, or loop without waiting,
+//    item 1 is taken and shown chosen (DLM_menu_change).  An item outside
+//    a family's table, which the real menus cannot answer but the
+//    stand-in's can, is cleared from its group before the menu is queried
+//    again, so that the family waits at its prompt instead of querying the
+//    same answer for ever.  The frame does this for every family's item
+//    groups (frame/family_loops.h).
 #ifndef TARVEX_DRAFTFN_DRAFTFN_H
 #define TARVEX_DRAFTFN_DRAFTFN_H
 
+#include <cstdint>
+
 #include "common/drafting_services.h"
+
+extern "C" {
+
+// The family entries: no arguments, always 1.
+int32_t C_fkap_mainap(void);  // block 1, placement
+int32_t C_fklc_mainlc(void);  // block 2, lines
+int32_t C_fkci_mainci(void);  // block 3, circles and ellipses
+int32_t C_fkcv_maincv(void);  // block 4, curves
+int32_t C_fkan_mainan(void);  // block 16, element analysis
+int32_t C_fkcm_maincm(void);  // block 19, erase
+
+// Block 1 sub-commands: 1 leaves the family.
+int32_t C_fkap_pntcmd(void);
+int32_t C_fkap_plcpath(void);
+int32_t C_fkap_chrpnt(void);
+int32_t C_fkap_ltcset(void);
+
+// Block 2 sub-commands: 0 after a menu pick, 1 leaves the family; the
+// choice is the item's sub-menu choice.
+int32_t C_fklc_horline(int32_t choice);
+int32_t C_fklc_verline(int32_t choice);
+int32_t C_fklc_parline(int32_t choice);
+int32_t C_fklc_perline(int32_t choice);
+int32_t C_fklc_angline(int32_t choice);
+int32_t C_fklc_extline(void);
+int32_t C_fklc_tanline(int32_t choice);
+int32_t C_fklc_polylin(void);
+int32_t C_fklc_polygon(void);
+int32_t C_fklc_rectang(int32_t choice);
+int32_t C_fklc_divline(int32_t choice);
+
+// Block 3 sub-commands: 1 leaves the family.
+int32_t C_fkci_circle(void);
+int32_t C_fkci_ellaxes(void);
+int32_t C_fkci_ellinc(void);
+int32_t C_fkci_ellpic(void);
+
+// Block 4 sub-commands: leave the last attention result or status in the
+// entry's end word (6 leaves the family).
+void C_fkcv_splpts(int32_t* end);
+void C_fkcv_conic(int32_t* end);
+void C_fkcv_polyln(int32_t* end);
+void C_fkcv_convert(int32_t* end);
+void C_fkcv_edit(int32_t* end);
+
+// Block 16 sub-commands: the next attention result (6 or more leaves the
+// family, 0 releases the chosen item).
+int32_t C_fkan_eldata(void);
+int32_t C_fkan_secprp(void);
+int32_t C_fkan_mprops(void);
+int32_t C_fkan_nament(void);
+int32_t C_fkan_identify(void);
+
+// The traversal class (0 to 7) of an element type code, 9999 for a code
+// that no class lists (the whole 32-bit code is compared).
+int32_t C_utelm_trvcls(int32_t type);
+
+// Statuses of C_fkut_attnpos.
+enum FkutPosStatus : int32_t {
+  FKUT_POS_POINT = 0,    // a position, or two keyed numbers: the point
+  FKUT_POS_PICK = 1,     // an element was picked (read it with DLM_attn_select)
+  FKUT_POS_NOTHING = 2,  // nothing usable: prompt again
+  FKUT_POS_VALUE = 3,    // one keyed number: the value
+  FKUT_POS_BACK = 4,     // the operator stepped back
+  FKUT_POS_MENU = 5,     // a menu pick (read it with DLM_attn_mnuslt)
+  FKUT_POS_END = 6,      // the command is ended
+};
+// Called right after DLM_attn_attn with the input's mode (0 the first
+// point, 1 a later one) and the attention: fills the point (model
+// coordinates; two keyed numbers are a point of the current view's axis)
+// when the status is 0, the value when it is 3, and always the status.
+// Mode 1 with a menu pick reads nothing.
+void C_fkut_attnpos(int32_t mode, int32_t attention, double* point, double* value, int32_t* status);
+
+}  // extern "C"
 
 #endif

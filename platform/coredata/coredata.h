@@ -624,4 +624,7 @@ static_assert(offsetof(PartssysBlock, path) == 4 && offsetof(PmncBlock, present2
 
 }  // extern "C"
 
+// The drafting families' blocks.
+#include "platform/coredata/drafting_blocks.h"
+
 #endif

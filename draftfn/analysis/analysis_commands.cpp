@@ -1,0 +1,13 @@
+// Block 16's sub-commands, least bodies until their commands land: the
+// next attention result (a menu pick or the end).
+#include "draftfn/frame/family_loops.h"
+
+extern "C" {
+
+int32_t C_fkan_eldata(void) { return draftfn_frame::least_wait(); }
+int32_t C_fkan_secprp(void) { return draftfn_frame::least_wait(); }
+int32_t C_fkan_mprops(void) { return draftfn_frame::least_wait(); }
+int32_t C_fkan_nament(void) { return draftfn_frame::least_wait(); }
+int32_t C_fkan_identify(void) { return draftfn_frame::least_wait(); }
+
+}  // extern "C"

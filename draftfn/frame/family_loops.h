@@ -1,0 +1,317 @@
+// The command family frame: the cycle that every drafting family runs
+// (blocks, traversal set-up, item menu, prompt, sub-command, close), one
+// loop per family shape, each given its family's sub-commands.  The entries
+// of the families call these with their tables; tests call them with
+// sub-commands of their own.
+//
+// Every loop, whatever ends it, leaves through its close: the traversal
+// settings put back, both blocks ended, 1 answered.  An item that the
+// family's table does not know is taken off its group (rule 2 of
+// draftfn.h) and the family waits at its prompt again.
+#ifndef TARVEX_DRAFTFN_FRAME_FAMILY_LOOPS_H
+#define TARVEX_DRAFTFN_FRAME_FAMILY_LOOPS_H
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "draftfn/frame/drafting_calls.h"
+
+namespace draftfn_frame __attribute__((visibility("hidden"))) {
+
+using draftfn_calls::kCycleLine;
+using draftfn_calls::kItemMenu;
+using draftfn_calls::kMaskMenuOrEnd;
+
+using IntCommand = int32_t (*)();              // blocks 1, 3 and 16
+using EndCommand = void (*)(int32_t* end);     // block 4
+using LineDispatch = int32_t (*)(int32_t item);  // block 2: runs item 1 to 10
+// Block 19: the family's end word and its work words.
+struct EraseWork {
+  int32_t set_flag = 0;        // 1 when a current set of the current model exists
+  int32_t restore_status = 0;  // the outcome of the restore sequence
+};
+using EraseCommand = void (*)(int32_t* end, EraseWork* work);
+
+// Prompts of the families.
+constexpr int32_t kPromptPlacement = 9;
+constexpr int32_t kPromptLines = 46;
+constexpr int32_t kPromptCircles = 47;
+constexpr int32_t kPromptCurves = 16;
+constexpr int32_t kPromptAnalysis = 74;
+constexpr int32_t kPromptErase = 5;
+
+// Shows the prompt and waits for a menu pick or the end: the attention.
+inline int32_t prompt_wait(int32_t prompt) {
+  DLM_msg_pcmsg(prompt);
+  int32_t a = 0;
+  DLM_attn_attn(kMaskMenuOrEnd, &a);
+  return a;
+}
+
+// Takes an item the family does not know off a group of its item menu.
+inline void drop_item(int32_t group) { DLM_menu_change(kItemMenu, group, 0); }
+
+// The least body of a sub-command whose family issue has not landed: it
+// waits for a menu pick or the end and answers the attention.
+inline int32_t least_wait() {
+  int32_t a = 0;
+  DLM_attn_attn(kMaskMenuOrEnd, &a);
+  return a;
+}
+
+// Block 1: an item and the traversal classes the entry sets for it.
+struct PlacementItem {
+  IntCommand run;
+  bool sets_classes;
+  int32_t classes[8];
+};
+
+inline int32_t placement_loop(const PlacementItem (&items)[4]) {
+  DLM_menu_setblock(1);
+  DLM_msg_setblock(1);
+  int32_t view_word = 0;
+  C_meqry_getax(&view_word, FKAPCM.axis);
+  C_mltmi_mitrvs(2, 0, 1);
+  for (;;) {
+    DLM_msg_clrlin(kCycleLine);
+    DLM_menu_setid(kItemMenu);
+    int32_t item = DLM_menu_query(1);
+    if (item == 0) {
+      // No pick is read here: a menu pick has made its item the chosen one.
+      if (prompt_wait(kPromptPlacement) == DLM_ATTN_END) break;
+      DLM_msg_clrmsg(kPromptPlacement);
+      continue;
+    }
+    if (item < 1 || item > 4) {
+      drop_item(1);
+      continue;
+    }
+    const PlacementItem& it = items[item - 1];
+    if (it.sets_classes) {
+      const int32_t* c = it.classes;
+      C_mgoper_sttrvs(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], 0);
+    }
+    if (it.run() == 1) break;
+  }
+  C_mgqry_update(0);
+  C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 8, 0);
+  DLM_menu_endblock(1);
+  DLM_msg_endblock(1);
+  return 1;
+}
+
+// Block 2: the dispatch runs items 1 to 10 (FKLCMN offset 4 holds it).
+inline int32_t line_loop(LineDispatch dispatch) {
+  DLM_menu_setblock(2);
+  DLM_msg_setblock(2);
+  DLM_msg_clrlin(kCycleLine);
+  C_mltmi_mitrvs(2, 0, 1);
+  C_mgoper_rsttrv(1);
+  C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 0, 0);
+  for (;;) {
+    DLM_menu_setid(kItemMenu);
+    int32_t item = DLM_menu_query(1);
+    if (item == 0) {
+      if (prompt_wait(kPromptLines) == DLM_ATTN_END) break;
+      int32_t group = 0;
+      DLM_attn_mnuslt(&group, &item);
+      DLM_msg_clrmsg(kPromptLines);
+    }
+    FKLCMN.item = item;
+    DLM_msg_clrlin(kCycleLine);
+    if (item < 1 || item > 10) {
+      drop_item(1);
+      continue;
+    }
+    if (dispatch(item) == 1) break;
+  }
+  C_mgoper_rsttrv(2);
+  DLM_menu_endblock(2);
+  DLM_msg_endblock(2);
+  return 1;
+}
+
+// Block 3: items 1 to 4.
+inline int32_t circle_loop(const IntCommand (&items)[4]) {
+  C_mltmi_mitrvs(2, 0, 1);
+  C_mgoper_rsttrv(1);
+  C_mgoper_sttrvs(1, 2, 3, 4, 0, 0, 0, 0, 0);
+  DLM_menu_setblock(3);
+  DLM_msg_setblock(3);
+  for (;;) {
+    DLM_msg_clrlin(kCycleLine);
+    DLM_menu_setid(kItemMenu);
+    int32_t item = DLM_menu_query(1);
+    if (item == 0) {
+      if (prompt_wait(kPromptCircles) == DLM_ATTN_END) break;
+      // The item of the pick, whatever group it came from.
+      int32_t group = 0;
+      DLM_attn_mnuslt(&group, &item);
+      DLM_msg_clrmsg(kPromptCircles);
+    }
+    if (item < 1 || item > 4) {
+      drop_item(1);
+      continue;
+    }
+    if (items[item - 1]() == 1) break;
+  }
+  C_mgoper_rsttrv(2);
+  DLM_menu_endblock(3);
+  DLM_msg_endblock(3);
+  return 1;
+}
+
+// Block 4: items 1 to 5, each given the entry's end word.
+inline int32_t curve_loop(const EndCommand (&items)[5]) {
+  DLM_menu_setblock(4);
+  DLM_msg_setblock(4);
+  C_mltmi_mitrvs(2, 0, 1);
+  DLM_msg_clrlin(kCycleLine);
+  int32_t end = 0;
+  for (;;) {
+    DLM_msg_clrlin(2);
+    DLM_menu_setid(kItemMenu);
+    int32_t item = DLM_menu_query(1);
+    if (item == 0) {
+      // The attention goes into the end word; a menu pick is read by the
+      // next query.
+      end = prompt_wait(kPromptCurves);
+      if (end == DLM_ATTN_END) break;
+      DLM_msg_clrmsg(kPromptCurves);
+      continue;
+    }
+    if (item < 1 || item > 5) {
+      drop_item(1);
+      continue;
+    }
+    items[item - 1](&end);
+    if (end == DLM_ATTN_END) break;
+  }
+  DLM_menu_endblock(4);
+  DLM_msg_endblock(4);
+  return 1;
+}
+
+// Block 16: items 1 to 4 and the default sub-command for any other item.
+inline int32_t analysis_loop(const IntCommand (&items)[5]) {
+  DLM_menu_setblock(16);
+  DLM_msg_setblock(16);
+  C_mltmi_mistrv(1);
+  C_mltmi_mitrvs(2, 0, 1);
+  for (;;) {
+    DLM_menu_setid(kItemMenu);
+    DLM_msg_clrlin(kCycleLine);
+    int32_t item = DLM_menu_query(1);
+    int32_t r = 0;
+    if (item == 0) {
+      r = prompt_wait(kPromptAnalysis);
+      DLM_msg_clrmsg(kPromptAnalysis);
+    } else if (item == 1) {
+      DLM_menu_setid(4);
+      r = items[0]();
+    } else if (item == 2) {
+      DLM_menu_setid(3);
+      FKANCM.region_item = 0;
+      r = items[1]();
+    } else if (item == 3) {
+      DLM_menu_setid(2);
+      FKANCM.region_item = 1;
+      r = items[2]();
+    } else if (item == 4) {
+      r = items[3]();
+    } else {
+      r = items[4]();
+    }
+    if (r >= DLM_ATTN_END) break;
+    if (r == 0) {
+      DLM_menu_setid(kItemMenu);
+      DLM_menu_change(-1, 1, 0);
+    }
+  }
+  C_mltmi_mistrv(2);
+  DLM_menu_endblock(16);
+  DLM_msg_endblock(16);
+  return 1;
+}
+
+// Block 19: group 1 items 1 to 3, group 2 (any item) the restore, group 3
+// items 1 to 7.
+struct EraseItems {
+  EraseCommand group1[3];
+  EraseCommand restore;
+  EraseCommand group3[7];
+};
+
+// Reads the menu pick behind an end word of 5 into (group, item); group 0
+// when the pick was none of the family's groups.
+inline void erase_read_pick(int32_t* group, int32_t* item) {
+  DLM_attn_mnuslt(group, item);
+  if (*group < 1 || *group > 3 || *item < 1) *group = 0, *item = 0;
+}
+
+inline int32_t erase_loop(const EraseItems& items) {
+  DLM_menu_setblock(19);
+  DLM_msg_setblock(19);
+  C_mltmi_mitrvs(1, 0, 1);
+  draftfn_calls::selcnt(1);
+  draftfn_calls::selmask(0, 0, 0);
+  FKCMC2.active = 1;
+  EraseWork work;
+  int32_t end = 0;
+  for (;;) {
+    // The outer loop: the item groups, in the order 1, 3, 2.
+    DLM_msg_clrlin(kCycleLine);
+    DLM_menu_setid(kItemMenu);
+    int32_t group = 0, item = 0;
+    for (int32_t g : {1, 3, 2}) {
+      if ((item = DLM_menu_query(g)) > 0) {
+        group = g;
+        break;
+      }
+    }
+    if (group == 0) {
+      item = 0;
+      end = prompt_wait(kPromptErase);
+      if (end == DLM_ATTN_MENU) erase_read_pick(&group, &item);
+    }
+    // The action loop on (group, item).
+    bool outer = false;
+    while (!outer && end != DLM_ATTN_END) {
+      if (group == 1 && item <= 3) {
+        DLM_menu_change(kItemMenu, 3, 0);
+        items.group1[item - 1](&end, &work);
+      } else if (group == 2) {
+        items.restore(&end, &work);
+      } else if (group == 3 && item <= 7) {
+        DLM_menu_change(kItemMenu, 1, 0);
+        items.group3[item - 1](&end, &work);
+      } else if (group != 0) {
+        drop_item(group);
+        outer = true;
+        break;
+      }
+      if (end == DLM_ATTN_END) break;
+      if (end == DLM_ATTN_MENU && group != 0) {
+        erase_read_pick(&group, &item);
+        if (group != 0) continue;
+      }
+      // Ask anew: the prompt with no item chosen.
+      DLM_msg_pcmsg(kPromptErase);
+      for (int32_t g = 1; g <= 3; ++g) DLM_menu_change(kItemMenu, g, 0);
+      DLM_attn_attn(kMaskMenuOrEnd, &end);
+      group = 0, item = 0;
+      if (end == DLM_ATTN_MENU) erase_read_pick(&group, &item);
+      DLM_msg_clrlin(kCycleLine);
+    }
+    if (!outer) break;
+  }
+  FKCMC2.active = 0;
+  draftfn_calls::selcnt(2);
+  DLM_menu_endblock(19);
+  DLM_msg_endblock(19);
+  return 1;
+}
+
+}  // namespace draftfn_frame
+
+#endif

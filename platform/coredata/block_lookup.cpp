@@ -1,0 +1,93 @@
+// The shared data blocks by name.
+#include "platform/coredata/block_lookup.h"
+
+#include <cstring>
+
+#include "platform/coredata/coredata.h"
+
+namespace coredata {
+namespace {
+
+struct NamedBlock {
+  const char* name;
+  const void* address;
+  size_t size;
+};
+
+#define CD_BLOCK(B) {#B, &B, sizeof B}
+const NamedBlock kNamedBlocks[] = {
+    CD_BLOCK(MD),
+    CD_BLOCK(MODEL),
+    CD_BLOCK(GPLIST),
+    CD_BLOCK(GPCOM2),
+    CD_BLOCK(AVWDTL),
+    CD_BLOCK(DTLCHK),
+    CD_BLOCK(SYDTA),
+    CD_BLOCK(UNITS),
+    CD_BLOCK(KANJI),
+    CD_BLOCK(UTLTY),
+    CD_BLOCK(MODAL),
+    CD_BLOCK(COLR),
+    CD_BLOCK(QVFILE),
+    CD_BLOCK(DRVCM),
+    CD_BLOCK(IUEQV),
+    CD_BLOCK(WILDEX),
+    CD_BLOCK(IOBF2),
+    CD_BLOCK(SMTRN),
+    CD_BLOCK(SETAT),
+    CD_BLOCK(V2V3MD),
+    CD_BLOCK(QVPF2),
+    CD_BLOCK(QVPF3),
+    CD_BLOCK(MDLCTL),
+    CD_BLOCK(EXCOL),
+    CD_BLOCK(BFTEL),
+    CD_BLOCK(RCSSR),
+    CD_BLOCK(DTCOM),
+    CD_BLOCK(BOUND),
+    CD_BLOCK(FKOVY2),
+    CD_BLOCK(OVLY),
+    CD_BLOCK(PDTOLER),
+    CD_BLOCK(PDAUTO),
+    CD_BLOCK(PDFILE),
+    CD_BLOCK(DMSPC),
+    CD_BLOCK(DMDTA),
+    CD_BLOCK(DMCM2),
+    CD_BLOCK(GPCOM),
+    CD_BLOCK(PARTSCOM),
+    CD_BLOCK(PARTSC1),
+    CD_BLOCK(PARTSC2),
+    CD_BLOCK(PARTSC3),
+    CD_BLOCK(PARTSLIB),
+    CD_BLOCK(PARTSSYS),
+    CD_BLOCK(PMNC),
+    CD_BLOCK(TABLE),
+    CD_BLOCK(HIDDEN),
+    CD_BLOCK(FKDIRV),
+    CD_BLOCK(FKMODE),
+    CD_BLOCK(FKSWCH),
+    CD_BLOCK(FKDISP),
+    CD_BLOCK(FKACTV),
+    CD_BLOCK(FKWORK),
+    CD_BLOCK(FKCMDW),
+    CD_BLOCK(FKPATH),
+    CD_BLOCK(FKTXSZ),
+    CD_BLOCK(FKCMC2),
+    CD_BLOCK(FKAPCM),
+    CD_BLOCK(FKLCMN),
+    CD_BLOCK(FKANCM),
+};
+#undef CD_BLOCK
+
+}  // namespace
+
+bool find_block(const char* name, BlockView* view) {
+  for (const NamedBlock& b : kNamedBlocks) {
+    if (name && std::strcmp(name, b.name) == 0) {
+      *view = BlockView{b.address, b.size};
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace coredata

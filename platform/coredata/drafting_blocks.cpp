@@ -1,0 +1,20 @@
+// The one definition of each drafting block; all start zeroed.
+#include "platform/coredata/drafting_blocks.h"
+
+extern "C" {
+
+FkdirvBlock FKDIRV;
+FkmodeBlock FKMODE;
+FkswchBlock FKSWCH;
+FkdispBlock FKDISP;
+FkactvBlock FKACTV;
+FkworkBlock FKWORK;
+FkcmdwBlock FKCMDW;
+FkpathBlock FKPATH;
+FktxszBlock FKTXSZ;
+Fkcmc2Block FKCMC2;
+FkapcmBlock FKAPCM;
+FklcmnBlock FKLCMN;
+FkancmBlock FKANCM;
+
+}  // extern "C"

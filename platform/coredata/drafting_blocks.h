@@ -1,0 +1,190 @@
+// coredata: the blocks that the drafting families of draftfn share, and the
+// family blocks that the command family frame writes.  Offsets are in bytes
+// from the start of a block; every offset the families read or write by
+// number is pinned below.  Each family adds its own blocks here the same
+// way.
+#ifndef TARVEX_PLATFORM_COREDATA_DRAFTING_BLOCKS_H
+#define TARVEX_PLATFORM_COREDATA_DRAFTING_BLOCKS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/elem.h"
+
+extern "C" {
+
+// Display directions of the current view: the doubles at 0 and 8 (a
+// direction that full-span lines are stretched along) and 16 (a display
+// factor of marks and measuring tools).
+struct FkdirvBlock {
+  double direction[2];  // bytes 0, 8
+  double factor;        // byte 16
+};
+static_assert(offsetof(FkdirvBlock, factor) == 16, "FKDIRV byte 16");
+extern FkdirvBlock FKDIRV;
+
+// Word 0: 1 erases elements without blanking them on the display first and
+// makes no display calls.
+struct FkmodeBlock {
+  int32_t no_display;  // byte 0
+  int32_t reserved[3];
+};
+extern FkmodeBlock FKMODE;
+
+// Switches of the erase family: byte 52 chooses the instance traversal of
+// the swap display (1: drafting instances, else the current one).
+struct FkswchBlock {
+  int32_t reserved[13];
+  int32_t swap_traversal;  // byte 52
+};
+static_assert(offsetof(FkswchBlock, swap_traversal) == 52, "FKSWCH byte 52");
+extern FkswchBlock FKSWCH;
+
+// Display options: byte 100 the highlight variant (1, 2 or 3; 2 marks by
+// highlight), byte 136 the value class switch of dimension-like compounds.
+struct FkdispBlock {
+  int32_t reserved[25];
+  int32_t highlight;  // byte 100
+  int32_t reserved2[8];
+  int32_t value_class;  // byte 136
+};
+static_assert(offsetof(FkdispBlock, highlight) == 100, "FKDISP byte 100");
+static_assert(offsetof(FkdispBlock, value_class) == 136, "FKDISP byte 136");
+extern FkdispBlock FKDISP;
+
+// Active words: byte 240 the kind pair of the erase family's selection by
+// kind (0, 1 or 2).
+struct FkactvBlock {
+  int32_t active;  // byte 0: the active word of the editing and text families
+  double pitch;    // byte 8
+  int32_t reserved[56];
+  int32_t kind_pair;  // byte 240
+};
+static_assert(offsetof(FkactvBlock, kind_pair) == 240, "FKACTV byte 240");
+extern FkactvBlock FKACTV;
+
+// Work words: the position of the model database's second element walk
+// (an element pointer) and the block-8 work word.
+struct FkworkBlock {
+  ElemPtr walk;     // bytes 0, 4
+  int32_t work;     // byte 8
+  int32_t reserved;
+};
+static_assert(offsetof(FkworkBlock, work) == 8, "FKWORK byte 8");
+extern FkworkBlock FKWORK;
+
+// Command words: the 16-bit word at byte 102 holds 201 while the polyline
+// command runs; the int32 at byte 2574 is read when the erase family's
+// restore sequence reports.  The block is packed to 16-bit words, as its
+// offsets are.
+#pragma pack(push, 2)
+struct FkcmdwBlock {
+  int16_t reserved[51];
+  int16_t command;  // byte 102
+  char reserved2[2574 - 104];
+  int32_t restore;  // byte 2574
+  int16_t reserved3;
+};
+#pragma pack(pop)
+static_assert(offsetof(FkcmdwBlock, command) == 102, "FKCMDW byte 102");
+static_assert(offsetof(FkcmdwBlock, restore) == 2574, "FKCMDW byte 2574");
+extern FkcmdwBlock FKCMDW;
+
+// Paths: byte 549 the named-entry file's path, a zero-ended text.
+constexpr int kFkpathLength = 260;
+struct FkpathBlock {
+  char reserved[549];
+  char named_entries[kFkpathLength];  // byte 549
+};
+static_assert(offsetof(FkpathBlock, named_entries) == 549, "FKPATH byte 549");
+extern FkpathBlock FKPATH;
+
+// Text size: the height and four further doubles, five int32 words.
+struct FktxszBlock {
+  double size[5];    // bytes 0 (height), 8, 16, 24, 32
+  int32_t word[5];   // bytes 40, 44, 48, 52, 56
+};
+static_assert(offsetof(FktxszBlock, word) == 40 && sizeof(FktxszBlock) == 64, "FKTXSZ bytes 40 to 56");
+extern FktxszBlock FKTXSZ;
+
+// The erase family (block 19): byte 36 the index k of the erase mode
+// slots, 44 + 4k the slots, 64 the value coreutil keeps, 68 the removal
+// switch, 92 the active flag (1 while the family runs).
+struct Fkcmc2Block {
+  int32_t reserved[9];
+  int32_t slot_index;  // byte 36
+  int32_t reserved2;
+  int32_t slot[5];     // bytes 44 to 60
+  int32_t kept;        // byte 64
+  int32_t removal;     // byte 68
+  int32_t reserved3[5];
+  int32_t active;      // byte 92
+};
+static_assert(offsetof(Fkcmc2Block, slot_index) == 36 && offsetof(Fkcmc2Block, slot) == 44 &&
+                  offsetof(Fkcmc2Block, kept) == 64 && offsetof(Fkcmc2Block, removal) == 68 &&
+                  offsetof(Fkcmc2Block, active) == 92,
+              "FKCMC2 bytes 36, 44, 64, 68, 92");
+extern Fkcmc2Block FKCMC2;
+
+// The placement family's command record (block 1): the header template of
+// its stores, the current view's axis (origin, direction cosine and sine,
+// scale: bytes 56, 64 and 72 are its last three doubles), the last keyed
+// offsets, the lattice spacings and subdivision.
+struct FkapcmBlock {
+  int32_t reserved;
+  int32_t header[8];   // byte 4
+  int32_t reserved2;
+  double axis[5];      // byte 40
+  double offset[2];    // bytes 80, 88
+  double spacing[2];   // bytes 96, 104
+  int32_t subdivision; // byte 112
+  int32_t reserved3;
+};
+static_assert(offsetof(FkapcmBlock, header) == 4 && offsetof(FkapcmBlock, axis) == 40 &&
+                  offsetof(FkapcmBlock, offset) == 80 && offsetof(FkapcmBlock, spacing) == 96 &&
+                  offsetof(FkapcmBlock, subdivision) == 112,
+              "FKAPCM bytes 4, 40, 80, 96, 112");
+extern FkapcmBlock FKAPCM;
+
+// The line family's menu choices and keyed values (block 2); they outlive
+// the command and are the next use's defaults.
+struct FklcmnBlock {
+  int32_t reserved;
+  int32_t item;           // byte 4: the family item being run
+  int32_t extent;         // byte 8: sub-menu choice of items 1 to 5
+  int32_t item6_choice;   // byte 12
+  int32_t two_state;      // byte 16
+  int32_t circle_given;   // byte 20
+  int32_t rounding;       // byte 24
+  int32_t item9_choice;   // byte 28
+  int32_t item10_choice;  // byte 32
+  int32_t reserved2[2];
+  int32_t sides;          // byte 44
+  double length;          // byte 48: the last line length, view units
+  double angle;           // byte 56
+  double angle_step;      // byte 64
+  double side;            // byte 72
+  double first_angle;     // byte 80
+  double corner_radius;   // byte 88
+  double overhang;        // byte 96
+  int32_t style;          // byte 104
+  int32_t reserved3;
+};
+static_assert(offsetof(FklcmnBlock, item) == 4 && offsetof(FklcmnBlock, item10_choice) == 32 &&
+                  offsetof(FklcmnBlock, sides) == 44 && offsetof(FklcmnBlock, length) == 48 &&
+                  offsetof(FklcmnBlock, overhang) == 96 && offsetof(FklcmnBlock, style) == 104,
+              "FKLCMN bytes 4 to 104");
+extern FklcmnBlock FKLCMN;
+
+// The analysis family's common block (block 16): byte 756 tells the
+// boundary collection which item runs (0 section, 1 mass properties).
+struct FkancmBlock {
+  int32_t reserved[189];
+  int32_t region_item;  // byte 756
+};
+static_assert(offsetof(FkancmBlock, region_item) == 756, "FKANCM byte 756");
+extern FkancmBlock FKANCM;
+
+}  // extern "C"
+
+#endif
