@@ -1,6 +1,8 @@
-// Delete, attributes (read status, drawing passwords, locks) and rename of
-// drawings on server volumes: the drawing server's.
+// Delete, attributes (read status, drawing passwords, locks), rename and
+// compression of drawings on server volumes, the directories of groups and
+// users and the free space of volumes: the drawing server's.
 #include <cstring>
+#include <string>
 
 #include "common/result_codes.h"
 #include "platform/qvtcpt41/local_store.h"
@@ -53,6 +55,44 @@ int32_t _C_DWG06(QvText host, QvText dir, QvText group, QvText user, QvText old_
   if (code != DWG_OK) return code;
   qvwire::Message a;
   return qvaddr::ask(host, request.text(new_name).num(mode), a);
+}
+
+// Makes the directory of a group and user that the registry knows.
+int32_t _C_DWG11(QvText host, QvText dir, QvText group, QvText user) {
+  QV_ENTER("_C_DWG11");
+  qvwire::Builder request = qvwire::Builder::request(qvwire::kDwgMkdir);
+  int code = qvaddr::address(request, host, dir, group, user, "");
+  if (code != DWG_OK) return code;
+  qvwire::Message a;
+  return qvaddr::ask(host, request, a);
+}
+
+// The first 32-bit word of the record receives the volume's free space in
+// bytes (a quota of the volume counted).
+int32_t _C_DWG15(QvText host, QvText dir, void* space_out) {
+  QV_ENTER("_C_DWG15");
+  if (!space_out) return DWG_ERR_PARAM;
+  std::string root;
+  int code = qvaddr::local_root(host, dir, root);
+  if (code != DWG_OK) return code;
+  qvwire::Message a;
+  code = qvaddr::ask(host, qvwire::Builder::request(qvwire::kDwgSpace).text(host).text(dir).text(root), a);
+  if (code != DWG_OK) return code;
+  if (!a.is(0, qvwire::kInt)) return DWG_ERR_SERVER;
+  int32_t bytes = a.num(0);
+  std::memcpy(space_out, &bytes, sizeof bytes);
+  return DWG_OK;
+}
+
+// Mode 0 compresses the stored drawing, 1 expands it.
+int32_t _C_DWG42(QvText host, QvText dir, QvText group, QvText user, QvText name, int32_t mode,
+                 int32_t one, int32_t option) {
+  QV_ENTER("_C_DWG42");
+  qvwire::Builder request = qvwire::Builder::request(qvwire::kDwgCompress);
+  int code = qvaddr::address(request, host, dir, group, user, name);
+  if (code != DWG_OK) return code;
+  qvwire::Message a;
+  return qvaddr::ask(host, request.num(mode).num(one).num(option), a);
 }
 
 }  // extern "C"

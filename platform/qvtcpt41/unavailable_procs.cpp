@@ -27,11 +27,6 @@ int32_t _C_DWG08(void*) {
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_DWG11(QvText, QvText, QvText, QvText) {
-  QV_ENTER("_C_DWG11");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_DWG12(QvText, QvText, QvText, QvText) {
   QV_ENTER("_C_DWG12");
   return DWG_ERR_NO_FUNCTION;
@@ -44,11 +39,6 @@ int32_t _C_DWG13(QvText, QvText, QvText, QvText) {
 
 int32_t _C_DWG14(QvText, QvText, QvText, QvText, QvText, char*) {
   QV_ENTER("_C_DWG14");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWG15(QvText, QvText, void*) {
-  QV_ENTER("_C_DWG15");
   return DWG_ERR_NO_FUNCTION;
 }
 
@@ -84,11 +74,6 @@ int32_t _C_DWG37(QvText, QvText, QvText, QvText, QvText, void*) {
 
 int32_t _C_DWG38(QvText, QvText, QvText, QvText, int32_t*, int16_t*) {
   QV_ENTER("_C_DWG38");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWG42(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t) {
-  QV_ENTER("_C_DWG42");
   return DWG_ERR_NO_FUNCTION;
 }
 

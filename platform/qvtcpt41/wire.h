@@ -54,6 +54,10 @@ enum Proc : uint16_t {
   kDwgOpen = 23,    // addr, T root, I mode, T kind, I size -> I handle
   kFileOpen = 24,   // T host, T directory, T file ("" for a general file's path
                     // alone), I kind (kClientFile or kGeneralFile), I mode -> I handle
+  kDwgMkdir = 25,   // addr (an empty model name), T root
+  kDwgSpace = 26,   // T host, T volume directory, T root -> I free bytes (at most
+                    //   2^31 - 1)
+  kDwgCompress = 27,  // addr, T root, I mode (0 compress, 1 expand), I one, I option
   kRead = 30,       // I handle, I kind, I length -> B data
   kWrite = 31,      // I handle, I kind, B data -> I count
   kSeek = 32,       // I handle, I kind, I origin, I offset -> I position

@@ -22,6 +22,7 @@ constexpr const char* kUsage =
     "  account add HOST USERID [--admin]   (password: one line of standard input)\n"
     "  grant HOST USERID GROUP USER|* KIND...\n"
     "  limit HOST GROUP USER N\n"
+    "  quota HOST VOLDIR BYTES\n"
     "  logon-required HOST yes|no\n"
     "  filetype HOST DRIVE TYPE\n";
 
@@ -52,6 +53,7 @@ class Admin {
       return account_add(a[2], a[3], a.size() == 5);
     if (is("grant", nullptr, 6)) return grant(a[1], a[2], a[3], a[4], {a.begin() + 5, a.end()});
     if (is("limit", nullptr, 5) && a.size() == 5) return limit(a[1], a[2], a[3], a[4]);
+    if (is("quota", nullptr, 4) && a.size() == 4) return quota(a[1], a[2], a[3]);
     if (is("logon-required", nullptr, 3) && a.size() == 3 && (a[2] == "yes" || a[2] == "no"))
       return logon_required(a[1], a[2] == "yes");
     std::fputs(kUsage, err_);
@@ -200,6 +202,21 @@ class Admin {
     long long n = std::strtoll(count.c_str(), &end, 10);
     if (count.empty() || *end != '\0' || n < 0) return refuse("bad limit " + count);
     return done(t, db_.set_limit(h.registry, group, user, n));
+  }
+
+  // The bytes the drawings of a volume may take together.
+  int quota(const std::string& host_name, const std::string& dir, const std::string& bytes) {
+    Bookkeeping::Transaction t(db_);
+    HostRow h;
+    if (!host(host_name, h)) return 1;
+    std::vector<std::string> parts;
+    if (!path_parts(dir, false, parts) || parts.empty()) return refuse("bad volume directory " + dir);
+    std::string volume = join_parts(parts);
+    if (!db_.has_volume(h.name, volume)) return refuse("no volume " + dir + " on " + host_name);
+    char* end = nullptr;
+    long long n = std::strtoll(bytes.c_str(), &end, 10);
+    if (bytes.empty() || *end != '\0' || n < 0) return refuse("bad quota " + bytes);
+    return done(t, db_.set_quota(h.name, volume, n));
   }
 
   int logon_required(const std::string& host_name, bool required) {

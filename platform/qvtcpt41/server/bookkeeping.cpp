@@ -37,7 +37,9 @@ const char* const kSchema =
     "  fields TEXT NOT NULL, PRIMARY KEY(registry, grp));"
     "CREATE TABLE IF NOT EXISTS gx_hosts(name TEXT PRIMARY KEY);"
     "CREATE TABLE IF NOT EXISTS file_types(host TEXT NOT NULL, drive INTEGER NOT NULL,"
-    "  type INTEGER NOT NULL, PRIMARY KEY(host, drive));";
+    "  type INTEGER NOT NULL, PRIMARY KEY(host, drive));"
+    "CREATE TABLE IF NOT EXISTS quotas(host TEXT NOT NULL, volume TEXT NOT NULL,"
+    "  bytes INTEGER NOT NULL, PRIMARY KEY(host, volume));";
 
 }  // namespace
 
@@ -335,6 +337,20 @@ int64_t Bookkeeping::limit(const std::string& registry, const std::string& group
                            const std::string& user) {
   Use q(*this, "SELECT models FROM limits WHERE registry = ? AND grp = ? AND usr = ?");
   q.text(registry).text(group).text(user);
+  return q.row() ? q.col_num(0) : -1;
+}
+
+bool Bookkeeping::set_quota(const std::string& host, const std::string& volume, int64_t bytes) {
+  return Use(*this, "INSERT OR REPLACE INTO quotas(host, volume, bytes) VALUES(?, ?, ?)")
+      .text(host)
+      .text(volume)
+      .num(bytes)
+      .done();
+}
+
+int64_t Bookkeeping::quota(const std::string& host, const std::string& volume) {
+  Use q(*this, "SELECT bytes FROM quotas WHERE host = ? AND volume = ?");
+  q.text(host).text(volume);
   return q.row() ? q.col_num(0) : -1;
 }
 

@@ -1,7 +1,7 @@
 // The drawing server's bookkeeping, DIR/qvserver.db (SQLite in WAL mode):
 // hosts with the registry that governs each, volumes, groups and their
 // users, logon accounts with their class and password hash, privileges,
-// model-count limits and each model's read status, lock owner and
+// model-count limits, volume quotas and each model's read status, lock owner and
 // drawing-password hash, size and date.
 //
 // Every statement is a fixed text prepared once and given its values as
@@ -109,6 +109,10 @@ class Bookkeeping {
                  int64_t models);
   // The limit, or -1 when there is none.
   int64_t limit(const std::string& registry, const std::string& group, const std::string& user);
+  // The bytes a volume's drawings may take together, or -1 when the
+  // volume has no quota (its file system's free space alone counts).
+  bool set_quota(const std::string& host, const std::string& volume, int64_t bytes);
+  int64_t quota(const std::string& host, const std::string& volume);
   // Models of the group and user on the host, over all its volumes.
   int64_t count_models(const std::string& host, const std::string& group,
                        const std::string& user);

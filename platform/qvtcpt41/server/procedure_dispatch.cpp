@@ -1,5 +1,5 @@
 // The procedures that the families of registry lists, model facts, list
-// files, host directories and GX hosts serve: each request's shape checked,
+// files, host directories, GX hosts and model changes serve: each request's shape checked,
 // then handed to its family.
 #include "platform/qvtcpt41/server/server_impl.h"
 
@@ -122,6 +122,21 @@ int Server::Impl::serve_added(uint32_t, Session& s, const Message& m, std::strin
     case qvwire::kGxFromGx:
       if (!shape("TTTTTTTTTTB")) return 0;
       out += gx_from_answer(s, m);
+      return 1;
+    case qvwire::kDwgMkdir:
+      if (!shape("TTTTTT")) return 0;
+      out += Builder::answer(make_user_dir(s, m)).frame();
+      return 1;
+    case qvwire::kDwgSpace: {
+      if (!shape("TTT")) return 0;
+      int32_t bytes = 0;
+      int code = free_space(s, m, bytes);
+      out += answer_with(code, bytes);
+      return 1;
+    }
+    case qvwire::kDwgCompress:
+      if (!shape("TTTTTTIII")) return 0;
+      out += Builder::answer(compress_drawing(s, m)).frame();
       return 1;
     default:
       return -1;

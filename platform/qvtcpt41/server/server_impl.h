@@ -68,6 +68,7 @@ struct OpenFile {
   bool existed = false;  // the model existed when it was opened for writing
   ModelKey key;
   int64_t blocks = 0;    // write blocks that arrived
+  int64_t announced = 0; // the size given at the open for writing (0: not given)
 };
 
 // A list file of a session: the records it hands out, in order.
@@ -342,6 +343,7 @@ struct Server::Impl {
       if (f.fd < 0) return errno_code(errno);
       f.model = true;
       f.existed = exists;
+      f.announced = std::max<int32_t>(m.num(8), 0);
       write_locks[p.key] = sid;
     }
     handle = s.add(std::move(f));
@@ -349,8 +351,19 @@ struct Server::Impl {
   }
 
   // Ends the write of a drawing: the new file replaces the old and the
-  // bookkeeping commits with it.
+  // bookkeeping commits with it.  A write whose length differs from the
+  // size announced at its open is abandoned: the model stays as it was.
   int finish_model(OpenFile& f) {
+    if (f.announced > 0) {
+      off_t end = lseek(f.fd, 0, SEEK_END);
+      if (end != static_cast<off_t>(f.announced)) {
+        close(f.fd);
+        unlink(f.temp.c_str());
+        f.fd = -1;
+        f.temp.clear();
+        return DWG_ERR_IO;
+      }
+    }
     ModelRow row = f.existed ? row_of(f.key) : ModelRow{};
     stamp_status(f.fd, row.status);
     int code = install_temp(f.fd, f.temp, f.target, options.durable);
@@ -374,6 +387,9 @@ struct Server::Impl {
     Account a;
     int code = enter_model(s, m, 5, false, p, a);
     if (code != DWG_OK) return code;
+    // A group and user that the registry knows but whose directory this
+    // volume lacks hold no models: the path is not found.
+    if (!is_dir(p.user_dir)) return DWG_ERR_PATH;
     std::string path = model_path(p);
     struct stat st;
     if (!regular_file(path, &st)) return DWG_ERR_FILE_NOT_FOUND;
@@ -443,9 +459,10 @@ struct Server::Impl {
     return DWG_OK;
   }
 
-  // An existing model that the account may change as the kind says.
+  // An existing model that the account may change as the kind says; a
+  // read-only or password-protected one only when `protected_too`.
   int enter_change(Session& s, const Message& m, int kind, Place& p, Account& a,
-                   ModelRow& row) {
+                   ModelRow& row, bool protected_too = false) {
     int code = enter_model(s, m, 5, false, p, a);
     if (code != DWG_OK) return code;
     if (!regular_file(model_path(p))) return DWG_ERR_FILE_NOT_FOUND;
@@ -453,15 +470,18 @@ struct Server::Impl {
     row = row_of(p.key);
     code = busy(p.key, row, a);
     if (code != DWG_OK) return code;
-    if (row.status == 2 || row.status == 3) return DWG_ERR_ATTRIBUTE;
+    if (!protected_too && (row.status == 2 || row.status == 3)) return DWG_ERR_ATTRIBUTE;
     return DWG_OK;
   }
 
+  // Mode 2 is the deletion that ends a move, whose copy the read status of
+  // the source allowed already: a read-only or password-protected source
+  // goes too.
   int remove_drawing(Session& s, const Message& m) {
     Place p;
     Account a;
     ModelRow row;
-    int code = enter_change(s, m, 4, p, a, row);
+    int code = enter_change(s, m, 4, p, a, row, m.num(6) == 2);
     if (code != DWG_OK) return code;
     if (unlink(model_path(p).c_str()) != 0) return errno_code(errno);
     if (options.durable) sync_dir(p.user_dir);
@@ -891,6 +911,12 @@ struct Server::Impl {
   std::string short_text_answer(Session& s, const Message& m);
   std::string appdata_answer(Session& s, const Message& m);
   std::string gx_list_answer(Session& s, const Message& m);
+
+  // Directories of groups and users, free space, compression
+  // (model_changes.cpp).
+  int make_user_dir(Session& s, const Message& m);
+  int free_space(Session& s, const Message& m, int32_t& bytes);
+  int compress_drawing(Session& s, const Message& m);
 
   // --- Start-up ----------------------------------------------------------
 

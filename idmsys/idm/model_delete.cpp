@@ -1,0 +1,98 @@
+#include "idmsys/idm/model_delete.h"
+
+#include <cstring>
+
+#include "idmsys/idm/array_ops.h"
+#include "idmsys/idm/idm_error.h"
+#include "idmsys/idm/idm_strings.h"
+#include "idmsys/idm/privilege_memory.h"
+#include "idmsys/idm/service_calls.h"
+
+namespace {
+
+constexpr size_t kNameField = 20;
+
+// A model of a selection as the single-sided walks take it apart.
+struct DeletePlace {
+  IdmVolId vol = 0;
+  char group[5] = {}, user[7] = {}, name[41] = {};
+};
+
+// A name as the server's 20-character field: cut after 20 characters and
+// filled with blanks.
+void name_field(const char* name, char field[kNameField + 1]) {
+  std::memset(field, ' ', kNameField);
+  std::memcpy(field, name, strnlen(name, kNameField));
+  field[kNameField] = '\0';
+}
+
+class DeleteSteps : public idm::WalkSteps {
+ public:
+  bool take(IdmMemArray* models, IdmMemArray*, idm::WalkReport& r) override {
+    m_ = DeletePlace{};
+    if (!IDM_idm_array_breakdown(models, &m_.vol, m_.group, m_.user, nullptr, m_.name)) return false;
+    idm_make_model_record(IDM_REC_X, &r.first, m_.vol, m_.group, m_.user, m_.name);
+    return true;
+  }
+
+  int run(idm::Walk& w, idm::WalkReport&) override {
+    idm::VolumeServer v;
+    int code = idm::reach_volume(m_.vol, w.logon, v);
+    if (code == 0) code = idm_check_privilege(4, v.priv_host.c_str(), v.priv_dir.c_str(), m_.group, m_.user);
+    if (code == 0) code = idm_dwg_delete(v.host.c_str(), v.dir.c_str(), m_.group, m_.user, m_.name, 1);
+    return code == 0 ? 1 : code;
+  }
+
+ private:
+  DeletePlace m_;
+};
+
+class RenameSteps : public idm::WalkSteps {
+ public:
+  bool take(IdmMemArray* models, IdmMemArray* new_names, idm::WalkReport& r) override {
+    DeletePlace n;
+    m_ = DeletePlace{};
+    if (!IDM_idm_array_breakdown(new_names, &n.vol, n.group, n.user, nullptr, n.name)) return false;
+    if (!IDM_idm_array_breakdown(models, &m_.vol, m_.group, m_.user, nullptr, m_.name)) return false;
+    empty_ = !n.name[0] || !m_.name[0];
+    name_field(n.name, new_field_);
+    IDM_idm1_idmstr_strupr(new_field_);
+    name_field(m_.name, current_field_);
+    idm_make_model_record(IDM_REC_X, &r.first, m_.vol, m_.group, m_.user, current_field_);
+    idm_make_model_record(IDM_REC_X, &r.second, m_.vol, m_.group, m_.user, new_field_);
+    r.second_present = true;
+    return true;
+  }
+
+  int run(idm::Walk& w, idm::WalkReport&) override {
+    if (empty_) return IDM_INVALID_SYNTAX;
+    idm::VolumeServer v;
+    int code = idm::reach_volume(m_.vol, w.logon, v);
+    if (code == 0) code = idm_check_privilege(5, v.priv_host.c_str(), v.priv_dir.c_str(), m_.group, m_.user);
+    int32_t result[4] = {};
+    if (code == 0)
+      code = idm_dwg_rename(v.host.c_str(), v.dir.c_str(), m_.group, m_.user, current_field_, new_field_, 1, result);
+    return code == 0 ? 1 : code;
+  }
+
+ private:
+  DeletePlace m_;
+  bool empty_ = false;
+  char current_field_[kNameField + 1] = {}, new_field_[kNameField + 1] = {};
+};
+
+}  // namespace
+
+extern "C" {
+
+int IDM_idm_model_delete(IdmMem* models, IdmModelCallback callback) {
+  DeleteSteps steps;
+  return idm::run_walk(idm::InterruptForm::Reporting, callback, false, models, nullptr, steps);
+}
+
+int IDM_idm_model_rename(IdmMem* models, IdmMem* new_names, IdmModelCallback callback) {
+  RenameSteps steps;
+  return idm::run_walk(idm::InterruptForm::Ending, callback, false, models, new_names, steps);
+}
+
+}  // extern "C"

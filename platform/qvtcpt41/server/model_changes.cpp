@@ -1,0 +1,170 @@
+// The directory of a group and user made on a volume, a volume's free
+// space, and a stored drawing compressed or expanded in place.
+#include <sys/statvfs.h>
+
+#include <cstdlib>
+
+#include "idmsys/dwgformat/drawing_pack.h"
+#include "platform/qvtcpt41/server/server_impl.h"
+
+namespace qvserver {
+
+namespace {
+
+// The bytes of the regular files below a directory (group, user, file).
+int64_t bytes_below(const std::string& dir, int depth) {
+  int64_t sum = 0;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return 0;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    std::string path = dir + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (depth > 0 && S_ISDIR(st.st_mode)) sum += bytes_below(path, depth - 1);
+    else if (depth == 0 && S_ISREG(st.st_mode)) sum += st.st_size;
+  }
+  closedir(d);
+  return sum;
+}
+
+// A whole file read into memory; a DwgServiceCode.
+int read_whole(const std::string& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno_code(errno);
+  struct stat st;
+  int code = DWG_OK;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT32_MAX) {
+    code = DWG_ERR_IO;
+  } else {
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < out.size()) {
+      ssize_t n = read(fd, out.data() + got, out.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        code = DWG_ERR_IO;
+        break;
+      }
+      got += static_cast<size_t>(n);
+    }
+  }
+  close(fd);
+  return code;
+}
+
+// The codes of the pack engines that the drawing services pass on; any
+// other failure is a drawing the engines could not take.
+int pack_service_code(int rc) {
+  switch (rc) {
+    case DWG_PACK_NOTHING_TO_PACK:
+    case DWG_PACK_NOTHING_TO_UNPACK:
+    case DWG_PACK_VERSION2:
+    case DWG_PACK_NO_MEMORY:
+    case DWG_PACK_NOT_DRAWING: return rc;
+    default: return DWG_ERR_FORMAT;
+  }
+}
+
+}  // namespace
+
+int Server::Impl::make_user_dir(Session& s, const Message& m) {
+  Place p;
+  int code = resolve_place(m, 5, false, p);
+  if (code != DWG_OK) return code;
+  Account a;
+  if (!effective_account(s, p.host, a)) return DWG_ERR_ACCESS;
+  // A volume of a registry takes the directories of its groups and users
+  // only.
+  if (!p.local && !db.single_user() && !db.has_user(p.host.registry, p.key.group, p.key.user))
+    return DWG_ERR_PATH;
+  if (!allowed(a, p.key.group, p.key.user, 2)) return DWG_ERR_ACCESS;
+  if (is_dir(p.user_dir)) return DWG_OK;
+  if (!make_dirs(p.user_dir)) return errno_code(errno);
+  if (options.durable) sync_dir(p.user_dir.substr(0, p.user_dir.find_last_of('/')));
+  return DWG_OK;
+}
+
+int Server::Impl::free_space(Session& s, const Message& m, int32_t& bytes) {
+  HostRow h;
+  int code = resolve_host(m.str(0), h);
+  if (code != DWG_OK) return code;
+  Account a;
+  if (!effective_account(s, h, a)) return DWG_ERR_ACCESS;
+  std::string volume, path;
+  if (h.name == kLocalHost) {
+    const std::string& given = m.str(2);
+    char real[PATH_MAX];
+    if (given.empty() || given[0] != '/' || !realpath(given.c_str(), real) || !is_dir(real)) return DWG_ERR_PATH;
+    volume = path = real;
+  } else {
+    std::vector<std::string> parts;
+    if (!path_parts(m.str(1), false, parts) || parts.empty()) return DWG_ERR_PARAM;
+    volume = join_parts(parts);
+    if (!db.has_volume(h.name, volume)) return DWG_ERR_PATH;
+    path = volume_dir(h.name, volume);
+    if (!make_dirs(path)) return errno_code(errno);
+  }
+  struct statvfs vfs;
+  if (statvfs(path.c_str(), &vfs) != 0) return errno_code(errno);
+  int64_t free = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+  int64_t quota = db.quota(h.name, volume);
+  if (quota >= 0) free = std::min(free, std::max<int64_t>(0, quota - bytes_below(path, 2)));
+  bytes = static_cast<int32_t>(std::min<int64_t>(free, INT32_MAX));
+  return DWG_OK;
+}
+
+int Server::Impl::compress_drawing(Session& s, const Message& m) {
+  int mode = m.num(6);
+  if (mode != 0 && mode != 1) return DWG_ERR_PARAM;
+  Place p;
+  Account a;
+  ModelRow row;
+  int code = enter_change(s, m, 3, p, a, row);
+  if (code != DWG_OK) return code;
+  std::string path = model_path(p), data;
+  code = read_whole(path, data);
+  if (code != DWG_OK) return code;
+  DwgPackSource source{nullptr, data.data(), static_cast<int32_t>(data.size())};
+  DwgPackTarget target{nullptr, nullptr, static_cast<int32_t>(data.size()), 0};
+  int rc = mode == 0 ? dwg_pack(DWG_SRC_MEM, &source, 1, DWG_KIND_ALL, DWG_TGT_MEM, &target)
+                     : dwg_unpack(DWG_SRC_MEM, &source, DWG_KIND_ALL, DWG_TGT_MEM, &target);
+  if (rc != DWG_PACK_OK) {
+    std::free(target.address);
+    return pack_service_code(rc);
+  }
+  std::string temp;
+  int fd = make_temp(p.user_dir, escape_name(p.key.name), temp);
+  if (fd < 0) {
+    std::free(target.address);
+    return errno_code(errno);
+  }
+  const char* at = static_cast<const char*>(target.address);
+  size_t left = static_cast<size_t>(target.length);
+  while (left > 0) {
+    ssize_t n = write(fd, at, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    at += n;
+    left -= static_cast<size_t>(n);
+  }
+  std::free(target.address);
+  if (left > 0) {
+    int err = errno;
+    close(fd);
+    unlink(temp.c_str());
+    return errno_code(err);
+  }
+  code = install_temp(fd, temp, path, options.durable);
+  if (code != DWG_OK) return code;
+  struct stat st;
+  if (!regular_file(path, &st)) return DWG_ERR_IO;
+  row.size = st.st_size;
+  row.mtime = st.st_mtime;
+  Bookkeeping::Transaction t(db);
+  if (!db.put_model(p.key, row) || !t.commit()) return DWG_ERR_IO;
+  return DWG_OK;
+}
+
+}  // namespace qvserver
