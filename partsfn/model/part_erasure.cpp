@@ -100,6 +100,8 @@ void erasure_members(int32_t mode) {
   }
 }
 
+void erasure_unplaced_details(int32_t model);
+
 }  // namespace
 
 extern "C" {
@@ -238,7 +240,37 @@ int32_t C_parts_erasepa(int32_t mode, const ElemPtr* part) {
     C_parts_eraseph(i == 0 && mode != 1 ? 2 : 1, &h);
   }
   C_parts_sttoppar(1);
+  if (kind == PART_KIND_REFERENCE) erasure_unplaced_details(header.model);
   return PARTS_OK;
 }
 
 }  // extern "C"
+
+namespace {
+
+// The details of the model that no placement uses any more, from the last
+// to the first, erased with their contents and their storage released.
+void erasure_unplaced_details(int32_t model) {
+  ModelState state;
+  TraversalState traversal;
+  C_mltmi_micrnt(model);
+  std::vector<ElemPtr> details;
+  ElemPtr at{0, 0}, next{0, 0};
+  while (C_meqry_nextd(&at, &next) == 0 && next.elem != 0) {
+    if (!details.empty() && same(next, details.front())) break;
+    details.push_back(next);
+    at = next;
+  }
+  for (size_t i = details.size(); i-- > 0;) {
+    ElemPtr d = details[i];
+    if (!valid(d) || C_mgqry_getgt(&d) != 3007 || C_meqry_getdtcnt(&d) >= 1) continue;
+    C_meqry_stnexte(&d);
+    erasure_members(1);
+    C_meqry_stnexte(nullptr);
+    int32_t second = C_mgqry_getd2ptr(&d);
+    if (second > 0) MD4D[second + 1] = 0;
+    parts_release_storage(&d);
+  }
+}
+
+}  // namespace

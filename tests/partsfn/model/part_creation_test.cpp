@@ -196,4 +196,24 @@ TEST_F(PartCreationTest, SwappedHeadersAndMarkedDimensions) {
   EXPECT_EQ(C_meqry_getutl(&plain), 0);
 }
 
+TEST_F(PartCreationTest, ErasingAReferencePartTakesItsUnplacedViewAlong) {
+  ElemPtr rd{}, kept{};
+  ASSERT_EQ(C_parts_createrd(&rd), 0);
+  ASSERT_EQ(C_parts_createrd(&kept), 0);
+  C_merpl_chgdtcnt(&kept, 1);
+  Part ref{};
+  ASSERT_EQ(C_parts_createph(1, PART_KIND_REFERENCE, &kAt, &ref.header), 0);
+  ASSERT_EQ(parts_store_part_element(PART_KIND_REFERENCE, &ref.header, &rd, &kAt, &ref.element), 0);
+  C_mecrt_ststoelm(&rd);
+  ElemPtr drawn = line(0, 0, 1, 0);
+  C_mecrt_ststoelm(nullptr);
+  C_mgqry_update(1);
+  ASSERT_EQ(C_parts_erasepa(1, &ref.element), 0);
+  int32_t status = 0;
+  EXPECT_EQ(C_mgqry_ptrchk(&rd, &status), 1);
+  EXPECT_EQ(C_mgqry_getgt(&kept), 3007) << "a view still placed stays";
+  C_mgqry_update(1);
+  EXPECT_EQ(C_mgqry_getgt(&drawn), 0);
+}
+
 }  // namespace

@@ -1,0 +1,30 @@
+// Services of the parametric data binding that the parts module calls: the
+// constraint sets an element lies in, parametric elements, the parameter
+// table and the freeing of the parametric data of the current view or
+// part.  paramdes exports them; partsfn reaches them through these
+// declarations.
+#ifndef TARVEX_COMMON_PARAM_DATA_SERVICES_H
+#define TARVEX_COMMON_PARAM_DATA_SERVICES_H
+
+#include <cstdint>
+
+#include "common/elem.h"
+
+extern "C" {
+
+// The number of the element's parent sets whose class is above `limit`.
+int32_t C_pdu_qrycsp(int32_t limit, const ElemPtr* element);
+// 1 and the element's first parent set of the type and kind (any kind when
+// kind < 0), else 0 (set 0/0).
+int32_t C_pdu_tstpcs(const ElemPtr* element, int32_t type, int32_t kind, ElemPtr* set);
+// 1 when a parent set refuses the element under the flags, else 0.
+int32_t C_pdu_pdelm(const ElemPtr* element, int32_t simple, int32_t compound, int32_t param);
+// The parameter table of `which` (1 the drawing's, 0 the current view's):
+// its capacity, the table and its used count; -1 when there is none.
+int32_t C_pdu_qrycptb(int32_t which, ElemPtr* table, int32_t* used);
+// Deletes every constraint set of the current view; 0.
+int32_t C_pdu_mfree(void);
+
+}  // extern "C"
+
+#endif
