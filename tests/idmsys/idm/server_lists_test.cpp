@@ -9,6 +9,7 @@
 
 #include "idmsys/dwgclient/dwgclient.h"
 #include "idmsys/idm/list_append.h"
+#include "idmsys/idm/privilege_volume.h"
 #include "platform/qvtcpt41/server/bookkeeping.h"
 #include "server_fixture.h"
 
