@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "partsfn/display/messages.h"
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_displays.h"
 #include "partsfn/model/part_ids.h"
@@ -233,6 +234,7 @@ int32_t C_parts_dscrecs(int32_t mode, int32_t remove, ElemPtr* part) {
           if (bom_row_make(&current, &row) == 0) {
             if (int32_t rc = bom_row_add(&TABLE.row_count, row); rc != 0) {
               bom_rows_undo(1, &TABLE.row_count);
+              if (rc == BOM_ROWS_FULL) C_parts_dspmsg(kBomMsgRowsFull);
               return rc;
             }
             result = 1;

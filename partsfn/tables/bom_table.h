@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "common/elem.h"
+#include "partsfn/display/list_windows.h"
 #include "partsfn/model/sysfile.h"
 
 extern "C" {
@@ -162,8 +163,42 @@ inline BomTableState* bom_state() { return static_cast<BomTableState*>(TABLE.sta
 inline BomElementSlots* bom_slots() { return static_cast<BomElementSlots*>(TABLE.element_slots); }
 inline BomRow* bom_rows() { return static_cast<BomRow*>(TABLE.rows); }
 
-// The picture of the table in the BOM window (bom_picture.cpp).
+// --- The picture of the table in the BOM window (bom_picture.cpp) -------
+constexpr int32_t kBomWindow = 100;  // the BOM list window; its drawing area is object 6
+// Makes (once) the temporary drawing 7002 with the frame and header, draws
+// the listed rows into it, binds it to the window's drawing area, fits the
+// view in the state's display mode and sets the buttons; the detail number
+// for the execute button goes into the request's line.  0; -1 when the
+// temporary drawing cannot be started, or the frame's failure.  The words
+// between the window and the request are a content callback's and are not
+// read.
+int32_t C_parts_mkbomtbl(int32_t window, int32_t x, int32_t y, int32_t width, int32_t height, const char* title,
+                         int32_t flags, ListWinCallback content, ListWinCallback event, void* extra,
+                         WinRequest* request);
+// Closes the temporary drawing: its result, or the (non-positive) answer
+// of the search for model 7002 when there is none.
 int32_t C_parts_mkbomtbl_close();
+// The expose callback of the drawing area: the display mode applied again.
+int32_t parts_tbl_expose(int32_t unused, int32_t window, int32_t object);
+// Fits the view: mode 0 the fixed scale, 1 the whole table, 2 the rows to
+// show; -1 for another mode or a refused dialog-manager call.
+int32_t parts_tbl_view(int32_t mode);
+// Scroll bars: 0 recomputed (with the first row and column), 1 follow the
+// row bar, 2 the column bar, 3 re-limited after the row count changed, 4
+// redraw only; -1 on failure.
+int32_t parts_tbl_scroll(int32_t mode);
+// The whole rows that fit the row area at the current view; -1 when the
+// area's size cannot be read.
+int32_t parts_tbl_rowsinwin(int32_t* rows);
+// Asks for the rows to show (key-in 8): 0 with a new value or on the reply
+// key, -1 otherwise; the attention that ended it in *attention.
+int32_t parts_tbl_rowskeyin(int32_t* attention);
+// The attention wait of the editing commands: serves the display-mode
+// buttons, the rows key-in and the scroll bars itself and returns with
+// any other attention in *attention (0 after the rows key-in gave a value).
+int32_t parts_tbl_wait(int32_t flags, int32_t* attention);
+// The row count (text 8/421) and the format name (8/420) in their labels.
+void parts_tbl_labels();
 
 // --- Rows (bom_rows.cpp) ---------------------------------------------------
 // 1 when the part is left out of the bill of materials, else 0.

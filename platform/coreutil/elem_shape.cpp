@@ -97,6 +97,13 @@ bool basic_shape(const ElemPtr& e, int32_t type, int32_t sub, Shape* out) {
     p.xy = {positions[0], positions[1]};
     p.height = height > 0 ? height : 1.0;
     p.angle = params[5] / 10.0 * kTurn / 360.0;
+    float width = 0.0f, gap = 0.0f;
+    std::memcpy(&width, &params[1], sizeof width);
+    std::memcpy(&gap, &params[2], sizeof gap);
+    p.char_width = std::isfinite(width) && width > 0.0f ? width : 0.0;
+    p.char_gap = std::isfinite(gap) ? gap : 0.0;
+    p.alignment = params[10];
+    p.drawn_chars = C_tool1_txtrlen(subtype, length, chars.data());
     p.text = std::move(chars);
     out->pieces.push_back(std::move(p));
     return true;

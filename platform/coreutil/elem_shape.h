@@ -23,6 +23,14 @@ struct Piece {
   double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;  // kArc: radians, counter-clockwise from a0 to a1
   double height = 0, angle = 0;                  // kText: height, angle in radians
   std::string text;                              // kText: the bytes as stored
+  // kText: character width and gap (TextParams floats 1 and 2), the
+  // alignment word (TextParams word 10: 1, 2, 3 the origin is the middle
+  // of the first character, of the text, of the last character; others
+  // the start of the base line) and the characters drawn (trailing blanks
+  // are not).  The drawn length is chars x width + (chars - 1) x gap.
+  double char_width = 0, char_gap = 0;
+  int32_t alignment = 0;
+  int32_t drawn_chars = 0;
 };
 
 struct Shape {

@@ -100,16 +100,45 @@ struct Bounds {
   bool empty() const { return x0 > x1; }
 };
 
+// Where a text's characters start on its base line and how long they are
+// drawn.  A text with a character width is drawn as long as the display
+// measures it (SSR_ssr_GetNoteInfo: chars x width + (chars - 1) x gap),
+// placed by its alignment; others start at their origin with an estimate.
+struct TextRun {
+  double x = 0, y = 0, length = 0;
+  bool measured = false;
+};
+TextRun text_run(const Piece& p) {
+  TextRun r{p.xy[0], p.xy[1], 0.6 * p.height * static_cast<double>(p.text.size()), false};
+  if (!(p.char_width > 0.0) || p.drawn_chars <= 0) return r;
+  const double w = p.char_width, n = p.drawn_chars;
+  r.length = std::max(n * w + (n - 1) * p.char_gap, 0.0);
+  r.measured = true;
+  double along = 0.0;
+  switch (p.alignment) {
+    case 1: along = -w / 2.0; break;
+    case 2: along = -r.length / 2.0; break;
+    case 3: along = -r.length + w / 2.0; break;
+    default: return r;
+  }
+  const double up = -p.height / 2.0;  // an aligned text's origin is the middle of its characters
+  const double c = std::cos(p.angle), s = std::sin(p.angle);
+  r.x += along * c - up * s;
+  r.y += along * s + up * c;
+  return r;
+}
+
 void add_bounds(const Shape& s, Bounds& b) {
   for (const Shape& m : s.members) add_bounds(m, b);
   for (const Piece& p : s.pieces) {
     std::vector<double> pts = coreutil_shape::outline(p);
     for (size_t i = 0; i + 1 < pts.size(); i += 2) b.add(pts[i], pts[i + 1]);
     if (p.kind == Piece::kText) {
-      double len = 0.6 * p.height * static_cast<double>(p.text.size());
+      const TextRun r = text_run(p);
       double c = std::cos(p.angle), s2 = std::sin(p.angle);
-      b.add(p.xy[0] + len * c, p.xy[1] + len * s2);
-      b.add(p.xy[0] - p.height * s2, p.xy[1] + p.height * c);
+      b.add(r.x, r.y);
+      b.add(r.x + r.length * c, r.y + r.length * s2);
+      b.add(r.x - p.height * s2, r.y + p.height * c);
     }
   }
 }
@@ -156,9 +185,11 @@ void write_piece(std::ostream& o, const Piece& p, double mark) {
     }
     case Piece::kText: {
       double deg = p.angle * 180.0 / kPi;
-      o << "<text x=\"" << num(p.xy[0]) << "\" y=\"" << num(-p.xy[1]) << "\" font-size=\"" << num(p.height) << "\"";
+      const TextRun r = text_run(p);
+      o << "<text x=\"" << num(r.x) << "\" y=\"" << num(-r.y) << "\" font-size=\"" << num(p.height) << "\"";
+      if (r.measured) o << " textLength=\"" << num(r.length) << "\" lengthAdjust=\"spacingAndGlyphs\"";
       if (std::fabs(deg) > 1e-9)
-        o << " transform=\"rotate(" << num(-deg) << " " << num(p.xy[0]) << " " << num(-p.xy[1]) << ")\"";
+        o << " transform=\"rotate(" << num(-deg) << " " << num(r.x) << " " << num(-r.y) << ")\"";
       o << ">" << escape(to_utf8(p.text)) << "</text>";
       break;
     }

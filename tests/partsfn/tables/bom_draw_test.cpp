@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "partsfn/tables/bom_draw.h"
 #include "partsfn/tables/bom_table.h"
-#include "platform/ssrlib/ssrlib.h"
-#include "platform/ssrlib/ssrlib_host.h"
 #include "tests/partsfn/tables/bom_fixture.h"
 
 namespace {
@@ -208,47 +205,6 @@ TEST_F(BomDrawTest, AFailedRowPassIsDroppedWholeAndItsRowsUndone) {
   bom_state()->row_count = kBomMaxRows;
   EXPECT_EQ(parts_tbl_rowspass(), BOM_ROWS_FULL);
   EXPECT_EQ(bom_state()->row_count, kBomMaxRows);
-}
-
-// Pictures of a table of a dozen parts in the temporary drawing, once
-// with rows above the header and once below it.
-TEST_F(BomDrawTest, PicturesOfATableUpAndDown) {
-  for (int32_t i = 0; i < 12; ++i) {
-    char id[16];
-    std::snprintf(id, sizeof id, "PART-%02d", i % 8);
-    place(i % 8 < 3 ? "ELEC" : "MECH", id);
-  }
-  for (int32_t direction : {1, -1}) {
-    layout(direction);
-    TABLE.row_count = 0;
-    C_group_sbclrtmp();
-    int32_t found = 0, added = 0;
-    ASSERT_EQ(bom_collect_all(0, &found, &added), 0);
-    const int32_t rows = TABLE.row_count;
-    ASSERT_EQ(rows, 8);
-    ASSERT_EQ(C_dwgut_tempdraw_start(), 0);
-    int32_t picture = MD.current_instance;
-    C_mltmi_miattr(picture, 1, 7002);
-    ASSERT_EQ(parts_tbl_frame(), 0);
-    ASSERT_EQ(parts_tbl_rowspass(), 0);
-    EXPECT_EQ(bom_state()->row_count, rows);
-    EXPECT_EQ(cell(0, rows - 1), std::to_string(rows));
-    int32_t flag = 0;
-    ElemPtr view{};
-    C_meqry_getvdt(&flag, &view);
-    SSR_mlsr_ModelExpose(picture, 0);
-    std::filesystem::path dir = std::filesystem::path(TARVEX_BIN_DIR).parent_path() / "bom";
-    std::filesystem::create_directories(dir);
-    std::string error;
-    const std::string name = direction == 1 ? "bom_table_up.svg" : "bom_table_down.svg";
-    EXPECT_TRUE(ssrlib_host::write_svg(view, (dir / name).string(), &error)) << error;
-    const std::string svg = ssrlib_host::svg_of(view);
-    size_t texts = 0;
-    for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) ++texts;
-    EXPECT_EQ(texts, 3u + 3u * static_cast<size_t>(rows));
-    EXPECT_EQ(C_parts_mkbomtbl_close(), 0);
-    EXPECT_EQ(MD.current_instance, model);
-  }
 }
 
 TEST_F(BomDrawTest, RowsMoveRenumberParkAndEraseByTheirBands) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "partsfn/tables/bom_table.h"
+#include "platform/dlgmgr/dlgmgr_host.h"
 #include "tests/partsfn/tables/bom_fixture.h"
 
 namespace {
@@ -155,6 +156,26 @@ TEST_F(BomRowsTest, TheRowAreaRefusesA501stRowAndThePassIsUndone) {
   EXPECT_EQ(bom_row_add(&count, full), BOM_ROWS_FULL);
   EXPECT_EQ(count, kBomMaxRows);
   EXPECT_EQ(bom_row_add(&count, row_of("ZZ", "Z00001")), 0);
+}
+
+TEST_F(BomRowsTest, TheTreeWindowsCollectShowsThatTheRowsAreFull) {
+  dlgmgr_host::reset();
+  int32_t count = 0;
+  char id[17];
+  for (int32_t i = 0; i < kBomMaxRows; ++i) {
+    std::snprintf(id, sizeof id, "Z%05d", i);
+    ASSERT_EQ(bom_row_add(&count, row_of("ZZ", id)), 0);
+  }
+  TABLE.row_count = count;
+  bom_rows_mark(2, count);
+  ElemPtr part = place("A", "1");
+  EXPECT_EQ(C_parts_dscrecs(2, 0, &part), BOM_ROWS_FULL);
+  EXPECT_EQ(TABLE.row_count, kBomMaxRows);
+  EXPECT_EQ(bom_collected_mark(3, &part), 0);
+  int32_t shown = 0;
+  for (const auto& r : dlgmgr_host::transcript()) shown += r.message && r.block == 7 && r.number == 117;
+  EXPECT_EQ(shown, 1);
+  dlgmgr_host::reset();
 }
 
 }  // namespace
