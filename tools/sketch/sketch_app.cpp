@@ -76,6 +76,17 @@ bool run_sketch(const sketch& s, const run_options& options, run_result* result,
     };
     clock::time_point t0 = clock::now();
     system.evaluate(count, given.data(), ksl::KSL_STANDARD_SOLVE);
+    // Geometry that only a numeric solution places comes back
+    // non-algebraic: the evaluation is undone and run again with
+    // non-algebraic solving on, as a drafting application does.
+    bool non_algebraic = false;
+    for (const app_geometry& g : app.geometries) non_algebraic |= g.status == ksl::G_NON_ALGEBRAIC;
+    if (non_algebraic) {
+      system.undo_evaluation();
+      system.set_non_algebraic(ksl::TRUE);
+      system.evaluate(count, given.data(), ksl::KSL_STANDARD_SOLVE);
+      result->non_algebraic_retry = true;
+    }
     result->evaluate_seconds = seconds_since(t0);
 
     if (!options.changes.empty()) {

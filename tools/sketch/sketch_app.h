@@ -43,14 +43,18 @@ struct run_result {
   std::vector<ksl::d_status> dimension_status;
   std::vector<bool> refused;         // dimensions the solver would not take
   bool xmit_written = false;         // the debug transmit file was asked and written
+  // The first evaluation left geometry non-algebraic, so it was undone and
+  // run again with non-algebraic solving on.
+  bool non_algebraic_retry = false;
   // Wall-clock seconds of the evaluation and of the re-evaluation after the
   // changes (0 when there were none); the benchmarks read them.
   double evaluate_seconds = 0.0;
   double re_evaluate_seconds = 0.0;
 };
 
-// Builds the system from the sketch, evaluates (and re-evaluates after the
-// changes) and fills the result.  Answers false with a message when a change
+// Builds the system from the sketch, evaluates (again with non-algebraic
+// solving on when geometry came back non-algebraic; then re-evaluates after
+// the changes) and fills the result.  Answers false with a message when a change
 // names no dimension with a value.
 bool run_sketch(const sketch& s, const run_options& options, run_result* result,
                 std::string* error);

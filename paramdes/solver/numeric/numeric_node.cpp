@@ -65,6 +65,7 @@ bool numeric_node::place(int final_pass, int mode, int flag) {
     return true;
   }
   set_under_defined();
+  system->mark_redundant();
   if (flag && system->moved) moved = 1;
   return true;
 }

@@ -1,5 +1,6 @@
 #include "paramdes/solver/numeric/numeric_system.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <map>
@@ -243,6 +244,7 @@ void numeric_system::accept(node_list* list, node_list* second) {
     c.node->finish(kStateNonAlgebraic);
     c.node->queue_dependants(second);
   }
+  mark_redundant();
 }
 
 void numeric_system::settle(node_list* list, node_list* second) {
@@ -900,6 +902,99 @@ double radius_fraction(double value, double step, double a) {
 
 }  // namespace
 
+std::vector<int> numeric_system::kept_rows() const {
+  std::vector<int> kept;
+  bool any = false;
+  for (const constraint_entry& c : constraints) any |= c.redundant_rows != 0 && c.term;
+  if (!any) return kept;
+  std::vector<char> left_out(static_cast<size_t>(row_count), 0);
+  for (const constraint_entry& c : constraints) {
+    if (!c.term || !c.redundant_rows) continue;
+    for (int i = 0; i < c.term->row_count && i < 32; ++i) {
+      const int row = c.term->first_row + i;
+      if ((c.redundant_rows >> i & 1u) && row >= 0 && row < row_count) left_out[row] = 1;
+    }
+  }
+  for (int row = 0; row < row_count; ++row)
+    if (!left_out[row]) kept.push_back(row);
+  return kept;
+}
+
+bool numeric_system::redundancy_is_consistent() {
+  // Rows in their order, each kept when it is independent of the rows kept
+  // before it (Gram-Schmidt on the rows of the Jacobian at the generic
+  // position): the later rows of a dependent set are the redundant ones.
+  build_jacobian();
+  const size_t n = static_cast<size_t>(order);
+  const size_t u = static_cast<size_t>(unknown_count);
+  std::vector<double> basis;
+  std::vector<int> dependent_rows;
+  for (int i = 0; i < row_count; ++i) {
+    std::vector<double> v(jacobian.begin() + static_cast<std::ptrdiff_t>(i * n),
+                          jacobian.begin() + static_cast<std::ptrdiff_t>(i * n + u));
+    double length = 0.0;
+    for (double x : v) length += x * x;
+    for (size_t b = 0; b < basis.size(); b += u) {
+      double dot = 0.0;
+      for (size_t c = 0; c < u; ++c) dot += basis[b + c] * v[c];
+      for (size_t c = 0; c < u; ++c) v[c] -= dot * basis[b + c];
+    }
+    double rest = 0.0;
+    for (double x : v) rest += x * x;
+    if (length > 0.0 && rest > 1e-12 * length) {
+      const double k = 1.0 / std::sqrt(rest);
+      for (double x : v) basis.push_back(x * k);
+    } else {
+      dependent_rows.push_back(i);
+    }
+  }
+  if (dependent_rows.empty()) return false;
+
+  // Marks the rows left out on their constraints; false when a row belongs
+  // to no constraint that could report it.
+  auto mark_rows = [&](const std::vector<int>& rows) {
+    int covered = 0;
+    for (constraint_entry& c : constraints) {
+      c.redundant_rows = 0;
+      if (!c.term || c.term->first_row < 0) continue;
+      for (int i = 0; i < c.term->row_count && i < 32; ++i) {
+        const int row = c.term->first_row + i;
+        if (std::find(rows.begin(), rows.end(), row) != rows.end()) {
+          c.redundant_rows |= 1u << i;
+          ++covered;
+        }
+      }
+    }
+    return covered == static_cast<int>(rows.size());
+  };
+  auto meets_all = [&] {
+    restore_positions();
+    setup_partials_after_move();
+    probing = true;
+    const bool met = newton() == 1;
+    probing = false;
+    return met;
+  };
+
+  // The later row first; with a single dependency, where the rows kept
+  // would meet at a tangency (a double root the iteration crawls to),
+  // each other row of the dependency in turn, from the last.
+  std::vector<std::vector<int>> trials{dependent_rows};
+  if (dependent_rows.size() == 1)
+    for (int i = row_count - 1; i >= 0; --i)
+      if (i != dependent_rows[0] && i < static_cast<int>(row_flags.size()) && !row_flags[i])
+        trials.push_back({i});
+  for (const std::vector<int>& rows : trials)
+    if (mark_rows(rows) && meets_all()) return true;
+  for (constraint_entry& c : constraints) c.redundant_rows = 0;
+  return false;
+}
+
+void numeric_system::mark_redundant() {
+  for (constraint_entry& c : constraints)
+    if (c.redundant_rows) c.node->set_state(kStateNumericOver);
+}
+
 int numeric_system::newton() {
   iterations = 0;
   if (row_count == 0) {
@@ -911,6 +1006,8 @@ int numeric_system::newton() {
   numeric_allocation_point();
   std::vector<double> x(static_cast<size_t>(n));
   std::vector<double> compact;
+  std::vector<double> kept_residual;
+  std::vector<int> kept = kept_rows();
   double norm = residual_norm();
   int search = 40;
   int result = -1;
@@ -931,7 +1028,23 @@ int numeric_system::newton() {
 
     build_jacobian();
     const double* j = jacobian.data();
-    if (unknown_count != n) {
+    const double* r = residual.data();
+    int rows = row_count;
+    if (!kept.empty()) {
+      // Redundant rows are left out of the step; the tests above still
+      // ask every row.
+      rows = static_cast<int>(kept.size());
+      compact.assign(static_cast<size_t>(rows) * unknown_count, 0.0);
+      kept_residual.assign(static_cast<size_t>(rows), 0.0);
+      for (int k = 0; k < rows; ++k) {
+        const size_t from = static_cast<size_t>(kept[k]);
+        for (int c = 0; c < unknown_count; ++c)
+          compact[static_cast<size_t>(k) * unknown_count + c] = jacobian[from * n + c];
+        kept_residual[k] = residual[from];
+      }
+      j = compact.data();
+      r = kept_residual.data();
+    } else if (unknown_count != n) {
       // More rows than unknowns: the solver wants the rows packed.
       compact.assign(static_cast<size_t>(row_count) * unknown_count, 0.0);
       for (int r = 0; r < row_count; ++r)
@@ -940,7 +1053,7 @@ int numeric_system::newton() {
       j = compact.data();
     }
     std::fill(x.begin(), x.end(), 0.0);
-    if (!dense_solve(row_count, unknown_count, j, residual.data(), x.data())) {
+    if (!dense_solve(rows, unknown_count, j, r, x.data())) {
       if (it == 0) {
         // A singular start: move to a generic position and go on.
         generic_position(10.0);
@@ -1002,8 +1115,9 @@ int numeric_system::newton() {
   }
 
   if (result == 1) {
-    for (list_element* t = terms.first(); t; t = terms.after(t))
-      static_cast<residual_term*>(t)->commit();
+    if (!probing)
+      for (list_element* t = terms.first(); t; t = terms.after(t))
+        static_cast<residual_term*>(t)->commit();
   } else {
     restore_positions();
   }
@@ -1088,7 +1202,9 @@ int numeric_system::solve_group(double* condition, int allow_rank_handling) {
     } else {
       bool some_independent = false;
       for (int i = 0; i < row_count; ++i) some_independent |= row_flags[i] != 0;
-      if (some_independent && !first_pass && allow_rank_handling)
+      if (!first_pass && allow_rank_handling && redundancy_is_consistent())
+        outcome = kNumericWellDefined;
+      else if (some_independent && !first_pass && allow_rank_handling)
         outcome = resolve_deficiency() ? kNumericDeficiencyResolved : kNumericFailed;
     }
   }

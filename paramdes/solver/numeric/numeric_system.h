@@ -42,6 +42,10 @@ struct constraint_entry {
   int duplicate = 0;
   residual_term* term = nullptr;
   int dependent = 0;  // over-defined by the last rank-deficiency resolution
+  // Rows of the term (bit i: its row i) that the rank test found dependent
+  // and the solution meets all the same: the iteration steps without them,
+  // and the constraint reports over-defined while its geometry is solved.
+  unsigned redundant_rows = 0;
 };
 
 // Outcomes of solve.
@@ -127,6 +131,9 @@ class numeric_system : public numeric_group {
   // rotation centres of curves refreshed.
   void setup_partials_after_move();
   int newton();
+  // The rows the iteration steps by: empty when every row does, else every
+  // row but the constraints' redundant ones.
+  std::vector<int> kept_rows() const;
   void delete_terms();
   void restore_positions();
   void attach_entries();
@@ -151,6 +158,13 @@ class numeric_system : public numeric_group {
   // Marks the ends of the dependent rows; answers whether the deficiency is
   // resolved.
   virtual bool resolve_deficiency();
+  // Whether the group's dependent rows are redundant but consistent: the
+  // iteration without them, from where the geometry lies, meets them too.
+  // Marks the constraints' redundant rows when it does.
+  bool redundancy_is_consistent();
+  // The constraints with redundant rows to state 3 (over-defined), their
+  // geometry untouched.
+  void mark_redundant();
   // A set member's entry answers its set's entry (null: none).
   virtual numeric_entry* set_entry_of(numeric_entry& member);
 
@@ -177,6 +191,8 @@ class numeric_system : public numeric_group {
   std::vector<double> residual;
   std::vector<double> limits;
   int iterations = 0;  // Newton iterations of the last iterate()
+  // Set while the rank test tries the iteration: nothing is committed.
+  bool probing = false;
 
  private:
   int solve_group(double* condition, int allow_rank_handling);

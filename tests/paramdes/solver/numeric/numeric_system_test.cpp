@@ -273,7 +273,9 @@ TEST_F(NumericSystemTest, RowsOfGraphNodesAndTheirDependentStates) {
   auto* e = new geometry_node(&apps[3], &nodes, 0);
   auto* ac = new d_node(new ad_candidate(KSL_DISTANCE, 5), a, c, &constraints, nullptr);
   auto* bc = new d_node(new ad_candidate(KSL_DISTANCE, 6), b, c, &constraints, nullptr);
-  auto* ac2 = new d_node(new ad_candidate(KSL_DISTANCE, 5), a, c, &constraints, nullptr);
+  // The repeat asks another value: a conflict, not a redundancy that the
+  // solution meets anyway.
+  auto* ac2 = new d_node(new ad_candidate(KSL_DISTANCE, 5.5), a, c, &constraints, nullptr);
   auto* ae = new d_node(new ad_candidate(KSL_DISTANCE, 6), a, e, &constraints, nullptr);
   auto* be = new d_node(new ad_candidate(KSL_DISTANCE, 5), b, e, &constraints, nullptr);
   {
@@ -312,6 +314,49 @@ TEST_F(NumericSystemTest, RowsOfGraphNodesAndTheirDependentStates) {
   for (geometry_node* n : {a, b, c, e}) n->erase();
 }
 
+TEST_F(NumericSystemTest, ARedundancyTheSolutionMeetsIsSolvedAndOnlyTheRepeatIsOverDefined) {
+  // c is 5 from a and 6 from b, and 5 from a once more: the repeat is
+  // redundant, not a conflict.  The group is solved without it and meets
+  // it too; only the repeat reports over-defined.
+  geometry apps[3] = {{KSL_POINT, {0, 0}}, {KSL_POINT, {10, 0}}, {KSL_POINT, {4, 3}}};
+  node_list nodes(nullptr);
+  constraint_list constraints(nullptr);
+  auto* a = new geometry_node(&apps[0], &nodes, 0);
+  auto* b = new geometry_node(&apps[1], &nodes, 0);
+  auto* c = new geometry_node(&apps[2], &nodes, 0);
+  auto* ac = new d_node(new ad_candidate(KSL_DISTANCE, 5), a, c, &constraints, nullptr);
+  auto* bc = new d_node(new ad_candidate(KSL_DISTANCE, 6), b, c, &constraints, nullptr);
+  auto* ac2 = new d_node(new ad_candidate(KSL_DISTANCE, 5), a, c, &constraints, nullptr);
+  {
+    numeric_system ns(c, 0);
+    ns.add_boundary(&a->geometry, a);
+    ns.add_boundary(&b->geometry, b);
+    ns.add_geometry(&c->geometry, c);
+    for (d_node* d : {ac, bc, ac2}) ns.add_constraint(d);
+    ns.term_builder = [&](numeric_system& s) {
+      for (auto& entry : s.constraints) entry.term = dimension_residual_for(&s, entry.node->as_d_node());
+    };
+    const int32_t before = c->state;
+    ASSERT_EQ(ns.solve(nullptr, 1), kNumericWellDefined);
+    EXPECT_EQ(c->state, before);  // the rank test moves and marks nothing
+    EXPECT_EQ(ns.constraints[0].redundant_rows, 0u);
+    EXPECT_EQ(ns.constraints[1].redundant_rows, 0u);
+    EXPECT_EQ(ns.constraints[2].redundant_rows, 1u);
+    ASSERT_EQ(ns.iterate(0, 0), kNumericWellDefined);
+    // x = (25 - 36 + 100) / 20 from the two circles, on the drawn side.
+    const double x = 89.0 / 20.0;
+    vec p = g_point_position(c->geometry);
+    EXPECT_NEAR(p.x, x, 1e-9);
+    EXPECT_NEAR(p.y, std::sqrt(25.0 - x * x), 1e-9);
+    ns.mark_redundant();
+    EXPECT_EQ(ac2->state, kStateNumericOver);
+    EXPECT_NE(ac->state, kStateNumericOver);
+    EXPECT_NE(bc->state, kStateNumericOver);
+  }
+  for (d_node* d : {ac, bc, ac2}) d->erase();
+  for (geometry_node* n : {a, b, c}) n->erase();
+}
+
 TEST_F(NumericSystemTest, DependencySpreadsAlongConcentricPathsBetweenMarkedGeometry) {
   // Circles c1 and c3 each have a repeated distance (dependent rows); c2
   // hangs between them by two concentric constraints that build no rows
@@ -328,9 +373,10 @@ TEST_F(NumericSystemTest, DependencySpreadsAlongConcentricPathsBetweenMarkedGeom
   auto dim = [&](int32_t type, double v, geometry_node* x, geometry_node* y) {
     return new d_node(new ad_candidate(type, v), x, y, &constraints, nullptr);
   };
+  // The repeats ask other values: conflicts, not redundancies.
   std::vector<d_node*> rows = {dim(KSL_DISTANCE, 5, a, c1), dim(KSL_DISTANCE, 6, b, c1),
-                               dim(KSL_DISTANCE, 5, a, c1), dim(KSL_DISTANCE, 6, a, c3),
-                               dim(KSL_DISTANCE, 5, b, c3), dim(KSL_DISTANCE, 6, a, c3),
+                               dim(KSL_DISTANCE, 5.5, a, c1), dim(KSL_DISTANCE, 6, a, c3),
+                               dim(KSL_DISTANCE, 5, b, c3), dim(KSL_DISTANCE, 6.5, a, c3),
                                dim(KSL_DISTANCE, 6, a, e),  dim(KSL_DISTANCE, 5, b, e)};
   d_node* c12 = dim(KSL_CONCENTRIC, 0, c1, c2);
   d_node* c23 = dim(KSL_CONCENTRIC, 0, c2, c3);

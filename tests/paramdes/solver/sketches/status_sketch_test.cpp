@@ -59,5 +59,44 @@ TEST(StatusSketch, ADistanceReportedSolvedIsMetWhereverTheGeometryWasDrawn) {
   }
 }
 
+// A fourth dimension that says again what three say (the height of the
+// 3-4-5 triangle's corner over its base): every geometry is solved where
+// the hand puts it, one dimension of the redundant four reports
+// over-defined, and none reports a conflict or stays unsolved.
+TEST(StatusSketch, AConsistentRedundantDimensionIsOverDefinedAndTheRestIsSolved) {
+  solved_sketch x;
+  ASSERT_TRUE(x.load(example("redundant_triangle.sketch")));
+  EXPECT_TRUE(x.r.non_algebraic_retry);
+  for (const char* g : {"B", "C"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+  EXPECT_NEAR(x.values("B")[0], 4.0, 1e-9);
+  EXPECT_NEAR(x.values("B")[1], 0.0, 1e-9);
+  EXPECT_NEAR(x.values("C")[0], 0.0, 1e-9);
+  EXPECT_NEAR(x.values("C")[1], 3.0, 1e-9);
+  int over = 0;
+  for (const char* d : {"bc", "ca", "height"}) {
+    ksl::d_status st = x.dimension(d);
+    EXPECT_TRUE(st == ksl::D_SOLVED || st == ksl::D_OVER_DEFINED) << d;
+    over += st == ksl::D_OVER_DEFINED;
+  }
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(x.dimension("ab"), ksl::D_SOLVED);
+  EXPECT_EQ(x.dimension("B_on_base"), ksl::D_SOLVED);
+}
+
+// The same redundancy made a conflict (a height of 3.5) still solves
+// nothing wrongly: no dimension of C is reported solved where C does not
+// meet it.
+TEST(StatusSketch, AConflictingDimensionIsNotReportedSolved) {
+  solved_sketch x;
+  ASSERT_TRUE(x.load(example("redundant_triangle.sketch"), {{{"height", 3.5}}, "", ""}));
+  const auto& c = x.values("C");
+  const auto& b = x.values("B");
+  const double met[] = {std::hypot(c[0] - b[0], c[1] - b[1]) - 5.0, std::hypot(c[0], c[1]) - 3.0,
+                        std::fabs(c[1]) - 3.5};
+  const char* names[] = {"bc", "ca", "height"};
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(met[i]) > 1e-6) EXPECT_NE(x.dimension(names[i]), ksl::D_SOLVED) << names[i];
+}
+
 }  // namespace
 }  // namespace sketch
