@@ -2,6 +2,7 @@
 // a library record or a bill-of-materials record.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "idmsys/idm/volume_table.h"
 #include "idmsys/sys/bit_ops.h"
