@@ -4,17 +4,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
+#include "platform/coredata/block_lookup.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/elem_shape.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
+#include "platform/ssrlib/ssrlib_host.h"
 
 namespace qvw {
 namespace {
@@ -27,6 +31,11 @@ std::map<std::string, ElemPtr>& given_names() {
 }
 
 NameResolver& drawn_names() {
+  static NameResolver resolver;
+  return resolver;
+}
+
+NameResolver& drawn_pointers() {
   static NameResolver resolver;
   return resolver;
 }
@@ -183,8 +192,42 @@ std::string check_first_difference(const std::string& found, const std::string& 
   }
 }
 
+// Word 11 of an element's header in the stand-in model database is its
+// creation serial: the element stored last has the highest.
+constexpr int32_t kCheckSerialWord = 11;
+
+// `name NAME last [TYPE [SUBTYPE]]`: the live element stored last, of that
+// type and sub-type when given.
+bool check_name_last(const Action& a, std::string* why) {
+  const auto& v = a.args;
+  int32_t want = 0, want_sub = 0;
+  if (v.size() >= 3 && !check_type_word(v[2], &want)) return *why = "'" + v[2] + "' is no element type", false;
+  double sub = 0;
+  if (v.size() == 4) {
+    if (!check_number(v[3], &sub) || sub != std::trunc(sub)) return *why = "'" + v[3] + "' is no sub-type", false;
+    want_sub = static_cast<int32_t>(sub);
+  }
+  int32_t k = check_drawing(), was = MD.current_instance;
+  if (k != was) C_mltmi_micrnt(k);
+  ElemPtr best{};
+  uint32_t best_serial = 0;
+  for (const ElemPtr& e : check_elements()) {
+    int32_t t = 0, st = 0, third = 0, length = 0;
+    C_mgqry_gethdr(&e, &t, &st, &third, &length);
+    if (t >= ELEM_MODEL_HEADER && want == 0) continue;  // the drawing's own records
+    if ((want != 0 && t != want) || (v.size() == 4 && st != want_sub)) continue;
+    uint32_t serial = static_cast<uint32_t>(MD4H[e.elem + kCheckSerialWord]);
+    if (best.elem == 0 || serial > best_serial) best = e, best_serial = serial;
+  }
+  if (k != was) C_mltmi_micrnt(was);
+  if (best.elem == 0) return *why = "no element" + std::string(want ? " of that type" : "") + " to name", false;
+  given_names()[v[0]] = best;
+  return true;
+}
+
 bool check_name(const Action& a, std::string* why) {
   const auto& v = a.args;
+  if (v[1] == "last") return check_name_last(a, why);
   double at[2];
   if (!check_numbers(v, 1, 2, at, why)) return false;
   int32_t want = 0;
@@ -211,6 +254,191 @@ bool check_name(const Action& a, std::string* why) {
   }
   given_names()[v[0]] = best;
   return true;
+}
+
+// A name given by `name` or drawn, whether or not its element still lives.
+bool known_name(const std::string& name, ElemPtr* element) {
+  auto it = given_names().find(name);
+  if (it != given_names().end()) return *element = it->second, true;
+  return drawn_pointers() && drawn_pointers()(name, element);
+}
+
+// `expect data NAME FIRST V...` (doubles) and `expect words NAME FIRST W...`
+// (32-bit words) of the element's data from index FIRST.
+bool check_values(const Action& a, const ElemPtr& e, std::string* why) {
+  const auto& v = a.args;
+  double first = 0;
+  if (!check_number(v[2], &first) || first != std::trunc(first) || first < 0)
+    return *why = "'" + v[2] + "' is no index", false;
+  size_t count = v.size() - 3;
+  std::vector<double> want(count);
+  if (!check_numbers(v, 3, count, want.data(), why)) return false;
+  std::string found;
+  bool same = true;
+  if (v[0] == "data") {
+    std::vector<double> d(count);
+    if (C_mgqry_retrve(&e, static_cast<int32_t>(count), static_cast<int32_t>(first), d.data()) != 0)
+      return *why = "found no doubles " + v[2] + " on", false;
+    for (size_t i = 0; i < count; ++i) {
+      same = same && check_agree(d[i], want[i]);
+      found += (i ? " " : "") + check_num(d[i]);
+    }
+  } else {
+    std::vector<int32_t> w(count);
+    if (C_mgqry_retrve_l(&e, static_cast<int32_t>(count), static_cast<int32_t>(first), w.data()) != 0)
+      return *why = "found no words " + v[2] + " on", false;
+    for (size_t i = 0; i < count; ++i) {
+      same = same && static_cast<double>(w[i]) == want[i];
+      found += (i ? " " : "") + std::to_string(w[i]);
+    }
+  }
+  return same || (*why = "found " + found, false);
+}
+
+// The points of a polyline, or the defining points of a smooth point curve
+// (type 15 sub-type 0: the start of each span and the last point) or of a
+// chain of segments (sub-type 3: its points after the count); false for
+// another element.
+bool check_defining_points(const ElemPtr& e, int32_t type, std::vector<double>* out) {
+  int32_t t = 0, sub = 0, third = 0, length = 0;
+  C_mgqry_gethdr(&e, &t, &sub, &third, &length);
+  int32_t n = length / 2;
+  std::vector<double> d(static_cast<size_t>(std::max(n, 0)));
+  if (n < 1 || C_mgqry_retrve(&e, n, 0, d.data()) != 0) return false;
+  out->clear();
+  auto take = [&](size_t at) {
+    if (at + 1 >= d.size()) return false;
+    out->push_back(d[at]);
+    out->push_back(d[at + 1]);
+    return true;
+  };
+  if (type == ELEM_CURVE_21 || (type == ELEM_CURVE_15 && sub == 3)) {
+    double count = d[0];
+    if (count < 0 || count != std::trunc(count) || 1 + 2 * count > d.size()) return false;
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i) take(1 + 2 * i);
+    return true;
+  }
+  if (type == ELEM_CURVE_15 && sub == 0 && d.size() >= 4) {
+    double spans = d[2];
+    if (spans < 1 || spans != std::trunc(spans) || 4 + 10 * spans + 2 > d.size()) return false;
+    for (size_t i = 0; i <= static_cast<size_t>(spans); ++i) take(4 + 10 * i);
+    return true;
+  }
+  return false;
+}
+
+bool check_points(const Action& a, const ElemPtr& e, int32_t type, std::string* why) {
+  const auto& v = a.args;
+  std::vector<double> want(v.size() - 2), found;
+  if (!check_numbers(v, 2, want.size(), want.data(), why)) return false;
+  if (!check_defining_points(e, type, &found)) return *why = "found " + check_type_name(type), false;
+  bool same = found.size() == want.size();
+  for (size_t i = 0; same && i < want.size(); ++i) same = check_agree(found[i], want[i]);
+  if (same) return true;
+  std::string text;
+  for (size_t i = 0; i < found.size(); ++i) text += (i ? " " : "") + check_num(found[i]);
+  return *why = "found " + std::to_string(found.size() / 2) + " points " + text, false;
+}
+
+// `expect on NAME X Y [TOL]`: the point lies on the element as it is drawn.
+bool check_on(const Action& a, const ElemPtr& e, std::string* why) {
+  const auto& v = a.args;
+  double n[3] = {0, 0, 0};
+  if (!check_numbers(v, 2, v.size() - 2, n, why)) return false;
+  coreutil_shape::Shape shape;
+  if (!coreutil_shape::shape_of(e, &shape)) return *why = "found no drawn form", false;
+  double d = coreutil_shape::distance(shape, n[0], n[1]);
+  double tol = v.size() == 5 ? n[2] : 1e-6 * std::max({1.0, std::fabs(n[0]), std::fabs(n[1])});
+  return d <= tol || (*why = "found it " + check_num(d) + " away", false);
+}
+
+// Whether an angle lies on the arc from a0 counter-clockwise to a1, within
+// the tolerance (as an arc length on radius r).
+bool check_on_arc(double angle, double a0, double a1, double r, double tol) {
+  constexpr double kTurn = 6.283185307179586;
+  double sweep = a1 - a0;
+  if (sweep >= kTurn - 1e-12) return true;
+  sweep = std::fmod(std::fmod(sweep, kTurn) + kTurn, kTurn);
+  double at = std::fmod(std::fmod(angle - a0, kTurn) + kTurn, kTurn);
+  double slack = r > 0 ? tol / r : 0.0;
+  return at <= sweep + slack || at >= kTurn - slack;
+}
+
+// `expect touches NAME1 NAME2`: a line, arc or circle touches a circle or
+// arc, at a point that lies on both as they are drawn.  Worked out here
+// from the elements' data, apart from the drafting code.
+bool check_touches(const std::string& first, const std::string& second, std::string* why) {
+  ElemPtr a{}, b{};
+  int32_t ta = 0, tb = 0;
+  if (!check_elem(first, &a, &ta, why) || !check_elem(second, &b, &tb, why)) return false;
+  if (tb != ELEM_CIRCLE) return *why = "found " + second + " " + check_type_name(tb), false;
+  if (ta != ELEM_LINE && ta != ELEM_CIRCLE) return *why = "found " + first + " " + check_type_name(ta), false;
+  double da[5], db[5];
+  C_mgqry_retrve(&a, 5, 0, da);
+  C_mgqry_retrve(&b, 5, 0, db);
+  const double cx = db[0], cy = db[1], r = db[2];
+  const double tol = 1e-6 * std::max({1.0, std::fabs(cx), std::fabs(cy), r});
+  double px = 0, py = 0, gap = 0;
+  bool on_first = true;
+  if (ta == ELEM_LINE) {
+    // Line: n.p = c with the unit normal n; its points c n + t (ny, -nx).
+    double nx = da[0], ny = da[1], c = da[2];
+    double signed_d = nx * cx + ny * cy - c;
+    gap = std::fabs(std::fabs(signed_d) - r);
+    px = cx - signed_d * nx, py = cy - signed_d * ny;
+    double t = ny * px - nx * py;
+    on_first = t >= std::min(da[3], da[4]) - tol && t <= std::max(da[3], da[4]) + tol;
+  } else {
+    double dx = da[0] - cx, dy = da[1] - cy, d = std::hypot(dx, dy), ra = da[2];
+    if (d <= tol) return *why = "found them concentric", false;
+    double outer = std::fabs(d - (ra + r)), inner = std::fabs(d - std::fabs(ra - r));
+    gap = std::min(outer, inner);
+    // The touching point lies on the line of the centres.
+    double ux = dx / d, uy = dy / d;
+    if (inner < outer && r < ra) px = cx - r * ux, py = cy - r * uy;
+    else px = cx + r * ux, py = cy + r * uy;
+    on_first = check_on_arc(std::atan2(py - da[1], px - da[0]), da[3], da[4], ra, tol);
+  }
+  if (gap > tol) return *why = "found them " + check_num(gap) + " apart", false;
+  bool on_second = check_on_arc(std::atan2(py - cy, px - cx), db[3], db[4], r, tol);
+  if (on_first && on_second) return true;
+  return *why = "found them touching at " + check_num(px) + " " + check_num(py) + ", off " +
+                (on_first ? second : first) + " as drawn",
+         false;
+}
+
+// `expect block BLOCK OFFSET double|int V...`: a field of a shared data
+// block at a byte offset.
+bool check_block(const Action& a, std::string* why) {
+  const auto& v = a.args;
+  coredata::BlockView block;
+  if (!coredata::find_block(v[1].c_str(), &block)) return *why = "no block " + v[1], false;
+  double offset = 0;
+  if (!check_number(v[2], &offset) || offset != std::trunc(offset) || offset < 0)
+    return *why = "'" + v[2] + "' is no byte offset", false;
+  if (v[3] != "double" && v[3] != "int") return *why = "block takes double or int", false;
+  size_t width = v[3] == "double" ? sizeof(double) : sizeof(int32_t), count = v.size() - 4;
+  if (offset + static_cast<double>(width * count) > static_cast<double>(block.size))
+    return *why = v[1] + " has " + std::to_string(block.size) + " bytes", false;
+  std::vector<double> want(count);
+  if (!check_numbers(v, 4, count, want.data(), why)) return false;
+  const char* at = static_cast<const char*>(block.address) + static_cast<size_t>(offset);
+  std::string found;
+  bool same = true;
+  for (size_t i = 0; i < count; ++i) {
+    double value = 0;
+    if (width == sizeof(double)) {
+      std::memcpy(&value, at + i * width, sizeof value);
+      same = same && check_agree(value, want[i]);
+    } else {
+      int32_t word = 0;
+      std::memcpy(&word, at + i * width, sizeof word);
+      value = word;
+      same = same && value == want[i];
+    }
+    found += (i ? " " : "") + check_num(value);
+  }
+  return same || (*why = "found " + found, false);
 }
 
 bool check_expect(const Action& a, const SymbolFinder& find, std::string* why) {
@@ -256,7 +484,43 @@ bool check_expect(const Action& a, const SymbolFinder& find, std::string* why) {
     if (prmval(1, v[1].c_str(), &value) < 0) return mismatch("no parameter " + v[1]);
     return check_agree(value, n[0]) || mismatch(check_num(value));
   }
+  if (what == "block") return check_block(a, why);
+  if (what == "gone") {
+    ElemPtr was{};
+    if (!known_name(v[1], &was)) return *why = "no element named " + v[1], false;
+    int32_t t = C_mgqry_getgt(&was);
+    return t == 0 || mismatch(check_type_name(t));
+  }
+  if (what == "touches") return check_touches(v[1], v[2], why);
   if (!check_elem(v[1], &e, &type, why)) return false;
+  if (what == "data" || what == "words") return check_values(a, e, why);
+  if (what == "points") return check_points(a, e, type, why);
+  if (what == "on") return check_on(a, e, why);
+  if (what == "segment") {
+    if (!check_numbers(v, 2, 4, n, why)) return false;
+    double s[2], t[2], d1[2], d2[2];
+    int32_t status = 1;
+    if ((type != ELEM_LINE && type != ELEM_CIRCLE) || C_mgqry_endpts(&e, s, t, d1, d2, &status) != 0 || status != 0)
+      return mismatch(check_type_name(type));
+    auto same = [&](const double* p, double x, double y) { return check_agree(p[0], x) && check_agree(p[1], y); };
+    if ((same(s, n[0], n[1]) && same(t, n[2], n[3])) || (same(s, n[2], n[3]) && same(t, n[0], n[1]))) return true;
+    return mismatch(check_num(s[0]) + " " + check_num(s[1]) + " " + check_num(t[0]) + " " + check_num(t[1]));
+  }
+  if (what == "shown") {
+    if (v[2] != "0" && v[2] != "1") return *why = "shown takes 0 or 1", false;
+    bool shown = ssrlib_host::is_shown(e);
+    return shown == (v[2] == "1") || mismatch(shown ? "1" : "0");
+  }
+  if (what == "header") {
+    double word = 0, value = 0;
+    if (!check_number(v[2], &word) || word != std::trunc(word) || word < 0 || word >= kElemAttrWords)
+      return *why = "'" + v[2] + "' is no word of the attribute record", false;
+    if (!check_number(v[3], &value) || value != std::trunc(value)) return *why = "'" + v[3] + "' is no word", false;
+    int32_t record[kElemAttrWords] = {};
+    if (C_mgqry_retrvh(&e, record) != 0) return mismatch("no attribute record");
+    int32_t found = record[static_cast<int>(word)];
+    return found == static_cast<int64_t>(value) || mismatch(std::to_string(found));
+  }
   if (what == "at") {
     double at[2];
     if (!check_numbers(v, 2, 2, n, why)) return false;
@@ -322,6 +586,8 @@ bool named_element(const std::string& name, ElemPtr* element) {
 }
 
 void set_drawn_names(NameResolver resolver) { drawn_names() = std::move(resolver); }
+
+void set_drawn_pointers(NameResolver resolver) { drawn_pointers() = std::move(resolver); }
 
 void forget_given_names() { given_names().clear(); }
 

@@ -5,6 +5,8 @@
 //   name NAME X Y [TYPE]       the element nearest the position (of that
 //                              type when given: a number, or point, line,
 //                              circle, text, dim) gets the name
+//   name NAME last [TYPE [SUBTYPE]]  the live element stored last (of that
+//                              type and sub-type when given)
 //   dump FILE                  writes the model database's dump of the
 //                              active drawing (its own instance written
 //                              "@", so that it reads the same in whatever
@@ -23,6 +25,23 @@
 //                              through the loaded paramdes
 //   expect count TYPE SUBTYPE N    live elements of the drawing of that
 //                              type and sub-type (* for any)
+//   expect data NAME FIRST V...    the element's doubles from index FIRST
+//   expect words NAME FIRST W...   its 32-bit data words from index FIRST
+//   expect points NAME X1 Y1 ...   exactly the points of a polyline, or the
+//                              defining points of a curve of type 15
+//                              sub-type 0 (span starts and the end) or 3
+//   expect on NAME X Y [TOL]   the point lies on the element as drawn
+//                              (within TOL when given)
+//   expect segment NAME X1 Y1 X2 Y2   a line's or arc's two ends, in
+//                              either order
+//   expect touches NAME1 NAME2 a line, arc or circle touches a circle or
+//                              arc at a point on both as drawn (worked out
+//                              by the host from the data)
+//   expect gone NAME           the named element no longer exists
+//   expect shown NAME 0|1      drawn or not in the display record
+//   expect header NAME WORD VALUE  a word (0-based) of the attribute record
+//   expect block BLOCK OFFSET double|int V...  a field of a coredata block
+//                              at a byte offset
 //
 // Numbers agree within 1e-6, relative above 1.  A dump taken while a
 // command runs holds the solver handles the command linked: compare dumps
@@ -53,6 +72,8 @@ bool check_host_action(const dlgmgr_host::Action& a, const SymbolFinder& find, b
 // are forgotten at `new` and `open`.
 using NameResolver = std::function<bool(const std::string& name, ElemPtr* element)>;
 void set_drawn_names(NameResolver resolver);
+// The element a drawn name was given, live or not (for `expect gone`).
+void set_drawn_pointers(NameResolver resolver);
 bool named_element(const std::string& name, ElemPtr* element);
 void forget_given_names();
 

@@ -8,6 +8,7 @@
 #include "draftfn/draftfn.h"
 #include "hosts/qvw/drafting.h"
 #include "platform/coreutil/coreutil.h"
+#include "platform/ssrlib/ssrlib.h"
 
 namespace qvw {
 namespace {
@@ -109,7 +110,27 @@ bool draw_dimension(const dlgmgr_host::Action& a, ElemPtr* made, std::string* wh
   return true;
 }
 
+// A polyline (type 21) through the points (x, y pairs) in the current
+// view: its point count as a double, then the points.
+ElemPtr draw_polyline(const std::vector<double>& points) {
+  std::vector<double> data;
+  data.push_back(static_cast<double>(points.size() / 2));
+  data.insert(data.end(), points.begin(), points.end());
+  int32_t tmpl[kElemAttrWords] = {ELEM_CURVE_21, 0, 1};
+  ElemPtr e{0, 0};
+  int32_t status = 1;
+  C_mgcrt_stoelm(tmpl, static_cast<int32_t>(data.size()), data.data(), nullptr, &e, &status);
+  return status == 0 ? e : ElemPtr{0, 0};
+}
+
 }  // namespace
+
+bool drawn_pointer(const std::string& name, ElemPtr* element) {
+  auto it = draw_names().find(name);
+  if (it == draw_names().end()) return false;
+  *element = it->second;
+  return true;
+}
 
 bool drawn_element(const std::string& name, ElemPtr* element) {
   auto it = draw_names().find(name);
@@ -140,6 +161,9 @@ bool draw_host_action(const dlgmgr_host::Action& a, std::string* why) {
     made = draft_arc(n[0], n[1], n[2], n[3], n[4]);
   } else if (what == "text" && v.size() >= 5 && draw_numbers(v, 2, 2, &n)) {
     made = draft_text(n[0], n[1], draw_rest(a, 3));
+  } else if (what == "polyline" && v.size() >= 6 && v.size() % 2 == 0 &&
+             draw_numbers(v, 2, v.size() - 2, &n)) {
+    made = draw_polyline(n);
   } else if (what == "dim") {
     if (!draw_dimension(a, &made, why)) return false;
   } else {
@@ -151,6 +175,11 @@ bool draw_host_action(const dlgmgr_host::Action& a, std::string* why) {
     return false;
   }
   draw_names()[name] = made;
+  // The main program's drawing is done and drawn: a command's take-back
+  // of its own step never reaches it.
+  C_mgqry_update(1);
+  int32_t status = 0;
+  SSR_ssr_ssr(5, 0, &made, &status);
   return true;
 }
 

@@ -6,6 +6,7 @@
 //   draw line NAME X1 Y1 X2 Y2
 //   draw circle NAME X Y R
 //   draw arc NAME X Y R A1 A2          degrees, counter-clockwise
+//   draw polyline NAME X1 Y1 X2 Y2 ...  type 21, two points or more
 //   draw text NAME X Y TEXT            the rest of the line
 //   draw dim NAME STYLE ... [text TEXT]
 //     horizontal X1 Y1 X2 Y2 Y         dimension line at height Y
@@ -18,8 +19,9 @@
 //   (wholly in parentheses: a reference dimension), else the measured
 //   value is shown.
 //
-// Names live until the next `new` or `open`; a name drawn again names the
-// new element.
+// Each drawing is kept at once (the step mark with 1), so that a command's
+// take-back of its own step leaves it, and drawn on the display.  Names live until the next `new` or
+// `open`; a name drawn again names the new element.
 #ifndef TARVEX_HOSTS_QVW_DRAW_ACTIONS_H
 #define TARVEX_HOSTS_QVW_DRAW_ACTIONS_H
 
@@ -36,6 +38,8 @@ bool draw_host_action(const dlgmgr_host::Action& a, std::string* why);
 
 // The element drawn under a name (false: none); forgetting every name.
 bool drawn_element(const std::string& name, ElemPtr* element);
+// The element drawn under a name, live or not.
+bool drawn_pointer(const std::string& name, ElemPtr* element);
 void forget_drawn_names();
 
 }  // namespace qvw

@@ -61,6 +61,7 @@ class Session {
     dlgmgr_host::set_host_handler([this](const Action& a, std::string* why) { return during_command(a, why); });
     // pick @NAME and the checks know the names drawn and those `name` gives.
     set_drawn_names(drawn_element);
+    set_drawn_pointers(drawn_pointer);
     dlgmgr_host::set_pick_names(named_element);
     while (!dlgmgr_host::failed()) {
       const Action* next = dlgmgr_host::peek_action();

@@ -62,7 +62,11 @@ std::string take_pick(const Action& a) {
     m = e;
     coreutil_shape::Shape shape;
     s.position[0] = s.position[1] = 0.0;
-    if (coreutil_shape::shape_of(e, &shape)) {
+    if (a.named_at) {
+      // The pick position the script gives: which end, side or segment is
+      // meant.
+      s.position[0] = a.x, s.position[1] = a.y;
+    } else if (coreutil_shape::shape_of(e, &shape)) {
       const coreutil_shape::Shape* basic = &shape;
       while (basic->compound && !basic->members.empty()) basic = &basic->members.front();
       if (!basic->pieces.empty()) {

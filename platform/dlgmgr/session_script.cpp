@@ -78,25 +78,40 @@ std::string rest_after_word(const std::string& line) {
 }
 
 // The checks of the drawing that the host carries out (`expect WHAT ...`):
-// the number of words after WHAT (for text: at least), -1 for another word.
-int32_t drawing_check_args(const std::string& what) {
-  static const std::pair<const char*, int32_t> checks[] = {
-      {"dump", 1},  {"at", 3},    {"ends", 5},  {"radius", 2}, {"distance", 3},
-      {"value", 2}, {"text", 2}, {"param", 2}, {"count", 3},
-  };
-  for (const auto& [word, n] : checks)
-    if (what == word) return n;
-  return -1;
-}
+// the least and the most number of words after WHAT, and how they read.
+struct DrawingCheck {
+  const char* what;
+  size_t least, most;
+  const char* usage;
+};
 
-std::string drawing_check_usage(const std::string& what) {
-  if (what == "dump") return "FILE";
-  if (what == "at") return "NAME X Y";
-  if (what == "ends") return "NAME X1 Y1 X2 Y2";
-  if (what == "distance") return "NAME1 NAME2 D";
-  if (what == "text") return "NAME TEXT";
-  if (what == "count") return "TYPE SUBTYPE N";
-  return "NAME " + std::string(what == "radius" ? "R" : "V");
+constexpr size_t kCheckOpen = 100000;  // any number of values
+constexpr DrawingCheck kDrawingChecks[] = {
+    {"dump", 1, 1, "FILE"},
+    {"at", 3, 3, "NAME X Y"},
+    {"ends", 5, 5, "NAME X1 Y1 X2 Y2"},
+    {"radius", 2, 2, "NAME R"},
+    {"distance", 3, 3, "NAME1 NAME2 D"},
+    {"value", 2, 2, "NAME V"},
+    {"text", 2, kCheckOpen, "NAME TEXT"},
+    {"param", 2, 2, "NAME V"},
+    {"count", 3, 3, "TYPE SUBTYPE N"},
+    {"data", 3, kCheckOpen, "NAME FIRST V..."},
+    {"words", 3, kCheckOpen, "NAME FIRST W..."},
+    {"points", 3, kCheckOpen, "NAME X1 Y1 ..."},
+    {"on", 3, 4, "NAME X Y [TOL]"},
+    {"segment", 5, 5, "NAME X1 Y1 X2 Y2"},
+    {"touches", 2, 2, "NAME1 NAME2"},
+    {"gone", 1, 1, "NAME"},
+    {"shown", 2, 2, "NAME 0|1"},
+    {"header", 3, 3, "NAME WORD VALUE"},
+    {"block", 4, kCheckOpen, "BLOCK OFFSET double|int V..."},
+};
+
+const DrawingCheck* drawing_check(const std::string& what) {
+  for (const DrawingCheck& c : kDrawingChecks)
+    if (what == c.what) return &c;
+  return nullptr;
 }
 
 // Parses one line; an empty message when it is fine.
@@ -111,12 +126,16 @@ std::string parse_line(Action& a) {
     a.kind = Action::kPick;
     if (count(1, 1) && to_elem(v[0], &a.elem)) {
       a.by_pointer = true;
-    } else if (count(1, 1) && v[0].size() > 1 && v[0][0] == '@' &&
+    } else if ((count(1, 1) || count(3, 3)) && v[0].size() > 1 && v[0][0] == '@' &&
                std::isalpha(static_cast<unsigned char>(v[0][1]))) {
       a.by_pointer = true;
       a.name = v[0].substr(1);
+      if (v.size() == 3) {
+        if (!to_double(v[1], &a.x) || !to_double(v[2], &a.y)) return "pick @NAME takes X Y";
+        a.named_at = true;
+      }
     } else if (!count(2, 2) || !to_double(v[0], &a.x) || !to_double(v[1], &a.y)) {
-      return "pick takes X Y or @ELEMENT";
+      return "pick takes X Y or @ELEMENT (or @NAME [X Y])";
     }
   } else if (w == "point") {
     a.kind = Action::kPoint;
@@ -148,18 +167,23 @@ std::string parse_line(Action& a) {
       return "window ... list takes the line number";
     if (a.object_kind == DLM_KIND_SCROLL && (v.size() != 4 || !to_int(v[3], &a.item)))
       return "window ... scroll takes the thumb position";
-  } else if (w == "expect" && !v.empty() && (v[0] == "idm" || v[0] == "listed")) {
+  } else if (w == "expect" && !v.empty() && (v[0] == "idm" || v[0] == "listed" || v[0] == "report")) {
     a.kind = Action::kHost;
     if (!count(2, 2) || !to_int(v[1], &a.item)) return "expect " + v[0] + " takes a number";
-  } else if (w == "expect" && !v.empty() && drawing_check_args(v[0]) >= 0) {
+  } else if (w == "expect" && !v.empty() && drawing_check(v[0])) {
     a.kind = Action::kHost;
-    int32_t n = drawing_check_args(v[0]);
-    if (v[0] == "text" ? v.size() < 3 : v.size() != static_cast<size_t>(n) + 1)
-      return "expect " + v[0] + " takes " + drawing_check_usage(v[0]);
+    const DrawingCheck* c = drawing_check(v[0]);
+    bool fits = count(c->least + 1, c->most + 1);
+    // Points come in pairs.
+    if (v[0] == "points" && (v.size() - 2) % 2 != 0) fits = false;
+    if (!fits) return "expect " + v[0] + " takes " + c->usage;
     if (v[0] == "text") a.text = rest_after_word(rest_after_word(rest_after_word(a.source)));
+  } else if (w == "name" && v.size() >= 2 && v[1] == "last") {
+    a.kind = Action::kHost;
+    if (!count(2, 4)) return "name takes NAME last [TYPE [SUBTYPE]]";
   } else if (w == "name") {
     a.kind = Action::kHost;
-    if (!count(3, 4)) return "name takes NAME X Y [TYPE]";
+    if (!count(3, 4)) return "name takes NAME X Y [TYPE] or NAME last [TYPE [SUBTYPE]]";
   } else if (w == "dump") {
     a.kind = Action::kHost;
     if (!count(1, 1)) return "dump takes FILE";

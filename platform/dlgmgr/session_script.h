@@ -4,7 +4,8 @@
 //   menu GROUP ITEM          menu pick (GROUP -1: outside the current menu)
 //   pick X Y                 pick of the nearest element the traversal admits
 //   pick @ELEMENT            pick of an element by pointer (@E or @MODEL/E)
-//   pick @NAME               pick of an element the host named (draw ...)
+//   pick @NAME [X Y]         pick of an element the host named (draw ...),
+//                            at the pick position X Y when given
 //   point X Y                indicated position
 //   key VALUE...             key-in of numbers (or an angle, or a text)
 //   text TEXT                key-in of a text (the rest of the line)
@@ -26,11 +27,16 @@
 //                            of the last logon or idm action, the records
 //                            of the last list
 //   back outscale            reply key asking for out-of-scale (DLM_tin_outscale)
-//   name NAME X Y [TYPE] | dump FILE          host actions on the drawing:
-//                            name the nearest element, write the dump
+//   name NAME X Y [TYPE] | name NAME last [TYPE [SUBTYPE]] | dump FILE
+//                            host actions on the drawing: name the nearest
+//                            element or the one stored last, write the dump
 //   expect dump FILE | at NAME X Y | ends NAME X1 Y1 X2 Y2 | radius NAME R
 //          | distance NAME1 NAME2 D | value NAME V | text NAME TEXT
-//          | param NAME V | count TYPE SUBTYPE N   checks of the drawing by
+//          | param NAME V | count TYPE SUBTYPE N | data NAME FIRST V...
+//          | words NAME FIRST W... | points NAME X1 Y1 ... | on NAME X Y [TOL]
+//          | segment NAME X1 Y1 X2 Y2 | touches NAME1 NAME2 | gone NAME
+//          | shown NAME 0|1 | header NAME WORD VALUE
+//          | block BLOCK OFFSET double|int V...   checks of the drawing by
 //                            the host (hosts/qvw/check_actions.h)
 #ifndef TARVEX_PLATFORM_DLGMGR_SESSION_SCRIPT_H
 #define TARVEX_PLATFORM_DLGMGR_SESSION_SCRIPT_H
@@ -61,6 +67,7 @@ struct Action {
   bool by_pointer = false;        // kPick @ELEMENT
   ElemPtr elem{};                 // kPick by pointer (model 0: the current instance)
   std::string name;               // kPick by a name the host gave (by_pointer set, elem 0/0)
+  bool named_at = false;          // kPick by a name at the pick position x, y
   std::string text;               // kKey and kText: what was keyed; kWindow: the value
   int32_t window = 0, object = 0, object_kind = 0;  // kWindow
 };
