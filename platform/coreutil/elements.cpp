@@ -8,6 +8,7 @@
 
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/compound_edits.h"
+#include "platform/coreutil/part_copies.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/model_db.h"
 
@@ -618,6 +619,12 @@ int32_t C_mgrpl_trelem(int32_t code, const double* old_axis, const double* new_a
   }
   ElemPtr target = *src;
   int32_t rc = 0;
+  if (code == 31 && hdr(*src)[kHType] == 2003 && old_axis && new_axis) {
+    // A part is copied whole, its nested parts with it.
+    rc = copy_part(*src, old_axis, new_axis, result);
+    *status = rc;
+    return rc;
+  }
   if (code == 11 || code == 1010 || code == 1021 || code == 1121) {
     int32_t a[kElemAttrWords];
     C_mgqry_retrvh(src, a);

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "platform/coreutil/compound_edits.h"
+#include "platform/coreutil/part_copies.h"
 #include "platform/coreutil/model_db.h"
 
 using cu::extra;
@@ -98,3 +101,123 @@ int32_t C_styl2_stinhert(const int32_t* switches) {
 }
 
 }  // extern "C"
+
+namespace {
+
+constexpr int32_t kCopyChainWords = 24;
+constexpr int32_t kCopyHeaderRefWords[] = {24, 27, 28, 29};
+constexpr int32_t kCopyAxisDoubles = 5;
+
+// The element one level up and the members of a container, in chain order.
+std::vector<ElemPtr> copy_members(const ElemPtr& container) {
+  std::vector<ElemPtr> out;
+  for (int32_t p = cu::chain_first(container); p != 0 && p != container.elem;) {
+    ElemPtr m{container.model, p};
+    if (hdr(m)) out.push_back(m);
+    p = C_mgqry_getdwptr(&m);
+  }
+  return out;
+}
+
+// A copy of one element under the current storing element: header record,
+// data and application data.
+int32_t copy_plain(const ElemPtr& e, ElemPtr* out) {
+  int32_t a[kElemAttrWords];
+  C_mgqry_retrvh(&e, a);
+  a[2] = 1;
+  int32_t n = cu::data_len(e);
+  std::vector<int32_t> w(cu::data_words(e), cu::data_words(e) + n);
+  int32_t rc = cu::create(MD.current_instance, a, w.data(), n, out);
+  if (rc != 0) return rc;
+  if (int32_t* app = cu::app_words(e)) cu::set_app(*out, std::vector<int32_t>(app, app + cu::app_len(e)));
+  return 0;
+}
+
+// The axis record of a part element moved between the frames.
+void copy_move_axis(const ElemPtr& part, const double* f0, const double* f1) {
+  double axis[kCopyAxisDoubles], origin[2], dir[2];
+  C_mgqry_retrve(&part, kCopyAxisDoubles, 0, axis);
+  C_geom_dtabc(f0, f1, axis, origin);
+  C_geom_dabc(f0, f1, axis + 2, dir);
+  double k = f0[4] > 0.0 && f1[4] > 0.0 ? f1[4] / f0[4] : 1.0;
+  double moved[kCopyAxisDoubles] = {origin[0], origin[1], dir[0], dir[1], axis[4] * k};
+  C_mgrpl_replce(&part, kCopyAxisDoubles, 0, moved);
+}
+
+int32_t copy_part_into(const ElemPtr& part, const double* f0, const double* f1, std::vector<ElemPtr>& made,
+                       ElemPtr* copy) {
+  cu::Instance* in = cu::instance(part.model);
+  ElemPtr header{0, 0};
+  C_meqry_getpahdr(&part, &header);
+  if (!hdr(header)) return 1;
+  int32_t storer = in->store_elem;
+  // The header beside the original's, the part element under the storer.
+  in->store_elem = hdr(header)[cu::kHOwner];
+  ElemPtr new_header{0, 0};
+  int32_t rc = copy_plain(header, &new_header);
+  in->store_elem = storer;
+  if (rc != 0) return rc;
+  made.push_back(new_header);
+  rc = copy_plain(part, copy);
+  if (rc != 0) return rc;
+  made.push_back(*copy);
+  C_mgrpl_replce_l(copy, 1, kEditHeaderWordOfElement, &new_header.elem);
+  copy_move_axis(*copy, f0, f1);
+  std::vector<int32_t> chains(kCopyChainWords, new_header.elem);
+  C_mgrpl_replce_l(&new_header, kCopyChainWords, 0, chains.data());
+  C_mgrpl_replce_l(&new_header, 1, kEditElementWordOfHeader, &copy->elem);
+  extra(new_header).part_count = 1;
+
+  std::map<int32_t, int32_t> copied;
+  in->store_elem = new_header.elem;
+  for (const ElemPtr& m : copy_members(header)) {
+    ElemPtr c{0, 0};
+    int32_t type = C_mgqry_getgt(&m);
+    if (type == kEditPartElementType) {
+      rc = copy_part_into(m, f0, f1, made, &c);
+    } else if (extra(m).is_set) {
+      int32_t status = 0;
+      rc = C_mgrpl_trelem(11, f0, f1, &m, &c, &status);
+      if (rc == 0) made.push_back(c);
+    } else {
+      rc = copy_plain(m, &c);
+      if (rc == 0) {
+        made.push_back(c);
+        C_geom_telem(f0, f1, &c);
+      }
+    }
+    if (rc != 0) break;
+    copied[m.elem] = c.elem;
+  }
+  in = cu::instance(part.model);
+  in->store_elem = storer;
+  if (rc != 0) return rc;
+  for (int32_t word : kCopyHeaderRefWords) {
+    int32_t old = 0;
+    C_mgqry_retrve_l(&header, 1, word, &old);
+    auto it = copied.find(old);
+    int32_t now = it == copied.end() ? 0 : it->second;
+    C_mgrpl_replce_l(&new_header, 1, word, &now);
+  }
+  return 0;
+}
+
+}  // namespace
+
+namespace cu {
+
+int32_t copy_part(const ElemPtr& part, const double* f0, const double* f1, ElemPtr* copy) {
+  *copy = ElemPtr{0, 0};
+  std::vector<ElemPtr> made;
+  int32_t rc = copy_part_into(part, f0, f1, made, copy);
+  if (rc != 0) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+      int32_t status = 0;
+      if (hdr(*it)) C_mgers_erasez(&*it, &status);
+    }
+    *copy = ElemPtr{0, 0};
+  }
+  return rc;
+}
+
+}  // namespace cu

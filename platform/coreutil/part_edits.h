@@ -2,7 +2,9 @@
 // besides those of coreutil.h: the links between a part element and its
 // part header, the set an element lies in, the placement count of a
 // detail, user symbols, the preparation of a boundary element's erase and
-// the style-inheritance switches of a member move.
+// the style-inheritance switches of a member move.  C_mgrpl_trelem with
+// code 31 on a part element copies the part whole, between two axis
+// frames, under the current storing element (part_copies.h).
 #ifndef TARVEX_PLATFORM_COREUTIL_PART_EDITS_H
 #define TARVEX_PLATFORM_COREUTIL_PART_EDITS_H
 

@@ -3,6 +3,10 @@
 // switches.
 #include "platform/coreutil/part_edits.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "model_fixture.h"
 
 namespace {
@@ -108,6 +112,96 @@ TEST_F(ModelTest, TheWordAShortenedBlockLeavesIsPassedOverByThePack) {
   EXPECT_EQ(std::vector<int32_t>(w, w + 3), (std::vector<int32_t>{7, 8, 9}));
   ASSERT_EQ(C_mgqry_retrve_l(&list, 3, 0, w), 0);
   EXPECT_EQ(std::vector<int32_t>(w, w + 3), (std::vector<int32_t>{2, 11, 22}));
+}
+
+}  // namespace
+
+namespace {
+
+class PartCopyTest : public ModelTest {
+ protected:
+  struct StoredPart {
+    ElemPtr element, header;
+  };
+  // A part header with the chain words naming itself and its part element
+  // under the parent (0/0 the current view).
+  StoredPart stored_part(const ElemPtr& parent, double x) {
+    StoredPart p;
+    C_mecrt_ststoelm(nullptr);
+    p.header = store_words(3410, 10, std::vector<int32_t>(33, 0));
+    std::vector<int32_t> chains(24, p.header.elem);
+    C_mgrpl_replce_l(&p.header, 24, 0, chains.data());
+    std::vector<int32_t> words(12, 0);
+    const double axis[5] = {x, 0.0, 1.0, 0.0, 1.0};
+    std::memcpy(words.data(), axis, sizeof axis);
+    words[11] = p.header.elem;
+    C_mecrt_ststoelm(parent.elem ? &parent : nullptr);
+    p.element = store_words(2003, 10, words);
+    C_mecrt_ststoelm(nullptr);
+    C_mgrpl_replce_l(&p.header, 1, 30, &p.element.elem);
+    return p;
+  }
+};
+
+TEST_F(PartCopyTest, APartIsCopiedWholeBetweenFrames) {
+  StoredPart outer = stored_part(ElemPtr{0, 0}, 0.0);
+  StoredPart inner = stored_part(outer.header, 1.0);
+  C_mecrt_ststoelm(&inner.header);
+  ElemPtr p = point(2, 3);
+  C_mecrt_ststoelm(&outer.header);
+  ElemPtr origin = store(2000, 0, {0, 0, 1, 0, 1});
+  C_mecrt_ststoelm(nullptr);
+  C_mgrpl_replce_l(&outer.header, 1, 24, &origin.elem);
+  C_mgqry_update(1);
+  std::string before = coreutil_host::dump(model);
+
+  const double f0[5] = {0, 0, 1, 0, 1}, f1[5] = {10, 0, 0, 1, 1};  // shifted and turned a quarter
+  ElemPtr copy{}, up{};
+  int32_t status = -1;
+  ASSERT_EQ(C_mgrpl_trelem(31, f0, f1, &outer.element, &copy, &status), 0);
+  EXPECT_EQ(status, 0);
+  ElemPtr copy_header{}, nested{}, nested_header{};
+  C_meqry_getpahdr(&copy, &copy_header);
+  EXPECT_NE(copy_header, outer.header);
+  ElemPtr back{};
+  C_meqry_getpaptr(&copy_header, &back);
+  EXPECT_EQ(back, copy);
+  int32_t w = 0;
+  C_mgqry_retrve_l(&copy_header, 1, 24, &w);
+  EXPECT_NE(w, origin.elem);
+  ElemPtr new_origin{model, w};
+  EXPECT_EQ(C_mgqry_getgt(&new_origin), 2000);
+  C_mgqry_getvwptr(&new_origin, &up);
+  EXPECT_EQ(up, copy_header);
+  double axis[5];
+  C_mgqry_retrve(&copy, 5, 0, axis);
+  EXPECT_DOUBLE_EQ(axis[0], 10.0);
+  EXPECT_NEAR(axis[2], 0.0, 1e-12);
+  EXPECT_NEAR(axis[3], 1.0, 1e-12);
+  // The nested part has a header of its own, its point moved.
+  ElemPtr at{0, 0}, next{};
+  C_meqry_stnexte(&copy_header);
+  while (C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) {
+    if (C_mgqry_getgt(&next) == 2003) nested = next;
+    at = next;
+  }
+  C_meqry_stnexte(nullptr);
+  ASSERT_NE(nested.elem, 0);
+  C_meqry_getpahdr(&nested, &nested_header);
+  EXPECT_NE(nested_header, inner.header);
+  C_meqry_stnexte(&nested_header);
+  at = ElemPtr{0, 0};
+  ASSERT_EQ(C_mgqry_nexte(&at, &next), 0);
+  C_meqry_stnexte(nullptr);
+  double q[2];
+  C_mgqry_retrve(&next, 2, 0, q);
+  EXPECT_NEAR(q[0], 7.0, 1e-12);
+  EXPECT_NEAR(q[1], 2.0, 1e-12);
+  C_mgqry_retrve(&p, 2, 0, q);
+  EXPECT_EQ(q[0], 2.0) << "the original stays";
+  // Taken back with the step, nothing of the copy is left.
+  C_mgqry_update(0);
+  EXPECT_EQ(coreutil_host::dump(model), before);
 }
 
 }  // namespace
