@@ -295,36 +295,35 @@ bool check_values(const Action& a, const ElemPtr& e, std::string* why) {
   return same || (*why = "found " + found, false);
 }
 
-// The points of a polyline, or the defining points of a smooth point curve
-// (type 15 sub-type 0: the start of each span and the last point) or of a
-// chain of segments (sub-type 3: its points after the count); false for
-// another element.
+// The points of a polyline, or the defining points of a curve of type 15:
+// sub-type 0, a smooth point curve of n = L / 20 + 1 points, point k at
+// double 10k - 6; sub-type 3, a chain of segments of m = (L - 8) / 4
+// points, point k at double 2k + 2 (L the data length in words).  False
+// for another element.
 bool check_defining_points(const ElemPtr& e, int32_t type, std::vector<double>* out) {
   int32_t t = 0, sub = 0, third = 0, length = 0;
   C_mgqry_gethdr(&e, &t, &sub, &third, &length);
   int32_t n = length / 2;
   std::vector<double> d(static_cast<size_t>(std::max(n, 0)));
   if (n < 1 || C_mgqry_retrve(&e, n, 0, d.data()) != 0) return false;
+  size_t first = 0, step = 2, count = 0;
+  if (type == ELEM_CURVE_21) {
+    if (d[0] < 0 || d[0] != std::trunc(d[0])) return false;
+    first = 1, count = static_cast<size_t>(d[0]);
+  } else if (type == ELEM_CURVE_15 && sub == 0 && length >= 34) {
+    first = 4, step = 10, count = static_cast<size_t>(length / 20 + 1);
+  } else if (type == ELEM_CURVE_15 && sub == 3 && length >= 16) {
+    first = 4, count = static_cast<size_t>((length - 8) / 4);
+  } else {
+    return false;
+  }
+  if (count == 0 || first + step * (count - 1) + 2 > d.size()) return false;
   out->clear();
-  auto take = [&](size_t at) {
-    if (at + 1 >= d.size()) return false;
-    out->push_back(d[at]);
-    out->push_back(d[at + 1]);
-    return true;
-  };
-  if (type == ELEM_CURVE_21 || (type == ELEM_CURVE_15 && sub == 3)) {
-    double count = d[0];
-    if (count < 0 || count != std::trunc(count) || 1 + 2 * count > d.size()) return false;
-    for (size_t i = 0; i < static_cast<size_t>(count); ++i) take(1 + 2 * i);
-    return true;
+  for (size_t k = 0; k < count; ++k) {
+    out->push_back(d[first + step * k]);
+    out->push_back(d[first + step * k + 1]);
   }
-  if (type == ELEM_CURVE_15 && sub == 0 && d.size() >= 4) {
-    double spans = d[2];
-    if (spans < 1 || spans != std::trunc(spans) || 4 + 10 * spans + 2 > d.size()) return false;
-    for (size_t i = 0; i <= static_cast<size_t>(spans); ++i) take(4 + 10 * i);
-    return true;
-  }
-  return false;
+  return true;
 }
 
 bool check_points(const Action& a, const ElemPtr& e, int32_t type, std::string* why) {

@@ -29,7 +29,8 @@
 //   expect words NAME FIRST W...   its 32-bit data words from index FIRST
 //   expect points NAME X1 Y1 ...   exactly the points of a polyline, or the
 //                              defining points of a curve of type 15
-//                              sub-type 0 (span starts and the end) or 3
+//                              sub-type 0 (the points it runs through) or
+//                              3 (the chain's points)
 //   expect on NAME X Y [TOL]   the point lies on the element as drawn
 //                              (within TOL when given)
 //   expect segment NAME X1 Y1 X2 Y2   a line's or arc's two ends, in

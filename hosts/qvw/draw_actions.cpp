@@ -123,6 +123,27 @@ ElemPtr draw_polyline(const std::vector<double>& points) {
   return status == 0 ? e : ElemPtr{0, 0};
 }
 
+// A curve (type 15) through the points: sub-type 0 the smooth point curve
+// the drafting module lays out, sub-type 3 the chain of segments (the
+// common curve header, then the points).
+ElemPtr draw_curve(int32_t sub, const std::vector<double>& points) {
+  int32_t count = static_cast<int32_t>(points.size() / 2), ndoubles = 0;
+  std::vector<double> data;
+  if (sub == 0) {
+    data.resize(static_cast<size_t>(10 * count + 7));
+    if (C_fksp1_dspl3d(2, count, 0, points.data(), nullptr, data.data(), &ndoubles) != 0) return ElemPtr{0, 0};
+    data.resize(static_cast<size_t>(ndoubles));
+  } else {
+    data = {1.0, 0.0, static_cast<double>(count - 1), 1.0};
+    data.insert(data.end(), points.begin(), points.end());
+  }
+  int32_t tmpl[kElemAttrWords] = {ELEM_CURVE_15, sub, 1};
+  ElemPtr e{0, 0};
+  int32_t status = 1;
+  C_mgcrt_stoelm(tmpl, static_cast<int32_t>(data.size()), data.data(), nullptr, &e, &status);
+  return status == 0 ? e : ElemPtr{0, 0};
+}
+
 }  // namespace
 
 bool drawn_pointer(const std::string& name, ElemPtr* element) {
@@ -164,6 +185,9 @@ bool draw_host_action(const dlgmgr_host::Action& a, std::string* why) {
   } else if (what == "polyline" && v.size() >= 6 && v.size() % 2 == 0 &&
              draw_numbers(v, 2, v.size() - 2, &n)) {
     made = draw_polyline(n);
+  } else if (what == "curve" && v.size() >= 7 && v.size() % 2 == 1 && (v[2] == "0" || v[2] == "3") &&
+             draw_numbers(v, 3, v.size() - 3, &n)) {
+    made = draw_curve(v[2] == "0" ? 0 : 3, n);
   } else if (what == "dim") {
     if (!draw_dimension(a, &made, why)) return false;
   } else {

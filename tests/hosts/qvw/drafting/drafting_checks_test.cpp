@@ -23,7 +23,8 @@ int drafting_qvw(const std::string& dir, const std::string& script, std::string*
 }
 
 // L touches C from above; A is a quarter arc that C2 touches from outside
-// and C3 only where A is not drawn; FAR lies 20 above C's top.
+// and C3 only where A is not drawn; FAR lies 20 above C's top.  S is a
+// smooth curve through three points, K a chain of two segments.
 const char* const kDrawing =
     "new\n"
     "draw line L 0 10 50 10\n"
@@ -33,7 +34,9 @@ const char* const kDrawing =
     "draw line FAR 0 30 50 30\n"
     "draw point Q 3 4\n"
     "draw circle C2 10 0 5\n"
-    "draw circle C3 -10 0 5\n";
+    "draw circle C3 -10 0 5\n"
+    "draw curve S 0 0 0 10 5 20 0\n"
+    "draw curve K 3 0 0 10 0 10 10\n";
 
 struct CheckCase {
   std::string lines;  // after the drawing; the last line is the one judged
@@ -63,6 +66,12 @@ TEST(DraftingChecks, EachPassesAndFailsNamingItsLine) {
       {"expect points P 0 0 10 0", "found 3 points 0 0 10 0 10 10"},
       {"expect points P 0 0 10 0 10 11", "found 3 points"},
       {"expect points L 0 10 50 10", "found a line"},
+      {"expect points S 0 0 10 5 20 0", ""},
+      {"expect points S 0 0 20 0", "found 3 points 0 0 10 5 20 0"},
+      {"expect points K 0 0 10 0 10 10", ""},
+      {"expect on S 10 5", ""},
+      {"expect on K 10 5", ""},
+      {"expect on K 5 5", "found it 5 away"},
       {"expect data C 0 25 0 10", ""},
       {"expect data C 2 11", "found 10"},
       {"expect words P 0 0 1074266112", ""},
@@ -80,7 +89,8 @@ TEST(DraftingChecks, EachPassesAndFailsNamingItsLine) {
       {"expect block FKCMC2 92 int 1", "found 0"},
       {"expect block FKCMC2 96 int 0", "FKCMC2 has 96 bytes"},
       {"expect block NOPE 0 int 0", "no block NOPE"},
-      {"name N last\nexpect at N -10 0", ""},
+      {"name N last\nexpect points N 0 0 10 0 10 10", ""},
+      {"name N last circle\nexpect at N -10 0", ""},
       {"name N last point\nexpect at N 3 4", ""},
       {"name N last line\nexpect segment N 0 30 50 30", ""},
       {"name N last 2 0\nexpect segment N 0 30 50 30", ""},
