@@ -495,6 +495,4 @@ int32_t pdu_dimdisp_mark(int32_t which, int32_t bright) {
   return drawn;
 }
 
-int32_t pdu_dim_retext(const ElemPtr* dimension) { return C_mgqry_getgt(dimension) == ELEM_DIM_3015 ? 0 : 1; }
-
 }  // extern "C"

@@ -82,8 +82,10 @@ int32_t pdu_dimdisp_all(int32_t state);
 // differs from the target: which 1 the sets in state 2, which 2 those in
 // state 1, else all.  The number drawn.
 int32_t pdu_dimdisp_mark(int32_t which, int32_t bright);
-// Places a 3015 dimension's text again after its text changed; the layout
-// is left as it is.
+// Re-fits the line under a dimension's text after the text changed: the
+// text base line, else the auxiliary line (not for sub-kind 14), else the
+// second dimension line, else for sub-kind 11 the dimension line runs from
+// its start to the text origin and on by the text's length.  0.
 int32_t pdu_dim_retext(const ElemPtr* dimension);
 
 }  // extern "C"

@@ -238,3 +238,24 @@ int32_t C_pdu_mbreak(void) {
 }
 
 }  // extern "C"
+
+namespace pdu {
+
+void visit_systems(const std::function<void(int32_t all_views)>& per_view) {
+  bool one = link_one_system();
+  C_mltmi_micrnt(MD.current_model);
+  if (one) {
+    C_meoper_ptrax(1, nullptr);
+    C_mgoper_rsttrv(1);
+    if (pdu_sys_select_view() == 0) per_view(1);
+    pdu_sys_select_view();
+    C_mgoper_rsttrv(2);
+    C_meoper_ptrax(3, nullptr);
+    return;
+  }
+  link_over_views([&] {
+    if (pdu_sys_select_view() == 0) per_view(0);
+  });
+}
+
+}  // namespace pdu

@@ -7,6 +7,7 @@
 #define TARVEX_PARAMDES_BINDING_MODEL_LINK_H
 
 #include <cstdint>
+#include <functional>
 
 #include "common/elem.h"
 
@@ -41,5 +42,18 @@ int32_t C_pdu_mlink(void);
 int32_t C_pdu_mbreak(void);
 
 }  // extern "C"
+
+namespace pdu {
+
+// Runs `per_view` with each system of the current model current: the one
+// system of a part model or a model without views (all_views 1: walks see
+// every element), else every view that has a system, activated in turn
+// from the first view around the ring (all_views 0).  The current model is
+// made current for element pointers first; afterwards the view that was
+// active is active again with its system, and the axis and the traversal
+// state are as they were.
+void visit_systems(const std::function<void(int32_t all_views)>& per_view);
+
+}  // namespace pdu
 
 #endif
