@@ -90,6 +90,19 @@ void move_block(geometry_node* from, const transform_record& t, bool translation
   from->visit_and_release(&v);
 }
 
+// Moves the block from both of its copies with one visit, so that a node
+// reached from both moves once: a block that hangs together from one copy
+// to the other would otherwise take the motion twice.
+void move_block_from(geometry_node* first, geometry_node* second, const transform_record& t,
+                     bool translation_only, geometry_node* skip) {
+  block_transform_visitor v(t, translation_only, skip);
+  for (geometry_node* from : {first, second})
+    if (from) from->traverse(&v, nullptr, 0);
+  for (geometry_node* from : {first, second})
+    if (from) from->traverse(nullptr, nullptr, v.bit());
+  v.give_back();
+}
+
 void rigid_group(geometry_node* node, uint32_t bit, pointer_stack& out) {
   node->collect_group(bit, &out);
   node->collect_group(bit, nullptr);
@@ -278,8 +291,8 @@ bool rigid_pair_node::carry(int mode, int flag) {
   bool result = g_onto_transform(t, block[0]->geometry, hinge[0]->geometry, &block[1]->geometry,
                                  &hinge[1]->geometry, translation_only == 0) != FALSE;
   if (result && !t.is_rigid_identity()) {
-    if (first_copied) move_block(block[0], t, translation_only != 0, skip);
-    if (second_copied) move_block(block[1], t, translation_only != 0, skip);
+    move_block_from(first_copied ? block[0] : nullptr, second_copied ? block[1] : nullptr, t,
+                    translation_only != 0, skip);
     if (flag) moved = 1;
   }
   // One of the two pair dimensions may have settled while the other did
