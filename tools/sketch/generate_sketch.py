@@ -7,11 +7,22 @@ drawings:
   generate_sketch.py strip N        N rectangles side by side, each sharing its
                                     left side with the one before, on a fixed
                                     base line (N + 1 upright lines)
+  generate_sketch.py shared_base N  N rectangles standing on one fixed base
+                                    line, each placed by its left side's
+                                    distance from a fixed point on the base
+  generate_sketch.py star N         N arms through one fixed point, each turned
+                                    from the one before, with a point on it
+  generate_sketch.py ring N         the N sides of a regular polygon around a
+                                    fixed centre, with a circle tangent to
+                                    every two neighbouring sides
+  generate_sketch.py fixed_points N N fixed points on a grid and one free point
+                                    held by two directed distances
 
 The drawings are the ones the peer benchmark gives the kit, drawn a little
 off the solution; the "# change:" line names the value that benchmark
 changes.  Numbers print as C++ streams print them (six significant digits).
 """
+import math
 import sys
 
 
@@ -58,10 +69,91 @@ def strip(n):
     return out
 
 
+def num12(v):
+    return "%.12g" % v
+
+
+def shared_base(n):
+    out = ["# change: w0=25", "point O 0 0", "line base 0 0 1 0", "fix O base"]
+    for i in range(n):
+        x = 30.0 * i + 5
+        out += [
+            "line l%d %s 0 0.02 1" % (i, num(x + 0.2)),
+            "line r%d %s 0 -0.02 1" % (i, num(x + 20.6)),
+            "line t%d %s 9.6 1 0.01" % (i, num(x)),
+            "perpendicular l%d_square base l%d" % (i, i),
+            "distance x%d O l%d %s" % (i, i, num(x)),
+            "perpendicular r%d_square base r%d" % (i, i),
+            "distance w%d l%d r%d 20" % (i, i, i),
+            "parallel t%d_level base t%d" % (i, i),
+            "distance h%d base t%d 10" % (i, i),
+        ]
+    return out
+
+
+def star(n):
+    turn = 180.0 / n
+    out = ["# change: R0=60", "point O 0 0", "line base 0 0 1 0", "fix O base"]
+    for i in range(n):
+        a = (i + 0.5) * turn * math.pi / 180.0 + 0.1 * turn * math.pi / 180.0
+        c, s = math.cos(a), math.sin(a)
+        before = "base" if i == 0 else "L%d" % (i - 1)
+        out += [
+            "line L%d 0 0 %s %s" % (i, num12(c), num12(s)),
+            "coincident L%d_at_O O L%d" % (i, i),
+            "angle L%d_turn %s L%d %s" % (i, before, i, num12(0.5 * turn if i == 0 else turn)),
+            "point P%d %s %s" % (i, num12(51 * c), num12(51 * s)),
+            "coincident P%d_on_L%d P%d L%d" % (i, i, i, i),
+            "distance R%d O P%d 50" % (i, i),
+        ]
+    return out
+
+
+def ring(n):
+    big = max(10.0, n * 1.0)
+    turn = 360.0 / n
+    r = 1.0
+    out = ["# change: r0=1.5", "point O 0 0", "line base 0 0 1 0", "fix O base"]
+    for i in range(n):
+        a = 2 * math.pi * i / n + 0.2 * math.pi / n
+        out += [
+            "line L%d %s %s %s %s" % (i, num12(1.01 * big * math.cos(a)), num12(1.01 * big * math.sin(a)),
+                                     num12(-math.sin(a)), num12(math.cos(a))),
+            "distance R%d O L%d %s" % (i, i, num12(big)),
+            "angle L0_turn base L0 90" if i == 0 else "angle L%d_turn L%d L%d %s" % (i, i - 1, i, num12(turn)),
+        ]
+    corner = big / math.cos(math.pi / n)
+    for i in range(n):
+        a = 2 * math.pi * i / n + math.pi / n
+        c = corner - r / math.sin(math.pi / 2 - math.pi / n) * 1.05
+        out += [
+            "circle C%d %s %s %s" % (i, num12(c * math.cos(a)), num12(c * math.sin(a)), num12(r * 1.1)),
+            "radius r%d C%d %s" % (i, i, num12(r)),
+            "tangent C%d_a C%d L%d" % (i, i, i),
+            "tangent C%d_b C%d L%d" % (i, i, (i + 1) % n),
+        ]
+    return out
+
+
+def fixed_points(n):
+    side = max(1, int(math.sqrt(n)))
+    out = ["# change: dx=7"]
+    for i in range(n):
+        out.append("point P%d %s %s" % (i, num(10.0 * (i % side)), num(10.0 * (i // side))))
+    out += [
+        "fix " + " ".join("P%d" % i for i in range(n)),
+        "point Q 4 0.5",
+        "distance dx P0 Q 5 dir 1 0",
+        "distance dy P0 Q 0 dir 0 1",
+    ]
+    return out
+
+
 def main(argv):
-    kinds = {"rectangles": rectangles, "strip": strip}
+    kinds = {"rectangles": rectangles, "strip": strip, "shared_base": shared_base, "star": star,
+             "ring": ring, "fixed_points": fixed_points}
     if len(argv) != 3 or argv[1] not in kinds or not argv[2].isdigit() or int(argv[2]) < 1:
-        sys.stderr.write("usage: generate_sketch.py rectangles|strip N\n")
+        sys.stderr.write("usage: generate_sketch.py " + "|".join(kinds) + " N\n")
         return 2
     sys.stdout.write("\n".join(kinds[argv[1]](int(argv[2]))) + "\n")
     return 0

@@ -1,6 +1,11 @@
 // The rules at the head of every analysis sweep: the relations that already
 // hold between fixed geometry (rule 1), dimensions inside one rigid part
 // (rule 2) and duplicate dimensions between two rigid parts (rule 3).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
@@ -42,9 +47,77 @@ bool holds(geometry_test test, geometry_node* a, geometry_node* b) {
   return test(a->geometry, b->geometry, res_linear(), res_angular()) != FALSE;
 }
 
+// Which candidates a pass can match only near a pivot's position: for the
+// coincidence pass, points, circles and ellipses (of one type or circle
+// kind, within the linear resolution of each other); for the shared
+// position pass, every candidate.  Lines and parametric curves are met
+// anywhere and are compared with every pivot.
+enum class reach { anywhere, near_position };
+
+reach pass_reach(const pairing& p, const geometry_node* n) {
+  if (p.second) return reach::anywhere;
+  if (p.first == g_same_position) return reach::near_position;
+  if (p.first != g_coincident) return reach::anywhere;
+  switch (n->geometry.type) {
+    case KSL_POINT:
+    case KSL_CIRCLE:
+    case kCarriedRadiusCircle:
+    case KSL_ELLIPSE:
+      return reach::near_position;
+    default:
+      return reach::anywhere;
+  }
+}
+
+// Candidates by the grid cell of their position, so that a pivot is tested
+// only against the candidates in its own and the eight cells around it.
+// A cell is at least as wide as the linear resolution; positions too far
+// out for a cell number (or not finite) go with the candidates met
+// anywhere.
+class position_grid {
+ public:
+  explicit position_grid(double resolution) : cell_(std::fmax(1.0, 2.0 * resolution)) {}
+
+  bool cell_of(const vec& p, int64_t* cx, int64_t* cy) const {
+    const double x = std::floor(p.x / cell_), y = std::floor(p.y / cell_);
+    constexpr double kLimit = 1e15;
+    if (!(std::fabs(x) < kLimit && std::fabs(y) < kLimit)) return false;
+    *cx = static_cast<int64_t>(x);
+    *cy = static_cast<int64_t>(y);
+    return true;
+  }
+  void add(int64_t cx, int64_t cy, int index) { cells_[key(cx, cy)].push_back(index); }
+  // Appends the indices in the cell and the eight around it.
+  void near(int64_t cx, int64_t cy, std::vector<int>* out) const {
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy) {
+        auto it = cells_.find(key(cx + dx, cy + dy));
+        if (it != cells_.end()) out->insert(out->end(), it->second.begin(), it->second.end());
+      }
+  }
+
+ private:
+  struct cell_key {
+    int64_t x, y;
+    bool operator==(const cell_key&) const = default;
+  };
+  struct cell_hash {
+    size_t operator()(const cell_key& k) const {
+      return std::hash<int64_t>()(k.x * 0x9E3779B97F4A7C15LL ^ k.y);
+    }
+  };
+  static cell_key key(int64_t x, int64_t y) { return {x, y}; }
+  double cell_;
+  std::unordered_map<cell_key, std::vector<int>, cell_hash> cells_;
+};
+
 // Runs one pass over l.  Nodes the first test matched go to the side list
 // m when one is given; l is left holding the nodes set aside at the start,
-// then each pivot followed by the nodes it took out.
+// then each pivot followed by the nodes it took out.  Each remaining
+// candidate in turn is the pivot, and is tested against the later
+// candidates that are still left, in their order; a candidate the pass can
+// match only near the pivot is looked for in the grid, so that the pass
+// does not compare every pair of many fixed points.
 void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list* t) {
   std::vector<geometry_node*> kept, candidates;
   for (geometry_node* n = l->first_node(); n; n = l->next_node(n)) {
@@ -56,14 +129,44 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
       candidates.push_back(n);
   }
   if (kept.size() + candidates.size() < 2) return;
-  bool members = l->is_member_list();
-  std::vector<geometry_node*> rest;
-  while (!candidates.empty()) {
-    geometry_node* pivot = candidates.front();
+  const bool members = l->is_member_list();
+  const int count = static_cast<int>(candidates.size());
+
+  // Where each candidate may be met: in the grid (its cell), or anywhere.
+  position_grid grid(res_linear());
+  std::vector<int64_t> cell_x(static_cast<size_t>(count), 0), cell_y(static_cast<size_t>(count), 0);
+  std::vector<char> gridded(static_cast<size_t>(count), 0);
+  std::vector<int> anywhere;
+  for (int i = 0; i < count; ++i) {
+    geometry_node* n = candidates[static_cast<size_t>(i)];
+    if (!members && pass_reach(p, n) == reach::near_position &&
+        grid.cell_of(g_position(n->geometry), &cell_x[static_cast<size_t>(i)],
+                     &cell_y[static_cast<size_t>(i)])) {
+      gridded[static_cast<size_t>(i)] = 1;
+      grid.add(cell_x[static_cast<size_t>(i)], cell_y[static_cast<size_t>(i)], i);
+    } else {
+      anywhere.push_back(i);
+    }
+  }
+
+  std::vector<char> taken(static_cast<size_t>(count), 0);
+  std::vector<int> later;
+  for (int i = 0; i < count; ++i) {
+    if (taken[static_cast<size_t>(i)]) continue;
+    geometry_node* pivot = candidates[static_cast<size_t>(i)];
+    taken[static_cast<size_t>(i)] = 1;
     kept.push_back(pivot);
-    rest.clear();
-    for (size_t i = 1; i < candidates.size(); ++i) {
-      geometry_node* q = candidates[i];
+    later.clear();
+    if (gridded[static_cast<size_t>(i)]) {
+      grid.near(cell_x[static_cast<size_t>(i)], cell_y[static_cast<size_t>(i)], &later);
+      later.insert(later.end(), anywhere.begin(), anywhere.end());
+      std::sort(later.begin(), later.end());
+    } else {
+      for (int j = i + 1; j < count; ++j) later.push_back(j);
+    }
+    for (int j : later) {
+      if (j <= i || taken[static_cast<size_t>(j)]) continue;
+      geometry_node* q = candidates[static_cast<size_t>(j)];
       if (members && pivot->is_fixed_geometry() && q->is_fixed_geometry()) {
         kept.push_back(q);
       } else if (holds(p.first, pivot, q)) {
@@ -78,10 +181,10 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
         add_analysis_dimension(pivot, q, p.second_type, t);
         kept.push_back(q);
       } else {
-        rest.push_back(q);
+        continue;
       }
+      taken[static_cast<size_t>(j)] = 1;
     }
-    candidates.swap(rest);
   }
   for (geometry_node* n : kept) n->move_to_back();
 }

@@ -60,6 +60,34 @@ TEST_F(SweepRulesTest, ParallelLinesPairOnlyWithTheFirst) {
   EXPECT_EQ(p->first_end(), q->first_end());
 }
 
+// Fixed points are paired through a grid of their positions: pairs within
+// the resolution across a cell edge, pairs too far out for a cell number,
+// three points on one spot (paired with the first), and a circle whose
+// centre is a point's spot (a shared position, not a coincidence).
+TEST_F(SweepRulesTest, FixedPointsPairWhereverTheyLie) {
+  geometry_node* edge_a = fixed(point(0.999999999995, 5));
+  geometry_node* apart = fixed(point(1.5, 5));
+  geometry_node* edge_b = fixed(point(1.000000000001, 5));
+  geometry_node* zero_a = fixed(point(-1e-9, -1e-9));
+  geometry_node* zero_b = fixed(point(2e-9, 2e-9));
+  geometry_node* far_a = fixed(point(3e16, 1));
+  geometry_node* far_b = fixed(point(3e16, 1));
+  geometry_node* spot[3] = {fixed(point(7, 7)), fixed(point(7, 7)), fixed(point(7, 7))};
+  geometry_node* wheel = fixed(circle(1.5, 5, 2));
+  rule1();
+  EXPECT_EQ(count_between(&scratch, KSL_COINCIDENT, edge_a, edge_b), 1);
+  EXPECT_EQ(count_between(&scratch, KSL_COINCIDENT, zero_a, zero_b), 1);
+  EXPECT_EQ(count_between(&scratch, KSL_COINCIDENT, far_a, far_b), 1);
+  EXPECT_EQ(count_between(&scratch, KSL_COINCIDENT, spot[0], spot[1]), 1);
+  EXPECT_EQ(count_between(&scratch, KSL_COINCIDENT, spot[0], spot[2]), 1);
+  EXPECT_EQ(count_between(&scratch, KSL_CONCENTRIC, apart, wheel), 1);
+  EXPECT_EQ(count_type(&scratch, KSL_COINCIDENT), 5);
+  EXPECT_EQ(scratch.count(), 6);
+  // The spot's later points are paired with the first, not with each other.
+  for (constraint_node* c = scratch.first_node(); c; c = scratch.next_node(c))
+    EXPECT_NE(c->as_d_node()->first_end(), spot[1]);
+}
+
 TEST_F(SweepRulesTest, FreeGeometryIsNotPaired) {
   fixed(point(1, 1));
   geometry_node* linked = point(1, 1);
