@@ -1,6 +1,7 @@
 // Part headers, part elements and reference-part views as they are made.
 #include "partsfn/model/part_creation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -27,9 +28,38 @@ int32_t creation_room(int32_t words) {
   return status == PARTS_MODEL_FULL ? PARTS_MODEL_FULL : PARTS_OK;
 }
 
+// The first free slot of the part-header list, or one more at the end
+// (the list grown by it when `grow`).  0 or 100.
+int32_t creation_take_slot(const ElemPtr& list, bool grow, int32_t* slot) {
+  int32_t count = 0;
+  C_mgqry_retrve_l(&list, 1, kPartListCountWord, &count);
+  std::vector<int32_t> slots(static_cast<size_t>(std::max(count, 0)));
+  if (count > 0) C_mgqry_retrve_l(&list, count, 1, slots.data());
+  *slot = 0;
+  for (int32_t i = 0; i < count && *slot == 0; ++i)
+    if (slots[static_cast<size_t>(i)] == 0) *slot = i + 1;
+  if (*slot != 0) return PARTS_OK;
+  *slot = count + 1;
+  if (!grow) return PARTS_OK;
+  if (creation_room(C_mgqry_getdleng(&list) + kCreateListGrowRoom) != PARTS_OK) return PARTS_MODEL_FULL;
+  if (C_mgcrt_expdata(&list, 1) != 0) return PARTS_MODEL_FULL;
+  C_mgrpl_replce_l(&list, 1, kPartListCountWord, slot);
+  return PARTS_OK;
+}
+
 }  // namespace
 
 extern "C" {
+
+int32_t parts_header_list_add(const ElemPtr* header) {
+  ElemPtr list{0, 0};
+  int32_t slot = 0;
+  if (parts_header_list(&list) != PARTS_OK || creation_take_slot(list, true, &slot) != PARTS_OK)
+    return PARTS_MODEL_FULL;
+  if (C_cel_adpaidx(header, slot) != 0) return PARTS_NO_MEMORY;
+  C_mgrpl_replce_l(&list, 1, slot, &header->elem);
+  return PARTS_OK;
+}
 
 int32_t parts_header_list(ElemPtr* list) {
   if (C_meqry_getmdlh(PARTS_TYPE_HEADER_LIST, list) == 0) return PARTS_OK;
@@ -46,23 +76,8 @@ int32_t C_parts_createph(int32_t mode, int32_t kind, const PlacementAxis* axis, 
   ElemPtr list{0, 0};
   if (parts_header_list(&list) != PARTS_OK) return PARTS_MODEL_FULL;
   bool group_edit = GPCOM.store_switch != 0;
-
-  // The first free slot, or one more at the end.
-  int32_t count = 0;
-  C_mgqry_retrve_l(&list, 1, kPartListCountWord, &count);
-  std::vector<int32_t> slots(static_cast<size_t>(count));
-  if (count > 0) C_mgqry_retrve_l(&list, count, 1, slots.data());
   int32_t slot = 0;
-  for (int32_t i = 0; i < count && slot == 0; ++i)
-    if (slots[static_cast<size_t>(i)] == 0) slot = i + 1;
-  if (slot == 0) {
-    slot = count + 1;
-    if (!group_edit) {
-      if (creation_room(C_mgqry_getdleng(&list) + kCreateListGrowRoom) != PARTS_OK) return PARTS_MODEL_FULL;
-      if (C_mgcrt_expdata(&list, 1) != 0) return PARTS_MODEL_FULL;
-      C_mgrpl_replce_l(&list, 1, kPartListCountWord, &slot);
-    }
-  }
+  if (creation_take_slot(list, !group_edit, &slot) != PARTS_OK) return PARTS_MODEL_FULL;
 
   int32_t tmpl[kElemAttrWords] = {PARTS_TYPE_HEADER, kind, 1};
   std::vector<int32_t> words(kPartHeaderWords, 0);

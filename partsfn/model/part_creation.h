@@ -38,6 +38,9 @@ int32_t parts_mark_compounds(const ElemPtr* part);
 // The part-header list of the active model (its model header 3400), made
 // empty when the model has none yet; 0 or 100.
 int32_t parts_header_list(ElemPtr* list);
+// Enters a header made by a copy into the part-header list of its model
+// (the first free slot, or one more) and records its slot; 0, 100 or 212.
+int32_t parts_header_list_add(const ElemPtr* header);
 
 }  // extern "C"
 

@@ -27,8 +27,9 @@ int32_t C_parts_busycurs(int32_t kind, int32_t value, int32_t operation);
 // defines them (busy_status.cpp) they show nothing.
 void C_parts_msgactid(int32_t operation, const ElemPtr* part);
 void C_parts_msgid3(int32_t operation, const ElemPtr* part);
-// A message line of the display layer, by its message id.
+// A message line of the display layer, by its message id: shown, cleared.
 void C_parts_dspmsg(uint32_t id);
+void C_parts_clrmsg(uint32_t id);
 // Frees the saved pop-up window records (display layer; the start-up
 // drops them).
 void PARTS_POP_clear_wininfo(void);

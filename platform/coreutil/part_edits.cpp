@@ -100,6 +100,28 @@ int32_t C_styl2_stinhert(const int32_t* switches) {
   return 0;
 }
 
+int32_t C_meqry_grdptr(int32_t mode, ElemPtr* element) {
+  *element = ElemPtr{0, 0};
+  int32_t detail = 0;
+  ElemPtr current{0, 0};
+  if (mode != 2 || C_meqry_getvdt(&detail, &current) != 0 || current.elem == 0) return 1;
+  *element = current;
+  return 0;
+}
+
+int32_t C_init1_intsym(int32_t) {
+  constexpr int32_t kSymbolTableType = 3004;
+  constexpr int32_t kSymbolWords = 4;
+  ElemPtr table{0, 0};
+  SYDTA.table = ElemPtr{0, 0};
+  SYDTA.count = 0;
+  if (C_meqry_getmdlh(kSymbolTableType, &table) != 0) return 0;
+  SYDTA.table = table;
+  int32_t count = C_mgqry_getdleng(&table) / kSymbolWords;
+  SYDTA.count = SYDTA.limit > 0 ? std::min(count, SYDTA.limit) : count;
+  return 0;
+}
+
 }  // extern "C"
 
 namespace {

@@ -41,6 +41,15 @@ int32_t C_meoper_dcptbl(const ElemPtr* element);
 constexpr int32_t kInheritSwitches = 5;
 int32_t C_styl2_gtinhert(int32_t* switches);
 int32_t C_styl2_stinhert(const int32_t* switches);
+// Symbols initialised again after a model was restored: SYDTA names the
+// current instance's symbol table (model header 3004, four words a
+// symbol) and its count, cut to the SYDTA limit when one is set (0/0 and 0
+// without a table).  0.
+int32_t C_init1_intsym(int32_t mode);
+// Mode 2: the element whose model the display exposes around a change of
+// part mode, the current view or detail of the current instance: 0 and
+// the element, or 1 and 0/0 when there is none or for another mode.
+int32_t C_meqry_grdptr(int32_t mode, ElemPtr* element);
 
 }  // extern "C"
 

@@ -59,7 +59,7 @@ TEST_F(PartPickTest, PicksInTheDrawing) {
       {lib_member, 3, 0, lib.element},
       {lib_member, 1, 17, {0, 0}},           // no own part
       {loose, 2, 25, {0, 0}},
-      {own_member, 1, 1, {0, 0}},            // activation refuses until part mode is built
+      {own_member, 1, 0, own.element},       // made the active part
       {own_member, 5, 10, {9, 9}},
   };
   for (const Case& c : cases) {
@@ -88,10 +88,10 @@ TEST_F(PartPickTest, IdsKeyedIn) {
       {"text H|1", 4, 0, hidden.element},
       {"text L|1", 3, 0, shown_lib.element},
       {"text L|1", 2, 0, shown_lib.element},
-      {"text L|1", 1, 1, {0, 0}},  // the own one, whose activation is refused
-      {"text NONE", 2, 14, {0, 0}},
-      {"text A|B|C", 2, 2, {0, 0}},
-      {"point 1 1", 2, 2, {0, 0}},  // no key-in
+      {"text L|1", 1, 0, shown_own.element},  // the own one, made the active part
+      {"text NONE", 2, 14, shown_own.element},  // refusals give the active part back
+      {"text A|B|C", 2, 2, shown_own.element},
+      {"point 1 1", 2, 2, shown_own.element},  // no key-in
   };
   for (const Case& c : cases) {
     operator_does(c.keyed);
@@ -99,7 +99,6 @@ TEST_F(PartPickTest, IdsKeyedIn) {
     EXPECT_EQ(C_parts_partact(3, c.kind, &out), c.rc) << c.keyed << " kind " << c.kind;
     EXPECT_EQ(out, c.part) << c.keyed << " kind " << c.kind;
   }
-  (void)shown_own;
 }
 
 TEST_F(PartPickTest, KeyInsOfThreeNumbers) {

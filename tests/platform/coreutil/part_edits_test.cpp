@@ -205,3 +205,21 @@ TEST_F(PartCopyTest, APartIsCopiedWholeBetweenFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelTest, SymbolsAreInitialisedFromTheSymbolTable) {
+  SYDTA = SydtaBlock{};
+  C_init1_intsym(1);
+  EXPECT_EQ(SYDTA.table, (ElemPtr{0, 0}));
+  ElemPtr table = store_words(3004, 0, std::vector<int32_t>(12, 0));
+  C_init1_intsym(1);
+  EXPECT_EQ(SYDTA.table, table);
+  EXPECT_EQ(SYDTA.count, 3);
+  SYDTA.limit = 2;
+  C_init1_intsym(1);
+  EXPECT_EQ(SYDTA.count, 2);
+  SYDTA = SydtaBlock{};
+}
+
+}  // namespace
