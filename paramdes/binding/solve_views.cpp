@@ -14,6 +14,7 @@
 #include "paramdes/binding/set_data.h"
 #include "paramdes/binding/solver_systems.h"
 #include "paramdes/binding/solver_tags.h"
+#include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/ssrlib/ssrlib.h"
 
@@ -62,6 +63,15 @@ std::vector<ElemPtr> solve_sets_walk(int32_t all_views) {
     if (C_mgqry_getgt(&cur) == ELEM_CONSTR_SET_3031) out.push_back(cur);
   }
   return out;
+}
+
+// 1 when the model is walked as one system (no views): walks then see
+// every element.
+int32_t solve_scope() {
+  int32_t flag = 0;
+  ElemPtr v{};
+  C_meqry_getvdt(&flag, &v);
+  return flag == 1 || C_parts_ckpartmd(1, MD.current_model) != 0 ? 1 : 0;
 }
 
 int32_t solve_current_view() {
@@ -150,6 +160,15 @@ bool solve_rewrite(const ElemPtr& dimension, double value, bool shown) {
   int32_t rc = elem_is_null(text) ? 1 : C_fkgp1_strdtx(&text, value);
   if (shown) SSR_ssr_ssr(5, 0, &dimension, &st);
   return rc == 0;
+}
+
+// Mode 0 takes an element off the display, 1 draws it normally, 2
+// highlighted.
+void solve_show(int32_t mode, const ElemPtr& e) {
+  int32_t st = 0;
+  if (mode == 0) SSR_ssr_ssr(5, 1, &e, &st);
+  else if (mode == 1) C_disp_bright(1, &e);
+  else if (mode == 2) C_disp_bright(2, &e);
 }
 
 // The elements of a view that belong to a constraint set and are shown.
@@ -280,15 +299,29 @@ int32_t C_pdu_dspctl(int32_t mode, int32_t flag) {
   int32_t drawn = 0;
   pdu::visit_systems([&](int32_t all_views) {
     solve_each_shown_constrained(all_views, flag != 0 ? 6 : 7, [&](const ElemPtr& e) {
-      int32_t st = 0;
-      if (mode == 0) SSR_ssr_ssr(5, 0, &e, &st);
-      else if (mode == 1) C_disp_bright(1, &e);
-      else if (mode == 2) C_disp_bright(2, &e);
+      solve_show(mode, e);
       drawn = 1;
     });
     C_pdu_varyutl_dsp(static_cast<uint32_t>(mode));
   });
   return drawn;
+}
+
+void pdu_dimval_refresh(void) {
+  C_mgoper_rsttrv(1);
+  for (const ElemPtr& set : solve_sets_walk(solve_scope())) pdu_dim_eval(1, &set, nullptr, nullptr);
+  C_mgoper_rsttrv(2);
+}
+
+int32_t pdu_pdelm_show(int32_t mode, int32_t flag) {
+  int32_t count = 0;
+  C_mgoper_rsttrv(1);
+  solve_each_shown_constrained(solve_scope(), flag != 0 ? 6 : 7, [&](const ElemPtr& e) {
+    solve_show(mode, e);
+    ++count;
+  });
+  C_mgoper_rsttrv(2);
+  return count;
 }
 
 int32_t C_pdu_showbad(int32_t category) {

@@ -43,14 +43,23 @@ int32_t C_pdu_oldform(void);
 // value is impossible (highlighted in modes 1 and 13), 100 a text could
 // not be rewritten.
 int32_t C_pdu_newdim(int32_t mode);
-// Draws the constrained elements of every view: mode 0 draws them, 1
-// draws them normally, 2 highlighted; a non-zero flag leaves out the sets
+// Draws the constrained elements of every view: mode 0 takes them off the
+// display (before a change), 1 draws them normally, 2 highlighted; a non-zero flag leaves out the sets
 // and compound elements (traversal class 7).  Then the dependent elements
 // in the same mode.  1 when an element was drawn.
 int32_t C_pdu_dspctl(int32_t mode, int32_t flag);
 // Highlights the constrained elements of a diagnosis category (2, 3, 4, 5
 // or 8; anything else is 7) and draws the others normally.
 int32_t C_pdu_showbad(int32_t category);
+
+// Every driving dimension set of the current view takes its value from
+// its expression (no reference counting).
+void pdu_dimval_refresh(void);
+// The shown elements of the current view that belong to a constraint set
+// (leaving out sets and compound elements, traversal class 7, when `flag`
+// is non-zero): mode 0 takes them off the display, 1 draws them normally,
+// 2 highlighted.  Their number.
+int32_t pdu_pdelm_show(int32_t mode, int32_t flag);
 
 // One element after a solve: brought up to date by its type, its statuses
 // counted.  1 when a status flag was set by a tagged element's g_status or

@@ -19,6 +19,7 @@
 #include "paramdes/binding/set_makers.h"
 #include "paramdes/binding/solver_systems.h"
 #include "paramdes/solver/ksl.h"
+#include "platform/ssrlib/ssrlib.h"
 #include "platform/ssrlib/ssrlib_host.h"
 
 namespace binding_test {
@@ -305,6 +306,37 @@ TEST_F(NewDimTest, ZeroStaysAndANegativeValueIsRefused) {
   EXPECT_EQ(C_pdu_newdim(1), 2);
   EXPECT_TRUE(highlighted(dim_ab));
   EXPECT_EQ(shown_text(), "ZERO") << "nothing is written for a refused value";
+}
+
+}  // namespace
+}  // namespace binding_test
+
+namespace binding_test {
+namespace {
+
+// Before a solve the driving dimensions take their values from their
+// expressions; the constrained elements are counted as they are shown.
+TEST_F(NewDimTest, ValuesAreRefreshedAndConstrainedElementsShown) {
+  double v = 47.0;
+  ASSERT_GE(C_pdu_prmval(2, "W", &v), 0);
+  pdu_dimval_refresh();
+  EXPECT_EQ(stored(), -47.0);
+  EXPECT_EQ(shown_text(), "50") << "the text is left to C_pdu_newdim";
+  // Every constrained element is shown, a free point is left alone; the
+  // walk without class 7 leaves out the sets' own data and the dimensions.
+  ElemPtr free_point = point(90, 90);
+  int32_t st = 0;
+  for (ElemPtr e : {a, b, c, ab, bc, ca, free_point}) SSR_ssr_ssr(5, 0, &e, &st);
+  const int32_t all = pdu_pdelm_show(2, 0);
+  for (ElemPtr e : {a, b, c, ab, bc, ca}) EXPECT_TRUE(highlighted(e));
+  EXPECT_FALSE(highlighted(free_point));
+  const int32_t geometry = pdu_pdelm_show(1, 1);
+  EXPECT_GE(geometry, 6);
+  EXPECT_LT(geometry, all);
+  for (ElemPtr e : {a, b, c, ab, bc, ca}) EXPECT_FALSE(highlighted(e));
+  EXPECT_EQ(pdu_pdelm_show(0, 0), all);
+  for (ElemPtr e : {a, b, c, ab, bc, ca}) EXPECT_FALSE(ssrlib_host::is_shown(e));
+  EXPECT_TRUE(ssrlib_host::is_shown(free_point));
 }
 
 }  // namespace
