@@ -100,7 +100,7 @@ bool check_type_word(const std::string& w, int32_t* type) {
   for (const auto& [word, t] : words)
     if (w == word) return *type = t, true;
   double v = 0;
-  if (!check_number(w, &v) || v != std::trunc(v) || v < 1) return false;
+  if (!check_number(w, &v) || v != std::trunc(v) || v < 1 || v > INT32_MAX) return false;
   *type = static_cast<int32_t>(v);
   return true;
 }
@@ -204,7 +204,8 @@ bool check_name_last(const Action& a, std::string* why) {
   if (v.size() >= 3 && !check_type_word(v[2], &want)) return *why = "'" + v[2] + "' is no element type", false;
   double sub = 0;
   if (v.size() == 4) {
-    if (!check_number(v[3], &sub) || sub != std::trunc(sub)) return *why = "'" + v[3] + "' is no sub-type", false;
+    if (!check_number(v[3], &sub) || sub != std::trunc(sub) || std::fabs(sub) > INT32_MAX)
+      return *why = "'" + v[3] + "' is no sub-type", false;
     want_sub = static_cast<int32_t>(sub);
   }
   int32_t k = check_drawing(), was = MD.current_instance;
@@ -214,7 +215,6 @@ bool check_name_last(const Action& a, std::string* why) {
   for (const ElemPtr& e : check_elements()) {
     int32_t t = 0, st = 0, third = 0, length = 0;
     C_mgqry_gethdr(&e, &t, &st, &third, &length);
-    if (t >= ELEM_MODEL_HEADER && want == 0) continue;  // the drawing's own records
     if ((want != 0 && t != want) || (v.size() == 4 && st != want_sub)) continue;
     uint32_t serial = static_cast<uint32_t>(MD4H[e.elem + kCheckSerialWord]);
     if (best.elem == 0 || serial > best_serial) best = e, best_serial = serial;
@@ -268,7 +268,7 @@ bool known_name(const std::string& name, ElemPtr* element) {
 bool check_values(const Action& a, const ElemPtr& e, std::string* why) {
   const auto& v = a.args;
   double first = 0;
-  if (!check_number(v[2], &first) || first != std::trunc(first) || first < 0)
+  if (!check_number(v[2], &first) || first != std::trunc(first) || first < 0 || first > INT32_MAX)
     return *why = "'" + v[2] + "' is no index", false;
   size_t count = v.size() - 3;
   std::vector<double> want(count);

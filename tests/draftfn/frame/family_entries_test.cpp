@@ -4,8 +4,22 @@
 #include <vector>
 
 #include "draftfn/draftfn.h"
-#include "paramdes/binding/selection_masks.h"
 #include "tests/draftfn/frame/frame_fixture.h"
+
+// paramdes's selection-mask calls, as the erase family makes them: each
+// recorded.
+std::vector<std::string> g_mask_calls;
+
+extern "C" int32_t C_pdu_selcnt(int32_t op) {
+  g_mask_calls.push_back("selcnt " + std::to_string(op));
+  return 0;
+}
+
+extern "C" int32_t C_pdu_selmask(int32_t simple, int32_t compound, int32_t param) {
+  g_mask_calls.push_back("selmask " + std::to_string(simple) + " " + std::to_string(compound) + " " +
+                         std::to_string(param));
+  return param;
+}
 
 namespace {
 
@@ -27,15 +41,15 @@ const Family kFamilies[] = {
 class FamilyEntries : public FrameTest {};
 
 // The end at the prompt closes each family at once: its prompt shown, both
-// blocks ended last, 1 answered, the traversal brackets and the selection
-// mask stack balanced, the erase family's active flag down again.
+// blocks ended last, 1 answered, the traversal brackets balanced, the
+// erase family's selection mask pushed, cleared and popped, and its active
+// flag down again.
 TEST_F(FamilyEntries, EndAtThePromptClosesEveryFamily) {
   for (const Family& f : kFamilies) {
     SCOPED_TRACE(f.name);
     start({0.0, 0.0, 1.0, 0.0, 1.0});
     script("end\n");
-    int32_t depth = C_pdu_selcnt(0);
-    ASSERT_EQ(depth, 0);
+    g_mask_calls.clear();
     EXPECT_EQ(f.entry(), 1);
     EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
     std::string b = std::to_string(f.block);
@@ -46,7 +60,10 @@ TEST_F(FamilyEntries, EndAtThePromptClosesEveryFamily) {
     EXPECT_EQ(r.back(), "msg endblock " + b);
     EXPECT_EQ(C_mgoper_rsttrv(2), 1) << "a class setting left saved";
     EXPECT_EQ(C_mltmi_mistrv(2), 1) << "an instance traversal left saved";
-    EXPECT_EQ(C_pdu_selcnt(3), 0) << "the selection mask stack moved";
+    if (f.block == 19)
+      EXPECT_EQ(g_mask_calls, (std::vector<std::string>{"selcnt 1", "selmask 0 0 0", "selcnt 2"}));
+    else
+      EXPECT_TRUE(g_mask_calls.empty());
     EXPECT_EQ(FKCMC2.active, 0);
   }
 }
