@@ -4,6 +4,8 @@
 #ifndef TARVEX_COMMON_PARTS_SERVICES_H
 #define TARVEX_COMMON_PARTS_SERVICES_H
 
+#include <cstdint>
+
 #include "common/elem.h"
 
 extern "C" {
@@ -12,6 +14,10 @@ extern "C" {
 // 1, 2, 3, 15 and 21): its application data 5101 and, when that was
 // there, its hidden mark.  Other elements are left alone.
 void C_parts_rmvhdinf(const ElemPtr* element);
+
+// The part header of the active part of a part model; 0/0 (and 28) when
+// there is none, else 0.
+int32_t C_parts_gtactph(ElemPtr* header);
 
 }  // extern "C"
 

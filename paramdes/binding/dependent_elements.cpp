@@ -5,9 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/parts_services.h"
 #include "paramdes/binding/constraint_queries.h"
 #include "paramdes/binding/element_geometry.h"
 #include "paramdes/binding/element_updates.h"
+#include "paramdes/binding/outlines.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/ssrlib/ssrlib.h"
@@ -121,11 +123,18 @@ class CircleIndex {
   std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
 };
 
-// Lists the centre lines among the lines of the walk.
-void dep_list_centre_lines(const std::vector<ElemPtr>& elements, int32_t all_views) {
+constexpr int32_t kDepOutlineType = 2110;
+
+// Lists the outlines (in mode 10 only those of the temporary group) and
+// the centre lines among the elements of the walk.
+void dep_list(const std::vector<ElemPtr>& elements, int32_t all_views, int32_t mode) {
   std::vector<ElemPtr> lines;
-  for (const ElemPtr& e : elements)
-    if (C_mgqry_getgt(&e) == ELEM_LINE && dep_visible(e)) lines.push_back(e);
+  for (const ElemPtr& e : elements) {
+    if (!dep_visible(e)) continue;
+    int32_t type = C_mgqry_getgt(&e);
+    if (type == ELEM_LINE) lines.push_back(e);
+    else if (type == kDepOutlineType && (mode != 10 || C_group_inqtmp(&e) == 1)) pdu::outline_add(e, all_views);
+  }
   if (lines.empty()) return;
   CircleIndex circles(all_views);
   int32_t view = dep_current_view();
@@ -214,7 +223,9 @@ extern "C" {
 
 int32_t C_pdu_varyutl_set(int32_t mode) {
   g_dep = DependentSnapshot{};
+  pdu::outlines_free();
   if (mode == 1 || mode == 11) return 0;
+  pdu::outlines_start();
   C_meoper_ptrax(1, nullptr);
   C_mgoper_rsttrv(1);
   C_mltmi_micrnt(MD.current_instance);
@@ -225,7 +236,11 @@ int32_t C_pdu_varyutl_set(int32_t mode) {
   int32_t all_views = part || flag == 1 ? 1 : 0;
   g_dep.single = part || mode == 10 || flag == 1;
   if (g_dep.single) {
-    if (mode == 0) dep_list_centre_lines(dep_walk(2, 6, all_views), all_views);
+    dep_list(mode == 0 ? dep_walk(2, 6, all_views) : dep_walk(6, 0, all_views), all_views, mode);
+    ElemPtr header{}, contour{};
+    if (part && C_parts_gtactph(&header) == 0 && header.elem != 0 && C_meqry_gtcntptr(&header, &contour) == 0 &&
+        contour.elem != 0)
+      pdu::outline_add(contour, all_views);
   } else {
     ElemPtr first{};
     const ElemPtr start{MD.current_instance, 0};
@@ -233,7 +248,7 @@ int32_t C_pdu_varyutl_set(int32_t mode) {
       ElemPtr v = first;
       for (;;) {
         C_mgoper_activv(&v);
-        dep_list_centre_lines(dep_walk(2, 6, 0), 0);
+        dep_list(dep_walk(2, 6, 0), 0, mode);
         ElemPtr next{};
         if (C_meqry_nextv(&v, &next) != 0 || next.elem == 0 || next == first) break;
         v = next;
@@ -260,20 +275,23 @@ int32_t C_pdu_varyutl_chg(int32_t mode) {
     if (!dep_circle_constrained(e)) return;
     changed |= (mode == 0 || mode == 10) ? dep_follow(e) : dep_restore(e);
   });
+  changed |= pdu::outlines_rebuild(mode, g_dep.single);
   return changed;
 }
 
 int32_t C_pdu_varyutl_dsp(uint32_t mode) {
   if (mode != 0 && mode != 10 && mode != 1 && mode != 11 && mode != 20) return 0;
   int32_t shown = 0;
-  dep_each_current([&](CentreLineEntry& e) {
-    if (!dep_circle_constrained(e)) return;
-    ElemPtr line = dep_ptr(e.line);
+  auto show = [&](const ElemPtr& e) {
     int32_t st = 0;
-    if (mode == 20) C_disp_rub_disp(&line);
-    else SSR_ssr_ssr(5, (mode == 0 || mode == 10) ? 0 : 1, &line, &st);
+    if (mode == 20) C_disp_rub_disp(&e);
+    else SSR_ssr_ssr(5, (mode == 0 || mode == 10) ? 0 : 1, &e, &st);
     shown = 1;
+  };
+  dep_each_current([&](CentreLineEntry& e) {
+    if (dep_circle_constrained(e)) show(dep_ptr(e.line));
   });
+  for (const ElemPtr& e : pdu::outlines_to_show(static_cast<int32_t>(mode), g_dep.single)) show(e);
   return shown;
 }
 

@@ -117,7 +117,9 @@ TEST_F(CentreLineTest, AConstrainedCentreLineMovesOnlyWhereItStillFits) {
     constrain(c);
     if (k.ties & 1) tie(s, l, 0);
     if (k.ties & 2) tie(e, l, 1);
-    if (k.ties == 0) ASSERT_EQ(pdu_mkset_fix(&l, &set), 0);
+    if (k.ties == 0) {
+      ASSERT_EQ(pdu_mkset_fix(&l, &set), 0);
+    }
     ASSERT_EQ(C_pdu_varyutl_set(0), 0);
     pdu_varyutl_save();
     move_circle(c, 2, k.cy, 5);
