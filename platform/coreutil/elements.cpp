@@ -625,7 +625,21 @@ int32_t C_mgrpl_trelem(int32_t code, const double* old_axis, const double* new_a
     *status = rc;
     return rc;
   }
-  if (code == 11 || code == 1010 || code == 1021 || code == 1121) {
+  if ((code == 1010 || code == 2) && old_axis && new_axis) {
+    // Moved in place: code 1010 between two axis frames (a part with
+    // everything of it), code 2 from one point to another (a part element
+    // alone: its members are moved by their own calls).
+    double f0[5] = {old_axis[0], old_axis[1], 1.0, 0.0, 1.0}, f1[5] = {new_axis[0], new_axis[1], 1.0, 0.0, 1.0};
+    if (code == 1010) {
+      std::copy(old_axis, old_axis + 5, f0);
+      std::copy(new_axis, new_axis + 5, f1);
+    }
+    rc = hdr(*src)[kHType] == 2003 ? move_part(*src, f0, f1, code == 1010) : C_geom_telem(f0, f1, src);
+    *result = *src;
+    *status = rc;
+    return rc;
+  }
+  if (code == 11 || code == 1021 || code == 1121) {
     int32_t a[kElemAttrWords];
     C_mgqry_retrvh(src, a);
     a[2] = 1;
@@ -646,7 +660,7 @@ int32_t C_mgrpl_trelem(int32_t code, const double* old_axis, const double* new_a
         return rc;
       }
     }
-  } else if (code == 131 || code == 2 || code == 31) {
+  } else if (code == 131 || code == 31) {
     // Move under the current storing element, to the end of its members.
     Instance* in = instance(src->model);
     move_under(*src, store_owner(*in));

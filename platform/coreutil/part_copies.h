@@ -16,6 +16,11 @@ namespace cu {
 // that failed (what was made is erased again).
 int32_t copy_part(const ElemPtr& part, const double* f0, const double* f1, ElemPtr* copy);
 
+// Moves a part element from frame f0 to frame f1 in place, and with
+// `whole` everything of its part too (members, nested parts with theirs).
+// 0, 1 for no part.
+int32_t move_part(const ElemPtr& part, const double* f0, const double* f1, bool whole);
+
 }  // namespace cu
 
 #endif

@@ -224,9 +224,34 @@ int32_t copy_part_into(const ElemPtr& part, const double* f0, const double* f1, 
   return 0;
 }
 
+void move_part_members(const ElemPtr& header, const double* f0, const double* f1, std::vector<int32_t>& seen) {
+  if (std::find(seen.begin(), seen.end(), header.elem) != seen.end()) return;
+  seen.push_back(header.elem);
+  for (const ElemPtr& m : copy_members(header)) {
+    if (C_mgqry_getgt(&m) == kEditPartElementType) {
+      copy_move_axis(m, f0, f1);
+      ElemPtr nested{0, 0};
+      C_meqry_getpahdr(&m, &nested);
+      if (hdr(nested)) move_part_members(nested, f0, f1, seen);
+    } else {
+      C_geom_telem(f0, f1, &m);
+    }
+  }
+}
+
 }  // namespace
 
 namespace cu {
+
+int32_t move_part(const ElemPtr& part, const double* f0, const double* f1, bool whole) {
+  ElemPtr header{0, 0};
+  if (C_mgqry_getgt(&part) != kEditPartElementType || C_meqry_getpahdr(&part, &header) != 0 || !hdr(header))
+    return 1;
+  copy_move_axis(part, f0, f1);
+  std::vector<int32_t> seen;
+  if (whole) move_part_members(header, f0, f1, seen);
+  return 0;
+}
 
 int32_t copy_part(const ElemPtr& part, const double* f0, const double* f1, ElemPtr* copy) {
   *copy = ElemPtr{0, 0};

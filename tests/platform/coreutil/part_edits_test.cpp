@@ -223,3 +223,36 @@ TEST_F(ModelTest, SymbolsAreInitialisedFromTheSymbolTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartCopyTest, APartIsMovedInPlaceBetweenFramesAndFromPointToPoint) {
+  StoredPart outer = stored_part(ElemPtr{0, 0}, 0.0);
+  StoredPart inner = stored_part(outer.header, 0.0);
+  C_mecrt_ststoelm(&inner.header);
+  ElemPtr p = point(1, 0);
+  C_mecrt_ststoelm(nullptr);
+  C_mgqry_update(1);
+  const double f0[5] = {0, 0, 1, 0, 1}, f1[5] = {5, 5, 0, 1, 2};
+  ElemPtr out{}, up{};
+  int32_t status = -1;
+  ASSERT_EQ(C_mgrpl_trelem(1010, f0, f1, &outer.element, &out, &status), 0);
+  EXPECT_EQ(out, outer.element);
+  double q[2], axis[5];
+  C_mgqry_retrve(&p, 2, 0, q);
+  EXPECT_NEAR(q[0], 5.0, 1e-12);
+  EXPECT_NEAR(q[1], 7.0, 1e-12);
+  C_mgqry_retrve(&inner.element, 5, 0, axis);
+  EXPECT_NEAR(axis[0], 5.0, 1e-12);
+  EXPECT_NEAR(axis[3], 1.0, 1e-12);
+  EXPECT_NEAR(axis[4], 2.0, 1e-12);
+  C_mgqry_getvwptr(&p, &up);
+  EXPECT_EQ(up, inner.header) << "nothing changes its container";
+  const double from[2] = {5, 5}, to[2] = {6, 5};
+  ASSERT_EQ(C_mgrpl_trelem(2, from, to, &p, &out, &status), 0);
+  C_mgqry_retrve(&p, 2, 0, q);
+  EXPECT_NEAR(q[0], 6.0, 1e-12);
+  EXPECT_NEAR(q[1], 7.0, 1e-12);
+}
+
+}  // namespace

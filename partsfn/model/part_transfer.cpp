@@ -1,0 +1,303 @@
+// Transfer of parts through the mailbox.
+#include "partsfn/model/part_transfer.h"
+
+#include <vector>
+
+#include "partsfn/model/drawing_calls.h"
+#include "partsfn/model/mode_words.h"
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_checks.h"
+#include "partsfn/model/part_colours.h"
+#include "partsfn/model/part_creation.h"
+#include "partsfn/model/part_erasure.h"
+#include "partsfn/model/part_links.h"
+#include "partsfn/model/part_queries.h"
+#include "platform/coreutil/part_edits.h"
+#include "platform/coreutil/transfer_mailbox.h"
+
+namespace {
+
+using namespace parts_links;
+
+constexpr int32_t kTransferBackup = 7001;
+constexpr int32_t kTransferMode15 = 15;
+constexpr int32_t kTransferAllAttrs = 0x3F;
+constexpr int32_t kTransferRefView = 100;
+constexpr PlacementAxis kTransferIdentity{0.0, 0.0, 1.0, 0.0, 1.0};
+static_assert(sizeof(PartAttrRecord) <= kCelAttrBytes, "the attribute record fits a cell entry");
+
+// What the source part element shows, given to the new top part element.
+struct TransferLook {
+  int32_t colour = 0, marker = 0, hidden = 0, box = 0, show = 1, show2 = 0;
+};
+
+PlacementAxis transfer_axis_of(const ElemPtr& e) {
+  PlacementAxis a = kTransferIdentity;
+  C_mgqry_retrve(&e, 5, 0, &a.origin_x);
+  return a;
+}
+
+// True when the element lies in the source: it is the source or lies in a
+// part enclosed by it.
+bool transfer_inside(const ElemPtr& element, const ElemPtr& source) {
+  if (element.model != source.model) return false;
+  if (same(element, source)) return true;
+  bool inside = false;
+  ElemPtr at = element;
+  if (is_header(at)) {
+    ElemPtr part = element_of(at);
+    if (part.elem == 0) return false;
+    at = part;
+  }
+  for (int32_t guard = 0; guard < kClimbGuard && !inside; ++guard) {
+    ElemPtr up = owner_of(at);
+    if (up.elem == 0) break;
+    inside = same(up, source);
+    at = is_header(up) ? element_of(up) : up;
+    if (at.elem == 0) break;
+  }
+  return inside;
+}
+
+// The view data, pointer context, traversal and model words of a transfer,
+// put back on every way out.
+class TransferState {
+ public:
+  explicit TransferState(bool mode15) : mode15_(mode15), active_(MD.active_instance) {
+    C_mltmi_micrnt(active_);
+    C_meqry_getvdp(view_);
+    C_meoper_ptrax(11, context_);
+    if (mode15_) C_mgoper_modset(1, kTransferMode15);
+    model_mode_ = C_parts_gtmodelm();
+  }
+  ~TransferState() {
+    C_mltmi_miactv(active_);
+    C_meoper_ptrax(13, context_);
+    C_meoper_setvdp(view_);
+    C_parts_stmodelm(model_mode_);
+    if (mode15_) C_mgoper_modset(2, kTransferMode15);
+  }
+  TransferState(const TransferState&) = delete;
+  TransferState& operator=(const TransferState&) = delete;
+
+ private:
+  bool mode15_;
+  int32_t active_;
+  int32_t view_[4] = {};
+  int32_t context_[4] = {};
+  int32_t model_mode_ = 0;
+};
+
+}  // namespace
+
+extern "C" {
+
+int32_t parts_transfer_fixup(const ElemPtr* element) {
+  TraversalState traversal;
+  C_mgoper_sttrvs(7, 0, 0, 0, 0, 0, 0, 0, 1);
+  ElemPtr at{0, 0}, next{0, 0}, set{0, 0};
+  while (set.elem == 0 && C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) {
+    if (C_mgqry_getgt(&next) == 3011 && C_mgqry_getsgt(&next) == 2) set = next;
+    at = next;
+  }
+  if (set.elem == 0) return PARTS_OK;
+  int32_t attr[kElemAttrWords];
+  C_mgqry_retrvh(element, attr);
+  attr[1] = 1;
+  C_mgrpl_replch(element, attr);
+  for (int32_t guard = 0; guard < kClimbGuard; ++guard) {
+    ElemPtr member{0, 0};
+    if (C_meqry_getmem(&set, 1, 0, &member) < 1 || member.elem == 0) break;
+    C_mgqry_retrvh(&member, attr);
+    attr[1] = 0;
+    attr[5] = attr[9] >= 0 && attr[9] <= EXCOL.highest_colour ? attr[9] : 0;
+    C_mgrpl_replch(&member, attr);
+    if (C_meers_delmem(&set, &member) != 0) break;
+  }
+  return PARTS_OK;
+}
+
+int32_t C_parts_ctsbpart(int32_t kind, const ElemPtr* parent, const PlacementAxis* axis, ElemPtr* part) {
+  *part = ElemPtr{0, 0};
+  ElemPtr header{0, 0};
+  int32_t rc = C_parts_createph(1, kind, axis, &header);
+  if (rc != PARTS_OK) return rc;
+  rc = parts_store_part_element(kind, &header, parent, axis, part);
+  if (rc != PARTS_OK) C_parts_eraseph(1, &header);
+  return rc;
+}
+
+int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const ElemPtr* source, const ElemPtr* target_parent,
+                         ElemPtr* new_part) {
+  *new_part = ElemPtr{0, 0};
+  int32_t source_type = C_mgqry_getgt(source);
+  bool view_source = source_type == 3005;
+  if (!view_source && source_type != PARTS_TYPE_HEADER) return PARTS_BAD_ARG;
+  int32_t source_kind = view_source ? 0 : C_mgqry_getsgt(source);
+  bool own = source_kind == PART_KIND_OWN || source_kind == PART_KIND_PARAMETRIC;
+  TransferState state(!own);
+  TraversalState traversal;
+  C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 0, 1);
+  C_mltmi_micrnt(source->model);
+
+  PlacementAxis placement = kTransferIdentity;
+  TransferLook look;
+  if (!view_source) {
+    ElemPtr part = element_of(*source);
+    if (part.elem != 0) {
+      placement = transfer_axis_of(part);
+      look.colour = C_mgqry_gethcolr(&part);
+      look.marker = C_mgqry_gethlw(&part);
+      look.hidden = C_mgqry_gethidb(&part);
+      look.box = C_meqry_getnbxb(&part);
+      look.show = C_mgqry_getshob(&part);
+      look.show2 = C_mgqry_getshob2(&part);
+    }
+  }
+
+  int32_t count = 0, nesting = 0;
+  if (C_meqry_dtpchk(3, view_source ? 0 : 1, source, &count, DTLCHK.area[source->model - 1], &nesting) != 0)
+    return PARTS_NO_MEMORY;
+  if (transfer_inside(*target_parent, *source)) return PARTS_LIMIT;
+  if (C_parts_cknestpa(target_parent, nesting) != PARTS_OK) return PARTS_LIMIT;
+  int32_t cells = C_cel_collect(source);
+  if (cells <= 0) return PARTS_NO_MEMORY;
+
+  C_parts_stmodelm(1);
+  C_mltmi_miactv(source->model);
+  C_mltmi_micrnt(source->model);
+  C_trans_dtsset();
+  SMTRN.switch_word = 1;
+  IOBF2.mailbox_reset = 0;
+  if (C_trans_mbxopen(1) != 0) return PARTS_MODEL_FULL;
+  int32_t group = C_parts_gtgrptrn(), move_part = C_parts_gtmovepa();
+  C_parts_stgrptrn(0);
+  C_parts_stmovepa(1);
+  int32_t rc = PARTS_OK;
+  for (int32_t i = 0; i < cells && rc == PARTS_OK; ++i) {
+    CelTransferEntry entry{};
+    C_cel_edcelinf(1, i, &entry);
+    ElemPtr element{source->model, entry.source};
+    C_trans_mbxmark();
+    ElemPtr top{0, 0};
+    bool direct = false;
+    if (view_source && entry.type == PARTS_TYPE_HEADER) {
+      ElemPtr part = element_of(element);
+      if (part.elem != 0 && C_parts_gttoppa(&part, &top) == PARTS_OK) direct = same(owner_of(top), *source);
+    }
+    C_parts_sttranfl(direct ? 1 : 0);
+    if (entry.type == PARTS_TYPE_HEADER) {
+      C_parts_getadta(kTransferAllAttrs, &element, reinterpret_cast<PartAttrRecord*>(entry.attributes),
+                      &entry.presence);
+      C_cel_edcelinf(2, i, &entry);
+    }
+    if (i == cells - 1) C_parts_stgrptrn(group);
+    rc = C_trans_mbxput(1, &element);
+  }
+  C_parts_stmovepa(move_part);
+  C_parts_stgrptrn(group);
+  C_parts_sttranfl(0);
+  C_trans_mbxclose(2);
+  if (rc != PARTS_OK) return rc;
+
+  int32_t target = target_parent->model;
+  if (mode == 1 && C_mdlut_mdlsave(target, kTransferBackup) != 0) return PARTS_NO_MEMORY;
+  C_mltmi_miactv(target);
+  C_mltmi_micrnt(target);
+  C_trans_mbxopen(2);
+  int32_t current_part = C_mgqry_getmcurp(target);
+  const ElemPtr none{0, 0};
+  C_mgoper_setmcurp(&none, target);
+  C_parts_stgrptrn(0);
+  int32_t top_position = IOBF2.mailbox[0];
+  for (int32_t pos = C_trans_mbxskip(); pos != 0 && rc == PARTS_OK; pos = C_trans_mbxskip()) {
+    CelTransferEntry entry{};
+    C_cel_edcelinf(1, pos - 1, &entry);
+    int32_t sets = 0;
+    ElemPtr src{source->model, entry.source};
+    C_meqry_setchk(3, &src, &sets);
+    bool is_top = pos == top_position;
+    ElemPtr made{0, 0};
+    if (entry.type == PARTS_TYPE_HEADER || is_top) {
+      int32_t kind = entry.type == PARTS_TYPE_HEADER ? entry.kind : PART_KIND_OWN;
+      C_mecrt_ststoelm(nullptr);
+      rc = C_parts_createph(is_top && group != 0 ? 1 : 2, kind, &placement, &made);
+      if (rc == PARTS_OK && is_top) {
+        rc = parts_store_part_element(kind, &made, target_parent, &placement, new_part);
+        if (rc == PARTS_OK) {
+          C_mgrpl_chghcolr(new_part, look.colour);
+          C_mgrpl_chghlw(new_part, look.marker);
+          C_mgrpl_sethidb(look.hidden, new_part);
+          C_mgrpl_setnbxb(look.box, new_part);
+          C_mgrpl_setshob(look.show, new_part);
+          C_mgrpl_setshob2(look.show2, new_part);
+        }
+      }
+    } else {
+      CelTransferEntry owner{};
+      for (int32_t k = 0; k < pos - 1; ++k) {
+        C_cel_edcelinf(1, k, &owner);
+        if (owner.source == entry.owner) break;
+      }
+      ElemPtr under{target, owner.target};
+      C_mecrt_ststoelm(under.elem != 0 ? &under : nullptr);
+      rc = C_parts_createrd(&made);
+      // A detail that is no reference-drawing view keeps its kind.
+      if (rc == PARTS_OK && detail_mode != 2 && entry.kind != kTransferRefView) C_mgrpl_chgsgt(&made, entry.kind);
+    }
+    if (rc != PARTS_OK) {
+      rc = PARTS_MODEL_FULL;
+      break;
+    }
+    entry.target = made.elem;
+    C_cel_edcelinf(2, pos - 1, &entry);
+    C_mecrt_ststoelm(&made);
+    if (is_top) C_parts_stgrptrn(group);
+    bool header_of_other_kind = entry.type == PARTS_TYPE_HEADER && entry.kind != PART_KIND_OWN &&
+                                entry.kind != PART_KIND_PARAMETRIC;
+    int32_t status = 0;
+    if (C_trans_mbxget(own && !header_of_other_kind ? 2 : 1, &status) != 0 || status != 0) {
+      rc = PARTS_MODEL_FULL;
+      break;
+    }
+    C_mecrt_ststoelm(nullptr);
+    if (C_mgrpl_setfix(C_parts_gtsetnam() ? 1 : 0, &made) == 2) {
+      rc = PARTS_MODEL_FULL;
+      break;
+    }
+    C_mgqry_update(1);
+    if (C_mgqry_getgt(&made) == PARTS_TYPE_HEADER) C_merpl_chgpacnt(&made, 1);
+    else C_merpl_chgdtcnt(&made, entry.count);
+    parts_transfer_fixup(&made);
+  }
+  C_mecrt_ststoelm(nullptr);
+  if (rc == PARTS_OK) {
+    for (int32_t i = 0; i < cells && rc == PARTS_OK; ++i) {
+      CelTransferEntry entry{};
+      C_cel_edcelinf(1, i, &entry);
+      if (entry.type != PARTS_TYPE_HEADER && i + 1 != top_position) continue;
+      ElemPtr header{target, entry.target};
+      int32_t presence = 0;
+      if (entry.presence != 0 &&
+          C_parts_setadta(entry.presence, &header, *reinterpret_cast<const PartAttrRecord*>(entry.attributes),
+                          &presence) != PARTS_OK)
+        rc = PARTS_MODEL_FULL;
+    }
+  }
+  C_trans_mbxclose(1);
+  C_mgqry_update(1);
+  if (rc != PARTS_OK && mode == 1) {
+    C_mdlut_mdlrstr(target, kTransferBackup);
+    C_mltmi_miattr(target, 3, 1);
+    C_mltmi_miactv(target);
+    C_init1_intsym(1);
+    *new_part = ElemPtr{0, 0};
+  }
+  if (mode == 1) C_parts_dwgclose(C_mltmi_mifind(kTransferBackup));
+  ElemPtr restored{target, current_part};
+  C_mgoper_setmcurp(current_part != 0 ? &restored : &none, target);
+  if (rc == PARTS_OK) C_parts_setphcol();
+  return rc;
+}
+
+}  // extern "C"

@@ -1,0 +1,147 @@
+// Transfer of parts between models through the mailbox: a library part
+// with a nested part read into the drawing, the refusal of a transfer into
+// the source itself, a whole view, and a failure undone exactly.
+#include "partsfn/model/part_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_creation.h"
+#include "platform/coreutil/coreutil_host.h"
+#include "tests/partsfn/model/parts_fixture.h"
+
+namespace {
+
+class PartTransferTest : public PartsTest {
+ protected:
+  void SetUp() override {
+    PartsTest::SetUp();
+    drawing = model;
+    drawing_view = view;
+    library = coreutil_host::new_model();
+    const double axis[5] = {0, 0, 1, 0, 1};
+    library_view = coreutil_host::make_view("L1", axis);
+    // In the library: part P at (5, 0) with a line and a nested part Q
+    // holding a point.
+    const PlacementAxis at{5, 0, 1, 0, 1};
+    ASSERT_EQ(C_parts_ctsbpart(PART_KIND_LIBRARY, &library_view, &at, &p), 0);
+    ASSERT_EQ(C_meqry_getpahdr(&p, &p_header), 0);
+    ASSERT_EQ(C_parts_ctsbpart(PART_KIND_LIBRARY, &p_header, &at, &q), 0);
+    C_meqry_getpahdr(&q, &q_header);
+    C_mecrt_ststoelm(&p_header);
+    line(5, 0, 6, 0);
+    C_mecrt_ststoelm(&q_header);
+    point(5, 1);
+    C_mecrt_ststoelm(nullptr);
+    PartId id{};
+    C_parts_divideid(3, "BOLT|M8", &id);
+    C_parts_stpartid(3, &p, id);
+    C_mgqry_update(1);
+    C_mltmi_miactv(drawing);
+  }
+  std::vector<ElemPtr> members(const ElemPtr& header) {
+    std::vector<ElemPtr> out;
+    C_mltmi_micrnt(header.model);
+    C_meqry_stnexte(&header);
+    ElemPtr at{0, 0}, next{};
+    while (C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) {
+      out.push_back(next);
+      at = next;
+    }
+    C_meqry_stnexte(nullptr);
+    return out;
+  }
+  static ElemPtr header_of(const ElemPtr& part) {
+    ElemPtr h{};
+    C_meqry_getpahdr(&part, &h);
+    return h;
+  }
+  int32_t drawing = 0, library = 0;
+  ElemPtr drawing_view{}, library_view{}, p{}, p_header{}, q{}, q_header{};
+};
+
+TEST_F(PartTransferTest, ALibraryPartWithItsNestedPartIsReadIntoTheDrawing) {
+  std::string library_before = coreutil_host::dump(library);
+  ElemPtr made{};
+  ASSERT_EQ(C_parts_transfer(1, 1, &p_header, &drawing_view, &made), 0);
+  EXPECT_EQ(made.model, drawing);
+  EXPECT_EQ(MD.active_instance, drawing);
+  EXPECT_EQ(C_mgqry_getsgt(&made), PART_KIND_LIBRARY);
+  ElemPtr up{};
+  C_mgqry_getvwptr(&made, &up);
+  EXPECT_EQ(up, drawing_view);
+  double axis[5];
+  C_mgqry_retrve(&made, 5, 0, axis);
+  EXPECT_EQ(axis[0], 5.0) << "the library placement; the caller moves it";
+  PartId id{};
+  ASSERT_EQ(C_parts_gtpartid(3, &made, &id), 0);
+  EXPECT_EQ(std::string(id.id, 4), "BOLT");
+  ElemPtr header = header_of(made);
+  int32_t lines = 0, origins = 0;
+  ElemPtr nested{};
+  for (const ElemPtr& m : members(header)) {
+    int32_t t = C_mgqry_getgt(&m);
+    lines += t == 2;
+    origins += t == PARTS_TYPE_ORIGIN;
+    if (t == PARTS_TYPE_ELEMENT) nested = m;
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(origins, 1);
+  int32_t origin_word = 0;
+  C_mgqry_retrve_l(&header, 1, kPartHeaderOrigin, &origin_word);
+  ElemPtr origin{drawing, origin_word};
+  EXPECT_EQ(C_mgqry_getgt(&origin), PARTS_TYPE_ORIGIN);
+  ASSERT_NE(nested.elem, 0);
+  ElemPtr nested_header = header_of(nested);
+  EXPECT_EQ(nested_header.model, drawing);
+  EXPECT_EQ(C_mgqry_getgt(&nested_header), PARTS_TYPE_HEADER);
+  ElemPtr back{};
+  C_meqry_getpaptr(&nested_header, &back);
+  EXPECT_EQ(back.elem, nested.elem);
+  EXPECT_EQ(C_meqry_getpacnt(&nested_header), 1);
+  std::vector<ElemPtr> inner = members(nested_header);
+  ASSERT_FALSE(inner.empty());
+  EXPECT_EQ(C_mgqry_getgt(&inner.back()), 1);
+  EXPECT_EQ(coreutil_host::dump(library), library_before);
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+}
+
+TEST_F(PartTransferTest, ATransferIntoTheSourcesOwnDescendantIsRefused) {
+  C_mltmi_miactv(library);
+  std::string before = coreutil_host::dump(library);
+  ElemPtr made{};
+  EXPECT_EQ(C_parts_transfer(1, 1, &p_header, &q_header, &made), PARTS_LIMIT);
+  EXPECT_EQ(made, (ElemPtr{0, 0}));
+  EXPECT_EQ(coreutil_host::dump(library), before);
+}
+
+TEST_F(PartTransferTest, AViewBecomesAPartWithTheIdentityPlacement) {
+  ElemPtr made{};
+  ASSERT_EQ(C_parts_transfer(2, 1, &library_view, &drawing_view, &made), 0);
+  EXPECT_EQ(C_mgqry_getsgt(&made), PART_KIND_OWN);
+  double axis[5];
+  C_mgqry_retrve(&made, 5, 0, axis);
+  EXPECT_EQ(std::vector<double>(axis, axis + 5), (std::vector<double>{0, 0, 1, 0, 1}));
+  bool holds_p = false;
+  for (const ElemPtr& m : members(header_of(made)))
+    if (C_mgqry_getgt(&m) == PARTS_TYPE_ELEMENT && C_mgqry_getsgt(&m) == PART_KIND_LIBRARY) holds_p = true;
+  EXPECT_TRUE(holds_p);
+}
+
+TEST_F(PartTransferTest, AFailureWhileReadingBackLeavesTheTargetExactlyAsBefore) {
+  line(0, 0, 1, 1);
+  C_mgqry_update(1);
+  std::string before = coreutil_host::dump(drawing);
+  coreutil_host::fail_stores_after(4, 1);
+  ElemPtr made{};
+  EXPECT_EQ(C_parts_transfer(1, 1, &p_header, &drawing_view, &made), PARTS_MODEL_FULL);
+  EXPECT_EQ(made, (ElemPtr{0, 0}));
+  EXPECT_EQ(coreutil_host::dump(drawing), before);
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  EXPECT_EQ(MD.active_instance, drawing);
+}
+
+}  // namespace
