@@ -5,7 +5,11 @@
 # alone) and two drawings: the parts example's pump as PLAN1 and BASE.DWG
 # of this folder (a drawing with two overlays) as BASE of USR002.  Then the
 # stand-in main program runs session.qvs against it, its transcript and
-# picture go to the demo folder, and the server is stopped.
+# picture go to the demo folder.  Last, two operators work on the one
+# server, one run after the other: USER01 checks PLAN1 out, USER02's copy
+# onto it and its unlock are refused until USER01 checks it back in, then
+# the copy goes through, and a move and a delete follow; every run's report
+# lines are printed.  The server is stopped at the end.
 #   examples/idm/demo.sh BUILD
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -23,6 +27,7 @@ finish() {
 trap finish EXIT
 
 password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8)
+password2=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8)
 adm() { "$build/bin/qvserveradm" --root "$store" "$@"; }
 adm host add SRV1
 adm volume add SRV1 K:
@@ -31,6 +36,12 @@ adm logon-required QVLOCAL no
 adm group add SRV1 GRP1 USR001 USR002
 printf '%s\n' "$password" | adm account add SRV1 USER01
 adm grant SRV1 USER01 GRP1 '*' 1 2 3
+# For the two operators: USER01 may do everything to GRP1's models, USER02
+# read, make, replace and copy over USR001's, and unlock them (without 7
+# or 16 the registry refuses).
+printf '%s\n' "$password2" | adm account add SRV1 USER02
+adm grant SRV1 USER01 GRP1 '*' 4 5 6 7 8 9 11 12 15 16
+adm grant SRV1 USER02 GRP1 USR001 1 2 3 7 16
 
 "$build/bin/qvserverd" --root "$store" --socket "$socket" > "$work/qvserverd.log" 2>&1 &
 daemon=$!
@@ -56,3 +67,48 @@ echo "== examples/idm/session.qvs against a drawing server"
 (cd "$out" && "$build/bin/qvw" "$here/session.qvs") > "$out/idm_session.txt" 2>&1 || { cat "$out/idm_session.txt"; exit 1; }
 grep '^host: ' "$out/idm_session.txt" | sed 's/^/   /'
 echo "   transcript: $out/idm_session.txt, picture: $out/plan1.svg"
+
+# Two operators, one run after the other, against the one server.
+operator() {  # NAME PASSWORD SCRIPT-TEXT
+  printf '%s' "$3" > "$work/$1.qvs"
+  (cd "$out" && TARVEX_PASSWORD=$2 "$build/bin/qvw" "$work/$1.qvs") > "$out/idm_$1.txt" 2>&1 || { cat "$out/idm_$1.txt"; exit 1; }
+  echo "== $1"
+  grep '^host: ' "$out/idm_$1.txt" | grep -v '^host: data manager started' | sed 's/^/   /'
+}
+operator user01_checkout "$password" 'logon USER01
+new
+draw circle C1 50 50 20
+draw line L1 0 0 100 40
+save model K:GRP1,USR001/PLAN2
+expect idm 0
+idm flags 4 K:GRP1,USR001/PLAN1
+expect idm 0
+'
+operator user02_refused "$password2" 'logon USER02
+idm copy K:GRP1,USR001/PLAN2 K:GRP1,USR001/PLAN1 4
+expect report 109
+idm flags 1 K:GRP1,USR001/PLAN1
+expect report 107
+'
+operator user01_checkin "$password" 'logon USER01
+idm flags 1 K:GRP1,USR001/PLAN1
+expect report 1
+'
+operator user02_copy "$password2" 'logon USER02
+idm copy K:GRP1,USR001/PLAN2 K:GRP1,USR001/PLAN1 4
+expect report 1
+open model K:GRP1,USR001/PLAN1
+expect idm 0
+svg V1 plan1_copied.svg
+'
+operator user01_move_delete "$password" 'logon USER01
+idm move K:GRP1,USR001/PLAN2 K:GRP1,USR002/PLAN2
+expect report 1
+idm delete K:GRP1,USR001/PLAN1B
+expect report 1
+idm list K:GRP1,USR001
+expect listed 1
+idm list K:GRP1,USR002
+expect listed 2
+'
+echo "   picture of PLAN1 after the copy: $out/plan1_copied.svg"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hosts/qvw/idm_walks.h"
 #include "idmsys/idm/client_lists.h"
 #include "idmsys/idm/cmodel_lists.h"
 #include "idmsys/idm/idm_error.h"
@@ -429,6 +430,12 @@ bool idm_action(const dlgmgr_host::Action& a, std::string* why) {
   bool handled = false;
   bool done = idm_model_action(a, &handled, why);
   if (handled) return done;
+  int result = 0;
+  done = idm_walk_action(a, &handled, &result, &lines, why);
+  if (handled) {
+    if (done) note_list(a, result, lines);
+    return done;
+  }
   if (what == "startup" && v.size() == 1) {
     IdmModelS s{};
     IdmModelSC os{};
@@ -505,13 +512,17 @@ bool idm_action(const dlgmgr_host::Action& a, std::string* why) {
     note_result(a, result, "; counts " + std::to_string(counts[0]) + " and " + std::to_string(counts[1]));
     return true;
   }
-  *why = "idm takes startup, groups VOL, users VOL:GROUP, volumes, drives VOL, dirs VOL DIRECTORY, "
+  *why = "idm takes copy, move, delete, rename, flags, compress, answer, startup, groups VOL, users VOL:GROUP, volumes, drives VOL, dirs VOL DIRECTORY, "
          "pnfields VOL:GROUP, index VOL:GROUP,USER, list VOL:GROUP,USER [PATTERN], count VOL:GROUP,USER, "
          "clist VOL PATH [PATTERN], info VOL:GROUP,USER/MODEL or overlays VOL:GROUP,USER/MODEL";
   return false;
 }
 
 }  // namespace
+
+bool idm_model_location(const std::string& text, IdmModelS* rec, std::string* why) {
+  return model_location(text, rec, why);
+}
 
 bool idm_session_start(std::string* why) {
   coreutil_host::set_drawing_manager(&kDataManagerDrawings);
@@ -540,6 +551,7 @@ bool idm_host_action(const dlgmgr_host::Action& a, bool* handled, std::string* w
     *why = "the last data manager action recorded " + std::to_string(g_last_code) + ", not " + std::to_string(a.item);
     return false;
   }
+  if (a.word == "expect" && a.args[0] == "report") return idm_expect_report(a, why);
   if (a.word == "expect" && a.args[0] == "listed") {
     if (g_last_listed == a.item) return true;
     *why = "the last list gave " + std::to_string(g_last_listed) + " records, not " + std::to_string(a.item);

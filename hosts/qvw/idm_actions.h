@@ -24,6 +24,8 @@
 //   expect idm CODE              the last logon or idm action recorded CODE
 //                                (0 for success)
 //   expect listed N              the last list gave N records
+//   idm copy|move|delete|rename|flags|compress|answer ..., expect report CODE
+//                                the walks over selections (idm_walks.h)
 //
 // Each action records one transcript line naming it, its result and the
 // last error (a list one more line per record); no line holds a password.
@@ -44,8 +46,8 @@ namespace qvw {
 // start-up fails.
 bool idm_session_start(std::string* why);
 
-// Carries out a logon, idm, open model, save model or expect idm|listed
-// action; false with a reason
+// Carries out a logon, idm, open model, save model or expect
+// idm|listed|report action; false with a reason
 // when the action is not understood or a check fails.  Answers whether the
 // action was one of these in *handled.
 bool idm_host_action(const dlgmgr_host::Action& a, bool* handled, std::string* why);
