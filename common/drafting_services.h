@@ -67,6 +67,10 @@ int32_t C_utdim_gt5dimgt(const ElemPtr* dimension);
 // Rewrites a dimension text from a value formatted as C_fkdm1_digits does:
 // 0, non-zero when the text cannot be written.
 int32_t C_fkgp1_strdtx(const ElemPtr* text, double value);
+// Called for every text (type 1000) that the move of a part's members
+// moved: 0 when the text must be laid out again, which the parts module
+// notes in the text flag of GPCOM; 1 for any other element.
+int32_t C_fkgp1_stcabort(const ElemPtr* element, int32_t type);
 // target[i] = -source[i] for count doubles (in place allowed).
 void C_fkgp2_dpsign(const double* source, double* target, int32_t count);
 // Called once when the parametric design command starts; nothing to do.

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "common/drafting_services.h"
 #include "partsfn/model/drawing_calls.h"
 #include "partsfn/model/mode_words.h"
 #include "partsfn/model/part_attributes.h"
@@ -12,6 +13,7 @@
 #include "partsfn/model/part_erasure.h"
 #include "partsfn/model/part_links.h"
 #include "partsfn/model/part_queries.h"
+#include "partsfn/model/work_lists.h"
 #include "platform/coreutil/part_edits.h"
 #include "platform/coreutil/transfer_mailbox.h"
 
@@ -114,6 +116,62 @@ int32_t parts_transfer_fixup(const ElemPtr* element) {
     C_mgrpl_replch(&member, attr);
     if (C_meers_delmem(&set, &member) != 0) break;
   }
+  return PARTS_OK;
+}
+
+int32_t parts_move_header_elems(const double* from, const double* to, const ElemPtr* header) {
+  constexpr int32_t kMovePointToPoint = 2;
+  constexpr int32_t kCurveType = 15;
+  constexpr int32_t kTextType = 1000;
+  TraversalState traversal;
+  C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 8, 1);
+  std::vector<ElemPtr> elements;
+  C_meqry_stnexte(header);
+  ElemPtr at{0, 0}, next{0, 0};
+  while (C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) {
+    elements.push_back(next);
+    at = next;
+  }
+  C_meqry_stnexte(nullptr);
+  for (bool curves : {false, true}) {
+    for (const ElemPtr& e : elements) {
+      int32_t type = C_mgqry_getgt(&e);
+      if ((type == kCurveType) != curves || C_meqry_cmpchk(&e) >= 1) continue;
+      ElemPtr moved{0, 0};
+      int32_t status = 0;
+      C_mgrpl_trelem(kMovePointToPoint, from, to, &e, &moved, &status);
+      if (type == kTextType && C_fkgp1_stcabort(&e, kTextType) == 0) GPCOM.text_flag = 1;
+    }
+  }
+  return PARTS_OK;
+}
+
+int32_t C_parts_translpa(const ElemPtr* part, const double* from, const double* to, ElemPtr* out) {
+  constexpr int32_t kMoveList = 3;
+  ElemPtr header{0, 0};
+  int32_t rc = C_parts_ckpaptr(part, &header);
+  if (rc != PARTS_OK) return rc;
+  rc = C_parts_gtnestpa(2, kMoveList, &header, 0);
+  std::vector<int32_t> headers;
+  for (auto* n = static_cast<WorkNode*>(C_parts_gethead(kMoveList)); rc == PARTS_OK && n && n->element != 0;
+       n = n->forward)
+    headers.push_back(n->element);
+  C_parts_clrarea(1 << kMoveList);
+  if (rc != PARTS_OK) return PARTS_NO_MEMORY;
+  int32_t model_mode = C_parts_gtmodelm(), move_part = C_parts_gtmovepa();
+  C_parts_stmodelm(1);
+  C_parts_stmovepa(1);
+  // The part element's own placement goes with its members.
+  ElemPtr moved{0, 0};
+  int32_t status = 0;
+  C_mgrpl_trelem(2, from, to, part, &moved, &status);
+  for (int32_t h : headers) {
+    ElemPtr e{header.model, h};
+    parts_move_header_elems(from, to, &e);
+  }
+  C_parts_stmovepa(move_part);
+  C_parts_stmodelm(model_mode);
+  *out = *part;
   return PARTS_OK;
 }
 

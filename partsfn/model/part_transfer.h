@@ -24,6 +24,13 @@ int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const ElemPtr* sourc
 // A part header of the kind and its part element under the parent; the
 // header is erased again when the element cannot be made.
 int32_t C_parts_ctsbpart(int32_t kind, const ElemPtr* parent, const PlacementAxis* axis, ElemPtr* part);
+// Moves the part and every part nested in it from one point to another
+// (the part element's placement too) and gives the part element back; the
+// check's code, 212 when the nesting cannot be listed.
+int32_t C_parts_translpa(const ElemPtr* part, const double* from, const double* to, ElemPtr* out);
+// Moves the elements of one part header from one point to another: all but
+// curves first, then the curves; members of a compound go with it.
+int32_t parts_move_header_elems(const double* from, const double* to, const ElemPtr* header);
 // Run on every element read back by a transfer: the parent set the model
 // holds lets go of its members, each getting its tenth characteristics word
 // back as its colour.

@@ -145,3 +145,37 @@ TEST_F(PartTransferTest, AFailureWhileReadingBackLeavesTheTargetExactlyAsBefore)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartTransferTest, APartIsMovedWithEverythingNestedInIt) {
+  C_mltmi_miactv(library);
+  const double from[2] = {5, 0}, to[2] = {5, 10};
+  ElemPtr out{};
+  GPCOM.text_flag = 0;
+  C_mecrt_ststoelm(&q_header);
+  double anchor[2] = {5, 2};
+  int32_t params[kTextParamWords] = {};
+  ElemPtr text{};
+  int32_t status = 0;
+  C_merpl_puttxt(1, anchor, params, 2, "M8", &text, &status);
+  C_mecrt_ststoelm(nullptr);
+  C_mgqry_update(1);
+  ASSERT_EQ(C_parts_translpa(&p, from, to, &out), 0);
+  EXPECT_EQ(out, p);
+  double axis[5];
+  C_mgqry_retrve(&p, 5, 0, axis);
+  EXPECT_EQ(axis[1], 10.0);
+  C_mgqry_retrve(&q, 5, 0, axis);
+  EXPECT_EQ(axis[1], 10.0) << "the nested part element moves once";
+  for (const ElemPtr& m : members(q_header)) {
+    if (C_mgqry_getgt(&m) != 1) continue;
+    double pt[2];
+    C_mgqry_retrve(&m, 2, 0, pt);
+    EXPECT_EQ(pt[1], 11.0);
+  }
+  EXPECT_EQ(GPCOM.text_flag, 1);
+  EXPECT_EQ(C_parts_translpa(&p_header, from, to, &out), PARTS_NOT_PART_ELEMENT);
+}
+
+}  // namespace
