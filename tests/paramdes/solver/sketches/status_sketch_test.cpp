@@ -98,5 +98,40 @@ TEST(StatusSketch, AConflictingDimensionIsNotReportedSolved) {
     if (std::fabs(met[i]) > 1e-6) EXPECT_NE(x.dimension(names[i]), ksl::D_SOLVED) << names[i];
 }
 
+// A strip of 100 rectangles sharing their sides, drawn with its corner at
+// (1e7, 1e7): positions there round at the 1e-9 level, and a chain of 100
+// placements adds that up past the absolute resolution.  Judged against its
+// distance from the origin, every line is well defined, where the hand
+// puts it.
+TEST(StatusSketch, AStripFarFromTheOriginIsWellDefined) {
+  const double x0 = 1e7, y0 = 1e7;
+  const int n = 100;
+  std::ostringstream text;
+  text.precision(17);
+  text << "point A " << x0 << ' ' << y0 << "\nline base " << x0 << ' ' << y0 << " 1 0\n"
+       << "line top " << x0 << ' ' << y0 + 9.5 << " 1 0.01\nfix A base\n"
+       << "parallel top_level base top\ndistance h base top 10\n"
+       << "line v0 " << x0 + 0.2 << ' ' << y0 << " 0.02 1\n"
+       << "coincident v0_at_A A v0\nperpendicular v0_square base v0\n";
+  for (int i = 1; i <= n; ++i)
+    text << "line v" << i << ' ' << x0 + 20.0 * i + 0.4 << ' ' << y0 << " 0.01 1\n"
+         << "parallel v" << i << "_upright v" << i - 1 << " v" << i << '\n'
+         << "distance w" << i << " v" << i - 1 << " v" << i << " 20\n";
+  solved_sketch x;
+  solve_status_text(text.str(), &x);
+  for (int i = 0; i <= n; ++i) {
+    const std::string name = "v" + std::to_string(i);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(x.status(name.c_str()), ksl::G_WELL_DEFINED);
+    // Upright, at x0 + 20 i: the line's point lies there across.
+    const auto& v = x.values(name.c_str());
+    EXPECT_NEAR(v[2] * (v[1] - y0) - v[3] * (v[0] - (x0 + 20.0 * i)), 0.0, 1e-6);
+    EXPECT_NEAR(v[2] / v[3], 0.0, 1e-12);
+  }
+  EXPECT_EQ(x.status("top"), ksl::G_WELL_DEFINED);
+  EXPECT_NEAR(x.values("top")[1], y0 + 10.0, 1e-6);
+  for (ksl::d_status d : x.r.dimension_status) EXPECT_NE(d, ksl::D_NOT_CONSISTENT);
+}
+
 }  // namespace
 }  // namespace sketch
