@@ -470,8 +470,9 @@ int32_t parts_tbl_rowsinwin(int32_t* rows) {
   return 0;
 }
 
-int32_t parts_tbl_view(int32_t mode) {
-  if (mode < 0 || mode > 2) return -1;
+// Fits the view in a display mode (parts_tbl_view); -1 when a
+// dialog-manager call fails.
+static int32_t picture_fit(int32_t mode) {
   const BomLayout& l = *bom_layout();
   BomTableState& s = *bom_state();
   s.view_scale = 1.0;
@@ -507,6 +508,17 @@ int32_t parts_tbl_view(int32_t mode) {
   s.rows_in_window = fitting;
   if (!picture_set_view()) return -1;
   return mode == 1 ? picture_scroll_all(1, 1) : picture_scroll_all(saved_column, saved_row);
+}
+
+int32_t parts_tbl_view(int32_t mode) {
+  if (mode < 0 || mode > 2) return -1;
+  BomTableState& s = *bom_state();
+  const BomTableState before = s;
+  if (picture_fit(mode) == 0) return 0;
+  // The view stays as it was, in the state and in the drawing area.
+  s = before;
+  picture_set_view();
+  return -1;
 }
 
 int32_t parts_tbl_scroll(int32_t mode) {
