@@ -1,9 +1,6 @@
 #include "idmsys/idm/model_compress.h"
 
-#include <cstring>
-
 #include "idmsys/dwgclient/dwgclient.h"
-#include "idmsys/idm/array_ops.h"
 #include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/privilege_memory.h"
 #include "idmsys/idm/service_error_map.h"
@@ -15,28 +12,23 @@ class CompressSteps : public idm::WalkSteps {
   explicit CompressSteps(int32_t mode) : mode_(mode) {}
 
   bool take(IdmMemArray* models, IdmMemArray*, idm::WalkReport& r) override {
-    vol_ = 0;
-    std::memset(group_, 0, sizeof group_);
-    std::memset(user_, 0, sizeof user_);
-    std::memset(name_, 0, sizeof name_);
-    if (!IDM_idm_array_breakdown(models, &vol_, group_, user_, nullptr, name_)) return false;
-    idm_make_model_record(IDM_REC_X, &r.first, vol_, group_, user_, name_);
+    if (!m_.take(models)) return false;
+    idm_make_model_record(IDM_REC_X, &r.first, m_.vol, m_.group, m_.user, m_.name);
     return true;
   }
 
   int run(idm::Walk& w, idm::WalkReport&) override {
     idm::VolumeServer v;
-    int code = idm::reach_volume(vol_, w.logon, v);
-    if (code == 0) code = idm_check_privilege(1, v.priv_host.c_str(), v.priv_dir.c_str(), group_, user_);
+    int code = idm::reach_volume(m_.vol, w.logon, v);
+    if (code == 0) code = idm_check_privilege(1, v.priv_host.c_str(), v.priv_dir.c_str(), m_.group, m_.user);
     if (code != 0) return code;
-    int rc = C_dwg_compress(v.host.c_str(), v.dir.c_str(), group_, user_, name_, mode_, 1, 23);
+    int rc = C_dwg_compress(v.host.c_str(), v.dir.c_str(), m_.group, m_.user, m_.name, mode_, 1, 23);
     return rc == 0 ? 1 : idm_svcerr(rc);
   }
 
  private:
   int32_t mode_;
-  IdmVolId vol_ = 0;
-  char group_[5] = {}, user_[7] = {}, name_[41] = {};
+  idm::WalkModel m_;
 };
 
 }  // namespace

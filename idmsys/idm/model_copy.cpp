@@ -1,12 +1,12 @@
 #include "idmsys/idm/model_copy.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "idmsys/dwgclient/dwgclient.h"
-#include "idmsys/idm/array_ops.h"
 #include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/privilege_memory.h"
 #include "idmsys/idm/privilege_volume.h"
@@ -33,11 +33,7 @@ CopyHeaderLayout copy_layout(int version) {
   return version >= 200 && version <= 299 ? CopyHeaderLayout{50, 24} : CopyHeaderLayout{84, 40};
 }
 
-// A place on a server volume as the copy takes it apart.
-struct CopyPlace {
-  int vol = 0;
-  char group[5] = {}, user[7] = {}, name[41] = {};
-};
+using CopyPlace = idm::WalkModel;
 
 IdmModelS short_record(const CopyPlace& p) {
   IdmModelS s{};
@@ -208,13 +204,8 @@ class CopySteps : public idm::WalkSteps {
   CopySteps(int32_t options, bool move) : options_(options), move_(move) {}
 
   bool take(IdmMemArray* sources, IdmMemArray* targets, idm::WalkReport& r) override {
-    IdmVolId svol = 0, tvol = 0;
-    src_ = CopyPlace{};
-    dst_ = CopyPlace{};
-    if (!IDM_idm_array_breakdown(sources, &svol, src_.group, src_.user, nullptr, src_.name)) return false;
-    if (!IDM_idm_array_breakdown(targets, &tvol, dst_.group, dst_.user, nullptr, dst_.name)) return false;
-    src_.vol = svol;
-    dst_.vol = tvol != 0 ? tvol : svol;
+    if (!src_.take(sources) || !dst_.take(targets)) return false;
+    if (dst_.vol == 0) dst_.vol = src_.vol;
     if (!dst_.group[0]) std::memcpy(dst_.group, src_.group, sizeof dst_.group);
     if (!dst_.user[0]) std::memcpy(dst_.user, src_.user, sizeof dst_.user);
     dst_.name[kServerNameMax] = '\0';

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "idmsys/idm/array_ops.h"
 #include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/idm_strings.h"
 #include "idmsys/idm/privilege_memory.h"
@@ -11,12 +10,6 @@
 namespace {
 
 constexpr size_t kNameField = 20;
-
-// A model of a selection as the single-sided walks take it apart.
-struct DeletePlace {
-  IdmVolId vol = 0;
-  char group[5] = {}, user[7] = {}, name[41] = {};
-};
 
 // A name as the server's 20-character field: cut after 20 characters and
 // filled with blanks.
@@ -29,8 +22,7 @@ void name_field(const char* name, char field[kNameField + 1]) {
 class DeleteSteps : public idm::WalkSteps {
  public:
   bool take(IdmMemArray* models, IdmMemArray*, idm::WalkReport& r) override {
-    m_ = DeletePlace{};
-    if (!IDM_idm_array_breakdown(models, &m_.vol, m_.group, m_.user, nullptr, m_.name)) return false;
+    if (!m_.take(models)) return false;
     idm_make_model_record(IDM_REC_X, &r.first, m_.vol, m_.group, m_.user, m_.name);
     return true;
   }
@@ -44,16 +36,14 @@ class DeleteSteps : public idm::WalkSteps {
   }
 
  private:
-  DeletePlace m_;
+  idm::WalkModel m_;
 };
 
 class RenameSteps : public idm::WalkSteps {
  public:
   bool take(IdmMemArray* models, IdmMemArray* new_names, idm::WalkReport& r) override {
-    DeletePlace n;
-    m_ = DeletePlace{};
-    if (!IDM_idm_array_breakdown(new_names, &n.vol, n.group, n.user, nullptr, n.name)) return false;
-    if (!IDM_idm_array_breakdown(models, &m_.vol, m_.group, m_.user, nullptr, m_.name)) return false;
+    idm::WalkModel n;
+    if (!n.take(new_names) || !m_.take(models)) return false;
     empty_ = !n.name[0] || !m_.name[0];
     name_field(n.name, new_field_);
     IDM_idm1_idmstr_strupr(new_field_);
@@ -76,7 +66,7 @@ class RenameSteps : public idm::WalkSteps {
   }
 
  private:
-  DeletePlace m_;
+  idm::WalkModel m_;
   bool empty_ = false;
   char current_field_[kNameField + 1] = {}, new_field_[kNameField + 1] = {};
 };

@@ -1,9 +1,6 @@
 #include "idmsys/idm/model_flags.h"
 
-#include <cstring>
-
 #include "idmsys/dwgclient/dwgclient.h"
-#include "idmsys/idm/array_ops.h"
 #include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/model_record.h"
 #include "idmsys/idm/privilege_memory.h"
@@ -51,23 +48,19 @@ class FlagSteps : public idm::WalkSteps {
   explicit FlagSteps(int32_t operation) : operation_(operation) {}
 
   bool take(IdmMemArray* models, IdmMemArray*, idm::WalkReport& r) override {
-    vol_ = 0;
-    std::memset(group_, 0, sizeof group_);
-    std::memset(user_, 0, sizeof user_);
-    std::memset(name_, 0, sizeof name_);
-    if (!IDM_idm_array_breakdown(models, &vol_, group_, user_, nullptr, name_)) return false;
-    idm_make_model_record(IDM_REC_X, &r.first, vol_, group_, user_, name_);
-    idm_make_model_record(IDM_REC_X, &r.second, vol_, group_, user_, name_);
+    if (!m_.take(models)) return false;
+    idm_make_model_record(IDM_REC_X, &r.first, m_.vol, m_.group, m_.user, m_.name);
+    idm_make_model_record(IDM_REC_X, &r.second, m_.vol, m_.group, m_.user, m_.name);
     r.second_present = true;
     return true;
   }
 
   int run(idm::Walk& w, idm::WalkReport& r) override {
     idm::VolumeServer v;
-    int code = idm::reach_volume(vol_, w.logon, v);
+    int code = idm::reach_volume(m_.vol, w.logon, v);
     if (code != 0) return code;
     char attr[64] = {}, status[4] = {};
-    int rc = C_dwg_attr(v.host.c_str(), v.dir.c_str(), group_, user_, name_, 1, attr, status);
+    int rc = C_dwg_attr(v.host.c_str(), v.dir.c_str(), m_.group, m_.user, m_.name, 1, attr, status);
     if (rc != 0) return idm_svcerr(rc);
     int found = idm::status_of(status);
     if (found == 0) return 216;
@@ -76,9 +69,9 @@ class FlagSteps : public idm::WalkSteps {
     if (found == 2) return IDM_FAILED_PW;
     FlagChange change{};
     if ((code = flag_change(operation_, found, &change)) != 0) return code;
-    code = idm_check_privilege(change.kind, v.priv_host.c_str(), v.priv_dir.c_str(), group_, user_);
+    code = idm_check_privilege(change.kind, v.priv_host.c_str(), v.priv_dir.c_str(), m_.group, m_.user);
     if (code != 0) return code;
-    rc = C_dwg_attr(v.host.c_str(), v.dir.c_str(), group_, user_, name_, change.mode, attr, status);
+    rc = C_dwg_attr(v.host.c_str(), v.dir.c_str(), m_.group, m_.user, m_.name, change.mode, attr, status);
     if (rc != 0) return idm_svcerr(rc);
     // The status the model has now; an operation other than the four
     // makes it read-only.
@@ -89,8 +82,7 @@ class FlagSteps : public idm::WalkSteps {
 
  private:
   int32_t operation_;
-  IdmVolId vol_ = 0;
-  char group_[5] = {}, user_[7] = {}, name_[41] = {};
+  idm::WalkModel m_;
 };
 
 }  // namespace

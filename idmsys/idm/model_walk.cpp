@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "idmsys/idm/array_ops.h"
 #include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/logon.h"
 #include "idmsys/idm/model_record.h"
@@ -155,6 +156,11 @@ int reach_volume(int vol, const IdmPrivilegeId& logon, VolumeServer& v) {
   v.priv_host = phost;
   v.priv_dir = pdir ? pdir : "";
   return 0;
+}
+
+bool WalkModel::take(IdmMemArray* cursor) {
+  *this = WalkModel{};
+  return IDM_idm_array_breakdown(cursor, &vol, group, user, nullptr, name) != 0;
 }
 
 int status_of(const char status_text[4]) {

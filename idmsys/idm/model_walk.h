@@ -16,6 +16,7 @@
 
 #include "idmsys/idm/connection_pool.h"
 #include "idmsys/idm/mem_array.h"
+#include "idmsys/idm/volume_table.h"
 
 extern "C" {
 
@@ -80,6 +81,14 @@ void walk_models(Walk& w, IdmMemArray* watched, IdmMemArray* other, WalkSteps& s
 // the steps and the result.
 int run_walk(InterruptForm form, IdmModelCallback callback, bool two_locations, IdmMem* watched, IdmMem* other,
              WalkSteps& steps);
+
+// A server model of a selection taken apart: volume, group, user, name.
+struct WalkModel {
+  IdmVolId vol = 0;
+  char group[5] = {}, user[7] = {}, name[41] = {};
+  // Takes the record at the cursor (advancing); false at the end.
+  bool take(IdmMemArray* cursor);
+};
 
 // The walk's result from its outcome, with the last error it leaves.
 int finish_walk(const Walk& w);
