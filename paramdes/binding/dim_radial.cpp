@@ -4,6 +4,7 @@
 
 #include "common/drafting_services.h"
 #include "paramdes/binding/constraint_queries.h"
+#include "paramdes/binding/dim_angular.h"
 #include "paramdes/binding/dim_expressions.h"
 #include "paramdes/binding/element_geometry.h"
 #include "platform/coredata/coredata.h"
@@ -168,6 +169,11 @@ int32_t pdu_dim_refvalue(const ElemPtr* dimension, int32_t kind, const double* p
     case 4: {
       Line l{measured[0], measured[1], measured[2], measured[3], measured[4]};
       value = std::fabs(pdu::line_param(l, {q[0], q[1]}) - pdu::line_param(l, {p[0], p[1]})) / s;
+      break;
+    }
+    case 5: {
+      ElemPtr set{};
+      if (pdu_dimset_find(dimension, &set) == 0 || !pdu::angular_value(set, measured, &value)) return -1;
       break;
     }
     case 6:

@@ -14,7 +14,8 @@ extern "C" {
 // The value of a reference dimension (set type 3032) from its measured
 // geometry, divided by the view's scale: kind 1 the distance P-Q; 2 to 4
 // the distance of their feet on the line `measured`; 6 the radius and 10
-// the diameter of the circle `measured` (x, y, r).  A plain value is
+// the diameter of the circle `measured` (x, y, r); 5 the angle of the new
+// arc `measured` in degrees (not scaled).  A plain value is
 // stored and shown as it is; one in expression form is stored negated (0
 // as -1e-10) and shown only while the set shows its value.  0, or -1 for
 // another kind.

@@ -7,6 +7,7 @@
 
 #include "common/drafting_services.h"
 #include "paramdes/binding/constraint_queries.h"
+#include "paramdes/binding/dim_angular.h"
 #include "paramdes/binding/dim_radial.h"
 #include "paramdes/binding/element_geometry.h"
 #include "paramdes/binding/set_data.h"
@@ -711,6 +712,13 @@ int32_t pdu_dim_relayout(const ElemPtr* dimension) {
       rl_turn(&l);
       rc = rl_midpoint(g, p, l);
       break;
+    }
+    case 5:
+    case 8: {
+      double arc[5] = {};
+      rc = pdu::angular_layout(g, set, arc);
+      if (rc == 0 && C_mgqry_getgt(&set) == ELEM_CONSTR_SET_3032) pdu_dim_refvalue(dimension, kind, p.data(), q.data(), arc);
+      return rc;
     }
     case 6:
     case 10: {

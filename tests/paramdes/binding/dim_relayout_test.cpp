@@ -25,6 +25,13 @@ namespace {
 
 constexpr double kPiD = std::numbers::pi;
 
+std::vector<double> relayout_line_rec(double x1, double y1, double x2, double y2) {
+  double p[2] = {x1, y1}, q[2] = {x2, y2}, l[5];
+  int32_t st = 0;
+  C_geom_ptlpt(p, q, l, &st);
+  return {l, l + 5};
+}
+
 // A line record of direction `degrees` through the origin, from 0 to 10.
 pdu::Line direction_line(double degrees) {
   double a = degrees * kPiD / 180.0;
@@ -168,6 +175,57 @@ TEST_F(RelayoutTest, RadialLinesAndReferenceValues) {
   EXPECT_NEAR(std::fabs(l[4] - l[3]), UNITS.distance_tol, 1e-15);
   pdu::dim_value(dia, &v);
   EXPECT_EQ(v, -1e-10);
+}
+
+}  // namespace
+}  // namespace binding_test
+
+namespace binding_test {
+namespace {
+
+// An angle between two lines from a vertex: when the second line turns
+// from 90 to 135 degrees, the arc spans 0 to 135 degrees about the vertex
+// at its old radius, the second extension line runs out to the arc's new
+// end, the text keeps its place along the arc, and a reference angle
+// reads 135.
+TEST_F(RelayoutTest, AnAngleFollowsItsLines) {
+  ElemPtr vertex = qvw::draft_point(0, 0);
+  ElemPtr l1 = qvw::draft_line(0, 0, 20, 0), l2 = qvw::draft_line(0, 0, 0, 20);
+  ElemPtr driving = qvw::draft_dim_angle(l1, l2, 8, "");
+  ElemPtr reference = qvw::draft_dim_angle(l1, l2, 12, "(90)");
+  ElemPtr s{};
+  ASSERT_EQ(pdu_add_ang(ELEM_CONSTR_SET_3031, &driving, &l1, &l2, &vertex, &s), 0);
+  ASSERT_EQ(pdu_add_ang(ELEM_CONSTR_SET_3032, &reference, &l1, &l2, &vertex, &s), 0);
+  C_fkdm2_dmprim(&driving);
+  ElemPtr text = DMSPC.component[4];
+  pdu::Pt t0{};
+  ASSERT_TRUE(pdu::text_origin(text, &t0));
+  const double along = std::atan2(t0[1], t0[0]) / (kPiD / 2.0);  // the text's fraction of the old arc
+
+  std::vector<double> r = relayout_line_rec(0, 0, -20, 20);
+  ASSERT_EQ(C_mgrpl_replce(&l2, 5, 0, r.data()), 0);
+  ASSERT_EQ(pdu_dim_relayout(&driving), 0);
+  std::vector<double> arc = dim_line(driving);
+  EXPECT_NEAR(arc[0], 0, 1e-9);
+  EXPECT_NEAR(arc[1], 0, 1e-9);
+  EXPECT_NEAR(arc[2], 8, 1e-9);
+  EXPECT_NEAR(arc[3], 0, 1e-9);
+  EXPECT_NEAR(arc[4], 3 * kPiD / 4, 1e-9);
+  C_fkdm2_dmprim(&driving);
+  std::vector<double> ext2 = doubles(DMSPC.component[3], 5);
+  pdu::Line e2{ext2[0], ext2[1], ext2[2], ext2[3], ext2[4]};
+  pdu::Pt far_end = pdu::line_start(e2), arc_end{8 * std::cos(3 * kPiD / 4), 8 * std::sin(3 * kPiD / 4)};
+  EXPECT_NEAR(far_end[0], -20, 1e-9);
+  EXPECT_NEAR(far_end[1], 20, 1e-9);
+  EXPECT_NEAR(std::fabs(C_geom_reldis(e2.data(), arc_end.data())), 0, 1e-9) << "it runs through the arc's end";
+  pdu::Pt t1{};
+  ASSERT_TRUE(pdu::text_origin(text, &t1));
+  EXPECT_NEAR(std::atan2(t1[1], t1[0]), along * 3 * kPiD / 4, 1e-9);
+
+  ASSERT_EQ(pdu_dim_relayout(&reference), 0);
+  double v = 0;
+  pdu::dim_value(reference, &v);
+  EXPECT_NEAR(v, 135, 1e-9);
 }
 
 }  // namespace

@@ -16,13 +16,13 @@
 namespace binding_test {
 namespace {
 
-struct Seg {
+struct OutlineSeg {
   int32_t type;
   std::vector<double> rec;
   int32_t orient;
 };
 
-std::vector<double> line_rec(double x1, double y1, double x2, double y2) {
+std::vector<double> outline_line_rec(double x1, double y1, double x2, double y2) {
   double p[2] = {x1, y1}, q[2] = {x2, y2}, l[5];
   int32_t st = 0;
   C_geom_ptlpt(p, q, l, &st);
@@ -36,12 +36,12 @@ class OutlineTest : public BindingTest {
     BindingTest::TearDown();
   }
   // The words of a 2110 of loops of segments.
-  static std::vector<int32_t> outline_words(const std::vector<std::vector<Seg>>& loops) {
+  static std::vector<int32_t> outline_words(const std::vector<std::vector<OutlineSeg>>& loops) {
     std::vector<int32_t> w(17, 0);
     w[0] = static_cast<int32_t>(loops.size()) << 16;
     for (const auto& loop : loops) {
       w.push_back(static_cast<int32_t>(loop.size()) << 16);
-      for (const Seg& s : loop) {
+      for (const OutlineSeg& s : loop) {
         w.push_back(s.type << 16);
         int32_t r[10];
         std::memcpy(r, s.rec.data(), sizeof r);
@@ -51,7 +51,7 @@ class OutlineTest : public BindingTest {
     }
     return w;
   }
-  ElemPtr outline(const std::vector<std::vector<Seg>>& loops) { return store_words(2110, 0, outline_words(loops)); }
+  ElemPtr outline(const std::vector<std::vector<OutlineSeg>>& loops) { return store_words(2110, 0, outline_words(loops)); }
   // The record of segment i of the first loop.
   std::vector<double> segment(ElemPtr e, int i) {
     int32_t w[10];
@@ -69,17 +69,17 @@ class OutlineTest : public BindingTest {
   // A 60 by 40 rectangle on the four drawn lines.
   void rectangle() {
     const double at[4][2] = {{0, 0}, {60, 0}, {60, 40}, {0, 40}};
-    std::vector<Seg> segs;
+    std::vector<OutlineSeg> segs;
     for (int i = 0; i < 4; ++i) {
       const double* a = at[i];
       const double* b = at[(i + 1) % 4];
       edge[i] = line(a[0], a[1], b[0], b[1]);
-      segs.push_back({2, line_rec(a[0], a[1], b[0], b[1]), 0});
+      segs.push_back({2, outline_line_rec(a[0], a[1], b[0], b[1]), 0});
     }
     plate = outline({segs});
   }
   void move_line(ElemPtr l, double x1, double y1, double x2, double y2) {
-    std::vector<double> r = line_rec(x1, y1, x2, y2);
+    std::vector<double> r = outline_line_rec(x1, y1, x2, y2);
     ASSERT_EQ(C_mgrpl_replce(&l, 5, 0, r.data()), 0);
   }
   ElemPtr edge[4]{}, plate{};
@@ -120,8 +120,8 @@ TEST_F(OutlineTest, AnOutlineFollowsItsCarriers) {
 // segment that lies on no drawn element is not followed.
 TEST_F(OutlineTest, OutlinesWithoutConstrainedOrWholeCarriersStay) {
   rectangle();
-  ElemPtr loose = outline({{{2, line_rec(100, 0, 120, 0), 0}, {2, line_rec(120, 0, 120, 10), 0},
-                            {2, line_rec(120, 10, 100, 0), 0}}});
+  ElemPtr loose = outline({{{2, outline_line_rec(100, 0, 120, 0), 0}, {2, outline_line_rec(120, 0, 120, 10), 0},
+                            {2, outline_line_rec(120, 10, 100, 0), 0}}});
   pdu::outlines_start();
   ASSERT_EQ(pdu::outline_add(plate, 0), 0);
   ASSERT_EQ(pdu::outline_add(loose, 0), 0);
@@ -141,7 +141,7 @@ TEST_F(OutlineTest, OutlinesWithoutConstrainedOrWholeCarriersStay) {
 // Data that do not hold together refuse the element: loop and segment
 // counts beyond the data, a segment type other than a line or an arc.
 TEST_F(OutlineTest, ADamagedOutlineIsRefused) {
-  std::vector<Seg> tri = {{2, line_rec(0, 0, 10, 0), 0}, {2, line_rec(10, 0, 0, 10), 0}, {2, line_rec(0, 10, 0, 0), 0}};
+  std::vector<OutlineSeg> tri = {{2, outline_line_rec(0, 0, 10, 0), 0}, {2, outline_line_rec(10, 0, 0, 10), 0}, {2, outline_line_rec(0, 10, 0, 0), 0}};
   std::vector<int32_t> good = outline_words({tri});
   struct Case {
     const char* what;

@@ -30,7 +30,7 @@
 namespace binding_test {
 namespace {
 
-using Flags = std::vector<int32_t>;
+using PlateFlags = std::vector<int32_t>;
 
 class PlateTest : public BindingTest {
  protected:
@@ -84,10 +84,10 @@ class PlateTest : public BindingTest {
     BindingTest::TearDown();
   }
 
-  Flags newform(int32_t mode) {
+  PlateFlags newform(int32_t mode) {
     int32_t counts[kPduSolveFlags] = {-1, -1, -1, -1, -1, -1};
     int32_t r = C_pdu_newform(mode, &width, counts);
-    Flags f(counts, counts + kPduSolveFlags);
+    PlateFlags f(counts, counts + kPduSolveFlags);
     int32_t sum = 0;
     for (int32_t v : f) sum += v;
     EXPECT_EQ(r, sum);
@@ -146,11 +146,11 @@ class PlateTest : public BindingTest {
   ElemPtr axis{}, corner[4]{}, edge[4]{}, hole{}, centre_line{}, middle{}, width{}, height{}, diameter{}, width_set{};
 };
 
-const Flags kClean(kPduSolveFlags, 0);
+const PlateFlags kPlateClean(kPduSolveFlags, 0);
 
 TEST_F(PlateTest, ANewWidthReSolvesTheDrawing) {
   picture("plate_drawn.svg");
-  EXPECT_EQ(newform(1), kClean);
+  EXPECT_EQ(newform(1), kPlateClean);
   expect_point(doubles(corner[2], 2).data(), 60, 40);
   expect_ends(centre_line, 52, 20, 68, 20);
   const DimPicture before = dim_picture(width);
@@ -167,7 +167,7 @@ TEST_F(PlateTest, ANewWidthReSolvesTheDrawing) {
   geometry = snapshot();
 
   write_width(80);
-  EXPECT_EQ(newform(1), kClean);
+  EXPECT_EQ(newform(1), kPlateClean);
   expect_point(doubles(corner[1], 2).data(), 80, 0);
   expect_point(doubles(corner[2], 2).data(), 80, 40);
   const double moved[4][2] = {{0, 0}, {80, 0}, {80, 40}, {0, 40}};
@@ -204,11 +204,11 @@ TEST_F(PlateTest, AWidthGivenByAParameterFollowsIt) {
   ASSERT_EQ(C_pdu_getdmem(&width, &value, &text), 0);
   ASSERT_EQ(pdu_dimtxt_rewrite(&width, 1, 3, "W", 1, 60.0), 0);
   ASSERT_EQ(pdu_dimdisp_set(2, &width_set), 0);
-  EXPECT_EQ(newform(1), kClean);
+  EXPECT_EQ(newform(1), kPlateClean);
   double w = 75.0;
   ASSERT_GE(C_pdu_prmval(2, "W", &w), 0);
   EXPECT_EQ(C_pdu_newdim(1), 1);
-  EXPECT_EQ(newform(1), kClean);
+  EXPECT_EQ(newform(1), kPlateClean);
   expect_point(doubles(corner[1], 2).data(), 75, 0);
   expect_point(doubles(hole, 2).data(), 75, 20);
   std::string shown;
