@@ -238,11 +238,12 @@ bool motion_may_miss(const geometry_node* n) {
   return 8.0 * eps * (std::fabs(t->tx) + std::fabs(t->ty)) > res_linear();
 }
 
-// A solved dimension at geometry whose motion may miss is measured on the
-// solved geometry; one that the geometry does not meet, and that geometry,
-// are not consistent.  Ordinary drawings move nothing far enough to be
-// measured here.
-void check_far_motions(constraint_system& sys) {
+// Every solved dimension of the application is measured on the solved
+// geometry: one that the geometry does not meet, and that geometry, are not
+// consistent, so that no dimension is reported solved that the solution
+// misses.  A directed distance stands on its substitute's construction and
+// is measured only where a motion may miss.
+void check_solved_dimensions(constraint_system& sys) {
   auto not_met = [](geometry_node* n) {
     if (n && !n->is_internal() && n->freedoms > 0) n->set_state(kStateNotConsistent);
   };
@@ -250,7 +251,7 @@ void check_far_motions(constraint_system& sys) {
     if (d->status_of_state() != D_SOLVED) return;
     geometry_node* a = d->first_end();
     geometry_node* b = d->second_end();
-    if (!motion_may_miss(a) && !motion_may_miss(b)) return;
+    if (d->substitute && !motion_may_miss(a) && !motion_may_miss(b)) return;
     if (d->satisfied(0, 0)) return;
     d->set_state(kStateNotConsistent);
     not_met(a);
@@ -269,7 +270,7 @@ void check_far_motions(constraint_system& sys) {
 }  // namespace
 
 bool report(constraint_system& sys) {
-  check_far_motions(sys);
+  check_solved_dimensions(sys);
   each_d_node(sys.dimension_list, [](d_node* d) {
     if (d->state == kStateRetired || d->state == kStateImplied) d->settle_retired_state();
   });
