@@ -77,6 +77,41 @@ void rad_finish(pdu::Layout& g, const Line& nl_in) {
   for (const ElemPtr& e : {g.slot[5], g.slot[6], g.text}) rad_shift(e, ls, start);
 }
 
+// The text fit on a second dimension arc: the arc is cut to the text's
+// extent seen from its centre, keeping the end that meets the dimension
+// arc.
+void rad_fit_arc(const pdu::Layout& g, double lambda) {
+  constexpr double kHalfTurn = 3.14159265358979323846;
+  double sec[5], dim[5];
+  if (C_mgqry_retrve(&g.slot[1], 5, 0, sec) != 0 || C_mgqry_retrve(&g.slot[0], 5, 0, dim) != 0) return;
+  const double alpha = pdu::text_angle(g.text) * kHalfTurn / 1800.0;
+  const double u[2] = {lambda * std::cos(alpha), lambda * std::sin(alpha)};
+  double p1[2] = {g.t0[0] + u[0], g.t0[1] + u[1]}, p2[2] = {g.t0[0] - u[0], g.t0[1] - u[1]};
+  C_intsc_ptxcr(p1, sec, p1);
+  C_intsc_ptxcr(p2, sec, p2);
+  const double th1 = std::atan2(p1[1] - sec[1], p1[0] - sec[0]), th2 = std::atan2(p2[1] - sec[1], p2[0] - sec[0]);
+  auto at = [](const double* arc, double a) { return Pt{arc[0] + arc[2] * std::cos(a), arc[1] + arc[2] * std::sin(a)}; };
+  auto span = [&](double from, double to) {
+    double v = std::fmod(to - from, 2.0 * kHalfTurn);
+    return v < 0.0 ? v + 2.0 * kHalfTurn : v;
+  };
+  const bool start_side = pdu::dist(at(sec, sec[4]), at(dim, dim[3])) < pdu::dist(at(sec, sec[3]), at(dim, dim[4]));
+  double a1 = sec[3], a2 = sec[4];
+  if (start_side) {
+    if (span(th1, a2) < kHalfTurn / 2.0) a1 = th2;
+    else if (span(th2, a2) < kHalfTurn / 2.0) a1 = th1;
+    else a1 = std::min(th1, th2);
+  } else {
+    const double s1 = span(a1, th1), s2 = span(a1, th2);
+    a2 = (s1 <= 1.5 * kHalfTurn && (s2 > 1.5 * kHalfTurn || s1 > s2)) ? th1 : th2;
+  }
+  double start = 0.0, sweep = 0.0;
+  C_func1_angfix(0, a1, a2 - a1, &start, &sweep);
+  sec[3] = start;
+  sec[4] = start + sweep;
+  C_mgrpl_replce(&g.slot[1], 5, 0, sec);
+}
+
 }  // namespace
 
 namespace pdu {
@@ -216,6 +251,10 @@ int32_t pdu_dim_retext(const ElemPtr* dimension) {
   C_fkdm2_dmtlen(&g.text, &lambda);
   ElemPtr carrier{};
   Line l{};
+  if (!g.has_base && !(g.has_aux && g.sub != 14) && C_mgqry_getgt(&g.slot[1]) == ELEM_CIRCLE) {
+    rad_fit_arc(g, lambda);
+    return 0;
+  }
   if (g.has_base) carrier = g.slot[6], l = g.base;
   else if (g.has_aux && g.sub != 14) carrier = g.slot[7], l = g.aux;
   else if (g.has_dl2) carrier = g.slot[1], l = g.dl2;

@@ -230,3 +230,28 @@ TEST_F(RelayoutTest, AnAngleFollowsItsLines) {
 
 }  // namespace
 }  // namespace binding_test
+
+namespace binding_test {
+namespace {
+
+// Text fit: for sub-kind 11 without a text base, auxiliary or second
+// dimension line, the dimension line runs from its start to the text and
+// on by the text's length; another sub-kind leaves it.
+TEST_F(RelayoutTest, TheTextFitOfSubKindElevenProlongsTheDimensionLine) {
+  for (int32_t sub : {11, 12}) {
+    std::vector<double> l = relayout_line_rec(0, 0, 10, 0);
+    ElemPtr members[3] = {store(ELEM_SET_DATA, 1, {10, 0}), store(ELEM_LINE, 1, l), text(14, 0, "10.5")};
+    ElemPtr dim{};
+    int32_t st = 1;
+    ASSERT_EQ(C_mecrt_makset(ELEM_DIM_3015, sub, 3, members, &dim, &st), 0);
+    double lambda = 0;
+    C_fkdm2_dmtlen(&members[2], &lambda);
+    ASSERT_GT(lambda, 0);
+    EXPECT_EQ(pdu_dim_retext(&dim), 0);
+    if (sub == 11) expect_ends(members[1], 0, 0, 14 + lambda, 0);
+    else expect_ends(members[1], 0, 0, 10, 0);
+  }
+}
+
+}  // namespace
+}  // namespace binding_test
