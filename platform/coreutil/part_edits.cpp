@@ -109,6 +109,13 @@ int32_t C_meqry_grdptr(int32_t mode, ElemPtr* element) {
   return 0;
 }
 
+int32_t C_mgqry_mdlchkgd(int32_t on) {
+  static int32_t checks = 1;
+  int32_t before = checks;
+  checks = on != 0 ? 1 : 0;
+  return before;
+}
+
 int32_t C_init1_intsym(int32_t) {
   constexpr int32_t kSymbolTableType = 3004;
   constexpr int32_t kSymbolWords = 4;

@@ -50,6 +50,10 @@ int32_t C_init1_intsym(int32_t mode);
 // part mode, the current view or detail of the current instance: 0 and
 // the element, or 1 and 0/0 when there is none or for another mode.
 int32_t C_meqry_grdptr(int32_t mode, ElemPtr* element);
+// The model checks made while a drawing is loaded: 0 switches them off, 1
+// on (on at start); answers the setting before.  This stand-in's loads
+// make no checks beyond the drawing format's, whatever the setting.
+int32_t C_mgqry_mdlchkgd(int32_t on);
 
 }  // extern "C"
 

@@ -25,6 +25,7 @@ struct MbxElement {
   int32_t source = 0;
   int32_t attr[kElemAttrWords] = {};
   std::vector<int32_t> data, app;
+  int32_t marker = 0;
   bool is_set = false;
   bool named = false;
   char name[20] = {};
@@ -171,6 +172,7 @@ int32_t C_trans_mbxput(int32_t, const ElemPtr* element) {
     if (len > 0) r.data.assign(cu::data_words(m), cu::data_words(m) + len);
     if (int32_t* a = cu::app_words(m)) r.app.assign(a, a + cu::app_len(m));
     const cu::Extra& x = extra(m);
+    r.marker = x.marker;
     r.is_set = x.is_set;
     r.named = x.named;
     std::memcpy(r.name, x.name, sizeof r.name);
@@ -210,6 +212,7 @@ int32_t C_trans_mbxget(int32_t, int32_t* status) {
     hdr(made)[cu::kHFlags] = (hdr(made)[cu::kHFlags] & (cu::kFInUse | cu::kFTemporary)) |
                              (r.attr[9] & ~(cu::kFInUse | cu::kFErased | cu::kFTemporary));
     if (!r.app.empty()) cu::set_app(made, r.app);
+    if (r.marker != 0) C_mgrpl_chghlw(&made, r.marker);
     g_mbx.translated[r.source] = made.elem;
     if (r.is_set) g_mbx.sets.emplace_back(made.elem, &r);
   }

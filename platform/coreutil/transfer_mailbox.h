@@ -1,9 +1,9 @@
 // coreutil: the transfer mailbox and its cell list.  A transfer collects
 // the containers of a source (the root and every part header and detail
 // nested in it, breadth first) into the cell list, puts each container with
-// its contents (its direct members with their data, application data and
-// sets) into the mailbox from the source instance, and reads the contents
-// back into new containers of the target instance.  Pointers between the
+// its contents (its direct members with their data, application data,
+// marker words and sets) into the mailbox from the source instance, and
+// reads the contents back into new containers of the target instance.  Pointers between the
 // transferred elements (a part element's header, a header's part element,
 // origin, parameter and contour words, set members) are translated to the
 // new elements as the containers are read.

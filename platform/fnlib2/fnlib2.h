@@ -10,6 +10,12 @@
 
 extern "C" {
 
+// --- Part colours -------------------------------------------------------------
+// Mode 0 gives every member of the part element's part (nested parts with
+// theirs) the colour; part of the running step.  0, or 1 for no part
+// element or another mode.
+int32_t C_col_chgpartc(int32_t mode, const ElemPtr* part, int32_t colour);
+
 // --- Contour boundaries ------------------------------------------------------
 // A part's contour data element (type 3130) holds contours one after the
 // other; each contour is a header word (written by the caller) followed

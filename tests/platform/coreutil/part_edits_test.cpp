@@ -256,3 +256,13 @@ TEST_F(PartCopyTest, APartIsMovedInPlaceBetweenFramesAndFromPointToPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModelChecks, TheSettingIsKeptAndTheOldOneGiven) {
+  int32_t start = C_mgqry_mdlchkgd(0);
+  EXPECT_EQ(C_mgqry_mdlchkgd(1), 0);
+  EXPECT_EQ(C_mgqry_mdlchkgd(start), 1);
+}
+
+}  // namespace
