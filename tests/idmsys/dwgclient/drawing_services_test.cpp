@@ -119,7 +119,7 @@ TEST_F(DrawingServices, ModelNamesOfAnyBytesStayInTheirUserDirectory) {
                                "\x83\x5c\x83\x74\x83\x67", "CON:\t*?"};
   for (const std::string& name : names) {
     int h = 0, count = 0;
-    ASSERT_EQ(open(name.c_str(), 1, 4, &h), 0) << name;
+    ASSERT_EQ(open(name.c_str(), 1, static_cast<int>(name.size()), &h), 0) << name;
     ASSERT_EQ(C_dwg_write(h, name.data(), static_cast<int>(name.size()), &count), 0);
     ASSERT_EQ(C_dwg_close(h), 0);
   }
