@@ -107,6 +107,9 @@ void erasure_unplaced_details(int32_t model);
 extern "C" {
 
 void parts_release_storage(const ElemPtr* element) {
+  // Out of its container's member chain first, so that no walk meets the
+  // slot once it is free.
+  C_mgrpl_unchain(element);
   int32_t data = C_mgqry_getdtptr(element);
   int32_t p = element->elem;
   if (data > 0 && erasure_data_room(data)) MD4D[data + 1] = 0;

@@ -175,6 +175,129 @@ int32_t C_parts_translpa(const ElemPtr* part, const double* from, const double* 
   return PARTS_OK;
 }
 
+int32_t C_parts_copypart(const ElemPtr* source, const ElemPtr* target_parent, ElemPtr* new_part) {
+  constexpr int32_t kDetailPlacement = 2001;
+  constexpr int32_t kDetailWord = 11;
+  constexpr int32_t kNoZNoContour = ~(4 | 8);
+  *new_part = ElemPtr{0, 0};
+  C_parts_stcopypa(1);
+  SMTRN.switch_word = 1;
+  IOBF2.mailbox_reset = 0;
+  C_trans_dtsset();
+  int32_t source_type = C_mgqry_getgt(source);
+  ElemPtr header{0, 0};
+  PlacementAxis placement = kTransferIdentity;
+  if (source_type == PARTS_TYPE_ELEMENT) {
+    header = header_of(*source);
+    placement = transfer_axis_of(*source);
+  } else if (source_type == kDetailPlacement) {
+    int32_t detail = 0;
+    C_mgqry_retrve_l(source, 1, kDetailWord, &detail);
+    header = ElemPtr{source->model, detail};
+  }
+  if (header.elem == 0 || source->model != MD.active_instance || target_parent->model != MD.active_instance) {
+    C_parts_stcopypa(0);
+    return PARTS_BAD_ARG;
+  }
+  bool shared_display = C_parts_gtshrdpa() != 0;
+  bool store_switch = GPCOM.store_switch != 0;
+  int32_t source_kind = C_mgqry_getsgt(&header);
+  bool own = source_kind == PART_KIND_OWN || source_kind == PART_KIND_PARAMETRIC;
+  TransferState state(shared_display);
+  TraversalState traversal;
+  C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 0, 1);
+  C_parts_stmodelm(1);
+  int32_t model = MD.active_instance;
+  C_mltmi_micrnt(model);
+
+  int32_t count = 0, nesting = 0, rc = PARTS_OK;
+  std::vector<ElemPtr> made;  // the headers created, in order
+  if (C_meqry_dtpchk(2, 1, &header, &count, DTLCHK.area[model - 1], &nesting) != 0) rc = PARTS_NO_MEMORY;
+  else if (transfer_inside(*target_parent, header) || C_parts_cknestpa(target_parent, nesting) != PARTS_OK)
+    rc = PARTS_LIMIT;
+  int32_t cells = rc == PARTS_OK ? C_cel_collect(&header) : 0;
+  if (rc == PARTS_OK && cells <= 0) rc = PARTS_NO_MEMORY;
+  if (rc == PARTS_OK && C_trans_mbxopen(1) != 0) rc = PARTS_MODEL_FULL;
+  for (int32_t i = store_switch ? cells - 1 : 0; rc == PARTS_OK && i < cells; ++i) {
+    CelTransferEntry entry{};
+    C_cel_edcelinf(1, i, &entry);
+    ElemPtr element{model, entry.source};
+    C_trans_mbxmark();
+    C_parts_getadta(kTransferAllAttrs, &element, reinterpret_cast<PartAttrRecord*>(entry.attributes),
+                    &entry.presence);
+    if (i == 0 && shared_display) entry.presence &= kNoZNoContour;
+    C_cel_edcelinf(2, i, &entry);
+    rc = C_trans_mbxput(1, &element);
+  }
+  C_trans_mbxclose(2);
+  if (rc == PARTS_OK) C_trans_mbxopen(2);
+  int32_t top_position = IOBF2.mailbox[0];
+  for (int32_t pos = rc == PARTS_OK ? C_trans_mbxskip() : 0; pos != 0 && rc == PARTS_OK; pos = C_trans_mbxskip()) {
+    CelTransferEntry entry{};
+    C_cel_edcelinf(1, pos - 1, &entry);
+    bool is_header = entry.type == PARTS_TYPE_HEADER;
+    ElemPtr h{0, 0};
+    C_mecrt_ststoelm(nullptr);
+    rc = C_parts_createph(is_header ? 2 : 1, is_header ? entry.kind : PART_KIND_OWN, &placement, &h);
+    if (rc != PARTS_OK) break;
+    made.push_back(h);
+    if (pos == top_position) {
+      rc = parts_store_part_element(is_header ? entry.kind : PART_KIND_OWN, &h, target_parent, &placement, new_part);
+      if (rc != PARTS_OK) break;
+      if (source_type == PARTS_TYPE_ELEMENT) {
+        C_mgrpl_setshob(C_mgqry_getshob(source), new_part);
+        C_mgrpl_chghcolr(new_part, C_mgqry_gethcolr(source));
+        C_mgrpl_chghlw(new_part, store_switch ? 1 : C_mgqry_gethlw(source));
+      }
+      if (shared_display) {
+        int32_t from[kElemAttrWords], to[kElemAttrWords];
+        C_mgqry_retrvh(&header, from);
+        C_mgqry_retrvh(&h, to);
+        to[7] = from[7];
+        to[8] = from[8];
+        C_mgrpl_replch(&h, to);
+      }
+    }
+    entry.target = h.elem;
+    C_cel_edcelinf(2, pos - 1, &entry);
+    C_mecrt_ststoelm(&h);
+    int32_t status = 0;
+    if (C_trans_mbxget(!shared_display && own ? 2 : 1, &status) != 0 || status != 0) rc = PARTS_MODEL_FULL;
+    C_mecrt_ststoelm(nullptr);
+    if (rc != PARTS_OK) break;
+    C_mgrpl_setfix(source_type != PARTS_TYPE_ELEMENT || C_parts_gtsetnam() ? 1 : 0, &h);
+    C_mgqry_update(1);
+    C_merpl_chgpacnt(&h, 1);
+  }
+  for (int32_t i = 0; rc == PARTS_OK && i < cells; ++i) {
+    CelTransferEntry entry{};
+    C_cel_edcelinf(1, i, &entry);
+    if (entry.target == 0) continue;
+    ElemPtr h{model, entry.target};
+    int32_t presence = 0;
+    if (entry.presence != 0 &&
+        C_parts_setadta(entry.presence, &h, *reinterpret_cast<const PartAttrRecord*>(entry.attributes),
+                        &presence) != PARTS_OK)
+      rc = PARTS_MODEL_FULL;
+  }
+  C_trans_mbxclose(1);
+  if (rc != PARTS_OK) {
+    int32_t status = 0;
+    if (new_part->elem != 0 && valid(*new_part)) C_mgers_erasez(new_part, &status);
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+      if (!valid(*it)) continue;
+      C_parts_sttoppar(0);
+      C_parts_eraseph(1, &*it);
+      C_parts_sttoppar(1);
+    }
+    *new_part = ElemPtr{0, 0};
+  }
+  C_mgqry_update(1);
+  C_parts_stcopypa(0);
+  C_parts_setphcol();
+  return rc;
+}
+
 int32_t C_parts_ctsbpart(int32_t kind, const ElemPtr* parent, const PlacementAxis* axis, ElemPtr* part) {
   *part = ElemPtr{0, 0};
   ElemPtr header{0, 0};

@@ -21,6 +21,10 @@ extern "C" {
 // detail or element cannot be made; the code of a failing mailbox call.
 int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const ElemPtr* source, const ElemPtr* target_parent,
                          ElemPtr* new_part);
+// Copies a part element (or the part of a detail placement) within the
+// active model under the target parent; the results of the transfer.  A
+// failure erases what was made.
+int32_t C_parts_copypart(const ElemPtr* source, const ElemPtr* target_parent, ElemPtr* new_part);
 // A part header of the kind and its part element under the parent; the
 // header is erased again when the element cannot be made.
 int32_t C_parts_ctsbpart(int32_t kind, const ElemPtr* parent, const PlacementAxis* axis, ElemPtr* part);

@@ -197,7 +197,8 @@ int32_t C_mgoper_activd(int32_t mode, const ElemPtr* detail);
 int32_t C_mgqry_nextall2(int32_t mode, const ElemPtr* previous, ElemPtr* next);
 int32_t C_mgqry_nextall3(int32_t mode, const ElemPtr* previous, ElemPtr* next, ElemPtr* owning_part);
 
-// Nesting of a part header (kind 1) or view (kind 0), mode 3: the number
+// Nesting of a part header (kind 1) or view (kind 0), modes 2 and 3 (the
+// collection of a copy and of a transfer, alike here): the number
 // of part elements nested in it at every level into *count and the depth
 // of that nesting into *depth (1 for a part with no nested part, 0 for an
 // empty view); both also go to the first two words of area (the model's

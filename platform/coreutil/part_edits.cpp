@@ -55,6 +55,12 @@ int32_t C_mgqry_getstptr(const ElemPtr* element, ElemPtr* set) {
   return 1;
 }
 
+int32_t C_mgrpl_unchain(const ElemPtr* element) {
+  if (!element || !hdr(*element)) return 1;
+  cu::chain_unlink(*element);
+  return 0;
+}
+
 int32_t C_meqry_getdtcnt(const ElemPtr* detail) {
   if (!detail || C_mgqry_getgt(detail) != kEditDetailType) return 0;
   return extra(*detail).part_count;

@@ -23,6 +23,9 @@ int32_t C_merpl_chgpaptr(const ElemPtr* header, const ElemPtr* part_element);
 // The first set the element lies in: 0 and the set, or 1 and 0/0 when it
 // lies in none.
 int32_t C_mgqry_getstptr(const ElemPtr* element, ElemPtr* set);
+// Takes the element out of its container's member chain, for code that
+// then releases its storage by hand.  0, or 1 for no element.
+int32_t C_mgrpl_unchain(const ElemPtr* element);
 // The number of placements of a detail (3007): 0 for a new detail and for
 // any other element.  The change is part of the running step; 1 for no
 // detail.

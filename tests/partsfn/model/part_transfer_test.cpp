@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "partsfn/model/part_attributes.h"
+#include "partsfn/model/mode_words.h"
 #include "partsfn/model/part_creation.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "tests/partsfn/model/parts_fixture.h"
@@ -176,6 +177,55 @@ TEST_F(PartTransferTest, APartIsMovedWithEverythingNestedInIt) {
   }
   EXPECT_EQ(GPCOM.text_flag, 1);
   EXPECT_EQ(C_parts_translpa(&p_header, from, to, &out), PARTS_NOT_PART_ELEMENT);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PartTransferTest, APartIsCopiedWithinItsModel) {
+  C_mltmi_miactv(library);
+  ElemPtr copy{};
+  ASSERT_EQ(C_parts_copypart(&p, &library_view, &copy), 0);
+  EXPECT_NE(copy, p);
+  ElemPtr header = header_of(copy);
+  EXPECT_NE(header, p_header);
+  EXPECT_EQ(C_mgqry_getsgt(&copy), PART_KIND_LIBRARY);
+  PartId id{};
+  ASSERT_EQ(C_parts_gtpartid(3, &copy, &id), 0);
+  EXPECT_EQ(std::string(id.id, 4), "BOLT");
+  ElemPtr nested{};
+  int32_t lines = 0;
+  for (const ElemPtr& m : members(header)) {
+    lines += C_mgqry_getgt(&m) == 2;
+    if (C_mgqry_getgt(&m) == PARTS_TYPE_ELEMENT) nested = m;
+  }
+  EXPECT_EQ(lines, 1);
+  ASSERT_NE(nested.elem, 0);
+  EXPECT_NE(header_of(nested), q_header) << "the nested part has a header of its own";
+  EXPECT_EQ(C_parts_gtcopypa(), 0);
+  // Into the part's own nesting: refused, nothing made.
+  std::string before = coreutil_host::dump(library);
+  ElemPtr none{};
+  EXPECT_EQ(C_parts_copypart(&p, &q_header, &none), PARTS_LIMIT);
+  EXPECT_EQ(coreutil_host::dump(library), before);
+}
+
+TEST_F(PartTransferTest, AFailedCopyErasesWhatItMade) {
+  C_mltmi_miactv(library);
+  C_mgqry_update(1);
+  std::string before = coreutil_host::dump(library);
+  coreutil_host::fail_stores_after(3, 1);
+  ElemPtr copy{};
+  EXPECT_EQ(C_parts_copypart(&p, &library_view, &copy), PARTS_MODEL_FULL);
+  EXPECT_EQ(copy, (ElemPtr{0, 0}));
+  ElemPtr list{};
+  C_meqry_getmdlh(PARTS_TYPE_HEADER_LIST, &list);
+  int32_t count = 0;
+  C_mgqry_retrve_l(&list, 1, 0, &count);
+  EXPECT_EQ(count, 2) << "the list is as it was";
+  C_mgqry_update(1);
+  EXPECT_EQ(coreutil_host::dump(library), before);
 }
 
 }  // namespace

@@ -266,3 +266,19 @@ TEST(ModelChecks, TheSettingIsKeptAndTheOldOneGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelTest, AnElementLeavesItsContainersChain) {
+  ElemPtr a = point(0, 0), b = point(1, 1), c = point(2, 2);
+  C_mgqry_update(1);
+  int32_t before_a = C_mgqry_getupptr(&a);
+  ASSERT_EQ(C_mgrpl_unchain(&c), 0);
+  EXPECT_EQ(C_mgqry_getdwptr(&b), view.elem) << "b ends the chain now";
+  ASSERT_EQ(C_mgrpl_unchain(&a), 0);
+  EXPECT_EQ(C_mgqry_getupptr(&b), before_a);
+  ElemPtr none{model, 9999};
+  EXPECT_EQ(C_mgrpl_unchain(&none), 1);
+}
+
+}  // namespace

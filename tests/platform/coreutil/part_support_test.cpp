@@ -114,7 +114,10 @@ TEST_F(PartSupportTest, TheNestingCheckCountsNestedPartsAndTheirDepth) {
   EXPECT_EQ(count, 4);
   EXPECT_EQ(depth, 3);
   EXPECT_EQ(C_meqry_dtpchk(3, 1, &view, &count, nullptr, &depth), 1);
-  EXPECT_EQ(C_meqry_dtpchk(2, 1, &outer, &count, nullptr, &depth), 1);
+  EXPECT_EQ(C_meqry_dtpchk(1, 1, &outer, &count, nullptr, &depth), 1);
+  // The collection of a copy (mode 2) counts alike.
+  ASSERT_EQ(C_meqry_dtpchk(2, 1, &outer, &count, nullptr, &depth), 0);
+  EXPECT_EQ(depth, 3);
   // A part element whose header holds the part itself is a loop.
   C_mecrt_ststoelm(&mid);
   std::vector<int32_t> w(12, 0);
