@@ -1,0 +1,161 @@
+// Collections of the parts an update or a filing may touch.
+#include "partsfn/model/update_collections.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_links.h"
+#include "partsfn/model/work_lists.h"
+
+namespace {
+
+using namespace parts_links;
+
+constexpr int32_t kCollectIn = 0;
+constexpr int32_t kCollectOut = 1;
+constexpr int32_t kCollectLowFlags = 0x3F;
+
+// A node of list 0, copied.
+struct CollectNode {
+  int32_t element, child_count, level, flags, enclosing, extra;
+};
+
+// The reason a member refuses its part under the flags, 0 for none.
+int32_t collect_member_reason(const ElemPtr& m, int32_t flags) {
+  int32_t type = C_mgqry_getgt(&m), sub = C_mgqry_getsgt(&m);
+  if ((flags & PARTS_COLLECT_NO_DETAIL) && type == 2001) return PARTS_REFUSED_DETAIL;
+  if ((flags & PARTS_COLLECT_NO_REFERENCE) && type == PARTS_TYPE_ELEMENT && sub == PART_KIND_REFERENCE)
+    return PARTS_REFUSED_REFERENCE;
+  if ((flags & PARTS_COLLECT_NO_SYMBOL) && type == 2002 && (sub == 0 || sub == 1)) return PARTS_REFUSED_SYMBOL;
+  if ((flags & PARTS_COLLECT_NO_LIBRARY) && type == PARTS_TYPE_ELEMENT &&
+      (sub == PART_KIND_LIBRARY || sub == PART_KIND_PARAM_LIBRARY))
+    return PARTS_REFUSED_LIBRARY;
+  return 0;
+}
+
+int32_t collect_part_reason(const ElemPtr& header, int32_t flags) {
+  TraversalState traversal;
+  C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 8, 1);
+  C_meqry_stnexte(&header);
+  ElemPtr at{0, 0}, next{0, 0};
+  int32_t reason = 0;
+  while (reason == 0 && C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) {
+    reason = collect_member_reason(next, flags);
+    at = next;
+  }
+  C_meqry_stnexte(nullptr);
+  return reason;
+}
+
+int32_t collect_write(const std::vector<CollectNode>& nodes) {
+  C_parts_clrarea(1 << kCollectOut);
+  auto* node = static_cast<WorkNode*>(C_parts_gethead(kCollectOut));
+  if (!node) {
+    if (parts_wlist_grow(&node) != PARTS_OK) return PARTS_NO_MEMORY;
+    C_parts_sethead(kCollectOut, node);
+  }
+  for (const CollectNode& n : nodes) {
+    node->element = n.element;
+    node->child_count = n.child_count;
+    node->level = n.level;
+    node->flags = n.flags;
+    node->enclosing = n.enclosing;
+    node->extra = n.extra;
+    if (!node->forward) {
+      WorkNode* last = node;
+      if (parts_wlist_grow(&last) != PARTS_OK) return PARTS_NO_MEMORY;
+    }
+    node = node->forward;
+  }
+  if (node) node->element = 0;
+  return PARTS_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t parts_collect_update(int32_t flags, PartId* id, ElemPtr* part) {
+  if ((flags & kCollectLowFlags) == 0) return PARTS_BAD_ARG;
+  int32_t model = MD.current_instance;
+  std::vector<CollectNode> nodes;
+  for (auto* n = static_cast<WorkNode*>(C_parts_gethead(kCollectIn)); n && n->element != 0; n = n->forward)
+    nodes.push_back(CollectNode{n->element, n->child_count, n->level, n->flags, n->enclosing, n->extra});
+
+  // Each shared part once: the later uses of a set met earlier go, with
+  // what is nested in them.
+  if (flags & PARTS_COLLECT_SHARED_ONCE) {
+    std::vector<int32_t> sets_met;
+    std::vector<CollectNode> kept;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      ElemPtr h{model, nodes[i].element}, set{0, 0};
+      if (is_header(h) && C_mgqry_getpar(&h, 1, 0, &set) >= 1 && set.elem != 0) {
+        if (std::find(sets_met.begin(), sets_met.end(), set.elem) != sets_met.end()) {
+          int32_t level = nodes[i].level;
+          while (i + 1 < nodes.size() && nodes[i + 1].level > level) ++i;
+          continue;
+        }
+        sets_met.push_back(set.elem);
+      }
+      kept.push_back(nodes[i]);
+    }
+    nodes.swap(kept);
+  }
+
+  int32_t result = PARTS_OK;
+  std::vector<CollectNode> taken;
+  ElemPtr container{0, 0};
+  for (size_t i = 0; i < nodes.size();) {
+    if (nodes[i].level != 1) {
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < nodes.size() && nodes[end].level > 1) ++end;
+    ElemPtr top_header{model, nodes[i].element};
+    ElemPtr top = element_of(top_header);
+    ElemPtr up = owner_of(top);
+    if (!same(up, container)) {
+      container = up;
+      if (C_mgqry_getgt(&up) == 3005) C_mgoper_activv(&up);
+      else C_mgoper_activd(1, &up);
+    }
+    bool top_reference = C_mgqry_getsgt(&top_header) == PART_KIND_REFERENCE;
+    int32_t reason = 0;
+    for (size_t k = i; k < end && reason == 0; ++k) {
+      ElemPtr h{model, nodes[k].element};
+      if (!is_header(h)) continue;
+      ElemPtr pe = element_of(h);
+      PartId pid{};
+      if (flags & PARTS_COLLECT_NO_BLANK_ID) {
+        bool blank = C_parts_gtpartid(3, &pe, &pid) != PARTS_OK || C_parts_spaceid(3, pid) == 1;
+        if (blank) {
+          reason = PARTS_REFUSED_BLANK_ID;
+          std::memset(id, 0, sizeof *id);
+          std::memset(id->id, ' ', sizeof id->id);
+          std::memset(id->suffix, ' ', sizeof id->suffix);
+          id->id_length = kPartIdChars;
+          id->suffix_length = kPartSuffixChars;
+          *part = pe;
+          break;
+        }
+      }
+      if (top_reference) continue;
+      reason = collect_part_reason(h, flags);
+      if (reason != 0) {
+        C_parts_gtpartid(3, &pe, id);
+        *part = pe;
+      }
+    }
+    if (reason != 0) result = reason;
+    else taken.insert(taken.end(), nodes.begin() + static_cast<std::ptrdiff_t>(i),
+                      nodes.begin() + static_cast<std::ptrdiff_t>(end));
+    i = end;
+  }
+  if (collect_write(taken) != PARTS_OK) return PARTS_NO_MEMORY;
+  return result;
+}
+
+}  // extern "C"
