@@ -27,21 +27,7 @@ class BomDrawTest : public BomTest {
     parts_tbl_libforget();
   }
   // SEQNO 20 centred, PARTSID 60 left, QTY 20 right; text height 7.
-  void layout(int32_t direction, double row_height = 10.0) {
-    PartsBomRecord r{};
-    std::strcpy(r.seq_title, "NO");
-    std::strcpy(r.id_title, "PART");
-    std::strcpy(r.qty_title, "QTY");
-    std::strcpy(r.format_name, "STD");
-    r.text_height = 7.0;
-    r.direction = direction;
-    r.row_height = row_height;
-    r.row_attribute_kind = 4;
-    const PartsBomColumn cols[3] = {{BOM_CODE_SEQNO, 20.0, 2}, {BOM_CODE_PARTSID, 60.0, 1}, {BOM_CODE_QTY, 20.0, 3}};
-    for (const PartsBomColumn& c : cols) r.columns[r.column_count++] = c;
-    C_parts_tblinit();
-    C_parts_tblset(1, r);
-  }
+  void layout(int32_t direction, double row_height = 10.0) { three_column_layout(direction, row_height); }
   // The text of a cell, converted back and without trailing blanks.
   std::string cell(int32_t column, int32_t row) {
     ElemPtr text{};

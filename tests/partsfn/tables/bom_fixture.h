@@ -50,6 +50,24 @@ class BomTest : public PartsTest {
     C_mgqry_update(1);
     return p.element;
   }
+  // A format of a SEQNO column (centred), a PARTSID column (left) and a
+  // QTY column (right), text height 7, taken into the layout.
+  static void three_column_layout(int32_t direction, double row_height = 10.0, double seq = 20.0, double id = 60.0,
+                                  double qty = 20.0) {
+    PartsBomRecord r{};
+    std::strcpy(r.seq_title, "NO");
+    std::strcpy(r.id_title, "PART");
+    std::strcpy(r.qty_title, "QTY");
+    std::strcpy(r.format_name, "STD");
+    r.text_height = 7.0;
+    r.direction = direction;
+    r.row_height = row_height;
+    r.row_attribute_kind = 4;
+    const PartsBomColumn cols[3] = {{BOM_CODE_SEQNO, seq, 2}, {BOM_CODE_PARTSID, id, 1}, {BOM_CODE_QTY, qty, 3}};
+    for (const PartsBomColumn& c : cols) r.columns[r.column_count++] = c;
+    C_parts_tblinit();
+    C_parts_tblset(1, r);
+  }
   ElemPtr header_of(const ElemPtr& part) {
     ElemPtr h{};
     C_meqry_getpahdr(&part, &h);

@@ -43,19 +43,17 @@ class BomPictureTest : public BomTest {
   }
   // SEQNO, PARTSID and QTY columns of the widths given; text height 7.
   void layout(int32_t direction, double seq = 20.0, double id = 60.0, double qty = 20.0) {
-    PartsBomRecord r{};
-    std::strcpy(r.seq_title, "NO");
-    std::strcpy(r.id_title, "PART");
-    std::strcpy(r.qty_title, "QTY");
-    std::strcpy(r.format_name, "STD");
-    r.text_height = 7.0;
-    r.direction = direction;
-    r.row_height = 10.0;
-    r.row_attribute_kind = 4;
-    const PartsBomColumn cols[3] = {{BOM_CODE_SEQNO, seq, 2}, {BOM_CODE_PARTSID, id, 1}, {BOM_CODE_QTY, qty, 3}};
-    for (const PartsBomColumn& c : cols) r.columns[r.column_count++] = c;
-    C_parts_tblinit();
-    C_parts_tblset(1, r);
+    three_column_layout(direction, 10.0, seq, id, qty);
+  }
+  // A new picture of the layout of a direction, every part of the drawing
+  // collected anew.
+  void recollect(int32_t direction) {
+    C_parts_mkbomtbl_close();
+    layout(direction);
+    TABLE.row_count = 0;
+    C_group_sbclrtmp();
+    int32_t found = 0, added = 0;
+    ASSERT_EQ(bom_collect_all(0, &found, &added), 0);
   }
   // n parts with ids P00, P01, ..., collected.
   void collect(int32_t n, int32_t first = 0) {
@@ -220,12 +218,7 @@ TEST_F(BomPictureTest, TheDetailNumberIsTheFirstFreeDetailWord) {
 TEST_F(BomPictureTest, RowBarCountsFromTheLastRowsWhenRowsGoUp) {
   collect(30);
   for (int32_t direction : {1, -1}) {
-    C_parts_mkbomtbl_close();
-    layout(direction);
-    TABLE.row_count = 0;
-    C_group_sbclrtmp();
-    int32_t found = 0, added = 0;
-    ASSERT_EQ(bom_collect_all(0, &found, &added), 0);
+    ASSERT_NO_FATAL_FAILURE(recollect(direction));
     ASSERT_EQ(make(), 0);
     EXPECT_EQ(bom_state()->rows_in_window, 12);
     EXPECT_EQ(bom_state()->row_count, 30);
@@ -358,12 +351,7 @@ TEST_F(BomPictureTest, PicturesOfATableUpAndDown) {
     place(i % 8 < 3 ? "ELEC" : "MECH", id);
   }
   for (int32_t direction : {1, -1}) {
-    C_parts_mkbomtbl_close();
-    layout(direction);
-    TABLE.row_count = 0;
-    C_group_sbclrtmp();
-    int32_t found = 0, added = 0;
-    ASSERT_EQ(bom_collect_all(0, &found, &added), 0);
+    ASSERT_NO_FATAL_FAILURE(recollect(direction));
     const int32_t rows = TABLE.row_count;
     ASSERT_EQ(rows, 8);
     ssrlib_host::reset();
