@@ -102,8 +102,15 @@ class peer_drawing {
     return n;
   }
 
-  // Solves group 2; answers the peer's result code.
+  // Solves group 2; answers the peer's result code.  Past 65,535 handles of
+  // one kind the library stops the whole program on a handle it holds twice
+  // ("Handle isn't unique", met with 80,000 constraints), so such a drawing
+  // is answered as too many unknowns without calling it.
   int solve() {
+    constexpr size_t kHandleLimit = 0xFFFF;
+    if (params_.size() > kHandleLimit || entities_.size() > kHandleLimit ||
+        constraints_.size() > kHandleLimit)
+      return SLVS_RESULT_TOO_MANY_UNKNOWNS;
     Slvs_System sys{};
     sys.param = params_.data();
     sys.params = static_cast<int>(params_.size());
