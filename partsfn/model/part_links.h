@@ -77,6 +77,26 @@ void each_enclosing(const ElemPtr& element, Fn fn) {
   }
 }
 
+// Calls fn(cell element, is detail, cell information) for every view and
+// then every detail of the model that has cell information, each once.
+// fn may change the information; it is stored back when fn answers true.
+template <class Fn>
+void for_each_cell(int32_t model, Fn fn) {
+  for (bool details : {false, true}) {
+    ElemPtr first{0, 0}, at{model, 0}, next{0, 0};
+    while ((details ? C_meqry_nextd(&at, &next) : C_meqry_nextv(&at, &next)) == 0 && next.elem != 0 &&
+           !same(next, first)) {
+      if (first.elem == 0) first = next;
+      at = next;
+      CelInfo info{};
+      int32_t got = details ? C_cel_gtdtinf(1, next.elem, &info, nullptr) : C_cel_gtavinf(1, next.elem, &info, nullptr);
+      if (got != 0 || !fn(next, details, info)) continue;
+      if (details) C_cel_addtinf(1, next.elem, &info);
+      else C_cel_adavinf(1, next.elem, &info);
+    }
+  }
+}
+
 // The elements of the sub-temporary group, in its order.
 inline std::vector<ElemPtr> sub_group() {
   std::vector<ElemPtr> out;

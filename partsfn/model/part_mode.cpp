@@ -91,21 +91,13 @@ void mode_set_level(const ElemPtr& part, int32_t level) {
 // The active-part highlight of every view and detail in part mode.
 void mode_highlight(bool on) {
   int32_t model = MD.current_instance;
-  for (bool details : {false, true}) {
-    ElemPtr first{0, 0}, at{model, 0}, next{0, 0};
-    while ((details ? C_meqry_nextd(&at, &next) : C_meqry_nextv(&at, &next)) == 0 && next.elem != 0 &&
-           !same(next, first)) {
-      if (first.elem == 0) first = next;
-      at = next;
-      CelInfo info{};
-      int32_t got = details ? C_cel_gtdtinf(1, next.elem, &info, nullptr) : C_cel_gtavinf(1, next.elem, &info, nullptr);
-      if (got != 0 || !(info.flags & kPartsCellPartMode) || info.part == 0) continue;
-      ElemPtr part{model, info.part};
-      if (!valid(part)) continue;
-      if (on) C_mgrpl_sho(kModeHighlightOn, &part);
-      else C_disp_bright(1, &part);
-    }
-  }
+  for_each_cell(model, [&](const ElemPtr&, bool, CelInfo& info) {
+    ElemPtr part{model, info.part};
+    if (!(info.flags & kPartsCellPartMode) || info.part == 0 || !valid(part)) return false;
+    if (on) C_mgrpl_sho(kModeHighlightOn, &part);
+    else C_disp_bright(1, &part);
+    return false;
+  });
 }
 
 void mode_expose(const ElemPtr& g, int32_t code) {

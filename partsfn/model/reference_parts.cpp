@@ -83,26 +83,6 @@ std::vector<ElemPtr> ref_free_parts() {
   return out;
 }
 
-int32_t ref_fill_list(int32_t list, const std::vector<int32_t>& headers) {
-  C_parts_clrarea(1 << list);
-  auto* node = static_cast<WorkNode*>(C_parts_gethead(list));
-  if (!node) {
-    if (parts_wlist_grow(&node) != PARTS_OK) return PARTS_NO_MEMORY;
-    C_parts_sethead(list, node);
-  }
-  for (int32_t h : headers) {
-    if (!node) return PARTS_NO_MEMORY;
-    node->element = h;
-    if (!node->forward) {
-      WorkNode* last = node;
-      if (parts_wlist_grow(&last) != PARTS_OK) return PARTS_NO_MEMORY;
-    }
-    node = node->forward;
-  }
-  if (node) node->element = 0;
-  return PARTS_OK;
-}
-
 }  // namespace
 
 extern "C" {
@@ -130,7 +110,9 @@ int32_t parts_list_refparts(int32_t model) {
       headers.push_back(h.elem);
     return true;
   });
-  return ref_fill_list(kRefList, headers);
+  std::vector<WorkNode> nodes(headers.size(), WorkNode{});
+  for (size_t i = 0; i < headers.size(); ++i) nodes[i].element = headers[i];
+  return parts_wlist_write(kRefList, static_cast<int32_t>(nodes.size()), nodes.data());
 }
 
 int32_t parts_refcache(int32_t operation, int32_t volume, const RefIndex* ref, int32_t* model) {

@@ -162,25 +162,18 @@ int32_t parts_update_shares(int32_t phase, int32_t message_mode, int32_t display
 int32_t parts_update_all_shares(int32_t phase, int32_t message_mode, int32_t) {
   int32_t model = MD.current_instance;
   // The edited active parts of the views, then of the details.
-  for (bool details : {false, true}) {
-    ElemPtr first{0, 0}, at{model, 0}, next{0, 0};
-    while ((details ? C_meqry_nextd(&at, &next) : C_meqry_nextv(&at, &next)) == 0 && next.elem != 0 &&
-           !same(next, first)) {
-      if (first.elem == 0) first = next;
-      at = next;
-      CelInfo info{};
-      int32_t got = details ? C_cel_gtdtinf(1, next.elem, &info, nullptr) : C_cel_gtavinf(1, next.elem, &info, nullptr);
-      if (got != 0 || info.part == 0 || (info.flags & kSharedCellFlags) != kSharedCellFlags) continue;
-      ElemPtr part{model, info.part};
-      if (!valid(part) || !shared_own_unmarked(part)) continue;
-      ElemPtr header = header_of(part);
-      int32_t rc = parts_update_shares(phase, message_mode, kSharedRedraw, 2, &part, &header);
-      if (rc != PARTS_OK) return rc;
-      info.flags &= ~kSharedAttentionBit;
-      if (details) C_cel_addtinf(1, next.elem, &info);
-      else C_cel_adavinf(1, next.elem, &info);
-    }
-  }
+  int32_t rc = PARTS_OK;
+  for_each_cell(model, [&](const ElemPtr&, bool, CelInfo& info) {
+    if (rc != PARTS_OK || info.part == 0 || (info.flags & kSharedCellFlags) != kSharedCellFlags) return false;
+    ElemPtr part{model, info.part};
+    if (!valid(part) || !shared_own_unmarked(part)) return false;
+    ElemPtr header = header_of(part);
+    rc = parts_update_shares(phase, message_mode, kSharedRedraw, 2, &part, &header);
+    if (rc != PARTS_OK) return false;
+    info.flags &= ~kSharedAttentionBit;
+    return true;
+  });
+  if (rc != PARTS_OK) return rc;
   // The out-of-date uses of every part.
   std::vector<ElemPtr> headers;
   for_each_header(model, [&](const ElemPtr& h) {
@@ -191,7 +184,7 @@ int32_t parts_update_all_shares(int32_t phase, int32_t message_mode, int32_t) {
     if (!valid(h)) continue;
     ElemPtr part = element_of(h);
     if (part.elem == 0 || !valid(part) || !shared_own_unmarked(part)) continue;
-    int32_t rc = parts_update_shares(phase, message_mode, kSharedRedraw, 1, &part, &h);
+    rc = parts_update_shares(phase, message_mode, kSharedRedraw, 1, &part, &h);
     if (rc != PARTS_OK) return rc;
   }
   return PARTS_OK;

@@ -17,10 +17,6 @@ constexpr int32_t kCollectIn = 0;
 constexpr int32_t kCollectOut = 1;
 constexpr int32_t kCollectLowFlags = 0x3F;
 
-// A node of list 0, copied.
-struct CollectNode {
-  int32_t element, child_count, level, flags, enclosing, extra;
-};
 
 // The reason a member refuses its part under the flags, 0 for none.
 int32_t collect_member_reason(const ElemPtr& m, int32_t flags) {
@@ -49,30 +45,6 @@ int32_t collect_part_reason(const ElemPtr& header, int32_t flags) {
   return reason;
 }
 
-int32_t collect_write(const std::vector<CollectNode>& nodes) {
-  C_parts_clrarea(1 << kCollectOut);
-  auto* node = static_cast<WorkNode*>(C_parts_gethead(kCollectOut));
-  if (!node) {
-    if (parts_wlist_grow(&node) != PARTS_OK) return PARTS_NO_MEMORY;
-    C_parts_sethead(kCollectOut, node);
-  }
-  for (const CollectNode& n : nodes) {
-    node->element = n.element;
-    node->child_count = n.child_count;
-    node->level = n.level;
-    node->flags = n.flags;
-    node->enclosing = n.enclosing;
-    node->extra = n.extra;
-    if (!node->forward) {
-      WorkNode* last = node;
-      if (parts_wlist_grow(&last) != PARTS_OK) return PARTS_NO_MEMORY;
-    }
-    node = node->forward;
-  }
-  if (node) node->element = 0;
-  return PARTS_OK;
-}
-
 }  // namespace
 
 extern "C" {
@@ -80,15 +52,15 @@ extern "C" {
 int32_t parts_collect_update(int32_t flags, PartId* id, ElemPtr* part) {
   if ((flags & kCollectLowFlags) == 0) return PARTS_BAD_ARG;
   int32_t model = MD.current_instance;
-  std::vector<CollectNode> nodes;
+  std::vector<WorkNode> nodes;
   for (auto* n = static_cast<WorkNode*>(C_parts_gethead(kCollectIn)); n && n->element != 0; n = n->forward)
-    nodes.push_back(CollectNode{n->element, n->child_count, n->level, n->flags, n->enclosing, n->extra});
+    nodes.push_back(*n);
 
   // Each shared part once: the later uses of a set met earlier go, with
   // what is nested in them.
   if (flags & PARTS_COLLECT_SHARED_ONCE) {
     std::vector<int32_t> sets_met;
-    std::vector<CollectNode> kept;
+    std::vector<WorkNode> kept;
     for (size_t i = 0; i < nodes.size(); ++i) {
       ElemPtr h{model, nodes[i].element}, set{0, 0};
       if (is_header(h) && C_mgqry_getpar(&h, 1, 0, &set) >= 1 && set.elem != 0) {
@@ -105,7 +77,7 @@ int32_t parts_collect_update(int32_t flags, PartId* id, ElemPtr* part) {
   }
 
   int32_t result = PARTS_OK;
-  std::vector<CollectNode> taken;
+  std::vector<WorkNode> taken;
   ElemPtr container{0, 0};
   for (size_t i = 0; i < nodes.size();) {
     if (nodes[i].level != 1) {
@@ -154,7 +126,8 @@ int32_t parts_collect_update(int32_t flags, PartId* id, ElemPtr* part) {
                       nodes.begin() + static_cast<std::ptrdiff_t>(end));
     i = end;
   }
-  if (collect_write(taken) != PARTS_OK) return PARTS_NO_MEMORY;
+  if (parts_wlist_write(kCollectOut, static_cast<int32_t>(taken.size()), taken.data()) != PARTS_OK)
+    return PARTS_NO_MEMORY;
   return result;
 }
 

@@ -153,6 +153,26 @@ int32_t parts_wlist_match_length(int32_t a, int32_t b) {
   return PARTS_OK;
 }
 
+int32_t parts_wlist_write(int32_t n, int32_t count, const WorkNode* from) {
+  using namespace parts_wlist;
+  if (n < 0 || n >= kWorkListCount) return PARTS_BAD_ARG;
+  if (start_list(n) != PARTS_OK) return PARTS_NO_MEMORY;
+  WorkNode* to = nullptr;
+  for (int32_t i = 0; i < count; ++i) {
+    to = to ? next_or_grow(to) : head(n);
+    if (!to) return PARTS_NO_MEMORY;
+    to->element = from[i].element;
+    to->child_count = from[i].child_count;
+    to->level = from[i].level;
+    to->flags = from[i].flags;
+    to->enclosing = from[i].enclosing;
+    to->extra = from[i].extra;
+  }
+  if (to) end_after(to);
+  else if (head(n)) head(n)->element = 0;
+  return PARTS_OK;
+}
+
 int32_t C_parts_gtnestpa(int32_t type, int32_t list, const ElemPtr* root, int32_t depth) {
   using namespace parts_wlist;
   if (type < 1 || type > 4 || depth < 0 || depth > kNestingLimit || list < 0 || list >= kWorkListCount)

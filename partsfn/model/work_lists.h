@@ -56,6 +56,11 @@ void parts_wlist_release(int32_t bits);
 // it is one of lists 0 to 4); nothing is copied.  0, or 212.
 int32_t parts_wlist_match_length(int32_t a, int32_t b);
 
+// Writes list n from count nodes (element, child count, level, flags,
+// enclosing and extra words; links are the list's own), cleared first when
+// it is one of lists 0 to 4.  0, or 212 when memory runs out.
+int32_t parts_wlist_write(int32_t n, int32_t count, const WorkNode* from);
+
 // The nesting walk: the root (a part header or a view-level element) and
 // what is nested in it, breadth first, into the list.  Types: 1 detail
 // placements (2001), 2 part elements, 3 both, 4 part elements but those

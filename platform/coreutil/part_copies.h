@@ -3,10 +3,15 @@
 #define TARVEX_PLATFORM_COREUTIL_PART_COPIES_H
 
 #include <cstdint>
+#include <vector>
 
 #include "common/elem.h"
 
 namespace cu {
+
+// The live members of a container (view, detail, part header) in chain
+// order.
+std::vector<ElemPtr> chain_members(const ElemPtr& container);
 
 // Copies a part element with a new part header and copies of every member
 // (nested parts copied the same way, each with a header of its own) under

@@ -143,17 +143,6 @@ constexpr int32_t kCopyChainWords = 24;
 constexpr int32_t kCopyHeaderRefWords[] = {24, 27, 28, 29};
 constexpr int32_t kCopyAxisDoubles = 5;
 
-// The element one level up and the members of a container, in chain order.
-std::vector<ElemPtr> copy_members(const ElemPtr& container) {
-  std::vector<ElemPtr> out;
-  for (int32_t p = cu::chain_first(container); p != 0 && p != container.elem;) {
-    ElemPtr m{container.model, p};
-    if (hdr(m)) out.push_back(m);
-    p = C_mgqry_getdwptr(&m);
-  }
-  return out;
-}
-
 // A copy of one element under the current storing element: header record,
 // data and application data.
 int32_t copy_plain(const ElemPtr& e, ElemPtr* out) {
@@ -205,7 +194,7 @@ int32_t copy_part_into(const ElemPtr& part, const double* f0, const double* f1, 
 
   std::map<int32_t, int32_t> copied;
   in->store_elem = new_header.elem;
-  for (const ElemPtr& m : copy_members(header)) {
+  for (const ElemPtr& m : cu::chain_members(header)) {
     ElemPtr c{0, 0};
     int32_t type = C_mgqry_getgt(&m);
     if (type == kEditPartElementType) {
@@ -240,7 +229,7 @@ int32_t copy_part_into(const ElemPtr& part, const double* f0, const double* f1, 
 void move_part_members(const ElemPtr& header, const double* f0, const double* f1, std::vector<int32_t>& seen) {
   if (std::find(seen.begin(), seen.end(), header.elem) != seen.end()) return;
   seen.push_back(header.elem);
-  for (const ElemPtr& m : copy_members(header)) {
+  for (const ElemPtr& m : cu::chain_members(header)) {
     if (C_mgqry_getgt(&m) == kEditPartElementType) {
       copy_move_axis(m, f0, f1);
       ElemPtr nested{0, 0};
@@ -255,6 +244,16 @@ void move_part_members(const ElemPtr& header, const double* f0, const double* f1
 }  // namespace
 
 namespace cu {
+
+std::vector<ElemPtr> chain_members(const ElemPtr& container) {
+  std::vector<ElemPtr> out;
+  for (int32_t p = chain_first(container); p != 0 && p != container.elem;) {
+    ElemPtr m{container.model, p};
+    if (hdr(m)) out.push_back(m);
+    p = C_mgqry_getdwptr(&m);
+  }
+  return out;
+}
 
 int32_t move_part(const ElemPtr& part, const double* f0, const double* f1, bool whole) {
   ElemPtr header{0, 0};

@@ -9,6 +9,7 @@
 
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/model_db.h"
+#include "platform/coreutil/part_copies.h"
 
 using cu::extra;
 using cu::hdr;
@@ -48,16 +49,6 @@ struct Mailbox {
 };
 Mailbox g_mbx;
 std::vector<CelTransferEntry> g_cells;
-
-std::vector<ElemPtr> mbx_members(const ElemPtr& container) {
-  std::vector<ElemPtr> out;
-  for (int32_t p = cu::chain_first(container); p != 0 && p != container.elem;) {
-    ElemPtr m{container.model, p};
-    if (hdr(m)) out.push_back(m);
-    p = C_mgqry_getdwptr(&m);
-  }
-  return out;
-}
 
 int32_t mbx_word(const ElemPtr& e, int32_t i) {
   int32_t w = 0;
@@ -113,7 +104,7 @@ int32_t C_cel_collect(const ElemPtr* source) {
     entry.owner = owner;
     if (entry.type == kMbxDetailType) entry.count = extra(c).part_count;
     g_cells.push_back(entry);
-    for (const ElemPtr& m : mbx_members(c)) {
+    for (const ElemPtr& m : cu::chain_members(c)) {
       int32_t t = C_mgqry_getgt(&m);
       if (t == kMbxPartType) {
         ElemPtr h{m.model, mbx_word(m, kMbxPartHeaderWord)};
@@ -163,7 +154,7 @@ int32_t C_trans_mbxput(int32_t, const ElemPtr* element) {
   c.source = element->elem;
   int32_t n = cu::data_len(*element);
   c.header_words.assign(cu::data_words(*element), cu::data_words(*element) + n);
-  for (const ElemPtr& m : mbx_members(*element)) {
+  for (const ElemPtr& m : cu::chain_members(*element)) {
     if (C_mgqry_getgt(&m) == kMbxDetailType) continue;  // a container of its own
     MbxElement r;
     r.source = m.elem;

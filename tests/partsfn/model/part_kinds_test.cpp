@@ -17,7 +17,7 @@ TEST_F(PartKindsTest, APartUsedThreeTimesIsFiledAsThreeLibraryPartsWithoutASet) 
   int32_t status = 0;
   C_mecrt_makset(3011, 2, 3, headers, &set, &status);
   C_mgqry_update(1);
-  ASSERT_EQ(parts_chgglobl_members(&b.element, "LIBA"), 0);
+  ASSERT_EQ(parts_chgglobl_members(&b.element, "LIBA    "), 0);
   for (const Part& p : {a, b, c}) {
     EXPECT_EQ(C_parts_ckpaclas(&p.element), PART_CLASS_LIBRARY);
     EXPECT_EQ(C_mgqry_getsgt(&p.header), C_mgqry_getsgt(&p.element));
@@ -26,17 +26,17 @@ TEST_F(PartKindsTest, APartUsedThreeTimesIsFiledAsThreeLibraryPartsWithoutASet) 
     EXPECT_EQ(C_mgqry_getpar(&p.header, 1, 0, &parent), 0);
     char name[9] = {};
     ASSERT_EQ(C_parts_gtlibnam(&p.element, name), 0);
-    EXPECT_EQ(std::string(name, 4), "LIBA");
+    EXPECT_EQ(std::string(name, 8), "LIBA    ");
   }
   EXPECT_EQ(C_mgqry_getsgt(&b.element), PART_KIND_PARAM_LIBRARY);
   // A single part, and the refusals.
   Part d = make_part(PART_KIND_OWN);
-  EXPECT_EQ(parts_chgglobl_members(&d.element, "LIBB"), 0);
+  EXPECT_EQ(parts_chgglobl_members(&d.element, "LIBB    "), 0);
   EXPECT_EQ(C_mgqry_getsgt(&d.element), PART_KIND_LIBRARY);
-  EXPECT_EQ(C_parts_chgglobl(2, &d.element, "LIBB"), PARTS_BAD_POINTER);
+  EXPECT_EQ(C_parts_chgglobl(2, &d.element, "LIBB    "), PARTS_BAD_POINTER);
   Part e = make_part(PART_KIND_OWN);
-  EXPECT_EQ(C_parts_chgglobl(1, &e.element, "LIBB"), PARTS_BAD_ARG);
-  EXPECT_EQ(parts_chgglobl_members(&e.header, "LIBB"), PARTS_NOT_PART_ELEMENT);
+  EXPECT_EQ(C_parts_chgglobl(1, &e.element, "LIBB    "), PARTS_BAD_ARG);
+  EXPECT_EQ(parts_chgglobl_members(&e.header, "LIBB    "), PARTS_NOT_PART_ELEMENT);
 }
 
 TEST_F(PartKindsTest, ANestedLibraryPartIsMadeLocalWithItsParent) {
