@@ -11,6 +11,7 @@
 
 #include "idmsys/idm/volume_table.h"
 #include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_mode.h"
 #include "parts_fixture.h"
 #include "support/env_guard.h"
 #include "support/temp_dir.h"
@@ -287,6 +288,17 @@ TEST_F(SysfileTest, ItemsByKey) {
   C_parts_stkeyinf(0, v.key, 4, v.value.data(), &bom, &lib);
   EXPECT_EQ(lib.display_order[0], 9);
   EXPECT_EQ(C_parts_swapbyte(0x01020304), 0x04030201);
+}
+
+TEST_F(SysfileTest, TheStartUpReadsTheFileThroughItsKindOne) {
+  EXPECT_EQ(C_parts_initsysr(1), -999);
+  sb::Bytes good = sb::build(sb::standard_sections());
+  sb::Bytes bad_magic = good;
+  bad_magic[3] = 'X';
+  write(bad_magic);
+  EXPECT_EQ(C_parts_initsysr(1), -111);
+  write(good);
+  EXPECT_EQ(C_parts_initsysr(1), 0);
 }
 
 }  // namespace
