@@ -34,6 +34,11 @@ enum PartsCollectReason : int32_t {
 // caused it (for 53 the part with the blank id and a blank id); 10 without
 // a flag of the low six; 212 when memory runs out.
 int32_t parts_collect_update(int32_t flags, PartId* id, ElemPtr* part);
+// The same over the parts picked into the sub-temporary group (nothing, 0,
+// when it is not usable): a refused part is unpicked with every part
+// enclosing it; list 1 gets the nodes of list 0 of the parts that pass, in
+// list 0's order, and those parts stay picked.
+int32_t parts_collect_update_tmpgrp(int32_t flags, PartId* id, ElemPtr* part);
 
 }  // extern "C"
 

@@ -61,6 +61,8 @@ int32_t C_mgrpl_unchain(const ElemPtr* element) {
   return 0;
 }
 
+int32_t C_group_sbchktmp(void) { return cu::db().sub_group.empty() ? 0 : 1; }
+
 int32_t C_meqry_getdtcnt(const ElemPtr* detail) {
   if (!detail || C_mgqry_getgt(detail) != kEditDetailType) return 0;
   return extra(*detail).part_count;

@@ -26,6 +26,9 @@ int32_t C_mgqry_getstptr(const ElemPtr* element, ElemPtr* set);
 // Takes the element out of its container's member chain, for code that
 // then releases its storage by hand.  0, or 1 for no element.
 int32_t C_mgrpl_unchain(const ElemPtr* element);
+// The state of the sub-temporary group: 1 when it holds elements (usable),
+// 0 when it is empty.
+int32_t C_group_sbchktmp(void);
 // The number of placements of a detail (3007): 0 for a new detail and for
 // any other element.  The change is part of the running step; 1 for no
 // detail.

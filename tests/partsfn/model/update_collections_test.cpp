@@ -77,4 +77,26 @@ TEST_F(UpdateCollectionsTest, ASharedPartIsTakenOnce) {
   EXPECT_EQ(list1(), (std::vector<int32_t>{a.header.elem, b.header.elem, c.header.elem}));
 }
 
+TEST_F(UpdateCollectionsTest, PickedPartsDeepestFirstWithRefusedOnesUnpickedUpwards) {
+  Part a = named(PART_KIND_OWN, "A");
+  Part d = named(PART_KIND_OWN, "D");
+  Part c = named(PART_KIND_OWN, "C", d.header);
+  Part b = named(PART_KIND_OWN, "B", d.header);
+  make_part_in(PART_KIND_REFERENCE, b.header);
+  ASSERT_EQ(C_parts_gtnestp2(2, model, 0), 0);
+  PartId id{};
+  ElemPtr at{};
+  EXPECT_EQ(parts_collect_update_tmpgrp(PARTS_COLLECT_NO_REFERENCE, &id, &at), 0) << "nothing picked";
+  for (const Part& p : {a, c, b, d}) C_group_sbaddtmp(&p.element);
+  EXPECT_EQ(parts_collect_update_tmpgrp(PARTS_COLLECT_NO_REFERENCE, &id, &at), PARTS_REFUSED_REFERENCE);
+  EXPECT_EQ(at, b.element);
+  // b refused takes d, which encloses it, along; c passes.
+  EXPECT_EQ(list1(), (std::vector<int32_t>{a.header.elem, c.header.elem}));
+  int32_t flag = 0;
+  C_group_sbinqtmp(&c.element, &flag);
+  EXPECT_EQ(flag, 1);
+  C_group_sbinqtmp(&d.element, &flag);
+  EXPECT_EQ(flag, 0);
+}
+
 }  // namespace

@@ -282,3 +282,16 @@ TEST_F(ModelTest, AnElementLeavesItsContainersChain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelTest, TheSubGroupIsUsableWhileItHoldsElements) {
+  C_group_sbclrtmp();
+  EXPECT_EQ(C_group_sbchktmp(), 0);
+  ElemPtr p = point(0, 0);
+  C_group_sbaddtmp(&p);
+  EXPECT_EQ(C_group_sbchktmp(), 1);
+  C_group_sbclrtmp();
+}
+
+}  // namespace
