@@ -43,23 +43,6 @@ class PartTransferTest : public PartsTest {
     C_mgqry_update(1);
     C_mltmi_miactv(drawing);
   }
-  std::vector<ElemPtr> members(const ElemPtr& header) {
-    std::vector<ElemPtr> out;
-    C_mltmi_micrnt(header.model);
-    C_meqry_stnexte(&header);
-    ElemPtr at{0, 0}, next{};
-    while (C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) {
-      out.push_back(next);
-      at = next;
-    }
-    C_meqry_stnexte(nullptr);
-    return out;
-  }
-  static ElemPtr header_of(const ElemPtr& part) {
-    ElemPtr h{};
-    C_meqry_getpahdr(&part, &h);
-    return h;
-  }
   int32_t drawing = 0, library = 0;
   ElemPtr drawing_view{}, library_view{}, p{}, p_header{}, q{}, q_header{};
 };

@@ -65,6 +65,26 @@ class PartsTest : public ModelTest {
     return e;
   }
 
+  // The direct members of a container (made current), in chain order.
+  static std::vector<ElemPtr> members(const ElemPtr& container) {
+    std::vector<ElemPtr> out;
+    C_mltmi_micrnt(container.model);
+    C_meqry_stnexte(&container);
+    ElemPtr at{0, 0}, next{};
+    while (C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) {
+      out.push_back(next);
+      at = next;
+    }
+    C_meqry_stnexte(nullptr);
+    return out;
+  }
+  // The part header of a part element (0/0 none).
+  static ElemPtr header_of(const ElemPtr& part) {
+    ElemPtr h{};
+    C_meqry_getpahdr(&part, &h);
+    return h;
+  }
+
   // Puts two part headers into one parent set (3011, sub-type 2).
   ElemPtr share(const ElemPtr& first, const ElemPtr& second) {
     ElemPtr members[2] = {first, second}, set{};

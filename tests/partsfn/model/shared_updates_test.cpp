@@ -35,22 +35,6 @@ class SharedUpdatesTest : public PartsTest {
     C_parts_stpartid(3, &a.element, id);
     C_mgqry_update(1);
   }
-  static std::vector<ElemPtr> members(const ElemPtr& header) {
-    std::vector<ElemPtr> out;
-    C_meqry_stnexte(&header);
-    ElemPtr at{0, 0}, next{};
-    while (C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) {
-      out.push_back(next);
-      at = next;
-    }
-    C_meqry_stnexte(nullptr);
-    return out;
-  }
-  static ElemPtr header_of(const ElemPtr& part) {
-    ElemPtr h{};
-    C_meqry_getpahdr(&part, &h);
-    return h;
-  }
   Part a{}, b{};
 };
 
