@@ -14,14 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "idmsys/dwgclient/dwgclient.h"
 #include "idmsys/idm/idm_error.h"
-#include "idmsys/idm/logon.h"
 #include "idmsys/idm/model_copy.h"
-#include "idmsys/idm/runtime_config.h"
 #include "idmsys/idm/volume_table.h"
 #include "platform/qvtcpt41/server/drawing_samples.h"
-#include "support/qv_daemon.h"
+#include "idm_bench_server.h"
 #include "support/temp_dir.h"
 #include "throughput_reporter.h"
 
@@ -29,47 +26,22 @@ namespace {
 
 constexpr size_t kDrawingBytes = 100u << 20;
 
-testsupport::QvDaemon* g_daemon = nullptr;
 std::string g_source_file, g_plain_dir;
-
-bool copy_admin(const std::vector<std::string>& args, const std::string& input = "") {
-  testsupport::ProgramRun run = g_daemon->admin(args, input);
-  if (run.status != 0) std::fprintf(stderr, "qvserveradm failed: %s\n", run.output.c_str());
-  return run.status == 0;
-}
 
 // The server, the workstation, the logon and the 100 MB drawing MODEL of
 // GRP1 USR001 (a version-3 header and filler behind it).
 bool copy_set_up() {
   static testsupport::TempDir dir;
   static testsupport::QvDaemon daemon(false);
-  g_daemon = &daemon;
-  for (char drive : {'C', 'S'}) std::filesystem::create_directories(dir.file(std::string("drive_") + drive));
-  std::filesystem::create_directories(dir.file("drive_S/TARVEX"));
-  testsupport::write_file(dir.file("drive_S/TARVEX/QVFILE4.SYS"), "QVSERVER=K:QVW_SRV1/K\nPRPRPRPR=K\n");
-  testsupport::write_file(dir.file("drive_S/TARVEX/TARVEX4.SYS"), "");
-  setenv("QVDRIVE_C", dir.file("drive_C").c_str(), 1);
-  setenv("QVDRIVE_S", dir.file("drive_S").c_str(), 1);
-  setenv("QVVOL", "S", 1);
-  setenv("TARVEX_REGISTRY", dir.file("settings.ini").c_str(), 1);
-  if (!copy_admin({"host", "add", "SRV1"}) || !copy_admin({"volume", "add", "SRV1", "K:"}) ||
-      !copy_admin({"group", "add", "SRV1", "GRP1", "USR001"}) || !copy_admin({"group", "add", "SRV1", "GRP2", "USR002"}) ||
-      !copy_admin({"account", "add", "SRV1", "BENCH1"}, "bench01\n") ||
-      !copy_admin({"grant", "SRV1", "BENCH1", "GRP1", "*", "1", "2", "3", "6", "7"}) ||
-      !copy_admin({"grant", "SRV1", "BENCH1", "GRP2", "*", "1", "2", "3", "6", "7"}) || !daemon.start())
+  if (!idmbench::start_server(dir, daemon,
+                              {{"group", "add", "SRV1", "GRP1", "USR001"},
+                               {"group", "add", "SRV1", "GRP2", "USR002"},
+                               {"account", "add", "SRV1", "BENCH1"},
+                               {"grant", "SRV1", "BENCH1", "GRP1", "*", "1", "2", "3", "6", "7"},
+                               {"grant", "SRV1", "BENCH1", "GRP2", "*", "1", "2", "3", "6", "7"}}))
     return false;
-  if (!IDMINI_idm_initial()) return false;
-  IdmPrivilegeId logon{};
-  std::strcpy(logon.user_id, "BENCH1");
-  std::strcpy(logon.password, "bench01");
-  if (!IDM_idm_system_setprivilege(&logon)) return false;
   std::string data = drawingsamples::drawing({});
-  int h = 0, n = 0;
-  if (C_dwg_open("SRV1", "K:", "GRP1", "USR001", "MODEL", 1, "0000......", 1, 0, &h) != 0 ||
-      C_dwg_write(h, data.data(), static_cast<int>(data.size()), &n) != 0 || C_dwg_close(h) != 0)
-    return false;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(daemon.root()))
-    if (e.path().filename() == "MODEL.dwg") g_source_file = e.path().string();
+  g_source_file = idmbench::store_model(daemon, "MODEL", data);
   if (g_source_file.empty()) return false;
   data.resize(kDrawingBytes, 'd');
   testsupport::write_file(g_source_file, data);

@@ -10,14 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "idmsys/dwgclient/dwgclient.h"
 #include "idmsys/idm/idm_error.h"
-#include "idmsys/idm/logon.h"
 #include "idmsys/idm/model_lists.h"
-#include "idmsys/idm/runtime_config.h"
 #include "idmsys/idm/volume_table.h"
 #include "platform/qvtcpt41/server/drawing_samples.h"
-#include "support/qv_daemon.h"
+#include "idm_bench_server.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,49 +22,18 @@ namespace {
 constexpr int kModels = 10000;
 constexpr int kPage = 300;
 
-testsupport::TempDir* g_dir = nullptr;
-testsupport::QvDaemon* g_daemon = nullptr;
-
-
-bool admin(const std::vector<std::string>& args, const std::string& input = "") {
-  testsupport::ProgramRun run = g_daemon->admin(args, input);
-  if (run.status != 0) std::fprintf(stderr, "qvserveradm failed: %s\n", run.output.c_str());
-  return run.status == 0;
-}
-
 // The server, the workstation's system files, the logon and the models.
 bool set_up() {
   static testsupport::TempDir dir;
   static testsupport::QvDaemon daemon(false);
-  g_dir = &dir;
-  g_daemon = &daemon;
-  for (char drive : {'C', 'S'}) std::filesystem::create_directories(dir.file(std::string("drive_") + drive));
-  std::filesystem::create_directories(dir.file("drive_S/TARVEX"));
-  testsupport::write_file(dir.file("drive_S/TARVEX/QVFILE4.SYS"), "QVSERVER=K:QVW_SRV1/K\nPRPRPRPR=K\n");
-  testsupport::write_file(dir.file("drive_S/TARVEX/TARVEX4.SYS"), "");
-  setenv("QVDRIVE_C", dir.file("drive_C").c_str(), 1);
-  setenv("QVDRIVE_S", dir.file("drive_S").c_str(), 1);
-  setenv("QVVOL", "S", 1);
-  setenv("TARVEX_REGISTRY", dir.file("settings.ini").c_str(), 1);
-  if (!admin({"host", "add", "SRV1"}) || !admin({"volume", "add", "SRV1", "K:"}) ||
-      !admin({"group", "add", "SRV1", "GRP1", "USR001"}) ||
-      !admin({"account", "add", "SRV1", "BENCH1"}, "bench01\n") ||
-      !admin({"grant", "SRV1", "BENCH1", "GRP1", "*", "1", "2"}) || !daemon.start())
+  if (!idmbench::start_server(dir, daemon,
+                              {{"group", "add", "SRV1", "GRP1", "USR001"},
+                               {"account", "add", "SRV1", "BENCH1"},
+                               {"grant", "SRV1", "BENCH1", "GRP1", "*", "1", "2"}}))
     return false;
-  if (!IDMINI_idm_initial()) return false;
-  IdmPrivilegeId logon{};
-  std::strcpy(logon.user_id, "BENCH1");
-  std::strcpy(logon.password, "bench01");
-  if (!IDM_idm_system_setprivilege(&logon)) return false;
   // One model through the server, the others copied beside it.
   const std::string data = drawingsamples::drawing({});
-  int h = 0, n = 0;
-  if (C_dwg_open("SRV1", "K:", "GRP1", "USR001", "M00001", 1, "0000......", 1, 0, &h) != 0 ||
-      C_dwg_write(h, data.data(), static_cast<int>(data.size()), &n) != 0 || C_dwg_close(h) != 0)
-    return false;
-  std::string user_dir;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(daemon.root()))
-    if (e.path().filename() == "M00001.dwg") user_dir = e.path().parent_path().string();
+  std::string user_dir = std::filesystem::path(idmbench::store_model(daemon, "M00001", data)).parent_path();
   if (user_dir.empty()) return false;
   for (int i = 2; i <= kModels; ++i) {
     char name[32];
