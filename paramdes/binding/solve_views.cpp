@@ -32,6 +32,7 @@ constexpr int32_t kSolveFlagFailed = 4;
 constexpr int32_t kSolveFlagUnder = 5;
 constexpr int32_t kSolveFailedCategory = 8;
 constexpr double kSolveZeroValue = 1e-10;
+constexpr int32_t kSolveCurveType = 15;
 
 int32_t solve_sum(const int32_t* counts) {
   int32_t sum = 0;
@@ -301,6 +302,10 @@ int32_t C_pdu_dspctl(int32_t mode, int32_t flag) {
     solve_each_shown_constrained(all_views, flag != 0 ? 6 : 7, [&](const ElemPtr& e) {
       solve_show(mode, e);
       drawn = 1;
+      // A curve's split pieces are drawn with it.
+      if (C_mgqry_getgt(&e) != kSolveCurveType) return;
+      ElemPtr piece{};
+      for (int32_t i = 1; C_meqry_splchk(&e, i, &piece) == 0 && piece.elem != 0; ++i) solve_show(mode, piece);
     });
     C_pdu_varyutl_dsp(static_cast<uint32_t>(mode));
   });

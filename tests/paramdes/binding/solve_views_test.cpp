@@ -339,5 +339,31 @@ TEST_F(NewDimTest, ValuesAreRefreshedAndConstrainedElementsShown) {
   EXPECT_TRUE(ssrlib_host::is_shown(free_point));
 }
 
+// A constrained curve is drawn, highlighted and taken off together with
+// its split pieces; a piece of a free curve is left alone.
+TEST_F(NewDimTest, AConstrainedCurveIsShownWithItsSplitPieces) {
+  ElemPtr curve = store(15, 0, std::vector<double>(16, 0.0));
+  ElemPtr free_curve = store(15, 0, std::vector<double>(16, 0.0));
+  make([&](ElemPtr* s) { return pdu_mkset_fix(&curve, s); });
+  std::vector<ElemPtr> pieces, free_pieces;
+  for (int i = 0; i < 2; ++i) {
+    pieces.push_back(store(15, 2, std::vector<double>(8, 0.0)));
+    ASSERT_TRUE(coreutil_host::split_piece(pieces.back(), curve));
+  }
+  free_pieces.push_back(store(15, 2, std::vector<double>(8, 0.0)));
+  ASSERT_TRUE(coreutil_host::split_piece(free_pieces.back(), free_curve));
+  int32_t st = 0;
+  for (ElemPtr e : {curve, free_curve, pieces[0], pieces[1], free_pieces[0]}) SSR_ssr_ssr(5, 0, &e, &st);
+
+  EXPECT_EQ(C_pdu_dspctl(2, 1), 1);
+  for (ElemPtr e : {curve, pieces[0], pieces[1], ab}) EXPECT_TRUE(highlighted(e));
+  for (ElemPtr e : {free_curve, free_pieces[0]}) EXPECT_FALSE(highlighted(e));
+  EXPECT_EQ(C_pdu_dspctl(1, 1), 1);
+  for (ElemPtr e : {curve, pieces[0], pieces[1]}) EXPECT_FALSE(highlighted(e));
+  EXPECT_EQ(C_pdu_dspctl(0, 0), 1);
+  for (ElemPtr e : {curve, pieces[0], pieces[1], ab}) EXPECT_FALSE(ssrlib_host::is_shown(e));
+  for (ElemPtr e : {free_curve, free_pieces[0]}) EXPECT_TRUE(ssrlib_host::is_shown(e));
+}
+
 }  // namespace
 }  // namespace binding_test
