@@ -217,6 +217,20 @@ int32_t dep_restore(const CentreLineEntry& e) {
   return C_mgrpl_replce(&line, 5, 0, e.saved) == 0 ? 1 : 0;
 }
 
+// The header of the part that the current view's (or detail's) cell
+// information records, 0/0 for none.
+ElemPtr dep_view_part_header() {
+  int32_t detail = 0;
+  ElemPtr cell{};
+  if (C_meqry_getvdt(&detail, &cell) != 0 || cell.elem == 0) return ElemPtr{0, 0};
+  CelInfo info{};
+  int32_t rc = detail ? C_cel_gtdtinf(1, cell.elem, &info, nullptr) : C_cel_gtavinf(1, cell.elem, &info, nullptr);
+  const ElemPtr part{MD.current_instance, info.part};
+  ElemPtr header{};
+  if (rc != 0 || info.part == 0 || C_meqry_getpahdr(&part, &header) != 0 || header.elem == 0) return ElemPtr{0, 0};
+  return ElemPtr{part.model, header.elem};
+}
+
 }  // namespace
 
 extern "C" {
@@ -237,9 +251,12 @@ int32_t C_pdu_varyutl_set(int32_t mode) {
   g_dep.single = part || mode == 10 || flag == 1;
   if (g_dep.single) {
     dep_list(mode == 0 ? dep_walk(2, 6, all_views) : dep_walk(6, 0, all_views), all_views, mode);
+    // The active part's contour in a part model; in mode 0 elsewhere the
+    // contour of the part header the view is working in.
     ElemPtr header{}, contour{};
-    if (part && C_parts_gtactph(&header) == 0 && header.elem != 0 && C_meqry_gtcntptr(&header, &contour) == 0 &&
-        contour.elem != 0)
+    if (part) C_parts_gtactph(&header);
+    else if (mode == 0) header = dep_view_part_header();
+    if (header.elem != 0 && C_meqry_gtcntptr(&header, &contour) == 0 && contour.elem != 0)
       pdu::outline_add(contour, all_views);
   } else {
     ElemPtr first{};

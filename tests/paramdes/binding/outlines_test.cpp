@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "binding_fixture.h"
+#include "paramdes/binding/dependent_elements.h"
 #include "paramdes/binding/set_makers.h"
 
 namespace binding_test {
@@ -168,6 +169,47 @@ TEST_F(OutlineTest, ADamagedOutlineIsRefused) {
   }
   ElemPtr other = store_words(2000, 0, good);
   EXPECT_EQ(pdu::outline_add(other, 0), -1) << "another type";
+}
+
+// In a drawing of one table outside part mode, the snapshot of mode 0
+// lists the contour of the part its cell information records; other
+// modes, or no part recorded, leave it out.
+TEST_F(OutlineTest, TheViewsPartContourIsListedInModeZero) {
+  coreutil_host::reset();
+  ASSERT_NE(coreutil_host::new_model(), 0);
+  rectangle();
+  std::vector<int32_t> w = outline_words({{{2, outline_line_rec(0, 0, 60, 0), 0},
+                                            {2, outline_line_rec(60, 0, 60, 40), 0},
+                                            {2, outline_line_rec(60, 40, 0, 40), 0},
+                                            {2, outline_line_rec(0, 40, 0, 0), 0}}});
+  w.erase(w.begin(), w.begin() + 17);
+  w.insert(w.begin(), 1);
+  ElemPtr contour = store_words(3130, 0, w);
+  std::vector<int32_t> hw(33, 0);
+  hw[28] = contour.elem;
+  ElemPtr header = store_words(3410, 10, hw);
+  std::vector<int32_t> pw(12, 0);
+  pw[11] = header.elem;
+  ElemPtr part = store_words(2003, 10, pw);
+  int32_t detail = 0;
+  ElemPtr cell{};
+  ASSERT_EQ(C_meqry_getvdt(&detail, &cell), 0);
+  ASSERT_EQ(detail, 1);
+  struct Case {
+    int32_t mode;
+    bool recorded;
+    bool listed;
+  };
+  for (const Case& k : {Case{0, true, true}, Case{5, true, false}, Case{0, false, false}}) {
+    CelInfo info{};
+    info.part = k.recorded ? part.elem : 0;
+    ASSERT_EQ(C_cel_addtinf(1, cell.elem, &info), 0);
+    ASSERT_EQ(C_pdu_varyutl_set(k.mode), 0);
+    std::vector<int32_t> carriers, codes;
+    ASSERT_EQ(pdu::outline_carriers(contour, &carriers, &codes), k.listed) << k.mode << k.recorded;
+    if (k.listed)
+      EXPECT_EQ(carriers, (std::vector<int32_t>{edge[0].elem, edge[1].elem, edge[2].elem, edge[3].elem}));
+  }
 }
 
 TEST_F(OutlineTest, PointersAreSwappedInTheList) {
