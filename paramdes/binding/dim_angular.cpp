@@ -80,6 +80,56 @@ bool an_relative(const AnArc& old, const AnArc& now, const Pt& t, bool second, P
   return true;
 }
 
+// Whether a second dimension arc hangs at the start of the old arc (its
+// end at the old start) rather than at the old end.  When both its ends
+// meet the old arc's ends, it hangs where the text lies: at the start when
+// the text is nearer its end point.
+bool an_start_side(const AnArc& sec, const AnArc& old, const Pt& t) {
+  const double at_start = pdu::dist(sec.at(sec.a2), old.at(old.a1));
+  const double at_end = pdu::dist(sec.at(sec.a1), old.at(old.a2));
+  if (at_start < pdu::tol() && at_end < pdu::tol()) return pdu::dist(t, sec.at(sec.a2)) < pdu::dist(t, sec.at(sec.a1));
+  return at_start < at_end;
+}
+
+// The sweep from one angle to another, in [0, 2pi); a sweep within the
+// angle tolerance of a full turn counts as that tolerance.
+double an_sweep(double from, double to) {
+  double s = std::fmod(to - from, 2.0 * kAnPi);
+  if (s < 0.0) s += 2.0 * kAnPi;
+  return std::fabs(s - 2.0 * kAnPi) <= pdu::atol() ? pdu::atol() : s;
+}
+
+// For the side of a text outside the arc, a second arc that shares an end
+// with the old arc stands for the shorter way round between the old arc
+// and the text's direction: from the old end on to the text, or from the
+// text on to the old start.
+AnArc an_side_arc(const AnArc& sec, const AnArc& old, const Pt& t) {
+  auto meets = [](double a, double b) { return std::fabs(std::remainder(a - b, 2.0 * kAnPi)) <= pdu::atol(); };
+  if (!meets(sec.a1, old.a1) && !meets(sec.a1, old.a2) && !meets(sec.a2, old.a1) && !meets(sec.a2, old.a2))
+    return sec;
+  const double th = std::atan2(t[1] - old.y, t[0] - old.x);
+  const double after = an_sweep(old.a2, th), before = an_sweep(th, old.a1);
+  AnArc way = old;
+  if (after <= before) way.a1 = old.a2, way.a2 = old.a2 + after;
+  else way.a1 = th, way.a2 = th + before;
+  return way;
+}
+
+AnArc an_read_arc(const ElemPtr& e) {
+  double r[5] = {};
+  C_mgqry_retrve(&e, 5, 0, r);
+  return AnArc{r[0], r[1], r[2], r[3], r[4]};
+}
+
+// Frames turned by the change of the start or end angle, about the old
+// and the new centre, F1 scaled by the change of radius.
+pdu::Frames an_turned_frames(bool start, const AnArc& old, const AnArc& now) {
+  pdu::Frames f(start ? now.a1 - old.a1 : now.a2 - old.a2);
+  f.at({old.x, old.y}, {now.x, now.y});
+  if (old.r > 0.0) f.f1[4] = f.f0[4] * now.r / old.r;
+  return f;
+}
+
 void an_write_arc(const ElemPtr& e, const AnArc& a) {
   double rec[5] = {a.x, a.y, a.r, a.a1, a.a2};
   if (!elem_is_null(e)) C_mgrpl_replce(&e, 5, 0, rec);
@@ -150,9 +200,10 @@ int32_t angular_layout(Layout& g, const ElemPtr& set, double* arc_out) {
     Pt place{};
     if (g.has_text) {
       if (!an_relative(old, now, g.t0, second_arc, &place)) {
-        Frames f(now.a2 - old.a2);
-        f.at({old.x, old.y}, {now.x, now.y});
-        place = f.point(g.t0);
+        // The text turns with the side its second arc hangs on; without
+        // one, with the arc's end.
+        const bool start = second_arc && an_start_side(an_side_arc(an_read_arc(g.slot[1]), old, g.t0), old, g.t0);
+        place = an_turned_frames(start, old, now).point(g.t0);
       }
       set_text_origin(g.text, place);
     }
@@ -165,12 +216,7 @@ int32_t angular_layout(Layout& g, const ElemPtr& set, double* arc_out) {
   }
   const int32_t old_angle = g.has_text ? text_angle(g.text) : 0;
   if (second_arc) {
-    double r2[5];
-    C_mgqry_retrve(&g.slot[1], 5, 0, r2);
-    AnArc sec{r2[0], r2[1], r2[2], r2[3], r2[4]};
-    const bool start_side = dist(sec.at(sec.a2), old.at(old.a1)) < dist(sec.at(sec.a1), old.at(old.a2));
-    Frames f(start_side ? now.a1 - old.a1 : now.a2 - old.a2);
-    f.at({old.x, old.y}, {now.x, now.y});
+    const Frames f = an_turned_frames(an_start_side(an_read_arc(g.slot[1]), old, g.t0), old, now);
     f.move(g.slot[1]);
     C_mgrpl_fixelm(&g.slot[1]);
     if (g.has_text) f.move(g.text);

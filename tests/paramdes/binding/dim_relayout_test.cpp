@@ -234,6 +234,52 @@ TEST_F(RelayoutTest, AnAngleFollowsItsLines) {
 namespace binding_test {
 namespace {
 
+// A second dimension arc decides which end a text outside the arc turns
+// with.  The first line turns from 0 to -30 degrees, the second stays at
+// 90, so a text that goes with the start turns by -30 degrees and one that
+// goes with the end stays.  Type 3016: a second arc that shares the old
+// end stands for the shorter way to the text.  Type 3015: a second arc
+// whose ends both meet the old arc's ends hangs where the text is nearer.
+TEST_F(RelayoutTest, ASecondArcTakesATextOutsideTheArcToOneSide) {
+  struct Case {
+    const char* what;
+    int32_t type;
+    double second_a1, second_a2;  // degrees
+    double text_at, text_after;   // degrees
+  };
+  const Case cases[] = {
+      {"3016, text just before the start", ELEM_DIM_3016, 90, 150, -45, -75},
+      {"3016, text just after the end", ELEM_DIM_3016, 90, 150, 135, 135},
+      {"3015, both ends met, text near the old start", ELEM_DIM_3015, 90, 360, 330, 300},
+      {"3015, both ends met, text near the old end", ELEM_DIM_3015, 90, 360, 120, 120},
+  };
+  const double deg = kPiD / 180.0;
+  for (const Case& k : cases) {
+    ElemPtr vertex = qvw::draft_point(0, 0);
+    ElemPtr l1 = qvw::draft_line(0, 0, 20, 0), l2 = qvw::draft_line(0, 0, 0, 20);
+    ElemPtr dim = qvw::draft_dim_angle(l1, l2, 8, "");
+    ElemPtr s{};
+    ASSERT_EQ(pdu_add_ang(ELEM_CONSTR_SET_3031, &dim, &l1, &l2, &vertex, &s), 0);
+    ASSERT_EQ(C_mgrpl_chggt(&dim, k.type), 0);
+    ElemPtr second = store(ELEM_CIRCLE, DRAFT_ROLE_DIM_LINE2, {0, 0, 8, k.second_a1 * deg, k.second_a2 * deg});
+    ASSERT_EQ(C_merpl_addmem(&dim, 1, &second), 0);
+    C_fkdm2_dmprim(&dim);
+    ElemPtr text = DMSPC.component[4];
+    ASSERT_TRUE(pdu::set_text_origin(text, {8 * std::cos(k.text_at * deg), 8 * std::sin(k.text_at * deg)}));
+    std::vector<double> r = relayout_line_rec(0, 0, 20 * std::cos(-30 * deg), 20 * std::sin(-30 * deg));
+    ASSERT_EQ(C_mgrpl_replce(&l1, 5, 0, r.data()), 0);
+
+    ASSERT_EQ(pdu_dim_relayout(&dim), 0) << k.what;
+    std::vector<double> arc = dim_line(dim);
+    EXPECT_NEAR(arc[3], -30 * deg, 1e-9) << k.what;
+    EXPECT_NEAR(arc[4], 90 * deg, 1e-9) << k.what;
+    pdu::Pt t{};
+    ASSERT_TRUE(pdu::text_origin(text, &t));
+    EXPECT_NEAR(t[0], 8 * std::cos(k.text_after * deg), 1e-9) << k.what;
+    EXPECT_NEAR(t[1], 8 * std::sin(k.text_after * deg), 1e-9) << k.what;
+  }
+}
+
 // Text fit: for sub-kind 11 without a text base, auxiliary or second
 // dimension line, the dimension line runs from its start to the text and
 // on by the text's length; another sub-kind leaves it.
