@@ -4,7 +4,6 @@
 
 #include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/idm_strings.h"
-#include "idmsys/idm/privilege_memory.h"
 #include "idmsys/idm/service_calls.h"
 
 namespace {
@@ -19,27 +18,17 @@ void name_field(const char* name, char field[kNameField + 1]) {
   field[kNameField] = '\0';
 }
 
-class DeleteSteps : public idm::WalkSteps {
+class DeleteSteps : public idm::ModelSteps {
  public:
-  bool take(IdmMemArray* models, IdmMemArray*, idm::WalkReport& r) override {
-    if (!m_.take(models)) return false;
-    idm_make_model_record(IDM_REC_X, &r.first, m_.vol, m_.group, m_.user, m_.name);
-    return true;
-  }
-
   int run(idm::Walk& w, idm::WalkReport&) override {
     idm::VolumeServer v;
-    int code = idm::reach_volume(m_.vol, w.logon, v);
-    if (code == 0) code = idm_check_privilege(4, v.priv_host.c_str(), v.priv_dir.c_str(), m_.group, m_.user);
+    int code = reach_with_privilege(4, w, v);
     if (code == 0) code = idm_dwg_delete(v.host.c_str(), v.dir.c_str(), m_.group, m_.user, m_.name, 1);
     return code == 0 ? 1 : code;
   }
-
- private:
-  idm::WalkModel m_;
 };
 
-class RenameSteps : public idm::WalkSteps {
+class RenameSteps : public idm::ModelSteps {
  public:
   bool take(IdmMemArray* models, IdmMemArray* new_names, idm::WalkReport& r) override {
     idm::WalkModel n;
@@ -57,8 +46,7 @@ class RenameSteps : public idm::WalkSteps {
   int run(idm::Walk& w, idm::WalkReport&) override {
     if (empty_) return IDM_INVALID_SYNTAX;
     idm::VolumeServer v;
-    int code = idm::reach_volume(m_.vol, w.logon, v);
-    if (code == 0) code = idm_check_privilege(5, v.priv_host.c_str(), v.priv_dir.c_str(), m_.group, m_.user);
+    int code = reach_with_privilege(5, w, v);
     int32_t result[4] = {};
     if (code == 0)
       code = idm_dwg_rename(v.host.c_str(), v.dir.c_str(), m_.group, m_.user, current_field_, new_field_, 1, result);
@@ -66,7 +54,6 @@ class RenameSteps : public idm::WalkSteps {
   }
 
  private:
-  idm::WalkModel m_;
   bool empty_ = false;
   char current_field_[kNameField + 1] = {}, new_field_[kNameField + 1] = {};
 };

@@ -43,13 +43,12 @@ int flag_change(int operation, int found, FlagChange* change) {
   }
 }
 
-class FlagSteps : public idm::WalkSteps {
+class FlagSteps : public idm::ModelSteps {
  public:
   explicit FlagSteps(int32_t operation) : operation_(operation) {}
 
-  bool take(IdmMemArray* models, IdmMemArray*, idm::WalkReport& r) override {
-    if (!m_.take(models)) return false;
-    idm_make_model_record(IDM_REC_X, &r.first, m_.vol, m_.group, m_.user, m_.name);
+  bool take(IdmMemArray* models, IdmMemArray* other, idm::WalkReport& r) override {
+    if (!ModelSteps::take(models, other, r)) return false;
     idm_make_model_record(IDM_REC_X, &r.second, m_.vol, m_.group, m_.user, m_.name);
     r.second_present = true;
     return true;
@@ -82,7 +81,6 @@ class FlagSteps : public idm::WalkSteps {
 
  private:
   int32_t operation_;
-  idm::WalkModel m_;
 };
 
 }  // namespace

@@ -168,4 +168,16 @@ int status_of(const char status_text[4]) {
   return c >= '1' && c <= '4' ? c - '0' : 0;
 }
 
+bool ModelSteps::take(IdmMemArray* models, IdmMemArray*, WalkReport& r) {
+  if (!m_.take(models)) return false;
+  idm_make_model_record(IDM_REC_X, &r.first, m_.vol, m_.group, m_.user, m_.name);
+  return true;
+}
+
+int ModelSteps::reach_with_privilege(int operation, const Walk& w, VolumeServer& v) const {
+  int code = reach_volume(m_.vol, w.logon, v);
+  if (code == 0) code = idm_check_privilege(operation, v.priv_host.c_str(), v.priv_dir.c_str(), m_.group, m_.user);
+  return code;
+}
+
 }  // namespace idm

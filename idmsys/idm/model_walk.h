@@ -103,6 +103,20 @@ struct VolumeServer {
 };
 int reach_volume(int vol, const IdmPrivilegeId& logon, VolumeServer& out);
 
+// Steps over one selection of server models: each step takes the next
+// model and reports it as the walk's first record.
+class ModelSteps : public WalkSteps {
+ public:
+  bool take(IdmMemArray* models, IdmMemArray* other, WalkReport& r) override;
+
+ protected:
+  // The server of the current model's volume (reach_volume), then the
+  // privilege check of `operation` on its group and user.  0 or the code.
+  int reach_with_privilege(int operation, const Walk& w, VolumeServer& v) const;
+
+  WalkModel m_;
+};
+
 // The read status in the status text of an attribute read ('1' to '4'),
 // else 0.
 int status_of(const char status_text[4]);
