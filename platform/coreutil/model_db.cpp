@@ -414,7 +414,7 @@ int32_t traversal_class(int32_t type) {
     case 3: return 3;
     case 12: case 15: case 21: return 4;
     case 1000: case 1999: return 5;
-    case 2000: case 2001: case 2002: case 2003: case 2005: return 6;
+    case 2000: case 2001: case 2002: case 2003: case 2005: case 2110: return 6;
     case 3009: case 3011: case 3012: case 3014: case 3015: case 3016: case 3018: case 3019:
     case 3020: case 3021: case 3030: case 3031: case 3032:
       return 7;

@@ -212,6 +212,19 @@ TEST_F(OutlineTest, TheViewsPartContourIsListedInModeZero) {
   }
 }
 
+// The snapshot finds outlines through its walk of the drawing, in mode 0
+// and in the modes that walk other geometry only; mode 1 only frees.
+TEST_F(OutlineTest, TheSnapshotFindsOutlinesInTheDrawing) {
+  rectangle();
+  for (int32_t mode : {0, 5, 1}) {
+    ASSERT_EQ(C_pdu_varyutl_set(mode), 0);
+    std::vector<int32_t> carriers, codes;
+    ASSERT_EQ(pdu::outline_carriers(plate, &carriers, &codes), mode != 1) << mode;
+    if (mode != 1)
+      EXPECT_EQ(carriers, (std::vector<int32_t>{edge[0].elem, edge[1].elem, edge[2].elem, edge[3].elem})) << mode;
+  }
+}
+
 TEST_F(OutlineTest, PointersAreSwappedInTheList) {
   rectangle();
   ElemPtr replacement = line(0, 0, 60, 0);
