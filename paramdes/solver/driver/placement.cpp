@@ -238,6 +238,13 @@ bool motion_may_miss(const geometry_node* n) {
   return 8.0 * eps * (std::fabs(t->tx) + std::fabs(t->ty)) > res_linear();
 }
 
+// The application's node of a dimension's end: the end itself, or the
+// geometry the dimension was given between where the end is an internal
+// node standing for it (a rigid block's copy).
+geometry_node* application_end(geometry_node* end, geometry_node* initial) {
+  return end->is_internal() && initial && !initial->is_internal() ? initial : end;
+}
+
 // Every solved dimension of the application is measured on the solved
 // geometry: one that the geometry does not meet, and that geometry, are not
 // consistent, so that no dimension is reported solved that the solution
@@ -252,7 +259,12 @@ void check_solved_dimensions(constraint_system& sys) {
     geometry_node* a = d->first_end();
     geometry_node* b = d->second_end();
     if (d->substitute && !motion_may_miss(a) && !motion_may_miss(b)) return;
-    if (d->satisfied(0, 0)) return;
+    // A block's copy may meet the dimension where the application's
+    // geometry handed back does not (the copy kept a radius the hinge
+    // changed): the application's geometry is measured.
+    a = application_end(a, d->initial_first);
+    b = application_end(b, d->initial_second);
+    if (d->satisfied_between(a->geometry, b->geometry, 0)) return;
     d->set_state(kStateNotConsistent);
     not_met(a);
     not_met(b);

@@ -540,8 +540,11 @@ double d_node::present_value() {
 }
 
 bool d_node::check_measure(double* m, bool with_target) {
-  const geometry_record& g1 = first_end()->geometry;
-  const geometry_record& g2 = second_end()->geometry;
+  return check_measure(first_end()->geometry, second_end()->geometry, m, with_target);
+}
+
+bool d_node::check_measure(const geometry_record& g1, const geometry_record& g2, double* m,
+                           bool with_target) {
   double target = with_target ? present_value() : 0.0;
   switch (type_field) {
     case KSL_DISTANCE: {
@@ -577,6 +580,10 @@ bool d_node::check_measure(double* m, bool with_target) {
 }
 
 bool d_node::satisfied(int, int mode) {
+  return satisfied_between(first_end()->geometry, second_end()->geometry, mode);
+}
+
+bool d_node::satisfied_between(const geometry_record& g1, const geometry_record& g2, int mode) {
   bool ok = true;
   switch (type_field) {
     case KSL_RADIUS:
@@ -589,22 +596,21 @@ bool d_node::satisfied(int, int mode) {
       break;
     case KSL_SYMMETRIC:
       if (geometry_node* a = axis())
-        ok = g_symmetric(first_end()->geometry, second_end()->geometry, a->geometry, res_linear(),
-                         res_angular());
+        ok = g_symmetric(g1, g2, a->geometry, res_linear(), res_angular());
       break;
     case kOffsetConcentric: {
       vec offset;
-      if (point_offset(&offset, first_end()->geometry, second_end()->geometry))
+      if (point_offset(&offset, g1, g2))
         ok = vec_length(vec_sub(offset, offset_vector(1))) < res_linear();
       break;
     }
     default: {
       double m = 0.0;
-      if (!check_measure(&m, true)) break;
+      if (!check_measure(g1, g2, &m, true)) break;
       double v = present_value();
       switch (type_field) {
         case KSL_DISTANCE:
-          if (first_end()->geometry.type == KSL_POINT && second_end()->geometry.type == KSL_POINT)
+          if (g1.type == KSL_POINT && g2.type == KSL_POINT)
             v = std::fabs(v);
           ok = std::fabs(m - v) < res_linear();
           break;

@@ -146,6 +146,9 @@ class d_node : public constraint_node {
   int32_t d_type() const override { return record_->type; }
   // Mode 2 writes a warning to the standard error stream when not satisfied.
   bool satisfied(int ignored, int mode) override;
+  // The same test taken between the given geometries in place of the ends
+  // (the application's geometries of a dimension whose ends are copies).
+  bool satisfied_between(const geometry_record& g1, const geometry_record& g2, int mode);
   bool value_free() override;
   void report_all(int32_t longevity_value) override;
   bool record_test_for_pair(const dimension_record* r, const geometry_node* first,
@@ -209,6 +212,8 @@ class d_node : public constraint_node {
   // The deviation measure of the satisfaction test; false when it cannot be
   // taken.
   bool check_measure(double* m, bool with_target);
+  bool check_measure(const geometry_record& g1, const geometry_record& g2, double* m,
+                     bool with_target);
   // The value the dimension asks for now.
   double present_value();
   // Flips the bits in the mark word; true when any of them was set before.

@@ -64,6 +64,38 @@ TEST_F(DimensionNodeTest, SatisfactionIsStrictPerType) {
   }
 }
 
+// A tangent is met only where the two touch: a line or circle that crosses
+// the circle, or stands off it, is measured and fails, whatever sense the
+// dimension recorded from the drawing.
+TEST_F(DimensionNodeTest, TangentIsMetOnlyWhereTheGeometriesTouch) {
+  struct row {
+    const char* what;
+    g_type type;
+    vec p;
+    double r;
+    bool satisfied;
+  } rows[] = {
+      {"line touching above", KSL_LINE, {0, 2}, 0, true},
+      {"line touching below", KSL_LINE, {0, -2}, 0, true},
+      {"line standing off", KSL_LINE, {0, 2.5}, 0, false},
+      {"line crossing", KSL_LINE, {0, 1}, 0, false},
+      {"line through the centre", KSL_LINE, {0, 0}, 0, false},
+      {"circle touching outside", KSL_CIRCLE, {3, 0}, 1, true},
+      {"circle touching inside", KSL_CIRCLE, {1, 0}, 1, true},
+      {"circle crossing", KSL_CIRCLE, {2.5, 0}, 1, false},
+      {"circle apart", KSL_CIRCLE, {5, 0}, 1, false},
+      {"circle inside, not touching", KSL_CIRCLE, {0.5, 0}, 1, false},
+  };
+  for (const row& r : rows) {
+    geometry_node* c = add(KSL_CIRCLE, {0, 0}, {1, 0}, 2);
+    geometry_node* g = add(r.type, r.p, {1, 0}, r.type == KSL_CIRCLE ? r.r : 1.0);
+    d_node* d = add_d(KSL_TANGENT, c, g);
+    ASSERT_NE(d, nullptr) << r.what;
+    d->reset();
+    EXPECT_EQ(d->satisfied(0, 0), r.satisfied) << r.what;
+  }
+}
+
 TEST_F(DimensionNodeTest, RigidCoincidenceMeasuresZeroOrTwiceTheResolution) {
   geometry_node* c1 = add(KSL_CIRCLE, {0, 0}, {1, 0}, 2);
   geometry_node* c2 = add(KSL_CIRCLE, {0, 0}, {1, 0}, 2);

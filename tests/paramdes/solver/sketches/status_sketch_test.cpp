@@ -98,6 +98,30 @@ TEST(StatusSketch, AConflictingDimensionIsNotReportedSolved) {
     if (std::fabs(met[i]) > 1e-6) EXPECT_NE(x.dimension(names[i]), ksl::D_SOLVED) << names[i];
 }
 
+// The slot whose second centre is put on the axis once more: a tangent is
+// reported solved only where the circle and the line handed back touch, at
+// the circle's radius as handed back.
+TEST(StatusSketch, ATangentReportedSolvedTouchesTheCircleHandedBack) {
+  solved_sketch x;
+  ASSERT_TRUE(x.load(example("redundant_slot.sketch")));
+  struct tangency {
+    const char* dimension;
+    const char* circle;
+    const char* line;
+  };
+  const tangency cases[] = {
+      {"t1", "c1", "top"}, {"t2", "c2", "top"}, {"b1", "c1", "bottom"}, {"b2", "c2", "bottom"}};
+  for (const tangency& t : cases) {
+    const auto& c = x.values(t.circle);
+    const auto& l = x.values(t.line);
+    double across = std::fabs((c[0] - l[0]) * l[3] - (c[1] - l[1]) * l[2]) / std::hypot(l[2], l[3]);
+    if (std::fabs(across - c[2]) > 1e-6) {
+      EXPECT_NE(x.dimension(t.dimension), ksl::D_SOLVED) << t.dimension;
+      EXPECT_NE(x.status(t.line), ksl::G_WELL_DEFINED) << t.dimension;
+    }
+  }
+}
+
 // A strip of 100 rectangles sharing their sides, drawn with its corner at
 // (1e7, 1e7): positions there round at the 1e-9 level, and a chain of 100
 // placements adds that up past the absolute resolution.  Judged against its
