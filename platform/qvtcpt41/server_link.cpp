@@ -244,7 +244,11 @@ bool read_answer(int fd, qvwire::Message& answer) {
   uint8_t head[4];
   uint32_t body = 0;
   if (!recv_all(fd, head, 4) || qvwire::frame_ready(head, 4, body) < 0) return false;
-  std::vector<uint8_t> data(body);
+  // The answers of a drawing's transfer come a quarter megabyte at a time:
+  // one buffer per thread, kept at the largest answer, spares each of them
+  // a fresh allocation whose pages are touched for the first time.
+  thread_local std::vector<uint8_t> data;
+  if (data.size() < body) data.resize(body);
   return recv_all(fd, data.data(), body) && qvwire::decode_answer(data.data(), body, answer);
 }
 
