@@ -43,17 +43,20 @@ class Session {
   int run() {
     // The system's modules first, so that the modules named on the command
     // line find their symbols; they are looked up after those.
+    // The script's env lines come first of all: modules may read the
+    // environment when they load.
+    std::string error;
+    if (!dlgmgr_host::load_script_file(options_.script, &error)) {
+      std::fprintf(err_, "qvw: %s\n", error.c_str());
+      return 2;
+    }
+    apply_env_lines();
     std::vector<std::string> errors;
     for (const LoadedModule& m : load_system_modules(options_.optional, &errors))
       system_modules_.push_back(Module{m.name, m.handle});
     for (const std::string& e : errors) std::fprintf(err_, "qvw: module %s\n", e.c_str());
     for (const std::string& name : options_.modules)
       if (!load(name, true)) return 2;
-    std::string error;
-    if (!dlgmgr_host::load_script_file(options_.script, &error)) {
-      std::fprintf(err_, "qvw: %s\n", error.c_str());
-      return 2;
-    }
     if (!idm_session_start(&error)) {
       std::fprintf(err_, "qvw: %s\n", error.c_str());
       return 2;
@@ -97,6 +100,27 @@ class Session {
     }
     modules_.push_back(Module{name, h});
     return true;
+  }
+
+  // Takes the env lines at the top of the script: each sets its variable,
+  // a relative path (./P, ../P, P/Q) joined to the script's folder.
+  void apply_env_lines() {
+    std::string folder = options_.script;
+    size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash == 0 ? 1 : slash);
+    while (const Action* a = dlgmgr_host::peek_action()) {
+      if (a->word != "env") break;
+      std::string value = a->args[1];
+      if (env_value_is_relative_path(value)) value = folder + "/" + value;
+      setenv(a->args[0].c_str(), value.c_str(), 1);
+      record(a->source);
+      dlgmgr_host::take_action();
+    }
+  }
+
+  static bool env_value_is_relative_path(const std::string& v) {
+    if (v.empty() || v[0] == '/') return false;
+    return v == "." || v == ".." || v.rfind("./", 0) == 0 || v.rfind("../", 0) == 0 || v.find('/') != std::string::npos;
   }
 
   Entry find_entry(const std::string& name) { return reinterpret_cast<Entry>(find_symbol(name)); }

@@ -213,6 +213,9 @@ std::string parse_line(Action& a) {
   } else if (w == "draw") {
     a.kind = Action::kHost;
     if (v.size() < 2) return "draw takes WHAT NAME ...";
+  } else if (w == "env") {
+    a.kind = Action::kHost;
+    if (!count(2, 2)) return "env takes NAME VALUE";
   } else if (w == "svg") {
     a.kind = Action::kHost;
     if (!count(2, 2)) return "svg takes VIEW FILE";
@@ -247,6 +250,9 @@ bool parse_script(const std::string& text, std::vector<Action>* actions, std::st
     if (!(words >> a.word)) continue;
     for (std::string w; words >> w;) a.args.push_back(w);
     std::string why = parse_line(a);
+    // The environment is set before the host loads anything.
+    if (why.empty() && a.word == "env" && !actions->empty() && actions->back().word != "env")
+      why = "env comes before the first action";
     if (!why.empty()) {
       *error = "line " + std::to_string(number) + ": " + why;
       return false;

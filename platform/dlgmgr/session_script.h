@@ -21,6 +21,10 @@
 //   cursor X Y               the cursor moves to the display position X Y
 //   new | open FILE | run ENTRY | save FILE | svg VIEW FILE   host actions
 //   draw WHAT NAME ...       host action: the main program draws an element
+//   env NAME VALUE           sets an environment variable before anything
+//                            else (only at the top of the script); a VALUE
+//                            of the form ./P, ../P or P/Q is a path taken
+//                            from the script's folder
 //   logon USERID | idm ACTION ARGS...         host actions of the data
 //                            manager (the password never in the script)
 //   expect idm CODE | expect listed N         checks of the host: the code

@@ -44,6 +44,16 @@ TEST(SessionScript, ReadsEveryActionWithItsLine) {
   EXPECT_EQ(a[20].args.size(), 2u);
 }
 
+TEST(SessionScript, EnvLinesLeadTheScript) {
+  std::vector<Action> a;
+  std::string error;
+  ASSERT_TRUE(dlgmgr_host::parse_script("# settings\nenv A ./a.ini\nenv B 2\nnew\n", &a, &error)) << error;
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[0].kind, Action::kHost);
+  EXPECT_EQ(a[0].args, (std::vector<std::string>{"A", "./a.ini"}));
+  EXPECT_EQ(a[1].word, "env");
+}
+
 TEST(SessionScript, LinesNotUnderstoodAreNamed) {
   struct Case {
     const char* text;
@@ -65,6 +75,8 @@ TEST(SessionScript, LinesNotUnderstoodAreNamed) {
       {"expect menu 1 2\n", "line 1: expect takes message BLOCK NUMBER"},
       {"svg V1\n", "line 1: svg takes VIEW FILE"},
       {"jump\n", "line 1: unknown action 'jump'"},
+      {"env A\n", "line 1: env takes NAME VALUE"},
+      {"env A 1\n# set\nnew\nenv B 2\n", "line 4: env comes before the first action"},
       {"menu 99999999999 1\n", "line 1: menu takes GROUP ITEM"},
   };
   for (const Case& c : cases) {
