@@ -320,7 +320,8 @@ class Reader {
     if (p3_ + area != length_) return coreutil_host::kDrawingDamaged;
     // The model record names the drawing as one of this database.
     if (p1_ < kRecordAt + 4 * kModelRecordWords || !signature_ok()) return coreutil_host::kDrawingForeign;
-    if (record(kMrVersion) != kModelRecordVersion) return coreutil_host::kDrawingForeign;
+    if (record(kMrVersion) != kModelRecordVersion && record(kMrVersion) != kOldModelRecordVersion)
+      return coreutil_host::kDrawingForeign;
     if (record(kMrLength) < kModelRecordWords || kRecordAt + 4 * int64_t{record(kMrLength)} > p1_)
       return coreutil_host::kDrawingDamaged;
     return area >= 5 ? directory() : coreutil_host::kDrawingOk;
@@ -500,7 +501,8 @@ int read_model(const uint8_t* data, int64_t length, Instance& in) {
   r.copy_list(2, in.data.data() + 1);
   if (!model_ok(in)) return coreutil_host::kDrawingDamaged;
   std::vector<int32_t> words;
-  if (!r.table(kViewTable, words)) return coreutil_host::kDrawingDamaged;
+  bool old_views = r.record(kMrVersion) == kOldModelRecordVersion;
+  if (!r.table(old_views ? kOldViewTable : kViewTable, words)) return coreutil_host::kDrawingDamaged;
   if (int rc = read_views(words, in); rc != coreutil_host::kDrawingOk) return rc;
   if (!r.table(kSideTable, words)) return coreutil_host::kDrawingDamaged;
   if (int rc = read_sides(words, in); rc != coreutil_host::kDrawingOk) return rc;

@@ -13,12 +13,14 @@
 //   list 1        the header area, words 1 .. header end
 //   list 2        the data area, words 1 .. data end - 1, with every data
 //                 and application-data block as it lies in the model
-//   table 7       the views: kViewRecordWords words each, in ring order
+//   table 10000   the views: kViewRecordWords words each, in ring order
+//                 (a model record of version 1 has them in table 7;
+//                 table 7 is the parts list of the application data)
 //   table 100     the side records of elements (work and marker words,
 //                 links, set names, members and parent sets)
 //
 // Both lists and both tables are packable kinds of the format: the file
-// holds them as tables 5001, 5002, 5007 and 5100.  Every word after the
+// holds them as tables 5001, 5002, 15000 and 5100.  Every word after the
 // header is a 32-bit number in the byte order of the preamble (a file
 // written here is big-endian; a little-endian drawing reads as well).  A
 // double (a view's axis) is two words, the high half of its bit pattern
@@ -34,7 +36,7 @@ namespace cu {
 // The model record that follows the drawing header.
 enum ModelRecordWord : int {
   kMrSignature = 0,     // words 0-1: the bytes "QVMODEL " (a text, in any byte order)
-  kMrVersion = 2,       // 1
+  kMrVersion = 2,       // 2 (1: the views in table 7)
   kMrLength = 3,        // words of the record (kModelRecordWords)
   kMrAttributes = 4,    // model attribute word
   kMrHeaderEnd = 5,     // last header word in use (a multiple of 12)
@@ -47,10 +49,12 @@ enum ModelRecordWord : int {
 };
 constexpr int kModelRecordWords = 12;
 constexpr char kModelSignature[8] = {'Q', 'V', 'M', 'O', 'D', 'E', 'L', ' '};
-constexpr int32_t kModelRecordVersion = 1;
+constexpr int32_t kModelRecordVersion = 2;
+constexpr int32_t kOldModelRecordVersion = 1;
 
 // Table ids.
-constexpr int32_t kViewTable = 7;
+constexpr int32_t kViewTable = 10000;
+constexpr int32_t kOldViewTable = 7;
 constexpr int32_t kSideTable = 100;
 
 // A view: element pointer, id (first character in bits 8-15, second in

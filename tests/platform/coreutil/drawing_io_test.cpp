@@ -171,7 +171,7 @@ TEST_F(DrawingIoTest, FileIsAPackedVersion3DrawingWithItsHeader) {
   // Both lists and both tables are packed.
   int32_t packed = 0, size = 0;
   ASSERT_EQ(dwg_unpack_mem_size(file.data(), static_cast<int32_t>(file.size()), &packed, 0, &size), 0);
-  EXPECT_EQ(packed, DWG_KIND_LIST1 | DWG_KIND_LIST2 | DWG_KIND_T7 | DWG_KIND_T100);
+  EXPECT_EQ(packed, DWG_KIND_LIST1 | DWG_KIND_LIST2 | DWG_KIND_T10000 | DWG_KIND_T100);
   dwgtest::Parsed p = dwgtest::parse_drawing(unpacked(file));
   EXPECT_EQ(p.list1 - 1, static_cast<uint32_t>(MODEL.header_end));
   EXPECT_EQ(p.list2 - 1, static_cast<uint32_t>(MODEL.data_end - 1));
