@@ -12,11 +12,6 @@
 
 extern "C" {
 
-int32_t _C_DWG02(QvText, QvText, QvText, QvText, QvText, void*) {
-  QV_ENTER("_C_DWG02");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_DWG03(QvText, QvText, QvText, QvText, QvText, int32_t, int16_t*) {
   QV_ENTER("_C_DWG03");
   return DWG_ERR_NO_FUNCTION;
@@ -67,11 +62,6 @@ int32_t _C_DWG33(QvText, QvText, QvText, QvText, QvText, void*) {
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_DWG37(QvText, QvText, QvText, QvText, QvText, void*) {
-  QV_ENTER("_C_DWG37");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_DWG38(QvText, QvText, QvText, QvText, int32_t*, int16_t*) {
   QV_ENTER("_C_DWG38");
   return DWG_ERR_NO_FUNCTION;
@@ -94,11 +84,6 @@ int32_t _C_CTL12B(QvText) {
 
 int32_t _C_CTL14(QvText, int32_t) {
   QV_ENTER("_C_CTL14");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_DWGC05(QvText, QvText, QvText, int32_t, void*, void*) {
-  QV_ENTER("_C_DWGC05");
   return DWG_ERR_NO_FUNCTION;
 }
 
@@ -231,11 +216,6 @@ int32_t _C_GFL13(QvText, char*, int32_t, int32_t*) {
 
 int32_t _C_GFL14(QvText, QvText) {
   QV_ENTER("_C_GFL14");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_GFL16(QvText, QvText, void*) {
-  QV_ENTER("_C_GFL16");
   return DWG_ERR_NO_FUNCTION;
 }
 

@@ -58,6 +58,8 @@ enum Proc : uint16_t {
   kDwgSpace = 26,   // T host, T volume directory, T root -> I free bytes (at most
                     //   2^31 - 1)
   kDwgCompress = 27,  // addr, T root, I mode (0 compress, 1 expand), I one, I option
+  kDwgText = 28,   // addr, T root, B text write record (104 bytes: i16 2, i16 1, the
+                    //   model text blank padded to 57 bytes, zero bytes)
   kRead = 30,       // I handle, I kind, I length -> B data
   kWrite = 31,      // I handle, I kind, B data -> I count
   kSeek = 32,       // I handle, I kind, I origin, I offset -> I position
@@ -110,6 +112,9 @@ enum Proc : uint16_t {
   kSubDirs = 81,    // T host, T directory, T pattern, I width, I from, I to
                     //   -> B names (NUL-terminated, one after another); 18 beyond the last
   kDrives = 82,     // T host, I from, I to -> B drive letters (one byte each); 18 beyond
+  kFileAttr = 83,   // T host, T directory, T file -> B status text (4 bytes) of the
+                    //   drawing file's header
+  kDirSpace = 84,   // T host, T directory -> I free bytes (at most 2^31 - 1)
 
   // GX hosts: the drawings of their groups and users, copied to and from a
   // managed host.  The request goes on the managed host's connection, so

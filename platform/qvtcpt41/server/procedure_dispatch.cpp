@@ -138,6 +138,21 @@ int Server::Impl::serve_added(uint32_t, Session& s, const Message& m, std::strin
       if (!shape("TTTTTTIII")) return 0;
       out += Builder::answer(compress_drawing(s, m)).frame();
       return 1;
+    case qvwire::kFileAttr:
+      if (!shape("TTT")) return 0;
+      out += file_attr_answer(s, m);
+      return 1;
+    case qvwire::kDirSpace: {
+      if (!shape("TT")) return 0;
+      int32_t bytes = 0;
+      int code = dir_space(s, m, bytes);
+      out += answer_with(code, bytes);
+      return 1;
+    }
+    case qvwire::kDwgText:
+      if (!shape("TTTTTTB")) return 0;
+      out += Builder::answer(set_model_text(s, m)).frame();
+      return 1;
     default:
       return -1;
   }

@@ -917,6 +917,12 @@ struct Server::Impl {
   int make_user_dir(Session& s, const Message& m);
   int free_space(Session& s, const Message& m, int32_t& bytes);
   int compress_drawing(Session& s, const Message& m);
+  // Writes a drawing's model text into its header (model_texts.cpp).
+  int set_model_text(Session& s, const Message& m);
+  // A drawing file's status text and a directory's free space on a
+  // daemon host (client_files.cpp).
+  std::string file_attr_answer(Session& s, const Message& m);
+  int dir_space(Session& s, const Message& m, int32_t& bytes);
 
   // --- Start-up ----------------------------------------------------------
 

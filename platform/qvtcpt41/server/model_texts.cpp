@@ -1,0 +1,94 @@
+// The model text of a drawing, written into its header: the whole drawing
+// is rewritten through a temporary file of its directory that replaces it
+// by a rename, so that a reader sees the old drawing or the new one.
+// Writing a text takes privilege kind 3 on the group and user; a
+// password-protected, read-only or locked drawing keeps its text.
+#include "platform/qvtcpt41/server/server_impl.h"
+
+#include "idmsys/dwgformat/drawing_header.h"
+
+namespace qvserver {
+
+namespace {
+
+constexpr size_t kTextRecordBytes = 104, kTextRecordText = 4, kTextBytes = 57, kTextField = 58;
+
+int text_file_bytes(const std::string& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno_code(errno);
+  struct stat st;
+  int code = DWG_OK;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT32_MAX) {
+    code = DWG_ERR_IO;
+  } else {
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < out.size()) {
+      ssize_t n = read(fd, out.data() + got, out.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        code = DWG_ERR_IO;
+        break;
+      }
+      got += static_cast<size_t>(n);
+    }
+  }
+  close(fd);
+  return code;
+}
+
+}  // namespace
+
+int Server::Impl::set_model_text(Session& s, const Message& m) {
+  const std::string& record = m.str(6);
+  if (record.size() != kTextRecordBytes) return DWG_ERR_PARAM;
+  Place p;
+  Account a;
+  ModelRow row;
+  int code = enter_change(s, m, 3, p, a, row);
+  if (code != DWG_OK) return code;
+  std::string path = model_path(p), data;
+  if ((code = text_file_bytes(path, data)) != DWG_OK) return code;
+  int16_t version = 0;
+  char header[400];
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno_code(errno);
+  int rc = dwg_hdr_read_fd(fd, &version, header);
+  close(fd);
+  if (rc != DWG_OK || (version != 2 && version != 3)) return DWG_ERR_NOT_DRAWING;
+  size_t at = version == 2 ? offsetof(DwgHeaderV2, model_text) : DWG_HDR_V3_OFFSET + offsetof(DwgHeaderV3, model_text);
+  if (data.size() < at + kTextField) return DWG_ERR_NOT_DRAWING;
+  std::string text = record.substr(kTextRecordText, kTextBytes);
+  for (char& c : text)
+    if (c == '\0') c = ' ';
+  text.resize(kTextField, ' ');
+  data.replace(at, kTextField, text);
+  std::string temp;
+  fd = make_temp(p.user_dir, escape_name(p.key.name), temp);
+  if (fd < 0) return errno_code(errno);
+  const char* from = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = write(fd, from, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    from += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (left > 0) {
+    int err = errno;
+    close(fd);
+    unlink(temp.c_str());
+    return errno_code(err);
+  }
+  if ((code = install_temp(fd, temp, path, options.durable)) != DWG_OK) return code;
+  struct stat st;
+  if (!regular_file(path, &st)) return DWG_ERR_IO;
+  row.size = st.st_size;
+  row.mtime = st.st_mtime;
+  Bookkeeping::Transaction t(db);
+  if (!db.put_model(p.key, row) || !t.commit()) return DWG_ERR_IO;
+  return DWG_OK;
+}
+
+}  // namespace qvserver
