@@ -11,6 +11,7 @@
 
 #include "idmsys/dwgformat/drawing_pack.h"
 #include "tests/idmsys/dwgformat/drawing_builder.h"
+#include "tests/idmsys/idm/archive_samples.h"
 #include "tests/idmsys/idm/overlay_drawings.h"
 
 namespace {
@@ -100,6 +101,18 @@ int main(int argc, char** argv) {
   save(root + "/idm_listrec", "client", bytes_of(client));
   save(root + "/idm_listrec", "gx", bytes_of("GXMODEL             P6" + std::string(158, '\0')));
   save(root + "/idm_listrec", "short", bytes_of(record.substr(0, 150)));
+
+  // Archives of the tests: whole, with a second header cut short, with an
+  // entry running past the end.
+  {
+    using archivesamples::entry;
+    std::string v3 = entry(archivesamples::drawing_v3("THREE"), archivesamples::kV3);
+    std::string ld = entry(archivesamples::drawing_v3("LDX", {.version_text = "LD21"}), archivesamples::kV3);
+    std::string v2 = entry(archivesamples::drawing_v2("TWO"), archivesamples::kV2, "", "");
+    save(root + "/ruzuzo", "three", bytes_of(v3 + ld + v2));
+    save(root + "/ruzuzo", "cut_header", bytes_of(v3 + v2.substr(0, 60)));
+    save(root + "/ruzuzo", "past_end", bytes_of(v2 + entry(archivesamples::drawing_v3("P"), archivesamples::kV3, "G", "U", 1 << 20)));
+  }
 
   save(root + "/compression", "sparse", dwgtest::compress(dwgtest::sparse_bytes(100, 9)));
   save(root + "/compression", "zeros", dwgtest::compress(Bytes(40, 0)));
