@@ -269,46 +269,6 @@ int32_t _C_APL02(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t*) {
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_APL04(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t, void*, int32_t*) {
-  QV_ENTER("_C_APL04");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APL05(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, const void*, int32_t) {
-  QV_ENTER("_C_APL05");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APL06(QvText, QvText, QvText, QvText, QvText, int32_t) {
-  QV_ENTER("_C_APL06");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APL08(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t, int32_t, int16_t*) {
-  QV_ENTER("_C_APL08");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APL09(int32_t, void*, int32_t, int32_t*) {
-  QV_ENTER("_C_APL09");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APL10(int32_t, const void*, int32_t) {
-  QV_ENTER("_C_APL10");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APL11(int32_t, int32_t, int32_t, int32_t*) {
-  QV_ENTER("_C_APL11");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APL12(int32_t, int32_t*) {
-  QV_ENTER("_C_APL12");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_PAR01(QvText, QvText, QvText, QvText, QvText, int32_t*) {
   QV_ENTER("_C_PAR01");
   return DWG_ERR_NO_FUNCTION;

@@ -92,6 +92,9 @@ enum Proc : uint16_t {
   kAplCount = 67,   // addr, T root -> I the number of application-data tables
   kAplIds = 68,     // addr, T root -> B pairs (i32 id, i32 size) of the tables
   kAplItem = 69,    // addr, T root, I id -> B the table's information (20 bytes)
+  kAplRead = 130,   // addr, T root, I id, I offset, I length -> B the bytes read
+  kAplPut = 131,    // addr, T root, I id, I mode (0 replace, 1 append), B data
+  kAplDelete = 132, // addr, T root, I id
 
   // Lists of models.  A list lives in its session until it is closed.
   kSrtMod = 70,     // T host, B sort (i16 order, i16 key), B range (i16 first, i16 last)

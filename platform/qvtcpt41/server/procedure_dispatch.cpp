@@ -61,6 +61,18 @@ int Server::Impl::serve_added(uint32_t, Session& s, const Message& m, std::strin
       if (!shape("TTTTTTI")) return 0;
       out += appdata_answer(s, m);
       return 1;
+    case qvwire::kAplRead:
+      if (!shape("TTTTTTIII")) return 0;
+      out += appdata_read_answer(s, m);
+      return 1;
+    case qvwire::kAplPut:
+      if (!shape("TTTTTTIIB")) return 0;
+      out += Builder::answer(appdata_change(s, m)).frame();
+      return 1;
+    case qvwire::kAplDelete:
+      if (!shape("TTTTTTI")) return 0;
+      out += Builder::answer(appdata_change(s, m)).frame();
+      return 1;
     case qvwire::kGxList:
       if (!shape("TTTTII")) return 0;
       out += gx_list_answer(s, m);

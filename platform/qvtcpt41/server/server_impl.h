@@ -911,6 +911,10 @@ struct Server::Impl {
   std::string short_text_answer(Session& s, const Message& m);
   std::string appdata_answer(Session& s, const Message& m);
   std::string gx_list_answer(Session& s, const Message& m);
+  // Reading, replacing and removing a drawing's application-data tables
+  // (appdata_tables.cpp).
+  std::string appdata_read_answer(Session& s, const Message& m);
+  int appdata_change(Session& s, const Message& m);
 
   // Directories of groups and users, free space, compression
   // (model_changes.cpp).
