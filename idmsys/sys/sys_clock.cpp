@@ -8,6 +8,7 @@ namespace {
 
 SysClockHooks g_hooks;
 bool g_hooked = false;
+int64_t g_wall = 0;
 
 int64_t sleep_divisor() {
   static int64_t divisor = [] {
@@ -50,3 +51,15 @@ extern "C" void SYS_clock_set_hooks(const SysClockHooks* hooks) {
     g_hooked = true;
   }
 }
+
+extern "C" int64_t SYS_clock_wall_s(void) {
+  if (g_wall != 0) return g_wall;
+  if (const char* v = std::getenv("TARVEX_WALL_CLOCK")) {
+    char* end = nullptr;
+    long long s = std::strtoll(v, &end, 10);
+    if (end != v && *end == '\0' && s > 0) return s;
+  }
+  return static_cast<int64_t>(std::time(nullptr));
+}
+
+extern "C" void SYS_clock_set_wall(int64_t seconds) { g_wall = seconds > 0 ? seconds : 0; }

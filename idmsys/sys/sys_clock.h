@@ -22,6 +22,13 @@ struct SysClockHooks {
 };
 void SYS_clock_set_hooks(const SysClockHooks* hooks);
 
+// Seconds since the epoch of the wall clock, for the dates that reports
+// carry.  A test fixes it with SYS_clock_set_wall (0 gives the real clock
+// back); a program started by a test reads TARVEX_WALL_CLOCK (seconds since
+// the epoch) when it is set.
+int64_t SYS_clock_wall_s(void);
+void SYS_clock_set_wall(int64_t seconds);
+
 }  // extern "C"
 
 // A program started by a test cannot have its hooks set, so the real clock

@@ -1,8 +1,10 @@
 // Windows, objects, values, events and drawing of the uikit stand-in.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -26,6 +28,11 @@ struct UiObject {
   std::map<int, std::string> texts;
   std::vector<std::unique_ptr<UiObject>> objects;  // a window's objects
   UiObject* window = nullptr;                      // an object's window
+  int min_width = 0, min_height = 0;
+  // A list's rows (each of its columns' texts), selection and positions.
+  std::vector<std::vector<std::string>> rows;
+  std::vector<char> selected;
+  int top_row = 1, cur_row = 0, cur_col = 0, sel_walk = 0;
 };
 
 struct UiAttributePacket {
@@ -69,6 +76,11 @@ struct State {
   std::vector<UiRgb> colours;
   std::vector<std::string> journal;
   int screen_width = 1024, screen_height = 768;
+  UiHelpValidate help_validate = nullptr;
+  int help_mode = 0;
+  uikit::OperatorSource source;
+  std::deque<uikit::OperatorInput> queued;
+  std::string failure;
 };
 
 State& st() {
@@ -135,6 +147,137 @@ bool parse_resource(std::istream& in, Resource& res) {
   return true;
 }
 
+int uikit_fire(UiObject* object, UiEvent& ev) {
+  std::vector<Handler> matching;
+  for (const auto& h : st().handlers)
+    if (h.object == object && h.event == ev.kind) matching.push_back(h);
+  for (const auto& h : matching) {
+    UiEvent copy = ev;
+    h.handler(object, &copy, h.client);
+  }
+  return static_cast<int>(matching.size());
+}
+
+void uikit_fail(const std::string& why) {
+  if (st().failure.empty()) st().failure = why;
+}
+
+bool uikit_pull(uikit::OperatorInput* in, bool due_only) {
+  if (st().source) return st().source(in, due_only);
+  if (st().queued.empty()) return false;
+  *in = st().queued.front();
+  st().queued.pop_front();
+  return true;
+}
+
+UiObject* uikit_find_window(int number) {
+  // The mapped window of that number first, then any.
+  UiObject* any = nullptr;
+  for (auto& [handle, res] : st().resources) {
+    auto w = res->windows.find(number);
+    if (w == res->windows.end()) continue;
+    if (w->second->mapped) return w->second.get();
+    if (!any) any = w->second.get();
+  }
+  return any;
+}
+
+bool uikit_is_list(const UiObject* o) { return o && o->kind == "list"; }
+
+void uikit_select_only(UiObject* list, const std::vector<int>& rows) {
+  list->selected.assign(list->rows.size(), 0);
+  for (int r : rows)
+    if (r >= 1 && r <= static_cast<int>(list->rows.size())) list->selected[r - 1] = 1;
+  if (!rows.empty()) list->cur_row = rows.back(), list->cur_col = 1;
+}
+
+bool uikit_to_int(const std::string& s, int* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (*end != '\0' || v < -1000000 || v > 1000000) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+// Carries out one operator event; false with the failure recorded.
+bool uikit_apply(const uikit::OperatorInput& in) {
+  auto fail = [&](const std::string& why) {
+    uikit_fail((in.where.empty() ? "" : in.where + ": ") + why);
+    return false;
+  };
+  if (in.answer) return fail("an answer, but no message dialog is open");
+  UiObject* win = uikit_find_window(in.window);
+  if (win == nullptr || !win->mapped) return fail("window " + std::to_string(in.window) + " is not mapped");
+  UiObject* obj = in.object == 0 ? win : UI_uiapi_FindObjectByWin(win, in.object);
+  std::string name = std::to_string(in.window) + "/" + std::to_string(in.object);
+  if (obj == nullptr) return fail("window " + std::to_string(in.window) + " has no object " + std::to_string(in.object));
+  auto enabled = obj->ints.find(UI_ATTR_ENABLED);
+  if (enabled != obj->ints.end() && enabled->second == 0) return fail("object " + name + " is disabled");
+  UiEvent ev{};
+  ev.kind = UI_EV_ACTIVATE;
+  std::string shown = in.action;
+  const auto& v = in.values;
+  if (in.action == "press") {
+  } else if (in.action == "text") {
+    std::string text;
+    for (size_t i = 0; i < v.size(); ++i) text += (i ? " " : "") + v[i];
+    obj->texts[UI_ATTR_FIELD_TEXT] = text;
+    ev.text = obj->texts[UI_ATTR_FIELD_TEXT].c_str();
+    shown += " " + text;
+  } else if (in.action == "password") {
+    if (v.size() != 1) return fail("password takes the name of an environment variable");
+    const char* value = std::getenv(v[0].c_str());
+    if (value == nullptr) return fail("the environment has no " + v[0]);
+    obj->texts[UI_ATTR_FIELD_TEXT] = value;
+    shown += " *";
+  } else if (in.action == "select" || in.action == "activate") {
+    if (!uikit_is_list(obj)) return fail("object " + name + " is not a list");
+    std::vector<int> rows;
+    for (const std::string& w : v) {
+      int r = 0;
+      if (!uikit_to_int(w, &r) || r < 1 || r > static_cast<int>(obj->rows.size()))
+        return fail("list " + name + " has no row " + w);
+      rows.push_back(r);
+      shown += " " + w;
+    }
+    if (in.action == "activate" && rows.size() != 1) return fail("activate takes one row");
+    uikit_select_only(obj, rows);
+    if (in.action == "select") ev.kind = UI_EV_LIST_SELECT;
+    if (!rows.empty()) {
+      ev.row = rows.back(), ev.column = 1;
+      ev.text = obj->rows[rows.back() - 1].empty() ? "" : obj->rows[rows.back() - 1][0].c_str();
+    }
+  } else if (in.action == "spin") {
+    if (v.size() != 1 || (v[0] != "up" && v[0] != "down")) return fail("spin takes up or down");
+    ev.spin = v[0] == "up" ? 14 : 13;
+    shown += " " + v[0];
+  } else if (in.action == "toggle") {
+    obj->ints[UI_ATTR_TOGGLE] = obj->ints[UI_ATTR_TOGGLE] ? 0 : 1;
+  } else if (in.action == "help") {
+    int item = 0;
+    if (v.size() != 1 || !uikit_to_int(v[0], &item)) return fail("help takes the help item");
+    ev.kind = UI_EV_HELP;
+    ev.help_item = item;
+    ev.detail = 51;
+    shown += " " + v[0];
+    obj = win;
+    if (st().help_validate) {
+      UiEvent request = ev;
+      request.kind = 4;  // a help request, validated before it is served
+      if (st().help_validate(win, &request, st().help_mode) != 0) {
+        note("operator " + name + " " + shown + " refused");
+        return true;
+      }
+    }
+  } else {
+    return fail("unknown operator action '" + in.action + "'");
+  }
+  note("operator " + name + " " + shown);
+  uikit_fire(obj, ev);
+  return true;
+}
+
 uint32_t checksum(const uint8_t* p, size_t n) {
   uint32_t h = 2166136261u;
   for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
@@ -154,15 +297,9 @@ const std::vector<std::string>& journal() { return st().journal; }
 void clear_journal() { st().journal.clear(); }
 
 int fire_event(UiObject* object, int kind) {
-  std::vector<Handler> matching;
-  for (const auto& h : st().handlers)
-    if (h.object == object && h.event == kind) matching.push_back(h);
-  for (const auto& h : matching) {
-    UiEvent ev{};
-    ev.kind = kind;
-    h.handler(object, &ev, h.client);
-  }
-  return static_cast<int>(matching.size());
+  UiEvent ev{};
+  ev.kind = kind;
+  return uikit_fire(object, ev);
 }
 
 int fire_alarms() {
@@ -179,6 +316,24 @@ int object_number(UiObject* object) { return object ? object->object_no : -1; }
 void set_screen(int width, int height) {
   st().screen_width = width;
   st().screen_height = height;
+}
+
+void set_operator_source(OperatorSource source) { st().source = std::move(source); }
+void queue_input(const OperatorInput& in) { st().queued.push_back(in); }
+void queue_event(int window, int object, const std::string& action, std::vector<std::string> values) {
+  OperatorInput in;
+  in.window = window, in.object = object, in.action = action, in.values = std::move(values);
+  st().queued.push_back(in);
+}
+void queue_answer(int answer) {
+  OperatorInput in;
+  in.answer = true, in.value = answer;
+  st().queued.push_back(in);
+}
+std::string take_failure() {
+  std::string f = std::move(st().failure);
+  st().failure.clear();
+  return f;
 }
 
 void reset() { st() = State{}; }
@@ -279,6 +434,24 @@ int UI_uiapi_MapObject(UiObject* window) {
   if (window == nullptr) return 1;
   window->mapped = true;
   note("map " + std::to_string(window->window_no));
+  if (!window->modal || window->object_no != 0) return 0;
+  // The modal loop: the operator's events until a handler unmaps the window.
+  while (window->mapped) {
+    uikit::OperatorInput in;
+    if (!uikit_pull(&in, false)) {
+      uikit_fail("window " + std::to_string(window->window_no) + " waits for the operator");
+      UI_uiapi_UnmapObject(window);
+      break;
+    }
+    if (!uikit_apply(in)) UI_uiapi_UnmapObject(window);
+  }
+  return 0;
+}
+
+int UI_uiapi_EventUpdate(void) {
+  uikit::OperatorInput in;
+  while (st().failure.empty() && uikit_pull(&in, true))
+    if (!uikit_apply(in)) break;
   return 0;
 }
 
@@ -322,10 +495,19 @@ int UI_uiapi_VaSetValues(UiObject* object, ...) {
         shown = object->texts[attr];
         break;
       }
+      case UI_ATTR_MIN_SIZE:
+        object->min_width = va_arg(ap, int);
+        object->min_height = va_arg(ap, int);
+        shown = std::to_string(object->min_width) + " " + std::to_string(object->min_height);
+        break;
       case UI_ATTR_ENABLED:
       case UI_ATTR_TOGGLE:
       case UI_ATTR_HIDDEN:
       case UI_ATTR_HELP:
+      case UI_ATTR_LIST_COLOUR:
+      case UI_ATTR_LIST_COLUMNS:
+      case UI_ATTR_LIST_SELMODE:
+      case UI_ATTR_LIST_VIEW:
         object->ints[attr] = va_arg(ap, int);
         shown = std::to_string(object->ints[attr]);
         break;
@@ -355,10 +537,24 @@ int UI_uiapi_VaGetValues(UiObject* object, ...) {
       case UI_ATTR_FIELD_TEXT:
         *va_arg(ap, const char**) = object->texts[attr].c_str();
         break;
-      case UI_ATTR_ENABLED:
+      case UI_ATTR_MIN_SIZE: {
+        int* m = va_arg(ap, int*);
+        m[0] = object->min_width, m[1] = object->min_height;
+        break;
+      }
+      case UI_ATTR_ENABLED: {
+        // Objects are enabled until told otherwise.
+        auto it = object->ints.find(attr);
+        *va_arg(ap, int*) = it == object->ints.end() ? 1 : it->second;
+        break;
+      }
       case UI_ATTR_TOGGLE:
       case UI_ATTR_HIDDEN:
       case UI_ATTR_HELP:
+      case UI_ATTR_LIST_COLOUR:
+      case UI_ATTR_LIST_COLUMNS:
+      case UI_ATTR_LIST_SELMODE:
+      case UI_ATTR_LIST_VIEW:
         *va_arg(ap, int*) = object->ints[attr];
         break;
       default:
@@ -371,6 +567,12 @@ int UI_uiapi_VaGetValues(UiObject* object, ...) {
 
 int UI_uiapi_RegisterEventHandler(UiObject* object, int event, UiEventHandler handler, void* client) {
   if (object == nullptr || handler == nullptr) return 1;
+  // Registering a handler again for the same event only changes its client.
+  for (Handler& h : st().handlers)
+    if (h.object == object && h.event == event && h.handler == handler) {
+      h.client = client;
+      return 0;
+    }
   st().handlers.push_back({object, event, handler, client});
   return 0;
 }
@@ -394,6 +596,165 @@ int UI_uiapi_UnregisterEvAlarm(UiAlarmHandler handler) {
   note("unalarm");
   return 0;
 }
+
+UiObject* UI_uiapi_GetNextWin(UiObject* previous) {
+  bool take = previous == nullptr;
+  for (auto& [handle, res] : st().resources)
+    for (auto& [number, win] : res->windows) {
+      if (take) return win.get();
+      if (win.get() == previous) take = true;
+    }
+  return nullptr;
+}
+
+int UI_uiapi_SetCursor(UiObject* window, const char* name) {
+  if (window == nullptr) return 1;
+  note("cursor " + std::to_string(window->window_no) + " " + (name ? name : ""));
+  return 0;
+}
+
+int UI_uiapi_SetHelpValidateCallback(int mode, UiHelpValidate callback) {
+  st().help_mode = mode;
+  st().help_validate = callback;
+  return 0;
+}
+
+int UI_uiapi_HelpControl(int help_value, const char* file, int command, int reserved) {
+  (void)reserved;
+  note("help " + std::to_string(help_value) + " " + (file ? file : "") + " " + std::to_string(command));
+  return 0;
+}
+
+int UI_uiapi_MessageDialog(UiMessageRequest* request) {
+  if (request == nullptr || request->text == nullptr) return 1;
+  const int32_t* w = request->words;
+  note("message " + std::to_string(w[2]) + " " + std::to_string(w[9]) + " " + std::to_string(w[11]) + " " +
+       std::to_string(w[12]) + " " + request->text);
+  uikit::OperatorInput in;
+  int answer = 4;
+  if (!uikit_pull(&in, false)) {
+    uikit_fail("a message dialog waits for an answer: " + std::string(request->text));
+  } else if (!in.answer) {
+    uikit_fail((in.where.empty() ? "" : in.where + ": ") + "a message dialog waits for an answer");
+  } else {
+    answer = in.value;
+  }
+  request->words[22] = answer;
+  note("answer " + std::to_string(answer));
+  return 0;
+}
+
+int UI_uiapi_ListAddItems(UiObject* list, const char* const* texts, int count, int select, int mode, int row,
+                          int column) {
+  if (!uikit_is_list(list) || count < 0 || (count > 0 && texts == nullptr)) return 1;
+  auto& rows = list->rows;
+  list->selected.resize(rows.size(), 0);
+  if (mode == 0) {
+    size_t at = (row <= 0 || row > static_cast<int>(rows.size())) ? rows.size() : static_cast<size_t>(row - 1);
+    for (int i = 0; i < count; ++i) {
+      rows.insert(rows.begin() + static_cast<long>(at + i), std::vector<std::string>{texts[i] ? texts[i] : ""});
+      list->selected.insert(list->selected.begin() + static_cast<long>(at + i), select ? 1 : 0);
+    }
+    return 0;
+  }
+  if (mode == 3) {
+    if (row < 1 || column < 1 || count < 1) return 1;
+    if (static_cast<int>(rows.size()) < row) rows.resize(static_cast<size_t>(row)), list->selected.resize(rows.size(), 0);
+    auto& cols = rows[static_cast<size_t>(row - 1)];
+    if (static_cast<int>(cols.size()) < column) cols.resize(static_cast<size_t>(column));
+    cols[static_cast<size_t>(column - 1)] = texts[0] ? texts[0] : "";
+    if (select) list->selected[static_cast<size_t>(row - 1)] = 1;
+    return 0;
+  }
+  return 1;
+}
+
+int UI_uiapi_ListDeleteItems(UiObject* list, int row, int count) {
+  if (!uikit_is_list(list) || row < 1 || row > static_cast<int>(list->rows.size()) || count < 0) return 1;
+  size_t from = static_cast<size_t>(row - 1);
+  size_t n = count == 0 ? list->rows.size() - from : std::min(list->rows.size() - from, static_cast<size_t>(count));
+  list->rows.erase(list->rows.begin() + static_cast<long>(from), list->rows.begin() + static_cast<long>(from + n));
+  list->selected.resize(list->rows.size() + n, 0);
+  list->selected.erase(list->selected.begin() + static_cast<long>(from),
+                       list->selected.begin() + static_cast<long>(from + n));
+  return 0;
+}
+
+int UI_uiapi_ListSetPosition(UiObject* list, int row) {
+  if (!uikit_is_list(list) || row < 1) return 1;
+  list->top_row = row;
+  return 0;
+}
+
+int UI_uiapi_ListSelectItems(UiObject* list, const int* rows, int count, int code) {
+  if (!uikit_is_list(list) || count < 0 || (count > 0 && rows == nullptr) || code < 0 || code > 3) return 1;
+  list->selected.resize(list->rows.size(), 0);
+  if (code == 2) list->selected.assign(list->rows.size(), 0);
+  for (int i = 0; i < count; ++i) {
+    int r = rows[i];
+    if (r < 1 || r > static_cast<int>(list->rows.size())) return 1;
+    list->selected[static_cast<size_t>(r - 1)] = code == 0 ? 0 : 1;
+  }
+  if (code >= 2) {
+    UiEvent ev{};
+    ev.kind = UI_EV_LIST_SELECT;
+    if (count > 0) ev.row = rows[count - 1], ev.column = 1, list->cur_row = ev.row, list->cur_col = 1;
+    uikit_fire(list, ev);
+  }
+  return 0;
+}
+
+int UI_uiapi_ListGetInfo(UiObject* list, int row, int column, UiListInfo* info) {
+  if (!uikit_is_list(list) || info == nullptr || row < 1 || row > static_cast<int>(list->rows.size()) || column < 1)
+    return 1;
+  *info = UiListInfo{};
+  const auto& cols = list->rows[static_cast<size_t>(row - 1)];
+  list->selected.resize(list->rows.size(), 0);
+  info->words[0] = row;
+  info->words[1] = column;
+  info->words[2] = list->selected[static_cast<size_t>(row - 1)];
+  info->words[3] = static_cast<int32_t>(list->rows.size());
+  info->words[4] = static_cast<int32_t>(cols.size());
+  info->words[5] = list->top_row;
+  if (column <= static_cast<int>(cols.size())) info->texts[0] = strdup(cols[static_cast<size_t>(column - 1)].c_str());
+  std::string joined;
+  for (size_t i = 0; i < cols.size(); ++i) joined += (i ? "\t" : "") + cols[i];
+  info->texts[1] = strdup(joined.c_str());
+  auto label = list->texts.find(UI_ATTR_LABEL);
+  if (label != list->texts.end()) info->texts[2] = strdup(label->second.c_str());
+  return 0;
+}
+
+int UI_uiapi_LBoxGoSelFirst(UiObject* list) {
+  if (!uikit_is_list(list)) return 0;
+  list->sel_walk = 0;
+  return UI_uiapi_LBoxGoSelNext(list);
+}
+
+int UI_uiapi_LBoxGoSelNext(UiObject* list) {
+  if (!uikit_is_list(list)) return 0;
+  for (int r = list->sel_walk + 1; r <= static_cast<int>(list->selected.size()); ++r)
+    if (list->selected[static_cast<size_t>(r - 1)]) return list->sel_walk = r;
+  list->sel_walk = static_cast<int>(list->selected.size());
+  return 0;
+}
+
+int UI_uiapi_LBoxCurRow(UiObject* list) { return uikit_is_list(list) ? list->cur_row : 0; }
+int UI_uiapi_LBoxCurCol(UiObject* list) { return uikit_is_list(list) ? list->cur_col : 0; }
+
+int UI_uiapi_LBoxGetSelCount(UiObject* list) {
+  if (!uikit_is_list(list)) return 0;
+  int n = 0;
+  for (char c : list->selected) n += c ? 1 : 0;
+  return n;
+}
+
+char* UI_uiapi_Strcpy(char* destination, const char* source) {
+  if (destination == nullptr) return nullptr;
+  return std::strcpy(destination, source ? source : "");
+}
+
+int UI_uiapi_Strcmp(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : ""); }
 
 int UI_uidsp_GetDeviceInfo(UiObject* window, int32_t info[4]) {
   if (info == nullptr) return 1;

@@ -16,9 +16,11 @@
 //   string <number> <text up to the end of the line, after one blank>
 //
 // with "#" beginning a comment line.  Windows are objects too (object 0 of
-// their number).  Mapping a window shows it; mapping returns at once (the
-// scripted modal loop is not part of this stand-in yet).  UpdateObject
-// delivers the expose event (10) to the window's canvases.
+// their number).  Mapping a window shows it.  Mapping a modal window runs
+// it: the operator's events (uikit_journal.h) go to the registered handlers
+// until a handler unmaps it; a modeless window returns at once.
+// EventUpdate serves the operator's events that are already due.
+// UpdateObject delivers the expose event (10) to the window's canvases.
 #ifndef TARVEX_PLATFORM_UIKIT_UIKIT_H
 #define TARVEX_PLATFORM_UIKIT_UIKIT_H
 
@@ -33,14 +35,19 @@ typedef struct UiCanvas UiCanvas;
 // Events.
 enum UiEventKind {
   UI_EV_ACTIVATE = 1,  // button, toggle, field entry, list row
+  UI_EV_WIN_NOTICE = 8,
   UI_EV_EXPOSE = 10,   // canvas redraw
+  UI_EV_WIN_NOTICE2 = 19,
+  UI_EV_LIST_SELECT = 20,  // list selection changed
   UI_EV_HELP = 21,
+  UI_EV_LIST_DRAW_FIRST = 25,  // 25 to 28: list drawing
+  UI_EV_LIST_DRAW_LAST = 28,
 };
 
 // Attributes of VaSetValues / VaGetValues.  Each attribute is followed by
 // its value: an int, except 519 (four ints x, y, width, height; VaGetValues
-// takes an int[4]) and 520 and 1793 (texts; VaGetValues takes a
-// const char**).
+// takes an int[4]), 531 (two ints; VaGetValues takes an int[2]) and 520 and
+// 1793 (texts; VaGetValues takes a const char**).
 enum UiAttribute {
   UI_ATTR_ENABLED = 516,
   UI_ATTR_TOGGLE = 517,
@@ -48,7 +55,12 @@ enum UiAttribute {
   UI_ATTR_GEOMETRY = 519,
   UI_ATTR_LABEL = 520,
   UI_ATTR_HELP = 521,
+  UI_ATTR_MIN_SIZE = 531,      // two ints: width, height
+  UI_ATTR_LIST_COLOUR = 547,
   UI_ATTR_FIELD_TEXT = 1793,
+  UI_ATTR_LIST_COLUMNS = 2306,
+  UI_ATTR_LIST_SELMODE = 2309, // 2 multiple, 4 single
+  UI_ATTR_LIST_VIEW = 2310,
 };
 
 struct UiEvent {
@@ -56,8 +68,9 @@ struct UiEvent {
   int32_t detail;
   int32_t help_item;
   int32_t spin;  // 13 down, 14 up
-  int32_t row, column;
+  int32_t row, column;  // list events: the item (from 1)
   const char* text;
+  int32_t area;
 };
 
 typedef void (*UiEventHandler)(UiObject* object, UiEvent* event, void* client);
@@ -82,6 +95,8 @@ int UI_uiapi_UninitWindow(UiObject* window);
 int UI_uiapi_MapObject(UiObject* window);
 int UI_uiapi_UnmapObject(UiObject* window);
 int UI_uiapi_UpdateObject(UiObject* window);
+// Serves the operator's events that are due; 0.
+int UI_uiapi_EventUpdate(void);
 
 // Values: pairs of attribute and value, ended by 0.  0 ok, 1 for a null
 // object or an unknown attribute.
@@ -93,6 +108,70 @@ int UI_uiapi_RegisterEventHandler(UiObject* object, int event, UiEventHandler ha
 int UI_uiapi_UnregisterEventHandler(UiObject* object, int event, UiEventHandler handler);
 int UI_uiapi_RegisterEvAlarm(int milliseconds, UiAlarmHandler handler, void* client);
 int UI_uiapi_UnregisterEvAlarm(UiAlarmHandler handler);
+
+// Top-level windows of the loaded resource files in turn: the first for
+// null, else the one after `previous`; null after the last.
+UiObject* UI_uiapi_GetNextWin(UiObject* previous);
+
+// Gives a window a cursor by name ("Curs.HourGlass", "Curs.DefArrow");
+// recorded.  0, or 1 for a null window.
+int UI_uiapi_SetCursor(UiObject* window, const char* name);
+
+// Help.  The validation callback (window, event, mode): 0 accepts.
+typedef int (*UiHelpValidate)(UiObject* window, UiEvent* event, int mode);
+int UI_uiapi_SetHelpValidateCallback(int mode, UiHelpValidate callback);
+// Opens a help file at a help value with a command; recorded.  0.
+int UI_uiapi_HelpControl(int help_value, const char* file, int command, int reserved);
+
+// Message dialogs.  The request is twenty-six 32-bit words; the text (word
+// 0) and the parent window (word 8) are held apart, as a pointer does not
+// fit a word: word 2 the mode, 9 the icon, 11 and 12 the style (5 1 a
+// notice, 5 4 a question).  The operator's answer comes back in word 22
+// (4 no).  0 shown, 1 for a null request or text.
+struct UiMessageRequest {
+  const char* text;
+  UiObject* parent;
+  int32_t words[26];
+};
+int UI_uiapi_MessageDialog(UiMessageRequest* request);
+
+// Lists: rows from 1, each of one or more columns.
+// AddItems mode 0 inserts `count` one-column rows before `row` (0 or past
+// the end: at the end); mode 3 sets the item at row and column (rows and
+// columns that do not exist yet are made).  select non-zero selects the new
+// rows.  0, or 1 for a bad list, mode or position.
+int UI_uiapi_ListAddItems(UiObject* list, const char* const* texts, int count, int select, int mode, int row,
+                          int column);
+// Deletes `count` rows from `row` (count 0: to the end).  0 or 1.
+int UI_uiapi_ListDeleteItems(UiObject* list, int row, int count);
+// Makes `row` the first shown.  0 or 1.
+int UI_uiapi_ListSetPosition(UiObject* list, int row);
+// Code 0 deselects the rows, 1 selects them, 2 selects only them and 3
+// selects them beside the others; 2 and 3 raise event 20 at once.  0 or 1.
+int UI_uiapi_ListSelectItems(UiObject* list, const int* rows, int count, int code);
+// The item at row and column: words 0 row, 1 column, 2 selected, 3 number
+// of rows, 4 number of columns, 5 first row shown; texts 0 the item's text,
+// 1 the row's texts joined by tabs, 2 the list's label (each taken with
+// malloc, for the caller to free; null when there is none); words 9 to 11
+// zero.  0, or 1 for a bad list or position.
+struct UiListInfo {
+  int32_t words[6];
+  char* texts[3];
+  int32_t more[3];
+};
+int UI_uiapi_ListGetInfo(UiObject* list, int row, int column, UiListInfo* info);
+// Walking the selected rows: the first (or next) selected row, 0 at the
+// end; the row and column of the last activation or selection; the number
+// of selected rows.
+int UI_uiapi_LBoxGoSelFirst(UiObject* list);
+int UI_uiapi_LBoxGoSelNext(UiObject* list);
+int UI_uiapi_LBoxCurRow(UiObject* list);
+int UI_uiapi_LBoxCurCol(UiObject* list);
+int UI_uiapi_LBoxGetSelCount(UiObject* list);
+
+// Texts: copy (returns the destination) and comparison.
+char* UI_uiapi_Strcpy(char* destination, const char* source);
+int UI_uiapi_Strcmp(const char* a, const char* b);
 
 // Drawing.
 struct UiRgb {

@@ -3,6 +3,7 @@
 #ifndef TARVEX_PLATFORM_UIKIT_UIKIT_JOURNAL_H
 #define TARVEX_PLATFORM_UIKIT_UIKIT_JOURNAL_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace uikit {
 //   "alarm <milliseconds>"  "unalarm"
 //   "draw <window>/<object> <width>x<height> at <x>,<y> <checksum of the
 //   pixels>"
+//   "message <mode> <icon> <style> <style> <text>"  "answer <n>"
+//   "help <help value> <file> <command>"  "cursor <window> <name>"
+//   "operator <window>/<object> <action> [<value>]" (a password as "*")
 // Objects are named by window and object number (a window is <n>/0).
 const std::vector<std::string>& journal();
 void clear_journal();
@@ -35,6 +39,37 @@ int object_number(UiObject* object);
 
 // The screen that GetDeviceInfo reports (1024 x 768 at start).
 void set_screen(int width, int height);
+
+// The operator's input to modal windows and message dialogs.
+//   action "press" (event 1), "text" (values[0] into the field, event 1),
+//   "password" (the environment variable values[0] into the field, event
+//   1; the value is never recorded), "select" (values: the rows selected
+//   alone, event 20), "activate" (values[0] the row, event 1), "spin"
+//   ("up" 14 or "down" 13, event 1), "toggle" (517 flipped, event 1),
+//   "help" (values[0] the help item, event 21 on the window).
+struct OperatorInput {
+  bool answer = false;  // an answer to a message dialog
+  int value = 0;        // the answer
+  int window = 0, object = 0;
+  std::string action;
+  std::vector<std::string> values;
+  std::string where;  // named in a failure
+};
+
+// Where modal loops and message dialogs take the operator's input.  The
+// source fills *in and answers true; with due_only it gives only events
+// that are already due (EventUpdate).  Without a source the queue below is
+// used (all of it is due).
+using OperatorSource = std::function<bool(OperatorInput* in, bool due_only)>;
+void set_operator_source(OperatorSource source);
+void queue_input(const OperatorInput& in);
+void queue_event(int window, int object, const std::string& action, std::vector<std::string> values = {});
+void queue_answer(int answer);
+// The first failure of operator input since the last call (an event for a
+// window that is not mapped, a modal window waiting with no input left, a
+// message dialog without an answer), and clears it; "" when none.  A failed
+// modal window is unmapped, a failed message dialog answers 4.
+std::string take_failure();
 
 // Forgets every resource file, handler, alarm, colour and journal line.
 void reset();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/uikit/uikit_journal.h"
 #include "platform/uikit/bmp_fixture.h"
@@ -125,3 +127,110 @@ TEST_F(UikitTest, AdaptiveColoursAreSharedAndBounded) {
 }
 
 }  // namespace
+
+// A modal window with a button that closes it, a field and a list.
+class UikitModalTest : public UikitTest {
+ protected:
+  void SetUp() override {
+    UikitTest::SetUp();
+    write_file(tmp_.file("dlg.res"),
+               "window 1 200 100 modal\nobject 1 1 button\nobject 1 2 field\nobject 1 3 list\n"
+               "window 2 100 50 modal\n");
+    UI_uiapi_SetResourceSearchPath(tmp_.path().c_str(), "");
+    int handle = UI_uiapi_LoadResourceFile("dlg");
+    ASSERT_GT(handle, 0);
+    win_ = UI_uiapi_FindWinById(handle, 1);
+    other_ = UI_uiapi_FindWinById(handle, 2);
+    field_ = UI_uiapi_FindObjectByWin(win_, 2);
+    list_ = UI_uiapi_FindObjectByWin(win_, 3);
+    UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(win_, 1), UI_EV_ACTIVATE, close_window, win_);
+    UI_uiapi_RegisterEventHandler(field_, UI_EV_ACTIVATE, remember, nullptr);
+    UI_uiapi_RegisterEventHandler(list_, UI_EV_LIST_SELECT, remember, nullptr);
+    UI_uiapi_RegisterEventHandler(list_, UI_EV_ACTIVATE, remember, nullptr);
+    seen_.clear();
+  }
+
+  static void close_window(UiObject*, UiEvent*, void* window) {
+    UI_uiapi_UnmapObject(static_cast<UiObject*>(window));
+  }
+  static void remember(UiObject*, UiEvent* ev, void*) {
+    seen_.push_back(std::to_string(ev->kind) + ":" + std::to_string(ev->row) + ":" + (ev->text ? ev->text : ""));
+  }
+
+  UiObject *win_ = nullptr, *other_ = nullptr, *field_ = nullptr, *list_ = nullptr;
+  static inline std::vector<std::string> seen_;
+};
+
+TEST_F(UikitModalTest, TheModalLoopRunsTheOperatorsEventsUntilAHandlerCloses) {
+  const char* rows[] = {"alpha", "beta", "gamma"};
+  ASSERT_EQ(UI_uiapi_ListAddItems(list_, rows, 3, 0, 0, 0, 0), 0);
+  setenv("UIKIT_TEST_SECRET", "s3cret", 1);
+  uikit::queue_event(1, 2, "text", {"PART", "7"});
+  uikit::queue_event(1, 2, "password", {"UIKIT_TEST_SECRET"});
+  uikit::queue_event(1, 3, "select", {"1", "3"});
+  uikit::queue_event(1, 3, "activate", {"2"});
+  uikit::queue_event(1, 1, "press");
+  uikit::queue_event(1, 1, "press");  // left for after the window closed
+  ASSERT_EQ(UI_uiapi_MapObject(win_), 0);
+  EXPECT_FALSE(uikit::is_mapped(win_));
+  EXPECT_EQ(seen_, (std::vector<std::string>{"1:0:PART 7", "1:0:", "20:3:gamma", "1:2:beta"}));
+  const char* text = nullptr;
+  UI_uiapi_VaGetValues(field_, UI_ATTR_FIELD_TEXT, &text, 0);
+  EXPECT_STREQ(text, "s3cret");
+  for (const std::string& line : uikit::journal()) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+  EXPECT_EQ(UI_uiapi_LBoxGetSelCount(list_), 1);
+  EXPECT_EQ(UI_uiapi_LBoxCurRow(list_), 2);
+  unsetenv("UIKIT_TEST_SECRET");
+
+  // The press left over is for a window that is not mapped: the loop of
+  // another window fails on it and closes.
+  ASSERT_EQ(UI_uiapi_MapObject(other_), 0);
+  EXPECT_FALSE(uikit::is_mapped(other_));
+  EXPECT_EQ(uikit::take_failure(), "window 1 is not mapped");
+  ASSERT_EQ(UI_uiapi_MapObject(other_), 0);
+  EXPECT_EQ(uikit::take_failure(), "window 2 waits for the operator");
+
+  // A message dialog takes the next answer; without one it declines.
+  UiMessageRequest request{};
+  request.text = "Go on?";
+  uikit::queue_answer(6);
+  UI_uiapi_MessageDialog(&request);
+  EXPECT_EQ(request.words[22], 6);
+  UI_uiapi_MessageDialog(&request);
+  EXPECT_EQ(request.words[22], 4);
+  EXPECT_EQ(uikit::take_failure(), "a message dialog waits for an answer: Go on?");
+}
+
+TEST_F(UikitModalTest, ListsInsertSetSelectAndReport) {
+  const char* first[] = {"a", "c"};
+  const char* middle[] = {"b"};
+  const char* cell[] = {"b2"};
+  ASSERT_EQ(UI_uiapi_ListAddItems(list_, first, 2, 0, 0, 0, 0), 0);
+  ASSERT_EQ(UI_uiapi_ListAddItems(list_, middle, 1, 1, 0, 2, 0), 0);  // before row 2, selected
+  ASSERT_EQ(UI_uiapi_ListAddItems(list_, cell, 1, 0, 3, 2, 2), 0);    // row 2, column 2
+  EXPECT_EQ(UI_uiapi_ListAddItems(list_, cell, 1, 0, 3, 0, 1), 1);
+  EXPECT_EQ(UI_uiapi_ListAddItems(list_, cell, 1, 0, 5, 1, 1), 1);
+  UiListInfo info{};
+  ASSERT_EQ(UI_uiapi_ListGetInfo(list_, 2, 2, &info), 0);
+  EXPECT_EQ(info.words[2], 1);
+  EXPECT_EQ(info.words[3], 3);
+  EXPECT_STREQ(info.texts[0], "b2");
+  EXPECT_STREQ(info.texts[1], "b\tb2");
+  for (char* t : info.texts) std::free(t);
+
+  const int rows[] = {1, 3};
+  ASSERT_EQ(UI_uiapi_ListSelectItems(list_, rows, 2, 3), 0);  // beside row 2, event 20
+  EXPECT_EQ(seen_, (std::vector<std::string>{"20:3:"}));
+  std::vector<int> selected;
+  for (int r = UI_uiapi_LBoxGoSelFirst(list_); r != 0; r = UI_uiapi_LBoxGoSelNext(list_)) selected.push_back(r);
+  EXPECT_EQ(selected, (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(UI_uiapi_ListSelectItems(list_, rows, 1, 0), 0);  // row 1 off, no event
+  EXPECT_EQ(UI_uiapi_LBoxGetSelCount(list_), 2);
+  ASSERT_EQ(UI_uiapi_ListDeleteItems(list_, 1, 2), 0);
+  ASSERT_EQ(UI_uiapi_ListGetInfo(list_, 1, 1, &info), 0);
+  EXPECT_STREQ(info.texts[0], "c");
+  EXPECT_EQ(info.words[2], 1);
+  for (char* t : info.texts) std::free(t);
+  EXPECT_EQ(UI_uiapi_ListGetInfo(list_, 2, 1, &info), 1);
+  EXPECT_EQ(UI_uiapi_ListSelectItems(list_, rows + 1, 1, 2), 1);  // no row 3 any more
+}
