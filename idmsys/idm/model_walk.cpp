@@ -91,6 +91,7 @@ void walk_models(Walk& w, IdmMemArray* watched, IdmMemArray* other, WalkSteps& s
       idm_set_error(code);
       w.outcome = w.model_outcome;
     }
+    if (w.end_now) return;
     last = r;
     reported = true;
     last_watched = at_watched;

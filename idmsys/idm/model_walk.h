@@ -49,6 +49,8 @@ struct Walk {
   int outcome = 0;
   // What a failing model sets the outcome to (a transfer sets 108 here).
   int model_outcome = 1;
+  // Set by a step whose failure ends the walk at once, unreported.
+  bool end_now = false;
   IdmPrivilegeId logon{};
   Walk(InterruptForm f, IdmModelCallback cb) : form(f), callback(cb) {}
   ~Walk();

@@ -181,7 +181,7 @@ int ruzuzo_list(int archive, IdmSearchCriteria* criteria, IdmMemArray* cursor) {
     if (int code = ruzuzo_room(cursor->buffer); code != 0) return idm_set_error(code), 0;
     RuzuzoEntry e;
     RuzuzoRead got = ruzuzo_read_entry(archive, offset, length, e);
-    if (got == RuzuzoRead::Damaged || (ordinal == 0 && got == RuzuzoRead::End))
+    if (got == RuzuzoRead::Damaged || (ordinal == 0 && got != RuzuzoRead::Entry))
       return idm_set_error(IDM_RUZUZO_FILE_ERROR), 0;
     if (got != RuzuzoRead::Entry) return 1;
     offset += IDM_RUZUZO_HEADER + static_cast<long>(e.size);
