@@ -8,6 +8,7 @@
 #include "hosts/qvw/draw_actions.h"
 #include "hosts/qvw/check_actions.h"
 #include "hosts/qvw/idm_actions.h"
+#include "hosts/qvw/mqvd_actions.h"
 #include "hosts/qvw/module_loader.h"
 #include "idmsys/sys/library.h"
 #include "platform/coredata/coredata.h"
@@ -61,6 +62,7 @@ class Session {
       std::fprintf(err_, "qvw: %s\n", error.c_str());
       return 2;
     }
+    mqvd_session_start(options_.script);
     dlgmgr_host::set_host_handler([this](const Action& a, std::string* why) { return during_command(a, why); });
     // pick @NAME and the checks know the names drawn and those `name` gives.
     set_drawn_names(drawn_element);
@@ -150,6 +152,7 @@ class Session {
     // The data manager's actions record their own lines.
     bool handled = false;
     if (bool ok = idm_host_action(a, &handled, why); handled) return ok;
+    if (bool ok = mqvd_host_action(a, &handled, why); handled) return ok;
     if (bool ok = check_action(a, &handled, why); handled) return ok;
     record(a.source);
     if (a.word == "new" || a.word == "open") forget_given_names();

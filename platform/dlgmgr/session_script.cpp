@@ -77,6 +77,16 @@ std::string rest_after_word(const std::string& line) {
   return line.substr(i, j - i + 1);
 }
 
+// The toolkit events of `ui` and the number of values each takes.
+bool ui_event_fits(const std::string& event, size_t values) {
+  if (event == "press" || event == "toggle") return values == 0;
+  if (event == "text") return true;
+  if (event == "password" || event == "activate" || event == "help") return values == 1;
+  if (event == "select") return values >= 1;
+  if (event == "spin") return values == 1;
+  return false;
+}
+
 // The checks of the drawing that the host carries out (`expect WHAT ...`):
 // the least and the most number of words after WHAT, and how they read.
 struct DrawingCheck {
@@ -100,6 +110,7 @@ constexpr DrawingCheck kDrawingChecks[] = {
     {"words", 3, kCheckOpen, "NAME FIRST W..."},
     {"points", 3, kCheckOpen, "NAME X1 Y1 ..."},
     {"on", 3, 4, "NAME X Y [TOL]"},
+    {"ellipse", 6, 6, "NAME CX CY A B DEGREES"},
     {"segment", 5, 5, "NAME X1 Y1 X2 Y2"},
     {"touches", 2, 2, "NAME1 NAME2"},
     {"gone", 1, 1, "NAME"},
@@ -167,7 +178,23 @@ std::string parse_line(Action& a) {
       return "window ... list takes the line number";
     if (a.object_kind == DLM_KIND_SCROLL && (v.size() != 4 || !to_int(v[3], &a.item)))
       return "window ... scroll takes the thumb position";
-  } else if (w == "expect" && !v.empty() && (v[0] == "idm" || v[0] == "listed" || v[0] == "report")) {
+  } else if (w == "ui") {
+    a.kind = Action::kHost;
+    int32_t window = 0, object = 0;
+    if (v.size() < 3 || !to_int(v[0], &window) || !to_int(v[1], &object) || window <= 0 || object < 0)
+      return "ui takes WINDOW OBJECT EVENT [VALUE]";
+    if (!ui_event_fits(v[2], v.size() - 3)) return "ui: EVENT is press, text TEXT, password VARIABLE, select ROW..., "
+                                                   "activate ROW, spin up|down, toggle or help ITEM";
+  } else if (w == "answer") {
+    a.kind = Action::kHost;
+    if (!count(1, 1) || !to_int(v[0], &a.item)) return "answer takes a number";
+  } else if (w == "dialog") {
+    a.kind = Action::kHost;
+    if (v.empty()) return "dialog takes ENTRY WORD...";
+  } else if (w == "expect" && !v.empty() && v[0] == "file") {
+    a.kind = Action::kHost;
+    if (!count(3, 3)) return "expect file takes FILE GOLDEN";
+  } else if (w == "expect" && !v.empty() && (v[0] == "idm" || v[0] == "listed" || v[0] == "report" || v[0] == "returned")) {
     a.kind = Action::kHost;
     if (!count(2, 2) || !to_int(v[1], &a.item)) return "expect " + v[0] + " takes a number";
   } else if (w == "expect" && !v.empty() && drawing_check(v[0])) {

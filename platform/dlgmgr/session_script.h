@@ -30,6 +30,13 @@
 //   expect idm CODE | expect listed N         checks of the host: the code
 //                            of the last logon or idm action, the records
 //                            of the last list
+//   dialog ENTRY WORD...     host action: a model management dialog called
+//                            as the CAD main program calls it (hosts/qvw/
+//                            mqvd_actions.h)
+//   ui WINDOW OBJECT EVENT [VALUE] | answer N   the operator's input to the
+//                            toolkit's modal dialogs and message dialogs
+//   expect returned N | expect file FILE GOLDEN   checks of the last dialog's
+//                            result and of a file it wrote
 //   back outscale            reply key asking for out-of-scale (DLM_tin_outscale)
 //   name NAME X Y [TYPE] | name NAME last [TYPE [SUBTYPE]] | dump FILE
 //                            host actions on the drawing: name the nearest
@@ -39,6 +46,7 @@
 //          | param NAME V | count TYPE SUBTYPE N | data NAME FIRST V...
 //          | words NAME FIRST W... | points NAME X1 Y1 ... | on NAME X Y [TOL]
 //          | segment NAME X1 Y1 X2 Y2 | touches NAME1 NAME2 | gone NAME
+//          | ellipse NAME CX CY A B DEGREES
 //          | shown NAME 0|1 | header NAME WORD VALUE
 //          | block BLOCK OFFSET double|int V...   checks of the drawing by
 //                            the host (hosts/qvw/check_actions.h)

@@ -78,6 +78,14 @@ TEST(SessionScript, LinesNotUnderstoodAreNamed) {
       {"env A\n", "line 1: env takes NAME VALUE"},
       {"env A 1\n# set\nnew\nenv B 2\n", "line 4: env comes before the first action"},
       {"menu 99999999999 1\n", "line 1: menu takes GROUP ITEM"},
+      {"ui 6 press\n", "line 1: ui takes WINDOW OBJECT EVENT"},
+      {"ui 6 3 spin\n", "line 1: ui: EVENT is press"},
+      {"ui 6 3 press 1\n", "line 1: ui: EVENT is press"},
+      {"ui 6 3 select\n", "line 1: ui: EVENT is press"},
+      {"answer yes\n", "line 1: answer takes a number"},
+      {"dialog\n", "line 1: dialog takes ENTRY WORD"},
+      {"expect returned\n", "line 1: expect returned takes a number"},
+      {"expect file out.txt\n", "line 1: expect file takes FILE GOLDEN"},
   };
   for (const Case& c : cases) {
     std::vector<Action> a;

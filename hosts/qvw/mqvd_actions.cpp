@@ -1,0 +1,220 @@
+#include "hosts/qvw/mqvd_actions.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "idmsys/idm/mem_array.h"
+#include "idmsys/idm/volume_paths.h"
+#include "idmsys/idm/volume_table.h"
+#include "idmsys/mqvd/delete_dialog.h"
+#include "idmsys/mqvd/dialog_frame.h"
+#include "platform/dlgmgr/dlgmgr_host.h"
+#include "platform/uikit/uikit_journal.h"
+
+namespace qvw {
+namespace {
+
+using dlgmgr_host::Action;
+
+std::string g_script;
+int g_returned = 0;
+bool g_dialog_ran = false;
+
+std::string mqvd_where(const Action& a) {
+  return g_script + " line " + std::to_string(a.line) + " '" + a.source + "'";
+}
+
+std::string mqvd_script_folder() {
+  size_t slash = g_script.rfind('/');
+  return slash == std::string::npos ? std::string(".") : g_script.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The operator's input to the toolkit: the next script line when it is a
+// ui or answer line (only ui lines when just the due events are asked).
+bool mqvd_operator_input(uikit::OperatorInput* in, bool due_only) {
+  const Action* a = dlgmgr_host::peek_action();
+  if (a == nullptr || dlgmgr_host::failed()) return false;
+  if (a->word != "ui" && (due_only || a->word != "answer")) return false;
+  *in = uikit::OperatorInput{};
+  in->where = mqvd_where(*a);
+  if (a->word == "answer") {
+    in->answer = true;
+    in->value = a->item;
+  } else {
+    in->window = std::stoi(a->args[0]);
+    in->object = std::stoi(a->args[1]);
+    in->action = a->args[2];
+    in->values.assign(a->args.begin() + 3, a->args.end());
+  }
+  dlgmgr_host::take_action();
+  return true;
+}
+
+// A selection array of one record type, freed with the action.
+struct SelectionArray {
+  IdmMem mem{};
+  ~SelectionArray() { IDM_idm_idmmem_free(&mem); }
+};
+
+bool mqvd_add_location(SelectionArray& sel, const std::string& word, std::string* why) {
+  size_t colon = word.find(':');
+  if (colon == std::string::npos || colon == 0) {
+    *why = "'" + word + "' is not a location";
+    return false;
+  }
+  std::string head = word.substr(0, colon), rest = word.substr(colon + 1);
+  bool client = !rest.empty() && rest[0] == '/';
+  int type = client ? IDM_REC_SC : IDM_REC_S;
+  if (sel.mem.type == 0) IDM_idm_idmmem_init(&sel.mem, type);
+  if (static_cast<int>(sel.mem.type) != type) {
+    *why = "'" + word + "': the locations of one dialog are of one kind";
+    return false;
+  }
+  IDM_idm_idmmem_reallocate(&sel.mem, sel.mem.used + 1);
+  if (client) {
+    IdmModelSC r{};
+    r.vol = static_cast<uint8_t>(CFU_osut_getdrv(head.c_str()));
+    size_t slash = rest.rfind('/');
+    std::string dir = rest.substr(0, slash == 0 ? 1 : slash), file = rest.substr(slash + 1);
+    if (r.vol == 0 || dir.size() >= sizeof r.path || file.size() >= sizeof r.name) {
+      *why = "'" + word + "': no client volume of that host, or too long";
+      return false;
+    }
+    std::memcpy(r.path, dir.data(), dir.size());
+    std::memcpy(r.name, file.data(), file.size());
+    static_cast<IdmModelSC*>(sel.mem.storage)[sel.mem.used++] = r;
+    return true;
+  }
+  IdmModelS r{};
+  r.vol = static_cast<uint8_t>(IDM_idm_vvtbl_vvfind(head.c_str()));
+  std::string place = rest, name, group, user;
+  if (size_t slash = place.find('/'); slash != std::string::npos) name = place.substr(slash + 1), place.resize(slash);
+  if (size_t comma = place.find(','); comma != std::string::npos) user = place.substr(comma + 1), place.resize(comma);
+  group = place;
+  if (r.vol == 0 || group.size() > 4 || user.size() > 6 || name.size() > 40 || (!name.empty() && user.empty()) ||
+      (!user.empty() && group.empty())) {
+    *why = "'" + word + "' is not a location of a known volume";
+    return false;
+  }
+  std::memcpy(r.group, group.data(), group.size());
+  std::memcpy(r.user, user.data(), user.size());
+  std::memcpy(r.name, name.data(), name.size());
+  static_cast<IdmModelS*>(sel.mem.storage)[sel.mem.used++] = r;
+  return true;
+}
+
+bool mqvd_dialog(const Action& a, std::string* why) {
+  SelectionArray sel;
+  std::string report;
+  std::vector<int32_t> options;
+  for (size_t i = 1; i < a.args.size(); ++i) {
+    const std::string& w = a.args[i];
+    if (w.rfind("report=", 0) == 0) {
+      report = w.substr(7);
+    } else if (w.rfind("opt=", 0) == 0) {
+      std::stringstream list(w.substr(4));
+      for (std::string item; std::getline(list, item, ',');) options.push_back(std::stoi(item));
+    } else if (!mqvd_add_location(sel, w, why)) {
+      return false;
+    }
+  }
+  if (sel.mem.type == 0) IDM_idm_idmmem_init(&sel.mem, IDM_REC_S);
+  const std::string& entry = a.args[0];
+  if (entry != "MQVD_mqvd_delete") {
+    *why = "no dialog entry " + entry;
+    return false;
+  }
+  if (!options.empty()) {
+    *why = entry + " takes no option words";
+    return false;
+  }
+  if (sel.mem.type != IDM_REC_S) {
+    *why = entry + " takes models on drawing servers";
+    return false;
+  }
+  if (mqvd_resource_handle() <= 0 && !MQVD_mqvd_init()) {
+    *why = "the dialogs' resource file cannot be loaded";
+    return false;
+  }
+  uikit::clear_journal();
+  g_returned = MQVD_mqvd_delete(&sel.mem, report.c_str());
+  g_dialog_ran = true;
+  for (const std::string& line : uikit::journal())
+    if (line.rfind("operator ", 0) == 0 || line.rfind("message ", 0) == 0 || line.rfind("answer ", 0) == 0 ||
+        line.rfind("help ", 0) == 0)
+      dlgmgr_host::note("  " + line);
+  dlgmgr_host::note(a.source.substr(a.source.find_first_not_of(" \t")) + ": returned " + std::to_string(g_returned));
+  if (std::string failure = uikit::take_failure(); !failure.empty()) {
+    *why = failure;
+    return false;
+  }
+  return true;
+}
+
+std::string mqvd_read(const std::string& path, bool* ok) {
+  std::ifstream in(path, std::ios::binary);
+  *ok = static_cast<bool>(in);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool mqvd_expect_file(const Action& a, std::string* why) {
+  std::string golden_path = a.args[2];
+  if (golden_path.empty() || golden_path[0] != '/') golden_path = mqvd_script_folder() + "/" + golden_path;
+  bool have_file = false, have_golden = false;
+  std::string file = mqvd_read(a.args[1], &have_file), golden = mqvd_read(golden_path, &have_golden);
+  if (!have_file || !have_golden) {
+    *why = "cannot read " + (have_file ? golden_path : a.args[1]);
+    return false;
+  }
+  if (file == golden) return true;
+  std::istringstream f(file), g(golden);
+  std::string fl, gl;
+  for (int line = 1;; ++line) {
+    bool more_f = static_cast<bool>(std::getline(f, fl)), more_g = static_cast<bool>(std::getline(g, gl));
+    if (!more_f || !more_g || fl != gl) {
+      *why = a.args[1] + " differs from " + a.args[2] + " at line " + std::to_string(line) + ": '" +
+             (more_f ? fl : "(end)") + "' against '" + (more_g ? gl : "(end)") + "'";
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+void mqvd_session_start(const std::string& script) {
+  g_script = script;
+  uikit::set_operator_source(mqvd_operator_input);
+}
+
+bool mqvd_host_action(const Action& a, bool* handled, std::string* why) {
+  *handled = true;
+  if (a.word == "dialog") return mqvd_dialog(a, why);
+  if (a.word == "ui") {
+    *why = "window " + a.args[0] + " is not mapped";
+    return false;
+  }
+  if (a.word == "answer") {
+    *why = "no message dialog is open";
+    return false;
+  }
+  if (a.word == "expect" && a.args[0] == "returned") {
+    if (!g_dialog_ran) {
+      *why = "no dialog has run";
+      return false;
+    }
+    if (g_returned != a.item) {
+      *why = "the last dialog returned " + std::to_string(g_returned) + ", not " + std::to_string(a.item);
+      return false;
+    }
+    return true;
+  }
+  if (a.word == "expect" && a.args[0] == "file") return mqvd_expect_file(a, why);
+  *handled = false;
+  return false;
+}
+
+}  // namespace qvw

@@ -1,0 +1,45 @@
+// The model management dialogs in the stand-in main program, as the CAD
+// main program calls them, run by the operator's input from the session
+// script:
+//
+//   dialog ENTRY WORD...     calls the dialog entry (MQVD_mqvd_delete) with
+//                            a selection array of its location words
+//                            (VOL:GRP,USER/MODEL a model, VOL:GRP,USER a
+//                            user, VOL:GRP a group, VOL: a volume,
+//                            HOST:/DIRECTORY/FILE a drawing file),
+//                            opt=W1,W2,... option words and report=PATH;
+//                            the dialogs' resource file is loaded before
+//                            the first dialog
+//   ui WINDOW OBJECT EVENT [VALUE]   an operator event for the open modal
+//                            window: press, text TEXT, password VARIABLE
+//                            (the environment variable's value typed, never
+//                            recorded), select ROW..., activate ROW,
+//                            spin up|down, toggle, help ITEM
+//   answer N                 the answer to the next message dialog
+//   expect returned N        the last dialog returned N
+//   expect file FILE GOLDEN  FILE (from the working directory) holds what
+//                            GOLDEN (from the script's folder) holds
+//
+// The transcript gets a line per dialog with its result and the option
+// words written back, and the operator's input and the messages shown as
+// the toolkit recorded them.  An event for a window that is not mapped, a
+// dialog left waiting, or an answer with no message dialog open fails the
+// run, naming the script line.
+#ifndef TARVEX_HOSTS_QVW_MQVD_ACTIONS_H
+#define TARVEX_HOSTS_QVW_MQVD_ACTIONS_H
+
+#include <string>
+
+#include "platform/dlgmgr/session_script.h"
+
+namespace qvw {
+
+// Lets the toolkit's modal loops take their input from the script.
+void mqvd_session_start(const std::string& script);
+// Carries out a dialog, ui, answer, expect returned or expect file action:
+// *handled when `a` is one of them; false with a reason when it fails.
+bool mqvd_host_action(const dlgmgr_host::Action& a, bool* handled, std::string* why);
+
+}  // namespace qvw
+
+#endif

@@ -1,0 +1,79 @@
+// Runs the session scripts of the model management dialogs against a
+// drawing server set up here with qvserveradm: volume K on SRV1 with GRP1
+// (users USR001 and USR002) and USER01 allowed every kind there, the
+// drawings A1, A2, A3 of USR001 and B1, B2 of USR002 filed by a first
+// session, and the script run in a fresh directory.  Registered with CTest
+// once per script (session_mqvd_*), the script named by MQVD_SESSION.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/qv_daemon.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testsupport::EnvList;
+using testsupport::ProgramRun;
+
+class MqvdSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    admin({"host", "add", "SRV1"});
+    admin({"volume", "add", "SRV1", "K:"});
+    admin({"host", "add", "QVLOCAL"});
+    admin({"logon-required", "QVLOCAL", "no"});
+    admin({"group", "add", "SRV1", "GRP1", "USR001", "USR002"});
+    admin({"account", "add", "SRV1", "USER01"}, "pass01\n");
+    admin({"grant", "SRV1", "USER01", "GRP1", "*", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    ASSERT_TRUE(daemon_.start());
+    for (char drive : {'C', 'S'}) std::filesystem::create_directories(dir_.file(std::string("drive_") + drive));
+    std::filesystem::create_directories(dir_.file("drive_S/TARVEX"));
+    testsupport::write_file(dir_.file("drive_S/TARVEX/QVFILE4.SYS"),
+                            "QVSERVER=K:QVW_SRV1/K\nPRPRPRPR=K\nDRWVOL=K:GRP1,USR001\n");
+    testsupport::write_file(dir_.file("drive_S/TARVEX/TARVEX4.SYS"), "");
+    std::filesystem::create_directories(dir_.file("work"));
+    std::string files = "logon USER01\nidm startup\nnew\n";
+    for (const char* m : {"GRP1,USR001/A1", "GRP1,USR001/A2", "GRP1,USR001/A3", "GRP1,USR002/B1", "GRP1,USR002/B2"})
+      files += std::string("save model K:") + m + "\nexpect idm 0\n";
+    testsupport::write_file(dir_.file("files.qvs"), files);
+    ProgramRun run = session(dir_.file("files.qvs"));
+    ASSERT_EQ(run.status, 0) << run.output;
+  }
+
+  void admin(const std::vector<std::string>& args, const std::string& input = "") {
+    ProgramRun run = daemon_.admin(args, input);
+    ASSERT_EQ(run.status, 0) << run.output;
+  }
+
+  // qvw on a script, in the directory work/, with the password in the
+  // environment only.
+  ProgramRun session(const std::string& script) {
+    EnvList env = {{"QVDRIVE_C", dir_.file("drive_C")},       {"QVDRIVE_S", dir_.file("drive_S")},
+                   {"QVVOL", "S"},                            {"TARVEX_REGISTRY", dir_.file("settings.ini")},
+                   {"TARVEX_PASSWORD", "pass01"}};
+    std::string back = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir_.file("work"));
+    ProgramRun run = testsupport::run_program("qvw", {script}, env);
+    std::filesystem::current_path(back);
+    return run;
+  }
+
+  testsupport::TempDir dir_;
+  testsupport::QvDaemon daemon_{false};
+};
+
+TEST_F(MqvdSession, RunsTheScript) {
+  const char* name = std::getenv("MQVD_SESSION");
+  ASSERT_NE(name, nullptr) << "MQVD_SESSION names the script";
+  ProgramRun run = session(std::string(TARVEX_SOURCE_DIR) + "/tests/hosts/qvw/" + name);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("pass01"), std::string::npos);
+  std::printf("%s", run.output.c_str());
+}
+
+}  // namespace
