@@ -1,7 +1,9 @@
 // The search-criteria record with which the model management dialogs ask
-// the data manager for lists of models.  The dialogs own it; the data
-// manager reads the fields below and changes only the two patterns, through
-// the accessors of model_record.h.  Bytes not named here are not read.
+// the data manager for lists of models.  The dialogs own it and hand it to
+// and from the CAD main program whole; the data manager reads the fields
+// below and changes only the two patterns, through the accessors of
+// model_record.h.  The date form and the reserved byte are the dialogs'
+// alone.
 #ifndef TARVEX_IDMSYS_IDM_SEARCH_CRITERIA_H
 #define TARVEX_IDMSYS_IDM_SEARCH_CRITERIA_H
 
@@ -33,7 +35,7 @@ struct IdmSearchCriteria {
   int32_t kind_mask;      // 7 the W2 kinds, 8 W3, 16 LD
   int32_t flag_mask;      // 1 overlay, 2 plot, 4 raster
   int32_t short_text;     // non-zero: listed records carry the model text
-  int32_t reserved1;
+  int32_t date_form;      // how the selection dialogs' rows show dates
   char name[41];          // model name pattern, at most 40 characters
   char text[101];         // model text pattern, at most 100 characters
   char user_id[9];        // at most 8 characters
@@ -42,9 +44,13 @@ struct IdmSearchCriteria {
   IdmDate to;             // to date and time
 };
 static_assert(sizeof(IdmSearchCriteria) == 200, "search criteria layout");
+static_assert(offsetof(IdmSearchCriteria, sort) == 4, "search criteria layout");
+static_assert(offsetof(IdmSearchCriteria, first) == 8, "search criteria layout");
+static_assert(offsetof(IdmSearchCriteria, last) == 12, "search criteria layout");
 static_assert(offsetof(IdmSearchCriteria, kind_mask) == 16, "search criteria layout");
 static_assert(offsetof(IdmSearchCriteria, flag_mask) == 20, "search criteria layout");
 static_assert(offsetof(IdmSearchCriteria, short_text) == 24, "search criteria layout");
+static_assert(offsetof(IdmSearchCriteria, date_form) == 28, "search criteria layout");
 static_assert(offsetof(IdmSearchCriteria, name) == 32, "search criteria layout");
 static_assert(offsetof(IdmSearchCriteria, text) == 73, "search criteria layout");
 static_assert(offsetof(IdmSearchCriteria, user_id) == 174, "search criteria layout");
