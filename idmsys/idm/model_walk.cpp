@@ -45,7 +45,9 @@ namespace {
 int32_t report(const Walk& w, WalkReport& r, int code) {
   int32_t c = code;
   if (!w.callback) return 0;
-  return w.callback(&r.first, 0, r.second_present ? &r.second : nullptr, 0, &c);
+  void* first = r.first_out ? r.first_out : &r.first;
+  void* second = r.second_out ? r.second_out : r.second_present ? &r.second : nullptr;
+  return w.callback(first, 0, second, 0, &c);
 }
 
 void seek_to(IdmMemArray* cursor, uint32_t position) {

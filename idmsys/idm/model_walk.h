@@ -41,6 +41,9 @@ enum class InterruptForm { Ending, Reporting };
 struct WalkReport {
   IdmModelX first{}, second{};
   bool second_present = false;
+  // Records of other types reported in their place (owned by the steps).
+  void* first_out = nullptr;
+  void* second_out = nullptr;
 };
 
 struct Walk {
