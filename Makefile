@@ -57,9 +57,10 @@ ci-time:
 # configuring build/ first when it is not configured yet.
 demo:
 	@[ -f $(BUILD)/build.ninja ] || $(MAKE) configure
-	cmake --build $(BUILD) -j $(JOBS) --target ksl-sketch qvw qvserverd qvserveradm qvtcpt41
+	cmake --build $(BUILD) -j $(JOBS) --target ksl-sketch qvw qvserverd qvserveradm qvtcpt41 qvparts
 	@tools/demo.sh $(BUILD)
 	@examples/idm/demo.sh $(BUILD)
+	@examples/parts/demo.sh $(BUILD)
 
 # The benchmarks; the solver's is compared with SolveSpace's solver library.
 bench: deps

@@ -15,6 +15,14 @@
 //   qvparts find DRAWING ID
 //       every part carrying the id (ID|SUFFIX, or the id alone), with the
 //       parts enclosing it and its summed z value.
+//   qvparts applist write DRAWING LOCATION --user USERID
+//       writes the parts list of the drawing file into the application
+//       data of the stored drawing at LOCATION (V:GROUP,USER/MODEL), after
+//       the configuration start-up and the logon of USERID (the password
+//       from TARVEX_PASSWORD).
+//   qvparts applist read LOCATION --user USERID
+//       reads the parts list back from the stored drawing: one line per
+//       part in tree order, indented by its level.
 //
 // Exit 0 on success, 1 with a message on standard error otherwise.
 #include <sys/stat.h>
@@ -41,6 +49,7 @@
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
+#include "tools/qvparts/applist_commands.h"
 
 namespace {
 
@@ -53,7 +62,9 @@ int usage() {
   std::fprintf(stderr,
                "usage: qvparts tree DRAWING\n"
                "       qvparts sysfile FILE\n"
-               "       qvparts find DRAWING ID\n");
+               "       qvparts find DRAWING ID\n"
+               "       qvparts applist write DRAWING LOCATION --user USERID\n"
+               "       qvparts applist read LOCATION --user USERID\n");
   return 1;
 }
 
@@ -280,5 +291,6 @@ int main(int argc, char** argv) {
   if (command == "tree" && argc == 3) return tree(argv[2]);
   if (command == "sysfile" && argc == 3) return sysfile(argv[2]);
   if (command == "find" && argc == 4) return find(argv[2], argv[3]);
+  if (command == "applist") return qvparts::applist(argc - 2, argv + 2);
   return usage();
 }

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The parts list in a stored drawing's application data: a drawing server
+# on a store of its own, set up with the volume K of host SRV1, the group
+# GRP1 (USR001) and the accounts USER01 (read, make and replace) and USER02
+# (read only), both with a password made for this run alone.  The parts
+# example's pump is filed as PLAN1; qvparts writes the parts list of
+# PUMP.DWG into PLAN1's application data and reads it back, one line per
+# part in tree order.  USER02 may read the list but not write it.  The
+# server is stopped at the end.
+#   examples/parts/demo.sh BUILD
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+out=$build/demo
+mkdir -p "$out"
+work=$(mktemp -d)
+store=$work/store
+socket=$work/qvserverd.sock
+daemon=
+finish() {
+  if [ -n "$daemon" ]; then kill "$daemon" 2>/dev/null || true; wait "$daemon" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap finish EXIT
+
+password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8)
+password2=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8)
+adm() { "$build/bin/qvserveradm" --root "$store" "$@"; }
+adm host add SRV1 > /dev/null
+adm volume add SRV1 K: > /dev/null
+adm group add SRV1 GRP1 USR001 > /dev/null
+printf '%s\n' "$password" | adm account add SRV1 USER01 > /dev/null
+printf '%s\n' "$password2" | adm account add SRV1 USER02 > /dev/null
+adm grant SRV1 USER01 GRP1 '*' 1 2 3 > /dev/null
+adm grant SRV1 USER02 GRP1 '*' 1 > /dev/null
+
+"$build/bin/qvserverd" --root "$store" --socket "$socket" > "$work/qvserverd.log" 2>&1 &
+daemon=$!
+for _ in $(seq 100); do grep -q "qvserverd ready" "$work/qvserverd.log" 2>/dev/null && break; sleep 0.1; done
+
+mkdir -p "$work/drive_C" "$work/drive_S/TARVEX"
+printf 'QVSERVER=K:QVW_SRV1/K\nPRPRPRPR=K\n' > "$work/drive_S/TARVEX/QVFILE4.SYS"
+: > "$work/drive_S/TARVEX/TARVEX4.SYS"
+export QVSERVERSOCKET=$socket QVDRIVE_C=$work/drive_C QVDRIVE_S=$work/drive_S QVVOL=S
+export TARVEX_REGISTRY=$work/settings.ini TARVEX_PASSWORD=$password
+
+printf 'logon USER01\nexpect idm 0\nopen %s\nsave model K:GRP1,USR001/PLAN1\nexpect idm 0\n' \
+  "$here/PUMP.DWG" > "$work/setup.qvs"
+"$build/bin/qvw" "$work/setup.qvs" > "$work/setup.log" 2>&1 || { cat "$work/setup.log"; exit 1; }
+
+echo "== the parts of PUMP.DWG"
+"$build/bin/qvparts" tree "$here/PUMP.DWG" | sed 's/^/   /'
+echo "== qvparts applist write PUMP.DWG K:GRP1,USR001/PLAN1 (USER01)"
+(cd "$work" && "$build/bin/qvparts" applist write "$here/PUMP.DWG" K:GRP1,USR001/PLAN1 --user USER01) | sed 's/^/   /'
+echo "== qvparts applist read K:GRP1,USR001/PLAN1 (USER02)"
+(cd "$work" && TARVEX_PASSWORD=$password2 "$build/bin/qvparts" applist read K:GRP1,USR001/PLAN1 --user USER02) |
+  tee "$out/parts_applist.txt" | sed 's/^/   /'
+echo "== qvparts applist write by USER02, who may only read"
+(cd "$work" && TARVEX_PASSWORD=$password2 "$build/bin/qvparts" applist write "$here/PUMP.DWG" K:GRP1,USR001/PLAN1 \
+  --user USER02 2>&1 && exit 1 || true) | sed 's/^/   /'
+echo "   the list read back: $out/parts_applist.txt"
