@@ -40,7 +40,7 @@ adm grant SRV1 USER01 GRP1 '*' 1 2 3
 # read, make, replace and copy over USR001's, and unlock them (without 7
 # or 16 the registry refuses).
 printf '%s\n' "$password2" | adm account add SRV1 USER02
-adm grant SRV1 USER01 GRP1 '*' 4 5 6 7 8 9 11 12 15 16
+adm grant SRV1 USER01 GRP1 '*' 4 5 6 7 8 9 11 12 13 14 15 16
 adm grant SRV1 USER02 GRP1 USR001 1 2 3 7 16
 
 "$build/bin/qvserverd" --root "$store" --socket "$socket" > "$work/qvserverd.log" 2>&1 &
@@ -48,7 +48,7 @@ daemon=$!
 for _ in $(seq 100); do grep -q "qvserverd ready" "$work/qvserverd.log" 2>/dev/null && break; sleep 0.1; done
 
 # The workstation: drives C and S, the system files naming the volume K.
-mkdir -p "$work/drive_C" "$work/drive_S/TARVEX"
+mkdir -p "$work/drive_C/OUT" "$work/drive_S/TARVEX"
 printf 'QVSERVER=K:QVW_SRV1/K\nPRPRPRPR=K\n' > "$work/drive_S/TARVEX/QVFILE4.SYS"
 : > "$work/drive_S/TARVEX/TARVEX4.SYS"
 export QVSERVERSOCKET=$socket QVDRIVE_C=$work/drive_C QVDRIVE_S=$work/drive_S QVVOL=S
@@ -112,3 +112,55 @@ idm list K:GRP1,USR002
 expect listed 2
 '
 echo "   picture of PLAN1 after the copy: $out/plan1_copied.svg"
+
+# Drawing passwords, conversion to a drawing file and back, and an archive
+# of three models.  The drawing password comes from the environment only
+# (a password made for this run) and appears in no transcript.
+dwgpassword=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8)
+TARVEX_DWGPASSWORD=$dwgpassword operator user01_password_set "$password" 'logon USER01
+new
+draw circle C1 50 50 20
+save model K:GRP1,USR001/PLAN2
+expect idm 0
+idm password set K:GRP1,USR001/PLAN1
+expect report 1
+idm copy K:GRP1,USR001/PLAN2 K:GRP1,USR001/PLAN1 2
+expect report 246
+'
+TARVEX_DWGPASSWORD=wrong${dwgpassword:0:3} operator user01_password_wrong "$password" 'logon USER01
+idm password remove K:GRP1,USR001/PLAN1
+expect report 183
+'
+TARVEX_DWGPASSWORD=$dwgpassword operator user01_convert_archive "$password" 'logon USER01
+idm password remove K:GRP1,USR001/PLAN1
+expect report 1
+idm qvos K:GRP1,USR001/PLAN1 C:\OUT
+expect report 1
+idm dirlist C:\
+idm osqv C:\OUT PLAN1 K:GRP1,USR002/PLAN1
+expect report 1
+open model K:GRP1,USR001/PLAN1
+expect idm 0
+svg V1 plan1_before_os.svg
+open model K:GRP1,USR002/PLAN1
+expect idm 0
+svg V1 plan1_from_os.svg
+idm archive write C:\PLANS.RUZ new K:GRP1,USR001/PLAN1 K:GRP1,USR001/PLAN2 K:GRP1,USR002/PLAN1
+expect report 1
+idm archive list C:\PLANS.RUZ
+expect listed 3
+idm archive restore C:\PLANS.RUZ 1 K:GRP1,USR002/PLAN9
+expect report 1
+open model K:GRP1,USR002/PLAN9
+expect idm 0
+svg V1 plan9_restored.svg
+'
+# The pictures differ only in the model instance that drew them.
+drawn() { sed -E 's/\(([0-9]+)\//(/; s/data-elem="[0-9]+\//data-elem="/g' "$1"; }
+if [ "$(drawn "$out/plan1_before_os.svg")" = "$(drawn "$out/plan1_from_os.svg")" ]; then
+  echo "   PLAN1 through a drawing file and back draws the same: $out/plan1_from_os.svg"
+else
+  echo "   PLAN1 through a drawing file and back draws differently"; exit 1
+fi
+if grep -q -- "$dwgpassword" "$out"/idm_user01_*.txt; then echo "   a transcript holds the drawing password"; exit 1; fi
+echo "   archive entry 1 (PLAN2) restored as PLAN9: $out/plan9_restored.svg"

@@ -12,8 +12,24 @@
 //                                      next report (2 stop, 3 again; other
 //                                      values, and every report after it, go
 //                                      on)
+//   idm password set LOCATION...       drawing passwords set or removed, the
+//   idm password remove LOCATION...    password taken from the environment
+//                                      variable TARVEX_DWGPASSWORD only
+//   idm text LOCATION TEXT             the model text written
+//   idm qvos LOCATION DIRECTORY [MODE] a model converted to a drawing file
+//   idm osqv DIRECTORY FILE LOCATION [MODE]
+//                                      a drawing file converted to a model
+//   idm dirlist DIRECTORY              the subdirectories, one line each
+//   idm archive write FILE [new] LOCATION...
+//                                      models written to an archive file
+//   idm archive list FILE              its entries, one line each with the
+//                                      entry's ordinal
+//   idm archive restore FILE ORDINAL LOCATION [MODE]
+//                                      an entry restored as a model
 //   expect report CODE                 the model reported last carried CODE
 //
+// Directories and files are in the system's form (drive letter, colon,
+// backslashes) and lie on this workstation's client volume.
 // A LOCATION is "VOL:GROUP,USER/MODEL".  Each walk reports every model on
 // a line of its own: the report prefix of the first record, "-> " and the
 // prefix of the second where the walk gives two, the model's code, and for
