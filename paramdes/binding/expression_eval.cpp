@@ -369,12 +369,20 @@ extern "C" {
 
 int C_pdu_formval(const unsigned char* tokens, double* result) {
   *result = 0.0;
+  double v = 0.0;
+  if (pdu_formval_zero(tokens, &v) != 0 || !(std::fabs(v) > kTiny)) return 1;
+  *result = v;
+  return 0;
+}
+
+int pdu_formval_zero(const unsigned char* tokens, double* result) {
+  *result = 0.0;
   if (tokens == nullptr) return 1;
   Evaluator e;
   if (e.parse(tokens) != 0) return 1;
   double v = e.evaluate();
-  if (!(std::fabs(v) > kTiny && std::fabs(v) < kHuge)) return 1;  // also NaN
-  *result = v;
+  if (!(std::fabs(v) < kHuge)) return 1;  // also NaN
+  if (std::fabs(v) > kTiny) *result = v;
   return 0;
 }
 

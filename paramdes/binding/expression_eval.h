@@ -30,6 +30,10 @@ enum PduFunc : int {
 // range failure (more than 80 operand slots, a number of 1e15 or more, a
 // final magnitude not above 1e-15 or not below 1e15).
 int C_pdu_formval(const unsigned char* tokens, double* result);
+// The same evaluation telling a zero value from a failure: 0 and the value
+// (a magnitude not above 1e-15 reads as 0), or 1 and 0 for a syntax
+// failure, a number of 1e15 or more or a final magnitude not below 1e15.
+int pdu_formval_zero(const unsigned char* tokens, double* result);
 
 // Reads one number of `length` characters: digits with a decimal point,
 // feet (') and inches (") counted in the unit of UNITS byte 0, a minus

@@ -8,6 +8,7 @@
 #include "paramdes/binding/constraint_queries.h"
 #include "paramdes/binding/dim_expressions.h"
 #include "paramdes/binding/param_tables.h"
+#include "paramdes/binding/param_texts.h"
 #include "paramdes/binding/set_data.h"
 #include "platform/coreutil/coreutil.h"
 
@@ -63,18 +64,28 @@ void pset_delete(const ElemPtr& set) {
 extern "C" {
 
 int32_t C_pdu_cptfree(void) {
-  C_mgoper_rsttrv(1);
-  C_mgoper_sttrvs(7, 0, 0, 0, 0, 0, 0, 0, 0);
-  // The walk is finished before anything is deleted, so that it never
-  // stands on an element that is gone.
+  std::vector<ElemPtr> sets;
+  for (const ElemPtr& s : pdu::class7_walk(0, ELEM_PARAM_SET))
+    if (pset_is_param_set(s)) sets.push_back(s);
+  for (const ElemPtr& s : sets) pset_delete(s);
+  return sets.empty() ? 0 : 1;
+}
+
+int32_t pdu_tmp_prmsets_delete(void) {
+  // Collected before anything is deleted: a text may be held by several
+  // sets and a set by several texts of the group.
   std::vector<ElemPtr> sets;
   ElemPtr cur{0, 0}, next{};
-  while (C_mgqry_nexte3(&cur, &next) == 0 && next.elem != 0) {
+  while (C_group_nxttmp(&cur, &next) == 0 && next.elem != 0) {
     cur = next;
-    if (pset_is_param_set(cur)) sets.push_back(cur);
+    if (C_mgqry_getgt(&cur) != ELEM_TEXT || C_mgqry_getpdb(&cur) == 0) continue;
+    for (const ElemPtr& s : pdu::parent_sets(cur, ELEM_PARAM_SET, -1)) {
+      bool known = false;
+      for (const ElemPtr& k : sets) known = known || (k.elem == s.elem && k.model == s.model);
+      if (pset_is_param_set(s) && !known) sets.push_back(s);
+    }
   }
   for (const ElemPtr& s : sets) pset_delete(s);
-  C_mgoper_rsttrv(2);
   return sets.empty() ? 0 : 1;
 }
 

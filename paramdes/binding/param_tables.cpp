@@ -212,6 +212,15 @@ int32_t C_pdu_prmfind(const char* name) {
   return ptab_lookup(table, name);
 }
 
+int32_t pdu_cptb_erase(int32_t which) {
+  ElemPtr holder{}, table{};
+  int32_t word = 0, zero = 0, st = 0;
+  if (!ptab_find(which, &table) || !ptab_holder(which, &holder, &word)) return 1;
+  C_mgers_erasez(&table, &st);
+  C_mgrpl_replce_l(&holder, 1, word, &zero);
+  return 0;
+}
+
 int32_t C_pdu_prmval(int32_t flags, const char* name, double* value) {
   ElemPtr table{};
   if (!ptab_find(1, &table)) return -1;

@@ -62,6 +62,10 @@ int32_t C_pdu_qrycptb(int32_t which, ElemPtr* table, int32_t* used);
 // and filling new entries blank: 0, or 1 when a store or expansion failed.
 int32_t C_pdu_putcptb(int32_t which, int32_t n);
 
+// Erases the table of `which` and clears the word that names it: 0, or 1
+// when there is no such table.
+int32_t pdu_cptb_erase(int32_t which);
+
 // Reads entry i: 0, or 1 when there is no such entry.  The four 16-bit
 // fields come back sign-extended.
 int32_t C_pdu_rtcprm(const ElemPtr* table, int32_t i, char* name, char* text, double* value, int32_t* fields);

@@ -9,11 +9,19 @@
 //       expression is compressed as the checker compresses statements and
 //       evaluated as one text run.  U is the length of an inch for numbers
 //       written in feet and inches (1 by default).
+//   pdprog run FILE [NAME=VALUE...]
+//       runs the program on an empty drawing whose parameter table holds
+//       the given parameters, then prints "NAME VALUE" for every parameter
+//       of the table in its order (VALUE with %.10g) and "conditions CODE
+//       LINE": the answer of the condition test and the line it read last.
+//       When the program is refused it prints "open CODE" instead and
+//       exits 1.
 //
-// Exit 0 when the file was read or the expressions evaluated, whatever
-// their codes; 2 for a file that cannot be opened, an expression longer
-// than a text run holds (255 characters once compressed) or a malformed
-// command line.
+// Exit 0 when the file was read, the expressions evaluated or the program
+// run, whatever their codes; 2 for a file that cannot be opened (check), an
+// expression longer than a text run holds (255 characters once compressed)
+// or a malformed command line.
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -24,8 +32,11 @@
 
 #include "idmsys/sys/line_file.h"
 #include "paramdes/binding/expression_eval.h"
+#include "paramdes/binding/param_tables.h"
 #include "paramdes/binding/program_file.h"
+#include "paramdes/binding/program_run.h"
 #include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil_host.h"
 
 namespace {
 
@@ -33,7 +44,9 @@ constexpr size_t kRunMax = 255;  // characters of one text run
 
 int usage(const char* message) {
   if (message) std::fprintf(stderr, "pdprog: %s\n", message);
-  std::fprintf(stderr, "usage: pdprog check FILE\n       pdprog eval [--units U] EXPR...\n");
+  std::fprintf(stderr,
+               "usage: pdprog check FILE\n       pdprog eval [--units U] EXPR...\n"
+               "       pdprog run FILE [NAME=VALUE...]\n");
   return 2;
 }
 
@@ -91,6 +104,56 @@ int eval(int argc, char** argv) {
   return 0;
 }
 
+// NAME=VALUE: the name upper-cased, the value a whole number text.
+bool parse_param(const char* arg, std::string* name, double* value) {
+  const char* eq = std::strchr(arg, '=');
+  if (eq == nullptr || eq == arg || eq - arg > kPduNameMax) return false;
+  name->assign(arg, eq);
+  for (char& c : *name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (pdu_name_check(name->c_str()) != 0) return false;
+  return parse_units(eq + 1, value);
+}
+
+int run(int argc, char** argv) {
+  if (argc < 1) return usage("run takes a file");
+  coreutil_host::reset();
+  if (coreutil_host::new_model() == 0) {
+    std::fprintf(stderr, "pdprog: no drawing could be opened\n");
+    return 2;
+  }
+  for (int i = 1; i < argc; ++i) {
+    std::string name;
+    double value = 0.0;
+    if (!parse_param(argv[i], &name, &value)) return usage("a parameter is NAME=VALUE");
+    if (C_pdu_prmadd(name.c_str(), value) == 1) {
+      std::fprintf(stderr, "pdprog: the parameter table cannot take %s\n", name.c_str());
+      return 2;
+    }
+  }
+  int code = fkpd_prog_open(argv[0]);
+  if (code != 0) {
+    std::printf("open %d\n", code);
+    return 1;
+  }
+  ElemPtr table{};
+  int32_t used = 0;
+  if (C_pdu_qrycptb(1, &table, &used) < 0) used = 0;
+  for (int32_t i = 0; i < used; ++i) {
+    char name[kPduParamNameChars + 1] = {}, text[kPduParamTextChars];
+    double value = 0.0;
+    int32_t fields[4];
+    if (C_pdu_rtcprm(&table, i, name, text, &value, fields) != 0) continue;
+    std::string trimmed(name, kPduParamNameChars);
+    trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+    std::printf("%s %.10g\n", trimmed.c_str(), value);
+  }
+  ChkexeResult result{};
+  int conditions = C_fkpd_chkexe(&result);
+  std::printf("conditions %d %d\n", conditions, result.line);
+  fkpd_prog_unload();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,5 +163,6 @@ int main(int argc, char** argv) {
     return check(argv[2]);
   }
   if (std::strcmp(argv[1], "eval") == 0) return eval(argc - 2, argv + 2);
-  return usage("the command is check or eval");
+  if (std::strcmp(argv[1], "run") == 0) return run(argc - 2, argv + 2);
+  return usage("the command is check, eval or run");
 }

@@ -14,6 +14,7 @@
 
 #include "paramdes/binding/param_tables.h"
 #include "paramdes/binding/set_data.h"
+#include "paramdes/binding/set_makers.h"
 #include "paramdes/binding/solver_tags.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
@@ -59,6 +60,17 @@ class BindingTest : public ModelTest {
     C_mecrt_makset(ELEM_COMPOUND_TEXT, 1, static_cast<int32_t>(members.size()), members.data(), &set, &st);
     EXPECT_EQ(st, 0);
     return set;
+  }
+
+  // A parameter set of a kind over texts, marked as the parameter commands
+  // mark it; member 0 is its data element.
+  ElemPtr param_set(int32_t kind, std::vector<ElemPtr> texts) {
+    ElemPtr s{};
+    int32_t st = 1;
+    EXPECT_EQ(C_mecrt_makset(ELEM_PARAM_SET, kind, 1, nullptr, &s, &st), 0);
+    EXPECT_EQ(C_merpl_addmem(&s, static_cast<int32_t>(texts.size()), texts.data()), 0);
+    pdu_cset_setpdb(&s);
+    return s;
   }
 
   // A small drafting dimension: its number element (member 0, the value

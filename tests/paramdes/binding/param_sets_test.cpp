@@ -12,16 +12,6 @@ namespace {
 
 class ParamSetFreeTest : public BindingTest {
  protected:
-  // A parameter set of a kind over texts, marked as the parameter commands
-  // mark it; member 0 is its data element.
-  ElemPtr param_set(int32_t kind, std::vector<ElemPtr> texts) {
-    ElemPtr s{};
-    int32_t st = 1;
-    EXPECT_EQ(C_mecrt_makset(ELEM_PARAM_SET, kind, 1, nullptr, &s, &st), 0);
-    EXPECT_EQ(C_merpl_addmem(&s, static_cast<int32_t>(texts.size()), texts.data()), 0);
-    pdu_cset_setpdb(&s);
-    return s;
-  }
   void set_defining(const char* name, int32_t flag) {
     ElemPtr table{};
     int32_t used = 0;
