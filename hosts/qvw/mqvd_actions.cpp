@@ -47,6 +47,8 @@ bool mqvd_operator_input(uikit::OperatorInput* in, bool due_only) {
     in->object = std::stoi(a->args[1]);
     in->action = a->args[2];
     in->values.assign(a->args.begin() + 3, a->args.end());
+    // Only events for a window that is open are due.
+    if (due_only && !uikit::window_mapped(*in)) return false;
   }
   dlgmgr_host::take_action();
   return true;

@@ -162,9 +162,12 @@ void uikit_fail(const std::string& why) {
   if (st().failure.empty()) st().failure = why;
 }
 
+UiObject* uikit_find_window(int number);
+
 bool uikit_pull(uikit::OperatorInput* in, bool due_only) {
   if (st().source) return st().source(in, due_only);
   if (st().queued.empty()) return false;
+  if (due_only && !uikit::window_mapped(st().queued.front())) return false;
   *in = st().queued.front();
   st().queued.pop_front();
   return true;
@@ -316,6 +319,12 @@ int object_number(UiObject* object) { return object ? object->object_no : -1; }
 void set_screen(int width, int height) {
   st().screen_width = width;
   st().screen_height = height;
+}
+
+bool window_mapped(const OperatorInput& in) {
+  if (in.answer) return false;
+  UiObject* w = uikit_find_window(in.window);
+  return w != nullptr && w->mapped;
 }
 
 void set_operator_source(OperatorSource source) { st().source = std::move(source); }

@@ -58,10 +58,12 @@ struct OperatorInput {
 
 // Where modal loops and message dialogs take the operator's input.  The
 // source fills *in and answers true; with due_only it gives only events
-// that are already due (EventUpdate).  Without a source the queue below is
-// used (all of it is due).
+// that are already due (EventUpdate): events for a window that is mapped
+// (window_mapped).  Without a source the queue below is used.
 using OperatorSource = std::function<bool(OperatorInput* in, bool due_only)>;
 void set_operator_source(OperatorSource source);
+// Whether the input is an event for a window that is mapped now.
+bool window_mapped(const OperatorInput& in);
 void queue_input(const OperatorInput& in);
 void queue_event(int window, int object, const std::string& action, std::vector<std::string> values = {});
 void queue_answer(int answer);

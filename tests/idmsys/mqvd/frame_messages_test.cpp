@@ -110,6 +110,15 @@ TEST_F(MqvdFrameTest, PlacementKeepsTheDialogOnTheScreen) {
   UI_uiapi_VaGetValues(dialog, UI_ATTR_GEOMETRY, g, 0);
   EXPECT_EQ(g[0], 300);
   EXPECT_EQ(g[1], 230);
+
+  // A child scaled to 8/10 and 7/10 of its reference, never below its
+  // minimum size.
+  UI_uiapi_VaSetValues(parent, UI_ATTR_GEOMETRY, 0, 0, 1000, 500, 0);
+  UI_uiapi_VaSetValues(dialog, UI_ATTR_MIN_SIZE, 700, 360, 0);
+  mqvd_scale_child(parent, dialog, 10, 10, 8, 7);
+  UI_uiapi_VaGetValues(dialog, UI_ATTR_GEOMETRY, g, 0);
+  EXPECT_EQ(g[2], 800);
+  EXPECT_EQ(g[3], 240);  // 350 is below the minimum height
 }
 
 TEST_F(MqvdFrameTest, HelpButtonAndHelpEventOpenTheHelpFile) {

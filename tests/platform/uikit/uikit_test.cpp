@@ -199,6 +199,15 @@ TEST_F(UikitModalTest, TheModalLoopRunsTheOperatorsEventsUntilAHandlerCloses) {
   UI_uiapi_MessageDialog(&request);
   EXPECT_EQ(request.words[22], 4);
   EXPECT_EQ(uikit::take_failure(), "a message dialog waits for an answer: Go on?");
+
+  // Only events for a mapped window are due for EventUpdate.
+  uikit::queue_event(2, 0, "press");
+  UI_uiapi_EventUpdate();
+  EXPECT_EQ(uikit::take_failure(), "");
+  uikit::clear_journal();
+  UI_uiapi_MapObject(other_);
+  EXPECT_EQ(uikit::journal(), (std::vector<std::string>{"map 2", "operator 2/0 press", "unmap 2"}));
+  EXPECT_EQ(uikit::take_failure(), "window 2 waits for the operator");
 }
 
 TEST_F(UikitModalTest, ListsInsertSetSelectAndReport) {
