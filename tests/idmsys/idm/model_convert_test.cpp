@@ -164,6 +164,40 @@ TEST_F(ModelConvert, FreeSpaceAtTheTarget) {
   EXPECT_EQ(codes(), (std::vector<int>{1}));
 }
 
+// The status and free space of drawing files that a daemon host keeps,
+// as the conversions ask them of a directory on a server host.
+TEST_F(ModelConvert, DrawingFilesOfADaemonHost) {
+  auto put = [](const char* file, const std::string& data) {
+    int h = 0, n = 0;
+    ASSERT_EQ(C_dwg_c_open("SRV1", "D:\\X", file, 1, "", 1, 0, &h), 0);
+    ASSERT_EQ(C_dwg_c_write(h, data.data(), static_cast<int>(data.size()), &n), 0);
+    ASSERT_EQ(C_dwg_c_close(h), 0);
+  };
+  put("RO.DWG", archivesamples::drawing_v3("RO", {.flags = "0300"}));
+  put("V2.DWG", archivesamples::drawing_v2("V2"));
+  put("JUNK.DWG", "not a drawing");
+  struct Case {
+    const char* dir;
+    const char* file;
+    int code;
+    char status;
+  };
+  const Case cases[] = {
+      {"D:\\X", "RO.DWG", 0, '3'}, {"D:\\X", "V2.DWG", 0, '1'}, {"D:\\X", "NONE.DWG", 2, 0},
+      {"D:\\X", "JUNK.DWG", 59, 0}, {"D:\\NONE", "RO.DWG", 3, 0},  {"D:\\X", "..", 55, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    char status[4] = {};
+    EXPECT_EQ(C_dwg_c_attr("SRV1", c.dir, c.file, 1, status, nullptr), c.code);
+    if (c.code == 0) EXPECT_EQ(status[1], c.status);
+  }
+  int32_t space[4] = {};
+  EXPECT_EQ(C_gfl_dspace("SRV1", "D:\\X", space), 0);
+  EXPECT_GT(space[0], 0);
+  EXPECT_EQ(C_gfl_dspace("SRV1", "D:\\NONE", space), 3);
+}
+
 TEST_F(ModelConvert, DirectoryListGrows) {
   std::string root = drive_dir('C') + "/MANY";
   for (int i = 0; i < 150; ++i) std::filesystem::create_directories(root + "/D" + std::to_string(i));
