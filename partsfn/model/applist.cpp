@@ -367,7 +367,10 @@ class Reader {
     std::vector<uint8_t> buffer(kReadBuffer);
     int32_t held = 0;
     for (;;) {
+      // A full buffer that the parse left whole holds only bytes after the
+      // items the header counts: nothing more is read.
       int32_t want = kReadBuffer - held, got = want;
+      if (want == 0) break;
       if (int32_t rc = source_.read(source_.context, buffer.data() + held, &got); rc != 0) return rc;
       if (got < 0 || got > want) return kAplNoList;
       held += got;

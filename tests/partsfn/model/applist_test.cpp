@@ -342,6 +342,15 @@ TEST_F(ApplistTest, ReaderTakesOlderItemsAndExactBufferFills) {
   EXPECT_EQ(six.all.size(), 7u);
   EXPECT_EQ(exact.reads, 2);  // the second read gives 0 bytes and ends
   EXPECT_EQ(six.all[6].substr(336, 8), "LIBNAME1");
+
+  // Bytes after the counted items, more than the buffer holds, end the
+  // reading (they once kept it asking for nothing forever).
+  MemorySource trailing;
+  trailing.bytes = list_data(1, {1}, kAplItemBytes) + std::string(9000, '\x5a');
+  Records one;
+  ASSERT_EQ(read_list(trailing, one, &count), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(one.all.size(), 2u);
 }
 
 // Counts and lengths of the data are held to what it really holds.
