@@ -1,6 +1,7 @@
 // Transfer of parts through the mailbox.
 #include "partsfn/model/part_transfer.h"
 
+#include <cstring>
 #include <vector>
 
 #include "common/drafting_services.h"
@@ -14,8 +15,10 @@
 #include "partsfn/model/part_links.h"
 #include "partsfn/model/part_queries.h"
 #include "partsfn/model/work_lists.h"
+#include "platform/coreutil/appdata_items.h"
 #include "platform/coreutil/part_edits.h"
 #include "platform/coreutil/transfer_mailbox.h"
+#include "platform/nlslib/nlslib.h"
 
 namespace {
 
@@ -27,6 +30,19 @@ constexpr int32_t kTransferAllAttrs = 0x3F;
 constexpr int32_t kTransferRefView = 100;
 constexpr PlacementAxis kTransferIdentity{0.0, 0.0, 1.0, 0.0, 1.0};
 static_assert(sizeof(PartAttrRecord) <= kCelAttrBytes, "the attribute record fits a cell entry");
+
+// A detail's name is kept when it is single-byte characters and blanks
+// and not all blanks.
+bool parts_transfer_name_kept(const char* name) {
+  bool any = false;
+  for (int i = 0; i < 8; ++i) {
+    int32_t word = 0;
+    std::memcpy(&word, name + i, 1);
+    if (name[i] != ' ' && NLS_code_sbcschk(0, word) == 0) return false;
+    any = any || name[i] != ' ';
+  }
+  return any;
+}
 
 // What the source part element shows, given to the new top part element.
 struct TransferLook {
@@ -332,7 +348,7 @@ int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const ElemPtr* sourc
       look.hidden = C_mgqry_gethidb(&part);
       look.box = C_meqry_getnbxb(&part);
       look.show = C_mgqry_getshob(&part);
-      look.show2 = C_mgqry_getshob2(&part);
+      look.show2 = C_mgqry_getpshob(&part);
     }
   }
 
@@ -456,7 +472,12 @@ int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const ElemPtr* sourc
     for (int32_t i = 0; i < cells && rc == PARTS_OK; ++i) {
       CelTransferEntry entry{};
       C_cel_edcelinf(1, i, &entry);
-      if (entry.type != PARTS_TYPE_HEADER && i + 1 != top_position) continue;
+      if (entry.type != PARTS_TYPE_HEADER && i + 1 != top_position) {
+        ElemPtr made{target, entry.target};
+        if (parts_transfer_name_kept(entry.name) && C_mgqry_getsgt(&made) != kTransferRefView)
+          C_merpl_ptdlnm(&made, entry.name);
+        continue;
+      }
       ElemPtr header{target, entry.target};
       int32_t presence = 0;
       if (entry.presence != 0 &&

@@ -68,6 +68,8 @@ int32_t C_meqry_getdtcnt(const ElemPtr* detail) {
   return extra(*detail).part_count;
 }
 
+int32_t C_mgqry_getpshob(const ElemPtr* part) { return C_mgqry_getshob2(part); }
+
 int32_t C_merpl_chgdtcnt(const ElemPtr* detail, int32_t count) {
   if (!detail || C_mgqry_getgt(detail) != kEditDetailType) return 1;
   cu::touch(*detail);

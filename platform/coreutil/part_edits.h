@@ -33,6 +33,8 @@ int32_t C_group_sbchktmp(void);
 // any other element.  The change is part of the running step; 1 for no
 // detail.
 int32_t C_meqry_getdtcnt(const ElemPtr* detail);
+// The second show flag of a part element (the second display mark).
+int32_t C_mgqry_getpshob(const ElemPtr* part);
 int32_t C_merpl_chgdtcnt(const ElemPtr* detail, int32_t count);
 // User symbols are named sets (C_merpl_putnam): erases every set of the
 // current instance named by the 20 characters (blank-padded), with its

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/coredata/coredata.h"
+#include "platform/coreutil/appdata_items.h"
 #include "platform/coreutil/model_db.h"
 #include "platform/coreutil/part_copies.h"
 
@@ -102,7 +103,10 @@ int32_t C_cel_collect(const ElemPtr* source) {
     entry.type = C_mgqry_getgt(&c);
     entry.kind = C_mgqry_getsgt(&c);
     entry.owner = owner;
-    if (entry.type == kMbxDetailType) entry.count = extra(c).part_count;
+    if (entry.type == kMbxDetailType) {
+      entry.count = extra(c).part_count;
+      C_meqry_gtdlnm(&c, entry.name);
+    }
     g_cells.push_back(entry);
     for (const ElemPtr& m : cu::chain_members(c)) {
       int32_t t = C_mgqry_getgt(&m);

@@ -11,6 +11,7 @@
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/mode_words.h"
 #include "partsfn/model/part_creation.h"
+#include "platform/coreutil/appdata_items.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "tests/partsfn/model/parts_fixture.h"
 
@@ -113,6 +114,34 @@ TEST_F(PartTransferTest, AViewBecomesAPartWithTheIdentityPlacement) {
   for (const ElemPtr& m : members(header_of(made)))
     if (C_mgqry_getgt(&m) == PARTS_TYPE_ELEMENT && C_mgqry_getsgt(&m) == PART_KIND_LIBRARY) holds_p = true;
   EXPECT_TRUE(holds_p);
+}
+
+// A transferred view's details keep their names when they are single-byte
+// text; a double-byte or blank name is not carried over.
+TEST_F(PartTransferTest, DetailsOfATransferredViewKeepTheirSingleByteNames) {
+  C_mltmi_miactv(library);
+  C_mgoper_activv(&library_view);
+  const char* names[] = {"DET-A   ", "\x82\xa0\x82\xa2    ", "        "};
+  for (const char* name : names) {
+    ElemPtr d = store_words(3007, 0, std::vector<int32_t>(30, 0));
+    ASSERT_EQ(d.model, library);
+    ASSERT_EQ(C_merpl_ptdlnm(&d, name), 0);
+  }
+  C_mgqry_update(1);
+  C_mltmi_miactv(drawing);
+  ElemPtr made{};
+  ASSERT_EQ(C_parts_transfer(2, 1, &library_view, &drawing_view, &made), 0);
+  std::vector<std::string> got;
+  C_mltmi_micrnt(drawing);
+  ElemPtr at{drawing, 0}, next{}, first{};
+  while (C_meqry_nextd(&at, &next) == 0 && next.elem != 0 && next.elem != first.elem) {
+    if (first.elem == 0) first = next;
+    char name[8];
+    ASSERT_EQ(C_meqry_gtdlnm(&next, name), 0);
+    got.emplace_back(name, 8);
+    at = next;
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"DET-A   ", "        ", "        "}));
 }
 
 TEST_F(PartTransferTest, AFailureWhileReadingBackLeavesTheTargetExactlyAsBefore) {
