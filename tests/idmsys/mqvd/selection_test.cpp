@@ -111,6 +111,20 @@ TEST_F(MqvdSelectionTest, LevelsShowsAndClientEntries) {
   IDM_idm_memarray_close(cursor);
   IDM_idm_idmmem_free(&files);
 
+  // A one-entry array of the caller's type made of a record of another.
+  IdmModelS one{};
+  one.vol = static_cast<uint8_t>(vol("K"));
+  std::strcpy(one.group, "GRP1");
+  std::strcpy(one.user, "USR001");
+  std::strcpy(one.name, "A1");
+  IdmMem extended{};
+  IDM_idm_idmmem_init(&extended, IDM_REC_X);
+  ASSERT_EQ(mqvd_sel_single(&extended, IDM_REC_S, &one), 1);
+  ASSERT_EQ(extended.used, 1u);
+  EXPECT_STREQ(static_cast<IdmModelX*>(extended.storage)->s.name, "A1");
+  EXPECT_STREQ(static_cast<IdmModelX*>(extended.storage)->s.user, "USR001");
+  IDM_idm_idmmem_free(&extended);
+
   // Out of memory: 140 and nothing left open.
   mqvd::fail_next_sel_open();
   EXPECT_EQ(mqvd_sel_open(IDM_REC_S), 140);
