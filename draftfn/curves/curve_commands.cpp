@@ -1,5 +1,5 @@
-// Block 4's sub-commands, least bodies until their commands land: the
-// attention (a menu pick or the end) goes into the end word.
+// Block 4's conversion and editing, least bodies until their commands
+// land: the attention (a menu pick or the end) goes into the end word.
 #include "draftfn/frame/family_loops.h"
 
 namespace {
@@ -10,9 +10,6 @@ void curve_least(int32_t* end) { *end = draftfn_frame::least_wait(); }
 
 extern "C" {
 
-void C_fkcv_splpts(int32_t* end) { curve_least(end); }
-void C_fkcv_conic(int32_t* end) { curve_least(end); }
-void C_fkcv_polyln(int32_t* end) { curve_least(end); }
 void C_fkcv_convert(int32_t* end) { curve_least(end); }
 void C_fkcv_edit(int32_t* end) { curve_least(end); }
 

@@ -166,6 +166,7 @@ inline int32_t curve_loop(const EndCommand (&items)[5]) {
   DLM_menu_setblock(4);
   DLM_msg_setblock(4);
   C_mltmi_mitrvs(2, 0, 1);
+  C_splin_reset();
   DLM_msg_clrlin(kCycleLine);
   int32_t end = 0;
   for (;;) {

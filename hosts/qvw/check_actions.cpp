@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -440,6 +441,28 @@ bool check_block(const Action& a, std::string* why) {
   return same || (*why = "found " + found, false);
 }
 
+// `expect ellipse NAME CX CY A B DEGREES`: the ellipse as coreutil reads it
+// back: its centre, its semi-axes and the direction of the first, taken
+// modulo a half turn.
+bool check_ellipse(const Action& a, const ElemPtr& e, std::string* why) {
+  double n[5];
+  if (!check_numbers(a.args, 2, 5, n, why)) return false;
+  EllipseRecord r{};
+  int32_t status = 1;
+  if (C_mgqry_rdell(&e, &r, &status) != 0) return *why = "found no ellipse", false;
+  const double semi_a = std::hypot(r.major[0], r.major[1]), semi_b = std::hypot(r.minor[0], r.minor[1]);
+  double degrees = std::atan2(r.major[1], r.major[0]) * 180.0 / std::numbers::pi;
+  double turn = std::fmod(degrees - n[4], 180.0);
+  if (turn > 90.0) turn -= 180.0;
+  if (turn < -90.0) turn += 180.0;
+  if (check_agree(r.centre[0], n[0]) && check_agree(r.centre[1], n[1]) && check_agree(semi_a, n[2]) &&
+      check_agree(semi_b, n[3]) && check_agree(n[4] + turn, n[4]))
+    return true;
+  *why = "found " + check_num(r.centre[0]) + " " + check_num(r.centre[1]) + " " + check_num(semi_a) + " " +
+         check_num(semi_b) + " " + check_num(degrees);
+  return false;
+}
+
 bool check_expect(const Action& a, const SymbolFinder& find, std::string* why) {
   const auto& v = a.args;
   const std::string& what = v[0];
@@ -495,6 +518,7 @@ bool check_expect(const Action& a, const SymbolFinder& find, std::string* why) {
   if (what == "data" || what == "words") return check_values(a, e, why);
   if (what == "points") return check_points(a, e, type, why);
   if (what == "on") return check_on(a, e, why);
+  if (what == "ellipse") return check_ellipse(a, e, why);
   if (what == "segment") {
     if (!check_numbers(v, 2, 4, n, why)) return false;
     double s[2], t[2], d1[2], d2[2];

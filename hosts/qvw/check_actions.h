@@ -33,6 +33,8 @@
 //                              3 (the chain's points)
 //   expect on NAME X Y [TOL]   the point lies on the element as drawn
 //                              (within TOL when given)
+//   expect ellipse NAME CX CY A B DEGREES   an ellipse's centre, semi-axes
+//                              and first axis direction (modulo a half turn)
 //   expect segment NAME X1 Y1 X2 Y2   a line's or arc's two ends, in
 //                              either order
 //   expect touches NAME1 NAME2 a line, arc or circle touches a circle or

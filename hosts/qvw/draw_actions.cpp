@@ -1,6 +1,7 @@
 #include "hosts/qvw/draw_actions.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -123,9 +124,10 @@ ElemPtr draw_polyline(const std::vector<double>& points) {
   return status == 0 ? e : ElemPtr{0, 0};
 }
 
-// A curve (type 15) through the points: sub-type 0 the smooth point curve
-// the drafting module lays out, sub-type 3 the chain of segments (the
-// common curve header, then the points).
+// A curve (type 15) through the points: sub-type 0 the smooth curve with
+// free ends that the curve family's first item makes (the spline kernel
+// through C_fksp1_dspl3d), sub-type 3 the chain of segments (the common
+// curve header, double 2 the segment count, then the points).
 ElemPtr draw_curve(int32_t sub, const std::vector<double>& points) {
   int32_t count = static_cast<int32_t>(points.size() / 2), ndoubles = 0;
   std::vector<double> data;
@@ -141,6 +143,17 @@ ElemPtr draw_curve(int32_t sub, const std::vector<double>& points) {
   ElemPtr e{0, 0};
   int32_t status = 1;
   C_mgcrt_stoelm(tmpl, static_cast<int32_t>(data.size()), data.data(), nullptr, &e, &status);
+  return status == 0 ? e : ElemPtr{0, 0};
+}
+
+// A whole ellipse: semi-axis a along the direction (degrees), b across it.
+ElemPtr draw_ellipse(double cx, double cy, double a, double b, double degrees) {
+  const double t = degrees * 3.14159265358979323846 / 180.0, c = std::cos(t), s = std::sin(t);
+  const EllipseRecord r = {{cx, cy}, {a * c, a * s}, {-b * s, b * c}, 0.0, 6.283185307179586};
+  int32_t header[kElemAttrWords] = {ELEM_CURVE_15, 1, 1};
+  ElemPtr e{0, 0};
+  int32_t status = 1;
+  C_mgcrt_stoell(header, &r, &e, &status);
   return status == 0 ? e : ElemPtr{0, 0};
 }
 
@@ -185,9 +198,11 @@ bool draw_host_action(const dlgmgr_host::Action& a, std::string* why) {
   } else if (what == "polyline" && v.size() >= 6 && v.size() % 2 == 0 &&
              draw_numbers(v, 2, v.size() - 2, &n)) {
     made = draw_polyline(n);
-  } else if (what == "curve" && v.size() >= 7 && v.size() % 2 == 1 && (v[2] == "0" || v[2] == "3") &&
-             draw_numbers(v, 3, v.size() - 3, &n)) {
-    made = draw_curve(v[2] == "0" ? 0 : 3, n);
+  } else if ((what == "curve" || what == "chain") && v.size() >= 6 && v.size() % 2 == 0 &&
+             draw_numbers(v, 2, v.size() - 2, &n)) {
+    made = draw_curve(what == "curve" ? 0 : 3, n);
+  } else if (what == "ellipse" && v.size() == 7 && draw_numbers(v, 2, 5, &n)) {
+    made = draw_ellipse(n[0], n[1], n[2], n[3], n[4]);
   } else if (what == "dim") {
     if (!draw_dimension(a, &made, why)) return false;
   } else {

@@ -7,8 +7,12 @@
 //   draw circle NAME X Y R
 //   draw arc NAME X Y R A1 A2          degrees, counter-clockwise
 //   draw polyline NAME X1 Y1 X2 Y2 ...  type 21, two points or more
-//   draw curve NAME 0|3 X1 Y1 X2 Y2 ... type 15: 0 the smooth curve through
-//                                      the points, 3 the chain of segments
+//   draw curve NAME X1 Y1 X2 Y2 ...    type 15 sub-type 0: the smooth curve
+//                                      with free ends through the points
+//   draw chain NAME X1 Y1 X2 Y2 ...    type 15 sub-type 3: the chain of
+//                                      segments through the points
+//   draw ellipse NAME CX CY A B DEG    type 15 sub-type 1: a whole ellipse,
+//                                      semi-axis A along DEG degrees, B across
 //   draw text NAME X Y TEXT            the rest of the line
 //   draw dim NAME STYLE ... [text TEXT]
 //     horizontal X1 Y1 X2 Y2 Y         dimension line at height Y

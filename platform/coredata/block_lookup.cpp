@@ -75,6 +75,8 @@ const NamedBlock kNamedBlocks[] = {
     CD_BLOCK(FKAPCM),
     CD_BLOCK(FKLCMN),
     CD_BLOCK(FKANCM),
+    CD_BLOCK(FKCVCM),
+    CD_BLOCK(FKCVC2),
 };
 #undef CD_BLOCK
 

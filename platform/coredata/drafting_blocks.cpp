@@ -16,5 +16,7 @@ Fkcmc2Block FKCMC2;
 FkapcmBlock FKAPCM;
 FklcmnBlock FKLCMN;
 FkancmBlock FKANCM;
+FkcvcmBlock FKCVCM;
+Fkcvc2Block FKCVC2;
 
 }  // extern "C"

@@ -185,6 +185,30 @@ struct FkancmBlock {
 static_assert(offsetof(FkancmBlock, region_item) == 756, "FKANCM byte 756");
 extern FkancmBlock FKANCM;
 
+// The curve family's common block (block 4): the point marks of the curve
+// being edited (the count, then the element word of the mark of point k at
+// byte 4k), during the end-tangent operation the arrow's ElemPtr at 4.
+struct FkcvcmBlock {
+  int32_t marks;       // byte 0
+  int32_t mark[200];   // byte 4
+};
+static_assert(offsetof(FkcvcmBlock, mark) == 4 && sizeof(FkcvcmBlock) == 804, "FKCVCM bytes 0, 4");
+extern FkcvcmBlock FKCVCM;
+
+// The smooth curve's work arrays: the spline kernel's differences, scaled
+// differences and ratios, and the chord lengths it returns.
+struct Fkcvc2Block {
+  double differences[200];  // byte 0
+  double reserved;
+  double chords[200];       // byte 1608
+  double scaled[200];       // byte 3208
+  double ratios[200];       // byte 4808
+};
+static_assert(offsetof(Fkcvc2Block, chords) == 1608 && offsetof(Fkcvc2Block, scaled) == 3208 &&
+                  offsetof(Fkcvc2Block, ratios) == 4808,
+              "FKCVC2 bytes 0, 1608, 3208, 4808");
+extern Fkcvc2Block FKCVC2;
+
 }  // extern "C"
 
 #endif

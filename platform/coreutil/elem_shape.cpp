@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/curve_elements.h"
 
 namespace coreutil_shape {
 namespace {
@@ -31,52 +32,27 @@ void add_hermite(std::vector<double>& xy, const double* p0, const double* m0, co
                        p1[1]});
 }
 
-double hermite(double t, double v0, double d0, double v1, double d1) {
-  double t2 = t * t, t3 = t2 * t;
-  return (2 * t3 - 3 * t2 + 1) * v0 + (t3 - 2 * t2 + t) * d0 + (-2 * t3 + 3 * t2) * v1 + (t3 - t2) * d1;
-}
-
-// Curves (type 15) by sub-type.  Spans in Hermite form (smooth point
-// curves, ellipses): 4 header doubles, then per span start point, start
-// derivative, four constants, end derivative; the next span's start point
-// (or the last point) ends it.  Chains: double 2 the segment count, points
-// from double 4.  Conics: one rational span; its weight function is a cubic
-// in Hermite form too, and the derivatives are those of the weighted
-// coordinates.
-bool curve_piece(int32_t sub, const std::vector<double>& d, Piece* p) {
-  if (sub == 0 || sub == 1) {
-    size_t spans = d.size() >= 16 ? (d.size() - 6) / 10 : 0;
-    if (spans == 0) return false;
-    p->kind = Piece::kCubic;
-    for (size_t i = 0; i < spans; ++i) {
-      const double* s = &d[4 + 10 * i];
-      add_hermite(p->xy, s, s + 2, s + 10, s + 8);
-    }
-    return true;
-  }
-  if (sub == 3) {
-    if (d.size() < 3) return false;
-    size_t points = static_cast<size_t>(std::max(0.0, d[2])) + 1;
-    if (points < 2 || 4 + 2 * points > d.size()) return false;
+// Curves (type 15): the shown range of the curve library's spans, each
+// polynomial piece as one Bezier segment, a chain or a rational curve
+// (conic, ellipse) as points along it.
+bool curve_piece(const ElemPtr& e, int32_t sub, Piece* p) {
+  std::vector<cu_curve::Piece> pieces;
+  if (!cu_curve::shown_pieces(e, &pieces)) return false;
+  const bool cubic = sub != 3 && std::none_of(pieces.begin(), pieces.end(), [](const auto& c) { return c.rational; });
+  if (!cubic) {
     p->kind = Piece::kPolyline;
-    p->xy.assign(d.begin() + 4, d.begin() + 4 + 2 * static_cast<long>(points));
-    return true;
+    return cu_curve::outline(e, kConicSamples, &p->xy);
   }
-  if (sub == 4) {
-    if (d.size() < 16) return false;
-    double w0 = d[8], dw0 = d[9], w1 = d[10], dw1 = d[11];
-    p->kind = Piece::kPolyline;
-    for (int i = 0; i <= kConicSamples; ++i) {
-      double t = static_cast<double>(i) / kConicSamples;
-      double w = hermite(t, w0, dw0, w1, dw1);
-      if (std::fabs(w) < 1e-12) return false;
-      double x = hermite(t, w0 * d[4], d[6], w1 * d[14], d[12]) / w;
-      double y = hermite(t, w0 * d[5], d[7], w1 * d[15], d[13]) / w;
-      p->xy.insert(p->xy.end(), {x, y});
-    }
-    return true;
+  p->kind = Piece::kCubic;
+  for (const auto& c : pieces) {
+    double a[2], b[2], da[2], db[2], dd[2];
+    cu_curve::eval(c, c.f0, a, da, dd);
+    cu_curve::eval(c, c.f1, b, db, dd);
+    const double w = c.f1 - c.f0;
+    const double m0[2] = {da[0] * w, da[1] * w}, m1[2] = {db[0] * w, db[1] * w};
+    add_hermite(p->xy, a, m0, b, m1);
   }
-  return false;
+  return true;
 }
 
 bool basic_shape(const ElemPtr& e, int32_t type, int32_t sub, Shape* out) {
@@ -128,7 +104,7 @@ bool basic_shape(const ElemPtr& e, int32_t type, int32_t sub, Shape* out) {
       p.cx = d[0], p.cy = d[1], p.r = d[2], p.a0 = d[3], p.a1 = d[4];
       break;
     case ELEM_CURVE_15:
-      if (!curve_piece(sub, d, &p)) return false;
+      if (!curve_piece(e, sub, &p)) return false;
       break;
     case ELEM_CURVE_21: {
       if (d.empty()) return false;

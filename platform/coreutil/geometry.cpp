@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/curve_elements.h"
 
 namespace {
 
@@ -274,6 +275,11 @@ int32_t C_intsc_point(const ElemPtr* e1, const ElemPtr* e2, const double* pos1, 
                       int32_t* status) {
   *status = 1;
   int32_t t1 = C_mgqry_getgt(e1), t2 = C_mgqry_getgt(e2);
+  if (t1 == 15 || t2 == 15) {
+    if (!cu_curve::crossing(*e1, *e2, pos1, pos2, point)) return 1;
+    *status = 0;
+    return 0;
+  }
   double g1[5] = {}, g2[5] = {};
   auto read = [](const ElemPtr* e, int32_t t, double* g) {
     int32_t n = t == 1 ? 2 : 5;

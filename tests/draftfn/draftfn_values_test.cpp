@@ -82,9 +82,10 @@ TEST(DraftPointCurve, SpansThroughThePointsWithChordTangents) {
     EXPECT_EQ(data[10 * k - 6], pts[2 * k - 2]);
     EXPECT_EQ(data[10 * k - 5], pts[2 * k - 1]);
   }
-  // The first tangent is the first chord's direction times the chord.
-  EXPECT_NEAR(data[6], 10.0, 1e-12);
-  EXPECT_NEAR(data[7], 0.0, 1e-12);
+  // The first tangent is the parabola's through the first three points
+  // (chord-length nodes), times the chord.
+  EXPECT_NEAR(data[6], 9.675382212353982, 1e-9);
+  EXPECT_NEAR(data[7], -2.5272473256221177, 1e-9);
   // The end derivative of span 1 and the start derivative of span 2 share
   // a direction.
   double a = std::atan2(data[13], data[12]), b = std::atan2(data[17], data[16]);

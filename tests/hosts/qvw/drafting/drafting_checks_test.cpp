@@ -35,8 +35,8 @@ const char* const kDrawing =
     "draw point Q 3 4\n"
     "draw circle C2 10 0 5\n"
     "draw circle C3 -10 0 5\n"
-    "draw curve S 0 0 0 10 5 20 0\n"
-    "draw curve K 3 0 0 10 0 10 10\n";
+    "draw curve S 0 0 10 5 20 0\n"
+    "draw chain K 0 0 10 0 10 10\n";
 
 struct CheckCase {
   std::string lines;  // after the drawing; the last line is the one judged
