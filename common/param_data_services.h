@@ -24,6 +24,10 @@ int32_t C_pdu_pdelm(const ElemPtr* element, int32_t simple, int32_t compound, in
 int32_t C_pdu_qrycptb(int32_t which, ElemPtr* table, int32_t* used);
 // Deletes every constraint set of the current view; 0.
 int32_t C_pdu_mfree(void);
+// The selection-mask stack: op 1 pushes, 2 pops; the mask on top is set
+// from the simple, compound and parametric flags.
+int32_t C_pdu_selcnt(int32_t op);
+int32_t C_pdu_selmask(int32_t simple, int32_t compound, int32_t param);
 
 }  // extern "C"
 

@@ -526,6 +526,33 @@ int32_t C_flut_ptnflds(int32_t volume, const char* group, int32_t* widths, char*
 constexpr int32_t kFlutWildRecordBytes = 200;
 int32_t C_flut_wildrtrv(int32_t slot, void* record);
 int32_t C_flut_wildrtrv_os(int32_t slot, void* record);
+// Writes a slot from a record of kFlutWildRecordBytes bytes; 0, or 1 when
+// the write fails (only when the host asks for it).
+int32_t C_flut_wildrplc(int32_t slot, const void* record);
+int32_t C_flut_wildrplc_os(int32_t slot, const void* record);
+
+// --- The command context of the CAD main program -----------------------------
+// The model type of the current model: 3 a drawing.
+int32_t C_sgldbl_qrymtype(void);
+// Makes the view or detail that C_meqry_getvdp saved the current one.
+int32_t C_mgoper_activdp(const int32_t* saved);
+// Kind 2: the current view's two-character id into id (3 bytes); 0, or 1
+// (and an empty id) without a current view or for another kind.
+int32_t C_meqry_vuid(int32_t kind, char* id);
+// The menu bar's groups: on 1 enables, 0 greys the items of a group (128
+// the parts items); the overlay, origin and view items brought up to date.
+// The dialog manager's transcript records them.
+int32_t C_mnbar_utatchg(int32_t on, int32_t group);
+int32_t C_mnbar_chkovly(void);
+int32_t C_mnbar_chkorgn(void);
+int32_t C_mnbar_chkview(void);
+// Shows the mode message of the main program again (noted like the menu bar).
+int32_t C_parts_modmsg(void);
+// The host name of host data (up to its first blank), and a directory
+// shortened for display to room characters; the service layer's
+// CFU_osut_clnhost and CFU_osut_cvtdir.  0, or 1 when nothing fits.
+int32_t C_osut_clnhost(const char* host, char* out);
+int32_t C_osut_cvtdir(const char* drive, const char* directory, int32_t room, char* out);
 
 // --- Drawing windows ---------------------------------------------------------
 // Shows a pop-up window whose drawing areas show a drawing (the window

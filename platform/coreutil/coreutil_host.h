@@ -101,6 +101,13 @@ void set_name_fields(int32_t volume, const char* group, const int32_t* widths, c
 // Fills a wildcard slot (form 0 data-manager, 1 workstation) with a record
 // of kFlutWildRecordBytes bytes; null empties it.
 void set_wildcard(int form, int32_t slot, const void* record);
+// The next n writes of a wildcard slot fail.
+void fail_wildcard_writes(int n);
+// The model type of an instance (3 a drawing, the default).
+void set_model_type(int32_t instance, int32_t type);
+// Where the menu-bar calls are noted (the dialog manager's transcript);
+// null notes nothing.
+void set_note_sink(void (*sink)(const char* text));
 
 // How C_dwgut_DisplayWindow shows a window and draws its drawing areas
 // (0 when shown).  The dialog manager, which lies above the model database

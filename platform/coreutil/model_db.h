@@ -117,6 +117,7 @@ struct Instance {
   std::vector<uint8_t> drawing_header;  // the 400-byte header of its drawing file, empty before a save or load
   std::map<int32_t, Cell> cells;  // cell information by view or detail element pointer
   double units_per_inch = 25.4;   // C_meqry_getupi / C_merpl_setupi
+  int32_t model_type = 3;         // C_sgldbl_qrymtype: 3 a drawing
 };
 
 struct Snapshot {
@@ -154,6 +155,7 @@ struct DrmConfig {
   int32_t cfgsys = 0;
   std::map<std::pair<int32_t, std::string>, NameFields> name_fields;  // by volume and group
   std::map<std::pair<int, int32_t>, std::vector<uint8_t>> wildcards;  // by form (0, 1) and slot
+  int32_t wildcard_write_refusals = 0;  // the next writes of a slot that fail
 };
 
 struct Db {

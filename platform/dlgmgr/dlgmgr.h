@@ -119,6 +119,7 @@ int32_t DLM_pop_CloseWindow(int32_t window);
 int32_t DLM_pop_SetWindowLabel(int32_t window, const char* title);
 int32_t DLM_pop_GetWindowMode(int32_t window, int32_t* mode);
 int32_t DLM_pop_SetWindowMode(int32_t window, int32_t mode);
+int32_t DLM_pop_SetWindowMinSize(int32_t window, int32_t width, int32_t height);  // the least size the operator may give it
 // The event behind attention 10: window, object, and the event record
 // (word 0 object kind, 1 event code, 2 value: list line, button flag);
 // answers the event code, -1 when the latest attention was no window event.

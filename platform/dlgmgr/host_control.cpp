@@ -5,6 +5,7 @@
 
 #include "platform/dlgmgr/dlgmgr_host.h"
 #include "platform/dlgmgr/dlgmgr_state.h"
+#include "platform/coreutil/coreutil_host.h"
 
 namespace dlgmgr_state {
 
@@ -14,6 +15,12 @@ State& state() {
 }
 
 void record(const std::string& text) { state().transcript.push_back(dlgmgr_host::Record{text, false, 0, 0}); }
+
+// The menu bar's group calls of coreutil are noted in the transcript.
+const bool dlg_menu_bar_notes = [] {
+  coreutil_host::set_note_sink([](const char* text) { record(text); });
+  return true;
+}();
 
 void record_message(int32_t block, int32_t number, const std::string& values) {
   std::string text = "message " + std::to_string(block) + " " + std::to_string(number);

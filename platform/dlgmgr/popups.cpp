@@ -121,6 +121,13 @@ int32_t DLM_pop_SetWindowMode(int32_t w, int32_t mode) {
   return 0;
 }
 
+int32_t DLM_pop_SetWindowMinSize(int32_t w, int32_t width, int32_t height) {
+  Window* win = window_of(w);
+  if (!win || width < 0 || height < 0) return 1;
+  record("window min size " + std::to_string(w) + " " + std::to_string(width) + " " + std::to_string(height));
+  return 0;
+}
+
 int32_t DLM_pop_QryEventType(int32_t* window, int32_t* object, int32_t* rec) {
   State& s = state();
   bool event = s.has_current && s.current.kind == Action::kWindow;

@@ -16,6 +16,12 @@ extern "C" {
 // element or another mode.
 int32_t C_col_chgpartc(int32_t mode, const ElemPtr* part, int32_t colour);
 
+// --- Overlays -------------------------------------------------------------
+// The active overlay: the number (1 to 200) of the overlay slot of FKOVY2
+// that holds the active model instance, whose name is OVLY's entry of that
+// number; 0 when the drawing worked on is no overlay.
+int32_t C_ovut2_getact(void);
+
 // --- Contour boundaries ------------------------------------------------------
 // A part's contour data element (type 3130) holds contours one after the
 // other; each contour is a header word (written by the caller) followed
