@@ -10,6 +10,7 @@
 #include "hosts/qvw/idm_actions.h"
 #include "hosts/qvw/mqvd_actions.h"
 #include "hosts/qvw/module_loader.h"
+#include "hosts/qvw/run_entries.h"
 #include "idmsys/sys/library.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
@@ -52,6 +53,7 @@ class Session {
       return 2;
     }
     apply_env_lines();
+    start_command_context();
     std::vector<std::string> errors;
     for (const LoadedModule& m : load_system_modules(options_.optional, &errors))
       system_modules_.push_back(Module{m.name, m.handle});
@@ -165,6 +167,8 @@ class Session {
         *why = "no room for another model";
         return false;
       }
+      // new TYPE: a model of another model type (3, a drawing, without one).
+      if (!a.args.empty()) coreutil_host::set_model_type(k, std::atoi(a.args[0].c_str()));
       SSR_mlsr_ModelExpose(k, 1);
       return true;
     }
@@ -206,7 +210,9 @@ class Session {
         *why = "no loaded module has the entry " + a.args[0];
         return false;
       }
-      int32_t rc = entry();
+      int32_t rc = 0;
+      if (!call_entry(reinterpret_cast<void*>(entry), a.args[0], {a.args.begin() + 1, a.args.end()}, &rc, why))
+        return false;
       record("returned " + std::to_string(rc));
       return true;
     }

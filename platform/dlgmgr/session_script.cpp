@@ -231,11 +231,15 @@ std::string parse_line(Action& a) {
     a.x = x, a.y = y;
   } else if (w == "new") {
     a.kind = Action::kHost;
-    if (!v.empty()) return "new takes nothing";
-  } else if (w == "open" || w == "run" || w == "save") {
+    int32_t type = 0;
+    if (v.size() > 1 || (v.size() == 1 && !to_int(v[0], &type))) return "new takes nothing or a model type";
+  } else if (w == "run") {
+    a.kind = Action::kHost;
+    if (v.empty()) return "run takes ENTRY [ARG...]";
+  } else if (w == "open" || w == "save") {
     a.kind = Action::kHost;
     // open model LOCATION and save model LOCATION name a managed drawing.
-    bool managed = w != "run" && v.size() == 2 && v[0] == "model";
+    bool managed = v.size() == 2 && v[0] == "model";
     if (!managed && !count(1, 1)) return w + " takes one name";
   } else if (w == "draw") {
     a.kind = Action::kHost;

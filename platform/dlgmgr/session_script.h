@@ -19,7 +19,9 @@
 //                            drawing area, or a scroll bar's thumb position
 //   expect message BLOCK NUMBER   the next message shown must be this one
 //   cursor X Y               the cursor moves to the display position X Y
-//   new | open FILE | run ENTRY | save FILE | svg VIEW FILE   host actions
+//   new [TYPE] | open FILE | run ENTRY [ARG...] | save FILE | svg VIEW FILE
+//                            host actions (new TYPE: a model of another
+//                            model type; run: an entry with its arguments)
 //   draw WHAT NAME ...       host action: the main program draws an element
 //   env NAME VALUE           sets an environment variable before anything
 //                            else (only at the top of the script); a VALUE

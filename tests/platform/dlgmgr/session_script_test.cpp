@@ -44,7 +44,7 @@ TEST(SessionScript, ReadsEveryActionWithItsLine) {
   EXPECT_EQ(a[20].args.size(), 2u);
 }
 
-TEST(SessionScript, EnvLinesLeadTheScript) {
+TEST(SessionScript, EnvLinesLeadAndHostActionsTakeTheirWords) {
   std::vector<Action> a;
   std::string error;
   ASSERT_TRUE(dlgmgr_host::parse_script("# settings\nenv A ./a.ini\nenv B 2\nnew\n", &a, &error)) << error;
@@ -52,6 +52,8 @@ TEST(SessionScript, EnvLinesLeadTheScript) {
   EXPECT_EQ(a[0].kind, Action::kHost);
   EXPECT_EQ(a[0].args, (std::vector<std::string>{"A", "./a.ini"}));
   EXPECT_EQ(a[1].word, "env");
+  ASSERT_TRUE(dlgmgr_host::parse_script("new 5\nrun C_parts_mbchoose 33\n", &a, &error)) << error;
+  EXPECT_EQ(a[1].args, (std::vector<std::string>{"C_parts_mbchoose", "33"}));
 }
 
 TEST(SessionScript, LinesNotUnderstoodAreNamed) {
@@ -76,6 +78,8 @@ TEST(SessionScript, LinesNotUnderstoodAreNamed) {
       {"svg V1\n", "line 1: svg takes VIEW FILE"},
       {"jump\n", "line 1: unknown action 'jump'"},
       {"env A\n", "line 1: env takes NAME VALUE"},
+      {"new x\n", "line 1: new takes nothing or a model type"},
+      {"run\n", "line 1: run takes ENTRY [ARG...]"},
       {"env A 1\n# set\nnew\nenv B 2\n", "line 4: env comes before the first action"},
       {"menu 99999999999 1\n", "line 1: menu takes GROUP ITEM"},
       {"ui 6 press\n", "line 1: ui takes WINDOW OBJECT EVENT"},

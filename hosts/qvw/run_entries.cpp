@@ -1,0 +1,67 @@
+// Calling entries of the loaded modules with the script's arguments.
+#include "hosts/qvw/run_entries.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/coreutil_host.h"
+
+namespace qvw {
+namespace {
+
+// Argument kinds: one letter an argument, 'i' a 32-bit integer by value.
+struct EntryKinds {
+  const char* name;
+  const char* kinds;
+};
+constexpr EntryKinds kEntries[] = {
+    {"C_parts_initsysr", "i"}, {"C_parts_mbchoose", "i"}, {"C_parts_dsblmenu", "i"},
+    {"C_parts_chngmenu", "i"}, {"C_parts_graymenu", "iii"}, {"C_parts_busycurs", "iii"},
+};
+
+bool entry_int(const std::string& s, int32_t* out) {
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 0);
+  if (s.empty() || *end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
+  *out = static_cast<int32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+bool call_entry(void* fn, const std::string& name, const std::vector<std::string>& words, int32_t* result,
+                std::string* why) {
+  const char* kinds = "";
+  for (const EntryKinds& e : kEntries)
+    if (name == e.name) kinds = e.kinds;
+  const size_t n = std::strlen(kinds);
+  if (words.size() != n) {
+    *why = name + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+    return false;
+  }
+  int32_t a[3] = {};
+  for (size_t i = 0; i < n; ++i) {
+    if (!entry_int(words[i], &a[i])) {
+      *why = name + ": '" + words[i] + "' is no integer";
+      return false;
+    }
+  }
+  switch (n) {
+    case 0: *result = reinterpret_cast<int32_t (*)()>(fn)(); break;
+    case 1: *result = reinterpret_cast<int32_t (*)(int32_t)>(fn)(a[0]); break;
+    case 2: *result = reinterpret_cast<int32_t (*)(int32_t, int32_t)>(fn)(a[0], a[1]); break;
+    default: *result = reinterpret_cast<int32_t (*)(int32_t, int32_t, int32_t)>(fn)(a[0], a[1], a[2]); break;
+  }
+  return true;
+}
+
+void start_command_context() {
+  const char empty[kFlutWildRecordBytes] = {};
+  coreutil_host::set_wildcard(0, 6, empty);
+  coreutil_host::set_wildcard(1, 6, empty);
+}
+
+}  // namespace qvw
