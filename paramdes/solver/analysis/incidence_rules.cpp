@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
@@ -69,8 +71,54 @@ d_node* add_coincident_with_parallel(geometry_node* a, geometry_node* b, constra
   return d;
 }
 
+// The direction classes of the lines a point meets through its own
+// coincidences, kept while the point's links stay as they are (the classes
+// hold through a pass of the rules): a point that carries every line of a
+// drawing is read once, not once for each of them.  Answers true where it
+// cannot tell (the point in a rigid group).
+class coincident_directions {
+ public:
+  // Whether p meets a line of l's direction through a coincidence other
+  // than c, which joins p and l.
+  bool may_meet(geometry_node* p, const geometry_node* l, const d_node* c) {
+    if (l->direction_class == 0) return false;
+    auto [it, fresh] = of_.try_emplace(p);
+    entry& e = it->second;
+    if (fresh || e.changes != p->dimension_links->changes()) {
+      e.changes = p->dimension_links->changes();
+      e.grouped = false;
+      e.classes.clear();
+      each_visible_dimension(p, [&](d_link* link, d_node* d) {
+        if (d->rigid) e.grouped = true;
+        else if (d->d_type() == KSL_COINCIDENT && is_line(link->far_node()))
+          ++e.classes[link->far_node()->direction_class];
+      });
+    }
+    if (e.grouped) return true;
+    auto found = e.classes.find(l->direction_class);
+    if (found == e.classes.end()) return false;
+    // c's own link at p, when counted, is not another line.
+    const d_link* own = c->link1()->holder() == p ? c->link1() : c->link1()->partner;
+    bool counted = own && own->holder() == p && !own->hidden && !c->rigid &&
+                   is_line(own->far_node()) &&
+                   own->far_node()->direction_class == l->direction_class;
+    return found->second > (counted ? 1 : 0);
+  }
+
+ private:
+  struct entry {
+    uint64_t changes = 0;
+    bool grouped = false;
+    std::unordered_map<int32_t, int> classes;
+  };
+  std::unordered_map<geometry_node*, entry> of_;
+};
+
 // Point on two lines of one direction class.
-bool point_on_parallel_lines(d_node* c, geometry_node* p, geometry_node* l, constraint_list* i) {
+bool point_on_parallel_lines(d_node* c, geometry_node* p, geometry_node* l, constraint_list* i,
+                             coincident_directions& directions) {
+  // Only a second line of l's direction can be merged with it.
+  if (!directions.may_meet(p, l, c)) return false;
   pointer_stack links;
   p->collect_links_of_type(KSL_COINCIDENT, links, nullptr);
   bool acted = false;
@@ -181,13 +229,13 @@ bool perpendicular_lines_step(d_node* c, constraint_list* i) {
   return acted;
 }
 
-bool incident_step(d_node* c, constraint_list* i) {
+bool incident_step(d_node* c, constraint_list* i, coincident_directions& directions) {
   geometry_node* a = c->first_end();
   geometry_node* b = c->second_end();
   switch (c->d_type()) {
     case KSL_COINCIDENT:
-      if (is_point(a) && is_line(b)) return point_on_parallel_lines(c, a, b, i);
-      if (is_line(a) && is_point(b)) return point_on_parallel_lines(c, b, a, i);
+      if (is_point(a) && is_line(b)) return point_on_parallel_lines(c, a, b, i, directions);
+      if (is_line(a) && is_point(b)) return point_on_parallel_lines(c, b, a, i, directions);
       return false;
     case KSL_TANGENT:
       if (is_circle(a) && is_line(b)) return circle_on_parallel_lines(c, a, b, i);
@@ -383,14 +431,64 @@ bool is_scaffold(const d_node* d, const constraint_list* h) { return d->owning_l
 
 bool has_visible_links(const geometry_node* n) { return n->dimension_links->visible > 0; }
 
+// The fixed points whose incidences on fixed lines the line patterns can
+// read.  Two lines in fixed parts decide nothing through fixed common
+// points, so a pattern that acts on a scaffold has a line in a part without
+// fixed geometry, and that part reaches both common points through
+// coincidences of its own: the points worth a scaffold on a line are those
+// whose parts such a line part, holding two coincidences at least, reaches.
+// The merges the patterns make keep the answer: two lines are merged only
+// when both pass through both common points, two points only when a free
+// line or circle reaches both.  Every point serves where the parts cannot
+// be read so (sets, an unnumbered part) or a fixed circle takes scaffolds
+// too.
+class scaffold_points {
+ public:
+  explicit scaffold_points(node_list* g) {
+    std::unordered_map<int32_t, int> coincidences;
+    std::unordered_set<int32_t> fixed_parts;
+    auto plain_coincidence = [](d_node* d) { return d->d_type() == KSL_COINCIDENT && !d->rigid; };
+    for (geometry_node* n = g->first_node(); n; n = g->next_node(n)) {
+      if (n->geometry.type == KSL_SET || n->rigid_part <= 0 || (n->is_fixed() && is_circle(n))) {
+        all_ = true;
+        return;
+      }
+      if (n->is_fixed()) fixed_parts.insert(n->rigid_part);
+      if (!is_line(n)) continue;
+      each_visible_dimension(n, [&](d_link*, d_node* d) {
+        if (plain_coincidence(d)) ++coincidences[n->rigid_part];
+      });
+    }
+    for (geometry_node* n = g->first_node(); n; n = g->next_node(n)) {
+      if (!is_line(n) || fixed_parts.count(n->rigid_part) || coincidences[n->rigid_part] < 2)
+        continue;
+      each_visible_dimension(n, [&](d_link* l, d_node* d) {
+        if (plain_coincidence(d)) parts_.insert(l->far_node()->rigid_part);
+      });
+    }
+  }
+  bool serves(const geometry_node* q, const geometry_node* r) const {
+    return all_ || !is_line(q) || parts_.count(r->rigid_part) != 0;
+  }
+
+ private:
+  bool all_ = false;
+  std::unordered_set<int32_t> parts_;
+};
+
 // Incidence scaffolds among the nodes of one list: every line or circle q
-// with every point r (that has links) lying on it.
-void incidence_scaffolds(node_list* list, constraint_list* h) {
+// with every point r (that has links) lying on it, where the filter (if
+// any) lets the pair serve.
+void incidence_scaffolds(node_list* list, constraint_list* h,
+                         const scaffold_points* filter = nullptr) {
   double rl = res_linear(), ra = res_angular();
+  std::vector<geometry_node*> points;
+  for (geometry_node* r = list->first_node(); r; r = list->next_node(r))
+    if (is_point(r) && has_visible_links(r)) points.push_back(r);
   for (geometry_node* q = list->first_node(); q; q = list->next_node(q)) {
     if (!is_line(q) && !is_circle(q)) continue;
-    for (geometry_node* r = list->first_node(); r; r = list->next_node(r)) {
-      if (!is_point(r) || !has_visible_links(r)) continue;
+    for (geometry_node* r : points) {
+      if (filter && !filter->serves(q, r)) continue;
       if (g_incident(q->geometry, r->geometry, nullptr, rl, ra)) add_dim(q, r, KSL_COINCIDENT, h);
     }
   }
@@ -870,7 +968,8 @@ int circle_patterns(geometry_node* k, uint32_t done, constraint_list* i) {
 
 logical rule_incident_pairs(constraint_list* d, constraint_list* i) {
   bool aborted = false;
-  auto step = [&](d_node* c) { return incident_step(c, i); };
+  coincident_directions directions;
+  auto step = [&](d_node* c) { return incident_step(c, i, directions); };
   bool over_d = walk(d, &aborted, step);
   if (aborted) return FALSE;
   bool over_i = walk(i, &aborted, step);
@@ -901,6 +1000,7 @@ logical rule_symmetric_triples(constraint_list* d, constraint_list* i) {
 
 logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
   constraint_system* sys = g->system;
+  const scaffold_points filter(g);
   node_list fixed(sys);
   for (geometry_node* n = g->first_node(); n;) {
     geometry_node* next = g->next_node(n);
@@ -908,7 +1008,7 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
     n = next;
   }
   constraint_list h(sys);
-  incidence_scaffolds(&fixed, &h);
+  incidence_scaffolds(&fixed, &h, &filter);
   angle_scaffolds(&fixed, &h);
   for (geometry_node* n = g->first_node(); n; n = g->next_node(n))
     if (node_list* members = n->members()) incidence_scaffolds(members, &h);

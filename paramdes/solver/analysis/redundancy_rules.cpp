@@ -471,6 +471,19 @@ int shared_touching_point(geometry_node* k, const pointer_stack& tangents) {
   return count;
 }
 
+// Whether a node of the list, or a member of a set in it, holds a link to
+// a tangency, hidden or not.
+bool holds_tangency(node_list* list) {
+  for (geometry_node* n = list->first_node(); n; n = list->next_node(n)) {
+    for (node_link* l = n->dimension_links->first_link(); l; l = n->dimension_links->next_link(l)) {
+      d_node* d = l->constraint->as_d_node();
+      if (d && d->d_type() == KSL_TANGENT) return true;
+    }
+    if (node_list* members = n->members(); members && holds_tangency(members)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 logical rule_point_stars(node_list* g) {
@@ -494,9 +507,12 @@ logical rule_curve_links(node_list* g) {
 
 logical rule_line_circle_chains(node_list* g) {
   int count = 0;
+  // A line's walk reads its whole rigid group, which can be as long as the
+  // drawing, and finds a touching pair only where a tangency exists.
+  const bool tangencies = holds_tangency(g);
   for (geometry_node* n = g->first_node(); n; n = g->next_node(n)) {
     if (is_line(n)) {
-      count += collinear_touching(n);
+      if (tangencies) count += collinear_touching(n);
     } else if (is_circle(n)) {
       pointer_stack tangents;
       n->collect_links_of_type(KSL_TANGENT, tangents, nullptr);

@@ -335,6 +335,16 @@ void implied_symmetries(geometry_node* k) {
   }
 }
 
+// Whether a node of the list, or a member of a set in it, has a visible
+// link to a symmetric dimension.
+bool reaches_symmetric(node_list* list) {
+  for (geometry_node* n = list->first_node(); n; n = list->next_node(n)) {
+    if (find_visible_dimension(n, [](d_link*, d_node* d) { return is_symmetric(d); })) return true;
+    if (node_list* members = n->members(); members && reaches_symmetric(members)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 logical rule_direction_groups(node_list* g) {
@@ -367,6 +377,9 @@ logical rule_symmetry_sides(node_list* g, constraint_list* d, constraint_list* i
   }
   keep_one_side(g, d, i);
   if (poll_abort(false)) return FALSE;
+  // Each node's walk reads its whole group, which can be as long as the
+  // drawing; without a symmetric dimension in sight no walk finds one.
+  if (!reaches_symmetric(g)) return FALSE;
   for (geometry_node* k = g->first_node(); k; k = g->next_node(k)) implied_symmetries(k);
   return FALSE;
 }

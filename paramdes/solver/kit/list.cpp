@@ -19,6 +19,7 @@ void list_element::link(list_head* list, list_element* before) {
                 "an element goes in before an element of the same list");
   list_ = list;
   linked_ = true;
+  ++list->changes_;
   if (!list->first_) {
     next_ = prev_ = this;
     list->first_ = this;
@@ -37,6 +38,7 @@ void list_element::unlink() {
   KSL_INVARIANT(list_ && list_->first_ && next_->prev_ == this && prev_->next_ == this,
                 "a linked element's neighbours point back at it");
   linked_ = false;
+  ++list_->changes_;
   if (next_ == this) {
     if (list_->first_ == this) list_->first_ = nullptr;
     return;
@@ -64,6 +66,7 @@ void list_element::move_to_back() {
   unlink();
   link(list, nullptr);
   list->first_ = next_;
+  ++list->changes_;
 }
 
 void list_element::move_to(list_head* list, list_element* before) {

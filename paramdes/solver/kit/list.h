@@ -79,10 +79,14 @@ class list_head {
   list_element* after(const list_element* e) const {
     return e->next_ == first_ ? nullptr : e->next_;
   }
+  // Counts every change of the list's order or content, so that a walker
+  // may keep a place in it while the count stays.
+  uint64_t changes() const { return changes_; }
 
  private:
   friend class list_element;
   list_element* first_ = nullptr;
+  uint64_t changes_ = 0;
 };
 
 }  // namespace ksl

@@ -18,6 +18,7 @@ void pointer_stack::push(void* p) {
     block* b = new block;
     b->below = current_;
     current_ = b;
+    above_.push_back(b);
     position_ = 0;
   }
 }
@@ -30,6 +31,7 @@ bool pointer_stack::pop(void** out) {
     block* below = current_->below;
     delete current_;
     current_ = below;
+    above_.pop_back();
     position_ = kBlockSize;
   }
   *out = entries()[--position_];
@@ -39,14 +41,10 @@ bool pointer_stack::pop(void** out) {
 
 bool pointer_stack::get(int i, void** out) const {
   if (i < 0 || i >= count_) return false;
-  const block* b = current_;
-  int pos = position_;
-  while (i >= pos) {
-    i -= pos;
-    b = b->below;
-    pos = kBlockSize;
-  }
-  *out = entries_of(b)[pos - 1 - i];
+  // Counted from the bottom, every block holds kBlockSize entries.
+  int from_bottom = count_ - 1 - i;
+  int b = from_bottom / kBlockSize;
+  *out = entries_of(b == 0 ? nullptr : above_[b - 1])[from_bottom % kBlockSize];
   return true;
 }
 

@@ -4,6 +4,8 @@
 #ifndef TARVEX_PARAMDES_SOLVER_KIT_POINTER_STACK_H
 #define TARVEX_PARAMDES_SOLVER_KIT_POINTER_STACK_H
 
+#include <vector>
+
 namespace ksl {
 
 class pointer_stack {
@@ -35,6 +37,7 @@ class pointer_stack {
 
   int position_ = 0;          // write position in the current block
   block* current_ = nullptr;  // null while writing into the inner block
+  std::vector<block*> above_;  // the further blocks, bottom first, for get
   void* inner_[kBlockSize];
   int count_ = 0;
 };

@@ -709,13 +709,31 @@ d_node* d_node::find_parallel() const {
   return found ? found->constraint->as_d_node() : nullptr;
 }
 
+bool d_node::has_parallel() const {
+  geometry_node* a = first_end();
+  geometry_node* b = second_end();
+  if (a->geometry.type != KSL_LINE || b->geometry.type != KSL_LINE) return false;
+  // A line can carry every link of a drawing (a fixed base line): when the
+  // other end carries fewer, its links are read instead, each for a visible
+  // partner at a.
+  if (b->dimension_links->visible >= a->dimension_links->visible) return find_parallel() != nullptr;
+  const link_list* links = b->dimension_links;
+  for (node_link* k = links->first_link(); k; k = links->next_link(k)) {
+    d_node* d = k->constraint->as_d_node();
+    if (!d || d == this || d->type_field != KSL_PARALLEL) continue;
+    const d_link* at_a = static_cast<d_link*>(k)->partner;
+    if (at_a && at_a->holder() == a && !at_a->hidden) return true;
+  }
+  return false;
+}
+
 bool d_node::add_implied_parallel(constraint_list* list, bool always) {
   geometry_node* a = first_end();
   geometry_node* b = second_end();
   if (record_class() != KSL_DISTANCE || a->geometry.type != KSL_LINE ||
       b->geometry.type != KSL_LINE)
     return false;
-  if (find_parallel()) return false;
+  if (has_parallel()) return false;
   if (!always && a->same_direction(b)) return false;
   auto* d = new d_node(new ad_candidate(KSL_PARALLEL, 0.0), a, b, list, nullptr);
   d->reset();

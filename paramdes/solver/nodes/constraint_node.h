@@ -225,6 +225,8 @@ class d_node : public constraint_node {
   // one was added.
   bool add_implied_parallel(constraint_list* list, bool always);
   d_node* find_parallel() const;
+  // Whether find_parallel finds one, read from the end with fewer links.
+  bool has_parallel() const;
   bool same_ends(const d_node* other) const;
   int record_flag() const { return record_->help_point_count(); }
   bool sense_in_range() const { return sense >= 10 && sense <= 17; }

@@ -270,6 +270,13 @@ int32_t geometry_node::equation_count() const {
   return n;
 }
 
+bool geometry_node::has_equations() const {
+  if (radius_equation_count() > 0) return true;
+  return find_visible_dimension(this, [](d_link*, d_node* d) {
+           return !d->is_analysis_only() && d->equation_count != 0;
+         }) != nullptr;
+}
+
 int32_t geometry_node::free_after_radius() const {
   return (freedoms > 0 ? freedoms : 0) - radius_equation_count();
 }

@@ -206,6 +206,9 @@ class geometry_node : public numbered_element {
   int32_t radius_equation_count() const;
   int32_t size_equation_count() const;
   int32_t equation_count() const;
+  // Whether equation_count() is above 0, read only up to the first
+  // equation (a fixed node can carry every link of a drawing).
+  bool has_equations() const;
   int32_t free_after_radius() const;
   int32_t free_count(int mode) const;
 

@@ -24,6 +24,11 @@ class link_list : public list_head {
 
   geometry_node* owner;
   int32_t visible = 0;
+  // The last link found by its place (visible_link_at), and the list's
+  // change count then.
+  mutable uint64_t place_changes = ~uint64_t{0};
+  mutable int32_t place_index = 0;
+  mutable node_link* place_link = nullptr;
 };
 
 // Whether the first `visible` links of the list are exactly its links not

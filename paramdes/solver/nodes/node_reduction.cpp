@@ -280,7 +280,7 @@ int geometry_node::classify(geometry_node** out, pointer_stack* stack) {
   if (geometry_node* set = owning_set()) return set->classify(out, nullptr);
   if (out) *out = this;
   if (state == kStateConflict) return kNotReducible;
-  if (is_fixed()) return equation_count() == 0 ? kPlacedByLinks : kNotReducible;
+  if (is_fixed()) return has_equations() ? kNotReducible : kPlacedByLinks;
   pointer_stack scratch;
   pointer_stack& links = stack ? *stack : scratch;
   census c = count_link_equations(this, links);
@@ -381,9 +381,32 @@ bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geom
   n0->mark &= ~(a | b);
   n1->mark &= ~(a | b);
   bool fixed_a = false, fixed_b = false;
+  // Whether any dimension runs between the groups is asked first from the
+  // side with fewer links (one group can hold a fixed node that carries
+  // every link of the drawing); the walk that gathers them in order runs
+  // only when one does.
+  auto visible_links = [](pointer_stack& group) {
+    int n = 0;
+    for (int i = 0; i < group.count(); ++i) n += node_at(group, i)->dimension_links->visible;
+    return n;
+  };
+  bool between = true;
+  if (visible_links(group_b) < visible_links(group_a)) {
+    between = false;
+    for (int i = 0; i < group_b.count() && !between; ++i) {
+      link_list* links = node_at(group_b, i)->dimension_links;
+      for (node_link* k = links->first_link(); k && !between; k = links->next_link(k)) {
+        d_node* d = k->constraint->as_d_node();
+        if (!d) continue;
+        d_link* l = static_cast<d_link*>(k)->partner;
+        between = l && !l->hidden && l->holder() && (l->holder()->mark & a) && !d->is_angular();
+      }
+    }
+  }
   for (int i = 0; i < group_a.count(); ++i) {
     geometry_node* m = node_at(group_a, i);
     fixed_a = fixed_a || m->is_fixed();
+    if (!between) continue;
     each_visible_dimension(m, [&](d_link* l, d_node* d) {
       if (!d->is_angular() && (far_of(l)->mark & b)) s.push(d);
     });
@@ -595,18 +618,26 @@ int final_two_links(geometry_node* node, d_link* l0, d_link* l1, int detail) {
   if (cluster && node->has_free_radius()) return 1;
   geometry_node* e0 = far_of(l0);
   geometry_node* e1 = far_of(l1);
-  pointer_stack s;
-  bool anchored = ends_anchored(l0->holder(), l1->holder(), e0, e1, s);
+  const bool both_fixed = e0->is_fixed() && e1->is_fixed();
+  const bool point_on_both = node->geometry.type == KSL_POINT && is_type(c0, KSL_COINCIDENT) &&
+                             is_type(c1, KSL_COINCIDENT);
+  // The joined groups behind the ends, and the dimension t running between
+  // them, decide only where an end is free or a tangency may join two ends a
+  // point lies on: a fixed end can carry every link of the drawing, and the
+  // walk over them is spared otherwise (t is never angular).
+  bool anchored = false;
   d_node* t = nullptr;
-  void* p;
-  while (!t && s.pop(&p)) {
-    auto* c = static_cast<d_node*>(p);
-    if (!has_value_variable(c)) t = c;
+  if (!both_fixed || point_on_both) {
+    pointer_stack s;
+    anchored = ends_anchored(l0->holder(), l1->holder(), e0, e1, s);
+    void* p;
+    while (!t && s.pop(&p)) {
+      auto* c = static_cast<d_node*>(p);
+      if (!has_value_variable(c)) t = c;
+    }
   }
-  if (node->geometry.type == KSL_POINT && t && is_type(t, KSL_TANGENT) &&
-      is_type(c0, KSL_COINCIDENT) && is_type(c1, KSL_COINCIDENT))
-    return 0;
-  if ((e0->is_fixed() && e1->is_fixed()) ||
+  if (point_on_both && t && is_type(t, KSL_TANGENT)) return 0;
+  if (both_fixed ||
       (t && !t->first_end()->has_free_radius() && !t->second_end()->has_free_radius()) ||
       (anchored && !e0->has_free_radius() && !e1->has_free_radius())) {
     bool placeable = (t && t->is_angular()) ||

@@ -120,9 +120,24 @@ inline node_link* first_hidden_link(const link_list* links) {
 // walks that keep their place by position, so that the link after one the
 // walk hid comes next.
 inline d_link* visible_link_at(const geometry_node* n, int i) {
-  if (i >= n->dimension_links->visible) return nullptr;
-  node_link* l = n->dimension_links->first_link();
-  while (l && i-- > 0) l = n->dimension_links->next_link(l);
+  const link_list* links = n->dimension_links;
+  if (i >= links->visible) return nullptr;
+  // Walks that take the links one place after another go on from the last
+  // place while the list has not changed, so that a node carrying every
+  // link of a drawing is not walked from its head for each of them.
+  node_link* l = links->first_link();
+  int at = 0;
+  if (links->place_changes == links->changes() && links->place_index <= i && links->place_link) {
+    l = links->place_link;
+    at = links->place_index;
+  }
+  while (l && at < i) {
+    l = links->next_link(l);
+    ++at;
+  }
+  links->place_changes = links->changes();
+  links->place_index = i;
+  links->place_link = l;
   return static_cast<d_link*>(l);
 }
 

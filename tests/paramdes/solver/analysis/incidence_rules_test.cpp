@@ -32,14 +32,23 @@ TEST_F(IncidenceRulesTest, PointOnTwoParallelLinesMergesThemUnlessKeptApart) {
     bool parallel;
     bool distance;
     bool fires;
+    int others;  // further lines through the point, each of its own direction
   } cases[] = {
-      {"parallel lines", true, false, true},
-      {"parallel lines a distance apart", true, true, false},
-      {"lines of different directions", false, false, false},
+      {"parallel lines", true, false, true, 0},
+      {"parallel lines a distance apart", true, true, false, 0},
+      {"lines of different directions", false, false, false, 0},
+      {"parallel lines among many through the point", true, false, true, 40},
+      {"many lines through the point, none parallel", false, false, false, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     geometry_node* p = add(KSL_POINT, {0, 0});
+    std::vector<d_node*> on_others;
+    for (int k = 0; k < c.others; ++k) {
+      double a = 0.05 * (k + 1);
+      on_others.push_back(
+          join(KSL_COINCIDENT, p, add(KSL_LINE, {0, 0}, 1.0, {std::cos(a), std::sin(a)})));
+    }
     geometry_node* l = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
     geometry_node* q = add(KSL_LINE, {0, 0.1}, 1.0, {1, 0.01});
     d_node* on_l = join(KSL_COINCIDENT, p, l);
@@ -57,7 +66,9 @@ TEST_F(IncidenceRulesTest, PointOnTwoParallelLinesMergesThemUnlessKeptApart) {
     rule_incident_pairs(d(), i());
     EXPECT_EQ(internal_count(), before);
     // Keep the cases apart.
-    for (d_node* x : {on_l, on_q})
+    on_others.push_back(on_l);
+    on_others.push_back(on_q);
+    for (d_node* x : on_others)
       if (!retired(x)) x->retire(kStateRetired);
   }
 }
@@ -201,6 +212,27 @@ TEST_F(IncidenceRulesTest, ScaffoldIncidenceOnFixedGeometryIsNeverRetired) {
     sys.fix(r);
     sys.fix(t);
   }
+}
+
+// A free line through two fixed points that lie on a fixed line is that
+// line, read through the scaffold incidences of the fixed line; a fixed
+// point of it with one free line through it alone changes nothing.
+TEST_F(IncidenceRulesTest, FreeLineThroughTwoFixedPointsOfAFixedLineIsThatLine) {
+  geometry_node* t = fixed(KSL_LINE, {0, 0}, 1.0, {1, 0});
+  geometry_node* r1 = fixed(KSL_POINT, {0, 0});
+  geometry_node* r2 = fixed(KSL_POINT, {10, 0});
+  geometry_node* r3 = fixed(KSL_POINT, {20, 0});
+  geometry_node* l = add(KSL_LINE, {0, 0.01}, 1.0, {1, 0.001});
+  geometry_node* m = add(KSL_LINE, {20, 0}, 1.0, {0, 1});
+  d_node* l1 = join(KSL_COINCIDENT, r1, l);
+  d_node* l2 = join(KSL_COINCIDENT, r2, l);
+  d_node* m3 = join(KSL_COINCIDENT, r3, m);
+  number();
+  EXPECT_EQ(rule_line_circle_coincidences(&cs().geometry_list, i()), TRUE);
+  EXPECT_EQ(internal_between(l, t, KSL_COINCIDENT), 1);
+  EXPECT_EQ(internal_between(m, t, KSL_COINCIDENT), 0);
+  EXPECT_EQ(retired(l1) + retired(l2), 2);
+  EXPECT_EQ(retired(m3), 0);
 }
 
 // A distance between the two lines keeps them apart: nothing is merged.

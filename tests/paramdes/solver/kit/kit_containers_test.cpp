@@ -105,9 +105,18 @@ TEST(PointerStack, BlocksOf128) {
   }
   EXPECT_FALSE(s.pop(&p));
   EXPECT_EQ(s.count(), 0);
-  // Across the block boundary again, then drained.
+  // Across the block boundary again, read by place from every block while
+  // it grows and shrinks, then drained.
   for (int i = 0; i < 300; ++i) s.push(&cells[i % 130]);
   EXPECT_EQ(s.count(), 300);
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < s.count(); ++i) {
+      ASSERT_TRUE(s.get(i, &p));
+      ASSERT_EQ(p, &cells[(s.count() - 1 - i) % 130]) << "round " << round << " place " << i;
+    }
+    for (int i = 0; i < 140; ++i) s.pop(&p);  // down into the block below
+    for (int i = s.count(); i < 200; ++i) s.push(&cells[i % 130]);
+  }
   s.drain();
   EXPECT_EQ(s.count(), 0);
 }

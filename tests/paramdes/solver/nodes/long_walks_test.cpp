@@ -6,6 +6,7 @@
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/nodes/visible_links.h"
 #include "tests/paramdes/solver/graph_fixture.h"
 
 namespace ksl {
@@ -207,6 +208,38 @@ TEST_F(LongWalksTest, ChainOfParallelLines) {
   EXPECT_EQ(number_classes(&second, &perpendicular), 2);  // the strip and the line apart
   EXPECT_EQ(second, kCount + 1);  // no line distances: a line group per line
   for (geometry_node* n : c) ASSERT_TRUE(n->same_direction(c[0]));
+}
+
+// A node carrying many links, its links taken by place as the class walks
+// take them: while links are hidden at the place reached, hidden behind it
+// and added at the head in between, each place answers the link a count
+// from the head finds.
+TEST_F(LongWalksTest, LinksTakenByPlaceFollowEveryChangeOfTheList) {
+  geometry_node* hub = add(KSL_POINT);
+  std::vector<d_node*> ties;
+  for (int i = 0; i < 400; ++i) ties.push_back(join(KSL_DISTANCE, hub, add(KSL_POINT), 1.0));
+  auto counted = [&](int i) -> node_link* {
+    if (i >= hub->dimension_links->visible) return nullptr;
+    node_link* l = hub->dimension_links->first_link();
+    while (l && i-- > 0) l = hub->dimension_links->next_link(l);
+    return l;
+  };
+  int taken = 0;
+  for (int i = 0; d_link* l = visible_link_at(hub, i); ++taken) {
+    ASSERT_EQ(l, counted(i)) << "place " << i;
+    if (taken % 7 == 3) {
+      l->hide();  // the link moving up into place i comes next
+      continue;
+    }
+    if (taken % 11 == 5) join(KSL_DISTANCE, hub, add(KSL_POINT), 1.0);  // all move one down
+    if (taken % 13 == 6 && i + 3 < hub->dimension_links->visible) {
+      auto* behind = static_cast<d_link*>(counted(i + 3));
+      behind->hide();
+    }
+    ++i;
+  }
+  EXPECT_GT(taken, 400);
+  EXPECT_EQ(visible_link_at(hub, hub->dimension_links->visible), nullptr);
 }
 
 TEST_F(LongWalksTest, ChainOfPerpendicularLinesAlternatesTheClassAndTheLevel) {
