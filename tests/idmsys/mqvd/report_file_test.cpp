@@ -134,6 +134,27 @@ TEST_F(MqvdReportTest, CallbacksWriteEntriesAndAskBeforeARetry) {
   MQVD_mqvd1_output_term();
 }
 
+TEST_F(MqvdReportTest, SizeAndArchiveLines) {
+  ASSERT_EQ(MQVD_mqvd1_output_init(report_.c_str()), 0);
+  int32_t ok = 0, missing = 212;
+  mqvd_report_size_line(vol("K"), "GRP1", "USR001", "PLAN1", 12345, &ok);
+  mqvd_report_size_line(vol("K"), "GRP1", "USR001", "GONE", 0, &missing);
+  mqvd_report_size_line(0, "", "", "", 99, &ok);  // a total: blanks for what it does not name
+  EXPECT_EQ(MQVD_mqvd1_output_ruzuzo("/tmp/parts.arc"), 1);
+  IdmModelS target{};
+  target.vol = static_cast<uint8_t>(vol("K"));
+  std::strcpy(target.group, "GRP2");
+  char line[kMqvdLineMax];
+  ASSERT_EQ(mqvd_report_dmndwg_line(mqvd_resource_handle(), target, line), 1);
+  MQVD_mqvd1_log_write(line);
+  MQVD_mqvd1_output_term();
+  EXPECT_EQ(read_file(report_), "K    GRP1 USR001 PLAN1                     12345\n"
+                                "K    GRP1 USR001 GONE                 The model does not exist.\n"
+                                "                                              99\n"
+                                "Archive file: /tmp/parts.arc\n\n"
+                                "Imported to K: GRP2,  \n\n");
+}
+
 TEST_F(MqvdReportTest, AReportThatCannotBeOpenedIsWrittenNowhere) {
   std::string bad = tmp_.file("no/such/dir/report.txt");
   EXPECT_EQ(MQVD_mqvd1_output_init(bad.c_str()), 102);
