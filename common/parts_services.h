@@ -19,6 +19,11 @@ void C_parts_rmvhdinf(const ElemPtr* element);
 // there is none, else 0.
 int32_t C_parts_gtactph(ElemPtr* header);
 
+// The parts module's model-mode word, read and set around changes that the
+// parts module must take as its own.
+int32_t C_parts_gtmodelm();
+int32_t C_parts_stmodelm(int32_t value);
+
 }  // extern "C"
 
 #endif

@@ -12,6 +12,13 @@ extern "C" {
 
 enum { kPduScratchModel = 5060 };
 
+// Copies the temporary group's elements with their constraint, dimension
+// and parameter sets into a view, detail or part (3005, 3007, 3410) of the
+// current model: 0; -4 another target; -1 a snapshot is held, the group is
+// empty, the model cannot be saved or the list of sets cannot grow; 1 a
+// set has a member outside the group; -2 a store failed; -3 the target's
+// drawing already has parameters.  A failure leaves the model as it was.
+int32_t C_pdu_pdcopy(const ElemPtr* target);
 // Deletes the constraint sets of the temporary group's elements (without
 // telling the solver) and the parameter sets of its parametric texts, then
 // cleans the view of its first element: 0, or -1 for an empty group.

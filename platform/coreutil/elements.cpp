@@ -10,7 +10,6 @@
 #include "platform/coreutil/compound_edits.h"
 #include "platform/coreutil/part_copies.h"
 #include "platform/coreutil/coreutil.h"
-#include "platform/coreutil/curve_elements.h"
 #include "platform/coreutil/model_db.h"
 
 using namespace cu;
@@ -406,7 +405,7 @@ int32_t C_mgqry_endpts(const ElemPtr* e, double* start, double* end, double* t1,
   *status = 1;
   int32_t* h = e ? hdr(*e) : nullptr;
   if (!h) return 1;
-  int32_t type = h[kHType];
+  int32_t type = h[kHType], sub = h[kHSubtype] & 0xFFFF;
   std::vector<double> d(static_cast<size_t>(data_len(*e) / 2));
   if (!d.empty()) std::memcpy(d.data(), data_words(*e), sizeof(double) * d.size());
   double a[2], b[2], u[2], v[2];
@@ -433,9 +432,20 @@ int32_t C_mgqry_endpts(const ElemPtr* e, double* start, double* end, double* t1,
     u[0] = d[3] - d[1]; u[1] = d[4] - d[2];
     v[0] = d[2 * n - 1] - d[2 * n - 3]; v[1] = d[2 * n] - d[2 * n - 2];
     unit(u); unit(v);
-  } else if (type == 15) {
-    // Curves: the ends of the shown range (the curve library).
-    if (!cu_curve::end_points(*e, a, b, u, v)) return 1;
+  } else if (type == 15 && sub == 0 && d.size() >= 16) {
+    size_t spans = spline_spans(d.size());
+    a[0] = d[4]; a[1] = d[5];
+    u[0] = d[6]; u[1] = d[7];
+    b[0] = d[4 + 10 * spans]; b[1] = d[5 + 10 * spans];
+    v[0] = d[4 + 10 * (spans - 1) + 8]; v[1] = d[4 + 10 * (spans - 1) + 9];
+    unit(u); unit(v);
+  } else if (type == 15 && sub == 3 && d.size() >= 8) {
+    size_t m = (d.size() - 4) / 2;
+    a[0] = d[4]; a[1] = d[5];
+    b[0] = d[2 + 2 * m]; b[1] = d[3 + 2 * m];
+    u[0] = d[6] - d[4]; u[1] = d[7] - d[5];
+    v[0] = d[2 + 2 * m] - d[2 * m]; v[1] = d[3 + 2 * m] - d[1 + 2 * m];
+    unit(u); unit(v);
   } else {
     return 1;
   }
@@ -629,7 +639,7 @@ int32_t C_mgrpl_trelem(int32_t code, const double* old_axis, const double* new_a
     *status = rc;
     return rc;
   }
-  if (code == 11 || code == 1021 || code == 1121) {
+  if (code == 11 || code == 21 || code == 1021 || code == 1121) {
     int32_t a[kElemAttrWords];
     C_mgqry_retrvh(src, a);
     a[2] = 1;
@@ -642,7 +652,7 @@ int32_t C_mgrpl_trelem(int32_t code, const double* old_axis, const double* new_a
     }
     std::vector<int32_t> app = app_copy(*src);
     if (!app.empty()) set_app(target, app);
-    if (code == 11) {
+    if (code == 11 || code == 21) {
       rc = copy_compound_members(*src, target, old_axis, new_axis);
       if (rc != 0) {
         remove_with_members(target);

@@ -53,6 +53,14 @@ int32_t C_group_inqtmp(const ElemPtr* e) {
 
 int32_t C_group_chkgpbit(const ElemPtr* e) { return C_group_inqtmp(e); }
 
+int32_t C_group_deltmp(const ElemPtr* e) {
+  auto& g = db().temp_group;
+  auto it = e ? std::find(g.begin(), g.end(), *e) : g.end();
+  if (it == g.end()) return 1;
+  g.erase(it);
+  return 0;
+}
+
 int32_t C_group_addtmp(const ElemPtr* e) {
   if (!e || !hdr(*e)) return 1;
   if (!C_group_inqtmp(e)) db().temp_group.push_back(*e);

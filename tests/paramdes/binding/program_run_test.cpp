@@ -12,6 +12,7 @@
 
 #include "binding_fixture.h"
 #include "common/param_command_services.h"
+#include "paramdes/binding/dim_expressions.h"
 #include "paramdes/binding/param_texts.h"
 #include "paramdes/binding/program_run.h"
 #include "paramdes/binding/set_makers.h"

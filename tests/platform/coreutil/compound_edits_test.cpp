@@ -41,6 +41,30 @@ class CompoundEditsTest : public ModelTest {
   ElemPtr value_{}, line_{}, text_{};
 };
 
+TEST_F(CompoundEditsTest, ACopyIntoAnotherViewLandsUnderItsStoringElement) {
+  ElemPtr dim = dimension();
+  const double v2_axis[5] = {100.0, 0.0, 1.0, 0.0, 1.0};
+  ElemPtr v2 = coreutil_host::make_view("V2", v2_axis);
+  ASSERT_EQ(C_mecrt_ststoelm(&v2), 0);
+  double f0[5] = {0.0, 0.0, 1.0, 0.0, 1.0}, f1[5] = {0.0, 50.0, 1.0, 0.0, 1.0};
+  ElemPtr copy{};
+  int32_t st = -1;
+  ASSERT_EQ(C_mgrpl_trelem(21, f0, f1, &dim, &copy, &st), 0);
+  EXPECT_EQ(st, 0);
+  ASSERT_EQ(members(copy), 3);
+  ElemPtr m[3] = {};
+  C_meqry_getmem(&copy, 3, 0, m);
+  for (const ElemPtr& e : {copy, m[1], m[2]}) {
+    ElemPtr owner{};
+    ASSERT_EQ(C_mgqry_getvwptr(&e, &owner), 0);
+    EXPECT_EQ(owner.elem, v2.elem);
+  }
+  double s[2], t[2];
+  ASSERT_EQ(C_mgqry_endpts(&m[1], s, t, nullptr, nullptr, &st), 0);
+  EXPECT_DOUBLE_EQ(s[1], 60.0);  // moved from the first frame to the second
+  EXPECT_EQ(members(dim), 3);
+}
+
 TEST_F(CompoundEditsTest, CopyOfADimensionHasCopiesOfItsMembers) {
   ElemPtr dim = dimension();
   double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
