@@ -385,6 +385,40 @@ int32_t C_intsc_point(const ElemPtr* e1, const ElemPtr* e2, const double* pos1, 
                       double* point, int32_t* status);  // crossing of two elements nearest the positions; point element: foot; status 1 none
 int32_t C_bnd_crxcr2(const double* c1, const double* c2, double* x1, double* x2, int32_t* status);  // crossings of two circles; status -1 none
 
+// --- Curves (type 15) and ellipses --------------------------------------
+// A curve parameter u is the span number (from 1) plus the fraction on it;
+// the shown range is doubles 0 to 3 (first span, fraction, last span,
+// fraction).  Every query below walks the shown range only.
+struct EllipseRecord {
+  double centre[2], major[2], minor[2];  // E(t) = centre + major cos t + minor sin t
+  double start, end;                     // parameters, end above start (a whole ellipse: 0, 2 pi)
+};
+static_assert(sizeof(EllipseRecord) == 8 * sizeof(double));
+int32_t C_splin_reset(void);  // the curve family's start: the curve library keeps no state between commands; 0
+int32_t C_mgcrt_crvdat(int32_t n, const double* points, const double* tangents, const double* chords, double* data);  // sub-type 0 data through n points; answers its doubles
+int32_t C_mgcrt_stocrv(const int32_t* header, int32_t n, const double* points, const double* tangents, const double* chords, ElemPtr* out, int32_t* status);  // store that curve; status 0 or 100
+int32_t C_mgcrt_inswrd(const ElemPtr* element, int32_t count, int32_t at, const int32_t* words, int32_t* status);  // insert count data words at word `at`; status 0 or 100
+int32_t C_splin_range(const ElemPtr* element, int32_t* spans, double* u0, double* u1);  // span count and the shown range's parameters
+int32_t C_splin_getspn(const ElemPtr* element, int32_t span, double* record, int32_t* rational);  // span record and end point (12 doubles, weighted derivatives)
+int32_t C_splin_evlpar(const ElemPtr* element, double u, double* point, double* d1, double* d2);  // point and derivatives by the span fraction
+int32_t C_splin_crvlen(const ElemPtr* element, double* length);  // length of the shown curve
+int32_t C_splin_parlen(const ElemPtr* element, double u0, double u1, double* length);  // length between two parameters (u0 <= u1)
+int32_t C_splin_nearpt(const ElemPtr* element, const double* position, double* u, double* point);  // the shown curve's point nearest a position
+int32_t C_splin_advnce(const ElemPtr* element, double u, double distance, double* u_out, double* point, double* tangent, int32_t* status);  // run an arc length (negative: backwards) from u; status 1 the shown end came first
+int32_t C_splin_tanpck(const ElemPtr* element, const double* position, double* line, int32_t* span);  // tangent line record at the point nearest a pick, and its span
+int32_t C_splin_tandir(const ElemPtr* element, const double* direction, const double* position, double* point, double* u, int32_t* status);  // where the tangent runs along a direction, nearest a position; status 1 nowhere
+int32_t C_mgcrt_elldat(const EllipseRecord* record, double* data, int32_t* status);  // the 47 doubles of an ellipse; status 1 for a flat or empty one
+int32_t C_mgcrt_stoell(const int32_t* header, const EllipseRecord* record, ElemPtr* out, int32_t* status);  // store an ellipse (type 15, sub-type 1); status 0 or 100
+int32_t C_mgqry_rdell(const ElemPtr* element, EllipseRecord* record, int32_t* status);  // read it back (axes square to each other); status 1 no ellipse
+int32_t C_mgrpl_chgell(const ElemPtr* element, const EllipseRecord* record, int32_t* status);  // rewrite an ellipse in place
+int32_t C_mgqry_ellcen(const ElemPtr* element, double* centre, int32_t* status);  // an ellipse's centre
+int32_t C_mgqry_ellaxs(const ElemPtr* element, double* centre, double* major, double* minor, int32_t* status);  // centre and semi-axis vectors
+void C_geom_v2scl(double factor, const double* v, double* out);  // factor times a vector
+int32_t C_geom_inv3(double* matrix, int32_t n, int32_t* status);  // invert a 3 x 3 matrix (n = 3) in place; status 1 singular
+int32_t C_func1_angcnv(int32_t mode, double* radians, double* degrees, int32_t* dms);  // 1 radians -> degrees, 2 degrees -> radians (dms filled), 3 dms -> both
+int32_t C_mgers_releas(int32_t mode, const ElemPtr* element);  // release an element before it is erased (mode 0)
+int32_t C_mgqry_dspaid(const ElemPtr* element);  // 1 for a point stored as a display aid of the running step
+
 // --- Blocks read from drawing-manager files -------------------------------
 // Brings a block read from a drawing-manager file (the parts system file)
 // into the form its reader takes: mode 2 (passed by address, as the
@@ -494,6 +528,33 @@ int32_t C_flut_ptnflds(int32_t volume, const char* group, int32_t* widths, char*
 constexpr int32_t kFlutWildRecordBytes = 200;
 int32_t C_flut_wildrtrv(int32_t slot, void* record);
 int32_t C_flut_wildrtrv_os(int32_t slot, void* record);
+// Writes a slot from a record of kFlutWildRecordBytes bytes; 0, or 1 when
+// the write fails (only when the host asks for it).
+int32_t C_flut_wildrplc(int32_t slot, const void* record);
+int32_t C_flut_wildrplc_os(int32_t slot, const void* record);
+
+// --- The command context of the CAD main program -----------------------------
+// The model type of the current model: 3 a drawing.
+int32_t C_sgldbl_qrymtype(void);
+// Makes the view or detail that C_meqry_getvdp saved the current one.
+int32_t C_mgoper_activdp(const int32_t* saved);
+// Kind 2: the current view's two-character id into id (3 bytes); 0, or 1
+// (and an empty id) without a current view or for another kind.
+int32_t C_meqry_vuid(int32_t kind, char* id);
+// The menu bar's groups: on 1 enables, 0 greys the items of a group (128
+// the parts items); the overlay, origin and view items brought up to date.
+// The dialog manager's transcript records them.
+int32_t C_mnbar_utatchg(int32_t on, int32_t group);
+int32_t C_mnbar_chkovly(void);
+int32_t C_mnbar_chkorgn(void);
+int32_t C_mnbar_chkview(void);
+// Shows the mode message of the main program again (noted like the menu bar).
+int32_t C_parts_modmsg(void);
+// The host name of host data (up to its first blank), and a directory
+// shortened for display to room characters; the service layer's
+// CFU_osut_clnhost and CFU_osut_cvtdir.  0, or 1 when nothing fits.
+int32_t C_osut_clnhost(const char* host, char* out);
+int32_t C_osut_cvtdir(const char* drive, const char* directory, int32_t room, char* out);
 
 // --- Drawing windows ---------------------------------------------------------
 // Shows a pop-up window whose drawing areas show a drawing (the window

@@ -10,6 +10,7 @@
 #include "platform/coreutil/compound_edits.h"
 #include "platform/coreutil/part_copies.h"
 #include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/curve_elements.h"
 #include "platform/coreutil/model_db.h"
 
 using namespace cu;
@@ -405,7 +406,7 @@ int32_t C_mgqry_endpts(const ElemPtr* e, double* start, double* end, double* t1,
   *status = 1;
   int32_t* h = e ? hdr(*e) : nullptr;
   if (!h) return 1;
-  int32_t type = h[kHType], sub = h[kHSubtype] & 0xFFFF;
+  int32_t type = h[kHType];
   std::vector<double> d(static_cast<size_t>(data_len(*e) / 2));
   if (!d.empty()) std::memcpy(d.data(), data_words(*e), sizeof(double) * d.size());
   double a[2], b[2], u[2], v[2];
@@ -432,20 +433,9 @@ int32_t C_mgqry_endpts(const ElemPtr* e, double* start, double* end, double* t1,
     u[0] = d[3] - d[1]; u[1] = d[4] - d[2];
     v[0] = d[2 * n - 1] - d[2 * n - 3]; v[1] = d[2 * n] - d[2 * n - 2];
     unit(u); unit(v);
-  } else if (type == 15 && sub == 0 && d.size() >= 16) {
-    size_t spans = spline_spans(d.size());
-    a[0] = d[4]; a[1] = d[5];
-    u[0] = d[6]; u[1] = d[7];
-    b[0] = d[4 + 10 * spans]; b[1] = d[5 + 10 * spans];
-    v[0] = d[4 + 10 * (spans - 1) + 8]; v[1] = d[4 + 10 * (spans - 1) + 9];
-    unit(u); unit(v);
-  } else if (type == 15 && sub == 3 && d.size() >= 8) {
-    size_t m = (d.size() - 4) / 2;
-    a[0] = d[4]; a[1] = d[5];
-    b[0] = d[2 + 2 * m]; b[1] = d[3 + 2 * m];
-    u[0] = d[6] - d[4]; u[1] = d[7] - d[5];
-    v[0] = d[2 + 2 * m] - d[2 * m]; v[1] = d[3 + 2 * m] - d[1 + 2 * m];
-    unit(u); unit(v);
+  } else if (type == 15) {
+    // Curves: the ends of the shown range (the curve library).
+    if (!cu_curve::end_points(*e, a, b, u, v)) return 1;
   } else {
     return 1;
   }
