@@ -234,7 +234,8 @@ int mqvd_listinfo_free(UiListInfo* info) {
 namespace mqvd {
 
 bool open_operating(OperatingContext* ctx, int window_number, const ButtonHandler* buttons, int count,
-                    int help_object, int label_object, IdmMem* selection, const char* report, int record_type) {
+                    int help_object, int label_object, IdmMem* selection, const char* report, int record_type,
+                    int name_field_object) {
   UiObject* parent = nullptr;
   MQVD_mqvd_parwin_get(&parent);
   // A report that cannot be opened is told once; the command goes on, and
@@ -267,7 +268,11 @@ bool open_operating(OperatingContext* ctx, int window_number, const ButtonHandle
     // Without the iterator's buffers there is nothing to walk.
     mqvd_msg_show(140, ctx->window);
     ok = false;
-  } else if (ok && !mqvd_sel_show(ctx->label, ctx->selection)) {
+  } else if (ok && name_field_object != 0 &&
+             !mqvd_sel_show_rename(ctx->label, UI_uiapi_FindObjectByWin(ctx->window, name_field_object),
+                                   ctx->selection)) {
+    ok = false;
+  } else if (ok && name_field_object == 0 && !mqvd_sel_show(ctx->label, ctx->selection)) {
     ok = false;
   }
   if (!ok) {

@@ -86,9 +86,11 @@ struct ButtonHandler {
 // placed, the iterator opened for the record type and the first model
 // shown in the label object.  True when the dialog is to be mapped; false
 // when it ended at once (no window, no memory for the iterator, nothing to
-// show), everything opened closed again.
+// show), everything opened closed again.  With a name field object the
+// model's formatted name is put into that field too.
 bool open_operating(OperatingContext* ctx, int window_number, const ButtonHandler* buttons, int count,
-                    int help_object, int label_object, IdmMem* selection, const char* report, int record_type);
+                    int help_object, int label_object, IdmMem* selection, const char* report, int record_type,
+                    int name_field_object = 0);
 // Maps the dialog, and when it returns pops it, closes the report, the
 // iterator and the cursor; the result word.
 int run_operating(OperatingContext* ctx);
