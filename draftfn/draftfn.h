@@ -49,12 +49,12 @@
 //   fixtures.
 // - Least forms that a later family replaces by the routine that does the
 //   same operation, keeping its signature and what its callers' tests rely
-//   on: C_fksp1_dspl3d (by the spline kernel of the curve family),
-//   C_fkgp2_initrp and C_fkgp2_trpchk (by the one region test
+//   on: C_fkgp2_initrp and C_fkgp2_trpchk (by the one region test
 //   C_fkut_cmpin, which the erase family's fence uses too), C_fkrl1_rlbval,
 //   C_fkrl1_rlldta, C_fkrl1_rlcdta and C_fkrl1_rlsdta (on the trim
-//   parameter routines of element editing).  C_fkgp1_flpelm and
-//   C_fkgp1_stcabort stay as the parts module builds them.
+//   parameter routines of element editing).  C_fksp1_dspl3d has been
+//   replaced so: it runs the curve family's spline kernel.  C_fkgp1_flpelm
+//   and C_fkgp1_stcabort stay as the parts module builds them.
 // - Until a family's own issue lands, each of its sub-commands is a least
 //   body: it shows nothing, waits for a menu pick or the end and answers it
 //   by the family's convention, so that a session runs every family end to

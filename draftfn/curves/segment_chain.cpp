@@ -74,11 +74,8 @@ ChStep ch_first_status(ChState& s, const double* p) {
       return ChStep::kNext;
     case FKUT_POS_PICK: {
       const st::Pick pk = st::read_pick();
-      const ElemPtr& sel = pk.sel;
-      const int32_t type = pk.type;
-      const double* pick = pk.at;
       double end[2];
-      if (!ch_pick_end(type, sel, pick, end)) return ChStep::kFirst;
+      if (!ch_pick_end(pk.type, pk.sel, pk.at, end)) return ChStep::kFirst;
       s.status = FKUT_POS_POINT;
       return ch_first_status(s, end);
     }
@@ -128,18 +125,15 @@ ChStep ch_next(ChState& s) {
     case FKUT_POS_POINT: return ch_point(s, p);
     case FKUT_POS_PICK: {
       const st::Pick pk = st::read_pick();
-      const ElemPtr& sel = pk.sel;
-      const int32_t type = pk.type;
-      const double* pick = pk.at;
       double end[2];
-      if (type > 1000 || type == 21) return ChStep::kNext;
-      if (type == 2) {
+      if (pk.type > 1000 || pk.type == 21) return ChStep::kNext;
+      if (pk.type == 2) {
         double l[2];
-        if (C_mgqry_retrve(&sel, 2, 0, l) != 0) return ChStep::kNext;
+        if (C_mgqry_retrve(&pk.sel, 2, 0, l) != 0) return ChStep::kNext;
         const double dir[2] = {-l[1], l[0]};
         return ch_guide(s, dir);
       }
-      return ch_pick_end(type, sel, pick, end) ? ch_point(s, end) : ChStep::kNext;
+      return ch_pick_end(pk.type, pk.sel, pk.at, end) ? ch_point(s, end) : ChStep::kNext;
     }
     case FKUT_POS_VALUE: {
       const double angle = C_func1_atanx(s.axis[3], s.axis[2]) + v * kChDegree;
@@ -182,16 +176,13 @@ ChStep ch_distance(ChState& s) {
   switch (s.attention) {
     case DLM_ATTN_PICK: {
       const st::Pick pk = st::read_pick();
-      const ElemPtr& sel = pk.sel;
-      const int32_t type = pk.type;
-      const double* pick = pk.at;
       double x[2];
-      if (type >= 1000 || type == 21) return ChStep::kDistance;
+      if (pk.type >= 1000 || pk.type == 21) return ChStep::kDistance;
       int32_t header[kElemAttrWords] = {2, 0, 1}, status = st::kStoreRefused;
       ElemPtr guide{};
       C_mgcrt_stoelm(header, 5, s.guide, nullptr, &guide, &status);
       if (status == st::kStoreRefused) return ChStep::kAbort;
-      C_intsc_point(&guide, &sel, pick, pick, x, &status);
+      C_intsc_point(&guide, &pk.sel, pk.at, pk.at, x, &status);
       int32_t erased = 0;
       C_mgers_erasee(&guide, &erased);
       if (status == 0) return ch_point(s, x);

@@ -148,11 +148,8 @@ SpStep sp_tangent(SpState& s) {
   switch (s.status & 0xFFFF) {
     case FKUT_POS_PICK: {
       const st::Pick pk = st::read_pick();
-      const ElemPtr& sel = pk.sel;
-      const int32_t type = pk.type;
-      const double* pick = pk.at;
       double end_point[2];
-      if (type >= 1000 || !st::nearer_end(sel, pick, end_point, s.tangent, nullptr)) return SpStep::kTangent;
+      if (pk.type >= 1000 || !st::nearer_end(pk.sel, pk.at, end_point, s.tangent, nullptr)) return SpStep::kTangent;
       return SpStep::kArrow;
     }
     case FKUT_POS_POINT: {
