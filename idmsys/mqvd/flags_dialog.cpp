@@ -1,0 +1,155 @@
+#include "idmsys/mqvd/flags_dialog.h"
+
+#include "idmsys/idm/idm_error.h"
+#include "idmsys/idm/model_flags.h"
+#include "idmsys/mqvd/dialog_frame.h"
+#include "idmsys/mqvd/messages.h"
+#include "idmsys/mqvd/model_buffer.h"
+#include "idmsys/mqvd/report_file.h"
+#include "idmsys/mqvd/selection.h"
+
+namespace {
+
+struct FlagsContext {
+  mqvd::OperatingContext op;
+  MqvdFlagsOptions options{};
+};
+
+FlagsContext g_flags;
+bool g_flags_stopped = false;
+
+// Objects switched off while All walks the models; Cancel stays on.
+constexpr int kFlagsOffDuringAll[] = {MQVD_FLAGS_CONTROL, MQVD_FLAGS_ONE, MQVD_FLAGS_ALL, MQVD_FLAGS_SKIP,
+                                      MQVD_FLAGS_HELP};
+
+UiObject* flags_object(FlagsContext* ctx, int number) { return UI_uiapi_FindObjectByWin(ctx->op.window, number); }
+
+int flags_toggle_on(FlagsContext* ctx, int number) {
+  int on = 0;
+  UI_uiapi_VaGetValues(flags_object(ctx, number), UI_ATTR_TOGGLE, &on, 0);
+  return on;
+}
+
+// The choice of the toggles into the options; the status value for the
+// data manager.
+int flags_read_choice(FlagsContext* ctx) {
+  if (flags_toggle_on(ctx, MQVD_FLAGS_READ_WRITE)) {
+    ctx->options.choice = 1;
+    return ctx->options.restriction == 2 ? 7 : 1;
+  }
+  if (flags_toggle_on(ctx, MQVD_FLAGS_READ_ONLY)) {
+    ctx->options.choice = 2;
+    return 3;
+  }
+  ctx->options.choice = 4;
+  return 4;
+}
+
+void flags_header_once() {
+  if (mqvd_report_flag() == 0) MQVD_mqvd1_output_header(MQVD_REPORT_FLAGS);
+}
+
+void flags_enable(FlagsContext* ctx, int on) {
+  for (int n : kFlagsOffDuringAll) UI_uiapi_VaSetValues(flags_object(ctx, n), UI_ATTR_ENABLED, on, 0);
+}
+
+// Sets the status of one model; 0, or the step's code.
+int flags_one_model(const IdmModelS& model, int status) {
+  mqvd::OneModel one;
+  int code = 0;
+  if (!one.hold(model, &code)) {
+    int32_t entry = IDM_MEMORY_ALLOCATE_ERROR;
+    mqvd_log_entry(IDM_REC_S, &model, &entry);
+    return entry;
+  }
+  if (!IDM_idm_model_updateflags(one.mem(), status, 0, mqvd_log_flags)) return IDM_idm_idmerr_get_error(nullptr);
+  return 0;
+}
+
+void flags_models(FlagsContext* ctx, bool all) {
+  UiObject* window = ctx->op.window;
+  if (all) {
+    char question[kMqvdTextMax] = "";
+    int answer = kMqvdAnswerNo;
+    mqvd_question_text(4, question);
+    mqvd_msgdlg(window, question, 2, 3, &answer);
+    if (answer == kMqvdAnswerNo) return;
+  }
+  int status = flags_read_choice(ctx);
+  if (all) flags_enable(ctx, 0);
+  g_flags_stopped = false;
+  UI_uiapi_UpdateObject(window);
+  for (;;) {
+    IdmModelS model{};
+    mqvd_sel_current(&model);
+    flags_header_once();
+    int code = flags_one_model(model, status);
+    if (all) UI_uiapi_EventUpdate();
+    if (g_flags_stopped) break;
+    if (!mqvd_sel_show(ctx->op.label, ctx->op.selection)) {
+      UI_uiapi_UnmapObject(window);
+      break;
+    }
+    if (!all) break;
+    if (code == 2) {
+      UI_uiapi_UnmapObject(window);
+      break;
+    }
+  }
+  ctx->op.result = 1;
+  if (all) flags_enable(ctx, 1);
+}
+
+void flags_handler(UiObject* object, UiEvent*, void* context) {
+  auto* ctx = static_cast<FlagsContext*>(context);
+  if (ctx == nullptr) return;
+  if (object == flags_object(ctx, MQVD_FLAGS_ONE)) {
+    flags_models(ctx, false);
+  } else if (object == flags_object(ctx, MQVD_FLAGS_ALL)) {
+    flags_models(ctx, true);
+  } else if (object == flags_object(ctx, MQVD_FLAGS_SKIP)) {
+    flags_read_choice(ctx);
+    IdmModelS model{};
+    mqvd_sel_current(&model);
+    flags_header_once();
+    int32_t code = 144;
+    mqvd_log_entry(IDM_REC_S, &model, &code);
+    ctx->op.result = 1;
+    if (!mqvd_sel_show(ctx->op.label, ctx->op.selection)) UI_uiapi_UnmapObject(ctx->op.window);
+  } else if (object == flags_object(ctx, MQVD_FLAGS_CANCEL)) {
+    UI_uiapi_UnmapObject(ctx->op.window);
+    g_flags_stopped = true;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+int MQVD_mqvd_flags(MqvdFlagsOptions* options, IdmMem* selection, const char* report) {
+  static const mqvd::ButtonHandler kButtons[] = {
+      {MQVD_FLAGS_ONE, flags_handler},
+      {MQVD_FLAGS_ALL, flags_handler},
+      {MQVD_FLAGS_SKIP, flags_handler},
+      {MQVD_FLAGS_CANCEL, flags_handler},
+  };
+  if (options == nullptr) return 0;
+  FlagsContext* ctx = &g_flags;
+  if (!mqvd::open_operating(&ctx->op, MQVD_FLAGS_WINDOW, kButtons, 4, MQVD_FLAGS_HELP, MQVD_FLAGS_LABEL, selection,
+                            report, IDM_REC_S))
+    return ctx->op.result;
+  ctx->options = *options;
+  if (ctx->options.restriction == 2 && ctx->options.choice == 4) ctx->options.choice = 1;
+  UI_uiapi_VaSetValues(flags_object(ctx, MQVD_FLAGS_LOCK), UI_ATTR_ENABLED, ctx->options.restriction == 2 ? 0 : 1,
+                       0);
+  const int toggle = ctx->options.choice == 2   ? MQVD_FLAGS_READ_ONLY
+                     : ctx->options.choice == 4 ? MQVD_FLAGS_LOCK
+                                                : MQVD_FLAGS_READ_WRITE;
+  for (int n : {MQVD_FLAGS_READ_WRITE, MQVD_FLAGS_READ_ONLY, MQVD_FLAGS_LOCK})
+    UI_uiapi_VaSetValues(flags_object(ctx, n), UI_ATTR_TOGGLE, n == toggle ? 1 : 0, 0);
+  int result = mqvd::run_operating(&ctx->op);
+  if (result == 1) *options = ctx->options;
+  return result;
+}
+
+}  // extern "C"
