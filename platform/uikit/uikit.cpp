@@ -33,6 +33,7 @@ struct UiObject {
   std::vector<std::vector<std::string>> rows;
   std::vector<char> selected;
   int top_row = 1, cur_row = 0, cur_col = 0, sel_walk = 0;
+  int display_mode = 0;  // 1 while drawing is switched off
 };
 
 struct UiAttributePacket {
@@ -692,6 +693,12 @@ int UI_uiapi_ListDeleteItems(UiObject* list, int row, int count) {
 int UI_uiapi_ListSetPosition(UiObject* list, int row) {
   if (!uikit_is_list(list) || row < 1) return 1;
   list->top_row = row;
+  return 0;
+}
+
+int UI_uiapi_ListSetDisplay(UiObject* list, int mode) {
+  if (!uikit_is_list(list) || (mode != 0 && mode != 1)) return 1;
+  list->display_mode = mode;
   return 0;
 }
 

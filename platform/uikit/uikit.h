@@ -146,6 +146,9 @@ int UI_uiapi_ListAddItems(UiObject* list, const char* const* texts, int count, i
 int UI_uiapi_ListDeleteItems(UiObject* list, int row, int count);
 // Makes `row` the first shown.  0 or 1.
 int UI_uiapi_ListSetPosition(UiObject* list, int row);
+// Display mode 1 switches the list's drawing off while it is filled, 0
+// on again.  0 or 1.
+int UI_uiapi_ListSetDisplay(UiObject* list, int mode);
 // Code 0 deselects the rows, 1 selects them, 2 selects only them and 3
 // selects them beside the others; 2 and 3 raise event 20 at once.  0 or 1.
 int UI_uiapi_ListSelectItems(UiObject* list, const int* rows, int count, int code);
