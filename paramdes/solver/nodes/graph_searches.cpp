@@ -233,7 +233,10 @@ void geometry_node::collect_rigid_group(pointer_stack& stack, node_link* arrival
 void geometry_node::mark_rigid_group(uint32_t bit, node_link* arrival) {
   std::vector<std::pair<geometry_node*, node_link*>> todo{{this, arrival}};
   while (!todo.empty()) {
-    auto [n, from] = todo.back();
+    // Plain names, not a structured binding: the lambda below captures
+    // them, which older clang refuses for bindings.
+    geometry_node* n = todo.back().first;
+    node_link* from = todo.back().second;
     todo.pop_back();
     if (n->mark & bit) continue;
     n->mark |= bit;
