@@ -152,6 +152,9 @@ std::vector<ElemPtr> expr_dimension_sets() {
 
 namespace pdu {
 
+bool add_text_copy(const ElemPtr& set, const ElemPtr& copy) { return expr_add_copy(set, copy); }
+void drop_text_copy(const ElemPtr& set) { expr_drop_copy(set); }
+
 bool text_read(const ElemPtr& text, std::string* chars, int32_t* subtype) {
   int32_t sub = 0, n = 0, st = 1;
   if (C_mgqry_getgt(&text) != ELEM_TEXT) return false;

@@ -102,6 +102,10 @@ bool dim_value(const ElemPtr& dimension, double* v);
 bool set_dim_value(const ElemPtr& dimension, double v);
 // The signed form of a value: -v, 0 stored as -1e-10.
 double expression_form(double v);
+// Adds the hidden copy of a dimension's text as the set's last member
+// (parametric and erase-protected), or takes it out and erases it.
+bool add_text_copy(const ElemPtr& set, const ElemPtr& copy);
+void drop_text_copy(const ElemPtr& set);
 
 }  // namespace pdu
 

@@ -77,7 +77,7 @@ TEST_F(ParamCopyTest, TheCopiedSetsSolveInTheSecondView) {
   ASSERT_EQ(dims.size(), 1u);
   ElemPtr copy = dims[0];
   EXPECT_EQ(C_mgqry_getsgt(&copy), 3);
-  ElemPtr second_axis = sets_in(second, ELEM_CONSTR_SET_3030).empty() ? ElemPtr{} : ElemPtr{};
+  ElemPtr second_axis{};
   // The direction line is the second view's first axis line.
   ASSERT_EQ(C_mgoper_activv(&second), 0);
   ASSERT_EQ(pdu_axis_ensure(0, &second_axis), 1);
@@ -87,7 +87,8 @@ TEST_F(ParamCopyTest, TheCopiedSetsSolveInTheSecondView) {
   // The other members are copies, not the originals.
   for (int i : {1, 3, 4}) {
     EXPECT_NE(member(copy, i).elem, member(distance, i).elem);
-    EXPECT_EQ(C_mgqry_getgt(&(held_ = member(copy, i))), C_mgqry_getgt(&(held_ = member(distance, i))));
+    ElemPtr made = member(copy, i), source = member(distance, i);
+    EXPECT_EQ(C_mgqry_getgt(&made), C_mgqry_getgt(&source));
   }
   EXPECT_EQ(sets_in(second, ELEM_CONSTR_SET_3030).size(), sets_in(view, ELEM_CONSTR_SET_3030).size());
 

@@ -55,7 +55,9 @@ TEST(ParamTexts, ValueTextsKeepPlainNumbers) {
     char expected[32];
     std::snprintf(expected, sizeof expected, "%g", value);
     EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), c.out ? c.out : expected);
-    if (c.out) EXPECT_DOUBLE_EQ(value, c.value);
+    if (c.out) {
+      EXPECT_DOUBLE_EQ(value, c.value);
+    }
   }
 }
 
