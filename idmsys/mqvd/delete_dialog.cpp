@@ -4,6 +4,7 @@
 #include "idmsys/idm/model_delete.h"
 #include "idmsys/mqvd/dialog_frame.h"
 #include "idmsys/mqvd/messages.h"
+#include "idmsys/mqvd/operating_walk.h"
 #include "idmsys/mqvd/report_file.h"
 #include "idmsys/mqvd/selection.h"
 
@@ -19,8 +20,10 @@ bool g_delete_cancelled = false;
 
 void delete_handler(UiObject* object, UiEvent* event, void* context) { mqvd_delete_callbacks(object, event, context); }
 
-void delete_header_once() {
-  if (mqvd_report_flag() == 0) MQVD_mqvd1_output_header(MQVD_REPORT_DELETE);
+int delete_step(const IdmModelS& model, void*) {
+  int32_t code = 0;
+  mqvd_delete_walk(&model, &code);
+  return code;
 }
 
 void delete_enable(DeleteContext* ctx, int on) {
@@ -39,37 +42,13 @@ int delete_models(DeleteContext* ctx, bool all) {
   }
   g_delete_cancelled = false;
   UI_uiapi_UpdateObject(window);
-  for (;;) {
-    IdmModelS model{};
-    mqvd_sel_current(&model);
-    delete_header_once();
-    int32_t code = 0;
-    mqvd_delete_walk(&model, &code);
-    if (all) UI_uiapi_EventUpdate();
-    if (g_delete_cancelled) break;
-    if (!mqvd_sel_show(ctx->op.label, ctx->op.selection)) {
-      UI_uiapi_UnmapObject(window);
-      break;
-    }
-    if (!all) break;
-    if (code == 2) {
-      UI_uiapi_UnmapObject(window);
-      break;
-    }
-  }
+  mqvd::walk_models(&ctx->op, all, MQVD_REPORT_DELETE, &g_delete_cancelled, delete_step, nullptr);
   if (all) delete_enable(ctx, 1);
-  ctx->op.result = 1;
   return 1;
 }
 
 int delete_skip(DeleteContext* ctx) {
-  IdmModelS model{};
-  mqvd_sel_current(&model);
-  delete_header_once();
-  int32_t code = 144;
-  mqvd_log_entry(IDM_REC_S, &model, &code);
-  ctx->op.result = 1;
-  if (!mqvd_sel_show(ctx->op.label, ctx->op.selection)) UI_uiapi_UnmapObject(ctx->op.window);
+  mqvd::skip_model(&ctx->op, MQVD_REPORT_DELETE);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "idmsys/mqvd/dialog_frame.h"
 #include "idmsys/mqvd/messages.h"
 #include "idmsys/mqvd/model_buffer.h"
+#include "idmsys/mqvd/operating_walk.h"
 #include "idmsys/mqvd/report_file.h"
 #include "idmsys/mqvd/selection.h"
 
@@ -45,16 +46,13 @@ int flags_read_choice(FlagsContext* ctx) {
   return 4;
 }
 
-void flags_header_once() {
-  if (mqvd_report_flag() == 0) MQVD_mqvd1_output_header(MQVD_REPORT_FLAGS);
-}
-
 void flags_enable(FlagsContext* ctx, int on) {
   for (int n : kFlagsOffDuringAll) UI_uiapi_VaSetValues(flags_object(ctx, n), UI_ATTR_ENABLED, on, 0);
 }
 
 // Sets the status of one model; 0, or the step's code.
-int flags_one_model(const IdmModelS& model, int status) {
+int flags_one_model(const IdmModelS& model, void* data) {
+  const int status = *static_cast<const int*>(data);
   mqvd::OneModel one;
   int code = 0;
   if (!one.hold(model, &code)) {
@@ -79,24 +77,7 @@ void flags_models(FlagsContext* ctx, bool all) {
   if (all) flags_enable(ctx, 0);
   g_flags_stopped = false;
   UI_uiapi_UpdateObject(window);
-  for (;;) {
-    IdmModelS model{};
-    mqvd_sel_current(&model);
-    flags_header_once();
-    int code = flags_one_model(model, status);
-    if (all) UI_uiapi_EventUpdate();
-    if (g_flags_stopped) break;
-    if (!mqvd_sel_show(ctx->op.label, ctx->op.selection)) {
-      UI_uiapi_UnmapObject(window);
-      break;
-    }
-    if (!all) break;
-    if (code == 2) {
-      UI_uiapi_UnmapObject(window);
-      break;
-    }
-  }
-  ctx->op.result = 1;
+  mqvd::walk_models(&ctx->op, all, MQVD_REPORT_FLAGS, &g_flags_stopped, flags_one_model, &status);
   if (all) flags_enable(ctx, 1);
 }
 
@@ -109,13 +90,7 @@ void flags_handler(UiObject* object, UiEvent*, void* context) {
     flags_models(ctx, true);
   } else if (object == flags_object(ctx, MQVD_FLAGS_SKIP)) {
     flags_read_choice(ctx);
-    IdmModelS model{};
-    mqvd_sel_current(&model);
-    flags_header_once();
-    int32_t code = 144;
-    mqvd_log_entry(IDM_REC_S, &model, &code);
-    ctx->op.result = 1;
-    if (!mqvd_sel_show(ctx->op.label, ctx->op.selection)) UI_uiapi_UnmapObject(ctx->op.window);
+    mqvd::skip_model(&ctx->op, MQVD_REPORT_FLAGS);
   } else if (object == flags_object(ctx, MQVD_FLAGS_CANCEL)) {
     UI_uiapi_UnmapObject(ctx->op.window);
     g_flags_stopped = true;

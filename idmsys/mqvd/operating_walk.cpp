@@ -1,0 +1,47 @@
+#include "idmsys/mqvd/operating_walk.h"
+
+#include "idmsys/mqvd/report_file.h"
+#include "idmsys/mqvd/selection.h"
+
+namespace mqvd {
+namespace {
+
+void walk_header_once(int kind) {
+  if (mqvd_report_flag() == 0) MQVD_mqvd1_output_header(kind);
+}
+
+}  // namespace
+
+void walk_models(OperatingContext* ctx, bool all, int header_kind, const bool* stopped, ModelStep step, void* data) {
+  UiObject* window = ctx->window;
+  for (;;) {
+    IdmModelS model{};
+    mqvd_sel_current(&model);
+    walk_header_once(header_kind);
+    int code = step(model, data);
+    if (all) UI_uiapi_EventUpdate();
+    if (*stopped) break;
+    if (!mqvd_sel_show(ctx->label, ctx->selection)) {
+      UI_uiapi_UnmapObject(window);
+      break;
+    }
+    if (!all) break;
+    if (code == 2) {
+      UI_uiapi_UnmapObject(window);
+      break;
+    }
+  }
+  ctx->result = 1;
+}
+
+void skip_model(OperatingContext* ctx, int header_kind) {
+  IdmModelS model{};
+  mqvd_sel_current(&model);
+  walk_header_once(header_kind);
+  int32_t code = 144;
+  mqvd_log_entry(IDM_REC_S, &model, &code);
+  ctx->result = 1;
+  if (!mqvd_sel_show(ctx->label, ctx->selection)) UI_uiapi_UnmapObject(ctx->window);
+}
+
+}  // namespace mqvd

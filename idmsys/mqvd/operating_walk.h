@@ -1,0 +1,27 @@
+// The button loop of the operating dialogs: the models walked from the one
+// shown (one model, or all remaining ones with Cancel seen between them),
+// and a model skipped.
+#ifndef TARVEX_IDMSYS_MQVD_OPERATING_WALK_H
+#define TARVEX_IDMSYS_MQVD_OPERATING_WALK_H
+
+#include "idmsys/mqvd/dialog_frame.h"
+
+namespace mqvd {
+
+// One model's step: 0, or its code (2 when the operator stopped at the
+// retry question).
+using ModelStep = int (*)(const IdmModelS& model, void* data);
+
+// Writes the section header of the kind once, applies the step to the
+// shown model and shows the next; with all the toolkit's pending events
+// are let through after each model and the walk goes on until the last
+// model, *stopped (set by Cancel) or a step code of 2, the dialog closed
+// at the end of the selection and after code 2.  Sets the result word.
+void walk_models(OperatingContext* ctx, bool all, int header_kind, const bool* stopped, ModelStep step, void* data);
+// Writes the header once and the shown model's entry with code 144, sets
+// the result word and shows the next model (closing after the last).
+void skip_model(OperatingContext* ctx, int header_kind);
+
+}  // namespace mqvd
+
+#endif
