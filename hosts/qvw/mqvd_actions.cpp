@@ -10,6 +10,8 @@
 #include "idmsys/idm/volume_table.h"
 #include "idmsys/mqvd/delete_dialog.h"
 #include "idmsys/mqvd/dialog_frame.h"
+#include "idmsys/mqvd/flags_dialog.h"
+#include "idmsys/mqvd/rename_dialog.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
 #include "platform/uikit/uikit_journal.h"
 
@@ -124,12 +126,14 @@ bool mqvd_dialog(const Action& a, std::string* why) {
   }
   if (sel.mem.type == 0) IDM_idm_idmmem_init(&sel.mem, IDM_REC_S);
   const std::string& entry = a.args[0];
-  if (entry != "MQVD_mqvd_delete") {
+  // The entries and the number of option words each takes.
+  const bool flags = entry == "MQVD_mqvd_flags";
+  if (entry != "MQVD_mqvd_delete" && entry != "MQVD_mqvd_rename" && !flags) {
     *why = "no dialog entry " + entry;
     return false;
   }
-  if (!options.empty()) {
-    *why = entry + " takes no option words";
+  if (options.size() != (flags ? 2u : 0u)) {
+    *why = entry + (flags ? " takes two option words" : " takes no option words");
     return false;
   }
   if (sel.mem.type != IDM_REC_S) {
@@ -141,7 +145,14 @@ bool mqvd_dialog(const Action& a, std::string* why) {
     return false;
   }
   uikit::clear_journal();
-  g_returned = MQVD_mqvd_delete(&sel.mem, report.c_str());
+  if (flags) {
+    MqvdFlagsOptions o{options[0], options[1]};
+    g_returned = MQVD_mqvd_flags(&o, &sel.mem, report.c_str());
+  } else if (entry == "MQVD_mqvd_rename") {
+    g_returned = MQVD_mqvd_rename(&sel.mem, report.c_str());
+  } else {
+    g_returned = MQVD_mqvd_delete(&sel.mem, report.c_str());
+  }
   g_dialog_ran = true;
   for (const std::string& line : uikit::journal())
     if (line.rfind("operator ", 0) == 0 || line.rfind("message ", 0) == 0 || line.rfind("answer ", 0) == 0 ||

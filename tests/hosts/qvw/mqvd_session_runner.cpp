@@ -29,7 +29,7 @@ class MqvdSession : public ::testing::Test {
     admin({"logon-required", "QVLOCAL", "no"});
     admin({"group", "add", "SRV1", "GRP1", "USR001", "USR002"});
     admin({"account", "add", "SRV1", "USER01"}, "pass01\n");
-    admin({"grant", "SRV1", "USER01", "GRP1", "*", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    admin({"grant", "SRV1", "USER01", "GRP1", "*", "1", "2", "3", "4", "5", "6", "7", "8", "9", "11", "12", "13", "14", "15", "16"});
     ASSERT_TRUE(daemon_.start());
     for (char drive : {'C', 'S'}) std::filesystem::create_directories(dir_.file(std::string("drive_") + drive));
     std::filesystem::create_directories(dir_.file("drive_S/TARVEX"));
