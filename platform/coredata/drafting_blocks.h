@@ -174,6 +174,13 @@ static_assert(offsetof(FklcmnBlock, item) == 4 && offsetof(FklcmnBlock, item10_c
                   offsetof(FklcmnBlock, sides) == 44 && offsetof(FklcmnBlock, length) == 48 &&
                   offsetof(FklcmnBlock, overhang) == 96 && offsetof(FklcmnBlock, style) == 104,
               "FKLCMN bytes 4 to 104");
+static_assert(offsetof(FklcmnBlock, extent) == 8 && offsetof(FklcmnBlock, item6_choice) == 12 &&
+                  offsetof(FklcmnBlock, two_state) == 16 && offsetof(FklcmnBlock, circle_given) == 20 &&
+                  offsetof(FklcmnBlock, rounding) == 24 && offsetof(FklcmnBlock, item9_choice) == 28 &&
+                  offsetof(FklcmnBlock, angle) == 56 && offsetof(FklcmnBlock, angle_step) == 64 &&
+                  offsetof(FklcmnBlock, side) == 72 && offsetof(FklcmnBlock, first_angle) == 80 &&
+                  offsetof(FklcmnBlock, corner_radius) == 88,
+              "FKLCMN bytes 8 to 88");
 extern FklcmnBlock FKLCMN;
 
 // The analysis family's common block (block 16): byte 756 tells the

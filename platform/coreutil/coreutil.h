@@ -592,6 +592,12 @@ int32_t C_disp_clrwdw();
 // member; a basic element is its own member).  0 found, 1 none.
 int32_t C_mgqry_nearelm(const double* point, ElemPtr* element, ElemPtr* member, double* distance);
 
+int32_t C_geom_lnrev(double* line);  // the same segment run the other way: normal and offset negated, t0, t1 exchanged and negated
+int32_t C_mgqry_plseg(int32_t operation, const ElemPtr* element, const double* pick, int32_t* k, double* line, int32_t* status);  // polyline segments: 1 the one at or nearest a pick (status 0 inner, 1 end, 2 none), 2 their count into k, 3 the line of segment k (from 1)
+int32_t C_mgqry_plsegp(const ElemPtr* element, int32_t k, double* p0, double* p1);  // end points of polyline segment k (from 1); 1 when there is none
+int32_t C_mgrpl_stysw(int32_t mode, int32_t kind);  // style switch around a store of a styled line: (1, 2) before, (2, 2) after
+int32_t C_mgqry_stysw(void);  // 1 while the style switch is on
+
 }  // extern "C"
 
 #endif

@@ -10,6 +10,7 @@
 
 #include "platform/coreutil/compound_edits.h"
 #include "platform/coreutil/part_copies.h"
+#include "platform/coredata/coredata.h"
 #include "platform/coreutil/model_db.h"
 
 using cu::extra;

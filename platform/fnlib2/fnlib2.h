@@ -48,6 +48,8 @@ int32_t C_arf_bndsto(const ElemPtr* data_element, int32_t* position, const ElemP
 // a mode 1 without a mode 2 before it.
 int32_t C_fkty1_rststyl(int32_t mode);
 
+int32_t C_ovut2_redraw(void);  // shows the running step's new elements again after a display update that drew nothing; 0
+
 }  // extern "C"
 
 #endif
