@@ -49,13 +49,7 @@ int Server::Impl::appdata_change(Session& s, const Message& m) {
     code = dwg_tbl_remove(path.c_str(), id, &dir_bytes, &table_bytes);
   }
   if (code != DWG_OK) return code;
-  struct stat st;
-  if (!regular_file(path, &st)) return DWG_ERR_IO;
-  row.size = st.st_size;
-  row.mtime = st.st_mtime;
-  Bookkeeping::Transaction t(db);
-  if (!db.put_model(p.key, row) || !t.commit()) return DWG_ERR_IO;
-  return DWG_OK;
+  return record_file(p.key, row, path);
 }
 
 }  // namespace qvserver

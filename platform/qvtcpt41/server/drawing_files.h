@@ -39,6 +39,10 @@ void stamp_status(int fd, int status);
 // this fails.  A DwgServiceCode.
 int install_temp(int fd, const std::string& temp, const std::string& target, bool durable);
 
+// Reads a whole regular file (never through a link) into out; a
+// DwgServiceCode.
+int read_whole_file(const std::string& path, std::string& out);
+
 // Makes a change of a directory's entries reach the disk.
 void sync_dir(const std::string& dir);
 

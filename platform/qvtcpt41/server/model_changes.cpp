@@ -29,31 +29,6 @@ int64_t bytes_below(const std::string& dir, int depth) {
   return sum;
 }
 
-// A whole file read into memory; a DwgServiceCode.
-int read_whole(const std::string& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno_code(errno);
-  struct stat st;
-  int code = DWG_OK;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT32_MAX) {
-    code = DWG_ERR_IO;
-  } else {
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < out.size()) {
-      ssize_t n = read(fd, out.data() + got, out.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        code = DWG_ERR_IO;
-        break;
-      }
-      got += static_cast<size_t>(n);
-    }
-  }
-  close(fd);
-  return code;
-}
-
 // The codes of the pack engines that the drawing services pass on; any
 // other failure is a drawing the engines could not take.
 int pack_service_code(int rc) {
@@ -124,7 +99,7 @@ int Server::Impl::compress_drawing(Session& s, const Message& m) {
   int code = enter_change(s, m, 3, p, a, row);
   if (code != DWG_OK) return code;
   std::string path = model_path(p), data;
-  code = read_whole(path, data);
+  code = read_whole_file(path, data);
   if (code != DWG_OK) return code;
   DwgPackSource source{nullptr, data.data(), static_cast<int32_t>(data.size())};
   DwgPackTarget target{nullptr, nullptr, static_cast<int32_t>(data.size()), 0};
@@ -158,13 +133,7 @@ int Server::Impl::compress_drawing(Session& s, const Message& m) {
   }
   code = install_temp(fd, temp, path, options.durable);
   if (code != DWG_OK) return code;
-  struct stat st;
-  if (!regular_file(path, &st)) return DWG_ERR_IO;
-  row.size = st.st_size;
-  row.mtime = st.st_mtime;
-  Bookkeeping::Transaction t(db);
-  if (!db.put_model(p.key, row) || !t.commit()) return DWG_ERR_IO;
-  return DWG_OK;
+  return record_file(p.key, row, path);
 }
 
 }  // namespace qvserver

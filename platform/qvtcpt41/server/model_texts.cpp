@@ -13,30 +13,6 @@ namespace {
 
 constexpr size_t kTextRecordBytes = 104, kTextRecordText = 4, kTextBytes = 57, kTextField = 58;
 
-int text_file_bytes(const std::string& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno_code(errno);
-  struct stat st;
-  int code = DWG_OK;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT32_MAX) {
-    code = DWG_ERR_IO;
-  } else {
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < out.size()) {
-      ssize_t n = read(fd, out.data() + got, out.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        code = DWG_ERR_IO;
-        break;
-      }
-      got += static_cast<size_t>(n);
-    }
-  }
-  close(fd);
-  return code;
-}
-
 }  // namespace
 
 int Server::Impl::set_model_text(Session& s, const Message& m) {
@@ -48,7 +24,7 @@ int Server::Impl::set_model_text(Session& s, const Message& m) {
   int code = enter_change(s, m, 3, p, a, row);
   if (code != DWG_OK) return code;
   std::string path = model_path(p), data;
-  if ((code = text_file_bytes(path, data)) != DWG_OK) return code;
+  if ((code = read_whole_file(path, data)) != DWG_OK) return code;
   int16_t version = 0;
   char header[400];
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -82,13 +58,7 @@ int Server::Impl::set_model_text(Session& s, const Message& m) {
     return errno_code(err);
   }
   if ((code = install_temp(fd, temp, path, options.durable)) != DWG_OK) return code;
-  struct stat st;
-  if (!regular_file(path, &st)) return DWG_ERR_IO;
-  row.size = st.st_size;
-  row.mtime = st.st_mtime;
-  Bookkeeping::Transaction t(db);
-  if (!db.put_model(p.key, row) || !t.commit()) return DWG_ERR_IO;
-  return DWG_OK;
+  return record_file(p.key, row, path);
 }
 
 }  // namespace qvserver

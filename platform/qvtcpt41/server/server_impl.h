@@ -370,12 +370,18 @@ struct Server::Impl {
     f.fd = -1;
     f.temp.clear();
     if (code != DWG_OK) return code;
+    return record_file(f.key, row, f.target);
+  }
+
+  // A drawing file rewritten in place: its new size and time go into the
+  // bookkeeping with the rest of row.
+  int record_file(const ModelKey& key, ModelRow& row, const std::string& path) {
     struct stat st;
-    if (!regular_file(f.target, &st)) return DWG_ERR_IO;
+    if (!regular_file(path, &st)) return DWG_ERR_IO;
     row.size = st.st_size;
     row.mtime = st.st_mtime;
     Bookkeeping::Transaction t(db);
-    if (!db.put_model(f.key, row) || !t.commit()) return DWG_ERR_IO;
+    if (!db.put_model(key, row) || !t.commit()) return DWG_ERR_IO;
     return DWG_OK;
   }
 
