@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/uikit/uikit.h"
+#include "platform/uikit/uikit_drawing.h"
 #include "platform/uikit/uikit_journal.h"
 
 struct UiObject {
@@ -31,22 +32,22 @@ struct UiObject {
   int min_width = 0, min_height = 0;
   // A list's rows (each of its columns' texts), selection and positions.
   std::vector<std::vector<std::string>> rows;
-  std::vector<char> selected;
+  // Per row: 0 not selected, kUiWholeRow, or the column of its selected
+  // cell (multi-column lists select one cell of a row).
+  std::vector<int> selected;
   int top_row = 1, cur_row = 0, cur_col = 0, sel_walk = 0;
   int display_mode = 0;  // 1 while drawing is switched off
-};
-
-struct UiAttributePacket {
-  int kind, flags;
-};
-
-struct UiCanvas {
-  UiObject* object;
+  uikit::Picture* picture = nullptr;  // what was drawn into it
+  UiObject() = default;
+  UiObject(const UiObject&) = delete;
+  UiObject& operator=(const UiObject&) = delete;
+  ~UiObject() { uikit::drop_picture(picture); }
 };
 
 namespace {
 
 constexpr size_t kMaxPath = 4096;
+constexpr int kUiWholeRow = -1;
 
 struct Resource {
   std::string name;
@@ -188,12 +189,23 @@ UiObject* uikit_find_window(int number) {
 
 bool uikit_is_list(const UiObject* o) { return o && o->kind == "list"; }
 
-void uikit_select_only(UiObject* list, const std::vector<int>& rows) {
+// Selects the rows alone (column 0), or the cell of the column in each.
+void uikit_select_only(UiObject* list, const std::vector<int>& rows, int column) {
   list->selected.assign(list->rows.size(), 0);
   for (int r : rows)
-    if (r >= 1 && r <= static_cast<int>(list->rows.size())) list->selected[r - 1] = 1;
-  if (!rows.empty()) list->cur_row = rows.back(), list->cur_col = 1;
+    if (r >= 1 && r <= static_cast<int>(list->rows.size())) list->selected[r - 1] = column > 0 ? column : kUiWholeRow;
+  if (!rows.empty()) list->cur_row = rows.back(), list->cur_col = column > 0 ? column : 1;
 }
+
+
+// A list that was changed, scrolled or switched on draws its shown cells
+// when the change is done.
+struct UikitRedraw {
+  UiObject* list;
+  ~UikitRedraw() {
+    if (list && list->kind == "list") uikit::draw_list(list);
+  }
+};
 
 bool uikit_to_int(const std::string& s, int* out) {
   if (s.empty()) return false;
@@ -202,6 +214,17 @@ bool uikit_to_int(const std::string& s, int* out) {
   if (*end != '\0' || v < -1000000 || v > 1000000) return false;
   *out = static_cast<int>(v);
   return true;
+}
+
+// "ROW" (the whole row, column 0) or "ROW:COLUMN" (one cell) of a list;
+// false when the list has no such item.
+bool uikit_list_item(const UiObject* list, const std::string& word, int* row, int* column) {
+  size_t colon = word.find(':');
+  *column = 0;
+  if (colon != std::string::npos && (!uikit_to_int(word.substr(colon + 1), column) || *column < 1)) return false;
+  if (!uikit_to_int(word.substr(0, colon), row) || *row < 1 || *row > static_cast<int>(list->rows.size()))
+    return false;
+  return *column <= static_cast<int>(list->rows[static_cast<size_t>(*row - 1)].size());
 }
 
 // Carries out one operator event; false with the failure recorded.
@@ -238,19 +261,23 @@ bool uikit_apply(const uikit::OperatorInput& in) {
   } else if (in.action == "select" || in.action == "activate") {
     if (!uikit_is_list(obj)) return fail("object " + name + " is not a list");
     std::vector<int> rows;
+    int column = 0;
     for (const std::string& w : v) {
-      int r = 0;
-      if (!uikit_to_int(w, &r) || r < 1 || r > static_cast<int>(obj->rows.size()))
-        return fail("list " + name + " has no row " + w);
+      int r = 0, c = 0;
+      if (!uikit_list_item(obj, w, &r, &c)) return fail("list " + name + " has no item " + w);
+      if (!rows.empty() && c != column) return fail("the items of one select are all rows or cells of one column");
       rows.push_back(r);
+      column = c;
       shown += " " + w;
     }
-    if (in.action == "activate" && rows.size() != 1) return fail("activate takes one row");
-    uikit_select_only(obj, rows);
+    if (in.action == "activate" && rows.size() != 1) return fail("activate takes one item");
+    uikit_select_only(obj, rows, column);
     if (in.action == "select") ev.kind = UI_EV_LIST_SELECT;
+    if (in.action == "activate") ev.detail = 4;
     if (!rows.empty()) {
-      ev.row = rows.back(), ev.column = 1;
-      ev.text = obj->rows[rows.back() - 1].empty() ? "" : obj->rows[rows.back() - 1][0].c_str();
+      const auto& cells = obj->rows[static_cast<size_t>(rows.back() - 1)];
+      ev.row = rows.back(), ev.column = column > 0 ? column : 1;
+      ev.text = static_cast<int>(cells.size()) < ev.column ? "" : cells[static_cast<size_t>(ev.column - 1)].c_str();
     }
   } else if (in.action == "spin") {
     if (v.size() != 1 || (v[0] != "up" && v[0] != "down")) return fail("spin takes up or down");
@@ -278,14 +305,9 @@ bool uikit_apply(const uikit::OperatorInput& in) {
     return fail("unknown operator action '" + in.action + "'");
   }
   note("operator " + name + " " + shown);
+  if (in.action == "select" || in.action == "activate") uikit::draw_list(obj);
   uikit_fire(obj, ev);
   return true;
-}
-
-uint32_t checksum(const uint8_t* p, size_t n) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-  return h;
 }
 
 uint32_t le32(const unsigned char* p) {
@@ -304,6 +326,16 @@ int fire_event(UiObject* object, int kind) {
   UiEvent ev{};
   ev.kind = kind;
   return uikit_fire(object, ev);
+}
+
+int fire_item_event(UiObject* list, int kind, int row, int column, int detail) {
+  UiEvent ev{};
+  ev.kind = kind, ev.row = row, ev.column = column, ev.detail = detail;
+  if (uikit_is_list(list) && row >= 1 && row <= static_cast<int>(list->rows.size())) {
+    const auto& cells = list->rows[static_cast<size_t>(row - 1)];
+    if (column >= 1 && column <= static_cast<int>(cells.size())) ev.text = cells[static_cast<size_t>(column - 1)].c_str();
+  }
+  return uikit_fire(list, ev);
 }
 
 int fire_alarms() {
@@ -347,6 +379,24 @@ std::string take_failure() {
 }
 
 void reset() { st() = State{}; }
+
+Picture*& picture_of(UiObject* object) { return object->picture; }
+void note_line(const std::string& line) { note(line); }
+int deliver(UiObject* object, UiEvent* event) { return uikit_fire(object, *event); }
+bool has_handler(UiObject* object, int kind) {
+  for (const auto& h : st().handlers)
+    if (h.object == object && h.event == kind) return true;
+  return false;
+}
+const std::vector<UiRgb>& adaptive_colours() { return st().colours; }
+bool list_shows(UiObject* list) {
+  return uikit_is_list(list) && list->display_mode == 0 && list->window != nullptr && list->window->mapped;
+}
+
+UiObject* find_object(int window, int object) {
+  UiObject* w = uikit_find_window(window);
+  return object == 0 ? w : UI_uiapi_FindObjectByWin(w, object);
+}
 
 }  // namespace uikit
 
@@ -444,6 +494,7 @@ int UI_uiapi_MapObject(UiObject* window) {
   if (window == nullptr) return 1;
   window->mapped = true;
   note("map " + std::to_string(window->window_no));
+  for (auto& o : window->objects) uikit::draw_list(o.get());
   if (!window->modal || window->object_no != 0) return 0;
   // The modal loop: the operator's events until a handler unmaps the window.
   while (window->mapped) {
@@ -656,6 +707,7 @@ int UI_uiapi_MessageDialog(UiMessageRequest* request) {
 
 int UI_uiapi_ListAddItems(UiObject* list, const char* const* texts, int count, int select, int mode, int row,
                           int column) {
+  UikitRedraw redraw{list};
   if (!uikit_is_list(list) || count < 0 || (count > 0 && texts == nullptr)) return 1;
   auto& rows = list->rows;
   list->selected.resize(rows.size(), 0);
@@ -663,7 +715,7 @@ int UI_uiapi_ListAddItems(UiObject* list, const char* const* texts, int count, i
     size_t at = (row <= 0 || row > static_cast<int>(rows.size())) ? rows.size() : static_cast<size_t>(row - 1);
     for (int i = 0; i < count; ++i) {
       rows.insert(rows.begin() + static_cast<long>(at + i), std::vector<std::string>{texts[i] ? texts[i] : ""});
-      list->selected.insert(list->selected.begin() + static_cast<long>(at + i), select ? 1 : 0);
+      list->selected.insert(list->selected.begin() + static_cast<long>(at + i), select ? kUiWholeRow : 0);
     }
     return 0;
   }
@@ -673,13 +725,14 @@ int UI_uiapi_ListAddItems(UiObject* list, const char* const* texts, int count, i
     auto& cols = rows[static_cast<size_t>(row - 1)];
     if (static_cast<int>(cols.size()) < column) cols.resize(static_cast<size_t>(column));
     cols[static_cast<size_t>(column - 1)] = texts[0] ? texts[0] : "";
-    if (select) list->selected[static_cast<size_t>(row - 1)] = 1;
+    if (select) list->selected[static_cast<size_t>(row - 1)] = kUiWholeRow;
     return 0;
   }
   return 1;
 }
 
 int UI_uiapi_ListDeleteItems(UiObject* list, int row, int count) {
+  UikitRedraw redraw{list};
   if (!uikit_is_list(list) || row < 1 || row > static_cast<int>(list->rows.size()) || count < 0) return 1;
   size_t from = static_cast<size_t>(row - 1);
   size_t n = count == 0 ? list->rows.size() - from : std::min(list->rows.size() - from, static_cast<size_t>(count));
@@ -693,28 +746,34 @@ int UI_uiapi_ListDeleteItems(UiObject* list, int row, int count) {
 int UI_uiapi_ListSetPosition(UiObject* list, int row) {
   if (!uikit_is_list(list) || row < 1) return 1;
   list->top_row = row;
+  uikit::draw_list(list);
   return 0;
 }
 
 int UI_uiapi_ListSetDisplay(UiObject* list, int mode) {
   if (!uikit_is_list(list) || (mode != 0 && mode != 1)) return 1;
   list->display_mode = mode;
+  uikit::draw_list(list);
   return 0;
 }
 
-int UI_uiapi_ListSelectItems(UiObject* list, const int* rows, int count, int code) {
-  if (!uikit_is_list(list) || count < 0 || (count > 0 && rows == nullptr) || code < 0 || code > 3) return 1;
+int UI_uiapi_ListSelectItems(UiObject* list, const int* rows, int count, int code, int column) {
+  if (!uikit_is_list(list) || count < 0 || (count > 0 && rows == nullptr) || code < 0 || code > 3 || column < 0)
+    return 1;
   list->selected.resize(list->rows.size(), 0);
   if (code == 2) list->selected.assign(list->rows.size(), 0);
   for (int i = 0; i < count; ++i) {
     int r = rows[i];
     if (r < 1 || r > static_cast<int>(list->rows.size())) return 1;
-    list->selected[static_cast<size_t>(r - 1)] = code == 0 ? 0 : 1;
+    list->selected[static_cast<size_t>(r - 1)] = code == 0 ? 0 : column > 0 ? column : kUiWholeRow;
   }
   if (code >= 2) {
     UiEvent ev{};
     ev.kind = UI_EV_LIST_SELECT;
-    if (count > 0) ev.row = rows[count - 1], ev.column = 1, list->cur_row = ev.row, list->cur_col = 1;
+    if (count > 0) {
+      ev.row = rows[count - 1], ev.column = column > 0 ? column : 1;
+      list->cur_row = ev.row, list->cur_col = ev.column;
+    }
     uikit_fire(list, ev);
   }
   return 0;
@@ -728,7 +787,8 @@ int UI_uiapi_ListGetInfo(UiObject* list, int row, int column, UiListInfo* info) 
   list->selected.resize(list->rows.size(), 0);
   info->words[0] = row;
   info->words[1] = column;
-  info->words[2] = list->selected[static_cast<size_t>(row - 1)];
+  const int selected = list->selected[static_cast<size_t>(row - 1)];
+  info->words[2] = selected == kUiWholeRow || selected == column ? 1 : 0;
   info->words[3] = static_cast<int32_t>(list->rows.size());
   info->words[4] = static_cast<int32_t>(cols.size());
   info->words[5] = list->top_row;
@@ -761,7 +821,7 @@ int UI_uiapi_LBoxCurCol(UiObject* list) { return uikit_is_list(list) ? list->cur
 int UI_uiapi_LBoxGetSelCount(UiObject* list) {
   if (!uikit_is_list(list)) return 0;
   int n = 0;
-  for (char c : list->selected) n += c ? 1 : 0;
+  for (int c : list->selected) n += c ? 1 : 0;
   return n;
 }
 
@@ -778,15 +838,6 @@ int UI_uidsp_GetDeviceInfo(UiObject* window, int32_t info[4]) {
   info[1] = st().screen_height & 0xFFFF;
   info[2] = 8;
   info[3] = 0;
-  return 0;
-}
-
-UiAttributePacket* UI_uidsp_CreateAttributePacketEx(int kind, int flags) {
-  return new UiAttributePacket{kind, flags};
-}
-
-int UI_uidsp_DestroyAttributePacket(UiAttributePacket* packet) {
-  delete packet;
   return 0;
 }
 
@@ -864,26 +915,6 @@ int UI_uidsp_SetAdaptiveRGBValue(int red, int green, int blue) {
     return static_cast<int>(table.size() - 1);
   }
   return best;  // the table is full: the nearest colour
-}
-
-UiCanvas* UI_uidsp_OpenCanvas(UiObject* canvas_object, UiAttributePacket* packet) {
-  if (canvas_object == nullptr || packet == nullptr) return nullptr;
-  return new UiCanvas{canvas_object};
-}
-
-int UI_uidsp_CloseCanvas(UiCanvas* canvas) {
-  delete canvas;
-  return 0;
-}
-
-int UI_uidsp_DrawDSImage(UiCanvas* canvas, const UiDsImage* image, int x, int y, int width, int height) {
-  if (canvas == nullptr || image == nullptr || image->pixels == nullptr) return 1;
-  char sum[16];
-  std::snprintf(sum, sizeof sum, "%08x",
-                checksum(image->pixels, static_cast<size_t>(image->width) * static_cast<size_t>(image->height)));
-  note("draw " + name_of(canvas->object) + " " + std::to_string(width) + "x" + std::to_string(height) + " at " +
-       std::to_string(x) + "," + std::to_string(y) + " " + sum);
-  return 0;
 }
 
 }  // extern "C"

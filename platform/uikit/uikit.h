@@ -139,7 +139,7 @@ int UI_uiapi_MessageDialog(UiMessageRequest* request);
 // AddItems mode 0 inserts `count` one-column rows before `row` (0 or past
 // the end: at the end); mode 3 sets the item at row and column (rows and
 // columns that do not exist yet are made).  select non-zero selects the new
-// rows.  0, or 1 for a bad list, mode or position.
+// rows (mode 3 the whole row).  0, or 1 for a bad list, mode or position.
 int UI_uiapi_ListAddItems(UiObject* list, const char* const* texts, int count, int select, int mode, int row,
                           int column);
 // Deletes `count` rows from `row` (count 0: to the end).  0 or 1.
@@ -150,9 +150,12 @@ int UI_uiapi_ListSetPosition(UiObject* list, int row);
 // on again.  0 or 1.
 int UI_uiapi_ListSetDisplay(UiObject* list, int mode);
 // Code 0 deselects the rows, 1 selects them, 2 selects only them and 3
-// selects them beside the others; 2 and 3 raise event 20 at once.  0 or 1.
-int UI_uiapi_ListSelectItems(UiObject* list, const int* rows, int count, int code);
-// The item at row and column: words 0 row, 1 column, 2 selected, 3 number
+// selects them beside the others; 2 and 3 raise event 20 at once.  A
+// column above 0 selects the cell of that column in each row instead of
+// the whole row (lists of several items a row).  0 or 1.
+int UI_uiapi_ListSelectItems(UiObject* list, const int* rows, int count, int code, int column = 0);
+// The item at row and column: words 0 row, 1 column, 2 selected (its row
+// as a whole, or this cell), 3 number
 // of rows, 4 number of columns, 5 first row shown; texts 0 the item's text,
 // 1 the row's texts joined by tabs, 2 the list's label (each taken with
 // malloc, for the caller to free; null when there is none); words 9 to 11

@@ -28,6 +28,9 @@ void clear_journal();
 // Delivers an event of the kind to the handlers registered on the object;
 // the number of handlers called.
 int fire_event(UiObject* object, int kind);
+// Delivers an event of the kind for a list item (row, column, detail) to
+// the list's handlers, the selection left as it is; the number called.
+int fire_item_event(UiObject* list, int kind, int row, int column, int detail);
 // Runs every registered alarm once; the number run.
 int fire_alarms();
 
@@ -43,10 +46,13 @@ void set_screen(int width, int height);
 // The operator's input to modal windows and message dialogs.
 //   action "press" (event 1), "text" (values[0] into the field, event 1),
 //   "password" (the environment variable values[0] into the field, event
-//   1; the value is never recorded), "select" (values: the rows selected
-//   alone, event 20), "activate" (values[0] the row, event 1), "spin"
+//   1; the value is never recorded), "select" (values: the items selected
+//   alone, event 20), "activate" (values[0] the item, selected alone, event
+//   1 with detail 4), "spin"
 //   ("up" 14 or "down" 13, event 1), "toggle" (517 flipped, event 1),
-//   "help" (values[0] the help item, event 21 on the window).
+//   "help" (values[0] the help item, event 21 on the window).  A list item
+//   is "ROW" (the whole row) or "ROW:COLUMN" (one cell); the event carries
+//   its row, column and text.
 struct OperatorInput {
   bool answer = false;  // an answer to a message dialog
   int value = 0;        // the answer

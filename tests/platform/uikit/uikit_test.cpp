@@ -243,3 +243,56 @@ TEST_F(UikitModalTest, ListsInsertSetSelectAndReport) {
   EXPECT_EQ(UI_uiapi_ListGetInfo(list_, 2, 1, &info), 1);
   EXPECT_EQ(UI_uiapi_ListSelectItems(list_, rows + 1, 1, 2), 1);  // no row 3 any more
 }
+
+// Lists of several items a row select one cell: the operator's items
+// "ROW:COLUMN", the column of ListSelectItems, and the selected state that
+// ListGetInfo reports per cell.
+TEST_F(UikitModalTest, ListsOfSeveralItemsARowSelectOneCell) {
+  for (int i = 0; i < 6; ++i) {
+    std::string text = "G" + std::to_string(i + 1);
+    const char* item[] = {text.c_str()};
+    ASSERT_EQ(UI_uiapi_ListAddItems(list_, item, 1, 0, 3, i / 4 + 1, i % 4 + 1), 0);
+  }
+  static std::vector<std::string> cells;
+  cells.clear();
+  auto cell_seen = [](UiObject*, UiEvent* ev, void*) {
+    cells.push_back(std::to_string(ev->kind) + " " + std::to_string(ev->row) + ":" + std::to_string(ev->column) + " " +
+                    std::to_string(ev->detail) + " " + (ev->text ? ev->text : ""));
+  };
+  UI_uiapi_RegisterEventHandler(list_, UI_EV_LIST_SELECT, cell_seen, nullptr);
+  UI_uiapi_RegisterEventHandler(list_, UI_EV_ACTIVATE, cell_seen, nullptr);
+  auto selected = [&](int row, int column) {
+    UiListInfo info{};
+    EXPECT_EQ(UI_uiapi_ListGetInfo(list_, row, column, &info), 0);
+    for (char* t : info.texts) std::free(t);
+    return info.words[2];
+  };
+
+  uikit::queue_event(1, 3, "select", {"1:3"});
+  uikit::queue_event(1, 3, "activate", {"2:2"});
+  uikit::queue_event(1, 3, "select", {"2:3"});  // row 2 has two cells only: the window fails
+  ASSERT_EQ(UI_uiapi_MapObject(win_), 0);
+  EXPECT_EQ(uikit::take_failure(), "list 1/3 has no item 2:3");
+  EXPECT_EQ(cells, (std::vector<std::string>{"20 1:3 0 G3", "1 2:2 4 G6"}));
+  EXPECT_EQ(selected(2, 2), 1);
+  EXPECT_EQ(selected(2, 1), 0);
+  EXPECT_EQ(selected(1, 3), 0);
+  EXPECT_EQ(UI_uiapi_LBoxCurRow(list_), 2);
+  EXPECT_EQ(UI_uiapi_LBoxCurCol(list_), 2);
+
+  // The program selects a cell; an item event leaves the selection.
+  cells.clear();
+  const int row = 1;
+  ASSERT_EQ(UI_uiapi_ListSelectItems(list_, &row, 1, 2, 4), 0);
+  EXPECT_EQ(uikit::fire_item_event(list_, UI_EV_ACTIVATE, 1, 2, 4), 2);
+  EXPECT_EQ(cells, (std::vector<std::string>{"20 1:4 0 ", "1 1:2 4 G2"}));
+  EXPECT_EQ(UI_uiapi_LBoxGoSelFirst(list_), 1);
+  EXPECT_EQ(UI_uiapi_LBoxGetSelCount(list_), 1);
+  EXPECT_EQ(selected(1, 4), 1);
+  EXPECT_EQ(selected(1, 2), 0);
+  EXPECT_EQ(UI_uiapi_LBoxCurCol(list_), 4);
+  // A whole row, as one-column lists select, reads selected in every cell.
+  ASSERT_EQ(UI_uiapi_ListSelectItems(list_, &row, 1, 2), 0);
+  EXPECT_EQ(selected(1, 2), 1);
+  EXPECT_EQ(selected(1, 4), 1);
+}
