@@ -1,6 +1,7 @@
 // Recorded type and kind, program names, program check, stand-alone
 // decision, process look-up and program start.
 #include "idmsys/idm/translator/dfif_module.h"
+#include "idmsys/idm/translator/dfif_process.h"
 
 #include <dirent.h>
 #include <spawn.h>
@@ -198,6 +199,7 @@ int DFIF_dfif_dfcheck(void) {
 }
 
 int dfif_find_process(const char* /*port*/) {
+  if (const dfif::PeerSeam* seam = dfif::peer_seam(); seam && seam->find_process) return seam->find_process(seam->ctx);
   char name[32];
   if (dfif_module_file(name) != 0) return -1;
   // The program runs under its file name (the module name with ".EXE").
@@ -242,6 +244,7 @@ int dfif_find_process(const char* /*port*/) {
 }
 
 int DFIF_dfif_spawn(char* port) {
+  if (const dfif::PeerSeam* seam = dfif::peer_seam(); seam && seam->spawn) return seam->spawn(seam->ctx, port);
   dfif::banner_start("spawn", '>');
   int result = 0;
   do {
@@ -294,7 +297,17 @@ int DFIF_dfif_spawn(char* port) {
     // Two arguments whatever they hold: no shell sees them.
     char* argv[] = {path.data(), port, nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) result = 60;
+    // The program gets the standard streams only: no descriptor of this
+    // process (connections, files) reaches it.
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+      result = 60;
+      break;
+    }
+    if (posix_spawn_file_actions_addclosefrom_np(&actions, 3) != 0 ||
+        posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0)
+      result = 60;
+    posix_spawn_file_actions_destroy(&actions);
   } while (false);
   dfif::banner_end("spawn", '<');
   return result;

@@ -5,6 +5,7 @@
 
 #include "idmsys/dwgclient/transport.h"
 #include "idmsys/idm/translator/dfif_module.h"
+#include "idmsys/idm/translator/dfif_process.h"
 #include "idmsys/sys/library.h"
 
 namespace dfif {
@@ -19,6 +20,8 @@ enum Slot { kConnect, kSend, kRecv, kClose, kHostName, kStartup, kCleanup, kServ
 const char* const kProcNames[kSlots] = {"C_DFFUNC1", "C_DFFUNC2", "C_DFFUNC3", "C_DFFUNC4", "C_DFFUNC5",
                                         "C_DFFUNC6", "C_DFFUNC7", "C_DFFUNC8", "C_DFFUNC9"};
 void* g_slots[kSlots] = {};
+
+const PeerSeam* g_seam = nullptr;
 
 // The procedure of a slot, bound when empty; null without a library or
 // when the library lacks it.
@@ -37,6 +40,9 @@ Fn bound(Slot slot) {
 
 const char* loaded_library_name() { return g_library_name; }
 
+void set_peer_seam(const PeerSeam* seam) { g_seam = seam; }
+const PeerSeam* peer_seam() { return g_seam; }
+
 void reset_socket_state() {
   if (g_library) SYS_mem_unload(g_library);
   g_library = nullptr;
@@ -49,6 +55,7 @@ void reset_for_tests() {
   reset_socket_state();
   reset_module_state();
   reset_trace_state();
+  reset_multi_state();
 }
 
 }  // namespace dfif
@@ -95,21 +102,25 @@ int DFIF_dfif_dflodfre(int operation) {
 }
 
 int DFIF_dfif_connect(const char* host, const char* port, WxlHandle* handle) {
+  if (dfif::g_seam && dfif::g_seam->connect) return dfif::g_seam->connect(dfif::g_seam->ctx, host, port, handle);
   auto fn = dfif::bound<WxlConnectFn>(dfif::kConnect);
   return fn ? fn(host, port, handle) : 60;
 }
 
 int16_t DFIF_dfif_send(int32_t length, const char* buffer, WxlHandle handle) {
+  if (dfif::g_seam && dfif::g_seam->send) return dfif::g_seam->send(dfif::g_seam->ctx, length, buffer, handle);
   auto fn = dfif::bound<WxlSendFn>(dfif::kSend);
   return fn ? fn(length, buffer, handle) : static_cast<int16_t>(60);
 }
 
 int16_t DFIF_dfif_recv(int32_t* length, char* buffer, WxlHandle handle) {
+  if (dfif::g_seam && dfif::g_seam->recv) return dfif::g_seam->recv(dfif::g_seam->ctx, length, buffer, handle);
   auto fn = dfif::bound<WxlRecvFn>(dfif::kRecv);
   return fn ? fn(length, buffer, handle) : static_cast<int16_t>(60);
 }
 
 void DFIF_dfif_close(WxlHandle handle) {
+  if (dfif::g_seam && dfif::g_seam->close) return dfif::g_seam->close(dfif::g_seam->ctx, handle);
   if (auto fn = dfif::bound<WxlCloseFn>(dfif::kClose)) fn(handle);
 }
 

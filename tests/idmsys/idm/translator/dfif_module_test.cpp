@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -246,6 +247,30 @@ TEST_F(DfifModule, SpawnPassesExactlyTwoArguments) {
   EXPECT_EQ(found, 1);
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(DFIF_dfif_dflodfre(2), 0);
+}
+
+TEST_F(DfifModule, SpawnedProgramGetsNoDescriptorOfTheCaller) {
+  std::string out = dir_ + "/fds";
+  std::string program = dir_ + "/KVTRW_C.EXE";
+  std::ofstream(program) << "#!/bin/sh\nls /proc/$$/fd > '" << out << ".tmp'\nmv '" << out << ".tmp' '" << out
+                         << "'\n";
+  chmod(program.c_str(), 0700);
+  // A descriptor without close-on-exec, as a connection or file of the
+  // caller would be.
+  int fd = open(program.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(dup2(fd, 77), 77);
+  close(fd);
+  EnvGuard path("KVTRPATH", dir_.c_str());
+  EnvGuard alone("QVSTANDALONE", "yes");
+  record_idm();
+  char port[64] = "";
+  ASSERT_EQ(DFIF_dfif_spawn(port), 0);
+  ASSERT_TRUE(wait_for(out));
+  std::string fds = "\n" + read_file(out);
+  close(77);
+  EXPECT_NE(fds.find("\n0\n"), std::string::npos);
+  EXPECT_EQ(fds.find("\n77\n"), std::string::npos) << fds;
 }
 
 TEST_F(DfifModule, StandAloneSpawnUsesTheKindsPort) {
