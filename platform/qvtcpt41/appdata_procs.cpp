@@ -1,10 +1,12 @@
 // Reading, replacing and removing the application-data tables of drawings
-// on server volumes, and the streams over one table.  A stream opened for
-// reading holds the whole table, fetched at the open; one opened for
-// writing collects its bytes and replaces the table when it is closed.
+// on server volumes and of drawing files in operating-system directories,
+// and the streams over one table.  The drawing server reads and rewrites
+// the tables of both, a local file's in the directory this library maps.
+// A stream opened for reading holds the whole table, fetched at the open;
+// one opened for writing collects its bytes and replaces the table when it
+// is closed.
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,34 +21,103 @@ namespace {
 // A read asks for pieces of at most this size; the server answers no more.
 constexpr int32_t kAplPiece = 1 << 20;
 constexpr int32_t kAplStreamRead = 1, kAplStreamWrite = 2;
+constexpr size_t kFileAplInfoBytes = 20, kAplIdPairBytes = 8;
 
-int ask_table(qvwire::Builder request, QvText host, QvText dir, QvText group, QvText user, QvText name,
-              int32_t id, qvwire::Message& a, const std::function<void(qvwire::Builder&)>& more) {
-  int code = qvaddr::address(request, host, dir, group, user, name);
-  if (code != DWG_OK) return code;
-  request.num(id);
-  more(request);
-  return qvaddr::ask(host, request, a);
-}
+std::string text_of(QvText t) { return t ? std::string(t) : std::string(); }
 
-// Reads up to length bytes of the table from offset.
-int read_piece(QvText host, QvText dir, QvText group, QvText user, QvText name, int32_t id, int32_t offset,
-               int32_t length, std::string& out) {
+// Where a table lives: a stored drawing (host, volume directory, group,
+// user, model name) or a drawing file (host, directory, file name).
+struct TableAt {
+  bool file = false;
+  std::string host, dir, group, user, name;
+
+  static TableAt drawing(QvText host, QvText dir, QvText group, QvText user, QvText name) {
+    return TableAt{false, text_of(host), text_of(dir), text_of(group), text_of(user), text_of(name)};
+  }
+  static TableAt drawing_file(QvText host, QvText dir, QvText file) {
+    return TableAt{true, text_of(host), text_of(dir), "", "", text_of(file)};
+  }
+
+  // Asks the server: the request of the drawing's or the file's procedure
+  // with the address, then the fields `more` adds.
+  template <class More>
+  int ask(qvwire::Proc drawing_proc, qvwire::Proc file_proc, qvwire::Message& a, More more) const {
+    qvwire::Builder request = qvwire::Builder::request(file ? file_proc : drawing_proc);
+    int code;
+    if (file) {
+      std::string root;
+      code = qvaddr::local_root(host.c_str(), dir.c_str(), root);
+      if (code == DWG_OK) request.text(host).text(dir).text(name).text(root);
+    } else {
+      code = qvaddr::address(request, host.c_str(), dir.c_str(), group.c_str(), user.c_str(), name.c_str());
+    }
+    if (code != DWG_OK) return code;
+    more(request);
+    return qvaddr::ask(host.c_str(), request, a);
+  }
+};
+
+// Reads up to length bytes of a table from offset.
+int read_piece(const TableAt& at, int32_t id, int32_t offset, int32_t length, std::string& out) {
   qvwire::Message a;
-  int code = ask_table(qvwire::Builder::request(qvwire::kAplRead), host, dir, group, user, name, id, a,
-                       [&](qvwire::Builder& r) { r.num(offset).num(length); });
+  int code = at.ask(qvwire::kAplRead, qvwire::kFileAplRead, a,
+                    [&](qvwire::Builder& r) { r.num(id).num(offset).num(length); });
   if (code != DWG_OK) return code;
   if (!a.is(0, qvwire::kBlock) || a.str(0).size() > static_cast<size_t>(length)) return DWG_ERR_SERVER;
   out = a.str(0);
   return DWG_OK;
 }
 
+// Reads length bytes from offset in pieces the server answers, fewer at
+// the end of the table.
+int read_table(const TableAt& at, int32_t id, int32_t offset, int32_t length, void* buffer, int32_t* count) {
+  if (!buffer || !count) return DWG_ERR_PARAM;
+  *count = 0;
+  if (id < 0 || offset < 0 || length < 0) return DWG_ERR_PARAM;
+  std::string got;
+  int32_t done = 0;
+  for (;;) {
+    int32_t want = std::min(length - done, kAplPiece);
+    int code = read_piece(at, id, offset + done, want, got);
+    if (code != DWG_OK) return code;
+    if (!got.empty()) std::memcpy(static_cast<char*>(buffer) + done, got.data(), got.size());
+    done += static_cast<int32_t>(got.size());
+    if (static_cast<int32_t>(got.size()) < want || done == length) break;
+  }
+  *count = done;
+  return DWG_OK;
+}
+
+// mode 0 replaces the table, 1 appends to it.
+int put_table(const TableAt& at, int32_t id, int32_t length, const void* buffer, int32_t mode) {
+  if (id < 0 || length < 0 || (length > 0 && !buffer)) return DWG_ERR_PARAM;
+  qvwire::Message a;
+  return at.ask(qvwire::kAplPut, qvwire::kFileAplPut, a,
+                [&](qvwire::Builder& r) { r.num(id).num(mode).block(buffer, static_cast<size_t>(length)); });
+}
+
+int delete_table(const TableAt& at, int32_t id) {
+  if (id < 0) return DWG_ERR_PARAM;
+  qvwire::Message a;
+  return at.ask(qvwire::kAplDelete, qvwire::kFileAplDelete, a, [&](qvwire::Builder& r) { r.num(id); });
+}
+
+// The (id, size) pairs of a drawing file's tables.
+int file_table_ids(const TableAt& at, std::string& pairs) {
+  qvwire::Message a;
+  int code = at.ask(qvwire::kAplIds, qvwire::kFileAplIds, a, [](qvwire::Builder&) {});
+  if (code != DWG_OK) return code;
+  if (!a.is(0, qvwire::kBlock) || a.str(0).size() % kAplIdPairBytes != 0) return DWG_ERR_SERVER;
+  pairs = a.str(0);
+  return DWG_OK;
+}
+
 struct AplStream {
   int32_t direction = 0;
-  std::string host, dir, group, user, name;
+  TableAt at;
   int32_t id = 0;
   std::string bytes;
-  size_t at = 0;
+  size_t at_byte = 0;
 };
 
 std::mutex g_apl_mutex;
@@ -59,68 +130,18 @@ int16_t free_handle() {
   return 0;
 }
 
-std::string text_of(QvText t) { return t ? std::string(t) : std::string(); }
-
-}  // namespace
-
-extern "C" {
-
-int32_t _C_APL04(QvText host, QvText dir, QvText group, QvText user, QvText name, int32_t id, int32_t offset,
-                 int32_t length, void* buffer, int32_t* count) {
-  QV_ENTER("_C_APL04");
-  if (!buffer || !count) return DWG_ERR_PARAM;
-  *count = 0;
-  if (id < 0 || offset < 0 || length < 0) return DWG_ERR_PARAM;
-  std::string got;
-  int32_t done = 0;
-  for (;;) {
-    int32_t want = std::min(length - done, kAplPiece);
-    int code = read_piece(host, dir, group, user, name, id, offset + done, want, got);
-    if (code != DWG_OK) return code;
-    if (!got.empty()) std::memcpy(static_cast<char*>(buffer) + done, got.data(), got.size());
-    done += static_cast<int32_t>(got.size());
-    if (static_cast<int32_t>(got.size()) < want || done == length) break;
-  }
-  *count = done;
-  return DWG_OK;
-}
-
-int32_t _C_APL05(QvText host, QvText dir, QvText group, QvText user, QvText name, int32_t id, int32_t length,
-                 const void* buffer, int32_t mode) {
-  QV_ENTER("_C_APL05");
-  if (id < 0 || length < 0 || (length > 0 && !buffer)) return DWG_ERR_PARAM;
-  qvwire::Message a;
-  return ask_table(qvwire::Builder::request(qvwire::kAplPut), host, dir, group, user, name, id, a,
-                   [&](qvwire::Builder& r) { r.num(mode).block(buffer, static_cast<size_t>(length)); });
-}
-
-int32_t _C_APL06(QvText host, QvText dir, QvText group, QvText user, QvText name, int32_t id) {
-  QV_ENTER("_C_APL06");
-  if (id < 0) return DWG_ERR_PARAM;
-  qvwire::Message a;
-  return ask_table(qvwire::Builder::request(qvwire::kAplDelete), host, dir, group, user, name, id, a,
-                   [](qvwire::Builder&) {});
-}
-
-// a: 1 reads the table, 2 writes it anew; b and c are 0.
-int32_t _C_APL08(QvText host, QvText dir, QvText group, QvText user, QvText name, int32_t record_id, int32_t a,
-                 int32_t, int32_t, int16_t* stream) {
-  QV_ENTER("_C_APL08");
+// a: 1 reads the table, 2 writes it anew.
+int open_stream(const TableAt& at, int32_t record_id, int32_t a, int16_t* stream) {
   if (!stream) return DWG_ERR_PARAM;
   *stream = 0;
   if (record_id < 0 || (a != kAplStreamRead && a != kAplStreamWrite)) return DWG_ERR_PARAM;
   AplStream s;
   s.direction = a;
-  s.host = text_of(host);
-  s.dir = text_of(dir);
-  s.group = text_of(group);
-  s.user = text_of(user);
-  s.name = text_of(name);
+  s.at = at;
   s.id = record_id;
   if (a == kAplStreamRead) {
     for (std::string got;;) {
-      int code = read_piece(host, dir, group, user, name, record_id, static_cast<int32_t>(s.bytes.size()),
-                            kAplPiece, got);
+      int code = read_piece(at, record_id, static_cast<int32_t>(s.bytes.size()), kAplPiece, got);
       if (code != DWG_OK) return code;
       s.bytes += got;
       if (static_cast<int32_t>(got.size()) < kAplPiece) break;
@@ -134,6 +155,34 @@ int32_t _C_APL08(QvText host, QvText dir, QvText group, QvText user, QvText name
   return DWG_OK;
 }
 
+}  // namespace
+
+extern "C" {
+
+int32_t _C_APL04(QvText host, QvText dir, QvText group, QvText user, QvText name, int32_t id, int32_t offset,
+                 int32_t length, void* buffer, int32_t* count) {
+  QV_ENTER("_C_APL04");
+  return read_table(TableAt::drawing(host, dir, group, user, name), id, offset, length, buffer, count);
+}
+
+int32_t _C_APL05(QvText host, QvText dir, QvText group, QvText user, QvText name, int32_t id, int32_t length,
+                 const void* buffer, int32_t mode) {
+  QV_ENTER("_C_APL05");
+  return put_table(TableAt::drawing(host, dir, group, user, name), id, length, buffer, mode);
+}
+
+int32_t _C_APL06(QvText host, QvText dir, QvText group, QvText user, QvText name, int32_t id) {
+  QV_ENTER("_C_APL06");
+  return delete_table(TableAt::drawing(host, dir, group, user, name), id);
+}
+
+// a: 1 reads the table, 2 writes it anew; b and c are 0.
+int32_t _C_APL08(QvText host, QvText dir, QvText group, QvText user, QvText name, int32_t record_id, int32_t a,
+                 int32_t, int32_t, int16_t* stream) {
+  QV_ENTER("_C_APL08");
+  return open_stream(TableAt::drawing(host, dir, group, user, name), record_id, a, stream);
+}
+
 int32_t _C_APL09(int32_t stream, void* buffer, int32_t length, int32_t* count) {
   QV_ENTER("_C_APL09");
   if (!count) return DWG_ERR_PARAM;
@@ -143,9 +192,9 @@ int32_t _C_APL09(int32_t stream, void* buffer, int32_t length, int32_t* count) {
   if (it == g_apl_streams.end() || it->second.direction != kAplStreamRead || length < 0 || (length > 0 && !buffer))
     return DWG_ERR_PARAM;
   AplStream& s = it->second;
-  size_t n = std::min(static_cast<size_t>(length), s.bytes.size() - std::min(s.at, s.bytes.size()));
-  if (n) std::memcpy(buffer, s.bytes.data() + s.at, n);
-  s.at += n;
+  size_t n = std::min(static_cast<size_t>(length), s.bytes.size() - std::min(s.at_byte, s.bytes.size()));
+  if (n) std::memcpy(buffer, s.bytes.data() + s.at_byte, n);
+  s.at_byte += n;
   *count = static_cast<int32_t>(n);
   return DWG_OK;
 }
@@ -158,14 +207,14 @@ int32_t _C_APL10(int32_t stream, const void* buffer, int32_t length) {
     return DWG_ERR_PARAM;
   AplStream& s = it->second;
   if (s.bytes.size() + static_cast<size_t>(length) > INT32_MAX) return DWG_ERR_OVERFLOW;
-  if (s.at < s.bytes.size()) {
-    size_t over = std::min(static_cast<size_t>(length), s.bytes.size() - s.at);
-    s.bytes.replace(s.at, over, static_cast<const char*>(buffer), static_cast<size_t>(length));
+  if (s.at_byte < s.bytes.size()) {
+    size_t over = std::min(static_cast<size_t>(length), s.bytes.size() - s.at_byte);
+    s.bytes.replace(s.at_byte, over, static_cast<const char*>(buffer), static_cast<size_t>(length));
   } else {
-    s.bytes.resize(s.at);
+    s.bytes.resize(s.at_byte);
     s.bytes.append(static_cast<const char*>(buffer), static_cast<size_t>(length));
   }
-  s.at += static_cast<size_t>(length);
+  s.at_byte += static_cast<size_t>(length);
   return DWG_OK;
 }
 
@@ -177,10 +226,10 @@ int32_t _C_APL11(int32_t stream, int32_t origin, int32_t offset, int32_t* positi
   auto it = g_apl_streams.find(static_cast<int16_t>(stream));
   if (it == g_apl_streams.end() || origin < 0 || origin > 2) return DWG_ERR_PARAM;
   AplStream& s = it->second;
-  int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(s.at) : static_cast<int64_t>(s.bytes.size());
+  int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(s.at_byte) : static_cast<int64_t>(s.bytes.size());
   int64_t to = base + offset;
   if (to < 0 || to > INT32_MAX) return DWG_ERR_PARAM;
-  s.at = static_cast<size_t>(to);
+  s.at_byte = static_cast<size_t>(to);
   *position = static_cast<int32_t>(to);
   return DWG_OK;
 }
@@ -198,8 +247,90 @@ int32_t _C_APL12(int32_t stream, int32_t* status) {
     g_apl_streams.erase(it);
   }
   if (s.direction != kAplStreamWrite) return DWG_OK;
-  return _C_APL05(s.host.c_str(), s.dir.c_str(), s.group.c_str(), s.user.c_str(), s.name.c_str(), s.id,
-                  static_cast<int32_t>(s.bytes.size()), s.bytes.data(), 0);
+  return put_table(s.at, s.id, static_cast<int32_t>(s.bytes.size()), s.bytes.data(), 0);
+}
+
+// Drawing files in directories: the same on (host, directory, file name).
+
+int32_t _C_APLC01(QvText host, QvText dir, QvText file, int16_t* number) {
+  QV_ENTER("_C_APLC01");
+  if (!number) return DWG_ERR_PARAM;
+  *number = 0;
+  qvwire::Message a;
+  int code = TableAt::drawing_file(host, dir, file).ask(qvwire::kAplCount, qvwire::kFileAplCount, a,
+                                                         [](qvwire::Builder&) {});
+  if (code != DWG_OK) return code;
+  if (!a.is(0, qvwire::kInt) || a.num(0) < 0 || a.num(0) > INT16_MAX) return DWG_ERR_SERVER;
+  *number = static_cast<int16_t>(a.num(0));
+  return DWG_OK;
+}
+
+// The stored length of one table; 47 when the file has none of that id.
+int32_t _C_APLC02(QvText host, QvText dir, QvText file, int32_t id, int32_t* length) {
+  QV_ENTER("_C_APLC02");
+  if (!length) return DWG_ERR_PARAM;
+  *length = 0;
+  std::string pairs;
+  int code = file_table_ids(TableAt::drawing_file(host, dir, file), pairs);
+  if (code != DWG_OK) return code;
+  for (size_t at = 0; at < pairs.size(); at += kAplIdPairBytes) {
+    int32_t pair[2];
+    std::memcpy(pair, pairs.data() + at, sizeof pair);
+    if (pair[0] == id) {
+      *length = pair[1];
+      return DWG_OK;
+    }
+  }
+  return DWG_ERR_NO_DATA;
+}
+
+// ids: room for as many (id, size) pairs as _C_APLC01 counts.
+int32_t _C_APLC03(QvText host, QvText dir, QvText file, void* ids) {
+  QV_ENTER("_C_APLC03");
+  if (!ids) return DWG_ERR_PARAM;
+  std::string pairs;
+  int code = file_table_ids(TableAt::drawing_file(host, dir, file), pairs);
+  if (code != DWG_OK) return code;
+  if (!pairs.empty()) std::memcpy(ids, pairs.data(), pairs.size());
+  return DWG_OK;
+}
+
+int32_t _C_APLC04(QvText host, QvText dir, QvText file, int32_t id, int32_t offset, int32_t length, void* buffer,
+                  int32_t* count) {
+  QV_ENTER("_C_APLC04");
+  return read_table(TableAt::drawing_file(host, dir, file), id, offset, length, buffer, count);
+}
+
+int32_t _C_APLC05(QvText host, QvText dir, QvText file, int32_t id, int32_t length, const void* buffer,
+                  int32_t mode) {
+  QV_ENTER("_C_APLC05");
+  return put_table(TableAt::drawing_file(host, dir, file), id, length, buffer, mode);
+}
+
+int32_t _C_APLC06(QvText host, QvText dir, QvText file, int32_t id) {
+  QV_ENTER("_C_APLC06");
+  return delete_table(TableAt::drawing_file(host, dir, file), id);
+}
+
+// The table's information: its unpacked and stored lengths, its state.
+int32_t _C_APLC07(QvText host, QvText dir, QvText file, int32_t item, void* info) {
+  QV_ENTER("_C_APLC07");
+  if (!info) return DWG_ERR_PARAM;
+  qvwire::Message a;
+  int code = TableAt::drawing_file(host, dir, file).ask(qvwire::kAplItem, qvwire::kFileAplItem, a,
+                                                         [&](qvwire::Builder& r) { r.num(item); });
+  if (code != DWG_OK) return code;
+  if (!a.is(0, qvwire::kBlock) || a.str(0).size() != kFileAplInfoBytes) return DWG_ERR_SERVER;
+  std::memcpy(info, a.str(0).data(), kFileAplInfoBytes);
+  return DWG_OK;
+}
+
+// A stream over a table of the file, read, written, moved and closed by
+// _C_APL09 to _C_APL12.
+int32_t _C_APLC08(QvText host, QvText dir, QvText file, int32_t record_id, int32_t a, int32_t, int32_t,
+                  int16_t* stream) {
+  QV_ENTER("_C_APLC08");
+  return open_stream(TableAt::drawing_file(host, dir, file), record_id, a, stream);
 }
 
 }  // extern "C"

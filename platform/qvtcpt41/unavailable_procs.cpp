@@ -117,46 +117,6 @@ int32_t _C_DWGC42(QvText, QvText, QvText, int32_t, int32_t, int32_t) {
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_APLC01(QvText, QvText, QvText, int16_t*) {
-  QV_ENTER("_C_APLC01");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APLC02(QvText, QvText, QvText, int32_t, int32_t*) {
-  QV_ENTER("_C_APLC02");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APLC03(QvText, QvText, QvText, void*) {
-  QV_ENTER("_C_APLC03");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APLC04(QvText, QvText, QvText, int32_t, int32_t, int32_t, void*, int32_t*) {
-  QV_ENTER("_C_APLC04");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APLC05(QvText, QvText, QvText, int32_t, int32_t, const void*, int32_t) {
-  QV_ENTER("_C_APLC05");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APLC06(QvText, QvText, QvText, int32_t) {
-  QV_ENTER("_C_APLC06");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APLC07(QvText, QvText, QvText, int32_t, void*) {
-  QV_ENTER("_C_APLC07");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_APLC08(QvText, QvText, QvText, int32_t, int32_t, int32_t, int32_t, int16_t*) {
-  QV_ENTER("_C_APLC08");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_DWGH4(QvText, QvIrRecord) {
   QV_ENTER("_C_DWGH4");
   return DWG_ERR_NO_FUNCTION;

@@ -95,6 +95,15 @@ enum Proc : uint16_t {
   kAplRead = 130,   // addr, T root, I id, I offset, I length -> B the bytes read
   kAplPut = 131,    // addr, T root, I id, I mode (0 replace, 1 append), B data
   kAplDelete = 132, // addr, T root, I id
+  // The same for a drawing file of a directory ("file" is T host, T
+  // directory, T file name, T root: the directory's host path when the
+  // host is QVLOCAL, "" for every other host).
+  kFileAplCount = 150,   // file -> I the number of tables
+  kFileAplIds = 151,     // file -> B pairs (i32 id, i32 size)
+  kFileAplItem = 152,    // file, I id -> B information (20 bytes)
+  kFileAplRead = 153,    // file, I id, I offset, I length -> B the bytes read
+  kFileAplPut = 154,     // file, I id, I mode, B data
+  kFileAplDelete = 155,  // file, I id
 
   // Lists of models.  A list lives in its session until it is closed.
   kSrtMod = 70,     // T host, B sort (i16 order, i16 key), B range (i16 first, i16 last)

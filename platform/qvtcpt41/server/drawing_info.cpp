@@ -5,7 +5,6 @@
 #include "platform/qvtcpt41/server/server_impl.h"
 
 #include "common/sjis.h"
-#include "idmsys/dwgformat/drawing_body.h"
 #include "platform/qvtcpt41/qvtcpt41.h"
 
 namespace qvserver {
@@ -62,41 +61,11 @@ std::string Server::Impl::short_text_answer(Session& s, const Message& m) {
   return Builder::answer(DWG_OK).block(text.data(), text.size()).frame();
 }
 
-// The tables of the drawing's directory (free slots left out).
-int Server::Impl::drawing_tables(Session& s, const Message& m, std::vector<DwgTableEntry>& out, Place& p) {
-  int code = enter_drawing(s, m, p);
-  if (code != DWG_OK) return code;
-  int fd = ::open(model_path(p).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno_code(errno);
-  int32_t total = 0, head = 0, list1 = 0, list2 = 0, area = 0;
-  int16_t count = 0;
-  DwgTableEntry entries[DWG_TBL_MAX_ENTRIES] = {};
-  code = dwg_dir_read(fd, &total, &head, &list1, &list2, &area, &count, entries);
-  close(fd);
-  out.clear();
-  if (code != DWG_OK) return DWG_OK;  // a drawing without a table area holds no tables
-  for (int i = 0; i < count && i < DWG_TBL_MAX_ENTRIES; ++i)
-    if (entries[i].id != 0) out.push_back(entries[i]);
-  return DWG_OK;
-}
-
 std::string Server::Impl::appdata_answer(Session& s, const Message& m) {
   Place p;
-  std::vector<DwgTableEntry> tables;
-  int code = drawing_tables(s, m, tables, p);
+  int code = enter_drawing(s, m, p);
   if (code != DWG_OK) return Builder::answer(code).frame();
-  if (m.proc == qvwire::kAplCount) return Builder::answer(DWG_OK).num(static_cast<int32_t>(tables.size())).frame();
-  if (m.proc == qvwire::kAplIds) {
-    std::string pairs;
-    for (const DwgTableEntry& e : tables)
-      for (int32_t v : {e.id, e.size})
-        for (int b = 0; b < 4; ++b) pairs.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * b)) & 0xFF));
-    return Builder::answer(DWG_OK).block(pairs.data(), pairs.size()).frame();
-  }
-  DwgTableInfo info{};
-  code = dwg_tbl_info(model_path(p).c_str(), m.num(6), &info);
-  if (code != DWG_OK) return Builder::answer(code).frame();
-  return Builder::answer(DWG_OK).block(&info, sizeof info).frame();
+  return tables_answer(m.proc, model_path(p), m.proc == qvwire::kAplItem ? m.num(6) : 0);
 }
 
 std::string Server::Impl::gx_list_answer(Session& s, const Message& m) {

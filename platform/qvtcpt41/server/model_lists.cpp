@@ -45,12 +45,7 @@ std::string Server::Impl::list_make_answer(Session& s, const Message& m, bool cl
     int code;
     HostRow h;
     if (resolve_host(m.str(0), h) == DWG_OK && h.name == kLocalHost) {
-      char real[PATH_MAX];
-      const std::string& given = m.str(2);
-      code = DWG_OK;
-      if (given.empty() || given[0] != '/' || !realpath(given.c_str(), real) || !is_dir(real)) code = DWG_ERR_PATH;
-      else dir = real;
-      if (code == DWG_OK && (dir == root || dir.compare(0, root.size() + 1, root + "/") == 0)) code = DWG_ERR_ACCESS;
+      code = local_directory(m.str(2), dir);
     } else {
       code = host_directory(s, m.str(0), m.str(1), dir);
     }

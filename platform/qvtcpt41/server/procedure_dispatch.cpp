@@ -73,6 +73,27 @@ int Server::Impl::serve_added(uint32_t, Session& s, const Message& m, std::strin
       if (!shape("TTTTTTI")) return 0;
       out += Builder::answer(appdata_change(s, m)).frame();
       return 1;
+    case qvwire::kFileAplCount:
+    case qvwire::kFileAplIds:
+      if (!shape("TTTT")) return 0;
+      out += file_appdata_answer(s, m);
+      return 1;
+    case qvwire::kFileAplItem:
+      if (!shape("TTTTI")) return 0;
+      out += file_appdata_answer(s, m);
+      return 1;
+    case qvwire::kFileAplRead:
+      if (!shape("TTTTIII")) return 0;
+      out += file_appdata_answer(s, m);
+      return 1;
+    case qvwire::kFileAplPut:
+      if (!shape("TTTTIIB")) return 0;
+      out += Builder::answer(file_appdata_change(s, m)).frame();
+      return 1;
+    case qvwire::kFileAplDelete:
+      if (!shape("TTTTI")) return 0;
+      out += Builder::answer(file_appdata_change(s, m)).frame();
+      return 1;
     case qvwire::kGxList:
       if (!shape("TTTTII")) return 0;
       out += gx_list_answer(s, m);

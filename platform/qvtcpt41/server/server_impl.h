@@ -237,6 +237,18 @@ struct Server::Impl {
     return host == kLocalHost ? volume : host_dir(host) + "/volumes/" + volume;
   }
 
+  // The real path of a directory of the local host as the library gives
+  // it (absolute, mapped through its drive table).
+  int local_directory(const std::string& given, std::string& out) {
+    if (given.empty() || given[0] != '/') return DWG_ERR_PATH;
+    char real[PATH_MAX];
+    if (!realpath(given.c_str(), real) || !is_dir(real)) return DWG_ERR_PATH;
+    out = real;
+    // The store itself is never a client's drive.
+    if (out == root || out.compare(0, root.size() + 1, root + "/") == 0) return DWG_ERR_ACCESS;
+    return DWG_OK;
+  }
+
   // Resolves host, volume directory, group and user of a request (fields
   // 0 to 3, the QVLOCAL root at root_at).  for_write: a single-user store
   // may make the user directory.
@@ -249,13 +261,8 @@ struct Server::Impl {
     p.key = ModelKey{p.host.name, "", group, user, ""};
     p.local = p.host.name == kLocalHost;
     if (p.local) {
-      const std::string& given = m.str(root_at);
-      if (given.empty() || given[0] != '/') return DWG_ERR_PATH;
-      char real[PATH_MAX];
-      if (!realpath(given.c_str(), real) || !is_dir(real)) return DWG_ERR_PATH;
-      std::string vol = real;
-      // The store itself is never a client's drive.
-      if (vol == root || vol.compare(0, root.size() + 1, root + "/") == 0) return DWG_ERR_ACCESS;
+      std::string vol;
+      if ((code = local_directory(m.str(root_at), vol)) != DWG_OK) return code;
       p.key.volume = vol;
       if (!db.has_volume(p.host.name, vol)) db.add_volume(p.host.name, vol);
       p.user_dir = vol + "/" + group + "/" + user;
@@ -913,14 +920,18 @@ struct Server::Impl {
   // A drawing's short text, its application-data tables and GX lists
   // (drawing_info.cpp).
   int enter_drawing(Session& s, const Message& m, Place& p);
-  int drawing_tables(Session& s, const Message& m, std::vector<DwgTableEntry>& out, Place& p);
   std::string short_text_answer(Session& s, const Message& m);
   std::string appdata_answer(Session& s, const Message& m);
   std::string gx_list_answer(Session& s, const Message& m);
-  // Reading, replacing and removing a drawing's application-data tables
-  // (appdata_tables.cpp).
+  // The application-data tables of a stored drawing and of a drawing file
+  // of a directory: their number, ids and information, reading,
+  // replacing and removing (appdata_tables.cpp).
+  std::string tables_answer(uint16_t proc, const std::string& path, int32_t id);
   std::string appdata_read_answer(Session& s, const Message& m);
   int appdata_change(Session& s, const Message& m);
+  int table_file(Session& s, const Message& m, std::string& path);
+  std::string file_appdata_answer(Session& s, const Message& m);
+  int file_appdata_change(Session& s, const Message& m);
 
   // Directories of groups and users, free space, compression
   // (model_changes.cpp).

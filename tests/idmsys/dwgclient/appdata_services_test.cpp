@@ -80,3 +80,50 @@ TEST_F(AppDataServices, TablesArePutReadStreamedAndRemoved) {
   EXPECT_EQ(C_apl_getadt(kHost, kDir, kGroup, kUser, "PLAN", 7, 0, 10, piece.data(), &count), 47);
   EXPECT_EQ(C_apl_opnapd(kHost, kDir, kGroup, kUser, "PLAN", 7, 1, 0, 0, &stream), 47);
 }
+
+// A drawing file of a local directory: its tables counted, listed, put,
+// read in pieces and through a stream of the APL family, and removed.
+TEST_F(AppDataServices, DrawingFilesOfDirectoriesKeepTables) {
+  testsupport::write_file(vol_.path() + "/PUMP.DWG", drawingsamples::drawing(drawingsamples::Sample{}));
+  int number = -1;
+  ASSERT_EQ(C_apl_c_getnum(kHost, kDir, "PUMP.DWG", &number), 0);
+  const int before = number;
+  std::string list(70000, '\0');
+  for (size_t i = 0; i < list.size(); ++i) list[i] = static_cast<char>(i % 253);
+  ASSERT_EQ(C_apl_c_putadt(kHost, kDir, "PUMP.DWG", 7, static_cast<int>(list.size()), list.data(), 0), 0);
+  ASSERT_EQ(C_apl_c_getnum(kHost, kDir, "PUMP.DWG", &number), 0);
+  EXPECT_EQ(number, before + 1);
+  int length = 0;
+  ASSERT_EQ(C_apl_c_getlen(kHost, kDir, "PUMP.DWG", 7, &length), 0);
+  EXPECT_EQ(length, 70000);
+  EXPECT_EQ(C_apl_c_getlen(kHost, kDir, "PUMP.DWG", 5007, &length), 47);
+  std::string ids(8 * static_cast<size_t>(number), '\0');
+  ASSERT_EQ(C_apl_c_getida(kHost, kDir, "PUMP.DWG", ids.data()), 0);
+  EXPECT_NE(ids.find(std::string("\x07\0\0\0\x70\x11\x01\0", 8)), std::string::npos);
+  int info[5] = {};
+  ASSERT_EQ(C_apl_c_getcmi(kHost, kDir, "PUMP.DWG", 7, info), 0);
+  EXPECT_EQ(info[0], 70000);
+  EXPECT_EQ(C_apl_c_getcmi(kHost, kDir, "PUMP.DWG", 5007, info), 47);
+
+  std::string piece(100, '\0');
+  int count = 0;
+  ASSERT_EQ(C_apl_c_getadt(kHost, kDir, "PUMP.DWG", 7, 69950, 100, piece.data(), &count), 0);
+  EXPECT_EQ(piece.substr(0, static_cast<size_t>(count)), list.substr(69950));
+
+  int stream = 0, position = 0, status = 0;
+  ASSERT_EQ(C_apl_c_opnapd(kHost, kDir, "PUMP.DWG", 7, 1, 0, 0, &stream), 0);
+  ASSERT_EQ(C_apl_c_sekapd(stream, 0, 65536, &position), 0);
+  ASSERT_EQ(C_apl_c_redapd(stream, piece.data(), 100, &count), 0);
+  EXPECT_EQ(piece.substr(0, static_cast<size_t>(count)), list.substr(65536, 100));
+  ASSERT_EQ(C_apl_c_clsapd(stream, &status), 0);
+
+  ASSERT_EQ(C_apl_c_opnapd(kHost, kDir, "PUMP.DWG", 7, 2, 0, 0, &stream), 0);
+  ASSERT_EQ(C_apl_c_wrtapd(stream, "parts", 5), 0);
+  ASSERT_EQ(C_apl_c_clsapd(stream, &status), 0);
+  ASSERT_EQ(C_apl_c_getlen(kHost, kDir, "PUMP.DWG", 7, &length), 0);
+  EXPECT_EQ(length, 5);
+
+  ASSERT_EQ(C_apl_c_deladt(kHost, kDir, "PUMP.DWG", 7), 0);
+  EXPECT_EQ(C_apl_c_getadt(kHost, kDir, "PUMP.DWG", 7, 0, 10, piece.data(), &count), 47);
+  EXPECT_EQ(C_apl_c_getnum(kHost, kDir, "NONE.DWG", &number), 2);
+}

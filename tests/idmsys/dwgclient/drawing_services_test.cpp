@@ -167,8 +167,9 @@ TEST_F(DrawingServices, ClientDrawingFilesAndGeneralFiles) {
 
 TEST_F(DrawingServices, UnofferedProceduresSayNotAvailable) {
   int n = 9;
-  EXPECT_EQ(C_apl_c_opnapd("h", "Q:\\", "M", 5001, 0, 0, 0, &n), 95);
-  EXPECT_EQ(n, 0);  // a 16-bit out-value, 0 first
+  char dir[256];
+  EXPECT_EQ(C_gfl_gettmpdir("h", dir, sizeof dir, &n), 95);
+  EXPECT_EQ(n, 0);  // an out-value, 0 first
   EXPECT_EQ(C_rpr_fngrp("h", "d", "id", "pw", "G"), -2);
   EXPECT_EQ(C_par_gdeldwg("v", "l", "d", "g", "u", "k", &n), 95);
 }
