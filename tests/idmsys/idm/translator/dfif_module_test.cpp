@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "idmsys/idm/translator/dfif_module.h"
+#include "idmsys/idm/translator/dfif_process.h"
 #include "platform/wxlsock/wxl_transport.h"
 #include "support/env_guard.h"
 
@@ -264,8 +265,14 @@ TEST_F(DfifModule, SpawnedProgramGetsNoDescriptorOfTheCaller) {
   EnvGuard path("KVTRPATH", dir_.c_str());
   EnvGuard alone("QVSTANDALONE", "yes");
   record_idm();
+  // Another test's program may run meanwhile: the look-up finds none.
+  static const dfif::PeerSeam none_running = {nullptr, nullptr, nullptr, nullptr,
+                                              [](void*) { return 1; }, nullptr, nullptr};
+  dfif::set_peer_seam(&none_running);
   char port[64] = "";
-  ASSERT_EQ(DFIF_dfif_spawn(port), 0);
+  int spawned = DFIF_dfif_spawn(port);
+  dfif::set_peer_seam(nullptr);
+  ASSERT_EQ(spawned, 0);
   ASSERT_TRUE(wait_for(out));
   std::string fds = "\n" + read_file(out);
   close(77);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,76 +17,15 @@
 #include "idmsys/idm/translator/dfif_process.h"
 #include "idmsys/sys/sys_clock.h"
 #include "support/env_guard.h"
+#include "scripted_peer.h"
 
 namespace {
 
 using testsupport::EnvGuard;
-
-// A translator that answers from a script: every receive takes the next
-// queued message or block.
-struct ScriptedPeer {
-  bool running = false;        // what the program look-up finds
-  int spawn_result = 0;
-  int connect_failures = 0;    // the first N connects fail
-  int connects = 0;
-  int spawns = 0;
-  std::string connect_host, connect_port;
-  std::vector<std::string> sent;
-  std::deque<std::string> replies;
-  int64_t slept_ms = 0;
-  int closes = 0;
-};
-
-ScriptedPeer* g_peer = nullptr;
-
-int peer_connect(void*, const char* host, const char* port, WxlHandle* handle) {
-  ++g_peer->connects;
-  g_peer->connect_host = host;
-  g_peer->connect_port = port;
-  if (g_peer->connect_failures > 0) {
-    --g_peer->connect_failures;
-    return 20;
-  }
-  *handle = 5;
-  return 0;
-}
-int16_t peer_send(void*, int32_t length, const char* buffer, WxlHandle) {
-  g_peer->sent.emplace_back(buffer, static_cast<size_t>(length));
-  return 0;
-}
-int16_t peer_recv(void*, int32_t* length, char* buffer, WxlHandle) {
-  if (g_peer->replies.empty()) return 1;
-  std::string reply = g_peer->replies.front();
-  g_peer->replies.pop_front();
-  std::memcpy(buffer, reply.data(), reply.size());
-  *length = static_cast<int32_t>(reply.size());
-  return 0;
-}
-void peer_close(void*, WxlHandle) { ++g_peer->closes; }
-int peer_find(void*) { return g_peer->running ? 0 : 1; }
-int peer_spawn(void*, char*) {
-  ++g_peer->spawns;
-  return g_peer->spawn_result;
-}
-void peer_sleep(void*, int64_t ms) { g_peer->slept_ms += ms; }
-int64_t peer_now(void*) { return 0; }
-
-// A 256-byte answer with texts at the given offsets.
-std::string peer_answer(std::initializer_list<std::pair<int, const char*>> fields) {
-  std::string a(256, '\0');
-  for (const auto& [offset, text] : fields) std::memcpy(&a[offset], text, std::strlen(text));
-  return a;
-}
-
-// A list block of 150 names "DWG<n>" starting at name `from`, `used` of them.
-std::string dflist_block(int from, int used) {
-  std::string block(3750, '\0');
-  for (int i = 0; i < used; ++i) {
-    std::string name = "DWG" + std::to_string(from + i);
-    std::memcpy(&block[i * 25], name.data(), name.size());
-  }
-  return block;
-}
+using dfif_peer::dflist_block;
+using dfif_peer::peer_answer;
+using dfif_peer::PeerGuard;
+using dfif_peer::ScriptedPeer;
 
 std::string read_trace_file(const std::string& path) {
   std::ifstream in(path);
@@ -98,11 +38,7 @@ class DfifProcess : public ::testing::Test {
  protected:
   void SetUp() override {
     dfif::reset_for_tests();
-    g_peer = &peer_;
-    static const dfif::PeerSeam seam = {peer_connect, peer_send, peer_recv, peer_close, peer_find, peer_spawn, nullptr};
-    dfif::set_peer_seam(&seam);
-    static const SysClockHooks clock = {peer_now, peer_sleep, nullptr};
-    SYS_clock_set_hooks(&clock);
+    guard_ = std::make_unique<PeerGuard>(&peer_);
     char tmpl[] = "/tmp/dfif_procXXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -111,10 +47,8 @@ class DfifProcess : public ::testing::Test {
     ASSERT_EQ(DFIF_dfif_kindofmodule(0, 1, nullptr, nullptr), 0);
   }
   void TearDown() override {
-    dfif::set_peer_seam(nullptr);
-    SYS_clock_set_hooks(nullptr);
+    guard_.reset();
     dfif::reset_for_tests();
-    g_peer = nullptr;
     ASSERT_EQ(chdir(old_cwd_), 0);
     std::string cmd = "rm -rf '" + dir_ + "'";
     ASSERT_EQ(system(cmd.c_str()), 0);
@@ -122,6 +56,7 @@ class DfifProcess : public ::testing::Test {
   std::string trace() { return read_trace_file(dir_ + "/T.LOG"); }
 
   ScriptedPeer peer_;
+  std::unique_ptr<PeerGuard> guard_;
   std::string dir_;
   char old_cwd_[4096] = {};
   char port_[64] = "DFSERV";
