@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kConvertedBit = 0x20;
-
 std::vector<ElemPtr> of_dimension_sets(int32_t all_views) {
   std::vector<ElemPtr> sets = pdu::class7_walk(all_views, ELEM_CONSTR_SET_3031);
   for (const ElemPtr& s : pdu::class7_walk(all_views, ELEM_CONSTR_SET_3032)) sets.push_back(s);
@@ -101,7 +99,7 @@ int32_t C_pdu_chkver(void) {
 int32_t C_pdu_cvtpdset(void) {
   int32_t model = MD.current_instance, attributes = 0;
   C_mltmi_drmatr(1, model, &attributes);
-  if (attributes & kConvertedBit) return 0;
+  if (attributes & kModelConvertedBit) return 0;
   int32_t active = MD.active_instance;
   C_mltmi_miactv(model);
   int32_t rc = C_pdu_filver(0);

@@ -198,9 +198,14 @@ void C_pdu_group_pdrst(void) {
     g_edit.saved.clear();
     return;
   }
-  g_edit.saved.each([](const ElemPtr& e) {
+  auto regroup = [](const ElemPtr& e) {
     C_group_addtmp(&e);
     if (C_mgrpl_elmsho(&e) == 1 && C_mgqry_getbrtb(&e) == 0) C_disp_bright(2, &e);
+  };
+  g_edit.saved.each([&](const ElemPtr& e) {
+    regroup(e);
+    ElemPtr piece{};
+    for (int32_t i = 1; C_meqry_splchk(&e, i, &piece) == 0 && piece.elem != 0; ++i) regroup(piece);
   });
 }
 

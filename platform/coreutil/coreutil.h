@@ -37,6 +37,10 @@ int32_t C_mltmi_miactv(int32_t instance);          // make instance the active d
 int32_t C_mltmi_mifind(int32_t number);            // instance of scratch model `number`, 0 none
 int32_t C_mltmi_miclos(int32_t instance);          // close a scratch instance; 0 or 1
 int32_t C_mltmi_miattr(int32_t instance, int32_t attribute, int32_t value);  // set a model attribute word
+// C_mltmi_miattr's attribute for the attribute word's converted mark: a
+// model whose dimension sets are in the current form.
+constexpr int32_t kMiattrConverted = 6;
+constexpr int32_t kModelConvertedBit = 0x20;
 int32_t C_mltmi_drmatr(int32_t mode, int32_t instance, void* out);  // model attribute word (bit 0x20 converted);
                                                                     // mode 2: the drawing attributes text (kDrmAttrTextBytes bytes)
 int32_t C_mdlut_mdlsave(int32_t instance, int32_t number);  // deep copy into scratch model `number`; 0 saved

@@ -201,6 +201,8 @@ int32_t C_mltmi_miattr(int32_t k, int32_t attribute, int32_t value) {
   Instance* in = instance(k);
   if (!in) return 1;
   if (attribute == 3) in->attributes = value ? (in->attributes | 1) : (in->attributes & ~1);
+  if (attribute == kMiattrConverted)
+    in->attributes = value ? (in->attributes | kModelConvertedBit) : (in->attributes & ~kModelConvertedBit);
   // The model id of a scratch instance, by which C_mltmi_mifind finds it.
   if (attribute == 1 && in->scratch_number != 0 && value != 0) in->scratch_number = value;
   publish(k);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "binding_fixture.h"
 #include "common/drafting_services.h"
@@ -50,6 +51,61 @@ TEST_F(BindingTest, DimensionSetsConvertBothWaysAndOnlyOnce) {
   EXPECT_EQ(C_pdu_filver(0), 0);
   EXPECT_EQ(coreutil_host::dump(model), once);  // a second conversion changes nothing
   EXPECT_NE(once, old_form);
+}
+
+
+// A dimension set in a detail and one in a part: the conversion and the
+// check reach both and leave the view and the current part as they were;
+// the model's converted mark keeps the conversion from running again.
+TEST_F(BindingTest, DetailsAndPartsConvertToo) {
+  auto expression_set = [&](double y) {
+    EXPECT_EQ(C_pdu_putcptb(1, 8), 0);
+    EXPECT_EQ(C_pdu_prmadd("L", 5.0), 0);
+    ElemPtr d = qvw::draft_dim_linear(DRAFT_DIM_POINTS, 0, y, 5, y, 0, "2*L");
+    EXPECT_TRUE(pdu::set_dim_value(d, pdu::expression_form(10.0)));
+    ElemPtr p1 = point(0, y), p2 = point(5, y), set{};
+    EXPECT_EQ(pdu_add_dim1(ELEM_CONSTR_SET_3031, &d, &p1, &p2, &set), 0);
+    return set;
+  };
+  ElemPtr detail = store_words(ELEM_DETAIL, 0, std::vector<int32_t>(30, 0));
+  ElemPtr part = store_words(ELEM_PART_HEADER, 1, std::vector<int32_t>(33, 0));
+  ASSERT_EQ(C_mgoper_activd(1, &detail), 0);
+  C_mecrt_ststoelm(&detail);
+  ElemPtr in_detail = expression_set(0);
+  C_mgoper_setmcurp(&part, model);
+  C_mecrt_ststoelm(&part);
+  ElemPtr in_part = expression_set(20);
+  C_mgoper_setmcurp(nullptr, model);
+  C_mecrt_ststoelm(nullptr);
+  ASSERT_EQ(C_mgoper_activv(&view), 0);
+  C_mgqry_update(1);
+  auto states = [&] { return std::vector<int32_t>{pdu_dimdisp_get(&in_detail), pdu_dimdisp_get(&in_part)}; };
+  ASSERT_EQ(states(), (std::vector<int32_t>{1, 1}));
+  EXPECT_EQ(C_pdu_chkver(), 1);
+
+  EXPECT_EQ(C_pdu_filver(1), 0);
+  EXPECT_EQ(states(), (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(C_pdu_chkver(), 0);
+  int32_t single = -1;
+  ElemPtr current{};
+  C_meqry_getvdt(&single, &current);
+  EXPECT_EQ(current.elem, view.elem);
+  EXPECT_EQ(C_mgqry_getmcurp(model), 0);
+  ASSERT_EQ(pdu_filver_set(0, &in_part), 0);  // a current form in a part alone is found
+  EXPECT_EQ(C_pdu_chkver(), 1);
+  EXPECT_EQ(C_pdu_filver(1), 0);
+  const std::string old_form = coreutil_host::dump(model);
+
+  ASSERT_EQ(C_mltmi_miattr(model, kMiattrConverted, 1), 0);
+  EXPECT_EQ(C_pdu_cvtpdset(), 0);
+  EXPECT_EQ(coreutil_host::dump(model), old_form);
+  ASSERT_EQ(C_mltmi_miattr(model, kMiattrConverted, 0), 0);
+  EXPECT_EQ(C_pdu_cvtpdset(), 0);
+  EXPECT_EQ(states(), (std::vector<int32_t>{1, 1}));
+  EXPECT_EQ(MD.current_instance, model);
+  const std::string once = coreutil_host::dump(model);
+  EXPECT_EQ(C_pdu_cvtpdset(), 0);
+  EXPECT_EQ(coreutil_host::dump(model), once);
 }
 
 }  // namespace

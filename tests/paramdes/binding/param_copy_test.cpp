@@ -5,11 +5,13 @@
 
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "binding_fixture.h"
 #include "common/drafting_services.h"
 #include "hosts/qvw/drafting.h"
 #include "paramdes/binding/constraint_creation.h"
+#include "paramdes/binding/dim_expressions.h"
 #include "paramdes/binding/model_link.h"
 #include "paramdes/binding/param_tables.h"
 #include "paramdes/binding/solve_views.h"
@@ -121,6 +123,57 @@ TEST_F(ParamCopyTest, RefusedCopiesLeaveTheModelAsItWas) {
   before = coreutil_host::dump(model);
   EXPECT_EQ(C_pdu_pdcopy(&second), -3);
   EXPECT_EQ(coreutil_host::dump(model), before);
+}
+
+
+// A part as the source: its own table holds the parameters.  The target
+// view's drawing table takes the ones a copied set names (K by its
+// definition text, L by the dimension's expression) and not M.
+TEST_F(BindingTest, APartsUnnamedParametersStayBehind) {
+  ElemPtr second = add_view("V2", {200, 0, 1, 0, 1});
+  ASSERT_EQ(C_mgoper_activv(&view), 0);
+  ElemPtr header = store_words(ELEM_PART_HEADER, 1, std::vector<int32_t>(33, 0));
+  C_mgoper_setmcurp(&header, model);
+  C_mecrt_ststoelm(&header);
+  ASSERT_EQ(C_pdu_putcptb(1, 8), 0);
+  for (auto [name, value] : {std::pair{"K", 3.0}, {"L", 20.0}, {"M", 7.0}}) ASSERT_EQ(C_pdu_prmadd(name, value), 0);
+  ElemPtr p0 = point(0, 0), p1 = point(40, 0), definition = text(0, 20, "K = 3");
+  ElemPtr dim = qvw::draft_dim_linear(DRAFT_DIM_POINTS, 0, 0, 40, 0, -10, "2*L");
+  ASSERT_TRUE(pdu::set_dim_value(dim, pdu::expression_form(40.0)));
+  ElemPtr distance{};
+  ASSERT_EQ(pdu_add_dim1(ELEM_CONSTR_SET_3031, &dim, &p0, &p1, &distance), 0);
+  param_set(100, {definition});
+  C_mgqry_update(1);
+  for (ElemPtr e : {p0, p1, dim, definition}) ASSERT_EQ(C_group_addtmp(&e), 0);
+  C_mecrt_ststoelm(nullptr);
+  C_mgoper_setmcurp(nullptr, model);
+
+  ASSERT_EQ(C_pdu_pdcopy(&second), 0);
+  auto names = [](std::vector<int32_t>* defining, std::vector<int32_t>* references) {
+    std::string out;
+    ElemPtr table{};
+    int32_t used = 0;
+    if (C_pdu_qrycptb(1, &table, &used) < 0) return out;
+    for (int32_t i = 0; i < used; ++i) {
+      char n[kPduParamNameChars], t[kPduParamTextChars];
+      double v = 0;
+      int32_t f[4] = {};
+      EXPECT_EQ(C_pdu_rtcprm(&table, i, n, t, &v, f), 0);
+      out += n[0];
+      if (defining) defining->push_back(f[0]);
+      if (references) references->push_back(f[1]);
+    }
+    return out;
+  };
+  ASSERT_EQ(C_mgoper_activv(&second), 0);
+  std::vector<int32_t> defining, references;
+  EXPECT_EQ(names(&defining, &references), "KL");
+  EXPECT_EQ(defining, (std::vector<int32_t>{1, 0}));
+  EXPECT_EQ(references[1], 1);
+  // The part keeps its own table whole.
+  C_mgoper_setmcurp(&header, model);
+  EXPECT_EQ(names(nullptr, nullptr), "KLM");
+  C_mgoper_setmcurp(nullptr, model);
 }
 
 }  // namespace

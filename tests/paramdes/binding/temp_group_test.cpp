@@ -101,5 +101,25 @@ TEST_F(TempGroupTest, TheHooksAnswerTheirState) {
   EXPECT_EQ(group(), std::vector<int32_t>{});
 }
 
+
+TEST_F(TempGroupTest, ACurvesSplitPiecesComeBackWithIt) {
+  ElemPtr curve = store(15, 0, std::vector<double>(16, 0.0));
+  ElemPtr piece1 = store(15, 2, std::vector<double>(8, 0.0));
+  ElemPtr piece2 = store(15, 2, std::vector<double>(8, 0.0));
+  ASSERT_TRUE(coreutil_host::split_piece(piece1, curve));
+  ASSERT_TRUE(coreutil_host::split_piece(piece2, curve));
+  ElemPtr members[3] = {store(ELEM_SET_DATA, 0, {0.0}), p, curve}, set{};
+  int32_t st = 1;
+  ASSERT_EQ(C_mecrt_makset(ELEM_CONSTR_SET_3030, 6, 3, members, &set, &st), 0);
+  ASSERT_EQ(st, 0);
+  ElemPtr loose = qvw::draft_point(50, 50);
+  for (ElemPtr e : {loose, curve}) ASSERT_EQ(C_group_addtmp(&e), 0);
+  EXPECT_EQ(C_pdu_group_pdsav(), 0);
+  C_group_inttmp();
+  ASSERT_EQ(C_group_addtmp(&loose), 0);
+  C_pdu_group_pdrst();
+  EXPECT_EQ(group(), (std::vector<int32_t>{loose.elem, curve.elem, piece1.elem, piece2.elem}));
+}
+
 }  // namespace
 }  // namespace binding_test
