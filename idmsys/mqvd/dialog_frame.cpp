@@ -260,6 +260,7 @@ bool open_operating(OperatingContext* ctx, int window_number, const ButtonHandle
   MQVD_mqvd_parwin_push(ctx->window);
   if (!already) mqvd_win_place(parent, ctx->window);
   ctx->label = UI_uiapi_FindObjectByWin(ctx->window, label_object);
+  if (name_field_object != 0) ctx->name_field = UI_uiapi_FindObjectByWin(ctx->window, name_field_object);
   ctx->selection = IDM_idm_memarray_open(selection);
   ctx->report = report;
   ctx->result = 0;
@@ -268,11 +269,7 @@ bool open_operating(OperatingContext* ctx, int window_number, const ButtonHandle
     // Without the iterator's buffers there is nothing to walk.
     mqvd_msg_show(140, ctx->window);
     ok = false;
-  } else if (ok && name_field_object != 0 &&
-             !mqvd_sel_show_rename(ctx->label, UI_uiapi_FindObjectByWin(ctx->window, name_field_object),
-                                   ctx->selection)) {
-    ok = false;
-  } else if (ok && name_field_object == 0 && !mqvd_sel_show(ctx->label, ctx->selection)) {
+  } else if (ok && !mqvd_sel_show_rename(ctx->label, ctx->name_field, ctx->selection)) {
     ok = false;
   }
   if (!ok) {

@@ -69,6 +69,7 @@ struct OperatingContext {
   int resource = 0;
   UiObject* window = nullptr;
   UiObject* label = nullptr;      // shows the model that is next
+  UiObject* name_field = nullptr; // shows its formatted name, when the dialog has one
   IdmMemArray* selection = nullptr;
   const char* report = nullptr;
   int result = 0;                 // 1 once the operator acted on a model

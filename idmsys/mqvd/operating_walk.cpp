@@ -12,16 +12,25 @@ void walk_header_once(int kind) {
 
 }  // namespace
 
-void walk_models(OperatingContext* ctx, bool all, int header_kind, const bool* stopped, ModelStep step, void* data) {
+bool walk_models(OperatingContext* ctx, bool all, int header_kind, const bool* stopped, ModelStep step, void* data,
+                 ModelCheck check) {
   UiObject* window = ctx->window;
   for (;;) {
     IdmModelS model{};
     mqvd_sel_current(&model);
+    if (check != nullptr && !check(model, data)) {
+      ctx->result = 0;
+      return false;
+    }
     walk_header_once(header_kind);
     int code = step(model, data);
+    if (code == kWalkRefused) {
+      ctx->result = 0;
+      return false;
+    }
     if (all) UI_uiapi_EventUpdate();
     if (*stopped) break;
-    if (!mqvd_sel_show(ctx->label, ctx->selection)) {
+    if (!mqvd_sel_show_rename(ctx->label, ctx->name_field, ctx->selection)) {
       UI_uiapi_UnmapObject(window);
       break;
     }
@@ -32,6 +41,7 @@ void walk_models(OperatingContext* ctx, bool all, int header_kind, const bool* s
     }
   }
   ctx->result = 1;
+  return true;
 }
 
 void skip_model(OperatingContext* ctx, int header_kind) {
@@ -41,7 +51,7 @@ void skip_model(OperatingContext* ctx, int header_kind) {
   int32_t code = 144;
   mqvd_log_entry(IDM_REC_S, &model, &code);
   ctx->result = 1;
-  if (!mqvd_sel_show(ctx->label, ctx->selection)) UI_uiapi_UnmapObject(ctx->window);
+  if (!mqvd_sel_show_rename(ctx->label, ctx->name_field, ctx->selection)) UI_uiapi_UnmapObject(ctx->window);
 }
 
 }  // namespace mqvd

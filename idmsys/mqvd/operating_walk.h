@@ -9,15 +9,23 @@
 namespace mqvd {
 
 // One model's step: 0, or its code (2 when the operator stopped at the
-// retry question).
+// retry question, kWalkRefused when the model was refused before anything
+// was done to it).
 using ModelStep = int (*)(const IdmModelS& model, void* data);
+constexpr int kWalkRefused = -1;
+// A check of the shown model before its section header: false refuses it.
+using ModelCheck = bool (*)(const IdmModelS& model, void* data);
 
 // Writes the section header of the kind once, applies the step to the
-// shown model and shows the next; with all the toolkit's pending events
-// are let through after each model and the walk goes on until the last
-// model, *stopped (set by Cancel) or a step code of 2, the dialog closed
-// at the end of the selection and after code 2.  Sets the result word.
-void walk_models(OperatingContext* ctx, bool all, int header_kind, const bool* stopped, ModelStep step, void* data);
+// shown model and shows the next (with its name in the name field, when
+// the dialog has one); with all the toolkit's pending events are let
+// through after each model and the walk goes on until the last model,
+// *stopped (set by Cancel) or a step code of 2, the dialog closed at the
+// end of the selection and after code 2.  Sets the result word to 1; a
+// model refused by the check or the step ends the walk with result 0 and
+// false.
+bool walk_models(OperatingContext* ctx, bool all, int header_kind, const bool* stopped, ModelStep step, void* data,
+                 ModelCheck check = nullptr);
 // Writes the header once and the shown model's entry with code 144, sets
 // the result word and shows the next model (closing after the last).
 void skip_model(OperatingContext* ctx, int header_kind);
