@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "idmsys/dwgclient/dwgclient.h"
+#include "idmsys/dwgclient/transport.h"
 #include "idmsys/idm/volume_table.h"
+#include "idmsys/sys/file_system.h"
+#include "idmsys/sys/line_file.h"
 #include "parts_fixture.h"
 #include "partsfn/model/applist.h"
 #include "partsfn/model/descriptions.h"
@@ -18,13 +22,27 @@
 #include "partsfn/model/work_lists.h"
 #include "platform/coreutil/appdata_items.h"
 #include "platform/coreutil/drawing_manager.h"
+#include "support/env_guard.h"
+#include "support/qv_daemon.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 // The application data of the one drawing the tests write, by item id.
 std::map<int32_t, std::string> g_apl_items;
 
-int apl_read(int32_t, const char*, const char*, const char*, const char*, const char*, int32_t id, std::string& out) {
+// The file form reads a drawing file of a directory (host, directory in
+// the user field, file name) through the transport.
+int apl_read(int32_t form, const char* data, const char*, const char*, const char* user, const char* name, int32_t id,
+             std::string& out) {
+  if (form == 2) {
+    int length = 0, count = 0;
+    if (int rc = C_apl_c_getlen(data, user, name, id, &length); rc != 0) return rc;
+    out.assign(static_cast<size_t>(length), '\0');
+    int rc = C_apl_c_getadt(data, user, name, id, 0, length, out.data(), &count);
+    out.resize(static_cast<size_t>(count));
+    return rc;
+  }
   auto it = g_apl_items.find(id);
   if (it == g_apl_items.end()) return 47;
   out = it->second;
@@ -165,6 +183,56 @@ class ApplistTest : public PartsTest {
   std::string root_;
   std::string item_;  // the item as the last round trip read it
 };
+
+// A drawing file of a directory carries the list as a stored drawing does;
+// the reader finds and reads it in the file form through the transport.
+TEST_F(ApplistTest, TheListOfADrawingFileIsReadInTheFileForm) {
+  testsupport::QvDaemon daemon;
+  testsupport::TempDir dir;
+  testsupport::EnvGuard drive{"QVDRIVE_Q", dir.path().c_str()}, no_path{"QVSVPATH", nullptr};
+  dwgtp::reset_for_tests();
+  std::FILE* in = std::fopen((std::string(TARVEX_SOURCE_DIR) + "/examples/parts/PUMP.DWG").c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  std::string drawing;
+  for (int c; (c = std::fgetc(in)) != EOF;) drawing.push_back(static_cast<char>(c));
+  std::fclose(in);
+  testsupport::write_file(dir.path() + "/PUMP.DWG", drawing);
+
+  Part pump = named_part(10, ElemPtr{0, 0}, "PUMP", "CENTRIFUGAL PUMP");
+  named_part(10, pump.header, "SHAFT", "SHAFT D20");
+  std::vector<std::string> written = round_trip(0);
+  // The example is an old drawing whose views lie packed in table 5007,
+  // where the reader would look first.
+  ASSERT_EQ(C_apl_c_deladt("QVLOCAL", "Q:\\", "PUMP.DWG", kAplPackedItem), 0);
+  ASSERT_EQ(C_apl_c_putadt("QVLOCAL", "Q:\\", "PUMP.DWG", kAplPlainItem, static_cast<int>(item_.size()),
+                           item_.data(), 0),
+            0);
+  g_apl_items.clear();  // the drawing file holds the only copy
+
+  auto extract = [&](const char* name, std::vector<std::string>& records) {
+    int32_t file = 0, count = -1;
+    char work[SYS_PATH_SIZE] = {};
+    int32_t rc = C_parts_aplextrc(0, 2, "QVLOCAL", "", "", "Q:\\", name, &file, work, &count);
+    for (int32_t i = 0; rc == 0 && i <= count; ++i) {
+      std::string record(kAplRecordBytes, '\0');
+      EXPECT_EQ(SYS_file_read(file, record.data(), kAplRecordBytes), kAplRecordBytes);
+      records.push_back(record);
+    }
+    if (rc == 0) {
+      SYS_file_close(file);
+      SYS_file_delete(work);
+    }
+    return rc;
+  };
+  std::vector<std::string> read;
+  ASSERT_EQ(extract("PUMP.DWG", read), 0);
+  EXPECT_EQ(read, written);
+  read.clear();
+  EXPECT_EQ(extract("NONE.DWG", read), 4002);
+  ASSERT_EQ(C_apl_c_deladt("QVLOCAL", "Q:\\", "PUMP.DWG", kAplPlainItem), 0);
+  EXPECT_EQ(extract("PUMP.DWG", read), 4002);
+  dwgtp::reset_for_tests();
+}
 
 TEST_F(ApplistTest, AModelWithoutPartsWritesNothing) {
   int32_t length = -1;
