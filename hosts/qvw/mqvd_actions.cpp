@@ -8,6 +8,7 @@
 #include "idmsys/idm/mem_array.h"
 #include "idmsys/idm/volume_paths.h"
 #include "idmsys/idm/volume_table.h"
+#include "idmsys/mqvd/copy_move_dialog.h"
 #include "idmsys/mqvd/delete_dialog.h"
 #include "idmsys/mqvd/dialog_frame.h"
 #include "idmsys/mqvd/flags_dialog.h"
@@ -110,13 +111,18 @@ bool mqvd_add_location(SelectionArray& sel, const std::string& word, std::string
 }
 
 bool mqvd_dialog(const Action& a, std::string* why) {
-  SelectionArray sel;
+  SelectionArray sel, dest;
   std::string report;
   std::vector<int32_t> options;
   for (size_t i = 1; i < a.args.size(); ++i) {
     const std::string& w = a.args[i];
     if (w.rfind("report=", 0) == 0) {
       report = w.substr(7);
+    } else if (w.rfind("dest=", 0) == 0) {
+      if (dest.mem.used != 0 || !mqvd_add_location(dest, w.substr(5), why)) {
+        if (why->empty()) *why = "a dialog takes one dest=";
+        return false;
+      }
     } else if (w.rfind("opt=", 0) == 0) {
       std::stringstream list(w.substr(4));
       for (std::string item; std::getline(list, item, ',');) options.push_back(std::stoi(item));
@@ -127,16 +133,17 @@ bool mqvd_dialog(const Action& a, std::string* why) {
   if (sel.mem.type == 0) IDM_idm_idmmem_init(&sel.mem, IDM_REC_S);
   const std::string& entry = a.args[0];
   // The entries and the number of option words each takes.
-  const bool flags = entry == "MQVD_mqvd_flags";
-  if (entry != "MQVD_mqvd_delete" && entry != "MQVD_mqvd_rename" && !flags) {
+  const bool flags = entry == "MQVD_mqvd_flags", copymove = entry == "MQVD_mqvd_copymove";
+  if (entry != "MQVD_mqvd_delete" && entry != "MQVD_mqvd_rename" && !flags && !copymove) {
     *why = "no dialog entry " + entry;
     return false;
   }
-  if (options.size() != (flags ? 2u : 0u)) {
-    *why = entry + (flags ? " takes two option words" : " takes no option words");
+  const size_t words = flags ? 2u : copymove ? 6u : 0u;
+  if (options.size() != words) {
+    *why = entry + " takes " + std::to_string(words) + " option words";
     return false;
   }
-  if (sel.mem.type != IDM_REC_S) {
+  if (sel.mem.type != IDM_REC_S || (dest.mem.used != 0 && dest.mem.type != IDM_REC_S)) {
     *why = entry + " takes models on drawing servers";
     return false;
   }
@@ -145,9 +152,21 @@ bool mqvd_dialog(const Action& a, std::string* why) {
     return false;
   }
   uikit::clear_journal();
+  std::string written_back;
   if (flags) {
     MqvdFlagsOptions o{options[0], options[1]};
     g_returned = MQVD_mqvd_flags(&o, &sel.mem, report.c_str());
+  } else if (copymove) {
+    MqvdCopyMoveOptions o{options[0], options[1], options[2], options[3], options[4], options[5]};
+    IdmModelS to{};
+    if (dest.mem.used != 0) to = static_cast<IdmModelS*>(dest.mem.storage)[0];
+    g_returned = MQVD_mqvd_copymove(&o, &to, &sel.mem, report.c_str());
+    const char* vol = IDM_idm_vvtbl_vvname(to.vol, 0);
+    if (g_returned == 1)
+      written_back = " (dest=" + std::string(vol ? vol : "") + ":" + to.group + "," + to.user +
+                     " opt=" + std::to_string(o.command) + "," + std::to_string(o.volume_field) + "," +
+                     std::to_string(o.group_field) + "," + std::to_string(o.user_field) + "," +
+                     std::to_string(o.choice) + "," + std::to_string(o.locked) + ")";
   } else if (entry == "MQVD_mqvd_rename") {
     g_returned = MQVD_mqvd_rename(&sel.mem, report.c_str());
   } else {
@@ -158,7 +177,8 @@ bool mqvd_dialog(const Action& a, std::string* why) {
     if (line.rfind("operator ", 0) == 0 || line.rfind("message ", 0) == 0 || line.rfind("answer ", 0) == 0 ||
         line.rfind("help ", 0) == 0)
       dlgmgr_host::note("  " + line);
-  dlgmgr_host::note(a.source.substr(a.source.find_first_not_of(" \t")) + ": returned " + std::to_string(g_returned));
+  dlgmgr_host::note(a.source.substr(a.source.find_first_not_of(" \t")) + ": returned " + std::to_string(g_returned) +
+                    written_back);
   if (std::string failure = uikit::take_failure(); !failure.empty()) {
     *why = failure;
     return false;

@@ -7,13 +7,17 @@
 //                            (VOL:GRP,USER/MODEL a model, VOL:GRP,USER a
 //                            user, VOL:GRP a group, VOL: a volume,
 //                            HOST:/DIRECTORY/FILE a drawing file),
-//                            opt=W1,W2,... option words and report=PATH;
+//                            opt=W1,W2,... option words, dest=VOL:GRP,USER
+//                            the destination (MQVD_mqvd_copymove, written
+//                            back into the transcript) and report=PATH;
 //                            the dialogs' resource file is loaded before
 //                            the first dialog
 //   ui WINDOW OBJECT EVENT [VALUE]   an operator event for the open modal
 //                            window: press, text TEXT, password VARIABLE
 //                            (the environment variable's value typed, never
-//                            recorded), select ROW..., activate ROW,
+//                            recorded), select ITEM..., activate ITEM (an
+//                            item ROW, or ROW:COLUMN a cell of a list of
+//                            several items a row),
 //                            spin up|down, toggle, help ITEM
 //   answer N                 the answer to the next message dialog
 //   expect returned N        the last dialog returned N
