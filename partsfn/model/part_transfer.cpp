@@ -159,6 +159,8 @@ int32_t parts_move_header_elems(const double* from, const double* to, const Elem
       if (type == kTextType && C_fkgp1_stcabort(&e, kTextType) == 0) GPCOM.text_flag = 1;
     }
   }
+  ElemPtr contour{0, 0};
+  if (C_meqry_gtcntptr(header, &contour) == 0 && contour.elem != 0) C_merpl_telemcnt(header, from, to);
   return PARTS_OK;
 }
 

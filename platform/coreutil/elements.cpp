@@ -104,6 +104,40 @@ double frame_turn(const double* f0, const double* f1) {
   return std::atan2(f1[3], f1[2]) - std::atan2(f0[3], f0[2]);
 }
 
+}  // namespace
+
+namespace cu {
+
+void move_segment(int32_t type, double* d, const double* f0, const double* f1) {
+  if (type == 2) {
+    // Move the two end points and rebuild the record from them.
+    double p1[2] = {d[2] * d[0] + d[3] * d[1], d[2] * d[1] - d[3] * d[0]};
+    double p2[2] = {d[2] * d[0] + d[4] * d[1], d[2] * d[1] - d[4] * d[0]};
+    double q1[2], q2[2], n[2];
+    map_point(f0, f1, p1, q1);
+    map_point(f0, f1, p2, q2);
+    map_dir(f0, f1, d, n);
+    d[0] = n[0];
+    d[1] = n[1];
+    d[2] = n[0] * q1[0] + n[1] * q1[1];
+    d[3] = q1[0] * n[1] - q1[1] * n[0];
+    d[4] = q2[0] * n[1] - q2[1] * n[0];
+  } else if (type == 3) {
+    map_point(f0, f1, d, d);
+    d[2] *= frame_scale(f0, f1);
+    double t = frame_turn(f0, f1);
+    bool full = std::fabs((d[4] - d[3]) - kTwoPi) < 1e-12;
+    if (!full) {
+      d[3] += t;
+      d[4] += t;
+    }
+  }
+}
+
+}  // namespace cu
+
+namespace {
+
 // Moves the element's data rigidly from frame F0 to frame F1.
 int move_element(const double* f0, const double* f1, const ElemPtr& e) {
   int32_t* h = hdr(e);
@@ -135,32 +169,8 @@ int move_element(const double* f0, const double* f1, const ElemPtr& e) {
       if (d.size() >= 2) pt(0);
       break;
     case 2:
-      if (d.size() >= 5) {
-        // Move the two end points and rebuild the record from them.
-        double p1[2] = {d[2] * d[0] + d[3] * d[1], d[2] * d[1] - d[3] * d[0]};
-        double p2[2] = {d[2] * d[0] + d[4] * d[1], d[2] * d[1] - d[4] * d[0]};
-        double q1[2], q2[2], n[2];
-        map_point(f0, f1, p1, q1);
-        map_point(f0, f1, p2, q2);
-        map_dir(f0, f1, d.data(), n);
-        d[0] = n[0];
-        d[1] = n[1];
-        d[2] = n[0] * q1[0] + n[1] * q1[1];
-        d[3] = q1[0] * n[1] - q1[1] * n[0];
-        d[4] = q2[0] * n[1] - q2[1] * n[0];
-      }
-      break;
     case 3:
-      if (d.size() >= 5) {
-        pt(0);
-        d[2] *= frame_scale(f0, f1);
-        double t = frame_turn(f0, f1);
-        bool full = std::fabs((d[4] - d[3]) - kTwoPi) < 1e-12;
-        if (!full) {
-          d[3] += t;
-          d[4] += t;
-        }
-      }
+      if (d.size() >= 5) cu::move_segment(type, d.data(), f0, f1);
       break;
     case 21:
       if (!d.empty()) {

@@ -26,6 +26,15 @@ int32_t copy_part(const ElemPtr& part, const double* f0, const double* f1, ElemP
 // 0, 1 for no part.
 int32_t move_part(const ElemPtr& part, const double* f0, const double* f1, bool whole);
 
+// A segment of a part's contour data (the five doubles of a line (type 2)
+// or an arc (type 3) record) moved from frame f0 to frame f1.
+void move_segment(int32_t type, double* record, const double* f0, const double* f1);
+
+// The contour data of a part header (the element its data word 28 names)
+// moved from frame f0 to frame f1: every segment of every contour.  0; 1
+// for no part header or contour data that does not hold what it counts.
+int32_t move_contours(const ElemPtr& header, const double* f0, const double* f1);
+
 }  // namespace cu
 
 #endif

@@ -71,6 +71,12 @@ int32_t C_meqry_getdtcnt(const ElemPtr* detail) {
 
 int32_t C_mgqry_getpshob(const ElemPtr* part) { return C_mgqry_getshob2(part); }
 
+int32_t C_merpl_telemcnt(const ElemPtr* header, const double* from, const double* to) {
+  if (!header || !from || !to) return 1;
+  const double f0[5] = {from[0], from[1], 1.0, 0.0, 1.0}, f1[5] = {to[0], to[1], 1.0, 0.0, 1.0};
+  return cu::move_contours(*header, f0, f1);
+}
+
 int32_t C_merpl_chgdtcnt(const ElemPtr* detail, int32_t count) {
   if (!detail || C_mgqry_getgt(detail) != kEditDetailType) return 1;
   cu::touch(*detail);
@@ -234,6 +240,7 @@ int32_t copy_part_into(const ElemPtr& part, const double* f0, const double* f1, 
 void move_part_members(const ElemPtr& header, const double* f0, const double* f1, std::vector<int32_t>& seen) {
   if (std::find(seen.begin(), seen.end(), header.elem) != seen.end()) return;
   seen.push_back(header.elem);
+  cu::move_contours(header, f0, f1);
   for (const ElemPtr& m : cu::chain_members(header)) {
     if (C_mgqry_getgt(&m) == kEditPartElementType) {
       copy_move_axis(m, f0, f1);
@@ -258,6 +265,37 @@ std::vector<ElemPtr> chain_members(const ElemPtr& container) {
     p = C_mgqry_getdwptr(&m);
   }
   return out;
+}
+
+int32_t move_contours(const ElemPtr& header, const double* f0, const double* f1) {
+  // The layout of the contour data: the number of contours, then each
+  // contour's header word (its length in words with itself in the low 16
+  // bits) and its segments of 12 words (type << 16 | 12, five doubles, the
+  // direction).
+  constexpr int32_t kContourType = 3130, kContourWord = 28, kSegmentWords = 12, kSegmentDoubles = 5;
+  if (C_mgqry_getgt(&header) != ELEM_PART_HEADER) return 1;
+  int32_t pointer = 0;
+  if (C_mgqry_retrve_l(&header, 1, kContourWord, &pointer) != 0 || pointer == 0) return 0;
+  ElemPtr contour{header.model, pointer};
+  if (!hdr(contour) || C_mgqry_getgt(&contour) != kContourType) return 1;
+  int32_t n = data_len(contour);
+  if (n < 1) return 0;
+  std::vector<int32_t> w(data_words(contour), data_words(contour) + n);
+  int32_t at = 1;
+  for (int32_t c = 0; c < w[0]; ++c) {
+    if (at >= n) return 1;
+    int32_t length = w[at] & 0xFFFF;
+    if (length < 1 || at + length > n || (length - 1) % kSegmentWords != 0) return 1;
+    for (int32_t s = at + 1; s < at + length; s += kSegmentWords) {
+      double d[kSegmentDoubles];
+      std::memcpy(d, &w[s + 1], sizeof d);
+      move_segment(w[s] >> 16, d, f0, f1);
+      std::memcpy(&w[s + 1], d, sizeof d);
+    }
+    at += length;
+  }
+  touch(contour);
+  return set_data(contour, w.data(), n) ? 1 : 0;
 }
 
 int32_t move_part(const ElemPtr& part, const double* f0, const double* f1, bool whole) {

@@ -36,6 +36,10 @@ int32_t C_meqry_getdtcnt(const ElemPtr* detail);
 // The second show flag of a part element (the second display mark).
 int32_t C_mgqry_getpshob(const ElemPtr* part);
 int32_t C_merpl_chgdtcnt(const ElemPtr* detail, int32_t count);
+// A part header's contour data moved from one point to another with the
+// header's elements.  0, also for a part without contours; 1 for no part
+// header or contour data that does not hold what it counts.
+int32_t C_merpl_telemcnt(const ElemPtr* header, const double* from, const double* to);
 // User symbols are named sets (C_merpl_putnam): erases every set of the
 // current instance named by the 20 characters (blank-padded), with its
 // members that no other set holds.  0, or 1 when there is none.

@@ -1,12 +1,15 @@
 // The contours of a part: adding, the limit of 50, a contour dropped when
-// a piece cannot be stored, and removal.
+// a piece cannot be stored, removal, and contours moved with their part.
 #include "partsfn/model/contours.h"
+#include "partsfn/model/part_transfer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "parts_fixture.h"
+#include "platform/coreutil/part_edits.h"
 #include "platform/fnlib2/fnlib2.h"
 
 namespace {
@@ -123,3 +126,45 @@ TEST_F(ContoursTest, RemovingContours) {
 }
 
 }  // namespace
+
+// A part moved from a point to another, or from one placement to another
+// as a placement does, takes its contours along: every segment of them is
+// where the moved line and arc lie.
+TEST_F(ContoursTest, AMovedPartTakesItsContoursAlong) {
+  const double from[5] = {0, 0, 1, 0, 1}, to[5] = {3, 4, 1, 0, 1};
+  for (bool placement : {false, true}) {
+    SCOPED_TRACE(placement ? "placement to placement" : "point to point");
+    Part p = make_part(PART_KIND_OWN);
+    ASSERT_EQ(add(p, {line(0, 0, 10, 0), circle(5, 5, 5, 0, kPi)}), 1);
+    ElemPtr out{0, 0};
+    if (placement) {
+      int32_t status = 0;
+      ASSERT_EQ(C_mgrpl_trelem(1010, from, to, &p.element, &out, &status), 0);
+    } else {
+      ASSERT_EQ(C_parts_translpa(&p.element, from, to, &out), 0);
+    }
+    std::vector<int32_t> w = words(contour(p));
+    ASSERT_EQ(w.size(), 1u + 1 + 2 * 12);
+    ElemPtr moved[2] = {line(3, 4, 13, 4), circle(8, 9, 5, 0, kPi)};
+    for (int s = 0; s < 2; ++s) {
+      double want[5], got[5];
+      C_mgqry_retrve(&moved[s], 5, 0, want);
+      std::memcpy(got, &w[2 + 12 * static_cast<size_t>(s) + 1], sizeof got);
+      for (int k = 0; k < 5; ++k) EXPECT_NEAR(got[k], want[k], 1e-9) << "segment " << s << " double " << k;
+    }
+  }
+}
+
+// Contour data that counts more contours than it holds is left as it is.
+TEST_F(ContoursTest, ContourDataThatDoesNotHoldItsCountIsNotMoved) {
+  Part p = make_part(PART_KIND_OWN);
+  ASSERT_EQ(add(p, {line(0, 0, 10, 0)}), 1);
+  ElemPtr c = contour(p);
+  int32_t count = 2;
+  ASSERT_EQ(C_mgrpl_replce_l(&c, 1, 0, &count), 0);
+  std::vector<int32_t> before = words(c);
+  const double from[2] = {0, 0}, to[2] = {3, 4};
+  EXPECT_EQ(C_merpl_telemcnt(&p.header, from, to), 1);
+  EXPECT_EQ(words(c), before);
+  EXPECT_EQ(C_merpl_telemcnt(&p.element, from, to), 1);  // no part header
+}
