@@ -1,5 +1,5 @@
-// Block 2's sub-commands, least bodies until their commands land: 0 after
-// a menu pick, 1 at the end.
+// Block 2's sub-commands still to come, least bodies: 0 after a menu
+// pick, 1 at the end.
 #include "draftfn/frame/family_loops.h"
 
 namespace {
@@ -10,12 +10,6 @@ int32_t line_least() { return draftfn_frame::least_wait() == DLM_ATTN_END ? 1 : 
 
 extern "C" {
 
-int32_t C_fklc_horline(int32_t) { return line_least(); }
-int32_t C_fklc_verline(int32_t) { return line_least(); }
-int32_t C_fklc_parline(int32_t) { return line_least(); }
-int32_t C_fklc_perline(int32_t) { return line_least(); }
-int32_t C_fklc_angline(int32_t) { return line_least(); }
-int32_t C_fklc_extline(void) { return line_least(); }
 int32_t C_fklc_tanline(int32_t) { return line_least(); }
 int32_t C_fklc_polylin(void) { return line_least(); }
 int32_t C_fklc_polygon(void) { return line_least(); }

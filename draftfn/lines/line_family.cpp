@@ -12,13 +12,24 @@ int32_t line_choice(int32_t menu, bool grey_item4, int32_t group) {
   return DLM_menu_query(group);
 }
 
+// The extent of items 1 to 5: with nothing chosen the first extent is
+// taken and shown chosen.
+int32_t line_extent(int32_t menu, bool grey_item4) {
+  int32_t choice = line_choice(menu, grey_item4, 2);
+  if (choice == 0) {
+    choice = 1;
+    DLM_menu_change(menu, 2, choice);
+  }
+  return FKLCMN.extent = choice;
+}
+
 int32_t line_dispatch(int32_t item) {
   switch (item) {
-    case 1: return C_fklc_horline(FKLCMN.extent = line_choice(2, true, 2));
-    case 2: return C_fklc_verline(FKLCMN.extent = line_choice(3, true, 2));
-    case 3: return C_fklc_parline(FKLCMN.extent = line_choice(4, false, 2));
-    case 4: return C_fklc_perline(FKLCMN.extent = line_choice(5, false, 2));
-    case 5: return C_fklc_angline(FKLCMN.extent = line_choice(6, false, 2));
+    case 1: return C_fklc_horline(line_extent(2, true));
+    case 2: return C_fklc_verline(line_extent(3, true));
+    case 3: return C_fklc_parline(line_extent(4, false));
+    case 4: return C_fklc_perline(line_extent(5, false));
+    case 5: return C_fklc_angline(line_extent(6, false));
     case 6: {
       int32_t choice = FKLCMN.item6_choice = line_choice(7, true, 3);
       return choice == 3 ? C_fklc_extline() : C_fklc_tanline(choice);

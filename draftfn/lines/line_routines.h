@@ -53,4 +53,50 @@ DRAFTFN_INTERNAL int32_t fklc_attnpick(int32_t mask, int32_t* code, ElemPtr* ele
 // Shows message and waits for a key-in: 1 menu pick, 2 end, 0 otherwise.
 DRAFTFN_INTERNAL int32_t fklc_attnkey(int32_t message);
 
+// The current view's axis record (origin, direction of the horizontal
+// axis, scale): a length of L view units is L times axis[4] in the model.
+DRAFTFN_INTERNAL void fklc_view(double* axis);
+// A point element, line, circle, curve or polyline: the kinds of element
+// that can end a line.
+DRAFTFN_INTERNAL bool fklc_endtype(int32_t type);
+// The end of a line on a picked element: the line, with the extent it
+// holds, stored for the moment, crossed with the element nearest the pick
+// and erased again; the line then runs from start to that crossing (end).
+// FKLC_STORED, FKLC_FULL when the model is full, FKLC_TOO_SHORT when there
+// is no crossing or it lies on start.
+DRAFTFN_INTERNAL int32_t fklc_endpick(double* line, const ElemPtr* picked, const double* pick, const double* start,
+                                      double* end);
+
+// The length step of a construction: shows prompt with the last length
+// (FKLCMN byte 48) and waits with mask 13.  Choice 1 takes a pick of an
+// end element (fklc_endtype); the other choices show the prompt again for
+// a pick.  A keyed length, or the reply for the one shown, must lie above
+// the distance tolerance (else message 52 and the prompt again); it is
+// echoed with message 11.  withdraw: message 7 is taken back after the
+// attention.
+struct FklcLength {
+  bool picked = false;  // an end element was picked: elem and pick
+  ElemPtr elem{};
+  double pick[2] = {0.0, 0.0};
+  double view_length = 0.0;  // |FKLCMN byte 48|, view units
+};
+// 0 with the input, 1 menu pick, 2 end, 3 another attention.
+DRAFTFN_INTERNAL int32_t fklc_lenstep(int32_t prompt, int32_t choice, bool withdraw, FklcLength* in);
+
+// One attention of items 1 and 2 (phase 0 the first step, 1 the closing
+// prompt, where the switch of choice group 4 is enabled and read, and the
+// reply switches the display of the BOUND element): 0 with the input, 1
+// a menu pick, 2 the end.  type gets the type and sub-kind.
+DRAFTFN_INTERNAL int32_t fklc_axpick(int32_t phase, int32_t choice, int32_t* code, ElemPtr* elem, int32_t* type,
+                                     double* position);
+// The angle that bisects two picked lines, in view terms, and the point A
+// (the middle of the two picks' feet when the lines are parallel).  0, 1
+// for parallel lines, 2 when either is no line.
+DRAFTFN_INTERNAL int32_t fklc_bisect(const ElemPtr* line1, const ElemPtr* line2, const double* pick1,
+                                     const double* pick2, double* a, double* angle);
+// One pick of the line through two points under a pick index (0 to 3):
+// 0 with the element, its type and sub-kind and the pick; 1 a menu pick,
+// 2 the end.
+DRAFTFN_INTERNAL int32_t fklc_extpick(int32_t index, ElemPtr* elem, int32_t* type, double* position);
+
 #endif

@@ -243,6 +243,7 @@ struct BoundBlock {
   int32_t start_word;      // byte 44296: set to 0 before each boundary
   int32_t error;           // byte 44300: error word of a failed boundary
 };
+static_assert(offsetof(BoundBlock, shown) == 44272, "BOUND byte 44272");
 static_assert(offsetof(BoundBlock, last_attention) == 44280, "BOUND byte 44280");
 static_assert(offsetof(BoundBlock, start_word) == 44296, "BOUND byte 44296");
 static_assert(offsetof(BoundBlock, error) == 44300, "BOUND byte 44300");

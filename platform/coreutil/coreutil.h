@@ -601,6 +601,9 @@ int32_t C_mgqry_plseg(int32_t operation, const ElemPtr* element, const double* p
 int32_t C_mgqry_plsegp(const ElemPtr* element, int32_t k, double* p0, double* p1);  // end points of polyline segment k (from 1); 1 when there is none
 int32_t C_mgrpl_stysw(int32_t mode, int32_t kind);  // style switch around a store of a styled line: (1, 2) before, (2, 2) after
 int32_t C_mgqry_stysw(void);  // 1 while the style switch is on
+int32_t C_mgqry_lnnorm(const ElemPtr* element, double* normal);  // the unit normal of a line (type 2); 1 for another element
+int32_t C_geom_v2ang(const double* axis, const double* from, const double* to, double* angle);  // direction angle from -> to in the axis' terms, [0, 2 pi); 1 when they coincide
+int32_t C_meqry_cmpref(const ElemPtr* compound, double* point);  // reference point of a compound text (3018): its first member point, circle centre, line start (sub-type 1) or text anchor (others); 1 none
 
 }  // extern "C"
 

@@ -21,6 +21,7 @@ struct Display {
   std::vector<std::string> journal;
   double mm_pixel = 0.25;
   int32_t parts_colour = 0;
+  int32_t failing_updates = 0;  // updates still to report that nothing was drawn
 };
 
 Display& display() {
@@ -77,6 +78,8 @@ const bool window_clear_handed_over = (coreutil_host::set_window_clear(&clear_cu
 namespace ssrlib_host {
 
 void reset() { display() = Display{}; }
+
+void fail_updates(int32_t count) { display().failing_updates = count; }
 
 const std::vector<std::string>& journal() { return display().journal; }
 
@@ -137,6 +140,10 @@ int32_t SSR_ssr_ssr(int32_t mode, int32_t flag, const void* what, int32_t* statu
     d.journal.push_back(line);
     if (status) *status = 0;
     return 0;
+  }
+  if (mode == 3 && d.failing_updates > 0) {
+    --d.failing_updates;
+    if (status) *status = 0;
   }
   const char* name = mode == 1 ? "redraw" : mode == 3 ? "update" : mode == 7 ? "walk" : "call";
   d.journal.push_back(std::string(name) + " " + std::to_string(mode) + " " + std::to_string(flag));

@@ -14,6 +14,10 @@ namespace ssrlib_host {
 // Empties the record and the journal.
 void reset();
 
+// The next `count` display updates (SSR_ssr_ssr mode 3) report that they
+// drew nothing (status 0).
+void fail_updates(int32_t count);
+
 // Every display call, one a line ("draw 1/13", "off 1/13", "expose 1",
 // "clear", "clear window K", "update", ...).
 const std::vector<std::string>& journal();
