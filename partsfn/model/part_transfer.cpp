@@ -18,6 +18,7 @@
 #include "platform/coreutil/appdata_items.h"
 #include "platform/coreutil/part_edits.h"
 #include "platform/coreutil/transfer_mailbox.h"
+#include "platform/fnlib2/fnlib2.h"
 #include "platform/nlslib/nlslib.h"
 
 namespace {
@@ -105,6 +106,26 @@ class TransferState {
   int32_t context_[4] = {};
   int32_t model_mode_ = 0;
 };
+
+// The symbol table of the target after a transfer under system
+// initialisation: SYDTA names the model header of type 3004 and counts its
+// symbols (four words each), no more than the SYDTA limit when one is set,
+// and fnlib2 takes up the symbols; the group transfer word is clear
+// meanwhile.
+void transfer_symbols(int32_t group) {
+  constexpr int32_t kSymbolTableType = 3004, kSymbolWords = 4, kLengthWord = -2, kHeaderWords = 2;
+  C_parts_stgrptrn(0);
+  ElemPtr table{0, 0};
+  int32_t length = 0;
+  C_meqry_getmdlh(kSymbolTableType, &table);
+  SYDTA.table = table;
+  if (table.elem != 0) C_mgqry_retrve_l(&table, 1, kLengthWord, &length);
+  int32_t count = length > kHeaderWords ? (length - kHeaderWords) / kSymbolWords : 0;
+  SYDTA.count = SYDTA.limit > 0 && SYDTA.limit < count ? SYDTA.limit : count;
+  C_fkdt1_dtsmtr();
+  C_fkdt1_dtsmtr2();
+  C_parts_stgrptrn(group);
+}
 
 }  // namespace
 
@@ -440,9 +461,14 @@ int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const ElemPtr* sourc
       }
       ElemPtr under{target, owner.target};
       C_mecrt_ststoelm(under.elem != 0 ? &under : nullptr);
-      rc = C_parts_createrd(&made);
-      // A detail that is no reference-drawing view keeps its kind.
-      if (rc == PARTS_OK && detail_mode != 2 && entry.kind != kTransferRefView) C_mgrpl_chgsgt(&made, entry.kind);
+      if (detail_mode == 2 || entry.kind == kTransferRefView) {
+        rc = C_parts_createrd(&made);
+      } else {
+        int32_t number = 0, word = 0, result = 0;
+        rc = C_fkdt1_startd(&made, &word, &number, &result) != 0 || result != 0 ? PARTS_MODEL_FULL : PARTS_OK;
+        // The detail keeps its kind.
+        if (rc == PARTS_OK) C_mgrpl_chgsgt(&made, entry.kind);
+      }
     }
     if (rc != PARTS_OK) {
       rc = PARTS_MODEL_FULL;
@@ -489,6 +515,7 @@ int32_t C_parts_transfer(int32_t mode, int32_t detail_mode, const ElemPtr* sourc
     }
   }
   C_trans_mbxclose(1);
+  if (rc == PARTS_OK && C_parts_gtinitsy() != nullptr) transfer_symbols(group);
   C_mgqry_update(1);
   if (rc != PARTS_OK && mode == 1) {
     C_mdlut_mdlrstr(target, kTransferBackup);

@@ -48,6 +48,18 @@ int32_t C_arf_bndsto(const ElemPtr* data_element, int32_t* position, const ElemP
 // a mode 1 without a mode 2 before it.
 int32_t C_fkty1_rststyl(int32_t mode);
 
+// --- Details and symbols -----------------------------------------------------
+// Starts a detail (type 3007, an empty member chain) under the current
+// storing element; the result word takes the detail number given.  0 and
+// the detail; 100 (also in *result) when the model has no room.
+int32_t C_fkdt1_startd(ElemPtr* detail, int32_t* result_word, const int32_t* number, int32_t* result);
+// The symbol work after a transfer that set SYDTA; 0.  This stand-in
+// counts the calls: fnlib2_symbol_passes(1) those of dtsmtr, (2) of
+// dtsmtr2.
+int32_t C_fkdt1_dtsmtr(void);
+int32_t C_fkdt1_dtsmtr2(void);
+int32_t fnlib2_symbol_passes(int32_t which);
+
 int32_t C_ovut2_redraw(void);  // shows the running step's new elements again after a display update that drew nothing; 0
 
 }  // extern "C"

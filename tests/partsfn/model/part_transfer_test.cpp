@@ -13,6 +13,7 @@
 #include "partsfn/model/part_creation.h"
 #include "platform/coreutil/appdata_items.h"
 #include "platform/coreutil/coreutil_host.h"
+#include "platform/fnlib2/fnlib2.h"
 #include "tests/partsfn/model/parts_fixture.h"
 
 namespace {
@@ -116,8 +117,9 @@ TEST_F(PartTransferTest, AViewBecomesAPartWithTheIdentityPlacement) {
   EXPECT_TRUE(holds_p);
 }
 
-// A transferred view's details keep their names when they are single-byte
-// text; a double-byte or blank name is not carried over.
+// A transferred view's details are details again and keep their names when
+// they are single-byte text; a double-byte or blank name is not carried
+// over.
 TEST_F(PartTransferTest, DetailsOfATransferredViewKeepTheirSingleByteNames) {
   C_mltmi_miactv(library);
   C_mgoper_activv(&library_view);
@@ -139,6 +141,7 @@ TEST_F(PartTransferTest, DetailsOfATransferredViewKeepTheirSingleByteNames) {
     char name[8];
     ASSERT_EQ(C_meqry_gtdlnm(&next, name), 0);
     got.emplace_back(name, 8);
+    EXPECT_EQ(C_mgqry_getsgt(&next), 0) << "a detail, not a reference-drawing view";
     at = next;
   }
   EXPECT_EQ(got, (std::vector<std::string>{"DET-A   ", "        ", "        "}));
@@ -238,6 +241,38 @@ TEST_F(PartTransferTest, AFailedCopyErasesWhatItMade) {
   EXPECT_EQ(count, 2) << "the list is as it was";
   C_mgqry_update(1);
   EXPECT_EQ(coreutil_host::dump(library), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Under system initialisation a transfer points SYDTA at the target's
+// symbol table, counts its symbols up to the limit and lets fnlib2 take
+// them up; without it SYDTA stays as it was.
+TEST_F(PartTransferTest, UnderSystemInitialisationTheTargetsSymbolsAreCounted) {
+  C_mltmi_micrnt(drawing);
+  ElemPtr table = store_words(3004, 0, std::vector<int32_t>(12, 0));  // three symbols
+  C_mgqry_update(1);
+  static int32_t init_word = 1;
+  const struct {
+    bool init;
+    int32_t limit, count;
+  } cases[] = {{false, 0, -1}, {true, 0, 3}, {true, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    SYDTA = SydtaBlock{ElemPtr{0, 0}, -1, c.limit};
+    C_parts_stinitsy(c.init ? &init_word : nullptr);
+    int32_t passes = fnlib2_symbol_passes(1), passes2 = fnlib2_symbol_passes(2);
+    ElemPtr made{};
+    ASSERT_EQ(C_parts_transfer(1, 1, &p_header, &drawing_view, &made), 0);
+    EXPECT_EQ(SYDTA.table, c.init ? table : ElemPtr{});
+    EXPECT_EQ(SYDTA.count, c.count);
+    EXPECT_EQ(fnlib2_symbol_passes(1) - passes, c.init ? 1 : 0);
+    EXPECT_EQ(fnlib2_symbol_passes(2) - passes2, c.init ? 1 : 0);
+  }
+  C_parts_stinitsy(nullptr);
+  SYDTA = SydtaBlock{};
 }
 
 }  // namespace
