@@ -561,4 +561,11 @@ bool idm_host_action(const dlgmgr_host::Action& a, bool* handled, std::string* w
   return true;
 }
 
+bool idm_location(const std::string& text, IdmModelS* rec, std::string* why) { return location(text, rec, why); }
+
+void idm_record_outcome(int code, int listed) {
+  g_last_code = code;
+  if (listed >= 0) g_last_listed = listed;
+}
+
 }  // namespace qvw

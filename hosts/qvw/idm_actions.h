@@ -39,6 +39,8 @@
 
 #include "platform/dlgmgr/session_script.h"
 
+struct IdmModelS;
+
 namespace qvw {
 
 // Takes the data manager's debug mask from IDMDEBUG and starts it when the
@@ -51,6 +53,12 @@ bool idm_session_start(std::string* why);
 // when the action is not understood or a check fails.  Answers whether the
 // action was one of these in *handled.
 bool idm_host_action(const dlgmgr_host::Action& a, bool* handled, std::string* why);
+
+// For the actions of other files: a location "V:GROUP,USER" as a type-1
+// record (false with a reason), and the outcome that expect idm and,
+// unless listed is negative, expect listed check next.
+bool idm_location(const std::string& text, IdmModelS* rec, std::string* why);
+void idm_record_outcome(int code, int listed);
 
 }  // namespace qvw
 

@@ -11,6 +11,7 @@
 #include "hosts/qvw/mqvd_actions.h"
 #include "hosts/qvw/module_loader.h"
 #include "hosts/qvw/run_entries.h"
+#include "hosts/qvw/translate_actions.h"
 #include "idmsys/sys/library.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
@@ -155,6 +156,7 @@ class Session {
     bool handled = false;
     if (bool ok = idm_host_action(a, &handled, why); handled) return ok;
     if (bool ok = mqvd_host_action(a, &handled, why); handled) return ok;
+    if (bool ok = translate_host_action(a, &handled, why); handled) return ok;
     if (bool ok = check_action(a, &handled, why); handled) return ok;
     record(a.source);
     if (a.word == "new" || a.word == "open") forget_given_names();

@@ -224,6 +224,9 @@ std::string parse_line(Action& a) {
   } else if (w == "idm") {
     a.kind = Action::kHost;
     if (v.empty()) return "idm takes an action";
+  } else if (w == "translate") {
+    a.kind = Action::kHost;
+    if (v.empty()) return "translate takes an action";
   } else if (w == "cursor") {
     a.kind = Action::kCursor;
     int32_t x = 0, y = 0;
