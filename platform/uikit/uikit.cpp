@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/uikit/uikit.h"
+#include "platform/uikit/uikit_drawing.h"
 #include "platform/uikit/uikit_journal.h"
 
 struct UiObject {
@@ -36,14 +37,11 @@ struct UiObject {
   std::vector<int> selected;
   int top_row = 1, cur_row = 0, cur_col = 0, sel_walk = 0;
   int display_mode = 0;  // 1 while drawing is switched off
-};
-
-struct UiAttributePacket {
-  int kind, flags;
-};
-
-struct UiCanvas {
-  UiObject* object;
+  uikit::Picture* picture = nullptr;  // what was drawn into it
+  UiObject() = default;
+  UiObject(const UiObject&) = delete;
+  UiObject& operator=(const UiObject&) = delete;
+  ~UiObject() { uikit::drop_picture(picture); }
 };
 
 namespace {
@@ -199,6 +197,16 @@ void uikit_select_only(UiObject* list, const std::vector<int>& rows, int column)
   if (!rows.empty()) list->cur_row = rows.back(), list->cur_col = column > 0 ? column : 1;
 }
 
+
+// A list that was changed, scrolled or switched on draws its shown cells
+// when the change is done.
+struct UikitRedraw {
+  UiObject* list;
+  ~UikitRedraw() {
+    if (list && list->kind == "list") uikit::draw_list(list);
+  }
+};
+
 bool uikit_to_int(const std::string& s, int* out) {
   if (s.empty()) return false;
   char* end = nullptr;
@@ -297,14 +305,9 @@ bool uikit_apply(const uikit::OperatorInput& in) {
     return fail("unknown operator action '" + in.action + "'");
   }
   note("operator " + name + " " + shown);
+  if (in.action == "select" || in.action == "activate") uikit::draw_list(obj);
   uikit_fire(obj, ev);
   return true;
-}
-
-uint32_t checksum(const uint8_t* p, size_t n) {
-  uint32_t h = 2166136261u;
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-  return h;
 }
 
 uint32_t le32(const unsigned char* p) {
@@ -376,6 +379,24 @@ std::string take_failure() {
 }
 
 void reset() { st() = State{}; }
+
+Picture*& picture_of(UiObject* object) { return object->picture; }
+void note_line(const std::string& line) { note(line); }
+int deliver(UiObject* object, UiEvent* event) { return uikit_fire(object, *event); }
+bool has_handler(UiObject* object, int kind) {
+  for (const auto& h : st().handlers)
+    if (h.object == object && h.event == kind) return true;
+  return false;
+}
+const std::vector<UiRgb>& adaptive_colours() { return st().colours; }
+bool list_shows(UiObject* list) {
+  return uikit_is_list(list) && list->display_mode == 0 && list->window != nullptr && list->window->mapped;
+}
+
+UiObject* find_object(int window, int object) {
+  UiObject* w = uikit_find_window(window);
+  return object == 0 ? w : UI_uiapi_FindObjectByWin(w, object);
+}
 
 }  // namespace uikit
 
@@ -473,6 +494,7 @@ int UI_uiapi_MapObject(UiObject* window) {
   if (window == nullptr) return 1;
   window->mapped = true;
   note("map " + std::to_string(window->window_no));
+  for (auto& o : window->objects) uikit::draw_list(o.get());
   if (!window->modal || window->object_no != 0) return 0;
   // The modal loop: the operator's events until a handler unmaps the window.
   while (window->mapped) {
@@ -685,6 +707,7 @@ int UI_uiapi_MessageDialog(UiMessageRequest* request) {
 
 int UI_uiapi_ListAddItems(UiObject* list, const char* const* texts, int count, int select, int mode, int row,
                           int column) {
+  UikitRedraw redraw{list};
   if (!uikit_is_list(list) || count < 0 || (count > 0 && texts == nullptr)) return 1;
   auto& rows = list->rows;
   list->selected.resize(rows.size(), 0);
@@ -709,6 +732,7 @@ int UI_uiapi_ListAddItems(UiObject* list, const char* const* texts, int count, i
 }
 
 int UI_uiapi_ListDeleteItems(UiObject* list, int row, int count) {
+  UikitRedraw redraw{list};
   if (!uikit_is_list(list) || row < 1 || row > static_cast<int>(list->rows.size()) || count < 0) return 1;
   size_t from = static_cast<size_t>(row - 1);
   size_t n = count == 0 ? list->rows.size() - from : std::min(list->rows.size() - from, static_cast<size_t>(count));
@@ -722,12 +746,14 @@ int UI_uiapi_ListDeleteItems(UiObject* list, int row, int count) {
 int UI_uiapi_ListSetPosition(UiObject* list, int row) {
   if (!uikit_is_list(list) || row < 1) return 1;
   list->top_row = row;
+  uikit::draw_list(list);
   return 0;
 }
 
 int UI_uiapi_ListSetDisplay(UiObject* list, int mode) {
   if (!uikit_is_list(list) || (mode != 0 && mode != 1)) return 1;
   list->display_mode = mode;
+  uikit::draw_list(list);
   return 0;
 }
 
@@ -815,15 +841,6 @@ int UI_uidsp_GetDeviceInfo(UiObject* window, int32_t info[4]) {
   return 0;
 }
 
-UiAttributePacket* UI_uidsp_CreateAttributePacketEx(int kind, int flags) {
-  return new UiAttributePacket{kind, flags};
-}
-
-int UI_uidsp_DestroyAttributePacket(UiAttributePacket* packet) {
-  delete packet;
-  return 0;
-}
-
 int UI_uidsp_Read_MSBMP_File(const char* path, UiDsImage* image) {
   if (path == nullptr || image == nullptr) return 1;
   *image = UiDsImage{};
@@ -898,26 +915,6 @@ int UI_uidsp_SetAdaptiveRGBValue(int red, int green, int blue) {
     return static_cast<int>(table.size() - 1);
   }
   return best;  // the table is full: the nearest colour
-}
-
-UiCanvas* UI_uidsp_OpenCanvas(UiObject* canvas_object, UiAttributePacket* packet) {
-  if (canvas_object == nullptr || packet == nullptr) return nullptr;
-  return new UiCanvas{canvas_object};
-}
-
-int UI_uidsp_CloseCanvas(UiCanvas* canvas) {
-  delete canvas;
-  return 0;
-}
-
-int UI_uidsp_DrawDSImage(UiCanvas* canvas, const UiDsImage* image, int x, int y, int width, int height) {
-  if (canvas == nullptr || image == nullptr || image->pixels == nullptr) return 1;
-  char sum[16];
-  std::snprintf(sum, sizeof sum, "%08x",
-                checksum(image->pixels, static_cast<size_t>(image->width) * static_cast<size_t>(image->height)));
-  note("draw " + name_of(canvas->object) + " " + std::to_string(width) + "x" + std::to_string(height) + " at " +
-       std::to_string(x) + "," + std::to_string(y) + " " + sum);
-  return 0;
 }
 
 }  // extern "C"

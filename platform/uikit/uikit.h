@@ -31,6 +31,7 @@ extern "C" {
 typedef struct UiObject UiObject;
 typedef struct UiAttributePacket UiAttributePacket;
 typedef struct UiCanvas UiCanvas;
+typedef struct UiDrawContext UiDrawContext;
 
 // Events.
 enum UiEventKind {
@@ -71,6 +72,12 @@ struct UiEvent {
   int32_t row, column;  // list events: the item (from 1)
   const char* text;
   int32_t area;
+  // List drawing events (25 to 28): the length of the text, the cell's
+  // drawing context and the attribute packet of the list's canvas; the
+  // reason (16 set-up, 17 draw the cell) is the detail.
+  int32_t text_length;
+  UiDrawContext* context;
+  UiAttributePacket* packet;
 };
 
 typedef void (*UiEventHandler)(UiObject* object, UiEvent* event, void* client);
@@ -207,9 +214,54 @@ void UI_uidsp_FreeDSImage(UiDsImage* image);
 // The colour value of a colour (an index into the adaptive colour table,
 // taken on first use; 0 to 255).
 int UI_uidsp_SetAdaptiveRGBValue(int red, int green, int blue);
+
+// A rectangle: position and 16-bit extents.
+struct UiRect {
+  int32_t x, y;
+  int16_t width, height;
+};
+// A list cell as the list's drawing events hand it over: its rectangle on
+// the list's canvas (cells 160 wide and 170 high, shown rows from the top),
+// a state byte (bit 0 selected, bit 1 the focus), the action (0 draw
+// everything, 1 the selection changed, 2 the focus changed) and the open
+// canvas of the list to draw with.
+struct UiDrawContext {
+  UiRect rect;
+  uint8_t state;
+  int32_t action;
+  UiCanvas* canvas;
+};
+
+// Attribute packets: the background colour value (cleared canvases), the
+// colour value that lines, rectangles and texts are drawn in, the drawing
+// mode (0 copies the colour value, 1 exclusive-ors it into the pixels), the
+// marker size and the line width.  0, or 1 for a null packet.
+int UI_uidsp_SetBackgroundValue(UiAttributePacket* packet, int value);
+int UI_uidsp_SetColorValue(UiAttributePacket* packet, int value);
+int UI_uidsp_SetDrawMode(UiAttributePacket* packet, int mode);
+int UI_uidsp_SetMarkerSize(UiAttributePacket* packet, int size);
+int UI_uidsp_SetLineWidth(UiAttributePacket* packet, int width);
+
+// Opens the drawing canvas of a canvas or list object with a packet (null
+// for a null object or packet).  A canvas object's picture is its geometry
+// (150 by 150 while it has none).  Coordinates are the picture's, from its
+// top left corner; drawing is clipped to it.
 UiCanvas* UI_uidsp_OpenCanvas(UiObject* canvas_object, UiAttributePacket* packet);
 int UI_uidsp_CloseCanvas(UiCanvas* canvas);
+// The rectangle of an open canvas: 0 0 and the picture's size.  0 or 1.
+int UI_uidsp_GetCanvasRect(UiCanvas* canvas, UiRect* rect);
+// Fills the whole picture with the packet's background colour value.
+int UI_uidsp_ClearCanvas(UiCanvas* canvas);
+// Draws the image's pixel bytes (colour values) into the rectangle, as
+// much of the image as fits it; recorded with a checksum of the pixels.
 int UI_uidsp_DrawDSImage(UiCanvas* canvas, const UiDsImage* image, int x, int y, int width, int height);
+// Fills a rectangle in the packet's colour value.
+int UI_uidsp_FillRectangle(UiCanvas* canvas, int x, int y, int width, int height);
+// Draws `length` characters of the text in the packet's colour value into
+// a rectangle, left aligned and clipped to it (a 5 by 7 pixel font).
+int UI_uidsp_DrawText(UiCanvas* canvas, int x, int y, int width, int height, const char* text, int length);
+// Joins `count` points (x, y pairs) by one-pixel lines.
+int UI_uidsp_DrawPolyline(UiCanvas* canvas, const int32_t* points, int count);
 
 }  // extern "C"
 
