@@ -14,6 +14,7 @@
 #include "idmsys/mqvd/flags_dialog.h"
 #include "idmsys/mqvd/rename_dialog.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
+#include "platform/uikit/uikit_drawing.h"
 #include "platform/uikit/uikit_journal.h"
 
 namespace qvw {
@@ -36,8 +37,39 @@ std::string mqvd_script_folder() {
 
 // The operator's input to the toolkit: the next script line when it is a
 // ui or answer line (only ui lines when just the due events are asked).
+bool mqvd_uisave(const Action& a, std::string* why) {
+  const std::string& where = a.args[0];
+  const size_t slash = where.find('/');
+  int window = 0, object = 0;
+  try {
+    window = std::stoi(where.substr(0, slash));
+    object = std::stoi(where.substr(slash + 1));
+  } catch (const std::exception&) {
+    *why = "uisave takes WINDOW/OBJECT FILE";
+    return false;
+  }
+  UiObject* target = uikit::find_object(window, object);
+  if (target == nullptr) {
+    *why = "no object " + where;
+    return false;
+  }
+  if (!uikit::save_picture(target, a.args[1], why)) return false;
+  dlgmgr_host::note("uisave " + where + " " + a.args[1]);
+  return true;
+}
+
 bool mqvd_operator_input(uikit::OperatorInput* in, bool due_only) {
   const Action* a = dlgmgr_host::peek_action();
+  // Pictures asked for while a dialog waits for the operator.
+  while (a != nullptr && !dlgmgr_host::failed() && a->word == "uisave") {
+    std::string why;
+    if (!mqvd_uisave(*a, &why)) {
+      dlgmgr_host::fail(mqvd_where(*a) + ": " + why);
+      return false;
+    }
+    dlgmgr_host::take_action();
+    a = dlgmgr_host::peek_action();
+  }
   if (a == nullptr || dlgmgr_host::failed()) return false;
   if (a->word != "ui" && (due_only || a->word != "answer")) return false;
   *in = uikit::OperatorInput{};
@@ -226,6 +258,7 @@ void mqvd_session_start(const std::string& script) {
 bool mqvd_host_action(const Action& a, bool* handled, std::string* why) {
   *handled = true;
   if (a.word == "dialog") return mqvd_dialog(a, why);
+  if (a.word == "uisave") return mqvd_uisave(a, why);
   if (a.word == "ui") {
     *why = "window " + a.args[0] + " is not mapped";
     return false;

@@ -20,6 +20,10 @@
 //                            several items a row),
 //                            spin up|down, toggle, help ITEM
 //   answer N                 the answer to the next message dialog
+//   uisave WINDOW/OBJECT FILE   what the toolkit drew into a canvas or list
+//                            object as a bitmap FILE (from the working
+//                            directory) and an SVG beside it; also between
+//                            the operator's events of an open dialog
 //   expect returned N        the last dialog returned N
 //   expect file FILE GOLDEN  FILE (from the working directory) holds what
 //                            GOLDEN (from the script's folder) holds

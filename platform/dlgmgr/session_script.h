@@ -37,6 +37,8 @@
 //                            mqvd_actions.h)
 //   ui WINDOW OBJECT EVENT [VALUE] | answer N   the operator's input to the
 //                            toolkit's modal dialogs and message dialogs
+//   uisave WINDOW/OBJECT FILE   writes what the toolkit drew into a canvas
+//                            or list as a bitmap FILE and an SVG beside it
 //   expect returned N | expect file FILE GOLDEN   checks of the last dialog's
 //                            result and of a file it wrote
 //   back outscale            reply key asking for out-of-scale (DLM_tin_outscale)

@@ -87,6 +87,7 @@ TEST(SessionScript, LinesNotUnderstoodAreNamed) {
       {"ui 6 3 press 1\n", "line 1: ui: EVENT is press"},
       {"ui 6 3 select\n", "line 1: ui: EVENT is press"},
       {"answer yes\n", "line 1: answer takes a number"},
+      {"uisave 1 out.bmp\n", "line 1: uisave takes WINDOW/OBJECT FILE"},
       {"dialog\n", "line 1: dialog takes ENTRY WORD"},
       {"expect returned\n", "line 1: expect returned takes a number"},
       {"expect file out.txt\n", "line 1: expect file takes FILE GOLDEN"},
