@@ -1,23 +1,34 @@
 // The paged model list of the selection dialogs on 10,000 and 100,000
-// models, without a data manager behind it: the placeholder rows written
+// models.  Without a data manager behind it: the placeholder rows written
 // into the toolkit stand-in's list, then every page of 120 rows filled from
 // a page buffer, a page at a time and by random jumps (a page already
-// filled is skipped through the page table).  Prints rows per second and
-// the pages filled.
+// filled is skipped through the page table).  Against a drawing server of
+// the benchmark's own: a location listed (one list made, one count) and
+// scrolled a screen of 20 rows at a time to its end, or by 300 random
+// jumps, each shown row's page read when it is first shown; counts the data
+// manager's list makes and page reads as the transport saw them.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 
+#include "idm_bench_server.h"
+#include "idmsys/dwgclient/transport.h"
 #include "idmsys/idm/mem_array.h"
 #include "idmsys/idm/model_record.h"
+#include "idmsys/idm/volume_table.h"
 #include "idmsys/mqvd/list_rows.h"
 #include "idmsys/mqvd/paged_list.h"
+#include "platform/qvtcpt41/server/drawing_samples.h"
 #include "platform/uikit/uikit.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -99,9 +110,100 @@ void BM_FillPages(benchmark::State& state) {
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The server with 10,000 models in GRP1 USR001 and 100,000 in USR002.
+bool bench_server() {
+  static const bool ready = [] {
+    static testsupport::TempDir dir;
+    static testsupport::QvDaemon daemon(false);
+    if (!idmbench::start_server(dir, daemon,
+                                {{"group", "add", "SRV1", "GRP1", "USR001", "USR002"},
+                                 {"account", "add", "SRV1", "BENCH1"},
+                                 {"grant", "SRV1", "BENCH1", "GRP1", "*", "1", "2"}}))
+      return false;
+    const std::string data = drawingsamples::drawing({});
+    const std::string first = idmbench::store_model(daemon, "P000001", data);
+    if (first.empty()) return false;
+    const std::filesystem::path users = std::filesystem::path(first).parent_path().parent_path();
+    for (const auto& [user, count] : {std::pair{"USR001", 10000}, std::pair{"USR002", 100000}}) {
+      std::filesystem::create_directories(users / user);
+      for (int i = 1; i <= count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "P%06d.dwg", i);
+        testsupport::write_file((users / user / name).string(), data);
+      }
+    }
+    return true;
+  }();
+  return ready;
+}
+
+// How often the transport library served a procedure.
+int bench_calls(const char* procedure) {
+  static void* library =
+      dlopen((dwgtp::default_library_dir() + "libqvtcpt41.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (library == nullptr) return -1;
+  auto* count = reinterpret_cast<int32_t (*)(const char*)>(dlsym(library, "qvtcpt41_call_count"));
+  return count ? count(procedure) : -1;
+}
+
+// Lists a location and shows its rows a screen at a time (range 1 = 0) or
+// at 300 random screens (1); range 0 the model count.
+void BM_ScrollLocation(benchmark::State& state) {
+  const int models = static_cast<int>(state.range(0));
+  const bool jumps = state.range(1) != 0;
+  if (!bench_server()) {
+    state.SkipWithError("the drawing server could not be set up");
+    return;
+  }
+  constexpr int kScreen = 20;
+  UiObject* list = bench_list();
+  IdmModelS where{};
+  where.vol = static_cast<uint8_t>(IDM_idm_vvtbl_vvfind("K"));
+  std::strcpy(where.group, "GRP1");
+  std::strcpy(where.user, models == 10000 ? "USR001" : "USR002");
+  IdmSearchCriteria criteria{};
+  std::mt19937 random(11);
+  int64_t makes = 0, reads = 0, shown = 0;
+  double open_ms = 0;
+  for (auto _ : state) {
+    const int made = bench_calls("_C_DWG43A"), read = bench_calls("_C_DWG43B");
+    const auto start = std::chrono::steady_clock::now();
+    int count = 0;
+    if (!mqvd_pagelist_open(nullptr, IDM_REC_X, &where, &criteria, &count) || count != models) {
+      state.SkipWithError(("the location lists " + std::to_string(count) + " models").c_str());
+      break;
+    }
+    mqvd_pagelist_placeholders(list, count);
+    open_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::uniform_int_distribution<int> top_of(1, count - kScreen + 1);
+    const int screens = jumps ? 300 : (count + kScreen - 1) / kScreen;
+    for (int s = 0; s < screens; ++s) {
+      const int top = jumps ? top_of(random) : s * kScreen + 1;
+      for (int row = top; row < top + kScreen && row <= count; ++row) {
+        ++shown;
+        if (mqvd_pagelist_loaded(row) == 0 && !mqvd_pagelist_load(list, 1, IDM_REC_X, &where, row))
+          state.SkipWithError("a page could not be read");
+      }
+    }
+    makes += bench_calls("_C_DWG43A") - made;
+    reads += bench_calls("_C_DWG43B") - read;
+    state.PauseTiming();
+    mqvd_pagelist_close(IDM_REC_X);
+    mqvd_pagelist_reset(list);
+    state.ResumeTiming();
+  }
+  using benchmark::Counter;
+  state.counters["list makes"] = Counter(static_cast<double>(makes), Counter::kAvgIterations);
+  state.counters["page reads"] = Counter(static_cast<double>(reads), Counter::kAvgIterations);
+  state.counters["rows shown"] = Counter(static_cast<double>(shown), Counter::kAvgIterations);
+  state.counters["open+placeholders ms"] = Counter(open_ms, Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_Placeholders)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillPages)->Args({10000, 0})->Args({10000, 1})->Args({100000, 0})->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollLocation)->Args({10000, 0})->Args({10000, 1})->Args({100000, 0})->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
