@@ -67,7 +67,9 @@ TEST_F(MqvdCopyMoveTest, EachReplacementChoiceAgainstEachDestinationStatus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     store("K", "GRP1", "USR002", c.target, other_);
-    if (c.status_op != 0) ASSERT_EQ(set_status("K", "GRP1", "USR002", c.target, c.status_op), 0);
+    if (c.status_op != 0) {
+      ASSERT_EQ(set_status("K", "GRP1", "USR002", c.target, c.status_op), 0);
+    }
     testsupport::write_file(report_, "");
     Selection sel;
     add(sel, "K", "GRP1", "USR001", "A1");

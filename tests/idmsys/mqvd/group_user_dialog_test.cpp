@@ -162,7 +162,9 @@ TEST_F(MqvdGrpselTest, LevelModesDecideWhatIsListedAndWhatOkGives) {
     EXPECT_EQ(ok_enabled, c.ok_enabled);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(messages(), c.messages);
-    if (location.vol != 0) EXPECT_EQ(where(location), c.chosen);
+    if (location.vol != 0) {
+      EXPECT_EQ(where(location), c.chosen);
+    }
   }
 }
 
@@ -170,7 +172,7 @@ TEST_F(MqvdGrpselTest, GroupsStandFourAndUsersThreeARowAndEveryUserOfALongListIs
   admin({"group", "add", "SRV1", "GRP3"});
   admin({"group", "add", "SRV1", "GRP4"});
   std::vector<std::string> add = {"group", "add", "SRV1", "GRP5"};
-  char name[8];
+  char name[16];
   for (int i = 1; i <= 300; ++i) {
     std::snprintf(name, sizeof name, "U%05d", i);
     add.push_back(name);
