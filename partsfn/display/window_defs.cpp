@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "partsfn/display/library_windows.h"
 #include "partsfn/display/pop_codes.h"
 #include "partsfn/display/window_records.h"
 #include "partsfn/display/window_run.h"
@@ -80,8 +81,11 @@ struct WindowCallbacks {
   ListWinCallback content, event;
 };
 WindowCallbacks g_window_callbacks[] = {
-    {65, {}, {}}, {66, {}, {}}, {67, {}, {}},  {68, {}, {}},  {69, {}, {}},  {70, {}, {}},
-    {71, {}, {}}, {72, {}, {}}, {73, {}, {}},  {74, {}, {}},  {75, {}, {}},  {100, {}, {}},
+    {65, {&parts_lib_content}, {&parts_lib_event}},
+    {66, {}, {}}, {67, {}, {}},  {68, {}, {}},  {69, {}, {}},  {70, {}, {}},
+    {71, {}, {}}, {72, {}, {}}, {73, {}, {}},  {74, {}, {}},
+    {75, {&parts_sort_content}, {&parts_sort_event}},
+    {100, {}, {}},
     {101, {}, {}}, {102, {}, {}}, {103, {}, {}}, {127, {}, {}},
 };
 

@@ -103,6 +103,15 @@ int32_t C_cel_gtavinf(int32_t mode, int32_t which, CelInfo* info, int32_t* numbe
   return cu_cells::get_info(true, mode, which, info, number);
 }
 
+int32_t C_cel_gtavcnt(int32_t* count) {
+  if (count) *count = 0;
+  Instance* in = instance(MD.current_instance);
+  if (!in || !count) return 1;
+  for (const View& v : in->views)
+    if (hdr(ElemPtr{MD.current_instance, v.elem})) ++*count;
+  return 0;
+}
+
 int32_t C_cel_adavinf(int32_t mode, int32_t which, const CelInfo* info) {
   return cu_cells::put_info(true, mode, which, info);
 }

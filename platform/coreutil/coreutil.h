@@ -459,6 +459,7 @@ struct CelInfo {
 };
 static_assert(sizeof(CelInfo) == 32, "cell information is 8 words");
 int32_t C_cel_gtavinf(int32_t mode, int32_t which, CelInfo* info, int32_t* number);  // a view's; number may be null
+int32_t C_cel_gtavcnt(int32_t* count);  // the live views of the current instance; 1 without one
 int32_t C_cel_adavinf(int32_t mode, int32_t which, const CelInfo* info);  // stores flags and part of a view's
 int32_t C_cel_gtdtinf(int32_t mode, int32_t which, CelInfo* info, int32_t* number);  // a detail's
 int32_t C_cel_addtinf(int32_t mode, int32_t which, const CelInfo* info);  // stores flags and part of a detail's

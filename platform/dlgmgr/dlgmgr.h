@@ -148,6 +148,7 @@ int32_t DLM_pop_SetListHighlight(int32_t window, int32_t list, int32_t mode, int
 int32_t DLM_pop_GetListHighlightCount(int32_t window, int32_t list);
 int32_t DLM_pop_GetListHighlightPos(int32_t window, int32_t list, int32_t* positions);  // pairs (line, 0); answers the count
 int32_t DLM_pop_SetListPosition(int32_t window, int32_t list, int32_t a, int32_t b, int32_t line);
+int32_t DLM_pop_SetListWidth(int32_t window, int32_t list, int32_t width);  // pixels, above 0
 int32_t DLM_pop_SelListFlag(int32_t window, int32_t list, int32_t flag);  // 1 the operator may pick lines, 0 not
 int32_t DLM_pop_ChgDrawActive(int32_t window, int32_t object);  // (0, 0) the main window again
 int32_t DLM_pop_GetDrawParms(int32_t window, int32_t object, double* record);  // centre x, y, pass-through, scale

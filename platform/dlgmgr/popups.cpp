@@ -348,6 +348,13 @@ int32_t DLM_pop_SetListPosition(int32_t w, int32_t list, int32_t, int32_t, int32
   return 0;
 }
 
+int32_t DLM_pop_SetListWidth(int32_t w, int32_t list, int32_t width) {
+  Object* obj = object_of(w, list, DLM_KIND_LIST);
+  if (!obj || width <= 0) return 1;
+  record("list width " + ids(w, list) + " " + std::to_string(width));
+  return 0;
+}
+
 int32_t DLM_pop_SelListFlag(int32_t w, int32_t list, int32_t flag) {
   Object* obj = object_of(w, list, DLM_KIND_LIST);
   if (!obj) return 1;
