@@ -129,7 +129,7 @@ TEST_F(DfifProcess, ParameterBlocks) {
     for (int i = 0; i < c.sent_blocks; ++i) peer_.replies.push_back(block);
     std::vector<char> buffer(4096 + 1, '\x7f');
     EXPECT_EQ(DFIF_dfif_dfparam(1, "any", port_, buffer.data()), c.result) << c.code << "/" << c.blocks;
-    EXPECT_EQ(std::string(&buffer[36]) == "/w/T.WXL", c.stored) << c.code;
+    EXPECT_EQ(std::string(&buffer[36], 9) == std::string("/w/T.WXL", 9), c.stored) << c.code;
     EXPECT_EQ(buffer[4096], '\x7f');
     EXPECT_EQ(peer_.sent.back().substr(0, 3), std::string("P1\0", 3));
   }
