@@ -409,9 +409,10 @@ double now_ms() {
 
 // Each solver is given a time budget per drawing kind (TARVEX_PEER_BUDGET_S
 // for the peer, TARVEX_KIT_BUDGET_S for the kit; seconds, default 300): a
-// size whose solves would exceed it, judged from the size before assuming
-// quadratic growth, is not run by that solver and reports peer_skipped=1 or
-// kit_skipped=1 instead of its times.
+// size whose solves would exceed it, judged from the size before and the
+// growth seen up to it (taken as at least linear and at most quadratic;
+// quadratic until two sizes have run), is not run by that solver and
+// reports peer_skipped=1 or kit_skipped=1 instead of its times.
 double budget_ms(const char* variable) {
   const char* text = std::getenv(variable);
   double seconds = text ? std::atof(text) : 300.0;
@@ -422,7 +423,16 @@ struct history {
   int n = 0;
   double ms = 0;       // both solves
   double eval_ms = 0;  // the kit's first evaluation
+  double exponent = 2;  // how ms grew from the size before, within [1, 2]
 };
+
+// The history after a size n that took ms, from the one before it.
+history next_history(const history& last, int n, double ms, double eval_ms) {
+  history h{n, ms, eval_ms, 2};
+  if (last.n > 0 && last.ms > 0 && ms > 0 && n != last.n)
+    h.exponent = std::clamp(std::log(ms / last.ms) / std::log(static_cast<double>(n) / last.n), 1.0, 2.0);
+  return h;
+}
 
 // The fewest unknowns for which the peer has answered that it takes too
 // many: a larger drawing fails as fast, so it is run whatever the budget.
@@ -433,7 +443,7 @@ void note_peer_result(int result, size_t unknowns) {
 }
 
 bool within_budget(const history& last, double growth, const char* variable) {
-  return last.n == 0 || last.ms * growth * growth <= budget_ms(variable);
+  return last.n == 0 || last.ms * std::pow(growth, last.exponent) <= budget_ms(variable);
 }
 
 void run(benchmark::State& state, void (*make)(int, drawing*)) {
@@ -505,21 +515,21 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
     if (geometries > 0) state.counters["kit_us_per_geometry"] = kit_eval / k * 1e3 / static_cast<double>(geometries);
     if (last_kit.n > 0 && last_kit.eval_ms > 0 && kit_eval > 0 && n != last_kit.n)
       state.counters["kit_exponent"] = std::log(kit_eval / k / last_kit.eval_ms) / std::log(kit_growth);
-    last_kit = {n, (kit_eval + kit_reeval) / k, kit_eval / k};
+    last_kit = next_history(last_kit, n, (kit_eval + kit_reeval) / k, kit_eval / k);
   } else {
     state.counters["kit_skipped"] = 1;
-    last_kit = {n, last_kit.ms * kit_growth * kit_growth, 0};
+    last_kit = {n, last_kit.ms * std::pow(kit_growth, last_kit.exponent), 0, last_kit.exponent};
   }
   if (!run_peer) {
     state.counters["peer_skipped"] = 1;
-    last = {n, last.ms * growth * growth};  // what it would have cost
+    last = {n, last.ms * std::pow(growth, last.exponent), 0, last.exponent};  // what it would have cost
     return;
   }
   state.counters["peer_ms"] = peer / k;
   state.counters["peer_resolve_ms"] = peer_resolve / k;
   if (run_kit && peer_ok && kit_eval > 0) state.counters["ratio"] = peer / kit_eval;
   state.counters["peer_ok"] = peer_ok ? 1.0 : 0.0;
-  last = {n, (peer + peer_resolve) / k};
+  last = next_history(last, n, (peer + peer_resolve) / k, 0);
 }
 
 void apply_sizes(benchmark::internal::Benchmark* b) {

@@ -467,8 +467,10 @@ class scaffold_points {
       });
     }
   }
-  bool serves(const geometry_node* q, const geometry_node* r) const {
-    return all_ || !is_line(q) || parts_.count(r->rigid_part) != 0;
+  // Whether the point r may serve a scaffold on a line (on a circle it
+  // always may).
+  bool serves_lines(const geometry_node* r) const {
+    return all_ || parts_.count(r->rigid_part) != 0;
   }
 
  private:
@@ -482,15 +484,16 @@ class scaffold_points {
 void incidence_scaffolds(node_list* list, constraint_list* h,
                          const scaffold_points* filter = nullptr) {
   double rl = res_linear(), ra = res_angular();
-  std::vector<geometry_node*> points;
-  for (geometry_node* r = list->first_node(); r; r = list->next_node(r))
-    if (is_point(r) && has_visible_links(r)) points.push_back(r);
+  std::vector<geometry_node*> points, line_points;
+  for (geometry_node* r = list->first_node(); r; r = list->next_node(r)) {
+    if (!is_point(r) || !has_visible_links(r)) continue;
+    points.push_back(r);
+    if (!filter || filter->serves_lines(r)) line_points.push_back(r);
+  }
   for (geometry_node* q = list->first_node(); q; q = list->next_node(q)) {
     if (!is_line(q) && !is_circle(q)) continue;
-    for (geometry_node* r : points) {
-      if (filter && !filter->serves(q, r)) continue;
+    for (geometry_node* r : is_line(q) ? line_points : points)
       if (g_incident(q->geometry, r->geometry, nullptr, rl, ra)) add_dim(q, r, KSL_COINCIDENT, h);
-    }
   }
 }
 
@@ -722,6 +725,8 @@ class pattern_links {
   };
   struct lines_at {
     std::vector<line_at> all, free;
+    // The places in all and in free of the lines of each rigid part.
+    std::unordered_map<int32_t, std::vector<int>> all_by_part, free_by_part;
   };
   const lines_at& lines_at_c(geometry_node* c, int k, int32_t kind) {
     auto [it, fresh] = lines_[k].try_emplace(c);
@@ -733,8 +738,12 @@ class pattern_links {
         geometry_node* t = link->far_node();
         if (!is_line(t)) continue;
         line_at at{link, t, fixed_part(t)};
-        it->second.all.push_back(at);
-        if (!at.fixed) it->second.free.push_back(at);
+        lines_at& found = it->second;
+        found.all_by_part[t->rigid_part].push_back(static_cast<int>(found.all.size()));
+        found.all.push_back(at);
+        if (at.fixed) continue;
+        found.free_by_part[t->rigid_part].push_back(static_cast<int>(found.free.size()));
+        found.free.push_back(at);
       }
     }
     return it->second;
@@ -782,8 +791,8 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
   // are not tried.  A fixed line meets every fixed point on it through a
   // scaffold, so trying them all would cost the cube of the fixed geometry.
   const bool fixed_l = links.fixed_part(l_line);
-  std::vector<candidate> lines_at_c;
-  std::vector<std::pair<int, int>> tries;  // (place of e, index of T)
+  std::vector<int> lines_at_c;             // places at c of the lines tried
+  std::vector<std::pair<int, int>> tries;  // (place of e, place of T at c)
   void* v;
   while (popped.pop(&v)) {
     auto* lc_link = static_cast<d_link*>(v);
@@ -807,17 +816,6 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
     auto found_at = index_of[k].find(lc_link);
     if (found_at == index_of[k].end()) continue;
     const int at = found_at->second;
-    // The other lines T at c: they depend on c alone, not on the second
-    // common geometry.
-    lines_at_c.clear();
-    const bool fixed_c = fixed_l && links.fixed_part(c);
-    const auto& at_c = links.lines_at_c(c, k, kind);
-    for (const auto& ct : fixed_c ? at_c.free : at_c.all) {
-      if ((ct.t->mark & done) || ct.t->rigid_part == l_line->rigid_part) continue;
-      lines_at_c.push_back({ct.link, ct.t, fixed_l && ct.fixed});
-    }
-    if (lines_at_c.empty()) continue;
-
     // One try: the second common geometry at place n of L's links, and the
     // line T at c; true when it decided the pair.  fixed_e is the memo of
     // e's fixed part for the tries of one place.
@@ -840,26 +838,69 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
       return decide_pair(p, i, h);
     };
 
-    // The tries go by place of e, then by T.  Only an e that links into T's
-    // part can make one: when the parts of the lines at c are reached by
-    // fewer geometries than there are places to try, the tries are found
-    // from the parts' side.
+    // The other lines T at c: they depend on c alone, not on the second
+    // common geometry.  Tries name them by their place at c.
+    const bool fixed_c = fixed_l && links.fixed_part(c);
+    const auto& at_c = links.lines_at_c(c, k, kind);
+    const auto& lines_c = fixed_c ? at_c.free : at_c.all;
+    auto refused = [&](const pattern_links::line_at& ct) {
+      return (ct.t->mark & done) || ct.t->rigid_part == l_line->rigid_part;
+    };
+    auto try_at = [&](size_t n, int a, int& fixed_e) {
+      const pattern_links::line_at& ct = lines_c[a];
+      return try_pair(n, {ct.link, ct.t, fixed_l && ct.fixed}, fixed_e);
+    };
     const size_t places = same.size() - static_cast<size_t>(at) - 1;
     if (places == 0) continue;
-    if (places_of[k].empty()) {
-      for (size_t n = 0; n < same.size(); ++n) {
+
+    // The tries go by place of e, then by T.  Only an e that links into T's
+    // part can make one, so where that is the smaller side the tries are
+    // found from the parts: from the parts the second common geometries
+    // link into when they are fewer than the lines at c (the centre of a
+    // star), else from the geometries known to link into the lines' parts
+    // when they are fewer than the places times the lines.
+    tries.clear();
+    size_t parts_of_e = 0;
+    for (size_t n = at + 1; n < same.size() && parts_of_e < lines_c.size(); ++n)
+      parts_of_e += links.of(same[n]->far_node(), k, kind).size();
+    if (parts_of_e < lines_c.size()) {
+      const auto& by_part = fixed_c ? at_c.free_by_part : at_c.all_by_part;
+      for (size_t n = at + 1; n < same.size(); ++n) {
         geometry_node* e = same[n]->far_node();
-        places_of[k][e].push_back(static_cast<int>(n));
-        links.of(e, k, kind);
+        if (e->rigid_part == c->rigid_part) continue;
+        for (const auto& [part, link] : links.of(e, k, kind)) {
+          auto in_part = by_part.find(part);
+          if (in_part == by_part.end()) continue;
+          for (int a : in_part->second)
+            if (!refused(lines_c[a])) tries.emplace_back(static_cast<int>(n), a);
+        }
       }
-    }
-    size_t reached = 0;
-    for (const candidate& ct : lines_at_c)
-      if (const auto* list = links.linking_into(ct.t->rigid_part, k)) reached += list->size();
-    if (reached < places * lines_at_c.size()) {
-      tries.clear();
-      for (size_t a = 0; a < lines_at_c.size(); ++a) {
-        const auto* list = links.linking_into(lines_at_c[a].t->rigid_part, k);
+    } else {
+      lines_at_c.clear();
+      for (size_t a = 0; a < lines_c.size(); ++a)
+        if (!refused(lines_c[a])) lines_at_c.push_back(static_cast<int>(a));
+      if (lines_at_c.empty()) continue;
+      if (places_of[k].empty()) {
+        for (size_t n = 0; n < same.size(); ++n) {
+          geometry_node* e = same[n]->far_node();
+          places_of[k][e].push_back(static_cast<int>(n));
+          links.of(e, k, kind);
+        }
+      }
+      size_t reached = 0;
+      for (int a : lines_at_c)
+        if (const auto* list = links.linking_into(lines_c[a].t->rigid_part, k))
+          reached += list->size();
+      if (reached >= places * lines_at_c.size()) {
+        for (size_t n = at + 1; n < same.size(); ++n) {
+          int fixed_e = -1;
+          for (int a : lines_at_c)
+            if (try_at(n, a, fixed_e)) return true;
+        }
+        continue;
+      }
+      for (int a : lines_at_c) {
+        const auto* list = links.linking_into(lines_c[a].t->rigid_part, k);
         for (size_t m = 0; list && m < list->size(); ++m) {
           // What try_pair refuses for e at every place is not tried.
           geometry_node* e = (*list)[m];
@@ -867,22 +908,16 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
           auto found = places_of[k].find(e);
           if (found == places_of[k].end()) continue;
           for (int n : found->second)
-            if (n > at) tries.emplace_back(n, static_cast<int>(a));
+            if (n > at) tries.emplace_back(n, a);
         }
       }
-      std::sort(tries.begin(), tries.end());
-      int fixed_e = -1, last = -1;
-      for (const auto& [n, a] : tries) {
-        if (n != last) fixed_e = -1;
-        last = n;
-        if (try_pair(static_cast<size_t>(n), lines_at_c[a], fixed_e)) return true;
-      }
-      continue;
     }
-    for (size_t n = at + 1; n < same.size(); ++n) {
-      int fixed_e = -1;
-      for (const candidate& ct : lines_at_c)
-        if (try_pair(n, ct, fixed_e)) return true;
+    std::sort(tries.begin(), tries.end());
+    int fixed_e = -1, last = -1;
+    for (const auto& [n, a] : tries) {
+      if (n != last) fixed_e = -1;
+      last = n;
+      if (try_at(static_cast<size_t>(n), a, fixed_e)) return true;
     }
   }
   return false;

@@ -136,16 +136,21 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
   position_grid grid(res_linear());
   std::vector<int64_t> cell_x(static_cast<size_t>(count), 0), cell_y(static_cast<size_t>(count), 0);
   std::vector<char> gridded(static_cast<size_t>(count), 0);
-  std::vector<int> anywhere;
+  // A gridded pivot meets only candidates the pass matches near a position:
+  // the coincidence of two geometries of different kinds never holds, so
+  // of those met anywhere only the ones off the grid are tried with it.
+  std::vector<int> anywhere, off_grid;
   for (int i = 0; i < count; ++i) {
     geometry_node* n = candidates[static_cast<size_t>(i)];
-    if (!members && pass_reach(p, n) == reach::near_position &&
+    const bool near = pass_reach(p, n) == reach::near_position;
+    if (!members && near &&
         grid.cell_of(g_position(n->geometry), &cell_x[static_cast<size_t>(i)],
                      &cell_y[static_cast<size_t>(i)])) {
       gridded[static_cast<size_t>(i)] = 1;
       grid.add(cell_x[static_cast<size_t>(i)], cell_y[static_cast<size_t>(i)], i);
     } else {
       anywhere.push_back(i);
+      if (near) off_grid.push_back(i);
     }
   }
 
@@ -159,7 +164,7 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
     later.clear();
     if (gridded[static_cast<size_t>(i)]) {
       grid.near(cell_x[static_cast<size_t>(i)], cell_y[static_cast<size_t>(i)], &later);
-      later.insert(later.end(), anywhere.begin(), anywhere.end());
+      later.insert(later.end(), off_grid.begin(), off_grid.end());
       std::sort(later.begin(), later.end());
     } else {
       for (int j = i + 1; j < count; ++j) later.push_back(j);

@@ -20,6 +20,7 @@ void list_element::link(list_head* list, list_element* before) {
   list_ = list;
   linked_ = true;
   ++list->changes_;
+  ++list->size_;
   if (!list->first_) {
     next_ = prev_ = this;
     list->first_ = this;
@@ -39,6 +40,7 @@ void list_element::unlink() {
                 "a linked element's neighbours point back at it");
   linked_ = false;
   ++list_->changes_;
+  --list_->size_;
   if (next_ == this) {
     if (list_->first_ == this) list_->first_ = nullptr;
     return;
@@ -87,9 +89,12 @@ bool list_element::take_flag() {
 }
 
 int list_head::count() const {
-  int n = 0;
-  for (list_element* e = first_; e; e = after(e)) ++n;
-  return n;
+  KSL_INVARIANT(size_ == [this] {
+    int n = 0;
+    for (list_element* e = first_; e; e = after(e)) ++n;
+    return n;
+  }(), "a list's size counts its elements");
+  return size_;
 }
 
 void list_head::clear_ordinals() {

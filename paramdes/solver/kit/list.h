@@ -67,6 +67,7 @@ class list_head {
 
   list_element* first() const { return first_; }
   bool empty() const { return first_ == nullptr; }
+  // How many elements the list holds (kept by linking and unlinking).
   int count() const;
   void clear_ordinals();
   // Ordinals 1, 2, ... n in list order; answers n.
@@ -87,6 +88,7 @@ class list_head {
   friend class list_element;
   list_element* first_ = nullptr;
   uint64_t changes_ = 0;
+  int size_ = 0;
 };
 
 }  // namespace ksl

@@ -366,10 +366,13 @@ void collect_joined(geometry_node* x, uint32_t bit, pointer_stack& group) {
   });
 }
 
-// Whether the joined groups behind both far ends hold fixed geometry; the
-// non-angular constraints running between the two groups go onto s.
+// Whether the joined groups behind both far ends hold fixed geometry; *t is
+// the last of the non-angular dimensions running between the two groups,
+// in the order of group A's visible links, that carries no value variable
+// (null when none does).
 bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geometry_node* e1,
-                   pointer_stack& s) {
+                   d_node** t) {
+  *t = nullptr;
   mark_bit bit_a, bit_b;
   uint32_t a = bit_a.take(), b = bit_b.take();
   if (!a || !b) return false;
@@ -381,34 +384,42 @@ bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geom
   n0->mark &= ~(a | b);
   n1->mark &= ~(a | b);
   bool fixed_a = false, fixed_b = false;
-  // Whether any dimension runs between the groups is asked first from the
-  // side with fewer links (one group can hold a fixed node that carries
-  // every link of the drawing); the walk that gathers them in order runs
-  // only when one does.
-  auto visible_links = [](pointer_stack& group) {
+  // The dimensions between the groups are asked first from group B's side
+  // when it has fewer links (one group can hold a fixed node that carries
+  // every link of the drawing): none, or one without a value variable,
+  // answers at once; the walk over group A's visible links that takes them
+  // in order runs only when more may be the last.  Group B's every link is
+  // read, hidden ones too (a link hidden at one end only still joins).
+  auto links_of = [](pointer_stack& group, bool hidden_too) {
     int n = 0;
-    for (int i = 0; i < group.count(); ++i) n += node_at(group, i)->dimension_links->visible;
+    for (int i = 0; i < group.count(); ++i) {
+      const link_list* links = node_at(group, i)->dimension_links;
+      n += hidden_too ? links->count() : links->visible;
+    }
     return n;
   };
-  bool between = true;
-  if (visible_links(group_b) < visible_links(group_a)) {
-    between = false;
-    for (int i = 0; i < group_b.count() && !between; ++i) {
+  bool walk = true;
+  if (links_of(group_b, true) < links_of(group_a, false)) {
+    int found = 0;
+    for (int i = 0; i < group_b.count() && found < 2; ++i) {
       link_list* links = node_at(group_b, i)->dimension_links;
-      for (node_link* k = links->first_link(); k && !between; k = links->next_link(k)) {
+      for (node_link* k = links->first_link(); k && found < 2; k = links->next_link(k)) {
         d_node* d = k->constraint->as_d_node();
-        if (!d) continue;
+        if (!d || has_value_variable(d)) continue;
         d_link* l = static_cast<d_link*>(k)->partner;
-        between = l && !l->hidden && l->holder() && (l->holder()->mark & a) && !d->is_angular();
+        if (l && !l->hidden && l->holder() && (l->holder()->mark & a) && !d->is_angular()) {
+          if (++found == 1) *t = d;
+        }
       }
     }
+    walk = found > 1;
   }
   for (int i = 0; i < group_a.count(); ++i) {
     geometry_node* m = node_at(group_a, i);
     fixed_a = fixed_a || m->is_fixed();
-    if (!between) continue;
+    if (!walk) continue;
     each_visible_dimension(m, [&](d_link* l, d_node* d) {
-      if (!d->is_angular() && (far_of(l)->mark & b)) s.push(d);
+      if (!d->is_angular() && (far_of(l)->mark & b) && !has_value_variable(d)) *t = d;
     });
   }
   clear_marks(group_a, a);
@@ -627,15 +638,7 @@ int final_two_links(geometry_node* node, d_link* l0, d_link* l1, int detail) {
   // walk over them is spared otherwise (t is never angular).
   bool anchored = false;
   d_node* t = nullptr;
-  if (!both_fixed || point_on_both) {
-    pointer_stack s;
-    anchored = ends_anchored(l0->holder(), l1->holder(), e0, e1, s);
-    void* p;
-    while (!t && s.pop(&p)) {
-      auto* c = static_cast<d_node*>(p);
-      if (!has_value_variable(c)) t = c;
-    }
-  }
+  if (!both_fixed || point_on_both) anchored = ends_anchored(l0->holder(), l1->holder(), e0, e1, &t);
   if (point_on_both && t && is_type(t, KSL_TANGENT)) return 0;
   if (both_fixed ||
       (t && !t->first_end()->has_free_radius() && !t->second_end()->has_free_radius()) ||

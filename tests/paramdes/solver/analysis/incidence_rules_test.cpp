@@ -118,20 +118,38 @@ TEST_F(IncidenceRulesTest, RadiusThroughTheTouchingPointIsPerpendicularToTheTang
 }
 
 // Two free lines through the same two free points: one line when they are
-// drawn nearer parallel than 45 degrees, else the two points are one.
+// drawn nearer parallel than 45 degrees, else the two points are one.  More
+// lines through one of the points (the centre of a star) change nothing.
 TEST_F(IncidenceRulesTest, TwoLinesThroughTwoPointsMergeTheLinesOrThePoints) {
-  for (double degrees : {10.0, 60.0}) {
-    SCOPED_TRACE(degrees);
-    double a = degrees * M_PI / 180.0;
+  struct Case {
+    double degrees;
+    int others;         // further lines through one of the points only
+    bool at_first;      // through p1, else through p2
+  } cases[] = {
+      {10.0, 0, true}, {60.0, 0, true},  {10.0, 12, true},
+      {60.0, 12, true}, {10.0, 12, false}, {60.0, 12, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.degrees << " degrees, " << c.others << " more lines at p"
+                                    << (c.at_first ? 1 : 2));
+    double a = c.degrees * M_PI / 180.0;
     geometry_node* p1 = add(KSL_POINT, {0, 0});
     geometry_node* p2 = add(KSL_POINT, {10, 0});
+    std::vector<d_node*> on;
+    for (int k = 0; k < c.others; ++k) {
+      double b = 0.2 * (k + 1);
+      geometry_node* at = c.at_first ? p1 : p2;
+      on.push_back(join(KSL_COINCIDENT, at,
+                        add(KSL_LINE, at == p1 ? vec{0, 0} : vec{10, 0}, 1.0,
+                            {std::cos(b), std::sin(b)})));
+    }
     geometry_node* l = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
     geometry_node* t = add(KSL_LINE, {0, 0}, 1.0, {std::cos(a), std::sin(a)});
-    std::vector<d_node*> on{join(KSL_COINCIDENT, p1, l), join(KSL_COINCIDENT, p2, l),
-                            join(KSL_COINCIDENT, p1, t), join(KSL_COINCIDENT, p2, t)};
+    for (auto [p, line] : {std::pair{p1, l}, {p2, l}, {p1, t}, {p2, t}})
+      on.push_back(join(KSL_COINCIDENT, p, line));
     number();
     EXPECT_EQ(rule_line_circle_coincidences(&cs().geometry_list, i()), TRUE);
-    bool lines = degrees < 45.0;
+    bool lines = c.degrees < 45.0;
     EXPECT_EQ(internal_between(l, t, KSL_COINCIDENT), lines ? 1 : 0);
     EXPECT_EQ(internal_between(p1, p2, KSL_COINCIDENT), lines ? 0 : 1);
     EXPECT_EQ(retired_then_cleared(on), 2);

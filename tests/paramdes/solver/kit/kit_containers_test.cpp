@@ -53,8 +53,12 @@ TEST(KitList, MovesKeepTheirOrderRules) {
   b->move_to(&l, a);
   EXPECT_EQ(values(l), (std::vector<int>{2, 1, 3}));
 
+  EXPECT_EQ(l.count(), 3);  // moves within the list keep the count
+
   l.move_all(&other);
   EXPECT_TRUE(l.empty());
+  EXPECT_EQ(l.count(), 0);
+  EXPECT_EQ(other.count(), 3);
   EXPECT_EQ(values(other), (std::vector<int>{3, 1, 2}));
   EXPECT_EQ(other.number(), 3);
   EXPECT_EQ(a->ordinal, 2);
@@ -64,6 +68,7 @@ TEST(KitList, MovesKeepTheirOrderRules) {
   a->move_to(nullptr);  // detached
   EXPECT_FALSE(a->is_linked());
   EXPECT_EQ(values(other), (std::vector<int>{3, 2}));
+  EXPECT_EQ(other.count(), 2);
   delete a;
   free_all(other);
 }
@@ -72,7 +77,9 @@ TEST(KitList, UnlinkingTheOnlyElementEmptiesTheList) {
   list_head l;
   item* a = new item(&l, 1);
   a->unlink();
+  a->unlink();  // a second unlink changes nothing
   EXPECT_TRUE(l.empty());
+  EXPECT_EQ(l.count(), 0);
   EXPECT_EQ(a->owning_list(), &l);  // keeps its list reference
   a->mark = 5;
   EXPECT_FALSE(a->take_flag());

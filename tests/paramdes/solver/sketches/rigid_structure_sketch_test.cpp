@@ -27,7 +27,9 @@ void expect_prism_solved(const solved_sketch& x) {
     const auto& v = x.values(c.name);
     EXPECT_NEAR(v[0], c.x, 1e-7) << c.name;
     EXPECT_NEAR(v[1], c.y, 1e-7) << c.name;
-    if (c.name[0] != 'A') EXPECT_EQ(x.status(c.name), ksl::G_WELL_DEFINED) << c.name;
+    if (c.name[0] != 'A') {
+      EXPECT_EQ(x.status(c.name), ksl::G_WELL_DEFINED) << c.name;
+    }
   }
   for (ksl::d_status d : x.r.dimension_status) EXPECT_EQ(d, ksl::D_SOLVED);
 }
