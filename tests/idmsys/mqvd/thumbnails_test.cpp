@@ -399,3 +399,52 @@ TEST_F(ThumbnailTest, AThumbnailListOfThirtyDrawings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawing files of a local directory: the preview reads the file's record,
+// and the thumbnail list names its cells without the extension and puts
+// the extension back to read each file.
+TEST_F(ThumbnailTest, DrawingFilesOfALocalDirectory) {
+  IdmModelSC where{};
+  for (int v = IDM_idm_vvtbl_vvnext(0); v != 0; v = IDM_idm_vvtbl_vvnext(v))
+    if (IDM_idm_vvtbl_vvtype(v, 4) == 4 && std::string(IDM_idm_vvtbl_vvname(v, 1)) == "QVLOCAL") where.vol = v;
+  ASSERT_NE(where.vol, 0);
+  const std::string dir = drive_dir('C') + "/DWG";
+  std::filesystem::create_directories(dir);
+  for (const auto& [file, seed] : {std::pair{"F1.DWG", 1}, std::pair{"F2.DWG", 0}, std::pair{"F3.DWG", 3}}) {
+    dwgtest::DrawingLayout layout;
+    if (seed != 0) {
+      const std::string thumb = full_thumb(seed);
+      layout.tables.push_back({kMqvdThumbRecord, dwgtest::Bytes(thumb.begin(), thumb.end())});
+    }
+    const dwgtest::Bytes bytes = dwgtest::build_drawing(layout);
+    testsupport::write_file(dir + "/" + file, std::string(bytes.begin(), bytes.end()));
+  }
+  std::strcpy(where.path, "C:\\DWG");
+
+  IdmModelXC one{};
+  one.sc = where;
+  std::strcpy(one.sc.name, "F1.DWG");
+  EXPECT_EQ(mqvd_preview_draw(canvas_, IDM_REC_XC, &one), 1);
+  std::strcpy(one.sc.name, "F2.DWG");
+  EXPECT_EQ(mqvd_preview_draw(canvas_, IDM_REC_XC, &one), 0);
+
+  UI_uiapi_VaSetValues(list_, UI_ATTR_LIST_COLUMNS, 2, 0);
+  ASSERT_EQ(mqvd_pvlist_blank(list_, 3), 1);
+  for (int p = 1; p <= 3; ++p) {
+    std::snprintf(one.sc.name, sizeof one.sc.name, "F%d.DWG", p);
+    ASSERT_EQ(mqvd_pvlist_additem(list_, p, IDM_REC_XC, &one, 0), 1);
+  }
+  EXPECT_EQ(cell(2, 1), "F3");
+  ASSERT_EQ(mqvd_thumb_load(list_, IDM_REC_XC, &where, ".DWG", 2), 1);
+  uint8_t* thumbs[3] = {};
+  for (int p = 1; p <= 3; ++p) mqvd_thumb_find(p, &thumbs[p - 1]);
+  ASSERT_NE(thumbs[0], nullptr);
+  EXPECT_EQ(thumbs[1], nullptr);
+  ASSERT_NE(thumbs[2], nullptr);
+  EXPECT_EQ(thumbs[2] - thumbs[0], 2 * kMqvdThumbSlot);
+  EXPECT_EQ(std::memcmp(thumbs[2], full_thumb(3).data() + 36, kMqvdThumbSlot), 0);
+}
+
+}  // namespace
