@@ -6,7 +6,9 @@
 # example's pump is filed as PLAN1; qvparts writes the parts list of
 # PUMP.DWG into PLAN1's application data and reads it back, one line per
 # part in tree order.  USER02 may read the list but not write it.  The
-# server is stopped at the end.
+# server is stopped at the end.  Then the pump's assembly is placed from
+# PLAN1 at two points of a copy of the pump, drawn before and after;
+# USER03, without the call privilege on GRP1, is refused.
 #   examples/parts/demo.sh BUILD
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -25,14 +27,17 @@ trap finish EXIT
 
 password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8)
 password2=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8)
+password3=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8)
 adm() { "$build/bin/qvserveradm" --root "$store" "$@"; }
 adm host add SRV1 > /dev/null
 adm volume add SRV1 K: > /dev/null
 adm group add SRV1 GRP1 USR001 > /dev/null
 printf '%s\n' "$password" | adm account add SRV1 USER01 > /dev/null
 printf '%s\n' "$password2" | adm account add SRV1 USER02 > /dev/null
+printf '%s\n' "$password3" | adm account add SRV1 USER03 > /dev/null
 adm grant SRV1 USER01 GRP1 '*' 1 2 3 > /dev/null
 adm grant SRV1 USER02 GRP1 '*' 1 > /dev/null
+adm grant SRV1 USER03 GRP1 '*' 2 > /dev/null
 
 "$build/bin/qvserverd" --root "$store" --socket "$socket" > "$work/qvserverd.log" 2>&1 &
 daemon=$!
@@ -59,3 +64,20 @@ echo "== qvparts applist write by USER02, who may only read"
 (cd "$work" && TARVEX_PASSWORD=$password2 "$build/bin/qvparts" applist write "$here/PUMP.DWG" K:GRP1,USR001/PLAN1 \
   --user USER02 2>&1 && exit 1 || true) | sed 's/^/   /'
 echo "   the list read back: $out/parts_applist.txt"
+
+# Placing: the pump filed as PLAN1 serves as the library drawing; its
+# assembly (with the parts nested in it) is placed twice into view FR of
+# a copy of the pump, before and after drawn.
+cp "$here/PUMP.DWG" "$work/FIXTURE.DWG"
+printf 'open %s\nsvg FR %s\n' "$work/FIXTURE.DWG" "$out/parts_place_before.svg" > "$work/before.qvs"
+"$build/bin/qvw" "$work/before.qvs" > "$work/before.log" 2>&1 || { cat "$work/before.log"; exit 1; }
+echo "== qvparts place K:GRP1,USR001/PLAN1 ASSEMBLY|A into view FR at (300, 0), then (300, 160) (USER01)"
+(cd "$work" && "$build/bin/qvparts" place K:GRP1,USR001/PLAN1 'ASSEMBLY|A' "$work/FIXTURE.DWG" FR 300 0 \
+  -o "$work/PLACED1.DWG" --user USER01 && "$build/bin/qvparts" place K:GRP1,USR001/PLAN1 'ASSEMBLY|A' \
+  "$work/PLACED1.DWG" FR 300 160 -o "$out/parts_placed.DWG" --svg "$out/parts_place_after.svg" --user USER01) |
+  sed "s|$work/||; s|$out/||" | sed 's/^/   /'
+"$build/bin/qvparts" tree "$out/parts_placed.DWG" | sed -n '/view FR/,/view SD/p' | grep -v 'view SD' | sed 's/^/   /'
+echo "== qvparts place by USER03, who holds no call privilege on GRP1"
+(cd "$work" && TARVEX_PASSWORD=$password3 "$build/bin/qvparts" place K:GRP1,USR001/PLAN1 'ASSEMBLY|A' \
+  "$work/FIXTURE.DWG" FR 300 0 -o "$work/NOT.DWG" --user USER03 2>&1 && exit 1 || true) | sed 's/^/   /'
+echo "   pictures: $out/parts_place_before.svg $out/parts_place_after.svg"

@@ -132,24 +132,33 @@ void transfer_symbols(int32_t group) {
 extern "C" {
 
 int32_t parts_transfer_fixup(const ElemPtr* element) {
+  // Characteristics words of the header record: the mark, the colour shown
+  // and the colour kept.
+  constexpr int32_t kMarkWord = 2, kShownColourWord = 6, kKeptColourWord = 10;
   TraversalState traversal;
   C_mgoper_sttrvs(7, 0, 0, 0, 0, 0, 0, 0, 1);
   ElemPtr at{0, 0}, next{0, 0}, set{0, 0};
   while (set.elem == 0 && C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) {
-    if (C_mgqry_getgt(&next) == 3011 && C_mgqry_getsgt(&next) == 2) set = next;
+    // The parent set of shared part headers is the drawing's sharing: a
+    // placement never takes its members out of it.
+    ElemPtr first{0, 0};
+    if (C_mgqry_getgt(&next) == 3011 && C_mgqry_getsgt(&next) == 2 &&
+        !(C_meqry_getmem(&next, 1, 0, &first) >= 1 && C_mgqry_getgt(&first) == PARTS_TYPE_HEADER))
+      set = next;
     at = next;
   }
   if (set.elem == 0) return PARTS_OK;
   int32_t attr[kElemAttrWords];
   C_mgqry_retrvh(element, attr);
-  attr[1] = 1;
+  attr[kMarkWord] = 1;
   C_mgrpl_replch(element, attr);
   for (int32_t guard = 0; guard < kClimbGuard; ++guard) {
     ElemPtr member{0, 0};
     if (C_meqry_getmem(&set, 1, 0, &member) < 1 || member.elem == 0) break;
     C_mgqry_retrvh(&member, attr);
-    attr[1] = 0;
-    attr[5] = attr[9] >= 0 && attr[9] <= EXCOL.highest_colour ? attr[9] : 0;
+    attr[kMarkWord] = 0;
+    attr[kShownColourWord] =
+        attr[kKeptColourWord] >= 0 && attr[kKeptColourWord] <= EXCOL.highest_colour ? attr[kKeptColourWord] : 0;
     C_mgrpl_replch(&member, attr);
     if (C_meers_delmem(&set, &member) != 0) break;
   }

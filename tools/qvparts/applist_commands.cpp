@@ -1,6 +1,5 @@
-// qvparts applist: the configuration start-up and logon of the stand-in
-// main program, the volumes and application data of the data manager
-// handed to coreutil, and the parts list written and read.
+// qvparts applist: the parts list written into a stored drawing's
+// application data and read back.
 #include "tools/qvparts/applist_commands.h"
 
 #include <string.h>
@@ -11,23 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "idmsys/dwgclient/dwgclient.h"
-#include "idmsys/idm/connection_pool.h"
-#include "idmsys/idm/logon.h"
-#include "idmsys/idm/runtime_config.h"
-#include "idmsys/idm/system_settings.h"
-#include "idmsys/idm/volume_table.h"
 #include "idmsys/sys/file_system.h"
 #include "idmsys/sys/line_file.h"
 #include "partsfn/model/applist.h"
 #include "partsfn/model/part_ids.h"
 #include "partsfn/model/part_model.h"
 #include "platform/coredata/coredata.h"
-#include "platform/coreutil/appdata_items.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
-#include "platform/coreutil/drawing_manager.h"
-#include "platform/envlib/envlib.h"
+#include "tools/qvparts/server_session.h"
 
 namespace qvparts {
 
@@ -36,130 +27,6 @@ namespace {
 int applist_fail(const std::string& message) {
   std::fprintf(stderr, "qvparts: %s\n", message.c_str());
   return 1;
-}
-
-struct Location {
-  int volume = 0;
-  std::string group, user, name;
-};
-
-// "V:GROUP,USER/MODEL".
-bool parse_location(const std::string& text, Location& out) {
-  size_t colon = text.find(':'), comma = text.find(','), slash = text.find('/');
-  if (colon == std::string::npos || comma == std::string::npos || slash == std::string::npos || colon > comma ||
-      comma > slash || slash + 1 == text.size())
-    return false;
-  out.volume = IDM_idm_vvtbl_vvfind(text.substr(0, colon).c_str());
-  out.group = text.substr(colon + 1, comma - colon - 1);
-  out.user = text.substr(comma + 1, slash - comma - 1);
-  out.name = text.substr(slash + 1);
-  return out.volume != 0 && !out.group.empty() && !out.user.empty() && out.name.size() <= 20;
-}
-
-// The host and the volume directory of a volume.
-bool volume_place(int volume, std::string& host, std::string& dir) {
-  const char* h = IDM_idm_vvtbl_vvname(volume, 1);
-  const char* d = IDM_idm_vvtbl_vvname(volume, 2);
-  if (!h || !d) return false;
-  host = h;
-  dir = d;
-  return true;
-}
-
-// --- What coreutil asks of the data manager ---------------------------------
-
-int dm_reach(int32_t volume) {
-  IdmPrivilegeId logon{};
-  int code = idm_system_current_logon(&logon);
-  if (code == 0 && !IDM_idm_qvsocket_manager(volume, &logon, &code) && code == 0) code = 60;
-  explicit_bzero(&logon, sizeof logon);
-  return code == 0 ? 0 : 60;
-}
-
-int dm_kind(int32_t volume, char* data, char* detail) {
-  const char* host = IDM_idm_vvtbl_vvname(volume, 1);
-  const char* name = IDM_idm_vvtbl_vvname(volume, 0);
-  if (!host || !name || !*name) return -1;
-  std::snprintf(data, kDrmVolumeDataBytes, "%s", host);
-  std::snprintf(detail, kDrmVolumeDetailBytes, "%s", name);
-  if (IDM_idm_vvtbl_vvtype(volume, 4) == 4) return 7;
-  bool own = std::strcmp(host, "QVLOCAL") == 0;
-  switch (IDM_idm_vvtbl_vvtype(volume, 0)) {
-    case IDM_HOST_QVX: return own ? 2 : 12;
-    case IDM_HOST_QV2: return own ? 3 : 13;
-    case IDM_HOST_QVW: return own ? 6 : 16;
-    default: return 5;
-  }
-}
-
-const coreutil_host::DrawingManager kVolumes = {nullptr, nullptr, nullptr, dm_reach, nullptr, dm_kind, nullptr};
-
-// The item's address.  The writer hands on the volume's texts as coreutil
-// gives them (its host and name: the name gives the directory the server
-// knows it by); the reader gets host and directory from this program.
-bool item_place(const char* data, const char* detail, std::string& host, std::string& dir) {
-  if (int volume = IDM_idm_vvtbl_vvfind(detail); volume != 0) return volume_place(volume, host, dir);
-  host = data;
-  dir = detail;
-  return !host.empty() && !dir.empty();
-}
-
-int item_read(int32_t, const char* data, const char* detail, const char* group, const char* user, const char* name,
-              int32_t id, std::string& out) {
-  std::string host, dir;
-  if (!item_place(data, detail, host, dir)) return 60;
-  int stream = 0;
-  int rc = C_apl_opnapd(host.c_str(), dir.c_str(), group, user, name, id, 1, 0, 0, &stream);
-  if (rc != 0) return rc;
-  std::vector<char> block(1 << 16);
-  out.clear();
-  for (int count = static_cast<int>(block.size()); count == static_cast<int>(block.size());) {
-    if ((rc = C_apl_redapd(stream, block.data(), static_cast<int>(block.size()), &count)) != 0) break;
-    out.append(block.data(), static_cast<size_t>(count));
-  }
-  int status = 0;
-  C_apl_clsapd(stream, &status);
-  return rc;
-}
-
-int item_write(int32_t, const char* data, const char* detail, const char* group, const char* user, const char* name,
-               int32_t id, const std::string& bytes) {
-  std::string host, dir;
-  if (!item_place(data, detail, host, dir)) return 60;
-  return C_apl_putadt(host.c_str(), dir.c_str(), group, user, name, id, static_cast<int>(bytes.size()), bytes.data(),
-                      0);
-}
-
-int item_remove(int32_t, const char* data, const char* detail, const char* group, const char* user, const char* name,
-                int32_t id) {
-  std::string host, dir;
-  if (!item_place(data, detail, host, dir)) return 60;
-  int rc = C_apl_deladt(host.c_str(), dir.c_str(), group, user, name, id);
-  return rc == 47 ? 0 : rc;
-}
-
-const coreutil_host::AppDataStore kItems = {item_read, item_write, item_remove};
-
-// The configuration start-up and the logon (--user, the password from
-// TARVEX_PASSWORD).
-int start(const char* user_id) {
-  coreutil_host::set_drawing_manager(&kVolumes);
-  coreutil_host::set_appdata_store(&kItems);
-  C_regist_SetupSuite("OstrandSystems\\TARVEX");
-  if (!IDMINI_idm_initial()) return applist_fail("the data manager's start-up failed");
-  IDM_idm_system_qvsocket(1);
-  IdmPrivilegeId id{};
-  std::snprintf(id.user_id, sizeof id.user_id, "%s", user_id);
-  const char* password = std::getenv("TARVEX_PASSWORD");
-  std::snprintf(id.password, sizeof id.password, "%s", password ? password : "");
-  int accepted = IDM_idm_system_setprivilege(&id);
-  if (accepted) {
-    coreutil_host::set_drm_item(1, id.user_id);
-    coreutil_host::set_drm_item(2, id.password);
-  }
-  explicit_bzero(&id, sizeof id);
-  if (!accepted) return applist_fail(std::string("the logon of ") + user_id + " was refused");
-  return 0;
 }
 
 std::string field(const char* p, size_t n) {
@@ -232,7 +99,7 @@ int applist(int argc, char** argv) {
   bool write = args.size() == 3 && args[0] == "write", read = args.size() == 2 && args[0] == "read";
   if (!user_id || (!write && !read))
     return applist_fail("usage: qvparts applist write DRAWING LOCATION --user USERID | read LOCATION --user USERID");
-  if (int rc = start(user_id)) return rc;
+  if (int rc = start_session(user_id)) return rc;
   Location at;
   const std::string& where = args.back();
   if (!parse_location(where, at)) return applist_fail("no model location " + where);

@@ -23,6 +23,11 @@
 //   qvparts applist read LOCATION --user USERID
 //       reads the parts list back from the stored drawing: one line per
 //       part in tree order, indented by its level.
+//   qvparts place LOCATION ID DRAWING VIEW X Y -o OUT [--svg SVG] --user USERID
+//       calls the library drawing at LOCATION (privilege operation 1),
+//       transfers the part carrying ID under the view VIEW of the drawing
+//       file, moves it from its library placement to X Y, closes the
+//       library drawing, saves the drawing as OUT and draws the view.
 //
 // Exit 0 on success, 1 with a message on standard error otherwise.
 #include <sys/stat.h>
@@ -50,6 +55,7 @@
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "tools/qvparts/applist_commands.h"
+#include "tools/qvparts/place_commands.h"
 
 namespace {
 
@@ -64,7 +70,8 @@ int usage() {
                "       qvparts sysfile FILE\n"
                "       qvparts find DRAWING ID\n"
                "       qvparts applist write DRAWING LOCATION --user USERID\n"
-               "       qvparts applist read LOCATION --user USERID\n");
+               "       qvparts applist read LOCATION --user USERID\n"
+               "       qvparts place LOCATION ID DRAWING VIEW X Y -o OUT [--svg SVG] --user USERID\n");
   return 1;
 }
 
@@ -292,5 +299,6 @@ int main(int argc, char** argv) {
   if (command == "sysfile" && argc == 3) return sysfile(argv[2]);
   if (command == "find" && argc == 4) return find(argv[2], argv[3]);
   if (command == "applist") return qvparts::applist(argc - 2, argv + 2);
+  if (command == "place") return qvparts::place(argc - 2, argv + 2);
   return usage();
 }

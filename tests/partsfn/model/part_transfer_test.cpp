@@ -10,7 +10,10 @@
 
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/mode_words.h"
+#include "partsfn/model/part_checks.h"
 #include "partsfn/model/part_creation.h"
+#include "partsfn/model/part_queries.h"
+#include "partsfn/model/part_searches.h"
 #include "platform/coreutil/appdata_items.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "platform/fnlib2/fnlib2.h"
@@ -273,6 +276,48 @@ TEST_F(PartTransferTest, UnderSystemInitialisationTheTargetsSymbolsAreCounted) {
   }
   C_parts_stinitsy(nullptr);
   SYDTA = SydtaBlock{};
+}
+
+}  // namespace
+
+namespace {
+
+// The pump's assembly placed into a copy of the pump: the nested parts come
+// along, and the drawing's shared bolt stays shared.
+TEST(PartTransferExample, ThePumpsAssemblyIsPlacedIntoADrawingWithSharedParts) {
+  coreutil_host::reset();
+  const std::string pump = std::string(TARVEX_SOURCE_DIR) + "/examples/parts/PUMP.DWG";
+  int32_t library = 0, target = 0;
+  ASSERT_EQ(coreutil_host::load_drawing(pump, &library), coreutil_host::kDrawingOk);
+  ASSERT_EQ(coreutil_host::load_drawing(pump, &target), coreutil_host::kDrawingOk);
+  if (PARTSCOM.separator[0] == '\0') PARTSCOM.separator[0] = '|';
+  auto find = [](const char* text, int32_t position) {
+    PartId id{};
+    EXPECT_EQ(C_parts_divideid(3, text, &id), 0);
+    ElemPtr part{0, 0};
+    PartsSameIdRecord r{};
+    r.flags = PARTS_CMP_ID | PARTS_CMP_SUFFIX;
+    r.position = position;
+    r.id = id;
+    r.found = &part;
+    C_parts_gtsameid(r);
+    return part;
+  };
+  C_mltmi_miactv(library);
+  C_mltmi_micrnt(library);
+  ElemPtr assembly = find("ASSEMBLY|A", 1), header{};
+  ASSERT_EQ(C_parts_ckpaptr(&assembly, &header), 0);
+  C_mltmi_miactv(target);
+  C_mltmi_micrnt(target);
+  ElemPtr bolt = find("BOLT|M8", 1);
+  ASSERT_EQ(C_parts_ckshared(&bolt), 1);
+  ElemPtr view = coreutil_host::find_view(target, "FR");
+  ElemPtr made{};
+  ASSERT_EQ(C_parts_transfer(1, 1, &header, &view, &made), 0);
+  C_mltmi_micrnt(target);
+  EXPECT_EQ(C_parts_ckshared(&bolt), 1) << "the drawing's bolt is still shared";
+  EXPECT_NE(find("SEAL|1", 2).elem, 0) << "the nested parts came along";
+  EXPECT_NE(find("KEY|1", 2).elem, 0);
 }
 
 }  // namespace

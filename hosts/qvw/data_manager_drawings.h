@@ -1,0 +1,23 @@
+// The drawing manager of coreutil over the data manager, and the logon it
+// takes: shared by the stand-in main program and the tools that call and
+// file managed drawings as it does.
+#ifndef TARVEX_HOSTS_QVW_DATA_MANAGER_DRAWINGS_H
+#define TARVEX_HOSTS_QVW_DATA_MANAGER_DRAWINGS_H
+
+#include "platform/coreutil/drawing_manager.h"
+
+namespace qvw {
+
+// Drawings fetched from and stored to the drawing server through the data
+// manager under the current logon, the service check, the volumes' reach
+// and kinds, and the privileges.
+const coreutil_host::DrawingManager& data_manager_drawings();
+
+// Logs USER_ID on with the password from TARVEX_PASSWORD (never the
+// command line); an accepted logon is handed to the drawing manager too.
+// The data manager's result: non-zero when accepted.
+int data_manager_logon(const char* user_id);
+
+}  // namespace qvw
+
+#endif

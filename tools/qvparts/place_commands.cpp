@@ -1,0 +1,171 @@
+// qvparts place: a part of a library drawing on a drawing server placed
+// into a drawing file, as one placement of the library place command does
+// it: the operator's privilege for the call asked, the library drawing
+// called into a scratch instance, the part found by its id, transferred
+// under the view, moved from its library placement to the point, the
+// library drawing closed, the drawing saved and drawn.
+#include "tools/qvparts/place_commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "partsfn/model/drawing_calls.h"
+#include "partsfn/model/part_checks.h"
+#include "partsfn/model/part_ids.h"
+#include "partsfn/model/part_model.h"
+#include "partsfn/model/part_searches.h"
+#include "partsfn/model/part_transfer.h"
+#include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/coreutil_host.h"
+#include "platform/ssrlib/ssrlib.h"
+#include "platform/ssrlib/ssrlib_host.h"
+#include "tools/qvparts/server_session.h"
+
+namespace qvparts {
+
+namespace {
+
+constexpr int32_t kCallOperation = 1;  // the privilege operation of a drawing call
+
+int place_fail(const std::string& message) {
+  std::fprintf(stderr, "qvparts: %s\n", message.c_str());
+  return 1;
+}
+
+int parts_fail(const std::string& what, int32_t code) {
+  return place_fail(what + " failed: parts result " + std::to_string(code));
+}
+
+struct PlaceArgs {
+  std::string location, id, drawing, view, out, svg;
+  double x = 0.0, y = 0.0;
+  const char* user_id = nullptr;
+};
+
+bool number(const std::string& text, double* out) {
+  char* end = nullptr;
+  *out = std::strtod(text.c_str(), &end);
+  return !text.empty() && end && *end == '\0';
+}
+
+bool parse(int argc, char** argv, PlaceArgs& a) {
+  std::vector<std::string> plain;
+  for (int i = 0; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word == "--user" && i + 1 < argc) a.user_id = argv[++i];
+    else if (word == "-o" && i + 1 < argc) a.out = argv[++i];
+    else if (word == "--svg" && i + 1 < argc) a.svg = argv[++i];
+    else plain.push_back(word);
+  }
+  if (plain.size() != 6 || a.out.empty() || !a.user_id) return false;
+  a.location = plain[0];
+  a.id = plain[1];
+  a.drawing = plain[2];
+  a.view = plain[3];
+  return number(plain[4], &a.x) && number(plain[5], &a.y);
+}
+
+// The library drawing called by the drawing manager: a parts result code.
+int32_t call_library(const Location& at, int32_t* instance) {
+  DwgCallRecord call{};
+  call.kind = 1;
+  call.volume = at.volume;
+  std::memset(call.group, ' ', sizeof call.group);
+  std::memset(call.user, ' ', sizeof call.user);
+  std::memset(call.name, ' ', sizeof call.name);
+  std::memcpy(call.group, at.group.data(), std::min(at.group.size(), sizeof call.group));
+  std::memcpy(call.user, at.user.data(), std::min(at.user.size(), sizeof call.user));
+  std::memcpy(call.name, at.name.data(), std::min(at.name.size(), sizeof call.name));
+  call.group_length = static_cast<int32_t>(std::min<size_t>(at.group.size(), 4));
+  call.user_length = static_cast<int32_t>(std::min<size_t>(at.user.size(), 6));
+  call.instance = instance;
+  return C_parts_dwgcall(call);
+}
+
+// The part header of the first part carrying the id (ID|SUFFIX or the id
+// alone) in the current instance.
+int32_t find_part(const std::string& text, ElemPtr* header) {
+  PartId id{};
+  int32_t rc = C_parts_divideid(PARTS_ID_AND_SUFFIX, text.c_str(), &id);
+  if (rc != PARTS_OK) return rc;
+  ElemPtr part{0, 0};
+  PartsSameIdRecord r{};
+  r.flags = C_parts_findnesc(parts_separator(), static_cast<int32_t>(text.size()), text.c_str()) != 0
+                ? PARTS_CMP_ID | PARTS_CMP_SUFFIX
+                : PARTS_CMP_ID;
+  r.position = 1;
+  r.id = id;
+  r.found = &part;
+  if ((rc = C_parts_gtsameid(r)) != PARTS_OK) return rc;
+  return C_parts_ckpaptr(&part, header);
+}
+
+// Transfers the part under the view and moves it from its library
+// placement to the point: 0 and the new part element, or a parts result.
+int32_t place_part(const ElemPtr& header, const ElemPtr& view, double x, double y, ElemPtr* made) {
+  int32_t rc = C_parts_transfer(1, 1, &header, &view, made);
+  if (rc != PARTS_OK) return rc;
+  double from[5] = {0, 0, 1, 0, 1};
+  C_mgqry_retrve(made, 5, 0, from);
+  const double to[5] = {x, y, from[2], from[3], from[4]};
+  ElemPtr moved{0, 0};
+  int32_t status = 0;
+  C_mgrpl_trelem(1010, from, to, made, &moved, &status);
+  C_mgqry_update(1);
+  return status;
+}
+
+}  // namespace
+
+int place(int argc, char** argv) {
+  PlaceArgs a;
+  if (!parse(argc, argv, a))
+    return place_fail("usage: qvparts place LOCATION ID DRAWING VIEW X Y -o OUT [--svg SVG] --user USERID");
+  if (int rc = start_session(a.user_id)) return rc;
+  Location at;
+  if (!parse_location(a.location, at)) return place_fail("no model location " + a.location);
+  int32_t model = 0;
+  if (int rc = coreutil_host::load_drawing(a.drawing, &model); rc != coreutil_host::kDrawingOk)
+    return place_fail(a.drawing + ": " + coreutil_host::drawing_result_text(rc));
+  C_mltmi_miactv(model);
+  ElemPtr view = coreutil_host::find_view(model, a.view.c_str());
+  if (C_mgqry_getgt(&view) != ELEM_VIEW) return place_fail(a.drawing + " has no view " + a.view);
+  PARTSC3.batch = 1;
+  // The separator of ids, as the parts system file sets it.
+  if (PARTSCOM.separator[0] == '\0') PARTSCOM.separator[0] = '|';
+
+  if (int32_t rc = C_parts_ckdwgprv(kCallOperation, at.volume, at.group.c_str(), at.user.c_str()); rc != PARTS_OK)
+    return parts_fail("calling " + a.location, rc);
+  int32_t library = 0;
+  if (int32_t rc = call_library(at, &library); rc != PARTS_OK || library == 0)
+    return parts_fail("calling " + a.location, rc);
+  C_mltmi_miactv(library);
+  C_mltmi_micrnt(library);
+  ElemPtr header{0, 0};
+  int32_t rc = find_part(a.id, &header);
+  ElemPtr made{0, 0};
+  C_mltmi_miactv(model);
+  C_mltmi_micrnt(model);
+  if (rc == PARTS_OK) rc = place_part(header, view, a.x, a.y, &made);
+  C_parts_dwgclose(library);
+  C_mltmi_miactv(model);
+  C_mltmi_micrnt(model);
+  if (rc != PARTS_OK) return parts_fail("placing " + a.id, rc);
+
+  if (int save = coreutil_host::save_drawing(model, a.out); save != coreutil_host::kDrawingOk)
+    return place_fail(a.out + ": " + coreutil_host::drawing_result_text(save));
+  std::string error;
+  if (!a.svg.empty()) {
+    SSR_mlsr_ModelExpose(model, 1);
+    if (!ssrlib_host::write_svg(view, a.svg, &error)) return place_fail(error);
+  }
+  std::printf("%s placed at %g %g in view %s: part element %d, saved as %s\n", a.id.c_str(), a.x, a.y,
+              a.view.c_str(), made.elem, a.out.c_str());
+  return 0;
+}
+
+}  // namespace qvparts
