@@ -24,6 +24,10 @@ int32_t C_parts_gtactph(ElemPtr* header);
 int32_t C_parts_gtmodelm();
 int32_t C_parts_stmodelm(int32_t value);
 
+// Marks a part parametric when a member lies in a constraint set other
+// than a lone axis set, plain again when none does.
+int32_t C_parts_chparmpa(const ElemPtr* part);
+
 }  // extern "C"
 
 #endif

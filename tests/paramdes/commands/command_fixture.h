@@ -1,0 +1,71 @@
+// The fixture of the parametric command's tests: a fresh drawing with one
+// view, a fresh dialog manager, and a script run against an entry with its
+// transcript.  A host action `run probe` in a script calls the test's probe
+// while the command waits.
+#ifndef TARVEX_TESTS_PARAMDES_COMMANDS_COMMAND_FIXTURE_H
+#define TARVEX_TESTS_PARAMDES_COMMANDS_COMMAND_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "paramdes/binding/param_tables.h"
+#include "paramdes/binding/selection_masks.h"
+#include "paramdes/commands/param_popup.h"
+#include "platform/coredata/coredata.h"
+#include "platform/dlgmgr/dlgmgr_host.h"
+#include "tests/platform/coreutil/model_fixture.h"
+
+class CommandTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    dlgmgr_host::reset();
+    PDTOLER = PdtolerBlock{};
+    fkpd_popup_state = 0;
+    fkpd_popup_window = 0;
+    C_pdu_selcnt(0);
+    dlgmgr_host::set_host_handler([this](const dlgmgr_host::Action& a, std::string* why) {
+      if (a.word != "run" || a.args.empty() || a.args[0] != "probe" || !probe) {
+        *why = "no probe";
+        return false;
+      }
+      probe();
+      return true;
+    });
+  }
+  void TearDown() override {
+    dlgmgr_host::set_host_handler(nullptr);
+    dlgmgr_host::reset();
+    ModelTest::TearDown();
+  }
+  // Runs an entry against the script: its result; the transcript is kept.
+  int32_t run(const std::string& text, const std::function<int32_t()>& entry) {
+    std::string error;
+    EXPECT_TRUE(dlgmgr_host::load_script_text(text, "t", &error)) << error;
+    dlgmgr_host::clear_transcript();
+    int32_t rc = entry();
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    return rc;
+  }
+  static std::string transcript() { return dlgmgr_host::transcript_text(); }
+  // The capacity of the current view's table, -1 for none.
+  static int32_t view_table() {
+    ElemPtr table{};
+    int32_t used = 0;
+    return C_pdu_qrycptb(0, &table, &used);
+  }
+  // Header word 0 of the view's table: its solver system, 0 for none.
+  static int32_t view_system() {
+    ElemPtr table{};
+    int32_t used = 0, word = 0;
+    if (C_pdu_qrycptb(0, &table, &used) < 0) return 0;
+    C_mgqry_retrve_l(&table, 1, 0, &word);
+    return word;
+  }
+
+  std::function<void()> probe;
+};
+
+#endif
