@@ -1,5 +1,5 @@
-// Block 4's conversion and editing, least bodies until their commands
-// land: the attention (a menu pick or the end) goes into the end word.
+// Block 4's conversion, a least body until its command lands: the
+// attention (a menu pick or the end) goes into the end word.
 #include "draftfn/frame/family_loops.h"
 
 namespace {
@@ -11,6 +11,5 @@ void curve_least(int32_t* end) { *end = draftfn_frame::least_wait(); }
 extern "C" {
 
 void C_fkcv_convert(int32_t* end) { curve_least(end); }
-void C_fkcv_edit(int32_t* end) { curve_least(end); }
 
 }  // extern "C"

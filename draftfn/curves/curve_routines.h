@@ -38,6 +38,45 @@ void fkcv_cnbuild(const double* p0, const double* p1, const double* s, double v,
 // point, 1 none.
 void fkcv_cnsplit(const double* values, const double* derivs, double* point, int32_t* status);
 
+// Smooth point curves (type 15, sub-type 0) as the editing operations read
+// and rebuild them.  Points of 2 doubles, tangents of unit length at the
+// ends and with respect to chord length inside, chords between points.
+// The points, tangents and chords of a curve: 0, or 1 for another element,
+// a data length that holds no whole span or more than 200 points, or two
+// equal successive points.
+int32_t fkcv_getpts(const ElemPtr* curve, double* points, double* tangents, double* chords, int32_t* n);
+// Rewrites the n - 1 span records from points, tangents and chords; the
+// header and the length stay.  0.
+int32_t fkcv_putspans(const double* points, const double* tangents, const double* chords, const ElemPtr* curve,
+                      int32_t n);
+// The tangents of the curve's points with both ends free: the kernel's
+// status (1 also when the curve cannot be read).
+int32_t fkcv_freetan(const ElemPtr* curve, double* tangents, int32_t* n);
+// A new curve through n points with the old curve's end tangents, its
+// attributes, attached attributes and sets: 0, 1 the points are refused or
+// something could not be carried over, 100 a store was refused.  A curve
+// stored before a later failure is left in *out for the caller.
+int32_t fkcv_rebuild(const ElemPtr* old, const double* points, int32_t n, ElemPtr* out);
+// A new curve of the old one's points first .. last with its span records
+// word for word, shown whole, with its attributes: 0 or the failing code.
+int32_t fkcv_subcrv(const ElemPtr* curve, int32_t first, int32_t last, ElemPtr* out);
+
+// The curve editing command's pieces.  Point marks: mode 1 takes them
+// away, 2 puts them on the curve: 0, 1 no usable curve or a store failed,
+// 100 a store refused.
+int32_t fkcv_markers(int32_t mode, const ElemPtr* curve);
+// Keep-or-undo of a new curve built beside *curve: the one kept ends in
+// *curve, the ending attention in *attention.  0.
+int32_t fkcv_confirm(ElemPtr* new_curve, ElemPtr* curve, int32_t* attention);
+// Runs the operation in the low 16 bits of *operation on *curve; a menu
+// pick that ends it chooses the next operation (0 for the end).
+int32_t fkcv_editop(int32_t* attention, int32_t* operation, ElemPtr* curve);
+// The operations: 0, or 100 when a store was refused.
+int32_t fkcv_endtan(ElemPtr* curve, int32_t* attention);
+int32_t fkcv_insert(ElemPtr* curve, int32_t* after, int32_t* attention);
+int32_t fkcv_delmov(int32_t operation, ElemPtr* curve, int32_t* chosen, int32_t* attention);
+int32_t fkcv_split(ElemPtr* curve, int32_t* picked, int32_t* attention);
+
 }  // extern "C"
 
 #endif

@@ -422,6 +422,7 @@ int32_t C_geom_inv3(double* matrix, int32_t n, int32_t* status);  // invert a 3 
 int32_t C_func1_angcnv(int32_t mode, double* radians, double* degrees, int32_t* dms);  // 1 radians -> degrees, 2 degrees -> radians (dms filled), 3 dms -> both
 int32_t C_mgers_releas(int32_t mode, const ElemPtr* element);  // release an element before it is erased (mode 0)
 int32_t C_mgqry_dspaid(const ElemPtr* element);  // 1 for a point stored as a display aid of the running step
+int32_t C_mgrpl_carryov(int32_t mode, const ElemPtr* from, const ElemPtr* to);  // attribute record and attached attributes (mode 1), also the sets (2) onto a rebuilt element; 0, 1 no element, 100 refused
 
 // --- Blocks read from drawing-manager files -------------------------------
 // Brings a block read from a drawing-manager file (the parts system file)
