@@ -73,6 +73,12 @@ int32_t C_fkgp1_strdtx(const ElemPtr* text, double value);
 int32_t C_fkgp1_stcabort(const ElemPtr* element, int32_t type);
 // target[i] = -source[i] for count doubles (in place allowed).
 void C_fkgp2_dpsign(const double* source, double* target, int32_t count);
+// The area test of the area pick: C_fkgp2_initrp takes the four corners
+// the caller stored in GPCOM's area points; C_fkgp2_trpchk gives 1 when
+// the element lies in that area (sides included), else 0 (also before the
+// first preparation).
+void C_fkgp2_initrp(void);
+int32_t C_fkgp2_trpchk(const ElemPtr* element);
 // Called once when the parametric design command starts; nothing to do.
 int32_t C_utdim_dmint2(void);
 // The data of a smooth point curve (type 15 sub-type 0) through `count`

@@ -23,6 +23,7 @@ struct TreeContinuation {
   bool kept = false;
   int32_t model = 0;
   int32_t position = 0;
+  void* head = nullptr;  // the list's first node then: a list released and made anew is not continued
   WorkNode* node = nullptr;
   int32_t node_element = 0;
   ListItem item{};
@@ -110,7 +111,7 @@ int32_t C_parts_getmdtre(int32_t model, int32_t first, int32_t last, int32_t* co
     }
   };
   if (g_tree.kept && g_tree.model == model && first > 1 && g_tree.position == first &&
-      g_tree.node->element == g_tree.node_element) {
+      g_tree.head == C_parts_gethead(0) && g_tree.node->element == g_tree.node_element) {
     std::memcpy(parts_list_line(1), g_tree.line, sizeof g_tree.line);
     *parts_list_item(1) = g_tree.item;
     written = 1;
@@ -133,6 +134,7 @@ int32_t C_parts_getmdtre(int32_t model, int32_t first, int32_t last, int32_t* co
     g_tree.kept = true;
     g_tree.model = model;
     g_tree.position = position;
+    g_tree.head = C_parts_gethead(0);
     g_tree.node = last_node;
     g_tree.node_element = last_node->element;
     g_tree.item = *parts_list_item(written);

@@ -118,6 +118,7 @@ void parts_pop_getreq(int32_t* placement, int32_t* width, int32_t* height) {
 }
 
 int32_t parts_pop_extmode(void) { return g_ext_mode; }
+void parts_pop_extreset(void) { g_ext_mode = 0; }
 
 void parts_pop_extread(void) {
   static const char* const kModes[] = {"PARTS_POP_EXTDEBUG", "PARTS_POP_EXTSPEC", "PARTS_POP_EXTDEMO"};

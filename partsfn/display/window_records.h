@@ -36,6 +36,8 @@ void parts_pop_getreq(int32_t* placement, int32_t* width, int32_t* height);
 // and leaves the mode as it was otherwise.
 int32_t parts_pop_extmode(void);
 void parts_pop_extread(void);
+// The mode as at load (off), for a fresh start of the display layer.
+void parts_pop_extreset(void);
 
 // A change of dialog-manager window mode: phase 1 before, 0 after.
 // Window 67 keeps the rectangles of its objects 2, 3, 4, 6, 5 and 7 across

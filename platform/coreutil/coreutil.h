@@ -538,6 +538,19 @@ int32_t C_flut_wildrtrv_os(int32_t slot, void* record);
 // the write fails (only when the host asks for it).
 int32_t C_flut_wildrplc(int32_t slot, const void* record);
 int32_t C_flut_wildrplc_os(int32_t slot, const void* record);
+// The drawing manager's choices, answered as the host set them up
+// (coreutil_host::queue_choice) and noted (coreutil_host::choices_asked).
+// A file: mode 0, kind 3; name holds the proposed name and gets the chosen
+// one (kFlutChoiceBytes with its NUL); second the same room.  0 chosen, 1
+// or 3 cancelled, 2 refused, anything else a failure.
+constexpr int32_t kFlutChoiceBytes = 260;
+int32_t C_flut_selfile(int32_t mode, int32_t kind, char* name, char* second);
+// A library drawing in mode 6: the location's four fields (volume id or
+// drive, 1 byte; group (4) or host data; user (6) or directory (255);
+// drawing (20) or workstation file (24)), each zero-terminated in a room
+// of kFlutChoiceBytes, edited in place.  1 chosen, 0 cancelled, 212 out of
+// memory, anything else a failure.
+int32_t C_flut_mqvdmdl(int32_t mode, char* volume, char* group, char* user, char* name);
 
 // --- The command context of the CAD main program -----------------------------
 // The model type of the current model: 3 a drawing.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/elem.h"
 
@@ -94,6 +95,14 @@ const char* drawing_result_text(int result);
 void set_drm_item(int item, const char* text);
 // What C_flut_cfgsys answers.
 void set_flut_cfgsys(int32_t value);
+// The answers of the drawing manager's file and library-drawing choices,
+// taken one per call in order: the answer code and, for a choice, the
+// chosen name (C_flut_selfile) or the fields "VOLUME|GROUP|USER|NAME"
+// (C_flut_mqvdmdl; an empty field keeps the caller's).  With none queued a
+// choice is cancelled.  Each call is noted as "selfile MODE KIND NAME" or
+// "mqvdmdl MODE VOLUME|GROUP|USER|NAME"; reset() clears both.
+void queue_choice(int32_t answer, const std::string& text);
+const std::vector<std::string>& choices_asked();
 // The model-name field layout of a volume (or drive) and group (at most 4
 // characters): widths up to 8 entries, ended by 0 or the eighth; codes two
 // characters a field (null: blanks).  Null widths removes the layout.

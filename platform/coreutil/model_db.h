@@ -156,6 +156,8 @@ struct DrmConfig {
   std::map<std::pair<int32_t, std::string>, NameFields> name_fields;  // by volume and group
   std::map<std::pair<int, int32_t>, std::vector<uint8_t>> wildcards;  // by form (0, 1) and slot
   int32_t wildcard_write_refusals = 0;  // the next writes of a slot that fail
+  std::vector<std::pair<int32_t, std::string>> choices;  // drawing-manager choices still to answer
+  std::vector<std::string> choices_asked;
 };
 
 struct Db {

@@ -40,6 +40,7 @@ class DisplayTest : public PartsTest {
     PARTS_POP_clear_wininfo();
     PARTS_POP_clear_log();
     parts_pop_setreq(0, 0, 0);
+    parts_pop_extreset();
     for (int32_t w : {65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 100, 101, 102, 103, 127})
       parts_pop_set_callbacks(w, ListWinCallback{}, ListWinCallback{});
     const char none[8] = {};

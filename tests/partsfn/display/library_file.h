@@ -1,7 +1,7 @@
 // A parts system file with the three libraries of the standard sections
 // (MECH, ELEC and Pipe, in this order) on drive Q of a temporary directory,
 // read into the parts blocks, and a local library volume that passes the
-// volume checks.
+// volume and privilege checks.
 #ifndef TARVEX_TESTS_PARTSFN_DISPLAY_LIBRARY_FILE_H
 #define TARVEX_TESTS_PARTSFN_DISPLAY_LIBRARY_FILE_H
 
@@ -48,8 +48,9 @@ class LibraryFile {
     return 2;
   }
   static int reach(int32_t) { return 0; }
+  static int allow(int32_t, int32_t, const char*, const char*) { return 0; }
   static constexpr coreutil_host::DrawingManager kLocalVolume = {nullptr, nullptr, nullptr, reach,
-                                                                  nullptr, local_kind, nullptr};
+                                                                  nullptr, local_kind, allow};
   testsupport::TempDir dir_;
   testsupport::EnvGuard drive_{"QVDRIVE_Q", dir_.path().c_str()};
 };
