@@ -64,12 +64,22 @@ class TranslateSession : public ::testing::Test {
     return testsupport::run_program("qvw", {path}, env);
   }
 
+  void drawings_there_and_back();
+  void translator_faults();
+
   std::string services_;
   testsupport::TempDir dir_;
   testsupport::QvDaemon daemon_{false};
 };
 
-TEST_F(TranslateSession, DrawingsThereAndBack) {
+// Both scenarios run in one test: the bridge finds a running translator by
+// its program name alone, so two sessions' translators at once would meet.
+TEST_F(TranslateSession, DrawingsThereAndBackAndFaults) {
+  drawings_there_and_back();
+  translator_faults();
+}
+
+void TranslateSession::drawings_there_and_back() {
   std::string svg = dir_.file("back.svg");
   ProgramRun run = session(
       "logon USER01\n"
@@ -108,7 +118,7 @@ TEST_F(TranslateSession, DrawingsThereAndBack) {
   EXPECT_TRUE(std::filesystem::exists(dir_.file("work/DFWK0001.BCH")));
 }
 
-TEST_F(TranslateSession, TranslatorFaults) {
+void TranslateSession::translator_faults() {
   struct Case {
     const char* fault;
     const char* script;

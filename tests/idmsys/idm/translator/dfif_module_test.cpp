@@ -195,9 +195,11 @@ TEST_F(DfifModule, CheckLooksInTheTranslatorDirectory) {
 }
 
 // A stand-in program that records its argument vector and its process id,
-// then waits a while so that a second start finds it running.
+// then waits a while so that a second start finds it running.  It is the
+// batch kind's program, which no other test runs: the look-up sees every
+// program of this user.
 void write_recorder(const std::string& dir, const std::string& out) {
-  std::string program = dir + "/KVTRW_C.EXE";
+  std::string program = dir + "/KVTRW_B.EXE";
   std::ofstream(program) << "#!/bin/sh\n"
                          << "printf '%s\\n' \"$#\" \"$0\" \"$@\" > '" << out << ".tmp'\n"
                          << "echo $$ > '" << out << ".pid'\n"
@@ -205,6 +207,10 @@ void write_recorder(const std::string& dir, const std::string& out) {
                          << "sleep 5\n";
   chmod(program.c_str(), 0700);
 }
+
+// A look-up that finds no program running: other tests may run theirs
+// meanwhile.
+const dfif::PeerSeam kNoneRunning = {nullptr, nullptr, nullptr, nullptr, [](void*) { return 1; }, nullptr, nullptr};
 
 bool wait_for(const std::string& path) {
   for (int i = 0; i < 500; ++i) {
@@ -223,7 +229,7 @@ TEST_F(DfifModule, SpawnPassesExactlyTwoArguments) {
   std::string services = std::string(port_name) + "=47123";
   EnvGuard path("KVTRPATH", tdir.c_str());
   EnvGuard svc("DFSERVICES", services.c_str());
-  record_idm();
+  ASSERT_EQ(DFIF_dfif_kindofmodule(0, 2, nullptr, nullptr), 0);
   ASSERT_EQ(DFIF_dfif_dflodfre(1), 0);
   char port[64];
   std::strcpy(port, "NOSUCH");
@@ -232,7 +238,7 @@ TEST_F(DfifModule, SpawnPassesExactlyTwoArguments) {
   std::strcpy(port, port_name);
   ASSERT_EQ(DFIF_dfif_spawn(port), 0);
   ASSERT_TRUE(wait_for(out));
-  EXPECT_EQ(read_file(out), "1\n" + tdir + "/KVTRW_C.EXE\n" + port_name + "\n");
+  EXPECT_EQ(read_file(out), "1\n" + tdir + "/KVTRW_B.EXE\n" + port_name + "\n");
   // Running: found, not started again.
   EXPECT_EQ(dfif_find_process(port), 0);
   ASSERT_EQ(unlink(out.c_str()), 0);
@@ -250,9 +256,41 @@ TEST_F(DfifModule, SpawnPassesExactlyTwoArguments) {
   EXPECT_EQ(DFIF_dfif_dflodfre(2), 0);
 }
 
+// The stand-in translator program itself, copied into a directory whose
+// name holds blanks, quotes and a semicolon: it records exactly its path
+// and the port name (quotes too).
+TEST_F(DfifModule, StandInTranslatorSeesItsTwoArguments) {
+  std::string tdir = dir_ + "/x \"y\" 'z';w";
+  ASSERT_EQ(mkdir(tdir.c_str(), 0700), 0);
+  // Installed as the program of kind 0, which only the tests start: the
+  // sessions of the main program run kind 1's.
+  std::string program = tdir + "/KVTRW_T.EXE";
+  {
+    std::ifstream from(std::string(TARVEX_LIB_DIR) + "/../bin/KVTRW_T.EXE", std::ios::binary);
+    ASSERT_TRUE(from.good());
+    std::ofstream(program, std::ios::binary) << from.rdbuf();
+  }
+  chmod(program.c_str(), 0700);
+  std::string out = dir_ + "/argv";
+  EnvGuard path("KVTRPATH", tdir.c_str());
+  EnvGuard log("KVTR_ARGV_LOG", out.c_str());
+  EnvGuard idle("KVTR_IDLE", "1");
+  EnvGuard svc("DFSERVICES", "DF\"P'T=47125");
+  ASSERT_EQ(DFIF_dfif_kindofmodule(0, 0, nullptr, nullptr), 0);
+  ASSERT_EQ(DFIF_dfif_dflodfre(1), 0);
+  dfif::set_peer_seam(&kNoneRunning);
+  char port[64] = "DF\"P'T";
+  int spawned = DFIF_dfif_spawn(port);
+  dfif::set_peer_seam(nullptr);
+  ASSERT_EQ(spawned, 0);
+  ASSERT_TRUE(wait_for(out));
+  EXPECT_EQ(read_file(out), "1\n" + program + "\nDF\"P'T\n");
+  EXPECT_EQ(DFIF_dfif_dflodfre(2), 0);
+}
+
 TEST_F(DfifModule, SpawnedProgramGetsNoDescriptorOfTheCaller) {
   std::string out = dir_ + "/fds";
-  std::string program = dir_ + "/KVTRW_C.EXE";
+  std::string program = dir_ + "/KVTRW_T.EXE";
   std::ofstream(program) << "#!/bin/sh\nls /proc/$$/fd > '" << out << ".tmp'\nmv '" << out << ".tmp' '" << out
                          << "'\n";
   chmod(program.c_str(), 0700);
@@ -264,11 +302,9 @@ TEST_F(DfifModule, SpawnedProgramGetsNoDescriptorOfTheCaller) {
   close(fd);
   EnvGuard path("KVTRPATH", dir_.c_str());
   EnvGuard alone("QVSTANDALONE", "yes");
-  record_idm();
-  // Another test's program may run meanwhile: the look-up finds none.
-  static const dfif::PeerSeam none_running = {nullptr, nullptr, nullptr, nullptr,
-                                              [](void*) { return 1; }, nullptr, nullptr};
-  dfif::set_peer_seam(&none_running);
+  EnvGuard trace("DFBAS_TRACE", nullptr);
+  ASSERT_EQ(DFIF_dfif_kindofmodule(0, 0, nullptr, nullptr), 0);
+  dfif::set_peer_seam(&kNoneRunning);
   char port[64] = "";
   int spawned = DFIF_dfif_spawn(port);
   dfif::set_peer_seam(nullptr);
@@ -286,7 +322,9 @@ TEST_F(DfifModule, StandAloneSpawnUsesTheKindsPort) {
   EnvGuard trace("DFBAT_TRACE", nullptr);
   ASSERT_EQ(DFIF_dfif_kindofmodule(0, 2, nullptr, nullptr), 0);  // batch kind
   char port[64] = "IGNORED";
+  dfif::set_peer_seam(&kNoneRunning);
   EXPECT_EQ(DFIF_dfif_spawn(port), 10);  // no program file
+  dfif::set_peer_seam(nullptr);
   EXPECT_STREQ(port, "DFBALONE");
 }
 
