@@ -6,10 +6,7 @@
 extern "C" {
 
 int32_t fkpd_con_dim(void) { return 0; }
-int32_t fkpd_con_tangent(void) { return 0; }
 int32_t fkpd_con_mid(void) { return 0; }
 int32_t fkpd_con_conc(void) { return 0; }
-int32_t fkpd_con_par(void) { return 0; }
-int32_t fkpd_con_perp(void) { return 0; }
 
 }  // extern "C"

@@ -1,4 +1,6 @@
 // The recognition tolerances: their defaults, written once a program run.
+#include <initializer_list>
+
 #include "paramdes/commands/main_command.h"
 #include "platform/coredata/coredata.h"
 
