@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ class CurveEdit : public FrameTest {
     dlgmgr_host::set_pick_names([this](const std::string& name, ElemPtr* e) {
       if (name == "C") *e = curve_;
       else if (name == "P") *e = point_;
+      else if (name == "A") *e = ElemPtr{FKCVCM.mark[0], FKCVCM.mark[1]};  // the tangent arrow
       else if (name.size() > 1 && name[0] == 'm') *e = ElemPtr{MD.current_instance, FKCVCM.mark[std::stoi(name.substr(1)) - 1]};
       else return false;
       return true;
@@ -225,6 +227,11 @@ TEST_F(CurveEdit, OperationsKept) {
        {0, 0, 10, 10, 30, 10}, {1, 0.5, 2, 0.75}, {}},
       {"move point 3 to a position", kFour, {1, 0, 3, 1}, "menu 1 4\npick @C\npick @m3\npoint 22 1\n",
        {0, 0, 10, 10, 22, 1, 30, 10}, {1, 0, 3, 1}, {}},
+      {"insert two after point 1; a position before the mark ignored", kThree, {1, 0, 2, 1},
+       "menu 1 2\npick @C\npoint 3 3\npick @m1\npoint 5 7\npoint 7 9\nback\n", {0, 0, 5, 7, 7, 9, 10, 10, 20, 0},
+       {1, 0, 4, 1}, {}},
+      {"insert a picked point before the shown start", kFour, {2, 0.5, 3, 0.5},
+       "menu 1 2\npick @C\npick @m1\npick @P\nback\n", {0, 0, 5, 5, 10, 10, 20, 0, 30, 10}, {3, 0.5, 4, 0.5}, {}},
       {"move: a second mark changes the point", kFour, {2, 0.25, 3, 1},
        "menu 1 4\npick @C\npick @m3\npick @m2\npick @P\n", {0, 0, 5, 5, 20, 0, 30, 10}, {2, 0.25, 3, 1}, {}},
   };
@@ -292,6 +299,57 @@ TEST_F(CurveEdit, SplitPieces) {
   }
 }
 
+// The end tangent: only the span record at that end changes, to the
+// direction times the span's chord; the old shape shown again stays.
+TEST_F(CurveEdit, EndTangent) {
+  const double h = std::sqrt(200.0);
+  const double c10 = std::cos(10 * std::numbers::pi / 180), s10 = std::sin(10 * std::numbers::pi / 180);
+  const double c30 = std::cos(30 * std::numbers::pi / 180), s30 = std::sin(30 * std::numbers::pi / 180);
+  struct Row {
+    const char* what;
+    double shown[4];
+    std::string steps;
+    int32_t at;  // the first of the two doubles that change (0: nothing changes)
+    std::vector<double> derivative;
+  };
+  const Row rows[] = {
+      {"keyed 0 at the start", {1, 0, 2, 1}, "point 1 1\nkey 0\nback\n", 6, {h, 0}},
+      {"keyed 370 is 10", {1, 0, 2, 1}, "point 1 1\nkey 370\nback\n", 6, {h * c10, h * s10}},
+      {"keyed -30 stays -30", {1, 0, 2, 1}, "point 1 1\nkey -30\nback\n", 6, {h * c30, -h * s30}},
+      {"the start although shown trimmed", {1, 0.5, 2, 1}, "point 2 2\nkey 90\nback\n", 6, {0, h}},
+      {"keyed 90 at the end", {1, 0, 2, 1}, "point 19 1\nkey 90\nback\n", 22, {0, h}},
+      {"from a line", {1, 0, 2, 1}, "point 1 1\npick @P\nback\n", 6, {0, h}},
+      {"from a line, the arrow reversed", {1, 0, 2, 1}, "point 1 1\npick @P\npick @A\nback\n", 6, {0, -h}},
+      {"reversed twice", {1, 0, 2, 1}, "point 1 1\npick @P\npick @A\npick @A\nback\n", 6, {0, h}},
+      {"the free end", {1, 0, 2, 1}, "point 1 1\nback\nback\n", 6, {h / std::sqrt(5.0), 2 * h / std::sqrt(5.0)}},
+      {"the old shape kept", {1, 0, 2, 1}, "point 1 1\nkey 0\nback\nback\n", 0, {}},
+      {"two swaps: the new shape", {1, 0, 2, 1}, "point 1 1\nkey 0\nback\nback\nback\n", 6, {h, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    // The start tangent given upwards, so that the free end differs.
+    std::vector<double> t(6, 0.0), hh(3), d(3), e(3), r(3);
+    t[1] = 1;
+    int32_t status = 1;
+    fkcv_spltan(2, 3, 1, kThree.data(), d.data(), e.data(), r.data(), t.data(), hh.data(), &status);
+    const int32_t header[kElemAttrWords] = {15, 0, 1};
+    C_mgcrt_stocrv(header, 3, kThree.data(), t.data(), hh.data(), &curve_, &status);
+    C_mgrpl_replce(&curve_, 4, 0, row.shown);
+    point_ = store(2, {1, 0, 5, 10, 0});  // the line P: x = 5, running from (5, -10) up to (5, 0)
+    C_mgqry_update(1);
+    std::vector<double> want = data(curve_);
+    const std::vector<double> line = data(point_);
+    run("menu 1 5\nmenu 1 1\npick @C\n" + row.steps + "end\n");
+    if (row.at != 0) want[row.at] = row.derivative[0], want[row.at + 1] = row.derivative[1];
+    expect_near(data(curve_), want, "curve");
+    EXPECT_EQ(data(point_), line);
+    EXPECT_EQ(elements(15).size(), 1u);
+    EXPECT_EQ(elements(2).size(), 1u);  // the arrow went
+    if (row.at == 0) EXPECT_TRUE(shown("4/76"));
+  }
+}
+
 // Every operation undone in the dialogue leaves the model as it was; two
 // swaps bring the new curve back, and it stays alone.
 TEST_F(CurveEdit, KeepOrUndo) {
@@ -306,6 +364,9 @@ TEST_F(CurveEdit, KeepOrUndo) {
       {"delete, new back", "menu 1 3\npick @C\npick @m2\n", "back\nback\n", false},
       {"move, old kept", "menu 1 4\npick @C\npick @m2\npoint 12 14\n", "back\n", true},
       {"move, new back", "menu 1 4\npick @C\npick @m2\npoint 12 14\n", "back\nback\n", false},
+      {"insert at a position, old kept", "menu 1 2\npick @C\npick @m2\npoint 15 8\nback\n", "back\n", true},
+      {"insert a picked point, old kept", "menu 1 2\npick @C\npick @m2\npick @P\nback\n", "back\n", true},
+      {"insert, new back", "menu 1 2\npick @C\npick @m2\npoint 15 8\nback\n", "back\nback\n", false},
       {"split, old kept", "menu 1 5\npick @C\npick @m3\n", "back\n", true},
       {"split, pieces back", "menu 1 5\npick @C\npick @m3\n", "back\nback\n", false},
   };
@@ -313,6 +374,8 @@ TEST_F(CurveEdit, KeepOrUndo) {
     SCOPED_TRACE(row.what);
     start({0.0, 0.0, 1.0, 0.0, 1.0});
     curve_ = make_curve(kFour);
+    point_ = store(1, {15, 8});
+    C_mgqry_update(1);
     const std::string before = coreutil_host::dump(MD.current_instance);
     run("menu 1 5\n" + row.steps + row.swaps + "end\n");
     const std::string after = coreutil_host::dump(MD.current_instance);
@@ -368,6 +431,24 @@ TEST_F(CurveEdit, PointLimitsAtThePick) {
     }
     EXPECT_TRUE(elements(2002).empty());
   }
+}
+
+// Insertion stops at 200 points and after the last point.
+TEST_F(CurveEdit, InsertLimits) {
+  std::vector<double> pts;
+  for (int k = 0; k < 199; ++k) pts.insert(pts.end(), {k * 2.0, (k % 3) * 1.0});
+  curve_ = make_curve(pts);
+  run("menu 1 5\nmenu 1 2\npick @C\npick @m199\npick @m1\npoint 1 5\npoint 1 6\nback\nend\n");
+  EXPECT_TRUE(shown("4/81"));
+  EXPECT_TRUE(shown("4/70"));
+  std::vector<ElemPtr> curves = elements(15, 0);
+  ASSERT_EQ(curves.size(), 1u);
+  EXPECT_EQ(C_mgqry_getdleng(&curves[0]), 3994);
+  double p[2];
+  C_mgqry_retrve(&curves[0], 2, 14, p);
+  EXPECT_EQ(p[0], 1.0);
+  EXPECT_EQ(p[1], 5.0);
+  EXPECT_TRUE(elements(1).empty());  // the refused position left no point behind
 }
 
 // A menu pick from delete to move keeps the curve and marks it again; a
