@@ -290,4 +290,22 @@ TEST_F(MqvdGrpselTest, StartUpTakesAUsableSavedLocationElseAsks) {
   EXPECT_EQ(MQVD_mqvd_grpusr(), 0);
 }
 
+// After a failed fill has reset the lists, the next failed user fill only
+// deselects the group and disables OK; the one after that is shown again.
+TEST_F(MqvdGrpselTest, AFailedUserFillRightAfterAResetIsNotShownAgain) {
+  IdmModelS location = place("K", "GRP1", "USR009");
+  MqvdGrpselOptions options{2, 2, 0, 0, 3};
+  uikit::queue_answer(1);                          // USR009 is not in GRP1
+  ui(MQVD_GRPSEL_GROUPS, "select", {"1:2"});      // nor in GRP2: quiet
+  ui(MQVD_GRPSEL_GROUPS, "select", {"1:1"});      // GRP1 again: shown
+  uikit::queue_answer(1);
+  ui(MQVD_GRPSEL_CANCEL, "press");
+  EXPECT_EQ(MQVD_mqvd_grpsel(&options, &location), 0);
+  EXPECT_EQ(uikit::take_failure(), "");
+  EXPECT_EQ(messages(), (std::vector<std::string>{"message 3 3 5 1 The user does not exist.",
+                                                  "message 3 3 5 1 The user does not exist."}));
+  EXPECT_EQ(rows(MQVD_GRPSEL_GROUPS), (std::vector<std::string>{"GRP1|GRP2"}));
+  EXPECT_EQ(enabled(MQVD_GRPSEL_OK), 0);
+}
+
 }  // namespace
