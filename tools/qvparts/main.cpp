@@ -28,6 +28,12 @@
 //       transfers the part carrying ID under the view VIEW of the drawing
 //       file, moves it from its library placement to X Y, closes the
 //       library drawing, saves the drawing as OUT and draws the view.
+//   qvparts copy DRAWING ID VIEW X Y -o OUT
+//       copies the first part carrying ID under the view VIEW, moves the
+//       copy from its placement's origin to X Y and saves the drawing.
+//   qvparts erase DRAWING ID -o OUT
+//       erases the first part carrying ID with every part nested in it,
+//       bottom up, and saves the drawing.
 //
 // Exit 0 on success, 1 with a message on standard error otherwise.
 #include <sys/stat.h>
@@ -55,6 +61,7 @@
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "tools/qvparts/applist_commands.h"
+#include "tools/qvparts/edit_commands.h"
 #include "tools/qvparts/place_commands.h"
 
 namespace {
@@ -71,7 +78,9 @@ int usage() {
                "       qvparts find DRAWING ID\n"
                "       qvparts applist write DRAWING LOCATION --user USERID\n"
                "       qvparts applist read LOCATION --user USERID\n"
-               "       qvparts place LOCATION ID DRAWING VIEW X Y -o OUT [--svg SVG] --user USERID\n");
+               "       qvparts place LOCATION ID DRAWING VIEW X Y -o OUT [--svg SVG] --user USERID\n"
+               "       qvparts copy DRAWING ID VIEW X Y -o OUT\n"
+               "       qvparts erase DRAWING ID -o OUT\n");
   return 1;
 }
 
@@ -300,5 +309,7 @@ int main(int argc, char** argv) {
   if (command == "find" && argc == 4) return find(argv[2], argv[3]);
   if (command == "applist") return qvparts::applist(argc - 2, argv + 2);
   if (command == "place") return qvparts::place(argc - 2, argv + 2);
+  if (command == "copy") return qvparts::copy(argc - 2, argv + 2);
+  if (command == "erase") return qvparts::erase(argc - 2, argv + 2);
   return usage();
 }

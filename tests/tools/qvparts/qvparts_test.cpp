@@ -3,8 +3,10 @@
 // nesting of a part three levels down.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -83,6 +85,34 @@ TEST(Qvparts, ThePartsOfAnIdWithTheirNesting) {
   EXPECT_NE(r.out.find("  outermost COVER|1\n  z in all 9\n"), std::string::npos) << r.out;
 }
 
+size_t count_of(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// A part copied to a point and a part erased with the parts nested in it:
+// the saved drawing's tree shows the copy beside the original, and the
+// erased part gone with its seal and its use of the shared bolt.
+TEST(Qvparts, CopyAndEraseSaveTheChangedDrawing) {
+  char dir[] = "/tmp/qvparts-edit-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string out = std::string(dir) + "/OUT.DWG";
+  QvpartsRun r = qvparts("copy " + kExamples + "PUMP.DWG 'SEAL|1' FR 200 100 -o " + out);
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  std::string tree = qvparts("tree " + out).out;
+  EXPECT_EQ(count_of(tree, "SEAL|1"), 2u) << tree;
+  r = qvparts("erase " + kExamples + "PUMP.DWG 'BODY|1' -o " + out);
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  tree = qvparts("tree " + out).out;
+  EXPECT_EQ(count_of(tree, "BODY|1"), 0u) << tree;
+  EXPECT_EQ(count_of(tree, "SEAL|1"), 0u) << tree;
+  EXPECT_EQ(count_of(tree, "BOLT|M8"), 1u) << tree;
+  EXPECT_EQ(count_of(tree, "IMPELLER|1"), 1u) << tree;
+  std::remove(out.c_str());
+  rmdir(dir);
+}
+
 TEST(Qvparts, FailuresExitWith1AndAMessage) {
   struct Case {
     std::string args, message;
@@ -92,6 +122,9 @@ TEST(Qvparts, FailuresExitWith1AndAMessage) {
       {"sysfile " + kExamples + "PUMP.DWG", "the parts system file is bad (-111)"},
       {"sysfile /nonexistent/QVPARTS4.BIN", "no such file"},
       {"frobnicate", "usage: qvparts"},
+      {"erase " + kExamples + "PUMP.DWG NONE -o /tmp/none.dwg", "no part carries the id NONE"},
+      {"copy " + kExamples + "PUMP.DWG 'SEAL|1' XX 0 0 -o /tmp/none.dwg", "has no view XX"},
+      {"copy " + kExamples + "PUMP.DWG 'SEAL|1' FR zero 0 -o /tmp/none.dwg", "usage: qvparts copy"},
   };
   for (const Case& c : cases) {
     QvpartsRun r = qvparts(c.args);

@@ -1,0 +1,126 @@
+// qvparts copy and erase on a drawing file: the parts module's copy within
+// a model and its bottom-up erase, the drawing saved afterwards.
+#include "tools/qvparts/edit_commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "partsfn/model/part_checks.h"
+#include "partsfn/model/part_erasure.h"
+#include "partsfn/model/part_ids.h"
+#include "partsfn/model/part_model.h"
+#include "partsfn/model/part_searches.h"
+#include "partsfn/model/part_transfer.h"
+#include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/coreutil_host.h"
+
+namespace qvparts {
+
+namespace {
+
+int edit_fail(const std::string& message) {
+  std::fprintf(stderr, "qvparts: %s\n", message.c_str());
+  return 1;
+}
+
+// The words without "-o OUT"; OUT empty when it is missing.
+std::vector<std::string> edit_words(int argc, char** argv, std::string& out) {
+  std::vector<std::string> plain;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) out = argv[++i];
+    else plain.emplace_back(argv[i]);
+  }
+  return plain;
+}
+
+// Loads the drawing as the active and current model; 0, or 1 after a
+// message.
+int edit_load(const std::string& path, int32_t* model) {
+  if (int rc = coreutil_host::load_drawing(path, model); rc != coreutil_host::kDrawingOk)
+    return edit_fail(path + ": " + coreutil_host::drawing_result_text(rc));
+  C_mltmi_miactv(*model);
+  C_mltmi_micrnt(*model);
+  PARTSC3.batch = 1;
+  // The separator of ids, as the parts system file sets it.
+  if (PARTSCOM.separator[0] == '\0') PARTSCOM.separator[0] = '|';
+  return 0;
+}
+
+// The part element of the first part carrying the id (ID|SUFFIX or the id
+// alone); 0/0 when none does.
+ElemPtr edit_find(const std::string& text) {
+  PartId id{};
+  ElemPtr part{0, 0};
+  if (C_parts_divideid(PARTS_ID_AND_SUFFIX, text.c_str(), &id) != PARTS_OK) return part;
+  PartsSameIdRecord r{};
+  r.flags = C_parts_findnesc(parts_separator(), static_cast<int32_t>(text.size()), text.c_str()) != 0
+                ? PARTS_CMP_ID | PARTS_CMP_SUFFIX
+                : PARTS_CMP_ID;
+  r.position = 1;
+  r.id = id;
+  r.found = &part;
+  C_parts_gtsameid(r);
+  return part;
+}
+
+int edit_save(int32_t model, const std::string& out) {
+  if (int rc = coreutil_host::save_drawing(model, out); rc != coreutil_host::kDrawingOk)
+    return edit_fail(out + ": " + coreutil_host::drawing_result_text(rc));
+  return 0;
+}
+
+}  // namespace
+
+int copy(int argc, char** argv) {
+  std::string out;
+  std::vector<std::string> w = edit_words(argc, argv, out);
+  char* end_x = nullptr;
+  char* end_y = nullptr;
+  double to[2] = {};
+  if (w.size() == 5) {
+    to[0] = std::strtod(w[3].c_str(), &end_x);
+    to[1] = std::strtod(w[4].c_str(), &end_y);
+  }
+  if (w.size() != 5 || out.empty() || !end_x || *end_x || !end_y || *end_y)
+    return edit_fail("usage: qvparts copy DRAWING ID VIEW X Y -o OUT");
+  int32_t model = 0;
+  if (int rc = edit_load(w[0], &model)) return rc;
+  ElemPtr source = edit_find(w[1]);
+  if (source.elem == 0) return edit_fail("no part carries the id " + w[1]);
+  ElemPtr view = coreutil_host::find_view(model, w[2].c_str());
+  if (C_mgqry_getgt(&view) != ELEM_VIEW) return edit_fail(w[0] + " has no view " + w[2]);
+  ElemPtr made{0, 0}, moved{0, 0};
+  int32_t rc = C_parts_copypart(&source, &view, &made);
+  if (rc != PARTS_OK) return edit_fail("copying " + w[1] + " failed: parts result " + std::to_string(rc));
+  double axis[5] = {0, 0, 1, 0, 1};
+  C_mgqry_retrve(&made, 5, 0, axis);
+  if ((rc = C_parts_translpa(&made, axis, to, &moved)) != PARTS_OK)
+    return edit_fail("moving the copy failed: parts result " + std::to_string(rc));
+  C_mgqry_update(1);
+  if (int bad = edit_save(model, out)) return bad;
+  std::printf("%s copied to %g %g in view %s: part element %d, saved as %s\n", w[1].c_str(), to[0], to[1],
+              w[2].c_str(), made.elem, out.c_str());
+  return 0;
+}
+
+int erase(int argc, char** argv) {
+  std::string out;
+  std::vector<std::string> w = edit_words(argc, argv, out);
+  if (w.size() != 2 || out.empty()) return edit_fail("usage: qvparts erase DRAWING ID -o OUT");
+  int32_t model = 0;
+  if (int rc = edit_load(w[0], &model)) return rc;
+  ElemPtr part = edit_find(w[1]);
+  if (part.elem == 0) return edit_fail("no part carries the id " + w[1]);
+  if (int32_t rc = C_parts_erasepa(1, &part); rc != PARTS_OK)
+    return edit_fail("erasing " + w[1] + " failed: parts result " + std::to_string(rc));
+  C_mgqry_update(1);
+  if (int bad = edit_save(model, out)) return bad;
+  std::printf("%s erased with the parts nested in it, saved as %s\n", w[1].c_str(), out.c_str());
+  return 0;
+}
+
+}  // namespace qvparts
