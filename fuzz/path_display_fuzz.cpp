@@ -24,8 +24,8 @@ struct PathVolumes {
       const char* volume;
       const char* host;
       int index;
-    } made[] = {{1, "W1", "pc1", 4}, {2, "U1", "sun1", 4}, {4, "N1", "nt1", 4},
-                {8, "G1", "gx1", 0}, {16, "G2", "gx2", 0}, {1, "I2", "pc2", 2}};
+    } made[] = {{1, "V1", "unix1", 4}, {2, "V2", "host2", 4}, {4, "V3", "host4", 4},
+                {8, "V4", "gx8", 0}, {16, "V5", "gx16", 0}, {2, "V6", "host2b", 2}};
     for (int i = 0; i < 6; ++i) {
       ids[i] = IDM_idm_vvtbl_vvadd(made[i].kind, made[i].volume, made[i].host);
       if (made[i].index) IDM_idm_vvtbl_vvqvidx(ids[i], made[i].index);
