@@ -461,6 +461,18 @@ struct CelInfo {
 static_assert(sizeof(CelInfo) == 32, "cell information is 8 words");
 int32_t C_cel_gtavinf(int32_t mode, int32_t which, CelInfo* info, int32_t* number);  // a view's; number may be null
 int32_t C_cel_gtavcnt(int32_t* count);  // the live views of the current instance; 1 without one
+// The box of every element of the current instance (points, text anchors,
+// line and curve ends, arcs as full circles): *failed 1 (and 1) when it has
+// none.
+int32_t C_mgqry_alelmnmx(double* minimum, double* maximum, int32_t* failed);
+// An element's type and whether it is on the display; 1 for no element.
+int32_t C_mgqry_rtrvhd(const ElemPtr* element, int32_t* type, int32_t* shown);
+// 0 when the element may join the temporary group (it exists and is not hidden).
+int32_t C_group_valide(const ElemPtr* element);
+// A picked element brightened (2) or set back to normal (1), as C_disp_bright.
+int32_t C_disp_compbr(int32_t mode, const ElemPtr* element);
+// Makes a view of its instance the active one; 1 for no such view.
+int32_t C_mgoper_activvp(const ElemPtr* view);
 int32_t C_cel_adavinf(int32_t mode, int32_t which, const CelInfo* info);  // stores flags and part of a view's
 int32_t C_cel_gtdtinf(int32_t mode, int32_t which, CelInfo* info, int32_t* number);  // a detail's
 int32_t C_cel_addtinf(int32_t mode, int32_t which, const CelInfo* info);  // stores flags and part of a detail's

@@ -291,6 +291,13 @@ int32_t DLM_attn_peek(int32_t) {
   return DLM_PEEK_INTERRUPT;
 }
 
+int32_t DLM_attn_selpart(ElemPtr* element) {
+  State& s = state();
+  bool pick = s.has_current && s.current.kind == Action::kPick;
+  if (element) *element = pick ? s.picked : ElemPtr{0, 0};
+  return pick ? 0 : 1;
+}
+
 int32_t DLM_attn_select(ElemPtr* element, int32_t* type, ElemPtr* member, int32_t* member_type, double* position) {
   State& s = state();
   bool pick = s.has_current && s.current.kind == Action::kPick;

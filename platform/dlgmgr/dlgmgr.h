@@ -91,6 +91,7 @@ int32_t DLM_attn_peek(int32_t mask);  // does not wait: DLM_PEEK_INTERRUPT when 
 // position (2 doubles); any output may be null.  Answers 2 (an element was
 // picked), 0 when the latest attention was no pick.
 int32_t DLM_attn_select(ElemPtr* element, int32_t* type, ElemPtr* member, int32_t* member_type, double* position);
+int32_t DLM_attn_selpart(ElemPtr* element);                 // the element of the latest pick, 0/0 after another attention; 1 then
 int32_t DLM_attn_ind(double* point);                        // position of the latest attention; 1 when it had none
 int32_t DLM_attn_mnuslt(int32_t* group, int32_t* item);      // after code 5; -1/-1 outside the current menu
 int32_t DLM_attn_keytext(int32_t maximum, int32_t* length, char* buffer);  // length -1 when no text was keyed; at most maximum bytes (NUL added when room)
@@ -154,6 +155,17 @@ int32_t DLM_pop_ChgDrawActive(int32_t window, int32_t object);  // (0, 0) the ma
 int32_t DLM_pop_GetDrawParms(int32_t window, int32_t object, double* record);  // centre x, y, pass-through, scale
 int32_t DLM_pop_SetDrawParms(int32_t window, int32_t object, const double* record);
 int32_t DLM_pop_FreeDrawArea(int32_t window, int32_t object);
+// Completes a drawing area's display parameters (centre x, y, pass-through,
+// scale) so that extents of the given widths about the centre fill the
+// usable size in pixels; unit: pixels of one model unit at scale 1.
+int32_t DLM_pop_GetWindowAllParm(int32_t width, int32_t height, double centre_x, double centre_y, double extent_x,
+                                 double extent_y, double pass, double unit, double* record);
+// A visual menu of pictures in a drawing area: `size` items, each shown by
+// an element (dlgmgr_host::set_picture); the item a pick chose.
+int32_t DLM_pop_VisualMenuAllocate(int32_t window, int32_t object, int32_t size);
+int32_t DLM_pop_VisualMenuGetPtr(int32_t window, int32_t object, int32_t item, ElemPtr* element);
+int32_t DLM_pop_VisualMenuGetNo(int32_t window, int32_t object, int32_t* item);  // 1 when none is chosen
+int32_t DLM_pop_VisualMenuSelect(int32_t window, int32_t object, const double* position);  // 1 no item there
 // The expose callback of a drawing area: (an ignored word, window, area),
 // run when the area is exposed (dlgmgr_host::expose); null removes it.
 typedef int32_t (*DlmExposeCallback)(int32_t, int32_t window, int32_t object);

@@ -67,6 +67,9 @@ void note(const std::string& text);
 // Texts of text blocks; a text not set reads "T<block>/<number>".  %1 to %9
 // are filled from the values of DLM_text_gettextx.
 void set_text(int32_t block, int32_t number, const std::string& text);
+// The element that shows item `item` (from 1) of a drawing area's visual
+// menu once it is allocated; false when there is no such item.
+bool set_picture(int32_t window, int32_t object, int32_t item, const ElemPtr& element);
 
 // The current pop-up drawing target, (0, 0) the main window.
 void draw_target(int32_t* window, int32_t* object);

@@ -43,6 +43,8 @@ struct Object {
   double draw[4] = {0.0, 0.0, 0.0, 1.0};
   int32_t scroll_min = 1, scroll_max = 1, scroll_step = 1, scroll_size = 1, scroll_pos = 1;
   int32_t (*expose)(int32_t, int32_t, int32_t) = nullptr;
+  std::vector<ElemPtr> pictures;  // a drawing area's visual menu: the element of each item
+  int32_t picture = 0;            // its chosen item, 0 none
 };
 
 struct Window {

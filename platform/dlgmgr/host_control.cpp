@@ -155,6 +155,16 @@ void note(const std::string& text) {
 
 void set_text(int32_t block, int32_t number, const std::string& text) { state().texts[{block, number}] = text; }
 
+bool set_picture(int32_t window, int32_t object, int32_t item, const ElemPtr& element) {
+  auto w = state().windows.find(window);
+  if (w == state().windows.end()) return false;
+  auto o = w->second.objects.find(object);
+  if (o == w->second.objects.end() || item < 1 || item > static_cast<int32_t>(o->second.pictures.size()))
+    return false;
+  o->second.pictures[static_cast<size_t>(item - 1)] = element;
+  return true;
+}
+
 void draw_target(int32_t* window, int32_t* object) {
   *window = state().draw_window;
   *object = state().draw_object;

@@ -138,8 +138,8 @@ int32_t DLM_pop_QryEventType(int32_t* window, int32_t* object, int32_t* rec) {
       case DLM_KIND_CLOSED: code = DLM_EVENT_CLOSED; break;
       case DLM_KIND_BUTTON: code = DLM_EVENT_PRESSED, value = 1; break;
       case DLM_KIND_KEYIN: code = DLM_EVENT_KEYED; break;
-      case DLM_KIND_LIST: code = DLM_EVENT_LINE, value = a.item; break;
-      case DLM_KIND_DRAW: code = DLM_EVENT_PRESSED; break;
+      case DLM_KIND_LIST: code = a.event ? a.event : DLM_EVENT_LINE, value = a.item; break;
+      case DLM_KIND_DRAW: code = a.event ? a.event : DLM_EVENT_PRESSED; break;
       case DLM_KIND_SCROLL: code = DLM_EVENT_SCROLLED, value = a.item; break;
       case DLM_KIND_RESIZE: code = DLM_EVENT_RESIZED; break;
     }
@@ -394,6 +394,53 @@ int32_t DLM_pop_FreeDrawArea(int32_t w, int32_t o) {
   if (!obj) return 1;
   if (state().draw_window == w && state().draw_object == o) state().draw_window = state().draw_object = 0;
   record("draw free " + ids(w, o));
+  return 0;
+}
+
+int32_t DLM_pop_GetWindowAllParm(int32_t width, int32_t height, double centre_x, double centre_y, double extent_x,
+                                 double extent_y, double pass, double unit, double* record) {
+  if (!record || width <= 0 || height <= 0 || unit <= 0.0) return 1;
+  // The scale that shows the extents within the usable size, one model
+  // unit taking `unit` pixels at scale 1.
+  double sx = extent_x > 0.0 ? width / (extent_x * unit) : 0.0;
+  double sy = extent_y > 0.0 ? height / (extent_y * unit) : 0.0;
+  double scale = sx > 0.0 && sy > 0.0 ? std::min(sx, sy) : sx > 0.0 ? sx : sy > 0.0 ? sy : 1.0;
+  record[0] = centre_x, record[1] = centre_y, record[2] = pass, record[3] = scale;
+  return 0;
+}
+
+int32_t DLM_pop_VisualMenuAllocate(int32_t w, int32_t o, int32_t size) {
+  Object* obj = object_of(w, o, DLM_KIND_DRAW);
+  if (!obj || obj->kind != DLM_KIND_DRAW || size < 1) return 1;
+  obj->pictures.assign(static_cast<size_t>(size), ElemPtr{0, 0});
+  obj->picture = 0;
+  record("visual menu " + ids(w, o) + " " + std::to_string(size));
+  return 0;
+}
+
+int32_t DLM_pop_VisualMenuGetPtr(int32_t w, int32_t o, int32_t item, ElemPtr* element) {
+  Object* obj = object_of(w, o, DLM_KIND_DRAW);
+  if (element) *element = ElemPtr{0, 0};
+  if (!obj || item < 1 || item > static_cast<int32_t>(obj->pictures.size())) return 1;
+  if (element) *element = obj->pictures[static_cast<size_t>(item - 1)];
+  return 0;
+}
+
+int32_t DLM_pop_VisualMenuGetNo(int32_t w, int32_t o, int32_t* item) {
+  Object* obj = object_of(w, o, DLM_KIND_DRAW);
+  if (item) *item = obj ? obj->picture : 0;
+  return obj && obj->picture > 0 ? 0 : 1;
+}
+
+int32_t DLM_pop_VisualMenuSelect(int32_t w, int32_t o, const double* position) {
+  Object* obj = object_of(w, o, DLM_KIND_DRAW);
+  if (!obj || !position || obj->pictures.empty()) return 1;
+  // The stand-in's pictures lie in a row, one unit each: the pick's x
+  // names the item.
+  int32_t item = static_cast<int32_t>(std::floor(position[0]));
+  if (item < 1 || item > static_cast<int32_t>(obj->pictures.size())) return 1;
+  obj->picture = item;
+  record("visual menu " + ids(w, o) + " item " + std::to_string(item));
   return 0;
 }
 

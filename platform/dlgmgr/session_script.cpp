@@ -2,6 +2,7 @@
 #include "platform/dlgmgr/session_script.h"
 
 #include <cctype>
+#include <initializer_list>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -171,11 +172,22 @@ std::string parse_line(Action& a) {
     a.object_kind = object_kind(v[2]);
     if (a.object_kind == 0) return "window: KIND is button, keyin, list, draw, scroll, resize or close";
     for (size_t i = 3; i < v.size(); ++i) a.text += (i > 3 ? " " : "") + v[i];
+    // A list line may name its event (13 chosen, 21 chosen again); a
+    // drawing-area event its type (1 a pick, 2 the start of an area, 14 a
+    // redraw).
+    auto event_code = [&](size_t at, std::initializer_list<int32_t> codes) {
+      if (v.size() <= at) return true;
+      if (!to_int(v[at], &a.event)) return false;
+      for (int32_t c : codes)
+        if (c == a.event) return true;
+      return false;
+    };
     if (a.object_kind == DLM_KIND_DRAW &&
-        (v.size() != 5 || !to_double(v[3], &a.x) || !to_double(v[4], &a.y)))
-      return "window ... draw takes X Y";
-    if (a.object_kind == DLM_KIND_LIST && (v.size() != 4 || !to_int(v[3], &a.item) || a.item < 1))
-      return "window ... list takes the line number";
+        (v.size() < 5 || v.size() > 6 || !to_double(v[3], &a.x) || !to_double(v[4], &a.y) || !event_code(5, {1, 2, 14})))
+      return "window ... draw takes X Y [1|2|14]";
+    if (a.object_kind == DLM_KIND_LIST &&
+        (v.size() < 4 || v.size() > 5 || !to_int(v[3], &a.item) || a.item < 1 || !event_code(4, {13, 21})))
+      return "window ... list takes the line number [13|21]";
     if (a.object_kind == DLM_KIND_SCROLL && (v.size() != 4 || !to_int(v[3], &a.item)))
       return "window ... scroll takes the thumb position";
   } else if (w == "ui") {

@@ -86,6 +86,7 @@ struct Action {
   bool named_at = false;          // kPick by a name at the pick position x, y
   std::string text;               // kKey and kText: what was keyed; kWindow: the value
   int32_t window = 0, object = 0, object_kind = 0;  // kWindow
+  int32_t event = 0;  // kWindow list or draw: the event code given (0: 13 for a list, 1 for a drawing area)
 };
 
 // Parses a script.  False with a message naming the line for a line that

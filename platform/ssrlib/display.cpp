@@ -150,6 +150,12 @@ int32_t SSR_ssr_ssr(int32_t mode, int32_t flag, const void* what, int32_t* statu
   return 0;
 }
 
+int32_t SSR_ssr_TraverseSSR(int32_t a, int32_t b, const ElemPtr* element) {
+  if (!element || C_mgqry_getgt(element) == 0) return 1;
+  display().journal.push_back("traverse " + std::to_string(a) + " " + std::to_string(b) + " " + text(*element));
+  return 0;
+}
+
 int32_t SSR_mlsr_ModelExpose(int32_t instance, int32_t code) {
   expose(instance);
   display().journal.push_back("expose " + std::to_string(instance) + " " + std::to_string(code));

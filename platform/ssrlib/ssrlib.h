@@ -19,6 +19,7 @@ extern "C" {
 // `what` is an ElemPtr for mode 5 and is not read otherwise.  0, or 1 for
 // a mode 5 call on no element.
 int32_t SSR_ssr_ssr(int32_t mode, int32_t flag, const void* what, int32_t* status);
+int32_t SSR_ssr_TraverseSSR(int32_t a, int32_t b, const ElemPtr* element);  // prepares the element's drawing (noted); 1 for no element
 int32_t SSR_mlsr_ModelExpose(int32_t instance, int32_t code);  // draws every element of an instance again
 int32_t SSR_mlsr_AllExpose(int32_t code);                     // the same for every drawing instance
 int32_t SSR_ssr_ClearWindow();                                // takes everything off the display

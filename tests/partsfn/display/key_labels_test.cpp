@@ -139,7 +139,9 @@ TEST_F(KeyLabelsTest, TreeListWidthFollowsIndentAndDepth) {
     dlgmgr_host::clear_transcript();
     PARTSC3.tree_depth = c.depth;
     EXPECT_EQ(parts_pop_treewidth(67, 2), c.answer) << c.depth;
-    if (c.line) EXPECT_TRUE(transcript_has(c.line)) << transcript();
+    if (c.line) {
+      EXPECT_TRUE(transcript_has(c.line)) << transcript();
+    }
   }
   PARTSC3.tree_depth = 0;
 }

@@ -205,3 +205,38 @@ TEST_F(DlgTest, AnExposedDrawingAreaRunsItsCallback) {
   DLM_pop_SetExposeCallback(100, 6, nullptr);
   EXPECT_EQ(dlgmgr_host::expose(100, 6), -1);
 }
+
+TEST_F(PopupTest, ListAndDrawingAreaEventsCarryTheCodeGiven) {
+  ASSERT_EQ(DLM_pop_MakeWindow(127) | DLM_pop_DisplayWindow(127), 0);
+  script("window 47 6 list 1 21\nwindow 127 1 draw 3.5 1 14\nwindow 127 1 draw 3.5 1\n");
+  int32_t w = 0, o = 0, rec[3] = {};
+  ASSERT_EQ(attn(0x40), DLM_ATTN_WINDOW);
+  EXPECT_EQ(DLM_pop_QryEventType(&w, &o, rec), 21);
+  ASSERT_EQ(attn(0x40), DLM_ATTN_WINDOW);
+  EXPECT_EQ(DLM_pop_QryEventType(&w, &o, rec), DLM_EVENT_RESIZED);
+  EXPECT_EQ(rec[0], DLM_KIND_DRAW);
+  ASSERT_EQ(attn(0x40), DLM_ATTN_WINDOW);
+  EXPECT_EQ(DLM_pop_QryEventType(&w, &o, rec), DLM_EVENT_PRESSED);
+}
+
+TEST_F(PopupTest, AVisualMenuChoosesThePictureAtThePick) {
+  ASSERT_EQ(DLM_pop_MakeWindow(127), 0);
+  EXPECT_EQ(DLM_pop_VisualMenuAllocate(127, 2, 3), 1);  // a button is no drawing area
+  ASSERT_EQ(DLM_pop_VisualMenuAllocate(127, 1, 3), 0);
+  ASSERT_TRUE(dlgmgr_host::set_picture(127, 1, 2, ElemPtr{1, 25}));
+  EXPECT_FALSE(dlgmgr_host::set_picture(127, 1, 4, ElemPtr{1, 25}));
+  int32_t item = -1;
+  EXPECT_EQ(DLM_pop_VisualMenuGetNo(127, 1, &item), 1);  // none chosen yet
+  const double at[2] = {2.7, 0.0}, outside[2] = {4.0, 0.0};
+  EXPECT_EQ(DLM_pop_VisualMenuSelect(127, 1, outside), 1);
+  ASSERT_EQ(DLM_pop_VisualMenuSelect(127, 1, at), 0);
+  ASSERT_EQ(DLM_pop_VisualMenuGetNo(127, 1, &item), 0);
+  EXPECT_EQ(item, 2);
+  ElemPtr picture{};
+  ASSERT_EQ(DLM_pop_VisualMenuGetPtr(127, 1, item, &picture), 0);
+  EXPECT_EQ(picture.elem, 25);
+  double parms[4] = {};
+  ASSERT_EQ(DLM_pop_GetWindowAllParm(400, 320, 50, 25, 100, 50, 0.0, 1.0, parms), 0);
+  EXPECT_DOUBLE_EQ(parms[3], 4.0);
+  EXPECT_EQ(DLM_pop_GetWindowAllParm(0, 320, 50, 25, 100, 50, 0.0, 1.0, parms), 1);
+}

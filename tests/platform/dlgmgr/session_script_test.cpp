@@ -74,6 +74,8 @@ TEST(SessionScript, LinesNotUnderstoodAreNamed) {
       {"window 46 3 slider\n", "line 1: window: KIND is button"},
       {"window 46 3 list 0\n", "line 1: window ... list takes the line number"},
       {"window 46 3 draw 1\n", "line 1: window ... draw takes X Y"},
+      {"window 46 3 list 1 15\n", "line 1: window ... list takes the line number [13|21]"},
+      {"window 46 3 draw 1 2 3\n", "line 1: window ... draw takes X Y [1|2|14]"},
       {"expect menu 1 2\n", "line 1: expect takes message BLOCK NUMBER"},
       {"svg V1\n", "line 1: svg takes VIEW FILE"},
       {"jump\n", "line 1: unknown action 'jump'"},
