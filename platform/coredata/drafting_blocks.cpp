@@ -18,5 +18,7 @@ FklcmnBlock FKLCMN;
 FkancmBlock FKANCM;
 FkcvcmBlock FKCVCM;
 Fkcvc2Block FKCVC2;
+FkcicmBlock FKCICM;
+Fkcic2Block FKCIC2;
 
 }  // extern "C"

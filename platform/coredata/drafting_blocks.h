@@ -216,6 +216,57 @@ static_assert(offsetof(Fkcvc2Block, chords) == 1608 && offsetof(Fkcvc2Block, sca
               "FKCVC2 bytes 0, 1608, 3208, 4808");
 extern Fkcvc2Block FKCVC2;
 
+// The circle and ellipse family (block 3): the values keyed and read in
+// view units that outlive a command and are the next one's defaults.
+struct FkcicmBlock {
+  double reserved[3];
+  double radius;          // byte 24: circle radius, view units
+  double axis1;           // byte 32: first ellipse axis, display units
+  double axis2;           // byte 40: second ellipse axis
+  double axis_angle;      // byte 48: first axis direction, degrees in the view
+  double inclination;     // byte 56: degrees
+  int32_t incline_mode;   // byte 64
+  int32_t reserved2;
+  double iso_size;        // byte 72: pictorial size, isometric, view units
+  double general_size;    // byte 80: pictorial size, general
+};
+static_assert(offsetof(FkcicmBlock, radius) == 24 && offsetof(FkcicmBlock, axis1) == 32 &&
+                  offsetof(FkcicmBlock, axis2) == 40 && offsetof(FkcicmBlock, axis_angle) == 48 &&
+                  offsetof(FkcicmBlock, inclination) == 56 && offsetof(FkcicmBlock, incline_mode) == 64 &&
+                  offsetof(FkcicmBlock, iso_size) == 72 && offsetof(FkcicmBlock, general_size) == 80,
+              "FKCICM bytes 24 to 80");
+extern FkcicmBlock FKCICM;
+
+// The circle command's state (block 3, item 1): arc mode and the angles of
+// the last arc, the view record, the radii of the last radius change, the
+// arc's angular length and the angles in their three-integer display form.
+struct Fkcic2Block {
+  int32_t arc_mode;        // byte 0: 1 for arcs
+  int32_t angles_given;    // byte 4: the construction set start and end
+  int32_t angles_set;      // byte 8: set interactively
+  int32_t changed;         // byte 12: the last result changed a circle
+  int32_t clockwise;       // byte 16: start and end written swapped
+  int32_t reserved;
+  double start[2];         // bytes 24 (before), 32 (after)
+  double end[2];           // bytes 40, 48
+  double view[5];          // byte 56: origin, axis direction at 72 and 80, scale at 88
+  double radius[2];        // bytes 96 (old), 104 (new)
+  double arc_length;       // byte 112
+  int32_t centre_point;    // byte 120: keyed or indicated centre
+  int32_t start_shown[3];  // byte 124
+  int32_t end_shown[3];    // byte 136
+  int32_t length_shown[3]; // byte 148
+};
+static_assert(offsetof(Fkcic2Block, angles_given) == 4 && offsetof(Fkcic2Block, angles_set) == 8 &&
+                  offsetof(Fkcic2Block, changed) == 12 && offsetof(Fkcic2Block, clockwise) == 16 &&
+                  offsetof(Fkcic2Block, start) == 24 && offsetof(Fkcic2Block, end) == 40 &&
+                  offsetof(Fkcic2Block, view) == 56 && offsetof(Fkcic2Block, radius) == 96 &&
+                  offsetof(Fkcic2Block, arc_length) == 112 && offsetof(Fkcic2Block, centre_point) == 120 &&
+                  offsetof(Fkcic2Block, start_shown) == 124 && offsetof(Fkcic2Block, end_shown) == 136 &&
+                  offsetof(Fkcic2Block, length_shown) == 148 && sizeof(Fkcic2Block) == 160,
+              "FKCIC2 bytes 0 to 148");
+extern Fkcic2Block FKCIC2;
+
 }  // extern "C"
 
 #endif
