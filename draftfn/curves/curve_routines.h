@@ -61,6 +61,13 @@ int32_t fkcv_rebuild(const ElemPtr* old, const double* points, int32_t n, ElemPt
 // word for word, shown whole, with its attributes: 0 or the failing code.
 int32_t fkcv_subcrv(const ElemPtr* curve, int32_t first, int32_t last, ElemPtr* out);
 
+// Samples per span along a curve of the given length on a view of the
+// given scale: 2 to 10.
+void fkcv_nsample(double scale, double length, int32_t* samples, int32_t spans);
+// Up to 100 points along the shown part of a curve (across the seam of a
+// closed one), with unit tangents and the chords between them.
+void fkcv_sample(const ElemPtr* curve, int32_t* n, double* points, double* tangents, double* chords);
+
 // The curve editing command's pieces.  Point marks: mode 1 takes them
 // away, 2 puts them on the curve: 0, 1 no usable curve or a store failed,
 // 100 a store refused.

@@ -423,6 +423,12 @@ int32_t C_func1_angcnv(int32_t mode, double* radians, double* degrees, int32_t* 
 int32_t C_mgers_releas(int32_t mode, const ElemPtr* element);  // release an element before it is erased (mode 0)
 int32_t C_mgqry_dspaid(const ElemPtr* element);  // 1 for a point stored as a display aid of the running step
 int32_t C_mgrpl_carryov(int32_t mode, const ElemPtr* from, const ElemPtr* to);  // attribute record and attached attributes (mode 1), also the sets (2) onto a rebuilt element; 0, 1 no element, 100 refused
+int32_t C_mgqry_idxnum(const ElemPtr* element);  // the element's index number, 0 none
+int32_t C_mgrpl_idxnum(const ElemPtr* element, int32_t number);  // give it an index number (0 none); 0 or 1
+int32_t C_mgqry_idxent(int32_t model, int32_t entry, int32_t* word, int32_t* capacity);  // entry (from 1) of a model's index table: the element word of index number entry - 1; 1 beyond the capacity
+int32_t C_mgrpl_idxent(int32_t model, int32_t entry, int32_t word);  // write an entry, the table grown to entry + 4096 when it is short; 0, 1 no model, 100 growth refused (table untouched)
+int32_t C_mgrpl_idxupd(const ElemPtr* element);  // the index update after an entry changed: 0 when the table names the element under its number
+int32_t C_mgrpl_trnsfr(const ElemPtr* from, const ElemPtr* to, int32_t refresh);  // one element's sub-type and data into another (refresh 1: shown again); 0, 1, 100 growth refused
 
 // --- Blocks read from drawing-manager files -------------------------------
 // Brings a block read from a drawing-manager file (the parts system file)

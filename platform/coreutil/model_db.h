@@ -77,6 +77,7 @@ struct Extra {
   int32_t part_count = 0;  // a part header's number of part elements
   int32_t work_bits = 0;   // bit n: the element's mark in work buffer n (not kept in drawings)
   int32_t split_root = 0;  // a split piece: the element it was split from (not kept in drawings)
+  int32_t index_number = 0;  // its number in the model's index table, 0 none (not kept in drawings)
   std::vector<std::pair<int32_t, int32_t>> attachments;  // attribute elements (3008) it is attached to, with the number
   std::vector<ElemPtr> members;
   std::vector<ElemPtr> parents;
@@ -118,6 +119,7 @@ struct Instance {
   std::map<int32_t, Cell> cells;  // cell information by view or detail element pointer
   double units_per_inch = 25.4;   // C_meqry_getupi / C_merpl_setupi
   int32_t model_type = 3;         // C_sgldbl_qrymtype: 3 a drawing
+  std::vector<int32_t> index_table;  // element word of index number k - 1 at [k - 1]; its size is the capacity
 };
 
 struct Snapshot {

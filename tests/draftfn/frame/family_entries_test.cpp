@@ -121,7 +121,7 @@ TEST_F(FamilyEntries, EveryLeastBodyIsReachedAndLeftWithTheEnd) {
   for (int32_t i = 1; i <= 4; ++i) cases.push_back({C_fkap_mainap, 1, i});
   for (int32_t i = 6; i <= 10; ++i) cases.push_back({C_fklc_mainlc, 1, i});  // items 1 to 5 are commands
   for (int32_t i = 1; i <= 4; ++i) cases.push_back({C_fkci_mainci, 1, i});
-  cases.push_back({C_fkcv_maincv, 1, 4});  // items 1 to 3 and 5 are commands
+  // Block 4's items are all commands now.
   for (int32_t i = 1; i <= 5; ++i) cases.push_back({C_fkan_mainan, 1, i});
   for (int32_t i = 1; i <= 3; ++i) cases.push_back({C_fkcm_maincm, 1, i});
   cases.push_back({C_fkcm_maincm, 2, 1});
@@ -165,7 +165,7 @@ TEST_F(FamilyEntries, CurveEndWordFiveQueriesTheMenuAgain) {
   script("menu 1 4\nmenu 1 5\nend\n");
   EXPECT_EQ(C_fkcv_maincv(), 1);
   EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
-  EXPECT_EQ(messages(), (std::vector<std::string>{"4/16", "4/59"}));  // item 5 asks for its curve
+  EXPECT_EQ(messages(), (std::vector<std::string>{"4/16", "4/55", "4/59"}));  // items 4 and 5 ask for their curves
   EXPECT_EQ(count("withdraw 4 16"), 1);
 }
 
