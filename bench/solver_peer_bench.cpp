@@ -412,7 +412,9 @@ double now_ms() {
 // size whose solves would exceed it, judged from the size before and the
 // growth seen up to it (taken as at least linear and at most quadratic;
 // quadratic until two sizes have run), is not run by that solver and
-// reports peer_skipped=1 or kit_skipped=1 instead of its times.
+// reports peer_skipped=1 or kit_skipped=1 instead of its times.  Sizes up
+// to 1,000 always run: the smallest drawings' times are mostly the solvers'
+// start-up, which says nothing of their growth.
 double budget_ms(const char* variable) {
   const char* text = std::getenv(variable);
   double seconds = text ? std::atof(text) : 300.0;
@@ -442,8 +444,8 @@ void note_peer_result(int result, size_t unknowns) {
   if (result == SLVS_RESULT_TOO_MANY_UNKNOWNS) peer_unknowns_refused = std::min(peer_unknowns_refused, unknowns);
 }
 
-bool within_budget(const history& last, double growth, const char* variable) {
-  return last.n == 0 || last.ms * std::pow(growth, last.exponent) <= budget_ms(variable);
+bool within_budget(const history& last, int n, double growth, const char* variable) {
+  return last.n == 0 || n <= 1000 || last.ms * std::pow(growth, last.exponent) <= budget_ms(variable);
 }
 
 void run(benchmark::State& state, void (*make)(int, drawing*)) {
@@ -455,8 +457,8 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
   history& last_kit = kit_runs[make];
   double growth = last.n > 0 ? static_cast<double>(n) / last.n : 1.0;
   double kit_growth = last_kit.n > 0 ? static_cast<double>(n) / last_kit.n : 1.0;
-  bool run_peer = within_budget(last, growth, "TARVEX_PEER_BUDGET_S");
-  bool run_kit = within_budget(last_kit, kit_growth, "TARVEX_KIT_BUDGET_S");
+  bool run_peer = within_budget(last, n, growth, "TARVEX_PEER_BUDGET_S");
+  bool run_kit = within_budget(last_kit, n, kit_growth, "TARVEX_KIT_BUDGET_S");
   size_t geometries = 0;
   for (auto _ : state) {
     state.PauseTiming();
