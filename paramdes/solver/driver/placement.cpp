@@ -9,6 +9,8 @@
 #include "paramdes/solver/analysis/visitors.h"
 #include "paramdes/solver/driver/evaluation_chain.h"
 #include "paramdes/solver/driver/node_walks.h"
+#include "paramdes/solver/geometry/distances.h"
+#include "paramdes/solver/geometry/extent_box.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/constraint_system.h"
@@ -194,10 +196,28 @@ bool place_pass(constraint_system& sys, int real_pass) {
 }
 
 void settle_definitions(constraint_system& sys, int mode) {
+  auto settled = [](const geometry_node* n) {
+    return !n->is_internal() && n->state >= kStateSolved && n->state <= kStateUnderDefined;
+  };
+  // The real solution's extent: a large drawing is placed with the rounding
+  // of its size, which the comparison with the generic solution allows, up
+  // to a drawing of a million units (the resolution then stays hundreds of
+  // times below the generic perturbation, which does not grow with size).
+  constexpr double kLargestScale = 1000.0;
+  extent_box box;
+  const int32_t saved = kit().configuration_index;
+  kit().configuration_index = 1;
   each_top_node(sys.solved_list, [&](geometry_node* n) {
-    if (!n->is_internal() && n->state >= kStateSolved && n->state <= kStateUnderDefined)
-      n->settle_definition(mode);
+    if (settled(n)) g_extend_box(n->geometry, box);
   });
+  kit().configuration_index = saved;
+  kit().definition_scale =
+      extent_valid(box) ? std::fmin(kLargestScale, std::fmax(1.0, extent_size(box) / res_size()))
+                        : 1.0;
+  each_top_node(sys.solved_list, [&](geometry_node* n) {
+    if (settled(n)) n->settle_definition(mode);
+  });
+  kit().definition_scale = 1.0;
 }
 
 bool satisfaction_check(constraint_system& sys, int mode) {

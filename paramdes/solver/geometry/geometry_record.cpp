@@ -264,12 +264,15 @@ uint32_t g_config_changes(geometry_record& r) {
   kit().configuration_index = saved;
 
   // Positions far from the origin are placed with the rounding of their
-  // magnitude, which a chain of placements adds up: beyond 1,000 units the
-  // linear resolution of the comparison grows with the distance, so that a
-  // drawing far out is judged as one near the origin.  A free geometry
-  // still moves by the generic perturbation, far more than this.
+  // magnitude, and those of a large drawing with the rounding of its size,
+  // which a chain of placements adds up: beyond 1,000 units the linear
+  // resolution of the comparison grows with the distance and with the
+  // drawing's extent (definition_scale), so that a drawing far out or large
+  // is judged as one near the origin.  A free geometry still moves by the
+  // generic perturbation, far more than this.
   constexpr double kNearOrigin = 1000.0;
-  double rl = res_linear() * std::fmax(1.0, vec_length(s1.position) / kNearOrigin);
+  double rl = res_linear() *
+              std::fmax(kit().definition_scale, vec_length(s1.position) / kNearOrigin);
   double ra = res_angular();
   uint32_t mask = 0;
   switch (r.type) {

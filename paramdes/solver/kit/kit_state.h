@@ -24,6 +24,10 @@ struct kit_state {
   // Length per radian that makes angular residuals commensurate with
   // lengths; set by the numeric solver for each group it solves.
   double angle_scale = 57.295779513082325;
+  // How many times the linear resolution the under-definition test allows
+  // at least: the drawing's extent over res_size, not below 1; set while
+  // the definitions are settled.
+  double definition_scale = 1.0;
 };
 
 // The one instance.

@@ -157,5 +157,28 @@ TEST(StatusSketch, AStripFarFromTheOriginIsWellDefined) {
   for (ksl::d_status d : x.r.dimension_status) EXPECT_NE(d, ksl::D_NOT_CONSISTENT);
 }
 
+// The under-definition test allows a large drawing the rounding of its
+// size, but never so much that it stops seeing free geometry: a rectangle
+// whose top is free stays under-defined beside a fixed point a million or a
+// billion units away, and the rest of it stays well defined.
+TEST(StatusSketch, FreeGeometryOfALargeDrawingIsStillUnderDefined) {
+  for (const char* far : {"", "1e6", "1e9"}) {
+    SCOPED_TRACE(far);
+    std::string text =
+        "point A 0 0\nline bottom 0 0 1 0\nline left 0 0 0 1\nline top 0 4 1 0.02\n"
+        "line right 9 0 0.03 1\nfix A bottom\ncoincident A_left A left\n"
+        "perpendicular corner bottom left\nparallel tb bottom top\n"
+        "perpendicular br bottom right\ndistance width left right 10\n";
+    if (*far)
+      text += std::string("point P ") + far + " 0\nline Q " + far + " 0 1 0\nfix P Q\n";
+    solved_sketch x;
+    solve_status_text(text, &x);
+    EXPECT_EQ(x.status("top"), ksl::G_UNDER_DEFINED);
+    EXPECT_EQ(x.status("left"), ksl::G_WELL_DEFINED);
+    EXPECT_EQ(x.status("right"), ksl::G_WELL_DEFINED);
+    EXPECT_NEAR(x.values("right")[0], 10.0, 1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace sketch
