@@ -125,6 +125,14 @@ int copy_bytes(int from, int to, int64_t offset, int64_t count, std::vector<uint
   return DWG_OK;
 }
 
+// Size of an open file, or -1.
+int64_t file_size(int fd) {
+  long here = dwg_os_lseek(fd, 0, SEEK_CUR);
+  long end = dwg_os_lseek(fd, 0, SEEK_END);
+  if (here < 0 || end < 0 || dwg_os_lseek(fd, here, SEEK_SET) != here) return -1;
+  return end;
+}
+
 // One piece of a rewritten table area: a range of the old drawing or
 // caller data.
 struct Piece {
@@ -146,6 +154,10 @@ int rewrite_drawing(const char* path, OpenFile& old, const Body& b, int new_coun
   }
   int64_t d = b.dir_offset();
   if (d + area > INT32_MAX) return DWG_ERR_OVERFLOW;
+  // The rewrite keeps the bytes up to the table area and the tables only.
+  // A file with more behind them (a preamble that does not describe the
+  // file, a zero one say) would lose those bytes: refuse it unchanged.
+  if (file_size(old.fd) != b.data_offset(b.count)) return kErrInvalid;
 
   std::vector<uint8_t> piece;
   try {
@@ -181,14 +193,6 @@ int rewrite_drawing(const char* path, OpenFile& old, const Body& b, int new_coun
   if (code == DWG_OK) code = t.commit();
   dwg_errcode_set(code);
   return code;
-}
-
-// Size of an open file, or -1.
-int64_t file_size(int fd) {
-  long here = dwg_os_lseek(fd, 0, SEEK_CUR);
-  long end = dwg_os_lseek(fd, 0, SEEK_END);
-  if (here < 0 || end < 0 || dwg_os_lseek(fd, here, SEEK_SET) != here) return -1;
-  return end;
 }
 
 // Reads preamble and directory from the start of the file.  The directory's

@@ -24,7 +24,7 @@ class AppDataServices : public testing::Test {
     dwgtp::reset_for_tests();
     mkdir((vol_.path() + "/GRP").c_str(), 0755);
     mkdir((vol_.path() + "/GRP/USER1").c_str(), 0755);
-    testsupport::write_file(vol_.path() + "/GRP/USER1/PLAN.dwg", drawingsamples::drawing(drawingsamples::Sample{}));
+    testsupport::write_file(vol_.path() + "/GRP/USER1/PLAN.dwg", drawingsamples::drawing_with_tables_room(drawingsamples::Sample{}));
   }
   void TearDown() override { dwgtp::reset_for_tests(); }
   static constexpr const char* kHost = "QVLOCAL";
@@ -84,7 +84,7 @@ TEST_F(AppDataServices, TablesArePutReadStreamedAndRemoved) {
 // A drawing file of a local directory: its tables counted, listed, put,
 // read in pieces and through a stream of the APL family, and removed.
 TEST_F(AppDataServices, DrawingFilesOfDirectoriesKeepTables) {
-  testsupport::write_file(vol_.path() + "/PUMP.DWG", drawingsamples::drawing(drawingsamples::Sample{}));
+  testsupport::write_file(vol_.path() + "/PUMP.DWG", drawingsamples::drawing_with_tables_room(drawingsamples::Sample{}));
   int number = -1;
   ASSERT_EQ(C_apl_c_getnum(kHost, kDir, "PUMP.DWG", &number), 0);
   const int before = number;

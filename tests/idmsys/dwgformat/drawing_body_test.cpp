@@ -181,6 +181,27 @@ TEST_P(DrawingBody, SeventeenthTableOverflows) {
   EXPECT_EQ(dwg_tbl_put(path.c_str(), 1005, 2, "xy", 1), 0);  // an existing one still grows
 }
 
+// A change rewrites only what lies up to the end of the table area, so a
+// file holding more than its preamble describes is refused and left alone:
+// a zero preamble (the table area would start at byte 24) and a drawing
+// with bytes behind its last table.
+TEST_P(DrawingBody, ChangesRefuseBytesBeyondTheTableArea) {
+  Bytes zero(20, 0);
+  Bytes body = pattern(500, 9);
+  zero.insert(zero.end(), body.begin(), body.end());
+  Bytes trailing = dwgtest::build_drawing(two_tables(GetParam()));
+  trailing.insert(trailing.end(), 16, 0x55);
+  int32_t dir_bytes, table_bytes;
+  for (const Bytes& file : {zero, trailing}) {
+    write(file);
+    EXPECT_EQ(dwg_tbl_put(path.c_str(), 7, 3, "abc", 0), 99);
+    EXPECT_EQ(dwg_tbl_add(path.c_str(), 3, 300, 1, "D"), file == zero ? 99 : 48);
+    EXPECT_EQ(dwg_tbl_remove(path.c_str(), 7, &dir_bytes, &table_bytes), file == zero ? 0 : 99);
+    EXPECT_EQ(read(), file);
+    EXPECT_EQ(files(), 1u);
+  }
+}
+
 TEST_P(DrawingBody, AddFillsFreeSlots) {
   DrawingLayout s;
   s.big_endian = GetParam();

@@ -23,7 +23,7 @@ Builder table_request(qvwire::Proc proc, const char* model, int32_t id) {
 
 TEST_F(AppDataTables, TablesAreReadReplacedExtendedAndRemoved) {
   uint32_t owner = as("USER01", "pass01"), stranger = as("USER03", "pass03");
-  ASSERT_EQ(put_at(owner, "GRP", "U1", "M1", sample()), 0);
+  ASSERT_EQ(put_at(owner, "GRP", "U1", "M1", drawingsamples::drawing_with_tables_room(drawingsamples::Sample{})), 0);
   auto read = [&](uint32_t s, int32_t offset, int32_t length) {
     return call(s, table_request(qvwire::kAplRead, "M1", 7).num(offset).num(length));
   };
@@ -59,7 +59,7 @@ TEST_F(AppDataTables, DrawingFilesOfDirectoriesCarryTables) {
   Message opened = call(s, Builder::request(qvwire::kFileOpen).text("H1").text("C:\\DWG").text("PUMP.DWG")
                                .num(qvwire::kClientFile).num(1));
   ASSERT_EQ(opened.result, 0);
-  std::string drawing = sample();
+  std::string drawing = drawingsamples::drawing_with_tables_room(drawingsamples::Sample{});
   ASSERT_EQ(call(s, Builder::request(qvwire::kWrite).num(opened.num(0)).num(qvwire::kClientFile)
                         .block(drawing.data(), drawing.size())).result, 0);
   ASSERT_EQ(call(s, Builder::request(qvwire::kClose).num(opened.num(0)).num(qvwire::kClientFile)).result, 0);
@@ -100,7 +100,7 @@ TEST_F(AppDataTables, DrawingFilesOfDirectoriesCarryTables) {
 // never in the store.
 TEST_F(AppDataTables, LocalDrawingFilesLieInTheMappedDirectory) {
   testsupport::TempDir dir;
-  testsupport::write_file(dir.file("A.DWG"), sample());
+  testsupport::write_file(dir.file("A.DWG"), drawingsamples::drawing_with_tables_room(drawingsamples::Sample{}));
   uint32_t s = session();
   auto local = [&](const std::string& root, qvwire::Proc proc) {
     return Builder::request(proc).text("QVLOCAL").text("C:\\X").text("A.DWG").text(root);

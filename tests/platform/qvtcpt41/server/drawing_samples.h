@@ -63,6 +63,19 @@ inline std::string drawing(const Sample& s) {
          std::string(100, 'b');
 }
 
+// A version-3 sample whose preamble describes the file: its length, and a
+// head that ends where the file ends, so that tables can be put behind it.
+// (A zero preamble would place the table area inside the header.)
+inline std::string drawing_with_tables_room(const Sample& s) {
+  std::string d = drawing(s);
+  auto be32 = [&d](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) d[at + i] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  be32(0, static_cast<uint32_t>(d.size()));
+  be32(4, static_cast<uint32_t>(d.size() - 24));
+  return d;
+}
+
 }  // namespace drawingsamples
 
 #endif
