@@ -622,7 +622,9 @@ int DFIF_dfif_execmulti(int step, const char* command, const char* host, char* p
     dfif_trace("execmulti : Send_data = [%c][%s]", op, shown);
     dfif::Received answer;
     dfif::g_multi_open = false;  // converse closes on failure
-    if ((result = dfif::converse(lines, dfif::g_multi_handle, request, answer)) != 0) {
+    result = dfif::converse(lines, dfif::g_multi_handle, request, answer);
+    explicit_bzero(request, sizeof request);  // a start request holds the password
+    if (result != 0) {
       dfif::multi_reset();
       break;
     }
