@@ -8,6 +8,7 @@
 #include <string>
 
 #include "idmsys/idm/overlay_drawings.h"
+#include "server_session.h"
 #include "support/qv_daemon.h"
 #include "support/temp_dir.h"
 
@@ -16,15 +17,12 @@ namespace {
 using testsupport::EnvList;
 using testsupport::ProgramRun;
 
-class IdmSession : public ::testing::Test {
+class IdmSession : public ServerSessionTest {
  protected:
   void SetUp() override {
     // SRV1 with the volume K: groups GRP1 (USR001, USR002) and GRP2 (USR003);
     // USER01 may read GRP1's models, USER02 nothing.
-    admin({"host", "add", "SRV1"});
-    admin({"volume", "add", "SRV1", "K:"});
-    admin({"host", "add", "QVLOCAL"});
-    admin({"logon-required", "QVLOCAL", "no"});
+    add_hosts();
     admin({"group", "add", "SRV1", "GRP1", "USR001", "USR002"});
     admin({"group", "add", "SRV1", "GRP2", "USR003"});
     admin({"account", "add", "SRV1", "USER01"}, "pass01\n");
@@ -41,11 +39,6 @@ class IdmSession : public ::testing::Test {
     testsupport::write_file(dir_.file("drive_S/TARVEX/TARVEX4.SYS"), "");
   }
 
-  void admin(const std::vector<std::string>& args, const std::string& input = "") {
-    ProgramRun run = daemon_.admin(args, input);
-    ASSERT_EQ(run.status, 0) << run.output;
-  }
-
   // Runs qvw on a script with the password in TARVEX_PASSWORD.
   ProgramRun session(const std::string& script, const std::string& password) {
     std::string path = dir_.file("session.qvs");
@@ -56,8 +49,6 @@ class IdmSession : public ::testing::Test {
     return testsupport::run_program("qvw", {path}, env);
   }
 
-  testsupport::TempDir dir_;
-  testsupport::QvDaemon daemon_{false};
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "server_session.h"
 #include "support/qv_daemon.h"
 #include "support/temp_dir.h"
 
@@ -15,13 +16,10 @@ namespace {
 using testsupport::EnvList;
 using testsupport::ProgramRun;
 
-class IdmTransfers : public ::testing::Test {
+class IdmTransfers : public ServerSessionTest {
  protected:
   void SetUp() override {
-    admin({"host", "add", "SRV1"});
-    admin({"volume", "add", "SRV1", "K:"});
-    admin({"host", "add", "QVLOCAL"});
-    admin({"logon-required", "QVLOCAL", "no"});
+    add_hosts();
     admin({"group", "add", "SRV1", "GRP1", "USR001", "USR002"});
     admin({"account", "add", "SRV1", "USER01"}, "pass01\n");
     admin({"grant", "SRV1", "USER01", "GRP1", "*", "1", "2", "3", "4", "5", "6", "7", "13", "14"});
@@ -29,11 +27,6 @@ class IdmTransfers : public ::testing::Test {
     for (const char* d : {"drive_C/OUT", "drive_S/TARVEX"}) std::filesystem::create_directories(dir_.file(d));
     testsupport::write_file(dir_.file("drive_S/TARVEX/QVFILE4.SYS"), "QVSERVER=K:QVW_SRV1/K\nPRPRPRPR=K\n");
     testsupport::write_file(dir_.file("drive_S/TARVEX/TARVEX4.SYS"), "");
-  }
-
-  void admin(const std::vector<std::string>& args, const std::string& input = "") {
-    ProgramRun run = daemon_.admin(args, input);
-    ASSERT_EQ(run.status, 0) << run.output;
   }
 
   ProgramRun session(const std::string& script, const std::string& dwg_password) {
@@ -45,8 +38,6 @@ class IdmTransfers : public ::testing::Test {
     return testsupport::run_program("qvw", {path}, env);
   }
 
-  testsupport::TempDir dir_;
-  testsupport::QvDaemon daemon_{false};
 };
 
 TEST_F(IdmTransfers, PasswordsConversionsAndArchives) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "server_session.h"
 #include "support/qv_daemon.h"
 #include "support/temp_dir.h"
 
@@ -23,13 +24,10 @@ namespace {
 using testsupport::EnvList;
 using testsupport::ProgramRun;
 
-class IdmTwoOperators : public ::testing::Test {
+class IdmTwoOperators : public ServerSessionTest {
  protected:
   void SetUp() override {
-    admin({"host", "add", "SRV1"});
-    admin({"volume", "add", "SRV1", "K:"});
-    admin({"host", "add", "QVLOCAL"});
-    admin({"logon-required", "QVLOCAL", "no"});
+    add_hosts();
     admin({"group", "add", "SRV1", "GRP1", "USR001", "USR002"});
     admin({"account", "add", "SRV1", "USER01"}, "pass01\n");
     admin({"account", "add", "SRV1", "USER02"}, "pass02\n");
@@ -40,11 +38,6 @@ class IdmTwoOperators : public ::testing::Test {
     std::filesystem::create_directories(dir_.file("drive_S/TARVEX"));
     testsupport::write_file(dir_.file("drive_S/TARVEX/QVFILE4.SYS"), "QVSERVER=K:QVW_SRV1/K\nPRPRPRPR=K\n");
     testsupport::write_file(dir_.file("drive_S/TARVEX/TARVEX4.SYS"), "");
-  }
-
-  void admin(const std::vector<std::string>& args, const std::string& input = "") {
-    ProgramRun run = daemon_.admin(args, input);
-    ASSERT_EQ(run.status, 0) << run.output;
   }
 
   EnvList env(const std::string& password) {
@@ -67,8 +60,6 @@ class IdmTwoOperators : public ::testing::Test {
 
   static bool has(const ProgramRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
 
-  testsupport::TempDir dir_;
-  testsupport::QvDaemon daemon_{false};
 };
 
 TEST_F(IdmTwoOperators, CheckOutHoldsOffTheOtherUntilCheckIn) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "server_session.h"
 #include "support/qv_daemon.h"
 #include "support/temp_dir.h"
 
@@ -20,13 +21,10 @@ namespace {
 using testsupport::EnvList;
 using testsupport::ProgramRun;
 
-class MqvdSession : public ::testing::Test {
+class MqvdSession : public ServerSessionTest {
  protected:
   void SetUp() override {
-    admin({"host", "add", "SRV1"});
-    admin({"volume", "add", "SRV1", "K:"});
-    admin({"host", "add", "QVLOCAL"});
-    admin({"logon-required", "QVLOCAL", "no"});
+    add_hosts();
     admin({"group", "add", "SRV1", "GRP1", "USR001", "USR002"});
     admin({"account", "add", "SRV1", "USER01"}, "pass01\n");
     admin({"grant", "SRV1", "USER01", "GRP1", "*", "1", "2", "3", "4", "5", "6", "7", "8", "9", "11", "12", "13", "14", "15", "16"});
@@ -45,11 +43,6 @@ class MqvdSession : public ::testing::Test {
     ASSERT_EQ(run.status, 0) << run.output;
   }
 
-  void admin(const std::vector<std::string>& args, const std::string& input = "") {
-    ProgramRun run = daemon_.admin(args, input);
-    ASSERT_EQ(run.status, 0) << run.output;
-  }
-
   // qvw on a script, in the directory work/, with the password in the
   // environment only.
   ProgramRun session(const std::string& script) {
@@ -63,8 +56,6 @@ class MqvdSession : public ::testing::Test {
     return run;
   }
 
-  testsupport::TempDir dir_;
-  testsupport::QvDaemon daemon_{false};
 };
 
 TEST_F(MqvdSession, RunsTheScript) {

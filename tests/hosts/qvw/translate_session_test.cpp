@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "server_session.h"
 #include "support/qv_daemon.h"
 #include "support/temp_dir.h"
 
@@ -17,13 +18,10 @@ namespace {
 using testsupport::EnvList;
 using testsupport::ProgramRun;
 
-class TranslateSession : public ::testing::Test {
+class TranslateSession : public ServerSessionTest {
  protected:
   void SetUp() override {
-    admin({"host", "add", "SRV1"});
-    admin({"volume", "add", "SRV1", "K:"});
-    admin({"host", "add", "QVLOCAL"});
-    admin({"logon-required", "QVLOCAL", "no"});
+    add_hosts();
     admin({"group", "add", "SRV1", "GRP1", "USR001", "USR002"});
     admin({"group", "add", "SRV1", "GRP2", "USR001"});
     admin({"account", "add", "SRV1", "USER01"}, "Pw4trans\n");
@@ -37,11 +35,6 @@ class TranslateSession : public ::testing::Test {
                             "QVSERVER=K:QVW_SRV1/K\nPRPRPRPR=K\nDFMODULE=DFI_localhost,DFTRANS\n");
     services_ = "DFTRANS=" + std::to_string(20000 + getpid() % 20000);
     testsupport::write_file(dir_.file("drive_S/TARVEX/TARVEX4.SYS"), "");
-  }
-
-  void admin(const std::vector<std::string>& args, const std::string& input = "") {
-    ProgramRun run = daemon_.admin(args, input);
-    ASSERT_EQ(run.status, 0) << run.output;
   }
 
   ProgramRun session(const std::string& script, const EnvList& more = {}) {
@@ -68,8 +61,6 @@ class TranslateSession : public ::testing::Test {
   void translator_faults();
 
   std::string services_;
-  testsupport::TempDir dir_;
-  testsupport::QvDaemon daemon_{false};
 };
 
 // Both scenarios run in one test: the bridge finds a running translator by
