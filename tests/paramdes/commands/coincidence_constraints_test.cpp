@@ -20,29 +20,8 @@
 
 namespace {
 
-class CoincidenceTest : public CommandTest {
+class CoincidenceTest : public ConstraintCommandTest {
  protected:
-  void SetUp() override {
-    CommandTest::SetUp();
-    UNITS.distance_tol = 1e-6;
-    DLM_menu_setblock(6);
-    DLM_msg_setblock(6);
-    dlgmgr_host::set_pick_names([this](const std::string& name, ElemPtr* e) {
-      auto it = names.find(name);
-      if (it == names.end()) return false;
-      *e = it->second;
-      return true;
-    });
-    ASSERT_EQ(C_pdu_putcptb(0, 8), 0);
-    ASSERT_EQ(C_pdu_mlink(), 0);
-  }
-  void TearDown() override {
-    C_pdu_mbreak();
-    dlgmgr_host::set_pick_names(nullptr);
-    DLM_msg_endblock(6);
-    DLM_menu_endblock(6);
-    CommandTest::TearDown();
-  }
   int32_t coin(const std::string& text) { return run(text, [] { return fkpd_con_coin(); }); }
   int32_t sets(const char* name, int32_t kind) {
     ElemPtr set{};
@@ -75,7 +54,6 @@ class CoincidenceTest : public CommandTest {
     EXPECT_EQ(st, 0);
     return e;
   }
-  std::map<std::string, ElemPtr> names;
 };
 
 TEST_F(CoincidenceTest, KeyFourFixesAndItemTwoFixesEveryLaterPick) {

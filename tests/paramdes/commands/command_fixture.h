@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
+#include "paramdes/binding/model_link.h"
 #include "paramdes/binding/param_tables.h"
 #include "paramdes/binding/selection_masks.h"
 #include "paramdes/commands/param_popup.h"
 #include "platform/coredata/coredata.h"
+#include "platform/dlgmgr/dlgmgr.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
 #include "tests/platform/coreutil/model_fixture.h"
 
@@ -66,6 +69,34 @@ class CommandTest : public ModelTest {
   }
 
   std::function<void()> probe;
+};
+
+// A command test on a linked view with named picks: sub-menu blocks 6
+// open, a pick of a name in `names` gives that element.
+class ConstraintCommandTest : public CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    UNITS.distance_tol = 1e-6;
+    DLM_menu_setblock(6);
+    DLM_msg_setblock(6);
+    dlgmgr_host::set_pick_names([this](const std::string& name, ElemPtr* e) {
+      auto it = names.find(name);
+      if (it == names.end()) return false;
+      *e = it->second;
+      return true;
+    });
+    ASSERT_EQ(C_pdu_putcptb(0, 8), 0);
+    ASSERT_EQ(C_pdu_mlink(), 0);
+  }
+  void TearDown() override {
+    C_pdu_mbreak();
+    dlgmgr_host::set_pick_names(nullptr);
+    DLM_msg_endblock(6);
+    DLM_menu_endblock(6);
+    CommandTest::TearDown();
+  }
+  std::map<std::string, ElemPtr> names;
 };
 
 #endif

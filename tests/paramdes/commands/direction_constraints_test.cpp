@@ -20,29 +20,8 @@
 
 namespace {
 
-class DirectionTest : public CommandTest {
+class DirectionTest : public ConstraintCommandTest {
  protected:
-  void SetUp() override {
-    CommandTest::SetUp();
-    UNITS.distance_tol = 1e-6;
-    DLM_menu_setblock(6);
-    DLM_msg_setblock(6);
-    dlgmgr_host::set_pick_names([this](const std::string& name, ElemPtr* e) {
-      auto it = names.find(name);
-      if (it == names.end()) return false;
-      *e = it->second;
-      return true;
-    });
-    ASSERT_EQ(C_pdu_putcptb(0, 8), 0);
-    ASSERT_EQ(C_pdu_mlink(), 0);
-  }
-  void TearDown() override {
-    C_pdu_mbreak();
-    dlgmgr_host::set_pick_names(nullptr);
-    DLM_msg_endblock(6);
-    DLM_menu_endblock(6);
-    CommandTest::TearDown();
-  }
   int32_t run_entry(int32_t (*entry)(), const std::string& text) { return run(text, [entry] { return entry(); }); }
   // The set of a kind that holds the element, 0/0 for none.
   ElemPtr set_of(const char* name, int32_t kind) {
@@ -60,7 +39,6 @@ class DirectionTest : public CommandTest {
     EXPECT_EQ(pdu_axis_ensure_linked(&axis), 1);
     return member_of(axis, i);
   }
-  std::map<std::string, ElemPtr> names;
 };
 
 TEST_F(DirectionTest, ATangentToALineIsOfferedOnlyCircles) {

@@ -19,29 +19,8 @@
 
 namespace {
 
-class VertexTest : public CommandTest {
+class VertexTest : public ConstraintCommandTest {
  protected:
-  void SetUp() override {
-    CommandTest::SetUp();
-    UNITS.distance_tol = 1e-6;
-    DLM_menu_setblock(6);
-    DLM_msg_setblock(6);
-    dlgmgr_host::set_pick_names([this](const std::string& name, ElemPtr* e) {
-      auto it = names.find(name);
-      if (it == names.end()) return false;
-      *e = it->second;
-      return true;
-    });
-    ASSERT_EQ(C_pdu_putcptb(0, 8), 0);
-    ASSERT_EQ(C_pdu_mlink(), 0);
-  }
-  void TearDown() override {
-    C_pdu_mbreak();
-    dlgmgr_host::set_pick_names(nullptr);
-    DLM_msg_endblock(6);
-    DLM_menu_endblock(6);
-    CommandTest::TearDown();
-  }
   int32_t vertex(const std::string& text) { return run(text, [] { return fkpd_con_vertex(); }); }
   // The points at a curve's start and end ("-" for none).
   std::string ends(const ElemPtr& curve) {
@@ -69,7 +48,6 @@ class VertexTest : public CommandTest {
     }
     return out;
   }
-  std::map<std::string, ElemPtr> names;
 };
 
 TEST_F(VertexTest, TheNearerEndOfAnElement) {
