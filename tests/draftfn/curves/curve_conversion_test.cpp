@@ -123,7 +123,7 @@ TEST_F(CurveConversion, EllipseSamplesLieOnItAlsoAcrossTheSeam) {
       EXPECT_NEAR(x * x + y * y, 1.0, 1e-9) << i;
       EXPECT_NEAR(std::hypot(s.t[2 * i], s.t[2 * i + 1]), 1.0, 1e-12) << i;
       EXPECT_NEAR(x / 20 * s.t[2 * i] + y / 10 * s.t[2 * i + 1], 0.0, 1e-9) << "tangent " << i;  // square to the gradient
-      if (i > 0) EXPECT_GT(s.h[i - 1], 0.001) << i;
+      if (i > 0) { EXPECT_GT(s.h[i - 1], 0.001) << i; }
     }
     EXPECT_NEAR(s.p[0], 100 + 20 * std::cos(row.first_angle), 1e-9);
     EXPECT_NEAR(s.p[1], 10 * std::sin(row.first_angle), 1e-9);

@@ -346,7 +346,7 @@ TEST_F(CurveEdit, EndTangent) {
     EXPECT_EQ(data(point_), line);
     EXPECT_EQ(elements(15).size(), 1u);
     EXPECT_EQ(elements(2).size(), 1u);  // the arrow went
-    if (row.at == 0) EXPECT_TRUE(shown("4/76"));
+    if (row.at == 0) { EXPECT_TRUE(shown("4/76")); }
   }
 }
 

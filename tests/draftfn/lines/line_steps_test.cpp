@@ -37,7 +37,7 @@ TEST_F(LineSteps, PickWaitAnswersPerAttention) {
       EXPECT_EQ(type[0], 2);
       EXPECT_EQ(pos[0], 4.0);
     }
-    if (code == DLM_ATTN_POSITION) EXPECT_EQ(pos[1], 7.0);
+    if (code == DLM_ATTN_POSITION) { EXPECT_EQ(pos[1], 7.0); }
   }
   EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
 }

@@ -39,8 +39,9 @@ TEST(PartsShell, TheDrawingIsWhatTheBuilderMakes) {
   int32_t model = build_parts_shell_drawing();
   ASSERT_NE(model, 0);
   const std::string drawing = kFolder + "/parts_shell.dwg";
-  if (std::getenv("TARVEX_UPDATE_EXAMPLES"))
+  if (std::getenv("TARVEX_UPDATE_EXAMPLES")) {
     ASSERT_EQ(coreutil_host::save_drawing(model, drawing), coreutil_host::kDrawingOk);
+  }
   std::string built = coreutil_host::dump(model);
   coreutil_host::reset();
   int32_t loaded = 0;

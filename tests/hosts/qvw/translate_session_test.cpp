@@ -125,7 +125,7 @@ void TranslateSession::translator_faults() {
     std::string script = std::string("logon USER01\ntranslate check\n") + c.script + "translate end\n";
     ProgramRun run = session(script, {{"KVTR_FAULT", c.fault}});
     EXPECT_EQ(run.status, 0) << c.fault << "\n" << run.output;
-    if (c.expect) EXPECT_NE(run.output.find(c.expect), std::string::npos) << c.fault;
+    if (c.expect) { EXPECT_NE(run.output.find(c.expect), std::string::npos) << c.fault; }
   }
   ProgramRun run = session("logon USER01\ntranslate check\ntranslate version\nexpect idm 503\ntranslate end\n",
                            {{"KVTR_VERSION", "4099"}});

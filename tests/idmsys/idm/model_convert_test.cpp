@@ -190,7 +190,7 @@ TEST_F(ModelConvert, DrawingFilesOfADaemonHost) {
     SCOPED_TRACE(c.file);
     char status[4] = {};
     EXPECT_EQ(C_dwg_c_attr("SRV1", c.dir, c.file, 1, status, nullptr), c.code);
-    if (c.code == 0) EXPECT_EQ(status[1], c.status);
+    if (c.code == 0) { EXPECT_EQ(status[1], c.status); }
   }
   int32_t space[4] = {};
   EXPECT_EQ(C_gfl_dspace("SRV1", "D:\\X", space), 0);

@@ -147,7 +147,7 @@ TEST_F(RuzuzoList, DamagedArchives) {
     SCOPED_TRACE(n++);
     EXPECT_EQ(list(c.bytes), c.result);
     EXPECT_EQ(error_, c.error);
-    if (c.result == 1) EXPECT_EQ(listed(), c.listed);
+    if (c.result == 1) { EXPECT_EQ(listed(), c.listed); }
   }
 }
 

@@ -135,7 +135,7 @@ TEST_F(ThumbnailTest, OnlyRecordsOfTheOneSizeAreRead) {
     std::vector<uint8_t> slot(kMqvdThumbSlot + 64, 0xAA);
     EXPECT_EQ(mqvd_thumb_read(IDM_REC_S, &r, slot.data()), c.read) << c.what;
     for (size_t i = kMqvdThumbSlot; i < slot.size(); ++i) ASSERT_EQ(slot[i], 0xAA) << c.what;
-    if (c.read) EXPECT_EQ(std::memcmp(slot.data(), c.record.data() + 36, kMqvdThumbSlot), 0);
+    if (c.read) { EXPECT_EQ(std::memcmp(slot.data(), c.record.data() + 36, kMqvdThumbSlot), 0); }
 
     uikit::clear_journal();
     EXPECT_EQ(mqvd_preview_draw(canvas_, IDM_REC_S, &r), c.read) << c.what;

@@ -207,8 +207,9 @@ TEST_F(OutlineTest, TheViewsPartContourIsListedInModeZero) {
     ASSERT_EQ(C_pdu_varyutl_set(k.mode), 0);
     std::vector<int32_t> carriers, codes;
     ASSERT_EQ(pdu::outline_carriers(contour, &carriers, &codes), k.listed) << k.mode << k.recorded;
-    if (k.listed)
+    if (k.listed) {
       EXPECT_EQ(carriers, (std::vector<int32_t>{edge[0].elem, edge[1].elem, edge[2].elem, edge[3].elem}));
+    }
   }
 }
 
@@ -220,8 +221,9 @@ TEST_F(OutlineTest, TheSnapshotFindsOutlinesInTheDrawing) {
     ASSERT_EQ(C_pdu_varyutl_set(mode), 0);
     std::vector<int32_t> carriers, codes;
     ASSERT_EQ(pdu::outline_carriers(plate, &carriers, &codes), mode != 1) << mode;
-    if (mode != 1)
+    if (mode != 1) {
       EXPECT_EQ(carriers, (std::vector<int32_t>{edge[0].elem, edge[1].elem, edge[2].elem, edge[3].elem})) << mode;
+    }
   }
 }
 

@@ -29,7 +29,7 @@ TEST_F(ModelTest, ShowModesOnOneElement) {
     for (int32_t m : c.modes) EXPECT_EQ(C_mgrpl_sho(m, &e), 0);
     int32_t st = -1;
     EXPECT_EQ(C_mgqry_ptrchk(&e, &st) == 0, c.exists);
-    if (c.exists) EXPECT_EQ(C_mgrpl_elmsho(&e), c.shown);
+    if (c.exists) { EXPECT_EQ(C_mgrpl_elmsho(&e), c.shown); }
   }
   ElemPtr e = point(0, 0);
   EXPECT_NE(C_mgrpl_sho(5, &e), 0);
@@ -68,7 +68,7 @@ TEST_F(ModelTest, ShowModesOnTheStepAndTheStepMark) {
     int32_t st = -1;
     EXPECT_EQ(C_mgqry_ptrchk(&a, &st) == 0, c.new_kept);
     EXPECT_EQ(C_mgqry_ptrchk(&b, &st) == 0, c.new_kept);
-    if (c.new_kept) EXPECT_EQ(C_mgrpl_elmsho(&a), 1);
+    if (c.new_kept) { EXPECT_EQ(C_mgrpl_elmsho(&a), 1); }
     EXPECT_EQ(C_mgqry_ptrchk(&old, &st), 0);
     EXPECT_EQ(C_mgrpl_elmsho(&old), 1);
   }

@@ -98,7 +98,7 @@ TEST_F(DfifProcess, ListBlocksAndTheirChecks) {
     if (c.result == 0 || c.result == 40) {
       for (int i = 0; i < c.count; ++i)
         ASSERT_EQ(std::string(&list[static_cast<size_t>(i) * 25]), "DWG" + std::to_string(i)) << c.what;
-      if (c.count < c.room) EXPECT_EQ(list[static_cast<size_t>(c.count) * 25], '\0') << c.what;
+      if (c.count < c.room) { EXPECT_EQ(list[static_cast<size_t>(c.count) * 25], '\0') << c.what; }
     }
     ASSERT_FALSE(peer_.sent.empty());
     EXPECT_EQ(peer_.sent.back().size(), 256u);

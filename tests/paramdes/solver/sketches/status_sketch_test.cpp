@@ -95,7 +95,7 @@ TEST(StatusSketch, AConflictingDimensionIsNotReportedSolved) {
                         std::fabs(c[1]) - 3.5};
   const char* names[] = {"bc", "ca", "height"};
   for (int i = 0; i < 3; ++i)
-    if (std::fabs(met[i]) > 1e-6) EXPECT_NE(x.dimension(names[i]), ksl::D_SOLVED) << names[i];
+    if (std::fabs(met[i]) > 1e-6) { EXPECT_NE(x.dimension(names[i]), ksl::D_SOLVED) << names[i]; }
 }
 
 // The slot whose second centre is put on the axis once more: a tangent is
