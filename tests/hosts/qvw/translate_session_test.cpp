@@ -47,7 +47,11 @@ class TranslateSession : public ServerSessionTest {
                    {"TARVEX_PASSWORD", "Pw4trans"},
                    {"QVSTANDALONE", "no"},
                    {"DFSERVICES", services_},
-                   {"TARVEX_SLEEP_DIVISOR", "100"},
+                   // The bridge waits 2 s before each of its connection
+                   // attempts; a tenth of that still gives a translator
+                   // built with the sanitizers on a busy machine time to
+                   // listen.
+                   {"TARVEX_SLEEP_DIVISOR", "10"},
                    {"KVTR_WORKDIR", dir_.file("work")},
                    {"KVTR_ARGV_LOG", dir_.file("argv")},
                    {"KVTR_TRFILE", "C:\\KVTR.WXL"},
