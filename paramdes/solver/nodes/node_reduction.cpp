@@ -981,8 +981,12 @@ int settle_radius(geometry_node* node) {
     only = l->constraint;
   });
   if (count != 1 || only->state != kStateSolved) return 0;
-  dimension_record* r = only->record();
-  double v = r ? r->value() + r->offset : 0.0;
+  // The constraint's own target: a tie to a radius helper has no value of
+  // its own and answers the radius the helper shares.
+  r_node* r = only->as_r_node();
+  int kind = 0;
+  double v = 0.0;
+  if (r) r->target_value(&kind, &v);
   if (v >= res_linear()) {
     g_set_circle_radius(v, node->geometry);
     return 1;

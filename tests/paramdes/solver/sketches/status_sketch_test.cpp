@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tests/paramdes/solver/sketches/solved_sketch.h"
 #include "tools/sketch/sketch_app.h"
@@ -81,6 +82,40 @@ TEST(StatusSketch, AConsistentRedundantDimensionIsOverDefinedAndTheRestIsSolved)
   EXPECT_EQ(over, 1);
   EXPECT_EQ(x.dimension("ab"), ksl::D_SOLVED);
   EXPECT_EQ(x.dimension("B_on_base"), ksl::D_SOLVED);
+}
+
+// The slot whose second centre is also put on the axis: the copies of its
+// circles that the resolving pass places take the shared radius of 5, so
+// the whole slot lands where the hand puts it and no dimension reports a
+// conflict.
+TEST(StatusSketch, AConsistentRedundantSlotIsSolvedWhereTheHandPutsIt) {
+  solved_sketch x;
+  ASSERT_TRUE(x.load(example("redundant_slot.sketch")));
+  struct circle {
+    const char* name;
+    double x, y, r;
+  };
+  for (const circle& c : {circle{"c1", 0, 0, 5}, circle{"c2", 20, 0, 5}}) {
+    const auto& v = x.values(c.name);
+    EXPECT_NEAR(v[0], c.x, 1e-9) << c.name;
+    EXPECT_NEAR(v[1], c.y, 1e-9) << c.name;
+    EXPECT_NEAR(v[2], c.r, 1e-9) << c.name;
+    EXPECT_EQ(x.status(c.name), ksl::G_WELL_DEFINED) << c.name;
+  }
+  EXPECT_NEAR(x.values("P2")[0], 20.0, 1e-9);
+  EXPECT_NEAR(x.values("P2")[1], 0.0, 1e-9);
+  EXPECT_EQ(x.status("P2"), ksl::G_WELL_DEFINED);
+  // The top runs along the axis 5 above it, the bottom 5 below.
+  for (const auto& [line, height] : {std::pair{"top", 5.0}, std::pair{"bottom", -5.0}}) {
+    const auto& l = x.values(line);
+    double length = std::hypot(l[2], l[3]);
+    EXPECT_NEAR(l[3] / length, 0.0, 1e-9) << line;
+    EXPECT_NEAR(l[1] - l[0] * l[3] / l[2], height, 1e-9) << line;
+    EXPECT_NE(x.status(line), ksl::G_NOT_CONSISTENT) << line;
+  }
+  EXPECT_EQ(x.status("bottom"), ksl::G_WELL_DEFINED);
+  for (ksl::d_status d : x.r.dimension_status)
+    EXPECT_TRUE(d == ksl::D_SOLVED || d == ksl::D_OVER_DEFINED) << d;
 }
 
 // The same redundancy made a conflict (a height of 3.5) still solves
