@@ -149,14 +149,17 @@ int32_t con_cycle(ConKind& k) {
       C_mgqry_update(1);
     } else if (attn == kCcAttnPick && k.pick) {
       ElemPtr solve_element{0, 0};
+      k.solve_mode = 1;
       if (k.pick(&solve_element) == 0) {
         C_pdu_dspctl(0, 0);
         if (k.save) k.save();
-        result = C_pdu_newform(1, &solve_element, counts);
+        result = C_pdu_newform(k.solve_mode, &solve_element, counts);
         if (result != 0) {
           diag = next_diag(counts, kFkpdDiagRows - 1);
           state = 2;
           mask = result == 1 ? kCcMaskOneProblem : kCcMaskProblems;
+        } else if (k.solved && !k.solved()) {
+          k.last_set = ElemPtr{0, 0};
         } else {
           state = 1;
           mask = kCcMaskSolved;

@@ -64,6 +64,12 @@ struct ConKind {
   std::function<void()> restore;   // on undo, after the geometry is put back
   std::function<void()> drop;      // on undo: deletes the last set(s); default the last set
   std::function<void()> remove_aux;  // on undo, after the sets are gone
+  // After a clean solve: false when the kind took the set back itself (the
+  // cycle starts over at state 0 without the message of a clean solve).
+  std::function<bool()> solved;
+  // The mode of the solve after a made set (C_pdu_newform); the pick may
+  // change it for its set.
+  int32_t solve_mode = 1;
   ElemPtr last_set{0, 0};
   // A hook that sets this to 0 or more ends the cycle with that result (6
   // when the attention was the end of the command).

@@ -5,7 +5,6 @@
 
 extern "C" {
 
-int32_t fkpd_con_dim(void) { return 0; }
 int32_t fkpd_con_mid(void) { return 0; }
 int32_t fkpd_con_conc(void) { return 0; }
 

@@ -41,22 +41,6 @@ bool vx_kept_curve(const ElemPtr& e) {
   return type == 21 || (type == 15 && (sub == 0 || sub == 1 || sub == 3 || sub == 4));
 }
 
-// A new point element at a position, drawn; false when it cannot be stored.
-bool vx_store_point(const double* at, ElemPtr* point) {
-  int32_t tmpl[kElemAttrWords] = {1, 0, 1}, status = 1;
-  C_mgcrt_stoelm(tmpl, 2, at, nullptr, point, &status);
-  if (status != 0) return false;
-  C_mgqry_update(1);
-  SSR_ssr_ssr(5, 0, point, &status);
-  return true;
-}
-
-void vx_erase_point(const ElemPtr& point) {
-  int32_t status = 0;
-  SSR_ssr_ssr(5, 1, &point, &status);
-  C_mgers_erasee(&point, &status);
-}
-
 struct GeomSlot {
   ElemPtr element{0, 0};
   double record[kFkpdGeomDoubles] = {};
@@ -196,7 +180,7 @@ int32_t fkpd_vertex_common(const ElemPtr* a, const ElemPtr* b, const double* at_
   if (fkpd_vertex_endpt(a, at_a, point, end) == 0) return 1;
   if (fkpd_vertex_endpt(b, at_b, point, nullptr) == 0) return 2;
   fkpd_nearest_end(a, at_a, end);
-  return vx_store_point(end, point) ? 3 : -1;
+  return fkpd::store_point(end, point) ? 3 : -1;
 }
 
 int32_t fkpd_vertex_pick2(const ElemPtr* first, int32_t first_type, const double* first_at, ElemPtr* second,
@@ -225,7 +209,7 @@ int32_t fkpd_vertex_pick2(const ElemPtr* first, int32_t first_type, const double
       if (fkpd_vertex_add(point, &picked, at, set1) == 0 && fkpd_vertex_add(point, first, first_at, set2) == 0)
         return 0;
       if (set1->elem != 0) pdu_cset_delete_linked(set1);
-      vx_erase_point(*point);
+      fkpd::erase_point(*point);
       *set1 = *set2 = ElemPtr{0, 0};
       *point_made = 0;
       return -1;
@@ -291,7 +275,7 @@ int32_t fkpd_vertex_cycle(int32_t item, const ElemPtr* first_in, int32_t first_t
     set1 = set2 = ElemPtr{0, 0};
   };
   k.remove_aux = [&] {
-    if (made != 0 && count == 0) vx_erase_point(point);
+    if (made != 0 && count == 0) fkpd::erase_point(point);
     made = 0;
     fkpd_line_fixdir(&second);
     if (both_kept) fkpd_line_fixdir(&first);
@@ -337,3 +321,22 @@ int32_t fkpd_con_vertex(void) {
 }
 
 }  // extern "C"
+
+namespace fkpd {
+
+bool store_point(const double* at, ElemPtr* point) {
+  int32_t tmpl[kElemAttrWords] = {1, 0, 1}, status = 1;
+  C_mgcrt_stoelm(tmpl, 2, at, nullptr, point, &status);
+  if (status != 0) return false;
+  C_mgqry_update(1);
+  SSR_ssr_ssr(5, 0, point, &status);
+  return true;
+}
+
+void erase_point(const ElemPtr& point) {
+  int32_t status = 0;
+  SSR_ssr_ssr(5, 1, &point, &status);
+  C_mgers_erasee(&point, &status);
+}
+
+}  // namespace fkpd

@@ -51,4 +51,14 @@ int32_t fkpd_vertex_cycle(int32_t item, const ElemPtr* first, int32_t first_type
 
 }  // extern "C"
 
+namespace fkpd {
+
+// A new point element at a position, committed and drawn; false when it
+// cannot be stored.
+bool store_point(const double* at, ElemPtr* point);
+// A point taken off the display and erased.
+void erase_point(const ElemPtr& point);
+
+}  // namespace fkpd
+
 #endif

@@ -16,6 +16,7 @@
 #include "paramdes/binding/selection_masks.h"
 #include "paramdes/commands/param_popup.h"
 #include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil_host.h"
 #include "platform/dlgmgr/dlgmgr.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
 #include "tests/platform/coreutil/model_fixture.h"
@@ -66,6 +67,23 @@ class CommandTest : public ModelTest {
     if (C_pdu_qrycptb(0, &table, &used) < 0) return 0;
     C_mgqry_retrve_l(&table, 1, 0, &word);
     return word;
+  }
+  // The drawing as a step leaves it, without the solver's handles and
+  // without the status words that the last solve left in the tags (an undo
+  // takes back the geometry and the sets, not the solver's marks).
+  std::string unlinked_dump() {
+    C_pdu_mbreak();
+    C_mgqry_update(1);
+    std::string d = coreutil_host::dump(model), out;
+    EXPECT_EQ(C_pdu_mlink(), 0);
+    for (size_t at = 0; at < d.size();) {
+      size_t end = d.find('\n', at);
+      std::string line = d.substr(at, end - at);
+      if (line.rfind("  adata 4001:", 0) == 0) line = "  adata 4001: (tag)";
+      out += line + "\n";
+      at = end == std::string::npos ? d.size() : end + 1;
+    }
+    return out;
   }
 
   std::function<void()> probe;

@@ -165,23 +165,6 @@ class CycleTest : public CommandTest {
     DLM_menu_endblock(6);
     CommandTest::TearDown();
   }
-  // The drawing as the step leaves it, without the solver's handles and
-  // without the status words that the last solve left in the tags (an undo
-  // takes back the geometry and the sets, not the solver's marks).
-  std::string unlinked_dump() {
-    C_pdu_mbreak();
-    C_mgqry_update(1);
-    std::string d = coreutil_host::dump(model), out;
-    EXPECT_EQ(C_pdu_mlink(), 0);
-    for (size_t at = 0; at < d.size();) {
-      size_t end = d.find('\n', at);
-      std::string line = d.substr(at, end - at);
-      if (line.rfind("  adata 4001:", 0) == 0) line = "  adata 4001: (tag)";
-      out += line + "\n";
-      at = end == std::string::npos ? d.size() : end + 1;
-    }
-    return out;
-  }
   int32_t cycle(const std::string& text) { return run(text, [this] { return fkpd::con_cycle(kind); }); }
   std::string pick(const ElemPtr& e) { return "pick @" + std::to_string(e.elem) + "\n"; }
   int32_t fixes(const ElemPtr& e) {

@@ -33,21 +33,6 @@ class VertexTest : public ConstraintCommandTest {
     };
     return name(s) + " " + name(e);
   }
-  // The drawing without the solver's handles and status words.
-  std::string unlinked_dump() {
-    C_pdu_mbreak();
-    C_mgqry_update(1);
-    std::string d = coreutil_host::dump(model), out;
-    EXPECT_EQ(C_pdu_mlink(), 0);
-    for (size_t at = 0; at < d.size();) {
-      size_t end = d.find('\n', at);
-      std::string line = d.substr(at, end - at);
-      if (line.rfind("  adata 4001:", 0) == 0) line = "  adata 4001: (tag)";
-      out += line + "\n";
-      at = end == std::string::npos ? d.size() : end + 1;
-    }
-    return out;
-  }
 };
 
 TEST_F(VertexTest, TheNearerEndOfAnElement) {
