@@ -92,6 +92,27 @@ int32_t C_utdim_dmint2(void);
 int32_t C_fksp1_dspl3d(int32_t mode, int32_t count, int32_t continue_flag, const double* points,
                        const double* start_tangent, double* data, int32_t* ndoubles);
 
+// Relimit services: where a point lies on the element that the parts
+// module hides a stretch of (rows as draftfn keeps them: a line (nx, ny,
+// c, t1, t2), an arc (cx, cy, r, a1, a2)).
+// With mode 1 and a line (type 2) whose range holds both points: the
+// stretch between their parameters, in the line's order, in result[0..1],
+// and 1; otherwise 0 and nothing written.
+int32_t C_fkrl1_rlbval(int32_t mode, int32_t type, const ElemPtr* element, const double* row,
+                       const double* reference, const double* point1, const double* point2, double* result,
+                       double* curve_result);
+// The parameter of a point on a line's carrier: 0 within the range (the
+// distance tolerance of UNITS allowed), 1 before its start, 2 after its end.
+int32_t C_fkrl1_rlldta(const double* line, const double* point, double* parameter);
+// The angle of a point about an arc's centre, from the arc's start angle
+// into the next turn: 0 within the arc's range, 1 outside it, 2 for a
+// point at the centre or an arc without radius (no angle given).
+int32_t C_fkrl1_rlcdta(const double* arc, const double* point, double* angle);
+// The segment and fraction of the point of a curve's shown range nearest
+// the point: 0 when the curve passes through it, 1 when it does not (the
+// nearest point's segment and fraction still given), 2 no curve.
+int32_t C_fkrl1_rlsdta(const ElemPtr* curve, const double* point, double* segment, double* fraction);
+
 }  // extern "C"
 
 #endif

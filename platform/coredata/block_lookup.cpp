@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/coredata/coredata.h"
+#include "platform/coredata/editing_blocks.h"
 
 namespace coredata {
 namespace {
@@ -77,6 +78,9 @@ const NamedBlock kNamedBlocks[] = {
     CD_BLOCK(FKANCM),
     CD_BLOCK(FKCVCM),
     CD_BLOCK(FKCVC2),
+    CD_BLOCK(FKEDCM),
+    CD_BLOCK(FKEDOP),
+    CD_BLOCK(FKEDNS),
 };
 #undef CD_BLOCK
 

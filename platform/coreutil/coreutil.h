@@ -637,6 +637,9 @@ int32_t C_mgqry_stysw(void);  // 1 while the style switch is on
 int32_t C_mgqry_lnnorm(const ElemPtr* element, double* normal);  // the unit normal of a line (type 2); 1 for another element
 int32_t C_geom_v2ang(const double* axis, const double* from, const double* to, double* angle);  // direction angle from -> to in the axis' terms, [0, 2 pi); 1 when they coincide
 int32_t C_meqry_cmpref(const ElemPtr* compound, double* point);  // reference point of a compound text (3018): its first member point, circle centre, line start (sub-type 1) or text anchor (others); 1 none
+int32_t C_splin_spinfo(const ElemPtr* curve, int32_t* segments, int32_t* start_segment, double* start, int32_t* end_segment, double* end, double* closure);  // segment count, shown range as (segment, parameter) positions and the closure pair (doubles 4, 5); 1 for no curve
+int32_t C_splin_setrng(const ElemPtr* curve, int32_t start_segment, double start, int32_t end_segment, double end, const double* closure);  // write the shown range (and the closure pair unless null); 1 for a position the curve has not
+int32_t C_mgrpl_cpyadta(const ElemPtr* from, const ElemPtr* to);  // the application data of one element made the other's; 0, 100 refused
 
 }  // extern "C"
 

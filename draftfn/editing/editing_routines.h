@@ -1,0 +1,111 @@
+// The element editing family (block 8): the routines its items share, the
+// parameter of a point on a line, an arc or a curve, and the items' drivers.
+//
+// Rows are as everywhere in draftfn: a line (nx, ny, c, t1, t2), a circle
+// or arc (cx, cy, r, a1, a2), a polyline (n, x1, y1, ..., xn, yn); a curve
+// keeps its shown range as (start segment, start parameter, end segment,
+// end parameter) and two closure values at doubles 0 to 5.
+#ifndef TARVEX_DRAFTFN_EDITING_EDITING_ROUTINES_H
+#define TARVEX_DRAFTFN_EDITING_EDITING_ROUTINES_H
+
+#include <cstdint>
+
+#include "common/elem.h"
+#include "draftfn/frame/drafting_calls.h"
+#include "platform/coredata/editing_blocks.h"
+
+namespace fked __attribute__((visibility("hidden"))) {
+
+constexpr int32_t kBlock = 8;
+constexpr double kFullTurn = 6.283185307179586;
+
+// Messages of block 8.
+constexpr int32_t kMsgSelect = 1;       // pick the element
+constexpr int32_t kMsgStepBack = 17;    // the step back is possible
+constexpr int32_t kMsgGroupOffer = 19;  // the step back changes the group
+constexpr int32_t kMsgRefusedJoin = 27; // not joinable, or no result
+constexpr int32_t kMsgRefusedBack = 31; // the step back or group change did nothing
+constexpr int32_t kMsgRefusedPick = 32; // an element this item does not take
+constexpr int32_t kMsgFirst = 33;       // pick the first element to join
+constexpr int32_t kMsgSecond = 34;      // pick the element joined to it
+constexpr int32_t kMsgJoined = 35;      // joined; the step back shows both
+constexpr int32_t kMsgMarked = 36;      // a marked element is not joined
+constexpr int32_t kMsgItem = 28;        // pick a menu item
+
+// paramdes's parametric test and the parts module's removal of hidden-line
+// information, found in the program at the time of the call (both modules
+// link draftfn).  Without paramdes nothing is parametric; without the
+// parts module no element carries hidden-line information.
+inline int32_t pdelm(const ElemPtr* e) {
+  using Fn = int32_t (*)(const ElemPtr*, int32_t, int32_t, int32_t);
+  auto fn = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "C_pdu_pdelm"));
+  return fn ? fn(e, 1, 0, 0) : 0;
+}
+inline void rmvhdinf(const ElemPtr* e) {
+  using Fn = void (*)(const ElemPtr*);
+  auto fn = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "C_parts_rmvhdinf"));
+  if (fn) fn(e);
+}
+
+// The parameter of a point along a line, and the point of a parameter.
+inline double line_param(const double* line, const double* p) { return p[0] * line[1] - p[1] * line[0]; }
+inline void line_point(const double* line, double t, double* p) {
+  p[0] = line[2] * line[0] + t * line[1];
+  p[1] = line[2] * line[1] - t * line[0];
+}
+
+// A curve's range and closure values as the curve information call gives
+// them.
+struct CurveRange {
+  int32_t segments = 0;
+  int32_t start_segment = 0, end_segment = 0;
+  double start = 0.0, end = 0.0;
+  double closure[2] = {0.0, 0.0};
+};
+bool curve_range(const ElemPtr* curve, CurveRange* range);
+bool set_curve_range(const ElemPtr* curve, const CurveRange& range);
+
+}  // namespace fked
+
+// Statuses of the parameter routines.
+enum FkedOnStatus : int32_t {
+  FKED_ON = 0,      // the point lies on the element's extent
+  FKED_BEFORE = 1,  // before the start (an arc: outside its range)
+  FKED_AFTER = 2,   // after the end; a curve: off the curve
+};
+
+// The parameter of a point on a line's carrier: FKED_ON within the range
+// (within the distance tolerance), else FKED_BEFORE or FKED_AFTER.
+DRAFTFN_INTERNAL int32_t fked_lnparm(const double* line, const double* point, double* t);
+// The angle of a point about an arc's centre, carried into the arc's turn:
+// FKED_ON within its range, else FKED_BEFORE.
+DRAFTFN_INTERNAL int32_t fked_arcparm(const double* arc, const double* point, double* angle);
+// The segment and parameter of the point of a curve's shown range nearest
+// a point: FKED_ON when it lies within the distance tolerance of the
+// point, else FKED_BEFORE (the parameter still given); FKED_AFTER when the
+// curve cannot be read.
+DRAFTFN_INTERNAL int32_t fked_cvparm(const ElemPtr* curve, const double* point, int32_t* segment, double* fraction);
+
+// Shared routines of the family.
+DRAFTFN_INTERNAL void fked_cpyhdr(const ElemPtr* source, const ElemPtr* target);
+DRAFTFN_INTERNAL void fked_lnx21(const double* line, const ElemPtr* polyline, double* first, double* second,
+                                 int32_t* count, int32_t* status);
+DRAFTFN_INTERNAL int32_t fked_grphil(int32_t mode);
+DRAFTFN_INTERNAL int32_t fked_derive(const ElemPtr* original, const ElemPtr* derived);
+
+// Item drivers (1 ends the command).
+DRAFTFN_INTERNAL int32_t fked_trimext();
+DRAFTFN_INTERNAL int32_t fked_divmnu();
+DRAFTFN_INTERNAL int32_t fked_rstmnu();
+DRAFTFN_INTERNAL int32_t fked_brkelm();
+DRAFTFN_INTERNAL int32_t fked_chain();
+
+// Item 3.
+DRAFTFN_INTERNAL void fked_restfull(int32_t kind, const ElemPtr* element, int32_t* status);
+DRAFTFN_INTERNAL void fked_join(int32_t* result);
+DRAFTFN_INTERNAL void fked_joinln(const ElemPtr* first, double* first_row, const ElemPtr* second,
+                                  const double* second_row, int32_t* result);
+DRAFTFN_INTERNAL void fked_joinarc(const ElemPtr* first, double* first_row, const ElemPtr* second,
+                                   const double* second_row, int32_t* result);
+
+#endif

@@ -1,0 +1,92 @@
+// A fresh drawing for the element editing tests, with the tolerances set,
+// a parametric test that answers for the elements a test names, and
+// readers of rows, ranges and highlights.
+#ifndef TARVEX_TESTS_DRAFTFN_EDITING_EDITING_FIXTURE_H
+#define TARVEX_TESTS_DRAFTFN_EDITING_EDITING_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "draftfn/editing/editing_routines.h"
+#include "platform/coredata/editing_blocks.h"
+#include "platform/ssrlib/ssrlib_host.h"
+#include "tests/draftfn/frame/frame_fixture.h"
+
+// Elements the parametric test reports as parametric (by element word).
+inline std::set<int32_t>& editing_parametric() {
+  static std::set<int32_t> words;
+  return words;
+}
+
+constexpr double kTurn = 6.283185307179586;
+
+class EditingTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    UNITS.unit_length = 1.0;
+    UNITS.distance_tol = 0.001;
+    UNITS.angle_tol = 0.0001;
+    FKEDCM = FkedcmBlock{};
+    editing_parametric().clear();
+    ssrlib_host::reset();
+  }
+  void TearDown() override {
+    editing_parametric().clear();
+    ssrlib_host::reset();
+    FrameTest::TearDown();
+  }
+  ElemPtr line(double x1, double y1, double x2, double y2) {
+    const double p[2] = {x1, y1}, q[2] = {x2, y2};
+    double row[5];
+    int32_t st = 0;
+    C_geom_ptlpt(p, q, row, &st);
+    return store(2, {row, row + 5});
+  }
+  ElemPtr arc(double cx, double cy, double r, double a1, double a2) { return store(3, {cx, cy, r, a1, a2}); }
+  ElemPtr polyline(const std::vector<double>& xy) {
+    std::vector<double> d{static_cast<double>(xy.size() / 2)};
+    d.insert(d.end(), xy.begin(), xy.end());
+    return store(21, d);
+  }
+  // A curve of straight segments through points on the x axis, 10 apart.
+  ElemPtr straight_curve(int32_t segments) {
+    const int32_t n = segments + 1;
+    std::vector<double> pts, tangents, chords;
+    for (int32_t i = 0; i < n; ++i) {
+      pts.insert(pts.end(), {10.0 * i, 0.0});
+      tangents.insert(tangents.end(), {1.0, 0.0});
+      chords.push_back(10.0);
+    }
+    const int32_t header[kElemAttrWords] = {15, 0, 1};
+    ElemPtr c{};
+    int32_t status = 1;
+    C_mgcrt_stocrv(header, n, pts.data(), tangents.data(), chords.data(), &c, &status);
+    EXPECT_EQ(status, 0);
+    return c;
+  }
+  static std::vector<double> row(const ElemPtr& e, int32_t n = 5) {
+    std::vector<double> d(static_cast<size_t>(n));
+    EXPECT_EQ(C_mgqry_retrve(&e, n, 0, d.data()), 0);
+    return d;
+  }
+  static std::pair<double, double> range(const ElemPtr& e) {
+    const std::vector<double> d = row(e);
+    return {d[3], d[4]};
+  }
+  static bool highlighted(const ElemPtr& e) {
+    int32_t record[kElemAttrWords] = {};
+    C_mgqry_retrvh(&e, record);
+    return (record[9] & 0x800) != 0;
+  }
+  static bool exists(const ElemPtr& e) {
+    int32_t status = 1;
+    C_mgqry_ptrchk(&e, &status);
+    return status == 0;
+  }
+};
+
+#endif
