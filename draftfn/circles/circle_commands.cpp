@@ -1,5 +1,5 @@
-// Block 3's sub-commands, least bodies until their commands land: 0 after
-// a menu pick, 1 at the end.
+// Block 3's ellipse sub-commands, least bodies until their commands land:
+// 0 after a menu pick, 1 at the end.
 #include "draftfn/frame/family_loops.h"
 
 namespace {
@@ -10,7 +10,6 @@ int32_t circle_least() { return draftfn_frame::least_wait() == DLM_ATTN_END ? 1 
 
 extern "C" {
 
-int32_t C_fkci_circle(void) { return circle_least(); }
 int32_t C_fkci_ellaxes(void) { return circle_least(); }
 int32_t C_fkci_ellinc(void) { return circle_least(); }
 int32_t C_fkci_ellpic(void) { return circle_least(); }

@@ -145,6 +145,8 @@ int32_t C_geom_telem(const double* f0, const double* f1, const ElemPtr* element)
 // scales, positions, radii and curve derivatives scale by their ratio)
 int32_t C_mgrpl_fixelm(const ElemPtr* element);  // normalise an arc's angles after a move
 int32_t C_mgrpl_pack();  // compact the current instance's data area: blocks whose owner word is 0 are dropped
+int32_t C_mgqry_elmchk(const ElemPtr* element);  // non-zero when the element exists and is not hidden (may be worked on)
+int32_t C_mgrpl_elmupd(const ElemPtr* element, int32_t* status);  // data into normal form after an in-place rewrite (an arc's angles); status 1 no element
 
 // --- G. Sets ---------------------------------------------------------------
 int32_t C_meqry_qryset(const ElemPtr* element, int32_t* is_set, int32_t* members, int32_t* parents);  // set query
