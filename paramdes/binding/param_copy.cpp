@@ -11,6 +11,7 @@
 #include "common/param_command_services.h"
 #include "common/parts_services.h"
 #include "paramdes/binding/constraint_creation.h"
+#include "paramdes/binding/core_block_list.h"
 #include "paramdes/binding/dim_expressions.h"
 #include "paramdes/binding/param_tables.h"
 #include "paramdes/binding/param_texts.h"
@@ -30,54 +31,12 @@ constexpr int32_t kMembersPerCall = 10;
 constexpr int32_t kAxisAlongFirst = 10;
 constexpr int32_t kAxisAlongSecond = 11;
 
-// Element words of the sets met, in blocks of 250 and a link, from the
-// core allocator; a word 0 ends the used part.  Each element once.
-class VisitedList {
- public:
-  ~VisitedList() { clear(); }
-  int add(int32_t word) {
-    Block** link = &first_;
-    for (Block* b = first_; b; b = b->next) {
-      for (int32_t& w : b->words) {
-        if (w == 0) {
-          w = word;
-          return 0;
-        }
-        if (w == word) return 0;
-      }
-      link = &b->next;
-    }
-    auto* block = static_cast<Block*>(C_subcore_malloc(sizeof(Block)));
-    if (block == nullptr) return -1;
-    std::memset(block, 0, sizeof *block);
-    block->words[0] = word;
-    *link = block;
-    return 0;
-  }
-  std::vector<int32_t> words() const {
-    std::vector<int32_t> out;
-    for (const Block* b = first_; b; b = b->next)
-      for (int32_t w : b->words) {
-        if (w == 0) return out;
-        out.push_back(w);
-      }
-    return out;
-  }
-  void clear() {
-    while (first_) {
-      Block* next = first_->next;
-      std::free(first_);
-      first_ = next;
-    }
-  }
-
- private:
-  struct Block {
-    int32_t words[250];
-    Block* next;
-  };
-  Block* first_ = nullptr;
+// Element words of the sets met, each once; a word 0 is never an element.
+struct VisitedWordTraits {
+  static bool empty(int32_t w) { return w == 0; }
+  static bool same(int32_t a, int32_t b) { return a == b; }
 };
+using VisitedList = paramdes::CoreBlockList<int32_t, VisitedWordTraits>;
 
 struct CopyTarget {
   int32_t model = 0;
@@ -292,7 +251,8 @@ int pc_run(const ElemPtr& target_view, pdu::ViewContext& context) {
   if (int rc = pc_copy_elements(group, target); rc != 0) return rc;
   VisitedList visited;
   if (pc_visit(group, &visited) != 0) return -1;
-  std::vector<int32_t> words = visited.words();
+  std::vector<int32_t> words;
+  visited.each([&](int32_t w) { words.push_back(w); });
   if (int rc = pc_copy_visited(words, target, false); rc != 0) return rc;
   if (C_pdu_qrycptb(1, &table, &used) >= 0 && used > 0) {
     if (int rc = pc_copy_visited(words, target, true); rc != 0) return rc;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "paramdes/binding/constraint_queries.h"
+#include "paramdes/binding/core_block_list.h"
 #include "paramdes/binding/selection_masks.h"
 #include "paramdes/binding/set_data.h"
 #include "platform/coredata/coredata.h"
@@ -16,54 +17,12 @@ namespace {
 constexpr int32_t kAxisDirectionFirst = 10;  // 3030 kinds 10 and 11: along an axis line
 constexpr int32_t kAxisDirectionLast = 11;
 
-// Element pointers in blocks of 250, taken from the core allocator; an
-// element is kept once.
-class PtrList {
- public:
-  ~PtrList() { clear(); }
-  // 0, or -1 when no block can be had.
-  int add(const ElemPtr& e) {
-    Block** link = &first_;
-    for (Block* b = first_; b; b = b->next) {
-      for (ElemPtr& p : b->ptrs) {
-        if (p.elem == 0) {
-          p = e;
-          return 0;
-        }
-        if (p.elem == e.elem && p.model == e.model) return 0;
-      }
-      link = &b->next;
-    }
-    auto* block = static_cast<Block*>(C_subcore_malloc(sizeof(Block)));
-    if (block == nullptr) return -1;
-    std::memset(block, 0, sizeof *block);
-    block->ptrs[0] = e;
-    *link = block;
-    return 0;
-  }
-  template <typename F>
-  void each(F f) const {
-    for (const Block* b = first_; b; b = b->next)
-      for (const ElemPtr& p : b->ptrs) {
-        if (p.elem == 0) return;
-        f(p);
-      }
-  }
-  void clear() {
-    while (first_) {
-      Block* next = first_->next;
-      std::free(first_);
-      first_ = next;
-    }
-  }
-
- private:
-  struct Block {
-    ElemPtr ptrs[250];
-    Block* next;
-  };
-  Block* first_ = nullptr;
+// Element pointers, each element once.
+struct GroupPtrTraits {
+  static bool empty(const ElemPtr& p) { return p.elem == 0; }
+  static bool same(const ElemPtr& a, const ElemPtr& b) { return a.elem == b.elem && a.model == b.model; }
 };
+using PtrList = paramdes::CoreBlockList<ElemPtr, GroupPtrTraits>;
 
 struct GroupEdit {
   int32_t state = 1;
