@@ -229,16 +229,6 @@ int32_t _C_APL02(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t*) {
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_PAR01(QvText, QvText, QvText, QvText, QvText, int32_t*) {
-  QV_ENTER("_C_PAR01");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_PAR02(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t, QvText, int32_t*, void*) {
-  QV_ENTER("_C_PAR02");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_PAR03(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32_t, QvText, QvText, QvText, int32_t, int32_t*, void*) {
   QV_ENTER("_C_PAR03");
   return DWG_ERR_NO_FUNCTION;

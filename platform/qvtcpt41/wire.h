@@ -136,6 +136,15 @@ enum Proc : uint16_t {
   kGxFromGx = 92,   // T GX host, T GX user id, T GX password, T GX group, T GX user,
                     //   T host, T directory, T root, T group, T user, B names (20 each)
                     //   -> B codes (i32 each)
+
+  // The parts registry of a library location: addr with the library's name
+  // (at most 8 characters) as the model name, then T root.  Reading it takes
+  // privilege kind 1 on the group and user.
+  kParCount = 100,  // addr, T root -> I the number of registrations
+  kParFind = 101,   // addr, T root, I first, I last (1-based, at most 10 apart),
+                    //   I separator, B key (16-byte id, 4-byte suffix; one filled
+                    //   with the separator matches any) -> B records (340 bytes
+                    //   each) of the matches first to last
 };
 
 // Kinds of open files, also checked on every handle call.

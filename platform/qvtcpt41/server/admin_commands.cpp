@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "  limit HOST GROUP USER N\n"
     "  quota HOST VOLDIR BYTES\n"
     "  logon-required HOST yes|no\n"
-    "  filetype HOST DRIVE TYPE\n";
+    "  filetype HOST DRIVE TYPE\n"
+    "  parts add HOST VOLDIR GROUP USER LIBRARY   (340-byte records: standard input)\n";
 
 class Admin {
  public:
@@ -54,6 +55,7 @@ class Admin {
     if (is("grant", nullptr, 6)) return grant(a[1], a[2], a[3], a[4], {a.begin() + 5, a.end()});
     if (is("limit", nullptr, 5) && a.size() == 5) return limit(a[1], a[2], a[3], a[4]);
     if (is("quota", nullptr, 4) && a.size() == 4) return quota(a[1], a[2], a[3]);
+    if (is("parts", "add", 7) && a.size() == 7) return parts_add(a[2], a[3], a[4], a[5], a[6]);
     if (is("logon-required", nullptr, 3) && a.size() == 3 && (a[2] == "yes" || a[2] == "no"))
       return logon_required(a[1], a[2] == "yes");
     std::fputs(kUsage, err_);
@@ -224,6 +226,35 @@ class Admin {
     HostRow h;
     if (!host(host_name, h)) return 1;
     return done(t, db_.set_logon_required(h.name, required));
+  }
+
+  // Registrations of parts in the registry of a library location, added
+  // after those it holds: the whole input, in records of 340 bytes.
+  int parts_add(const std::string& host_name, const std::string& dir, const std::string& group_text,
+                const std::string& user_text, const std::string& library_text) {
+    constexpr size_t kRecordBytes = 340;
+    Bookkeeping::Transaction t(db_);
+    HostRow h;
+    if (!host(host_name, h)) return 1;
+    if (h.name == kLocalHost) return refuse("the volumes of QVLOCAL are the clients' drives");
+    std::vector<std::string> parts;
+    if (!path_parts(dir, false, parts) || parts.empty()) return refuse("bad volume directory " + dir);
+    ModelKey library{h.name, join_parts(parts), "", "", ""};
+    if (!db_.has_volume(h.name, library.volume)) return refuse("no volume " + dir + " on " + host_name);
+    if (!checked_name(group_text, kGroupMax, library.group) ||
+        !checked_name(user_text, kUserMax, library.user))
+      return refuse("bad group or user name");
+    if (!trimmed(library_text, 8, library.name)) return refuse("bad library name " + library_text);
+    std::string input;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in_)) > 0) input.append(chunk, n);
+    if (input.empty() || input.size() % kRecordBytes != 0)
+      return refuse("the input must be whole records of 340 bytes");
+    bool ok = true;
+    for (size_t at = 0; ok && at < input.size(); at += kRecordBytes)
+      ok = db_.add_registration(library, input.substr(at, kRecordBytes));
+    return done(t, ok);
   }
 
   // One line of input without its line end.

@@ -11,12 +11,16 @@
 //   limit HOST GROUP USER N
 //   logon-required HOST yes|no
 //   filetype HOST DRIVE TYPE
+//   parts add HOST VOLDIR GROUP USER LIBRARY   (records on standard input)
 //
 // A GX host (--gx) is a host of the other drawing system, with a registry
 // of accounts of its own.  --fields gives a group's part-number fields
 // (two-character labels and widths, "PN:16,FN:4"); a group without them has
 // those two.  filetype sets the drawing file type (one character) that the
 // host keeps for a drive letter, which it answers to every notice.
+// parts add appends registrations (340-byte records, as the parts module
+// files them) to the parts registry of a library of a volume's group and
+// user.
 //
 // Groups, accounts, grants and limits go to the registry that governs HOST.
 #ifndef TARVEX_PLATFORM_QVTCPT41_SERVER_ADMIN_COMMANDS_H

@@ -39,7 +39,10 @@ const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS file_types(host TEXT NOT NULL, drive INTEGER NOT NULL,"
     "  type INTEGER NOT NULL, PRIMARY KEY(host, drive));"
     "CREATE TABLE IF NOT EXISTS quotas(host TEXT NOT NULL, volume TEXT NOT NULL,"
-    "  bytes INTEGER NOT NULL, PRIMARY KEY(host, volume));";
+    "  bytes INTEGER NOT NULL, PRIMARY KEY(host, volume));"
+    "CREATE TABLE IF NOT EXISTS registrations(host TEXT NOT NULL, volume TEXT NOT NULL,"
+    "  grp TEXT NOT NULL, usr TEXT NOT NULL, library BLOB NOT NULL, seq INTEGER NOT NULL,"
+    "  record BLOB NOT NULL, PRIMARY KEY(host, volume, grp, usr, library, seq));";
 
 }  // namespace
 
@@ -421,6 +424,38 @@ void Bookkeeping::each_model(const std::function<void(const ModelKey&, const Mod
     }
   }
   for (const auto& [k, r] : rows) f(k, r);
+}
+
+bool Bookkeeping::add_registration(const ModelKey& library, const std::string& record) {
+  return Use(*this,
+             "INSERT INTO registrations(host, volume, grp, usr, library, seq, record)"
+             " SELECT ?1, ?2, ?3, ?4, ?5, coalesce(max(seq), 0) + 1, ?6 FROM registrations"
+             " WHERE host = ?1 AND volume = ?2 AND grp = ?3 AND usr = ?4 AND library = ?5")
+      .text(library.host)
+      .text(library.volume)
+      .text(library.group)
+      .text(library.user)
+      .blob(library.name)
+      .blob(record)
+      .done();
+}
+
+int64_t Bookkeeping::count_registrations(const ModelKey& library) {
+  Use q(*this,
+        "SELECT count(*) FROM registrations"
+        " WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND library = ?");
+  q.text(library.host).text(library.volume).text(library.group).text(library.user).blob(library.name);
+  return q.row() ? q.col_num(0) : 0;
+}
+
+void Bookkeeping::each_registration(const ModelKey& library,
+                                    const std::function<bool(const std::string&)>& f) {
+  Use q(*this,
+        "SELECT record FROM registrations"
+        " WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND library = ? ORDER BY seq");
+  q.text(library.host).text(library.volume).text(library.group).text(library.user).blob(library.name);
+  while (q.row())
+    if (!f(q.col_text(0))) break;
 }
 
 Bookkeeping::Transaction::Transaction(Bookkeeping& db) : db_(db), open_(db.exec("BEGIN IMMEDIATE")) {}

@@ -1,8 +1,9 @@
 // The drawing server's bookkeeping, DIR/qvserver.db (SQLite in WAL mode):
 // hosts with the registry that governs each, volumes, groups and their
 // users, logon accounts with their class and password hash, privileges,
-// model-count limits, volume quotas and each model's read status, lock owner and
-// drawing-password hash, size and date.
+// model-count limits, volume quotas, each model's read status, lock owner and
+// drawing-password hash, size and date, and the parts registry of each
+// library location.
 //
 // Every statement is a fixed text prepared once and given its values as
 // bound parameters: no SQL text is ever built from a request.  Each change
@@ -121,6 +122,14 @@ class Bookkeeping {
   bool put_model(const ModelKey& key, const ModelRow& row);
   bool delete_model(const ModelKey& key);
   void each_model(const std::function<void(const ModelKey&, const ModelRow&)>& f);
+
+  // The parts registry of a library location: the registrations' records
+  // in the order they were added.  library: host, volume, group and user of
+  // the location, the library's name as the name.  each_registration stops
+  // when f answers false.
+  bool add_registration(const ModelKey& library, const std::string& record);
+  int64_t count_registrations(const ModelKey& library);
+  void each_registration(const ModelKey& library, const std::function<bool(const std::string&)>& f);
 
   // One transaction over several statements; rolled back unless committed.
   class Transaction {

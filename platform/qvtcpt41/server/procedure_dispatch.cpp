@@ -1,6 +1,6 @@
 // The procedures that the families of registry lists, model facts, list
-// files, host directories, GX hosts and model changes serve: each request's shape checked,
-// then handed to its family.
+// files, host directories, GX hosts, model changes and the parts registry
+// serve: each request's shape checked, then handed to its family.
 #include "platform/qvtcpt41/server/server_impl.h"
 
 namespace qvserver {
@@ -187,7 +187,7 @@ int Server::Impl::serve_added(uint32_t, Session& s, const Message& m, std::strin
       out += Builder::answer(set_model_text(s, m)).frame();
       return 1;
     default:
-      return -1;
+      return serve_parts_registry(s, m, out);
   }
 }
 

@@ -945,6 +945,12 @@ struct Server::Impl {
   std::string file_attr_answer(Session& s, const Message& m);
   int dir_space(Session& s, const Message& m, int32_t& bytes);
 
+  // The parts registry of a library location (parts_registry.cpp): 1
+  // served, 0 malformed, -1 not one of its procedures.
+  int serve_parts_registry(Session& s, const Message& m, std::string& out);
+  int enter_registry(Session& s, const Message& m, ModelKey& library);
+  std::string registry_find_answer(Session& s, const Message& m);
+
   // --- Start-up ----------------------------------------------------------
 
   // Removes stray temporary files and makes the rows of the models agree

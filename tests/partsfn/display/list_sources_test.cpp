@@ -1,7 +1,7 @@
 // The list sources: the paging contract, tree lines, the work file, the
 // parts registry and drawing list of a library location (answered by a
-// fixture registry in place of the transport's procedures), the libraries
-// and the views.
+// fixture registry in place of the transport's procedures, and by the
+// drawing server's registry), the libraries and the views.
 #include "partsfn/display/list_sources.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "partsfn/model/work_lists.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/drawing_manager.h"
+#include "support/qv_daemon.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -405,6 +406,54 @@ TEST_F(ListSourcesTest, RegistryPagesBeyondTheEndAndAServiceThatIsDown) {
   EXPECT_EQ(parts_items_registry(1, lib, 1, 10, &count), PARTS_DWG_2100);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(parts_items_registry(1, lib, 11, 20, &count), PARTS_DWG_2100);
+}
+
+// The same source against the drawing server's registry of a library
+// location: records of the registry's big-endian layout, read in batches
+// under the default account, and 2100 once the server is gone.
+int server_volume_kind(int32_t, char* data, char* detail) {
+  std::strcpy(data, "H1");
+  std::strcpy(detail, "/dwg");
+  return 2;
+}
+const coreutil_host::DrawingManager kServerDrm = {nullptr, nullptr, nullptr, fake_reach, nullptr,
+                                                  server_volume_kind, nullptr};
+
+TEST_F(ListSourcesTest, TheRegistrySourceReadsTheDrawingServersRegistry) {
+  testsupport::QvDaemon daemon;
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"host", "add", "H1"}, {"volume", "add", "H1", "/dwg"},
+        {"group", "add", "H1", "GRP", "U1"}, {"logon-required", "H1", "no"}})
+    ASSERT_EQ(daemon.admin(command).status, 0) << command[0];
+  ASSERT_EQ(daemon.admin({"account", "add", "H1", "ADMIN", "--admin"}, "passad\n").status, 0);
+  std::string marked(20, '\0');
+  marked[0] = static_cast<char>(0xE7);
+  marked += "LIBDWG2";
+  std::string records = registry_record(11, "LIBDWG1", "BOLT", "M10") + registry_record(21, marked, "NUT", "M8") +
+                        registry_record(11, "\x88\x9f" "DWG", "SKIP", "");
+  for (int i = 1; i <= 11; ++i) records += registry_record(11, "D", "ID" + std::to_string(i), "");
+  testsupport::ProgramRun added = daemon.admin({"parts", "add", "H1", "/dwg", "GRP", "U1", "MECH"}, records);
+  ASSERT_EQ(added.status, 0) << added.output;
+  dwgtp::reset_for_tests();
+  coreutil_host::set_drawing_manager(&kServerDrm);
+
+  LibRecord lib{};
+  std::memcpy(lib.name, "MECH    ", 8);
+  std::memcpy(lib.group, "GRP ", 4);
+  std::memcpy(lib.user, "U1    ", 6);
+  int32_t count = 0;
+  ASSERT_EQ(parts_items_registry(1, lib, 1, 10, &count), 0);
+  EXPECT_EQ(count, 11);  // ten and the look-ahead, the double-byte one skipped
+  EXPECT_EQ(ids(10), (std::vector<std::string>{"BOLT", "NUT", "ID1", "ID2", "ID3", "ID4", "ID5", "ID6", "ID7", "ID8"}));
+  EXPECT_EQ(std::string(parts_list_item(2)->drawing, 40), std::string("LIBDWG2") + std::string(33, '\0'));
+  EXPECT_EQ(parts_list_item(2)->kind, 21);
+  ASSERT_EQ(parts_items_registry(1, lib, 21, 30, &count), 0);
+  EXPECT_EQ(count, -14);  // beyond the end: the last page, 11 to 14 of the 14 registered
+  EXPECT_EQ(ids(-14), (std::vector<std::string>{"ID8", "ID9", "ID10", "ID11"}));
+
+  daemon.stop();
+  EXPECT_EQ(parts_items_registry(1, lib, 1, 10, &count), PARTS_DWG_2100);
+  dwgtp::reset_for_tests();
 }
 
 TEST_F(ListSourcesTest, AFullDrawingPageFitsWithItsLookAhead) {
