@@ -24,26 +24,6 @@ class CurveCommands : public FrameTest {
     ASSERT_EQ(C_fkcv_maincv(), 1);
     ASSERT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
   }
-  // The live elements of a type (and sub-type, -1 any).
-  static std::vector<ElemPtr> elements(int32_t type, int32_t sub = -1) {
-    std::vector<ElemPtr> out;
-    for (int32_t p = 1; p <= MODEL.header_end; p += 12) {
-      ElemPtr e{MD.current_instance, p};
-      int32_t t = 0, s = 0, third = 0, length = 0;
-      if (C_mgqry_gethdr(&e, &t, &s, &third, &length) == 0 && t == type && (sub < 0 || s == sub)) out.push_back(e);
-    }
-    return out;
-  }
-  static std::vector<double> data(const ElemPtr& e) {
-    std::vector<double> d(static_cast<size_t>(C_mgqry_getdleng(&e) / 2));
-    C_mgqry_retrve(&e, static_cast<int32_t>(d.size()), 0, d.data());
-    return d;
-  }
-  static bool shown(const std::string& message) {
-    for (const std::string& m : messages())
-      if (m == message) return true;
-    return false;
-  }
 };
 
 // Taking back the only point also takes back its start tangent: the next

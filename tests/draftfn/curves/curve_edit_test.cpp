@@ -60,29 +60,10 @@ class CurveEdit : public FrameTest {
     ASSERT_EQ(C_fkcv_maincv(), 1);
     ASSERT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
   }
-  static std::vector<ElemPtr> elements(int32_t type, int32_t sub = -1) {
-    std::vector<ElemPtr> out;
-    for (int32_t p = 1; p <= MODEL.header_end; p += 12) {
-      ElemPtr e{MD.current_instance, p};
-      int32_t t = 0, s = 0, third = 0, length = 0;
-      if (C_mgqry_gethdr(&e, &t, &s, &third, &length) == 0 && t == type && (sub < 0 || s == sub)) out.push_back(e);
-    }
-    return out;
-  }
-  static std::vector<double> data(const ElemPtr& e) {
-    std::vector<double> d(static_cast<size_t>(C_mgqry_getdleng(&e) / 2));
-    C_mgqry_retrve(&e, static_cast<int32_t>(d.size()), 0, d.data());
-    return d;
-  }
   static std::vector<double> points_of(const std::vector<double>& d) {
     std::vector<double> p;
     for (size_t at = 4; at + 1 < d.size(); at += 10) p.insert(p.end(), {d[at], d[at + 1]});
     return p;
-  }
-  static bool shown(const std::string& message) {
-    for (const std::string& m : messages())
-      if (m == message) return true;
-    return false;
   }
   ElemPtr curve_{}, point_{};
 };

@@ -78,11 +78,6 @@ class LineCommands : public FrameTest {
     a[0] = l[3] * l[1] + l[2] * l[0], a[1] = -l[3] * l[0] + l[2] * l[1];
     b[0] = l[4] * l[1] + l[2] * l[0], b[1] = -l[4] * l[0] + l[2] * l[1];
   }
-  static bool shown(const std::string& message) {
-    for (const std::string& m : messages())
-      if (m == message) return true;
-    return false;
-  }
   ElemPtr base_{}, circle_{};
 };
 

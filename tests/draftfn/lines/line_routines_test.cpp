@@ -22,15 +22,6 @@ class LineRoutines : public FrameTest {
     FKLCMN = FklcmnBlock{};
     FKDIRV = FkdirvBlock{};
   }
-  static std::vector<ElemPtr> elements(int32_t type) {
-    std::vector<ElemPtr> out;
-    for (int32_t p = 1; p <= MODEL.header_end; p += 12) {
-      ElemPtr e{MD.current_instance, p};
-      int32_t t = 0, s = 0, third = 0, length = 0;
-      if (C_mgqry_gethdr(&e, &t, &s, &third, &length) == 0 && t == type) out.push_back(e);
-    }
-    return out;
-  }
   // The horizontal line y = 0 from x = 0 to x = 8.
   static constexpr double kBase[5] = {0, 1, 0, 0, 8};
 };
