@@ -135,6 +135,7 @@ int32_t con_cycle(ConKind& k) {
       cc_clear(k.clear_line3);
     }
     waited = true;
+    k.attn = attn;
 
     if ((attn == kCcAttnReply || (attn == kFkpdAttnEnd && was == 2)) && k.last_set.elem != 0) {
       C_pdu_dspctl(0, 0);
@@ -154,6 +155,7 @@ int32_t con_cycle(ConKind& k) {
         C_pdu_dspctl(0, 0);
         if (k.save) k.save();
         result = C_pdu_newform(k.solve_mode, &solve_element, counts);
+        if (result != 0 && k.resolve) result = k.resolve(result, counts);
         if (result != 0) {
           diag = next_diag(counts, kFkpdDiagRows - 1);
           state = 2;

@@ -64,6 +64,9 @@ struct ConKind {
   std::function<void()> restore;   // on undo, after the geometry is put back
   std::function<void()> drop;      // on undo: deletes the last set(s); default the last set
   std::function<void()> remove_aux;  // on undo, after the sets are gone
+  // After a failed solve: the kind may take the set back and try again;
+  // the result of its last solve.
+  std::function<int32_t(int32_t result, int32_t* counts)> resolve;
   // After a clean solve: false when the kind took the set back itself (the
   // cycle starts over at state 0 without the message of a clean solve).
   std::function<bool()> solved;
@@ -71,6 +74,7 @@ struct ConKind {
   // change it for its set.
   int32_t solve_mode = 1;
   ElemPtr last_set{0, 0};
+  int32_t attn = 0;  // the attention being answered
   // A hook that sets this to 0 or more ends the cycle with that result (6
   // when the attention was the end of the command).
   int32_t leave = -1;

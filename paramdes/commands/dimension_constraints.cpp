@@ -436,6 +436,7 @@ int32_t fkpd_con_dim(void) {
     }
     fkpd_dimaux_reset(0);
     fkpd_joinaux_undo(0);
+    fkpd::angle_vertex_forget();
     if (held.elem != 0) C_disp_bright(2, &held);
     C_disp_bright(2, &picked);
     bool in_set = C_pdu_qrycsp(0, &picked) > 0;

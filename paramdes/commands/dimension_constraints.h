@@ -89,4 +89,12 @@ int32_t fkpd_joinaux_undo(int32_t mode);
 
 }  // extern "C"
 
+namespace fkpd {
+
+// Empties the angle vertex slot without erasing its point: a new dimension
+// was picked and the point stays with the constraint it was made for.
+void angle_vertex_forget();
+
+}  // namespace fkpd
+
 #endif

@@ -439,3 +439,9 @@ int32_t fkpd_dim_chamfer_recheck(const ElemPtr* set, const ElemPtr* dimension, F
 }
 
 }  // extern "C"
+
+namespace fkpd {
+
+void angle_vertex_forget() { g_angle_vertex = ElemPtr{0, 0}; }
+
+}  // namespace fkpd

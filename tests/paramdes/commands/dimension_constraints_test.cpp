@@ -178,6 +178,10 @@ TEST_F(DimensionTest, AnAngleMakesItsVertexPointAndUndoErasesIt) {
   ASSERT_EQ(C_mgqry_retrve(&vertex, 2, 0, at), 0);
   EXPECT_NEAR(at[0], 0, 1e-6);
   EXPECT_NEAR(at[1], 0, 1e-6);
+  // Another dimension made and taken back leaves the kept vertex alone.
+  names["E"] = linear(DRAFT_DIM_HORIZONTAL, 0, 0, 10, 0, -5);
+  EXPECT_EQ(dim("pick @E\npick @A 5 0\nback\nend\n"), 6);
+  EXPECT_EQ(C_mgqry_getgt(&vertex), ELEM_POINT);
 }
 
 TEST_F(DimensionTest, RelationsWithinTolerances) {
