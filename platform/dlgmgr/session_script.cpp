@@ -81,7 +81,7 @@ std::string rest_after_word(const std::string& line) {
 // The toolkit events of `ui` and the number of values each takes.
 bool ui_event_fits(const std::string& event, size_t values) {
   if (event == "press" || event == "toggle") return values == 0;
-  if (event == "text") return true;
+  if (event == "text" || event == "confirm") return true;
   if (event == "password" || event == "activate" || event == "help") return values == 1;
   if (event == "select") return values >= 1;
   if (event == "spin") return values == 1;
@@ -195,8 +195,9 @@ std::string parse_line(Action& a) {
     int32_t window = 0, object = 0;
     if (v.size() < 3 || !to_int(v[0], &window) || !to_int(v[1], &object) || window <= 0 || object < 0)
       return "ui takes WINDOW OBJECT EVENT [VALUE]";
-    if (!ui_event_fits(v[2], v.size() - 3)) return "ui: EVENT is press, text TEXT, password VARIABLE, select ROW..., "
-                                                   "activate ROW, spin up|down, toggle or help ITEM";
+    if (!ui_event_fits(v[2], v.size() - 3))
+      return "ui: EVENT is press, text TEXT, confirm [TEXT], password VARIABLE, select ROW..., activate ROW, "
+             "spin up|down, toggle or help ITEM";
   } else if (w == "answer") {
     a.kind = Action::kHost;
     if (!count(1, 1) || !to_int(v[0], &a.item)) return "answer takes a number";

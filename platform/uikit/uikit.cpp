@@ -188,6 +188,8 @@ UiObject* uikit_find_window(int number) {
 }
 
 bool uikit_is_list(const UiObject* o) { return o && o->kind == "list"; }
+// Lists and fields carry items; a field's items are its history list.
+bool uikit_has_items(const UiObject* o) { return uikit_is_list(o) || (o && o->kind == "field"); }
 
 // Selects the rows alone (column 0), or the cell of the column in each.
 void uikit_select_only(UiObject* list, const std::vector<int>& rows, int column) {
@@ -252,6 +254,16 @@ bool uikit_apply(const uikit::OperatorInput& in) {
     obj->texts[UI_ATTR_FIELD_TEXT] = text;
     ev.text = obj->texts[UI_ATTR_FIELD_TEXT].c_str();
     shown += " " + text;
+  } else if (in.action == "confirm") {
+    if (obj->kind != "field") return fail("object " + name + " is not a field");
+    if (!v.empty()) {
+      std::string text;
+      for (size_t i = 0; i < v.size(); ++i) text += (i ? " " : "") + v[i];
+      obj->texts[UI_ATTR_FIELD_TEXT] = text;
+      shown += " " + text;
+    }
+    ev.detail = 19;
+    ev.text = obj->texts[UI_ATTR_FIELD_TEXT].c_str();
   } else if (in.action == "password") {
     if (v.size() != 1) return fail("password takes the name of an environment variable");
     const char* value = std::getenv(v[0].c_str());
@@ -708,7 +720,7 @@ int UI_uiapi_MessageDialog(UiMessageRequest* request) {
 int UI_uiapi_ListAddItems(UiObject* list, const char* const* texts, int count, int select, int mode, int row,
                           int column) {
   UikitRedraw redraw{list};
-  if (!uikit_is_list(list) || count < 0 || (count > 0 && texts == nullptr)) return 1;
+  if (!uikit_has_items(list) || count < 0 || (count > 0 && texts == nullptr)) return 1;
   auto& rows = list->rows;
   list->selected.resize(rows.size(), 0);
   if (mode == 0) {
@@ -733,7 +745,7 @@ int UI_uiapi_ListAddItems(UiObject* list, const char* const* texts, int count, i
 
 int UI_uiapi_ListDeleteItems(UiObject* list, int row, int count) {
   UikitRedraw redraw{list};
-  if (!uikit_is_list(list) || row < 1 || row > static_cast<int>(list->rows.size()) || count < 0) return 1;
+  if (!uikit_has_items(list) || row < 1 || row > static_cast<int>(list->rows.size()) || count < 0) return 1;
   size_t from = static_cast<size_t>(row - 1);
   size_t n = count == 0 ? list->rows.size() - from : std::min(list->rows.size() - from, static_cast<size_t>(count));
   list->rows.erase(list->rows.begin() + static_cast<long>(from), list->rows.begin() + static_cast<long>(from + n));
@@ -744,7 +756,7 @@ int UI_uiapi_ListDeleteItems(UiObject* list, int row, int count) {
 }
 
 int UI_uiapi_ListSetPosition(UiObject* list, int row) {
-  if (!uikit_is_list(list) || row < 1) return 1;
+  if (!uikit_has_items(list) || row < 1) return 1;
   list->top_row = row;
   uikit::draw_list(list);
   return 0;
@@ -758,7 +770,7 @@ int UI_uiapi_ListSetDisplay(UiObject* list, int mode) {
 }
 
 int UI_uiapi_ListSelectItems(UiObject* list, const int* rows, int count, int code, int column) {
-  if (!uikit_is_list(list) || count < 0 || (count > 0 && rows == nullptr) || code < 0 || code > 3 || column < 0)
+  if (!uikit_has_items(list) || count < 0 || (count > 0 && rows == nullptr) || code < 0 || code > 3 || column < 0)
     return 1;
   list->selected.resize(list->rows.size(), 0);
   if (code == 2) list->selected.assign(list->rows.size(), 0);
@@ -780,7 +792,7 @@ int UI_uiapi_ListSelectItems(UiObject* list, const int* rows, int count, int cod
 }
 
 int UI_uiapi_ListGetInfo(UiObject* list, int row, int column, UiListInfo* info) {
-  if (!uikit_is_list(list) || info == nullptr || row < 1 || row > static_cast<int>(list->rows.size()) || column < 1)
+  if (!uikit_has_items(list) || info == nullptr || row < 1 || row > static_cast<int>(list->rows.size()) || column < 1)
     return 1;
   *info = UiListInfo{};
   const auto& cols = list->rows[static_cast<size_t>(row - 1)];

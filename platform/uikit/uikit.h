@@ -142,7 +142,9 @@ struct UiMessageRequest {
 };
 int UI_uiapi_MessageDialog(UiMessageRequest* request);
 
-// Lists: rows from 1, each of one or more columns.
+// Lists: rows from 1, each of one or more columns.  A field takes items
+// too (its history list) through AddItems, DeleteItems, SetPosition,
+// SelectItems and GetInfo.
 // AddItems mode 0 inserts `count` one-column rows before `row` (0 or past
 // the end: at the end); mode 3 sets the item at row and column (rows and
 // columns that do not exist yet are made).  select non-zero selects the new

@@ -45,6 +45,8 @@ void set_screen(int width, int height);
 
 // The operator's input to modal windows and message dialogs.
 //   action "press" (event 1), "text" (values[0] into the field, event 1),
+//   "confirm" (the text of the values, if any, into the field, then event
+//   1 with detail 19: the text was confirmed),
 //   "password" (the environment variable values[0] into the field, event
 //   1; the value is never recorded), "select" (values: the items selected
 //   alone, event 20), "activate" (values[0] the item, selected alone, event

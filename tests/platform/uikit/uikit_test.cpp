@@ -296,3 +296,34 @@ TEST_F(UikitModalTest, ListsOfSeveralItemsARowSelectOneCell) {
   EXPECT_EQ(selected(1, 2), 1);
   EXPECT_EQ(selected(1, 4), 1);
 }
+
+// A field carries its history as an item list; the operator confirms its
+// text (event 1 with detail 19), with or without typing a new one.
+TEST_F(UikitModalTest, FieldsKeepAHistoryListAndReportAConfirmedText) {
+  const char* history[] = {"B*", "A*"};
+  ASSERT_EQ(UI_uiapi_ListAddItems(field_, history, 2, 0, 0, 0, 0), 0);
+  const int first = 1;
+  ASSERT_EQ(UI_uiapi_ListSelectItems(field_, &first, 1, 1), 0);
+  UiListInfo info{};
+  ASSERT_EQ(UI_uiapi_ListGetInfo(field_, 1, 1, &info), 0);
+  EXPECT_EQ(info.words[2], 1);
+  EXPECT_EQ(info.words[3], 2);
+  EXPECT_STREQ(info.texts[0], "B*");
+  for (char* t : info.texts) std::free(t);
+  ASSERT_EQ(UI_uiapi_ListDeleteItems(field_, 1, 0), 0);
+  EXPECT_EQ(UI_uiapi_ListGetInfo(field_, 1, 1, &info), 1);
+  EXPECT_EQ(UI_uiapi_ListAddItems(UI_uiapi_FindObjectByWin(win_, 1), history, 1, 0, 0, 0, 0), 1);  // a button
+
+  static std::vector<std::string> confirmed;
+  confirmed.clear();
+  UI_uiapi_RegisterEventHandler(field_, UI_EV_ACTIVATE, [](UiObject*, UiEvent* ev, void*) {
+    confirmed.push_back(std::to_string(ev->detail) + " " + (ev->text ? ev->text : ""));
+  }, nullptr);
+  uikit::queue_event(1, 2, "text", {"C"});
+  uikit::queue_event(1, 2, "confirm", {"C*", "D"});
+  uikit::queue_event(1, 2, "confirm");
+  uikit::queue_event(1, 3, "confirm", {"x"});
+  ASSERT_EQ(UI_uiapi_MapObject(win_), 0);
+  EXPECT_EQ(uikit::take_failure(), "object 1/3 is not a field");
+  EXPECT_EQ(confirmed, (std::vector<std::string>{"0 C", "19 C* D", "19 C* D"}));
+}
