@@ -75,6 +75,7 @@ const NamedBlock kNamedBlocks[] = {
     CD_BLOCK(FKCMC2),
     CD_BLOCK(FKAPCM),
     CD_BLOCK(FKLCMN),
+    CD_BLOCK(FKLCCM),
     CD_BLOCK(FKANCM),
     CD_BLOCK(FKCVCM),
     CD_BLOCK(FKCVC2),

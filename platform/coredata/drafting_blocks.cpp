@@ -15,6 +15,7 @@ FktxszBlock FKTXSZ;
 Fkcmc2Block FKCMC2;
 FkapcmBlock FKAPCM;
 FklcmnBlock FKLCMN;
+FklccmBlock FKLCCM;
 FkancmBlock FKANCM;
 FkcvcmBlock FKCVCM;
 Fkcvc2Block FKCVC2;

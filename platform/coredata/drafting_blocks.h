@@ -183,6 +183,40 @@ static_assert(offsetof(FklcmnBlock, extent) == 8 && offsetof(FklcmnBlock, item6_
               "FKLCMN bytes 8 to 88");
 extern FklcmnBlock FKLCMN;
 
+// The polyline command's state (block 2, item 7), kept between uses: the
+// method and snap choices, the options, the grid (the view's lattice
+// element with its counts, spacing tables and definition, or a keyed
+// pitch), the view axis and the polylines being worked on.
+struct FklccmBlock {
+  int32_t method;           // byte 0: choice of group 1 of menu 8, 0 none
+  int32_t snap_choice;      // byte 4: choice of group 3
+  uint8_t snap;             // byte 8: 1 snap to the grid, 2 free
+  uint8_t display;          // byte 9: 1 polylines highlighted, 2 normal
+  uint8_t grid_ready;       // byte 10
+  uint8_t grid_source;      // byte 11: 1 the lattice element, 2 the pitch
+  ElemPtr grid;             // byte 12: the view's lattice element
+  int32_t count[2];         // bytes 20, 24
+  int32_t reserved2;
+  double table[2][20];      // bytes 32 (x), 192 (y)
+  double pitch[2];          // bytes 352, 360
+  double reserved3[2];
+  double axis[5];           // byte 384
+  int32_t definition[4];    // byte 424
+  ElemPtr work;             // byte 440: the polyline worked on
+  ElemPtr second;           // byte 448: the rest of a split or the partner
+  ElemPtr mark;             // byte 456: the end mark of a redrawn section
+};
+static_assert(offsetof(FklccmBlock, snap_choice) == 4 && offsetof(FklccmBlock, snap) == 8 &&
+                  offsetof(FklccmBlock, display) == 9 && offsetof(FklccmBlock, grid_ready) == 10 &&
+                  offsetof(FklccmBlock, grid_source) == 11 && offsetof(FklccmBlock, grid) == 12 &&
+                  offsetof(FklccmBlock, count) == 20 && offsetof(FklccmBlock, table) == 32 &&
+                  offsetof(FklccmBlock, table[1]) == 192 && offsetof(FklccmBlock, pitch) == 352 &&
+                  offsetof(FklccmBlock, axis) == 384 && offsetof(FklccmBlock, definition) == 424 &&
+                  offsetof(FklccmBlock, work) == 440 && offsetof(FklccmBlock, second) == 448 &&
+                  offsetof(FklccmBlock, mark) == 456 && sizeof(FklccmBlock) == 464,
+              "FKLCCM bytes 0 to 456");
+extern FklccmBlock FKLCCM;
+
 // The analysis family's common block (block 16): byte 756 tells the
 // boundary collection which item runs (0 section, 1 mass properties).
 struct FkancmBlock {

@@ -643,6 +643,65 @@ int32_t C_splin_spinfo(const ElemPtr* curve, int32_t* segments, int32_t* start_s
 int32_t C_splin_setrng(const ElemPtr* curve, int32_t start_segment, double start, int32_t end_segment, double end, const double* closure);  // write the shown range (and the closure pair unless null); 1 for a position the curve has not
 int32_t C_mgrpl_cpyadta(const ElemPtr* from, const ElemPtr* to);  // the application data of one element made the other's; 0, 100 refused
 
+
+// --- View lattice (view_lattice.cpp) ----------------------------------------
+// One lattice a view: a data element of type 3013 owned by the view, with
+// this record as its data.  Lengths and the origin are in the view's axis
+// terms; spacing lists repeat along their direction.
+constexpr int32_t kLatticeType = 3013;
+constexpr int32_t kLatticeListMax = 20;
+struct LatticeRecord {
+  double origin[2];
+  double angle;                     // radians against the view's x axis
+  double spacing[2];                // regular spacings (x, y)
+  int32_t count[2];                 // spacing list lengths; 0 regular
+  double list[2][kLatticeListMax];  // spacing lists (x, y)
+  double area[4];                   // corners (x0, y0, x1, y1); all 0: no area
+  int32_t subdivision;              // 1 to 10
+  int32_t display;                  // 1 shown
+  int32_t second;                   // the second switch
+  int32_t reserved;
+  double extent[4];                 // lattice-line bounds of the area (lattice terms)
+};
+// Mode 1 reads the current view's lattice, 2 writes the record as it is,
+// 4 computes its extent first (C_meqry_ltcext) and writes it; a write
+// makes the element when the view has none.  status 0, 1 none (read) or
+// no view, 100 the model is full.
+int32_t C_meqry_ltcrec(int32_t mode, LatticeRecord* record, int32_t* status);
+// A default lattice for the current view (origin 0, angle 0, the given
+// spacings, no area, subdivision 1, shown, second switch off), stored;
+// status as above, 2 when the view has one already.
+int32_t C_mecrt_ltcdef(double spacing_x, double spacing_y, LatticeRecord* record, int32_t* status);
+// The extent of the area: its corners ordered and widened to the lattice
+// lines around them; all 0 without an area.
+int32_t C_meqry_ltcext(LatticeRecord* record);
+// The grid query (mode 1): the current view's lattice element, result
+// words (word 1: 1 when there is one; words 3 and 4: the two table
+// counts), the definition record (model, element word, subdivision,
+// spacing mode), the two spacing tables (20 doubles each; a regular
+// spacing is a table of one); status 0 found, 1 none.
+int32_t C_meqry_grid(int32_t mode, ElemPtr* grid, int32_t* result, int32_t* definition, double* table_x,
+                     double* table_y, int32_t* status);
+// Grid mapping of a model point: modes 1 and 3 give the cell indices of
+// the lattice node nearest the point, 2 and 4 the point of given indices;
+// 3 and 4 take the lines of the subdivided spacings.  0, 1 for a bad mode,
+// definition or table.
+int32_t C_geom_gridmap(int32_t mode, double* point, int32_t* i, int32_t* j, const int32_t* definition,
+                       const double* table_x, const double* table_y, int32_t count_x, int32_t count_y);
+// The magnitude of value with the sign of source (+ for 0).
+double C_func1_sign(double value, double source);
+// Lifts a part limit of walks (C_meqry_stnexte) before a walk of the view.
+int32_t C_mgqry_walkrst(void);
+// Redraws the current view in its normal look (mode 1): every highlight
+// drops except where the brightness mark (C_mgrpl_setbrtb) keeps it.
+int32_t C_disp_redrvw(int32_t mode);
+// Takes an element out of the sets that hold it before it is erased
+// (followed by C_mgers_releas (0, element)); 0, 1 for no element.
+int32_t C_mgers_unlnk(const ElemPtr* element);
+// Drops a polyline's last point (a point count of 1 stays); status 0, 1
+// no polyline or a single point.
+int32_t C_mgers_pllast(const ElemPtr* element, int32_t* status);
+
 }  // extern "C"
 
 #endif
