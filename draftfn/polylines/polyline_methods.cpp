@@ -17,4 +17,3 @@ int32_t method_least(int32_t* attention) {
 
 int32_t fklc_pldraw(int32_t* attention) { return method_least(attention); }
 int32_t fklc_plsplit(int32_t* attention) { return method_least(attention); }
-int32_t fklc_pljoin(int32_t* attention) { return method_least(attention); }

@@ -91,6 +91,12 @@ bool basic_shape(const ElemPtr& e, int32_t type, int32_t sub, Shape* out) {
       p.kind = Piece::kPoint;
       p.xy = {d[0], d[1]};
       break;
+    case ELEM_GEOM_2002:
+      // An end mark (sub-type 5: x, y, 0, 0, 2 pi) is picked at its point.
+      if (sub != 5 || d.size() < 2) return false;
+      p.kind = Piece::kPoint;
+      p.xy = {d[0], d[1]};
+      break;
     case ELEM_LINE: {
       if (d.size() < 5) return false;
       double nx = d[0], ny = d[1], c = d[2];

@@ -436,3 +436,105 @@ TEST_F(PolylineChains, ScanAndLookupCollectTheSameChains) {
 }
 
 }  // namespace
+
+namespace {
+
+// Method 5 under a script: A picked at (a), then the partner dialogue.
+class PolylineJoinTest : public PolylineTest {
+ protected:
+  int32_t join(const std::string& text) {
+    DLM_menu_setblock(2);
+    DLM_msg_setblock(2);
+    FKLCCM.method = 5;
+    script(text);
+    int32_t attention = 0;
+    const int32_t r = fklc_pljoin(&attention);
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    return r;
+  }
+  // The polylines left in the model, their points.
+  std::vector<Pts> polylines() const {
+    std::vector<Pts> out;
+    for (int32_t p = 1; p <= MODEL.header_end; p += 12) {
+      const ElemPtr e{MD.current_instance, p};
+      if (C_mgqry_getgt(&e) == ELEM_CURVE_21) out.push_back(points(e));
+    }
+    return out;
+  }
+  static int shown(const std::string& m) {
+    const std::vector<std::string> all = messages();
+    return static_cast<int>(std::count(all.begin(), all.end(), "2/" + m));
+  }
+};
+
+TEST_F(PolylineJoinTest, JoinsAtTouchingOrChosenEnds) {
+  struct Row {
+    Pts a, b;
+    std::string dialogue;
+    Pts joined;
+  } rows[] = {
+      // Touching ends join at once; the common point stands twice.
+      {{0, 100, 10, 100}, {10, 100, 10, 110}, "pick 5 100\npick 10 105\n", {0, 100, 10, 100, 10, 100, 10, 110}},
+      // Apart: A's first end and B's last end chosen by their marks.
+      {{0, 0, 10, 0}, {20, 5, 30, 5}, "pick 5 0\npick 25 5\npick 0 0\npick 30 5\n", {10, 0, 0, 0, 30, 5, 20, 5}},
+      // A's last end and B's first.
+      {{0, 0, 10, 0}, {20, 5, 30, 5}, "pick 5 0\npick 25 5\npick 10 0\npick 20 5\n", {0, 0, 10, 0, 20, 5, 30, 5}},
+      // A position near the wanted ends.
+      {{0, 0, 10, 0}, {20, 5, 30, 5}, "pick 5 0\npick 25 5\npoint 1 1\n", {10, 0, 0, 0, 20, 5, 30, 5}},
+      // The reply joins the nearest ends whatever their distance.
+      {{0, 0, 10, 0}, {40, 0, 30, 0}, "pick 5 0\npick 35 0\nback\n", {0, 0, 10, 0, 30, 0, 40, 0}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.dialogue);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    polyline(r.a);
+    polyline(r.b);
+    EXPECT_EQ(join(r.dialogue + "end\n"), 1);
+    EXPECT_EQ(polylines(), std::vector<Pts>{r.joined});
+    EXPECT_EQ(shown("143"), 1);
+  }
+}
+
+TEST_F(PolylineJoinTest, RefusesWhatItCannotJoin) {
+  const ElemPtr a = polyline(run(200, 0, 0, 1));
+  const ElemPtr b = polyline(run(201, 300, 0, 1));  // apart: 401 points
+  polyline({-5, -5, -6, -6});
+  // A as its own partner, a partner too long, a pick that is no polyline.
+  EXPECT_EQ(join("pick 50 0\npick 60 0\npick 310 0\nend\n"), 1);
+  EXPECT_EQ(shown("142"), 1);
+  EXPECT_EQ(shown("156"), 1);
+  EXPECT_EQ(points(a), run(200, 0, 0, 1));
+  EXPECT_EQ(points(b), run(201, 300, 0, 1));
+}
+
+// A mark that is no end of A is refused (144) and the marks go; a position
+// then still finds A's and B's ends on the polylines themselves.
+TEST_F(PolylineJoinTest, PositionAfterARefusedMarkTakesTheEndsFromThePolylines) {
+  polyline({0, 0, 10, 0});
+  polyline({20, 5, 30, 5});
+  int32_t header[kElemAttrWords] = {fklc_pl::kMarkType, fklc_pl::kMarkSubtype, 1}, status = 0;
+  const double stray[5] = {50, 50, 0, 0, 6.283185307179586};
+  ElemPtr mark{};
+  C_mgcrt_stoelm(header, 5, stray, nullptr, &mark, &status);
+  EXPECT_EQ(join("pick 5 0\npick 25 5\npick 50 50\npoint 11 1\nend\n"), 1);
+  EXPECT_EQ(shown("144"), 2);
+  EXPECT_EQ(polylines(), (std::vector<Pts>{{0, 0, 10, 0, 20, 5, 30, 5}}));
+}
+
+// The reply at the partner prompt joins the chains at both ends of A.
+TEST_F(PolylineJoinTest, ChainJoinAtBothEnds) {
+  polyline({-10, 0, 0, 0});
+  polyline({0, 0, 10, 0});  // A
+  polyline({10, 0, 10, 10});
+  polyline({10, 10, 20, 10});
+  polyline({50, 50, 60, 60});
+  EXPECT_EQ(join("pick 5 0\nback\nend\n"), 1);
+  EXPECT_EQ(shown("146"), 1);
+  const std::vector<Pts> left = polylines();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].size() + left[1].size(), 2u * (8 + 2));
+  const Pts chain = left[0].size() > 4 ? left[0] : left[1];
+  EXPECT_EQ(chain, (Pts{-10, 0, 0, 0, 0, 0, 10, 0, 10, 0, 10, 10, 10, 10, 20, 10}));
+}
+
+}  // namespace
