@@ -1,5 +1,6 @@
 #include "idmsys/mqvd/list_dialog.h"
 
+#include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/model_info.h"
 #include "idmsys/idm/overlay_list.h"
 #include "idmsys/mqvd/dialog_frame.h"

@@ -1,5 +1,6 @@
 #include "idmsys/mqvd/size_dialog.h"
 
+#include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/model_info.h"
 #include "idmsys/mqvd/dialog_frame.h"
 #include "idmsys/mqvd/messages.h"
