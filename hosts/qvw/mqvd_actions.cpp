@@ -12,7 +12,10 @@
 #include "idmsys/mqvd/delete_dialog.h"
 #include "idmsys/mqvd/dialog_frame.h"
 #include "idmsys/mqvd/flags_dialog.h"
+#include "idmsys/mqvd/list_dialog.h"
 #include "idmsys/mqvd/rename_dialog.h"
+#include "idmsys/mqvd/search_command.h"
+#include "idmsys/mqvd/size_dialog.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
 #include "platform/uikit/uikit_drawing.h"
 #include "platform/uikit/uikit_journal.h"
@@ -166,11 +169,13 @@ bool mqvd_dialog(const Action& a, std::string* why) {
   const std::string& entry = a.args[0];
   // The entries and the number of option words each takes.
   const bool flags = entry == "MQVD_mqvd_flags", copymove = entry == "MQVD_mqvd_copymove";
-  if (entry != "MQVD_mqvd_delete" && entry != "MQVD_mqvd_rename" && !flags && !copymove) {
+  const bool list = entry == "MQVD_mqvd_list", size = entry == "MQVD_mqvd_size";
+  if (entry != "MQVD_mqvd_delete" && entry != "MQVD_mqvd_rename" && entry != "MQVD_mqvd_search" && !flags &&
+      !copymove && !list && !size) {
     *why = "no dialog entry " + entry;
     return false;
   }
-  const size_t words = flags ? 2u : copymove ? 6u : 0u;
+  const size_t words = flags ? 2u : copymove ? 6u : list ? 5u : size ? 3u : 0u;
   if (options.size() != words) {
     *why = entry + " takes " + std::to_string(words) + " option words";
     return false;
@@ -199,6 +204,26 @@ bool mqvd_dialog(const Action& a, std::string* why) {
                      " opt=" + std::to_string(o.command) + "," + std::to_string(o.volume_field) + "," +
                      std::to_string(o.group_field) + "," + std::to_string(o.user_field) + "," +
                      std::to_string(o.choice) + "," + std::to_string(o.locked) + ")";
+  } else if (list || size) {
+    // The options as the operator left them.
+    std::vector<int32_t> kept;
+    if (list) {
+      MqvdListOptions o{options[0], options[1], options[2], options[3], options[4]};
+      g_returned = MQVD_mqvd_list(&o, &sel.mem, report.c_str());
+      kept = {o.volume_depth, o.group_depth, o.overlays, o.texts, o.sort};
+    } else {
+      MqvdSizeOptions o{options[0], options[1], options[2]};
+      g_returned = MQVD_mqvd_size(&o, &sel.mem, report.c_str());
+      kept = {o.volumes, o.groups, o.users};
+    }
+    if (g_returned == 1) {
+      written_back = " (opt=";
+      for (size_t i = 0; i < kept.size(); ++i) written_back += (i ? "," : "") + std::to_string(kept[i]);
+      written_back += ")";
+    }
+  } else if (entry == "MQVD_mqvd_search") {
+    IdmSearchCriteria criteria{};
+    g_returned = MQVD_mqvd_search(&sel.mem, &criteria, report.c_str());
   } else if (entry == "MQVD_mqvd_rename") {
     g_returned = MQVD_mqvd_rename(&sel.mem, report.c_str());
   } else {

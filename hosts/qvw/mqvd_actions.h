@@ -2,18 +2,22 @@
 // main program calls them, run by the operator's input from the session
 // script:
 //
-//   dialog ENTRY WORD...     calls the dialog entry (MQVD_mqvd_delete) with
+//   dialog ENTRY WORD...     calls the dialog entry (MQVD_mqvd_delete,
+//                            _rename, _flags, _copymove, _list, _size,
+//                            _search with empty criteria) with
 //                            a selection array of its location words
 //                            (VOL:GRP,USER/MODEL a model, VOL:GRP,USER a
 //                            user, VOL:GRP a group, VOL: a volume,
 //                            HOST:/DIRECTORY/FILE a drawing file),
-//                            opt=W1,W2,... option words, dest=VOL:GRP,USER
+//                            opt=W1,W2,... option words (written back
+//                            for _list and _size), dest=VOL:GRP,USER
 //                            the destination (MQVD_mqvd_copymove, written
 //                            back into the transcript) and report=PATH;
 //                            the dialogs' resource file is loaded before
 //                            the first dialog
 //   ui WINDOW OBJECT EVENT [VALUE]   an operator event for the open modal
-//                            window: press, text TEXT, password VARIABLE
+//                            window: press, text TEXT, confirm [TEXT] (the
+//                            field's text confirmed), password VARIABLE
 //                            (the environment variable's value typed, never
 //                            recorded), select ITEM..., activate ITEM (an
 //                            item ROW, or ROW:COLUMN a cell of a list of
