@@ -15,5 +15,4 @@ int32_t method_least(int32_t* attention) {
 
 }  // namespace
 
-int32_t fklc_pldraw(int32_t* attention) { return method_least(attention); }
 int32_t fklc_plsplit(int32_t* attention) { return method_least(attention); }

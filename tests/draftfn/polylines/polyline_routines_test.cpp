@@ -538,3 +538,94 @@ TEST_F(PolylineJoinTest, ChainJoinAtBothEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Methods 1 and 2 under a script, each row a point sequence and the hand
+// values of the polyline it leaves.
+class PolylineDrawTest : public PolylineTest {
+ protected:
+  int32_t draw(int32_t method, uint8_t snap, const std::string& text) {
+    DLM_menu_setblock(2);
+    DLM_msg_setblock(2);
+    FKLCCM.method = method;
+    FKLCCM.snap = snap;
+    FKLCCM.grid_source = 2;
+    FKLCCM.grid_ready = 0;
+    script(text);
+    int32_t attention = 0;
+    const int32_t r = fklc_pldraw(&attention);
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    return r;
+  }
+  std::vector<Pts> polylines() const {
+    std::vector<Pts> out;
+    for (int32_t p = 1; p <= MODEL.header_end; p += 12) {
+      const ElemPtr e{MD.current_instance, p};
+      int32_t t = 0, s = 0, third = 0, length = 0;
+      if (C_mgqry_gethdr(&e, &t, &s, &third, &length) == 0 && t == ELEM_CURVE_21) out.push_back(points(e));
+    }
+    return out;
+  }
+  static int shown(const std::string& m) {
+    const std::vector<std::string> all = messages();
+    return static_cast<int>(std::count(all.begin(), all.end(), "2/" + m));
+  }
+};
+
+TEST_F(PolylineDrawTest, DrawsPointByPoint) {
+  struct Row {
+    int32_t method;
+    uint8_t snap;
+    Pts before;     // a polyline drawn first (method 2)
+    Pts point;      // a point element (x, y) placed first
+    std::string script;
+    Pts drawn;
+  } rows[] = {
+      // Free: no grid prompt, no angle steps.
+      {1, fklc_pl::kSnapFree, {}, {}, "point 0 0\npoint 10 0\npoint 10 10\n", {0, 0, 10, 0, 10, 10}},
+      // A keyed pitch of 5 for x and y, quarter-turn steps.
+      {1, fklc_pl::kSnapGrid, {}, {}, "key 5\npoint 0.1 0.2\npoint 6.2 0.1\npoint 6.4 9.8\n", {0, 0, 5, 0, 5, 10}},
+      {1, fklc_pl::kSnapGrid, {}, {}, "key 5\npoint -0.1 -0.2\npoint -6.2 -0.1\npoint -6.4 -9.8\n", {0, 0, -5, 0, -5, -10}},
+      // A point element as second point: a crank of two bends in grid
+      // mode, a straight segment in free mode.
+      {1, fklc_pl::kSnapGrid, {}, {10, 10}, "key 5\npoint 0 0\npick 10 10\n", {0, 0, 5, 0, 5, 10, 10, 10}},
+      {1, fklc_pl::kSnapFree, {}, {10, 10}, "point 0 0\npick 10 10\n", {0, 0, 10, 10}},
+      // Points taken back down to the second-point step.
+      {1, fklc_pl::kSnapFree, {}, {}, "point 0 0\npoint 10 0\npoint 20 0\nback\nback\npoint 0 5\npoint 7 7\n",
+       {0, 0, 0, 5, 7, 7}},
+      // Method 2: a position at the first-vertex prompt continues from the
+      // nearer end, reversing the polyline when that is its start.
+      {2, fklc_pl::kSnapFree, {0, 0, 10, 0}, {}, "pick 5 0\npoint 1 0\npoint -10 0\n", {10, 0, 0, 0, -10, 0}},
+      // A section picked in reverse order: the polyline is reversed first,
+      // the section drawn anew and closed by the finish.
+      {2, fklc_pl::kSnapFree, {0, 0, 10, 0, 20, 0, 30, 0}, {}, "pick 15 0\npick 20 0\npick 10 0\npoint 15 5\n",
+       {30, 0, 20, 0, 15, 5, 10, 0, 0, 0}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.script);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    C_meqry_getax(nullptr, FKLCCM.axis);
+    if (!r.before.empty()) polyline(r.before);
+    if (!r.point.empty()) store(ELEM_POINT, r.point);
+    EXPECT_EQ(draw(r.method, r.snap, r.script + "end\n"), 1);
+    EXPECT_EQ(polylines(), std::vector<Pts>{r.drawn});
+    EXPECT_EQ(shown("159"), r.snap == fklc_pl::kSnapGrid && r.method == 1 ? 1 : 0);
+  }
+}
+
+TEST_F(PolylineDrawTest, RefusesARepeatedPointAndStopsAt400Points) {
+  EXPECT_EQ(draw(1, fklc_pl::kSnapFree, "point 0 0\npoint 0 0\npoint 1 0\nend\n"), 1);
+  EXPECT_EQ(shown("129"), 1);
+  start({0.0, 0.0, 1.0, 0.0, 1.0});
+  std::string text;
+  for (int k = 0; k < 400; ++k) text += "point " + std::to_string(k) + " 0\n";
+  EXPECT_EQ(draw(1, fklc_pl::kSnapFree, text + "end\n"), 1);
+  EXPECT_EQ(shown("155"), 1);
+  EXPECT_EQ(shown("125"), 1);
+  const std::vector<Pts> left = polylines();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0], run(400, 0, 0, 1));
+}
+
+}  // namespace
