@@ -1,6 +1,7 @@
 // Calling entries of the loaded modules with the script's arguments.
 #include "hosts/qvw/run_entries.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,9 @@
 namespace qvw {
 namespace {
 
-// Argument kinds: one letter an argument, 'i' a 32-bit integer by value.
+// Argument kinds: one letter an argument, 'i' a 32-bit integer by value,
+// 't' a text room of 260 bytes (a file name) by address; an entry takes
+// integers only or one text room.
 struct EntryKinds {
   const char* name;
   const char* kinds;
@@ -19,6 +22,7 @@ struct EntryKinds {
 constexpr EntryKinds kEntries[] = {
     {"C_parts_initsysr", "i"}, {"C_parts_mbchoose", "i"}, {"C_parts_dsblmenu", "i"},
     {"C_parts_chngmenu", "i"}, {"C_parts_graymenu", "iii"}, {"C_parts_busycurs", "iii"},
+    {"C_parts_dspfile", "t"},
 };
 
 bool entry_int(const std::string& s, int32_t* out) {
@@ -33,7 +37,7 @@ bool entry_int(const std::string& s, int32_t* out) {
 }  // namespace
 
 bool call_entry(void* fn, const std::string& name, const std::vector<std::string>& words, int32_t* result,
-                std::string* why) {
+                std::string* why, std::vector<std::string>* texts) {
   const char* kinds = "";
   for (const EntryKinds& e : kEntries)
     if (name == e.name) kinds = e.kinds;
@@ -41,6 +45,13 @@ bool call_entry(void* fn, const std::string& name, const std::vector<std::string
   if (words.size() != n) {
     *why = name + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
     return false;
+  }
+  if (std::strcmp(kinds, "t") == 0) {
+    char room[kFlutChoiceBytes] = {};
+    std::memcpy(room, words[0].data(), std::min(words[0].size(), sizeof room - 1));
+    *result = reinterpret_cast<int32_t (*)(char*)>(fn)(room);
+    if (texts) texts->push_back(std::string(room, strnlen(room, sizeof room)));
+    return true;
   }
   int32_t a[3] = {};
   for (size_t i = 0; i < n; ++i) {

@@ -11,9 +11,11 @@
 namespace qvw {
 
 // Calls the entry at `fn` named `name` with the words as its arguments;
-// false with a reason when the words do not fit the entry.
+// false with a reason when the words do not fit the entry.  An entry that
+// takes a text room gets one holding its word; what the room holds after
+// the call goes to *texts.
 bool call_entry(void* fn, const std::string& name, const std::vector<std::string>& words, int32_t* result,
-                std::string* why);
+                std::string* why, std::vector<std::string>* texts = nullptr);
 
 // What the main program has set up before any command runs: the data
 // manager's library-list criteria in wildcard slot 6 of both location forms.

@@ -146,7 +146,7 @@ class Session {
   bool during_command(const Action& a, std::string* why) {
     bool handled = false;
     if (bool ok = check_action(a, &handled, why); handled) return ok;
-    if (a.word == "svg" || a.word == "save") return host_action(a, why);
+    if (a.word == "svg" || a.word == "save" || a.word == "choose") return host_action(a, why);
     *why = "'" + a.word + "' while a command waits for the operator";
     return false;
   }
@@ -160,6 +160,10 @@ class Session {
     if (bool ok = check_action(a, &handled, why); handled) return ok;
     record(a.source);
     if (a.word == "new" || a.word == "open") forget_given_names();
+    if (a.word == "choose") {
+      coreutil_host::queue_choice(a.item, a.text);
+      return true;
+    }
     if (a.word == "draw") return has_model(why) && draw_host_action(a, why);
     if (a.word == "new" || a.word == "open") forget_drawn_names();
     if (a.word == "new") {
@@ -213,9 +217,10 @@ class Session {
         return false;
       }
       int32_t rc = 0;
-      if (!call_entry(reinterpret_cast<void*>(entry), a.args[0], {a.args.begin() + 1, a.args.end()}, &rc, why))
-        return false;
+      std::vector<std::string> words{a.args.begin() + 1, a.args.end()}, texts;
+      if (!call_entry(reinterpret_cast<void*>(entry), a.args[0], words, &rc, why, &texts)) return false;
       record("returned " + std::to_string(rc));
+      for (const std::string& t : texts) record("text " + t);
       return true;
     }
     *why = "not a host action";

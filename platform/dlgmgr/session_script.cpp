@@ -234,6 +234,10 @@ std::string parse_line(Action& a) {
     a.kind = Action::kExpect;
     if (!count(3, 3) || v[0] != "message" || !to_int(v[1], &a.group) || !to_int(v[2], &a.item))
       return "expect takes message BLOCK NUMBER";
+  } else if (w == "choose") {
+    a.kind = Action::kHost;
+    if (v.empty() || !to_int(v[0], &a.item)) return "choose takes ANSWER [TEXT]";
+    if (v.size() > 1) a.text = rest_after_word(rest_after_word(a.source));
   } else if (w == "logon") {
     a.kind = Action::kHost;
     if (!count(1, 1)) return "logon takes USERID";

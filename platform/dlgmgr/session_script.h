@@ -27,6 +27,9 @@
 //                            else (only at the top of the script); a VALUE
 //                            of the form ./P, ../P or P/Q is a path taken
 //                            from the script's folder
+//   choose ANSWER [TEXT]     host action: the drawing manager's next file or
+//                            library-drawing choice answers ANSWER with TEXT
+//                            (a file name, or VOLUME|GROUP|USER|NAME)
 //   logon USERID | idm ACTION ARGS...         host actions of the data
 //                            manager (the password never in the script)
 //   expect idm CODE | expect listed N         checks of the host: the code
