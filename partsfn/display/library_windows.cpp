@@ -62,6 +62,12 @@ int32_t parts_lib_content(int32_t* result, int32_t window, int32_t, int32_t, int
     *result = code;
     return 0;
   }
+  // In the extended pop-up mode the block button is hidden; it stays
+  // enabled.
+  if (parts_pop_extmode() != 0 && DLM_pop_SetShowFlag(window, WOD_PARTS_LIB_PBT_BLOCK, 0) != 0) {
+    *result = POP_DLGMGR_FAILED;
+    return 0;
+  }
   if (!parts_pop_sortlist(result, window, WOD_PARTS_LIB_LST_CHOOSE, request)) return 0;
   char count[24];
   std::snprintf(count, sizeof count, "%ld", static_cast<long>(request->line));

@@ -133,6 +133,8 @@ int32_t DLM_pop_DeleteObject(int32_t window, int32_t object);
 int32_t DLM_pop_SetButtonFlag(int32_t window, int32_t object, int32_t flag);
 int32_t DLM_pop_GetButtonFlag(int32_t window, int32_t object);  // 1 pressed
 int32_t DLM_pop_SetEnabledFlag(int32_t window, int32_t object, int32_t flag);
+// Shows (1) or hides (0) an object; a hidden object keeps its enabled state.
+int32_t DLM_pop_SetShowFlag(int32_t window, int32_t object, int32_t flag);
 int32_t DLM_pop_SetKeyinText(int32_t window, int32_t field, const char* text);
 int32_t DLM_pop_GetKeyinText(int32_t window, int32_t field, char* text);  // at most the field's maximum (SetKeyinMax, default 255) bytes and a NUL
 int32_t DLM_pop_GetKeyinValue(int32_t window, int32_t field, double* value);  // 1 not a number

@@ -32,6 +32,7 @@ struct Object {
   int32_t keyin_max = 255;
   int32_t button = 0;
   int32_t enabled = 1;
+  int32_t shown = 1;
   int32_t event = 0;
   std::vector<std::string> lines;  // list lines (the columns joined by a tab)
   std::set<int32_t> highlighted;

@@ -207,6 +207,14 @@ int32_t DLM_pop_SetEnabledFlag(int32_t w, int32_t o, int32_t flag) {
   return 0;
 }
 
+int32_t DLM_pop_SetShowFlag(int32_t w, int32_t o, int32_t flag) {
+  Object* obj = object_of(w, o);
+  if (!obj) return 1;
+  obj->shown = flag ? 1 : 0;
+  record("shown " + ids(w, o) + " " + std::to_string(obj->shown));
+  return 0;
+}
+
 int32_t DLM_pop_SetKeyinText(int32_t w, int32_t o, const char* text) {
   Object* obj = object_of(w, o, DLM_KIND_KEYIN);
   if (!obj || !text) return 1;

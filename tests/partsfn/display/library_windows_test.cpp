@@ -15,6 +15,7 @@
 #include "partsfn/display/sorted_libraries.h"
 #include "partsfn/display/window_admin.h"
 #include "partsfn/display/window_records.h"
+#include "support/env_guard.h"
 
 namespace {
 
@@ -129,6 +130,19 @@ TEST_F(LibraryWindowsTest, TheBlockButtonWalksByTheWindowHeight) {
   script("window 65 6 button\nwindow 65 8 button\n");
   EXPECT_EQ(choose(&request), PARTS_DSP_CANCELLED);
   EXPECT_NE(transcript().find("list highlight 65 1 1 on"), std::string::npos);
+}
+
+TEST_F(LibraryWindowsTest, TheExtendedModeHidesTheBlockButtonThatStillWalks) {
+  testsupport::EnvGuard extend("PARTS_POP_EXTEND", "PARTS_POP_EXTDEMO");
+  parts_pop_extread();
+  script("window 65 6 button\nwindow 65 8 button\n");
+  WinRequest request{};
+  EXPECT_EQ(choose(&request), PARTS_DSP_CANCELLED);
+  std::string shown = transcript();
+  size_t hidden = shown.find("shown 65 6 0\n");
+  ASSERT_NE(hidden, std::string::npos) << shown;
+  EXPECT_LT(hidden, shown.find("window display 65")) << shown;
+  EXPECT_NE(shown.find("list highlight 65 1 1 on"), std::string::npos) << shown;
 }
 
 TEST_F(LibraryWindowsTest, EndingsOfTheLibraryList) {
