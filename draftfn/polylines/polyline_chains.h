@@ -14,7 +14,7 @@
 
 #include "draftfn/polylines/polyline_routines.h"
 
-namespace fklc_pl {
+namespace fklc_pl __attribute__((visibility("hidden"))) {
 
 constexpr int32_t kChainMax = 400;
 constexpr int32_t kChainLines = 1, kChainPolylines = 2;

@@ -10,6 +10,7 @@
 #define TARVEX_DRAFTFN_POLYLINES_POLYLINE_ROUTINES_H
 
 #include <cstdint>
+#include <vector>
 
 #include "common/elem.h"
 #include "draftfn/frame/drafting_calls.h"
@@ -116,6 +117,23 @@ DRAFTFN_INTERNAL void fklc_ptsjoin(const ElemPtr* p, const ElemPtr* q, int32_t* 
 DRAFTFN_INTERNAL int32_t fklc_plmerge(int32_t mode, ElemPtr* a, ElemPtr* b);
 // Stores, draws and highlights the end marks of p: 0, 1 the model is full.
 DRAFTFN_INTERNAL int32_t fklc_endmarks(const ElemPtr* p, ElemPtr* m1, ElemPtr* m2);
+
+// --- Polylines into lines and lines into polylines ----------------------------
+// Waits for the next pick: 1 after a pick, 80 menu pick, 90 end.
+DRAFTFN_INTERNAL int32_t fklc_plwait(ElemPtr* q);
+// Every segment of p made a line (listed): 0, 70 the model is full.
+DRAFTFN_INTERNAL int32_t fklc_pllines(const ElemPtr* p, std::vector<ElemPtr>* lines);
+// p split around segment i into p (points 1 to i) and b: 0, 70.
+DRAFTFN_INTERNAL int32_t fklc_plcut2(ElemPtr* p, int32_t i, ElemPtr* b);
+// The segment of p at the pick made the line n: 1 (a pick waits), 70, 80,
+// 90, 0 (no segment there).
+DRAFTFN_INTERNAL int32_t fklc_plcut(ElemPtr* p, const double* pick, ElemPtr* n);
+// The far end of a chain line into point slot index of r; the line erased.
+DRAFTFN_INTERNAL void fklc_plbend(int32_t mode, const int32_t* pair, int32_t index, const ElemPtr* r);
+// A line picked at a branch: 0, 10 (collect again), 1, 70, 80, 90.
+DRAFTFN_INTERNAL int32_t fklc_pladdln(ElemPtr* q, const int32_t* flags, bool* grown);
+// A picked line made the polyline q and extended: 1, 70, 80, 90.
+DRAFTFN_INTERNAL int32_t fklc_plfromln(ElemPtr* line, ElemPtr* q);
 
 // --- Methods ---------------------------------------------------------------
 // Each: 0 after a menu pick (the command reads it), 1 at the end.

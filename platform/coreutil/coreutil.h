@@ -701,6 +701,9 @@ int32_t C_mgers_unlnk(const ElemPtr* element);
 // Drops a polyline's last point (a point count of 1 stays); status 0, 1
 // no polyline or a single point.
 int32_t C_mgers_pllast(const ElemPtr* element, int32_t* status);
+// The kind of a line: its line style (attribute word 3); 0 for another
+// element.
+int32_t C_mgqry_lnkind(const ElemPtr* element);
 
 }  // extern "C"
 

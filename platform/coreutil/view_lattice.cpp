@@ -1,7 +1,8 @@
 // The view lattice of the model database and the grid it gives the
 // drafting commands, with a few small element calls of the polyline
 // command: the sign transfer, the walk reset, the whole-view redraw, the
-// unlinking before an erase and a polyline's last point dropped.
+// unlinking before an erase, a polyline's last point dropped and the kind
+// of a line.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -260,6 +261,12 @@ int32_t C_mgers_pllast(const ElemPtr* element, int32_t* status) {
   }
   if (status) *status = s;
   return s;
+}
+
+int32_t C_mgqry_lnkind(const ElemPtr* element) {
+  int32_t attr[kElemAttrWords];
+  if (!element || C_mgqry_getgt(element) != ELEM_LINE || C_mgqry_retrvh(element, attr) != 0) return 0;
+  return attr[3];
 }
 
 }  // extern "C"

@@ -629,3 +629,106 @@ TEST_F(PolylineDrawTest, RefusesARepeatedPointAndStopsAt400Points) {
 }
 
 }  // namespace
+
+namespace {
+
+class PolylineSplitTest : public PolylineDrawTest {
+ protected:
+  int32_t split(const std::string& text) {
+    DLM_menu_setblock(2);
+    DLM_msg_setblock(2);
+    FKLCCM.method = 4;
+    script(text);
+    int32_t attention = 0;
+    const int32_t r = fklc_plsplit(&attention);
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    return r;
+  }
+  ElemPtr line(double x1, double y1, double x2, double y2) {
+    const double p[2] = {x1, y1}, q[2] = {x2, y2};
+    double l[5];
+    int32_t status = 0;
+    C_geom_ptlpt(p, q, l, &status);
+    return store(ELEM_LINE, std::vector<double>(l, l + 5));
+  }
+  // The lines left, each as its two ends in the order of the smaller
+  // first.
+  std::vector<Pts> lines() const {
+    std::vector<Pts> out;
+    for (int32_t p = 1; p <= MODEL.header_end; p += 12) {
+      const ElemPtr e{MD.current_instance, p};
+      double a[2], b[2];
+      if (C_mgqry_getgt(&e) != ELEM_LINE || !fklc_pl::chain_ends(e, a, b)) continue;
+      Pts l{a[0], a[1], b[0], b[1]};
+      if (std::make_pair(b[0], b[1]) < std::make_pair(a[0], a[1])) l = {b[0], b[1], a[0], a[1]};
+      for (double& v : l) v = std::round(v * 1e9) / 1e9 + 0.0;
+      out.push_back(l);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(PolylineSplitTest, SplitsAPolylineAroundThePickedSegment) {
+  const Pts stair{100, 0, 110, 0, 110, 10, 120, 10};
+  struct Row {
+    Pts before;
+    std::string script;
+    std::vector<Pts> polylines, lines;
+  } rows[] = {
+      {stair, "pick 110 5\n", {{100, 0, 110, 0}, {110, 10, 120, 10}}, {{110, 0, 110, 10}}},
+      {stair, "pick 105 0\n", {{110, 0, 110, 10, 120, 10}}, {{100, 0, 110, 0}}},
+      {stair, "pick 115 10\n", {{100, 0, 110, 0, 110, 10}}, {{110, 10, 120, 10}}},
+      {{0, 0, 10, 0}, "pick 5 0\n", {}, {{0, 0, 10, 0}}},
+      // The reply turns the rest into lines.
+      {stair, "pick 110 5\nback\n", {}, {{100, 0, 110, 0}, {110, 0, 110, 10}, {110, 10, 120, 10}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.script);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    polyline(r.before);
+    EXPECT_EQ(split(r.script + "end\n"), 1);
+    std::vector<Pts> got = polylines();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, r.polylines);
+    EXPECT_EQ(lines(), r.lines);
+  }
+  EXPECT_EQ(shown("54"), 1);
+}
+
+// Split into lines and joined back: the same points.
+TEST_F(PolylineSplitTest, LinesJoinBackIntoThePolyline) {
+  polyline({0, 0, 10, 0, 10, 10, 20, 10});
+  line(50, 50, 60, 60);
+  EXPECT_EQ(split("pick 10 5\nback\npick 10 5\nback\nend\n"), 1);
+  EXPECT_EQ(polylines(), (std::vector<Pts>{{0, 0, 10, 0, 10, 10, 20, 10}}));
+  EXPECT_EQ(lines(), (std::vector<Pts>{{50, 50, 60, 60}}));
+  EXPECT_EQ(shown("148"), 1);
+}
+
+TEST_F(PolylineSplitTest, ExtendsALineByItsChainsWithinTheLimits) {
+  // A line of kind 8 is not taken.
+  const ElemPtr refused = line(0, 0, 10, 0);
+  int32_t attr[kElemAttrWords];
+  C_mgqry_retrvh(&refused, attr);
+  attr[3] = 8;
+  C_mgrpl_replch(&refused, attr);
+  EXPECT_EQ(split("pick 5 0\nend\n"), 1);
+  EXPECT_TRUE(polylines().empty());
+  // 400 lines in a row would need 803 doubles.
+  start({0.0, 0.0, 1.0, 0.0, 1.0});
+  for (int k = 0; k < 400; ++k) line(k, 0, k + 1, 0);
+  EXPECT_EQ(split("pick 0.5 0\nback\nend\n"), 1);
+  EXPECT_EQ(shown("157"), 1);
+  EXPECT_EQ(polylines(), (std::vector<Pts>{{0, 0, 1, 0}}));
+  EXPECT_EQ(lines().size(), 399u);
+  // A full model at the first store leaves the polyline whole.
+  start({0.0, 0.0, 1.0, 0.0, 1.0});
+  polyline({0, 0, 10, 0, 10, 10});
+  coreutil_host::fail_stores(1);
+  EXPECT_EQ(split("pick 5 0\nack\n"), 1);
+  EXPECT_EQ(polylines(), (std::vector<Pts>{{0, 0, 10, 0, 10, 10}}));
+  EXPECT_TRUE(lines().empty());
+}
+
+}  // namespace
