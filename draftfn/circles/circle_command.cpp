@@ -18,11 +18,7 @@ void erase(const ElemPtr& e) {
   int32_t st = 0;
   SSR_ssr_ssr(5, 1, &e, &st);
 }
-// 1 when the element is drawn again.
-int32_t draw(const ElemPtr& e) {
-  int32_t st = 1;
-  return SSR_ssr_ssr(5, 0, &e, &st) == 0 && st == 0 ? 1 : 0;
-}
+int32_t draw(const ElemPtr& e) { return drawn(e); }
 void update(const ElemPtr& e) {
   int32_t st = 0;
   C_mgrpl_elmupd(&e, &st);

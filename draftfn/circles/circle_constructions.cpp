@@ -3,6 +3,7 @@
 // and answers the command's result (0 store, 1 to 3 an attention to start
 // again with, 5 menu pick, 6 end, 7 restart, 9 no solution).
 #include <cmath>
+#include <initializer_list>
 
 #include "draftfn/circles/circle_steps.h"
 #include "draftfn/circles/radius_kernels.h"

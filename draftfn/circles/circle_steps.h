@@ -12,6 +12,7 @@
 
 #include "draftfn/curves/curve_steps.h"
 #include "draftfn/frame/drafting_calls.h"
+#include "platform/ssrlib/ssrlib.h"
 
 // A picked item: its element, type, record (a circle, a line, or a point
 // in its first two doubles), the pick position and, for a curve, the
@@ -86,6 +87,27 @@ inline int32_t curve_tangent(const ElemPtr& e, int32_t type, const double* pick,
 }
 inline bool curve_type(int32_t type) { return type == 15 || type == 21; }
 
+// A whole ellipse about centre: semi-axis a along the unit direction, b
+// across it.
+inline EllipseRecord ellipse_record(const double* centre, double a, double b, const double* unit) {
+  EllipseRecord e{};
+  C_geom_v2sto(centre, e.centre);
+  e.major[0] = a * unit[0];
+  e.major[1] = a * unit[1];
+  e.minor[0] = -b * unit[1];
+  e.minor[1] = b * unit[0];
+  e.start = 0.0;
+  e.end = kTurn;
+  return e;
+}
+
+// Draws one element (SSR_ssr_ssr mode 5); 1 when it is shown.  The
+// display answers status 0 for an element it drew.
+inline int32_t drawn(const ElemPtr& e) {
+  int32_t st = 1;
+  return SSR_ssr_ssr(5, 0, &e, &st) == 0 && st == 0 ? 1 : 0;
+}
+
 // The parametric layer's refusal of an element (C_pdu_pdelm), found in
 // the program when paramdes is loaded; without it nothing refuses.
 inline int32_t pdelm(const ElemPtr& e) {
@@ -123,5 +145,19 @@ DRAFTFN_INTERNAL int32_t fkci_lincir(const FkciItem& l, const FkciItem& c, doubl
 // that ended the presentation, or 7 when nothing was stored.
 DRAFTFN_INTERNAL int32_t fkci_tan3(const double* c1, const double* q1, const double* c2, const double* q2,
                                    const double* third, const double* q3, int32_t flag);
+
+// The ellipses of item 2 from lines (four lines, or a centre and the ends
+// of two conjugate semi-diameters: mode 0 the second end indicated, mode 1
+// on a picked line): the attention that ended the wait after the store, 0
+// after a display refresh, -1 when no ellipse could be made, or the
+// attention or position status that stopped the input.
+DRAFTFN_INTERNAL int32_t fkci_ell4lin(const ElemPtr& first);
+DRAFTFN_INTERNAL int32_t fkci_ellconj(int32_t mode, const double* centre, const double* end, const double* line);
+// The first count of the three elements back to their normal look.
+DRAFTFN_INTERNAL void fkci_unhilit(int32_t count, const ElemPtr& e1, const ElemPtr& e2, const ElemPtr& e3);
+// After an ellipse is stored: message, then attention 4 toggles it
+// between kept and taken back (highlighted); the step mark settles it.
+// The attention that ended the wait.
+DRAFTFN_INTERNAL int32_t fkci_ellnext(const ElemPtr& ellipse, int32_t message);
 
 #endif
