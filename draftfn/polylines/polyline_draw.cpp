@@ -553,7 +553,7 @@ int32_t PolylineDraw::section(int32_t mode, int32_t t) {
       return a == DLM_ATTN_MENU ? fklc_pl::kGridMenu : fklc_pl::kGridEnd;
     }
   }
-  if (fklc_pl::exists(a_)) C_disp_bright(1, &a_);
+  if (fklc_pl::exists(a_)) fklc_pl::normal(&a_);
   a_ = e;
   b_ = c_ = fklc_pl::none();
   const int32_t n = fklc_pl::count(a_);
@@ -573,7 +573,7 @@ int32_t PolylineDraw::section(int32_t mode, int32_t t) {
     if (dr_mark(p, &m) != 0) {
       drop();
       dr_ack();
-      C_disp_bright(1, &a_);
+      fklc_pl::normal(&a_);
       return fklc_pl::kGridEnd;
     }
     C_disp_bright(2, &m);
@@ -640,7 +640,7 @@ int32_t PolylineDraw::section(int32_t mode, int32_t t) {
     }
     if (a == DLM_ATTN_END) {
       drop();
-      C_disp_bright(1, &a_);
+      fklc_pl::normal(&a_);
       return fklc_pl::kGridEnd;
     }
   }
@@ -649,7 +649,7 @@ int32_t PolylineDraw::section(int32_t mode, int32_t t) {
   fklc_pl::point(a_, i2, at2);
   if (dr_mark(at2, &c_) != 0) {
     dr_ack();
-    C_disp_bright(1, &a_);
+    fklc_pl::normal(&a_);
     return fklc_pl::kGridEnd;
   }
   C_disp_bright(2, &c_);
@@ -660,7 +660,7 @@ int32_t PolylineDraw::section(int32_t mode, int32_t t) {
   if (dr_store(pts.data() + 2 * (i2 - 1), n - i2 + 1, &b_) != 0) {
     dr_ack();
     dr_erase(&c_);
-    C_disp_bright(1, &a_);
+    fklc_pl::normal(&a_);
     return fklc_pl::kGridEnd;
   }
   fklc_cpyattr(&old, &b_);
@@ -670,7 +670,7 @@ int32_t PolylineDraw::section(int32_t mode, int32_t t) {
     dr_ack();
     dr_erase(&b_);
     dr_erase(&c_);
-    C_disp_bright(1, &a_);
+    fklc_pl::normal(&a_);
     return fklc_pl::kGridEnd;
   }
   fklc_cpyattr(&old, &first);
@@ -695,8 +695,8 @@ int32_t PolylineDraw::close() {
       dr_draw(a_, 0);
       dr_draw(b_, 0);
       dr_ack();
-      C_disp_bright(1, &a_);
-      C_disp_bright(1, &b_);
+      fklc_pl::normal(&a_);
+      fklc_pl::normal(&b_);
       dr_erase(&c_);
       mirror();
       return fklc_pl::kGridEnd;

@@ -118,8 +118,8 @@ class PolylineJoin {
     FKLCCM.work = FKLCCM.second = fklc_pl::none();
   }
   void both_mode1() {
-    if (fklc_pl::exists(a_)) C_disp_bright(1, &a_);
-    if (fklc_pl::exists(b_)) C_disp_bright(1, &b_);
+    if (fklc_pl::exists(a_)) fklc_pl::normal(&a_);
+    if (fklc_pl::exists(b_)) fklc_pl::normal(&b_);
   }
   // B appended to A after its ends were chosen: the next step.
   Step join_chosen(int32_t refused_message, int32_t* result);
@@ -306,8 +306,8 @@ PolylineJoin::Step PolylineJoin::chain(int32_t* result) {
     }
     if (x == a_) continue;
     if (fklc_plmerge(10, &c_, &x) != 0) {
-      C_disp_bright(1, &c_);
-      C_disp_bright(1, &x);
+      fklc_pl::normal(&c_);
+      fklc_pl::normal(&x);
       DLM_msg_pcmsg(kJnMsgTooLong);
       return kPartnerWait;
     }
@@ -317,7 +317,7 @@ PolylineJoin::Step PolylineJoin::chain(int32_t* result) {
     c_ = a_;
   } else {
     if (fklc_plmerge(10, &c_, &a_) != 0) {
-      C_disp_bright(1, &c_);
+      fklc_pl::normal(&c_);
       DLM_msg_pcmsg(kJnMsgTooLong);
       return kPartnerWait;
     }
@@ -327,7 +327,7 @@ PolylineJoin::Step PolylineJoin::chain(int32_t* result) {
   for (int32_t k = c1_ + 1; k <= total_; ++k) {
     ElemPtr x = fklc_pl::of_word(table_[2 * (k - 1)]);
     if (fklc_plmerge(10, &c_, &x) != 0) {
-      C_disp_bright(1, &x);
+      fklc_pl::normal(&x);
       a_ = c_;
       c_ = fklc_pl::none();
       DLM_msg_pcmsg(kJnMsgTooLong);
@@ -387,8 +387,8 @@ PolylineJoin::Step PolylineJoin::branch(int32_t* result) {
       return *result = kMenuOut, kStart;
     }
     if (a == DLM_ATTN_END) {
-      if (fklc_pl::exists(a_)) C_disp_bright(1, &a_);
-      if (fklc_pl::exists(c_)) C_disp_bright(1, &c_);
+      if (fklc_pl::exists(a_)) fklc_pl::normal(&a_);
+      if (fklc_pl::exists(c_)) fklc_pl::normal(&c_);
       return *result = kEnded, kStart;
     }
   }
@@ -478,7 +478,7 @@ int32_t PolylineJoin::run() {
           FKLCCM.work = fklc_pl::none();
           return kMenuOut;
         } else if (a == DLM_ATTN_END) {
-          if (fklc_pl::exists(a_)) C_disp_bright(1, &a_);
+          if (fklc_pl::exists(a_)) fklc_pl::normal(&a_);
           return kEnded;
         }
         break;

@@ -22,6 +22,12 @@ void point(const ElemPtr& p, int32_t i, double* xy) {
   C_mgqry_retrve(&p, 2, 2 * i - 1, xy);
 }
 
+void normal(const ElemPtr* e) {
+  int32_t status = 0;
+  SSR_ssr_ssr(5, 0, e, &status);
+  C_disp_bright(1, e);
+}
+
 }  // namespace fklc_pl
 
 namespace {
@@ -38,7 +44,12 @@ void pl_draw(const ElemPtr& e, int32_t off) {
 
 }  // namespace
 
-void fklc_plnorm(const ElemPtr* e) { C_disp_bright(pl_bright_variant() ? 2 : 1, e); }
+void fklc_plnorm(const ElemPtr* e) {
+  if (pl_bright_variant())
+    C_disp_bright(2, e);
+  else
+    fklc_pl::normal(e);
+}
 
 void fklc_plredraw(const ElemPtr* e) {
   if (pl_bright_variant())

@@ -45,6 +45,10 @@ inline void rmvhdinf(const ElemPtr* e) {
   if (fn) fn(e);
 }
 
+// The normal look, drawn again where the element was taken off the
+// display (C_disp_bright mode 1).
+void normal(const ElemPtr* e);
+
 // A polyline's point count (0 for no polyline).
 int32_t count(const ElemPtr& p);
 // Point i (from 1).

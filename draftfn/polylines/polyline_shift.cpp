@@ -185,7 +185,7 @@ int32_t fklc_plshift(int32_t* attention) {
   ShSegment seg;
   for (;;) {
     // The start: the grid prompt.
-    if (fklc_pl::exists(p)) C_disp_bright(1, &p);
+    if (fklc_pl::exists(p)) fklc_pl::normal(&p);
     FKLCCM.work = p;
     int32_t t = fklc_plgrid();
     if (t == fklc_pl::kGridMenu) {

@@ -54,7 +54,7 @@ int32_t sp_menu_or_end(int32_t a, ElemPtr* q, bool* handled) {
     return fklc_pl::kGridMenu;
   }
   if (a == DLM_ATTN_END) {
-    if (fklc_pl::exists(*q)) C_disp_bright(1, q);
+    if (fklc_pl::exists(*q)) fklc_pl::normal(q);
     return fklc_pl::kGridEnd;
   }
   *handled = false;
@@ -199,7 +199,7 @@ int32_t fklc_plcut(ElemPtr* p, const double* pick, ElemPtr* n) {
       continue;
     }
     if (a == DLM_ATTN_END) {
-      C_disp_bright(1, n);
+      fklc_pl::normal(n);
       return fklc_pl::kGridEnd;
     }
     // A pick: the line takes its look and the pick is handled anew.
@@ -295,7 +295,7 @@ int32_t fklc_plfromln(ElemPtr* line, ElemPtr* q) {
       if (a == DLM_ATTN_PICK || a == DLM_ATTN_MENU) fklc_plnorm(q);
       if (a == DLM_ATTN_PICK) return 1;
       if (a == DLM_ATTN_MENU) return fklc_pl::kGridMenu;
-      if (a == DLM_ATTN_END) return C_disp_bright(1, q), fklc_pl::kGridEnd;
+      if (a == DLM_ATTN_END) return fklc_pl::normal(q), fklc_pl::kGridEnd;
     }
     double e[4];
     fklc_pl::chain_ends(*q, e, e + 2);
