@@ -732,3 +732,34 @@ TEST_F(PolylineSplitTest, ExtendsALineByItsChainsWithinTheLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A store refused on the way: the command ends after one acknowledgement
+// and the drawing keeps what the step had before.
+TEST_F(PolylineSplitTest, AStoreRefusedLeavesTheDrawingAsItWas) {
+  struct Row {
+    int32_t method;
+    int passing;  // element stores that go through first
+    std::string script;
+    std::vector<Pts> polylines;
+    size_t lines;
+  } rows[] = {
+      {1, 0, "point 0 0\nack\n", {}, 0},                                   // the first point
+      {4, 1, "pick 15 0\nack\n", {{0, 0, 10, 0, 20, 0, 30, 0}}, 0},       // the first part of an inner split
+      {4, 2, "pick 15 0\nack\n", {{0, 0, 10, 0, 20, 0, 30, 0}}, 0},       // its rest
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.script);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    if (r.method == 4) polyline({0, 0, 10, 0, 20, 0, 30, 0});
+    C_mgqry_update(1);
+    coreutil_host::fail_stores_after(r.passing, 1);
+    const int32_t result = r.method == 4 ? split(r.script) : draw(1, fklc_pl::kSnapFree, r.script);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(polylines(), r.polylines);
+    EXPECT_EQ(lines().size(), r.lines);
+  }
+}
+
+}  // namespace
