@@ -228,29 +228,14 @@ int32_t fkpd_coin_cycle(int32_t item, const ElemPtr* first_in) {
     if (item == 2 && kind_made == kFkpdCoinMade) C_disp_bright(mode, &first);
   };
   k.pick = [&](ElemPtr* solve_element) {
-    int32_t rc = 0;
-    if (first_pair || item == 1) {
-      if (!first_pair) {
-        // Item 1: the pick is a new first element.
-        int32_t type = 0;
-        if (!co_picked(&first, &type)) return 1;
-      }
-      first_pair = false;
-      rc = fkpd_coin_pick(0, &first, &second, &set, &kind_made);
-    } else {
-      rc = fkpd_coin_pick(1, &first, &second, &set, &kind_made);
-    }
-    if (rc > 0) {
-      if (rc != 1) k.leave = rc;
-      return 1;
-    }
-    if (rc < 0) {
-      if (item == 1) k.leave = 0;
-      return -1;
-    }
-    k.last_set = set;
-    *solve_element = first;
-    return 0;
+    auto new_first = [&] {
+      int32_t type = 0;
+      return co_picked(&first, &type);
+    };
+    return fkpd::pair_pick(
+        k, item, &first_pair, new_first,
+        [&](int32_t chained) { return fkpd_coin_pick(chained, &first, &second, &set, &kind_made); }, set, first,
+        solve_element);
   };
   k.save = [&] { fkpd_coin_pos(0, &k.last_set); };
   k.restore = [&] { fkpd_coin_pos(1, &k.last_set); };
@@ -261,32 +246,21 @@ int32_t fkpd_coin_cycle(int32_t item, const ElemPtr* first_in) {
 }
 
 int32_t fkpd_con_coin(void) {
-  int32_t item = 0;
-  if (int32_t rc = fkpd::submenu_entry(kCoCoinMenu, &item); rc >= 0) return rc;
-  for (;;) {
-    DLM_msg_pcmsg(kCoMsgFirst);
-    co_classes(true);
-    int32_t attn = 0;
-    DLM_attn_attn(1 | kCoMaskExtra, &attn);
-    if (attn == kFkpdAttnEnd) return attn;
-    if (attn == kFkpdAttnMenu) {
-      if (!fkpd::submenu_repick(&item)) return attn;
-      DLM_msg_clrlin(2);
-      DLM_msg_clrlin(3);
-      continue;
-    }
-    if (attn != kCoAttnPick) continue;
-    ElemPtr picked{};
-    int32_t type = 0;
-    if (!co_picked(&picked, &type)) continue;
-    if (item == 2 && co_text_like(type)) {
-      DLM_msg_pcmsg(kCoMsgSame);
-      continue;
-    }
-    int32_t rc = fkpd_coin_cycle(item, &picked);
-    if (rc == kFkpdAttnEnd) return rc;
-    if (rc == kFkpdAttnMenu && !fkpd::submenu_repick(&item)) return rc;
-  }
+  return fkpd::first_picks(
+      kCoCoinMenu, 1 | kCoMaskExtra,
+      [] {
+        DLM_msg_pcmsg(kCoMsgFirst);
+        co_classes(true);
+      },
+      [](int32_t item, const fkpd::FirstPick& p) {
+        if (!co_accepted(p.type, p.sub)) return false;
+        if (item == 2 && co_text_like(p.type)) {
+          DLM_msg_pcmsg(kCoMsgSame);
+          return false;
+        }
+        return true;
+      },
+      [](int32_t item, const fkpd::FirstPick& p) { return fkpd_coin_cycle(item, &p.element); });
 }
 
 }  // extern "C"

@@ -174,6 +174,66 @@ int32_t con_cycle(ConKind& k) {
   return attn;
 }
 
+int32_t pair_pick(ConKind& k, int32_t item, bool* first_pair, const std::function<bool()>& new_first,
+                  const std::function<int32_t(int32_t chained)>& pick, const ElemPtr& set, const ElemPtr& first,
+                  ElemPtr* solve_element) {
+  int32_t rc = 0;
+  if (*first_pair || item == 1) {
+    if (!*first_pair && !new_first()) return 1;
+    *first_pair = false;
+    rc = pick(0);
+  } else {
+    rc = pick(1);
+  }
+  if (rc > 0) {
+    if (rc != 1) k.leave = rc;
+    return 1;
+  }
+  if (rc < 0) {
+    if (item == 1) k.leave = 0;
+    return -1;
+  }
+  k.last_set = set;
+  *solve_element = first;
+  return 0;
+}
+
+int32_t first_picks(int32_t menu, int32_t mask, const std::function<void()>& prompt,
+                    const std::function<bool(int32_t item, const FirstPick&)>& accept,
+                    const std::function<int32_t(int32_t item, const FirstPick&)>& cycle) {
+  int32_t item = 0;
+  if (int32_t rc = submenu_entry(menu, &item); rc >= 0) return rc;
+  bool have_pick = false;
+  for (;;) {
+    int32_t attn = kCcAttnPick;
+    if (!have_pick) {
+      prompt();
+      DLM_attn_attn(mask, &attn);
+    }
+    have_pick = false;
+    if (attn == kFkpdAttnEnd) return attn;
+    if (attn == kFkpdAttnMenu) {
+      if (!submenu_repick(&item)) return attn;
+      cc_clear(true);
+      continue;
+    }
+    if (attn != kCcAttnPick) continue;
+    FirstPick p;
+    ElemPtr hit{};
+    int32_t t[2] = {}, hit_type[2] = {};
+    DLM_attn_select(&p.element, t, &hit, hit_type, p.at);
+    p.type = t[0], p.sub = t[1], p.alone = hit == p.element;
+    if (!accept(item, p)) continue;
+    int32_t rc = cycle(item, p);
+    if (rc == kFkpdAttnEnd) return rc;
+    if (rc == kFkpdAttnMenu) {
+      if (!submenu_repick(&item)) return rc;
+      continue;
+    }
+    have_pick = rc == 1;
+  }
+}
+
 const CycleTrace& last_cycle() { return g_cycle_trace; }
 
 }  // namespace fkpd

@@ -80,6 +80,32 @@ struct ConKind {
   int32_t leave = -1;
 };
 
+// The answer of a pick of a kind that pairs a first element with others:
+// before the first pair (and with item 1 after it: `new_first` takes the
+// pick as the next first element, false to ignore it) `pick(0)` makes a
+// pair; with item 2 after it `pick(1)` chains.  A pick above 1 leaves the
+// cycle with it, a refusal leaves item 1; a made set is the kind's last
+// set, solved with the first element.
+int32_t pair_pick(ConKind& k, int32_t item, bool* first_pair, const std::function<bool()>& new_first,
+                  const std::function<int32_t(int32_t chained)>& pick, const ElemPtr& set, const ElemPtr& first,
+                  ElemPtr* solve_element);
+
+// A first pick of a definition sub-command.
+struct FirstPick {
+  ElemPtr element{0, 0};
+  int32_t type = 0, sub = 0;
+  double at[2] = {};
+  bool alone = false;  // the element hit is the element picked itself
+};
+
+// The entry and first-pick loop of a definition sub-command: the sub-menu
+// entry, then `prompt` and a wait with `mask` until a pick that `accept`
+// takes runs `cycle`; a pick that ended a cycle (1) is the next first
+// element.  Answers 5 or 6 as the sub-command does.
+int32_t first_picks(int32_t menu, int32_t mask, const std::function<void()>& prompt,
+                    const std::function<bool(int32_t item, const FirstPick&)>& accept,
+                    const std::function<int32_t(int32_t item, const FirstPick&)>& cycle);
+
 // The cycle: passes of prompt, wait and the answer to the attention while
 // the attention result is below 5; answers the result that ended it (or
 // the kind's leave).

@@ -69,44 +69,6 @@ int32_t dc_align(const ElemPtr& oriented, const ElemPtr& line, ElemPtr* set) {
   return pdu_add_align(&oriented, &line, pdu_dir_opposite(&direction, &line), set);
 }
 
-// The entry and first-pick loop that the three sub-commands share: runs
-// `cycle` for every accepted first pick; a pick that ended a cycle (1) is
-// the next first element.
-template <typename Accept, typename Cycle>
-int32_t dc_first_picks(int32_t menu, int32_t message, int32_t c1, int32_t c2, int32_t c3, Accept accept,
-                       Cycle cycle) {
-  int32_t item = 0;
-  if (int32_t rc = fkpd::submenu_entry(menu, &item); rc >= 0) return rc;
-  bool have_pick = false;
-  for (;;) {
-    int32_t attn = kDcAttnPick;
-    if (!have_pick) {
-      DLM_msg_pcmsg(message);
-      dc_classes(c1, c2, c3);
-      DLM_attn_attn(1, &attn);
-    }
-    have_pick = false;
-    if (attn == kFkpdAttnEnd) return attn;
-    if (attn == kFkpdAttnMenu) {
-      if (!fkpd::submenu_repick(&item)) return attn;
-      DLM_msg_clrlin(2);
-      DLM_msg_clrlin(3);
-      continue;
-    }
-    if (attn != kDcAttnPick) continue;
-    ElemPtr picked{};
-    int32_t type = 0, sub = 0;
-    if (!dc_standalone(&picked, &type, &sub) || !accept(item, type, sub)) continue;
-    int32_t rc = cycle(item, picked);
-    if (rc == kFkpdAttnEnd) return rc;
-    if (rc == kFkpdAttnMenu) {
-      if (!fkpd::submenu_repick(&item)) return rc;
-      continue;
-    }
-    have_pick = rc == 1;
-  }
-}
-
 // The parallel pick's state between its picks: the first element's type
 // and the axis line of the last kind-10 set.
 struct DcParallel {
@@ -168,9 +130,14 @@ int32_t fkpd_tangent_cycle(int32_t item, const ElemPtr* first_in) {
 }
 
 int32_t fkpd_con_tangent(void) {
-  return dc_first_picks(
-      kDcTangentMenu, 138, 2, 3, 0, [](int32_t, int32_t type, int32_t) { return type == 2 || type == 3; },
-      [](int32_t item, const ElemPtr& first) { return fkpd_tangent_cycle(item, &first); });
+  return fkpd::first_picks(
+      kDcTangentMenu, 1,
+      [] {
+        DLM_msg_pcmsg(138);
+        dc_classes(2, 3);
+      },
+      [](int32_t, const fkpd::FirstPick& p) { return p.alone && (p.type == 2 || p.type == 3); },
+      [](int32_t item, const fkpd::FirstPick& p) { return fkpd_tangent_cycle(item, &p.element); });
 }
 
 int32_t fkpd_par_pick(int32_t chained, ElemPtr* first, ElemPtr* second, ElemPtr* set, int32_t* kind_made) {
@@ -247,30 +214,17 @@ int32_t fkpd_par_cycle(int32_t item, const ElemPtr* first_in) {
     if (item == 2 && kind_made == kDcKindPair) C_disp_bright(mode, &first);
   };
   k.pick = [&](ElemPtr* solve_element) {
-    int32_t rc = 0;
-    if (first_pair || item == 1) {
-      if (!first_pair) {
-        int32_t type = 0, sub = 0;
-        ElemPtr picked{};
-        if (!dc_standalone(&picked, &type, &sub) || (type != 2 && !dc_oriented(type, sub))) return 1;
-        first = picked;
-      }
-      first_pair = false;
-      rc = fkpd_par_pick(0, &first, &second, &set, &kind_made);
-    } else {
-      rc = fkpd_par_pick(1, &first, &second, &set, &kind_made);
-    }
-    if (rc > 0) {
-      if (rc != 1) k.leave = rc;
-      return 1;
-    }
-    if (rc < 0) {
-      if (item == 1) k.leave = 0;
-      return -1;
-    }
-    k.last_set = set;
-    *solve_element = first;
-    return 0;
+    auto new_first = [&] {
+      int32_t type = 0, sub = 0;
+      ElemPtr picked{};
+      if (!dc_standalone(&picked, &type, &sub) || (type != 2 && !dc_oriented(type, sub))) return false;
+      first = picked;
+      return true;
+    };
+    return fkpd::pair_pick(
+        k, item, &first_pair, new_first,
+        [&](int32_t chained) { return fkpd_par_pick(chained, &first, &second, &set, &kind_made); }, set, first,
+        solve_element);
   };
   k.remove_aux = [&] {
     if (item == 1) k.leave = 0;
@@ -279,18 +233,23 @@ int32_t fkpd_par_cycle(int32_t item, const ElemPtr* first_in) {
 }
 
 int32_t fkpd_con_par(void) {
-  return dc_first_picks(
-      kDcParallelMenu, 120, 2, 5, 6,
-      [](int32_t item, int32_t type, int32_t sub) {
-        if (type == 2) return true;
-        if (!dc_oriented(type, sub)) return false;
+  return fkpd::first_picks(
+      kDcParallelMenu, 1,
+      [] {
+        DLM_msg_pcmsg(120);
+        dc_classes(2, 5, 6);
+      },
+      [](int32_t item, const fkpd::FirstPick& p) {
+        if (!p.alone) return false;
+        if (p.type == 2) return true;
+        if (!dc_oriented(p.type, p.sub)) return false;
         if (item == 2) {
           DLM_msg_pcmsg(kDcMsgSame);
           return false;
         }
         return true;
       },
-      [](int32_t item, const ElemPtr& first) { return fkpd_par_cycle(item, &first); });
+      [](int32_t item, const fkpd::FirstPick& p) { return fkpd_par_cycle(item, &p.element); });
 }
 
 int32_t fkpd_perp_pick(int32_t chained, ElemPtr* first, ElemPtr* second, ElemPtr* set, int32_t* kind_made) {

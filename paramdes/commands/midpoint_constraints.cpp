@@ -109,45 +109,6 @@ void mp_remove_point(ElemPtr* point, ElemPtr* set) {
   *point = *set = ElemPtr{0, 0};
 }
 
-// The entry of both sub-commands: the first element of each cycle.
-int32_t mp_subcommand(int32_t menu, int32_t prompt, bool (*first_ok)(int32_t type),
-                      int32_t (*cycle)(int32_t item, const ElemPtr* first)) {
-  int32_t item = 0;
-  if (int32_t rc = fkpd::submenu_entry(menu, &item); rc >= 0) return rc;
-  bool have_pick = false;
-  for (;;) {
-    int32_t attn = 1;
-    if (!have_pick) {
-      DLM_msg_pcmsg(prompt);
-      if (menu == kMpMidMenu) C_mgoper_sttrvs(1, 2, 3, 0, 0, 0, 0, 0, 0);
-      else C_mgoper_sttrvs(1, 3, 0, 0, 0, 0, 0, 0, 0);
-      DLM_attn_attn(kMpPickMask, &attn);
-    }
-    have_pick = false;
-    if (attn == kFkpdAttnEnd) return attn;
-    if (attn == kFkpdAttnMenu) {
-      if (!fkpd::submenu_repick(&item)) return attn;
-      DLM_msg_clrlin(2);
-      DLM_msg_clrlin(3);
-      continue;
-    }
-    if (attn != 1) continue;
-    ElemPtr picked{};
-    int32_t type = 0;
-    if (!mp_alone(&picked, &type) || !first_ok(type)) continue;
-    if (menu == kMpMidMenu) fkpd_dimaux_reset(0);
-    int32_t rc = cycle(item, &picked);
-    if (rc == kFkpdAttnEnd) return rc;
-    if (rc == kFkpdAttnMenu) {
-      if (!fkpd::submenu_repick(&item)) return rc;
-      continue;
-    }
-    have_pick = rc == 1;
-  }
-}
-
-bool mp_mid_first(int32_t type) { return type == kMpPoint || mp_curve(type); }
-bool mp_conc_first(int32_t type) { return type == kMpPoint || type == kMpCircle; }
 
 }  // namespace
 
@@ -511,8 +472,29 @@ int32_t fkpd_conc_cycle(int32_t item, const ElemPtr* first_in) {
   return rc;
 }
 
-int32_t fkpd_con_mid(void) { return mp_subcommand(kMpMidMenu, 117, mp_mid_first, fkpd_mid_cycle); }
+int32_t fkpd_con_mid(void) {
+  return fkpd::first_picks(
+      kMpMidMenu, kMpPickMask,
+      [] {
+        DLM_msg_pcmsg(117);
+        C_mgoper_sttrvs(1, 2, 3, 0, 0, 0, 0, 0, 0);
+      },
+      [](int32_t, const fkpd::FirstPick& p) { return p.alone && (p.type == kMpPoint || mp_curve(p.type)); },
+      [](int32_t item, const fkpd::FirstPick& p) {
+        fkpd_dimaux_reset(0);
+        return fkpd_mid_cycle(item, &p.element);
+      });
+}
 
-int32_t fkpd_con_conc(void) { return mp_subcommand(kMpConcMenu, 122, mp_conc_first, fkpd_conc_cycle); }
+int32_t fkpd_con_conc(void) {
+  return fkpd::first_picks(
+      kMpConcMenu, kMpPickMask,
+      [] {
+        DLM_msg_pcmsg(122);
+        C_mgoper_sttrvs(1, 3, 0, 0, 0, 0, 0, 0, 0);
+      },
+      [](int32_t, const fkpd::FirstPick& p) { return p.alone && (p.type == kMpPoint || p.type == kMpCircle); },
+      [](int32_t item, const fkpd::FirstPick& p) { return fkpd_conc_cycle(item, &p.element); });
+}
 
 }  // extern "C"

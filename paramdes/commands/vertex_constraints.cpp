@@ -285,39 +285,14 @@ int32_t fkpd_vertex_cycle(int32_t item, const ElemPtr* first_in, int32_t first_t
 }
 
 int32_t fkpd_con_vertex(void) {
-  int32_t item = 0;
-  if (int32_t rc = fkpd::submenu_entry(kVxVertexMenu, &item); rc >= 0) return rc;
-  bool have_pick = false;
-  for (;;) {
-    int32_t attn = 1;
-    if (!have_pick) {
-      DLM_msg_pcmsg(kVxMsgFirst);
-      C_mgoper_sttrvs(1, 2, 3, 4, 0, 0, 0, 0, 0);
-      DLM_attn_attn(kVxPickMask, &attn);
-    }
-    have_pick = false;
-    if (attn == kFkpdAttnEnd) return attn;
-    if (attn == kFkpdAttnMenu) {
-      if (!fkpd::submenu_repick(&item)) return attn;
-      DLM_msg_clrlin(2);
-      DLM_msg_clrlin(3);
-      continue;
-    }
-    if (attn != 1) continue;
-    ElemPtr picked{}, hit{};
-    int32_t type[2] = {}, hit_type[2] = {};
-    double at[2] = {};
-    DLM_attn_select(&picked, type, &hit, hit_type, at);
-    if (!(hit == picked) || !vx_first_type(type[0], type[1])) continue;
-    int32_t rc = fkpd_vertex_cycle(item, &picked, type[0], at);
-    if (rc == kFkpdAttnEnd) return rc;
-    if (rc == kFkpdAttnMenu) {
-      if (!fkpd::submenu_repick(&item)) return rc;
-      continue;
-    }
-    // A pick that ended the cycle is the next first element.
-    have_pick = rc == 1;
-  }
+  return fkpd::first_picks(
+      kVxVertexMenu, kVxPickMask,
+      [] {
+        DLM_msg_pcmsg(kVxMsgFirst);
+        C_mgoper_sttrvs(1, 2, 3, 4, 0, 0, 0, 0, 0);
+      },
+      [](int32_t, const fkpd::FirstPick& p) { return p.alone && vx_first_type(p.type, p.sub); },
+      [](int32_t item, const fkpd::FirstPick& p) { return fkpd_vertex_cycle(item, &p.element, p.type, p.at); });
 }
 
 }  // extern "C"
