@@ -147,7 +147,7 @@ ElemPtr draft_arc(double x, double y, double r, double a1, double a2) {
   return draft_store(ELEM_CIRCLE, 0, {x, y, r, s, s + sweep});
 }
 
-ElemPtr draft_text(double x, double y, const std::string& text, int32_t tenths) {
+ElemPtr draft_text(double x, double y, const std::string& text, int32_t tenths, int32_t subtype) {
   if (text.empty()) return ElemPtr{0, 0};
   double pos[2] = {x, y};
   int32_t params[kTextParamWords] = {};
@@ -157,7 +157,7 @@ ElemPtr draft_text(double x, double y, const std::string& text, int32_t tenths) 
   params[5] = tenths;
   ElemPtr e{};
   int32_t st = 1;
-  if (C_cptxt_maktxt(0, 3, pos, params, static_cast<int32_t>(text.size()), text.data(), &e, &st) != 0 || st != 0)
+  if (C_cptxt_maktxt(0, subtype, pos, params, static_cast<int32_t>(text.size()), text.data(), &e, &st) != 0 || st != 0)
     return ElemPtr{0, 0};
   return e;
 }

@@ -26,8 +26,9 @@ ElemPtr draft_line(double x1, double y1, double x2, double y2);
 ElemPtr draft_circle(double x, double y, double r);
 // Angles in degrees, counter-clockwise from a1 to a2.
 ElemPtr draft_arc(double x, double y, double r, double a1, double a2);
-// A single-byte text with its origin at (x, y), angle in tenths of a degree.
-ElemPtr draft_text(double x, double y, const std::string& text, int32_t tenths = 0);
+// A single-byte text with its origin at (x, y), angle in tenths of a degree;
+// sub-kind 3 as a dimension's value text, 0 for a plain note.
+ElemPtr draft_text(double x, double y, const std::string& text, int32_t tenths = 0, int32_t subtype = 3);
 
 // A dimension.  `text` empty: the measured value formatted by
 // C_fkdm1_digits; otherwise the text shown (a text wholly in parentheses

@@ -195,6 +195,8 @@ bool draw_host_action(const dlgmgr_host::Action& a, std::string* why) {
     made = draft_arc(n[0], n[1], n[2], n[3], n[4]);
   } else if (what == "text" && v.size() >= 5 && draw_numbers(v, 2, 2, &n)) {
     made = draft_text(n[0], n[1], draw_rest(a, 3));
+  } else if (what == "note" && v.size() >= 5 && draw_numbers(v, 2, 2, &n)) {
+    made = draft_text(n[0], n[1], draw_rest(a, 3), 0, 0);
   } else if (what == "polyline" && v.size() >= 6 && v.size() % 2 == 0 &&
              draw_numbers(v, 2, v.size() - 2, &n)) {
     made = draw_polyline(n);

@@ -13,7 +13,9 @@
 //                                      segments through the points
 //   draw ellipse NAME CX CY A B DEG    type 15 sub-type 1: a whole ellipse,
 //                                      semi-axis A along DEG degrees, B across
-//   draw text NAME X Y TEXT            the rest of the line
+//   draw text NAME X Y TEXT            the rest of the line (sub-kind 3, as
+//                                      a dimension's value text)
+//   draw note NAME X Y TEXT            the same as a plain text (sub-kind 0)
 //   draw dim NAME STYLE ... [text TEXT]
 //     horizontal X1 Y1 X2 Y2 Y         dimension line at height Y
 //     vertical X1 Y1 X2 Y2 X

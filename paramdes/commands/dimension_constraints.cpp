@@ -408,7 +408,7 @@ int32_t fkpd_con_dim(void) {
     if (state != 2) DLM_msg_pcmsg(centre.elem != 0 && state == 0 ? kDmMsgPickDimCentre : kDmMsgPickDim);
     C_mgoper_sttrvs(2, 3, 5, 0, 0, 0, 0, 0, 0);
     DLM_menu_change(-1, 1, 0);
-    DLM_menu_enabled(0, -1, 1, -2);
+    DLM_menu_enabled(0, kFkpdDimMenu, 1, -2);
   };
   k.highlight = [&](int32_t mode) {
     if (centre.elem != 0) C_disp_bright(mode, &centre);
