@@ -7,6 +7,7 @@
 
 #include "partsfn/display/library_windows.h"
 #include "partsfn/display/pop_codes.h"
+#include "partsfn/display/view_list.h"
 #include "partsfn/display/window_records.h"
 #include "partsfn/display/window_run.h"
 #include "platform/coredata/coredata.h"
@@ -75,7 +76,8 @@ const WindowSpec* spec_of(int32_t window) {
   return nullptr;
 }
 
-// The callbacks each window's definitions carry; none until built.
+// The callbacks each window's definitions carry; none until built (a
+// window without its content callback is not shown).
 struct WindowCallbacks {
   int32_t window;
   ListWinCallback content, event;
@@ -83,7 +85,7 @@ struct WindowCallbacks {
 WindowCallbacks g_window_callbacks[] = {
     {65, {&parts_lib_content}, {&parts_lib_event}},
     {66, {}, {}}, {67, {}, {}},  {68, {}, {}},  {69, {}, {}},  {70, {}, {}},
-    {71, {}, {}}, {72, {}, {}}, {73, {}, {}},  {74, {}, {}},
+    {71, {}, {}}, {72, {}, {&parts_view_event}}, {73, {}, {}},  {74, {}, {}},
     {75, {&parts_sort_content}, {&parts_sort_event}},
     {100, {}, {}},
     {101, {}, {}}, {102, {}, {}}, {103, {}, {}}, {127, {}, {}},

@@ -1,6 +1,7 @@
 // The library list window 65 and its sort window 75, run in-process through
 // C_parts_winadmin on a parts system file with three libraries (MECH, ELEC
-// and Pipe, registered in this order) under a scripted operator.
+// and Pipe, registered in this order) under a scripted operator, the
+// numbers of their parts read from a drawing server's registry.
 #include "partsfn/display/library_windows.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,10 @@
 #include "partsfn/display/pop_codes.h"
 #include "partsfn/display/sorted_libraries.h"
 #include "partsfn/display/window_admin.h"
+#include "idmsys/dwgclient/transport.h"
 #include "partsfn/display/window_records.h"
 #include "support/env_guard.h"
+#include "support/qv_daemon.h"
 
 namespace {
 
@@ -50,7 +53,33 @@ class LibraryWindowsTest : public DisplayTest {
   LibraryFile file_;
 };
 
+// A drawing server whose registry holds two parts of MECH and one of Pipe
+// on the libraries' volume; ELEC's group is unknown to it.
+void serve_registry(testsupport::QvDaemon& daemon) {
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"host", "add", "LOCAL"}, {"volume", "add", "LOCAL", "D"},
+        {"group", "add", "LOCAL", "G1", "USER01"}, {"group", "add", "LOCAL", "G3", "USER03"},
+        {"logon-required", "LOCAL", "no"}})
+    ASSERT_EQ(daemon.admin(command).status, 0) << command[0];
+  ASSERT_EQ(daemon.admin({"account", "add", "LOCAL", "ADMIN", "--admin"}, "passad\n").status, 0);
+  auto parts = [](int n) {
+    std::string records;
+    for (int i = 0; i < n; ++i) {
+      std::string r(340, ' ');
+      r.replace(0, 4, std::string("\0\0\0\x0b", 4));
+      r.replace(52, 2, "P" + std::to_string(i));
+      records += r;
+    }
+    return records;
+  };
+  ASSERT_EQ(daemon.admin({"parts", "add", "LOCAL", "D", "G1", "USER01", "MECH"}, parts(2)).status, 0);
+  ASSERT_EQ(daemon.admin({"parts", "add", "LOCAL", "D", "G3", "USER03", "Pipe"}, parts(1)).status, 0);
+  dwgtp::reset_for_tests();
+}
+
 TEST_F(LibraryWindowsTest, SortDescendingThenChooseTheFirstLine) {
+  testsupport::QvDaemon daemon;
+  serve_registry(daemon);
   script(
       "window 65 9 button\n"   // sort
       "window 75 2 button\n"   // Z to A
@@ -64,8 +93,8 @@ TEST_F(LibraryWindowsTest, SortDescendingThenChooseTheFirstLine) {
   EXPECT_EQ(request.element.elem, 0);
   std::string shown = transcript();
   std::printf("%s", shown.c_str());  // the transcript of the two windows
-  const std::string listed[] = {"MECH               0  MECHANICAL PARTS", "ELEC               0  ELECTRICAL PARTS",
-                                "Pipe               0  PIPING"};
+  const std::string listed[] = {"MECH               2  MECHANICAL PARTS", "ELEC               0  ELECTRICAL PARTS",
+                                "Pipe               1  PIPING"};
   size_t made = shown.find("window make 65"), sorted = shown.find("window make 75"),
          closed = shown.find("window close 65");
   ASSERT_NE(made, std::string::npos);
@@ -86,6 +115,7 @@ TEST_F(LibraryWindowsTest, SortDescendingThenChooseTheFirstLine) {
   }
   EXPECT_NE(shown.find("label 65 5 3\n"), std::string::npos);
   EXPECT_EQ(kept_sort_word(), (kSortDescending << 2) | kSortConfirmed);
+  dwgtp::reset_for_tests();
 }
 
 TEST_F(LibraryWindowsTest, AConfirmedOrderIsShownAtOnceWhenReopened) {
