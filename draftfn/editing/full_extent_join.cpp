@@ -125,6 +125,7 @@ void fked_restfull(int32_t kind, const ElemPtr* element, int32_t* status) {
   if (kind == 1) {
     if (fked::pdelm(element) != 0 || !fked_full(*element, true)) return;
     fked::rmvhdinf(element);
+    fked_draw(*element, 0);  // the display library shows what the model shows again
     C_disp_bright(3, element);
     *status = 0;
   } else if (kind == 2) {

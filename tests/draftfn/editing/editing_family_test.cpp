@@ -87,6 +87,7 @@ TEST_F(EditingFamily, TemporaryGroupAcrossTheCommand) {
   // Without a group the step back is not offered and the flag stays 0.
   run("menu 1 3\nmenu 1 1\npick 5 0\nend\n");
   EXPECT_EQ(FKEDCM.group_flag, 0);
+  EXPECT_TRUE(ssrlib_host::is_shown(a)) << "drawn again after the change";
 }
 
 // Full extent of a line, an arc and a curve of five segments shown from
