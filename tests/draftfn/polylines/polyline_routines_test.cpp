@@ -763,3 +763,22 @@ TEST_F(PolylineSplitTest, AStoreRefusedLeavesTheDrawingAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new method resets the snap option to its first item; methods 4 and 5
+// grey the snap group.
+TEST_F(PolylineTest, ANewMethodResetsTheSnapOption) {
+  DLM_menu_setblock(2);
+  DLM_msg_setblock(2);
+  DLM_menu_setid(fklc_pl::kMenu);
+  script("menu 3 2\nmenu 1 1\nmenu 1 4\nmenu 3 2\n");
+  EXPECT_EQ(C_fklc_polylin(), 1);
+  EXPECT_EQ(FKLCCM.method, 4);
+  EXPECT_EQ(FKLCCM.snap, fklc_pl::kSnapGrid);
+  EXPECT_EQ(FKLCCM.snap_choice, 1);
+  EXPECT_TRUE(dlgmgr_host::failed());
+  EXPECT_NE(dlgmgr_host::failure().find("greyed"), std::string::npos) << dlgmgr_host::failure();
+}
+
+}  // namespace
