@@ -213,6 +213,11 @@ class CircleCommand {
     double v[3] = {0.0, 0.0, 0.0};
     int32_t n = 0;
     DLM_attn_keydbl(3, &n, v);
+    if (n < 1) {  // nothing keyed: the prompt again
+      pending_ = true;
+      step_ = kPrompt;
+      return;
+    }
     FKCIC2.centre_point = 1;
     say(39, v[0]);
     if (n == 1) {
