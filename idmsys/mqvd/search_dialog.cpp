@@ -68,11 +68,11 @@ void search_set_text(SearchDialogContext* ctx, int number, const char* text) {
   UI_uiapi_VaSetValues(search_object(ctx, number), UI_ATTR_FIELD_TEXT, text, 0);
 }
 
-// The text fields keep their history in their own item list.
-void search_history_set(SearchDialogContext* ctx, int number, const char* text, int kind) {
+// The text fields keep their history in their own item list; a drawing-file
+// name of the working criteria loses its extension here.
+void search_history_set(SearchDialogContext* ctx, int number, char* text, int kind) {
   UiObject* field = search_object(ctx, number);
-  std::string work = text;
-  mqvd_history_set(field, field, work.data(), kind);
+  mqvd_history_set(field, field, text, kind);
 }
 
 int search_name_kind(const SearchDialogContext* ctx) { return ctx->mode == 1 ? 2 : 1; }

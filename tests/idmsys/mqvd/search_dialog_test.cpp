@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -133,14 +134,19 @@ TEST_F(SearchDialogTest, ConfirmedTextsEnterTheFieldsHistory) {
   EXPECT_EQ(items(MQVD_SEARCH_TEXT), (std::vector<std::string>{"BOLT*"}));
   EXPECT_STREQ(criteria_.text, "NUT");
 
-  // Drawing files: a confirmed file name enters without its extension
-  // ("*" came with the seeding above).
-  criteria_.name[0] = '\0';
+  // Drawing files: a file name, given or confirmed, enters without its
+  // extension ("*" came with the seeding above).
+  std::snprintf(criteria_.name, sizeof criteria_.name, "PART0.DWG");
   event(MQVD_SEARCH_NAME, "confirm", {"PART1.DWG"});
   event(MQVD_SEARCH_OK, "press");
   ASSERT_EQ(MQVD_mqvd1_search_dialog(1, &criteria_), 1);
-  EXPECT_EQ(items(MQVD_SEARCH_NAME), (std::vector<std::string>{"PART1", "*"}));
+  EXPECT_EQ(items(MQVD_SEARCH_NAME), (std::vector<std::string>{"PART1", "PART0", "*"}));
   EXPECT_STREQ(criteria_.name, "PART1");
+  criteria_.options &= ~IDM_SEARCH_NAME;
+  std::snprintf(criteria_.name, sizeof criteria_.name, "PART2.DWG");
+  event(MQVD_SEARCH_OK, "press");
+  ASSERT_EQ(MQVD_mqvd1_search_dialog(1, &criteria_), 1);
+  EXPECT_STREQ(criteria_.name, "PART2");
 }
 
 }  // namespace
