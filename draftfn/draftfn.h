@@ -154,6 +154,14 @@ enum FkutPosStatus : int32_t {
 // Mode 1 with a menu pick reads nothing.
 void C_fkut_attnpos(int32_t mode, int32_t attention, double* point, double* value, int32_t* status);
 
+// The region of FKCMCM (the erase family's fence, or a polygon primed by
+// the caller: side count at double 2, vertices from double 4 on).
+// C_fkut_cmprst resets the fence state (FKCMCM's test word and defining
+// flag); C_fkut_cmpin answers 1 when the whole element lies in the region,
+// sides included, else 0.
+void C_fkut_cmprst(void);
+int32_t C_fkut_cmpin(const ElemPtr* element);
+
 }  // extern "C"
 
 #endif

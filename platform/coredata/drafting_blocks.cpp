@@ -13,6 +13,7 @@ FkcmdwBlock FKCMDW;
 FkpathBlock FKPATH;
 FktxszBlock FKTXSZ;
 Fkcmc2Block FKCMC2;
+FkcmcmBlock FKCMCM;
 FkapcmBlock FKAPCM;
 FklcmnBlock FKLCMN;
 FklccmBlock FKLCCM;

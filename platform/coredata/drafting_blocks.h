@@ -126,6 +126,33 @@ static_assert(offsetof(Fkcmc2Block, slot_index) == 36 && offsetof(Fkcmc2Block, s
               "FKCMC2 bytes 36, 44, 64, 68, 92");
 extern Fkcmc2Block FKCMC2;
 
+// The erase family's fence and the region the region test reads (block
+// 19): byte 140 the test word, 164 1 while a fence is being defined, 296
+// the fence side (1 inside, 0 outside), 300 a pass word, 304 the fence
+// input state, 308 the number of fence points, 312 the fence element, 320
+// its data: 46 doubles, index 2 the number of sides, 4 on the vertices as
+// x, y pairs (at most 21).
+struct FkcmcmBlock {
+  int32_t reserved[35];
+  int32_t test;          // byte 140
+  int32_t reserved2[5];
+  int32_t defining;      // byte 164
+  int32_t reserved3[32];
+  int32_t side;          // byte 296
+  int32_t pass;          // byte 300
+  int32_t input_state;   // byte 304
+  int32_t points;        // byte 308
+  ElemPtr fence;         // byte 312
+  double data[46];       // byte 320
+};
+static_assert(offsetof(FkcmcmBlock, test) == 140 && offsetof(FkcmcmBlock, defining) == 164 &&
+                  offsetof(FkcmcmBlock, side) == 296 && offsetof(FkcmcmBlock, pass) == 300 &&
+                  offsetof(FkcmcmBlock, input_state) == 304 && offsetof(FkcmcmBlock, points) == 308 &&
+                  offsetof(FkcmcmBlock, fence) == 312 && offsetof(FkcmcmBlock, data) == 320 &&
+                  sizeof(FkcmcmBlock) == 688,
+              "FKCMCM bytes 140 to 687");
+extern FkcmcmBlock FKCMCM;
+
 // The placement family's command record (block 1): the header template of
 // its stores, the current view's axis (origin, direction cosine and sine,
 // scale: bytes 56, 64 and 72 are its last three doubles), the last keyed

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/drafting_services.h"
+#include "hosts/qvw/drafting.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "tests/platform/coreutil/model_fixture.h"
@@ -33,6 +34,9 @@ TEST_F(AreaRegionTest, ElementsWhollyInsideTheAreaAreIn) {
       {line(1, 1, 12, 9), 0},      // one end outside
       {circle(5, 5, 4, 0, 6.28), 1},
       {circle(5, 5, 6, 0, 6.28), 0},
+      {circle(5, 12, 6, 4.0, 5.4), 1},  // only its lower part is shown
+      {qvw::draft_text(5, 5, "AB", 0, 0), 1},
+      {qvw::draft_text(15, 5, "AB", 0, 0), 0},
       {ElemPtr{view.model, 0}, 0},  // no element
   };
   for (const Case& c : cases) EXPECT_EQ(C_fkgp2_trpchk(&c.element), c.in) << c.element.elem;
