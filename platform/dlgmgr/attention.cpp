@@ -128,10 +128,18 @@ std::string take_window(const Action& a) {
       if (o.one_highlight) o.highlighted.clear();
       o.highlighted.insert(a.item);
       break;
-    case DLM_KIND_DRAW:
+    case DLM_KIND_DRAW: {
       s.position[0] = a.x, s.position[1] = a.y;
       s.has_position = true;
+      // A pick in the area (event 1) picks the nearest element there.
+      ElemPtr e{}, m{};
+      double d = 0.0;
+      if ((a.event == 0 || a.event == DLM_EVENT_PRESSED) && C_mgqry_nearelm(s.position, &e, &m, &d) != 0)
+        e = m = ElemPtr{0, 0};
+      s.picked = e;
+      s.member = m;
       break;
+    }
     case DLM_KIND_SCROLL: o.scroll_pos = std::clamp(a.item, o.scroll_min, o.scroll_max); break;
   }
   return "";
@@ -293,7 +301,10 @@ int32_t DLM_attn_peek(int32_t) {
 
 int32_t DLM_attn_selpart(ElemPtr* element) {
   State& s = state();
-  bool pick = s.has_current && s.current.kind == Action::kPick;
+  // An operator's pick, or a pick in a drawing area that met an element.
+  bool pick = s.has_current && (s.current.kind == Action::kPick ||
+                                (s.current.kind == Action::kWindow && s.current.object_kind == DLM_KIND_DRAW &&
+                                 s.picked.elem != 0));
   if (element) *element = pick ? s.picked : ElemPtr{0, 0};
   return pick ? 0 : 1;
 }

@@ -74,6 +74,19 @@ TEST_F(DrawingAreasTest, AnAreaPicksWhatLiesInItAndTheAttentionEndsThePick) {
   (void)across;
 }
 
+TEST_F(DrawingAreasTest, APickInTheAreaTogglesTheNearestElement) {
+  ElemPtr first = line(1, 1, 9, 9);
+  ElemPtr second = line(20, 20, 30, 30);
+  C_mgqry_update(1);
+  script("window 127 1 draw 5 5\nwindow 127 1 draw 25 25 1\nwindow 127 1 draw 5 5\nend\n");
+  WinRequest request{};
+  EXPECT_EQ(parts_pop_pickelems(127, 1, &request), DLM_ATTN_END);
+  std::vector<ElemPtr> picked = group();
+  ASSERT_EQ(picked.size(), 1u);  // the first picked in, then out again
+  EXPECT_EQ(picked[0].elem, second.elem);
+  (void)first;
+}
+
 TEST_F(DrawingAreasTest, AnAreaBrokenOffByAnotherEventEndsThePick) {
   line(1, 1, 9, 9);
   script("window 127 1 draw 0 0 2\nwindow 127 2 button\n");
