@@ -228,9 +228,21 @@ TEST_F(DimensionTest, AChamferWhoseEndsHaveOneNeighbourEachNeedsNoMorePicks) {
   names["D"] = d;
   EXPECT_EQ(dim("pick @D\npick @K 9 1\nend\n"), 6);
   EXPECT_TRUE(said(174)) << transcript();
-  EXPECT_NE(dim_set("D", ELEM_CONSTR_SET_3031, 9).elem, 0);
-  // The corner on the chamfer's own side is no chamfer.
+  ElemPtr set = dim_set("D", ELEM_CONSTR_SET_3031, 9);
+  ASSERT_NE(set.elem, 0);
   EXPECT_EQ(fkpd_chamfer_check(&names["K"], &names["H"], &names["V"], &p, &q), 0);
+  // A solve that turns it inside out (V now runs down from the chamfer)
+  // takes the set back with message 91.
+  FkpdDimRecord snapshot[kFkpdDimRecords] = {};
+  fkpd_dim_snapshot(0, &d, snapshot);
+  double down[5];
+  ElemPtr v_down = qvw::draft_line(10, 2, 10, -10);
+  ASSERT_EQ(C_mgqry_retrve(&v_down, 5, 0, down), 0);
+  ASSERT_EQ(C_mgrpl_replce(&names["V"], 5, 0, down), 0);
+  EXPECT_EQ(run("", [&] { return fkpd_dim_chamfer_recheck(&set, &d, snapshot); }), -1);
+  EXPECT_TRUE(said(91)) << transcript();
+  EXPECT_EQ(dim_set("D", ELEM_CONSTR_SET_3031, 9).elem, 0);
+  // The corner on the chamfer's own side is no chamfer.
   ElemPtr out = qvw::draft_line(8, 0, 10, 2);
   ElemPtr h2 = qvw::draft_line(12, -4, 8, 0), v2 = qvw::draft_line(10, 2, 14, -2);
   EXPECT_EQ(fkpd_chamfer_check(&out, &h2, &v2, &p, &q), -1);

@@ -108,3 +108,31 @@ TEST_F(MidpointTest, ACircleFirstGetsACentrePointThatUndoRemoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MidpointTest, AFailedSolveIsTriedOnceMoreAndUndoGivesBackTheDrawing) {
+  // The point and both ends of the line are fixed: the middle cannot meet
+  // the point either way.
+  names["P"] = qvw::draft_point(5, 3);
+  names["L"] = qvw::draft_line(0, 0, 10, 0);
+  ElemPtr set{};
+  ElemPtr a = qvw::draft_point(0, 0), b = qvw::draft_point(10, 0);
+  ASSERT_EQ(pdu_add_vtx(&a, &names["L"], 0, &set), 0);
+  ASSERT_EQ(pdu_add_vtx(&b, &names["L"], 1, &set), 0);
+  for (ElemPtr* p : {&names["P"], &a, &b}) ASSERT_EQ(pdu_add_fix(p, &set), 0);
+  C_mgqry_update(1);
+  const std::string before = unlinked_dump();
+  EXPECT_EQ(mid("menu 1 2\npick @P\npick @L 5 0\nback\nend\n"), 6);
+  EXPECT_EQ(transcript().find("message 6 152\n"), std::string::npos) << transcript();
+  EXPECT_EQ(unlinked_dump(), before);
+  // While the failure is shown only the second try's set is there; ending
+  // the command then takes it back too.
+  size_t shown = 9;
+  probe = [&] { shown = sets("L", 5); };
+  EXPECT_EQ(mid("menu 1 2\npick @P\npick @L 5 0\nrun probe\nend\n"), 6);
+  EXPECT_EQ(shown, 1u);
+  EXPECT_EQ(sets("L", 5), 0u);
+}
+
+}  // namespace
