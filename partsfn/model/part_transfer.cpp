@@ -226,6 +226,7 @@ int32_t C_parts_translpa(const ElemPtr* part, const double* from, const double* 
 int32_t C_parts_copypart(const ElemPtr* source, const ElemPtr* target_parent, ElemPtr* new_part) {
   constexpr int32_t kDetailPlacement = 2001;
   constexpr int32_t kDetailWord = 11;
+  constexpr int32_t kCompoundText = 3018;
   constexpr int32_t kNoZNoContour = ~(4 | 8);
   *new_part = ElemPtr{0, 0};
   C_parts_stcopypa(1);
@@ -242,6 +243,12 @@ int32_t C_parts_copypart(const ElemPtr* source, const ElemPtr* target_parent, El
     int32_t detail = 0;
     C_mgqry_retrve_l(source, 1, kDetailWord, &detail);
     header = ElemPtr{source->model, detail};
+  } else {
+    // Any other element is copied through its symbol; a compound text
+    // through its first member's.
+    ElemPtr named = *source;
+    if (source_type == kCompoundText && C_meqry_getmem(source, 1, 0, &named) != 1) named = ElemPtr{0, 0};
+    if (named.elem != 0) C_meqry_qrysym(&named, &header);
   }
   if (header.elem == 0 || source->model != MD.active_instance || target_parent->model != MD.active_instance) {
     C_parts_stcopypa(0);
@@ -292,11 +299,10 @@ int32_t C_parts_copypart(const ElemPtr* source, const ElemPtr* target_parent, El
     if (pos == top_position) {
       rc = parts_store_part_element(is_header ? entry.kind : PART_KIND_OWN, &h, target_parent, &placement, new_part);
       if (rc != PARTS_OK) break;
-      if (source_type == PARTS_TYPE_ELEMENT) {
-        C_mgrpl_setshob(C_mgqry_getshob(source), new_part);
-        C_mgrpl_chghcolr(new_part, C_mgqry_gethcolr(source));
+      C_mgrpl_setshob(C_mgqry_getshob(source), new_part);
+      C_mgrpl_chghcolr(new_part, C_mgqry_gethcolr(source));
+      if (store_switch || source_type == PARTS_TYPE_ELEMENT)
         C_mgrpl_chghlw(new_part, store_switch ? 1 : C_mgqry_gethlw(source));
-      }
       if (shared_display) {
         int32_t from[kElemAttrWords], to[kElemAttrWords];
         C_mgqry_retrvh(&header, from);

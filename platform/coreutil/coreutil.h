@@ -162,7 +162,7 @@ int32_t C_meers_delset(const ElemPtr* set);   // erase the set element (members 
 int32_t C_meers_delsdt(const ElemPtr* set, int32_t mode, int32_t flag);  // mode 5: erase the set's data element (member 0, type 3009); 0, 1 none
 int32_t C_merpl_putnam(const ElemPtr* set, const char* name, int32_t* status);  // 20-character set name
 int32_t C_meqry_cmpchk(const ElemPtr* element);  // number of compound sets (not 3011/3012/3030-3032) holding it
-int32_t C_meqry_qrysym(const ElemPtr* element, ElemPtr* symbol);  // symbol of a 2002 (data word 11 pointer); 0 or 1
+int32_t C_meqry_qrysym(const ElemPtr* element, ElemPtr* symbol);  // symbol of a 2002 (data word 11: number in table 3004); 0 or 1
 int32_t C_meqry_gtcntptr(const ElemPtr* part_header, ElemPtr* contour);  // contour element (data word 28)
 
 // --- H. Part structure -------------------------------------------------------

@@ -63,6 +63,16 @@ Instance* instance(int32_t k) {
   return &db().inst[k];
 }
 
+int32_t model_header(int32_t k, int32_t type) {
+  Instance* in = instance(k);
+  if (!in) return 0;
+  for (int32_t p = 1; p + kHeaderWords - 1 <= in->header_end; p += kHeaderWords) {
+    const int32_t* h = &in->header[p];
+    if ((h[kHFlags] & kFInUse) && !(h[kHFlags] & kFErased) && h[kHType] == type) return p;
+  }
+  return 0;
+}
+
 void publish(int32_t k) {
   if (!live_instance(k) || k > kCoredataMaxInstances) return;
   Instance& in = db().inst[k];
@@ -322,11 +332,13 @@ void touch(const ElemPtr& e) {
 }
 
 void commit_step() {
-  // Elements erased during the step give their storage back now.
+  // Elements erased during the step give their storage back now, once
+  // each however often the step touched them.
   std::vector<ElemPtr> gone;
+  std::set<std::pair<int32_t, int32_t>> seen;
   for (const Snapshot& s : db().journal) {
     int32_t* h = hdr_any(s.e);
-    if (h && (h[kHFlags] & kFErased)) gone.push_back(s.e);
+    if (h && (h[kHFlags] & kFErased) && seen.insert({s.e.model, s.e.elem}).second) gone.push_back(s.e);
   }
   for (const ElemPtr& e : gone) release(e);
   db().journal.clear();

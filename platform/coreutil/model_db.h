@@ -195,6 +195,8 @@ int32_t open_instance(int32_t scratch_number);
 
 // Instance access; absorbs MODEL into the current instance first.
 Instance* instance(int32_t k);
+// The first live model header of the type in instance k; 0 when none.
+int32_t model_header(int32_t k, int32_t type);
 // Writes the instance's words back to MD, MODEL and the storage views.
 void publish(int32_t k);
 // Area growth (fault-aware). 0 done, non-zero refused.

@@ -520,17 +520,9 @@ int32_t C_mgqry_getvwptr(const ElemPtr* element, ElemPtr* owner) {
 }
 
 int32_t C_meqry_getmdlh(int32_t kind, ElemPtr* element) {
-  *element = ElemPtr{0, 0};
-  Instance* in = instance(MD.current_instance);
-  if (!in) return 1;
-  for (int32_t p = 1; p + kHeaderWords - 1 <= in->header_end; p += kHeaderWords) {
-    const int32_t* h = &in->header[p];
-    if ((h[kHFlags] & kFInUse) && !(h[kHFlags] & kFErased) && h[kHType] == kind) {
-      *element = ElemPtr{MD.current_instance, p};
-      return 0;
-    }
-  }
-  return 1;
+  int32_t p = cu::model_header(MD.current_instance, kind);
+  *element = ElemPtr{p != 0 ? MD.current_instance : 0, p};
+  return p != 0 ? 0 : 1;
 }
 
 int32_t C_mgrpl_grwarea(int32_t area, int32_t capacity) {

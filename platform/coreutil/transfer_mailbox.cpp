@@ -22,6 +22,10 @@ constexpr int32_t kMbxHeaderType = 3410;
 constexpr int32_t kMbxDetailType = 3007;
 constexpr int32_t kMbxPartHeaderWord = 11;
 constexpr int32_t kMbxHeaderRefs[] = {24, 27, 28, 29, 30};
+// The word of a header naming its contour data: an element of the header's
+// own that lives outside its chain, so it travels with the header.
+constexpr int32_t kMbxHeaderContourWord = 28;
+constexpr int32_t kMbxContourType = 3130;
 
 struct MbxElement {
   int32_t source = 0;
@@ -37,6 +41,7 @@ struct MbxContainer {
   int32_t source = 0;
   std::vector<int32_t> header_words;  // the source container's data words
   std::vector<MbxElement> contents;
+  std::vector<MbxElement> owned;      // elements the header names outside its chain
 };
 struct Mailbox {
   int32_t model = 0;  // the source instance
@@ -57,9 +62,41 @@ int32_t mbx_word(const ElemPtr& e, int32_t i) {
   return w;
 }
 
+MbxElement mbx_record(const ElemPtr& m) {
+  MbxElement r;
+  r.source = m.elem;
+  C_mgqry_retrvh(&m, r.attr);
+  int32_t len = cu::data_len(m);
+  if (len > 0) r.data.assign(cu::data_words(m), cu::data_words(m) + len);
+  if (int32_t* a = cu::app_words(m)) r.app.assign(a, a + cu::app_len(m));
+  const cu::Extra& x = extra(m);
+  r.marker = x.marker;
+  r.is_set = x.is_set;
+  r.named = x.named;
+  std::memcpy(r.name, x.name, sizeof r.name);
+  for (const ElemPtr& s : x.members) r.members.push_back(s.elem);
+  return r;
+}
+
 int32_t mbx_translate(int32_t source) {
   auto it = g_mbx.translated.find(source);
   return it == g_mbx.translated.end() ? 0 : it->second;
+}
+
+// A new element of the target made from a record under the storing
+// element, with the data given; it stands for its source from now on.
+int32_t mbx_make(const MbxElement& r, const std::vector<int32_t>& data, ElemPtr* made) {
+  int32_t tmpl[kElemAttrWords];
+  std::copy(r.attr, r.attr + kElemAttrWords, tmpl);
+  tmpl[2] = 1;
+  int32_t rc = cu::create(MD.current_instance, tmpl, data.data(), static_cast<int32_t>(data.size()), made);
+  if (rc != 0) return rc;
+  hdr(*made)[cu::kHFlags] = (hdr(*made)[cu::kHFlags] & (cu::kFInUse | cu::kFTemporary)) |
+                            (r.attr[9] & ~(cu::kFInUse | cu::kFErased | cu::kFTemporary));
+  if (!r.app.empty()) cu::set_app(*made, r.app);
+  if (r.marker != 0) C_mgrpl_chghlw(made, r.marker);
+  g_mbx.translated[r.source] = made->elem;
+  return 0;
 }
 
 // The words of a new header that name elements of the source.
@@ -160,19 +197,12 @@ int32_t C_trans_mbxput(int32_t, const ElemPtr* element) {
   c.header_words.assign(cu::data_words(*element), cu::data_words(*element) + n);
   for (const ElemPtr& m : cu::chain_members(*element)) {
     if (C_mgqry_getgt(&m) == kMbxDetailType) continue;  // a container of its own
-    MbxElement r;
-    r.source = m.elem;
-    C_mgqry_retrvh(&m, r.attr);
-    int32_t len = cu::data_len(m);
-    if (len > 0) r.data.assign(cu::data_words(m), cu::data_words(m) + len);
-    if (int32_t* a = cu::app_words(m)) r.app.assign(a, a + cu::app_len(m));
-    const cu::Extra& x = extra(m);
-    r.marker = x.marker;
-    r.is_set = x.is_set;
-    r.named = x.named;
-    std::memcpy(r.name, x.name, sizeof r.name);
-    for (const ElemPtr& s : x.members) r.members.push_back(s.elem);
-    c.contents.push_back(std::move(r));
+    c.contents.push_back(mbx_record(m));
+  }
+  if (C_mgqry_getgt(element) == kMbxHeaderType && n > kMbxHeaderContourWord) {
+    ElemPtr contour{element->model, c.header_words[kMbxHeaderContourWord]};
+    if (contour.elem != 0 && hdr(contour) && C_mgqry_getgt(&contour) == kMbxContourType)
+      c.owned.push_back(mbx_record(contour));
   }
   g_mbx.positions.push_back(std::move(c));
   return 0;
@@ -192,24 +222,28 @@ int32_t C_trans_mbxget(int32_t, int32_t* status) {
   int32_t target = storer.elem;
   g_mbx.translated[c.source] = target;
   for (const MbxElement& r : c.contents) {
-    int32_t tmpl[kElemAttrWords];
-    std::copy(r.attr, r.attr + kElemAttrWords, tmpl);
-    tmpl[2] = 1;
     std::vector<int32_t> data = r.data;
     if (r.attr[0] == kMbxPartType && data.size() > static_cast<size_t>(kMbxPartHeaderWord))
       data[kMbxPartHeaderWord] = 0;  // named when its header is read
     ElemPtr made{0, 0};
-    int32_t rc = cu::create(MD.current_instance, tmpl, data.data(), static_cast<int32_t>(data.size()), &made);
+    if (int32_t rc = mbx_make(r, data, &made); rc != 0) {
+      if (status) *status = rc;
+      return rc;
+    }
+    if (r.is_set) g_mbx.sets.emplace_back(made.elem, &r);
+  }
+  // The header's own data elements, stored as data elements are (not in the
+  // header's chain) unless a container read before brought them already.
+  for (const MbxElement& r : c.owned) {
+    if (mbx_translate(r.source) != 0) continue;
+    C_mecrt_ststoelm(nullptr);
+    ElemPtr made{0, 0};
+    int32_t rc = mbx_make(r, r.data, &made);
+    C_mecrt_ststoelm(target != 0 ? &storer : nullptr);
     if (rc != 0) {
       if (status) *status = rc;
       return rc;
     }
-    hdr(made)[cu::kHFlags] = (hdr(made)[cu::kHFlags] & (cu::kFInUse | cu::kFTemporary)) |
-                             (r.attr[9] & ~(cu::kFInUse | cu::kFErased | cu::kFTemporary));
-    if (!r.app.empty()) cu::set_app(made, r.app);
-    if (r.marker != 0) C_mgrpl_chghlw(&made, r.marker);
-    g_mbx.translated[r.source] = made.elem;
-    if (r.is_set) g_mbx.sets.emplace_back(made.elem, &r);
   }
   // The part elements of this container whose headers were read before,
   // and those read before whose header is this container.

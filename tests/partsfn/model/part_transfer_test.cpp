@@ -229,6 +229,53 @@ TEST_F(PartTransferTest, APartIsCopiedWithinItsModel) {
   EXPECT_EQ(coreutil_host::dump(library), before);
 }
 
+// An element that is neither a part nor a detail placement is copied
+// through its symbol: a symbol reference names its symbol by number in the
+// model's symbol table, a compound text by its first member.
+TEST_F(PartTransferTest, ASymbolIsCopiedAsAnOwnPartOfItsDefinition) {
+  C_mltmi_miactv(library);
+  C_mltmi_micrnt(library);
+  // The symbol's definition: a part header holding a line.
+  ElemPtr definition = store_words(PARTS_TYPE_HEADER, PART_KIND_OWN, std::vector<int32_t>(kPartHeaderWords, 0));
+  std::vector<int32_t> chains(kPartHeaderChains, definition.elem);
+  C_mgrpl_replce_l(&definition, kPartHeaderChains, 0, chains.data());
+  member_of(definition);
+  int32_t status = 0;
+  std::vector<int32_t> table(12, 0);  // three symbols, the second one defined
+  table[4] = definition.elem;
+  store_words(3004, 0, table);
+  auto reference = [&](int32_t n) {
+    std::vector<int32_t> words(12, 0);
+    words[11] = n;
+    return store_words(2002, 0, words);
+  };
+  ElemPtr second = reference(2), text{};
+  ASSERT_EQ(C_mecrt_makset(3018, 5, 1, &second, &text, &status), 0);
+  C_mgqry_update(1);
+  const struct {
+    const char* name;
+    ElemPtr source;
+    int32_t rc;
+  } cases[] = {{"symbol 2", second, PARTS_OK},
+               {"compound text naming symbol 2", text, PARTS_OK},
+               {"symbol 1, undefined", reference(1), PARTS_BAD_ARG},
+               {"symbol 0", reference(0), PARTS_BAD_ARG},
+               {"symbol 4 of 3", reference(4), PARTS_BAD_ARG}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ElemPtr copy{};
+    ASSERT_EQ(C_parts_copypart(&c.source, &library_view, &copy), c.rc);
+    if (c.rc != PARTS_OK) {
+      EXPECT_EQ(copy, (ElemPtr{0, 0}));
+      continue;
+    }
+    EXPECT_EQ(C_mgqry_getsgt(&copy), PART_KIND_OWN);
+    std::vector<ElemPtr> in = members(header_of(copy));
+    ASSERT_EQ(in.size(), 1u);
+    EXPECT_EQ(C_mgqry_getgt(&in[0]), 2) << "the definition's line";
+  }
+}
+
 TEST_F(PartTransferTest, AFailedCopyErasesWhatItMade) {
   C_mltmi_miactv(library);
   C_mgqry_update(1);
@@ -283,7 +330,7 @@ TEST_F(PartTransferTest, UnderSystemInitialisationTheTargetsSymbolsAreCounted) {
 namespace {
 
 // The pump's assembly placed into a copy of the pump: the nested parts come
-// along, and the drawing's shared bolt stays shared.
+// along with their contours, and the drawing's shared bolt stays shared.
 TEST(PartTransferExample, ThePumpsAssemblyIsPlacedIntoADrawingWithSharedParts) {
   coreutil_host::reset();
   const std::string pump = std::string(TARVEX_SOURCE_DIR) + "/examples/parts/PUMP.DWG";
@@ -318,6 +365,25 @@ TEST(PartTransferExample, ThePumpsAssemblyIsPlacedIntoADrawingWithSharedParts) {
   EXPECT_EQ(C_parts_ckshared(&bolt), 1) << "the drawing's bolt is still shared";
   EXPECT_NE(find("SEAL|1", 2).elem, 0) << "the nested parts came along";
   EXPECT_NE(find("KEY|1", 2).elem, 0);
+
+  // The placed body has contour data of its own with the source's contour.
+  auto contour_words = [](const ElemPtr& part) {
+    ElemPtr h{}, contour{};
+    C_meqry_getpahdr(&part, &h);
+    C_meqry_gtcntptr(&h, &contour);
+    std::vector<int32_t> words;
+    if (contour.elem != 0 && C_mgqry_getgt(&contour) == 3130) {
+      words.resize(static_cast<size_t>(C_mgqry_getdleng(&contour)));
+      C_mgqry_retrve_l(&contour, static_cast<int32_t>(words.size()), 0, words.data());
+    }
+    return std::make_pair(contour.elem, words);
+  };
+  auto [own_contour, own_words] = contour_words(find("BODY|1", 1));
+  auto [placed_contour, placed_words] = contour_words(find("BODY|1", 2));
+  ASSERT_FALSE(own_words.empty());
+  EXPECT_EQ(own_words[0], 1) << "one contour";
+  EXPECT_NE(placed_contour, own_contour);
+  EXPECT_EQ(placed_words, own_words) << "placed with the identity placement";
 }
 
 }  // namespace

@@ -3,13 +3,19 @@
 #include "partsfn/model/shared_updates.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_creation.h"
+#include "partsfn/model/part_ids.h"
+#include "partsfn/model/part_membership.h"
+#include "partsfn/model/part_searches.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "tests/partsfn/model/parts_fixture.h"
 
@@ -87,6 +93,50 @@ TEST_F(SharedUpdatesTest, AFailedCopyLeavesTheOtherUseEmptiedAndMarked) {
   EXPECT_EQ(std::string(id.id, 5), "SHAFT");
   for (const ElemPtr& m : members(b.header)) EXPECT_EQ(C_mgqry_getgt(&m), PARTS_TYPE_ORIGIN);
   EXPECT_EQ(members(a.header).size(), 2u) << "the master stays whole";
+}
+
+}  // namespace
+
+namespace {
+
+// A use that holds nested parts of its own is emptied bottom up and filled
+// from the master; the storage given back on the way leaves a model that
+// is saved and read back whole.
+TEST(SharedUpdatesExample, AUseWithNestedPartsIsUpdatedAndTheModelStaysWhole) {
+  coreutil_host::reset();
+  const std::string pump = std::string(TARVEX_SOURCE_DIR) + "/examples/parts/PUMP.DWG";
+  int32_t model = 0;
+  ASSERT_EQ(coreutil_host::load_drawing(pump, &model), coreutil_host::kDrawingOk);
+  C_mltmi_miactv(model);
+  C_mltmi_micrnt(model);
+  PARTSCOM.separator[0] = '|';
+  auto find = [](const char* text) {
+    PartId id{};
+    C_parts_divideid(3, text, &id);
+    ElemPtr part{0, 0};
+    PartsSameIdRecord r{};
+    r.flags = PARTS_CMP_ID | PARTS_CMP_SUFFIX;
+    r.position = 1;
+    r.id = id;
+    r.found = &part;
+    C_parts_gtsameid(r);
+    return part;
+  };
+  ElemPtr seal = find("SEAL|1"), impeller = find("IMPELLER|1");
+  ASSERT_EQ(C_parts_adshared(&seal, &impeller), 0);
+  C_mgqry_update(1);
+  ASSERT_EQ(C_parts_sharedpa(2, 2, &seal), 0);
+  C_mgqry_update(1);
+  EXPECT_EQ(find("SHAFT|1").elem, 0) << "the use's nested parts are gone";
+  EXPECT_EQ(find("KEY|1").elem, 0);
+  char dir[] = "/tmp/tarvex-shared-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string saved = std::string(dir) + "/PUMP.DWG";
+  ASSERT_EQ(coreutil_host::save_drawing(model, saved), coreutil_host::kDrawingOk);
+  int32_t again = 0;
+  EXPECT_EQ(coreutil_host::load_drawing(saved, &again), coreutil_host::kDrawingOk);
+  std::remove(saved.c_str());
+  rmdir(dir);
 }
 
 }  // namespace

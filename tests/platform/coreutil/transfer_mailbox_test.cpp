@@ -1,6 +1,7 @@
 // The transfer mailbox: containers collected breadth first, put with their
 // contents and read back into new containers of another instance, with
-// part links, header words and sets translated to the new elements.
+// part links, header words and sets translated to the new elements, and a
+// header's contour data carried with it.
 #include "platform/coreutil/transfer_mailbox.h"
 
 #include <string>
@@ -106,6 +107,73 @@ TEST_F(MailboxTest, ContainersTravelWithTheirContentsAndLinks) {
   int32_t sets = -1;
   EXPECT_EQ(C_meqry_setchk(3, &got[0], &sets), 0);
   EXPECT_EQ(sets, 1);
+}
+
+// A header's contour data (word 28) lives outside the header's chain, in
+// the view or detail it was stored under.  Put alone, the header carries it;
+// put with the detail that holds it, it comes once, with the detail.
+TEST_F(MailboxTest, AHeadersContourDataComesAlongOnce) {
+  for (bool with_detail : {false, true}) {
+    SCOPED_TRACE(with_detail ? "with its detail" : "the header alone");
+    coreutil_host::reset();
+    model = coreutil_host::new_model();
+    const double axis[5] = {0, 0, 1, 0, 1};
+    coreutil_host::make_view("V1", axis);
+    ElemPtr detail = store_words(3007, 0, std::vector<int32_t>(30, 0));
+    std::vector<int32_t> self(24, detail.elem);
+    C_mgrpl_replce_l(&detail, 24, 0, self.data());
+    ElemPtr h = header_words_self();
+    C_mecrt_ststoelm(with_detail ? &detail : nullptr);
+    ElemPtr contour = store_words(3130, 0, {1, 3 | (1 << 16), 7, 8});
+    std::vector<int32_t> words(12, 0);
+    words[11] = h.elem;
+    C_mecrt_ststoelm(&detail);
+    store_words(2003, 10, words);
+    C_mecrt_ststoelm(nullptr);
+    C_mgrpl_replce_l(&h, 1, 28, &contour.elem);
+    C_mgqry_update(1);
+    const ElemPtr top = with_detail ? detail : h;
+
+    int32_t cells = C_cel_collect(&top);
+    ASSERT_EQ(cells, with_detail ? 2 : 1);
+    C_trans_dtsset();
+    ASSERT_EQ(C_trans_mbxopen(1), 0);
+    CelTransferEntry e{};
+    for (int32_t i = 0; i < cells; ++i) {
+      C_cel_edcelinf(1, i, &e);
+      C_trans_mbxmark();
+      ElemPtr c{model, e.source};
+      ASSERT_EQ(C_trans_mbxput(1, &c), 0);
+    }
+    C_trans_mbxclose(2);
+    coreutil_host::new_model();
+    ElemPtr target_view = coreutil_host::make_view("T1", axis);
+    ASSERT_EQ(C_trans_mbxopen(2), 0);
+    std::vector<ElemPtr> made;
+    int32_t status = 0;
+    for (int32_t pos = C_trans_mbxskip(); pos != 0; pos = C_trans_mbxskip()) {
+      C_mecrt_ststoelm(nullptr);
+      made.push_back(header_words_self());
+      C_cel_edcelinf(1, pos - 1, &e);
+      e.target = made.back().elem;
+      C_cel_edcelinf(2, pos - 1, &e);
+      C_mecrt_ststoelm(&made.back());
+      ASSERT_EQ(C_trans_mbxget(1, &status), 0);
+    }
+    C_mecrt_ststoelm(nullptr);
+    ASSERT_EQ(C_trans_mbxclose(1), 0);
+
+    // The new header names new contour data with the source's words, kept
+    // where the source kept it: under the new detail, or the view.
+    ElemPtr copy{target_view.model, 0}, owner{};
+    C_mgqry_retrve_l(&made.back(), 1, 28, &copy.elem);
+    ASSERT_EQ(C_mgqry_getgt(&copy), 3130);
+    std::vector<int32_t> data(4);
+    C_mgqry_retrve_l(&copy, 4, 0, data.data());
+    EXPECT_EQ(data, (std::vector<int32_t>{1, 3 | (1 << 16), 7, 8}));
+    ASSERT_EQ(C_mgqry_getvwptr(&copy, &owner), 0);
+    EXPECT_EQ(owner, with_detail ? made.front() : target_view);
+  }
 }
 
 TEST_F(MailboxTest, CallsOutOfTurnAreRefused) {
