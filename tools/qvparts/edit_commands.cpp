@@ -1,5 +1,7 @@
-// qvparts copy and erase on a drawing file: the parts module's copy within
-// a model and its bottom-up erase, the drawing saved afterwards.
+// qvparts copy, erase, share, activate, library and local on a drawing
+// file: the parts module's copy within a model, its bottom-up erase, shared
+// uses, the active part and the changes of a part's kind, the drawing saved
+// afterwards.
 #include "tools/qvparts/edit_commands.h"
 
 #include <cstdio>
@@ -8,12 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "partsfn/model/active_part.h"
+#include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_checks.h"
 #include "partsfn/model/part_erasure.h"
 #include "partsfn/model/part_ids.h"
+#include "partsfn/model/part_kinds.h"
+#include "partsfn/model/part_membership.h"
+#include "partsfn/model/part_mode.h"
 #include "partsfn/model/part_model.h"
 #include "partsfn/model/part_searches.h"
 #include "partsfn/model/part_transfer.h"
+#include "partsfn/model/shared_updates.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
@@ -65,6 +73,18 @@ ElemPtr edit_find(const std::string& text) {
   r.found = &part;
   C_parts_gtsameid(r);
   return part;
+}
+
+// Loads the drawing and finds the part carrying the id; 0, or 1 after a
+// message.
+int edit_load_part(const std::string& path, const std::string& id, int32_t* model, ElemPtr* part) {
+  if (int rc = edit_load(path, model)) return rc;
+  *part = edit_find(id);
+  return part->elem != 0 ? 0 : edit_fail("no part carries the id " + id);
+}
+
+int edit_refused(const std::string& what, int32_t rc) {
+  return edit_fail(what + " failed: parts result " + std::to_string(rc));
 }
 
 int edit_save(int32_t model, const std::string& out) {
@@ -120,6 +140,81 @@ int erase(int argc, char** argv) {
   C_mgqry_update(1);
   if (int bad = edit_save(model, out)) return bad;
   std::printf("%s erased with the parts nested in it, saved as %s\n", w[1].c_str(), out.c_str());
+  return 0;
+}
+
+int share(int argc, char** argv) {
+  std::string out;
+  std::vector<std::string> w = edit_words(argc, argv, out);
+  if (w.size() != 3 || out.empty()) return edit_fail("usage: qvparts share DRAWING ID OTHER -o OUT");
+  int32_t model = 0;
+  ElemPtr first{0, 0};
+  if (int rc = edit_load_part(w[0], w[1], &model, &first)) return rc;
+  ElemPtr second = edit_find(w[2]);
+  if (second.elem == 0) return edit_fail("no part carries the id " + w[2]);
+  int32_t rc = C_parts_adshared(&first, &second);
+  if (rc != PARTS_OK) return edit_refused("sharing " + w[1] + " with " + w[2], rc);
+  C_mgqry_update(1);
+  // The other uses take the first one's contents.
+  if ((rc = C_parts_sharedpa(2, 2, &first)) != PARTS_OK) return edit_refused("updating the uses of " + w[1], rc);
+  if (int bad = edit_save(model, out)) return bad;
+  std::printf("%s made a use of %s and brought up to date from it, saved as %s\n", w[2].c_str(), w[1].c_str(),
+              out.c_str());
+  return 0;
+}
+
+int activate(int argc, char** argv) {
+  std::string out;
+  std::vector<std::string> w = edit_words(argc, argv, out);
+  if (w.size() != 2 || out.empty()) return edit_fail("usage: qvparts activate DRAWING ID -o OUT");
+  int32_t model = 0;
+  ElemPtr part{0, 0};
+  if (int rc = edit_load_part(w[0], w[1], &model, &part)) return rc;
+  // The view or detail that holds the part becomes current.
+  ElemPtr top{0, 0}, holder{0, 0};
+  if (C_parts_gttoppa(&part, &top) != PARTS_OK) top = part;
+  C_mgqry_getvwptr(&top, &holder);
+  if (C_mgqry_getgt(&holder) == ELEM_VIEW) C_mgoper_activv(&holder);
+  else C_mgoper_activd(1, &holder);
+  if (int32_t rc = C_parts_stactive(0, &part); rc != PARTS_OK) return edit_refused("activating " + w[1], rc);
+  C_mgqry_update(1);
+  if (int bad = edit_save(model, out)) return bad;
+  std::printf("%s is the active part, part mode %s, saved as %s\n", w[1].c_str(),
+              C_parts_ckpartmd(1, model) != 0 ? "on" : "off", out.c_str());
+  return 0;
+}
+
+int library(int argc, char** argv) {
+  std::string out;
+  std::vector<std::string> w = edit_words(argc, argv, out);
+  if (w.size() != 3 || out.empty() || w[2].empty() || w[2].size() > 8)
+    return edit_fail("usage: qvparts library DRAWING ID LIBRARY -o OUT (a library name of 1 to 8 characters)");
+  int32_t model = 0;
+  ElemPtr part{0, 0};
+  if (int rc = edit_load_part(w[0], w[1], &model, &part)) return rc;
+  char name[9] = "        ";
+  std::memcpy(name, w[2].data(), w[2].size());
+  if (int32_t rc = C_parts_chgglobl(2, &part, name); rc != PARTS_OK)
+    return edit_refused("making " + w[1] + " a library part", rc);
+  C_mgqry_update(1);
+  if (int bad = edit_save(model, out)) return bad;
+  std::printf("%s is a library part of %s (kind %d), saved as %s\n", w[1].c_str(), w[2].c_str(),
+              C_mgqry_getsgt(&part), out.c_str());
+  return 0;
+}
+
+int local(int argc, char** argv) {
+  std::string out;
+  std::vector<std::string> w = edit_words(argc, argv, out);
+  if (w.size() != 2 || out.empty()) return edit_fail("usage: qvparts local DRAWING ID -o OUT");
+  int32_t model = 0;
+  ElemPtr part{0, 0};
+  if (int rc = edit_load_part(w[0], w[1], &model, &part)) return rc;
+  if (int32_t rc = C_parts_chglocal(&part); rc != PARTS_OK) return edit_refused("making " + w[1] + " local", rc);
+  C_mgqry_update(1);
+  if (int bad = edit_save(model, out)) return bad;
+  std::printf("%s and the parts enclosing it are own parts (kind %d), saved as %s\n", w[1].c_str(),
+              C_mgqry_getsgt(&part), out.c_str());
   return 0;
 }
 

@@ -34,6 +34,19 @@
 //   qvparts erase DRAWING ID -o OUT
 //       erases the first part carrying ID with every part nested in it,
 //       bottom up, and saves the drawing.
+//   qvparts share DRAWING ID OTHER -o OUT
+//       makes the first part carrying OTHER a shared use of the first part
+//       carrying ID, brings it up to date from that part and saves the
+//       drawing.
+//   qvparts activate DRAWING ID -o OUT
+//       makes the first own part carrying ID the active part of the view
+//       or detail holding it and saves the drawing in part mode.
+//   qvparts library DRAWING ID LIBRARY -o OUT
+//       makes the first own part carrying ID a library part of LIBRARY and
+//       saves the drawing.
+//   qvparts local DRAWING ID -o OUT
+//       makes the first library part carrying ID, and the parts enclosing
+//       it, own parts again and saves the drawing.
 //
 // Exit 0 on success, 1 with a message on standard error otherwise.
 #include <sys/stat.h>
@@ -80,7 +93,11 @@ int usage() {
                "       qvparts applist read LOCATION --user USERID\n"
                "       qvparts place LOCATION ID DRAWING VIEW X Y -o OUT [--svg SVG] --user USERID\n"
                "       qvparts copy DRAWING ID VIEW X Y -o OUT\n"
-               "       qvparts erase DRAWING ID -o OUT\n");
+               "       qvparts erase DRAWING ID -o OUT\n"
+               "       qvparts share DRAWING ID OTHER -o OUT\n"
+               "       qvparts activate DRAWING ID -o OUT\n"
+               "       qvparts library DRAWING ID LIBRARY -o OUT\n"
+               "       qvparts local DRAWING ID -o OUT\n");
   return 1;
 }
 
@@ -311,5 +328,9 @@ int main(int argc, char** argv) {
   if (command == "place") return qvparts::place(argc - 2, argv + 2);
   if (command == "copy") return qvparts::copy(argc - 2, argv + 2);
   if (command == "erase") return qvparts::erase(argc - 2, argv + 2);
+  if (command == "share") return qvparts::share(argc - 2, argv + 2);
+  if (command == "activate") return qvparts::activate(argc - 2, argv + 2);
+  if (command == "library") return qvparts::library(argc - 2, argv + 2);
+  if (command == "local") return qvparts::local(argc - 2, argv + 2);
   return usage();
 }

@@ -113,6 +113,46 @@ TEST(Qvparts, CopyAndEraseSaveTheChangedDrawing) {
   rmdir(dir);
 }
 
+// share, activate, library and local change the drawing as the tree then
+// shows it; the refusals of the parts module name its result code.
+TEST(Qvparts, PartKindsSharingAndTheActivePart) {
+  char dir[] = "/tmp/qvparts-kinds-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string out = std::string(dir) + "/OUT.DWG", pump = kExamples + "PUMP.DWG";
+  struct Case {
+    std::string args, shows, gone;
+  } cases[] = {
+      // IMPELLER becomes a use of SEAL and takes its contents: its shaft
+      // and key go, its z value stays.
+      {"share " + pump + " 'SEAL|1' 'IMPELLER|1'", "    10 SEAL|1  z 2  contours 0", "SHAFT|1"},
+      {"library " + pump + " 'SEAL|1' MECH", "      11 SEAL|1  z 0.5  contours 0  \"LIP SEAL\"\n", ""},
+      {"local " + pump + " 'KEY|1'", "        10 KEY|1  z 0.5", ""},
+      {"activate " + pump + " 'SHAFT|1'", "      10 SHAFT|1  z 1", ""},
+  };
+  for (const Case& c : cases) {
+    QvpartsRun r = qvparts(c.args + " -o " + out);
+    ASSERT_EQ(r.exit_code, 0) << c.args << ": " << r.out;
+    QvpartsRun tree = qvparts("tree " + out);
+    ASSERT_EQ(tree.exit_code, 0) << c.args << ": " << tree.out;
+    EXPECT_NE(tree.out.find(c.shows), std::string::npos) << c.args << ":\n" << tree.out;
+    if (!c.gone.empty()) EXPECT_EQ(count_of(tree.out, c.gone), 0u) << tree.out;
+  }
+  const Case refused[] = {
+      {"activate " + pump + " 'KEY|1'", "activating KEY|1 failed: parts result 1", ""},
+      {"library " + pump + " 'KEY|1' MECH", "parts result 1", ""},
+      {"local " + pump + " 'SEAL|1'", "parts result 1", ""},
+      {"library " + pump + " 'SEAL|1' TOOLONGNAME", "usage: qvparts library", ""},
+      {"share " + pump + " 'SEAL|1' NONE", "no part carries the id NONE", ""},
+  };
+  for (const Case& c : refused) {
+    QvpartsRun r = qvparts(c.args + " -o " + out);
+    EXPECT_EQ(r.exit_code, 1) << c.args;
+    EXPECT_NE(r.out.find(c.shows), std::string::npos) << c.args << ": " << r.out;
+  }
+  std::remove(out.c_str());
+  rmdir(dir);
+}
+
 TEST(Qvparts, FailuresExitWith1AndAMessage) {
   struct Case {
     std::string args, message;
