@@ -1,4 +1,6 @@
-// The one definition of each drafting block; all start zeroed.
+// The one definition of each drafting block; all start zeroed except the
+// placement family's store template (a point) and lattice defaults, which
+// give a first run a valid pitch.
 #include "platform/coredata/drafting_blocks.h"
 
 extern "C" {
@@ -14,7 +16,7 @@ FkpathBlock FKPATH;
 FktxszBlock FKTXSZ;
 Fkcmc2Block FKCMC2;
 FkcmcmBlock FKCMCM;
-FkapcmBlock FKAPCM;
+FkapcmBlock FKAPCM{0, {1, 0, 1}, 0, {}, {}, {10.0, 10.0}, 1, 0};
 FklcmnBlock FKLCMN;
 FklccmBlock FKLCCM;
 FkancmBlock FKANCM;

@@ -1,0 +1,37 @@
+// The placement family's point storage: the header template in FKAPCM that
+// every store of the family uses, and the reference point of a picked
+// element that items 1 and 3 share.
+#ifndef TARVEX_DRAFTFN_PLACEMENT_PLACEMENT_POINTS_H
+#define TARVEX_DRAFTFN_PLACEMENT_PLACEMENT_POINTS_H
+
+#include <cstdint>
+
+#include "common/elem.h"
+#include "draftfn/frame/drafting_calls.h"
+
+namespace fkap __attribute__((visibility("hidden"))) {
+
+// The status in of fkap_elmpnt asking for an ordinary store; any other
+// value stores the point temporarily and marks the step.
+constexpr int32_t kStoreOrdinary = 999;
+// A store's status when the model is full.
+constexpr int32_t kStoreFull = 100;
+
+// Puts the header template back to a point (word 0 type 1, word 2 1, the
+// rest 0).
+void reset_template();
+
+// Stores a point (model x, y) from the header template with C_mgcrt_stoelm;
+// answers the store's status (0, or 100 when refused).
+int32_t store_point(const double* xy, ElemPtr* out);
+
+// The reference point of a picked element, stored as a point: `point`
+// receives it, `second` the other end point when the reference point is an
+// end point of the element.  Status in: kStoreOrdinary for an ordinary
+// store, anything else for a temporary one followed by the step mark 1;
+// status out 0 stored, 1 refused (no reference point, or the store failed).
+void fkap_elmpnt(const ElemPtr* element, ElemPtr* created, double* point, double* second, int32_t* status);
+
+}  // namespace fkap
+
+#endif
