@@ -14,6 +14,9 @@
 namespace qvw {
 namespace {
 
+// The sub-type that marks a drafting dimension as a chamfer's.
+constexpr int32_t kDrawDimChamfer = 11;
+
 std::map<std::string, ElemPtr>& draw_names() {
   static std::map<std::string, ElemPtr> names;
   return names;
@@ -72,10 +75,12 @@ bool draw_dimension(const dlgmgr_host::Action& a, ElemPtr* made, std::string* wh
   const std::string& style = v[2];
   size_t numbers_from = 3, count = 0;
   int32_t code = 0;
+  bool chamfer = false;
   if (style == "horizontal") code = DRAFT_DIM_HORIZONTAL, count = 5;
   else if (style == "vertical") code = DRAFT_DIM_VERTICAL, count = 5;
   else if (style == "aligned") code = DRAFT_DIM_ALIGNED, count = 5;
   else if (style == "points") code = DRAFT_DIM_POINTS, count = 4;
+  else if (style == "chamfer") code = DRAFT_DIM_ALIGNED, count = 5, chamfer = true;
   else if (style == "radius") code = DRAFT_DIM_RADIUS, count = 1, numbers_from = 4;
   else if (style == "diameter") code = DRAFT_DIM_DIAMETER, count = 1, numbers_from = 4;
   else if (style == "angle") code = DRAFT_DIM_ANGLE, count = 1, numbers_from = 5;
@@ -99,6 +104,12 @@ bool draw_dimension(const dlgmgr_host::Action& a, ElemPtr* made, std::string* wh
   }
   if (code <= DRAFT_DIM_POINTS) {
     *made = draft_dim_linear(code, n[0], n[1], n[2], n[3], count == 5 ? n[4] : 0.0, text);
+    // A chamfer's dimension is laid out as an aligned one along the
+    // chamfer line and marked by its sub-type.
+    if (chamfer && !elem_is_null(*made) && C_mgrpl_chgsgt(made, kDrawDimChamfer) != 0) {
+      *why = "draw dim chamfer: the sub-type could not be set";
+      return false;
+    }
   } else if (code != DRAFT_DIM_ANGLE) {
     ElemPtr circle{};
     if (!draw_named(v[3], ELEM_CIRCLE, &circle, why)) return false;

@@ -20,6 +20,8 @@
 //     horizontal X1 Y1 X2 Y2 Y         dimension line at height Y
 //     vertical X1 Y1 X2 Y2 X
 //     aligned X1 Y1 X2 Y2 OFFSET       to the left of first -> second
+//     chamfer X1 Y1 X2 Y2 OFFSET       as aligned, along a chamfer line
+//                                      (sub-type 11)
 //     points X1 Y1 X2 Y2
 //     radius CIRCLE ANGLE | diameter CIRCLE ANGLE
 //     angle LINE1 LINE2 RADIUS
