@@ -1,6 +1,7 @@
 #include "hosts/qvw/mqvd_actions.h"
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "idmsys/mqvd/dialog_frame.h"
 #include "idmsys/mqvd/flags_dialog.h"
 #include "idmsys/mqvd/list_dialog.h"
+#include "idmsys/mqvd/model_preview_dialog.h"
+#include "idmsys/mqvd/model_selection_dialog.h"
 #include "idmsys/mqvd/rename_dialog.h"
 #include "idmsys/mqvd/search_command.h"
 #include "idmsys/mqvd/size_dialog.h"
@@ -98,7 +101,30 @@ struct SelectionArray {
   ~SelectionArray() { IDM_idm_idmmem_free(&mem); }
 };
 
+// The models the last selection dialog returned; the location word
+// "picked" stands for them in a later dialog.
+SelectionArray g_picked;
+
+// "A1,A2,A3": the names of the picked models, blanks cut.
+std::string mqvd_picked_names() {
+  std::string out;
+  for (uint32_t i = 0; i < g_picked.mem.used; ++i) {
+    std::string name = static_cast<const IdmModelS*>(g_picked.mem.storage)[i].name;
+    name.resize(name.find_last_not_of(' ') + 1);
+    out += (i ? "," : "") + name;
+  }
+  return out;
+}
+
 bool mqvd_add_location(SelectionArray& sel, const std::string& word, std::string* why) {
+  if (word == "picked" && g_picked.mem.used != 0 && (sel.mem.type == 0 || sel.mem.type == IDM_REC_S)) {
+    if (sel.mem.type == 0) IDM_idm_idmmem_init(&sel.mem, IDM_REC_S);
+    for (uint32_t i = 0; i < g_picked.mem.used; ++i) {
+      IDM_idm_idmmem_reallocate(&sel.mem, sel.mem.used + 1);
+      static_cast<IdmModelS*>(sel.mem.storage)[sel.mem.used++] = static_cast<const IdmModelS*>(g_picked.mem.storage)[i];
+    }
+    return true;
+  }
   size_t colon = word.find(':');
   if (colon == std::string::npos || colon == 0) {
     *why = "'" + word + "' is not a location";
@@ -149,6 +175,7 @@ bool mqvd_dialog(const Action& a, std::string* why) {
   SelectionArray sel, dest;
   std::string report;
   std::vector<int32_t> options;
+  int columns = 0;
   for (size_t i = 1; i < a.args.size(); ++i) {
     const std::string& w = a.args[i];
     if (w.rfind("report=", 0) == 0) {
@@ -158,6 +185,8 @@ bool mqvd_dialog(const Action& a, std::string* why) {
         if (why->empty()) *why = "a dialog takes one dest=";
         return false;
       }
+    } else if (w.rfind("columns=", 0) == 0) {
+      columns = std::stoi(w.substr(8));
     } else if (w.rfind("opt=", 0) == 0) {
       std::stringstream list(w.substr(4));
       for (std::string item; std::getline(list, item, ',');) options.push_back(std::stoi(item));
@@ -170,13 +199,20 @@ bool mqvd_dialog(const Action& a, std::string* why) {
   // The entries and the number of option words each takes.
   const bool flags = entry == "MQVD_mqvd_flags", copymove = entry == "MQVD_mqvd_copymove";
   const bool list = entry == "MQVD_mqvd_list", size = entry == "MQVD_mqvd_size";
+  // The model selections take the location first and up to fifteen option
+  // words (the others 0).
+  const bool pick = entry == "MQVD_mqvd_mdlsel", pickpv = entry == "MQVD_mqvd_mdlselpv";
   if (entry != "MQVD_mqvd_delete" && entry != "MQVD_mqvd_rename" && entry != "MQVD_mqvd_search" && !flags &&
-      !copymove && !list && !size) {
+      !copymove && !list && !size && !pick && !pickpv) {
     *why = "no dialog entry " + entry;
     return false;
   }
   const size_t words = flags ? 2u : copymove ? 6u : list ? 5u : size ? 3u : 0u;
-  if (options.size() != words) {
+  if ((pick || pickpv) ? (options.size() > 15 || sel.mem.used != 1) : options.size() != words) {
+    if (pick || pickpv) {
+      *why = entry + " takes one location and at most 15 option words";
+      return false;
+    }
     *why = entry + " takes " + std::to_string(words) + " option words";
     return false;
   }
@@ -190,7 +226,20 @@ bool mqvd_dialog(const Action& a, std::string* why) {
   }
   uikit::clear_journal();
   std::string written_back;
-  if (flags) {
+  if (pick || pickpv) {
+    MqvdModelSelOptions o{};
+    for (size_t i = 0; i < options.size(); ++i) o.words[i] = options[i];
+    IdmModelS location = static_cast<IdmModelS*>(sel.mem.storage)[0];
+    IdmSearchCriteria criteria{};
+    IDM_idm_idmmem_free(&g_picked.mem);
+    IDM_idm_idmmem_init(&g_picked.mem, IDM_REC_S);
+    if (pickpv && columns > 0)
+      UI_uiapi_VaSetValues(uikit::find_object(MQVD_MDLSELPV_WINDOW, MQVD_MDLSELPV_CELLS), UI_ATTR_LIST_COLUMNS,
+                           columns, 0);
+    g_returned = pick ? MQVD_mqvd_mdlsel(&o, &location, &criteria, nullptr, &g_picked.mem)
+                      : MQVD_mqvd_mdlselpv(&o, &location, &criteria, nullptr, &g_picked.mem);
+    if (g_returned == 1) written_back = " (picked " + mqvd_picked_names() + ")";
+  } else if (flags) {
     MqvdFlagsOptions o{options[0], options[1]};
     g_returned = MQVD_mqvd_flags(&o, &sel.mem, report.c_str());
   } else if (copymove) {
@@ -256,6 +305,16 @@ bool mqvd_expect_file(const Action& a, std::string* why) {
   if (golden_path.empty() || golden_path[0] != '/') golden_path = mqvd_script_folder() + "/" + golden_path;
   bool have_file = false, have_golden = false;
   std::string file = mqvd_read(a.args[1], &have_file), golden = mqvd_read(golden_path, &have_golden);
+  // "{TODAY}" in a golden file stands for the date the session runs on
+  // (MM/DD/YYYY): the drawings it reports on were filed today.
+  char today[16] = "";
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  tzset();
+  localtime_r(&now, &local);
+  std::strftime(today, sizeof today, "%m/%d/%Y", &local);
+  for (size_t at = golden.find("{TODAY}"); at != std::string::npos; at = golden.find("{TODAY}", at))
+    golden.replace(at, 7, today);
   if (!have_file || !have_golden) {
     *why = "cannot read " + (have_file ? golden_path : a.args[1]);
     return false;
