@@ -18,7 +18,6 @@ int32_t fked_least(int32_t menu) {
 
 }  // namespace
 
-int32_t fked_trimext() { return fked_least(2); }
 int32_t fked_divmnu() { return fked_least(2); }
 int32_t fked_brkelm() { return fked_least(5); }
 int32_t fked_chain() { return fked_least(2); }

@@ -63,6 +63,9 @@ struct CurveRange {
   double closure[2] = {0.0, 0.0};
 };
 bool curve_range(const ElemPtr* curve, CurveRange* range);
+
+// The pick tolerance of item 1 in model units.
+double pick_tolerance();
 bool set_curve_range(const ElemPtr* curve, const CurveRange& range);
 
 }  // namespace fked
@@ -99,6 +102,32 @@ DRAFTFN_INTERNAL int32_t fked_divmnu();
 DRAFTFN_INTERNAL int32_t fked_rstmnu();
 DRAFTFN_INTERNAL int32_t fked_brkelm();
 DRAFTFN_INTERNAL int32_t fked_chain();
+
+// Item 1.  Sides: 1 the start end moves, 2 the end end moves.
+// fked_trimop's modes: 1 cut at the foot of a position, 2 at a boundary
+// element, 3 and 4 the same over the temporary group, 5 the other end
+// moved instead, 6 and 10 the saved extent back; status 0 done, 1 nothing
+// done, 2 no crossing or a refused result.
+DRAFTFN_INTERNAL void fked_trimop(int32_t mode, const ElemPtr* edited, const ElemPtr* boundary, double* point,
+                                  int32_t* side, double* pick, int32_t* status);
+// A polyline's end vertex moved: 0 done, 1 refused, 80 a menu pick, 90 the end.
+DRAFTFN_INTERNAL int32_t fked_trimpl(const ElemPtr* polyline, double* pick, const ElemPtr* boundary,
+                                     int32_t* attention);
+DRAFTFN_INTERNAL void fked_endpts(const ElemPtr* element, double* start, double* end);
+DRAFTFN_INTERNAL double fked_ptdist(double x1, double y1, double x2, double y2);
+DRAFTFN_INTERNAL void fked_lnaxck(const double* line, const double* point, int32_t* flag);
+// The side of a line or arc whose end goes to the cut point: where the cut
+// divides the element, the end on the pick's side of it (the picked part
+// goes); else the end nearest the pick.  Status 1 for another type.
+DRAFTFN_INTERNAL void fked_sidlc(const ElemPtr* edited, const double* pick, const double* cut, int32_t* side,
+                                 int32_t* status);
+// The new end of a line or arc at the cut point; status 1 refuses a line
+// shorter than the distance tolerance.
+DRAFTFN_INTERNAL void fked_trimlc(const ElemPtr* edited, bool first, bool group, bool keep, int32_t side,
+                                  const double* cut, int32_t* status);
+// Kind 1 and 3 the saved extent back, 2 the other end moved to the cut
+// instead (the side exchanged); status 2 for another type.
+DRAFTFN_INTERNAL void fked_restore(int32_t kind, const ElemPtr* element, int32_t* side, int32_t* status);
 
 // Item 3.
 DRAFTFN_INTERNAL void fked_restfull(int32_t kind, const ElemPtr* element, int32_t* status);
