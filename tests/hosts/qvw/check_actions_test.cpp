@@ -23,7 +23,9 @@ using testsupport::TempDir;
 using testsupport::write_file;
 
 std::string checks_script() {
-  return read_file(std::string(TARVEX_SOURCE_DIR) + "/tests/hosts/qvw/checks_demo.qvs");
+  std::string path = TARVEX_SOURCE_DIR;
+  path += "/tests/hosts/qvw/checks_demo.qvs";
+  return read_file(path);
 }
 
 int checks_run_qvw(const std::string& dir, const std::string& script, std::string* out, std::string* err,
