@@ -17,7 +17,8 @@ std::vector<ElemPtr> chain_members(const ElemPtr& container);
 // (nested parts copied the same way, each with a header of its own) under
 // the current storing element, moved from frame f0 to frame f1; the
 // headers' element words (origin, parameter and contour data) name the
-// copies.  0 and the new part element, or the status of the first store
+// copies, and each new header lies in the sets its original lies in (a
+// copy of a shared part is another use of it).  0 and the new part element, or the status of the first store
 // that failed (what was made is erased again).
 int32_t copy_part(const ElemPtr& part, const double* f0, const double* f1, ElemPtr* copy);
 

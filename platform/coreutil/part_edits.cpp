@@ -193,6 +193,10 @@ int32_t copy_part_into(const ElemPtr& part, const double* f0, const double* f1, 
   in->store_elem = storer;
   if (rc != 0) return rc;
   made.push_back(new_header);
+  // The copy is one more use of what the original is a use of: the new
+  // header joins every set the original header lies in.
+  for (const ElemPtr& set : std::vector<ElemPtr>(extra(header).parents))
+    if (C_merpl_addmem(&set, 1, &new_header) != 0) return 100;
   rc = copy_plain(part, copy);
   if (rc != 0) return rc;
   made.push_back(*copy);

@@ -15,6 +15,7 @@
 #include "partsfn/model/part_creation.h"
 #include "partsfn/model/part_ids.h"
 #include "partsfn/model/part_membership.h"
+#include "partsfn/model/part_queries.h"
 #include "partsfn/model/part_searches.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "tests/partsfn/model/parts_fixture.h"
@@ -53,6 +54,13 @@ TEST_F(SharedUpdatesTest, TheOtherUseTakesACopyOfTheMasterAtItsPlacement) {
   EXPECT_NE(now, old_header);
   EXPECT_EQ(C_mgqry_getgt(&old_header), 0);
   EXPECT_EQ(C_mgqry_gethlw(&b.element), 0);
+  EXPECT_EQ(C_parts_ckshared(&a.element), 1) << "the updated use stays shared";
+  EXPECT_EQ(C_parts_ckshared(&b.element), 1);
+  ElemPtr uses{};
+  ASSERT_EQ(C_mgqry_getpar(&a.header, 1, 0, &uses), 1);
+  ElemPtr in_set[3]{};
+  EXPECT_EQ(C_meqry_getmem(&uses, 3, 0, in_set), 2) << "the old header left the set";
+  EXPECT_EQ(in_set[1], now);
   bool line_found = false;
   for (const ElemPtr& m : members(now)) {
     if (C_mgqry_getgt(&m) != 2) continue;

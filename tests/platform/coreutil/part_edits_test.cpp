@@ -3,8 +3,11 @@
 // switches.
 #include "platform/coreutil/part_edits.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model_fixture.h"
@@ -152,6 +155,11 @@ TEST_F(PartCopyTest, APartIsCopiedWholeBetweenFrames) {
   ElemPtr origin = store(2000, 0, {0, 0, 1, 0, 1});
   C_mecrt_ststoelm(nullptr);
   C_mgrpl_replce_l(&outer.header, 1, 24, &origin.elem);
+  // Both headers are shared: each lies in a set of the uses of its part.
+  ElemPtr uses{}, inner_uses{};
+  int32_t made = 0;
+  C_mecrt_makset(3011, 2, 1, &outer.header, &uses, &made);
+  C_mecrt_makset(3011, 2, 1, &inner.header, &inner_uses, &made);
   C_mgqry_update(1);
   std::string before = coreutil_host::dump(model);
 
@@ -189,6 +197,14 @@ TEST_F(PartCopyTest, APartIsCopiedWholeBetweenFrames) {
   ASSERT_NE(nested.elem, 0);
   C_meqry_getpahdr(&nested, &nested_header);
   EXPECT_NE(nested_header, inner.header);
+  // Each copied header is one more use in its original's set.
+  for (const auto& [set, original, copied] :
+       {std::tuple{uses, outer.header, copy_header}, std::tuple{inner_uses, inner.header, nested_header}}) {
+    ElemPtr in_set[3]{};
+    EXPECT_EQ(C_meqry_getmem(&set, 3, 0, in_set), 2);
+    EXPECT_EQ(in_set[0], original);
+    EXPECT_EQ(in_set[1], copied);
+  }
   C_meqry_stnexte(&nested_header);
   at = ElemPtr{0, 0};
   ASSERT_EQ(C_mgqry_nexte(&at, &next), 0);

@@ -124,7 +124,7 @@ TEST(Qvparts, PartKindsSharingAndTheActivePart) {
   } cases[] = {
       // IMPELLER becomes a use of SEAL and takes its contents: its shaft
       // and key go, its z value stays.
-      {"share " + pump + " 'SEAL|1' 'IMPELLER|1'", "    10 SEAL|1  z 2  contours 0", "SHAFT|1"},
+      {"share " + pump + " 'SEAL|1' 'IMPELLER|1'", "    10 SEAL|1  z 2  contours 0  shared", "SHAFT|1"},
       {"library " + pump + " 'SEAL|1' MECH", "      11 SEAL|1  z 0.5  contours 0  \"LIP SEAL\"\n", ""},
       {"local " + pump + " 'KEY|1'", "        10 KEY|1  z 0.5", ""},
       {"activate " + pump + " 'SHAFT|1'", "      10 SHAFT|1  z 1", ""},
