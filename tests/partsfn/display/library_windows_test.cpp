@@ -12,6 +12,7 @@
 
 #include "display_fixture.h"
 #include "library_file.h"
+#include "partsfn/display/key_labels.h"
 #include "partsfn/display/pop_codes.h"
 #include "partsfn/display/sorted_libraries.h"
 #include "partsfn/display/window_admin.h"
@@ -191,6 +192,18 @@ TEST_F(LibraryWindowsTest, EndingsOfTheLibraryList) {
     WinRequest request{};
     EXPECT_EQ(choose(&request), c.result);
   }
+}
+
+TEST_F(LibraryWindowsTest, APickWithoutAChosenLineChoosesNoLibrary) {
+  ASSERT_EQ(DLM_pop_MakeWindow(65), 0);
+  ASSERT_EQ(DLM_pop_LBoxAddEnd(65, WOD_PARTS_LIB_LST_CHOOSE, "MECH"), 0);
+  WinRequest request{};
+  request.line = 7;
+  int32_t result = POP_DONE;
+  EXPECT_EQ(parts_pop_picklib(&result, 65, WOD_PARTS_LIB_LST_CHOOSE, &request), 0);
+  EXPECT_EQ(result, POP_NOTHING_TO_LIST);
+  EXPECT_EQ(request.line, 7);
+  DLM_pop_CloseWindow(65);
 }
 
 TEST_F(LibraryWindowsTest, SortWithoutAListShowsItsMessage) {

@@ -16,6 +16,7 @@
 #include "idmsys/dwgclient/transport.h"
 #include "idmsys/sys/line_file.h"
 #include "partsfn/display/messages.h"
+#include "partsfn/display/window_openers.h"
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/sysfile.h"
 #include "partsfn/model/work_lists.h"
@@ -206,6 +207,26 @@ TEST_F(ListSourcesTest, TheNextPageContinuesWithoutWalkingAgain) {
   // Another position walks from the start again.
   ASSERT_EQ(C_parts_getmdtre(view.model, 11, 20, &count), 0);
   EXPECT_EQ(ids(count), names(12, 22));
+}
+
+TEST_F(ListSourcesTest, AListMadeAnewIsWalkedAgainNotContinued) {
+  flat_tree(25);
+  int32_t count = 0;
+  ASSERT_EQ(C_parts_getmdtre(view.model, 1, 10, &count), 0);
+  // List 0 is made anew while the old chain (and its kept node) lives on
+  // in list 4; in the new list the first part stops being a part.
+  void* spare = C_parts_gethead(4);
+  void* old_list = C_parts_gethead(0);
+  C_parts_sethead(4, old_list);
+  C_parts_sethead(0, nullptr);
+  ASSERT_EQ(C_parts_gtnestpa(4, 0, &view, 0), 0);
+  C_parts_chgorder(0);
+  ASSERT_NE(C_parts_gethead(0), old_list);
+  static_cast<WorkNode*>(C_parts_gethead(0))->forward->element = view.elem;
+  ASSERT_EQ(C_parts_getmdtre(view.model, 11, 20, &count), 0);
+  EXPECT_EQ(ids(count), names(12, 22));
+  parts_wlist_release(1 << 4);
+  C_parts_sethead(4, spare);
 }
 
 TEST_F(ListSourcesTest, PagesAreBoundedAndRefusedWhenNoPage) {
@@ -406,6 +427,35 @@ TEST_F(ListSourcesTest, RegistryPagesBeyondTheEndAndAServiceThatIsDown) {
   EXPECT_EQ(parts_items_registry(1, lib, 1, 10, &count), PARTS_DWG_2100);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(parts_items_registry(1, lib, 11, 20, &count), PARTS_DWG_2100);
+}
+
+// The fixture location with the read right granted.
+int info_allow(int32_t, int32_t, const char*, const char*) { return 0; }
+const coreutil_host::DrawingManager kInfoDrm = {nullptr, nullptr, nullptr, fake_reach, nullptr, fake_kind, info_allow};
+
+TEST_F(ListSourcesTest, PartInformationOfAMovedPageCopiesOnlyItsItems) {
+  serve_location();
+  coreutil_host::set_drawing_manager(&kInfoDrm);
+  for (int i = 1; i <= 12; ++i) g_loc.registry.push_back(registry_record(11, "D", "ID" + std::to_string(i), ""));
+  int32_t count = 0;
+  InfoRequest r{};
+  r.source = 3;
+  r.operation = 1;
+  r.volume = 1;
+  r.count = &count;
+  ASSERT_EQ(C_parts_getinfpa(r), 0);
+  constexpr int kRoom = 30;
+  std::string records(static_cast<size_t>(kInfoRecordBytes) * kRoom, '\x5a');
+  r.operation = 2;
+  r.first = 21, r.last = 30;
+  r.records = records.data();
+  ASSERT_EQ(C_parts_getinfpa(r), 0);
+  EXPECT_EQ(count, -12);  // the page of the last two items
+  EXPECT_EQ(records.substr(52, 4), "ID11");
+  EXPECT_EQ(records.substr(kInfoRecordBytes + 52, 4), "ID12");
+  EXPECT_EQ(records.find_first_not_of('\x5a', 2 * kInfoRecordBytes), std::string::npos);  // the rest untouched
+  r.operation = 9;
+  EXPECT_EQ(C_parts_getinfpa(r), 0);
 }
 
 // The same source against the drawing server's registry of a library
