@@ -73,6 +73,13 @@ int mdlsel_call_value(int action, int value) {
   return mdlsel_call(action, &rec);
 }
 
+void mdlsel_show_pages();
+
+// After a row of the model list was selected (or deselected): add follows
+// the selection count, the preview shows the first selected row, or is
+// cleared when nothing is selected any more.
+void mdlsel_follow_selection(UiObject* list, bool selected);
+
 bool mdlsel_gx(int vol) { return (IDM_idm_vvtbl_vvtype(vol, 0) & (IDM_HOST_GXS | IDM_HOST_WDS)) != 0; }
 
 // Rows of a list (0 for none).
@@ -666,6 +673,12 @@ void mqvd_mdlsel_drawrow(UiObject* list, UiEvent* ev, void*) {
     s.cell_colours[3] = UI_uidsp_SetAdaptiveRGBValue(0, 0, 255);
     return;
   }
+  // The selection changed without a row to draw (the toolkit's selection
+  // event): the add button and the preview follow it as for reasons 8 and 24.
+  if (ev->kind == UI_EV_LIST_SELECT && ev->detail != 8 && ev->detail != 24) {
+    if (s.window != nullptr) mdlsel_follow_selection(list, UI_uiapi_LBoxGetSelCount(list) > 0);
+    return;
+  }
   if (ctx == nullptr || ctx->canvas == nullptr || ev->packet == nullptr) return;
   const bool selected = (ctx->state & 1) != 0;
   const UiRect& r = ctx->rect;
@@ -686,7 +699,7 @@ void mqvd_mdlsel_drawrow(UiObject* list, UiEvent* ev, void*) {
     draw_text(selected ? 2 : 0);
     if (ev->row > 0 && mqvd_pagelist_loaded(ev->row) == 0)
       mqvd_pagelist_load(list, s.criteria.date_form, kMdlselType, &s.location, ev->row);
-    if (s.window != nullptr) mqvd_mdlsel_refresh();
+    if (s.window != nullptr) mdlsel_show_pages();
     if (ctx->state & 2) mqvd_pagelist_focus(ctx->canvas, ev->packet, &ctx->rect);
   } else if (ev->detail == 17 && ctx->action == 1) {
     background();
@@ -695,17 +708,25 @@ void mqvd_mdlsel_drawrow(UiObject* list, UiEvent* ev, void*) {
     mqvd_pagelist_focus(ctx->canvas, ev->packet, &ctx->rect);
   } else if (ev->detail == 8 || ev->detail == 24) {
     draw_text(ev->detail == 8 ? 2 : 0);
-    if (s.window == nullptr) return;
-    if (mdlsel_multi())
-      mdlsel_set(MQVD_MDLSEL_ADD, UI_ATTR_ENABLED, UI_uiapi_LBoxGetSelCount(list) > 0);
-    if (ev->detail == 8 && mdlsel_word(3) == 1)
-      mdlsel_preview();
-    else if (ev->detail == 24 && UI_uiapi_LBoxGetSelCount(list) == 0)
-      mdlsel_redraw_preview();
+    if (s.window != nullptr) mdlsel_follow_selection(list, ev->detail == 8);
   }
 }
 
-void mqvd_mdlsel_refresh(void) {
+}  // extern "C"
+
+namespace {
+
+void mdlsel_follow_selection(UiObject* list, bool selected) {
+  const int count = UI_uiapi_LBoxGetSelCount(list);
+  if (mdlsel_multi()) mdlsel_set(MQVD_MDLSEL_ADD, UI_ATTR_ENABLED, count > 0);
+  if (selected && mdlsel_word(3) == 1)
+    mdlsel_preview();
+  else if (!selected && count == 0)
+    mdlsel_redraw_preview();
+}
+
+// The number of view pages in label 25 and the current page in field 24.
+void mdlsel_show_pages() {
   MdlselState& s = g_mdlsel;
   if (s.window == nullptr) return;
   const int visible = mdlsel_visible();
@@ -726,6 +747,16 @@ void mqvd_mdlsel_refresh(void) {
   s.writing_page = true;
   mdlsel_text(MQVD_MDLSEL_PAGE, std::to_string(s.page));
   s.writing_page = false;
+}
+
+}  // namespace
+
+extern "C" {
+
+void mqvd_mdlsel_refresh(void) {
+  MdlselState& s = g_mdlsel;
+  if (s.window == nullptr) return;
+  mdlsel_show_pages();
   mdlsel_set(MQVD_MDLSEL_MULTI, UI_ATTR_TOGGLE, mdlsel_word(1) & 1);
   mdlsel_buttons();
   mdlsel_set(MQVD_MDLSEL_DETAILS, UI_ATTR_TOGGLE, mdlsel_word(2) & 1);
