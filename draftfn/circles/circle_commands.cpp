@@ -10,7 +10,6 @@ int32_t circle_least() { return draftfn_frame::least_wait() == DLM_ATTN_END ? 1 
 
 extern "C" {
 
-int32_t C_fkci_ellaxes(void) { return circle_least(); }
 int32_t C_fkci_ellpic(void) { return circle_least(); }
 
 }  // extern "C"

@@ -8,48 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "draftfn/draftfn.h"
-#include "platform/coredata/coredata.h"
-#include "platform/coreutil/coreutil.h"
-#include "tests/draftfn/frame/frame_fixture.h"
+#include "tests/draftfn/circles/ellipse_session.h"
 
 namespace ellipse_inclined_test {
 
 constexpr double kTol = 1e-6;
-constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
-struct Shape {
-  double cx, cy, a, b, degrees;  // degrees of the longer axis, in [0, 180)
-};
+using Shape = EllipseShape;
 
-class EllipseInclined : public FrameTest {
+class EllipseInclined : public EllipseSession {
  protected:
-  void run(const std::string& inputs) {
-    script("menu 1 3\n" + inputs + "end\n");
-    EXPECT_EQ(C_fkci_mainci(), 1);
-    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
-  }
-  static std::vector<Shape> ellipses() {
-    std::vector<Shape> out;
-    ElemPtr at{0, 0}, next{};
-    while (C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) {
-      at = next;
-      EllipseRecord r{};
-      int32_t st = 1;
-      if (C_mgqry_getgt(&next) != 15 || C_mgqry_rdell(&next, &r, &st) != 0 || st != 0) continue;
-      double a = std::hypot(r.major[0], r.major[1]), b = std::hypot(r.minor[0], r.minor[1]);
-      double ang = std::atan2(r.major[1], r.major[0]);
-      if (b > a) std::swap(a, b), ang = std::atan2(r.minor[1], r.minor[0]);
-      double deg = std::fmod(ang / kDeg + 360.0, 180.0);
-      out.push_back({r.centre[0], r.centre[1], a, b, deg});
-    }
-    return out;
-  }
-  static bool shown(const std::string& m) {
-    for (const std::string& s : messages())
-      if (s == m) return true;
-    return false;
-  }
+  void run(const std::string& inputs) { run_item(3, inputs); }
 };
 
 TEST_F(EllipseInclined, AxesFollowFromRadiusInclinationAndMode) {
