@@ -178,7 +178,7 @@ TEST_F(CircleCommand, ConstructionsGiveCirclesThroughAndTouchingTheirInputs) {
       EXPECT_NEAR(c.cx, row.cx, kTol);
       EXPECT_NEAR(c.cy, row.cy, kTol);
     }
-    if (!std::isnan(row.r)) EXPECT_NEAR(c.r, row.r, kTol);
+    if (!std::isnan(row.r)) { EXPECT_NEAR(c.r, row.r, kTol); }
     EXPECT_DOUBLE_EQ(c.a0, 0.0);
     EXPECT_DOUBLE_EQ(c.a1, kFullTurn);
     for (size_t i = 0; i + 1 < row.through.size(); i += 2)

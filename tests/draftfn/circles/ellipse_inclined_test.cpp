@@ -51,8 +51,8 @@ TEST_F(EllipseInclined, AxesFollowFromRadiusInclinationAndMode) {
     EXPECT_NEAR(e[0].cy, row.want.cy, kTol);
     EXPECT_NEAR(e[0].a, row.want.a, kTol);
     EXPECT_NEAR(e[0].b, row.want.b, kTol);
-    if (row.want.a != row.want.b) EXPECT_NEAR(e[0].degrees, row.want.degrees, kTol);
-    if (*row.refused) EXPECT_TRUE(shown(row.refused));
+    if (row.want.a != row.want.b) { EXPECT_NEAR(e[0].degrees, row.want.degrees, kTol); }
+    if (*row.refused) { EXPECT_TRUE(shown(row.refused)); }
   }
 }
 

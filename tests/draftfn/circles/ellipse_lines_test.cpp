@@ -98,7 +98,7 @@ TEST_F(EllipseLines, FourLinesInAnyOrderGiveTheInscribedEllipse) {
       EXPECT_NEAR(implicit(e[0], m[0], m[1], g), 1.0, 1e-9);
       EXPECT_NEAR(g[0] * m[2] + g[1] * m[3], 0.0, 1e-9);
     }
-    if (*row.refused) EXPECT_TRUE(shown(row.refused));
+    if (*row.refused) { EXPECT_TRUE(shown(row.refused)); }
   }
 }
 

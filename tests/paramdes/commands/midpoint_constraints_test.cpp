@@ -61,7 +61,7 @@ TEST_F(MidpointTest, AnArcIsBroughtOntoThePointBeforeItsSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ElemPtr p = qvw::draft_point(10, 0), arc = circle(c.cx, c.cy, 10, 0, kPi / 2), fix{};
-    if (c.fixed) ASSERT_EQ(pdu_add_fix(&arc, &fix), 0);
+    if (c.fixed) { ASSERT_EQ(pdu_add_fix(&arc, &fix), 0); }
     double m[2] = {};
     ASSERT_EQ(fkpd_mid_place(0, &p, &arc), 0);
     arc_middle(arc, m);
