@@ -120,7 +120,7 @@ TEST_F(FamilyEntries, EveryLeastBodyIsReachedAndLeftWithTheEnd) {
   std::vector<Case> cases;
   for (int32_t i = 1; i <= 4; ++i) cases.push_back({C_fkap_mainap, 1, i});
   for (int32_t i : {6, 8, 9, 10}) cases.push_back({C_fklc_mainlc, 1, i});  // items 1 to 5 and 7 are commands
-  cases.push_back({C_fkci_mainci, 1, 4});  // items 1 to 3 are commands
+  // Block 3's items are all commands now.
   // Block 4's items are all commands now.
   for (int32_t i = 1; i <= 5; ++i) cases.push_back({C_fkan_mainan, 1, i});
   for (int32_t i = 1; i <= 3; ++i) cases.push_back({C_fkcm_maincm, 1, i});
