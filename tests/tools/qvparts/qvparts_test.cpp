@@ -135,7 +135,7 @@ TEST(Qvparts, PartKindsSharingAndTheActivePart) {
     QvpartsRun tree = qvparts("tree " + out);
     ASSERT_EQ(tree.exit_code, 0) << c.args << ": " << tree.out;
     EXPECT_NE(tree.out.find(c.shows), std::string::npos) << c.args << ":\n" << tree.out;
-    if (!c.gone.empty()) EXPECT_EQ(count_of(tree.out, c.gone), 0u) << tree.out;
+    if (!c.gone.empty()) { EXPECT_EQ(count_of(tree.out, c.gone), 0u) << tree.out; }
   }
   const Case refused[] = {
       {"activate " + pump + " 'KEY|1'", "activating KEY|1 failed: parts result 1", ""},

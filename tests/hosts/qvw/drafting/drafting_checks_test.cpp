@@ -130,14 +130,18 @@ TEST(DraftingChecks, EachPassesAndFailsNamingItsLine) {
 // pick @NAME X Y picks the named element at that pick position.
 TEST(DraftingChecks, NamedPickAtAPosition) {
   TempDir dir;
-  write_file(dir.file("p.qvs"), std::string(kDrawing) + "run C_fkzy_mainzy\npick @L 40 10\n");
+  std::string script = kDrawing;
+  script += "run C_fkzy_mainzy\npick @L 40 10\n";
+  write_file(dir.file("p.qvs"), script);
   std::string out, err;
   ASSERT_EQ(drafting_qvw(dir.path(), "p.qvs", &out, &err), 0) << err << out;
   EXPECT_NE(out.find("message 31 1 40 10"), std::string::npos) << out;
 }
 
 std::string frame_session() {
-  return read_file(std::string(TARVEX_SOURCE_DIR) + "/tests/hosts/qvw/drafting_frame.qvs");
+  std::string path = TARVEX_SOURCE_DIR;
+  path += "/tests/hosts/qvw/drafting_frame.qvs";
+  return read_file(path);
 }
 
 // The families' session passes and writes its pictures; a copy with one
