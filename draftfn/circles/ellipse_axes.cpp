@@ -22,6 +22,7 @@ struct State {
   double angle = 0.0, scale = 1.0;  // the view's
   double view[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
   double centre[2] = {};
+  ElemPtr centre_elem{};  // the element picked with the centre, if any
   ElemPtr ellipse{};
   EllipseRecord rec{};
   bool copy = false, edit = false;
@@ -42,6 +43,7 @@ void echo_all() {
   say(26, FKCICM.axis_angle);
 }
 bool too_short(double v) { return !(std::fabs(v) > UNITS.distance_tol); }
+bool same_element(const ElemPtr& a, const ElemPtr& b) { return a.elem != 0 && a.elem == b.elem && a.model == b.model; }
 
 // One keyed value (3) or the kept one (4) into *value: 0, or the attention.
 int32_t length_input(int32_t a, double* value) {
@@ -77,6 +79,8 @@ int32_t edit_phase(State& s) {
   for (;;) {
     int32_t a = 0;
     bool changed = false;
+    const EllipseRecord before = s.rec;
+    const double kept_values[3] = {FKCICM.axis1, FKCICM.axis2, FKCICM.axis_angle};
     if (item == 1) {
       DLM_msg_pcmsg(18);
       a = wait(7);
@@ -144,8 +148,17 @@ int32_t edit_phase(State& s) {
       int32_t st = 1;
       SSR_ssr_ssr(5, 1, &s.ellipse, &st);
       C_mgrpl_chgell(&s.ellipse, &s.rec, &st);
-      SSR_ssr_ssr(5, 0, &s.ellipse, &st);
+      int32_t drawn_st = 1;
+      SSR_ssr_ssr(5, 0, &s.ellipse, &drawn_st);
       C_disp_bright(2, &s.ellipse);
+      if (st == kStoreFull) {
+        // The ellipse kept its old shape: hold what it is and ask the same item again.
+        s.rec = before;
+        FKCICM.axis1 = kept_values[0];
+        FKCICM.axis2 = kept_values[1];
+        FKCICM.axis_angle = kept_values[2];
+        continue;
+      }
       echo_all();
       continue;
     }
@@ -227,6 +240,10 @@ int32_t first_axis(State& s, double* a) {
       end[1] = s.centre[1] - t * line[1];
       conj = on_line = true;
     } else if (status == FKUT_POS_POINT) {
+      if (att == DLM_ATTN_PICK && same_element(fkcv_steps::read_pick().sel, s.centre_elem)) {
+        DLM_msg_pcmsg(16);
+        return kAgain;
+      }
       conj = true;
     } else {
       return kAgain;
@@ -292,6 +309,7 @@ int32_t run() {
     if (status == FKUT_POS_MENU) return 0;
     if (status == FKUT_POS_END) return 1;
     if (status != FKUT_POS_POINT) continue;
+    s.centre_elem = att == DLM_ATTN_PICK ? fkcv_steps::read_pick().sel : ElemPtr{};
     // 2. The first axis (or a construction from lines).
     double a = 0.0;
     int32_t r = 1000;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/coreutil/coreutil_host.h"
 #include "tests/draftfn/circles/ellipse_session.h"
 
 namespace ellipse_axes_test {
@@ -77,6 +78,20 @@ TEST_F(EllipseAxes, EditedDirectionIsReducedToOneTurn) {
   EXPECT_NEAR(e[0].a, 30, kTol);
   EXPECT_NEAR(e[0].degrees, 90, 1e-6);
   EXPECT_NEAR(FKCICM.axis_angle, 90, 1e-9);
+}
+
+// A change the model refuses leaves the ellipse and the values held for it
+// as they were, so the next edit starts from the ellipse as stored.
+TEST_F(EllipseAxes, RefusedChangeKeepsTheHeldEllipse) {
+  start({0.0, 0.0, 1.0, 0.0, 1.0});
+  coreutil_host::fail_stores_after(1, 1);
+  run("key 0,0\nkey 60\nkey 40\nkey 0\npick 30 0\nback\nmenu 1 4\nkey 450\nmenu 1 2\nkey 100\n");
+  const std::vector<Shape> e = ellipses();
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_NEAR(e[0].a, 50, kTol);
+  EXPECT_NEAR(e[0].b, 20, kTol);
+  EXPECT_NEAR(e[0].degrees, 0, 1e-6);
+  EXPECT_NEAR(FKCICM.axis_angle, 0, 1e-9);
 }
 
 }  // namespace ellipse_axes_test
