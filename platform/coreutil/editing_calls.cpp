@@ -8,28 +8,10 @@
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/model_db.h"
 
-namespace cu {
-// Element stores that pass before fail_stores_after's refusals begin
-// (model_db.cpp).
-extern int store_refusal_delay;
-}  // namespace cu
-
 namespace {
 
 constexpr int32_t kEcCurve = 15;
 constexpr int32_t kEcRangeDoubles = 6;  // start segment, parameter, end segment, parameter, closure pair
-
-// A refusal the host asked for, taken as a store would take it.
-bool ec_refused() {
-  cu::Faults& f = cu::db().faults;
-  if (f.store_refusals <= 0) return false;
-  if (cu::store_refusal_delay > 0) {
-    --cu::store_refusal_delay;
-    return false;
-  }
-  --f.store_refusals;
-  return true;
-}
 
 }  // namespace
 
@@ -68,7 +50,7 @@ int32_t C_mgrpl_cpyadta(const ElemPtr* from, const ElemPtr* to) {
   if (!from || !to || !cu::hdr(*from) || !cu::hdr(*to)) return 1;
   const int32_t* a = cu::app_words(*from);
   const std::vector<int32_t> words = a ? std::vector<int32_t>(a, a + cu::app_len(*from)) : std::vector<int32_t>();
-  if (ec_refused()) return kCoreStoreRefused;
+  if (cu::take_store_refusal()) return kCoreStoreRefused;
   cu::touch(*to);
   return cu::set_app(*to, words) ? kCoreStoreRefused : 0;
 }

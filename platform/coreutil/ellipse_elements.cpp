@@ -10,27 +10,10 @@
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/model_db.h"
 
-namespace cu {
-// Element stores that pass before fail_stores_after's refusals begin
-// (model_db.cpp).
-extern int store_refusal_delay;
-}  // namespace cu
-
 namespace {
 
 constexpr int32_t kElDoubles = 47;
 
-// A refusal the host asked for (fail_stores) taken by a change as by a store.
-bool el_change_refused() {
-  cu::Faults& f = cu::db().faults;
-  if (f.store_refusals <= 0) return false;
-  if (cu::store_refusal_delay > 0) {
-    --cu::store_refusal_delay;
-    return false;
-  }
-  --f.store_refusals;
-  return true;
-}
 constexpr double kElTurn = 6.283185307179586;
 
 void el_at(const EllipseRecord& r, double t, double* p) {
@@ -125,7 +108,7 @@ int32_t C_mgrpl_chgell(const ElemPtr* e, const EllipseRecord* r, int32_t* status
   EllipseRecord old;
   double d[kElDoubles];
   if (C_mgqry_rdell(e, &old, status) != 0 || C_mgcrt_elldat(r, d, status) != 0) return 1;
-  if (el_change_refused() || C_mgrpl_replce(e, kElDoubles - 1, 0, d) != 0) {
+  if (cu::take_store_refusal() || C_mgrpl_replce(e, kElDoubles - 1, 0, d) != 0) {
     if (status) *status = kCoreStoreRefused;
     return kCoreStoreRefused;
   }

@@ -234,18 +234,21 @@ int set_app(const ElemPtr& e, const std::vector<int32_t>& words) {
 
 int store_refusal_delay = 0;
 
+bool take_store_refusal() {
+  if (db().faults.store_refusals <= 0) return false;
+  if (store_refusal_delay > 0) {
+    --store_refusal_delay;
+    return false;
+  }
+  --db().faults.store_refusals;
+  return true;
+}
+
 int create(int32_t k, const int32_t* tmpl, const int32_t* words, int32_t n, ElemPtr* out) {
   if (out) *out = ElemPtr{0, 0};
   Instance* in = instance(k);
   if (!in || n < 0) return kCoreStoreRefused;
-  if (db().faults.store_refusals > 0) {
-    if (store_refusal_delay > 0) {
-      --store_refusal_delay;
-    } else {
-      --db().faults.store_refusals;
-      return kCoreStoreRefused;
-    }
-  }
+  if (take_store_refusal()) return kCoreStoreRefused;
   // Room for the data first, so that a refusal leaves no half element.
   if (grow_data(*in, k, in->data_end + n + 2) != 0) return kCoreStoreRefused;
   int32_t p;

@@ -216,6 +216,10 @@ int32_t* app_words(const ElemPtr& e);
 int32_t alloc_block(int32_t k, int32_t owner, int32_t words);  // index or 0
 int set_data(const ElemPtr& e, const int32_t* words, int32_t n);  // 0 or 100
 int set_app(const ElemPtr& e, const std::vector<int32_t>& words);
+// Takes one of the refusals the host asked for (fail_stores, after the
+// stores fail_stores_after lets pass): true when this store or change is
+// to be refused.
+bool take_store_refusal();
 int create(int32_t k, const int32_t* tmpl, const int32_t* words, int32_t n, ElemPtr* out);
 void release(const ElemPtr& e);  // frees slot and blocks at once
 // The same on an instance held anywhere (its MD words are not touched).
