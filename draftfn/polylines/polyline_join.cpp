@@ -126,6 +126,42 @@ class PolylineJoin {
   Step partner(const ElemPtr& e);
   Step first_end(int32_t* result);
   Step second_end(int32_t* result);
+  // Shared by both end prompts: bright marks, the wait, and which end of
+  // `poly` a pick named (1 first, 2 last, -1 a mark but no end, 0 no mark).
+  int32_t wait_at_marks(int32_t mask) {
+    if (fklc_pl::exists(m1_)) C_disp_bright(2, &m1_);
+    if (fklc_pl::exists(m2_)) C_disp_bright(2, &m2_);
+    C_mgoper_sttrvs(6, 0, 0, 0, 0, 0, 0, 0, 0);
+    return wait(mask);
+  }
+  int32_t picked_end(const ElemPtr& poly) {
+    ElemPtr e{}, member{};
+    int32_t type[2] = {}, member_type[2] = {};
+    double at[2];
+    DLM_attn_select(&e, type, &member, member_type, at);
+    DLM_msg_clrlin(3);
+    if (!is_mark(type)) return 0;
+    int32_t i = 0;
+    const bool found = fklc_vtxfind(&e, &poly, &i) == 0;
+    if (e == m1_ || (found && i == 1)) return 1;
+    if (e == m2_ || (found && i == fklc_pl::count(poly))) return 2;
+    return -1;
+  }
+  // The menu and end attentions leave both prompts alike; false for others.
+  bool left_by(int32_t a, int32_t* result, Step* next) {
+    if (a == DLM_ATTN_MENU) {
+      if (fklc_plmenu() == 0) return *next = kEndOfA, false;
+      both_normal();
+      drop_marks();
+      return *result = kMenuOut, *next = kStart, true;
+    }
+    if (a == DLM_ATTN_END) {
+      both_mode1();
+      drop_marks();
+      return *result = kEnded, *next = kStart, true;
+    }
+    return false;
+  }
   Step chain(int32_t* result);
   Step branch(int32_t* result);
   int32_t full();
@@ -180,31 +216,21 @@ PolylineJoin::Step PolylineJoin::partner(const ElemPtr& e) {
 PolylineJoin::Step PolylineJoin::first_end(int32_t* result) {
   DLM_msg_pcmsg(kJnMsgEndA);
   for (;;) {
-    if (fklc_pl::exists(m1_)) C_disp_bright(2, &m1_);
-    if (fklc_pl::exists(m2_)) C_disp_bright(2, &m2_);
-    C_mgoper_sttrvs(6, 0, 0, 0, 0, 0, 0, 0, 0);
-    const int32_t a = wait(11);
+    const int32_t a = wait_at_marks(11);
+    Step next;
     if (a == DLM_ATTN_PICK) {
-      ElemPtr e{}, member{};
-      int32_t type[2] = {}, member_type[2] = {};
-      double at[2];
-      DLM_attn_select(&e, type, &member, member_type, at);
-      DLM_msg_clrlin(3);
-      if (is_mark(type)) {
-        int32_t i = 0;
-        const bool found = fklc_vtxfind(&e, &a_, &i) == 0;
-        const bool first = e == m1_ || (found && i == 1);
-        const bool last = e == m2_ || (found && i == fklc_pl::count(a_));
-        if (first || last) {
-          if (first) {
-            join_draw(a_, 1);
-            fklc_plrev(&a_);
-            join_draw(a_, 0);
-          }
-          drop_marks();
-          if (fklc_endmarks(&b_, &m1_, &m2_) != 0) return *result = full(), kStart;
-          return second_end(result);
+      const int32_t end = picked_end(a_);
+      if (end > 0) {
+        if (end == 1) {
+          join_draw(a_, 1);
+          fklc_plrev(&a_);
+          join_draw(a_, 0);
         }
+        drop_marks();
+        if (fklc_endmarks(&b_, &m1_, &m2_) != 0) return *result = full(), kStart;
+        return second_end(result);
+      }
+      if (end < 0) {
         DLM_msg_pcmsg(kJnMsgNoEnd);
         drop_marks();
       }
@@ -226,15 +252,8 @@ PolylineJoin::Step PolylineJoin::first_end(int32_t* result) {
       merge_mode_ = 2;
       join_draw(b_, 1);
       return kEndOfA;
-    } else if (a == DLM_ATTN_MENU) {
-      if (fklc_plmenu() == 0) continue;
-      both_normal();
-      drop_marks();
-      return *result = kMenuOut, kStart;
-    } else if (a == DLM_ATTN_END) {
-      both_mode1();
-      drop_marks();
-      return *result = kEnded, kStart;
+    } else if (left_by(a, result, &next)) {
+      return next;
     }
   }
 }
@@ -242,42 +261,25 @@ PolylineJoin::Step PolylineJoin::first_end(int32_t* result) {
 PolylineJoin::Step PolylineJoin::second_end(int32_t* result) {
   DLM_msg_pcmsg(kJnMsgEndB);
   for (;;) {
-    if (fklc_pl::exists(m1_)) C_disp_bright(2, &m1_);
-    if (fklc_pl::exists(m2_)) C_disp_bright(2, &m2_);
-    C_mgoper_sttrvs(6, 0, 0, 0, 0, 0, 0, 0, 0);
-    const int32_t a = wait(1);
+    const int32_t a = wait_at_marks(1);
+    Step next;
     if (a == DLM_ATTN_PICK) {
-      ElemPtr e{}, member{};
-      int32_t type[2] = {}, member_type[2] = {};
-      double at[2];
-      DLM_attn_select(&e, type, &member, member_type, at);
-      DLM_msg_clrlin(3);
-      if (is_mark(type)) {
-        int32_t i = 0;
-        const bool found = fklc_vtxfind(&e, &b_, &i) == 0;
-        const bool first = e == m1_ || (found && i == 1);
-        const bool last = e == m2_ || (found && i == fklc_pl::count(b_));
-        if (first || last) {
-          if (!first) join_reverse(b_);
-          drop_marks();
-          join_draw(a_, 1);
-          join_draw(b_, 1);
-          return join_chosen(kJnMsgRefused, result);
-        }
+      const int32_t end = picked_end(b_);
+      if (end > 0) {
+        if (end == 2) join_reverse(b_);
+        drop_marks();
+        join_draw(a_, 1);
+        join_draw(b_, 1);
+        return join_chosen(kJnMsgRefused, result);
+      }
+      if (end < 0) {
         DLM_msg_pcmsg(kJnMsgNoEndB);
         drop_marks();
       }
       DLM_msg_pcmsg(kJnMsgNoEnd);
       DLM_msg_pcmsg(kJnMsgEndB);
-    } else if (a == DLM_ATTN_MENU) {
-      if (fklc_plmenu() == 0) continue;
-      both_normal();
-      drop_marks();
-      return *result = kMenuOut, kStart;
-    } else if (a == DLM_ATTN_END) {
-      both_mode1();
-      drop_marks();
-      return *result = kEnded, kStart;
+    } else if (left_by(a, result, &next)) {
+      return next;
     }
   }
 }
