@@ -73,6 +73,7 @@ const NamedBlock kNamedBlocks[] = {
     CD_BLOCK(FKPATH),
     CD_BLOCK(FKTXSZ),
     CD_BLOCK(FKCMC2),
+    CD_BLOCK(FKCMLK),
     CD_BLOCK(FKCMCM),
     CD_BLOCK(FKAPCM),
     CD_BLOCK(FKLCMN),

@@ -15,6 +15,7 @@ FkcmdwBlock FKCMDW;
 FkpathBlock FKPATH;
 FktxszBlock FKTXSZ;
 Fkcmc2Block FKCMC2;
+FkcmlkBlock FKCMLK;
 FkcmcmBlock FKCMCM;
 FkapcmBlock FKAPCM{0, {1, 0, 1}, 0, {}, {}, {10.0, 10.0}, 1, 0};
 FklcmnBlock FKLCMN;

@@ -126,6 +126,12 @@ static_assert(offsetof(Fkcmc2Block, slot_index) == 36 && offsetof(Fkcmc2Block, s
               "FKCMC2 bytes 36, 44, 64, 68, 92");
 extern Fkcmc2Block FKCMC2;
 
+// The erase family's lock: 1 while its restore sequence runs.
+struct FkcmlkBlock {
+  int32_t restoring;
+};
+extern FkcmlkBlock FKCMLK;
+
 // The erase family's fence and the region the region test reads (block
 // 19): byte 140 the test word, 164 1 while a fence is being defined, 296
 // the fence side (1 inside, 0 outside), 300 a pass word, 304 the fence

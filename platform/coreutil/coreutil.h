@@ -705,6 +705,58 @@ int32_t C_mgers_pllast(const ElemPtr* element, int32_t* status);
 // element.
 int32_t C_mgqry_lnkind(const ElemPtr* element);
 
+// --- Current set (current_set.cpp) -------------------------------------------
+// The model's current set: the elements taken for the pending erase, in
+// the order taken, each with a member flag (1 taken, 0 given back but still
+// listed).  An erased element leaves it of itself.  Element state: 0 may be
+// erased; 1 erase protected (the erase-protect bit, as constraint geometry
+// carries it); 2 held: a member of a compound set, or an element the first
+// or third marking call marked (the erase may not break it); 3 no element.
+int32_t C_mgcur_qrycur(void);  // set-present: 1 when a refresh made a non-empty set the model's current set
+int32_t C_mgcur_qrystt(int32_t* state);  // 1 a member with flag 1, 2 members but none with flag 1, 0 empty
+int32_t C_mgcur_refrsh(void);  // drop erased members and make the set the model's current set
+int32_t C_mgcur_releas(void);  // empty the set and every mark
+int32_t C_mgcur_nextcs(const ElemPtr* cursor, ElemPtr* next);  // the set walk (0/0 first; 0/0 and 1 at the end)
+int32_t C_mgcur_nextvw(const ElemPtr* cursor, ElemPtr* next);  // the view walk: the traversal's elements, as C_mgqry_nexte
+int32_t C_mgcur_memflg(const ElemPtr* element);  // member flag, 0 when not listed
+int32_t C_mgcur_elmstt(const ElemPtr* element);  // element state (above)
+// The removal call: a compound (type above 3011) with FKCMC2 68 = 0 erases
+// its members that lie in no other set, with 68 = 1 the compound itself;
+// any other element is taken out of the set (the erase follows, or an
+// erase-protected element stays).  0, 1 no element.
+int32_t C_mgcur_remove(const ElemPtr* element);
+int32_t C_mgcur_remcrv(const ElemPtr* element, int32_t* status);  // erase a split piece from its root; status 1 (it stays) for any other element
+int32_t C_mgcur_mrkout(const ElemPtr* element);  // first marking call: flag 0 and held
+int32_t C_mgcur_mrkin(const ElemPtr* element);   // second marking call: taken (flag 1), no longer held
+int32_t C_mgcur_mrkpnd(const ElemPtr* element);  // third marking call: held and marked for the pending operation
+int32_t C_mgcur_mrkbeg(int32_t mode);  // start of marking: 0 and 1 drop the marks
+int32_t C_mgcur_mrkend(int32_t mode);  // end of marking: 1 drops the marks
+int32_t C_mgcur_clrmrk(void);          // forget the marked elements (held stays)
+int32_t C_mgcur_nextmk(const ElemPtr* cursor, ElemPtr* next);  // the marked walk
+int32_t C_mgcur_cntmk(int32_t* words);  // words[0] the marked elements, words[1] 1 when there are any
+int32_t C_mgcur_toggle(const ElemPtr* element);  // membership toggle: 0 now taken, 1 now out
+int32_t C_mgcur_take(int32_t mode, const ElemPtr* element, int32_t type);  // the take call: taken (flag 1)
+int32_t C_mgcur_getset(int32_t* value);              // the erase setting
+int32_t C_mgcur_putset(int32_t value, int32_t second);  // set it, with its second word
+int32_t C_mgcur_exclud(const ElemPtr* element, int32_t* first, int32_t* second);  // second 1: hidden or temporary, leave alone
+int32_t C_mgcur_purgeq(void);  // 1 when the model clean-up has work: groups (3012) without members
+int32_t C_mgcur_purge(void);   // the model clean-up: erases those groups
+// The restore: status 0 when the running step holds changes, 20 when it
+// holds none; begin checks the instance; bring (5, instance) takes back
+// every change of the running step (the erases brought back); end empties
+// the current set.
+int32_t C_mgrst_status(int32_t* status);
+int32_t C_mgrst_begin(int32_t instance);
+int32_t C_mgrst_bring(int32_t mode, int32_t instance);
+int32_t C_mgrst_end(void);
+// Element sets: create gives a handle (from 1), insert count elements,
+// member test 1 when in the set, destroy 0 or 1 for no such set.
+int32_t C_elset_create(void);
+int32_t C_elset_insert(int32_t handle, int32_t count, const ElemPtr* elements);
+int32_t C_elset_member(int32_t handle, const ElemPtr* element);
+int32_t C_elset_destroy(int32_t handle);
+int32_t C_meqry_getnam(const ElemPtr* set, char* name, int32_t* status);  // a set's 20-character name; status 1 none
+
 }  // extern "C"
 
 #endif

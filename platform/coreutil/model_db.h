@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "platform/coreutil/coreutil.h"
 
 namespace cu {
+
+struct CurrentSet;  // current_set.cpp
 
 // Header words (offset from the element pointer).
 enum HeaderWord : int {
@@ -184,6 +187,7 @@ struct Db {
   DrmConfig drm;
   int32_t temp_drawing = 0;  // instance of the temporary drawing (C_dwgut_tempdraw_start), 0 none
   std::map<std::pair<int32_t, int32_t>, int32_t> area_drawings;  // (window, area) -> instance (C_dwgut_allocate_dwg)
+  std::shared_ptr<CurrentSet> current_set;  // made at its first use
 };
 
 Db& db();
