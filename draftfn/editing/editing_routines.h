@@ -68,6 +68,16 @@ bool curve_range(const ElemPtr* curve, CurveRange* range);
 double pick_tolerance();
 bool set_curve_range(const ElemPtr* curve, const CurveRange& range);
 
+// Item 1 on curves, over the whole curve whatever its shown range: the
+// foot of a point, the crossing with a boundary nearest a position, and
+// (over the shown range) the curve lengths from the start to the pick and
+// from the pick to the end.  A curve is closed when its ends meet within
+// the pick tolerance.
+bool curve_foot(const ElemPtr* curve, const double* point, double* foot);
+bool curve_crossing(const ElemPtr* curve, const ElemPtr* boundary, const double* near, double* cut);
+bool curve_lengths(const ElemPtr* curve, const double* pick, double* to_start, double* to_end);
+bool curve_closed(const ElemPtr* curve);
+
 }  // namespace fked
 
 // Statuses of the parameter routines.
@@ -128,6 +138,20 @@ DRAFTFN_INTERNAL void fked_trimlc(const ElemPtr* edited, bool first, bool group,
 // Kind 1 and 3 the saved extent back, 2 the other end moved to the cut
 // instead (the side exchanged); status 2 for another type.
 DRAFTFN_INTERNAL void fked_restore(int32_t kind, const ElemPtr* element, int32_t* side, int32_t* status);
+// The side of a curve in a group or kept-boundary edit: from the line that
+// divides the boundary's sides (the boundary line, or the line through the
+// edit point and the cut point), side 1 when the start and the pick lie on
+// one side of it; against a circle, by the ends inside or outside it.
+// Status 1 for a boundary type not handled.
+DRAFTFN_INTERNAL void fked_sidcv(int32_t mode, const ElemPtr* edited, const ElemPtr* boundary, const double* pick,
+                                 const double* point, double* line, int32_t* side, int32_t* status);
+// The new shown range of a curve or ellipse at the cut point (the side may
+// be settled here by a pick on an end); status 1 refuses a failed
+// projection or a range without length.
+DRAFTFN_INTERNAL void fked_trimcv(const ElemPtr* edited, bool first, bool group, bool keep, int32_t* side,
+                                  const double* pick, const double* cut, int32_t* status);
+// fked_restore's curves and ellipses.
+DRAFTFN_INTERNAL void fked_restore_curve(int32_t kind, const ElemPtr* curve, int32_t* side, int32_t* status);
 
 // Item 3.
 DRAFTFN_INTERNAL void fked_restfull(int32_t kind, const ElemPtr* element, int32_t* status);

@@ -155,6 +155,10 @@ void fked_trimlc(const ElemPtr* edited, bool first, bool group, bool keep, int32
 void fked_restore(int32_t kind, const ElemPtr* element, int32_t* side, int32_t* status) {
   *status = 0;
   const int32_t type = C_mgqry_getgt(element);
+  if (type == ELEM_CURVE_15) {
+    fked_restore_curve(kind, element, side, status);
+    return;
+  }
   double row[5];
   if ((type != ELEM_LINE && type != ELEM_CIRCLE) || C_mgqry_retrve(element, 5, 0, row) != 0) {
     *status = 2;

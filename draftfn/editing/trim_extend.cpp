@@ -1,4 +1,4 @@
-// Item 1 of element editing: the end of a line, arc or polyline nearest
+// Item 1 of element editing: the end of a line, arc, curve or polyline nearest
 // the pick moved to a boundary element or to the foot of a position, one
 // element at a time, against a kept boundary, or over the temporary group;
 // the step back restores the element or moves its other end instead.
@@ -36,6 +36,12 @@ void trim_draw(const ElemPtr* e, int32_t flag) {
   SSR_ssr_ssr(5, flag, e, &status);
 }
 
+int32_t trim_sub(const ElemPtr* e) {
+  int32_t header[kElemAttrWords] = {};
+  C_mgqry_retrvh(e, header);
+  return header[1] & 0xFFFF;
+}
+
 bool trim_same(const ElemPtr& a, const ElemPtr& b) { return a.model == b.model && a.elem == b.elem; }
 bool trim_held(const ElemPtr& e) { return e.elem != 0; }
 
@@ -56,9 +62,10 @@ bool trim_refused_compound(int32_t type, int32_t sub, int32_t member_sub) {
 // its crossing with the boundary nearest the edit point (2 and 4).
 bool trim_cut(int32_t mode, const ElemPtr* e, const ElemPtr* boundary, const double* point, double* cut) {
   int32_t status = 1;
+  const int32_t type = C_mgqry_getgt(e);
   if (mode == 1 || mode == 3) {
+    if (type == ELEM_CURVE_15) return fked::curve_foot(e, point, cut);
     double row[5];
-    const int32_t type = C_mgqry_getgt(e);
     if (C_mgqry_retrve(e, 5, 0, row) != 0) return false;
     if (type == ELEM_LINE) C_intsc_ptxln(point, row, cut);
     else if (type == ELEM_CIRCLE) C_intsc_ptxcr(point, row, cut);
@@ -70,6 +77,7 @@ bool trim_cut(int32_t mode, const ElemPtr* e, const ElemPtr* boundary, const dou
   C_mgqry_retrvh(boundary, header);
   bt[1] = header[1];
   if (trim_point_like(bt[0], bt[1])) return C_mgqry_retrve(boundary, 2, 0, cut) == 0;
+  if (type == ELEM_CURVE_15) return fked::curve_crossing(e, boundary, point, cut);
   C_intsc_point(e, boundary, point, point, cut, &status);
   return status == 0;
 }
@@ -164,7 +172,8 @@ void fked_trimop(int32_t mode, const ElemPtr* edited, const ElemPtr* boundary, d
       else *status = code;
       return !group;
     };
-    if (type != ELEM_LINE && type != ELEM_CIRCLE) {
+    const bool curve = type == ELEM_CURVE_15;
+    if (type != ELEM_LINE && type != ELEM_CIRCLE && !curve) {
       if (failed(2)) return;
       continue;
     }
@@ -180,14 +189,24 @@ void fked_trimop(int32_t mode, const ElemPtr* edited, const ElemPtr* boundary, d
       fked_endpts(&e, s, en);
       if (group || keep) {
         int32_t decided = 0;
-        fked_sidlc(&e, pick, cut, side, &decided);
+        double dividing[5];
+        if (curve) fked_sidcv(mode, &e, boundary, pick, point, dividing, side, &decided);
+        else fked_sidlc(&e, pick, cut, side, &decided);
         if (decided != 0) {
           if (failed(2)) return;
           continue;
         }
       } else {
-        // The end nearest the pick (ties the start).
-        *side = fked_ptdist(pick[0], pick[1], en[0], en[1]) < fked_ptdist(pick[0], pick[1], s[0], s[1]) ? 2 : 1;
+        // The end nearest the pick (ties the start): along a closed curve
+        // or an ellipse by curve length, else by straight distance.
+        double to_start = fked_ptdist(pick[0], pick[1], s[0], s[1]);
+        double to_end = fked_ptdist(pick[0], pick[1], en[0], en[1]);
+        if (curve && (trim_sub(&e) == 1 || fked::curve_closed(&e)) &&
+            !fked::curve_lengths(&e, pick, &to_start, &to_end)) {
+          *status = 2;
+          return;
+        }
+        *side = to_end < to_start ? 2 : 1;
       }
       FKEDCM.removed_point[0] = *side == 1 ? s[0] : en[0];
       FKEDCM.removed_point[1] = *side == 1 ? s[1] : en[1];
@@ -200,7 +219,8 @@ void fked_trimop(int32_t mode, const ElemPtr* edited, const ElemPtr* boundary, d
     }
     if (type == ELEM_CIRCLE && mode == 2) FKEDCM.remembered_side = *side;
     int32_t applied = 1;
-    fked_trimlc(&e, first, group, keep, *side, cut, &applied);
+    if (curve) fked_trimcv(&e, first, group, keep, side, pick, cut, &applied);
+    else fked_trimlc(&e, first, group, keep, *side, cut, &applied);
     if (applied != 0) {
       if (failed(2)) return;
       continue;
@@ -427,7 +447,8 @@ TrimStep TrimDriver::state1() {
     if (result == DLM_ATTN_PICK) held = ElemPtr{0, 0};
     return FKEDCM.keep_boundary == 1 ? TrimStep::kState1 : TrimStep::kDispatch;
   }
-  if (member_type[0] != ELEM_LINE && member_type[0] != ELEM_CIRCLE) return TrimStep::kState1;
+  if (member_type[0] != ELEM_LINE && member_type[0] != ELEM_CIRCLE && member_type[0] != ELEM_CURVE_15)
+    return TrimStep::kState1;
   if (waiting && trim_held(current)) {
     C_disp_bright(1, &current);
     if (!trim_same(current, member)) FKEDCM.closed = 0;
