@@ -150,6 +150,21 @@ DRAFTFN_INTERNAL void fked_sidcv(int32_t mode, const ElemPtr* edited, const Elem
 // projection or a range without length.
 DRAFTFN_INTERNAL void fked_trimcv(const ElemPtr* edited, bool first, bool group, bool keep, int32_t* side,
                                   const double* pick, const double* cut, int32_t* status);
+// A picked member of a compound text: FKEDCM's compound mode (1 the line
+// it points with, 2 the line its text sits on, 3 a text the lines do not
+// follow) with the member line's ends and the text's x position; with an
+// upright text the pointing line becomes the member (and the pick its
+// start).
+DRAFTFN_INTERNAL void fked_cmpmbr(const ElemPtr* compound, ElemPtr* member, double* pick);
+// The longest run of characters between "$" separators, halved for
+// double-byte text.
+DRAFTFN_INTERNAL int32_t fked_txtrun(int32_t length, const char* text);
+// A cut's x kept at least the text's length away from the held compound's
+// text, on the side where it lies.
+DRAFTFN_INTERNAL void fked_txtkeep(double* x);
+// The held compound's text moved along with its line's new end (kind 1)
+// or back to where it was (kind 2).
+DRAFTFN_INTERNAL void fked_txtmove(int32_t kind, const ElemPtr* element);
 // fked_restore's curves and ellipses.
 DRAFTFN_INTERNAL void fked_restore_curve(int32_t kind, const ElemPtr* curve, int32_t* side, int32_t* status);
 

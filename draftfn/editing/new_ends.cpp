@@ -1,6 +1,7 @@
 // Item 1 of element editing, one edit's geometry: which end of a line or
 // arc moves to the cut point, the new range written, and the saved extent
 // restored or the other end moved instead.
+#include <algorithm>
 #include <cmath>
 
 #include "draftfn/editing/editing_routines.h"
@@ -27,6 +28,27 @@ void new_ends_erase(const ElemPtr* e) {
 void new_ends_draw(const ElemPtr* e) {
   int32_t status = 0;
   SSR_ssr_ssr(5, 0, e, &status);
+}
+
+// The end of a compound's member line that stays, taken at its first
+// change.
+double new_ends_far[2] = {0.0, 0.0};
+
+// A compound's member line rebuilt through the end that stays and the cut
+// (the cut last for the line the text sits on, first for the others).
+bool new_ends_member(const ElemPtr* line, const double* cut) {
+  double row[5], q[2] = {cut[0], cut[1]};
+  if (FKEDCM.compound_mode == 2) fked_txtkeep(&q[0]);
+  int32_t coincide = 0;
+  if (FKEDCM.compound_mode == 2) C_geom_ptlpt(new_ends_far, q, row, &coincide);
+  else C_geom_ptlpt(q, new_ends_far, row, &coincide);
+  if (coincide != 0 || std::fabs(row[4] - row[3]) < UNITS.distance_tol) return false;
+  new_ends_erase(line);
+  C_mgrpl_replce(line, 5, 0, row);
+  int32_t fixed = 0;
+  C_mgrpl_elmupd(line, &fixed);
+  new_ends_draw(line);
+  return true;
 }
 
 // Where along the arc from its start an angle lies, in [0, turn).
@@ -78,6 +100,18 @@ void fked_trimlc(const ElemPtr* edited, bool first, bool group, bool keep, int32
     if (first || group) {
       FKEDCM.original_start = row[3];
       FKEDCM.original_end = row[4];
+      if (FKEDCM.compound_mode != 0) {
+        std::copy(row, row + 5, FKEDCM.member_data);
+        double s[2], e[2];
+        fked_endpts(edited, s, e);
+        const double* far = FKEDCM.compound_mode == 2 ? s : e;
+        new_ends_far[0] = far[0];
+        new_ends_far[1] = far[1];
+      }
+    }
+    if (FKEDCM.compound_mode != 0) {
+      if (new_ends_member(edited, cut)) *status = 0;
+      return;
     }
     const double o1 = FKEDCM.original_start, o2 = FKEDCM.original_end;
     const double t = fked::line_param(row, cut), tol = UNITS.distance_tol;
@@ -170,6 +204,11 @@ void fked_restore(int32_t kind, const ElemPtr* element, int32_t* side, int32_t* 
     const double saved[2] = {FKEDCM.original_start, FKEDCM.original_end};
     C_mgrpl_replce(element, 2, 3, saved);
     C_mgrpl_elmupd(element, &fixed);
+    if (kind == 1 && FKEDCM.compound_mode != 0 && type == ELEM_LINE) {
+      // A compound's member line as it was, and its text with it.
+      C_mgrpl_replce(element, 5, 0, FKEDCM.member_data);
+      fked_txtmove(2, element);
+    }
     new_ends_draw(element);
     return;
   }

@@ -52,9 +52,30 @@ bool trim_refused_compound(int32_t type, int32_t sub, int32_t member_sub) {
       if (sub == 12 || member_sub == 4 || member_sub == 5) return true;
       return (type == 3016 || type == 3020) && member_sub != 2 && member_sub != 3;
     case 3018: case 2002:
-      return true;  // members of compound texts are not edited here
+      return sub != 1;  // member lines of compound texts of sub-kind 1 only
     default:
       return false;
+  }
+}
+
+// A line picked as itself that is a member of a dimension or compound
+// text stands for a pick of that member within its compound.
+void trim_owner(ElemPtr* picked, int32_t* type) {
+  if (type[0] != ELEM_LINE) return;
+  ElemPtr parents[4] = {};
+  const int32_t n = C_mgqry_getpar(picked, 4, 0, parents);
+  for (int32_t i = 0; i < n && i < 4; ++i) {
+    int32_t header[kElemAttrWords] = {};
+    C_mgqry_retrvh(&parents[i], header);
+    switch (header[0]) {
+      case 3015: case 3016: case 3018: case 3019: case 3020: case 2002:
+        *picked = parents[i];
+        type[0] = header[0];
+        type[1] = header[1] & 0xFFFF;
+        return;
+      default:
+        break;
+    }
   }
 }
 
@@ -76,7 +97,16 @@ bool trim_cut(int32_t mode, const ElemPtr* e, const ElemPtr* boundary, const dou
   int32_t header[kElemAttrWords] = {};
   C_mgqry_retrvh(boundary, header);
   bt[1] = header[1];
-  if (trim_point_like(bt[0], bt[1])) return C_mgqry_retrve(boundary, 2, 0, cut) == 0;
+  if (trim_point_like(bt[0], bt[1])) {
+    if (C_mgqry_retrve(boundary, 2, 0, cut) != 0) return false;
+    // A compound's text line takes the foot of the position.
+    double row[5];
+    if (FKEDCM.compound_mode == 2 && type == ELEM_LINE && C_mgqry_retrve(e, 5, 0, row) == 0) {
+      const double at[2] = {cut[0], cut[1]};
+      C_intsc_ptxln(at, row, cut);
+    }
+    return true;
+  }
   if (type == ELEM_CURVE_15) return fked::curve_crossing(e, boundary, point, cut);
   C_intsc_point(e, boundary, point, point, cut, &status);
   return status == 0;
@@ -207,6 +237,8 @@ void fked_trimop(int32_t mode, const ElemPtr* edited, const ElemPtr* boundary, d
           return;
         }
         *side = to_end < to_start ? 2 : 1;
+        // A compound's member line moves the end its rules name.
+        if (FKEDCM.compound_mode != 0) *side = FKEDCM.compound_mode == 2 ? 2 : 1;
       }
       FKEDCM.removed_point[0] = *side == 1 ? s[0] : en[0];
       FKEDCM.removed_point[1] = *side == 1 ? s[1] : en[1];
@@ -342,7 +374,7 @@ struct TrimDriver {
   int32_t side = 0, mode = 0, state = 1, item = 0, group = 0, last_mode = 0;
   int32_t answer = 1;  // 1 the command ends, 2 back to the family's menu
   bool waiting = false, item2 = false, group_mode = false, group_entered = false, back_prompt = false,
-       poly_done = false, poly_touched = false, first_pass = true, pending_menu = false;
+       poly_done = false, poly_touched = false, first_pass = true, pending_menu = false, compound = false;
 
   void drop_temporary() {
     if (!trim_held(temporary)) return;
@@ -415,13 +447,27 @@ TrimStep TrimDriver::state1() {
   int32_t type[2] = {}, member_type[2] = {};
   double at[2] = {};
   DLM_attn_select(&picked, type, &member, member_type, at);
-  if (fked::pdelm(&picked) != 0 || trim_refused_compound(type[0], type[1], member_type[1])) {
+  trim_owner(&picked, type);
+  if (fked::pdelm(&picked) != 0) {
     DLM_msg_pcmsg(fked::kMsgRefusedPick);
     return TrimStep::kState1;
   }
-  poly_done = poly_touched = false;
+  poly_done = poly_touched = compound = false;
   FKEDCM.compound_mode = 0;
   FKEDCM.compound = ElemPtr{0, 0};
+  if (trim_refused_compound(type[0], type[1], member_type[1])) {
+    DLM_msg_pcmsg(fked::kMsgRefusedPick);
+    return TrimStep::kState1;
+  }
+  if (type[0] == ELEM_COMPOUND_TEXT || type[0] == 2002) {
+    fked_cmpmbr(&picked, &member, at);
+    int32_t header[kElemAttrWords] = {};
+    C_mgqry_retrvh(&member, header);
+    member_type[0] = header[0];
+    member_type[1] = header[1] & 0xFFFF;
+    FKEDCM.compound = picked;
+    compound = true;
+  }
   if (member_type[0] == ELEM_CURVE_21) {
     unhighlight();
     current = member;
@@ -588,12 +634,14 @@ TrimStep TrimDriver::run() {
   int32_t fixed = 0;
   switch (run_mode) {
     case 1:
+      if (compound && FKEDCM.compound_mode == 2) fked_txtmove(1, &current);
       C_mgrpl_elmupd(&current, &fixed);
       C_disp_bright(2, &current);
       waiting = false;
       back_prompt = true;
       return TrimStep::kState2;
     case 2:
+      if (compound && FKEDCM.compound_mode == 2) fked_txtmove(1, &current);
       waiting = true;
       C_mgrpl_elmupd(&current, &fixed);
       C_disp_bright(2, &current);
