@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/draftfn/editing/editing_fixture.h"
@@ -241,6 +242,39 @@ TEST_F(CurveEnds, StepBacks) {
   set_shown(e, {1, 0, 4, 1});
   fked_restore(2, &e, &side, &status);
   expect_range(e, {1, 0, 4, 1});
+}
+
+// The side of a curve (0 to 50 along x) cut at x = 32 over the group or
+// with the kept boundary, against each kind of boundary: the pick's part
+// goes, whichever way the dividing line runs.
+TEST_F(CurveEnds, CurveSideByBoundary) {
+  const ElemPtr curve = straight(5, 0);
+  const ElemPtr up = line(32, -30, 32, 30), down = line(32, 30, 32, -30);
+  const ElemPtr circle = arc(50, 0, 18, 0, kTurn);
+  const ElemPtr point = store(ELEM_POINT, {32, 5});
+  struct Case {
+    const char* what;
+    int32_t mode;
+    ElemPtr boundary;
+    CvPt edit;
+  };
+  const Case cases[] = {
+      {"line", 4, up, {32, 20}},        {"line drawn down", 4, down, {32, 20}},
+      {"circle", 4, circle, {32, 20}},  {"point", 4, point, {32, 5}},
+      {"position", 3, {0, 0}, {32, 10}}, {"on the cut", 3, {0, 0}, {32, 0}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [pick, side] : {std::pair<CvPt, int32_t>{{45, 0}, 2}, {{5, 0}, 1}}) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(pick[0]));
+      FKEDCM.cut_point[0] = 32;
+      FKEDCM.cut_point[1] = 0;
+      double dividing[5];
+      int32_t got = 0, status = -1;
+      fked_sidcv(c.mode, &curve, &c.boundary, pick.data(), c.edit.data(), dividing, &got, &status);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(got, side);
+    }
+  }
 }
 
 // Over the group and with the kept boundary, a curve is cut on the side of
