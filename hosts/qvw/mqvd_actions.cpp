@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "hosts/qvw/mqvd_file_actions.h"
 #include "idmsys/idm/mem_array.h"
 #include "idmsys/idm/volume_paths.h"
 #include "idmsys/idm/volume_table.h"
@@ -77,12 +78,15 @@ bool mqvd_operator_input(uikit::OperatorInput* in, bool due_only) {
     a = dlgmgr_host::peek_action();
   }
   if (a == nullptr || dlgmgr_host::failed()) return false;
-  if (a->word != "ui" && (due_only || a->word != "answer")) return false;
+  if (a->word != "ui" && (due_only || (a->word != "answer" && a->word != "file"))) return false;
   *in = uikit::OperatorInput{};
   in->where = mqvd_where(*a);
   if (a->word == "answer") {
     in->answer = true;
     in->value = a->item;
+  } else if (a->word == "file") {
+    in->file = true;
+    if (a->args[0] != "cancel") in->values.push_back(a->args[0]);
   } else {
     in->window = std::stoi(a->args[0]);
     in->object = std::stoi(a->args[1]);
@@ -171,7 +175,20 @@ bool mqvd_add_location(SelectionArray& sel, const std::string& word, std::string
   return true;
 }
 
+bool mqvd_transcript(const Action& a, const std::string& written_back, std::string* why);
+
 bool mqvd_dialog(const Action& a, std::string* why) {
+  if (mqvd_is_file_dialog(a.args[0])) {
+    if (mqvd_resource_handle() <= 0 && !MQVD_mqvd_init()) {
+      *why = "the dialogs' resource file cannot be loaded";
+      return false;
+    }
+    uikit::clear_journal();
+    std::string written_back;
+    if (!mqvd_file_dialog(a, &g_returned, &written_back, why)) return false;
+    g_dialog_ran = true;
+    return mqvd_transcript(a, written_back, why);
+  }
   SelectionArray sel, dest;
   std::string report;
   std::vector<int32_t> options;
@@ -279,9 +296,15 @@ bool mqvd_dialog(const Action& a, std::string* why) {
     g_returned = MQVD_mqvd_delete(&sel.mem, report.c_str());
   }
   g_dialog_ran = true;
+  return mqvd_transcript(a, written_back, why);
+}
+
+// The operator's input and the messages as the toolkit recorded them, the
+// dialog's result with what it handed back, and a failure of the input.
+bool mqvd_transcript(const Action& a, const std::string& written_back, std::string* why) {
   for (const std::string& line : uikit::journal())
     if (line.rfind("operator ", 0) == 0 || line.rfind("message ", 0) == 0 || line.rfind("answer ", 0) == 0 ||
-        line.rfind("help ", 0) == 0)
+        line.rfind("help ", 0) == 0 || line.rfind("filedialog ", 0) == 0 || line.rfind("file ", 0) == 0)
       dlgmgr_host::note("  " + line);
   dlgmgr_host::note(a.source.substr(a.source.find_first_not_of(" \t")) + ": returned " + std::to_string(g_returned) +
                     written_back);
@@ -349,6 +372,10 @@ bool mqvd_host_action(const Action& a, bool* handled, std::string* why) {
   }
   if (a.word == "answer") {
     *why = "no message dialog is open";
+    return false;
+  }
+  if (a.word == "file") {
+    *why = "no file dialog is open";
     return false;
   }
   if (a.word == "expect" && a.args[0] == "returned") {

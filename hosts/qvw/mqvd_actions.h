@@ -24,6 +24,10 @@
 //                            several items a row),
 //                            spin up|down, toggle, help ITEM
 //   answer N                 the answer to the next message dialog
+//   file PATH | file cancel  the answer to the next file dialog
+//   dialog MQVD_mqvd_hstdir, _dirsel, _qvdsel, _qvdselpv, _filesel
+//                            the host directory and drawing file dialogs
+//                            (hosts/qvw/mqvd_file_actions.h)
 //   uisave WINDOW/OBJECT FILE   what the toolkit drew into a canvas or list
 //                            object as a bitmap FILE (from the working
 //                            directory) and an SVG beside it; also between

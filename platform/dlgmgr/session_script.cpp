@@ -201,6 +201,9 @@ std::string parse_line(Action& a) {
   } else if (w == "answer") {
     a.kind = Action::kHost;
     if (!count(1, 1) || !to_int(v[0], &a.item)) return "answer takes a number";
+  } else if (w == "file") {
+    a.kind = Action::kHost;
+    if (!count(1, 1)) return "file takes PATH or cancel";
   } else if (w == "uisave") {
     a.kind = Action::kHost;
     if (!count(2, 2) || v[0].find('/') == std::string::npos) return "uisave takes WINDOW/OBJECT FILE";

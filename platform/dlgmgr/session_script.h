@@ -40,6 +40,8 @@
 //                            mqvd_actions.h)
 //   ui WINDOW OBJECT EVENT [VALUE] | answer N   the operator's input to the
 //                            toolkit's modal dialogs and message dialogs
+//   file PATH | file cancel  the answer to the toolkit's next file dialog: the
+//                            path chosen, or a cancel
 //   uisave WINDOW/OBJECT FILE   writes what the toolkit drew into a canvas
 //                            or list as a bitmap FILE and an SVG beside it
 //   expect returned N | expect file FILE GOLDEN   checks of the last dialog's

@@ -236,6 +236,7 @@ bool uikit_apply(const uikit::OperatorInput& in) {
     return false;
   };
   if (in.answer) return fail("an answer, but no message dialog is open");
+  if (in.file) return fail("a file answer, but no file dialog is open");
   UiObject* win = uikit_find_window(in.window);
   if (win == nullptr || !win->mapped) return fail("window " + std::to_string(in.window) + " is not mapped");
   UiObject* obj = in.object == 0 ? win : UI_uiapi_FindObjectByWin(win, in.object);
@@ -367,7 +368,7 @@ void set_screen(int width, int height) {
 }
 
 bool window_mapped(const OperatorInput& in) {
-  if (in.answer) return false;
+  if (in.answer || in.file) return false;
   UiObject* w = uikit_find_window(in.window);
   return w != nullptr && w->mapped;
 }
@@ -382,6 +383,12 @@ void queue_event(int window, int object, const std::string& action, std::vector<
 void queue_answer(int answer) {
   OperatorInput in;
   in.answer = true, in.value = answer;
+  st().queued.push_back(in);
+}
+void queue_file(const std::string& path) {
+  OperatorInput in;
+  in.file = true;
+  if (!path.empty()) in.values.push_back(path);
   st().queued.push_back(in);
 }
 std::string take_failure() {
@@ -715,6 +722,29 @@ int UI_uiapi_MessageDialog(UiMessageRequest* request) {
   request->words[22] = answer;
   note("answer " + std::to_string(answer));
   return 0;
+}
+
+int UI_uiapi_FileDialog(UiFileRequest* request) {
+  if (request == nullptr) return 1;
+  auto text = [](const char* t) { return std::string(t ? t : ""); };
+  note("filedialog " + std::to_string(request->kind) + " " +
+       (request->owner ? std::to_string(request->owner->window_no) : std::string("-")) + " " + text(request->title) +
+       "|" + text(request->directory) + "|" + text(request->file));
+  request->chosen = 0;
+  request->path = nullptr;
+  uikit::OperatorInput in;
+  if (!uikit_pull(&in, false) || !in.file) {
+    uikit_fail((in.where.empty() ? "" : in.where + ": ") + "a file dialog waits for an answer");
+    return 1;
+  }
+  if (in.values.empty()) {
+    note("file cancel");
+    return 0;
+  }
+  note("file " + in.values[0]);
+  request->chosen = 1;
+  request->path = strdup(in.values[0].c_str());
+  return request->path != nullptr ? 0 : 1;
 }
 
 int UI_uiapi_ListAddItems(UiObject* list, const char* const* texts, int count, int select, int mode, int row,

@@ -142,6 +142,26 @@ struct UiMessageRequest {
 };
 int UI_uiapi_MessageDialog(UiMessageRequest* request);
 
+// The standard file dialog.  The request, zero-filled by the caller,
+// carries the starting directory, the title, a value word, the proposed
+// file name (the buffer given twice), the kind (0 open, 1 save) and the
+// owner window; the toolkit reads the buffers only.  It answers whether a
+// file was chosen and the chosen full path, taken with malloc for the
+// caller to free (null when none came back).  0 when the dialog ran, 1 for
+// a null request or when it failed (nothing chosen then).
+struct UiFileRequest {
+  char* directory;
+  const char* title;
+  int32_t value;
+  char* file;
+  char* file_again;
+  int32_t kind;
+  UiObject* owner;
+  int32_t chosen;
+  char* path;
+};
+int UI_uiapi_FileDialog(UiFileRequest* request);
+
 // Lists: rows from 1, each of one or more columns.  A field takes items
 // too (its history list) through AddItems, DeleteItems, SetPosition,
 // SelectItems and GetInfo.

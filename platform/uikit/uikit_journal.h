@@ -21,6 +21,8 @@ namespace uikit {
 //   "message <mode> <icon> <style> <style> <text>"  "answer <n>"
 //   "help <help value> <file> <command>"  "cursor <window> <name>"
 //   "operator <window>/<object> <action> [<value>]" (a password as "*")
+//   "filedialog <kind> <owner window> <title>|<directory>|<file>"
+//   "file <path>" or "file cancel" (the file dialog's answer)
 // Objects are named by window and object number (a window is <n>/0).
 const std::vector<std::string>& journal();
 void clear_journal();
@@ -58,6 +60,8 @@ void set_screen(int width, int height);
 struct OperatorInput {
   bool answer = false;  // an answer to a message dialog
   int value = 0;        // the answer
+  bool file = false;    // an answer to a file dialog: values[0] the path
+                        // chosen, no values a cancel
   int window = 0, object = 0;
   std::string action;
   std::vector<std::string> values;
@@ -75,10 +79,13 @@ bool window_mapped(const OperatorInput& in);
 void queue_input(const OperatorInput& in);
 void queue_event(int window, int object, const std::string& action, std::vector<std::string> values = {});
 void queue_answer(int answer);
+// The answer to the next file dialog: the path chosen, "" a cancel.
+void queue_file(const std::string& path);
 // The first failure of operator input since the last call (an event for a
 // window that is not mapped, a modal window waiting with no input left, a
-// message dialog without an answer), and clears it; "" when none.  A failed
-// modal window is unmapped, a failed message dialog answers 4.
+// message dialog or file dialog without an answer), and clears it; "" when
+// none.  A failed modal window is unmapped, a failed message dialog
+// answers 4, a failed file dialog reports failure.
 std::string take_failure();
 
 // Forgets every resource file, handler, alarm, colour and journal line.

@@ -2,7 +2,8 @@
 // drawing server set up here with qvserveradm: volume K on SRV1 with GRP1
 // (users USR001 and USR002) and USER01 allowed every kind there, the
 // drawings A1, A2, A3 of USR001 and B1, B2 of USR002 filed by a first
-// session, and the script run in a fresh directory.  Registered with CTest
+// session, and the script run in a fresh directory (with MQVD_HOSTDIRS
+// also drawing files in a directory volume of the local host).  Registered with CTest
 // once per script (session_mqvd_*), the script named by MQVD_SESSION.
 #include <gtest/gtest.h>
 
@@ -31,13 +32,23 @@ class MqvdSession : public ServerSessionTest {
     ASSERT_TRUE(daemon_.start());
     for (char drive : {'C', 'S'}) std::filesystem::create_directories(dir_.file(std::string("drive_") + drive));
     std::filesystem::create_directories(dir_.file("drive_S/TARVEX"));
+    // With MQVD_HOSTDIRS the local host's directory C:\DWG is a directory
+    // volume holding the drawing files P1, P2, P3 and Q1 in PROJ\REV2 and
+    // the subdirectories ARCH and PROJ\OLD.
+    const bool host_dirs = std::getenv("MQVD_HOSTDIRS") != nullptr;
     testsupport::write_file(dir_.file("drive_S/TARVEX/QVFILE4.SYS"),
-                            "QVSERVER=K:QVW_SRV1/K\nPRPRPRPR=K\nDRWVOL=K:GRP1,USR001\n");
+                            std::string("QVSERVER=K:QVW_SRV1/K\nPRPRPRPR=K\nDRWVOL=K:GRP1,USR001\n") +
+                                (host_dirs ? "CONNECT=WIN_QVLOCAL:C:\\DWG\n" : ""));
+    if (host_dirs)
+      for (const char* d : {"ARCH", "PROJ/OLD", "PROJ/REV2"})
+        std::filesystem::create_directories(dir_.file(std::string("drive_C/DWG/") + d));
     testsupport::write_file(dir_.file("drive_S/TARVEX/TARVEX4.SYS"), "");
     std::filesystem::create_directories(dir_.file("work"));
     std::string files = "logon USER01\nidm startup\nnew\n";
     for (const char* m : {"GRP1,USR001/A1", "GRP1,USR001/A2", "GRP1,USR001/A3", "GRP1,USR002/B1", "GRP1,USR002/B2"})
       files += std::string("save model K:") + m + "\nexpect idm 0\n";
+    if (host_dirs)
+      for (const char* f : {"P1", "P2", "P3", "Q1"}) files += std::string("save ../drive_C/DWG/PROJ/REV2/") + f + ".DWG\n";
     testsupport::write_file(dir_.file("files.qvs"), files);
     ProgramRun run = session(dir_.file("files.qvs"));
     ASSERT_EQ(run.status, 0) << run.output;
