@@ -39,6 +39,18 @@ int32_t C_fkpd_uduse();
 // Gives back every block; the list is empty afterwards.
 void C_fkpd_udclear();
 
+// Puts back every recorded change: dimension values and texts, parameter
+// values and definition texts first, then deletes the parameters a program
+// added.  The list itself stays; callers clear it.
+void C_fkpd_restall();
+// Gives the parameter of a value list (set, kind 101) the value of one of
+// its value texts, recording the old value once: 0 with the parameter's
+// index, 1 when nothing was changed.
+int32_t C_fkpd_selenum(const ElemPtr* set, const ElemPtr* text, int32_t* index);
+// Applies every value of a value group (set, kind 102): 0, or 1 at the
+// first value that cannot be applied (those before it stay).
+int32_t C_fkpd_selfind(const ElemPtr* set);
+
 // --- Parameter texts -------------------------------------------------------
 // Splits "NAME = VALUE" (text of `length` bytes, not terminated): 0 name
 // and value written; 2 a valid name without a value part (name written);

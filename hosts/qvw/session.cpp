@@ -198,6 +198,17 @@ class Session {
       }
       return true;
     }
+    if (a.word == "catalogue") {
+      // The catalogue of parametric programs, as the main program sets it
+      // from its configuration.
+      if (a.args[0].size() >= sizeof QVFILE.catalogue_path) {
+        *why = "catalogue path too long";
+        return false;
+      }
+      std::memset(QVFILE.catalogue_path, 0, sizeof QVFILE.catalogue_path);
+      std::memcpy(QVFILE.catalogue_path, a.args[0].data(), a.args[0].size());
+      return true;
+    }
     if (a.word == "svg") {
       if (!has_model(why)) return false;
       ElemPtr view{};

@@ -4,8 +4,6 @@
 
 extern "C" {
 
-int32_t fkpd_modify_menu(int32_t*, int32_t*) { return 0; }
-int32_t fkpd_step(int32_t*, int32_t*) { return 0; }
 int32_t fkpd_prmdef_menu(int32_t*, int32_t*) { return 0; }
 int32_t fkpd_conlist_menu(void) { return 0; }
 int32_t fkpd_disp_menu(void) { return 0; }

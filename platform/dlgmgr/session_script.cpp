@@ -276,6 +276,9 @@ std::string parse_line(Action& a) {
   } else if (w == "svg") {
     a.kind = Action::kHost;
     if (!count(2, 2)) return "svg takes VIEW FILE";
+  } else if (w == "catalogue") {
+    a.kind = Action::kHost;
+    if (!count(1, 1)) return "catalogue takes FILE";
   } else {
     return "unknown action '" + w + "'";
   }

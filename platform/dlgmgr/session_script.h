@@ -23,6 +23,8 @@
 //                            host actions (new TYPE: a model of another
 //                            model type; run: an entry with its arguments)
 //   draw WHAT NAME ...       host action: the main program draws an element
+//   catalogue FILE           host action: the catalogue of parametric
+//                            programs (QVFILE byte 1184) for the session
 //   env NAME VALUE           sets an environment variable before anything
 //                            else (only at the top of the script); a VALUE
 //                            of the form ./P, ../P or P/Q is a path taken

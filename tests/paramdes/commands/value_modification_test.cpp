@@ -1,0 +1,122 @@
+// The value modification under scripts: changes of a driving dimension and
+// of parameters recorded once, taken back by a second pick, put back when
+// the operator leaves, and a solve that is kept or gone back on exactly.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "modify_fixture.h"
+#include "common/drafting_services.h"
+#include "common/param_command_services.h"
+#include "hosts/qvw/drafting.h"
+#include "paramdes/binding/constraint_creation.h"
+#include "paramdes/binding/constraint_queries.h"
+#include "paramdes/binding/param_tables.h"
+#include "paramdes/binding/param_texts.h"
+#include "paramdes/binding/set_makers.h"
+#include "paramdes/binding/view_param_data.h"
+#include "paramdes/commands/value_modification.h"
+#include "platform/coreutil/coreutil.h"
+
+namespace {
+
+TEST_F(ModifyTest, ADimensionSolvedThenGoneBackGivesTheDrawingBeforeTheSeries) {
+  bar();
+  const std::string before = unlinked_dump();
+  probe = [&] {
+    EXPECT_NEAR(x_of("P1"), 120, 1e-6);
+    EXPECT_EQ(dim_text(), "120");
+  };
+  EXPECT_EQ(values("pick @D\nkey 120\nexpect message 6 244\nback\nexpect message 6 204\nexpect message 6 147\n"
+                   "run probe\nback\nmenu 1 1\n"),
+            5);
+  EXPECT_EQ(unlinked_dump(), before);
+}
+
+TEST_F(ModifyTest, AfterACleanSolveTheEndKeepsTheResultAndClearsTheList) {
+  bar();
+  EXPECT_EQ(values("pick @D\nkey 120\nback\nexpect message 6 204\nexpect message 6 147\nend\n"), 6);
+  EXPECT_NEAR(x_of("P1"), 120, 1e-6);
+  EXPECT_EQ(dim_text(), "120");
+  EXPECT_EQ(C_fkpd_uduse(), 0);
+}
+
+TEST_F(ModifyTest, ASecondPickTakesAChangeBackWithoutAKeyIn) {
+  bar();
+  defined("A", 7, "7", 0);
+  const std::string before = unlinked_dump();
+  probe = [&] {
+    EXPECT_EQ(C_fkpd_uduse(), 2);
+    EXPECT_EQ(dim_text(), "130");
+    EXPECT_EQ(text_of("Avalue"), "9");
+    EXPECT_EQ(param("A"), 9);
+  };
+  EXPECT_EQ(values("pick @D\nkey 130\npick @Avalue\nkey 9\nrun probe\n"
+                   "pick @D\npick @Aname\nexpect message 6 63\nmenu 1 1\n"),
+            5);
+  EXPECT_EQ(C_fkpd_uduse(), 0);
+  EXPECT_EQ(param("A"), 7);
+  EXPECT_EQ(unlinked_dump(), before);
+}
+
+TEST_F(ModifyTest, LeavingByAMenuPickPutsEveryUnsolvedChangeBack) {
+  bar();
+  defined("A", 7, "7", 0);
+  ASSERT_EQ(C_pdu_prmadd("W", 5), 0);
+  const std::string before = unlinked_dump();
+  // W changed twice keeps the value before the first change; A changed by
+  // name=value rewrites its value text.
+  probe = [&] {
+    EXPECT_EQ(param("W"), 9);
+    EXPECT_EQ(param("A"), 3);
+    EXPECT_EQ(text_of("Avalue"), "3");
+    ASSERT_EQ(C_fkpd_uduse(), 3);
+    ElemPtr e{};
+    int32_t key = 0, old[2] = {}, length = 0;
+    char payload[kFkpdUndoPayloadMax];
+    int32_t w = C_fkpd_udix(C_pdu_prmfind("W"));
+    ASSERT_GE(w, 0);
+    EXPECT_EQ(C_fkpd_udget(w, &e, &key, old, payload, &length), 3);
+    double v = 0;
+    std::memcpy(&v, old, sizeof v);
+    EXPECT_EQ(v, 5);
+  };
+  EXPECT_EQ(values("key W=7\nkey w = 9\nkey A=3\npick @D\nkey 150\nrun probe\nmenu 1 1\n"), 5);
+  EXPECT_EQ(param("W"), 5);
+  EXPECT_EQ(param("A"), 7);
+  EXPECT_EQ(unlinked_dump(), before);
+}
+
+TEST_F(ModifyTest, KeyInsOfNamesAndValues) {
+  EXPECT_EQ(values("key W=4\nexpect message 6 204\nend\n"), 6);  // no named parameter: ignored
+  EXPECT_EQ(C_fkpd_uduse(), 0);
+  ASSERT_EQ(C_pdu_prmadd("W", 5), 0);
+  defined("A", 7, "7", 0);
+  struct Case {
+    const char* what;
+    const char* script;  // the values are looked at before its last line
+    double w, a;
+  } cases[] = {
+      {"a name alone waits for a number", "key W\nexpect message 6 58\nexpect message 6 16\nkey 4\n", 4, 7},
+      {"name=number changes at once", "key W=4\nexpect message 6 58\n", 4, 7},
+      {"an unknown name is ignored", "key X=4\n", 5, 7},
+      {"letters in the value of a defined parameter are ignored", "key A=W+1\n", 5, 7},
+      {"a defined parameter's name=number", "key A=2.5\n", 5, 2.5},
+      {"the reply key drops the waiting parameter", "key W\nback\nkey 4\n", 5, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    probe = [&] {
+      EXPECT_EQ(param("W"), c.w);
+      EXPECT_EQ(param("A"), c.a);
+    };
+    EXPECT_EQ(values(std::string(c.script) + "run probe\nend\n"), 6);
+    // The end put every change back.
+    EXPECT_EQ(param("W"), 5);
+    EXPECT_EQ(param("A"), 7);
+    EXPECT_EQ(text_of("Avalue"), "7");
+  }
+}
+
+}  // namespace
