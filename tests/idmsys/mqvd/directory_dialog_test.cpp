@@ -197,6 +197,32 @@ TEST_F(DirectoryDialogTest, AVanishedDirectoryResetsTheDialog) {
   EXPECT_STREQ(path.path, "C:\\DWG");
 }
 
+TEST_F(DirectoryDialogTest, ChoosingHostsAndDrives) {
+  IdmModelSC path = at(local_, "C:\\DWG\\OLD");
+  drive({
+      {[&] { EXPECT_EQ(rows(MQVD_DIRSEL_DRIVES), (std::vector<std::string>{"C:", "S:"})); },
+       ui(MQVD_DIRSEL_HOSTS, "select", {"1"})},
+      {nullptr, ui(MQVD_DIRSEL_HOSTS, "press")},  // no server answers for WS1
+      {[&] {
+         EXPECT_EQ(messages().size(), 1u);
+         EXPECT_EQ(text(MQVD_DIRSEL_PATH), "");
+         EXPECT_EQ(enabled(MQVD_DIRSEL_OK), 0);
+       },
+       answer()},
+      {nullptr, ui(MQVD_DIRSEL_HOSTS, "select", {"3"})},
+      {nullptr, ui(MQVD_DIRSEL_HOSTS, "press")},
+      {[&] { EXPECT_EQ(text(MQVD_DIRSEL_PATH), "C:\\DWG"); }, ui(MQVD_DIRSEL_DRIVES, "activate", {"2"})},
+      {[&] {
+         EXPECT_EQ(text(MQVD_DIRSEL_PATH), "S:\\");
+         EXPECT_EQ(rows(MQVD_DIRSEL_DIRS)[2], "TARVEX");
+       },
+       ui(MQVD_DIRSEL_OK, "press")},
+  });
+  ASSERT_EQ(run(&path), 1);
+  EXPECT_EQ(path.vol, local_);
+  EXPECT_STREQ(path.path, "S:\\");
+}
+
 TEST_F(DirectoryDialogTest, AUnixHostDisablesTheDriveBox) {
   IdmModelSC path = at(unix_, "/usr");
   drive({{[&] {

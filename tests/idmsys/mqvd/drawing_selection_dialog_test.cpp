@@ -189,4 +189,59 @@ TEST_F(DrawingSelectionTest, ModesShowTheirObjects) {
   }
 }
 
+TEST_F(DrawingSelectionTest, ThePreviewFollowsTheFirstPickedRow) {
+  options_.words[3] = 1;
+  drive({{nullptr, ui(MQVD_QVDSEL_DRAWINGS, "select", {"1"})},
+         {nullptr, ui(MQVD_QVDSEL_DRAWINGS, "press")},  // a single pick with the preview on: no choice yet
+         {[&] {
+            EXPECT_TRUE(mapped(kSelWin));
+            EXPECT_FALSE(journal_lines("draw 14/26 150x150").empty());
+          },
+          ui(MQVD_QVDSEL_DRAWINGS, "activate", {"3"})}});
+  ASSERT_EQ(run(), 1);
+  EXPECT_EQ(chosen(), std::vector<std::string>{"C:\\DWG/A3.DWG"});
+}
+
+// Application mode: every change goes through the caller's callback.
+std::vector<int> g_sel_actions;
+int g_sel_refuse = 0;  // the action answered 0
+int sel_callback(int action, void* record) {
+  g_sel_actions.push_back(action);
+  if (action == 2) static_cast<IdmModelXC*>(record)->sc.apldata1 = 1;  // a group head
+  return action == g_sel_refuse ? 0 : 1;
+}
+
+TEST_F(DrawingSelectionTest, ApplicationModeAsksTheCallbackFirst) {
+  struct Case {
+    int refuse;
+    std::vector<int> actions;
+    size_t rows;
+    int result;
+  };
+  // A double pick adds A1 (2, then 9), the directory button asks (7), then
+  // finishing button 35 (12).
+  const Case cases[] = {{0, {2, 9, 7, 12}, 0, 1}, {2, {2, 7, 12}, 0, 1}, {7, {2, 9, 7, 12}, 1, 1}, {12, {2, 9, 7, 12}, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refuse);
+    g_sel_actions.clear();
+    g_sel_refuse = c.refuse;
+    options_.words[6] = 1;
+    options_.words[1] = 1;
+    std::vector<Step> steps = {
+        {nullptr, ui(MQVD_QVDSEL_DRAWINGS, "activate", {"1"})},
+        {nullptr, ui(MQVD_QVDSEL_DIRECTORY, "press")},
+    };
+    if (c.refuse != 7) {
+      steps.push_back({nullptr, DrawingFilesFixture::ui(MQVD_DIRSEL_WINDOW, MQVD_DIRSEL_CANCEL, "press")});
+    }
+    steps.push_back({[&] { EXPECT_EQ(rows(kSelWin, MQVD_QVDSEL_SELECTED).size(), c.rows); },
+                     ui(35, "press")});
+    if (c.result == 0) steps.push_back({nullptr, ui(MQVD_QVDSEL_APPCANCEL, "press")});
+    drive(steps);
+    EXPECT_EQ(MQVD_mqvd_qvdsel(&options_, &location_, &criteria_, sel_callback, &selection_), c.result);
+    EXPECT_TRUE(all_steps_taken());
+    EXPECT_EQ(g_sel_actions, c.actions);
+  }
+}
+
 }  // namespace
