@@ -96,6 +96,12 @@ int32_t C_fkap_pntcmd(void);
 int32_t C_fkap_plcpath(void);
 int32_t C_fkap_chrpnt(void);
 int32_t C_fkap_ltcset(void);
+// Global menu items 26 (the lattice's second switch) and 27 (its
+// display); any other item does nothing.  0.
+int32_t C_fkap_tglvw(int32_t item);
+// Enables and ticks items 26 and 27 from the current view's lattice, or
+// unticks and greys them when it has none.
+int32_t C_fkap_tglref(void);
 
 // Block 2 sub-commands: 0 after a menu pick, 1 leaves the family; the
 // choice is the item's sub-menu choice.

@@ -107,6 +107,32 @@ void template_words(int32_t* tmpl) {
 
 }  // namespace
 
+void to_model(const double* view, double* model) { C_geom_t2dpt(1, FKAPCM.axis, view, model); }
+void to_view(const double* model, double* view) { C_geom_t2dpt(2, FKAPCM.axis, model, view); }
+
+ElemPtr first_member(ElemPtr element) {
+  if (C_mgqry_getgt(&element) == ELEM_COMPOUND_TEXT && C_mgqry_getsgt(&element) == 5) {
+    ElemPtr m{};
+    if (C_meqry_getmem(&element, 1, 0, &m) == 1) return m;
+  }
+  return element;
+}
+
+int32_t take_back_wait(int32_t mask) {
+  const ElemPtr step{0, 0};
+  bool taken_back = false;
+  int32_t a = 0;
+  for (;;) {
+    DLM_attn_attn(mask, &a);
+    if (a != DLM_ATTN_REPLY) break;
+    taken_back = !taken_back;
+    C_mgrpl_sho(taken_back ? 2 : 1, &step);
+  }
+  if (taken_back) C_mgrpl_sho(3, &step);
+  C_mgqry_update(1);
+  return a;
+}
+
 void reset_template() {
   std::memset(FKAPCM.header, 0, sizeof(FKAPCM.header));
   FKAPCM.header[0] = kTypePoint;

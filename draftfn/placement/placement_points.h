@@ -32,6 +32,23 @@ int32_t store_point(const double* xy, ElemPtr* out);
 // status out 0 stored, 1 refused (no reference point, or the store failed).
 void fkap_elmpnt(const ElemPtr* element, ElemPtr* created, double* point, double* second, int32_t* status);
 
+// 0 stored, 1 menu pick, 2 end, 3 store refused, 4 pick refused: a point
+// at an offset from the reference point (model x, y) of a picked element.
+int32_t fkap_offpnt(const double* reference);
+
+// View-axis and model coordinates through the axis of FKAPCM.
+void to_model(const double* view, double* model);
+void to_view(const double* model, double* view);
+
+// A compound text of sub-kind 5 stands for its first member.
+ElemPtr first_member(ElemPtr element);
+
+// The wait after new elements of the running step: attention 4 takes them
+// back and shows them again, alternately; when another attention ends the
+// wait, elements taken back at that moment go for good and the step is
+// kept.  Answers that attention.
+int32_t take_back_wait(int32_t mask);
+
 }  // namespace fkap
 
 #endif

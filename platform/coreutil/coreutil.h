@@ -317,6 +317,7 @@ int32_t C_group_sbclrtmp();                                         // empty
 // second position, 14-17 third position, 18 position count, 19-32 TextParams
 // (14 words), 33 on the characters, four a word.
 constexpr int kTextParamWords = 14;
+constexpr int kTextLineGapWord = 3;  // TextParams float word 3: the gap between two lines of a text
 constexpr int kTextCharWord = 33;
 int32_t C_cptxt_brktxt(int32_t mode, const ElemPtr* text, int32_t* subtype, double* positions,
                        int32_t* params, int32_t* length, char* chars, int32_t* status);  // read a text (mode 0 all, 1 positions, 2 params, 3/4 characters)
@@ -643,6 +644,17 @@ int32_t C_splin_spinfo(const ElemPtr* curve, int32_t* segments, int32_t* start_s
 int32_t C_splin_setrng(const ElemPtr* curve, int32_t start_segment, double start, int32_t end_segment, double end, const double* closure);  // write the shown range (and the closure pair unless null); 1 for a position the curve has not
 int32_t C_mgrpl_cpyadta(const ElemPtr* from, const ElemPtr* to);  // the application data of one element made the other's; 0, 100 refused
 
+
+// --- Placement queries (placement_queries.cpp) -------------------------------
+// The walk mode of the drafting state: 1 when the characteristic points
+// may be placed on every element at once.  Op 1 reads it, 2 sets value
+// first; answers the mode (0 at the start).
+int32_t C_meqry_pntmod(int32_t op, int32_t value);
+// A frame element (type 2005) holds two opposite corners (four doubles);
+// its five points are its corners, counter-clockwise from the first, and
+// its centre (ten doubles).  0, or 1 for no frame element.
+constexpr int32_t kFrameType = 2005;
+int32_t C_meqry_pts2005(const ElemPtr* element, double* points);
 
 // --- View lattice (view_lattice.cpp) ----------------------------------------
 // One lattice a view: a data element of type 3013 owned by the view, with

@@ -31,6 +31,10 @@ double SSR_qval_MMPixel();                                    // model length of
 int32_t SSR_ssr_GetNoteInfo(const ElemPtr* text);
 int32_t SSR_qcnt_PartsColor();                                // part-colour display switch
 int32_t SSR_scnt_PartsColor(int32_t value);
+// The reference lattice of the current view, drawn for an instance (1
+// drawn, 0 nothing: no lattice, or one too fine to draw) or taken off (0).
+int32_t SSR_ltc_draw(int32_t instance);
+int32_t SSR_ltc_erase(int32_t instance);
 
 }  // extern "C"
 

@@ -30,6 +30,9 @@ ElemPtr view_of(const ElemPtr& e);
 std::vector<ElemPtr> shown(const ElemPtr& view);
 bool is_shown(const ElemPtr& e);
 
+// True while an instance's lattice is drawn (SSR_ltc_draw, SSR_ltc_erase).
+bool lattice_drawn(int32_t instance);
+
 // Model length of one pixel (SSR_qval_MMPixel).
 void set_mm_pixel(double value);
 

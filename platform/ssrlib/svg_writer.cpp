@@ -16,6 +16,7 @@
 #include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/elem_shape.h"
 #include "platform/ssrlib/ssrlib_host.h"
+#include "platform/ssrlib/ssrlib_lattice.h"
 
 namespace {
 
@@ -262,6 +263,8 @@ std::string svg_of(const ElemPtr& view) {
        " text{fill:#1a1a1a;stroke:none;font-family:sans-serif} g.highlight text{fill:#d01010}</style>\n";
   o << "<rect x=\"" << num(b.x0 - margin) << "\" y=\"" << num(-b.y1 - margin) << "\" width=\"" << num(w + 2 * margin)
     << "\" height=\"" << num(h + 2 * margin) << "\" fill=\"#ffffff\" stroke=\"none\"/>\n";
+  const double bounds[4] = {b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin};
+  o << ssrlib_lattice::svg_lines(view, bounds, stroke);
   for (const Shape& s : shapes) write_shape(o, s, stroke * 2.5, false, "");
   o << "</svg>\n";
   return o.str();
