@@ -32,7 +32,7 @@ Display& display() {
 Key key(const ElemPtr& e) { return {e.model, e.elem}; }
 std::string text(const ElemPtr& e) { return std::to_string(e.model) + "/" + std::to_string(e.elem); }
 
-constexpr int kMaxOwnerDepth = 64;
+constexpr int kMaxOwnerDepth = 512;  // two steps a part level, parts nest up to 100 deep
 constexpr int32_t kContourType = 3130;  // the contour data element of a part
 
 void draw(const ElemPtr& e) {
@@ -86,8 +86,16 @@ const std::vector<std::string>& journal() { return display().journal; }
 ElemPtr view_of(const ElemPtr& e) {
   ElemPtr cur = e;
   for (int i = 0; i < kMaxOwnerDepth && cur.elem != 0; ++i) {
-    if (C_mgqry_getgt(&cur) == ELEM_VIEW) return cur;
+    const int32_t type = C_mgqry_getgt(&cur);
+    if (type == ELEM_VIEW) return cur;
     ElemPtr up{};
+    // A part's members are drawn where the part is used: a part header is
+    // stored under whichever view was current when it was made, its part
+    // element under the view (or part) that holds the part.
+    if (type == ELEM_PART_HEADER && C_meqry_getpaptr(&cur, &up) == 0 && up.elem != 0) {
+      cur = up;
+      continue;
+    }
     if (C_mgqry_getvwptr(&cur, &up) != 0) break;
     cur = up;
   }

@@ -86,6 +86,35 @@ TEST_F(DisplayTest, RecordsWhatIsDrawnAndTakenOffPerView) {
   EXPECT_EQ(ssrlib_host::shown(v2_), std::vector<ElemPtr>{b});
 }
 
+// The members of a part, and of a part nested in it, whose headers were
+// stored while another view was current are drawn on the view that holds
+// the part's use.
+TEST_F(DisplayTest, PartMembersAreDrawnOnTheViewOfTheirUse) {
+  auto words = [](int32_t type, std::vector<int32_t> w, const ElemPtr& under) {
+    C_mecrt_ststoelm(&under);
+    int32_t tmpl[kElemAttrWords] = {type, 10, 1}, st = 1;
+    ElemPtr e{};
+    C_mgcrt_stoelm_l(tmpl, static_cast<int32_t>(w.size()), w.data(), &e, &st);
+    EXPECT_EQ(st, 0);
+    return e;
+  };
+  auto part = [&](const ElemPtr& parent) {
+    ElemPtr header = words(3410, std::vector<int32_t>(33, 0), v2_);
+    std::vector<int32_t> use(12, 0);
+    use[11] = header.elem;
+    ElemPtr element = words(2003, use, parent);
+    C_mgrpl_replce_l(&header, 1, 30, &element.elem);
+    return header;
+  };
+  ElemPtr outer = part(v1_);
+  ElemPtr inner = part(outer);
+  ElemPtr a = store(1, 0, {1, 2}, outer);
+  ElemPtr b = store(1, 0, {3, 4}, inner);
+  SSR_mlsr_ModelExpose(1, 1);
+  EXPECT_EQ(ssrlib_host::shown(v1_), (std::vector<ElemPtr>{a, b}));
+  EXPECT_TRUE(ssrlib_host::shown(v2_).empty());
+}
+
 TEST_F(DisplayTest, ClearingTheWindowOfOneInstanceLeavesTheOthersShown) {
   ElemPtr a = store(1, 0, {1, 2});
   const int32_t first = MD.current_instance;
