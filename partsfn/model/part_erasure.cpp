@@ -251,8 +251,10 @@ int32_t C_parts_erasepa(int32_t mode, const ElemPtr* part) {
 
 namespace {
 
-// The details of the model that no placement uses any more, from the last
-// to the first, erased with their contents and their storage released.
+// The view elements of reference parts (details of sub-type 100) that no
+// placement uses any more, from the last to the first, erased with their
+// contents and their storage released. The drafter's own details stay,
+// placed or not.
 void erasure_unplaced_details(int32_t model) {
   ModelState state;
   TraversalState traversal;
@@ -266,7 +268,9 @@ void erasure_unplaced_details(int32_t model) {
   }
   for (size_t i = details.size(); i-- > 0;) {
     ElemPtr d = details[i];
-    if (!valid(d) || C_mgqry_getgt(&d) != 3007 || C_meqry_getdtcnt(&d) >= 1) continue;
+    if (!valid(d) || C_mgqry_getgt(&d) != 3007 || C_mgqry_getsgt(&d) != kRefViewSubtype ||
+        C_meqry_getdtcnt(&d) >= 1)
+      continue;
     C_meqry_stnexte(&d);
     erasure_members(1);
     C_meqry_stnexte(nullptr);

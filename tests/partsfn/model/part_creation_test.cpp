@@ -196,10 +196,14 @@ TEST_F(PartCreationTest, SwappedHeadersAndMarkedDimensions) {
   EXPECT_EQ(C_meqry_getutl(&plain), 0);
 }
 
+// The drafter's own detail, though nothing places it, is no view of a
+// reference part and stays.
 TEST_F(PartCreationTest, ErasingAReferencePartTakesItsUnplacedViewAlong) {
-  ElemPtr rd{}, kept{};
+  ElemPtr rd{}, kept{}, own{};
   ASSERT_EQ(C_parts_createrd(&rd), 0);
   ASSERT_EQ(C_parts_createrd(&kept), 0);
+  ASSERT_EQ(C_parts_createrd(&own), 0);
+  C_mgrpl_chgsgt(&own, 0);
   C_merpl_chgdtcnt(&kept, 1);
   Part ref{};
   ASSERT_EQ(C_parts_createph(1, PART_KIND_REFERENCE, &kAt, &ref.header), 0);
@@ -212,6 +216,7 @@ TEST_F(PartCreationTest, ErasingAReferencePartTakesItsUnplacedViewAlong) {
   int32_t status = 0;
   EXPECT_EQ(C_mgqry_ptrchk(&rd, &status), 1);
   EXPECT_EQ(C_mgqry_getgt(&kept), 3007) << "a view still placed stays";
+  EXPECT_EQ(C_mgqry_getgt(&own), 3007);
   C_mgqry_update(1);
   EXPECT_EQ(C_mgqry_getgt(&drawn), 0);
 }
