@@ -8,7 +8,10 @@
 # part in tree order.  USER02 may read the list but not write it.  The
 # server is stopped at the end.  Then the pump's assembly is placed from
 # PLAN1 at two points of a copy of the pump, drawn before and after;
-# USER03, without the call privilege on GRP1, is refused.
+# USER03, without the call privilege on GRP1, is refused.  Last, the pump
+# filed as MOTOR on the volume L of this host is shown in a reference part
+# of view SD; MOTOR is changed (a second body) and filed again, and a
+# rebuild shows the change.
 #   examples/parts/demo.sh BUILD
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -81,3 +84,27 @@ echo "== qvparts place by USER03, who holds no call privilege on GRP1"
 (cd "$work" && TARVEX_PASSWORD=$password3 "$build/bin/qvparts" place K:GRP1,USR001/PLAN1 'ASSEMBLY|A' \
   "$work/FIXTURE.DWG" FR 300 0 -o "$work/NOT.DWG" --user USER03 2>&1 && exit 1 || true) | sed 's/^/   /'
 echo "   pictures: $out/parts_place_before.svg $out/parts_place_after.svg"
+
+# Reference parts refer to drawings on volumes of this host: the volume L
+# of QVLOCAL, which the start-up takes as the volume of drawings.
+adm host add QVLOCAL > /dev/null
+adm logon-required QVLOCAL no > /dev/null
+head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8 | adm account add QVLOCAL LOCAL --admin > /dev/null
+mkdir -p "$work/drive_L/GRP1/USR001"
+printf 'QVSERVER=L:QVW_QVLOCAL/L\nDRWVOL=L:GRP1,USR001\n' >> "$work/drive_S/TARVEX/QVFILE4.SYS"
+export QVDRIVE_L=$work/drive_L
+file_motor() {
+  printf 'logon USER01\nexpect idm 0\nopen %s\nsave model L:GRP1,USR001/MOTOR\nexpect idm 0\n' "$1" > "$work/motor.qvs"
+  "$build/bin/qvw" "$work/motor.qvs" > "$work/motor.log" 2>&1 || { cat "$work/motor.log"; exit 1; }
+}
+file_motor "$here/PUMP.DWG"
+echo "== qvparts reference: L:GRP1,USR001/MOTOR (the pump) in view SD of the pump at (200, 0) (USER01)"
+(cd "$work" && "$build/bin/qvparts" reference "$here/PUMP.DWG" SD L:GRP1,USR001/MOTOR 200 0 -o "$work/REF.DWG" \
+  --svg "$out/parts_reference.svg" --user USER01) | sed "s|$work/||; s|$here/||" | sed 's/^/   /'
+echo "== MOTOR changed: a second body at (0, 100), filed again; qvparts rebuild"
+"$build/bin/qvparts" copy "$here/PUMP.DWG" 'BODY|1' FR 0 100 -o "$work/CHANGED.DWG" > /dev/null
+file_motor "$work/CHANGED.DWG"
+(cd "$work" && "$build/bin/qvparts" rebuild "$work/REF.DWG" -o "$out/parts_rebuilt.DWG" \
+  --svg "$out/parts_rebuild.svg" --view SD --user USER01) | sed "s|$work/||; s|$out/||" | sed 's/^/   /'
+"$build/bin/qvparts" tree "$out/parts_rebuilt.DWG" | sed -n '/view SD/,$p' | sed 's/^/   /'
+echo "   pictures: $out/parts_reference.svg $out/parts_rebuild.svg"

@@ -23,6 +23,7 @@
 #include "idmsys/idm/privilege_memory.h"
 #include "idmsys/idm/privilege_volume.h"
 #include "idmsys/idm/service_calls.h"
+#include "idmsys/idm/startup.h"
 #include "idmsys/idm/system_settings.h"
 #include "idmsys/idm/volume_table.h"
 #include "platform/coreutil/coreutil_host.h"
@@ -175,6 +176,21 @@ int data_manager_logon(const char* user_id) {
     coreutil_host::set_drm_item(2, id.password);
   }
   explicit_bzero(&id, sizeof id);
+  return result;
+}
+
+int data_manager_startup(IdmModelS* drawings, IdmModelSC* workstation) {
+  int result = IDM_idm_startup(drawings) && IDM_idm_startup_os(workstation);
+  if (result) {
+    // The parts module reads the two volumes back as volume ids.
+    const char volume[2] = {static_cast<char>(drawings->vol), '\0'};
+    const char os_volume[2] = {static_cast<char>(workstation->vol), '\0'};
+    coreutil_host::set_drm_item(3, volume);
+    coreutil_host::set_drm_item(4, drawings->group);
+    coreutil_host::set_drm_item(5, drawings->user);
+    coreutil_host::set_drm_item(7, os_volume);
+    coreutil_host::set_drm_item(8, workstation->path);
+  }
   return result;
 }
 

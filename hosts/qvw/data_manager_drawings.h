@@ -4,6 +4,7 @@
 #ifndef TARVEX_HOSTS_QVW_DATA_MANAGER_DRAWINGS_H
 #define TARVEX_HOSTS_QVW_DATA_MANAGER_DRAWINGS_H
 
+#include "idmsys/idm/model_record.h"
 #include "platform/coreutil/drawing_manager.h"
 
 namespace qvw {
@@ -17,6 +18,13 @@ const coreutil_host::DrawingManager& data_manager_drawings();
 // command line); an accepted logon is handed to the drawing manager too.
 // The data manager's result: non-zero when accepted.
 int data_manager_logon(const char* user_id);
+
+// The data manager's start-up choices (written into the records) handed to
+// the drawing manager's configuration: the volume of drawings (item 3) and
+// the workstation volume (item 7) each as one byte, its volume id, the
+// group (4), the user (5) and the workstation directory (8). The data
+// manager's result: non-zero when it gave them.
+int data_manager_startup(IdmModelS* drawings, IdmModelSC* workstation);
 
 }  // namespace qvw
 

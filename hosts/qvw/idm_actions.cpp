@@ -298,15 +298,7 @@ bool idm_action(const dlgmgr_host::Action& a, std::string* why) {
   if (what == "startup" && v.size() == 1) {
     IdmModelS s{};
     IdmModelSC os{};
-    int result = IDM_idm_startup(&s) && IDM_idm_startup_os(&os);
-    if (result) {
-      // The drawing manager's start-up choices.
-      coreutil_host::set_drm_item(3, IDM_idm_vvtbl_vvname(s.vol, 0));
-      coreutil_host::set_drm_item(4, s.group);
-      coreutil_host::set_drm_item(5, s.user);
-      coreutil_host::set_drm_item(7, IDM_idm_vvtbl_vvname(os.vol, 0));
-      coreutil_host::set_drm_item(8, os.path);
-    }
+    int result = qvw::data_manager_startup(&s, &os);
     note_result(a, result,
                 "; volume " + volume_name(s.vol) + " group " + s.group + " user " + s.user + ", OS volume " +
                     volume_name(os.vol) + " directory " + os.path);

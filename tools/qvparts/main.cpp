@@ -47,6 +47,15 @@
 //   qvparts local DRAWING ID -o OUT
 //       makes the first library part carrying ID, and the parts enclosing
 //       it, own parts again and saves the drawing.
+//   qvparts reference DRAWING VIEW LOCATION X Y -o OUT [--svg SVG] --user USERID
+//       makes a reference part to the stored drawing at LOCATION (a
+//       volume of this host) at X Y under the view and builds it from that
+//       drawing's views; a drawing that cannot be called leaves the part
+//       empty and marked. Saves the drawing and draws the view.
+//   qvparts rebuild DRAWING -o OUT [--svg SVG --view VIEW] --user USERID
+//       builds every reference part of the drawing again from its drawing
+//       on the drawing manager's volume of drawings (the data manager's
+//       start-up choice), saves the drawing and draws the view.
 //
 // Exit 0 on success, 1 with a message on standard error otherwise.
 #include <sys/stat.h>
@@ -97,7 +106,9 @@ int usage() {
                "       qvparts share DRAWING ID OTHER -o OUT\n"
                "       qvparts activate DRAWING ID -o OUT\n"
                "       qvparts library DRAWING ID LIBRARY -o OUT\n"
-               "       qvparts local DRAWING ID -o OUT\n");
+               "       qvparts local DRAWING ID -o OUT\n"
+               "       qvparts reference DRAWING VIEW LOCATION X Y -o OUT [--svg SVG] --user USERID\n"
+               "       qvparts rebuild DRAWING -o OUT [--svg SVG --view VIEW] --user USERID\n");
   return 1;
 }
 
@@ -332,5 +343,7 @@ int main(int argc, char** argv) {
   if (command == "activate") return qvparts::activate(argc - 2, argv + 2);
   if (command == "library") return qvparts::library(argc - 2, argv + 2);
   if (command == "local") return qvparts::local(argc - 2, argv + 2);
+  if (command == "reference") return qvparts::reference(argc - 2, argv + 2);
+  if (command == "rebuild") return qvparts::rebuild(argc - 2, argv + 2);
   return usage();
 }

@@ -17,7 +17,10 @@
 #include "partsfn/model/part_ids.h"
 #include "partsfn/model/part_model.h"
 #include "partsfn/model/part_searches.h"
+#include "partsfn/model/mode_words.h"
+#include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_transfer.h"
+#include "partsfn/model/reference_parts.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
@@ -41,7 +44,7 @@ int parts_fail(const std::string& what, int32_t code) {
 }
 
 struct PlaceArgs {
-  std::string location, id, drawing, view, out, svg;
+  std::string location, id, drawing, view, out, svg, svg_view;
   double x = 0.0, y = 0.0;
   const char* user_id = nullptr;
 };
@@ -119,7 +122,111 @@ int32_t place_part(const ElemPtr& header, const ElemPtr& view, double x, double 
   return status;
 }
 
+// Options -o OUT, --svg SVG, --view VIEW and --user USERID taken out of the
+// words; the other words in order.
+std::vector<std::string> words_of(int argc, char** argv, PlaceArgs& a) {
+  std::vector<std::string> plain;
+  for (int i = 0; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word == "--user" && i + 1 < argc) a.user_id = argv[++i];
+    else if (word == "-o" && i + 1 < argc) a.out = argv[++i];
+    else if (word == "--svg" && i + 1 < argc) a.svg = argv[++i];
+    else if (word == "--view" && i + 1 < argc) a.svg_view = argv[++i];
+    else plain.push_back(word);
+  }
+  return plain;
+}
+
+// Loads the drawing file as the active model: 0, or 1 after a message.
+int load_active(const std::string& path, int32_t* model) {
+  if (int rc = coreutil_host::load_drawing(path, model); rc != coreutil_host::kDrawingOk)
+    return place_fail(path + ": " + coreutil_host::drawing_result_text(rc));
+  C_mltmi_miactv(*model);
+  C_mltmi_micrnt(*model);
+  PARTSC3.batch = 1;
+  // The separator of ids, as the parts system file sets it.
+  if (PARTSCOM.separator[0] == '\0') PARTSCOM.separator[0] = '|';
+  return 0;
+}
+
+// Saves the drawing and draws its view when asked: 0, or 1 after a
+// message.
+int save_and_draw(int32_t model, const ElemPtr& view, const PlaceArgs& a) {
+  if (int save = coreutil_host::save_drawing(model, a.out); save != coreutil_host::kDrawingOk)
+    return place_fail(a.out + ": " + coreutil_host::drawing_result_text(save));
+  std::string error;
+  if (!a.svg.empty()) {
+    SSR_mlsr_ModelExpose(model, 1);
+    if (!ssrlib_host::write_svg(view, a.svg, &error)) return place_fail(error);
+  }
+  return 0;
+}
+
 }  // namespace
+
+int reference(int argc, char** argv) {
+  PlaceArgs a;
+  std::vector<std::string> w = words_of(argc, argv, a);
+  if (w.size() != 5 || a.out.empty() || !a.user_id || !number(w[3], &a.x) || !number(w[4], &a.y))
+    return place_fail("usage: qvparts reference DRAWING VIEW LOCATION X Y -o OUT [--svg SVG] --user USERID");
+  if (int rc = start_session(a.user_id)) return rc;
+  Location at;
+  if (!parse_location(w[2], at)) return place_fail("no model location " + w[2]);
+  int32_t model = 0;
+  if (int rc = load_active(w[0], &model)) return rc;
+  ElemPtr view = coreutil_host::find_view(model, w[1].c_str());
+  if (C_mgqry_getgt(&view) != ELEM_VIEW) return place_fail(w[0] + " has no view " + w[1]);
+  // An empty reference part to the drawing, marked to be built.
+  RefIndex ref{};
+  std::memset(ref.group, ' ', sizeof ref.group);
+  std::memset(ref.user, ' ', sizeof ref.user);
+  std::memset(ref.drawing, ' ', sizeof ref.drawing);
+  std::memcpy(ref.group, at.group.data(), std::min(at.group.size(), sizeof ref.group));
+  std::memcpy(ref.user, at.user.data(), std::min(at.user.size(), sizeof ref.user));
+  std::memcpy(ref.drawing, at.name.data(), std::min(at.name.size(), sizeof ref.drawing));
+  ref.group_length = static_cast<int32_t>(std::min<size_t>(at.group.size(), kRefIndexGroupChars));
+  ref.user_length = static_cast<int32_t>(std::min<size_t>(at.user.size(), kRefIndexUserChars));
+  const PlacementAxis axis{a.x, a.y, 1.0, 0.0, 1.0};
+  ElemPtr part{0, 0};
+  int32_t rc = C_parts_ctsbpart(PART_KIND_REFERENCE, &view, &axis, &part);
+  if (rc == PARTS_OK) rc = parts_set_refidx(&part, ref);
+  if (rc != PARTS_OK) return parts_fail("making the reference part", rc);
+  C_mgrpl_chghlw(&part, 1);
+  C_mgqry_update(1);
+  C_parts_stinitrp(1);
+  if ((rc = C_parts_rebuldrp(2, model, at.volume)) != PARTS_OK) return parts_fail("building " + w[2], rc);
+  C_mltmi_miactv(model);
+  C_mltmi_micrnt(model);
+  if (int bad = save_and_draw(model, view, a)) return bad;
+  // A drawing that could not be called leaves the part empty and marked,
+  // to be built by a later rebuild.
+  const bool built = C_mgqry_gethlw(&part) == 0;
+  std::printf("reference part %d to %s %s at %g %g in view %s, saved as %s\n", part.elem, w[2].c_str(),
+              built ? "built" : "left empty (the drawing could not be called)", a.x, a.y, w[1].c_str(),
+              a.out.c_str());
+  return 0;
+}
+
+int rebuild(int argc, char** argv) {
+  PlaceArgs a;
+  std::vector<std::string> w = words_of(argc, argv, a);
+  if (w.size() != 1 || a.out.empty() || !a.user_id || a.svg.empty() != a.svg_view.empty())
+    return place_fail("usage: qvparts rebuild DRAWING -o OUT [--svg SVG --view VIEW] --user USERID");
+  if (int rc = start_session(a.user_id)) return rc;
+  int32_t model = 0;
+  if (int rc = load_active(w[0], &model)) return rc;
+  C_parts_stinitrp(1);
+  // Volume 0: the drawing manager's volume of drawings, as the start-up
+  // configured it.
+  if (int32_t rc = C_parts_rebuldrp(2, model, 0); rc != PARTS_OK) return parts_fail("rebuilding", rc);
+  C_mltmi_miactv(model);
+  C_mltmi_micrnt(model);
+  ElemPtr view = a.svg_view.empty() ? ElemPtr{0, 0} : coreutil_host::find_view(model, a.svg_view.c_str());
+  if (!a.svg.empty() && C_mgqry_getgt(&view) != ELEM_VIEW) return place_fail(w[0] + " has no view " + a.svg_view);
+  if (int bad = save_and_draw(model, view, a)) return bad;
+  std::printf("reference parts of %s rebuilt, saved as %s\n", w[0].c_str(), a.out.c_str());
+  return 0;
+}
 
 int place(int argc, char** argv) {
   PlaceArgs a;

@@ -110,6 +110,9 @@ int start_session(const char* user_id) {
   IDM_idm_system_qvsocket(1);
   int accepted = qvw::data_manager_logon(user_id);
   if (!accepted) return session_fail(std::string("the logon of ") + user_id + " was refused");
+  IdmModelS drawings{};
+  IdmModelSC workstation{};
+  qvw::data_manager_startup(&drawings, &workstation);
   return 0;
 }
 
