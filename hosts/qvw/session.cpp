@@ -165,6 +165,13 @@ class Session {
       return true;
     }
     if (a.word == "draw") return has_model(why) && draw_host_action(a, why);
+    if (a.word == "fkey") {
+      // A function-key event of the menu bar: what a parts menu-bar choice
+      // left to do runs now.
+      int32_t rc = dlgmgr_host::function_key();
+      if (rc != -1) record("returned " + std::to_string(rc));
+      return true;
+    }
     if (a.word == "new" || a.word == "open") forget_drawn_names();
     if (a.word == "new") {
       int32_t k = coreutil_host::new_model();

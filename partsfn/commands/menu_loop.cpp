@@ -120,6 +120,7 @@ int32_t parts_menu_loop(const PartsMenuShape* shape, int32_t* refusal) {
       }
       int32_t query = shape->command_row != 0 ? DLM_menu_query(shape->command_row) : 0;
       if (query == -1) return 5;
+      if (shape->query_rule && query != 0) query = shape->query_rule(&loop, query);
       if (query != 0) {
         row = shape->command_row;
         item = query;

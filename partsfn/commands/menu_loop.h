@@ -41,6 +41,9 @@ struct PartsMenuShape {
   int32_t command_row;  // the row whose chosen item runs every pass (0: none)
   int32_t exit_row;     // 1: row 24 item 1 sets the exit request before dispatch
   PartsMenuDispatch dispatch;
+  // Optional: turns the command row's chosen item into the item to run
+  // (0: nothing chosen); the parts submenu's rules.
+  int32_t (*query_rule)(PartsMenuLoop* loop, int32_t item);
 };
 
 // Runs a menu until it is left: 5 or 6 (see above).

@@ -8,6 +8,7 @@
 #include "common/param_data_services.h"
 #include "idmsys/idm/model_record.h"
 #include "idmsys/idm/search_criteria.h"
+#include "partsfn/commands/active_part_menu.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
 #include "partsfn/commands/pending_menus.h"

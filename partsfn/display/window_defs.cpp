@@ -5,8 +5,10 @@
 
 #include <cstring>
 
+#include "partsfn/display/desc_windows.h"
 #include "partsfn/display/library_windows.h"
 #include "partsfn/display/pop_codes.h"
+#include "partsfn/display/tree_windows.h"
 #include "partsfn/display/view_list.h"
 #include "partsfn/display/window_records.h"
 #include "partsfn/display/window_run.h"
@@ -84,8 +86,9 @@ struct WindowCallbacks {
 };
 WindowCallbacks g_window_callbacks[] = {
     {65, {&parts_lib_content}, {&parts_lib_event}},
-    {66, {}, {}}, {67, {}, {}},  {68, {}, {}},  {69, {}, {}},  {70, {}, {}},
-    {71, {}, {}}, {72, {}, {&parts_view_event}}, {73, {}, {}},  {74, {}, {}},
+    {66, {&parts_desc_content}, {&parts_desc_event}}, {67, {&parts_tree_content}, {&parts_tree_event}},
+    {68, {&parts_srch_content}, {&parts_srch_event}},  {69, {&parts_treeimp_content}, {&parts_treeimp_event}},  {70, {}, {}},
+    {71, {}, {}}, {72, {&parts_view_content}, {&parts_view_event}}, {73, {}, {}},  {74, {}, {}},
     {75, {&parts_sort_content}, {&parts_sort_event}},
     {100, {}, {}},
     {101, {}, {}}, {102, {}, {}}, {103, {}, {}}, {127, {}, {}},

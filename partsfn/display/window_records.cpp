@@ -170,19 +170,40 @@ int32_t parts_srch_log_add(ElemPtr part) {
   return line;
 }
 
+int32_t parts_srch_log_count(void) {
+  int32_t count = 0;
+  for (PopNode* n = g_search_log; n; n = n->following) ++count;
+  return count;
+}
+
+int32_t parts_srch_log_at(int32_t line, ElemPtr* part) {
+  int32_t at = 1;
+  for (PopNode* n = g_search_log; n; n = n->following, ++at) {
+    if (at != line) continue;
+    *part = *static_cast<const ElemPtr*>(n->data);
+    return 1;
+  }
+  return 0;
+}
+
+void parts_srch_idtext(const ElemPtr* part, PartId* id, char* text) {
+  if (C_parts_gtpartid(PARTS_ID_AND_SUFFIX, part, id) != 0) {
+    std::memset(id, 0, sizeof *id);
+    std::memset(id->id, ' ', kPartIdChars);
+    std::memset(id->suffix, ' ', kPartSuffixChars);
+    id->id_length = kPartIdChars;
+    id->suffix_length = kPartSuffixChars;
+  }
+  // Without escapes the id, the separator and the suffix take 22 bytes;
+  // the buffer is sized for the longest form all the same.
+  C_parts_flatid(PARTS_ID_AND_SUFFIX, *id, text);
+}
+
 void parts_pop_listlog(int32_t window, int32_t list) {
   for (PopNode* n = g_search_log; n; n = n->following) {
-    const ElemPtr part = *static_cast<const ElemPtr*>(n->data);
     PartId id;
-    if (C_parts_gtpartid(PARTS_ID_AND_SUFFIX, &part, &id) != 0) {
-      std::memset(&id, ' ', kPartIdChars + kPartSuffixChars);
-      id.id_length = kPartIdChars;
-      id.suffix_length = kPartSuffixChars;
-    }
-    // Without escapes the id, the separator and the suffix take 22 bytes;
-    // the buffer is sized for the longest form all the same.
     char line[kPartFlatIdBytes] = {};
-    C_parts_flatid(PARTS_ID_AND_SUFFIX, id, line);
+    parts_srch_idtext(static_cast<const ElemPtr*>(n->data), &id, line);
     DLM_pop_LBoxAddEnd(window, list, line);
   }
 }

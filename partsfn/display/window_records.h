@@ -10,6 +10,7 @@
 
 #include "common/elem.h"
 #include "partsfn/display/list_windows.h"
+#include "partsfn/model/part_ids.h"
 
 extern "C" {
 
@@ -56,6 +57,13 @@ int32_t parts_srch_log_add(ElemPtr part);
 // window: the part's id and suffix joined by the separator, blanks for a
 // part whose id cannot be read.  Errors of the list calls are ignored.
 void parts_pop_listlog(int32_t window, int32_t list);
+// The number of logged parts, and the part of a 1-based line (1, or 0
+// when the log has no such line).
+int32_t parts_srch_log_count(void);
+int32_t parts_srch_log_at(int32_t line, ElemPtr* part);
+// A part's typed id (blanks when it cannot be read) and its text as the
+// log shows it (kPartFlatIdBytes bytes).
+void parts_srch_idtext(const ElemPtr* part, PartId* id, char* text);
 // Empties the log (exported: the menu bar's model change calls it).
 void PARTS_POP_clear_log(void);
 

@@ -118,6 +118,7 @@ std::string take_window(const Action& a) {
   switch (a.object_kind) {
     case DLM_KIND_BUTTON: o.button = 1; break;
     case DLM_KIND_KEYIN:
+      if (o.keyin_protected) return "key-in " + std::to_string(a.object) + " is protected";
       if (static_cast<int32_t>(a.text.size()) > o.keyin_max) return "the text is longer than the field takes";
       o.keyin = a.text;
       break;

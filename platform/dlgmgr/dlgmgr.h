@@ -69,6 +69,10 @@ int32_t DLM_menu_change(int32_t menu, int32_t group, int32_t item);   // item ch
 int32_t DLM_menu_weakchg(int32_t menu, int32_t group, int32_t item);  // item marked; answers 0
 int32_t DLM_menu_enabled(int32_t flag, int32_t menu, int32_t group, int32_t item);  // 1 enable, 0 grey; menu -1 every menu of the block, item -2 every item of the group
 int32_t DLM_mbar_atchange(int32_t item, int32_t attribute, int32_t value);  // menu bar: attribute 0 tick, 1 enable
+// Registers a call-back that runs once, with its data, at the next
+// function-key event (a later registration replaces one not yet run).
+typedef int32_t (*DlmFkeyCallback)(void* data);
+int32_t DLM_mbar_fkevent(DlmFkeyCallback callback, void* data);
 
 // --- Messages -----------------------------------------------------------------
 int32_t DLM_msg_pcmsg(int32_t number);
@@ -135,6 +139,14 @@ int32_t DLM_pop_GetButtonFlag(int32_t window, int32_t object);  // 1 pressed
 int32_t DLM_pop_SetEnabledFlag(int32_t window, int32_t object, int32_t flag);
 // Shows (1) or hides (0) an object; a hidden object keeps its enabled state.
 int32_t DLM_pop_SetShowFlag(int32_t window, int32_t object, int32_t flag);
+// Copies an object (kind, label, size, key-in maximum and flags; not its
+// text or lines) to a new object number of the same window: 1 when the
+// source is missing or the target exists.
+int32_t DLM_pop_CopyObject(int32_t window, int32_t object, int32_t copy);
+// Protects a key-in from the operator's typing (1) or opens it again (0).
+int32_t DLM_pop_SetKeyinEditFlag(int32_t window, int32_t field, int32_t flag);
+// Lets a key-in take national characters (1) or not (0).
+int32_t DLM_pop_SetKeyinNLSFlag(int32_t window, int32_t field, int32_t flag);
 int32_t DLM_pop_SetKeyinText(int32_t window, int32_t field, const char* text);
 int32_t DLM_pop_GetKeyinText(int32_t window, int32_t field, char* text);  // at most the field's maximum (SetKeyinMax, default 255) bytes and a NUL
 int32_t DLM_pop_GetKeyinValue(int32_t window, int32_t field, double* value);  // 1 not a number

@@ -89,6 +89,10 @@ void set_cursor(int32_t x, int32_t y);
 // default button.
 void answer_message_box(int32_t code);
 
+// A function-key event: runs the call-back DLM_mbar_fkevent registered (once)
+// and answers its result; -1 when none is registered.
+int32_t function_key();
+
 // Fault: the next DLM_pop_MakeWindow of this window answers 1 (and makes
 // nothing).
 void refuse_window(int32_t window);

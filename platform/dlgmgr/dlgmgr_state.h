@@ -30,6 +30,8 @@ struct Object {
   std::string label;
   std::string keyin;
   int32_t keyin_max = 255;
+  int32_t keyin_protected = 0;  // DLM_pop_SetKeyinEditFlag 1: the operator cannot type
+  int32_t keyin_nls = 0;
   int32_t button = 0;
   int32_t enabled = 1;
   int32_t shown = 1;
@@ -96,6 +98,8 @@ struct State {
   std::vector<int32_t> message_box_answers;  // front first
   std::set<int32_t> refused_windows;  // the next making of these windows is refused
   TextInput tin;
+  int32_t (*fkey_callback)(void*) = nullptr;  // DLM_mbar_fkevent: runs at the next function-key event
+  void* fkey_data = nullptr;
 };
 
 State& state();

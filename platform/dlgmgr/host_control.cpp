@@ -56,6 +56,16 @@ void reset() { state() = dlgmgr_state::State{}; }
 
 void refuse_window(int32_t window) { state().refused_windows.insert(window); }
 
+int32_t function_key() {
+  dlgmgr_state::State& s = state();
+  auto callback = s.fkey_callback;
+  void* data = s.fkey_data;
+  s.fkey_callback = nullptr;
+  s.fkey_data = nullptr;
+  if (!callback) return -1;
+  return callback(data);
+}
+
 bool load_script_text(const std::string& text, const std::string& name, std::string* error) {
   std::vector<Action> actions;
   std::string why;

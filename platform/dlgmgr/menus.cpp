@@ -116,4 +116,11 @@ int32_t DLM_mbar_atchange(int32_t item, int32_t attribute, int32_t value) {
   return 0;
 }
 
+int32_t DLM_mbar_fkevent(DlmFkeyCallback callback, void* data) {
+  if (!callback) return 1;
+  state().fkey_callback = callback;
+  state().fkey_data = data;
+  return 0;
+}
+
 }  // extern "C"

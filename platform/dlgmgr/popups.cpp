@@ -223,6 +223,36 @@ int32_t DLM_pop_SetKeyinText(int32_t w, int32_t o, const char* text) {
   return 0;
 }
 
+int32_t DLM_pop_CopyObject(int32_t w, int32_t o, int32_t copy) {
+  Window* win = window_of(w);
+  if (!win || copy < 0) return 1;
+  auto from = win->objects.find(o);
+  if (from == win->objects.end() || win->objects.count(copy) != 0) return 1;
+  Object c = from->second;
+  c.keyin.clear();
+  c.lines.clear();
+  c.highlighted.clear();
+  c.chosen_line = 0;
+  win->objects[copy] = c;
+  record("copy object " + ids(w, o) + " " + std::to_string(copy));
+  return 0;
+}
+
+int32_t DLM_pop_SetKeyinEditFlag(int32_t w, int32_t o, int32_t flag) {
+  Object* obj = object_of(w, o, DLM_KIND_KEYIN);
+  if (!obj || obj->kind != DLM_KIND_KEYIN) return 1;
+  obj->keyin_protected = flag ? 1 : 0;
+  record("protected " + ids(w, o) + " " + std::to_string(obj->keyin_protected));
+  return 0;
+}
+
+int32_t DLM_pop_SetKeyinNLSFlag(int32_t w, int32_t o, int32_t flag) {
+  Object* obj = object_of(w, o, DLM_KIND_KEYIN);
+  if (!obj || obj->kind != DLM_KIND_KEYIN) return 1;
+  obj->keyin_nls = flag ? 1 : 0;
+  return 0;
+}
+
 int32_t DLM_pop_GetKeyinText(int32_t w, int32_t o, char* text) {
   Object* obj = object_of(w, o, DLM_KIND_KEYIN);
   if (!obj || !text) return 1;

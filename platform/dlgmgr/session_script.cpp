@@ -273,6 +273,9 @@ std::string parse_line(Action& a) {
   } else if (w == "env") {
     a.kind = Action::kHost;
     if (!count(2, 2)) return "env takes NAME VALUE";
+  } else if (w == "fkey") {
+    a.kind = Action::kHost;
+    if (!v.empty()) return "fkey takes nothing";
   } else if (w == "svg") {
     a.kind = Action::kHost;
     if (!count(2, 2)) return "svg takes VIEW FILE";

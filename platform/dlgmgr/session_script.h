@@ -25,6 +25,8 @@
 //   draw WHAT NAME ...       host action: the main program draws an element
 //   catalogue FILE           host action: the catalogue of parametric
 //                            programs (QVFILE byte 1184) for the session
+//   fkey                     host action: a function-key event (runs the
+//                            call-back of DLM_mbar_fkevent)
 //   env NAME VALUE           sets an environment variable before anything
 //                            else (only at the top of the script); a VALUE
 //                            of the form ./P, ../P or P/Q is a path taken
