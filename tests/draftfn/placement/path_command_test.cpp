@@ -149,6 +149,53 @@ TEST_F(PathCommand, CopiesOnePitchApartOnTheCircle) {
   }
 }
 
+// Along a curve through a quarter circle, from its start to its end by a
+// pitch of about 3: the copies lie on the curve, its ends included, and
+// consecutive copies are equally far apart along it as the test measures
+// the curve's length over a fine sampling of it.
+TEST_F(PathCommand, CopiesEquallySpacedAlongACurve) {
+  begin();
+  std::vector<double> pts, tangents, chords;
+  for (int i = 0; i <= 4; ++i) {
+    const double a = M_PI / 8 * i;
+    pts.insert(pts.end(), {10 * std::cos(a), 10 * std::sin(a)});
+    tangents.insert(tangents.end(), {-std::sin(a), std::cos(a)});
+    chords.push_back(20 * std::sin(M_PI / 16));
+  }
+  const int32_t header[kElemAttrWords] = {ELEM_CURVE_15, 0, 1};
+  ElemPtr c{};
+  int32_t st = 1;
+  C_mgcrt_stocrv(header, 5, pts.data(), tangents.data(), chords.data(), &c, &st);
+  ASSERT_EQ(st, 0);
+  // The test's own arc lengths: a polyline through 4000 samples.
+  int32_t spans = 0;
+  double u0 = 0, u1 = 0;
+  ASSERT_EQ(C_splin_range(&c, &spans, &u0, &u1), 0);
+  std::vector<std::pair<double, double>> samples;
+  std::vector<double> along;
+  for (int i = 0; i <= 4000; ++i) {
+    double q[2];
+    ASSERT_EQ(C_splin_evlpar(&c, u0 + (u1 - u0) * i / 4000, q, nullptr, nullptr), 0);
+    along.push_back(i == 0 ? 0.0 : along.back() + std::hypot(q[0] - samples.back().first, q[1] - samples.back().second));
+    samples.emplace_back(q[0], q[1]);
+  }
+  script(pick_of(c) + "point 10 0\npoint 0 10\nkey 3\nend\n");
+  EXPECT_EQ(C_fkap_plcpath(), 1);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  const Points found = points();
+  const int n = static_cast<int>(along.back() / 3 + 0.5);
+  ASSERT_EQ(found.size(), static_cast<size_t>(n + 1));
+  for (size_t i = 0; i < found.size(); ++i) {
+    size_t best = 0;
+    for (size_t k = 1; k < samples.size(); ++k)
+      if (std::hypot(samples[k].first - found[i].first, samples[k].second - found[i].second) <
+          std::hypot(samples[best].first - found[i].first, samples[best].second - found[i].second))
+        best = k;
+    EXPECT_LT(std::hypot(samples[best].first - found[i].first, samples[best].second - found[i].second), 1e-2) << i;
+    EXPECT_NEAR(along[best], along.back() * static_cast<double>(i) / n, 1e-2) << i;
+  }
+}
+
 // The count is kept between calls: 0 is refused with message 84 and the
 // count stays; 1000 gives message 5 and 999 is offered next time.
 TEST_F(PathCommand, CountLimits) {
