@@ -7,6 +7,7 @@
 
 #include "partsfn/display/callback_frame.h"
 #include "partsfn/display/key_labels.h"
+#include "partsfn/display/library_search.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/pop_codes.h"
 #include "partsfn/display/view_list.h"
@@ -15,6 +16,7 @@
 #include "partsfn/model/active_part.h"
 #include "partsfn/model/drawing_ids.h"
 #include "partsfn/model/global_values.h"
+#include "partsfn/model/mode_words.h"
 #include "partsfn/model/part_checks.h"
 #include "partsfn/model/part_displays.h"
 #include "partsfn/model/part_model.h"
@@ -163,6 +165,7 @@ void parts_pop_treetable(TreeActions* table) {
 void parts_pop_treeimptable(TreeActions* table) {
   for (int32_t i = 0; i < kTreeFilterModes; ++i) table[i] = TreeActions{};
   table[1] = TreeActions{&parts_treeimp_pick_line, &parts_treeimp_search};
+  table[2] = TreeActions{&parts_treeimp_pickline, &parts_treeimp_searchlib};
 }
 
 int32_t parts_tree_content(int32_t* result, int32_t window, int32_t, int32_t, int32_t, int32_t, const char*,
@@ -448,15 +451,21 @@ int32_t parts_treeimp_content(int32_t* result, int32_t window, int32_t, int32_t,
   int32_t code = POP_DONE;
   if (!parts_pop_layout(window, flags, &code)) return tree_fail(result, code);
   parts_pop_treewidth(window, WOD_PARTS_TREEIMP_LST_CHOOSE);
-  if (list_win_mode(flags) != 1) return tree_fail(result, POP_NOT_SERVED);
-  if (!parts_pop_listtree(result, window, WOD_PARTS_TREEIMP_LST_CHOOSE, request)) return 0;
+  const int32_t mode = list_win_mode(flags);
+  if (mode != 1 && mode != 2) return tree_fail(result, POP_NOT_SERVED);
   char name[48] = {};
-  std::memcpy(name, request->choice + sizeof(PartId), 40);
-  char shown[48] = {};
-  if (C_parts_cvtdwid(1, name, shown) == PARTS_OK) std::memcpy(name, shown, sizeof name - 1);
+  if (mode == 1) {
+    if (!parts_pop_listtree(result, window, WOD_PARTS_TREEIMP_LST_CHOOSE, request)) return 0;
+    std::memcpy(name, request->choice + sizeof(PartId), 40);
+    char shown[48] = {};
+    if (C_parts_cvtdwid(1, name, shown) == PARTS_OK) std::memcpy(name, shown, sizeof name - 1);
+  } else {
+    if (!parts_pop_listlibparts(result, window, WOD_PARTS_TREEIMP_LST_CHOOSE, request)) return 0;
+    std::memcpy(name, request->choice, 40);
+  }
   name[40] = '\0';
-  bool ok = DLM_pop_SetShowFlag(window, WOD_PARTS_TREEIMP_TA_LIBTL, 1) == 0 &&
-            DLM_pop_SetShowFlag(window, WOD_PARTS_TREEIMP_TA_DWGTL, 0) == 0 &&
+  bool ok = DLM_pop_SetShowFlag(window, WOD_PARTS_TREEIMP_TA_LIBTL, mode == 1 ? 1 : 0) == 0 &&
+            DLM_pop_SetShowFlag(window, WOD_PARTS_TREEIMP_TA_DWGTL, mode == 1 ? 0 : 1) == 0 &&
             DLM_pop_SetLabel(window, WOD_PARTS_TREEIMP_TA_DWG, name) == 0 &&
             tree_text(window, WOD_PARTS_TREEIMP_TA_MSG, 301);
   if (!ok) return tree_fail(result);
@@ -509,6 +518,48 @@ int32_t parts_treeimp_pick_line(int32_t* result, int32_t window, int32_t list, W
   request->element.elem = item->element;
   request->line = line;
   std::memcpy(request->choice, &item->id, sizeof item->id);
+  *result = POP_DONE;
+  return 1;
+}
+
+int32_t parts_treeimp_pickline(int32_t* result, int32_t window, int32_t list, WinRequest* request) {
+  int32_t line = 0;
+  if (!chosen_line(window, list, &line)) return tree_fail(result);
+  const int32_t page_first = (request->line / kTreePage) * kTreePage + 1;
+  const ListItem* item = nullptr;
+  if (line < page_first) {
+    int32_t count = 0;
+    const int32_t rc = C_parts_gtwinrec() == 1
+                           ? parts_items_workfile(PARTSC3.work_file, line, line, &count)
+                           : parts_items_registry(PARTSLIB.volume_id, PARTSLIB.current, line, line, &count);
+    if (rc != 0 || count < 1) {
+      request->line = 0;
+      return tree_fail(result, rc == 205 ? POP_READ_FAILED : POP_NOTHING);
+    }
+    item = parts_list_item(1);
+  } else {
+    item = parts_list_item(line % kTreePage == 0 ? kTreePage : line % kTreePage);
+  }
+  request->element.elem = item->element;
+  request->line = line;
+  std::memset(request->choice, 0, sizeof request->choice);
+  std::memcpy(request->choice, &item->id, sizeof item->id);
+  std::memcpy(request->choice + sizeof item->id, item->drawing, sizeof item->drawing);
+  *result = POP_DONE;
+  return 1;
+}
+
+int32_t parts_treeimp_searchlib(int32_t* result, int32_t, WinRequest* request) {
+  ElemPtr part = request->element;
+  PartId id{};
+  const int32_t rc = parts_search_window(4, request->window_mode, &part, &id);
+  if (rc != 0) return tree_fail(result, parts_pop_cbcode(rc));
+  request->line = 1;
+  std::memset(request->choice, 0, sizeof request->choice);
+  std::memcpy(request->choice, &id, sizeof id);
+  char drawing[48] = {};
+  C_parts_paglval(PARTS_GV_GET, 4, drawing);
+  std::memcpy(request->choice + sizeof id, drawing, 40);
   *result = POP_DONE;
   return 1;
 }

@@ -101,13 +101,16 @@ void parts_pop_freelinemap(void);
 void parts_tree_showline(int32_t window, int32_t list, int32_t mode, const ElemPtr* part);
 int32_t parts_pop_showline(int32_t window, int32_t list, int32_t line, int32_t mode);
 
-// Actions of window 67 in modes 0 and 5, and of window 69 in mode 1.
+// Actions of window 67 in modes 0 and 5, and of window 69 in modes 1 and 2.
 int32_t parts_tree_pick_line(int32_t* result, int32_t window, int32_t list, WinRequest* request);
 int32_t parts_tree_search_part(int32_t* result, int32_t code, WinRequest* request);
 int32_t parts_tree_toggle_line(int32_t* result, int32_t window, int32_t list, WinRequest* request);
 int32_t parts_tree_search_toggle(int32_t* result, int32_t code, WinRequest* request);
 int32_t parts_treeimp_pick_line(int32_t* result, int32_t window, int32_t list, WinRequest* request);
 int32_t parts_treeimp_search(int32_t* result, int32_t code, WinRequest* request);
+// Window 69 in mode 2: a part of the current library drawing.
+int32_t parts_treeimp_pickline(int32_t* result, int32_t window, int32_t list, WinRequest* request);
+int32_t parts_treeimp_searchlib(int32_t* result, int32_t code, WinRequest* request);
 
 // The toggle of a part in the temporary group: 0 done, 12 refused (the
 // window says why), 212 a work list could not be filled; *group_state

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "partsfn/display/desc_windows.h"
+#include "partsfn/display/library_search.h"
 #include "partsfn/display/library_windows.h"
 #include "partsfn/display/pop_codes.h"
 #include "partsfn/display/tree_windows.h"
@@ -87,7 +88,8 @@ struct WindowCallbacks {
 WindowCallbacks g_window_callbacks[] = {
     {65, {&parts_lib_content}, {&parts_lib_event}},
     {66, {&parts_desc_content}, {&parts_desc_event}}, {67, {&parts_tree_content}, {&parts_tree_event}},
-    {68, {&parts_srch_content}, {&parts_srch_event}},  {69, {&parts_treeimp_content}, {&parts_treeimp_event}},  {70, {}, {}},
+    {68, {&parts_srch_content}, {&parts_srch_event}},  {69, {&parts_treeimp_content}, {&parts_treeimp_event}},
+    {70, {&parts_srchimp_content}, {&parts_srchimp_event}},
     {71, {}, {}}, {72, {&parts_view_content}, {&parts_view_event}}, {73, {}, {}},  {74, {}, {}},
     {75, {&parts_sort_content}, {&parts_sort_event}},
     {100, {}, {}},
