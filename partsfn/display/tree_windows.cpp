@@ -141,9 +141,124 @@ TreeActions g_tree_table[kTreeFilterModes];
 TreeActions g_treeimp_table[kTreeFilterModes];
 TreeLineFilter g_filters[kTreeFilterModes];
 
+// --- Mode 4: a selection of parts and their nested parts --------------------
+
+int32_t g_select_flags = 0;
+int32_t g_select_brightness = 0;
+
+// A part the selection may take: not holding what the filter excludes
+// (parts_ckcontents answers 0 when it holds it) and,
+// in mode 4, no library part.
+bool selectable(const ElemPtr& part) {
+  return parts_ckcontents(g_select_flags, &part) != 0 && C_parts_ckpaclas(&part) != PART_CLASS_LIBRARY;
+}
+
+void select_out(int32_t window, int32_t list, const ElemPtr& part) {
+  parts_tree_showline(window, list, kTreeHighlightOff, &part);
+  C_group_sbdeltmp(&part);
+  ElemPtr header = header_of_part(part);
+  C_parts_paelmbrt(1, g_select_brightness, &header);
+}
+
 }  // namespace
 
 extern "C" {
+
+void parts_tree_setfilter(int32_t flags, int32_t brightness) {
+  g_select_flags = flags;
+  g_select_brightness = brightness;
+}
+
+void parts_tree_dropnested(int32_t window, int32_t list, const ElemPtr* part) {
+  const ElemPtr from = header_of_part(*part);
+  ElemPtr next{}, header{};
+  if (from.elem == 0 || C_parts_gtnxpart(PARTS_STEP_FIRST, 2, &from, &next, &header) != PARTS_OK) return;
+  for (int32_t guard = 0; guard < 10000 && next.elem != 0 && in_group(next); ++guard) {
+    select_out(window, list, next);
+    parts_tree_dropnested(window, list, &next);
+    ElemPtr after{}, after_header{};
+    if (C_parts_gtnxpart(PARTS_STEP_NEXT_END, 2, &header, &after, &after_header) != PARTS_OK) break;
+    next = after;
+    header = after_header;
+  }
+}
+
+int32_t parts_tree_addpart(int32_t window, int32_t list, const ElemPtr* part) {
+  if (!selectable(*part)) return POP_NOT_FOUND;
+  const ElemPtr root = header_of_part(*part);
+  if (C_parts_gtnestpa(4, kNestList, &root, 0) != PARTS_OK) return 212;
+  std::vector<ElemPtr> parts{*part};
+  auto* head = static_cast<WorkNode*>(C_parts_gethead(kNestList));
+  for (WorkNode* node = head ? head->forward : nullptr; node && node->element != 0; node = node->forward) {
+    ElemPtr h{part->model, node->element}, p{};
+    if (C_meqry_getpaptr(&h, &p) == 0 && p.elem != 0) parts.push_back(p);
+  }
+  C_parts_clrarea(4);
+  int32_t rc = 0;
+  for (const ElemPtr& p : parts) {
+    if (!selectable(p)) {
+      if (C_parts_ckpaclas(&p) != PART_CLASS_LIBRARY) {
+        rc = POP_NOT_FOUND;
+        parts_tree_dropnested(window, list, &p);
+      }
+      continue;
+    }
+    if (in_group(p)) continue;
+    C_group_sbaddtmp(&p);
+    ElemPtr header = header_of_part(p);
+    C_parts_paelmbrt(2, g_select_brightness, &header);
+    parts_tree_showline(window, list, kTreeHighlightOn, &p);
+  }
+  return rc;
+}
+
+int32_t parts_tree_togglepart(int32_t window, int32_t list, const ElemPtr* part) {
+  if (in_group(*part)) {
+    select_out(window, list, *part);
+    parts_tree_dropnested(window, list, part);
+    return 0;
+  }
+  int32_t rc = parts_tree_addpart(window, list, part);
+  if (rc == POP_NOT_FOUND) {
+    parts_tree_showline(window, list, kTreeHighlightOff, part);
+    tree_text(window, WOD_PARTS_TREE_TA_MSG, 345);
+  }
+  return rc;
+}
+
+int32_t parts_tree_picksel(int32_t* result, int32_t window, int32_t list, WinRequest* request) {
+  int32_t line = 0;
+  if (!chosen_line(window, list, &line)) return tree_fail(result);
+  if (request->opener == 13) parts_pop_showline(window, list, line, kTreeHighlightOff);
+  request->line = line;
+  int32_t element = 0;
+  if (!parts_pop_elemofline(line, &element)) return tree_fail(result);
+  const ElemPtr part{request->element.model, element};
+  const int32_t rc = parts_tree_togglepart(window, list, &part);
+  if (rc == 212 || rc == 3003) return tree_fail(result);
+  if (rc != 0) {
+    parts_pop_showline(window, list, line, kTreeHighlightOff);
+    return tree_fail(result, POP_NOT_SERVED);
+  }
+  *result = POP_DONE;
+  return 1;
+}
+
+int32_t parts_tree_searchsel(int32_t* result, int32_t, WinRequest* request) {
+  parts_tmpgrp_bright(1);
+  ElemPtr part = request->element;
+  PartId id{};
+  const int32_t rc = parts_search_window(16, request->window_mode, &part, &id);
+  parts_tmpgrp_bright(2);
+  if (rc == 0 && part.elem != 0) {
+    const int32_t toggled = parts_tree_togglepart(67, WOD_PARTS_TREE_LST_CHOOSE, &part);
+    if (toggled == 212 || toggled == 3003) return tree_fail(result);
+    if (toggled != 0) parts_tree_showline(67, WOD_PARTS_TREE_LST_CHOOSE, kTreeHighlightOff, &part);
+  }
+  *result = rc == 0 ? POP_DONE : parts_pop_cbcode(rc);
+  return *result == POP_DONE ? 1 : 0;
+}
+
 
 void parts_pop_treestate(TreeMarkState* state) { *state = g_mark; }
 void parts_pop_settreeflag(int32_t flag) { g_mark.found = flag; }
@@ -159,6 +274,7 @@ void parts_tree_filters(TreeLineFilter* table) {
 void parts_pop_treetable(TreeActions* table) {
   for (int32_t i = 0; i < kTreeFilterModes; ++i) table[i] = TreeActions{};
   table[0] = TreeActions{&parts_tree_pick_line, &parts_tree_search_part};
+  table[4] = TreeActions{&parts_tree_picksel, &parts_tree_searchsel};
   table[5] = TreeActions{&parts_tree_toggle_line, &parts_tree_search_toggle};
 }
 
@@ -317,6 +433,7 @@ int32_t parts_tree_event(int32_t* result, int32_t window, int32_t, int32_t, int3
   parts_pop_treetable(g_tree_table);
   const TreeActions actions = g_tree_table[mode];
   const int32_t enable_object = mode == 4 ? 4 : mode == 5 ? 6 : 0;
+  if (mode == 4) parts_tree_setfilter(11, 0);
   if (DLM_pop_SetObjectEvent(window, WOD_PARTS_TREE_LST_CHOOSE, DLM_EVENT_LINE) != 0)
     return tree_fail(result);
   g_last_action_failed = false;

@@ -112,6 +112,17 @@ int32_t parts_treeimp_search(int32_t* result, int32_t code, WinRequest* request)
 int32_t parts_treeimp_pickline(int32_t* result, int32_t window, int32_t list, WinRequest* request);
 int32_t parts_treeimp_searchlib(int32_t* result, int32_t code, WinRequest* request);
 
+// Mode 4 of window 67: a selection of parts with their nested parts in
+// the temporary group.  The filter's content flags (parts_ckcontents) and
+// brightness argument; the toggle of one part (0, 12 refused with the
+// window's message, 212); the actions.
+void parts_tree_setfilter(int32_t flags, int32_t brightness);
+int32_t parts_tree_togglepart(int32_t window, int32_t list, const ElemPtr* part);
+int32_t parts_tree_addpart(int32_t window, int32_t list, const ElemPtr* part);
+void parts_tree_dropnested(int32_t window, int32_t list, const ElemPtr* part);
+int32_t parts_tree_picksel(int32_t* result, int32_t window, int32_t list, WinRequest* request);
+int32_t parts_tree_searchsel(int32_t* result, int32_t code, WinRequest* request);
+
 // The toggle of a part in the temporary group: 0 done, 12 refused (the
 // window says why), 212 a work list could not be filled; *group_state
 // kTreeGroupHolds when the group holds anything, else 0.

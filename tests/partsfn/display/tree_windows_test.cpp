@@ -173,4 +173,25 @@ TEST_F(TreeWindowsTest, RefusedPartsLeaveTheGroupAsItWas) {
   EXPECT_EQ(first.elem, 0);
 }
 
+// Mode 4 waits for window events alone with its object 4 greyed while no
+// line is highlighted; a chosen part with its nested parts highlights
+// lines, and the window then also admits attention 4 and enables object 4.
+TEST_F(TreeWindowsTest, TheSelectionWindowsMaskFollowsItsHighlightedLines) {
+  Part a = part(PART_KIND_OWN, "A");
+  Part b = part(PART_KIND_OWN, "B", a.header);
+  Part c = part(PART_KIND_OWN, "C");
+  script("window 67 2 list 1\nwindow 67 4 button\n");
+  dlgmgr_host::clear_transcript();
+  ElemPtr chosen{};
+  PartId id{};
+  C_parts_dsptree(16, 1, 0, &view, &chosen, &id);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  const std::string t = transcript();
+  EXPECT_NE(t.find("enabled 67 4 0\nattn 0x40: window 67 2 kind 7 1"), std::string::npos) << t;
+  EXPECT_NE(t.find("enabled 67 4 1\nattn 0x48: window 67 4 kind 4"), std::string::npos) << t;
+  EXPECT_TRUE(grouped(a));
+  EXPECT_TRUE(grouped(b));
+  EXPECT_FALSE(grouped(c));
+}
+
 }  // namespace
