@@ -2,6 +2,7 @@
 #include "draftfn/lines/line_routines.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/fnlib2/fnlib2.h"
 #include "platform/ssrlib/ssrlib.h"

@@ -722,14 +722,15 @@ int32_t C_mgqry_lnkind(const ElemPtr* element);
 // the order taken, each with a member flag (1 taken, 0 given back but still
 // listed).  An erased element leaves it of itself.  Element state: 0 may be
 // erased; 1 erase protected (the erase-protect bit, as constraint geometry
-// carries it); 2 held: a member of a compound set, or an element the first
-// or third marking call marked (the erase may not break it); 3 no element.
+// carries it, and a view's axis element, type 2000); 2 held: a member of a
+// compound set, or an element the first or third marking call marked (the
+// erase may not break it); 3 no element.
 int32_t C_mgcur_qrycur(void);  // set-present: 1 when a refresh made a non-empty set the model's current set
 int32_t C_mgcur_qrystt(int32_t* state);  // 1 a member with flag 1, 2 members but none with flag 1, 0 empty
 int32_t C_mgcur_refrsh(void);  // drop erased members and make the set the model's current set
 int32_t C_mgcur_releas(void);  // empty the set and every mark
 int32_t C_mgcur_nextcs(const ElemPtr* cursor, ElemPtr* next);  // the set walk (0/0 first; 0/0 and 1 at the end)
-int32_t C_mgcur_nextvw(const ElemPtr* cursor, ElemPtr* next);  // the view walk: the traversal's elements, as C_mgqry_nexte
+int32_t C_mgcur_nextvw(const ElemPtr* cursor, ElemPtr* next);  // the view walk: the set walk over the current instance's members
 int32_t C_mgcur_memflg(const ElemPtr* element);  // member flag, 0 when not listed
 int32_t C_mgcur_elmstt(const ElemPtr* element);  // element state (above)
 // The removal call: a compound (type above 3011) with FKCMC2 68 = 0 erases

@@ -178,8 +178,12 @@ int32_t C_mgcur_nextcs(const ElemPtr* cursor, ElemPtr* next) {
 
 int32_t C_mgcur_nextvw(const ElemPtr* cursor, ElemPtr* next) {
   ElemPtr at = cursor ? *cursor : ElemPtr{0, 0};
-  if (C_mgqry_nexte(&at, next) != 0) *next = ElemPtr{0, 0};
-  return next->elem == 0 ? 1 : 0;
+  while (C_mgcur_nextcs(&at, next) == 0 && next->elem != 0) {
+    if (next->model == MD.current_instance) return 0;
+    at = *next;
+  }
+  *next = ElemPtr{0, 0};
+  return 1;
 }
 
 int32_t C_mgcur_memflg(const ElemPtr* e) {
@@ -190,7 +194,7 @@ int32_t C_mgcur_memflg(const ElemPtr* e) {
 int32_t C_mgcur_elmstt(const ElemPtr* e) {
   const int32_t* h = e ? hdr(*e) : nullptr;
   if (!h) return 3;
-  if (h[kHFlags] & kFEraseProtect) return 1;
+  if ((h[kHFlags] & kFEraseProtect) || h[kHType] == 2000) return 1;
   if (cur().held.count(cs_key(*e)) || C_meqry_cmpchk(e) > 0) return 2;
   return 0;
 }

@@ -123,9 +123,8 @@ TEST_F(FamilyEntries, EveryLeastBodyIsReachedAndLeftWithTheEnd) {
   // Block 3's items are all commands now.
   // Block 4's items are all commands now.
   for (int32_t i = 1; i <= 5; ++i) cases.push_back({C_fkan_mainan, 1, i});
-  for (int32_t i = 1; i <= 3; ++i) cases.push_back({C_fkcm_maincm, 1, i});
-  cases.push_back({C_fkcm_maincm, 2, 1});
-  for (int32_t i = 1; i <= 7; ++i) cases.push_back({C_fkcm_maincm, 3, i});
+  // Block 19's items are commands now but for the fence item.
+  cases.push_back({C_fkcm_maincm, 3, 5});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.group) + "/" + std::to_string(c.item));
     start({0.0, 0.0, 1.0, 0.0, 1.0});
