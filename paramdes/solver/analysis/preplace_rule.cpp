@@ -63,6 +63,21 @@ int32_t choose_relations(const pointer_stack& links, geometry_node* fixed, point
   return sum;
 }
 
+// The most equations choose_relations can answer for the links: every
+// relation it may consider, the angular ones counted once.
+int32_t relation_bound(const pointer_stack& links, geometry_node* fixed) {
+  int32_t sum = 0, angular = 0;
+  for (int i = 0; i < links.count(); ++i) {
+    d_node* c = dimension_of(link_at(links, i));
+    if (!is_relation(c) || (fixed && is_simple_or_perpendicular(c))) continue;
+    if (!c->is_angular())
+      sum += c->equation_count;
+    else if (c->equation_count > angular)
+      angular = c->equation_count;
+  }
+  return sum + angular;
+}
+
 // One take: pops relations that pass the test onto the placement stack
 // until their equations reach the limit; the others go back in their
 // order.  Answers the equations taken.
@@ -173,10 +188,16 @@ void part_step(geometry_node* k) {
   pointer_stack links;
   k->collect_links(links, nullptr);
   geometry_node* fixed = k->fixed_in_rigid_group(nullptr);
+  int32_t b = g_freedoms(k->geometry.type);
+  // The searches for fixed geometry behind each relation are spared where
+  // all the relations together could not be too many.
+  if (kit().walk_shortcuts) {
+    int32_t most = relation_bound(links, fixed);
+    if (fixed ? most <= 0 : most <= b) return;
+  }
 
   pointer_stack tests;
   int32_t sum = choose_relations(links, fixed, tests);
-  int32_t b = g_freedoms(k->geometry.type);
   if (fixed ? sum <= 0 : sum <= b) return;
 
   geometry_record trial;

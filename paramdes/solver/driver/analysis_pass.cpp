@@ -289,6 +289,7 @@ bool reduction_step(constraint_system& sys) {
     ready.move_all(&sys.geometry_list);
   };
   for (;;) {
+    open_line_walk_memo();
     while (geometry_node* g = sys.geometry_list.first_node()) {
       geometry_node* partner = nullptr;
       int code = g->resolve_step(&partner, 1);
@@ -311,6 +312,7 @@ bool reduction_step(constraint_system& sys) {
           break;
       }
     }
+    close_line_walk_memo();
     if (reduce_list.empty()) break;
     while (geometry_node* n = reduce_list.first_node()) reduce_node(sys, n, &reduce_list);
   }

@@ -28,6 +28,11 @@ struct kit_state {
   // at least: the drawing's extent over res_size, not below 1; set while
   // the definitions are settled.
   double definition_scale = 1.0;
+  // The analysis answers some questions from what a node's own links, or a
+  // walk over the same group while nothing changes, already settle, and
+  // spares the walks over long groups; off, it walks every time (the
+  // answers are the same: tests compare the two).
+  bool walk_shortcuts = true;
 };
 
 // The one instance.

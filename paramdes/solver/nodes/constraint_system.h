@@ -85,6 +85,9 @@ class constraint_system {
   logical placement_flag = TRUE;
   int32_t placement_counter = 1;
   int32_t serial_counter = 0;  // serials of application geometry nodes
+  // Variable nodes made with a value term for a constraint: while none is,
+  // no constraint of the system carries a value variable.
+  int32_t value_terms = 0;
   analysis_counters analysis_cost;  // reset at the start of every rule loop
 };
 

@@ -339,6 +339,10 @@ class geometry_node : public numbered_element {
   int32_t group_index = -1;
   int32_t longevity = kNoPendingChange;
   int32_t serial = 0;  // creation number given by add_g
+  // The line group walk remembered for this node while the geometry list is
+  // sorted (see open_line_walk_memo in node_reduction.h): round and entry.
+  uint64_t walk_memo_round = 0;
+  int32_t walk_memo_entry = 0;
   g_status status = G_UNKNOWN;
   g_status previous_status = G_UNKNOWN;
   uint32_t underdefined_mask = 0;

@@ -39,6 +39,7 @@
 #include "paramdes/solver/nodes/pair_dispatch.h"
 #include "paramdes/solver/nodes/split_nodes.h"
 #include "paramdes/solver/nodes/symmetric_pair_tests.h"
+#include "paramdes/solver/nodes/variable_node.h"
 #include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
@@ -208,10 +209,111 @@ group_counts count_group_links(geometry_node* m, uint32_t bit, int kind, pointer
   return c;
 }
 
+// Whether the group walk from a line along its distances to lines finds no
+// link of the line that leaves the group: every visible dimension of the
+// line is such a distance or ends on a geometry one of them reaches.  The
+// walk then answers some other member or none, never the line.
+bool line_links_stay_in_group(geometry_node* node) {
+  constexpr int kMost = 8;
+  geometry_node* reached[kMost];
+  int n = 0;
+  bool ok = true;
+  each_visible_dimension(node, [&](d_link* l, d_node* d) {
+    if (!ok || !d->fixes_kind(3)) return;
+    if (n == kMost)
+      ok = false;
+    else
+      reached[n++] = l->far_node();
+  });
+  return ok && !find_visible_dimension(node, [&](d_link* l, d_node* d) {
+    if (is_type(d, KSL_EQUAL_RADIUS) || d->fixes_kind(3)) return false;
+    geometry_node* f = l->far_node();
+    for (int i = 0; i < n; ++i)
+      if (reached[i] == f) return false;
+    return true;
+  });
+}
+
+// The answers of line group walks remembered in the open sorting round.
+struct line_walk_entry {
+  static constexpr int kMostLinks = 8;
+  geometry_node* answer = nullptr;
+  int link_count = 0;
+  d_link* links[kMostLinks] = {};  // in the order they were pushed
+};
+
+struct line_walk_rounds {
+  bool open = false;
+  uint64_t round = 1;  // nodes start at round 0: never a remembered one
+  std::vector<line_walk_entry> entries;
+};
+
+line_walk_rounds& walk_rounds() {
+  static line_walk_rounds rounds;
+  return rounds;
+}
+
+void next_line_walk_round() {
+  line_walk_rounds& r = walk_rounds();
+  ++r.round;
+  r.entries.clear();
+}
+
+// Remembers the walk's answer for every member of the marked group when
+// every member walks to every other (no distance the walk follows is
+// hidden at one end only), no member is fixed, no path through the group can exceed a member's
+// freedoms (the walk from any start completes) and at most one member has
+// links leaving the group: the members are then taken in some order, and
+// only that member adds equations, links and the candidate, so the answer
+// and its links are the same from every start.
+void remember_line_walk(pointer_stack& group, uint32_t bit, geometry_node* answer,
+                        pointer_stack& links) {
+  if (links.count() > line_walk_entry::kMostLinks) return;
+  int own = 0, least_limit = -1, leaving = 0;
+  for (int i = 0; i < group.count(); ++i) {
+    geometry_node* m = node_at(group, i);
+    if (m->is_fixed()) return;
+    int limit = m->geometry.type == KSL_POINT ? 3 : max0(m->freedoms);
+    if (least_limit < 0 || limit < least_limit) least_limit = limit;
+    bool leaves = false, one_way = false;
+    each_visible_dimension(m, [&](d_link* l, d_node* d) {
+      if (!d->ends_related(3) && !d->value_link) ++own;
+      if (!(far_of(l)->mark & bit) && !is_type(d, KSL_EQUAL_RADIUS)) leaves = true;
+      // A distance the walk follows that is hidden at its far end would
+      // leave the far member unable to walk back.
+      if (d->fixes_kind(3) && l->partner->hidden) one_way = true;
+    });
+    if (one_way || (leaves && ++leaving > 1)) return;
+    if (own > least_limit) return;
+  }
+  line_walk_rounds& rounds = walk_rounds();
+  line_walk_entry e;
+  e.answer = answer;
+  e.link_count = links.count();
+  for (int i = 0; i < e.link_count; ++i) e.links[i] = link_at(links, e.link_count - 1 - i);
+  auto index = static_cast<int32_t>(rounds.entries.size());
+  rounds.entries.push_back(e);
+  for (int i = 0; i < group.count(); ++i) {
+    geometry_node* m = node_at(group, i);
+    m->walk_memo_round = rounds.round;
+    m->walk_memo_entry = index;
+  }
+}
+
 geometry_node* find_cluster_partner(geometry_node* node, int kind, pointer_stack& links,
                                     int* v_out) {
   mark_bit bit;
   if (!bit.take()) return nullptr;
+  line_walk_rounds& rounds = walk_rounds();
+  // Without value variables the group's count of them is 0 from any start.
+  const bool memo = kind == 3 && rounds.open && !value_terms_possible(node);
+  if (memo && node->walk_memo_round == rounds.round) {
+    const line_walk_entry& e = rounds.entries[static_cast<size_t>(node->walk_memo_entry)];
+    links.drain();
+    for (int i = 0; i < e.link_count; ++i) links.push(e.links[i]);
+    if (v_out) *v_out = 0;
+    return e.answer;
+  }
   pointer_stack group;
   if (!gather_linked(node, group, bit.bit(), kind, true, 0, nullptr)) {
     clear_marks(group, bit.bit());
@@ -249,11 +351,11 @@ geometry_node* find_cluster_partner(geometry_node* node, int kind, pointer_stack
         candidate = nullptr;
     }
   }
+  geometry_node* answer = none ? nullptr : !candidate && carrier ? carrier : candidate;
+  if (memo) remember_line_walk(group, bit.bit(), answer, links);
   clear_marks(group, bit.bit());
   if (v_out) *v_out = v;
-  if (none) return nullptr;
-  if (!candidate && carrier) candidate = carrier;
-  return candidate;
+  return answer;
 }
 
 int classify_numeric(geometry_node* node, int v) {
@@ -328,6 +430,11 @@ int geometry_node::classify(geometry_node** out, pointer_stack* stack) {
     int found_kind = 4;
     for (int i = 0; i < n && !partner; ++i) {
       if (!out && !partner_pretest(this, kinds[i])) continue;
+      // Asked for the node's own class only, the walk matters when it can
+      // answer the node itself or count a value variable.
+      if (!out && kinds[i] == 3 && kit().walk_shortcuts && !value_terms_possible(this) &&
+          line_links_stay_in_group(this))
+        continue;
       int group_v = v;
       partner = find_cluster_partner(this, kinds[i], links, &group_v);
       if (kinds[i] != 2) v = group_v;
@@ -426,6 +533,40 @@ bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geom
   for (int i = 0; i < group_b.count(); ++i) fixed_b = fixed_b || node_at(group_b, i)->is_fixed();
   clear_marks(group_b, b);
   return fixed_a && fixed_b;
+}
+
+// The dimension ends_anchored answers as t, when the links of e0 itself
+// decide it: the walk there takes e0's links last, so t is e0's last
+// non-angular link without a value variable that reaches group B, and
+// group B holds at least e1 and, when e1 is free, every geometry a joining
+// dimension of e1 reaches, n0 and n1 never.  False when a link of e0 may
+// or may not reach group B, or none of e0's links can be t.
+bool own_links_give_t(geometry_node* n0, geometry_node* n1, geometry_node* e0, geometry_node* e1,
+                      d_node** t) {
+  auto blocked = [&](const geometry_node* g) { return g == n0 || g == n1; };
+  if (blocked(e0) || blocked(e1)) return false;
+  auto in_b = [&](geometry_node* f) {  // 1 in group B, 0 not, -1 not known
+    if (f == e1) return 1;
+    if (blocked(f)) return 0;
+    if (e1->is_fixed()) return -1;
+    return find_visible_dimension(e1, [&](d_link* l, d_node* d) {
+             return far_of(l) == f && is_joining_dimension(d);
+           })
+               ? 1
+               : -1;
+  };
+  d_node* last = nullptr;
+  int last_in = 0;
+  each_visible_dimension(e0, [&](d_link* l, d_node* d) {
+    if (d->is_angular() || has_value_variable(d)) return;
+    int in = in_b(far_of(l));
+    if (in == 0) return;
+    last = d;
+    last_in = in;
+  });
+  if (!last || last_in != 1) return false;
+  *t = last;
+  return true;
 }
 
 bool distinct_on_circle(d_link* la, d_link* lb) {
@@ -638,7 +779,22 @@ int final_two_links(geometry_node* node, d_link* l0, d_link* l1, int detail) {
   // walk over them is spared otherwise (t is never angular).
   bool anchored = false;
   d_node* t = nullptr;
-  if (!both_fixed || point_on_both) anchored = ends_anchored(l0->holder(), l1->holder(), e0, e1, &t);
+  // When e0's own links give t and t alone settles what follows, the
+  // walks over both groups are spared.
+  bool settled = false;
+  if (!both_fixed || point_on_both) {
+    mark_bit free_a, free_b;
+    if (kit().walk_shortcuts && free_a.take() && free_b.take() &&
+        own_links_give_t(l0->holder(), l1->holder(), e0, e1, &t))
+      settled = (point_on_both && is_type(t, KSL_TANGENT)) ||
+                (!t->first_end()->has_free_radius() && !t->second_end()->has_free_radius());
+    if (!settled) {
+      t = nullptr;
+      free_a.give_back();
+      free_b.give_back();
+      anchored = ends_anchored(l0->holder(), l1->holder(), e0, e1, &t);
+    }
+  }
   if (point_on_both && t && is_type(t, KSL_TANGENT)) return 0;
   if (both_fixed ||
       (t && !t->first_end()->has_free_radius() && !t->second_end()->has_free_radius()) ||
@@ -778,6 +934,16 @@ int placement_readiness(geometry_node* node, pointer_stack& links, int detail) {
 
 }  // namespace
 
+void open_line_walk_memo() {
+  next_line_walk_round();
+  walk_rounds().open = kit().walk_shortcuts;
+}
+
+void close_line_walk_memo() {
+  next_line_walk_round();
+  walk_rounds().open = false;
+}
+
 int geometry_node::resolve_step(geometry_node** out, int detail) {
   if (owning_set()) return -1;
   pointer_stack links;
@@ -792,10 +958,13 @@ int geometry_node::resolve_step(geometry_node** out, int detail) {
     case kCentreSplit:
       return 0;
     case kSymmetricPair:
+      next_line_walk_round();
       return symmetric_readiness(this);
     case kLocalNumericLine:
     case kLocalNumeric: {
-      // A trial solve of the cluster: ready when it is well defined.
+      // A trial solve of the cluster: ready when it is well defined.  It
+      // may move what remembered walks read.
+      next_line_walk_round();
       return local_numeric().solves(this, &placement_weight, code == kLocalNumericLine ? 1 : 0)
                  ? 1
                  : -1;

@@ -27,6 +27,15 @@ double two_link_weight(const geometry_record& x1, const geometry_record& f1,
 // Queues the node that stands for the geometry (unless it is solved
 // already) and answers it; null when there is nothing to do for it.
 geometry_node* reduce_into(geometry_node* node, node_list* list);
+// While the geometry list is sorted by resolve steps nothing changes the
+// links, classes or freedoms that a walk along distances between lines
+// reads, so the walk's answer for a group of lines, when it does not
+// depend on the line it starts from, is kept for the other members.  The
+// sorting opens a round and closes it; anything inside that may change
+// the graph (a trial solve) ends the round early.
+void open_line_walk_memo();
+void close_line_walk_memo();
+
 // Whether the node's resolve step answers 0 while its class is not a centre
 // split.
 bool not_placeable(geometry_node* node);

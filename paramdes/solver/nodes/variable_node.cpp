@@ -5,6 +5,7 @@
 #include "paramdes/solver/kit/callback_gateway.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/equation_node.h"
 #include "paramdes/solver/nodes/model_visitors.h"
 #include "paramdes/solver/nodes/node_collector.h"
@@ -18,7 +19,21 @@ namespace {
 variable_record* record_of(const geometry_record& r) {
   return static_cast<variable_record*>(r.handle);
 }
+
+int32_t unowned_value_terms = 0;
+
+void note_value_term(node_list* list) {
+  if (list && list->system)
+    ++list->system->value_terms;
+  else
+    ++unowned_value_terms;
+}
 }  // namespace
+
+bool value_terms_possible(const geometry_node* node) {
+  node_list* list = node->list();
+  return unowned_value_terms > 0 || !list || !list->system || list->system->value_terms > 0;
+}
 
 void v_attach(geometry_record& r, void* variable, int32_t start_flag) {
   auto* v = new variable_record;
@@ -75,6 +90,7 @@ variable_node::variable_node(void* variable, node_list* list, constraint_node* c
     if (dimension_record* r = constraint->record()) r->ensure_candidate();
     value_term = new equation_term(constraint, term_links);
     constraint->value_link = value_term;
+    note_value_term(list);
   }
   start_value();
 }

@@ -33,6 +33,11 @@ void v_negate_offset(geometry_record& r);
 void v_report_value(const geometry_record& r);
 void v_report_status(g_status previous, g_status now, const geometry_record& r);
 
+// Whether some constraint of the node's system may carry a value variable:
+// false only while no variable node with a value term was made in it (one
+// made on a list without a system counts for every system).
+bool value_terms_possible(const geometry_node* node);
+
 class variable_node : public geometry_node {
  public:
   // A variable that carries the value of the constraint (the kit passes no

@@ -1,0 +1,163 @@
+// A strip of rectangles sharing their sides: long groups of uprights joined
+// by distances, which the analysis classifies from what the group as a
+// whole holds, sparing walks over the group where a line's own links or an
+// earlier walk settle the answer.  Whatever else hangs on the group (a
+// second upright square to the base, points on uprights, rails of their
+// own, an upright fixed, circles of equal radius), the strip solves exactly
+// as it does with every walk taken; where it is well defined, every upright
+// is where the hand puts it, as drawn and after a width changes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "paramdes/solver/kit/kit_state.h"
+#include "tests/paramdes/solver/sketches/solved_sketch.h"
+#include "tools/sketch/sketch_app.h"
+
+namespace sketch {
+namespace {
+
+constexpr int kUprights = 300;
+
+// The strip as the benchmark draws it, with extra statements after it.
+std::string strip_text(const std::function<void(std::ostream&)>& extra) {
+  std::ostringstream t;
+  t << "point A 0 0\nline base 0 0 1 0\nline top 0 9.5 1 0.01\nfix A base\n"
+    << "parallel top_level base top\ndistance h base top 10\n"
+    << "line v0 0.2 0 0.02 1\ncoincident v0_at_A A v0\nperpendicular v0_square base v0\n";
+  for (int i = 1; i <= kUprights; ++i)
+    t << "line v" << i << ' ' << 20.0 * i + 0.4 << " 0 0.01 1\n"
+      << "parallel v" << i << "_upright v" << i - 1 << " v" << i << '\n'
+      << "distance w" << i << " v" << i - 1 << " v" << i << " 20\n";
+  extra(t);
+  return t.str();
+}
+
+// Solves with the analysis's shortcuts on or off, putting the switch back.
+bool solve_with_shortcuts(bool on, sketch* s, const run_options& options, run_result* r,
+                          std::string* error) {
+  const bool was = ksl::kit().walk_shortcuts;
+  ksl::kit().walk_shortcuts = on;
+  bool ok = run_sketch(*s, options, r, error);
+  ksl::kit().walk_shortcuts = was;
+  return ok;
+}
+
+// Every position and status the same, to the last bit.
+void expect_same_results(const run_result& walked, const run_result& spared) {
+  ASSERT_EQ(walked.after.size(), spared.after.size());
+  int differing = 0;
+  for (size_t i = 0; i < walked.after.size(); ++i)
+    if (walked.after[i].values != spared.after[i].values ||
+        walked.after[i].status != spared.after[i].status ||
+        walked.after[i].underdefined != spared.after[i].underdefined)
+      ++differing;
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(walked.dimension_status, spared.dimension_status);
+}
+
+struct strip_case {
+  const char* name;
+  std::function<void(std::ostream&)> extra;
+  bool well_defined;
+};
+
+TEST(StripSketch, SolvedAsWithEveryWalkAndWhereTheHandPutsIt) {
+  const int mid = kUprights / 2;
+  const strip_case cases[] = {
+      {"plain", [](std::ostream&) {}, true},
+      {"far end square too",
+       [](std::ostream& t) { t << "perpendicular end_square base v" << kUprights << '\n'; }, true},
+      {"point on a middle upright and the top",
+       [&](std::ostream& t) {
+         t << "point P " << 20.0 * mid << " 9\ncoincident P_on_v v" << mid
+           << " P\ncoincident P_on_top top P\n";
+       },
+       true},
+      {"corners on every fourth upright",
+       [](std::ostream& t) {
+         for (int i = 0; i <= kUprights; i += 4)
+           t << "point C" << i << ' ' << 20.0 * i << " 10\ncoincident C" << i << "_v v" << i
+             << " C" << i << "\ncoincident C" << i << "_t top C" << i << '\n';
+       },
+       true},
+      {"rails of their own",
+       [](std::ostream& t) {
+         t << "line r0 0 20 1 0.01\nparallel r0_level base r0\ndistance r0_h top r0 10\n";
+         for (int i = 1; i <= 5; ++i)
+           t << "line r" << i << " 0 " << 20 + 10.0 * i << " 1 0.01\nparallel r" << i << "_p r"
+             << i - 1 << " r" << i << "\ndistance r" << i << "_d r" << i - 1 << " r" << i
+             << " 10\n";
+       },
+       true},
+      {"an upright fixed", [&](std::ostream& t) { t << "fix v" << mid << '\n'; }, false},
+      {"circles of equal radius between uprights",
+       [](std::ostream& t) {
+         t << "circle K1 30 5 9\ncircle K2 70 5 11\ntangent K1_a v1 K1\ntangent K1_b v2 K1\n"
+           << "equal_radius K12 K1 K2\ntangent K2_a v3 K2\ntangent K2_b v4 K2\n";
+       },
+       false},
+      {"a line at an angle hung off an upright",
+       [](std::ostream& t) { t << "line s 5 5 1 1.1\nangle s_ang base s 45\ndistance s_d v1 s 3\n"; },
+       false},
+  };
+  for (const strip_case& c : cases) {
+    for (double w1 : {20.0, 25.0}) {
+      SCOPED_TRACE(std::string(c.name) + (w1 == 20.0 ? "" : ", w1 = 25"));
+      solved_sketch x, walked;
+      std::istringstream in(strip_text(c.extra)), again(strip_text(c.extra));
+      std::string error;
+      ASSERT_TRUE(parse_sketch(in, "strip", &x.s, &error)) << error;
+      ASSERT_TRUE(parse_sketch(again, "strip", &walked.s, &error)) << error;
+      run_options options;
+      if (w1 != 20.0) options.changes.emplace_back("w1", w1);
+      ASSERT_TRUE(solve_with_shortcuts(true, &x.s, options, &x.r, &error)) << error;
+      ASSERT_TRUE(solve_with_shortcuts(false, &walked.s, options, &walked.r, &error)) << error;
+      expect_same_results(walked.r, x.r);
+      if (!c.well_defined) continue;
+      int misplaced = 0, not_well_defined = 0;
+      for (int i = 0; i <= kUprights; ++i) {
+        const std::string name = "v" + std::to_string(i);
+        const auto& v = x.values(name.c_str());
+        const double at = i == 0 ? 0.0 : 20.0 * i + (w1 - 20.0);
+        // Upright through (at, 0): the line's point lies there across.
+        if (std::fabs(v[2] * v[1] - v[3] * (v[0] - at)) > 1e-7 || std::fabs(v[2] / v[3]) > 1e-9)
+          ++misplaced;
+        if (x.status(name.c_str()) != ksl::G_WELL_DEFINED) ++not_well_defined;
+      }
+      EXPECT_EQ(misplaced, 0);
+      EXPECT_EQ(not_well_defined, 0);
+      EXPECT_EQ(x.status("top"), ksl::G_WELL_DEFINED);
+      EXPECT_NEAR(x.values("top")[1], 10.0, 1e-7);
+      for (ksl::d_status d : x.r.dimension_status) EXPECT_EQ(d, ksl::D_SOLVED);
+    }
+  }
+}
+
+// The example drawings solve as they do with every walk taken.
+TEST(StripSketch, ExamplesSolvedAsWithEveryWalk) {
+  std::vector<std::string> paths;
+  for (const auto& e : std::filesystem::directory_iterator(example("")))
+    if (e.path().extension() == ".sketch") paths.push_back(e.path().string());
+  ASSERT_FALSE(paths.empty());
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    sketch spared_sketch, walked_sketch;
+    std::string error;
+    ASSERT_TRUE(read_sketch_file(path, &spared_sketch, &error)) << error;
+    ASSERT_TRUE(read_sketch_file(path, &walked_sketch, &error)) << error;
+    run_result spared, walked;
+    ASSERT_TRUE(solve_with_shortcuts(true, &spared_sketch, {}, &spared, &error)) << error;
+    ASSERT_TRUE(solve_with_shortcuts(false, &walked_sketch, {}, &walked, &error)) << error;
+    expect_same_results(walked, spared);
+  }
+}
+
+}  // namespace
+}  // namespace sketch
