@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "modify_fixture.h"
 #include "common/drafting_services.h"
@@ -14,10 +17,13 @@
 #include "paramdes/binding/constraint_queries.h"
 #include "paramdes/binding/param_tables.h"
 #include "paramdes/binding/param_texts.h"
+#include "paramdes/binding/program_run.h"
 #include "paramdes/binding/set_makers.h"
 #include "paramdes/binding/view_param_data.h"
 #include "paramdes/commands/value_modification.h"
+#include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -117,6 +123,63 @@ TEST_F(ModifyTest, KeyInsOfNamesAndValues) {
     EXPECT_EQ(param("A"), 7);
     EXPECT_EQ(text_of("Avalue"), "7");
   }
+}
+
+
+// A program applied from the catalogue during a series, solved and gone
+// back on: the drawing, its parameters and the loaded program are as
+// before the series.
+class ModifyProgramTest : public ModifyTest {
+ protected:
+  void SetUp() override {
+    ModifyTest::SetUp();
+    fkpd_prog_unload();
+    PDFILE = PdfileBlock{};
+    QVFILE = QvfileBlock{};
+    // Catalogue lines show 49 characters: the programs' paths stay short.
+    dir_ = ::testing::TempDir() + "mp" + std::to_string(getpid());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    fkpd_prog_unload();
+    PDFILE = PdfileBlock{};
+    QVFILE = QvfileBlock{};
+    std::filesystem::remove_all(dir_);
+    ModifyTest::TearDown();
+  }
+  std::string program(const std::string& name, const std::string& body) {
+    std::string path = dir_ + "/" + name;
+    testsupport::write_file(path, "PARAMETRIC-FILE-V3.10\n" + body);
+    return path;
+  }
+  std::string dir_;
+};
+
+TEST_F(ModifyProgramTest, GoingBackAfterTheSolveDropsTheProgramLoadedDuringTheSeries) {
+  bar();
+  ASSERT_EQ(C_pdu_prmadd("W", 5), 0);
+  const char conditions[] = "CONDITION-STATEMENT\nW > 0\n";
+  std::string first = program("first.txt", std::string("VARIABLE-STATEMENT\nX = 1\n") + conditions);
+  ASSERT_EQ(fkpd_prog_open(first.c_str()), 0);
+  C_fkpd_udclear();
+  fkpd_prog_dropsave();
+  const std::string before = unlinked_dump();
+  std::string second = program("second.txt", std::string("VARIABLE-STATEMENT\nW = 9\nNEW = 3\n") + conditions);
+  std::string catalogue = dir_ + "/catalogue.txt";
+  testsupport::write_file(catalogue, second + "\n");
+  std::memcpy(QVFILE.catalogue_path, catalogue.c_str(), catalogue.size() + 1);
+  probe = [&] {
+    EXPECT_EQ(param("W"), 9);
+    EXPECT_EQ(param("NEW"), 3);
+    EXPECT_NE(std::string(PDFILE.current.file_name).find("second.txt"), std::string::npos);
+  };
+  EXPECT_EQ(values("menu 2 1\nwindow 53 1 list 1\nwindow 53 5 button\nexpect message 6 204\n"
+                   "expect message 6 147\nrun probe\nback\nend\n"),
+            6);
+  EXPECT_EQ(param("W"), 5);
+  EXPECT_EQ(param("NEW"), -12345.0);
+  EXPECT_NE(std::string(PDFILE.current.file_name).find("first.txt"), std::string::npos);
+  EXPECT_EQ(unlinked_dump(), before);
 }
 
 }  // namespace
