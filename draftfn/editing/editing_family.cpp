@@ -18,7 +18,7 @@ int32_t fked_least(int32_t menu) {
 
 }  // namespace
 
-int32_t fked_divmnu() { return fked_least(2); }
+void fked_gapfit(int32_t, int32_t* attention) { *attention = draftfn_frame::least_wait(); }
 int32_t fked_brkelm() { return fked_least(5); }
 int32_t fked_chain() { return fked_least(2); }
 

@@ -113,6 +113,20 @@ DRAFTFN_INTERNAL int32_t fked_rstmnu();
 DRAFTFN_INTERNAL int32_t fked_brkelm();
 DRAFTFN_INTERNAL int32_t fked_chain();
 
+// Item 2.  fked_divop's modes: 1 divide at the point, 2 move the division
+// there (1 when there is no copy), 3 every line of the temporary group at
+// its middle, 4 the step back; status 0 done, 1 refused, 2 a piece not
+// stored (taken back), 212 the drawing not saved for the group.
+DRAFTFN_INTERNAL void fked_divide(int32_t* attention);
+DRAFTFN_INTERNAL void fked_divop(int32_t mode, ElemPtr* element, ElemPtr* copy, double* point, int32_t segment,
+                                 double parameter, int32_t* status);
+DRAFTFN_INTERNAL void fked_gapfit(int32_t item, int32_t* attention);
+// A polyline divided at the point: 0 done (or a new pick ended it), 1 the
+// point too near an end of its segment, 70 a piece not stored, 80 a menu
+// pick, 90 the end.  first and second are written with FKMODE's word 1.
+DRAFTFN_INTERNAL int32_t fked_divpl(const ElemPtr* polyline, double* point, int32_t* attention, ElemPtr* first,
+                                    ElemPtr* second);
+
 // Item 1.  Sides: 1 the start end moves, 2 the end end moves.
 // fked_trimop's modes: 1 cut at the foot of a position, 2 at a boundary
 // element, 3 and 4 the same over the temporary group, 5 the other end

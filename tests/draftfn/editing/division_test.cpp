@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/draftfn/editing/editing_fixture.h"
+
+namespace {
+
+using Seg = std::array<double, 4>;
+
+class Division : public EditingTest {
+ protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    ssrlib_host::set_mm_pixel(1.0);
+  }
+  void run(const std::string& text) {
+    script(text);
+    EXPECT_EQ(C_fked_mained(), 1);
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    EXPECT_EQ(dlgmgr_host::peek_action(), nullptr) << "script not used up";
+  }
+  static std::string dump() { return coreutil_host::dump(1); }
+  ElemPtr line_of(int32_t sub, double x1, double y1, double x2, double y2) {
+    const double p[2] = {x1, y1}, q[2] = {x2, y2};
+    double r[5];
+    int32_t st = 0;
+    C_geom_ptlpt(p, q, r, &st);
+    const int32_t tmpl[kElemAttrWords] = {ELEM_LINE, sub, 1};
+    ElemPtr e{};
+    C_mgcrt_stoelm(tmpl, 5, r, nullptr, &e, &st);
+    EXPECT_EQ(st, 0);
+    return e;
+  }
+  // The live lines, each as its two ends.
+  static std::vector<Seg> lines() {
+    std::vector<Seg> out;
+    for (const ElemPtr& e : elements(ELEM_LINE)) {
+      const std::vector<double> d = row(e);
+      double p[2], q[2];
+      fked::line_point(d.data(), d[3], p);
+      fked::line_point(d.data(), d[4], q);
+      out.push_back({p[0], p[1], q[0], q[1]});
+    }
+    return out;
+  }
+  static void expect_lines(const std::vector<Seg>& want) {
+    const std::vector<Seg> got = lines();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[i][k], want[i][k], 1e-9) << "line " << i << " value " << k;
+  }
+};
+
+// A line is divided at the pick with one pixel's model length on each side;
+// the two pieces cover the line but for the gap.  Sub-kinds 1 to 6 keep the
+// upper part in the element and give the lower one to the copy.
+TEST_F(Division, LinePieces) {
+  struct Case {
+    int32_t sub;
+    double pixel, pick;
+    Seg kept, copy;
+  } cases[] = {
+      {0, 1.0, 40, {0, 0, 39, 0}, {41, 0, 100, 0}},
+      {0, 0.5, 40, {0, 0, 39.5, 0}, {40.5, 0, 100, 0}},
+      {4, 1.0, 40, {41, 0, 100, 0}, {0, 0, 39, 0}},
+      {0, 1.0, 1, {0, 0, 0, 0}, {2, 0, 100, 0}},  // one pixel from the end still divides
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sub * 1000 + c.pick);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    ssrlib_host::set_mm_pixel(c.pixel);
+    line_of(c.sub, 0, 0, 100, 0);
+    run("menu 1 2\nmenu 1 1\npick " + std::to_string(c.pick) + " 0\nend\n");
+    expect_lines({c.kept, c.copy});
+    const std::vector<Seg> got = lines();
+    const double covered = std::fabs(got[0][2] - got[0][0]) + std::fabs(got[1][2] - got[1][0]);
+    EXPECT_NEAR(100 - covered, 2 * c.pixel, 1e-9);
+  }
+}
+
+// Picks too near an end or off a line's extent are refused with 27 and
+// change nothing.
+TEST_F(Division, RefusedPicks) {
+  for (double pick : {0.5, 99.5}) {
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    line(0, 0, 100, 0);
+    const std::string before = dump();
+    run("menu 1 2\nmenu 1 1\npick " + std::to_string(pick) + " 0\nend\n");
+    EXPECT_EQ(dump(), before);
+    EXPECT_TRUE(shown("8/27"));
+  }
+}
+
+// An arc's gap starts at the picked angle and runs forward by the pixel
+// length over the radius; a pick below the start angle is taken one turn
+// higher.
+TEST_F(Division, ArcPieces) {
+  struct Case {
+    double a1, a2, picked;
+  } cases[] = {{0.0, 3.0, 1.0}, {4.0, 7.0, 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a1);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    const ElemPtr e = arc(0, 0, 10, c.a1, c.a2);
+    run("menu 1 2\nmenu 1 1\npick " + std::to_string(10 * std::cos(c.picked)) + " " +
+        std::to_string(10 * std::sin(c.picked)) + "\nend\n");
+    const std::vector<ElemPtr> arcs = elements(ELEM_CIRCLE);
+    ASSERT_EQ(arcs.size(), 2u);
+    const ElemPtr copy = arcs[0].elem == e.elem ? arcs[1] : arcs[0];
+    const std::vector<double> kept = row(e), rest = row(copy);
+    // The kept piece runs from the arc's start to the pick, the copy from
+    // one gap further to the arc's end; the angles compared as points.
+    auto same = [](double a, double b) { EXPECT_NEAR(std::remainder(a - b, kTurn), 0.0, 1e-6); };
+    same(kept[3], c.a1);
+    same(kept[4], c.picked);
+    same(rest[3], c.picked + 0.1);
+    same(rest[4], c.a2);
+    EXPECT_NEAR(rest[4] - rest[3] + kept[4] - kept[3], c.a2 - c.a1 - 0.1, 1e-6);
+  }
+}
+
+// The division moved to an indicated position, refused when that comes to
+// the line's end (the tests against the line before its division are
+// strict); the step back gives the drawing as before, a second one the two
+// pieces again.
+TEST_F(Division, MoveAndStepBack) {
+  struct Case {
+    std::string after;
+    std::vector<Seg> want;
+  } cases[] = {
+      {"point 60 0\n", {{0, 0, 59, 0}, {61, 0, 100, 0}}},
+      {"point 1 0\n", {{0, 0, 39, 0}, {41, 0, 100, 0}}},
+      {"point 60 0\nback\nback\n", {{0, 0, 59, 0}, {61, 0, 100, 0}}},
+      {"back\npoint 70 0\n", {{0, 0, 69, 0}, {71, 0, 100, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    line(0, 0, 100, 0);
+    run("menu 1 2\nmenu 1 1\npick 40 0\n" + c.after + "end\n");
+    expect_lines(c.want);
+  }
+  for (const std::string back : {"back\n", "point 60 0\nback\n", "back\nback\nback\n"}) {
+    SCOPED_TRACE(back);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    line(0, 0, 100, 0);
+    const std::string before = dump();
+    run("menu 1 2\nmenu 1 1\npick 40 0\n" + back + "end\n");
+    EXPECT_EQ(dump(), before);
+  }
+}
+
+// The step back at the first prompt divides every line of the temporary
+// group at its middle, skipping lines shorter than two pixel lengths and
+// other elements, and empties the group.
+TEST_F(Division, GroupAtMiddles) {
+  const ElemPtr members[] = {line(0, 0, 100, 0), line(0, 10, 1.5, 10), arc(0, 0, 50, 0, 1), line(0, 20, 0, 60)};
+  for (const ElemPtr& e : members) coreutil_host::select(e);
+  run("menu 1 2\nmenu 1 1\nback\nend\n");
+  expect_lines({{0, 0, 49, 0}, {0, 10, 1.5, 10}, {0, 20, 0, 39}, {51, 0, 100, 0}, {0, 41, 0, 60}});
+  EXPECT_EQ(elements(ELEM_CIRCLE).size(), 1u);
+  EXPECT_EQ(C_group_chktmp(), 0);
+  EXPECT_EQ(FKEDCM.group_used, 1);
+}
+
+// A copy or its completion refused in the middle of the group gives back
+// the drawing as it was before the group division (message 30); refused
+// for a single division, the line stays whole.  Each piece takes two
+// stores: the copy and its application data.
+TEST_F(Division, RefusedCopies) {
+  for (int passing : {2, 3}) {
+    SCOPED_TRACE(passing);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    for (const ElemPtr& e : {line(0, 0, 100, 0), line(0, 10, 100, 10), line(0, 20, 100, 20)})
+      coreutil_host::select(e);
+    const std::string before = dump();
+    coreutil_host::fail_stores_after(passing, 1);
+    run("menu 1 2\nmenu 1 1\nback\nend\n");
+    EXPECT_TRUE(shown("8/30"));
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(C_group_chktmp(), 0);
+  }
+  for (int passing : {0, 1}) {
+    SCOPED_TRACE(passing);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    line(0, 0, 100, 0);
+    const std::string before = dump();
+    coreutil_host::fail_stores_after(passing, 1);
+    run("menu 1 2\nmenu 1 1\npick 40 0\nend\n");
+    EXPECT_TRUE(shown("8/30"));
+    EXPECT_EQ(dump(), before);
+  }
+}
+
+}  // namespace
