@@ -118,7 +118,7 @@ TEST_F(FamilyEntries, EveryLeastBodyIsReachedAndLeftWithTheEnd) {
     int32_t group, item;
   };
   std::vector<Case> cases;
-  for (int32_t i = 1; i <= 4; ++i) cases.push_back({C_fkap_mainap, 1, i});
+  // Block 1's items are all commands now.
   for (int32_t i : {6, 8, 9, 10}) cases.push_back({C_fklc_mainlc, 1, i});  // items 1 to 5 and 7 are commands
   // Block 3's items are all commands now.
   // Block 4's items are all commands now.
