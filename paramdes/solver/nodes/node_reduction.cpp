@@ -540,11 +540,18 @@ bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geom
 // non-angular link without a value variable that reaches group B, and
 // group B holds at least e1 and, when e1 is free, every geometry a joining
 // dimension of e1 reaches, n0 and n1 never.  False when a link of e0 may
-// or may not reach group B, or none of e0's links can be t.
+// or may not reach group B, none of e0's links can be t, or an end carries
+// too many links to read them all.
 bool own_links_give_t(geometry_node* n0, geometry_node* n1, geometry_node* e0, geometry_node* e1,
                       d_node** t) {
   auto blocked = [&](const geometry_node* g) { return g == n0 || g == n1; };
   if (blocked(e0) || blocked(e1)) return false;
+  // A far end that carries many links (a fixed base line can carry every
+  // link of the drawing) is left to the walk, which reads it from the side
+  // with fewer.
+  constexpr int kMostOwnLinks = 16;
+  if (e0->dimension_links->visible > kMostOwnLinks || e1->dimension_links->visible > kMostOwnLinks)
+    return false;
   auto in_b = [&](geometry_node* f) {  // 1 in group B, 0 not, -1 not known
     if (f == e1) return 1;
     if (blocked(f)) return 0;
