@@ -216,6 +216,11 @@ class Session {
       std::memcpy(QVFILE.catalogue_path, a.args[0].data(), a.args[0].size());
       return true;
     }
+    if (a.word == "pixel") {
+      // The model length of one display pixel at the session's zoom.
+      ssrlib_host::set_mm_pixel(std::atof(a.args[0].c_str()));
+      return true;
+    }
     if (a.word == "svg") {
       if (!has_model(why)) return false;
       ElemPtr view{};

@@ -282,6 +282,10 @@ std::string parse_line(Action& a) {
   } else if (w == "catalogue") {
     a.kind = Action::kHost;
     if (!count(1, 1)) return "catalogue takes FILE";
+  } else if (w == "pixel") {
+    a.kind = Action::kHost;
+    double length = 0.0;
+    if (!count(1, 1) || !to_double(v[0], &length) || !(length > 0.0)) return "pixel takes a LENGTH above 0";
   } else {
     return "unknown action '" + w + "'";
   }
