@@ -8,6 +8,5 @@ int32_t fkpd_prmdef_menu(int32_t*, int32_t*) { return 0; }
 int32_t fkpd_conlist_menu(void) { return 0; }
 int32_t fkpd_disp_menu(void) { return 0; }
 int32_t fkpd_auto(void) { return 0; }
-int32_t fkpd_autotol(void) { return 0; }
 
 }  // extern "C"

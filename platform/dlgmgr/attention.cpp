@@ -116,7 +116,7 @@ std::string take_window(const Action& a) {
   if (!o.enabled) return "object " + std::to_string(a.object) + " is disabled";
   o.kind = a.object_kind;
   switch (a.object_kind) {
-    case DLM_KIND_BUTTON: o.button = 1; break;
+    case DLM_KIND_BUTTON: o.button = a.text == "0" ? 0 : 1; break;  // "0": a toggle switched off
     case DLM_KIND_KEYIN:
       if (o.keyin_protected) return "key-in " + std::to_string(a.object) + " is protected";
       if (static_cast<int32_t>(a.text.size()) > o.keyin_max) return "the text is longer than the field takes";

@@ -188,6 +188,8 @@ std::string parse_line(Action& a) {
     if (a.object_kind == DLM_KIND_LIST &&
         (v.size() < 4 || v.size() > 5 || !to_int(v[3], &a.item) || a.item < 1 || !event_code(4, {13, 21})))
       return "window ... list takes the line number [13|21]";
+    if (a.object_kind == DLM_KIND_BUTTON && v.size() > 3 && (v.size() != 4 || (v[3] != "0" && v[3] != "1")))
+      return "window ... button takes nothing, 0 (a toggle switched off) or 1";
     if (a.object_kind == DLM_KIND_SCROLL && (v.size() != 4 || !to_int(v[3], &a.item)))
       return "window ... scroll takes the thumb position";
   } else if (w == "ui") {

@@ -16,7 +16,8 @@
 //   window WINDOW OBJECT KIND [VALUE]   pop-up event; KIND button, keyin,
 //                            list, draw, scroll, resize, close or a number;
 //                            VALUE the keyed text, the list line, X Y of a
-//                            drawing area, or a scroll bar's thumb position
+//                            drawing area, a scroll bar's thumb position,
+//                            or a button's flag (0 switches a toggle off)
 //   expect message BLOCK NUMBER   the next message shown must be this one
 //   cursor X Y               the cursor moves to the display position X Y
 //   new [TYPE] | open FILE | run ENTRY [ARG...] | save FILE | svg VIEW FILE
