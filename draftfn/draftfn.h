@@ -168,6 +168,19 @@ void C_fkut_attnpos(int32_t mode, int32_t attention, double* point, double* valu
 void C_fkut_cmprst(void);
 int32_t C_fkut_cmpin(const ElemPtr* element);
 
+// The plane data of an elliptic arc (type 15, sub-type 1): model units,
+// angles in radians in [0, 2 pi) as seen from the centre.
+struct EllArcData {
+  double centre[2];
+  double start[2], end[2];  // the shown curve's ends (equal for a whole ellipse)
+  double axis_angle;        // towards the curve's point at span 1, parameter 0
+  double start_angle, end_angle;
+};
+static_assert(sizeof(EllArcData) == 9 * sizeof(double));
+// Fills the record and sets the status to 0, or passes back the non-zero
+// status of the centre query with the record untouched.
+void C_fkan1_ellarc(const ElemPtr* element, EllArcData* record, int32_t* status);
+
 }  // extern "C"
 
 #endif
