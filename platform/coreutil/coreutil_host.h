@@ -36,6 +36,9 @@ void fail_stores(int n);
 void fail_stores_after(int passing, int n);
 void refuse_growth(int n);
 void answer_abort(int n);
+// The host's own answer to the abort poll: C_subcore_abort (1, 0) answers 2
+// when it does (after the faults above).  Kept across reset; nullptr: none.
+void set_abort_poll(int32_t (*poll)());
 // C_subcore_malloc refuses blocks larger than this (-1: no limit).
 void limit_malloc(int64_t bytes);
 

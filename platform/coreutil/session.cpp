@@ -4,6 +4,7 @@
 
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/model_db.h"
 
 using namespace cu;
@@ -99,6 +100,18 @@ void* C_subcore_malloc(size_t bytes) {
   return std::malloc(bytes == 0 ? 1 : bytes);
 }
 
+}  // extern "C"
+
+namespace {
+int32_t (*g_host_abort_poll)() = nullptr;
+}  // namespace
+
+namespace coreutil_host {
+void set_abort_poll(int32_t (*poll)()) { g_host_abort_poll = poll; }
+}  // namespace coreutil_host
+
+extern "C" {
+
 int32_t C_subcore_abort(int32_t op, int32_t) {
   Db& d = db();
   switch (op) {
@@ -111,7 +124,7 @@ int32_t C_subcore_abort(int32_t op, int32_t) {
         --d.faults.abort_yes;
         return 2;
       }
-      return 0;
+      return g_host_abort_poll && g_host_abort_poll() == 2 ? 2 : 0;
     case 2:
       d.abort_running = 0;
       return 0;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/dlgmgr/dlgmgr.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
 #include "platform/dlgmgr/dlgmgr_state.h"
 #include "platform/coreutil/coreutil_host.h"
@@ -19,6 +20,13 @@ void record(const std::string& text) { state().transcript.push_back(dlgmgr_host:
 // The menu bar's group calls of coreutil are noted in the transcript.
 const bool dlg_menu_bar_notes = [] {
   coreutil_host::set_note_sink([](const char* text) { record(text); });
+  return true;
+}();
+
+// coreutil's abort poll answers 2 when the script's next action is the
+// interrupt key, taking it as DLM_attn_peek does (which notes it).
+const bool dlg_abort_poll = [] {
+  coreutil_host::set_abort_poll([]() -> int32_t { return DLM_attn_peek(DLM_PEEK_INTERRUPT) != 0 ? 2 : 0; });
   return true;
 }();
 

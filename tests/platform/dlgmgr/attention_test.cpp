@@ -161,6 +161,17 @@ TEST_F(DlgTest, PeekSeesTheInterruptOnly) {
   EXPECT_FALSE(dlgmgr_host::failed());
 }
 
+TEST_F(DlgTest, AbortPollOfTheModelTakesTheInterruptWhileWorkRuns) {
+  script("interrupt\nend\n");
+  EXPECT_EQ(C_subcore_abort(1, 0), 0);  // no interruptible work running
+  C_subcore_abort(0, 101);
+  EXPECT_EQ(C_subcore_abort(1, 0), 2);
+  EXPECT_EQ(C_subcore_abort(1, 0), 0);  // taken once
+  C_subcore_abort(2, 0);
+  EXPECT_EQ(dlgmgr_host::transcript_text(), "interrupt\n");
+  EXPECT_EQ(attn(0), 6);
+}
+
 TEST_F(DlgTest, ExpectChecksTheMessagesAfterTheActionBeforeIt) {
   script("key 1\nexpect message 6 2\nexpect message 6 3\nkey 2\nexpect message 6 4\nend\n");
   DLM_msg_setblock(6);
