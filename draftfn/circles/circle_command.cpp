@@ -10,7 +10,7 @@
 #include "platform/ssrlib/ssrlib.h"
 
 namespace fkci_steps {
-namespace __attribute__((visibility("hidden"))) command {
+namespace command __attribute__((visibility("hidden"))) {
 
 const ElemPtr kNoElem{0, 0};
 

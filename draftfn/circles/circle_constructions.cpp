@@ -10,7 +10,7 @@
 #include "draftfn/circles/tangent_kernels.h"
 
 namespace fkci_steps {
-namespace __attribute__((visibility("hidden"))) build {
+namespace build __attribute__((visibility("hidden"))) {
 
 bool same(const double* p, const double* q) { return p[0] == q[0] && p[1] == q[1]; }
 bool same_elem(const ElemPtr& a, const ElemPtr& b) { return a.elem != 0 && a.elem == b.elem && a.model == b.model; }

@@ -9,7 +9,7 @@
 #include "platform/ssrlib/ssrlib.h"
 
 namespace fkci_steps {
-namespace __attribute__((visibility("hidden"))) axes {
+namespace axes __attribute__((visibility("hidden"))) {
 
 constexpr double kAxisFactor = 2.0;  // the operator keys whole axis lengths: semi-axis = length / 2
 constexpr double kZero = 0.0;        // an axis length equal to it is asked again

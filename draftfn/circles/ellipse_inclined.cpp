@@ -9,7 +9,7 @@
 #include "platform/ssrlib/ssrlib.h"
 
 namespace fkci_steps {
-namespace __attribute__((visibility("hidden"))) inclined {
+namespace inclined __attribute__((visibility("hidden"))) {
 
 constexpr double kAngleLimit = 0.999;  // |cos| and (mode 0) |sin| of the inclination above it are refused
 constexpr int32_t kModelFull = 0x200000;

@@ -10,7 +10,7 @@
 #include "platform/fnlib2/fnlib2.h"
 
 namespace fkci_steps {
-namespace __attribute__((visibility("hidden"))) lines {
+namespace lines __attribute__((visibility("hidden"))) {
 
 constexpr int32_t kModelFull = 0x200000;
 

@@ -12,7 +12,7 @@
 #include "platform/ssrlib/ssrlib.h"
 
 namespace fkci_steps {
-namespace __attribute__((visibility("hidden"))) pictorial {
+namespace pictorial __attribute__((visibility("hidden"))) {
 
 constexpr double kUnit = 1.0;         // the unit of the foreshortening formulas
 constexpr double kPicAngleLow = 0.0;     // a pictorial angle lies above it (degrees)
