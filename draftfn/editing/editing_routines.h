@@ -127,6 +127,22 @@ DRAFTFN_INTERNAL void fked_gapfit(int32_t item, int32_t* attention);
 DRAFTFN_INTERNAL int32_t fked_divpl(const ElemPtr* polyline, double* point, int32_t* attention, ElemPtr* first,
                                     ElemPtr* second);
 
+// Item 4.  fked_brkpos's kinds: 0 a closed element, 1 the pick between
+// the two cuts, 2 outside them, 3 a cut off the element (or the group
+// way), 9 no cut.  fked_brkapl answers 9, 100 (the copy not made or not
+// completed), 0 (the group way), or the attention that accepted (1, 5, 6).
+DRAFTFN_INTERNAL int32_t fked_inrange(double x, double low, double high);
+DRAFTFN_INTERNAL int32_t fked_lnpar(const double* row, const double* point, double* value);
+DRAFTFN_INTERNAL int32_t fked_arcang(const double* row, const double* point, double* value);
+DRAFTFN_INTERNAL int32_t fked_brkpos(int32_t way, const int32_t* type, const double* row, const double* pick,
+                                     const double* cut1, const double* cut2, double* q);
+DRAFTFN_INTERNAL int32_t fked_brkapl(int32_t way, const int32_t* type, const ElemPtr* element, const double* pick,
+                                     const double* cut1, const double* cut2);
+DRAFTFN_INTERNAL int32_t fked_brkchk(ElemPtr* element, int32_t* type, double* pick);
+DRAFTFN_INTERNAL void fked_delshort(const ElemPtr* element);
+DRAFTFN_INTERNAL void fked_mrkoff(const ElemPtr* element);
+DRAFTFN_INTERNAL void fked_mrkgoff(const ElemPtr* element);
+
 // Item 1.  Sides: 1 the start end moves, 2 the end end moves.
 // fked_trimop's modes: 1 cut at the foot of a position, 2 at a boundary
 // element, 3 and 4 the same over the temporary group, 5 the other end

@@ -49,17 +49,17 @@ TEST_F(EditingFamily, EntryPassesAndEnd) {
   EXPECT_EQ(r.back(), "msg endblock 8");
   EXPECT_EQ(C_mgoper_rsttrv(2), 1) << "a class setting left saved";
 
-  // Items 2 and 3 ask for their sub-menu item; a pick outside the sub-menu
-  // goes back to the main menu, whose item runs again until the end.
-  for (int item : {2, 3}) {
+  // Items 2, 3 and 4 ask for their sub-menu item; a pick outside the
+  // sub-menu goes back to the main menu, whose item runs again until the end.
+  for (int item : {2, 3, 4}) {
     SCOPED_TRACE(item);
     start({0.0, 0.0, 1.0, 0.0, 1.0});
     run("menu 1 " + std::to_string(item) + "\nmenu -1 0\nend\n");
     EXPECT_EQ(messages(), (std::vector<std::string>{"8/28", "8/28", "8/28"}));
   }
 
-  // The least bodies of items 4 and 5 wait for a menu pick or the end.
-  for (int item : {4, 5}) {
+  // The least body of item 5 waits for a menu pick or the end.
+  for (int item : {5}) {
     SCOPED_TRACE(item);
     start({0.0, 0.0, 1.0, 0.0, 1.0});
     run("menu 1 " + std::to_string(item) + "\nmenu -1 0\nend\n");

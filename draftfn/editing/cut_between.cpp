@@ -1,0 +1,559 @@
+// Item 4 of element editing: a line or an arc cut at two positions (the
+// crossings of two picked elements, picked points or indicated positions),
+// keeping the middle when picked between them and the two outer parts
+// otherwise; the step back switches to the other choice and a key-in shows
+// the element uncut until the result is accepted.  The same two cut
+// elements can cut the next element at once, and every group member both
+// cross keeps its part between them.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "draftfn/editing/editing_routines.h"
+#include "platform/coredata/coredata.h"
+#include "platform/ssrlib/ssrlib.h"
+
+namespace {
+
+constexpr int32_t kBrkSubMenu = 5;
+constexpr double kBrkAngleThreshold = 3.141592653589793;
+constexpr double kBrkShortDivisor = 1.0;
+
+// Messages of block 8 this item shows.
+constexpr int32_t kBrkMsgNotYet = 3;
+constexpr int32_t kBrkMsgNotYet2 = 16;
+constexpr int32_t kBrkMsgNoGroup = 29;
+constexpr int32_t kBrkMsgFirstCut = 37;
+constexpr int32_t kBrkMsgSecondCut = 38;
+constexpr int32_t kBrkMsgAccept = 39;
+constexpr int32_t kBrkMsgBeyond = 47;
+constexpr int32_t kBrkMsgGroupCut = 50;
+constexpr int32_t kBrkMaskWaitEnd = 0x200000;
+
+bool brk_exists(const ElemPtr& e) {
+  if (e.elem == 0) return false;
+  int32_t status = 1;
+  C_mgqry_ptrchk(&e, &status);
+  return status == 0;
+}
+
+void brk_draw(const ElemPtr& e, int32_t flag) {
+  int32_t status = 0;
+  SSR_ssr_ssr(5, flag, &e, &status);
+}
+
+void brk_range(const ElemPtr& e, double a, double b) {
+  const double r[2] = {a, b};
+  C_mgrpl_replce(&e, 2, 3, r);
+}
+
+void brk_enable(int32_t flag, int32_t item) { DLM_menu_enabled(flag, kBrkSubMenu, 1, item); }
+
+// The point elements stored for indicated positions; taken away when the
+// item returns.
+struct BrkTemporaries {
+  std::vector<ElemPtr> points;
+  ~BrkTemporaries() {
+    for (const ElemPtr& p : points) {
+      if (!brk_exists(p)) continue;
+      C_mgrpl_sho(2, &p);
+      int32_t status = 0;
+      C_mgers_erasee(&p, &status);
+    }
+  }
+  bool store(const double* at, ElemPtr* point) {
+    const int32_t tmpl[kElemAttrWords] = {ELEM_POINT, 1, 0};
+    int32_t status = 1;
+    C_mgcrt_stoelt(tmpl, 2, at, nullptr, point, &status);
+    if (status != 0) return false;
+    points.push_back(*point);
+    return true;
+  }
+};
+
+// The command waits for its end only after a point could not be stored.
+void brk_wait_end() {
+  int32_t attention = 0;
+  DLM_attn_attn(kBrkMaskWaitEnd, &attention);
+}
+
+// The crossing of the element with a cut element nearest the position; a
+// point element gives its foot on the element.
+bool brk_cut_point(const ElemPtr& element, const ElemPtr& cut, const double* near, double* point) {
+  if (C_mgqry_getgt(&cut) == ELEM_POINT) {
+    double at[2], row[5];
+    if (C_mgqry_retrve(&cut, 2, 0, at) != 0 || C_mgqry_retrve(&element, 5, 0, row) != 0) return false;
+    const int32_t type = C_mgqry_getgt(&element);
+    if (type == ELEM_LINE) C_intsc_ptxln(at, row, point);
+    else if (type == ELEM_CIRCLE) C_intsc_ptxcr(at, row, point);
+    else return false;
+    return true;
+  }
+  int32_t status = 1;
+  C_intsc_point(&element, &cut, near, near, point, &status);
+  return status == 0;
+}
+
+}  // namespace
+
+int32_t fked_inrange(double x, double low, double high) { return low <= x && x <= high ? 1 : 0; }
+
+int32_t fked_lnpar(const double* row, const double* point, double* value) {
+  *value = row[1] * point[0] - point[1] * row[0];
+  if (*value < row[3]) return 1;
+  return *value > row[4] ? 2 : 0;
+}
+
+int32_t fked_arcang(const double* row, const double* point, double* value) {
+  *value = C_func1_atanx(point[1] - row[1], point[0] - row[0]);
+  while (*value > row[4]) *value -= fked::kFullTurn;
+  while (*value < row[3]) *value += fked::kFullTurn;
+  return *value > row[4] ? 1 : 0;
+}
+
+int32_t fked_brkpos(int32_t way, const int32_t* type, const double* row, const double* pick, const double* cut1,
+                    const double* cut2, double* q) {
+  const bool arc = type[0] == ELEM_CIRCLE;
+  if (type[0] != ELEM_LINE && !arc) return 9;
+  const bool closed = arc && std::fabs(row[4] - row[3] - fked::kFullTurn) < 1e-12;
+  double pv = 0.0;
+  int32_t m1 = 0, m2 = 0;
+  if (arc) {
+    m1 = fked_arcang(row, cut1, &q[0]);
+    m2 = fked_arcang(row, cut2, &q[1]);
+    if (way != 3) fked_arcang(row, pick, &pv);
+    if (std::fabs(q[0] - q[1]) > kBrkAngleThreshold && q[0] * q[1] < 0.0) {
+      double& smaller = q[0] < q[1] ? q[0] : q[1];
+      smaller += fked::kFullTurn;
+    }
+  } else {
+    m1 = fked_lnpar(row, cut1, &q[0]);
+    m2 = fked_lnpar(row, cut2, &q[1]);
+    if (way != 3) fked_lnpar(row, pick, &pv);
+  }
+  if (q[0] == q[1]) return 9;
+  if (q[1] < q[0]) std::swap(q[0], q[1]);
+  if (way == 3) {
+    if (arc && q[1] - q[0] > kBrkAngleThreshold) {
+      std::swap(q[0], q[1]);
+      q[0] -= fked::kFullTurn;
+    }
+    return 3;
+  }
+  if (closed) {
+    if (fked_inrange(pv, q[0], q[1]) == 0) {
+      std::swap(q[0], q[1]);
+      q[0] -= fked::kFullTurn;
+    }
+    return 0;
+  }
+  const bool between = fked_inrange(pv, q[0], q[1]) == 1;
+  if (m1 == 0 && m2 == 0) return between ? 1 : 2;
+  if (!between && arc) {
+    std::swap(q[0], q[1]);
+    q[0] -= fked::kFullTurn;
+  }
+  return 3;
+}
+
+void fked_delshort(const ElemPtr* element) {
+  if (!brk_exists(*element)) return;
+  const int32_t type = C_mgqry_getgt(element);
+  if (type != ELEM_LINE && type != ELEM_CIRCLE) return;
+  double row[5];
+  if (C_mgqry_retrve(element, 5, 0, row) != 0) return;
+  const double length = type == ELEM_LINE ? std::fabs(row[4] - row[3]) : std::fabs(row[4] - row[3]) * row[2];
+  if (length > UNITS.distance_tol * UNITS.unit_length / kBrkShortDivisor) return;
+  C_mgrpl_sho(2, element);
+  C_disp_bright(1, element);
+  int32_t status = 0;
+  C_mgers_erasee(element, &status);
+}
+
+void fked_mrkoff(const ElemPtr* element) {
+  if (!brk_exists(*element)) return;
+  int32_t type = 0, sub = 0, ordinary = 1, length = 0;
+  C_mgqry_gethdr(element, &type, &sub, &ordinary, &length);
+  if (ordinary == 0) C_mgrpl_sho(2, element);
+  else C_disp_bright(1, element);
+}
+
+void fked_mrkgoff(const ElemPtr* element) {
+  const int32_t type = C_mgqry_getgt(element);
+  if ((type == ELEM_LINE || type == ELEM_CIRCLE || type == ELEM_CURVE_15) && C_group_inqtmp(element) != 0) return;
+  fked_mrkoff(element);
+}
+
+int32_t fked_brkapl(int32_t way, const int32_t* type, const ElemPtr* element, const double* pick,
+                    const double* cut1, const double* cut2) {
+  double row[5], q[2];
+  if (C_mgqry_retrve(element, 5, 0, row) != 0) return 9;
+  const int32_t kind = fked_brkpos(way, type, row, pick, cut1, cut2, q);
+  if (kind == 9) return 9;
+  brk_draw(*element, 1);
+  ElemPtr copy{0, 0};
+  bool doomed = false;  // a copy that holds no piece: deleted on acceptance
+  if (kind == 1 || kind == 2) {
+    int32_t status = 0;
+    C_mgcrt_cpyelt(element, &copy, &status);
+    if (status != 0) return 100;
+    fked_cpyhdr(element, &copy);
+    if (fked_derive(element, &copy) != 0) return 100;
+    if (kind == 1) {
+      C_mgrpl_sho(2, &copy);
+      doomed = true;
+    }
+  }
+  const double turn = fked::kFullTurn;
+  int32_t uncut = 0, opposite = 0;
+  for (;;) {
+    const bool split = kind + opposite == 2 && copy.elem != 0;
+    if (uncut == 1 && split) {
+      C_mgrpl_sho(2, &copy);
+      doomed = true;
+    }
+    if (uncut == 1) {
+      brk_range(*element, row[3], row[4]);
+    } else if (kind == 0 && opposite == 1) {
+      brk_range(*element, q[1], q[0] + turn);
+    } else if (split) {
+      brk_range(*element, row[3], q[0]);
+      brk_range(copy, q[1], row[4]);
+      int32_t fixed = 0;
+      C_mgrpl_elmupd(&copy, &fixed);
+      C_mgrpl_sho(1, &copy);
+      brk_draw(copy, 0);
+      C_disp_bright(2, &copy);
+      doomed = false;
+    } else {
+      brk_range(*element, q[0], q[1]);
+    }
+    fked::rmvhdinf(element);
+    int32_t fixed = 0;
+    if (way != 3) C_mgrpl_elmupd(element, &fixed);
+    C_mgrpl_sho(1, element);
+    brk_draw(*element, 0);
+    if (way == 3) {
+      fked_delshort(element);
+      fked_delshort(&copy);
+      return 0;
+    }
+    brk_enable(1, 2);
+    int32_t attention = 0;
+    DLM_msg_pcmsg(kind == 3 ? kBrkMsgBeyond : kBrkMsgAccept);
+    DLM_attn_attn(kind == 3 ? 5 : 13, &attention);
+    switch (attention) {
+      case DLM_ATTN_PICK:
+      case DLM_ATTN_MENU:
+      case DLM_ATTN_END: {
+        if (copy.elem != 0 && doomed) {
+          C_disp_bright(1, &copy);
+          int32_t status = 0;
+          C_mgers_erasee(&copy, &status);
+        } else if (copy.elem != 0) {
+          C_disp_bright(1, &copy);
+        }
+        fked_delshort(element);
+        fked_delshort(&copy);
+        if (attention == DLM_ATTN_END) return 6;
+        C_mgqry_update(1);
+        return attention == DLM_ATTN_PICK ? 1 : 5;
+      }
+      case DLM_ATTN_KEYIN:
+        uncut ^= 1;
+        C_mgrpl_sho(2, element);
+        break;
+      case DLM_ATTN_REPLY:
+        C_mgrpl_sho(2, element);
+        if (split) {
+          C_mgrpl_sho(2, &copy);
+          doomed = true;
+        }
+        opposite ^= 1;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+int32_t fked_brkchk(ElemPtr* element, int32_t* type, double* pick) {
+  ElemPtr picked{0, 0};
+  int32_t picked_type[2] = {};
+  DLM_attn_select(&picked, picked_type, element, type, pick);
+  if (fked::pdelm(&picked) != 0) return 4;
+  const int32_t t = picked_type[0], sub = picked_type[1], member_sub = type[1];
+  if (t == 3015 || t == 3016 || t == 3019 || t == 3020) {
+    if (sub == 12 || member_sub == 4 || member_sub == 5) return 1;
+    if ((t == 3016 || t == 3020) && member_sub != 2 && member_sub != 3) return 1;
+    return 0;
+  }
+  if (t == ELEM_COMPOUND_TEXT || t == 2002) return 1;
+  if (type[0] == ELEM_CURVE_21) return 2;
+  return type[0] == ELEM_LINE || type[0] == ELEM_CIRCLE ? 0 : 3;
+}
+
+namespace {
+
+// The cut elements and their positions, held across the item's elements.
+struct BrkCuts {
+  ElemPtr element[2] = {{0, 0}, {0, 0}};
+  double at[2][2] = {};
+  void off(int32_t index) { fked_mrkoff(&element[index]); }
+  void both_off() {
+    off(0);
+    off(1);
+  }
+};
+
+// Every group member both cut elements cross keeps its part between the
+// crossings: 0 done (new positions are asked for), 1 a point not stored,
+// 5 a menu pick, 6 the end.
+int32_t fked_brkgrp(BrkCuts& cuts, BrkTemporaries& temporaries) {
+  brk_enable(0, 2);
+  for (;;) {
+    int32_t index = 0;
+    while (index < 2) {
+      DLM_msg_pcmsg(index == 0 ? kBrkMsgGroupCut : kBrkMsgSecondCut);
+      C_mltmi_mitrvs(2, 0, 1);
+      C_mgoper_sttrvs(1, 2, 3, 4, 0, 0, 0, 0, 0);
+      int32_t attention = 0;
+      DLM_attn_attn(index == 0 ? 3 : 11, &attention);
+      DLM_msg_clrlin(draftfn_calls::kCycleLine);
+      if (attention == DLM_ATTN_PICK) {
+        ElemPtr member{0, 0};
+        int32_t t[2] = {}, mt[2] = {};
+        DLM_attn_select(&cuts.element[index], t, &member, mt, cuts.at[index]);
+        if (mt[0] == 25) continue;
+        cuts.element[index] = member;
+        C_disp_bright(2, &member);
+        ++index;
+      } else if (attention == DLM_ATTN_POSITION) {
+        DLM_attn_ind(cuts.at[index]);
+        if (!temporaries.store(cuts.at[index], &cuts.element[index])) {
+          brk_wait_end();
+          if (index == 1) cuts.off(0);
+          return 1;
+        }
+        C_disp_bright(2, &cuts.element[index]);
+        ++index;
+      } else if (attention == DLM_ATTN_REPLY && index == 1) {
+        cuts.off(0);
+        index = 0;
+      } else if (attention == DLM_ATTN_MENU) {
+        if (index == 1) cuts.off(0);
+        int32_t group = 0, item = 0;
+        DLM_attn_mnuslt(&group, &item);
+        if (group == 1 && item == 3) {
+          index = 0;
+          continue;
+        }
+        return 5;
+      } else if (attention == DLM_ATTN_END) {
+        if (index == 1) cuts.off(0);
+        return 6;
+      }
+    }
+    ElemPtr at{0, 0}, next{0, 0};
+    while (C_group_nxttmp(&at, &next) == 0 && next.elem != 0) {
+      at = next;
+      if (fked::pdelm(&next) != 0) continue;
+      double points[2][2];
+      bool crossed = true;
+      for (int32_t i = 0; i < 2 && crossed; ++i) {
+        crossed = !(cuts.element[i].model == next.model && cuts.element[i].elem == next.elem) &&
+                  brk_cut_point(next, cuts.element[i], cuts.at[i], points[i]);
+      }
+      if (!crossed) continue;
+      double pick[2];
+      C_tool1_dpsto(points[0], pick, 2);
+      int32_t header[kElemAttrWords] = {};
+      C_mgqry_retrvh(&next, header);
+      const int32_t type[2] = {header[0], header[1] & 0xFFFF};
+      fked_brkapl(3, type, &next, pick, points[0], points[1]);
+    }
+    C_mgqry_update(1);
+    fked_mrkgoff(&cuts.element[0]);
+    fked_mrkgoff(&cuts.element[1]);
+    FKEDCM.group_used = 1;
+  }
+}
+
+// The sub-menu: 5 a pick outside it, 6 the end, else 0 (with the phase and
+// the current item set).
+int32_t fked_brkmenu(int32_t group, int32_t item, int32_t* phase, int32_t* current, BrkCuts& cuts,
+                     BrkTemporaries& temporaries) {
+  for (;;) {
+    if (group == -1) return 5;
+    if (item != 2) brk_enable(0, 2);
+    const bool has_group = C_group_chktmp() == 1;
+    if (item == 3 && !has_group) {
+      DLM_msg_clrlin(draftfn_calls::kCycleLine);
+      DLM_msg_pcmsg(kBrkMsgNoGroup);
+      for (;;) {
+        int32_t attention = 0;
+        DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, &attention);
+        if (attention == DLM_ATTN_END) return 6;
+        DLM_attn_mnuslt(&group, &item);
+        if (group == -1) return 5;
+        if (item == 1) break;
+      }
+      DLM_msg_clrlin(3);
+      continue;
+    }
+    if (item != 3) brk_enable(has_group ? 1 : 0, 3);
+    if (item == 2 && *phase != 4) {
+      DLM_msg_pcmsg(kBrkMsgNotYet);
+      DLM_msg_pcmsg(kBrkMsgNotYet2);
+      for (;;) {
+        int32_t attention = 0;
+        DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, &attention);
+        if (attention == DLM_ATTN_END) return 6;
+        DLM_attn_mnuslt(&group, &item);
+        if (group == -1) return 5;
+        if (item != 2) break;
+      }
+      DLM_msg_clrlin(3);
+      brk_enable(0, 2);
+      continue;
+    }
+    *current = item;
+    if (item != 3) {
+      *phase = 1;
+      return 0;
+    }
+    fked_grphil(1);
+    int32_t result = 0;
+    do {
+      result = fked_brkgrp(cuts, temporaries);
+    } while (result != 5 && result != 6 && result != 1);
+    fked_grphil(0);
+    return result == 1 ? 6 : result;
+  }
+}
+
+}  // namespace
+
+int32_t fked_brkelm() {
+  DLM_menu_setid(kBrkSubMenu);
+  int32_t group = 1, item = DLM_menu_query(1);
+  if (item == 0) {
+    int32_t attention = 0;
+    DLM_msg_pcmsg(fked::kMsgItem);
+    DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, &attention);
+    if (attention == DLM_ATTN_END) return 1;
+    DLM_attn_mnuslt(&group, &item);
+    if (group == -1) return 5;
+    DLM_msg_clrmsg(fked::kMsgItem);
+  }
+  BrkTemporaries temporaries;
+  BrkCuts cuts;
+  int32_t phase = 1, current = 1;
+  int32_t menu = fked_brkmenu(group, item, &phase, &current, cuts, temporaries);
+  if (menu == 5) return 5;
+  if (menu == 6) return 1;
+  ElemPtr element{0, 0};
+  int32_t type[2] = {};
+  double pick[2] = {}, points[2][2] = {};
+  auto unmark = [&]() { C_disp_bright(1, &element); };
+  for (;;) {
+    int32_t attention = 0;
+    if (phase == 1 || phase == 4) {
+      if (phase == 1) {
+        C_mltmi_mitrvs(1, 0, 1);
+        C_mgoper_sttrvs(2, 3, 4, 0, 0, 0, 0, 0, 0);
+        DLM_msg_pcmsg(current == 3 ? kBrkMsgFirstCut : fked::kMsgSelect);
+        DLM_attn_attn(1, &attention);
+      } else {
+        attention = fked_brkapl(current, type, &element, pick, points[0], points[1]);
+        unmark();
+        if (attention != 5 && current != 2) cuts.both_off();
+        if (attention == 9 || attention == 100) {
+          phase = 1;
+          continue;
+        }
+      }
+      DLM_msg_clrlin(draftfn_calls::kCycleLine);
+      if (attention == DLM_ATTN_PICK) {
+        const int32_t refused = fked_brkchk(&element, type, pick);
+        if (refused != 0) {
+          DLM_msg_pcmsg(fked::kMsgRefusedPick);
+          phase = 1;
+          continue;
+        }
+        C_disp_bright(2, &element);
+        phase = 2;
+        if (current == 2) {
+          if (brk_cut_point(element, cuts.element[0], cuts.at[0], points[0]) &&
+              brk_cut_point(element, cuts.element[1], cuts.at[1], points[1])) {
+            phase = 4;
+          } else {
+            DLM_msg_pcmsg(fked::kMsgRefusedJoin);
+            unmark();
+            phase = 1;
+          }
+        }
+      } else if (attention == DLM_ATTN_MENU) {
+        DLM_attn_mnuslt(&group, &item);
+        if (group == -1) {
+          cuts.both_off();
+          return 5;
+        }
+        if (item != 2) cuts.both_off();
+        menu = fked_brkmenu(group, item, &phase, &current, cuts, temporaries);
+        if (menu == 5) return 5;
+        if (menu == 6) return 1;
+      } else if (attention == DLM_ATTN_END) {
+        if (current == 2) cuts.both_off();
+        return 1;
+      }
+      continue;
+    }
+    // Phases 2 and 3: the two cut positions.
+    const int32_t index = phase - 2;
+    DLM_msg_pcmsg(phase == 2 ? kBrkMsgFirstCut : kBrkMsgSecondCut);
+    C_mltmi_mitrvs(2, 0, 1);
+    C_mgoper_sttrvs(1, 2, 3, 4, 0, 0, 0, 0, 0);
+    DLM_attn_attn(11, &attention);
+    DLM_msg_clrlin(draftfn_calls::kCycleLine);
+    if (attention == DLM_ATTN_PICK || attention == DLM_ATTN_POSITION) {
+      ElemPtr& cut = cuts.element[index];
+      if (attention == DLM_ATTN_PICK) {
+        ElemPtr picked{0, 0};
+        int32_t t[2] = {}, mt[2] = {};
+        DLM_attn_select(&picked, t, &cut, mt, cuts.at[index]);
+      } else {
+        DLM_attn_ind(cuts.at[index]);
+        if (!temporaries.store(cuts.at[index], &cut)) {
+          brk_wait_end();
+          if (phase == 3) cuts.off(0);
+          unmark();
+          return 1;
+        }
+      }
+      if (!brk_cut_point(element, cut, cuts.at[index], points[index])) {
+        DLM_msg_pcmsg(fked::kMsgRefusedJoin);
+        continue;
+      }
+      C_disp_bright(2, &cut);
+      ++phase;
+    } else if (attention == DLM_ATTN_REPLY) {
+      if (phase == 2) unmark();
+      else cuts.off(0);
+      --phase;
+    } else if (attention == DLM_ATTN_MENU) {
+      if (phase == 3) cuts.off(0);
+      unmark();
+      DLM_attn_mnuslt(&group, &item);
+      menu = fked_brkmenu(group, item, &phase, &current, cuts, temporaries);
+      if (menu == 5) return 5;
+      if (menu == 6) return 1;
+      if (item == 1) phase = 1;
+    } else if (attention == DLM_ATTN_END) {
+      if (phase == 3) cuts.off(0);
+      unmark();
+      return 1;
+    }
+  }
+}
