@@ -77,6 +77,14 @@ DRAFTFN_INTERNAL void fkcm_dimdel(int32_t* end);
 DRAFTFN_INTERNAL void fkcm_annmark(int32_t kind);
 DRAFTFN_INTERNAL void fkcm_purge(int32_t* end);
 DRAFTFN_INTERNAL void fkcm_fence(int32_t* end);
+DRAFTFN_INTERNAL int32_t fkcm_fencept(int32_t attention);
+DRAFTFN_INTERNAL void fkcm_fencedel(int32_t whole, int32_t* end);
+// The fence's selection routines, on FKCMCM: the elements on the fence's
+// side (296) into the current set, the same over the whole drawing while
+// the fence has no points, and the fence dragged to the latest position.
+DRAFTFN_INTERNAL void fkut_fencesel();
+DRAFTFN_INTERNAL void fkut_drawsel();
+DRAFTFN_INTERNAL void fkut_dragtrk();
 DRAFTFN_INTERNAL void fkcm_kindsel(int32_t* end);
 DRAFTFN_INTERNAL void fkcm_kindwalk(int32_t mode, int32_t erase_flag, const ElemPtr& picked, int32_t type,
                                     int32_t sub, int32_t* result);

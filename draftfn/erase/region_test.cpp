@@ -77,7 +77,85 @@ int32_t arc_in(const Polygon& polygon, const ElemPtr& element) {
   return 1;
 }
 
+// The points element_out follows, as x, y pairs; `joined` when the pieces
+// between them belong to the element.  False when it cannot be read.
+bool element_chain(const ElemPtr& element, std::vector<double>* xy, bool* joined) {
+  *joined = false;
+  double d[5] = {};
+  switch (C_mgqry_getgt(&element)) {
+    case 0: return false;
+    case 1:
+      if (C_mgqry_retrve(&element, 2, 0, d) != 0) return false;
+      *xy = {d[0], d[1]};
+      return true;
+    case 1000:
+      if (C_cptxt_gettxt(&element, nullptr, nullptr, d, nullptr) != 0) return false;
+      *xy = {d[0], d[1]};
+      return true;
+    case 3: {
+      if (C_mgqry_retrve(&element, 5, 0, d) != 0) return false;
+      const double r = std::fabs(d[2]), two_pi = 2.0 * std::numbers::pi;
+      double start = d[3], sweep = d[4] - d[3];
+      if (std::fabs(sweep) >= two_pi - 1e-12 || sweep == 0.0) start = 0.0, sweep = two_pi;
+      else if (sweep < 0) sweep += two_pi;
+      xy->clear();
+      for (int32_t i = 0; i <= kArcChords; ++i) {
+        const double a = start + sweep * i / kArcChords;
+        xy->push_back(d[0] + r * std::cos(a));
+        xy->push_back(d[1] + r * std::sin(a));
+      }
+      *joined = true;
+      return true;
+    }
+    case 21: {
+      double n = 0;
+      if (C_mgqry_retrve(&element, 1, 0, &n) != 0 || !(n >= 1 && n <= 1e6)) return false;
+      xy->assign(2 * static_cast<size_t>(n), 0.0);
+      if (C_mgqry_retrve(&element, static_cast<int32_t>(xy->size()), 1, xy->data()) != 0) return false;
+      *joined = true;
+      return true;
+    }
+    default: {
+      double ends[2][2] = {}, t1[2] = {}, t2[2] = {};
+      int32_t status = 1;
+      C_mgqry_endpts(&element, ends[0], ends[1], t1, t2, &status);
+      if (status != 0) return false;
+      *xy = {ends[0][0], ends[0][1], ends[1][0], ends[1][1]};
+      *joined = C_mgqry_getgt(&element) == 2;
+      return true;
+    }
+  }
+}
+
+// Whether the segment a-b meets a side of the polygon.
+bool meets_side(const Polygon& polygon, const double* a, const double* b) {
+  const double tol = kOnSide * region_scale(polygon);
+  for (int32_t i = 0, j = polygon.count - 1; i < polygon.count; j = i++) {
+    const double* p = polygon.v[j];
+    const double* q = polygon.v[i];
+    if (on_side(a, b, p[0], p[1], tol)) return true;  // a corner on the segment, or a side along it
+    int s1 = region_turn(a, b, p, tol), s2 = region_turn(a, b, q, tol);
+    int s3 = region_turn(p, q, a, tol), s4 = region_turn(p, q, b, tol);
+    if (s1 * s2 < 0 && s3 * s4 < 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+int32_t element_out(const Polygon& polygon, const ElemPtr& element) {
+  std::vector<double> xy;
+  bool joined = false;
+  if (!element_chain(element, &xy, &joined)) return 0;
+  if (polygon.count <= 0) return 1;
+  const size_t n = xy.size() / 2;
+  for (size_t i = 0; i < n; ++i)
+    if (contains(polygon, xy[2 * i], xy[2 * i + 1])) return 0;
+  if (joined)
+    for (size_t i = 0; i + 1 < n; ++i)
+      if (meets_side(polygon, &xy[2 * i], &xy[2 * i + 2])) return 0;
+  return 1;
+}
 
 bool contains(const Polygon& polygon, double x, double y) {
   const int32_t n = polygon.count;

@@ -34,6 +34,12 @@ bool holds_segment(const Polygon& polygon, const double* a, const double* b);
 // element that cannot be read is not in.
 int32_t element_in(const Polygon& polygon, const ElemPtr& element);
 
+// 1 when no part of the element lies in the polygon or on its sides, else
+// 0: the points element_in follows (an arc by chords) are all out and no
+// piece between them meets a side.  An element that cannot be read is not
+// out either.
+int32_t element_out(const Polygon& polygon, const ElemPtr& element);
+
 // The region primed in FKCMCM: its side count at double 2 and the
 // vertices from double 4 on; a last vertex repeating the first is dropped.
 Polygon primed_region();

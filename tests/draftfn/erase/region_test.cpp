@@ -1,6 +1,6 @@
 // The region test of the drafting module: C_fkut_cmpin on the region
 // primed in FKCMCM, checked against the test's own winding count over
-// points sampled along each element.
+// points sampled along each element, and the fence item's selection on it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "draftfn/draftfn.h"
+#include "draftfn/erase/erase_commands.h"
 #include "hosts/qvw/drafting.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
@@ -144,3 +145,43 @@ TEST_F(RegionTest, TheResetKeepsTheRegionAndNoRegionHoldsNothing) {
 }
 
 }  // namespace
+
+// The fence item's selection: inside or outside (296), whole elements only
+// or every element with a part on that side, against the test's own count
+// of samples inside; without a fence, the whole drawing.
+TEST_F(RegionTest, TheFenceSelectionTakesTheElementsOnItsSide) {
+  std::vector<Sampled> cases = {
+      a_point(25, 25), a_point(50.5, 20), a_point(-1, -1), a_text(10, 40), a_text(60, 40),
+      a_line(1, 1, 49, 49), a_line(10, 10, 60, 10), a_line(60, 0, 60, 50), a_line(-10, 60, 60, 60),
+      an_arc(25, 25, 20, 0, 2 * kPi), an_arc(25, 25, 30, 0, 2 * kPi),
+      an_arc(40, 25, 15, -kPi / 4, kPi / 4), an_arc(80, 25, 10, 0, 2 * kPi),
+  };
+  const std::vector<Pt> square = {{0, 0}, {0, 50}, {50, 50}, {50, 0}};
+  DLM_menu_setblock(19);
+  DLM_menu_setid(2);
+  struct Way {
+    int32_t side, whole;
+    bool fence;
+  };
+  for (Way w : {Way{1, 1, true}, Way{0, 1, true}, Way{1, 0, true}, Way{0, 0, true}, Way{1, 1, false},
+                Way{0, 1, false}}) {
+    SCOPED_TRACE("side " + std::to_string(w.side) + " whole " + std::to_string(w.whole) +
+                 (w.fence ? "" : " without a fence"));
+    DLM_menu_change(2, 3, w.whole);
+    if (w.fence) prime_fence(0, 0, 50, 50);
+    else FKCMCM = {};
+    FKCMCM.side = w.side;
+    C_mgcur_releas();
+    if (w.fence) fkut_fencesel();
+    else fkut_drawsel();
+    for (const Sampled& c : cases) {
+      size_t in = 0;
+      for (const Pt& p : c.samples) in += w.fence && own_inside(square, p) ? 1 : 0;
+      const bool all_in = in == c.samples.size(), none_in = in == 0;
+      const bool want = w.whole ? (w.side == 1 ? all_in : none_in) : (w.side == 1 ? !none_in : !all_in);
+      EXPECT_EQ(C_mgcur_memflg(&c.element) == 1, want) << c.name << " from " << c.samples.front()[0] << ", "
+                                                        << c.samples.front()[1];
+    }
+  }
+  C_mgcur_releas();
+}

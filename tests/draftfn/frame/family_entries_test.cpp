@@ -123,8 +123,7 @@ TEST_F(FamilyEntries, EveryLeastBodyIsReachedAndLeftWithTheEnd) {
   // Block 3's items are all commands now.
   // Block 4's items are all commands now.
   for (int32_t i = 1; i <= 5; ++i) cases.push_back({C_fkan_mainan, 1, i});
-  // Block 19's items are commands now but for the fence item.
-  cases.push_back({C_fkcm_maincm, 3, 5});
+  // Block 19's items are all commands now.
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.group) + "/" + std::to_string(c.item));
     start({0.0, 0.0, 1.0, 0.0, 1.0});
