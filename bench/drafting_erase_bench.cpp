@@ -1,7 +1,8 @@
 // The erase family's walks: the erase of a current set of 1,000, 10,000
 // and 100,000 elements, the clean-up walk of dimension-like elements over
-// 10,000 of them, the overlapping-line merge of 1,000 and 10,000 lines,
-// ten on each carrier (by the walk of the whole set for every line, and by the
+// 10,000 of them (starting again after every element, and going on from
+// its cursor), the overlapping-line merge of 1,000 and 10,000 lines, ten
+// on each carrier (by the walk of the whole set for every line, and by the
 // lookup of lines by carrier), and the selection of every line by kind in
 // a drawing of 100,000 elements.  Each run builds its drawing untimed.
 #include <benchmark/benchmark.h>
@@ -58,8 +59,9 @@ void BM_EraseSet(benchmark::State& state) {
   }
 }
 
-void BM_DimensionCleanUp(benchmark::State& state) {
+void BM_DimensionCleanUp(benchmark::State& state, bool restart) {
   const int n = static_cast<int>(state.range(0));
+  draftfn_erase::g_dimmode_restart = restart;
   for (auto _ : state) {
     state.PauseTiming();
     fresh_drawing();
@@ -120,7 +122,8 @@ void BM_KindEveryLine(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EraseSet)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DimensionCleanUp)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DimensionCleanUp, restart, true)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DimensionCleanUp, from_cursor, false)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Merge, walk, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Merge, by_carrier, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KindEveryLine)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

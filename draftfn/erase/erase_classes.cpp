@@ -3,8 +3,10 @@
 // and the whole-model clean-up.
 #include <dlfcn.h>
 
+#include <cstddef>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "draftfn/erase/erase_commands.h"
 #include "platform/coredata/drafting_blocks.h"
@@ -86,6 +88,10 @@ bool classes_annotation(const Header& h, const ElemPtr& e) {
 int32_t classes_loose_points_in_set(int32_t* end);
 
 }  // namespace
+
+namespace draftfn_erase {
+bool g_dimmode_restart = false;
+}  // namespace draftfn_erase
 
 void fkcm_pntdel(int32_t* set_flag, int32_t* end) {
   for (;;) {
@@ -199,10 +205,36 @@ void fkcm_dimmode(int32_t kind) {
     restore = classes_view_setup(&kept);
     classes_allow(7, 1);
   }
+  // Kinds 3 to 6 take the first element of the walk that qualifies, over
+  // and over: after each one, the walk goes on from its cursor, but first
+  // meets again, in walk order, the dimension-like elements it passed over
+  // before (handling an element can change their state).  Whatever else
+  // lies before the cursor is no dimension-like element or was handled.
   std::set<ClassKey> handled;
+  std::vector<ElemPtr> passed;
+  auto qualifies = [&](const ElemPtr& x) {
+    const Header hx = header_of(x);
+    return is_dimension_like(hx.type) && hx.third == 1 && !handled.count({x.model, x.elem}) &&
+           C_mgcur_elmstt(&x) == 0 && classes_first_value(x) >= kDimensionValueFloor;
+  };
   ElemPtr at{0, 0}, e{};
-  while (C_mgqry_nexte(&at, &e) == 0 && e.elem != 0) {
-    at = e;
+  bool changed = false;  // an element was taken since the passed ones were looked at
+  for (;;) {
+    bool again = false;
+    if (changed) {
+      changed = false;
+      for (size_t i = 0; i < passed.size(); ++i) {
+        if (!qualifies(passed[i])) continue;
+        e = passed[i];
+        passed.erase(passed.begin() + static_cast<std::ptrdiff_t>(i));
+        again = true;
+        break;
+      }
+    }
+    if (!again) {
+      if (C_mgqry_nexte(&at, &e) != 0 || e.elem == 0) break;
+      at = e;
+    }
     const Header h = header_of(e);
     if (!is_dimension_like(h.type)) continue;
     if (kind == 1) {
@@ -213,8 +245,10 @@ void fkcm_dimmode(int32_t kind) {
       if (h.third == 1) C_meers_setutl(&e, 7);
       continue;
     }
-    if (h.third != 1 || handled.count({e.model, e.elem})) continue;
-    if (C_mgcur_elmstt(&e) != 0 || classes_first_value(e) < kDimensionValueFloor) continue;
+    if (!qualifies(e)) {
+      if (!handled.count({e.model, e.elem})) passed.push_back(e);
+      continue;
+    }
     if (classes_owner_with_members(e)) {
       if (kind < 5) {
         C_mgcur_mrkout(&e);
@@ -231,7 +265,12 @@ void fkcm_dimmode(int32_t kind) {
       C_mgrpl_sho(2, &e);
     }
     handled.insert({e.model, e.elem});
-    at = ElemPtr{0, 0};
+    if (g_dimmode_restart) {
+      at = ElemPtr{0, 0};
+      passed.clear();
+    } else {
+      changed = true;
+    }
   }
   classes_view_close(restore, kept);
   C_mgoper_rsttrv(2);

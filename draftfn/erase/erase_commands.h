@@ -40,6 +40,11 @@ struct FrameOwner {
   char id[12] = {};
 };
 
+// True: the dimension walk of fkcm_dimmode starts again from the beginning
+// after every element it takes, as it first did; tests and the bench
+// compare it with the walk that goes on from its cursor (the default).
+extern bool g_dimmode_restart;
+
 // Shows an element in one of the family's paired display modes: the
 // ordinary mode (C_mgrpl_sho) below type 3012, the compound mode above.
 void show_pair(const ElemPtr& e, int32_t type, int32_t ordinary, int32_t compound);
