@@ -194,11 +194,19 @@ inline int32_t curve_loop(const EndCommand (&items)[5]) {
 }
 
 // Block 16: items 1 to 4 and the default sub-command for any other item.
+// Item 3 is refused, from the current view read once at the start, in a
+// detail or a model without views (message 223) and in part mode (224).
+constexpr int32_t kAnalysisNoViewMessage = 223;
+constexpr int32_t kAnalysisPartModeMessage = 224;
+
 inline int32_t analysis_loop(const IntCommand (&items)[5]) {
   DLM_menu_setblock(16);
   DLM_msg_setblock(16);
   C_mltmi_mistrv(1);
   C_mltmi_mitrvs(2, 0, 1);
+  int32_t view_kind = 0, view_flag = 0, view_word = 0;
+  ElemPtr view{0, 0};
+  C_meqry_curvw(&view_kind, &view, &view_flag, &view_word);
   for (;;) {
     DLM_menu_setid(kItemMenu);
     DLM_msg_clrlin(kCycleLine);
@@ -214,6 +222,10 @@ inline int32_t analysis_loop(const IntCommand (&items)[5]) {
       DLM_menu_setid(3);
       FKANCM.region_item = 0;
       r = items[1]();
+    } else if (item == 3 && (view_kind == 1 || view_flag != 0)) {
+      DLM_msg_pcmsg(kPromptAnalysis);
+      DLM_msg_pcmsg(view_kind == 1 ? kAnalysisNoViewMessage : kAnalysisPartModeMessage);
+      DLM_attn_attn(kMaskMenuOrEnd, &r);
     } else if (item == 3) {
       DLM_menu_setid(2);
       FKANCM.region_item = 1;

@@ -68,6 +68,11 @@ int32_t C_meqry_nextv(const ElemPtr* previous, ElemPtr* next);  // views in a ri
 // --- C. Views and pointer context ------------------------------------------
 int32_t C_meqry_getax(int32_t* view_word, double* axis);  // current view's element pointer and axis record
 int32_t C_meqry_getvdt(int32_t* flag, ElemPtr* element);  // 0 and the current view (1 and the model header for a one-table model)
+// The current view as a command reads it: kind 0 a view, 1 a detail or a
+// model without views; the view (or detail) element; flag 1 when its cell
+// is in part mode; word the cell's active part element (0 none).  0, or 1
+// (all outputs 0) without a current instance.
+int32_t C_meqry_curvw(int32_t* kind, ElemPtr* view, int32_t* flag, int32_t* word);
 int32_t C_mgoper_activv(const ElemPtr* view);       // make a view current; 0 or 1
 int32_t C_meqry_getvdp(int32_t* saved);             // save the current view (4 words: detail flag, instance, view, storing element)
 int32_t C_meoper_setvdp(const int32_t* saved);      // restore what C_meqry_getvdp saved

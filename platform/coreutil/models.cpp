@@ -439,6 +439,24 @@ int32_t C_meqry_getvdt(int32_t* flag, ElemPtr* element) {
   return 0;
 }
 
+// The current view with its kind and its cell's part-mode state.
+int32_t C_meqry_curvw(int32_t* kind, ElemPtr* view, int32_t* flag, int32_t* word) {
+  int32_t detail = 0;
+  ElemPtr e{0, 0};
+  *kind = 0, *flag = 0, *word = 0;
+  *view = ElemPtr{0, 0};
+  if (C_meqry_getvdt(&detail, &e) != 0 || e.elem == 0) return 1;
+  *kind = detail != 0 ? 1 : 0;
+  *view = e;
+  CelInfo info{};
+  const int32_t rc = detail != 0 ? C_cel_gtdtinf(1, e.elem, &info, nullptr) : C_cel_gtavinf(1, e.elem, &info, nullptr);
+  if (rc == 0) {
+    *flag = (info.flags & 1) != 0 ? 1 : 0;
+    *word = info.part;
+  }
+  return 0;
+}
+
 int32_t C_mgoper_activv(const ElemPtr* view) {
   if (!view) return 1;
   Instance* in = instance(view->model);
