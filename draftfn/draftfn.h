@@ -46,7 +46,9 @@
 //   changes a dimension works on the layout above, finding the members
 //   through C_fkdm2_dmprim.  The families make no compound of types 3016
 //   and 3019 to 3021; their rules for those types are built and tested on
-//   fixtures.
+//   fixtures.  Hence the compound kind of a dimension (C_fkut_cmpknd) is 0
+//   for every dimension: its type stays its kind, for the listing and for
+//   the text family's rebuild alike.
 // - Least forms that a later family replaces by the routine that does the
 //   same operation, keeping its signature and what its callers' tests rely
 //   on: C_fkgp2_initrp and C_fkgp2_trpchk (by the one region test
@@ -180,6 +182,11 @@ static_assert(sizeof(EllArcData) == 9 * sizeof(double));
 // Fills the record and sets the status to 0, or passes back the non-zero
 // status of the centre query with the record untouched.
 void C_fkan1_ellarc(const ElemPtr* element, EllArcData* record, int32_t* status);
+
+// The compound kind of a dimension (type 3015 or 3016): 0 keeps the
+// element's type as its kind; a code 3015 to 3021 would replace it.  No
+// dimension of this system is a compound of another kind, so 0.
+int32_t C_fkut_cmpknd(const ElemPtr* element);
 
 }  // extern "C"
 
