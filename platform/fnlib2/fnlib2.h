@@ -62,6 +62,30 @@ int32_t fnlib2_symbol_passes(int32_t which);
 
 int32_t C_ovut2_redraw(void);  // shows the running step's new elements again after a display update that drew nothing; 0
 
+// --- Numbered library items --------------------------------------------------
+// Items are numbered from 1; each names an element of the model, a
+// reference direction (its first coordinate pair) and a follow flag.
+// Names are 10 characters, blank-padded, compared without case.
+constexpr int32_t kNmitNameLength = 10;
+typedef int32_t (*NmitListCallback)(int32_t number);
+int32_t C_nmit_count(void);  // the number of items of the library
+// The item's element and name (10 characters, not ended); 0, 1 when there
+// is no such item or its element is gone.
+int32_t C_nmit_getnum(int32_t number, ElemPtr* element, char* name);
+int32_t C_nmit_getname(const char* name, int32_t* number);  // 10 characters; 0, 1 none of that name
+int32_t C_nmit_getref(int32_t number, double* reference, int32_t* follow);  // 0, 1 no such item
+// The list window: 0 with the chosen number (the callback gets it), 5, 6
+// or another code when the operator left it otherwise.
+int32_t C_nmit_lstwin(int32_t mode, NmitListCallback callback, int32_t* number);
+// 0 when the item's element may be copied while current is the element
+// new elements go into; 1 when current lies within the item's element.
+int32_t C_nmit_check(const ElemPtr* current, const ElemPtr* item, int32_t mode_word);
+// Test and session hooks: define an item (its number back), empty the
+// library, and the answer of the next list windows.
+int32_t fnlib2_numitem_define(const char* name, const ElemPtr* element, const double* reference, int32_t follow);
+void fnlib2_numitem_clear(void);
+void fnlib2_numitem_list_answer(int32_t result, int32_t number);
+
 }  // extern "C"
 
 #endif
