@@ -254,8 +254,11 @@ double radius_residual::residual_value() {
 
 void radius_residual::residuals(double* r) { r[first_row] = residual_value(); }
 
+// A tie to a shared radius has no record of its own: it acts on the
+// plain radius.
 void radius_residual::add_jacobian_rows(double* jacobian, double* limits) {
-  int slot = record->type == KSL_MAJOR_RADIUS ? 3 : record->type == KSL_MINOR_RADIUS ? 4 : 2;
+  const int32_t type = record ? record->type : KSL_RADIUS;
+  const int slot = type == KSL_MAJOR_RADIUS ? 3 : type == KSL_MINOR_RADIUS ? 4 : 2;
   if (!circle->frozen[slot] && circle->column[slot] >= 0)
     jacobian[static_cast<size_t>(first_row) * order() + circle->column[slot]] = 1.0;
   add_value_variable_column(jacobian, first_row, value_entry, value_column);
