@@ -18,7 +18,6 @@ int32_t fked_least(int32_t menu) {
 
 }  // namespace
 
-void fked_gapfit(int32_t, int32_t* attention) { *attention = draftfn_frame::least_wait(); }
 int32_t fked_chain() { return fked_least(2); }
 
 extern "C" int32_t C_fked_mained(void) {

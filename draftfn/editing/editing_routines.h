@@ -121,6 +121,11 @@ DRAFTFN_INTERNAL void fked_divide(int32_t* attention);
 DRAFTFN_INTERNAL void fked_divop(int32_t mode, ElemPtr* element, ElemPtr* copy, double* point, int32_t segment,
                                  double parameter, int32_t* status);
 DRAFTFN_INTERNAL void fked_gapfit(int32_t item, int32_t* attention);
+// The gap and the fit in state 1 (one line), 2 (the step back) or 3 (the
+// lines of the temporary group): status 0 done, 1 refused, 2 the copy or
+// its completion failed.
+DRAFTFN_INTERNAL void fked_gapop(int32_t state, ElemPtr* line, ElemPtr* boundary, ElemPtr* piece, int32_t* status);
+DRAFTFN_INTERNAL void fked_fitop(int32_t state, ElemPtr* line, ElemPtr* boundary, int32_t* status);
 // A polyline divided at the point: 0 done (or a new pick ended it), 1 the
 // point too near an end of its segment, 70 a piece not stored, 80 a menu
 // pick, 90 the end.  first and second are written with FKMODE's word 1.

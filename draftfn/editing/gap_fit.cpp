@@ -1,0 +1,430 @@
+// Items 2 and 3 of element editing's sub-menu 3: a gap cut into a line
+// where it crosses a boundary (the half-width beyond the outermost
+// crossings, a copy carrying the part after it), or the line fitted
+// between its outermost crossings with a clearance; keyed values change
+// the half-width and the clearance at every prompt, the step back takes
+// the last operation back and a second one applies it again.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "draftfn/editing/editing_routines.h"
+#include "platform/coredata/coredata.h"
+#include "platform/ssrlib/ssrlib.h"
+
+namespace {
+
+constexpr double kGapMargin = 1e-9;
+constexpr double kGapReplace = 1.0;
+constexpr int32_t kGapMsgValue = 23;
+constexpr int32_t kGapMsgBoundary = 10;
+constexpr int32_t kGapMsgLine = 13;
+constexpr int32_t kGapMsgGroup = 21;
+constexpr int32_t kGapMsgSingle = 20;
+
+// The last gap was cut at the only crossing of the line with an arc.
+int32_t gap_single = 0;
+
+void gap_draw(const ElemPtr& e, int32_t flag) {
+  if (e.elem == 0) return;
+  int32_t status = 0;
+  SSR_ssr_ssr(5, flag, &e, &status);
+}
+
+void gap_bright(int32_t mode, const ElemPtr& e) {
+  if (e.elem != 0) C_disp_bright(mode, &e);
+}
+
+void gap_set(const ElemPtr& e, int32_t index, double value) { C_mgrpl_replce(&e, 1, index, &value); }
+
+// The two crossings of the line with the boundary, within the line's
+// extent when `within`; 1 for a boundary this item does not handle or no
+// crossing.
+int32_t gap_crossings(const double* line, const ElemPtr& boundary, bool within, bool gap, double* x1, double* x2,
+                      bool* single) {
+  *single = false;
+  const int32_t type = C_mgqry_getgt(&boundary);
+  double row[5];
+  if (type == ELEM_CIRCLE) {
+    if (C_mgqry_retrve(&boundary, 5, 0, row) != 0) return 1;
+    int32_t status = 0;
+    if (C_intsc_lnxcr3(line, row, x1, x2, &status) != 0) return 1;
+    if (within) {
+      const double t1 = fked::line_param(line, x1), t2 = fked::line_param(line, x2), tol = UNITS.distance_tol;
+      if (t1 < line[3] - tol || t1 > line[4] + tol) status &= ~1;
+      if (t2 < line[3] - tol || t2 > line[4] + tol) status &= ~2;
+    }
+    if (status == 0) return 1;
+    if (status == 1) std::copy(x1, x1 + 2, x2);
+    if (status == 2) std::copy(x2, x2 + 2, x1);
+    *single = status != 3;
+    return 0;
+  }
+  if (!gap) return 1;
+  if (type == ELEM_LINE) {
+    if (C_mgqry_retrve(&boundary, 5, 0, row) != 0) return 1;
+    int32_t error = 0;
+    if (C_intsc_lnxln(line, row, x1, &error) != 0 || error != 0) return 1;
+    std::copy(x1, x1 + 2, x2);
+    return 0;
+  }
+  if (type == ELEM_POINT) {
+    if (C_mgqry_retrve(&boundary, 2, 0, row) != 0) return 1;
+    C_intsc_ptxln(row, line, x1);
+    std::copy(x1, x1 + 2, x2);
+    return 0;
+  }
+  return 1;
+}
+
+// One line's gap (steps of a single or group gap): 0 done, 1 refused, 2 the
+// copy or its completion failed.
+int32_t gap_cut(bool group, ElemPtr* line, const ElemPtr& boundary, ElemPtr* piece) {
+  const double g = FKEDCM.gap_half_width;
+  int32_t record[kElemAttrWords] = {};
+  double row[5], x1[2], x2[2];
+  if (C_mgqry_retrvh(line, record) != 0 || record[0] != ELEM_LINE || C_mgqry_retrve(line, 5, 0, row) != 0) return 1;
+  FKEDCM.original_start = row[3];
+  FKEDCM.original_end = row[4];
+  bool single = false;
+  if (gap_crossings(row, boundary, true, true, x1, x2, &single) != 0) return 1;
+  gap_single = single ? 1 : 0;
+  double s1 = fked::line_param(row, x1), s2 = fked::line_param(row, x2);
+  if (!(s2 - s1 > kGapMargin)) std::swap(s1, s2);
+  s1 -= g;
+  s2 += g;
+  const bool line_boundary = C_mgqry_getgt(&boundary) == ELEM_LINE;
+  for (int pass = 0; pass < 2; ++pass) {
+    bool changed = false;
+    if (!(s1 - row[3] > kGapMargin)) {
+      s1 = s2 - g * kGapReplace;
+      changed = true;
+    } else if (!(row[4] - s2 > kGapMargin)) {
+      s2 = s1 + g * kGapReplace;
+      changed = true;
+    }
+    if (!changed) break;
+    if (line_boundary || pass == 1) return 1;
+  }
+  record[2] = group ? 1 : 2;
+  int32_t status = 0;
+  C_mgcrt_cpyelt(line, piece, &status);
+  if (status > 0) {
+    *piece = ElemPtr{0, 0};
+    return 2;
+  }
+  gap_set(*piece, 3, s2);
+  C_mgrpl_replch(piece, record);
+  gap_draw(*line, 1);
+  gap_set(*line, 4, s1);
+  if (gap_single == 1) {
+    double circle[5];
+    C_mgqry_retrve(&boundary, 3, 0, circle);
+    for (ElemPtr* e : {piece, line}) {
+      double start[2], end[2];
+      fked_endpts(e, start, end);
+      const bool start_near = fked_ptdist(start[0], start[1], x1[0], x1[1]) <= fked_ptdist(end[0], end[1], x1[0], x1[1]);
+      const double* far = start_near ? end : start;
+      if (fked_ptdist(far[0], far[1], circle[0], circle[1]) >= circle[2]) continue;
+      fked::rmvhdinf(line);
+      fked::rmvhdinf(piece);
+      int32_t erased = 0;
+      C_mgers_erasee(e, &erased);
+      *e = ElemPtr{0, 0};
+      gap_draw(e == piece ? *line : *piece, 0);
+      C_mgqry_update(1);
+      return 0;
+    }
+  }
+  if (fked_derive(line, piece) != 0) return 2;
+  fked::rmvhdinf(line);
+  fked::rmvhdinf(piece);
+  gap_draw(*piece, 0);
+  gap_draw(*line, 0);
+  return 0;
+}
+
+// The walk of the temporary group for the gap or the fit; `one` cuts one
+// member and answers as gap_cut does.
+template <typename One>
+int32_t gap_walk(One one) {
+  ElemPtr at{0, 0}, next{0, 0};
+  int32_t status = 0;
+  while (C_group_nxttmp(&at, &next) == 0 && next.elem != 0) {
+    at = next;
+    if (fked::pdelm(&next) != 0) continue;
+    ElemPtr member = next;
+    status = one(&member);
+    if (status == 2) break;
+  }
+  C_group_inttmp();
+  FKEDCM.group_flag = 0;
+  return status == 2 ? 2 : 0;
+}
+
+int32_t fit_line(ElemPtr* line, const ElemPtr& boundary) {
+  const double c = FKEDCM.clearance;
+  double row[5], x1[2], x2[2];
+  if (C_mgqry_getgt(line) != ELEM_LINE || C_mgqry_retrve(line, 5, 0, row) != 0) return 1;
+  bool single = false;
+  if (gap_crossings(row, boundary, false, false, x1, x2, &single) != 0) return 1;
+  const double s1 = fked::line_param(row, x1), s2 = fked::line_param(row, x2);
+  const double lo = std::min(s1, s2) + c, hi = std::max(s1, s2) - c;
+  if (!(hi - lo > UNITS.distance_tol)) return 1;
+  FKEDCM.original_start = row[3];
+  FKEDCM.original_end = row[4];
+  fked::rmvhdinf(line);
+  gap_draw(*line, 1);
+  const double range[2] = {lo, hi};
+  C_mgrpl_replce(line, 2, 3, range);
+  gap_draw(*line, 0);
+  return 0;
+}
+
+}  // namespace
+
+void fked_gapop(int32_t state, ElemPtr* line, ElemPtr* boundary, ElemPtr* piece, int32_t* status) {
+  if (state == 1) {
+    *status = gap_cut(false, line, *boundary, piece);
+    if (*status == 0) {
+      FKEDCM.saved_segments[0] = boundary->model;
+      FKEDCM.saved_segments[1] = boundary->elem;
+    }
+    return;
+  }
+  if (state == 3) {
+    *status = gap_walk([&](ElemPtr* member) {
+      ElemPtr copy{0, 0};
+      const int32_t s = gap_cut(true, member, *boundary, &copy);
+      return s == 1 ? 0 : s;
+    });
+    return;
+  }
+  if (state != 2) {
+    *status = 1;
+    return;
+  }
+  *status = 0;
+  if (line->elem != 0 && piece->elem != 0) {
+    double end = 0.0;
+    C_mgqry_retrve(piece, 1, 4, &end);
+    gap_draw(*line, 1);
+    gap_set(*line, 4, end);
+    C_mgqry_update(1);
+    gap_draw(*piece, 1);
+    C_disp_bright(1, piece);
+    int32_t erased = 0;
+    C_mgers_erasee(piece, &erased);
+    *piece = ElemPtr{0, 0};
+    fked::rmvhdinf(line);
+    gap_draw(*line, 0);
+    gap_single = 0;
+    return;
+  }
+  *boundary = ElemPtr{FKEDCM.saved_segments[0], FKEDCM.saved_segments[1]};
+  if (gap_single == 0) {
+    *status = gap_cut(false, line, *boundary, piece);
+    return;
+  }
+  ElemPtr& survivor = line->elem != 0 ? *line : *piece;
+  gap_draw(survivor, 1);
+  fked::rmvhdinf(&survivor);
+  const double range[2] = {FKEDCM.original_start, FKEDCM.original_end};
+  C_mgrpl_replce(&survivor, 2, 3, range);
+  gap_draw(survivor, 0);
+  if (line->elem == 0) {
+    *line = *piece;
+    *piece = ElemPtr{0, 0};
+  }
+  gap_single = 0;
+}
+
+void fked_fitop(int32_t state, ElemPtr* line, ElemPtr* boundary, int32_t* status) {
+  if (state == 1) {
+    *status = fit_line(line, *boundary);
+  } else if (state == 3) {
+    *status = gap_walk([&](ElemPtr* member) {
+      fit_line(member, *boundary);
+      return 0;
+    });
+  } else if (state == 2) {
+    double row[5];
+    if (C_mgqry_retrve(line, 5, 0, row) != 0) {
+      *status = 1;
+      return;
+    }
+    const double kept[2] = {FKEDCM.original_start, FKEDCM.original_end};
+    FKEDCM.original_start = row[3];
+    FKEDCM.original_end = row[4];
+    fked::rmvhdinf(line);
+    gap_draw(*line, 1);
+    C_mgrpl_replce(line, 2, 3, kept);
+    gap_draw(*line, 0);
+    *status = 0;
+  } else {
+    *status = 1;
+  }
+}
+
+void fked_gapfit(int32_t item, int32_t* attention) {
+  double& value = item == 2 ? FKEDCM.gap_half_width : FKEDCM.clearance;
+  ElemPtr line{0, 0}, boundary{0, 0}, piece{0, 0};
+  int32_t state = 1;
+  bool candidates = false;
+  auto echo = [&]() { DLM_msg_pcmsgd(kGapMsgValue, 1, &value); };
+  auto key = [&]() {
+    int32_t keyed = 0;
+    double v = 0.0;
+    DLM_attn_keydbl(1, &keyed, &v);
+    if (keyed == 1) value = v;
+    DLM_msg_clrlin(3);
+  };
+  enum class Step { kLine, kBoundary, kOperate, kNext, kEnd } step = Step::kLine;
+  bool show = true;
+  for (;;) {
+    switch (step) {
+      case Step::kLine: {
+        if (show) echo();
+        show = true;
+        C_mltmi_mitrvs(1, 0, 1);
+        C_mgoper_sttrvs(2, 0, 0, 0, 0, 0, 0, 0, 0);
+        DLM_msg_pcmsg(kGapMsgLine);
+        DLM_msg_pcmsg(FKEDCM.group_flag == 1 ? kGapMsgGroup : kGapMsgSingle);
+        DLM_attn_attn(FKEDCM.group_flag == 1 ? 13 : 5, attention);
+        DLM_msg_clrlin(draftfn_calls::kCycleLine);
+        if (*attention == DLM_ATTN_PICK) {
+          ElemPtr picked{0, 0}, member{0, 0};
+          int32_t t[2] = {}, mt[2] = {};
+          double at[2];
+          DLM_attn_select(&picked, t, &member, mt, at);
+          if (fked::pdelm(&picked) != 0) {
+            DLM_msg_pcmsg(fked::kMsgRefusedPick);
+            show = false;
+            break;
+          }
+          if (mt[0] != ELEM_LINE) break;
+          line = member;
+          piece = ElemPtr{0, 0};
+          C_disp_bright(2, &line);
+          state = 1;
+          step = Step::kBoundary;
+        } else if (*attention == DLM_ATTN_KEYIN) {
+          key();
+        } else if (*attention == DLM_ATTN_REPLY) {
+          state = 3;
+          fked_grphil(11);
+          candidates = true;
+          step = Step::kBoundary;
+        } else if (*attention == DLM_ATTN_MENU || *attention == DLM_ATTN_END) {
+          step = Step::kEnd;
+        } else {
+          step = Step::kBoundary;
+        }
+        break;
+      }
+      case Step::kBoundary: {
+        DLM_msg_pcmsg(kGapMsgBoundary);
+        echo();
+        C_mltmi_mitrvs(2, 0, 1);
+        C_mgoper_sttrvs(1, 2, 3, 4, 6, 7, 5, 0, 0);
+        DLM_attn_attn(1, attention);
+        DLM_msg_clrlin(draftfn_calls::kCycleLine);
+        if (*attention == DLM_ATTN_PICK) {
+          ElemPtr picked{0, 0}, member{0, 0};
+          int32_t t[2] = {}, mt[2] = {};
+          double at[2];
+          DLM_attn_select(&picked, t, &member, mt, at);
+          const bool taken = item == 2 ? (mt[0] == ELEM_LINE || mt[0] == ELEM_CIRCLE || mt[0] == ELEM_POINT)
+                                       : mt[0] == ELEM_CIRCLE;
+          if (!taken) break;
+          boundary = member;
+          step = Step::kOperate;
+        } else if (*attention == DLM_ATTN_KEYIN) {
+          key();
+        } else if (*attention == DLM_ATTN_MENU || *attention == DLM_ATTN_END) {
+          gap_bright(1, line);
+          step = Step::kEnd;
+        } else {
+          step = Step::kOperate;
+        }
+        break;
+      }
+      case Step::kOperate: {
+        if (candidates) {
+          fked_grphil(10);
+          candidates = false;
+        }
+        int32_t status = 1;
+        if (item == 2) fked_gapop(state, &line, &boundary, &piece, &status);
+        else fked_fitop(state, &line, &boundary, &status);
+        if (status == 0) {
+          if (item == 2 && state != 3) gap_bright(2, piece);
+          if (state == 3) {
+            FKEDCM.group_used = 1;
+            step = Step::kLine;
+          } else {
+            step = Step::kNext;
+          }
+        } else if (status == 1) {
+          if (state == 3) {
+            DLM_msg_pcmsg(fked::kMsgRefusedBack);
+          } else {
+            DLM_msg_pcmsg(fked::kMsgRefusedJoin);
+            gap_bright(1, line);
+            gap_bright(1, piece);
+          }
+          step = Step::kLine;
+        } else {
+          DLM_msg_clrlin(2);
+          if (state == 3) {
+            gap_bright(1, line);
+            gap_bright(1, piece);
+          }
+          DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, attention);
+          step = Step::kEnd;
+        }
+        break;
+      }
+      case Step::kNext: {
+        DLM_msg_pcmsg(kGapMsgLine);
+        DLM_msg_pcmsg(fked::kMsgStepBack);
+        echo();
+        C_mltmi_mitrvs(1, 0, 1);
+        C_mgoper_sttrvs(2, 0, 0, 0, 0, 0, 0, 0, 0);
+        DLM_attn_attn(13, attention);
+        DLM_msg_clrlin(draftfn_calls::kCycleLine);
+        if (*attention == DLM_ATTN_PICK) {
+          ElemPtr picked{0, 0}, member{0, 0};
+          int32_t t[2] = {}, mt[2] = {};
+          double at[2];
+          DLM_attn_select(&picked, t, &member, mt, at);
+          if (mt[0] != ELEM_LINE) break;
+          gap_bright(1, line);
+          gap_bright(1, piece);
+          line = member;
+          piece = ElemPtr{0, 0};
+          C_disp_bright(2, &line);
+          state = 1;
+          step = Step::kBoundary;
+        } else if (*attention == DLM_ATTN_KEYIN) {
+          key();
+        } else if (*attention == DLM_ATTN_REPLY) {
+          C_mltmi_mitrvs(2, 0, 1);
+          C_mgoper_sttrvs(1, 2, 3, 4, 6, 7, 0, 0, 0);
+          state = 2;
+          step = Step::kOperate;
+        } else if (*attention == DLM_ATTN_MENU || *attention == DLM_ATTN_END) {
+          gap_bright(1, line);
+          gap_bright(1, piece);
+          step = Step::kEnd;
+        }
+        break;
+      }
+      case Step::kEnd:
+        gap_bright(1, line);
+        if (candidates) fked_grphil(10);
+        C_mgqry_update(1);
+        return;
+    }
+  }
+}
