@@ -41,40 +41,17 @@ QvdpvState g_qvdpv;
 UiObject* qvdpv_obj(int n) { return UI_uiapi_FindObjectByWin(g_qvdpv.window, n); }
 void qvdpv_set(int n, int attr, int value) { UI_uiapi_VaSetValues(qvdpv_obj(n), attr, value, 0); }
 
-// Columns of the grid; a list that reports none has one.
-int qvdpv_columns() {
-  int columns = 0;
-  UI_uiapi_VaGetValues(g_qvdpv.cells, UI_ATTR_LIST_COLUMNS, &columns, 0);
-  return std::max(columns, 1);
-}
-int qvdpv_grid_rows() { return (g_qvdpv.count + qvdpv_columns() - 1) / qvdpv_columns(); }
-int qvdpv_first_shown() {
-  UiListInfo info{};
-  const int first = UI_uiapi_ListGetInfo(g_qvdpv.cells, 1, 1, &info) == 0 ? info.words[5] : 1;
-  mqvd_listinfo_free(&info);
-  return std::max(first, 1);
-}
-
-bool qvdpv_selected(int position) {
-  int row = 0, column = 0;
-  mqvd_thumb_cell_of(g_qvdpv.cells, position, &row, &column);
-  UiListInfo info{};
-  const bool on = UI_uiapi_ListGetInfo(g_qvdpv.cells, row, column, &info) == 0 && column <= info.words[4] &&
-                  info.words[2] != 0;
-  mqvd_listinfo_free(&info);
-  return on;
-}
+int qvdpv_columns() { return mqvd_thumb_columns(g_qvdpv.cells); }
+int qvdpv_grid_rows() { return mqvd_thumb_grid_rows(g_qvdpv.cells, g_qvdpv.count); }
+int qvdpv_first_shown() { return mqvd_thumb_first_shown(g_qvdpv.cells); }
+bool qvdpv_selected(int position) { return mqvd_thumb_selected(g_qvdpv.cells, position) != 0; }
 std::vector<int> qvdpv_selected_cells() {
   std::vector<int> out;
   for (int p = 1; p <= g_qvdpv.count; ++p)
     if (qvdpv_selected(p)) out.push_back(p);
   return out;
 }
-void qvdpv_deselect_all() {
-  const int columns = qvdpv_columns();
-  for (int r = 1; r <= qvdpv_grid_rows(); ++r)
-    for (int c = 1; c <= columns; ++c) UI_uiapi_ListSelectItems(g_qvdpv.cells, &r, 1, 0, c);
-}
+void qvdpv_deselect_all() { mqvd_thumb_deselect_all(g_qvdpv.cells, g_qvdpv.count); }
 
 void qvdpv_criteria_state() {
   const char* s = UI_uiapi_FindStringById(g_qvdpv.resource, g_qvdpv.criteria.options != 0 ? 360 : 361);

@@ -42,40 +42,17 @@ UiObject* pv_obj(int n) { return UI_uiapi_FindObjectByWin(g_pv.window, n); }
 void pv_set(int n, int attr, int value) { UI_uiapi_VaSetValues(pv_obj(n), attr, value, 0); }
 bool pv_gx(int vol) { return (IDM_idm_vvtbl_vvtype(vol, 0) & (IDM_HOST_GXS | IDM_HOST_WDS)) != 0; }
 
-int pv_columns() {
-  int columns = 0;
-  UI_uiapi_VaGetValues(g_pv.cells, UI_ATTR_LIST_COLUMNS, &columns, 0);
-  return std::max(columns, 1);
-}
-int pv_grid_rows() { return (g_pv.count + pv_columns() - 1) / pv_columns(); }
-int pv_first_shown() {
-  UiListInfo info{};
-  const int first = UI_uiapi_ListGetInfo(g_pv.cells, 1, 1, &info) == 0 ? info.words[5] : 1;
-  mqvd_listinfo_free(&info);
-  return std::max(first, 1);
-}
-
-bool pv_selected(int position) {
-  int row = 0, column = 0;
-  mqvd_thumb_cell_of(g_pv.cells, position, &row, &column);
-  UiListInfo info{};
-  const bool on = UI_uiapi_ListGetInfo(g_pv.cells, row, column, &info) == 0 && column <= info.words[4] &&
-                  info.words[2] != 0;
-  mqvd_listinfo_free(&info);
-  return on;
-}
+int pv_columns() { return mqvd_thumb_columns(g_pv.cells); }
+int pv_grid_rows() { return mqvd_thumb_grid_rows(g_pv.cells, g_pv.count); }
+int pv_first_shown() { return mqvd_thumb_first_shown(g_pv.cells); }
+bool pv_selected(int position) { return mqvd_thumb_selected(g_pv.cells, position) != 0; }
 std::vector<int> pv_selected_cells() {
   std::vector<int> out;
   for (int p = 1; p <= g_pv.count; ++p)
     if (pv_selected(p)) out.push_back(p);
   return out;
 }
-
-void pv_deselect_all() {
-  const int columns = pv_columns();
-  for (int r = 1; r <= pv_grid_rows(); ++r)
-    for (int c = 1; c <= columns; ++c) UI_uiapi_ListSelectItems(g_pv.cells, &r, 1, 0, c);
-}
+void pv_deselect_all() { mqvd_thumb_deselect_all(g_pv.cells, g_pv.count); }
 
 void pv_criteria_state() {
   const char* s = UI_uiapi_FindStringById(g_pv.resource, g_pv.criteria.options != 0 ? 360 : 361);

@@ -10,6 +10,7 @@
 
 #include "idmsys/dwgclient/dwgclient.h"
 #include "idmsys/idm/idm_strings.h"
+#include "idmsys/mqvd/dialog_frame.h"
 #include "idmsys/idm/model_record.h"
 #include "idmsys/idm/volume_table.h"
 #include "idmsys/mqvd/paged_list.h"
@@ -283,6 +284,36 @@ void mqvd_thumb_cell_of(UiObject* list, int position, int* row, int* column) {
   const int c = thumb_columns(list);
   *row = (position - 1) / c + 1;
   *column = (position - 1) % c + 1;
+}
+
+int mqvd_thumb_columns(UiObject* list) { return thumb_columns(list); }
+
+int mqvd_thumb_grid_rows(UiObject* list, int count) {
+  const int c = thumb_columns(list);
+  return (count + c - 1) / c;
+}
+
+int mqvd_thumb_first_shown(UiObject* list) {
+  UiListInfo info{};
+  const int first = UI_uiapi_ListGetInfo(list, 1, 1, &info) == 0 ? info.words[5] : 1;
+  mqvd_listinfo_free(&info);
+  return std::max(first, 1);
+}
+
+int mqvd_thumb_selected(UiObject* list, int position) {
+  int row = 0, column = 0;
+  mqvd_thumb_cell_of(list, position, &row, &column);
+  UiListInfo info{};
+  const bool on =
+      UI_uiapi_ListGetInfo(list, row, column, &info) == 0 && column <= info.words[4] && info.words[2] != 0;
+  mqvd_listinfo_free(&info);
+  return on ? 1 : 0;
+}
+
+void mqvd_thumb_deselect_all(UiObject* list, int count) {
+  const int columns = thumb_columns(list), rows = mqvd_thumb_grid_rows(list, count);
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= columns; ++c) UI_uiapi_ListSelectItems(list, &r, 1, 0, c);
 }
 
 void mqvd_thumb_evict(UiObject* list, int count, int first) {
