@@ -73,6 +73,8 @@ struct OperatingContext {
   IdmMemArray* selection = nullptr;
   const char* report = nullptr;
   int result = 0;                 // 1 once the operator acted on a model
+  // How the walk shows the next model (null: label and formatted name).
+  int (*show)(UiObject* label, UiObject* name_field, IdmMemArray* selection) = nullptr;
 };
 
 struct ButtonHandler {

@@ -6,6 +6,11 @@
 namespace mqvd {
 namespace {
 
+bool walk_show_next(OperatingContext* ctx) {
+  auto show = ctx->show != nullptr ? ctx->show : mqvd_sel_show_rename;
+  return show(ctx->label, ctx->name_field, ctx->selection) != 0;
+}
+
 void walk_header_once(int kind) {
   if (mqvd_report_flag() == 0) MQVD_mqvd1_output_header(kind);
 }
@@ -30,7 +35,7 @@ bool walk_models(OperatingContext* ctx, bool all, int header_kind, const bool* s
     }
     if (all) UI_uiapi_EventUpdate();
     if (*stopped) break;
-    if (!mqvd_sel_show_rename(ctx->label, ctx->name_field, ctx->selection)) {
+    if (!walk_show_next(ctx)) {
       UI_uiapi_UnmapObject(window);
       break;
     }
@@ -51,7 +56,7 @@ void skip_model(OperatingContext* ctx, int header_kind) {
   int32_t code = 144;
   mqvd_log_entry(IDM_REC_S, &model, &code);
   ctx->result = 1;
-  if (!mqvd_sel_show_rename(ctx->label, ctx->name_field, ctx->selection)) UI_uiapi_UnmapObject(ctx->window);
+  if (!walk_show_next(ctx)) UI_uiapi_UnmapObject(ctx->window);
 }
 
 }  // namespace mqvd

@@ -1,0 +1,199 @@
+#include "idmsys/mqvd/qvos_dialog.h"
+
+#include <cstring>
+
+#include "idmsys/idm/idm_error.h"
+#include "idmsys/idm/idm_strings.h"
+#include "idmsys/idm/location_parse.h"
+#include "idmsys/idm/model_convert.h"
+#include "idmsys/idm/server_lists.h"
+#include "idmsys/idm/volume_paths.h"
+#include "idmsys/sys/path_utils.h"
+#include "idmsys/mqvd/dialog_frame.h"
+#include "idmsys/mqvd/directory_dialog.h"
+#include "idmsys/mqvd/drawing_selection_dialog.h"
+#include "idmsys/mqvd/messages.h"
+#include "idmsys/mqvd/model_buffer.h"
+#include "idmsys/mqvd/operating_walk.h"
+#include "idmsys/mqvd/report_file.h"
+#include "idmsys/mqvd/selection.h"
+
+namespace {
+
+struct QvosContext {
+  mqvd::OperatingContext op;
+  MqvdQvosOptions options{};
+  IdmModelSC target{};  // the destination of the walk
+  // Off while all models are converted.
+  UiObject* controls[8] = {};
+};
+
+QvosContext g_qvos;
+bool g_qvos_stopped = false;
+
+UiObject* qvos_object(int number) { return UI_uiapi_FindObjectByWin(g_qvos.op.window, number); }
+
+// The directory field into the record: an empty field, a text that is no
+// host and directory, or a host that is no client volume leaves it.
+void qvos_read_directory(IdmModelSC* record) {
+  const char* text = nullptr;
+  if (UI_uiapi_VaGetValues(qvos_object(MQVD_QVOS_DIRECTORY), UI_ATTR_FIELD_TEXT, &text, 0) != 0 || text == nullptr ||
+      text[0] == '\0')
+    return;
+  char host[IDM_PARSE_HOST_SIZE] = "";
+  char dir[IDM_PARSE_DIR_SIZE] = "";
+  if (!idm_parse_hostdir(text, host, dir)) return;
+  int vol = CFU_osut_getdrv(host);
+  if (vol == 0) return;
+  IDM_idm_idmmodel_putVol(IDM_REC_SC, record, vol);
+  IDM_idm_idmmodel_putPath(IDM_REC_SC, record, dir);
+}
+
+void qvos_read_choice() {
+  int keep = 0, replace = 0;
+  UI_uiapi_VaGetValues(qvos_object(MQVD_QVOS_KEEP), UI_ATTR_TOGGLE, &keep, 0);
+  UI_uiapi_VaGetValues(qvos_object(MQVD_QVOS_REPLACE), UI_ATTR_TOGGLE, &replace, 0);
+  if (keep) g_qvos.options.choice = 1;
+  else if (replace) g_qvos.options.choice = 2;
+}
+
+// 0 when the record's volume is among the client volumes, else the message.
+int qvos_check_volume(const IdmModelSC& record) {
+  IdmMem list{};
+  if (!IDM_idm_idmmem_init(&list, IDM_REC_SC)) return IDM_MEMORY_ALLOCATE_ERROR;
+  int message = IDM_VOL_NO_EXIST;
+  if (!IDM_idm_vol_list(&list)) {
+    message = IDM_idm_idmerr_get_error(nullptr);
+    if (message == 0) message = IDM_VOL_NO_EXIST;
+  } else if (IdmMemArray* cursor = IDM_idm_memarray_open(&list)) {
+    while (const IdmModelSC* volume = IDM_idm_memarray_readscp(cursor))
+      if (record.vol != 0 && volume->vol == record.vol) message = 0;
+    IDM_idm_memarray_close(cursor);
+  } else {
+    message = IDM_MEMORY_ALLOCATE_ERROR;
+  }
+  IDM_idm_idmmem_free(&list);
+  return message;
+}
+
+int qvos_step(const IdmModelS& model, void*) {
+  IdmModelSC target = g_qvos.target;
+  const char* file = nullptr;
+  UI_uiapi_VaGetValues(qvos_object(MQVD_QVOS_FILE), UI_ATTR_FIELD_TEXT, &file, 0);
+  // The field shows the name in its fixed width: the trailing blanks are
+  // no part of the file name.
+  char name[sizeof target.name] = "";
+  if (file != nullptr) std::strncpy(name, file, sizeof name - 1);
+  IDM_idm1_strblnks_Strip_BlanksB(name);
+  IDM_idm_idmmodel_putModelname(IDM_REC_SC, &target, name);
+  mqvd::OneModel one;
+  int code = 0;
+  IdmMem dest{};
+  IdmMemArray* cursor = nullptr;
+  if (!one.hold(model, &code) || !IDM_idm_idmmem_init(&dest, IDM_REC_SC) || !IDM_idm_idmmem_allocate(&dest, 1) ||
+      (cursor = IDM_idm_memarray_open(&dest)) == nullptr) {
+    if (code == 0) code = IDM_MEMORY_ALLOCATE_ERROR;
+    int32_t entry = code;
+    mqvd_log_entry(IDM_REC_S, &model, &entry);
+    IDM_idm_idmmem_free(&dest);
+    return code;
+  }
+  IDM_idm_memarray_writesc(cursor, &target, 1);
+  IDM_idm_memarray_close(cursor);
+  const int32_t choice = g_qvos.options.choice == 2 ? 2 : 1;
+  if (!IDM_idm_convert_qvos(one.mem(), &dest, choice, MQVD_mqvd1_log_qvos)) code = IDM_idm_idmerr_get_error(nullptr);
+  IDM_idm_idmmem_free(&dest);
+  return code;
+}
+
+void qvos_enable(int on) {
+  for (UiObject* c : g_qvos.controls) UI_uiapi_VaSetValues(c, UI_ATTR_ENABLED, on, 0);
+}
+
+void qvos_models(bool all) {
+  QvosContext* ctx = &g_qvos;
+  if (all) {
+    char question[kMqvdTextMax] = "";
+    int answer = kMqvdAnswerNo;
+    mqvd_question_text(11, question);
+    mqvd_msgdlg(ctx->op.window, question, 2, 3, &answer);
+    if (answer == kMqvdAnswerNo) return;
+  }
+  qvos_read_choice();
+  ctx->target = IdmModelSC{};
+  qvos_read_directory(&ctx->target);
+  if (int message = qvos_check_volume(ctx->target)) {
+    mqvd_msg_show(message, ctx->op.window);
+    ctx->op.result = 0;
+    return;
+  }
+  if (all) qvos_enable(0);
+  g_qvos_stopped = false;
+  UI_uiapi_UpdateObject(ctx->op.window);
+  mqvd::walk_models(&ctx->op, all, MQVD_REPORT_QVOS, &g_qvos_stopped, qvos_step, nullptr);
+  if (all) qvos_enable(1);
+}
+
+void qvos_select_directory() {
+  MqvdDirselOptions options{{g_qvos.options.dirsel, g_qvos.options.directory_field}};
+  IdmModelSC chosen{};
+  qvos_read_directory(&chosen);
+  if (MQVD_mqvd_dirsel(&options, &chosen) == 1) mqvd_label_hostpath(qvos_object(MQVD_QVOS_DIRECTORY), &chosen);
+}
+
+void qvos_handler(UiObject* object, UiEvent*, void* context) {
+  if (context == nullptr) return;
+  if (object == qvos_object(MQVD_QVOS_ONE)) {
+    qvos_models(false);
+  } else if (object == qvos_object(MQVD_QVOS_ALL)) {
+    qvos_models(true);
+  } else if (object == qvos_object(MQVD_QVOS_SKIP)) {
+    qvos_read_choice();
+    mqvd::skip_model(&g_qvos.op, MQVD_REPORT_QVOS);
+  } else if (object == qvos_object(MQVD_QVOS_CANCEL)) {
+    UI_uiapi_UnmapObject(g_qvos.op.window);
+    g_qvos_stopped = true;
+  } else if (object == qvos_object(MQVD_QVOS_SELECT)) {
+    qvos_select_directory();
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+int MQVD_mqvd_qvos(MqvdQvosOptions* options, IdmModelSC* directory, IdmMem* selection, const char* report) {
+  static const mqvd::ButtonHandler kButtons[] = {
+      {MQVD_QVOS_ONE, qvos_handler},    {MQVD_QVOS_ALL, qvos_handler},    {MQVD_QVOS_SKIP, qvos_handler},
+      {MQVD_QVOS_CANCEL, qvos_handler}, {MQVD_QVOS_SELECT, qvos_handler},
+  };
+  if (options == nullptr || directory == nullptr) return 0;
+  QvosContext* ctx = &g_qvos;
+  if (!mqvd::open_operating(&ctx->op, MQVD_QVOS_WINDOW, kButtons, 5, MQVD_QVOS_HELP, MQVD_QVOS_LABEL, selection,
+                            report, IDM_REC_S))
+    return ctx->op.result;
+  ctx->options = *options;
+  // The shown model's file name, and the file name of every next one.
+  ctx->op.name_field = qvos_object(MQVD_QVOS_FILE);
+  ctx->op.show = mqvd_sel_show_qvos;
+  IdmModelS shown{};
+  mqvd_sel_current(&shown);
+  char file[64] = "";
+  CFU_osut_cvname(shown.name, file);
+  UI_uiapi_VaSetValues(ctx->op.name_field, UI_ATTR_FIELD_TEXT, file, 0);
+  const int controls[] = {MQVD_QVOS_DIRECTORY, MQVD_QVOS_FILE, MQVD_QVOS_SELECT, MQVD_QVOS_CONTROL,
+                          MQVD_QVOS_ONE,       MQVD_QVOS_ALL,  MQVD_QVOS_SKIP,   MQVD_QVOS_HELP};
+  for (int i = 0; i < 8; ++i) ctx->controls[i] = qvos_object(controls[i]);
+  UI_uiapi_VaSetValues(qvos_object(MQVD_QVOS_DIRECTORY), UI_ATTR_ENABLED, options->directory_field == 1 ? 1 : 0, 0);
+  UI_uiapi_VaSetValues(qvos_object(MQVD_QVOS_KEEP), UI_ATTR_TOGGLE, options->choice == 1 ? 1 : 0, 0);
+  UI_uiapi_VaSetValues(qvos_object(MQVD_QVOS_REPLACE), UI_ATTR_TOGGLE, options->choice == 2 ? 1 : 0, 0);
+  mqvd_label_hostpath(qvos_object(MQVD_QVOS_DIRECTORY), directory);
+  int result = mqvd::run_operating(&ctx->op);
+  if (result == 1) {
+    qvos_read_directory(directory);
+    *options = ctx->options;
+  }
+  return result;
+}
+
+}  // extern "C"
