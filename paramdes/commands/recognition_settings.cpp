@@ -125,8 +125,8 @@ int32_t fkpd_tol_read(int32_t field, int32_t angle, double* out) {
   double v = 0.0;
   if (angle) {
     double radians = 0.0, degrees = 0.0;
-    int32_t dms = 0;
-    if (DLM_pop_GetKeyinAngle(kRsWindow, field, &radians, &degrees, &dms) != 0) return -1;
+    int32_t dms[3] = {};  // degrees, minutes, seconds
+    if (DLM_pop_GetKeyinAngle(kRsWindow, field, &radians, &degrees, dms) != 0) return -1;
     if (!(degrees >= 0.0 && degrees <= kRsLargestAngle)) return -1;
     v = degrees * kRsRadians;
   } else {
