@@ -10,6 +10,7 @@
 #include "partsfn/display/library_search.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/pop_codes.h"
+#include "partsfn/display/table_calls.h"
 #include "partsfn/display/view_list.h"
 #include "partsfn/display/window_openers.h"
 #include "partsfn/display/window_run.h"
@@ -259,6 +260,61 @@ int32_t parts_tree_searchsel(int32_t* result, int32_t, WinRequest* request) {
   return *result == POP_DONE ? 1 : 0;
 }
 
+int32_t parts_tree_markbom(int32_t window, int32_t list, int32_t kind, const ElemPtr* part) {
+  ElemPtr collected = *part;
+  if (C_parts_dscrecs(kind == 2 ? 2 : 1, in_group(collected) ? 1 : 0, &collected) != 1) {
+    tree_text(window, WOD_PARTS_TREE_TA_MSG, 345);
+    return POP_DLGMGR_FAILED;
+  }
+  // The lines highlighted now; a line whose highlight already matches is
+  // left alone.  Without them every line is set.
+  std::vector<int32_t> positions;
+  const int32_t count = DLM_pop_GetListHighlightCount(window, list);
+  if (count > 0) {
+    positions.assign(2 * static_cast<size_t>(count) + 2, 0);
+    if (DLM_pop_GetListHighlightPos(window, list, positions.data()) != count) positions.clear();
+  }
+  for (const TreeLineEntry& entry : g_line_map) {
+    const bool on = in_group(ElemPtr{part->model, entry.element});
+    if (!positions.empty()) {
+      bool shown = false;
+      for (int32_t i = 0; i < count; ++i) shown = shown || positions[2 * static_cast<size_t>(i)] == entry.line;
+      if (shown == on) continue;
+    }
+    parts_pop_showline(window, list, entry.line, on ? kTreeHighlightOn : kTreeHighlightOff);
+  }
+  return POP_DONE;
+}
+
+int32_t parts_tree_pickbom(int32_t* result, int32_t window, int32_t list, WinRequest* request) {
+  tree_text(window, WOD_PARTS_TREE_TA_MSG, 301);
+  int32_t line = 0;
+  if (!chosen_line(window, list, &line)) return tree_fail(result);
+  if (request->opener == 13) parts_pop_showline(window, list, line, kTreeHighlightOff);
+  request->line = line;
+  int32_t element = 0;
+  if (!parts_pop_elemofline(line, &element)) return tree_fail(result);
+  const ElemPtr part{MD.current_instance, element};
+  *result = parts_tree_markbom(window, list, request->option, &part);
+  return *result == POP_DONE ? 1 : 0;
+}
+
+int32_t parts_tree_searchbom(int32_t* result, int32_t, WinRequest* request) {
+  const int32_t label = WOD_PARTS_TREE_TA_MSG;
+  parts_pop_blanklabels(67, 1, &label);
+  parts_tmpgrp_bright(1);
+  ElemPtr part = request->element;
+  PartId id{};
+  const int32_t rc = parts_search_window(8, request->window_mode, &part, &id);
+  parts_tmpgrp_bright(2);
+  if (rc == 0 && part.elem != 0) {
+    if (parts_tree_markbom(67, WOD_PARTS_TREE_LST_CHOOSE, request->option, &part) != POP_DONE)
+      return tree_fail(result);
+    tree_text(67, WOD_PARTS_TREE_TA_MSG, 301);
+  }
+  *result = rc == 0 ? POP_DONE : parts_pop_cbcode(rc);
+  return *result == POP_DONE ? 1 : 0;
+}
 
 void parts_pop_treestate(TreeMarkState* state) { *state = g_mark; }
 void parts_pop_settreeflag(int32_t flag) { g_mark.found = flag; }
@@ -274,6 +330,7 @@ void parts_tree_filters(TreeLineFilter* table) {
 void parts_pop_treetable(TreeActions* table) {
   for (int32_t i = 0; i < kTreeFilterModes; ++i) table[i] = TreeActions{};
   table[0] = TreeActions{&parts_tree_pick_line, &parts_tree_search_part};
+  table[3] = TreeActions{&parts_tree_pickbom, &parts_tree_searchbom};
   table[4] = TreeActions{&parts_tree_picksel, &parts_tree_searchsel};
   table[5] = TreeActions{&parts_tree_toggle_line, &parts_tree_search_toggle};
 }

@@ -1,5 +1,6 @@
-// The part tree window 67 (a model's part tree: choose one part, or
-// toggle parts in and out of the temporary group), the library part tree
+// The part tree window 67 (a model's part tree: choose one part, mark
+// the parts of a bill of materials, or toggle parts in and out of the
+// temporary group), the library part tree
 // window 69 and the view list window 72: their content and event
 // callbacks, the per-mode actions, the fill of a tree list with its line
 // map, and the toggles of parts in the temporary group.  Functions with a
@@ -122,6 +123,15 @@ int32_t parts_tree_addpart(int32_t window, int32_t list, const ElemPtr* part);
 void parts_tree_dropnested(int32_t window, int32_t list, const ElemPtr* part);
 int32_t parts_tree_picksel(int32_t* result, int32_t window, int32_t list, WinRequest* request);
 int32_t parts_tree_searchsel(int32_t* result, int32_t code, WinRequest* request);
+
+// Mode 3 of window 67: the parts of a bill of materials marked.  The
+// rows of a part are collected or, when it is in the temporary group
+// already, released (kind 2 the part alone, else with its nested parts);
+// then every line of the line map shows whether its part is collected.
+// 0, or 27 with the window's message when nothing could be collected.
+int32_t parts_tree_markbom(int32_t window, int32_t list, int32_t kind, const ElemPtr* part);
+int32_t parts_tree_pickbom(int32_t* result, int32_t window, int32_t list, WinRequest* request);
+int32_t parts_tree_searchbom(int32_t* result, int32_t code, WinRequest* request);
 
 // The toggle of a part in the temporary group: 0 done, 12 refused (the
 // window says why), 212 a work list could not be filled; *group_state

@@ -5,18 +5,41 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "display_fixture.h"
+#include "partsfn/display/desc_windows.h"
 #include "partsfn/display/pop_codes.h"
 #include "partsfn/display/window_openers.h"
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_ids.h"
 #include "partsfn/model/work_lists.h"
+#include "partsfn/tables/bom_table.h"
 #include "platform/coreutil/coreutil.h"
 
 namespace {
+
+// A library record of two description lines for the search window.
+LibRecord tree_bom_library() {
+  LibRecord lib{};
+  std::memset(&lib, ' ', offsetof(LibRecord, line_count));
+  std::memcpy(lib.name, "MECH", 4);
+  lib.line_count = 2;
+  for (int32_t i = 0; i < 2; ++i) {
+    lib.lines[i].column = 1 + 20 * i;
+    lib.lines[i].length = 20;
+    lib.lines[i].key = i + 1;
+    std::memset(lib.lines[i].title, ' ', sizeof lib.lines[i].title);
+    std::memcpy(lib.lines[i].title, "LINE", 4);
+    lib.display_order[i] = i + 1;
+  }
+  return lib;
+}
 
 class TreeWindowsTest : public DisplayTest {
  protected:
@@ -55,6 +78,24 @@ class TreeWindowsTest : public DisplayTest {
     dlgmgr_host::clear_transcript();
     PartId id{};
     return C_parts_dsptree(1, 1, 0, &view, chosen, &id);
+  }
+  // The rows area as the bill-of-materials command makes it; closed
+  // with C_parts_tblend.
+  static void open_bom_rows() {
+    TABLE = TableBlock{};
+    ASSERT_EQ(bom_rows_alloc(), 0);
+    TABLE.layout = std::calloc(1, sizeof(BomLayout));
+    TABLE.state = std::calloc(1, sizeof(BomTableState));
+    TABLE.element_slots = std::calloc(1, sizeof(BomElementSlots));
+    C_parts_tblinit();
+  }
+  static std::vector<int32_t> highlighted_lines() {
+    const int32_t count = DLM_pop_GetListHighlightCount(67, WOD_PARTS_TREE_LST_CHOOSE);
+    std::vector<int32_t> positions(2 * static_cast<size_t>(std::max(count, 0)) + 2, 0);
+    DLM_pop_GetListHighlightPos(67, WOD_PARTS_TREE_LST_CHOOSE, positions.data());
+    std::vector<int32_t> lines;
+    for (int32_t i = 0; i < count; ++i) lines.push_back(positions[2 * static_cast<size_t>(i)]);
+    return lines;
   }
   static int32_t listed_lines() {
     int32_t lines = 0;
@@ -192,6 +233,93 @@ TEST_F(TreeWindowsTest, TheSelectionWindowsMaskFollowsItsHighlightedLines) {
   EXPECT_TRUE(grouped(a));
   EXPECT_TRUE(grouped(b));
   EXPECT_FALSE(grouped(c));
+}
+
+// Mode 3 collects a chosen part's bill-of-materials rows (kind 2 the part
+// alone, any other kind with its nested parts), and a second choice
+// releases them; after each choice exactly the lines of collected parts
+// are highlighted.
+TEST_F(TreeWindowsTest, TheBillOfMaterialsWindowMarksCollectedParts) {
+  Part a = part(PART_KIND_OWN, "A");
+  Part b = part(PART_KIND_OWN, "B", a.header);
+  Part c = part(PART_KIND_OWN, "C");
+  struct Case {
+    int32_t kind;
+    const char* lines;      // the lines chosen, one after the other
+    bool a, b, c;           // collected afterwards
+    std::vector<int32_t> highlighted;
+  } cases[] = {
+      {1, "1", true, true, false, {1, 2}},
+      {2, "1", true, false, false, {1}},
+      {0, "1 3", true, true, true, {1, 2, 3}},
+      {1, "1 3 1", false, false, true, {3}},
+      {2, "2 3 3", false, true, false, {2}},
+  };
+  for (const Case& k : cases) {
+    C_group_sbclrtmp();
+    open_bom_rows();
+    std::string text;
+    for (const char* l = k.lines; *l; ++l)
+      if (*l != ' ') text += std::string("window 67 2 list ") + *l + "\n";
+    script(text + "window 67 5 button\n");
+    dlgmgr_host::clear_transcript();
+    ElemPtr chosen{};
+    PartId id{};
+    EXPECT_EQ(C_parts_dsptree(8, k.kind, 0, &view, &chosen, &id), 3001) << k.lines;
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    EXPECT_EQ(grouped(a), k.a) << k.kind << " " << k.lines;
+    EXPECT_EQ(grouped(b), k.b) << k.kind << " " << k.lines;
+    EXPECT_EQ(grouped(c), k.c) << k.kind << " " << k.lines;
+    EXPECT_EQ(highlighted_lines(), k.highlighted) << k.kind << " " << k.lines << "\n" << transcript();
+    C_parts_tblend();
+  }
+}
+
+// The search button of mode 3 finds a part in the search window and
+// collects it with its nested parts; its lines are highlighted and the
+// window stays open for more.  A part that yields no row (a blank id) is
+// refused with the window's message.
+TEST_F(TreeWindowsTest, TheBillOfMaterialsWindowCollectsAPartFoundBySearch) {
+  parts_pop_set_callbacks(68, ListWinCallback{&parts_srch_content}, ListWinCallback{&parts_srch_event});
+  PARTSLIB.current = tree_bom_library();
+  PARTSLIB.import = tree_bom_library();
+  Part a = part(PART_KIND_OWN, "A");
+  Part b = part(PART_KIND_OWN, "B", a.header);
+  Part c = part(PART_KIND_OWN, "C");
+  open_bom_rows();
+  script("window 67 3 button\nwindow 68 5 keyin A\nwindow 68 14 button\nwindow 68 4 button\n"
+         "window 67 5 button\n");
+  dlgmgr_host::clear_transcript();
+  ElemPtr chosen{};
+  PartId id{};
+  EXPECT_EQ(C_parts_dsptree(8, 1, 0, &view, &chosen, &id), 3001);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  EXPECT_TRUE(grouped(a));
+  EXPECT_TRUE(grouped(b));
+  EXPECT_FALSE(grouped(c));
+  EXPECT_EQ(highlighted_lines(), (std::vector<int32_t>{1, 2})) << transcript();
+  EXPECT_EQ(TABLE.row_count, 2);
+  C_parts_tblend();
+
+  Part blank = part(PART_KIND_OWN, " ");
+  open_bom_rows();
+  C_group_sbclrtmp();
+  dlgmgr_host::clear_transcript();
+  ASSERT_EQ(DLM_pop_MakeWindow(67), 0);
+  TreeLineFilter filters[kTreeFilterModes];
+  parts_tree_filters(filters);
+  WinRequest request{};
+  request.element = view;
+  int32_t result = -1;
+  ElemPtr root = view;
+  ASSERT_EQ(C_parts_gtnestpa(4, 0, &root, 0), 0);
+  ASSERT_EQ(parts_pop_filltree(&result, 67, WOD_PARTS_TREE_LST_CHOOSE, &request, filters[3]), 1);
+  C_parts_clrarea(1);
+  EXPECT_EQ(parts_tree_markbom(67, WOD_PARTS_TREE_LST_CHOOSE, 2, &blank.element), POP_DLGMGR_FAILED);
+  EXPECT_TRUE(transcript_has("label 67 1 T0/345")) << transcript();
+  EXPECT_FALSE(grouped(blank));
+  EXPECT_TRUE(highlighted_lines().empty());
+  C_parts_tblend();
 }
 
 }  // namespace
