@@ -117,11 +117,13 @@ bool keyed_desc(const char (*texts)[kPartDescSlotBytes], PartDesc* desc) {
 
 // The keyed id: cut to 21 characters; without a separator its first 16
 // characters are the id; with one within the first 17 the id, the
-// separator and up to 4 suffix characters.
+// separator and up to 4 suffix characters.  With no separator set (NUL)
+// every key is an id alone.
 bool keyed_id(const char* text, PartId* id, int32_t* flags) {
   char cut[22] = {};
   std::strncpy(cut, text, 21);
-  const char* sep = std::strchr(cut, parts_separator());
+  const char separator = parts_separator();
+  const char* sep = separator != '\0' ? std::strchr(cut, separator) : nullptr;
   *flags = PARTS_CMP_ID;
   if (!sep) {
     cut[kPartIdChars] = '\0';

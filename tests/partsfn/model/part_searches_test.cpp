@@ -246,4 +246,24 @@ TEST_F(PartSearchesTest, TheSearchCommandsStep) {
   EXPECT_EQ(parts_find_keyed_id(4, &position, texts, &found), 28);
 }
 
+// With no separator set every key is an id alone, cut to 16 characters:
+// a part with a suffix is found by its id.
+TEST_F(PartSearchesTest, WithoutASeparatorAKeyIsAnIdAlone) {
+  Part shaft = part(PART_KIND_OWN, "SHAFT|1");
+  Part longer = part(PART_KIND_OWN, "ABCDEFGHIJKLMNOP");
+  PARTSCOM.separator[0] = '\0';
+  struct Case {
+    const char* key;
+    ElemPtr part;
+  } cases[] = {{"SHAFT", shaft.element}, {"ABCDEFGHIJKLMNOPQ", longer.element}};
+  for (const Case& c : cases) {
+    char texts[3][kPartDescSlotBytes] = {};
+    std::strcpy(texts[0], c.key);
+    int32_t position = 1;
+    ElemPtr found{0, 0};
+    EXPECT_EQ(parts_find_keyed_id(4, &position, texts, &found), 0) << c.key;
+    EXPECT_EQ(found, c.part) << c.key;
+  }
+}
+
 }  // namespace
