@@ -41,7 +41,6 @@ QvdpvState g_qvdpv;
 UiObject* qvdpv_obj(int n) { return UI_uiapi_FindObjectByWin(g_qvdpv.window, n); }
 void qvdpv_set(int n, int attr, int value) { UI_uiapi_VaSetValues(qvdpv_obj(n), attr, value, 0); }
 
-int qvdpv_columns() { return mqvd_thumb_columns(g_qvdpv.cells); }
 int qvdpv_grid_rows() { return mqvd_thumb_grid_rows(g_qvdpv.cells, g_qvdpv.count); }
 int qvdpv_first_shown() { return mqvd_thumb_first_shown(g_qvdpv.cells); }
 bool qvdpv_selected(int position) { return mqvd_thumb_selected(g_qvdpv.cells, position) != 0; }

@@ -286,8 +286,6 @@ void mqvd_thumb_cell_of(UiObject* list, int position, int* row, int* column) {
   *column = (position - 1) % c + 1;
 }
 
-int mqvd_thumb_columns(UiObject* list) { return thumb_columns(list); }
-
 int mqvd_thumb_grid_rows(UiObject* list, int count) {
   const int c = thumb_columns(list);
   return (count + c - 1) / c;

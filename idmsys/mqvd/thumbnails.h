@@ -100,10 +100,8 @@ void mqvd_thumb_cell_draw(UiObject* list, UiEvent* event, void* client);
 // count reads 0 has one column.
 int mqvd_thumb_position(UiObject* list, int row, int column);
 void mqvd_thumb_cell_of(UiObject* list, int position, int* row, int* column);
-// The grid of `count` cells: its columns (a list that reports none has
-// one), its rows, the first row shown (at least 1),
+// The grid of `count` cells: its rows, the first row shown (at least 1),
 // whether the cell at a position is selected, and every cell deselected.
-int mqvd_thumb_columns(UiObject* list);
 int mqvd_thumb_grid_rows(UiObject* list, int count);
 int mqvd_thumb_first_shown(UiObject* list);
 int mqvd_thumb_selected(UiObject* list, int position);

@@ -43,7 +43,7 @@ struct PartsMenuShape {
   PartsMenuDispatch dispatch;
   // Optional: turns the command row's chosen item into the item to run
   // (0: nothing chosen); the parts submenu's rules.
-  int32_t (*query_rule)(PartsMenuLoop* loop, int32_t item);
+  int32_t (*query_rule)(PartsMenuLoop* loop, int32_t item) = nullptr;
 };
 
 // Runs a menu until it is left: 5 or 6 (see above).
