@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/coredata/coredata.h"
 #include "platform/coreutil/model_db.h"
 
 using namespace cu;
