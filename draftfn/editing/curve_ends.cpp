@@ -150,6 +150,14 @@ bool curve_lengths(const ElemPtr* curve, const double* pick, double* to_start, d
   return along(us, up, to_start) && along(up, ue, to_end);
 }
 
+bool curve_position(const ElemPtr* curve, const double* point, int32_t* segment, double* param) {
+  CurvePos at;
+  if (!curve_project(curve, point, &at)) return false;
+  *segment = at.segment;
+  *param = at.param;
+  return true;
+}
+
 bool curve_closed(const ElemPtr* curve) {
   double s[2], e[2];
   fked_endpts(curve, s, e);

@@ -1,5 +1,4 @@
-// Block 8, element editing: the entry's menu loop and the least bodies of
-// the items still to come.
+// Block 8, element editing: the entry's menu loop over its five items.
 #include "draftfn/editing/editing_routines.h"
 #include "draftfn/frame/family_loops.h"
 
@@ -10,15 +9,7 @@ using fked_item = int32_t (*)();
 // Items 1 to 5 of the main menu; a result of 1 ends the command.
 constexpr fked_item kFkedItems[5] = {fked_trimext, fked_divmnu, fked_rstmnu, fked_brkelm, fked_chain};
 
-// A least body: waits for a menu pick or the end; `menu` is the item's
-// answer to a menu pick.
-int32_t fked_least(int32_t menu) {
-  return draftfn_frame::least_wait() == DLM_ATTN_END ? 1 : menu;
-}
-
 }  // namespace
-
-int32_t fked_chain() { return fked_least(2); }
 
 extern "C" int32_t C_fked_mained(void) {
   DLM_menu_setblock(fked::kBlock);

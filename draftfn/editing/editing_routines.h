@@ -77,6 +77,8 @@ bool curve_foot(const ElemPtr* curve, const double* point, double* foot);
 bool curve_crossing(const ElemPtr* curve, const ElemPtr* boundary, const double* near, double* cut);
 bool curve_lengths(const ElemPtr* curve, const double* pick, double* to_start, double* to_end);
 bool curve_closed(const ElemPtr* curve);
+// The (segment, parameter) position of the whole curve nearest a point.
+bool curve_position(const ElemPtr* curve, const double* point, int32_t* segment, double* param);
 
 }  // namespace fked
 
@@ -147,6 +149,19 @@ DRAFTFN_INTERNAL int32_t fked_brkchk(ElemPtr* element, int32_t* type, double* pi
 DRAFTFN_INTERNAL void fked_delshort(const ElemPtr* element);
 DRAFTFN_INTERNAL void fked_mrkoff(const ElemPtr* element);
 DRAFTFN_INTERNAL void fked_mrkgoff(const ElemPtr* element);
+
+// Item 5.  Sides: 0 not yet decided, 1 the start was moved first, 2 the
+// end (a given side moves the other end).  fked_endto answers 0 done, 1
+// the move would leave no length (the target then replaced by another
+// point), 2 refused; fked_corner 0, or 2 when the two do not meet.
+// fked_chnsrc's kinds: 1 the copies replace the sources, 2 the sources
+// blanked, 12 the non-parametric ones blanked; 1 when a copy could not be
+// completed (no source removed), else 0.
+DRAFTFN_INTERNAL int32_t fked_endto(const ElemPtr* element, const double* reference, double* target, int32_t* side);
+DRAFTFN_INTERNAL int32_t fked_corner(const ElemPtr* first, const double* first_reference, int32_t* first_side,
+                                     const ElemPtr* second, const double* second_reference, int32_t* second_side);
+DRAFTFN_INTERNAL int32_t fked_sameln(const ElemPtr* first, const ElemPtr* second);
+DRAFTFN_INTERNAL int32_t fked_chnsrc(int32_t kind, int32_t count, const ElemPtr* sources, const ElemPtr* copies);
 
 // Item 1.  Sides: 1 the start end moves, 2 the end end moves.
 // fked_trimop's modes: 1 cut at the foot of a position, 2 at a boundary

@@ -58,13 +58,11 @@ TEST_F(EditingFamily, EntryPassesAndEnd) {
     EXPECT_EQ(messages(), (std::vector<std::string>{"8/28", "8/28", "8/28"}));
   }
 
-  // The least body of item 5 waits for a menu pick or the end.
-  for (int item : {5}) {
-    SCOPED_TRACE(item);
-    start({0.0, 0.0, 1.0, 0.0, 1.0});
-    run("menu 1 " + std::to_string(item) + "\nmenu -1 0\nend\n");
-    EXPECT_EQ(messages(), std::vector<std::string>{"8/28"});
-  }
+  // Item 5 asks for the chain's first element at once; a pick outside its
+  // sub-menu goes back to the main menu, whose item runs again.
+  start({0.0, 0.0, 1.0, 0.0, 1.0});
+  run("menu 1 5\nmenu -1 0\nend\n");
+  EXPECT_EQ(messages(), (std::vector<std::string>{"8/28", "8/44", "8/40", "8/44", "8/40"}));
 }
 
 // The group flag follows the temporary group at every pass; a group change
