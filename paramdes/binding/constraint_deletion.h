@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/elem.h"
+#include "common/param_data_services.h"
 
 extern "C" {
 
@@ -28,9 +29,6 @@ int32_t pdu_cset_delete_unlinked(const ElemPtr* set);
 int32_t pdu_elm_csets_delete(int32_t mode, const ElemPtr* element);
 int32_t pdu_elm_csets_delete_linked(const ElemPtr* element);
 int32_t pdu_elm_csets_delete_unlinked(const ElemPtr* element);
-// Deletes every constraint set of the current view and every tag; the
-// axis sets go last and leave their origin elements: 0.
-int32_t C_pdu_mfree(void);
 
 }  // extern "C"
 

@@ -12,18 +12,14 @@
 #include <vector>
 
 #include "common/elem.h"
+#include "common/param_data_services.h"
 
 extern "C" {
 
 int32_t pdu_cset_class(const ElemPtr* set);
-// The number of parent sets whose class is above `limit`.
-int32_t C_pdu_qrycsp(int32_t limit, const ElemPtr* element);
 // The parent sets of class above `limit`, the first `skip` passed over, at
 // most `maximum` copied into out: the number copied.
 int32_t pdu_cset_list(int32_t limit, const ElemPtr* element, int32_t maximum, int32_t skip, ElemPtr* out);
-// 1 and the first parent set of the type and kind (any kind when kind <
-// 0), else 0 (set 0/0).
-int32_t C_pdu_tstpcs(const ElemPtr* element, int32_t type, int32_t kind, ElemPtr* set);
 // 1 for a parent of the type and kind a, 2 for kind b, 0 none; the first
 // match wins.
 int32_t pdu_tstpcs2(const ElemPtr* element, int32_t type, int32_t kind_a, int32_t kind_b, ElemPtr* set);

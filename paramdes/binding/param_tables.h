@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "common/elem.h"
+#include "common/param_data_services.h"
 
 extern "C" {
 
@@ -53,10 +54,6 @@ static_assert(offsetof(ParamEntry, defining_set) == 60, "defining set at byte 60
 static_assert(offsetof(ParamEntry, references) == 62, "reference count at byte 62");
 static_assert(offsetof(ParamEntry, field3) == 64, "further fields at byte 64");
 
-// The table of `which` (1 the drawing's, 0 the current view's; both the
-// single table where there is one): its capacity, the table and its used
-// count; -1 when it does not exist.
-int32_t C_pdu_qrycptb(int32_t which, ElemPtr* table, int32_t* used);
 
 // Makes the table have at least n entries, creating it when it is missing
 // and filling new entries blank: 0, or 1 when a store or expansion failed.
