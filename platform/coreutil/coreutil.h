@@ -140,7 +140,10 @@ int32_t C_mgoper_setmcurp(const ElemPtr* part_header, int32_t instance);  // mod
 int32_t C_mgqry_getmcurp(int32_t instance);        // current part pointer, 0 none
 int32_t C_mgers_erasee(const ElemPtr* element, int32_t* status);  // erase (status 0, 1 no element, 2 erase protected)
 int32_t C_mgers_erasez(const ElemPtr* element, int32_t* status);  // erase, erase protection ignored
-int32_t C_mgqry_update(int32_t mode);  // 1 commit the running step; 0 take back every change since the last mark
+// The step mark: 1 commits the running step; 0 takes back every change
+// since the last mark.  While the erase family runs (FKCMC2 92 = 1), 1 only
+// ends the step: its changes stay for the family's restore (C_mgrst_bring).
+int32_t C_mgqry_update(int32_t mode);
 int32_t C_mgoper_modset(int32_t op, int32_t mode);  // 1 before / 2 after a bracketed store of the given mode
 int32_t C_mgrpl_trelem(int32_t code, const double* old_axis, const double* new_axis, const ElemPtr* source,
                        ElemPtr* result, int32_t* status);  // move (10) or copy (11) an element between frames; 11 copies a compound (a dimension) with its members

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/coredata/coredata.h"
+#include "platform/coredata/drafting_blocks.h"
 #include "platform/coreutil/compound_edits.h"
 #include "platform/coreutil/part_copies.h"
 #include "platform/coreutil/coreutil.h"
@@ -597,10 +598,12 @@ int32_t C_mgers_erasee(const ElemPtr* e, int32_t* status) {
 }
 
 int32_t C_mgqry_update(int32_t mode) {
-  if (mode == 1) {
+  if (mode == 1 && FKCMC2.active == 1) {
+    mark_step();
+  } else if (mode == 1) {
     commit_step();
   } else {
-    rollback_step();
+    rollback_running();
   }
   return 0;
 }
@@ -799,7 +802,7 @@ int32_t C_mgrpl_sho(int32_t mode, const ElemPtr* e) {
   std::vector<ElemPtr> targets;
   if (!e || e->elem == 0) {
     for (const Snapshot& s : db().journal)
-      if (s.created && hdr(s.e)) targets.push_back(s.e);
+      if (s.created && !s.marked && hdr(s.e)) targets.push_back(s.e);
   } else if (hdr(*e)) {
     targets.push_back(*e);
   } else {

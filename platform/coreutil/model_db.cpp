@@ -348,30 +348,52 @@ void commit_step() {
   db().touched.clear();
 }
 
-void rollback_step() {
-  for (auto it = db().journal.rbegin(); it != db().journal.rend(); ++it) {
-    const Snapshot& s = *it;
-    Instance* in = instance(s.e.model);
-    if (!in) continue;
-    if (s.created) {
-      if (hdr_any(s.e)) release(s.e);
-      continue;
-    }
-    int32_t* h = &in->header[s.e.elem];
-    int32_t data_idx = h[kHData], app_idx = h[kHAppData];
-    std::copy(s.header.begin(), s.header.end(), h);
-    h[kHData] = data_idx;
-    h[kHAppData] = app_idx;
-    set_block(s.e, kHData, s.data.data(), static_cast<int32_t>(s.data.size()));
-    set_block(s.e, kHAppData, s.app.data(), static_cast<int32_t>(s.app.size()));
-    if (s.extra == Extra()) {
-      in->extra.erase(s.e.elem);
-    } else {
-      in->extra[s.e.elem] = s.extra;
-    }
-    publish(s.e.model);
+namespace {
+
+void undo_snapshot(const Snapshot& s) {
+  Instance* in = instance(s.e.model);
+  if (!in) return;
+  if (s.created) {
+    if (hdr_any(s.e)) release(s.e);
+    return;
   }
+  int32_t* h = &in->header[s.e.elem];
+  int32_t data_idx = h[kHData], app_idx = h[kHAppData];
+  std::copy(s.header.begin(), s.header.end(), h);
+  h[kHData] = data_idx;
+  h[kHAppData] = app_idx;
+  set_block(s.e, kHData, s.data.data(), static_cast<int32_t>(s.data.size()));
+  set_block(s.e, kHAppData, s.app.data(), static_cast<int32_t>(s.app.size()));
+  if (s.extra == Extra()) {
+    in->extra.erase(s.e.elem);
+  } else {
+    in->extra[s.e.elem] = s.extra;
+  }
+  publish(s.e.model);
+}
+
+}  // namespace
+
+void rollback_step() {
+  for (auto it = db().journal.rbegin(); it != db().journal.rend(); ++it) undo_snapshot(*it);
   db().journal.clear();
+  db().touched.clear();
+}
+
+void mark_step() {
+  for (Snapshot& s : db().journal) s.marked = true;
+  // Later changes of an element are journaled again, from its state at
+  // the mark.
+  db().touched.clear();
+}
+
+void rollback_running() {
+  auto& j = db().journal;
+  while (!j.empty() && !j.back().marked) {
+    const Snapshot s = std::move(j.back());
+    j.pop_back();
+    undo_snapshot(s);
+  }
   db().touched.clear();
 }
 

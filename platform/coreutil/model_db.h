@@ -133,6 +133,7 @@ struct Snapshot {
   std::vector<int32_t> app;
   bool had_data = false, had_app = false;
   Extra extra;
+  bool marked = false;  // before a step mark that kept the step for the restore
 };
 
 struct Faults {
@@ -233,6 +234,11 @@ void release_slot(Instance& in, int32_t p);
 void touch(const ElemPtr& e);
 void commit_step();
 void rollback_step();
+// The step mark while the erase family runs: the running step ends, but
+// its changes stay in the journal for the family's restore (rollback_step);
+// rollback_running takes back only what changed after the last such mark.
+void mark_step();
+void rollback_running();
 
 // Drops data blocks whose owner word is 0 (released by the database or by
 // hand) and closes the gaps.

@@ -116,6 +116,37 @@ TEST_F(ModelTest, RestoreBringsBackTheErased) {
   EXPECT_EQ(set_state(), 0);
 }
 
+// While the erase family runs, the step mark ends a step without giving up
+// its changes: a take back stops at the mark, the restore brings back the
+// erases of every step.
+TEST_F(ModelTest, StepMarksWhileTheEraseFamilyRunsKeepTheRestore) {
+  ElemPtr a = line(0, 0, 5, 0), b = line(0, 1, 5, 1);
+  C_mgqry_update(1);
+  const std::string before = coreutil_host::dump(model);
+  FKCMC2.active = 1;
+  int32_t st = 0;
+  C_mgers_erasee(&a, &st);
+  C_mgqry_update(1);
+  const std::string after_first = coreutil_host::dump(model);
+  C_mgers_erasee(&b, &st);
+  point(3, 3);
+  C_mgqry_update(0);
+  EXPECT_EQ(coreutil_host::dump(model), after_first);
+  C_mgers_erasee(&b, &st);
+  C_mgqry_update(1);
+  int32_t status = -1;
+  C_mgrst_status(&status);
+  EXPECT_EQ(status, 0);
+  C_mgrst_bring(5, model);
+  EXPECT_EQ(coreutil_host::dump(model), before);
+  // Outside the family the mark commits: nothing is left to restore.
+  FKCMC2.active = 0;
+  C_mgers_erasee(&a, &st);
+  C_mgqry_update(1);
+  C_mgrst_status(&status);
+  EXPECT_EQ(status, 20);
+}
+
 TEST_F(ModelTest, ElementSetsAndPurge) {
   ElemPtr a = point(0, 0), b = point(1, 0);
   int32_t h1 = C_elset_create(), h2 = C_elset_create();
