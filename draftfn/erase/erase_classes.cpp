@@ -69,6 +69,8 @@ double classes_first_value(const ElemPtr& e) {
   return v;
 }
 
+// A line of style 8, a listed 2002 or a text the exclusion query leaves to
+// the walk.
 bool classes_annotation(const Header& h, const ElemPtr& e) {
   if (h.type == 2) {
     int32_t attr[kElemAttrWords] = {};
@@ -79,7 +81,7 @@ bool classes_annotation(const Header& h, const ElemPtr& e) {
   if (h.type == 1000) {
     int32_t first = 0, second = 0;
     C_mgcur_exclud(&e, &first, &second);
-    return second == 0 && C_mgcur_elmstt(&e) == 0;
+    return second == 0;
   }
   return false;
 }
@@ -91,6 +93,7 @@ int32_t classes_loose_points_in_set(int32_t* end);
 
 namespace draftfn_erase {
 bool g_dimmode_restart = false;
+bool g_annmark_restart = false;
 }  // namespace draftfn_erase
 
 void fkcm_pntdel(int32_t* set_flag, int32_t* end) {
@@ -276,6 +279,11 @@ void fkcm_dimmode(int32_t kind) {
   C_mgoper_rsttrv(2);
 }
 
+// The walk starts again from the beginning after each compound it marks.
+// It goes on from its cursor instead: what the walk from the beginning
+// would meet before the cursor is the candidates it passed over there (the
+// others were handled or can never be candidates), so those are looked at
+// again, in walk order, first.
 void fkcm_annmark(int32_t kind) {
   C_mgoper_rsttrv(1);
   int32_t kept = 0;
@@ -287,30 +295,62 @@ void fkcm_annmark(int32_t kind) {
   }
   C_mgoper_sttrvs(2, 3, 4, 5, 6, 7, 0, 0, flag);
   std::set<ClassKey> handled;
+  std::vector<ElemPtr> passed;
+  auto candidate = [](const ElemPtr& x, const Header& hx) {
+    return is_dimension_like(hx.type) || hx.type == 3018 || classes_annotation(hx, x);
+  };
+  auto qualifies = [](const ElemPtr& x) { return C_mgcur_elmstt(&x) == 0 && C_mgqry_elmchk(&x) != 0; };
+  // Marks a candidate; true for a compound, after which the walk would
+  // start again.
+  auto mark = [&](const ElemPtr& x, const Header& hx) {
+    handled.insert({x.model, x.elem});
+    const bool compound = is_dimension_like(hx.type) || hx.type == 3018;
+    if (compound) {
+      if (kind < 3) {
+        C_mgcur_mrkout(&x);
+        C_meers_setutl(&x, 5);
+      } else {
+        C_mgcur_mrkpnd(&x);
+        C_meers_setutl(&x, 7);
+      }
+    } else if (kind < 3) {
+      C_mgcur_mrkout(&x);
+      C_mgrpl_sho(3, &x);
+    } else {
+      C_mgcur_mrkpnd(&x);
+      C_mgrpl_sho(2, &x);
+    }
+    return compound;
+  };
   ElemPtr at{0, 0}, e{};
   while (C_mgqry_nexte(&at, &e) == 0 && e.elem != 0) {
     at = e;
     if (handled.count({e.model, e.elem})) continue;
     const Header h = header_of(e);
-    const bool compound = is_dimension_like(h.type) || h.type == 3018;
-    if (!compound && !classes_annotation(h, e)) continue;
-    if (C_mgcur_elmstt(&e) != 0 || C_mgqry_elmchk(&e) == 0) continue;
-    handled.insert({e.model, e.elem});
-    if (compound) {
-      if (kind < 3) {
-        C_mgcur_mrkout(&e);
-        C_meers_setutl(&e, 5);
-      } else {
-        C_mgcur_mrkpnd(&e);
-        C_meers_setutl(&e, 7);
-      }
+    if (!candidate(e, h)) continue;
+    if (!qualifies(e)) {
+      passed.push_back(e);
+      continue;
+    }
+    if (!mark(e, h)) continue;
+    if (g_annmark_restart) {
       at = ElemPtr{0, 0};
-    } else if (kind < 3) {
-      C_mgcur_mrkout(&e);
-      C_mgrpl_sho(3, &e);
-    } else {
-      C_mgcur_mrkpnd(&e);
-      C_mgrpl_sho(2, &e);
+      passed.clear();
+      continue;
+    }
+    for (size_t i = 0; i < passed.size();) {
+      const ElemPtr p = passed[i];
+      const Header hp = header_of(p);
+      if (hp.type == 0) {
+        passed.erase(passed.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      if (!candidate(p, hp) || !qualifies(p)) {
+        ++i;
+        continue;
+      }
+      passed.erase(passed.begin() + static_cast<std::ptrdiff_t>(i));
+      if (mark(p, hp)) i = 0;
     }
   }
   classes_view_close(restore, kept);

@@ -5,6 +5,7 @@
 #define TARVEX_DRAFTFN_ERASE_ERASE_COMMANDS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "draftfn/frame/drafting_calls.h"
 #include "draftfn/frame/family_loops.h"
@@ -44,6 +45,8 @@ struct FrameOwner {
 // after every element it takes, as it first did; tests and the bench
 // compare it with the walk that goes on from its cursor (the default).
 extern bool g_dimmode_restart;
+// The same for the annotation walk of fkcm_annmark.
+extern bool g_annmark_restart;
 
 // Shows an element in one of the family's paired display modes: the
 // ordinary mode (C_mgrpl_sho) below type 3012, the compound mode above.
@@ -53,6 +56,14 @@ void refresh_set();
 // The set flag after a change: 0 when the state query gives no taken
 // member and no current set is present.
 int32_t set_flag_now();
+// The point elements a curve is defined through, in order: the count call
+// and the list element named by the curve's last data word.
+std::vector<ElemPtr> defining_points(const ElemPtr& curve);
+// Around a walk that changes the display of many elements: the first
+// opens it under the display list where one is kept (true), else ends
+// marking with -1; the second draws the walk's changes on the view.
+bool display_walk_begin();
+void display_walk_end(bool display_list);
 
 }  // namespace draftfn_erase
 

@@ -2,6 +2,7 @@
 // next item and the restore sequence of group 2.
 #include "draftfn/erase/erase_commands.h"
 #include "platform/coredata/drafting_blocks.h"
+#include "platform/ssrlib/ssrlib.h"
 
 namespace {
 
@@ -113,6 +114,35 @@ void refresh_set() {
   FKCMC2.active = 0;
   C_mgcur_refrsh();
   FKCMC2.active = 1;
+}
+
+std::vector<ElemPtr> defining_points(const ElemPtr& curve) {
+  std::vector<ElemPtr> points;
+  const int32_t n = C_mgcur_crvdpc(&curve);
+  if (n <= 0) return points;
+  const Header h = header_of(curve);
+  int32_t word = 0;
+  C_mgqry_retrve_l(&curve, 1, h.length - 1, &word);
+  const ElemPtr list{curve.model, word};
+  std::vector<int32_t> words(static_cast<size_t>(n));
+  if (C_mgqry_retrve_l(&list, n, 0, words.data()) != 0) return points;
+  for (int32_t w : words) points.push_back(ElemPtr{MD.current_instance, w});
+  return points;
+}
+
+bool display_walk_begin() {
+  if (C_mgcur_qrydls() != 0) {
+    C_mgcur_dlsbeg();
+    return true;
+  }
+  C_mgcur_mrkend(-1);
+  return false;
+}
+
+void display_walk_end(bool display_list) {
+  if (!display_list) return;
+  int32_t st = 0;
+  SSR_ssr_ssr(7, 0, nullptr, &st);
 }
 
 int32_t set_flag_now() {

@@ -5,6 +5,7 @@
 // whole elements only.  The fence is a point-sequence element kept in
 // FKCMCM with its data.
 #include <cmath>
+#include <vector>
 
 #include "draftfn/erase/erase_commands.h"
 #include "draftfn/erase/region_test.h"
@@ -80,9 +81,18 @@ int32_t fence_wait_position(int32_t message) {
   return a;
 }
 
-// Whether an element of the drawing is one the fence may take.
+// The types of the model's structure (views, tables, groups, constraint
+// sets), which no fence takes.
+bool fence_structure(int32_t type) {
+  return type == 2000 || (type >= 3001 && type <= 3012) || type == 3017 || (type >= 3030 && type <= 3032);
+}
+
+// Whether an element of the drawing is one the fence may take: ordinary
+// elements, and compounds (dimensions, compound texts) as a whole, their
+// members being held.
 bool fence_candidate(const ElemPtr& e, const Header& h, bool whole) {
-  if (h.type == 0 || h.type >= 2000 || h.third != 1) return false;
+  if (h.type == 0 || fence_structure(h.type)) return false;
+  if (h.third != 1 && !is_dimension_like(h.type)) return false;
   if (e.model == FKCMCM.fence.model && e.elem == FKCMCM.fence.elem) return false;
   if (whole && h.type == 1 && h.sub >= 1 && h.sub <= 3) return false;
   return C_mgcur_elmstt(&e) == 0;
@@ -115,22 +125,63 @@ void fence_take(const draftfn_region::Polygon& polygon) {
   C_mgoper_rsttrv(2);
 }
 
+// Toggles a picked element in or out of the set, shown as taken or not.
+void fence_toggle(const ElemPtr& e) {
+  if (C_mgcur_toggle(&e) == 0) {
+    C_mgcur_mrkin(&e);
+    C_disp_bright(2, &e);
+    return;
+  }
+  C_mgcur_mrkout(&e);
+  C_disp_bright(1, &e);
+  int32_t st = 0;
+  C_mgcur_qrystt(&st);
+  if (st != 1) DLM_msg_pcmsg(kFenceTaken);
+}
+
+// Whether an element the flags read marks (flag word 1) may not be taken.
+bool fence_flagged(const ElemPtr& e) {
+  int32_t attr[kElemAttrWords] = {};
+  return C_mgqry_retrvh(&e, attr) == 0 && attr[10] == 1;
+}
+
+// A single pick with whole elements only: points of sub-types 1 to 3 are
+// passed over, a flagged element is refused; a curve about to be taken
+// takes its defining points with it, and one of them that is flagged
+// refuses the curve.  True when the picked element is to be toggled.
+bool fence_pick_whole(const ElemPtr& e, int32_t type, int32_t sub) {
+  if (type == 1 && sub >= 1 && sub <= 3) return false;
+  if (fence_flagged(e)) {
+    DLM_msg_pcmsg(kFenceRefused);
+    return false;
+  }
+  if (type != 15 || sub == 2 || sub == 3 || C_mgcur_memflg(&e) == 1) return true;
+  const std::vector<ElemPtr> points = defining_points(e);
+  for (const ElemPtr& p : points) {
+    if (fence_flagged(p)) {
+      DLM_msg_pcmsg(kFenceRefused);
+      return false;
+    }
+  }
+  for (const ElemPtr& p : points)
+    if (C_mgcur_memflg(&p) != 1) fence_toggle(p);
+  return true;
+}
+
 }  // namespace
 
 void fkut_fencesel() { fence_take(draftfn_region::primed_region()); }
 
 void fkut_drawsel() { fence_take(draftfn_region::Polygon{}); }
 
+// The fence follows the operator's drag: from where the drag began to
+// where it ended, then the set is taken again from it.
 void fkut_dragtrk() {
-  double at[2] = {0.0, 0.0};
-  if (DLM_attn_ind(at) != 0) return;
-  if (FKCMCM.points == 0) {
-    C_geom_v2sto(at, fence_corner(0));
-    FKCMCM.points = 1;
-    DLM_smart_rbstd(2, at);
-    return;
-  }
-  C_geom_v2sto(at, fence_corner(1));
+  double from[2] = {0.0, 0.0}, to[2] = {0.0, 0.0};
+  if (DLM_attn_drag(from, to) != 0) return;
+  C_geom_v2sto(from, fence_corner(0));
+  C_geom_v2sto(to, fence_corner(1));
+  DLM_smart_rbstd(2, from);
   fence_rebuild();
   C_mgcur_releas();
   fkut_fencesel();
@@ -208,12 +259,13 @@ void fkcm_fencedel(int32_t whole, int32_t* end) {
   if (whole) {
     fkcm_markall(100);
   } else {
-    C_mgcur_mrkend(-1);
+    const bool display_list = display_walk_begin();
     ElemPtr at{0, 0}, e{};
     while (C_mgcur_nextvw(&at, &e) == 0 && e.elem != 0) {
       at = e;
       show_pair(e, header_of(e).type, 12, 17);
     }
+    display_walk_end(display_list);
   }
   *end = fence_wait(41, kMaskFenceConfirm);
   if (*end == DLM_ATTN_REPLY) {
@@ -257,6 +309,7 @@ void fkcm_fence(int32_t* end) {
         return;
       }
     }
+    C_mgqry_update(1);
     if (*end != DLM_ATTN_PICK && *end != DLM_ATTN_POSITION && *end != DLM_ATTN_MENU) {
       step = pending ? kWay : kPrompt;
       pending = false;
@@ -365,7 +418,6 @@ void fkcm_fence(int32_t* end) {
             C_mgcur_releas();
             fence_unshow(shown);
             shown = 1;
-            FKCMCM.points = 0;
             DLM_msg_clrlin(2);
             DLM_msg_pcmsg(37);
             for (;;) {
@@ -401,23 +453,8 @@ void fkcm_fence(int32_t* end) {
               int32_t ts[2] = {0, 0};
               DLM_attn_select(&e, ts, nullptr, nullptr, nullptr);
               if (ts[0] == 2000) continue;
-              if (whole) {
-                if (ts[0] == 1 && ts[1] >= 1 && ts[1] <= 3) continue;
-                if (C_mgcur_elmstt(&e) == 1) {
-                  DLM_msg_pcmsg(kFenceRefused);
-                  continue;
-                }
-              }
-              const int32_t now = C_mgcur_toggle(&e);
-              if (now == 0) {
-                C_mgcur_mrkin(&e);
-                C_disp_bright(2, &e);
-              } else {
-                C_mgcur_mrkout(&e);
-                C_disp_bright(1, &e);
-                C_mgcur_qrystt(&st);
-                if (st != 1) DLM_msg_pcmsg(kFenceTaken);
-              }
+              if (whole && !fence_pick_whole(e, ts[0], ts[1])) continue;
+              fence_toggle(e);
             }
           } else {
             chosen = false;

@@ -65,17 +65,9 @@ void kind_toggle(const ElemPtr& e, int32_t type, int32_t mode, int32_t q, bool m
 
 // The defining points of a curve toggled first; true when one of them may
 // not be taken (the curve is then toggled without its marks).
-bool kind_curve_points(const ElemPtr& curve, const Header& h, int32_t mode, int32_t erase_flag, int32_t q) {
+bool kind_curve_points(const ElemPtr& curve, int32_t mode, int32_t erase_flag, int32_t q) {
   bool refused = false;
-  if (h.length < 2) return false;
-  int32_t words[2] = {0, 0};
-  C_mgqry_retrve_l(&curve, 2, h.length - 2, words);
-  if (words[1] == 0) return false;
-  const ElemPtr list{curve.model, words[1]};
-  for (int32_t i = 1; i <= words[0]; ++i) {
-    int32_t w = 0;
-    C_mgqry_retrve_l(&list, 1, i, &w);
-    const ElemPtr p{MD.current_instance, w};
+  for (const ElemPtr& p : defining_points(curve)) {
     int32_t attr[kElemAttrWords] = {};
     C_mgqry_retrvh(&p, attr);
     int32_t first = 0, second = 0;
@@ -139,7 +131,7 @@ void fkcm_kindwalk(int32_t mode, int32_t erase_flag, const ElemPtr& picked, int3
     }
     if (!match) continue;
     if (h.type == 15 && h.sub != 3) {
-      const bool refused = kind_curve_points(e, h, mode, erase_flag, q);
+      const bool refused = kind_curve_points(e, mode, erase_flag, q);
       kind_toggle(e, h.type, mode, q, mode == 1 || !refused);
       continue;
     }
@@ -223,8 +215,9 @@ void fkcm_kindsel(int32_t* end) {
         // The confirmation.
         DLM_msg_clrlin(2);
         DLM_msg_pcmsg(erase_flag ? kAskMore : kAskMoreKeep);
-        C_mgcur_mrkend(-1);
+        const bool display_list = display_walk_begin();
         kind_show_all(erase_flag, true);
+        display_walk_end(display_list);
         DLM_msg_clrlin(2);
         for (;;) {
           *end = kind_wait(kAskFinal, kMaskPickReply);

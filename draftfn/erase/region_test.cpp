@@ -141,9 +141,42 @@ bool meets_side(const Polygon& polygon, const double* a, const double* b) {
   return false;
 }
 
+// A compound (type 3012 and above) lies in or out by its drawn members:
+// the test answers for every one (the data elements 3001 to 3011 that a
+// compound may hold draw nothing), and a compound without drawn members is
+// neither.  Nesting is followed a few levels deep.
+constexpr int32_t kCompoundDepth = 8;
+
+bool region_compound(const ElemPtr& element) { return C_mgqry_getgt(&element) >= 3012; }
+
+int32_t compound_test(const Polygon& polygon, const ElemPtr& element, int32_t depth,
+                      int32_t (*test)(const Polygon&, const ElemPtr&, int32_t)) {
+  if (depth >= kCompoundDepth) return 0;
+  int32_t found = 0;
+  for (int32_t i = 0;; ++i) {
+    ElemPtr m{};
+    if (C_meqry_getmem(&element, 1, i, &m) == 0 || m.elem == 0) break;
+    const int32_t type = C_mgqry_getgt(&m);
+    if (type >= 3001 && type <= 3011) continue;
+    if (test(polygon, m, depth + 1) == 0) return 0;
+    ++found;
+  }
+  return found > 0 ? 1 : 0;
+}
+
+int32_t out_at(const Polygon& polygon, const ElemPtr& element, int32_t depth);
+int32_t in_at(const Polygon& polygon, const ElemPtr& element, int32_t depth);
+
 }  // namespace
 
-int32_t element_out(const Polygon& polygon, const ElemPtr& element) {
+int32_t element_out(const Polygon& polygon, const ElemPtr& element) { return out_at(polygon, element, 0); }
+
+int32_t element_in(const Polygon& polygon, const ElemPtr& element) { return in_at(polygon, element, 0); }
+
+namespace {
+
+int32_t out_at(const Polygon& polygon, const ElemPtr& element, int32_t depth) {
+  if (region_compound(element)) return compound_test(polygon, element, depth, out_at);
   std::vector<double> xy;
   bool joined = false;
   if (!element_chain(element, &xy, &joined)) return 0;
@@ -156,6 +189,8 @@ int32_t element_out(const Polygon& polygon, const ElemPtr& element) {
       if (meets_side(polygon, &xy[2 * i], &xy[2 * i + 2])) return 0;
   return 1;
 }
+
+}  // namespace
 
 bool contains(const Polygon& polygon, double x, double y) {
   const int32_t n = polygon.count;
@@ -186,8 +221,11 @@ bool holds_segment(const Polygon& polygon, const double* a, const double* b) {
   return true;
 }
 
-int32_t element_in(const Polygon& polygon, const ElemPtr& element) {
+namespace {
+
+int32_t in_at(const Polygon& polygon, const ElemPtr& element, int32_t depth) {
   if (polygon.count <= 0) return 0;
+  if (region_compound(element)) return compound_test(polygon, element, depth, in_at);
   double d[2] = {};
   switch (C_mgqry_getgt(&element)) {
     case 0: return 0;
@@ -216,6 +254,8 @@ int32_t element_in(const Polygon& polygon, const ElemPtr& element) {
     }
   }
 }
+
+}  // namespace
 
 Polygon primed_region() {
   Polygon polygon;

@@ -30,14 +30,16 @@ bool holds_segment(const Polygon& polygon, const double* a, const double* b);
 
 // 1 when the whole element lies in the polygon, else 0: a point or a
 // text by its position, a line by its segment, an arc by its shown part,
-// a polyline by its segments, any other curve by its two ends.  An
-// element that cannot be read is not in.
+// a polyline by its segments, any other curve by its two ends, a compound
+// (type 3012 and above) by its drawn members, all of them.  An element that
+// cannot be read, or a compound without drawn members, is not in.
 int32_t element_in(const Polygon& polygon, const ElemPtr& element);
 
 // 1 when no part of the element lies in the polygon or on its sides, else
 // 0: the points element_in follows (an arc by chords) are all out and no
-// piece between them meets a side.  An element that cannot be read is not
-// out either.
+// piece between them meets a side; a compound when all its drawn members
+// are.  An element that cannot be read, or a compound without drawn
+// members, is not out either.
 int32_t element_out(const Polygon& polygon, const ElemPtr& element);
 
 // The region primed in FKCMCM: its side count at double 2 and the

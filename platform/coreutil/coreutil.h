@@ -777,6 +777,18 @@ int32_t C_elset_insert(int32_t handle, int32_t count, const ElemPtr* elements);
 int32_t C_elset_member(int32_t handle, const ElemPtr* element);
 int32_t C_elset_destroy(int32_t handle);
 int32_t C_meqry_getnam(const ElemPtr* set, char* name, int32_t* status);  // a set's 20-character name; status 1 none
+// The count of a curve's defining points: a curve (type 15) that passes
+// through point elements keeps, as its last two data words, their count
+// and a list element whose data words are the points' element words (in
+// the curve's model).  0 for another element or a curve without the list.
+int32_t C_mgcur_crvdpc(const ElemPtr* curve);
+// The display list: the query answers 1 while the display keeps one (a
+// host setting, coreutil_host::keep_display_list); the first call opens a
+// change of many elements' display under it, which ssrlib's walk call
+// (7, 0) then draws, and keeps the marks (as the end of marking with -1);
+// 1 without a display list.
+int32_t C_mgcur_qrydls(void);
+int32_t C_mgcur_dlsbeg(void);
 
 }  // extern "C"
 

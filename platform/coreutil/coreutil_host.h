@@ -133,6 +133,10 @@ void set_window_display(WindowDisplay display);
 using WindowClear = int32_t (*)();
 void set_window_clear(WindowClear clear);
 
+// Whether the display keeps a display list (C_mgcur_qrydls); a reset
+// drops it.
+void keep_display_list(bool kept);
+
 // The instance bound to a pop-up window's drawing area by
 // C_dwgut_allocate_dwg, 0 none (or when it was closed since).
 int32_t area_drawing(int32_t window, int32_t area);

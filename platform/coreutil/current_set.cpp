@@ -14,6 +14,7 @@
 #include "platform/coredata/drafting_blocks.h"
 #include "platform/coreutil/compound_edits.h"
 #include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/model_db.h"
 
 namespace cu {
@@ -38,6 +39,7 @@ struct CurrentSet {
   int32_t setting[2] = {0, 0};      // the erase setting pair
   std::map<int32_t, std::set<ElemKey>> element_sets;
   int32_t next_handle = 1;
+  bool display_list = false;        // the display keeps a display list (host setting)
 };
 
 }  // namespace cu
@@ -371,6 +373,24 @@ int32_t C_elset_member(int32_t handle, const ElemPtr* e) {
 
 int32_t C_elset_destroy(int32_t handle) { return cur().element_sets.erase(handle) ? 0 : 1; }
 
+int32_t C_mgcur_crvdpc(const ElemPtr* curve) {
+  const int32_t len = curve ? data_len(*curve) : 0;
+  if (len < 2 || C_mgqry_getgt(curve) != 15) return 0;
+  int32_t words[2] = {0, 0};
+  C_mgqry_retrve_l(curve, 2, len - 2, words);
+  const ElemPtr list{curve->model, words[1]};
+  if (words[0] <= 0 || words[1] == 0 || !hdr(list)) return 0;
+  return std::min(words[0], data_len(list));
+}
+
+int32_t C_mgcur_qrydls(void) { return cur().display_list ? 1 : 0; }
+
+int32_t C_mgcur_dlsbeg(void) {
+  // The marks stay, as with the end of marking (-1).
+  cur().marking = -1;
+  return cur().display_list ? 0 : 1;
+}
+
 int32_t C_meqry_getnam(const ElemPtr* set, char* name, int32_t* status) {
   if (!set || !hdr(*set) || !extra(*set).named) {
     *status = 1;
@@ -382,3 +402,9 @@ int32_t C_meqry_getnam(const ElemPtr* set, char* name, int32_t* status) {
 }
 
 }  // extern "C"
+
+namespace coreutil_host {
+
+void keep_display_list(bool kept) { cur().display_list = kept; }
+
+}  // namespace coreutil_host

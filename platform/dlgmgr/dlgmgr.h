@@ -203,6 +203,10 @@ int32_t DLM_tin_end();
 
 int32_t DLM_ulib_QryDisplaySize(int32_t* width, int32_t* height);  // 1 (outputs untouched) when the host gave no size
 int32_t DLM_ulib_qrycrpos(int32_t* x, int32_t* y);  // the cursor position on the display
+// The latest drag of the cursor with the button held: the model positions
+// it went from and to.  Each drag is answered once; 1 when there was none
+// since.
+int32_t DLM_attn_drag(double* from, double* to);
 int32_t DLM_smart_rbstd(int32_t mode, const double* anchor);  // rubber band from the anchor to the cursor up to the next attention (1 a line, 2 a rectangle); 0, 1 another mode
 
 }  // extern "C"

@@ -95,6 +95,8 @@ struct State {
   int32_t busy = 0;
   int32_t display_width = 1280, display_height = 1024;
   int32_t cursor_x = 0, cursor_y = 0;
+  double drag[4] = {0.0, 0.0, 0.0, 0.0};  // the latest drag, from and to (model positions)
+  bool has_drag = false;                  // not yet read by DLM_attn_drag
   std::vector<int32_t> message_box_answers;  // front first
   std::set<int32_t> refused_windows;  // the next making of these windows is refused
   TextInput tin;

@@ -48,6 +48,13 @@ void take_cursor_lines() {
   State& s = state();
   while (s.next < s.actions.size() && s.actions[s.next].kind == dlgmgr_host::Action::kCursor) {
     const dlgmgr_host::Action& a = s.actions[s.next++];
+    if (a.word == "drag") {
+      for (int i = 0; i < 4; ++i) s.drag[i] = std::stod(a.args[static_cast<size_t>(i)]);
+      s.has_drag = true;
+      record("drag " + fmt_double(s.drag[0]) + " " + fmt_double(s.drag[1]) + " " + fmt_double(s.drag[2]) + " " +
+             fmt_double(s.drag[3]));
+      continue;
+    }
     s.cursor_x = static_cast<int32_t>(a.x);
     s.cursor_y = static_cast<int32_t>(a.y);
     record("cursor " + std::to_string(s.cursor_x) + " " + std::to_string(s.cursor_y));

@@ -20,6 +20,8 @@
 //                            or a button's flag (0 switches a toggle off)
 //   expect message BLOCK NUMBER   the next message shown must be this one
 //   cursor X Y               the cursor moves to the display position X Y
+//   drag X1 Y1 X2 Y2         the operator drags the cursor from the model
+//                            position X1 Y1 to X2 Y2 (DLM_attn_drag)
 //   new [TYPE] | open FILE | run ENTRY [ARG...] | save FILE | svg VIEW FILE
 //                            host actions (new TYPE: a model of another
 //                            model type; run: an entry with its arguments)
@@ -79,7 +81,7 @@ struct Action {
   enum Kind {
     kMenu, kPick, kPoint, kKey, kText, kBack, kEnd, kAck, kInterrupt, kWindow,
     kExpect,  // expect message BLOCK NUMBER
-    kCursor,  // cursor X Y: taken where the script reaches it, by an attention or a cursor query
+    kCursor,  // cursor X Y, drag ...: taken where the script reaches it, by an attention or a cursor query
     kHost,    // new, open, run, save, svg, logon, idm, expect idm|listed: the
               // host program's (expect idm and listed: item holds the number)
   };

@@ -1,8 +1,8 @@
-// The dimension clean-up walk that goes on from its cursor gives what the
-// walk starting again from the beginning after every element gave: the
-// same elements erased and marked, in the same order, on drawings where
-// dimension-like elements hold one another, belong to groups, are
-// temporary or protected.
+// The dimension clean-up walk and the annotation walk that go on from their
+// cursor give what the walks starting again from the beginning after every
+// element gave: the same elements erased and marked, in the same order, on
+// drawings where dimension-like elements hold one another, belong to
+// groups, are temporary or protected.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -75,6 +75,56 @@ TEST_F(DimensionWalk, GoingOnFromTheCursorGivesWhatTheRestartGave) {
     }
   }
   EXPECT_TRUE(erased);
+  EXPECT_TRUE(marked);
+}
+
+// Annotation lines (style 8), listed 2002 elements, texts, compound texts
+// and dimensions holding some of them, some already marked or temporary.
+TEST_F(DimensionWalk, TheAnnotationWalkGoingOnGivesWhatTheRestartGave) {
+  auto store = [](int32_t type, int32_t sub, int32_t ordinary) {
+    int32_t tmpl[kElemAttrWords] = {type, sub, ordinary};
+    double d[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ElemPtr e{};
+    int32_t st = 0;
+    C_mgcrt_stoelm(tmpl, 8, d, nullptr, &e, &st);
+    return e;
+  };
+  auto drawing = [&](unsigned seed) {
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    erase_defaults();
+    std::mt19937 rng(seed);
+    std::vector<ElemPtr> all;
+    for (int k = 0; k < 60; ++k) {
+      switch (rng() % 5) {
+        case 0: all.push_back(styled_line(k, 0, k, 1, rng() % 3 ? 8 : 0)); break;
+        case 1: all.push_back(store(2002, static_cast<int32_t>(rng() % 10), 1)); break;
+        case 2: all.push_back(store(1000, 0, rng() % 6 ? 1 : 0)); break;
+        case 3: all.push_back(compound_of(3018, 5, {store(1000, 0, 1)})); break;
+        default: {
+          std::vector<ElemPtr> members = {styled_line(k, 2, k, 3, 8)};
+          if (!all.empty() && rng() % 3 == 0) members.push_back(all[rng() % all.size()]);
+          all.push_back(compound_of(rng() % 2 ? 3015 : 3019, 0, members));
+        }
+      }
+      if (rng() % 10 == 0) C_mgcur_mrkout(&all.back());
+    }
+    return all;
+  };
+  bool marked = false;
+  for (int32_t kind : {1, 2, 3, 4}) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " seed " + std::to_string(seed));
+      std::vector<ElemPtr> all = drawing(seed);
+      draftfn_erase::g_annmark_restart = true;
+      fkcm_annmark(kind);
+      const std::string restarted = outcome(all);
+      all = drawing(seed);
+      draftfn_erase::g_annmark_restart = false;
+      fkcm_annmark(kind);
+      EXPECT_EQ(outcome(all), restarted);
+      marked = marked || restarted.find("| marked ") != std::string::npos;
+    }
+  }
   EXPECT_TRUE(marked);
 }
 

@@ -68,6 +68,18 @@ class RegionTest : public ModelTest {
     for (int i = 0; i <= 2000; ++i) s.samples.push_back({x1 + (x2 - x1) * i / 2000.0, y1 + (y2 - y1) * i / 2000.0});
     return s;
   }
+  // A dimension-like compound of the parts: in or out by all of them.
+  static Sampled a_dimension(const std::vector<Sampled>& parts) {
+    Sampled s{"dimension", {}, {}};
+    std::vector<ElemPtr> members;
+    for (const Sampled& p : parts) {
+      members.push_back(p.element);
+      s.samples.insert(s.samples.end(), p.samples.begin(), p.samples.end());
+    }
+    int32_t st = 0;
+    C_mecrt_makset(3015, 0, static_cast<int32_t>(members.size()), members.data(), &s.element, &st);
+    return s;
+  }
   Sampled an_arc(double x, double y, double r, double a0, double a1) {
     Sampled s{"arc", circle(x, y, r, a0, a1), {}};
     for (int i = 0; i <= 4000; ++i) {
@@ -156,6 +168,10 @@ TEST_F(RegionTest, TheFenceSelectionTakesTheElementsOnItsSide) {
       an_arc(25, 25, 20, 0, 2 * kPi), an_arc(25, 25, 30, 0, 2 * kPi),
       an_arc(40, 25, 15, -kPi / 4, kPi / 4), an_arc(80, 25, 10, 0, 2 * kPi),
   };
+  // Dimensions are taken whole, by their members (which are not taken).
+  cases.push_back(a_dimension({a_line(5, 5, 20, 5), a_text(10, 8)}));
+  cases.push_back(a_dimension({a_line(30, 30, 45, 30), a_line(45, 30, 70, 30)}));
+  cases.push_back(a_dimension({a_line(70, 5, 90, 5)}));
   const std::vector<Pt> square = {{0, 0}, {0, 50}, {50, 50}, {50, 0}};
   DLM_menu_setblock(19);
   DLM_menu_setid(2);
