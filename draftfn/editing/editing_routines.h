@@ -79,6 +79,10 @@ bool curve_lengths(const ElemPtr* curve, const double* pick, double* to_start, d
 bool curve_closed(const ElemPtr* curve);
 // The (segment, parameter) position of the whole curve nearest a point.
 bool curve_position(const ElemPtr* curve, const double* point, int32_t* segment, double* param);
+// The crossings of a line (its row) with a circle or arc: 0, 1 (x2 = x1)
+// or 2; within the line's range (the distance tolerance included) when
+// `within`.
+int32_t circle_crossings(const double* row, const double* circle, bool within, double* x1, double* x2);
 
 }  // namespace fked
 
@@ -162,6 +166,23 @@ DRAFTFN_INTERNAL int32_t fked_corner(const ElemPtr* first, const double* first_r
                                      const ElemPtr* second, const double* second_reference, int32_t* second_side);
 DRAFTFN_INTERNAL int32_t fked_sameln(const ElemPtr* first, const ElemPtr* second);
 DRAFTFN_INTERNAL int32_t fked_chnsrc(int32_t kind, int32_t count, const ElemPtr* sources, const ElemPtr* copies);
+
+// The two outermost crossings of a line with a placed drawing or a frame:
+// first the higher, second the lower by y for a steep line, else by x;
+// within the line's extent with flag 1, along its whole carrier with 0.
+// Status 0 found, 1 none (or nested deeper than 99 levels, or a kind not
+// handled); fked_crs2001 answers a model that cannot be made current with
+// that call's result.  fked_crsref takes the line's two ends (in the
+// coordinates of the model holding the placement); fked_crsfrm the line's
+// row, whose range it gives back as it was.
+DRAFTFN_INTERNAL void fked_crs2002(int32_t flag, const ElemPtr* line, const ElemPtr* placed, double* first,
+                                   double* second, int32_t* status);
+DRAFTFN_INTERNAL void fked_crsref(int32_t flag, const ElemPtr* line, double* start, double* end,
+                                  const ElemPtr* placed, double* first, double* second, int32_t* status);
+DRAFTFN_INTERNAL void fked_crs2001(int32_t flag, const ElemPtr* line, const ElemPtr* placed, double* first,
+                                   double* second, int32_t* status);
+DRAFTFN_INTERNAL void fked_crsfrm(int32_t flag, double* row, const ElemPtr* element, double* first,
+                                  double* second, int32_t* status);
 
 // Item 1.  Sides: 1 the start end moves, 2 the end end moves.
 // fked_trimop's modes: 1 cut at the foot of a position, 2 at a boundary

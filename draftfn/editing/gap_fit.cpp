@@ -40,25 +40,33 @@ void gap_set(const ElemPtr& e, int32_t index, double value) { C_mgrpl_replce(&e,
 // The two crossings of the line with the boundary, within the line's
 // extent when `within`; 1 for a boundary this item does not handle or no
 // crossing.
-int32_t gap_crossings(const double* line, const ElemPtr& boundary, bool within, bool gap, double* x1, double* x2,
-                      bool* single) {
+int32_t gap_crossings(const ElemPtr& edited, const double* line, const ElemPtr& boundary, bool within, bool gap,
+                      double* x1, double* x2, bool* single) {
   *single = false;
-  const int32_t type = C_mgqry_getgt(&boundary);
+  const int32_t type = C_mgqry_getgt(&boundary), sub = C_mgqry_getsgt(&boundary) & 0xFFFF;
   double row[5];
-  if (type == ELEM_CIRCLE) {
+  if (type == ELEM_CIRCLE || (type == ELEM_GEOM_2002 && sub == 5)) {
     if (C_mgqry_retrve(&boundary, 5, 0, row) != 0) return 1;
-    int32_t status = 0;
-    if (C_intsc_lnxcr3(line, row, x1, x2, &status) != 0) return 1;
-    if (within) {
-      const double t1 = fked::line_param(line, x1), t2 = fked::line_param(line, x2), tol = UNITS.distance_tol;
-      if (t1 < line[3] - tol || t1 > line[4] + tol) status &= ~1;
-      if (t2 < line[3] - tol || t2 > line[4] + tol) status &= ~2;
-    }
-    if (status == 0) return 1;
-    if (status == 1) std::copy(x1, x1 + 2, x2);
-    if (status == 2) std::copy(x2, x2 + 2, x1);
-    *single = status != 3;
+    const int32_t found = fked::circle_crossings(line, row, within, x1, x2);
+    if (found == 0) return 1;
+    *single = found == 1;
     return 0;
+  }
+  // Placed drawings and frames.
+  const int32_t flag = within ? 1 : 0;
+  int32_t status = 1;
+  if (type == ELEM_GEOM_2001) {
+    fked_crs2001(flag, &edited, &boundary, x1, x2, &status);
+    return status == 0 ? 0 : 1;
+  }
+  if (type == ELEM_GEOM_2002 && sub <= 1) {
+    fked_crs2002(flag, &edited, &boundary, x1, x2, &status);
+    return status == 0 ? 0 : 1;
+  }
+  if ((type == ELEM_GEOM_2002 && (sub == 6 || sub == 4)) || (type == ELEM_COMPOUND_TEXT && sub == 2)) {
+    std::copy(line, line + 5, row);
+    fked_crsfrm(flag, row, &boundary, x1, x2, &status);
+    return status == 0 ? 0 : 1;
   }
   if (!gap) return 1;
   if (type == ELEM_LINE) {
@@ -77,6 +85,16 @@ int32_t gap_crossings(const double* line, const ElemPtr& boundary, bool within, 
   return 1;
 }
 
+// The boundaries the gap (item 2) and the fit take, by the picked
+// element's type or its member's.
+bool gap_boundary_taken(int32_t item, int32_t picked, int32_t member) {
+  for (int32_t compound : {int32_t{ELEM_COMPOUND_TEXT}, int32_t{ELEM_DIM_3015}, int32_t{ELEM_DIM_3016}, 3019, 3020, 3021})
+    if (picked == compound) return true;
+  if (member == ELEM_CIRCLE || member == ELEM_CURVE_15 || member == ELEM_GEOM_2001 || member == ELEM_GEOM_2002)
+    return true;
+  return item == 2 && (member == ELEM_LINE || member == ELEM_POINT || member == ELEM_PART);
+}
+
 // One line's gap (steps of a single or group gap): 0 done, 1 refused, 2 the
 // copy or its completion failed.
 int32_t gap_cut(bool group, ElemPtr* line, const ElemPtr& boundary, ElemPtr* piece) {
@@ -87,7 +105,7 @@ int32_t gap_cut(bool group, ElemPtr* line, const ElemPtr& boundary, ElemPtr* pie
   FKEDCM.original_start = row[3];
   FKEDCM.original_end = row[4];
   bool single = false;
-  if (gap_crossings(row, boundary, true, true, x1, x2, &single) != 0) return 1;
+  if (gap_crossings(*line, row, boundary, true, true, x1, x2, &single) != 0) return 1;
   gap_single = single ? 1 : 0;
   double s1 = fked::line_param(row, x1), s2 = fked::line_param(row, x2);
   if (!(s2 - s1 > kGapMargin)) std::swap(s1, s2);
@@ -167,7 +185,7 @@ int32_t fit_line(ElemPtr* line, const ElemPtr& boundary) {
   double row[5], x1[2], x2[2];
   if (C_mgqry_getgt(line) != ELEM_LINE || C_mgqry_retrve(line, 5, 0, row) != 0) return 1;
   bool single = false;
-  if (gap_crossings(row, boundary, false, false, x1, x2, &single) != 0) return 1;
+  if (gap_crossings(*line, row, boundary, false, false, x1, x2, &single) != 0) return 1;
   const double s1 = fked::line_param(row, x1), s2 = fked::line_param(row, x2);
   const double lo = std::min(s1, s2) + c, hi = std::max(s1, s2) - c;
   if (!(hi - lo > UNITS.distance_tol)) return 1;
@@ -334,10 +352,14 @@ void fked_gapfit(int32_t item, int32_t* attention) {
           int32_t t[2] = {}, mt[2] = {};
           double at[2];
           DLM_attn_select(&picked, t, &member, mt, at);
-          const bool taken = item == 2 ? (mt[0] == ELEM_LINE || mt[0] == ELEM_CIRCLE || mt[0] == ELEM_POINT)
-                                       : mt[0] == ELEM_CIRCLE;
-          if (!taken) break;
-          boundary = member;
+          if (t[0] == ELEM_COMPOUND_TEXT && (t[1] & 0xFFFF) == 5 && C_meqry_getmem(&picked, 1, 0, &member) == 1) {
+            // A compound text of sub-kind 5 stands for its first member.
+            picked = member;
+            t[0] = mt[0] = C_mgqry_getgt(&member);
+            t[1] = mt[1] = C_mgqry_getsgt(&member);
+          }
+          if (!gap_boundary_taken(item, t[0], mt[0])) break;
+          boundary = picked;
           step = Step::kOperate;
         } else if (*attention == DLM_ATTN_KEYIN) {
           key();

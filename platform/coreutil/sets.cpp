@@ -5,6 +5,7 @@
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/model_db.h"
+#include "platform/coreutil/placed_models.h"
 
 using namespace cu;
 
@@ -162,17 +163,13 @@ int32_t C_meqry_cmpchk(const ElemPtr* e) {
 
 int32_t C_meqry_qrysym(const ElemPtr* e, ElemPtr* symbol) {
   // A symbol reference (2002 of sub-type 0 or 1) keeps its symbol's number
-  // in data word 11; symbol n is the element named by word 4 (n - 1) of
-  // the model's symbol table, four words a symbol.
-  constexpr int32_t kSymbolTableType = 3004, kSymbolWords = 4, kSymbolIndexWord = 11;
+  // in data word 11, looked up in the model's symbol table.
+  constexpr int32_t kSymbolIndexWord = 11;
   *symbol = ElemPtr{0, 0};
   if (C_mgqry_getgt(e) != 2002 || C_mgqry_getsgt(e) > 1) return 1;
-  int32_t n = data_word(*e, kSymbolIndexWord);
-  ElemPtr table{e->model, model_header(e->model, kSymbolTableType)};
-  if (table.elem == 0 || n < 1 || n > data_len(table) / kSymbolWords) return 1;
-  ElemPtr s{e->model, data_word(table, kSymbolWords * (n - 1))};
-  if (s.elem == 0 || !hdr(s)) return 1;
-  *symbol = s;
+  int32_t pointer = 0;
+  if (C_meqry_refptr(1, e->model, data_word(*e, kSymbolIndexWord), &pointer) != 0) return 1;
+  *symbol = ElemPtr{e->model, pointer};
   return 0;
 }
 
