@@ -11,6 +11,9 @@
 // in the library folder beside its own (see module_loader.h), then the
 // modules named by -M and QVW_MODULES from that folder or the loader's
 // path, runs the session script and prints its transcript (see session.h).
+// The modules' system directory is TARVEX on the system volume: the drive
+// QVVOL names, else the drive of the current directory (drives are folders
+// named by QVDRIVE_<letter>, which a script's `env` line may set).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,7 +32,10 @@ int kind_of(const char* argv0) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: qvw [-ID id] [-DWG drawing]\n       qvw [-M module]... SCRIPT\n");
+  std::fprintf(stderr,
+               "usage: qvw [-ID id] [-DWG drawing]\n       qvw [-M module]... SCRIPT\n"
+               "system directory: TARVEX on drive QVVOL, else on the drive of the current directory;\n"
+               "drive X is the folder QVDRIVE_X\n");
   return 2;
 }
 

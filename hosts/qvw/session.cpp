@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "hosts/qvw/mqvd_actions.h"
 #include "hosts/qvw/module_loader.h"
 #include "hosts/qvw/run_entries.h"
+#include "hosts/qvw/system_drive.h"
 #include "hosts/qvw/translate_actions.h"
 #include "idmsys/sys/library.h"
 #include "platform/coredata/coredata.h"
@@ -65,6 +67,7 @@ class Session {
       std::fprintf(err_, "qvw: %s\n", error.c_str());
       return 2;
     }
+    set_system_drive();
     mqvd_session_start(options_.script);
     dlgmgr_host::set_host_handler([this](const Action& a, std::string* why) { return during_command(a, why); });
     // pick @NAME and the checks know the names drawn and those `name` gives.
@@ -116,7 +119,12 @@ class Session {
     while (const Action* a = dlgmgr_host::peek_action()) {
       if (a->word != "env") break;
       std::string value = a->args[1];
-      if (env_value_is_relative_path(value)) value = folder + "/" + value;
+      if (env_value_is_relative_path(value)) {
+        // Absolute, so that a drive (QVDRIVE_<letter>) can name the folder.
+        std::string path = std::filesystem::absolute(folder + "/" + value).lexically_normal().string();
+        if (path.size() > 1 && path.back() == '/') path.pop_back();
+        value = path;
+      }
       setenv(a->args[0].c_str(), value.c_str(), 1);
       record(a->source);
       dlgmgr_host::take_action();

@@ -2,6 +2,7 @@
 // menu-bar choice of the active part.
 #include "partsfn/commands/active_part_menu.h"
 
+#include "partsfn/commands/define_menus.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
 #include "partsfn/commands/pending_menus.h"
@@ -66,9 +67,9 @@ void make_active(const ElemPtr& part) {
 
 // --- Menu 5 -------------------------------------------------------------------
 
-// The entry of menu 5: an active part, made from the view's current or
-// first own part outside part mode.  0, or the refusal shown.
-int32_t active_menu_entry(PartsWalk* walk) {
+}  // namespace
+
+extern "C" int32_t parts_active_entry(void) {
   ElemPtr view{0, 0};
   const bool detail = C_parts_getvdp(&view) == 1;
   PartsPassState pass{};
@@ -93,10 +94,11 @@ int32_t active_menu_entry(PartsWalk* walk) {
     }
     make_active(part);
   }
-  walk->anchor = active_part();
   DLM_msg_clrlin(2);
   return 0;
 }
+
+namespace {
 
 // The display options of row 4 (nested parts) and row 5 (isolated part).
 void display_option(int32_t row, int32_t item) {
@@ -308,7 +310,8 @@ int32_t parts_submenu(int32_t* refusal) {
 
 int32_t parts_active_menu(int32_t* refusal) {
   PartsWalk walk{};
-  if (int32_t rc = active_menu_entry(&walk); rc != 0) return rc;
+  if (int32_t rc = parts_active_entry(); rc != 0) return rc;
+  walk.anchor = active_part();
   int32_t last = 0;
   for (;;) {
     DLM_menu_setid(kActiveMenu);

@@ -14,6 +14,11 @@ extern "C" {
 // Menu loops: 5 a pending pick the menu does not own, 6 the end, else 0.
 int32_t parts_submenu(int32_t* refusal);
 int32_t parts_active_menu(int32_t* refusal);
+// The entry of menus 4 and 5: outside part mode the current part of the
+// view or detail, else its first own part, made active.  0, or 28 (no own
+// part, 7/27), 17 (not an own part, 7/39) or 15 (not shown, 7/37) with
+// the message shown.
+int32_t parts_active_entry(void);
 
 // The walk of menu 5 from the active part in a state of C_parts_gtnxpart
 // (1 outermost, 2 enclosing, 3 first inside, 4 next, 5 previous beside):

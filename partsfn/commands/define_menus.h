@@ -1,0 +1,28 @@
+// The define menu (menu 3) and the change-placement menu (menu 4) of the
+// parts submenu, with the items they share: the part's id, its placement
+// and its library settings.
+#ifndef TARVEX_PARTSFN_COMMANDS_DEFINE_MENUS_H
+#define TARVEX_PARTSFN_COMMANDS_DEFINE_MENUS_H
+
+#include <cstdint>
+
+#include "common/elem.h"
+
+extern "C" {
+
+// Menu 4 on the active part (made active first as menu 5 does): 5 a
+// pending pick the menu does not own, 6 the end, else the refusal of the
+// entry (28, 17 or 15).
+int32_t parts_placement_menu(int32_t* refusal);
+
+// The library settings item (row 3 item 1) of menus 3 and 4: the part's
+// library window, from which attention 4 chooses the import library.  0,
+// 10 when the system file does not offer library settings, 41 for a part
+// that is gone or has a blank id (refusal 7/310), the read error of its
+// id, 6 when the general error dialog ended the command, or the window's
+// result (its message shown and kept in the refusal word).
+int32_t parts_library_settings(int32_t row, int32_t item, const ElemPtr* part, int32_t* refusal);
+
+}  // extern "C"
+
+#endif

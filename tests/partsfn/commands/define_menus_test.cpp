@@ -1,0 +1,111 @@
+// The change-placement menu on the active part and the library settings
+// item it shares with the define menu: the refusals, and the part's
+// library window shown display-only and left.
+#include "partsfn/commands/define_menus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "partsfn/display/desc_windows.h"
+#include "partsfn/model/active_part.h"
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_ids.h"
+#include "tests/partsfn/display/display_fixture.h"
+
+namespace {
+
+class DefineMenusTest : public DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    parts_pop_set_callbacks(66, ListWinCallback{&parts_desc_content}, ListWinCallback{&parts_desc_event});
+    PARTSSYS.flags = 0x20;
+    DLM_menu_setblock(7);
+    DLM_msg_setblock(kPartsMessageBlock);
+    LibRecord lib{};
+    std::memset(&lib, ' ', offsetof(LibRecord, line_count));
+    std::memcpy(lib.name, "MECH", 4);
+    lib.line_count = 1;
+    lib.lines[0].column = 1;
+    lib.lines[0].length = 20;
+    lib.lines[0].key = 1;
+    std::memset(lib.lines[0].title, ' ', sizeof lib.lines[0].title);
+    std::memcpy(lib.lines[0].title, "NAME", 4);
+    lib.display_order[0] = 1;
+    PARTSLIB.current = PARTSLIB.import = lib;
+  }
+  Part part(const char* id) {
+    Part p = make_part(PART_KIND_OWN);
+    PartId pid{};
+    C_parts_divideid(3, id, &pid);
+    C_parts_stpartid(3, &p.element, pid);
+    PartDesc desc{};
+    std::memset(desc.text, ' ', sizeof desc.text);
+    std::memcpy(desc.text, "HEX BOLT", 8);
+    C_parts_stdesc(1, &p.element, desc);
+    return p;
+  }
+  static bool shown(uint32_t number) { return transcript_has("message 7 " + std::to_string(number)); }
+};
+
+TEST_F(DefineMenusTest, LibrarySettingsRefuseWithoutTheSettingOrAnId) {
+  Part named = part("BOLT|1");
+  Part blank = part("");
+  struct Case {
+    const char* name;
+    int32_t flags;
+    ElemPtr part;
+    int32_t result;
+    uint32_t message;
+  } cases[] = {
+      {"no library settings in the system file", 0, named.element, 10, 100},
+      {"a blank id", 0x20, blank.element, 41, 310},
+      {"no part", 0x20, ElemPtr{0, 0}, 41, 310},
+  };
+  for (const Case& c : cases) {
+    PARTSSYS.flags = c.flags;
+    dlgmgr_host::clear_transcript();
+    int32_t refusal = 0;
+    EXPECT_EQ(parts_library_settings(3, 1, &c.part, &refusal), c.result) << c.name;
+    EXPECT_TRUE(shown(c.message)) << c.name << "\n" << transcript();
+    EXPECT_EQ(refusal, static_cast<int32_t>(parts_message_id(kPartsMessageBlock, c.message))) << c.name;
+    EXPECT_FALSE(transcript_has("window make 66")) << c.name;
+  }
+}
+
+// Menu 4 from the submenu: the view's first own part becomes active, its
+// library window shows its description display-only, and a pick outside
+// the menu leaves it.
+TEST_F(DefineMenusTest, ThePlacementMenuShowsTheActivePartsLibraryWindow) {
+  Part p = part("BOLT|1");
+  script("menu 3 1\nwindow 66 3 button\nmenu -1 1\n");
+  dlgmgr_host::clear_transcript();
+  int32_t refusal = 0;
+  EXPECT_EQ(parts_placement_menu(&refusal), 5);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  ElemPtr active{0, 0};
+  C_parts_gtactpa(&active);
+  EXPECT_EQ(active, p.element);
+  for (const char* line : {"menu show 7 4", "menu enabled 7 4 3 1 1", "message 7 21 MECH    ", "protected 66 4 1",
+                           "label 66 2 NAME                ", "keyin 66 4 HEX BOLT", "clear field 7 21",
+                           "menu change 7 4 3 0"})
+    EXPECT_TRUE(transcript_has(line)) << line << "\n" << transcript();
+}
+
+TEST_F(DefineMenusTest, ThePlacementMenuOffersNoLibrarySettingsToAPartWithoutId) {
+  part("");
+  script("menu -1 1\n");
+  int32_t refusal = 0;
+  EXPECT_EQ(parts_placement_menu(&refusal), 5);
+  EXPECT_TRUE(transcript_has("menu enabled 7 4 3 1 0")) << transcript();
+}
+
+TEST_F(DefineMenusTest, ThePlacementMenuNeedsAnOwnPart) {
+  int32_t refusal = 0;
+  EXPECT_EQ(parts_placement_menu(&refusal), 28);
+  EXPECT_TRUE(shown(27)) << transcript();
+}
+
+}  // namespace
