@@ -75,7 +75,7 @@ bool erase_group3(int32_t item, int32_t* set_flag, int32_t* end) {
       }
       refresh_set();
       if (*end == DLM_ATTN_MENU) {
-        DLM_mbar_atchange(1, 1, 3);
+        DLM_menu_showgrp(1, 1, 3);
         return true;
       }
       break;

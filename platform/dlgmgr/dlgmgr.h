@@ -66,6 +66,9 @@ int32_t DLM_text_endblock(int32_t block);
 int32_t DLM_menu_setid(int32_t menu);                          // current, shown menu of the block
 int32_t DLM_menu_query(int32_t group);                         // chosen item of a group of the current menu; 0 none, -1 no menu current
 int32_t DLM_menu_change(int32_t menu, int32_t group, int32_t item);   // item chosen (0 none); menu -1 the current menu
+// Shows a menu again, with its choice groups first to last as they are
+// chosen, after a command's own menu was shown over it; 1 for no menu.
+int32_t DLM_menu_showgrp(int32_t menu, int32_t first_group, int32_t last_group);
 int32_t DLM_menu_weakchg(int32_t menu, int32_t group, int32_t item);  // item marked; answers 0
 int32_t DLM_menu_enabled(int32_t flag, int32_t menu, int32_t group, int32_t item);  // 1 enable, 0 grey; menu -1 every menu of the block, item -2 every item of the group
 int32_t DLM_mbar_atchange(int32_t item, int32_t attribute, int32_t value);  // menu bar: attribute 0 tick, 1 enable

@@ -69,6 +69,14 @@ int32_t DLM_menu_setid(int32_t menu) {
   return 0;
 }
 
+int32_t DLM_menu_showgrp(int32_t menu, int32_t first_group, int32_t last_group) {
+  MenuBlock* b = block_now();
+  if (!b || menu <= 0 || first_group <= 0 || last_group < first_group) return 1;
+  b->current_menu = menu;
+  record("menu groups" + join({current_block(state().menu_blocks), menu, first_group, last_group}));
+  return 0;
+}
+
 int32_t DLM_menu_query(int32_t group) {
   MenuBlock* b = block_now();
   if (!b || b->current_menu == 0) return -1;

@@ -68,6 +68,17 @@ TEST_F(EraseFamily, GroupOrder) {
   }
 }
 
+// The fence item left with a pick outside its menu shows menu 1 with its
+// three groups again and goes back to the outer loop, which finds the
+// fence item still chosen and runs it again.
+TEST_F(EraseFamily, FenceLeftByAnotherMenuGoesBackToTheOuterLoop) {
+  DLM_menu_change(1, 3, 5);
+  run("menu -1 1\nend\n");
+  EXPECT_EQ(count("menu groups 19 1 1 3"), 1);
+  const std::vector<std::string> m = messages();
+  EXPECT_EQ(std::count(m.begin(), m.end(), "19/74"), 2);
+}
+
 // Item 3 refuses what may not be erased, saying why, and goes on picking.
 TEST_F(EraseFamily, PickRefusals) {
   struct Case {
