@@ -10,6 +10,7 @@
 #include "idmsys/idm/mem_array.h"
 #include "idmsys/idm/volume_paths.h"
 #include "idmsys/idm/volume_table.h"
+#include "idmsys/mqvd/compress_dialog.h"
 #include "idmsys/mqvd/copy_move_dialog.h"
 #include "idmsys/mqvd/delete_dialog.h"
 #include "idmsys/mqvd/dialog_frame.h"
@@ -17,9 +18,13 @@
 #include "idmsys/mqvd/list_dialog.h"
 #include "idmsys/mqvd/model_preview_dialog.h"
 #include "idmsys/mqvd/model_selection_dialog.h"
+#include "idmsys/mqvd/osqv_dialog.h"
+#include "idmsys/mqvd/password_dialog.h"
+#include "idmsys/mqvd/qvos_dialog.h"
 #include "idmsys/mqvd/rename_dialog.h"
 #include "idmsys/mqvd/search_command.h"
 #include "idmsys/mqvd/size_dialog.h"
+#include "idmsys/mqvd/text_dialog.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
 #include "platform/uikit/uikit_drawing.h"
 #include "platform/uikit/uikit_journal.h"
@@ -135,7 +140,8 @@ bool mqvd_add_location(SelectionArray& sel, const std::string& word, std::string
     return false;
   }
   std::string head = word.substr(0, colon), rest = word.substr(colon + 1);
-  bool client = !rest.empty() && rest[0] == '/';
+  // A file of a client host: a UNIX path, or a DOS path with its drive.
+  bool client = !rest.empty() && (rest[0] == '/' || (rest.size() > 2 && rest[1] == ':' && rest[2] == '\\'));
   int type = client ? IDM_REC_SC : IDM_REC_S;
   if (sel.mem.type == 0) IDM_idm_idmmem_init(&sel.mem, type);
   if (static_cast<int>(sel.mem.type) != type) {
@@ -146,8 +152,9 @@ bool mqvd_add_location(SelectionArray& sel, const std::string& word, std::string
   if (client) {
     IdmModelSC r{};
     r.vol = static_cast<uint8_t>(CFU_osut_getdrv(head.c_str()));
-    size_t slash = rest.rfind('/');
-    std::string dir = rest.substr(0, slash == 0 ? 1 : slash), file = rest.substr(slash + 1);
+    size_t slash = rest.find_last_of(rest[0] == '/' ? "/" : "\\");
+    const bool root = rest[0] == '/' ? slash == 0 : slash == 2;
+    std::string dir = rest.substr(0, root ? slash + 1 : slash), file = rest.substr(slash + 1);
     if (r.vol == 0 || dir.size() >= sizeof r.path || file.size() >= sizeof r.name) {
       *why = "'" + word + "': no client volume of that host, or too long";
       return false;
@@ -193,10 +200,19 @@ bool mqvd_dialog(const Action& a, std::string* why) {
   std::string report;
   std::vector<int32_t> options;
   int columns = 0;
+  IdmModelSC directory{};  // dir=HOST:DIR
   for (size_t i = 1; i < a.args.size(); ++i) {
     const std::string& w = a.args[i];
     if (w.rfind("report=", 0) == 0) {
       report = w.substr(7);
+    } else if (w.rfind("dir=", 0) == 0) {
+      const size_t colon = w.find(':', 4);
+      if (colon == std::string::npos || w.size() - colon - 1 >= sizeof directory.path ||
+          (directory.vol = static_cast<uint8_t>(CFU_osut_getdrv(w.substr(4, colon - 4).c_str()))) == 0) {
+        *why = "'" + w + "': dir= takes HOST:DIRECTORY of a client volume";
+        return false;
+      }
+      std::snprintf(directory.path, sizeof directory.path, "%s", w.c_str() + colon + 1);
     } else if (w.rfind("dest=", 0) == 0) {
       if (dest.mem.used != 0 || !mqvd_add_location(dest, w.substr(5), why)) {
         if (why->empty()) *why = "a dialog takes one dest=";
@@ -219,12 +235,19 @@ bool mqvd_dialog(const Action& a, std::string* why) {
   // The model selections take the location first and up to fifteen option
   // words (the others 0).
   const bool pick = entry == "MQVD_mqvd_mdlsel", pickpv = entry == "MQVD_mqvd_mdlselpv";
+  const bool password = entry == "MQVD_mqvd_password", compress = entry == "MQVD_mqvd_compress";
+  const bool text = entry == "MQVD_mqvd_text", qvos = entry == "MQVD_mqvd_qvos", osqv = entry == "MQVD_mqvd_osqv";
   if (entry != "MQVD_mqvd_delete" && entry != "MQVD_mqvd_rename" && entry != "MQVD_mqvd_search" && !flags &&
-      !copymove && !list && !size && !pick && !pickpv) {
+      !copymove && !list && !size && !pick && !pickpv && !password && !compress && !text && !qvos && !osqv) {
     *why = "no dialog entry " + entry;
     return false;
   }
-  const size_t words = flags ? 2u : copymove ? 6u : list ? 5u : size ? 3u : 0u;
+  const size_t words = flags ? 2u
+                       : (copymove || osqv) ? 6u
+                       : list ? 5u
+                       : (size || qvos) ? 3u
+                       : (password || compress) ? 1u
+                                                : 0u;
   if ((pick || pickpv) ? (options.size() > 15 || sel.mem.used != 1) : options.size() != words) {
     if (pick || pickpv) {
       *why = entry + " takes one location and at most 15 option words";
@@ -233,8 +256,16 @@ bool mqvd_dialog(const Action& a, std::string* why) {
     *why = entry + " takes " + std::to_string(words) + " option words";
     return false;
   }
-  if (sel.mem.type != IDM_REC_S || (dest.mem.used != 0 && dest.mem.type != IDM_REC_S)) {
-    *why = entry + " takes models on drawing servers";
+  if (osqv ? sel.mem.used == 0 || sel.mem.type != IDM_REC_SC : sel.mem.type != IDM_REC_S) {
+    *why = entry + (osqv ? " takes files of client hosts" : " takes models on drawing servers");
+    return false;
+  }
+  if (dest.mem.used != 0 && dest.mem.type != IDM_REC_S) {
+    *why = entry + " takes a destination on a drawing server";
+    return false;
+  }
+  if (qvos && directory.vol == 0) {
+    *why = entry + " takes dir=HOST:DIRECTORY";
     return false;
   }
   if (mqvd_resource_handle() <= 0 && !MQVD_mqvd_init()) {
@@ -287,6 +318,32 @@ bool mqvd_dialog(const Action& a, std::string* why) {
       for (size_t i = 0; i < kept.size(); ++i) written_back += (i ? "," : "") + std::to_string(kept[i]);
       written_back += ")";
     }
+  } else if (password || compress) {
+    int32_t word = options[0];
+    g_returned = password ? MQVD_mqvd_password(&word, &sel.mem, report.c_str())
+                          : MQVD_mqvd_compress(word, &sel.mem, report.c_str());
+    if (g_returned == 1 && password) written_back = " (opt=" + std::to_string(word) + ")";
+  } else if (text) {
+    g_returned = MQVD_mqvd_text(&sel.mem, report.c_str());
+  } else if (qvos) {
+    MqvdQvosOptions o{options[0], options[1], options[2]};
+    g_returned = MQVD_mqvd_qvos(&o, &directory, &sel.mem, report.c_str());
+    const char* host = IDM_idm_vvtbl_vvname(directory.vol, 1);
+    if (g_returned == 1)
+      written_back = " (dir=" + std::string(host ? host : "") + ":" + directory.path + " opt=" +
+                     std::to_string(o.dirsel) + "," + std::to_string(o.directory_field) + "," +
+                     std::to_string(o.choice) + ")";
+  } else if (osqv) {
+    MqvdOsqvOptions o{options[0], options[1], options[2], options[3], options[4], options[5]};
+    IdmModelS to{};
+    if (dest.mem.used != 0) to = static_cast<IdmModelS*>(dest.mem.storage)[0];
+    g_returned = MQVD_mqvd_osqv(&o, &to, &sel.mem, report.c_str());
+    const char* vol = IDM_idm_vvtbl_vvname(to.vol, 0);
+    if (g_returned == 1)
+      written_back = " (dest=" + std::string(vol ? vol : "") + ":" + to.group + "," + to.user + " opt=" +
+                     std::to_string(o.volume_field) + "," + std::to_string(o.group_field) + "," +
+                     std::to_string(o.user_field) + "," + std::to_string(o.unused1) + "," +
+                     std::to_string(o.choice) + "," + std::to_string(o.unused2) + ")";
   } else if (entry == "MQVD_mqvd_search") {
     IdmSearchCriteria criteria{};
     g_returned = MQVD_mqvd_search(&sel.mem, &criteria, report.c_str());

@@ -4,17 +4,22 @@
 //
 //   dialog ENTRY WORD...     calls the dialog entry (MQVD_mqvd_delete,
 //                            _rename, _flags, _copymove, _list, _size,
-//                            _search with empty criteria) with
+//                            _search with empty criteria, _password,
+//                            _compress, _text, _qvos, _osqv) with
 //                            a selection array of its location words
 //                            (VOL:GRP,USER/MODEL a model, VOL:GRP,USER a
 //                            user, VOL:GRP a group, VOL: a volume,
-//                            HOST:/DIRECTORY/FILE a drawing file),
-//                            opt=W1,W2,... option words (written back
-//                            for _list and _size), dest=VOL:GRP,USER
-//                            the destination (MQVD_mqvd_copymove, written
-//                            back into the transcript) and report=PATH;
-//                            the dialogs' resource file is loaded before
-//                            the first dialog
+//                            HOST:/DIRECTORY/FILE or HOST:D:\DIR\FILE a
+//                            drawing file, the selection of _osqv),
+//                            opt=W1,W2,... option words (the password
+//                            mode, the compress direction; written back
+//                            for _list, _size, _password, _qvos and _osqv),
+//                            dest=VOL:GRP,USER the destination
+//                            (_copymove, _osqv, written back into the
+//                            transcript), dir=HOST:DIRECTORY the target
+//                            directory of _qvos (written back) and
+//                            report=PATH; the dialogs' resource file is
+//                            loaded before the first dialog
 //   ui WINDOW OBJECT EVENT [VALUE]   an operator event for the open modal
 //                            window: press, text TEXT, confirm [TEXT] (the
 //                            field's text confirmed), password VARIABLE

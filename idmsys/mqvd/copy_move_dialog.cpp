@@ -87,25 +87,6 @@ void cm_read_choice() {
   }
 }
 
-// 0 when the volume is in the data manager's volume list, else the code of
-// the message.
-int cm_volume_listed(int vol) {
-  IdmMem list{};
-  IDM_idm_idmmem_init(&list, IDM_REC_S);
-  int code = IDM_VOL_NO_EXIST;
-  if (!IDM_idm_vol_list(&list)) {
-    code = IDM_idm_idmerr_get_error(nullptr);
-  } else if (IdmMemArray* cursor = IDM_idm_memarray_open(&list); cursor == nullptr) {
-    code = IDM_MEMORY_ALLOCATE_ERROR;
-  } else {
-    for (const IdmModelS* r = IDM_idm_memarray_readsp(cursor); r != nullptr; r = IDM_idm_memarray_readsp(cursor))
-      if (vol != 0 && r->vol == vol) code = 0;
-    IDM_idm_memarray_close(cursor);
-  }
-  IDM_idm_idmmem_free(&list);
-  return code;
-}
-
 // A refusal: the message, the controls on again (the destination fields
 // whatever the options said).
 void cm_refuse(int message) {
@@ -115,7 +96,7 @@ void cm_refuse(int message) {
 
 bool cm_check(const IdmModelS& model, void*) {
   g_copymove.target = cm_overlay(model);
-  if (int code = cm_volume_listed(g_copymove.target.vol); code != 0) {
+  if (int code = mqvd::volume_listed(g_copymove.target.vol, IDM_REC_S); code != 0) {
     cm_refuse(code);
     return false;
   }

@@ -235,7 +235,7 @@ namespace mqvd {
 
 bool open_operating(OperatingContext* ctx, int window_number, const ButtonHandler* buttons, int count,
                     int help_object, int label_object, IdmMem* selection, const char* report, int record_type,
-                    int name_field_object) {
+                    int name_field_object, int (*show)(UiObject*, UiObject*, IdmMemArray*)) {
   UiObject* parent = nullptr;
   MQVD_mqvd_parwin_get(&parent);
   // A report that cannot be opened is told once; the command goes on, and
@@ -264,12 +264,14 @@ bool open_operating(OperatingContext* ctx, int window_number, const ButtonHandle
   ctx->selection = IDM_idm_memarray_open(selection);
   ctx->report = report;
   ctx->result = 0;
+  ctx->show = show;
+  ctx->record_type = record_type;
   bool ok = ctx->selection != nullptr;
   if (ok && mqvd_sel_open(record_type) != 0) {
     // Without the iterator's buffers there is nothing to walk.
     mqvd_msg_show(140, ctx->window);
     ok = false;
-  } else if (ok && !mqvd_sel_show_rename(ctx->label, ctx->name_field, ctx->selection)) {
+  } else if (ok && !(show ? show : mqvd_sel_show_rename)(ctx->label, ctx->name_field, ctx->selection)) {
     ok = false;
   }
   if (!ok) {

@@ -75,6 +75,7 @@ struct OperatingContext {
   int result = 0;                 // 1 once the operator acted on a model
   // How the walk shows the next model (null: label and formatted name).
   int (*show)(UiObject* label, UiObject* name_field, IdmMemArray* selection) = nullptr;
+  int record_type = 0;            // of the selection: server or client records
 };
 
 struct ButtonHandler {
@@ -90,10 +91,12 @@ struct ButtonHandler {
 // shown in the label object.  True when the dialog is to be mapped; false
 // when it ended at once (no window, no memory for the iterator, nothing to
 // show), everything opened closed again.  With a name field object the
-// model's formatted name is put into that field too.
+// model's formatted name is put into that field too.  With a show function
+// the first model and every next one are shown by it.
 bool open_operating(OperatingContext* ctx, int window_number, const ButtonHandler* buttons, int count,
                     int help_object, int label_object, IdmMem* selection, const char* report, int record_type,
-                    int name_field_object = 0);
+                    int name_field_object = 0,
+                    int (*show)(UiObject* label, UiObject* name_field, IdmMemArray* selection) = nullptr);
 // Maps the dialog, and when it returns pops it, closes the report, the
 // iterator and the cursor; the result word.
 int run_operating(OperatingContext* ctx);

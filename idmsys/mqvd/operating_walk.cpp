@@ -1,5 +1,7 @@
 #include "idmsys/mqvd/operating_walk.h"
 
+#include "idmsys/idm/idm_error.h"
+#include "idmsys/idm/server_lists.h"
 #include "idmsys/mqvd/report_file.h"
 #include "idmsys/mqvd/selection.h"
 
@@ -50,13 +52,42 @@ bool walk_models(OperatingContext* ctx, bool all, int header_kind, const bool* s
 }
 
 void skip_model(OperatingContext* ctx, int header_kind) {
-  IdmModelS model{};
-  mqvd_sel_current(&model);
   walk_header_once(header_kind);
   int32_t code = 144;
-  mqvd_log_entry(IDM_REC_S, &model, &code);
+  if (ctx->record_type == IDM_REC_SC || ctx->record_type == IDM_REC_XC) {
+    IdmModelSC file{};
+    mqvd_sel_current_os(&file);
+    mqvd_log_entry(IDM_REC_SC, &file, &code);
+  } else {
+    IdmModelS model{};
+    mqvd_sel_current(&model);
+    mqvd_log_entry(IDM_REC_S, &model, &code);
+  }
   ctx->result = 1;
   if (!walk_show_next(ctx)) UI_uiapi_UnmapObject(ctx->window);
+}
+
+int volume_listed(int vol, int record_type) {
+  IdmMem list{};
+  if (!IDM_idm_idmmem_init(&list, record_type)) return IDM_MEMORY_ALLOCATE_ERROR;
+  int code = IDM_VOL_NO_EXIST;
+  if (!IDM_idm_vol_list(&list)) {
+    code = IDM_idm_idmerr_get_error(nullptr);
+    if (code == 0) code = IDM_VOL_NO_EXIST;
+  } else if (IdmMemArray* cursor = IDM_idm_memarray_open(&list)) {
+    if (record_type == IDM_REC_SC) {
+      while (const IdmModelSC* r = IDM_idm_memarray_readscp(cursor))
+        if (vol != 0 && r->vol == vol) code = 0;
+    } else {
+      while (const IdmModelS* r = IDM_idm_memarray_readsp(cursor))
+        if (vol != 0 && r->vol == vol) code = 0;
+    }
+    IDM_idm_memarray_close(cursor);
+  } else {
+    code = IDM_MEMORY_ALLOCATE_ERROR;
+  }
+  IDM_idm_idmmem_free(&list);
+  return code;
 }
 
 }  // namespace mqvd

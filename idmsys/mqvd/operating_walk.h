@@ -26,9 +26,15 @@ using ModelCheck = bool (*)(const IdmModelS& model, void* data);
 // false.
 bool walk_models(OperatingContext* ctx, bool all, int header_kind, const bool* stopped, ModelStep step, void* data,
                  ModelCheck check = nullptr);
-// Writes the header once and the shown model's entry with code 144, sets
-// the result word and shows the next model (closing after the last).
+// Writes the header once and the shown model's entry with code 144 (a
+// client record gets none), sets the result word and shows the next model
+// (closing after the last).
 void skip_model(OperatingContext* ctx, int header_kind);
+
+// 0 when the volume is in the data manager's list of volumes of the record
+// type (1 server volumes, 3 client volumes), else the code of the message: 200, 140
+// or the data manager's error.
+int volume_listed(int vol, int record_type);
 
 }  // namespace mqvd
 

@@ -57,25 +57,6 @@ void qvos_read_choice() {
   else if (replace) g_qvos.options.choice = 2;
 }
 
-// 0 when the record's volume is among the client volumes, else the message.
-int qvos_check_volume(const IdmModelSC& record) {
-  IdmMem list{};
-  if (!IDM_idm_idmmem_init(&list, IDM_REC_SC)) return IDM_MEMORY_ALLOCATE_ERROR;
-  int message = IDM_VOL_NO_EXIST;
-  if (!IDM_idm_vol_list(&list)) {
-    message = IDM_idm_idmerr_get_error(nullptr);
-    if (message == 0) message = IDM_VOL_NO_EXIST;
-  } else if (IdmMemArray* cursor = IDM_idm_memarray_open(&list)) {
-    while (const IdmModelSC* volume = IDM_idm_memarray_readscp(cursor))
-      if (record.vol != 0 && volume->vol == record.vol) message = 0;
-    IDM_idm_memarray_close(cursor);
-  } else {
-    message = IDM_MEMORY_ALLOCATE_ERROR;
-  }
-  IDM_idm_idmmem_free(&list);
-  return message;
-}
-
 int qvos_step(const IdmModelS& model, void*) {
   IdmModelSC target = g_qvos.target;
   const char* file = nullptr;
@@ -86,23 +67,15 @@ int qvos_step(const IdmModelS& model, void*) {
   if (file != nullptr) std::strncpy(name, file, sizeof name - 1);
   IDM_idm1_strblnks_Strip_BlanksB(name);
   IDM_idm_idmmodel_putModelname(IDM_REC_SC, &target, name);
-  mqvd::OneModel one;
+  mqvd::OneModel one, dest;
   int code = 0;
-  IdmMem dest{};
-  IdmMemArray* cursor = nullptr;
-  if (!one.hold(model, &code) || !IDM_idm_idmmem_init(&dest, IDM_REC_SC) || !IDM_idm_idmmem_allocate(&dest, 1) ||
-      (cursor = IDM_idm_memarray_open(&dest)) == nullptr) {
-    if (code == 0) code = IDM_MEMORY_ALLOCATE_ERROR;
+  if (!one.hold(model, &code) || !dest.hold(target, &code)) {
     int32_t entry = code;
     mqvd_log_entry(IDM_REC_S, &model, &entry);
-    IDM_idm_idmmem_free(&dest);
     return code;
   }
-  IDM_idm_memarray_writesc(cursor, &target, 1);
-  IDM_idm_memarray_close(cursor);
   const int32_t choice = g_qvos.options.choice == 2 ? 2 : 1;
-  if (!IDM_idm_convert_qvos(one.mem(), &dest, choice, MQVD_mqvd1_log_qvos)) code = IDM_idm_idmerr_get_error(nullptr);
-  IDM_idm_idmmem_free(&dest);
+  if (!IDM_idm_convert_qvos(one.mem(), dest.mem(), choice, MQVD_mqvd1_log_qvos)) code = IDM_idm_idmerr_get_error(nullptr);
   return code;
 }
 
@@ -122,7 +95,7 @@ void qvos_models(bool all) {
   qvos_read_choice();
   ctx->target = IdmModelSC{};
   qvos_read_directory(&ctx->target);
-  if (int message = qvos_check_volume(ctx->target)) {
+  if (int message = mqvd::volume_listed(ctx->target.vol, IDM_REC_SC)) {
     mqvd_msg_show(message, ctx->op.window);
     ctx->op.result = 0;
     return;
@@ -169,18 +142,11 @@ int MQVD_mqvd_qvos(MqvdQvosOptions* options, IdmModelSC* directory, IdmMem* sele
   };
   if (options == nullptr || directory == nullptr) return 0;
   QvosContext* ctx = &g_qvos;
+  // The label and file name of the shown model, and of every next one.
   if (!mqvd::open_operating(&ctx->op, MQVD_QVOS_WINDOW, kButtons, 5, MQVD_QVOS_HELP, MQVD_QVOS_LABEL, selection,
-                            report, IDM_REC_S))
+                            report, IDM_REC_S, MQVD_QVOS_FILE, mqvd_sel_show_qvos))
     return ctx->op.result;
   ctx->options = *options;
-  // The shown model's file name, and the file name of every next one.
-  ctx->op.name_field = qvos_object(MQVD_QVOS_FILE);
-  ctx->op.show = mqvd_sel_show_qvos;
-  IdmModelS shown{};
-  mqvd_sel_current(&shown);
-  char file[64] = "";
-  CFU_osut_cvname(shown.name, file);
-  UI_uiapi_VaSetValues(ctx->op.name_field, UI_ATTR_FIELD_TEXT, file, 0);
   const int controls[] = {MQVD_QVOS_DIRECTORY, MQVD_QVOS_FILE, MQVD_QVOS_SELECT, MQVD_QVOS_CONTROL,
                           MQVD_QVOS_ONE,       MQVD_QVOS_ALL,  MQVD_QVOS_SKIP,   MQVD_QVOS_HELP};
   for (int i = 0; i < 8; ++i) ctx->controls[i] = qvos_object(controls[i]);
