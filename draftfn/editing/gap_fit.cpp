@@ -95,10 +95,22 @@ bool gap_boundary_taken(int32_t item, int32_t picked, int32_t member) {
   return item == 2 && (member == ELEM_LINE || member == ELEM_POINT || member == ELEM_PART);
 }
 
+// The current view's scale (1 when it cannot be read), and a keyed length
+// as it acts: times the view scale when FKEDOP's switch is set.
+double gap_view_scale() {
+  int32_t view = 0;
+  double axis[5] = {};
+  return C_meqry_getax(&view, axis) == 0 && axis[4] > 0.0 ? axis[4] : 1.0;
+}
+double gap_acting(double keyed) { return FKEDOP.scale_switch != 0 ? keyed * gap_view_scale() : keyed; }
+
 // One line's gap (steps of a single or group gap): 0 done, 1 refused, 2 the
 // copy or its completion failed.
 int32_t gap_cut(bool group, ElemPtr* line, const ElemPtr& boundary, ElemPtr* piece) {
-  const double g = FKEDCM.gap_half_width;
+  const double g = gap_acting(FKEDCM.gap_half_width);
+  // A gap moved off the line's end keeps the half-width times the view
+  // scale whether or not the switch is set.
+  const double moved = FKEDCM.gap_half_width * gap_view_scale() * kGapReplace;
   int32_t record[kElemAttrWords] = {};
   double row[5], x1[2], x2[2];
   if (C_mgqry_retrvh(line, record) != 0 || record[0] != ELEM_LINE || C_mgqry_retrve(line, 5, 0, row) != 0) return 1;
@@ -115,10 +127,10 @@ int32_t gap_cut(bool group, ElemPtr* line, const ElemPtr& boundary, ElemPtr* pie
   for (int pass = 0; pass < 2; ++pass) {
     bool changed = false;
     if (!(s1 - row[3] > kGapMargin)) {
-      s1 = s2 - g * kGapReplace;
+      s1 = s2 - moved;
       changed = true;
     } else if (!(row[4] - s2 > kGapMargin)) {
-      s2 = s1 + g * kGapReplace;
+      s2 = s1 + moved;
       changed = true;
     }
     if (!changed) break;
@@ -181,7 +193,7 @@ int32_t gap_walk(One one) {
 }
 
 int32_t fit_line(ElemPtr* line, const ElemPtr& boundary) {
-  const double c = FKEDCM.clearance;
+  const double c = gap_acting(FKEDCM.clearance);
   double row[5], x1[2], x2[2];
   if (C_mgqry_getgt(line) != ELEM_LINE || C_mgqry_retrve(line, 5, 0, row) != 0) return 1;
   bool single = false;

@@ -6,6 +6,7 @@
 #include "draftfn/editing/editing_routines.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coredata/drafting_blocks.h"
+#include "platform/coreutil/extended_attributes.h"
 #include "platform/ssrlib/ssrlib.h"
 
 #include <vector>
@@ -40,7 +41,8 @@ void dpl_screen(const ElemPtr& e, int32_t flag) {
 }
 
 // A piece of vertices first to last (1-based) with the polyline's record
-// and application data; false when it could not be made whole.
+// and application data; false when it could not be made whole.  The
+// caller writes the extended attribute.
 bool dpl_piece(const ElemPtr& polyline, int32_t first, int32_t last, ElemPtr* piece) {
   const int32_t count = last - first + 1;
   std::vector<double> row(static_cast<size_t>(2 * count + 1));
@@ -93,7 +95,14 @@ int32_t fked_divpl(const ElemPtr* polyline, double* point, int32_t* attention, E
   double n = 0.0;
   if (C_mgqry_retrve(polyline, 1, 0, &n) != 0) return d.drop(70);
   if (!dpl_piece(*polyline, 1, k + 1, &d.piece[0])) return d.drop(70);
-  if (!dpl_piece(*polyline, k, static_cast<int32_t>(n), &d.piece[1])) return d.drop(70);
+  // Both pieces carry the polyline's extended attribute; one that cannot
+  // be read ends the division as any other failure does.
+  int32_t extended[kExtendedAttributeWords] = {};
+  if (C_mgqry_rdexat(polyline, extended, &status) != 0 || C_mgrpl_wrexat(&d.piece[0], extended, &status) != 0)
+    return d.drop(70);
+  if (!dpl_piece(*polyline, k, static_cast<int32_t>(n), &d.piece[1]) ||
+      C_mgrpl_wrexat(&d.piece[1], extended, &status) != 0)
+    return d.drop(70);
   double u = fked::line_param(segment, foot);
   if (segment[3] > u - g || segment[4] < u + g) return d.drop(1);
   dpl_ends(d, u - g, u + g);

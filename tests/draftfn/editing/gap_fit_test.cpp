@@ -73,6 +73,39 @@ TEST_F(GapFit, GapsAndFits) {
   }
 }
 
+// In a view of scale 2 the keyed values act doubled with FKEDOP's switch
+// set; a gap moved off the line's start takes the half-width times the
+// view scale with the switch or without it.  Crossings x = 40 and 60.
+TEST_F(GapFit, ViewScale) {
+  struct Case {
+    int item;
+    int32_t scale_switch;
+    std::vector<double> line;
+    std::vector<Seg> want;
+  } cases[] = {
+      {2, 1, {0, 0, 100, 0}, {{0, 0, 36, 0}, {64, 0, 100, 0}}},
+      {2, 0, {0, 0, 100, 0}, {{0, 0, 38, 0}, {62, 0, 100, 0}}},
+      {3, 1, {0, 0, 100, 0}, {{42, 0, 58, 0}}},
+      {3, 0, {0, 0, 100, 0}, {{41, 0, 59, 0}}},
+      {2, 0, {39, 0, 100, 0}, {{39, 0, 58, 0}, {62, 0, 100, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.item) + " " + std::to_string(c.scale_switch) + " " + std::to_string(c.line[0]));
+    start({0.0, 0.0, 1.0, 0.0, 2.0});
+    FKEDOP.scale_switch = c.scale_switch;
+    line(c.line[0], c.line[1], c.line[2], c.line[3]);
+    arc(50, 0, 10, 0, kTurn);
+    FKEDCM.gap_half_width = 2;
+    FKEDCM.clearance = 1;
+    run("menu 1 2\nmenu 1 " + std::to_string(c.item) + "\npick 90 0\npick 50 10\nend\n");
+    FKEDOP.scale_switch = 0;
+    const std::vector<Seg> got = horizontal();
+    ASSERT_EQ(got.size(), c.want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[i][k], c.want[i][k], 1e-9) << i << " " << k;
+  }
+}
+
 // Refusals leave the drawing as it was with message 27: a line boundary
 // crossing too near the end, no crossing, a fit shorter than the
 // tolerance.  The step back after a gap or fit gives the drawing as it was

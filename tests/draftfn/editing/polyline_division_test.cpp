@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/coreutil/extended_attributes.h"
 #include "tests/draftfn/editing/editing_fixture.h"
 
 namespace {
@@ -65,19 +66,24 @@ TEST_F(PolylineDivision, AcceptedPieces) {
 }
 
 // Ending while the undivided polyline is shown keeps it and deletes the
-// pieces; a point within the gap of its segment's end (27) or a piece the
-// model refuses (30) leaves the drawing as it was.
+// pieces; a point within the gap of its segment's end (27), a piece the
+// model refuses or whose extended attribute it refuses (30), or an
+// extended attribute that cannot be read (30) leaves the drawing as it was
+// with the polyline shown.
 TEST_F(PolylineDivision, KeptOrRefused) {
   struct Case {
     std::string dialogue;
     int passing;  // stores let through before one is refused (-1 none)
     std::string message;
+    bool unreadable = false;  // the polyline's extended attribute
   } cases[] = {
       {"pick 320 10\nback\nend\n", -1, ""},
       {"pick 320 0.5\nend\n", -1, "8/27"},
       {"pick 320 10\nend\n", 0, "8/30"},
       {"pick 320 10\nend\n", 2, "8/30"},
       {"pick 320 10\nend\n", 3, "8/30"},
+      {"pick 320 10\nend\n", 5, "8/30"},
+      {"pick 320 10\nend\n", -1, "8/30", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dialogue + std::to_string(c.passing));
@@ -85,12 +91,30 @@ TEST_F(PolylineDivision, KeptOrRefused) {
     const ElemPtr kept = polyline({300, 0, 320, 0, 320, 20});
     const std::string before = dump();
     if (c.passing >= 0) coreutil_host::fail_stores_after(c.passing, 1);
+    if (c.unreadable) coreutil_host::fail_extended_reads(1);
     run("menu 1 2\nmenu 1 1\n" + c.dialogue);
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(C_mgqry_getshob(&kept), 1) << "the polyline shown again";
     if (!c.message.empty()) {
       EXPECT_TRUE(shown(c.message));
     }
+  }
+}
+
+// Both pieces carry the polyline's extended attribute.
+TEST_F(PolylineDivision, PiecesCarryTheExtendedAttribute) {
+  const ElemPtr p = polyline({300, 0, 320, 0, 320, 20});
+  const int32_t words[kExtendedAttributeWords] = {7, 0, 0, 0, 0, 0, 0, 9};
+  int32_t status = 1;
+  ASSERT_EQ(C_mgrpl_wrexat(&p, words, &status), 0);
+  run("menu 1 2\nmenu 1 1\npick 320 10\nend\n");
+  const std::vector<ElemPtr> pieces = elements(ELEM_CURVE_21);
+  ASSERT_EQ(pieces.size(), 2u);
+  for (const ElemPtr& piece : pieces) {
+    int32_t got[kExtendedAttributeWords] = {};
+    EXPECT_EQ(C_mgqry_rdexat(&piece, got, &status), 0);
+    EXPECT_EQ(std::vector<int32_t>(got, got + kExtendedAttributeWords),
+              std::vector<int32_t>(words, words + kExtendedAttributeWords));
   }
 }
 
