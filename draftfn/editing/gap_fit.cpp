@@ -68,6 +68,37 @@ int32_t gap_crossings(const ElemPtr& edited, const double* line, const ElemPtr& 
     fked_crsfrm(flag, row, &boundary, x1, x2, &status);
     return status == 0 ? 0 : 1;
   }
+  if (type == ELEM_CURVE_15) {
+    // The crossings nearest the line's start and nearest its end.
+    double ends[2][2];
+    fked::line_point(line, line[3], ends[0]);
+    fked::line_point(line, line[4], ends[1]);
+    double* out[2] = {x1, x2};
+    const double tol = UNITS.distance_tol;
+    for (int i = 0; i < 2; ++i) {
+      C_intsc_point(&edited, &boundary, ends[i], ends[i], out[i], &status);
+      if (status != 0) return 1;
+      const double t = fked::line_param(line, out[i]);
+      if (within && (t < line[3] - tol || t > line[4] + tol)) return 1;
+    }
+    return 0;
+  }
+  if (type == ELEM_DIM_3015 || type == ELEM_DIM_3016 || type == 3019 || type == 3020 || type == 3021) {
+    // Every member line of sub-kind 2 or 3: the first crossing and the last.
+    bool found = false;
+    ElemPtr m{0, 0};
+    for (int32_t i = 0; C_meqry_getmem(&boundary, 1, i, &m) == 1; ++i) {
+      const int32_t msub = C_mgqry_getsgt(&m) & 0xFFFF;
+      if (C_mgqry_getgt(&m) != ELEM_LINE || (msub != 2 && msub != 3) || C_mgqry_retrve(&m, 5, 0, row) != 0) continue;
+      double at[2];
+      int32_t error = 0;
+      if (C_intsc_lnxln(line, row, at, &error) != 0 || error != 0) continue;
+      if (!found) std::copy(at, at + 2, x1);
+      std::copy(at, at + 2, x2);
+      found = true;
+    }
+    return found ? 0 : 1;
+  }
   if (!gap) return 1;
   if (type == ELEM_LINE) {
     if (C_mgqry_retrve(&boundary, 5, 0, row) != 0) return 1;

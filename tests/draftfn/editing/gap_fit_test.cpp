@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -100,6 +101,56 @@ TEST_F(GapFit, ViewScale) {
     run("menu 1 2\nmenu 1 " + std::to_string(c.item) + "\npick 90 0\npick 50 10\nend\n");
     FKEDOP.scale_switch = 0;
     const std::vector<Seg> got = horizontal();
+    ASSERT_EQ(got.size(), c.want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[i][k], c.want[i][k], 1e-9) << i << " " << k;
+  }
+}
+
+// A curve boundary: the crossings nearest the line's two ends (a curve
+// crossed once gives one crossing).  A dimension boundary: its member
+// lines of sub-kind 2 and 3 (x = 40 and 60), not its others (x = 50).
+TEST_F(GapFit, CurveAndDimensionBoundaries) {
+  struct Case {
+    int item;
+    char boundary;  // c the curve along y = 0 from x = 0 to 30, d the dimension
+    std::vector<double> line;
+    std::vector<Seg> want;  // the live lines but the dimension's, as their ends
+  } cases[] = {
+      {2, 'c', {15, -50, 15, 50}, {{15, -50, 15, -2}, {15, 2, 15, 50}}},
+      {2, 'd', {0, 0, 100, 0}, {{0, 0, 38, 0}, {62, 0, 100, 0}}},
+      {3, 'd', {0, 0, 100, 0}, {{41, 0, 59, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.boundary) + std::to_string(c.item));
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    const ElemPtr l = line(c.line[0], c.line[1], c.line[2], c.line[3]);
+    ElemPtr boundary{};
+    std::vector<ElemPtr> members;
+    if (c.boundary == 'c') boundary = straight_curve(3);
+    if (c.boundary == 'd') {
+      const int32_t subs[3] = {2, 3, 0};
+      const double xs[3] = {40, 60, 50};
+      for (int i = 0; i < 3; ++i) {
+        members.push_back(line(xs[i], 10, xs[i], 30));
+        C_mgrpl_chgsgt(&members.back(), subs[i]);
+      }
+      int32_t status = 1;
+      C_mecrt_makset(ELEM_DIM_3015, 0, 3, members.data(), &boundary, &status);
+    }
+    FKEDCM.gap_half_width = 2;
+    FKEDCM.clearance = 1;
+    run("menu 1 2\nmenu 1 " + std::to_string(c.item) + "\npick @" + std::to_string(l.elem) + "\npick @" +
+        std::to_string(boundary.elem) + "\nend\n");
+    std::vector<Seg> got;
+    for (const ElemPtr& e : elements(ELEM_LINE)) {
+      if (std::find(members.begin(), members.end(), e) != members.end()) continue;
+      const std::vector<double> d = row(e);
+      double p[2], q[2];
+      fked::line_point(d.data(), d[3], p);
+      fked::line_point(d.data(), d[4], q);
+      got.push_back({p[0], p[1], q[0], q[1]});
+    }
     ASSERT_EQ(got.size(), c.want.size());
     for (size_t i = 0; i < got.size(); ++i)
       for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[i][k], c.want[i][k], 1e-9) << i << " " << k;
