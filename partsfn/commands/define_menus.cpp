@@ -6,6 +6,7 @@
 #include "partsfn/commands/active_part_menu.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
+#include "partsfn/commands/placement_values.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"
 #include "partsfn/display/window_openers.h"
@@ -107,6 +108,11 @@ int32_t define_placement_dispatch(int32_t* refusal, int32_t row, int32_t item) {
     DLM_menu_change(kPlacementMenu, 3, 0);
     return 0;
   }
+  if (row == 2 && item == 1) {
+    int32_t rc = parts_part_id(row, item, &active, refusal);
+    if (rc == 6) DLM_menu_change(kPlacementMenu, 2, 0);
+    return rc;
+  }
   if (row == 2) DLM_menu_change(kPlacementMenu, 2, 0);
   return 0;
 }
@@ -114,6 +120,44 @@ int32_t define_placement_dispatch(int32_t* refusal, int32_t row, int32_t item) {
 }  // namespace
 
 extern "C" {
+
+int32_t parts_part_id(int32_t row, int32_t item, const ElemPtr* part, int32_t* refusal) {
+  C_parts_msgactid(21, part);
+  PartId old_id{};
+  if (C_parts_gtpartid(PARTS_ID_AND_SUFFIX, part, &old_id) != 0) {
+    std::memset(&old_id, ' ', kPartIdChars + kPartSuffixChars);
+    old_id.id_length = kPartIdChars;
+    old_id.suffix_length = kPartSuffixChars;
+  }
+  char flat[kPartFlatIdBytes] = {};
+  const int32_t length = C_parts_flatid(PARTS_ID_AND_SUFFIX | PARTS_FLAT_TRIM | PARTS_FLAT_ESCAPE, old_id, flat);
+  DLM_msg_clrlin(2);
+  for (;;) {
+    parts_id_edit(flat, length);
+    C_parts_dspmsg(define_msg7(4));
+    int32_t code = 0;
+    DLM_attn_attn(C_parts_paatnkey(0x4), &code);
+    parts_clear_refusal(refusal);
+    if (code == DLM_ATTN_MENU) {
+      int32_t r = 0, i = 0;
+      DLM_attn_mnuslt(&r, &i);
+      if (r == row && i == item) continue;
+      if (r != row) DLM_menu_weakchg(-1, row, 0);
+      return 5;
+    }
+    if (code != DLM_ATTN_KEYIN) return code;
+    PartId id{};
+    if (!parts_id_read(&id)) {
+      parts_show_refusal(refusal, define_msg7(31));
+      continue;
+    }
+    DLM_menu_weakchg(-1, row, 0);
+    if (int32_t rc = parts_id_check(part, &old_id, &id, refusal); rc != 0) return rc;
+    if (C_parts_stpartid(PARTS_ID_AND_SUFFIX, part, id) != 0) return C_parts_dsperror(2);
+    C_parts_msgactid(21, part);
+    return 0;
+  }
+}
 
 int32_t parts_library_settings(int32_t row, int32_t item, const ElemPtr* part, int32_t* refusal) {
   if (!(C_parts_gtsysflg() & kLibrarySettingsFlag)) {

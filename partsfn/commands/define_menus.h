@@ -15,6 +15,12 @@ extern "C" {
 // entry (28, 17 or 15).
 int32_t parts_placement_menu(int32_t* refusal);
 
+// The part id item (row 2 item 1) of menus 3 and 4: the part's id handed
+// back for editing until a keyed id passes parts_id_check and is stored.
+// 0 stored, 5 a pick of another item, 6 or another attention, or the
+// answer of the general error dialog when the id cannot be stored.
+int32_t parts_part_id(int32_t row, int32_t item, const ElemPtr* part, int32_t* refusal);
+
 // The library settings item (row 3 item 1) of menus 3 and 4: the part's
 // library window, from which attention 4 chooses the import library.  0,
 // 10 when the system file does not offer library settings, 41 for a part

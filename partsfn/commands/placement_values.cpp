@@ -1,6 +1,7 @@
 // The key-in of the placement values, the id check and the z-value command.
 #include "partsfn/commands/placement_values.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -99,30 +100,6 @@ bool values_id_used(const ElemPtr& part, const PartId& old_id, const PartId& id)
   return false;
 }
 
-// Hands the id back for editing: in Japanese in double-byte form, else
-// only when every character has a double-byte form, as it is.
-void values_edit_id(const PartId& id) {
-  char flat[2 * kPartFlatIdBytes] = {};
-  int32_t length = C_parts_flatid(PARTS_ID_AND_SUFFIX, id, flat);
-  char wide[2 * kPartFlatIdBytes] = {};
-  std::memcpy(wide, flat, static_cast<size_t>(length));
-  int32_t wide_length = length;
-  C_func1_kjchng(2, wide, &wide_length);
-  if (NLS_code_getlang() == 1) DLM_attn_edttxt(wide_length, wide);
-  else if (wide_length == 2 * length) DLM_attn_edttxt(length, flat);
-}
-
-// A keyed id of up to 42 characters in single-byte form; false when the
-// key-in was cancelled or cannot be read as an id.
-bool values_keyed_id(PartId* id) {
-  char text[2 * kIdKeyinChars + 1] = {};
-  int32_t length = -1;
-  if (DLM_attn_keytext(kIdKeyinChars, &length, text) != 0 || length < 0) return false;
-  C_func1_kjchng(3, text, &length);
-  text[length] = '\0';
-  return C_parts_divideid(PARTS_ID_AND_SUFFIX, text, id) == 0;
-}
-
 void values_show_id(const PartId& id) {
   char flat[kPartFlatIdBytes] = {};
   C_parts_flatid(PARTS_ID_AND_SUFFIX, id, flat);
@@ -136,6 +113,25 @@ void values_show_id(const PartId& id) {
 
 extern "C" {
 
+void parts_id_edit(const char* text, int32_t length) {
+  char wide[2 * kPartFlatIdBytes] = {};
+  const int32_t n = std::min<int32_t>(std::max<int32_t>(length, 0), kPartFlatIdBytes - 1);
+  std::memcpy(wide, text, static_cast<size_t>(n));
+  int32_t wide_length = n;
+  C_func1_kjchng(2, wide, &wide_length);
+  if (NLS_code_getlang() == 1) DLM_attn_edttxt(wide_length, wide);
+  else if (wide_length == 2 * n) DLM_attn_edttxt(n, text);
+}
+
+int32_t parts_id_read(PartId* id) {
+  char text[2 * kIdKeyinChars + 1] = {};
+  int32_t length = -1;
+  if (DLM_attn_keytext(kIdKeyinChars, &length, text) != 0 || length < 0) return 0;
+  C_func1_kjchng(3, text, &length);
+  text[length] = '\0';
+  return C_parts_divideid(PARTS_ID_AND_SUFFIX, text, id) == 0 ? 1 : 0;
+}
+
 int32_t parts_id_check(const ElemPtr* part, const PartId* old_id, PartId* id, int32_t* refusal) {
   for (;;) {
     values_normalise(id);
@@ -146,7 +142,8 @@ int32_t parts_id_check(const ElemPtr* part, const PartId* old_id, PartId* id, in
     C_parts_dspmsg(values_msg7(324));
     parts_show_refusal(refusal, why);
     values_show_id(*id);
-    values_edit_id(*id);
+    char flat[kPartFlatIdBytes] = {};
+    parts_id_edit(flat, C_parts_flatid(PARTS_ID_AND_SUFFIX, *id, flat));
     for (;;) {
       int32_t code = 0;
       DLM_attn_attn(C_parts_paatnkey(kValuesMask), &code);
@@ -155,7 +152,7 @@ int32_t parts_id_check(const ElemPtr* part, const PartId* old_id, PartId* id, in
         C_parts_clrmsg(values_msg7(12));
         return code;
       }
-      if (values_keyed_id(id)) break;
+      if (parts_id_read(id)) break;
       parts_show_refusal(refusal, values_msg7(31));
     }
     C_parts_clrmsg(values_msg7(12));

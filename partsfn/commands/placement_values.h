@@ -23,6 +23,14 @@ constexpr double kPartsSmallestScale = 0.001;
 // lengths 16 and 4), or the attention other than a key-in that ended it.
 int32_t parts_id_check(const ElemPtr* part, const PartId* old_id, PartId* id, int32_t* refusal);
 
+// Hands an id back to the operator for editing: in Japanese in its
+// double-byte form, otherwise as it is when every character has a
+// double-byte form (else not at all).
+void parts_id_edit(const char* text, int32_t length);
+// The latest key-in of up to 42 characters in single-byte form, split
+// into *id: 1, or 0 when it was cancelled or is no id.
+int32_t parts_id_read(PartId* id);
+
 // The key-in of the three values, started by the menu item of row and
 // item: "D" or "d" turns import mode on; up to three comma-separated
 // numbers set scale, angle and (with_z) z value and turn import mode off;

@@ -108,4 +108,36 @@ TEST_F(DefineMenusTest, ThePlacementMenuNeedsAnOwnPart) {
   EXPECT_TRUE(shown(27)) << transcript();
 }
 
+TEST_F(DefineMenusTest, ThePartIdItemStoresAKeyedIdThatPasses) {
+  Part p = part("BOLT|1");
+  part("NUT|1");
+  DLM_menu_setid(4);
+  struct Case {
+    const char* script;
+    int32_t result;
+    const char* id;    // the part's id afterwards
+    uint32_t refusal;  // 0 none
+  } cases[] = {
+      {"text BOLT|2\n", 0, "BOLT|2", 0},
+      {"menu 2 1\ntext BOLT|3\n", 0, "BOLT|3", 0},  // its own item asks again
+      {"text NUT|1\nend\n", 6, "BOLT|3", 325},      // another part's id
+      {"menu 3 1\n", 5, "BOLT|3", 0},
+      {"end\n", 6, "BOLT|3", 0},
+  };
+  for (const Case& c : cases) {
+    script(c.script);
+    dlgmgr_host::clear_transcript();
+    int32_t refusal = 0;
+    EXPECT_EQ(parts_part_id(2, 1, &p.element, &refusal), c.result) << c.script;
+    EXPECT_FALSE(dlgmgr_host::failed()) << c.script << dlgmgr_host::failure();
+    PartId id{};
+    C_parts_gtpartid(3, &p.element, &id);
+    char flat[kPartFlatIdBytes] = {};
+    C_parts_flatid(PARTS_ID_AND_SUFFIX | PARTS_FLAT_TRIM, id, flat);
+    EXPECT_STREQ(flat, c.id) << c.script;
+    EXPECT_TRUE(shown(4)) << c.script << transcript();
+    EXPECT_EQ(shown(325), c.refusal == 325) << c.script << transcript();
+  }
+}
+
 }  // namespace
