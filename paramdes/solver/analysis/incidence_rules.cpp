@@ -460,8 +460,9 @@ class scaffold_points {
       });
     }
     for (geometry_node* n = g->first_node(); n; n = g->next_node(n)) {
-      if (!is_line(n) || fixed_parts.count(n->rigid_part) || coincidences[n->rigid_part] < 2)
-        continue;
+      if (!is_line(n) || fixed_parts.count(n->rigid_part)) continue;
+      auto counted = coincidences.find(n->rigid_part);
+      if (counted == coincidences.end() || counted->second < 2) continue;
       each_visible_dimension(n, [&](d_link* l, d_node* d) {
         if (plain_coincidence(d)) parts_.insert(l->far_node()->rigid_part);
       });
@@ -725,8 +726,22 @@ class pattern_links {
   };
   struct lines_at {
     std::vector<line_at> all, free;
-    // The places in all and in free of the lines of each rigid part.
-    std::unordered_map<int32_t, std::vector<int>> all_by_part, free_by_part;
+    // The places in all (or in free) of the lines of each rigid part, made
+    // when first asked: most common geometries never need them.
+    const std::unordered_map<int32_t, std::vector<int>>& by_part(bool free_only) const {
+      if (!parted) {
+        parted = true;
+        for (size_t a = 0; a < all.size(); ++a)
+          all_by_part[all[a].t->rigid_part].push_back(static_cast<int>(a));
+        for (size_t a = 0; a < free.size(); ++a)
+          free_by_part[free[a].t->rigid_part].push_back(static_cast<int>(a));
+      }
+      return free_only ? free_by_part : all_by_part;
+    }
+
+   private:
+    mutable bool parted = false;
+    mutable std::unordered_map<int32_t, std::vector<int>> all_by_part, free_by_part;
   };
   const lines_at& lines_at_c(geometry_node* c, int k, int32_t kind) {
     auto [it, fresh] = lines_[k].try_emplace(c);
@@ -739,11 +754,8 @@ class pattern_links {
         if (!is_line(t)) continue;
         line_at at{link, t, fixed_part(t)};
         lines_at& found = it->second;
-        found.all_by_part[t->rigid_part].push_back(static_cast<int>(found.all.size()));
         found.all.push_back(at);
-        if (at.fixed) continue;
-        found.free_by_part[t->rigid_part].push_back(static_cast<int>(found.free.size()));
-        found.free.push_back(at);
+        if (!at.fixed) found.free.push_back(at);
       }
     }
     return it->second;
@@ -864,7 +876,7 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
     for (size_t n = at + 1; n < same.size() && parts_of_e < lines_c.size(); ++n)
       parts_of_e += links.of(same[n]->far_node(), k, kind).size();
     if (parts_of_e < lines_c.size()) {
-      const auto& by_part = fixed_c ? at_c.free_by_part : at_c.all_by_part;
+      const auto& by_part = at_c.by_part(fixed_c);
       for (size_t n = at + 1; n < same.size(); ++n) {
         geometry_node* e = same[n]->far_node();
         if (e->rigid_part == c->rigid_part) continue;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
@@ -73,7 +72,9 @@ reach pass_reach(const pairing& p, const geometry_node* n) {
 // only against the candidates in its own and the eight cells around it.
 // A cell is at least as wide as the linear resolution; positions too far
 // out for a cell number (or not finite) go with the candidates met
-// anywhere.
+// anywhere.  The candidates are kept cell by cell in one array, and an
+// open-addressed table finds a cell's run in it: no allocation per cell,
+// and a look-up touches one or two slots however many cells there are.
 class position_grid {
  public:
   explicit position_grid(double resolution) : cell_(std::fmax(1.0, 2.0 * resolution)) {}
@@ -86,29 +87,72 @@ class position_grid {
     *cy = static_cast<int64_t>(y);
     return true;
   }
-  void add(int64_t cx, int64_t cy, int index) { cells_[key(cx, cy)].push_back(index); }
+  void add(int64_t cx, int64_t cy, int index) { members_.push_back({cx, cy, index}); }
+  // Indexes the candidates added by cell, each cell's in the order they
+  // were added; after it, near answers.
+  void build() {
+    size_t capacity = 16;
+    while (capacity < 2 * members_.size()) capacity *= 2;
+    slots_.assign(capacity, slot{});
+    mask_ = capacity - 1;
+    std::vector<size_t> slot_of(members_.size());
+    for (size_t i = 0; i < members_.size(); ++i) {
+      const member& m = members_[i];
+      size_t at = hash(m.x, m.y) & mask_;
+      while (slots_[at].end != 0 && (slots_[at].x != m.x || slots_[at].y != m.y))
+        at = (at + 1) & mask_;
+      if (slots_[at].end == 0) slots_[at] = {m.x, m.y, 0, 0};
+      ++slots_[at].end;  // the count, for now
+      slot_of[i] = at;
+    }
+    int next = 0;
+    for (slot& c : slots_) {
+      if (c.end == 0) continue;
+      c.begin = next;
+      next += c.end;
+      c.end = c.begin;  // filled below
+    }
+    indices_.assign(members_.size(), 0);
+    for (size_t i = 0; i < members_.size(); ++i)
+      indices_[static_cast<size_t>(slots_[slot_of[i]].end++)] = members_[i].index;
+  }
   // Appends the indices in the cell and the eight around it.
   void near(int64_t cx, int64_t cy, std::vector<int>* out) const {
     for (int64_t dx = -1; dx <= 1; ++dx)
       for (int64_t dy = -1; dy <= 1; ++dy) {
-        auto it = cells_.find(key(cx + dx, cy + dy));
-        if (it != cells_.end()) out->insert(out->end(), it->second.begin(), it->second.end());
+        const int64_t x = cx + dx, y = cy + dy;
+        for (size_t at = hash(x, y) & mask_; slots_[at].end != 0; at = (at + 1) & mask_) {
+          if (slots_[at].x != x || slots_[at].y != y) continue;
+          out->insert(out->end(), indices_.begin() + slots_[at].begin,
+                      indices_.begin() + slots_[at].end);
+          break;
+        }
       }
   }
 
  private:
-  struct cell_key {
+  struct member {
     int64_t x, y;
-    bool operator==(const cell_key&) const = default;
+    int index;
   };
-  struct cell_hash {
-    size_t operator()(const cell_key& k) const {
-      return std::hash<int64_t>()(k.x * 0x9E3779B97F4A7C15LL ^ k.y);
-    }
+  // A cell's run [begin, end) in indices_; end 0 marks a free slot (a
+  // used cell holds at least one candidate).
+  struct slot {
+    int64_t x = 0, y = 0;
+    int begin = 0, end = 0;
   };
-  static cell_key key(int64_t x, int64_t y) { return {x, y}; }
+  static size_t hash(int64_t x, int64_t y) {
+    uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(y);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 29;
+    return static_cast<size_t>(h);
+  }
   double cell_;
-  std::unordered_map<cell_key, std::vector<int>, cell_hash> cells_;
+  std::vector<member> members_;
+  std::vector<int> indices_;  // the candidates' indices, cell by cell
+  std::vector<slot> slots_;
+  size_t mask_ = 0;
 };
 
 // Runs one pass over l.  Nodes the first test matched go to the side list
@@ -153,6 +197,7 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
       if (near) off_grid.push_back(i);
     }
   }
+  grid.build();
 
   std::vector<char> taken(static_cast<size_t>(count), 0);
   std::vector<int> later;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
@@ -150,17 +151,35 @@ int32_t number_classes(constraint_system& sys) {
   return next - 1;
 }
 
+// The buckets of order_groups live in one block, made and dropped
+// together.
+class bucket_block {
+ public:
+  bucket_block(constraint_system& sys, int length)
+      : length_(static_cast<size_t>(length)), lists_(std::allocator<node_list>().allocate(length_)) {
+    table_.reserve(length_);
+    for (size_t i = 0; i < length_; ++i) table_.push_back(::new (lists_ + i) node_list(&sys));
+  }
+  ~bucket_block() {
+    for (node_list* l : table_) l->~node_list();
+    std::allocator<node_list>().deallocate(lists_, length_);
+  }
+  bucket_block(const bucket_block&) = delete;
+  bucket_block& operator=(const bucket_block&) = delete;
+  std::vector<node_list*>& table() { return table_; }
+
+ private:
+  size_t length_;
+  node_list* lists_;
+  std::vector<node_list*> table_;
+};
+
 // The geometry list sorted into 2n + 1 buckets by class for rule 18, then
 // emptied back.
 void order_groups(constraint_system& sys, int32_t n) {
   int length = 2 * n + 1;
-  std::vector<std::unique_ptr<node_list>> buckets;
-  std::vector<node_list*> table;
-  buckets.reserve(length);
-  for (int i = 0; i < length; ++i) {
-    buckets.push_back(std::make_unique<node_list>(&sys));
-    table.push_back(buckets.back().get());
-  }
+  bucket_block buckets(sys, length);
+  std::vector<node_list*>& table = buckets.table();
   while (geometry_node* g = sys.geometry_list.first_node()) {
     int32_t c = g->direction_class ? g->direction_class : g->position_class;
     int index = c < 0 ? c + length : c;

@@ -9,6 +9,7 @@
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/kit/walk_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/node_reduction.h"
@@ -137,7 +138,7 @@ int32_t geometry_node::number_rigid_parts(int32_t next) {
 // Only which nodes are reached matters, so the walk keeps its own stack and
 // its depth does not grow with the part.
 void geometry_node::mark_part_through_analysis(int32_t negated) {
-  std::vector<geometry_node*> todo{this};
+  walk_stack<geometry_node*> todo{this};
   while (!todo.empty()) {
     geometry_node* n = todo.back();
     todo.pop_back();
@@ -172,7 +173,7 @@ struct class_step {
 
 // The walk keeps its own stack: a rigid part can be as long as the drawing.
 int geometry_node::spread_rigid_part(int32_t n, d_node* arrival) {
-  std::vector<class_step> work;
+  walk_stack<class_step> work;
   auto enter = [&](geometry_node* g, d_node* by) {
     if (!by ? g->rigid_part != 0 : g->rigid_part == n) return false;
     g->mark_part_through_analysis(-n);
@@ -282,7 +283,7 @@ int32_t geometry_node::number_classes(int32_t n, int32_t& k, int* perpendicular)
 }
 
 void geometry_node::mark_direction_tentative(int32_t t) {
-  std::vector<class_step> work;
+  walk_stack<class_step> work;
   auto enter = [&](geometry_node* g, int32_t c) {
     if (g->direction_class == c) return;
     g->direction_class = c;
@@ -320,7 +321,7 @@ void geometry_node::join_direction_class(int32_t a, int32_t t, int* perpendicula
 // Each step carries the class its node takes (a or -a across a
 // perpendicular).
 int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node* arrival) {
-  std::vector<class_step> work;
+  walk_stack<class_step> work;
   auto enter = [&](geometry_node* g, int32_t c, d_node* by) {
     int32_t t = tentative(c);
     if (g->direction_class == 0) g->mark_direction_tentative(t);
@@ -413,7 +414,7 @@ int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node*
 }
 
 void geometry_node::mark_position_tentative(int32_t t) {
-  std::vector<class_step> work;
+  walk_stack<class_step> work;
   auto enter = [&](geometry_node* g) {
     if (g->position_class == t) return;
     g->position_class = t;
@@ -435,7 +436,7 @@ void geometry_node::mark_position_tentative(int32_t t) {
 // The walk keeps its own stack: a chain of concentric circles is one class.
 int geometry_node::spread_position_class(int32_t a, d_node* arrival) {
   int32_t t = a + 1;
-  std::vector<class_step> work;
+  walk_stack<class_step> work;
   auto enter = [&](geometry_node* g, d_node* by) {
     if (g->position_class == 0) g->mark_position_tentative(t);
     if (g->position_class != t) return false;
@@ -512,7 +513,7 @@ void geometry_node::offer_radius_tentative(const geometry_node* from, int32_t t)
 }
 
 void geometry_node::mark_radius_tentative(int32_t t) {
-  std::vector<class_step> work;
+  walk_stack<class_step> work;
   auto enter = [&](geometry_node* g) {
     if (g->radius_class == t) return;
     g->radius_class = t;
@@ -570,7 +571,7 @@ void geometry_node::join_radius_class(int32_t a, int32_t t) {
 // The walk keeps its own stack: a chain of equal radii is one class.
 int geometry_node::spread_radius_class(int32_t a, d_node* arrival) {
   int32_t t = tentative(a);
-  std::vector<class_step> work;
+  walk_stack<class_step> work;
   auto enter = [&](geometry_node* g, d_node* by) {
     if (g->radius_class == 0) g->mark_radius_tentative(t);
     if (g->radius_class != t) return false;
@@ -647,7 +648,7 @@ int geometry_node::spread_line_group(int32_t g, d_node* arrival) {
     geometry_node* node;
     d_node* arrival;
   };
-  std::vector<step> work{{this, arrival}};
+  walk_stack<step> work{{this, arrival}};
   std::vector<std::pair<node_list*, int32_t>> scanned;  // (list, direction class)
   bool first = true;
   while (!work.empty()) {
@@ -775,7 +776,7 @@ void geometry_node::number_levels(int32_t l, geometry_node* root, int parity) {
     int parity;
     live_link_cursor links;
   };
-  std::vector<step> work;
+  walk_stack<step> work;
   auto enter = [&](geometry_node* g, int32_t at, geometry_node* r, int p) {
     if (g->is_fixed()) return;
     if (g->level != -1 && (at >= g->level || g == r)) return;

@@ -11,6 +11,7 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/kit/walk_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
@@ -35,7 +36,7 @@ struct link_step {
 // A type below 0 admits every d_type.
 void collect_through_rigid(geometry_node* start, int32_t type, pointer_stack& stack,
                            d_node* arrival) {
-  std::vector<link_step<visible_cursor>> work{{start, arrival, visible_cursor(start)}};
+  walk_stack<link_step<visible_cursor>> work{{start, arrival, visible_cursor(start)}};
   while (!work.empty()) {
     auto& s = work.back();
     geometry_node* n = s.node;
@@ -65,7 +66,7 @@ void geometry_node::collect_links_of_type(int32_t type, pointer_stack& stack, d_
 
 bool geometry_node::collect_links_of_types(int32_t type1, int32_t type2, pointer_stack& stack,
                                            int limit, d_node* arrival) {
-  std::vector<link_step<live_visible_cursor>> work{{this, arrival, {}}};
+  walk_stack<link_step<live_visible_cursor>> work{{this, arrival, {}}};
   while (!work.empty()) {
     auto& s = work.back();
     geometry_node* n = s.node;
@@ -114,7 +115,7 @@ bool enter_marking(geometry_node* n, uint32_t bit, bool marking) {
 void geometry_node::collect_links_both2(int kind, int32_t type, pointer_stack* stack,
                                         uint32_t bit) {
   if (!enter_marking(this, bit, stack != nullptr)) return;
-  std::vector<link_step<visible_cursor>> work{{this, nullptr, visible_cursor(this)}};
+  walk_stack<link_step<visible_cursor>> work{{this, nullptr, visible_cursor(this)}};
   while (!work.empty()) {
     auto& s = work.back();
     d_link* l = s.links.take(s.node);
@@ -143,7 +144,7 @@ bool open_rigid(const d_link* l, const d_node* d) {
 // that takes(link, dimension, node it leaves).
 template <typename Takes>
 void collect_open_links(geometry_node* start, pointer_stack& stack, d_node* arrival, Takes takes) {
-  std::vector<link_step<link_cursor>> work{{start, arrival, link_cursor(start)}};
+  walk_stack<link_step<link_cursor>> work{{start, arrival, link_cursor(start)}};
   while (!work.empty()) {
     auto& s = work.back();
     geometry_node* n = s.node;
@@ -185,7 +186,7 @@ void geometry_node::collect_group(uint32_t bit, pointer_stack* stack) {
     return true;
   };
   if (!enter(this)) return;
-  std::vector<link_step<visible_cursor>> work{{this, nullptr, visible_cursor(this)}};
+  walk_stack<link_step<visible_cursor>> work{{this, nullptr, visible_cursor(this)}};
   while (!work.empty()) {
     auto& s = work.back();
     d_link* l = s.links.take(s.node);
@@ -212,7 +213,7 @@ struct group_step {
 
 void geometry_node::collect_rigid_group(pointer_stack& stack, node_link* arrival) {
   stack.push(this);
-  std::vector<group_step<visible_cursor>> work{{this, arrival, visible_cursor(this)}};
+  walk_stack<group_step<visible_cursor>> work{{this, arrival, visible_cursor(this)}};
   while (!work.empty()) {
     auto& s = work.back();
     d_link* l = s.links.take(s.node);
@@ -231,7 +232,7 @@ void geometry_node::collect_rigid_group(pointer_stack& stack, node_link* arrival
 // Only the set of marked nodes matters, so the walk keeps its own stack
 // and its depth does not grow with the group.
 void geometry_node::mark_rigid_group(uint32_t bit, node_link* arrival) {
-  std::vector<std::pair<geometry_node*, node_link*>> todo{{this, arrival}};
+  walk_stack<std::pair<geometry_node*, node_link*>> todo{{this, arrival}};
   while (!todo.empty()) {
     // Plain names, not a structured binding: the lambda below captures
     // them, which older clang refuses for bindings.
@@ -248,7 +249,7 @@ void geometry_node::mark_rigid_group(uint32_t bit, node_link* arrival) {
 
 geometry_node* geometry_node::fixed_in_rigid_group(node_link* arrival) {
   if (is_fixed()) return this;
-  std::vector<group_step<live_visible_cursor>> work{{this, arrival, {}}};
+  walk_stack<group_step<live_visible_cursor>> work{{this, arrival, {}}};
   while (!work.empty()) {
     auto& s = work.back();
     d_link* l = s.links.take(s.node);
@@ -269,7 +270,7 @@ geometry_node* geometry_node::find_fixed_through(int kind, uint32_t bit) {
   if (mark & bit) return nullptr;
   if (is_fixed()) return this;
   mark |= bit;
-  std::vector<group_step<live_visible_cursor>> work{{this, nullptr, {}}};
+  walk_stack<group_step<live_visible_cursor>> work{{this, nullptr, {}}};
   while (!work.empty()) {
     auto& s = work.back();
     d_link* l = s.links.take(s.node);
@@ -295,7 +296,7 @@ geometry_node* geometry_node::find_fixed_through(int kind, uint32_t bit) {
 // The searches mark the nodes of the path they are on and unmark them on
 // the way back, found or not.
 namespace {
-void unmark_path(std::vector<group_step<live_link_cursor>>& path, uint32_t bit) {
+void unmark_path(walk_stack<group_step<live_link_cursor>>& path, uint32_t bit) {
   for (auto it = path.rbegin(); it != path.rend(); ++it) it->node->mark &= ~bit;
 }
 }  // namespace
@@ -304,7 +305,7 @@ geometry_node* geometry_node::find_point_in_group(uint32_t bit, node_link* arriv
   if (geometry.type == KSL_POINT) return this;
   if (mark & bit) return nullptr;
   mark |= bit;
-  std::vector<group_step<live_link_cursor>> work{{this, arrival, {}}};
+  walk_stack<group_step<live_link_cursor>> work{{this, arrival, {}}};
   while (!work.empty()) {
     auto& s = work.back();
     d_link* l = s.links.take(s.node);
@@ -332,7 +333,7 @@ bool geometry_node::find_path(geometry_node* target, int kind, pointer_stack& st
   if (mark & bit) return false;
   mark |= bit;
   void* dropped;
-  std::vector<group_step<live_link_cursor>> work{{this, arrival, {}}};
+  walk_stack<group_step<live_link_cursor>> work{{this, arrival, {}}};
   while (!work.empty()) {
     auto& s = work.back();
     d_link* l = s.links.take(s.node);
@@ -462,7 +463,7 @@ void geometry_node::tidy_circle_group(constraint_node* arrival) {
     constraint_node* arrival;
     visible_cursor links;
   };
-  std::vector<step> work;
+  walk_stack<step> work;
   // A circle reached other than through a rigid dimension heads a rigid
   // group whose radius ties are tidied before the walk goes on.
   auto enter = [&](geometry_node* n, constraint_node* by) {
@@ -543,7 +544,7 @@ void geometry_node::tidy_line_group(bool flag) {
 
 int geometry_node::collect_internal_parallels(pointer_stack& stack, node_link* arrival) {
   int count = 0;
-  std::vector<group_step<visible_cursor>> work{{this, arrival, visible_cursor(this)}};
+  walk_stack<group_step<visible_cursor>> work{{this, arrival, visible_cursor(this)}};
   while (!work.empty()) {
     auto& s = work.back();
     geometry_node* n = s.node;
@@ -600,7 +601,7 @@ int geometry_node::tie_directions(constraint_list* internal) {
 }
 
 void geometry_node::mark_direction_group(uint32_t bit, bool clear, node_link* arrival) {
-  std::vector<group_step<link_cursor>> work;
+  walk_stack<group_step<link_cursor>> work;
   auto enter = [&](geometry_node* n, node_link* by) {
     if (n->geometry.type != KSL_LINE) return;
     if (clear ? !(n->mark & bit) : (n->mark & bit)) return;

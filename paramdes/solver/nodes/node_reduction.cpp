@@ -32,6 +32,7 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/kit/walk_stack.h"
 #include "paramdes/solver/nodes/cluster_node.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
@@ -1381,8 +1382,8 @@ bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int 
     constraint_node* arrival;
     int count;
   };
-  std::vector<step> work{{node, arrival, count}};
-  std::vector<step> links;
+  walk_stack<step> work{{node, arrival, count}};
+  walk_stack<step> links;
   while (!work.empty()) {
     step s = work.back();
     work.pop_back();
@@ -1404,7 +1405,7 @@ bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int 
     each_visible_dimension(n, [&](d_link* l, d_node* d) {
       if (d != s.arrival && d->fixes_kind(kind)) links.push_back({l->far_node(), d, c});
     });
-    work.insert(work.end(), links.rbegin(), links.rend());
+    for (auto it = links.rbegin(); it != links.rend(); ++it) work.push_back(*it);
   }
   return true;
 }

@@ -1,4 +1,4 @@
-// Lists, pointer stack, heap and mark bits of the solver kit.
+// Lists, pointer stack, walk stack, heap and mark bits of the solver kit.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/kit/priority_queue.h"
+#include "paramdes/solver/kit/walk_stack.h"
 
 namespace ksl {
 namespace {
@@ -126,6 +127,29 @@ TEST(PointerStack, BlocksOf128) {
   }
   s.drain();
   EXPECT_EQ(s.count(), 0);
+}
+
+// A walk stack past its inner room keeps its steps, also a step pushed
+// from the stack itself at the moment the room runs out.
+TEST(WalkStack, GrowsPastItsInnerRoomKeepingEveryStep) {
+  struct step {
+    int node;
+    int depth;
+  };
+  walk_stack<step, 4> s{{0, 0}};
+  for (int i = 1; i < 40; ++i) {
+    if (i % 4 == 0)
+      s.push_back(s.back());  // at 4, 8, 16 and 32 the room is full
+    else
+      s.emplace_back(i, i);
+  }
+  ASSERT_EQ(s.size(), 40u);
+  for (int i = 39; i >= 0; --i) {
+    const int node = i % 4 == 0 && i > 0 ? i - 1 : i;
+    EXPECT_EQ(s.back().node, node) << i;
+    s.pop_back();
+  }
+  EXPECT_TRUE(s.empty());
 }
 
 struct keyed {
