@@ -1,6 +1,7 @@
 // The define and change-placement menus and their shared items.
 #include "partsfn/commands/define_menus.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "partsfn/commands/active_part_menu.h"
@@ -15,6 +16,10 @@
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_ids.h"
 #include "partsfn/model/part_mode.h"
+#include "partsfn/model/global_values.h"
+#include "partsfn/model/part_model.h"
+#include "partsfn/model/part_pick.h"
+#include "common/param_data_services.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/dlgmgr/dlgmgr.h"
 
@@ -100,6 +105,134 @@ int32_t define_library_window_step(const ElemPtr& part, int32_t* refusal) {
   return define_window_failure(rc, true, refusal);
 }
 
+constexpr double kDegrees = 57.29577951308232;
+constexpr int32_t kPlaceMask = 15;
+
+double define_value(int32_t item) {
+  double v = 0.0;
+  C_parts_paglval(PARTS_GV_GET, item, &v);
+  return v;
+}
+
+void define_set_value(int32_t item, double v) { C_parts_paglval(PARTS_GV_SET, item, &v); }
+
+void define_show_values(MsgId id, int32_t count, double a, double b) {
+  MsgRealRecord r{};
+  r.count = count;
+  r.values[0] = a;
+  r.values[1] = b;
+  C_parts_dspmsgd(id, r);
+}
+
+// Model-instance traversal over the current instance, class 1 only; put
+// back as it was when the placement ends.
+struct DefineTraversal {
+  DefineTraversal() {
+    C_mltmi_mistrv(1);
+    C_mgoper_rsttrv(1);
+    C_mltmi_mitrvs(3, 0, 1);
+    C_mgoper_sttrvs(1, 0, 0, 0, 0, 0, 0, 0, 0);
+  }
+  ~DefineTraversal() {
+    C_mgoper_rsttrv(2);
+    C_mltmi_mistrv(2);
+  }
+};
+
+// The origin element the part's header holds again (word 29).
+ElemPtr define_origin_element(const ElemPtr& part) {
+  ElemPtr header{0, 0};
+  C_meqry_getpahdr(&part, &header);
+  int32_t word = 0;
+  if (header.elem == 0 || C_mgqry_retrve_l(&header, 1, kPartHeaderOrigin2, &word) != 0) return ElemPtr{0, 0};
+  return ElemPtr{part.model, word};
+}
+
+// The scale-and-angle key-in of the placement: 0 once keyed or reset
+// (attention 4), else the attention that ended it.
+int32_t define_scale_angle_keyin(int32_t row, int32_t* refusal) {
+  for (;;) {
+    C_parts_dspmsg(define_msg7(61));
+    int32_t code = 0;
+    DLM_attn_attn(12, &code);
+    parts_clear_refusal(refusal);
+    if (code == DLM_ATTN_KEYIN) {
+      int32_t given[3] = {};
+      double values[3] = {0.0, 1.0, 0.0};
+      parts_keyin_3values(given, values);
+      if (given[0] && values[0] < kPartsSmallestScale) {
+        parts_show_refusal(refusal, define_msg7(86));
+        continue;
+      }
+      if (given[0]) define_set_value(11, values[0]);
+      if (given[1]) define_set_value(12, values[1]);
+    }
+    if (code != DLM_ATTN_KEYIN && code != DLM_ATTN_REPLY) return code;
+    DLM_menu_weakchg(-1, row, 0);
+    return 0;
+  }
+}
+
+// A pick during the placement: 0 for the item itself (the pass again),
+// else 5 (a pick of another row leaves the calling row unmarked).
+int32_t define_place_pick(int32_t row, int32_t item) {
+  int32_t r = 0, i = 0;
+  DLM_attn_mnuslt(&r, &i);
+  if (r == row && i == item) return 0;
+  if (r != row) DLM_menu_weakchg(-1, row, 0);
+  return 5;
+}
+
+// A keyed position in axis coordinates into the working origin: 0 with a
+// point, 1 to ask again, or the attention that ended it.
+int32_t define_keyed_position(int32_t menu, int32_t row, int32_t item, const double* axis, double* working,
+                              int32_t* refusal) {
+  char text[81] = {};
+  int32_t length = -1;
+  if (DLM_attn_keytext(80, &length, text) != 0 || length < 0) {
+    parts_show_refusal(refusal, define_msg7(31));
+    return 1;
+  }
+  double xy[2] = {0.0, 0.0};
+  int32_t keyed = 0;
+  DLM_attn_keydbl(2, &keyed, xy);
+  if (keyed == 1 && length > 0) {
+    C_parts_dspmsg(define_msg7(82));
+    define_show_values(define_msg7(18), 1, xy[0], 0.0);
+    int32_t code = 0;
+    DLM_attn_attn(4, &code);
+    C_parts_clrmsg(define_msg7(18));
+    if (code == DLM_ATTN_MENU) return define_place_pick(row, item) == 0 ? 1 : 5;
+    if (code != DLM_ATTN_KEYIN) return code;
+    DLM_attn_keydbl(1, &keyed, &xy[1]);
+  } else if (keyed <= 1 && menu == 3) {
+    // One number from an empty text: the identity direction and scale.
+    working[2] = 1.0, working[3] = 0.0, working[4] = 1.0;
+    define_set_value(11, 1.0);
+    define_set_value(12, 0.0);
+  }
+  C_geom_t2dpt(1, axis, xy, working);
+  return 0;
+}
+
+// The working placement onto the part element and its header's origin
+// element.
+void define_apply_placement(int32_t menu, const ElemPtr& part, const double* axis, double* working,
+                            int32_t* refusal) {
+  double scale = define_value(11), angle = define_value(12) / kDegrees;
+  if (menu == 3) {
+    scale *= axis[4];
+    angle += C_func1_atanx(axis[3], axis[2]);
+  }
+  working[2] = std::cos(angle);
+  working[3] = std::sin(angle);
+  working[4] = scale;
+  C_mgrpl_replce(&part, 5, 0, working);
+  if (ElemPtr origin = define_origin_element(part); origin.elem != 0) C_mgrpl_replce(&origin, 5, 0, working);
+  if (menu == kPlacementMenu) parts_show_refusal(refusal, define_msg7(304));
+  parts_msg_viewstatus();
+}
+
 int32_t define_placement_dispatch(int32_t* refusal, int32_t row, int32_t item) {
   ElemPtr active = define_active_part();
   if (row == 3 && item == 1) {
@@ -113,7 +246,12 @@ int32_t define_placement_dispatch(int32_t* refusal, int32_t row, int32_t item) {
     if (rc == 6) DLM_menu_change(kPlacementMenu, 2, 0);
     return rc;
   }
-  if (row == 2) DLM_menu_change(kPlacementMenu, 2, 0);
+  if (row == 2 && item == 2) {
+    int32_t placed = 0;
+    int32_t rc = parts_part_place(kPlacementMenu, row, item, &active, &placed, refusal);
+    if (rc == 6) DLM_menu_change(kPlacementMenu, 2, 0);
+    return rc;
+  }
   return 0;
 }
 
@@ -157,6 +295,82 @@ int32_t parts_part_id(int32_t row, int32_t item, const ElemPtr* part, int32_t* r
     C_parts_msgactid(21, part);
     return 0;
   }
+}
+
+int32_t parts_part_place(int32_t menu, int32_t row, int32_t item, const ElemPtr* part, int32_t* placed,
+                         int32_t* refusal) {
+  DefineTraversal traversal;
+  int32_t view_word = 0;
+  double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
+  C_meqry_getax(&view_word, axis);
+  double working[5] = {axis[0], axis[1], axis[2], axis[3], axis[4]};
+  C_mgqry_retrve(part, 2, 0, working);
+  DLM_msg_clrlin(2);
+  if (menu == kPlacementMenu) {
+    ElemPtr origin = define_origin_element(*part), set{0, 0};
+    if (origin.elem != 0 && C_pdu_tstpcs(&origin, 3030, 1, &set) == 1) {
+      DLM_menu_weakchg(-1, row, 0);
+      parts_show_refusal(refusal, define_msg7(349));
+      return 12;
+    }
+  }
+  int32_t result = 0;
+  for (bool done = false; !done;) {
+    if (menu == kPlacementMenu) {
+      define_set_value(11, axis[4]);
+      define_set_value(12, C_func1_atanx(axis[3], axis[2]) * kDegrees);
+    }
+    define_show_values(define_msg7(17), 2, define_value(11), define_value(12));
+    define_show_values(define_msg7(16), 2, working[0], working[1]);
+    C_parts_dspmsg(define_msg7(58));
+    int32_t code = 0;
+    DLM_attn_attn(kPlaceMask, &code);
+    parts_clear_refusal(refusal);
+    bool position = false;
+    switch (code) {
+      case DLM_ATTN_PICK: {
+        ElemPtr e{0, 0}, member{0, 0};
+        int32_t type = 0, member_type = 0;
+        double at[2] = {0.0, 0.0};
+        DLM_attn_select(&e, &type, &member, &member_type, at);
+        DLM_msg_detect();
+        if (type == 1 && C_mgqry_retrve(&e, 2, 0, working) == 0) position = true;
+        break;
+      }
+      case DLM_ATTN_POSITION: {
+        double at[2] = {0.0, 0.0};
+        if (DLM_attn_ind(at) == 0) working[0] = at[0], working[1] = at[1], position = true;
+        break;
+      }
+      case DLM_ATTN_KEYIN: {
+        int32_t rc = define_keyed_position(menu, row, item, axis, working, refusal);
+        if (rc == 0) position = true;
+        else if (rc != 1) result = rc, done = true;
+        break;
+      }
+      case DLM_ATTN_REPLY: {
+        C_parts_clrmsg(define_msg7(16));
+        int32_t rc = define_scale_angle_keyin(row, refusal);
+        if (rc == DLM_ATTN_MENU) rc = define_place_pick(row, item);
+        if (rc != 0) result = rc, done = true;
+        else if (*placed) position = true;
+        break;
+      }
+      case DLM_ATTN_MENU:
+        if (define_place_pick(row, item) != 0) result = 5, done = true;
+        break;
+      default: result = code, done = true; break;
+    }
+    if (position) {
+      *placed = 1;
+      define_apply_placement(menu, *part, axis, working, refusal);
+      DLM_menu_weakchg(-1, row, 0);
+      done = true;
+    }
+  }
+  C_parts_clrmsg(define_msg7(17));
+  C_parts_clrmsg(define_msg7(16));
+  return result;
 }
 
 int32_t parts_library_settings(int32_t row, int32_t item, const ElemPtr* part, int32_t* refusal) {

@@ -21,6 +21,15 @@ int32_t parts_placement_menu(int32_t* refusal);
 // answer of the general error dialog when the id cannot be stored.
 int32_t parts_part_id(int32_t row, int32_t item, const ElemPtr* part, int32_t* refusal);
 
+// The placement item (row 2 item 2) of menu 3 or 4 (`menu`): an origin by
+// a point pick, an indicated position or a keyed position, with scale and
+// angle (attention 4 keys them in), written to the part element and to
+// the origin element its header holds.  *placed is set once a placement
+// was applied.  0, 12 for a parametric part in menu 4 (7/349), 5 a pick of
+// another item, 6 or another attention.
+int32_t parts_part_place(int32_t menu, int32_t row, int32_t item, const ElemPtr* part, int32_t* placed,
+                         int32_t* refusal);
+
 // The library settings item (row 3 item 1) of menus 3 and 4: the part's
 // library window, from which attention 4 chooses the import library.  0,
 // 10 when the system file does not offer library settings, 41 for a part

@@ -12,6 +12,7 @@
 #include "partsfn/model/active_part.h"
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_ids.h"
+#include "platform/coreutil/coreutil.h"
 #include "tests/partsfn/display/display_fixture.h"
 
 namespace {
@@ -137,6 +138,40 @@ TEST_F(DefineMenusTest, ThePartIdItemStoresAKeyedIdThatPasses) {
     EXPECT_STREQ(flat, c.id) << c.script;
     EXPECT_TRUE(shown(4)) << c.script << transcript();
     EXPECT_EQ(shown(325), c.refusal == 325) << c.script << transcript();
+  }
+}
+
+// The placement item of menu 4: a position indicated or keyed becomes the
+// part's origin at the view's direction and scale; a pick of another item
+// leaves the placement as it was.
+TEST_F(DefineMenusTest, ThePlacementItemWritesTheOriginToThePart) {
+  Part p = part("BOLT|1");
+  DLM_menu_setid(4);
+  struct Case {
+    const char* script;
+    int32_t result;
+    double x, y;
+  } cases[] = {
+      {"point 10 20\n", 0, 10.0, 20.0},
+      {"text 5,6\n", 0, 5.0, 6.0},
+      {"text 7\nkey 8\n", 0, 7.0, 8.0},  // the second number asked for
+      {"menu 3 1\n", 5, 7.0, 8.0},
+  };
+  for (const Case& c : cases) {
+    script(c.script);
+    dlgmgr_host::clear_transcript();
+    int32_t refusal = 0, placed = 0;
+    EXPECT_EQ(parts_part_place(4, 2, 2, &p.element, &placed, &refusal), c.result) << c.script;
+    EXPECT_FALSE(dlgmgr_host::failed()) << c.script << dlgmgr_host::failure();
+    EXPECT_EQ(placed, c.result == 0 ? 1 : 0) << c.script;
+    double placement[5] = {};
+    ASSERT_EQ(C_mgqry_retrve(&p.element, 5, 0, placement), 0);
+    EXPECT_DOUBLE_EQ(placement[0], c.x) << c.script;
+    EXPECT_DOUBLE_EQ(placement[1], c.y) << c.script;
+    EXPECT_DOUBLE_EQ(placement[2], 1.0) << c.script;
+    EXPECT_DOUBLE_EQ(placement[3], 0.0) << c.script;
+    EXPECT_DOUBLE_EQ(placement[4], 1.0) << c.script;
+    EXPECT_EQ(shown(304), c.result == 0) << c.script << transcript();
   }
 }
 
