@@ -78,6 +78,7 @@ const NamedBlock kNamedBlocks[] = {
     CD_BLOCK(FKAPCM),
     CD_BLOCK(FKLCMN),
     CD_BLOCK(FKLCCM),
+    CD_BLOCK(FKCICM),
     CD_BLOCK(FKANCM),
     CD_BLOCK(FKCVCM),
     CD_BLOCK(FKCVC2),

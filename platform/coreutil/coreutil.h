@@ -790,6 +790,38 @@ int32_t C_mgcur_crvdpc(const ElemPtr* curve);
 int32_t C_mgcur_qrydls(void);
 int32_t C_mgcur_dlsbeg(void);
 
+// --- Views in space, model tables, the relation of two elements -----------
+// A view's definition record: where its plane lies in space, 12 doubles
+// (the rows of a 3-by-3 matrix, then the translation); the identity for a
+// new view.  Read and written; 1 for no view.
+int32_t C_meqry_vwdef(const ElemPtr* view, double* definition);
+int32_t C_meoper_vwdef(const ElemPtr* view, const double* definition);
+int32_t C_meqry_elmvw(const ElemPtr* element, ElemPtr* view);  // the view (3005) holding an element, itself for a view; 1 none
+int32_t C_meqry_vwaxis(const ElemPtr* element, double* axis);  // axis record of the element's view (the current view's without one)
+int32_t C_meqry_plnaxis(const ElemPtr* element, double* axis);  // axis record of its drawing plane: model coordinates are plane coordinates
+int32_t C_meqry_spcmtx(const ElemPtr* element, double* matrix);  // definition record of its view (the current view's, else the identity)
+int32_t C_geom_t3dpt(int32_t mode, const double* matrix, const double* in, double* out);  // mode 3: row i of the matrix times the point plus translation i
+// The words of the current model's table element of a type (3003, 3004):
+// at most max_words copied, *nwords its length.  1 for no such table.
+int32_t C_meqry_mdltbl(int32_t type, int32_t max_words, int32_t* words, int32_t* nwords);
+// The relation of two elements near their pick positions: status 1 two
+// lines (or polyline segments) whose carriers meet at p (= q); status 0
+// apart or touching otherwise, p on a and q on b nearest each other, their
+// distance; status 2 an element whose shape is not known here (points,
+// lines, polylines, circles, arcs and curves are), 3 a missing element.
+// 0, or 1 with status 2 or 3.
+int32_t C_meqry_elrel(const ElemPtr* a, const ElemPtr* b, const double* pa, const double* pb, double* distance,
+                      double* p, double* q, int32_t* status);
+int32_t C_meoper_exchg(ElemPtr* a, ElemPtr* b);  // exchanges two element pointers
+int32_t C_func1_angrng(double* first, double* second);  // a pair of angles in degrees, each into [0, 360)
+// A display view of its own on a pop-up window's drawing area: a scratch
+// model (a model header and one view of the axis) bound to the area
+// (coreutil_host::area_drawing), the current instance left current.  0 and
+// its instance, or 1 for no free instance or a window or area below 1.
+// Closing drops the model and the binding; 1 when the area has none.
+int32_t C_dwgut_areaview_open(int32_t window, int32_t area, const double* axis, int32_t* instance);
+int32_t C_dwgut_areaview_close(int32_t window, int32_t area);
+
 }  // extern "C"
 
 #endif

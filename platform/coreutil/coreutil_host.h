@@ -35,6 +35,8 @@ void fail_stores(int n);
 // The same after `passing` element stores have gone through.
 void fail_stores_after(int passing, int n);
 void refuse_growth(int n);
+// The next n ellipse axis queries (C_mgqry_ellaxs) fail with status 1.
+void refuse_ellipse_axes(int n);
 void answer_abort(int n);
 // The host's own answer to the abort poll: C_subcore_abort (1, 0) answers 2
 // when it does (after the faults above).  Kept across reset; nullptr: none.

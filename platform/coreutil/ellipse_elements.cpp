@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/model_db.h"
 
 namespace {
@@ -125,6 +126,11 @@ int32_t C_mgqry_ellcen(const ElemPtr* e, double* centre, int32_t* status) {
 }
 
 int32_t C_mgqry_ellaxs(const ElemPtr* e, double* centre, double* major, double* minor, int32_t* status) {
+  if (cu::db().faults.axis_refusals > 0) {
+    --cu::db().faults.axis_refusals;
+    *status = 1;
+    return 1;
+  }
   EllipseRecord r;
   if (C_mgqry_rdell(e, &r, status) != 0) return 1;
   std::memcpy(centre, r.centre, sizeof r.centre);
@@ -134,3 +140,7 @@ int32_t C_mgqry_ellaxs(const ElemPtr* e, double* centre, double* major, double* 
 }
 
 }  // extern "C"
+
+namespace coreutil_host {
+void refuse_ellipse_axes(int n) { cu::db().faults.axis_refusals = n; }
+}  // namespace coreutil_host

@@ -91,6 +91,9 @@ struct View {
   int32_t elem = 0;
   std::array<double, 5> axis{};  // origin x, y, cos, sin, scale
   char id[2] = {' ', ' '};
+  // Where the view's plane lies in space: the rows of a 3-by-3 matrix and
+  // a translation (C_meqry_vwdef); the identity for a new view.
+  std::array<double, 12> definition{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 };
 
 // The cell information kept for a view or detail; `serial` is the
@@ -141,6 +144,7 @@ struct Faults {
   int growth_refusals = 0;     // next area growths are refused
   int abort_yes = 0;           // next abort polls answer 2
   int64_t malloc_limit = -1;   // C_subcore_malloc refuses blocks above this
+  int axis_refusals = 0;       // next ellipse axis queries fail
 };
 
 struct TraversalState {
@@ -197,6 +201,11 @@ void reset_db();
 // Opens an empty instance (a drawing for number 0, else scratch model
 // `number`); its number, 0 when every instance is in use.
 int32_t open_instance(int32_t scratch_number);
+
+// Opens a scratch instance holding a model header and one view of the
+// given id and axis, and makes it current: its number (0 when every
+// instance is in use) and the view.
+int32_t open_scratch_drawing(int32_t scratch_number, const char* view_id, const double* axis, ElemPtr* view);
 
 // Instance access; absorbs MODEL into the current instance first.
 Instance* instance(int32_t k);

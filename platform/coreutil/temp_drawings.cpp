@@ -19,18 +19,10 @@ extern "C" {
 
 int32_t C_dwgut_tempdraw_start() {
   if (cu::db().temp_drawing != 0 && cu::instance(cu::db().temp_drawing)) return 1;
-  int32_t k = cu::open_instance(kTempDrawingScratch);
-  if (k == 0) return 1;
-  int32_t tmpl[kElemAttrWords] = {3001, 0, 1};
-  std::vector<int32_t> words(64, 0);
-  ElemPtr header{};
-  cu::create(k, tmpl, words.data(), static_cast<int32_t>(words.size()), &header);
-  cu::db().inst[k].model_header = header.elem;
-  cu::commit_step();
-  C_mltmi_micrnt(k);
   const double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
-  coreutil_host::make_view("TB", axis);
-  cu::publish(k);
+  ElemPtr view{};
+  int32_t k = cu::open_scratch_drawing(kTempDrawingScratch, "TB", axis, &view);
+  if (k == 0) return 1;
   cu::db().temp_drawing = k;
   return 0;
 }

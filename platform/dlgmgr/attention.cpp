@@ -310,6 +310,12 @@ int32_t DLM_attn_selpart(ElemPtr* element) {
   return pick ? 0 : 1;
 }
 
+int32_t DLM_attn_offer(const ElemPtr* element) {
+  if (!element) return 1;
+  record("offer " + std::to_string(element->model) + "/" + std::to_string(element->elem));
+  return 0;
+}
+
 int32_t DLM_attn_select(ElemPtr* element, int32_t* type, ElemPtr* member, int32_t* member_type, double* position) {
   State& s = state();
   bool pick = s.has_current && s.current.kind == Action::kPick;

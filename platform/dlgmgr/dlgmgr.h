@@ -99,6 +99,9 @@ int32_t DLM_attn_peek(int32_t mask);  // does not wait: DLM_PEEK_INTERRUPT when 
 // picked), 0 when the latest attention was no pick.
 int32_t DLM_attn_select(ElemPtr* element, int32_t* type, ElemPtr* member, int32_t* member_type, double* position);
 int32_t DLM_attn_selpart(ElemPtr* element);                 // the element of the latest pick, 0/0 after another attention; 1 then
+// Offers an element as the one the next pick may take by default (0/0
+// offers none); the offer is recorded, nothing is read back.
+int32_t DLM_attn_offer(const ElemPtr* element);
 int32_t DLM_attn_ind(double* point);                        // position of the latest attention; 1 when it had none
 int32_t DLM_attn_mnuslt(int32_t* group, int32_t* item);      // after code 5; -1/-1 outside the current menu
 int32_t DLM_attn_keytext(int32_t maximum, int32_t* length, char* buffer);  // length -1 when no text was keyed; at most maximum bytes (NUL added when room)

@@ -67,6 +67,11 @@ void note(const std::string& text);
 // Texts of text blocks; a text not set reads "T<block>/<number>".  %1 to %9
 // are filled from the values of DLM_text_gettextx.
 void set_text(int32_t block, int32_t number, const std::string& text);
+// Texts from a text file: one a line, "BLOCK NUMBER TEXT" ('#' begins a
+// comment line; the text runs to the line's end, %N.D shows a double value
+// with D decimals).  False with a message naming the line for a line that
+// is not understood; the lines before it are kept.
+bool load_texts(const std::string& text, const std::string& name, std::string* error);
 // The element that shows item `item` (from 1) of a drawing area's visual
 // menu once it is allocated; false when there is no such item.
 bool set_picture(int32_t window, int32_t object, int32_t item, const ElemPtr& element);

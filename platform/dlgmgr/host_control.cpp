@@ -180,6 +180,26 @@ void note(const std::string& text) {
 
 void set_text(int32_t block, int32_t number, const std::string& text) { state().texts[{block, number}] = text; }
 
+bool load_texts(const std::string& text, const std::string& name, std::string* error) {
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] == '#') continue;
+    std::istringstream words(line);
+    int32_t block = 0, n = 0;
+    std::string rest;
+    if (!(words >> block >> n) || block <= 0 || n <= 0) {
+      if (error) *error = name + " line " + std::to_string(number) + ": BLOCK NUMBER TEXT expected";
+      return false;
+    }
+    std::getline(words, rest);
+    size_t from = rest.find_first_not_of(" \t");
+    set_text(block, n, from == std::string::npos ? "" : rest.substr(from));
+  }
+  return true;
+}
+
 bool set_picture(int32_t window, int32_t object, int32_t item, const ElemPtr& element) {
   auto w = state().windows.find(window);
   if (w == state().windows.end()) return false;

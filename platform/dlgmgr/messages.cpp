@@ -1,6 +1,8 @@
 // Message blocks, messages with values, withdrawal and cleared lines, the
 // message box, and the numbered texts of text blocks.
+#include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,8 +18,9 @@ constexpr int32_t kMaxValues = 16;  // values of one message or text, at most
 
 int32_t msg_block() { return current_block(state().msg_blocks); }
 
-// Typed values (1 text, 2 int32, 3 double) up to the kind 0.
-std::vector<std::string> typed_values(va_list ap, bool* ok) {
+// Typed values (1 text, 2 int32, 3 double) up to the kind 0; the doubles
+// also as numbers (NaN for the others) when asked.
+std::vector<std::string> typed_values(va_list ap, bool* ok, std::vector<double>* numbers = nullptr) {
   std::vector<std::string> out;
   *ok = true;
   for (int32_t n = 0;; ++n) {
@@ -30,10 +33,14 @@ std::vector<std::string> typed_values(va_list ap, bool* ok) {
     if (kind == 1) {
       const char* t = va_arg(ap, const char*);
       out.emplace_back(t ? t : "");
+      if (numbers) numbers->push_back(NAN);
     } else if (kind == 2) {
       out.push_back(std::to_string(va_arg(ap, int32_t)));
+      if (numbers) numbers->push_back(NAN);
     } else if (kind == 3) {
-      out.push_back(fmt_double(va_arg(ap, double)));
+      double v = va_arg(ap, double);
+      out.push_back(fmt_double(v));
+      if (numbers) numbers->push_back(v);
     } else {
       *ok = false;
       break;
@@ -65,8 +72,10 @@ bool block_end(std::vector<int32_t>& stack, int32_t block, const char* what) {
   return false;
 }
 
-// The text of a text block with %1 ... %9 filled; 1 when cut to size.
-int32_t put_text(int32_t number, int32_t size, char* buffer, const std::vector<std::string>& values) {
+// The text of a text block with %1 ... %9 filled; 1 when cut to size.  A
+// double value written %N.D shows D decimals.
+int32_t put_text(int32_t number, int32_t size, char* buffer, const std::vector<std::string>& values,
+                 const std::vector<double>& numbers = {}) {
   State& s = state();
   int32_t block = current_block(s.text_blocks);
   if (size <= 0 || !buffer) return 1;
@@ -77,9 +86,18 @@ int32_t put_text(int32_t number, int32_t size, char* buffer, const std::vector<s
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
       size_t k = static_cast<size_t>(pattern[i + 1] - '1');
-      if (k < values.size()) out += values[k];
+      bool decimals = i + 3 < pattern.size() && pattern[i + 2] == '.' && pattern[i + 3] >= '0' && pattern[i + 3] <= '9';
+      if (decimals && k < numbers.size() && !std::isnan(numbers[k])) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*f", pattern[i + 3] - '0', numbers[k]);
+        // A value that rounds to zero shows no sign.
+        bool zero = std::strspn(buf, "-0.") == std::strlen(buf);
+        out += buf + (zero && buf[0] == '-' ? 1 : 0);
+      } else if (k < values.size()) {
+        out += values[k];
+      }
       used = true;
-      ++i;
+      i += decimals ? 3 : 1;
     } else {
       out += pattern[i];
     }
@@ -182,10 +200,11 @@ int32_t DLM_text_gettextx(int32_t number, int32_t size, char* buffer, ...) {
   va_list ap;
   va_start(ap, buffer);
   bool ok = true;
-  std::vector<std::string> v = typed_values(ap, &ok);
+  std::vector<double> numbers;
+  std::vector<std::string> v = typed_values(ap, &ok, &numbers);
   va_end(ap);
   if (!ok) return 1;
-  return put_text(number, size, buffer, v);
+  return put_text(number, size, buffer, v, numbers);
 }
 
 }  // extern "C"
