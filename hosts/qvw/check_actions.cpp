@@ -18,6 +18,7 @@
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/elem_shape.h"
+#include "platform/dlgmgr/dlgmgr.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
 #include "platform/ssrlib/ssrlib_host.h"
 
@@ -441,6 +442,33 @@ bool check_block(const Action& a, std::string* why) {
   return same || (*why = "found " + found, false);
 }
 
+// `expect row WINDOW LIST LINE COLUMN TEXT`: a column of a list line of a
+// pop-up window (the columns of a line are joined by tabs).
+bool check_row(const Action& a, std::string* why) {
+  double n[4];
+  if (!check_numbers(a.args, 1, 4, n, why)) return false;
+  char line[1024] = "";
+  if (DLM_pop_GetListItem(static_cast<int32_t>(n[0]), static_cast<int32_t>(n[1]), static_cast<int32_t>(n[2]), line) != 0)
+    return *why = "found no such list line", false;
+  std::string rest = line, column;
+  for (int c = 1; c <= static_cast<int>(n[3]); ++c) {
+    size_t tab = rest.find('\t');
+    column = rest.substr(0, tab);
+    if (tab == std::string::npos) {
+      rest.clear();
+      if (c < static_cast<int>(n[3])) return *why = "found " + std::to_string(c) + " columns in '" + line + "'", false;
+    } else {
+      rest = rest.substr(tab + 1);
+    }
+  }
+  auto trim = [](std::string s) {
+    size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+  };
+  if (trim(column) == trim(a.text)) return true;
+  return *why = "found '" + trim(column) + "'", false;
+}
+
 // `expect ellipse NAME CX CY A B DEGREES`: the ellipse as coreutil reads it
 // back: its centre, its semi-axes and the direction of the first, taken
 // modulo a half turn.
@@ -507,6 +535,7 @@ bool check_expect(const Action& a, const SymbolFinder& find, std::string* why) {
     return check_agree(value, n[0]) || mismatch(check_num(value));
   }
   if (what == "block") return check_block(a, why);
+  if (what == "row") return check_row(a, why);
   if (what == "gone") {
     ElemPtr was{};
     if (!known_name(v[1], &was)) return *why = "no element named " + v[1], false;

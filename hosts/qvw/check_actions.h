@@ -45,6 +45,9 @@
 //   expect header NAME WORD VALUE  a word (0-based) of the attribute record
 //   expect block BLOCK OFFSET double|int V...  a field of a coredata block
 //                              at a byte offset
+//   expect row WINDOW LIST LINE COLUMN TEXT   the text of a column (from 1)
+//                              of a list line (from 1) of a pop-up window,
+//                              blanks at the ends of both ignored
 //
 // Numbers agree within 1e-6, relative above 1.  A dump taken while a
 // command runs holds the solver handles the command linked: compare dumps

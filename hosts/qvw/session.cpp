@@ -12,6 +12,7 @@
 #include "hosts/qvw/mqvd_actions.h"
 #include "hosts/qvw/module_loader.h"
 #include "hosts/qvw/run_entries.h"
+#include "hosts/qvw/system_texts.h"
 #include "hosts/qvw/system_drive.h"
 #include "hosts/qvw/translate_actions.h"
 #include "idmsys/sys/library.h"
@@ -52,6 +53,10 @@ class Session {
     // environment when they load.
     std::string error;
     if (!dlgmgr_host::load_script_file(options_.script, &error)) {
+      std::fprintf(err_, "qvw: %s\n", error.c_str());
+      return 2;
+    }
+    if (!load_system_texts(&error)) {
       std::fprintf(err_, "qvw: %s\n", error.c_str());
       return 2;
     }
@@ -231,6 +236,7 @@ class Session {
     }
     if (a.word == "svg") {
       if (!has_model(why)) return false;
+      if (size_t slash = a.args[0].find('/'); slash != std::string::npos) return area_svg(a, slash, why);
       ElemPtr view{};
       if (a.args[0].size() > 1 && a.args[0][0] == '@') view = ElemPtr{MD.current_instance, std::atoi(a.args[0].c_str() + 1)};
       else view = coreutil_host::find_view(MD.current_instance, a.args[0].c_str());
@@ -268,6 +274,20 @@ class Session {
 
   // Host actions go to the transcript too, so that it reads as the session.
   static void record(const std::string& text) { dlgmgr_host::note(text); }
+
+  // `svg WINDOW/OBJECT FILE`: the view of the model bound to a pop-up
+  // window's drawing area.
+  static bool area_svg(const Action& a, size_t slash, std::string* why) {
+    const int32_t model = coreutil_host::area_drawing(std::atoi(a.args[0].c_str()), std::atoi(a.args[0].c_str() + slash + 1));
+    if (model == 0) return *why = "no drawing on " + a.args[0], false;
+    const int32_t current = MD.current_instance;
+    ElemPtr first{0, 0}, view{0, 0};
+    C_mltmi_micrnt(model);
+    C_meqry_nextv(&first, &view);
+    C_mltmi_micrnt(current);
+    if (view.elem == 0) return *why = "no view on " + a.args[0], false;
+    return ssrlib_host::write_svg(view, a.args[1], why);
+  }
 
   const SessionOptions& options_;
   std::FILE* out_;

@@ -118,6 +118,7 @@ constexpr DrawingCheck kDrawingChecks[] = {
     {"shown", 2, 2, "NAME 0|1"},
     {"header", 3, 3, "NAME WORD VALUE"},
     {"block", 4, kCheckOpen, "BLOCK OFFSET double|int V..."},
+    {"row", 5, kCheckOpen, "WINDOW LIST LINE COLUMN TEXT"},
 };
 
 const DrawingCheck* drawing_check(const std::string& what) {
@@ -226,6 +227,10 @@ std::string parse_line(Action& a) {
     if (v[0] == "points" && (v.size() - 2) % 2 != 0) fits = false;
     if (!fits) return "expect " + v[0] + " takes " + c->usage;
     if (v[0] == "text") a.text = rest_after_word(rest_after_word(rest_after_word(a.source)));
+    if (v[0] == "row") {
+      a.text = a.source;
+      for (int i = 0; i < 6; ++i) a.text = rest_after_word(a.text);
+    }
   } else if (w == "name" && v.size() >= 2 && v[1] == "last") {
     a.kind = Action::kHost;
     if (!count(2, 4)) return "name takes NAME last [TYPE [SUBTYPE]]";

@@ -64,7 +64,8 @@
 //          | segment NAME X1 Y1 X2 Y2 | touches NAME1 NAME2 | gone NAME
 //          | ellipse NAME CX CY A B DEGREES
 //          | shown NAME 0|1 | header NAME WORD VALUE
-//          | block BLOCK OFFSET double|int V...   checks of the drawing by
+//          | block BLOCK OFFSET double|int V...
+//          | row WINDOW LIST LINE COLUMN TEXT     checks of the drawing by
 //                            the host (hosts/qvw/check_actions.h)
 #ifndef TARVEX_PLATFORM_DLGMGR_SESSION_SCRIPT_H
 #define TARVEX_PLATFORM_DLGMGR_SESSION_SCRIPT_H
