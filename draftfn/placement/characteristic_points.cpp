@@ -126,11 +126,24 @@ void chr_dimension(const ElemPtr& e, ChrStore& store) {
   }
 }
 
-// A 2001 or 2002 with a definition: its point members placed by the
-// element's placement record (the first five doubles, an axis), then its
-// texts' reference points.  False when it has no definition.
-bool chr_definition(const ElemPtr& e, ChrStore& store) {
-  const std::vector<ElemPtr> members = chr_members(e);
+// The definition of a 2002: the symbol it names, looked up in the base
+// model while new elements go to the active overlay; without one, its own
+// members.
+ElemPtr chr_symbol(const ElemPtr& e) {
+  const bool overlay = FKOVY2.mode == 1;
+  if (overlay) C_mltmi_micrnt(MD.current_model);
+  ElemPtr symbol{0, 0};
+  const bool found = C_meqry_qrysym(&e, &symbol) == 0 && symbol.elem != 0;
+  if (overlay) C_mltmi_micrnt(MD.current_instance);
+  return found ? symbol : e;
+}
+
+// A 2001 or 2002 with a definition (the element whose members define it):
+// the definition's point members placed by the element's placement record
+// (the first five doubles, an axis), then its texts' reference points.
+// False when it has no definition.
+bool chr_definition(const ElemPtr& e, const ElemPtr& definition, ChrStore& store) {
+  const std::vector<ElemPtr> members = chr_members(definition);
   if (members.empty()) return false;
   double axis[5];
   if (C_mgqry_retrve(&e, 5, 0, axis) != 0) return false;
@@ -205,10 +218,10 @@ void chr_element(ElemPtr e, ChrStore& store) {
       return;
     }
     case ELEM_GEOM_2001:
-      chr_definition(e, store);
+      chr_definition(e, e, store);
       return;
     case ELEM_GEOM_2002:
-      if (C_mgqry_getsgt(&e) <= 1 && chr_definition(e, store)) return;
+      if (C_mgqry_getsgt(&e) <= 1 && chr_definition(e, chr_symbol(e), store)) return;
       chr_compound(e, store);
       return;
     case ELEM_COMPOUND_TEXT:

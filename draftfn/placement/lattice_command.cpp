@@ -355,6 +355,12 @@ LtcResult ltc_step(Ltc& c) {
     case kLtcCorner2: {
       const bool first = c.state == kLtcCorner1;
       DLM_msg_pcmsg(first ? 23 : c.corner_refused ? 25 : 78);
+      if (!first) {
+        // The area follows the cursor from the first corner.
+        double anchor[2];
+        fkap::to_model(c.c1, anchor);
+        DLM_smart_rbstd(2, anchor);
+      }
       a = ltc_wait(first ? 15 : 7);
       if (a == DLM_ATTN_MENU) return ltc_menu(c);
       if (a == DLM_ATTN_END) return LtcResult::kEnd;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "draftfn/frame/family_loops.h"
+#include "draftfn/placement/numbered_choice.h"
+#include "draftfn/placement/part_choice.h"
 #include "draftfn/placement/path_geometry.h"
 #include "platform/ssrlib/ssrlib.h"
 
@@ -25,6 +27,15 @@ double path_pitch_a = 1.0;
 
 enum class PathStep { kFirst, kMenu, kEnd, kAbandon };
 
+// The object placed: points, a numbered item or a part, with the
+// placement scale.
+struct PathObject {
+  int32_t kind = fkap::kCopyPoint;
+  int32_t number = -1;
+  ElemPtr part{0, 0};
+  double scale = 0.0;
+};
+
 struct PathPlace {
   std::vector<fkap::PathEntry> path;
   double chain[2] = {};
@@ -34,12 +45,14 @@ struct PathPlace {
   int32_t input_kind = 0;
   bool last_position = false;
   double step_pitch = 0.0;
+  PathObject object;
 };
 
 double path_scale() { return FKAPCM.axis[4] > 0.0 ? FKAPCM.axis[4] : 1.0; }
 
 void path_normal(const PathPlace& p) {
   for (const fkap::PathEntry& e : p.path) C_disp_bright(1, &e.element);
+  if (p.object.kind == fkap::kCopyPart) C_disp_bright(1, &p.object.part);
 }
 
 void path_take_away() {
@@ -59,9 +72,12 @@ PathStep path_refuse(PathPlace& p, int32_t message) {
   return path_abandon(p);
 }
 
+// Waits for the operator; line 3 of the message area is cleared after
+// every attention.
 int32_t path_wait(int32_t mask) {
   int32_t a = 0;
   DLM_attn_attn(mask, &a);
+  DLM_msg_clrlin(3);
   return a;
 }
 
@@ -117,8 +133,8 @@ PathStep path_single(PathPlace& p, double* length, double* sign, double* s0) {
     closed = es == 0 && std::hypot(a[0] - b[0], a[1] - b[1]) <= UNITS.distance_tol;
     if (*length == 0.0) full = true, *length = whole;
   }
-  // Points run the short way of a full run without asking.
-  if (!closed || full) return PathStep::kFirst;
+  // Points and parts run a full run counter-clockwise without asking.
+  if (!closed || (full && p.object.kind != fkap::kCopyItem)) return PathStep::kFirst;
   DLM_msg_pcmsg(47);
   const int32_t a = path_wait(2);
   if (a == DLM_ATTN_MENU) return PathStep::kMenu;
@@ -129,6 +145,15 @@ PathStep path_single(PathPlace& p, double* length, double* sign, double* s0) {
   double dl = 0.0, dsign = 1.0, d0 = 0.0, ds = 0.0;
   fkap::fkap_pathprm(&e.element, e.type, 1, dp, &dl, &dsign, &d0, &ds, &st);
   if (st != 0) return path_refuse(p, 6);
+  if (full) {
+    // Ahead by more than half the run reverses it.
+    const double ahead = e.type == ELEM_CIRCLE ? std::remainder(ds - *s0, kPathTurn) : ds - *s0;
+    const double half = e.type == ELEM_CIRCLE ? 0.5 * kPathTurn * path_radius(e.element) : 0.5 * whole;
+    const double along = e.type == ELEM_CIRCLE ? ahead * path_radius(e.element) : ahead;
+    const bool forward = (along > 0.0 && along < half) || (along < 0.0 && -along > half);
+    if (!forward) *sign = -*sign;
+    return PathStep::kFirst;
+  }
   double lo = *s0, hi = s1, at = ds;
   if (e.type == ELEM_CIRCLE) {
     while (at < lo) at += kPathTurn;
@@ -142,6 +167,13 @@ PathStep path_single(PathPlace& p, double* length, double* sign, double* s0) {
   return PathStep::kFirst;
 }
 
+void path_object(const PathPlace& p, fkap::CopyRun* run) {
+  run->object = p.object.kind;
+  run->number = p.object.number;
+  run->part = p.object.part;
+  run->scale = p.object.scale;
+}
+
 // Places the copies along the path; the result of the last run.
 int32_t path_place(PathPlace& p, double pitch, double sign, double s0, double length) {
   double used = 0.0, last = 0.0;
@@ -152,6 +184,7 @@ int32_t path_place(PathPlace& p, double pitch, double sign, double s0, double le
     run.type = p.path[0].type;
     run.pitch = pitch, run.start = s0, run.sign = sign, run.length = length;
     run.last = true;
+    path_object(p, &run);
     fkap::fkap_emitcpy(run, &used, &last, &st);
     return st;
   }
@@ -172,6 +205,7 @@ int32_t path_place(PathPlace& p, double pitch, double sign, double s0, double le
     run.length = e.length - offset;
     run.pitch = pitch;
     run.last = i + 1 == p.path.size() && type != ELEM_CURVE_15;
+    path_object(p, &run);
     fkap::fkap_emitcpy(run, &used, &last, &st);
     if (st != 0) return st;
     offset = pitch - (run.length - last);
@@ -399,17 +433,51 @@ PathStep path_base(PathPlace& p, int32_t* pending) {
   }
 }
 
+// Step 9: the object chosen by the menu pick just read.  kFirst goes on
+// with the next placement, kMenu reads the next menu pick, kEnd ends; the
+// result 0 leaves the command for a pick outside groups 1 and 2.
+PathStep path_choose(PathObject* object, int32_t group, int32_t item) {
+  // A pick in group 2 asks the chooser of the object in force for its list.
+  const int32_t choice = group == 1                            ? item
+                         : object->kind == fkap::kCopyItem ? 2
+                         : object->kind == fkap::kCopyPart ? 3
+                                                           : 0;
+  const int32_t list_flag = group == 2 ? 1 : 0;
+  int32_t r = 0;
+  if (choice == 1) {
+    *object = PathObject{};
+    DLM_menu_enabled(0, kPathMenu, 2, 1);
+  } else if (choice == 2) {
+    int32_t number = -1;
+    double scale = 1.0;
+    r = fkap::fkap_picknum(&number, &scale, list_flag);
+    if (r == 0) *object = PathObject{fkap::kCopyItem, number, ElemPtr{0, 0}, path_scale() * scale};
+  } else if (choice == 3) {
+    ElemPtr part{0, 0};
+    double scale = path_scale();
+    r = fkap::fkap_pickpart(&part, &scale, list_flag);
+    if (r == 0) *object = PathObject{fkap::kCopyPart, -1, part, scale};
+  } else {
+    fkap::numbered_choice_reset();
+  }
+  if (r == DLM_ATTN_MENU) return PathStep::kMenu;
+  if (r == DLM_ATTN_END) return PathStep::kEnd;
+  return PathStep::kFirst;
+}
+
 }  // namespace
 
 extern "C" int32_t C_fkap_plcpath(void) {
   DLM_menu_setid(kPathMenu);
   DLM_menu_enabled(0, kPathMenu, 2, 1);
   PathPlace p;
+  PathObject object;
   int32_t pending = 0;
   for (;;) {
     PathStep step = PathStep::kFirst;
     // Step 1: the first path element.
     p = PathPlace{};
+    p.object = object;
     DLM_msg_pcmsg(59);
     C_mgoper_sttrvs(2, 3, 4, 6, 0, 0, 0, 0, 0);
     int32_t a = pending;
@@ -432,18 +500,18 @@ extern "C" int32_t C_fkap_plcpath(void) {
     } else {
       continue;
     }
-    if (step == PathStep::kEnd) {
-      C_mgqry_update(1);
-      path_normal(p);
-      return 1;
-    }
-    if (step == PathStep::kMenu) {
-      // Step 9: the object to place.
+    while (step == PathStep::kMenu) {
       int32_t group = 0, item = 0;
       DLM_attn_mnuslt(&group, &item);
       path_normal(p);
       if (group != 1 && group != 2) return 0;
-      if (group == 1 && item == 1) DLM_menu_enabled(0, kPathMenu, 2, 1);
+      step = path_choose(&object, group, item);
+      p.object = object;
+    }
+    if (step == PathStep::kEnd) {
+      C_mgqry_update(1);
+      path_normal(p);
+      return 1;
     }
   }
 }

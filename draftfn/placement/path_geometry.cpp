@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
+#include "platform/fnlib2/fnlib2.h"
 #include "platform/ssrlib/ssrlib.h"
 
 namespace fkap {
@@ -21,6 +23,13 @@ constexpr double kLowerAngle = 0.0;
 // A circle run may not exceed a full turn by more than this (radians);
 // from a full turn less this on, the run is closed.
 constexpr double kCircleSlack = 1e-9;
+// A numbered item's scale and reference length compare against this.
+constexpr double kZeroMarker = 0.0;
+// The path direction from a line's normal or a circle's radius.
+constexpr double kQuarterTurn = 0.5 * std::numbers::pi;
+// The part copy that places a part by a copy record.
+constexpr int32_t kPartCopyCode = 121;
+constexpr int32_t kAxisDoubles = 5;
 
 double tolerance() { return UNITS.distance_tol > 0.0 ? UNITS.distance_tol : 1e-6; }
 
@@ -80,7 +89,72 @@ struct PathShape {
   }
 };
 
+// What one copy needs besides its position: the numbered item's element,
+// reference vector and follow flag, or the part's placement and the copy
+// record (position, rotation of FKAPCM, placement scale).
+struct CopyTarget {
+  ElemPtr item{0, 0};
+  double reference[2] = {1.0, 0.0};
+  int32_t follow = 0;
+  double own[kAxisDoubles] = {};
+  double record[kAxisDoubles] = {};
+  bool prepare(const CopyRun& run) {
+    if (run.object == kCopyPoint) return true;
+    C_mltmi_micrnt(MD.current_instance);
+    if (run.object == kCopyItem)
+      return C_nmit_getnum(run.number, &item, nullptr) == 0 && C_nmit_getref(run.number, reference, &follow) == 0;
+    if (C_mgqry_retrve(&run.part, kAxisDoubles, 0, own) != 0) return false;
+    std::copy(own, own + kAxisDoubles, record);
+    record[2] = FKAPCM.axis[2], record[3] = FKAPCM.axis[3], record[4] = run.scale;
+    return true;
+  }
+};
+
+// The direction the run travels at parameter t (tangent: the shape's
+// direction of rising parameter there).
+double travel_angle(const PathShape& s, double t, double sign, const double* tangent) {
+  if (s.type == ELEM_LINE) return std::atan2(s.d[1], s.d[0]) - sign * kQuarterTurn;
+  if (s.type == ELEM_CIRCLE) return t + sign * kQuarterTurn;
+  return std::atan2(tangent[1], tangent[0]) + (sign < kZeroMarker ? kHalfTurn : 0.0);
+}
+
+// Places one copy at p; the store's status (0, or non-zero refused).
+int32_t place_copy(const CopyRun& run, CopyTarget& target, const PathShape& s, double t, double pitch,
+                   const double* p, const double* tangent) {
+  ElemPtr made{};
+  if (run.object == kCopyPoint) {
+    if (store_point(p, &made) != 0) return 1;
+  } else if (run.object == kCopyItem) {
+    const double fixed[2] = {FKAPCM.axis[2], FKAPCM.axis[3]};
+    double data[kItemDoubles] = {p[0], p[1]};
+    item_placement(run.scale, pitch, target.reference, target.follow, travel_angle(s, t, run.sign, tangent), fixed,
+                   &data[4], &data[2]);
+    std::memcpy(reinterpret_cast<int32_t*>(data) + kItemElementWord, &target.item.elem, sizeof(int32_t));
+    if (store_item(data, &made) != 0) return 1;
+  } else {
+    target.record[0] = p[0], target.record[1] = p[1];
+    int32_t st = 0;
+    if (C_mgrpl_trelem(kPartCopyCode, target.own, target.record, &run.part, &made, &st) != 0 || st != 0) return 1;
+  }
+  SSR_ssr_ssr(5, 0, &made, nullptr);
+  return 0;
+}
+
 }  // namespace
+
+void item_placement(double placement_scale, double pitch, const double* reference, int32_t follow, double angle,
+                    const double* fixed, double* scale, double* rotation) {
+  const double length = std::hypot(reference[0], reference[1]);
+  if (placement_scale != kZeroMarker) *scale = placement_scale;
+  else if (follow != 0) *scale = pitch / (length == kZeroMarker ? 1.0 : length);
+  else *scale = 1.0;
+  if (follow == 0) {
+    rotation[0] = fixed[0], rotation[1] = fixed[1];
+    return;
+  }
+  const double turn = angle - std::atan2(reference[1], reference[0]);
+  rotation[0] = std::cos(turn), rotation[1] = std::sin(turn);
+}
 
 void fkap_pathadd(const ElemPtr* element, int32_t type, double* chain, PathEntry* entry, double* start,
                   double* length, int32_t* status) {
@@ -151,8 +225,9 @@ void fkap_emitcpy(const CopyRun& run, double* pitch_used, double* last, int32_t*
     return;
   }
   PathShape s;
+  CopyTarget target;
   const int32_t type = run.type < 0 ? -run.type : run.type;
-  if (!s.read(run.element) || s.type != type) {
+  if (!s.read(run.element) || s.type != type || !target.prepare(run)) {
     *status = 1;
     return;
   }
@@ -185,17 +260,25 @@ void fkap_emitcpy(const CopyRun& run, double* pitch_used, double* last, int32_t*
   const double stop = closed ? run.length - pitch + slack : run.length + slack;
   double t = run.start;
   for (double distance = 0.0; distance <= stop; distance += pitch, t += step) {
-    double p[2];
-    if (!s.at(run.element, t, p, nullptr)) {
+    double p[2], tangent[2] = {1.0, 0.0};
+    if (type == ELEM_CURVE_15) {
+      // A run that reaches an end of the curve must have run its length
+      // there; the end point is then the last position.
+      if (t > s.length + tol || t < -tol) {
+        DLM_msg_pcmsg(56);
+        *status = 2;
+        return;
+      }
+      t = std::clamp(t, 0.0, s.length);
+    }
+    if (!s.at(run.element, t, p, tangent)) {
       *status = 1;
       return;
     }
-    ElemPtr made{};
-    if (store_point(p, &made) != 0) {
+    if (place_copy(run, target, s, t, pitch, p, tangent) != 0) {
       *status = 3;
       return;
     }
-    SSR_ssr_ssr(5, 0, &made, nullptr);
     *last = distance;
   }
 }

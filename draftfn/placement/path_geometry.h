@@ -36,7 +36,10 @@ void fkap_pathadd(const ElemPtr* element, int32_t type, double* chain, PathEntry
 void fkap_pathprm(const ElemPtr* element, int32_t type, int32_t input_kind, const double* points, double* length,
                   double* sign, double* s0, double* s1, int32_t* status);
 
-// A run of point copies along one element.
+// What a path places: point elements, a numbered library item or a part.
+enum CopyObject : int32_t { kCopyPoint = 0, kCopyItem = 1, kCopyPart = 2 };
+
+// A run of copies along one element.
 struct CopyRun {
   ElemPtr element{0, 0};
   int32_t type = 0;  // negative: run from the end
@@ -45,14 +48,30 @@ struct CopyRun {
   double start = 0.0;
   double sign = 1.0;
   double length = 0.0;
+  int32_t object = kCopyPoint;
+  int32_t number = -1;     // the numbered item
+  ElemPtr part{0, 0};      // the part
+  double scale = 0.0;      // the placement scale; 0 lets an item choose its own
 };
 
-// Stores points from the start parameter every pitch for the run's
+// The scale and the rotation (cosine, sine) of a numbered item placed with
+// the placement scale at a point where the path runs in the direction
+// `angle`: the placement scale unless it is 0, else with the follow flag
+// the pitch over the length of the item's reference vector, else 1; the
+// rotation the path's less the reference vector's with the follow flag,
+// else `fixed`.
+void item_placement(double placement_scale, double pitch, const double* reference, int32_t follow, double angle,
+                    const double* fixed, double* scale, double* rotation);
+
+// Stores copies from the start parameter every pitch for the run's
 // length: an open run of n pitches n + 1, a closed run (a whole circle or
-// closed curve) n.  pitch_used the pitch, last the distance of the last
-// copy.  Status 0; 1 type not handled; 2 refused with message 55 (pitch
-// below the distance tolerance) or 56 (run longer than the element); 3 a
-// store refused.  Copies stored before a failure stay.
+// closed curve) n.  A point element, a numbered item (a 2001 element
+// holding it, rotated and scaled) or a copy of the part (turned by the
+// rotation of FKAPCM and scaled by the placement scale) at each place.
+// pitch_used the pitch, last the distance of the last copy.  Status 0; 1
+// type not handled (or the item or part is gone); 2 refused with message
+// 55 (pitch below the distance tolerance) or 56 (run longer than the
+// element); 3 a store refused.  Copies stored before a failure stay.
 void fkap_emitcpy(const CopyRun& run, double* pitch_used, double* last, int32_t* status);
 
 }  // namespace fkap

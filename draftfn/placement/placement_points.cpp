@@ -147,6 +147,16 @@ int32_t store_point(const double* xy, ElemPtr* out) {
   return st;
 }
 
+int32_t store_item(const double* data, ElemPtr* out) {
+  FKAPCM.header[0] = ELEM_GEOM_2001;
+  int32_t tmpl[kElemAttrWords];
+  template_words(tmpl);
+  FKAPCM.header[0] = kTypePoint;
+  int32_t st = 0;
+  C_mgcrt_stoelm(tmpl, kItemDoubles, data, nullptr, out, &st);
+  return st;
+}
+
 void fkap_elmpnt(const ElemPtr* element, ElemPtr* created, double* point, double* second, int32_t* status) {
   const bool ordinary = *status == kStoreOrdinary;
   *status = 1;

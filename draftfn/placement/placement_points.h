@@ -25,6 +25,16 @@ void reset_template();
 // answers the store's status (0, or 100 when refused).
 int32_t store_point(const double* xy, ElemPtr* out);
 
+// The doubles of a placed numbered item: position, the cosine and sine of
+// its rotation, its scale, then the word pair whose second word names the
+// item's element; the rest 0.
+constexpr int32_t kItemDoubles = 12;
+constexpr int32_t kItemElementWord = 11;
+
+// Stores a placed numbered item (kItemDoubles doubles) from the header
+// template, whose type is 2001 for the store; the store's status.
+int32_t store_item(const double* data, ElemPtr* out);
+
 // The reference point of a picked element, stored as a point: `point`
 // receives it, `second` the other end point when the reference point is an
 // end point of the element.  Status in: kStoreOrdinary for an ordinary

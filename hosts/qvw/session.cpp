@@ -11,6 +11,7 @@
 #include "hosts/qvw/idm_actions.h"
 #include "hosts/qvw/mqvd_actions.h"
 #include "hosts/qvw/module_loader.h"
+#include "hosts/qvw/placement_actions.h"
 #include "hosts/qvw/run_entries.h"
 #include "hosts/qvw/system_texts.h"
 #include "hosts/qvw/system_drive.h"
@@ -178,6 +179,7 @@ class Session {
       return true;
     }
     if (a.word == "draw") return has_model(why) && draw_host_action(a, why);
+    if (a.word == "numitem") return has_model(why) && numitem_host_action(a, why);
     if (a.word == "fkey") {
       // A function-key event of the menu bar: what a parts menu-bar choice
       // left to do runs now.

@@ -147,7 +147,8 @@ int32_t C_mgqry_update(int32_t mode);
 int32_t C_mgoper_modset(int32_t op, int32_t mode);  // 1 before / 2 after a bracketed store of the given mode
 int32_t C_mgrpl_trelem(int32_t code, const double* old_axis, const double* new_axis, const ElemPtr* source,
                        ElemPtr* result, int32_t* status);  // move (10) or copy (11) an element between frames; 11 copies a compound (a dimension) with its members
-                                                           // (21 the same into the current storing element)
+                                                           // (21 the same into the current storing element;
+                                                           // 31 and 121 copy a part whole between the frames)
 int32_t C_geom_telem(const double* f0, const double* f1, const ElemPtr* element);  // move an element F0 -> F1
 // (both: rigid between frames of one scale; between frames of different
 // scales, positions, radii and curve derivatives scale by their ratio)

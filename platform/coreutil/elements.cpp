@@ -622,8 +622,9 @@ int32_t C_mgrpl_trelem(int32_t code, const double* old_axis, const double* new_a
   }
   ElemPtr target = *src;
   int32_t rc = 0;
-  if (code == 31 && hdr(*src)[kHType] == 2003 && old_axis && new_axis) {
-    // A part is copied whole, its nested parts with it.
+  if ((code == 31 || code == 121) && hdr(*src)[kHType] == 2003 && old_axis && new_axis) {
+    // A part is copied whole, its nested parts with it (121: from its own
+    // placement to a copy record's position, rotation and scale).
     rc = copy_part(*src, old_axis, new_axis, result);
     *status = rc;
     return rc;

@@ -283,6 +283,9 @@ std::string parse_line(Action& a) {
   } else if (w == "draw") {
     a.kind = Action::kHost;
     if (v.size() < 2) return "draw takes WHAT NAME ...";
+  } else if (w == "numitem") {
+    a.kind = Action::kHost;
+    if (!count(4, 5)) return "numitem takes NAME DRAWN RX RY [follow]";
   } else if (w == "env") {
     a.kind = Action::kHost;
     if (!count(2, 2)) return "env takes NAME VALUE";

@@ -26,6 +26,9 @@
 //                            host actions (new TYPE: a model of another
 //                            model type; run: an entry with its arguments)
 //   draw WHAT NAME ...       host action: the main program draws an element
+//   numitem NAME DRAWN RX RY [follow]   host action: a numbered library
+//                            item on a drawn element
+//                            (hosts/qvw/placement_actions.h)
 //   catalogue FILE           host action: the catalogue of parametric
 //                            programs (QVFILE byte 1184) for the session
 //   fkey                     host action: a function-key event (runs the

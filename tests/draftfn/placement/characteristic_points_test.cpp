@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -135,6 +136,21 @@ TEST_F(CharacteristicPoints, PointsByElementKind) {
        {{0, 0}, {3, 0}}},
       {"compound: its reference point", [](auto& t) { return t.set(ELEM_COMPOUND_TEXT, 0, {t.text(9, 8)}); },
        {{9, 8}}},
+      {"2002 naming a symbol of the symbol table: the symbol's point, placed",
+       [](auto& t) {
+         const ElemPtr symbol = t.set(3011, 2, {t.put(ELEM_POINT, 0, {1, 0})});
+         const int32_t table[4] = {symbol.elem, 0, 0, 0}, tmpl[kElemAttrWords] = {3004, 0, 1};
+         ElemPtr at{};
+         int32_t st = 1;
+         C_mgcrt_stoelm_l(tmpl, 4, table, &at, &st);
+         EXPECT_EQ(st, 0);
+         // Placed at (10, 20), turned a quarter; data word 11 the symbol's number.
+         double d[6] = {10, 20, 0, 1, 1, 0};
+         const int32_t number = 1;
+         std::memcpy(reinterpret_cast<int32_t*>(d) + 11, &number, sizeof number);
+         return t.put(ELEM_GEOM_2002, 0, {d, d + 6});
+       },
+       {{10, 21}}},
       {"2002 of sub-kind 6 without a definition: its reference point",
        [](auto& t) { return t.put(ELEM_GEOM_2002, 6, {1, 2, 9, 9, 5, 10}); }, {{3, 6}}},
       {"unlisted: a view's data", [](auto& t) { return t.put(3009, 0, {1, 1}); }, {}},

@@ -72,6 +72,7 @@ TEST_F(LatticeCommand, StatesAndTheirRefusals) {
          EXPECT_EQ(r.area[1], 5.0);
          EXPECT_EQ(r.area[2], 30.0);
          EXPECT_EQ(r.area[3], 40.0);
+         EXPECT_EQ(count("rubber band 2 30 40"), 1) << "the band from the first corner";
        },
        {"1/12", "1/24", "1/66"}},
       {"a second corner of the neutral values asked again", false,
