@@ -131,6 +131,8 @@ bool parse_resource(std::istream& in, Resource& res) {
       obj->window_no = wn;
       obj->object_no = on;
       obj->kind = kind;
+      int g[4] = {};
+      if (ls >> g[0] >> g[1] >> g[2] >> g[3]) obj->x = g[0], obj->y = g[1], obj->width = g[2], obj->height = g[3];
       obj->window = it->second.get();
       it->second->objects.push_back(std::move(obj));
     } else if (word == "string") {
@@ -533,6 +535,47 @@ int UI_uiapi_EventUpdate(void) {
   while (st().failure.empty() && uikit_pull(&in, true))
     if (!uikit_apply(in)) break;
   return 0;
+}
+
+UiObject* UI_uiapi_DupObject(UiObject* object) {
+  if (object == nullptr || object->window == nullptr) return nullptr;
+  UiObject* window = object->window;
+  int number = 0;
+  for (const auto& o : window->objects) number = std::max(number, o->object_no);
+  auto copy = std::make_unique<UiObject>();
+  copy->window_no = object->window_no;
+  copy->object_no = number + 1;
+  copy->kind = object->kind;
+  copy->width = object->width, copy->height = object->height, copy->x = object->x, copy->y = object->y;
+  copy->ints = object->ints;
+  copy->texts = object->texts;
+  copy->window = window;
+  copy->min_width = object->min_width, copy->min_height = object->min_height;
+  UiObject* made = copy.get();
+  window->objects.push_back(std::move(copy));
+  note("dup " + std::to_string(made->window_no) + "/" + std::to_string(object->object_no) + " " +
+       std::to_string(made->object_no));
+  return made;
+}
+
+int UI_uiapi_DeleteObject(UiObject* object) {
+  if (object == nullptr || object->window == nullptr) return 1;
+  UiObject* window = object->window;
+  std::erase_if(st().handlers, [&](const Handler& h) { return h.object == object; });
+  note("delete " + std::to_string(object->window_no) + "/" + std::to_string(object->object_no));
+  std::erase_if(window->objects, [&](const std::unique_ptr<UiObject>& o) { return o.get() == object; });
+  return 0;
+}
+
+int UI_uiapi_ObjectGainFocus(UiObject* object) {
+  if (object == nullptr) return 1;
+  note("focus " + std::to_string(object->window_no) + "/" + std::to_string(object->object_no));
+  return 0;
+}
+
+int UI_uiapi_EventHandler(int code, UiEvent* event) {
+  note("eventhandler " + std::to_string(code) + (event ? " " + std::to_string(event->kind) : ""));
+  return UI_uiapi_EventUpdate();
 }
 
 int UI_uiapi_UnmapObject(UiObject* window) {

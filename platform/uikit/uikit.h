@@ -10,9 +10,9 @@
 // resource file holds lines of
 //
 //   window <number> <width> <height> [modal]
-//   object <window number> <object number> <kind>   (canvas, button,
-//                                                    label, field, list,
-//                                                    toggle)
+//   object <window number> <object number> <kind> [<x> <y> <width> <height>]
+//                            (kind canvas, button, label, field, list,
+//                            toggle, frame; the geometry 0 0 0 0 when left out)
 //   string <number> <text up to the end of the line, after one blank>
 //
 // with "#" beginning a comment line.  Windows are objects too (object 0 of
@@ -102,6 +102,17 @@ int UI_uiapi_UninitWindow(UiObject* window);
 int UI_uiapi_MapObject(UiObject* window);
 int UI_uiapi_UnmapObject(UiObject* window);
 int UI_uiapi_UpdateObject(UiObject* window);
+// A copy of a window's object (kind, geometry, values, texts; no handlers)
+// under the next free object number of its window, or null.
+UiObject* UI_uiapi_DupObject(UiObject* object);
+// Deletes an object of a window with its handlers.  0, or 1 for a window
+// or an object that is none.
+int UI_uiapi_DeleteObject(UiObject* object);
+// Gives the object the input focus.  0 or 1.
+int UI_uiapi_ObjectGainFocus(UiObject* object);
+// Lets the toolkit handle what is due (as UI_uiapi_EventUpdate) after a
+// modal window ended; the code and event are recorded.  0.
+int UI_uiapi_EventHandler(int code, UiEvent* event);
 // Serves the operator's events that are due; 0.
 int UI_uiapi_EventUpdate(void);
 
