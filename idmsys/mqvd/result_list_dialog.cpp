@@ -220,7 +220,10 @@ int MQVD_mqvd_qvcaps(int32_t mode, IdmMem* models) {
   caps_buttons();
 
   UI_uiapi_MapObject(s.window);
-  if (s.own_window) UI_uiapi_EventUpdate();
+  if (s.own_window) {
+    UiEvent event{};
+    UI_uiapi_EventHandler(128, &event);
+  }
   if (known) caps_answer(models);
   UI_uiapi_ListDeleteItems(s.list, 1, 0);
   if (s.cursor != nullptr) mqvd_mlist_close(s.cursor, &s.records);
