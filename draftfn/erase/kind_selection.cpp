@@ -266,6 +266,13 @@ void fkcm_kindsel(int32_t* end) {
       ElemPtr e{};
       int32_t ts[2] = {0, 0};
       DLM_attn_select(&e, ts, nullptr, nullptr, nullptr);
+      // A split piece of a curve stands for the element it was split from.
+      int32_t root = 0;
+      if (ts[0] == 15 && ts[1] == 2 && C_meqry_splroot(&e, &root) == 0) {
+        e.elem = root;
+        int32_t third = 0, length = 0;
+        C_mgqry_gethdr(&e, &ts[0], &ts[1], &third, &length);
+      }
       int32_t type = ts[0], sub = ts[1], value_class = 0;
       if (is_dimension_like(type) && FKDISP.value_class == 1 && kind_first_value(e) < kKindSmallValue)
         value_class = 1;

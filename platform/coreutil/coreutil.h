@@ -232,6 +232,9 @@ int32_t C_meqry_splchk(const ElemPtr* element, int32_t index, ElemPtr* piece);
 // Erases a split piece and detaches it from its root; 0, 1 for an element
 // that is no type 15 sub-type 2 element.
 int32_t C_meers_delosp(const ElemPtr* piece);
+// The reference query of a split piece: 0 and the element word of its root
+// (same model), 1 and 0 for any other element or a piece detached from it.
+int32_t C_meqry_splroot(const ElemPtr* piece, int32_t* root);
 
 // The box flag (simplified, box-only display) of an element: 1 or 0.
 int32_t C_meqry_getnbxb(const ElemPtr* element);

@@ -50,6 +50,15 @@ int32_t C_meqry_splchk(const ElemPtr* element, int32_t index, ElemPtr* piece) {
   return 1;
 }
 
+int32_t C_meqry_splroot(const ElemPtr* piece, int32_t* root) {
+  if (root) *root = 0;
+  if (!piece || !root || !cu_edits::is_piece(*piece)) return 1;
+  const int32_t r = cu_edits::root_of(*piece);
+  if (r == piece->elem) return 1;
+  *root = r;
+  return 0;
+}
+
 int32_t C_meers_delosp(const ElemPtr* piece) {
   if (!piece || !cu_edits::is_piece(*piece)) return 1;
   touch(*piece);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/flowed_text_sets.h"
+#include "platform/coreutil/coreutil_host.h"
 #include "tests/draftfn/erase/erase_fixture.h"
 
 namespace {
@@ -283,6 +284,16 @@ TEST_F(EraseFamily, KindTakesEveryLine) {
   EXPECT_FALSE(exists(l2));
   EXPECT_TRUE(exists(circle));
   EXPECT_TRUE(shown("19/46"));
+}
+
+// A split piece picked names the kind of the element it was split from.
+TEST_F(EraseFamily, KindOfASplitPieceIsItsRoots) {
+  const ElemPtr l1 = styled_line(0, 0, 1, 0), l2 = styled_line(0, 1, 1, 1);
+  const ElemPtr piece = store_as(15, 2, 12);
+  ASSERT_TRUE(coreutil_host::split_piece(piece, l1));
+  run("menu 3 6\npick " + at(piece) + "\nback\nend\n");
+  EXPECT_FALSE(exists(l1));
+  EXPECT_FALSE(exists(l2));
 }
 
 // The list holds 29 kinds: a 30th is refused with message 78 and left out.

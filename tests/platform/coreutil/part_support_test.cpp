@@ -145,6 +145,13 @@ TEST_F(PartSupportTest, SplitPiecesAreFoundFromTheRootOrAPieceAndGoOneByOne) {
     EXPECT_EQ(piece, (ElemPtr{0, 0}));
   }
   EXPECT_EQ(C_meqry_splchk(&plain, 1, &piece), 1);
+  int32_t r = -1;
+  EXPECT_EQ(C_meqry_splroot(&p2, &r), 0);
+  EXPECT_EQ(r, root.elem);
+  for (const ElemPtr& other : {root, plain}) {
+    EXPECT_EQ(C_meqry_splroot(&other, &r), 1);
+    EXPECT_EQ(r, 0);
+  }
   EXPECT_EQ(C_meers_delosp(&root), 1);
   ASSERT_EQ(C_meers_delosp(&p1), 0);
   int32_t st = 0;
