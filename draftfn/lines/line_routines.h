@@ -99,4 +99,10 @@ DRAFTFN_INTERNAL int32_t fklc_bisect(const ElemPtr* line1, const ElemPtr* line2,
 // 2 the end.
 DRAFTFN_INTERNAL int32_t fklc_extpick(int32_t index, ElemPtr* elem, int32_t* type, double* position);
 
+// The N - 1 lines dividing the space between the two lines (picked at
+// picks) into N equal parts, stored (temporary 1: as temporary elements)
+// with the extent of the choice: 0, or 1 when a store failed.
+DRAFTFN_INTERNAL int32_t fklc_divide(int32_t temporary, const ElemPtr* lines, int32_t choice, int32_t n,
+                                     const double picks[2][2]);
+
 #endif
