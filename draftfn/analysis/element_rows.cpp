@@ -20,6 +20,7 @@ constexpr double kHalfTurn = 180.0, kFullTurn = 360.0, kLowerBound = -180.0;
 constexpr double kRoundScale = 100.0, kRoundHalf = 0.5;
 constexpr double kAxisFactor = 1.0;   // the ellipse axis query gives the semi-axes
 constexpr double kCornerCount = 4.0;  // corners summed for a symbol frame's centre
+constexpr double kTextUnit = 1.0;  // text sizes are decoded in model units
 constexpr double kDimensionFloor = 0.0;  // a dimension whose first double is below this is named 135
 constexpr int32_t kMsgNoData = 47;
 const char kHeadingLabel[] = "--";
@@ -239,14 +240,34 @@ int32_t lstell(const ElemPtr& e, const ViewTransforms& t) {
   return 0;
 }
 
+// A text's record by words: D0 (words 0-1), the origin (3-6), D1 (7-8)
+// and E0, E1, E2 (10-15); its attributes through the two decoders.
 int32_t lsttxt(const ElemPtr& e, const ViewTransforms& t) {
   {
     Rows r;
-    int32_t words[7] = {};
-    double origin[2] = {};
-    C_mgqry_retrve_l(&e, 7, 0, words);
+    int32_t words[16] = {};
+    double d0 = 0.0, origin[2] = {}, d1 = 0.0, e3[3] = {};
+    C_mgqry_retrve_l(&e, 16, 0, words);
+    std::memcpy(&d0, words, sizeof d0);
     std::memcpy(origin, words + 3, sizeof origin);
+    std::memcpy(&d1, words + 7, sizeof d1);
+    std::memcpy(e3, words + 10, sizeof e3);
+    double size = 0.0, width = 0.0;
+    int32_t p = 0, q = 0, m = 0, count = 0;
+    C_cptxt_txtsize(&e, &size, &p, &q, &m);
+    C_cptxt_txtwidth(&e, &width, &count);
     point_block(r, t, origin);
+    r.plain(38, p ? 54 : 53);
+    r.plain(55, q ? 54 : 53);
+    r.plain(56, 57 + (m & 3));
+    r.number(61, 108, d0);
+    r.number(62, 108, d1);
+    r.number(63, 108, e3[2]);
+    r.number(18, 108, size / kTextUnit);
+    r.number(64, 108, width / kTextUnit);
+    r.number(65, 108, count);
+    r.number(66, 108, e3[0] + d1);
+    r.number(67, 108, e3[1] + d0);
   }
   fkan_txtprv(e);
   return 0;

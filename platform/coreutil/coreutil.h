@@ -338,6 +338,12 @@ int32_t C_cptxt_modtxt(int32_t mode, const ElemPtr* text, int32_t subtype, const
 int32_t C_cptxt_maktxt(int32_t mode, int32_t subtype, const double* positions, const int32_t* params,
                        int32_t length, const char* chars, ElemPtr* out, int32_t* status);  // make a text (one position)
 int32_t C_meqry_txtp2(int32_t op, const ElemPtr* text, int32_t* code);  // 1 read, 2 write the placement code
+// The text's two attribute decoders, read from its TextParams: the size
+// (the height), the switches p and q (pass-through words 6 and 7, 1 when
+// non-zero) and the mode (word 8, 0 to 3); the width and the count of
+// characters drawn.  Each output may be null.  0, or 1 for no text.
+int32_t C_cptxt_txtsize(const ElemPtr* text, double* size, int32_t* p, int32_t* q, int32_t* mode);
+int32_t C_cptxt_txtwidth(const ElemPtr* text, double* width, int32_t* count);
 // Stores a text at one anchor with a text attribute record (TextParams):
 // mode 1 an ordinary text, mode 3 a temporary one (dropped by
 // C_mgqry_update 0); its sub-type is KANJI's set of the next stored text.
