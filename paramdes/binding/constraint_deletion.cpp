@@ -90,15 +90,7 @@ void del_remove(const ElemPtr& set, const std::vector<ElemPtr>& erase) {
 // The elements of the current view in the traversal classes given.
 std::vector<ElemPtr> del_view_elements(std::vector<int32_t> classes) {
   classes.resize(kTraversalClassSlots, 0);
-  C_mgoper_sttrvs(classes[0], classes[1], classes[2], classes[3], classes[4], classes[5], classes[6], classes[7],
-                  0);
-  std::vector<ElemPtr> out;
-  ElemPtr cur{0, 0}, next{};
-  while (C_mgqry_nexte3(&cur, &next) == 0 && next.elem != 0) {
-    cur = next;
-    out.push_back(cur);
-  }
-  return out;
+  return pdu::traversal_elements(classes, 0);
 }
 
 }  // namespace

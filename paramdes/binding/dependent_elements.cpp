@@ -9,6 +9,7 @@
 #include "paramdes/binding/constraint_queries.h"
 #include "paramdes/binding/element_geometry.h"
 #include "paramdes/binding/element_updates.h"
+#include "paramdes/binding/model_link.h"
 #include "paramdes/binding/outlines.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
@@ -47,14 +48,7 @@ int32_t dep_current_view() {
 bool dep_visible(const ElemPtr& e) { return C_mgrpl_elmsho(&e) == 1 && C_mgqry_gethidb(&e) == 0; }
 
 std::vector<ElemPtr> dep_walk(int32_t c1, int32_t c2, int32_t all_views) {
-  C_mgoper_sttrvs(c1, c2, 0, 0, 0, 0, 0, 0, all_views);
-  std::vector<ElemPtr> out;
-  ElemPtr cur{0, 0}, next{};
-  while (C_mgqry_nexte3(&cur, &next) == 0 && next.elem != 0) {
-    cur = next;
-    out.push_back(cur);
-  }
-  return out;
+  return pdu::traversal_elements({c1, c2}, all_views);
 }
 
 // The circles of the walk that may carry a centre line, found by centre

@@ -137,12 +137,9 @@ int32_t expr_format_kind(int32_t sub) {
 std::vector<ElemPtr> expr_dimension_sets() {
   std::vector<ElemPtr> sets;
   C_mgoper_rsttrv(1);
-  C_mgoper_sttrvs(7, 0, 0, 0, 0, 0, 0, 0, 1);
-  ElemPtr cur{0, 0}, next{};
-  while (C_mgqry_nexte3(&cur, &next) == 0 && next.elem != 0) {
-    cur = next;
-    int32_t t = C_mgqry_getgt(&cur);
-    if (t == ELEM_CONSTR_SET_3031 || t == ELEM_CONSTR_SET_3032) sets.push_back(cur);
+  for (const ElemPtr& e : pdu::traversal_elements({7}, 1)) {
+    int32_t t = C_mgqry_getgt(&e);
+    if (t == ELEM_CONSTR_SET_3031 || t == ELEM_CONSTR_SET_3032) sets.push_back(e);
   }
   C_mgoper_rsttrv(2);
   return sets;

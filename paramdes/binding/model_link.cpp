@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "paramdes/binding/set_data.h"
 #include "paramdes/binding/solver_systems.h"
@@ -256,6 +257,23 @@ void visit_systems(const std::function<void(int32_t all_views)>& per_view) {
   link_over_views([&] {
     if (pdu_sys_select_view() == 0) per_view(0);
   });
+}
+
+}  // namespace pdu
+
+namespace pdu {
+
+std::vector<ElemPtr> traversal_elements(const std::vector<int32_t>& classes, int32_t all_views, int32_t type) {
+  int32_t c[8] = {};
+  for (size_t i = 0; i < classes.size() && i < 8; ++i) c[i] = classes[i];
+  C_mgoper_sttrvs(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], all_views);
+  std::vector<ElemPtr> out;
+  ElemPtr cur{0, 0}, next{};
+  while (C_mgqry_nexte3(&cur, &next) == 0 && next.elem != 0) {
+    cur = next;
+    if (type < 0 || C_mgqry_getgt(&cur) == type) out.push_back(cur);
+  }
+  return out;
 }
 
 }  // namespace pdu

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "common/elem.h"
 
@@ -53,6 +54,12 @@ namespace pdu {
 // active is active again with its system, and the axis and the traversal
 // state are as they were.
 void visit_systems(const std::function<void(int32_t all_views)>& per_view);
+
+// The elements of the traversal of `classes` (the first eight count) in
+// walk order, only those of `type` when it is not negative.  The walk is
+// read whole before the caller works on any element, since creating sets
+// changes the traversal classes.
+std::vector<ElemPtr> traversal_elements(const std::vector<int32_t>& classes, int32_t all_views, int32_t type = -1);
 
 }  // namespace pdu
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "paramdes/binding/constraint_queries.h"
+#include "paramdes/binding/model_link.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 
@@ -120,10 +121,7 @@ struct OlCarrier {
 
 std::vector<OlCarrier> ol_carriers(int32_t all_views) {
   std::vector<OlCarrier> out;
-  C_mgoper_sttrvs(2, 3, 0, 0, 0, 0, 0, 0, all_views);
-  ElemPtr cur{0, 0}, next{};
-  while (C_mgqry_nexte3(&cur, &next) == 0 && next.elem != 0) {
-    cur = next;
+  for (const ElemPtr& cur : pdu::traversal_elements({2, 3}, all_views)) {
     int32_t type = C_mgqry_getgt(&cur);
     if (type != ELEM_LINE && type != ELEM_CIRCLE) continue;
     if (C_meqry_cmpchk(&cur) != 0 || C_mgrpl_elmsho(&cur) != 1 || C_mgqry_gethidb(&cur) != 0) continue;

@@ -9,6 +9,7 @@
 
 #include "common/param_command_services.h"
 #include "paramdes/binding/dim_expressions.h"
+#include "paramdes/binding/model_link.h"
 #include "paramdes/binding/param_tables.h"
 #include "paramdes/binding/set_data.h"
 #include "platform/coreutil/coreutil.h"
@@ -48,13 +49,7 @@ namespace pdu {
 
 std::vector<ElemPtr> class7_walk(int32_t all_views, int32_t type) {
   C_mgoper_rsttrv(1);
-  C_mgoper_sttrvs(7, 0, 0, 0, 0, 0, 0, 0, all_views);
-  std::vector<ElemPtr> out;
-  ElemPtr cur{0, 0}, next{};
-  while (C_mgqry_nexte3(&cur, &next) == 0 && next.elem != 0) {
-    cur = next;
-    if (type < 0 || C_mgqry_getgt(&cur) == type) out.push_back(cur);
-  }
+  std::vector<ElemPtr> out = traversal_elements({7}, all_views, type);
   C_mgoper_rsttrv(2);
   return out;
 }

@@ -43,27 +43,13 @@ int32_t solve_sum(const int32_t* counts) {
 // The elements of the current traversal after the classes are set; the
 // walk ends before anything is changed.
 std::vector<ElemPtr> solve_walk(int32_t all_views, int32_t last_class) {
-  int32_t c[8] = {};
-  for (int32_t i = 0; i < last_class && i < 8; ++i) c[i] = i + 1;
-  C_mgoper_sttrvs(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], all_views);
-  std::vector<ElemPtr> out;
-  ElemPtr cur{0, 0}, next{};
-  while (C_mgqry_nexte3(&cur, &next) == 0 && next.elem != 0) {
-    cur = next;
-    out.push_back(cur);
-  }
-  return out;
+  std::vector<int32_t> classes;
+  for (int32_t i = 0; i < last_class && i < 8; ++i) classes.push_back(i + 1);
+  return pdu::traversal_elements(classes, all_views);
 }
 
 std::vector<ElemPtr> solve_sets_walk(int32_t all_views) {
-  C_mgoper_sttrvs(7, 0, 0, 0, 0, 0, 0, 0, all_views);
-  std::vector<ElemPtr> out;
-  ElemPtr cur{0, 0}, next{};
-  while (C_mgqry_nexte3(&cur, &next) == 0 && next.elem != 0) {
-    cur = next;
-    if (C_mgqry_getgt(&cur) == ELEM_CONSTR_SET_3031) out.push_back(cur);
-  }
-  return out;
+  return pdu::traversal_elements({7}, all_views, ELEM_CONSTR_SET_3031);
 }
 
 // 1 when the model is walked as one system (no views): walks then see

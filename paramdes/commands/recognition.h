@@ -187,9 +187,6 @@ bool curve_ends(const ElemPtr& curve, double* start, double* end);
 // Offers the free ends of a line, arc or curve to the end list (start
 // first): 0 or the first negative result.
 int32_t offer_ends(const ElemPtr& curve);
-// The elements of the current view in the traversal classes given, in
-// model order.
-std::vector<ElemPtr> model_elements(std::initializer_list<int32_t> classes);
 // Tolerance records of the relation test: points (tol_point, 0, 0), lines
 // (tol_line_offset, tol_line_angle, 0), circles (tol_point, 0, tol_tangent).
 void point_tolerances(double* tol);

@@ -6,6 +6,7 @@
 
 #include "paramdes/binding/constraint_deletion.h"
 #include "paramdes/binding/constraint_queries.h"
+#include "paramdes/binding/model_link.h"
 #include "paramdes/binding/set_data.h"
 #include "paramdes/binding/solve_views.h"
 #include "paramdes/binding/solver_tags.h"
@@ -132,7 +133,7 @@ bool rv_troubled_element(const ElemPtr& e) {
 
 // The elements of traversal class 7 (or of classes 1 to 7) in model order.
 std::vector<ElemPtr> rv_walk(bool all_classes) {
-  return all_classes ? fkpd::model_elements({1, 2, 3, 4, 5, 6, 7}) : fkpd::model_elements({7});
+  return all_classes ? pdu::traversal_elements({1, 2, 3, 4, 5, 6, 7}, 0) : pdu::traversal_elements({7}, 0);
 }
 
 bool rv_exists(const ElemPtr& e) {

@@ -11,6 +11,7 @@
 #include "paramdes/binding/constraint_deletion.h"
 #include "paramdes/binding/constraint_queries.h"
 #include "paramdes/binding/element_updates.h"
+#include "paramdes/binding/model_link.h"
 #include "paramdes/binding/param_texts.h"
 #include "paramdes/binding/set_data.h"
 #include "paramdes/binding/solve_views.h"
@@ -70,7 +71,7 @@ std::vector<ElemPtr> rr_elements(int32_t scope, std::initializer_list<int32_t> c
     }
     return out;
   }
-  for (const ElemPtr& e : fkpd::model_elements(classes)) {
+  for (const ElemPtr& e : pdu::traversal_elements(classes, 0)) {
     if (wanted(e)) out.push_back(e);
   }
   return out;
@@ -153,26 +154,6 @@ void rr_free_list(void** head) {
 
 }  // namespace
 
-namespace fkpd {
-
-std::vector<ElemPtr> model_elements(std::initializer_list<int32_t> classes) {
-  int32_t c[8] = {};
-  int32_t n = 0;
-  for (int32_t k : classes) {
-    if (n < 8) c[n++] = k;
-  }
-  C_mgoper_sttrvs(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], 0);
-  std::vector<ElemPtr> out;
-  ElemPtr cur{0, 0}, next{};
-  while (C_mgqry_nexte3(&cur, &next) == 0 && next.elem != 0) {
-    cur = next;
-    out.push_back(cur);
-  }
-  return out;
-}
-
-}  // namespace fkpd
-
 extern "C" {
 
 int32_t fkpd_auto_tmpgroup(void) {
@@ -205,7 +186,7 @@ void fkpd_auto_showsets(int32_t mode, const ElemPtr* first) {
   if (first == nullptr || elem_is_null(*first)) return;
   std::vector<ElemPtr> sets;
   bool reached = false;
-  for (const ElemPtr& e : fkpd::model_elements({7})) {
+  for (const ElemPtr& e : pdu::traversal_elements({7}, 0)) {
     if (e == *first) reached = true;
     if (reached && pdu_cset_class(&e) == 2) sets.push_back(e);
   }
