@@ -183,6 +183,21 @@ static_assert(sizeof(EllArcData) == 9 * sizeof(double));
 // status of the centre query with the record untouched.
 void C_fkan1_ellarc(const ElemPtr* element, EllArcData* record, int32_t* status);
 
+// The offset kernels.  C_fkos1_ofselm makes one offset copy of a line,
+// circle, text, ellipse (with FKOSC2's switch on) or polyline: mode 1
+// through the reference point (the distance receives the offset applied),
+// 0 towards the point (6 as 0 for lines and circles), any other the signed
+// distance itself.  reference: the point, then the pick position.  Status
+// 0 done, 1 kind not handled, 2 the copy would collapse, 3 the store or the
+// style copy failed; store mode 6 is never left set.  C_fkos1_ofsell is the
+// exact ellipse offset; C_fkos1_cpyatr gives copy the styles of source
+// under the inheritance switches and erases copy when a write fails.
+void C_fkos1_ofselm(int32_t mode, const ElemPtr* element, const double* reference, double* distance,
+                    ElemPtr* result, int32_t* status);
+void C_fkos1_ofsell(int32_t mode, const ElemPtr* element, const double* reference, double* distance,
+                    ElemPtr* result, int32_t* status);
+void C_fkos1_cpyatr(const ElemPtr* source, const ElemPtr* copy, int32_t* error);
+
 // The compound kind of a dimension (type 3015 or 3016): 0 keeps the
 // element's type as its kind; a code 3015 to 3021 would replace it.  No
 // dimension of this system is a compound of another kind, so 0.

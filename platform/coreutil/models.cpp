@@ -7,6 +7,7 @@
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/model_db.h"
+#include "platform/coreutil/style_groups.h"
 
 using namespace cu;
 
@@ -578,7 +579,10 @@ int32_t C_mgrpl_grwgpl(int32_t element_number) {
 
 namespace coreutil_host {
 
-void reset() { reset_db(); }
+void reset() {
+  reset_db();
+  reset_style_groups();
+}
 
 int32_t new_model() {
   int32_t k = open_instance(0);
