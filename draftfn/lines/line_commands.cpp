@@ -12,6 +12,5 @@ extern "C" {
 
 int32_t C_fklc_tanline(int32_t) { return line_least(); }
 int32_t C_fklc_polygon(void) { return line_least(); }
-int32_t C_fklc_rectang(int32_t) { return line_least(); }
 
 }  // extern "C"

@@ -105,4 +105,14 @@ DRAFTFN_INTERNAL int32_t fklc_extpick(int32_t index, ElemPtr* elem, int32_t* typ
 DRAFTFN_INTERNAL int32_t fklc_divide(int32_t temporary, const ElemPtr* lines, int32_t choice, int32_t n,
                                      const double picks[2][2]);
 
+// Item 9's routines: the angle echoed in degrees, minutes and seconds and
+// in degrees; the sides of the rectangle of the module's corners and
+// reference angle, stored (temporary 1: as temporary elements), their
+// count or 8300 after a failed store (the sides stored erased again), with
+// the side lengths along and across the angle; the new sides merged into
+// the existing lines of the same attributes that they continue.
+DRAFTFN_INTERNAL void fklc_echoang(double angle);
+DRAFTFN_INTERNAL int32_t fklc_rectsides(int32_t temporary, ElemPtr* sides, double* lengths);
+DRAFTFN_INTERNAL void fklc_mergecol(int32_t count, ElemPtr* sides);
+
 #endif

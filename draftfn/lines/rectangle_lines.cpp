@@ -1,0 +1,265 @@
+// Item 9 of the line family: the sides of the rectangle of two opposite
+// corners, along and across a reference angle; with choice 1 a side that
+// continues an existing line of the same attributes lengthens that line.
+#include <dlfcn.h>
+
+#include <cmath>
+
+#include "draftfn/editing/editing_routines.h"
+#include "draftfn/lines/line_routines.h"
+#include "platform/fnlib2/fnlib2.h"
+#include "platform/ssrlib/ssrlib.h"
+
+namespace {
+
+constexpr int32_t kRectMsgFirst = 83, kRectMsgClosing = 84, kRectMsgNone = 85;
+constexpr int32_t kRectMsgC1x = 86, kRectMsgC1y = 87, kRectMsgC2x = 25, kRectMsgC2y = 26;
+constexpr int32_t kRectMsgDegrees = 42, kRectMsgDms = 43;
+constexpr int32_t kRectMask = 7, kRectMaskClosing = 15;
+constexpr int32_t kRectMenu = 10, kRectSwitchGroup = 4;
+constexpr int32_t kRectFailed = 8300;
+constexpr int32_t kRectShowOff = 2, kRectShowOn = 1;
+// A keyed angle is in degrees.
+constexpr double kRectDegree = 0.017453292519943295;
+constexpr double kRectMinutes = 60.0;
+// The largest number of new sides, and the merge tolerance.
+constexpr int32_t kRectSides = 4;
+constexpr double kRectMergeTol = 1e-6;
+
+const ElemPtr kRectStep{0, 0};
+
+// The reference angle and the corners.
+double rect_theta = 0.0;
+double rect_corner[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+
+// The three attributes a merged line must share: word 2, the style and
+// the colour.
+void rect_attrs(const ElemPtr& e, int32_t* out) {
+  int32_t attr[kElemAttrWords] = {};
+  C_mgqry_retrvh(&e, attr);
+  out[0] = attr[2];
+  out[1] = attr[3];
+  out[2] = C_mgqry_gethcolr(&e);
+}
+
+bool rect_same_carrier(const double* s, const double* l) {
+  const bool same = std::fabs(s[0] - l[0]) < kRectMergeTol && std::fabs(s[1] - l[1]) < kRectMergeTol &&
+                    std::fabs(s[2] - l[2]) < kRectMergeTol;
+  const bool reversed = std::fabs(s[0] + l[0]) < kRectMergeTol && std::fabs(s[1] + l[1]) < kRectMergeTol &&
+                        std::fabs(s[2] + l[2]) < kRectMergeTol;
+  return same || reversed;
+}
+
+}  // namespace
+
+void fklc_echoang(double angle) {
+  const double degrees = angle / kRectDegree;
+  double whole = std::trunc(degrees);
+  double minutes = (degrees - whole) * kRectMinutes;
+  double m = std::trunc(minutes);
+  const double dms[3] = {whole, m, (minutes - m) * kRectMinutes};
+  DLM_msg_pcmsgd(kRectMsgDms, 3, dms);
+  DLM_msg_pcmsgd(kRectMsgDegrees, 1, &degrees);
+}
+
+int32_t fklc_rectsides(int32_t temporary, ElemPtr* sides, double* lengths) {
+  int32_t count = 0;
+  double n[2];
+  fklc_normal(rect_theta, n);
+  const double normals[2][2] = {{n[0], n[1]}, {n[1], -n[0]}};
+  for (int32_t k = 0; k < 2; ++k) {
+    double l[5] = {normals[k][0], normals[k][1], 0.0, 0.0, 0.0};
+    const double c1 = l[0] * rect_corner[0][0] + l[1] * rect_corner[0][1];
+    const double c2 = l[0] * rect_corner[1][0] + l[1] * rect_corner[1][1];
+    const double s1 = fklc_param(l, rect_corner[0]), s2 = fklc_param(l, rect_corner[1]);
+    lengths[k] = std::fabs(s1 - s2);
+    if (lengths[k] < UNITS.distance_tol) continue;
+    l[3] = std::fmin(s1, s2);
+    l[4] = std::fmax(s1, s2);
+    const double offsets[2] = {c1, c2};
+    const int32_t lines = std::fabs(c2 - c1) < UNITS.distance_tol ? 1 : 2;
+    for (int32_t j = 0; j < lines; ++j) {
+      l[2] = offsets[j];
+      if (fklc_putline(temporary, 1, l, &sides[count]) != 0) {
+        for (int32_t i = 0; i < count; ++i) {
+          int32_t status = 0;
+          C_mgers_erasee(&sides[i], &status);
+        }
+        return kRectFailed;
+      }
+      ++count;
+    }
+  }
+  return count;
+}
+
+void fklc_mergecol(int32_t count, ElemPtr* sides) {
+  if (count <= 0) return;
+  C_mgoper_rsttrv(1);
+  C_mgoper_sttrvs(2, 0, 0, 0, 0, 0, 0, 0, 0);
+  double recs[kRectSides][5];
+  for (int32_t i = 0; i < count; ++i) C_mgqry_retrve(&sides[i], 5, 0, recs[i]);
+  int32_t want[3];
+  rect_attrs(sides[0], want);
+  C_mltmi_micrnt(MD.current_instance);
+  ElemPtr at{0, 0}, next{};
+  while (C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) {
+    at = next;
+    if (C_mgqry_getgt(&next) != ELEM_LINE || C_mgqry_gethlw(&next) != 0 || C_mgqry_getpsho2(&next) != 0) continue;
+    int32_t got[3];
+    rect_attrs(next, got);
+    if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) continue;
+    bool own = false;
+    for (int32_t i = 0; i < count; ++i) own = own || sides[i] == next;
+    if (own) continue;
+    for (int32_t i = 0; i < count; ++i) {
+      double l[5];
+      C_mgqry_retrve(&next, 5, 0, l);
+      if (!rect_same_carrier(recs[i], l)) continue;
+      double a[2], b[2];
+      fklc_pointat(recs[i], recs[i][3], a);
+      fklc_pointat(recs[i], recs[i][4], b);
+      const double ta = fklc_param(l, a), tb = fklc_param(l, b);
+      const double lo = std::fmin(ta, tb), hi = std::fmax(ta, tb);
+      if (lo - kRectMergeTol > l[4] || hi + kRectMergeTol < l[3]) continue;
+      int32_t status = 0;
+      C_mgers_erasee(&sides[i], &status);
+      l[3] = std::fmin(l[3], lo);
+      l[4] = std::fmax(l[4], hi);
+      C_mgrpl_replce(&next, 2, 3, l + 3);
+      fked::rmvhdinf(&next);
+      sides[i] = next;
+      for (int32_t k = 0; k < 5; ++k) recs[i][k] = l[k];
+    }
+  }
+  C_mgoper_rsttrv(2);
+}
+
+namespace {
+
+// One call of item 9.
+class RectangleLines {
+ public:
+  explicit RectangleLines(int32_t choice) : choice_(choice) {}
+
+  int32_t run() {
+    fklc_view(axis_);
+    phi_ = C_func1_atanx(axis_[3], axis_[2]);
+    C_mgqry_update(1);
+    rect_theta = phi_;
+    for (;;) {
+      DLM_msg_pcmsg(state_ == 0 ? kRectMsgFirst : kRectMsgClosing);
+      fklc_echoang(rect_theta - phi_);
+      if (index_ == 1) {
+        DLM_menu_enabled(1, kRectMenu, kRectSwitchGroup, -2);
+        FKLCMN.two_state = DLM_menu_query(kRectSwitchGroup);
+      }
+      int32_t code = 0, type[2] = {0, 0}, member_type[2] = {0, 0};
+      ElemPtr elem{}, member{};
+      double pos[2] = {0.0, 0.0};
+      DLM_attn_attn(state_ == 0 ? kRectMask : kRectMaskClosing, &code);
+      DLM_msg_clrlin(draftfn_calls::kCycleLine);
+      DLM_menu_enabled(0, kRectMenu, kRectSwitchGroup, -2);
+      if (code == DLM_ATTN_REPLY) {
+        if (state_ == 1) C_mgrpl_sho(kRectShowOff, &kRectStep), state_ = 2;
+        else if (state_ == 2) C_mgrpl_sho(kRectShowOn, &kRectStep), state_ = 1;
+        continue;
+      }
+      bool input = true;
+      if (code == DLM_ATTN_PICK) {
+        DLM_attn_select(&elem, type, &member, member_type, pos);
+        input = fklc_keypoint(&elem, type[0], pos, pos) == 0;
+      } else if (code == DLM_ATTN_POSITION) {
+        DLM_attn_ind(pos);
+      }
+      settle();
+      if (!input) continue;
+      if (code == DLM_ATTN_MENU) {
+        int32_t group = 0, item = 0;
+        DLM_attn_mnuslt(&group, &item);
+        if (group == kRectSwitchGroup) {
+          FKLCMN.two_state = item == 1 ? 1 : 2;
+          continue;
+        }
+        return 0;
+      }
+      if (code == DLM_ATTN_END) return 1;
+      if (code == DLM_ATTN_KEYIN && !keyed(pos)) continue;
+      if (code != DLM_ATTN_PICK && code != DLM_ATTN_POSITION && code != DLM_ATTN_KEYIN) continue;
+      C_geom_v2sto(pos, rect_corner[index_]);
+      if (index_ == 0) {
+        index_ = 1;
+        continue;
+      }
+      index_ = 0;
+      const int32_t built = fklc_rectsides(0, sides_, lengths_);
+      if (built == kRectFailed) {
+        fklc_waitend();
+        return 1;
+      }
+      if (built == 0) {
+        DLM_msg_clrlin(draftfn_calls::kCycleLine);
+        DLM_msg_pcmsg(kRectMsgNone);
+        continue;
+      }
+      count_ = built;
+      int32_t drawn = 0;
+      SSR_ssr_ssr(3, 0, &kRectStep, &drawn);
+      if (drawn == 1) {
+        merge_ = choice_ == 1;
+        state_ = 1;
+      } else {
+        C_ovut2_redraw();
+      }
+    }
+  }
+
+ private:
+  // A pending rectangle is kept (and merged) or erased.
+  void settle() {
+    if (state_ == 1) {
+      C_mgqry_update(1);
+      if (merge_) fklc_mergecol(count_, sides_);
+      C_mgqry_update(1);
+    } else if (state_ == 2) {
+      C_mgqry_update(0);
+    }
+    state_ = 0;
+  }
+
+  // A key-in: true with the corner in pos, false after an angle.
+  bool keyed(double* pos) {
+    int32_t count = 0;
+    double v[2] = {0.0, 0.0};
+    DLM_attn_keydbl(2, &count, v);
+    if (count == 1) {
+      rect_theta = v[0] * kRectDegree + phi_;
+      return false;
+    }
+    if (count != 2) return false;
+    DLM_msg_pcmsgd(index_ == 0 ? kRectMsgC1x : kRectMsgC2x, 1, &v[0]);
+    DLM_msg_pcmsgd(index_ == 0 ? kRectMsgC1y : kRectMsgC2y, 1, &v[1]);
+    if (index_ == 1 && FKLCMN.two_state == 2) {
+      double n[2];
+      fklc_normal(rect_theta, n);
+      const double c = n[1], s = -n[0];
+      pos[0] = rect_corner[0][0] + axis_[4] * (v[0] * c - v[1] * s);
+      pos[1] = rect_corner[0][1] + axis_[4] * (v[0] * s + v[1] * c);
+    } else {
+      C_geom_t2dpt(1, axis_, v, pos);
+    }
+    return true;
+  }
+
+  int32_t choice_;
+  int32_t state_ = 0, index_ = 0, count_ = 0;
+  bool merge_ = false;
+  double axis_[5] = {};
+  double phi_ = 0.0;
+  ElemPtr sides_[kRectSides] = {};
+  double lengths_[2] = {};
+};
+
+}  // namespace
+
+extern "C" int32_t C_fklc_rectang(int32_t choice) { return RectangleLines(choice).run(); }

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "draftfn/draftfn.h"
+#include "platform/coredata/drafting_blocks.h"
+#include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/coreutil_host.h"
+#include "platform/ssrlib/ssrlib_host.h"
+#include "tests/draftfn/frame/frame_fixture.h"
+
+namespace {
+
+// Item 9 under a script on a view along the model axes.
+class RectangleLines : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    UNITS.distance_tol = 0.001;
+    UNITS.unit_length = 1.0;
+    UNITS.angle_tol = 0.0001;
+    FKLCMN = FklcmnBlock{};
+    ssrlib_host::reset();
+  }
+  void TearDown() override {
+    ssrlib_host::reset();
+    FrameTest::TearDown();
+  }
+  int32_t run(int32_t choice, const std::string& text) {
+    script(text);
+    DLM_menu_setblock(2);
+    DLM_msg_setblock(2);
+    DLM_menu_setid(10);
+    FKLCMN.item = 9;
+    const int32_t result = C_fklc_rectang(choice);
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    return result;
+  }
+  std::vector<std::vector<double>> lines() const {
+    std::vector<std::vector<double>> out;
+    for (const ElemPtr& e : elements(2))
+      if (e != kept_) out.push_back(data(e));
+    return out;
+  }
+  // How many of the lines pass through p within their extents.
+  static int through(const std::vector<std::vector<double>>& ls, const double* p) {
+    int n = 0;
+    for (const auto& l : ls) {
+      const double t = l[1] * p[0] - l[0] * p[1];
+      n += std::fabs(l[0] * p[0] + l[1] * p[1] - l[2]) < 1e-9 && t > l[3] - 1e-9 && t < l[4] + 1e-9;
+    }
+    return n;
+  }
+  ElemPtr kept_{};
+};
+
+// The sides for two corners: each corner of the rectangle on two sides,
+// every side along or across the reference angle (a keyed angle keeps the
+// first corner), corners on a common line give one side, equal corners
+// none with message 85.
+TEST_F(RectangleLines, SidesOfTwoCorners) {
+  struct Case {
+    const char* name;
+    const char* script;
+    size_t sides;
+    double angle;                // degrees of the sides' reference angle
+    std::vector<double> other;   // the two corners off the diagonal
+  } cases[] = {
+      {"corners (200, 0) and (240, 20)", "point 200 0\npoint 240 20\nend\n", 4, 0, {200, 20, 240, 0}},
+      {"corners on a horizontal", "point 0 0\npoint 50 0\nend\n", 1, 0, {}},
+      {"keyed 30 degrees after the first corner", "point 0 0\nkey 30\npoint 10 10\nend\n", 4, 30,
+       {-1.830127019, 3.169872981, 11.830127019, 6.830127019}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    EXPECT_EQ(run(2, c.script), 1);
+    const auto ls = lines();
+    ASSERT_EQ(ls.size(), c.sides);
+    const double a = c.angle * 0.017453292519943295;
+    for (const auto& l : ls) {
+      const double along = std::fabs(l[1] * std::cos(a) - l[0] * std::sin(a));
+      EXPECT_TRUE(std::fabs(along - 1.0) < 1e-9 || along < 1e-9);
+    }
+    for (size_t i = 0; i < c.other.size(); i += 2) EXPECT_EQ(through(ls, &c.other[i]), 2);
+  }
+  SetUp();
+  EXPECT_EQ(run(2, "point 5 5\npoint 5 5\nend\n"), 1);
+  EXPECT_TRUE(lines().empty());
+  EXPECT_TRUE(shown("2/85"));
+}
+
+// With choice 1 the side that continues an existing line lengthens it
+// when the operator moves on; with choice 2 all four sides are added.
+TEST_F(RectangleLines, MergedOnlyWithChoiceOne) {
+  for (int32_t choice : {1, 2}) {
+    SCOPED_TRACE(choice);
+    SetUp();
+    kept_ = store(2, {0, 1, 0, 100, 200});
+    C_mgqry_update(1);
+    EXPECT_EQ(run(choice, "point 200 0\npoint 240 20\nend\n"), 1);
+    const std::vector<double> k = data(kept_);
+    EXPECT_EQ(k[4], choice == 1 ? 240.0 : 200.0);
+    EXPECT_EQ(lines().size(), choice == 1 ? 3u : 4u);
+  }
+}
+
+// The reply after a rectangle takes it off; the next input erases it.  A
+// full model erases the sides stored and ends the family.
+TEST_F(RectangleLines, TakenBackAndFullModel) {
+  EXPECT_EQ(run(1, "point 0 0\npoint 10 10\nback\nend\n"), 1);
+  EXPECT_TRUE(lines().empty());
+
+  SetUp();
+  coreutil_host::fail_stores_after(2, 1);
+  EXPECT_EQ(run(1, "point 0 0\npoint 10 10\nack\nend\n"), 1);
+  EXPECT_TRUE(lines().empty());
+}
+
+}  // namespace
