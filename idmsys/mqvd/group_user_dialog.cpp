@@ -21,6 +21,12 @@
 #include "idmsys/mqvd/dialog_frame.h"
 #include "idmsys/mqvd/messages.h"
 
+namespace mqvd {
+
+bool volume_is_gx(int vol) { return (IDM_idm_vvtbl_vvtype(vol, 0) & (IDM_HOST_GXS | IDM_HOST_WDS)) != 0; }
+
+}  // namespace mqvd
+
 namespace {
 
 constexpr int kGroupsPerRow = 4;
@@ -66,8 +72,6 @@ struct GrpselBuffer {
     return out;
   }
 };
-
-bool grpsel_is_gx(int vol) { return (IDM_idm_vvtbl_vvtype(vol, 0) & (IDM_HOST_GXS | IDM_HOST_WDS)) != 0; }
 
 const char* grpsel_text(const char* t) { return t ? t : ""; }
 
@@ -192,11 +196,11 @@ std::string grpsel_volume_row(int vol, bool alone) {
   const char* name = grpsel_text(IDM_idm_vvtbl_vvname(vol, 0));
   const char* host = grpsel_text(IDM_idm_vvtbl_vvname(vol, 1));
   const char* label = grpsel_host_label(IDM_idm_vvtbl_vvtype(vol, 0));
-  if (grpsel_is_gx(vol) && !alone) {
+  if (mqvd::volume_is_gx(vol) && !alone) {
     std::snprintf(row, sizeof row, "%-4.4s %-2.2s %-4.4s %-20.20s", name, "", label, host);
   } else {
     const char* mark = IDM_idm_vvtbl_vvtype(vol, 4) == 1 ? "2X" : "";
-    const char* dir = grpsel_is_gx(vol) ? "" : grpsel_text(IDM_idm_vvtbl_vvname(vol, 2));
+    const char* dir = mqvd::volume_is_gx(vol) ? "" : grpsel_text(IDM_idm_vvtbl_vvname(vol, 2));
     std::snprintf(row, sizeof row, "%-4.4s %-2.2s %-4.4s %-15.15s %-4.4s", name, mark, label, host, dir);
   }
   return row;
@@ -283,7 +287,7 @@ std::vector<char> grpsel_marks(int vol, const char* host, const char* dir, const
   std::vector<char> marks(users.size(), ' ');
   const int option = IDMINI_idm_mminfo_mmgusrlst();
   const char tail = option == 1 ? ':' : option == 2 ? ';' : '\0';
-  const bool gx = grpsel_is_gx(vol);
+  const bool gx = mqvd::volume_is_gx(vol);
   int error = 0;
   if (gx) IDM_idm_gxsocket_connect(vol, &error);
   for (size_t first = 0; first < users.size(); first += kMarkBatch) {
@@ -324,7 +328,7 @@ int grpsel_fill_users(int* count) {
     mqvd_busy_cursor(0);
     return IDM_idm_idmerr_get_error(nullptr);
   }
-  const bool gx = grpsel_is_gx(vol);
+  const bool gx = mqvd::volume_is_gx(vol);
   const char* host = grpsel_text(IDM_idm_vvtbl_vvname(vol, 1));
   const char* dir = gx ? vol_name : grpsel_text(IDM_idm_vvtbl_vvname(vol, 2));
   if (!gx) {
@@ -372,7 +376,7 @@ int grpsel_connect(int vol) {
   IDM_idm_system_getprivilege(&logon);
   int error = 0;
   mqvd_busy_cursor(1);
-  if (grpsel_is_gx(vol)) {
+  if (mqvd::volume_is_gx(vol)) {
     const MqvdGrpselOptions& o = g_grpsel.options;
     if (!(o.filter == MQVD_GRPSEL_GX && o.group_mode == MQVD_GRPSEL_UNUSED && o.user_mode == MQVD_GRPSEL_UNUSED) &&
         !IDM_idm_gxsocket_connect(vol, &error)) {
@@ -398,7 +402,7 @@ void grpsel_volume_selected(UiObject*, UiEvent*, void*) {
   int count = 0;
   int code = grpsel_fill_groups(&count);
   int error = 0;
-  if (grpsel_is_gx(vol)) IDM_idm_gxsocket_disconnect(vol, &error);
+  if (mqvd::volume_is_gx(vol)) IDM_idm_gxsocket_disconnect(vol, &error);
   grpsel_count(1, count);
   if (code != 0) {
     grpsel_fail(code);
@@ -489,7 +493,7 @@ void grpsel_activated(UiObject* list, UiEvent* event, void*) {
 // The connection check of MQVD_mqvd_grpusr: no GX volume; any other when
 // the server connection with the current logon is made.
 bool grpusr_connects(int vol) {
-  if (vol == 0 || grpsel_is_gx(vol)) return false;
+  if (vol == 0 || mqvd::volume_is_gx(vol)) return false;
   IdmPrivilegeId logon{};
   IDM_idm_system_getprivilege(&logon);
   int error = 0;

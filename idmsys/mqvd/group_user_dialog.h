@@ -47,6 +47,13 @@ struct MqvdGrpselOptions {
   int32_t filter;
 };
 
+namespace mqvd {
+
+// A volume of a GX host (host kinds 8 and 16).
+bool volume_is_gx(int vol);
+
+}  // namespace mqvd
+
 extern "C" {
 
 // Runs the selection on the caller's location (volume id, group, user);

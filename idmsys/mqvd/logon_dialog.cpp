@@ -26,18 +26,7 @@ LogonState g_logon;
 
 UiObject* logon_object(int number) { return UI_uiapi_FindObjectByWin(g_logon.window, number); }
 
-void logon_close() {
-  UI_uiapi_UnmapObject(g_logon.window);
-  if (g_logon.own_window) UI_uiapi_UninitWindow(g_logon.window);
-}
-
-// The field's text when it fits the logon record's 8 characters, else
-// empty.
-void logon_take(UiObject* field, char* out, size_t size) {
-  const char* text = nullptr;
-  UI_uiapi_VaGetValues(field, UI_ATTR_FIELD_TEXT, &text, 0);
-  if (text != nullptr && std::strlen(text) < size) std::memcpy(out, text, std::strlen(text));
-}
+void logon_close() { mqvd::logon_window_close(g_logon.window, g_logon.own_window); }
 
 void logon_ok(UiObject*, UiEvent*, void*) {
   LogonState& s = g_logon;
@@ -55,8 +44,7 @@ void logon_ok(UiObject*, UiEvent*, void*) {
     return;
   }
   IdmPrivilegeId logon{};
-  logon_take(s.user, logon.user_id, sizeof logon.user_id);
-  logon_take(s.password, logon.password, sizeof logon.password);
+  mqvd::logon_fields_take(s.user, s.password, &logon);
   const int done = IDM_idm_system_setprivilege(&logon);
   const std::string user_id = logon.user_id;
   explicit_bzero(&logon, sizeof logon);
@@ -66,15 +54,7 @@ void logon_ok(UiObject*, UiEvent*, void*) {
     logon_close();
     return;
   }
-  UI_uiapi_VaSetValues(s.password, UI_ATTR_FIELD_TEXT, "", 0);
-  const int code = IDM_idm_idmerr_get_error(nullptr);
-  mqvd_msg_show(code, s.window);
-  if (code == IDM_INVALID_USER_ID) {
-    UI_uiapi_ObjectGainFocus(s.user);
-    UI_uiapi_VaSetValues(s.user, UI_ATTR_FIELD_TEXT, user_id.c_str(), 0);
-  } else if (code == IDM_INVALID_PASSWORD) {
-    UI_uiapi_ObjectGainFocus(s.password);
-  }
+  mqvd::logon_show_refusal(s.window, s.user, s.password, user_id.c_str(), nullptr);
 }
 
 void logon_user_entered(UiObject*, UiEvent*, void*) { UI_uiapi_ObjectGainFocus(g_logon.password); }
@@ -82,10 +62,6 @@ void logon_user_entered(UiObject*, UiEvent*, void*) { UI_uiapi_ObjectGainFocus(g
 void logon_cancel(UiObject*, UiEvent*, void*) {
   g_logon.result = 0;
   logon_close();
-}
-
-void logon_notice(UiObject*, UiEvent* event, void*) {
-  if (event != nullptr && event->detail == 2) event->kind = 128;
 }
 
 bool logon_anything_to_choose(const MqvdLogonOption* options) {
@@ -131,6 +107,75 @@ void logon_show_options() {
 
 }  // namespace
 
+namespace mqvd {
+
+namespace {
+
+void logon_window_notice(UiObject*, UiEvent* event, void*) {
+  if (event != nullptr && event->detail == 2) event->kind = 128;
+}
+
+// The field's text when it fits the logon record's 8 characters, else
+// empty.
+void logon_field_take(UiObject* field, char* out, size_t size) {
+  const char* text = nullptr;
+  UI_uiapi_VaGetValues(field, UI_ATTR_FIELD_TEXT, &text, 0);
+  if (text != nullptr && std::strlen(text) < size) std::memcpy(out, text, std::strlen(text));
+}
+
+}  // namespace
+
+bool logon_window_attach(int number, UiObject* window, UiObject* help) {
+  UI_uiapi_RegisterEventHandler(help, UI_EV_ACTIVATE, MQVD_mqvd1_HelpCallback, reinterpret_cast<void*>(intptr_t{1}));
+  UI_uiapi_RegisterEventHandler(window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
+  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  UiObject* parent = nullptr;
+  MQVD_mqvd_parwin_get(&parent);
+  if (parent == MQVD_SCREEN) {
+    UI_uiapi_RegisterEventHandler(window, UI_EV_WIN_NOTICE2, logon_window_notice, nullptr);
+    UI_uiapi_InitWindow(window);
+    return true;
+  }
+  int already = 0;
+  mqvd_win_register(number, parent, window, &already);
+  if (!already) mqvd_win_place(parent, window);
+  return false;
+}
+
+void logon_window_run(UiObject* window, bool alone) {
+  UI_uiapi_MapObject(window);
+  if (alone) {
+    UiEvent event{};
+    UI_uiapi_EventHandler(128, &event);
+  }
+}
+
+void logon_window_close(UiObject* window, bool alone) {
+  UI_uiapi_UnmapObject(window);
+  if (alone) UI_uiapi_UninitWindow(window);
+}
+
+void logon_fields_take(UiObject* user, UiObject* password, IdmPrivilegeId* logon) {
+  logon_field_take(user, logon->user_id, sizeof logon->user_id);
+  logon_field_take(password, logon->password, sizeof logon->password);
+}
+
+void logon_show_refusal(UiObject* window, UiObject* user, UiObject* password, const char* user_id, UiObject* other) {
+  UI_uiapi_VaSetValues(password, UI_ATTR_FIELD_TEXT, "", 0);
+  const int code = IDM_idm_idmerr_get_error(nullptr);
+  mqvd_msg_show(code, window);
+  if (code == IDM_INVALID_USER_ID) {
+    UI_uiapi_ObjectGainFocus(user);
+    UI_uiapi_VaSetValues(user, UI_ATTR_FIELD_TEXT, user_id, 0);
+  } else if (code == IDM_INVALID_PASSWORD) {
+    UI_uiapi_ObjectGainFocus(password);
+  } else if (other != nullptr) {
+    UI_uiapi_ObjectGainFocus(other);
+  }
+}
+
+}  // namespace mqvd
+
 extern "C" {
 
 int MQVD_mqvd_logon(const char* title, int32_t flags, MqvdLogonOption* options) {
@@ -151,22 +196,7 @@ int MQVD_mqvd_logon(const char* title, int32_t flags, MqvdLogonOption* options) 
   UI_uiapi_RegisterEventHandler(s.password, UI_EV_ACTIVATE, logon_ok, nullptr);
   UI_uiapi_RegisterEventHandler(logon_object(MQVD_LOGON_OK), UI_EV_ACTIVATE, logon_ok, nullptr);
   UI_uiapi_RegisterEventHandler(logon_object(MQVD_LOGON_CANCEL), UI_EV_ACTIVATE, logon_cancel, nullptr);
-  UI_uiapi_RegisterEventHandler(logon_object(MQVD_LOGON_HELP), UI_EV_ACTIVATE, MQVD_mqvd1_HelpCallback,
-                                reinterpret_cast<void*>(intptr_t{1}));
-  UI_uiapi_RegisterEventHandler(s.window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
-
-  UiObject* parent = nullptr;
-  MQVD_mqvd_parwin_get(&parent);
-  if (parent == MQVD_SCREEN) {
-    s.own_window = true;
-    UI_uiapi_RegisterEventHandler(s.window, UI_EV_WIN_NOTICE2, logon_notice, nullptr);
-    UI_uiapi_InitWindow(s.window);
-  } else {
-    int already = 0;
-    mqvd_win_register(MQVD_LOGON_WINDOW, parent, s.window, &already);
-    if (!already) mqvd_win_place(parent, s.window);
-  }
+  s.own_window = mqvd::logon_window_attach(MQVD_LOGON_WINDOW, s.window, logon_object(MQVD_LOGON_HELP));
   const int ask = (flags & MQVD_LOGON_ASK) ? 1 : 0;
   for (int n : {MQVD_LOGON_USER, MQVD_LOGON_PASSWORD, MQVD_LOGON_USER_LABEL, MQVD_LOGON_PASSWORD_LABEL})
     UI_uiapi_VaSetValues(logon_object(n), UI_ATTR_ENABLED, ask, 0);
@@ -176,11 +206,7 @@ int MQVD_mqvd_logon(const char* title, int32_t flags, MqvdLogonOption* options) 
   UI_uiapi_VaSetValues(s.user, UI_ATTR_FIELD_TEXT, "", 0);
   UI_uiapi_VaSetValues(s.password, UI_ATTR_FIELD_TEXT, "", 0);
 
-  UI_uiapi_MapObject(s.window);
-  if (s.own_window) {
-    UiEvent event{};
-    UI_uiapi_EventHandler(128, &event);
-  }
+  mqvd::logon_window_run(s.window, s.own_window);
   // The password field never keeps a text after the dialog.
   UI_uiapi_VaSetValues(s.password, UI_ATTR_FIELD_TEXT, "", 0);
   for (size_t i = 1; i < s.toggles.size(); ++i) UI_uiapi_DeleteObject(s.toggles[i]);

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "idmsys/idm/connection_pool.h"
+#include "platform/uikit/uikit.h"
+
 enum MqvdLogonObject : int {
   MQVD_LOGON_WINDOW = 1,
   MQVD_LOGON_USER = 1,
@@ -33,6 +36,28 @@ struct MqvdLogonOption {
   char label[32];
 };
 static_assert(sizeof(MqvdLogonOption) == 36 && offsetof(MqvdLogonOption, label) == 4, "MqvdLogonOption layout");
+
+// What the logon dialogs share.
+namespace mqvd {
+
+// Registers the help handlers of a logon window and attaches it: alone,
+// with the toolkit's notice handler, when no dialog is open; else under
+// the parent and placed on it when new there.  True when alone.
+bool logon_window_attach(int number, UiObject* window, UiObject* help);
+// Maps the window modally; when alone the event handler gets code 128
+// after it.
+void logon_window_run(UiObject* window, bool alone);
+void logon_window_close(UiObject* window, bool alone);
+// The fields' texts into the zero-filled logon record; a text longer than
+// the record's 8 characters is sent empty.
+void logon_fields_take(UiObject* user, UiObject* password, IdmPrivilegeId* logon);
+// After a refused logon: the password emptied, the data manager's error
+// shown and the focus given by it: the user id field (set back to the user
+// id taken), the password field, or for any other error `other` (when
+// not null).
+void logon_show_refusal(UiObject* window, UiObject* user, UiObject* password, const char* user_id, UiObject* other);
+
+}  // namespace mqvd
 
 extern "C" {
 
