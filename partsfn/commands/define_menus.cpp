@@ -19,6 +19,10 @@
 #include "partsfn/model/global_values.h"
 #include "partsfn/model/part_model.h"
 #include "partsfn/model/part_pick.h"
+#include "partsfn/model/part_erasure.h"
+#include "partsfn/model/part_queries.h"
+#include "partsfn/model/part_transfer.h"
+#include "partsfn/model/upper_calls.h"
 #include "common/param_data_services.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/dlgmgr/dlgmgr.h"
@@ -255,6 +259,144 @@ int32_t define_placement_dispatch(int32_t* refusal, int32_t row, int32_t item) {
   return 0;
 }
 
+// --- Menu 3 -------------------------------------------------------------------
+
+constexpr int32_t kDefineMenu = 3;
+constexpr int32_t kDefineError = 100;
+
+// The part being defined: where it hangs, whether it has an id and a
+// placement, and the part that was active before (part mode).
+struct DefineState {
+  ElemPtr parent{0, 0};
+  bool parent_is_header = false;
+  ElemPtr previous{0, 0};
+  ElemPtr part{0, 0};
+  int32_t id_given = 0;
+  int32_t placed = 0;
+};
+
+// The blank id a new part starts with: 16 blanks, the separator, 4 blanks.
+PartId define_default_id() {
+  char text[kPartIdChars + 1 + kPartSuffixChars + 1] = {};
+  std::memset(text, ' ', sizeof text - 1);
+  text[kPartIdChars] = parts_separator();
+  PartId id{};
+  C_parts_divideid(PARTS_ID_AND_SUFFIX, text, &id);
+  return id;
+}
+
+void define_erase_new_part(DefineState& s) {
+  if (s.part.elem != 0) C_parts_erasepa(1, &s.part);
+  s.part = ElemPtr{0, 0};
+  s.id_given = s.placed = 0;
+}
+
+int32_t define_menu_dispatch(DefineState& s, int32_t* refusal, int32_t row, int32_t item) {
+  if (row == 3 && item == 1) {
+    int32_t rc = parts_library_settings(row, item, &s.part, refusal);
+    if (rc == 5 || rc == 6) return rc;
+    DLM_menu_change(kDefineMenu, 3, 0);
+    return 0;
+  }
+  if (row != 2 || (item != 1 && item != 2)) return 0;
+  int32_t rc = 0;
+  if (item == 1) {
+    rc = parts_part_id(row, item, &s.part, refusal);
+    if (rc == 0) s.id_given = 1;
+  } else {
+    rc = parts_part_place(kDefineMenu, row, item, &s.part, &s.placed, refusal);
+  }
+  if (rc == 6) DLM_menu_change(kDefineMenu, 2, 0);
+  return rc;
+}
+
+// Attention 4 on a complete part: the part that was active before (or no
+// part mode) again, and the new part erased with 7/327.
+void define_undo(DefineState& s, int32_t* refusal) {
+  if (s.parent_is_header) {
+    C_parts_stactive(1, &s.previous);
+  } else {
+    C_parts_exitpmod();
+  }
+  C_parts_dsblmenu(0);
+  C_parts_msgid3(21, &s.part);
+  define_erase_new_part(s);
+  // The next part starts with its id, not with the item chosen last.
+  DLM_menu_change(kDefineMenu, 2, 0);
+  parts_show_refusal(refusal, define_msg7(327));
+}
+
+// The steps of one new part, starting with a pick of row 2 (item 0: none
+// chosen): the id and the placement asked in turn, then the complete part
+// made active and waiting.  0 to start the next part, 5 a pick outside the
+// menu, 6 the end, or another result that ends the menu.
+int32_t define_part_steps(DefineState& s, int32_t* refusal, int32_t item) {
+  int32_t row = 2;
+  bool pending = item != 0;
+  for (;;) {
+    if (pending) {
+      pending = false;
+      const int32_t rc = define_menu_dispatch(s, refusal, row, item);
+      if (s.id_given) define_enable_library_item(kDefineMenu, s.part);
+      if (rc == 6 || rc == kDefineError) return rc;
+      if (rc == 5) {
+        DLM_attn_mnuslt(&row, &item);
+        if (item == -1) return 5;
+        pending = true;
+        continue;
+      }
+    }
+    if (!s.id_given || !s.placed) {
+      C_parts_dsblmenu(2);
+      if (!s.id_given) define_enable_library_item(kDefineMenu, s.part);
+      row = 2;
+      item = s.id_given ? 2 : 1;
+      DLM_menu_weakchg(kDefineMenu, row, item);
+      pending = true;
+      continue;
+    }
+    C_parts_stactive(1, &s.part);
+    C_parts_dsblmenu(0);
+    define_enable_library_item(kDefineMenu, s.part);
+    C_parts_dspmsg(define_msg7(8));
+    int32_t code = 0;
+    DLM_attn_attn(8, &code);
+    parts_clear_refusal(refusal);
+    C_parts_msgid3(11, &s.part);
+    if (code == DLM_ATTN_END) return 6;
+    if (code == DLM_ATTN_MENU) {
+      DLM_attn_mnuslt(&row, &item);
+      if (item == -1) return 5;
+      pending = true;
+    } else if (code == DLM_ATTN_REPLY) {
+      define_undo(s, refusal);
+      return 0;
+    }
+  }
+}
+
+// The parent of a new part: the active part's header in part mode (refused
+// with 7/311 for an active part that would be dropped as empty, 7/35 when
+// nesting goes too deep), else the current view.  false when refused.
+bool define_parent(DefineState& s, int32_t* refusal) {
+  if (C_parts_gtpartsm() != 1) {
+    C_parts_getvdp(&s.parent);
+    return true;
+  }
+  C_parts_gtactpa(&s.previous);
+  C_parts_gtactph(&s.parent);
+  if (C_parts_ckdoersp(&s.previous) != 0) {
+    parts_show_refusal(refusal, define_msg7(311));
+    return false;
+  }
+  if (C_parts_cknestpa(&s.parent, 1) != 0) {
+    parts_show_refusal(refusal, define_msg7(35));
+    return false;
+  }
+  s.parent_is_header = true;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -424,6 +566,51 @@ int32_t parts_placement_menu(int32_t* refusal) {
     if (rc == 6) return 6;
     last = rc;
   }
+}
+
+int32_t parts_define_menu(int32_t* refusal) {
+  DefineState s;
+  if (!define_parent(s, refusal)) return 0;
+  DLM_msg_clrlin(2);
+  int32_t result = 0;
+  for (;;) {
+    PlacementAxis axis{0.0, 0.0, 1.0, 0.0, 1.0};
+    {
+      DefineTraversal traversal;
+      int32_t view_word = 0;
+      C_meqry_getax(&view_word, &axis.origin_x);
+    }
+    const PartId blank_id = define_default_id();
+    DLM_menu_setid(kDefineMenu);
+    C_parts_dsblmenu(kDefineMenu);
+    define_enable_library_item(kDefineMenu, s.part);
+    ElemPtr active = define_active_part();
+    C_parts_msgactid(21, &active);
+    const int32_t chosen = DLM_menu_query(2);
+    if (chosen > 0) {
+      C_parts_dsblmenu(2);
+    } else {
+      DLM_menu_weakchg(kDefineMenu, 2, 1);
+    }
+    if (C_parts_ctsbpart(10, &s.parent, &axis, &s.part) != 0) {
+      s.part = ElemPtr{0, 0};
+      result = kDefineError;
+      break;
+    }
+    C_mgqry_update(1);
+    if (C_parts_stpartid(PARTS_ID_AND_SUFFIX, &s.part, blank_id) != 0) {
+      define_erase_new_part(s);
+      result = kDefineError;
+      break;
+    }
+    result = define_part_steps(s, refusal, chosen > 0 ? chosen : 0);
+    if (!s.id_given || !s.placed) define_erase_new_part(s);
+    if (result != 0) break;
+    s = DefineState{s.parent, s.parent_is_header, s.previous};
+  }
+  if (result == kDefineError) result = C_parts_dsperror(2);
+  C_parts_msgid3(11, &s.part);
+  return result;
 }
 
 }  // extern "C"

@@ -10,6 +10,14 @@
 
 extern "C" {
 
+// Menu 3: new own parts under the active part's header (part mode) or the
+// current view, each asked for its id and then its placement; a part
+// lacking either is erased, a complete one made active, and attention 4
+// takes a complete one back (7/327).  0 when refused on entry (7/311 or
+// 7/35) or done, 5 a pending pick the menu does not own, 6 the end, or the
+// answer of the general error dialog when a part cannot be made.
+int32_t parts_define_menu(int32_t* refusal);
+
 // Menu 4 on the active part (made active first as menu 5 does): 5 a
 // pending pick the menu does not own, 6 the end, else the refusal of the
 // entry (28, 17 or 15).

@@ -1,17 +1,22 @@
-// The change-placement menu on the active part and the library settings
-// item it shares with the define menu: the refusals, and the part's
+// The define menu and the change-placement menu, and the library settings
+// item they share: the refusals, and the part's
 // library window shown display-only and left.
 #include "partsfn/commands/define_menus.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "partsfn/display/desc_windows.h"
 #include "partsfn/model/active_part.h"
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_ids.h"
+#include "partsfn/model/part_erasure.h"
+#include "partsfn/model/part_mode.h"
+#include "partsfn/model/part_queries.h"
 #include "platform/coreutil/coreutil.h"
 #include "tests/partsfn/display/display_fixture.h"
 
@@ -173,6 +178,97 @@ TEST_F(DefineMenusTest, ThePlacementItemWritesTheOriginToThePart) {
     EXPECT_DOUBLE_EQ(placement[4], 1.0) << c.script;
     EXPECT_EQ(shown(304), c.result == 0) << c.script << transcript();
   }
+}
+
+// Menu 3: each new part is asked for its id and then its placement; only a
+// part with both survives, made active, and attention 4 takes it back.
+class DefineMenuTest : public DefineMenusTest {
+ protected:
+  static int32_t own_parts() {
+    ElemPtr view{0, 0};
+    C_parts_getvdp(&view);
+    int32_t counts[5] = {}, any = 0;
+    C_parts_ckpexist(view.model, counts, &any);
+    return counts[0];
+  }
+  static std::string active_id() {
+    ElemPtr active{0, 0};
+    if (C_parts_gtactpa(&active) != 0) return "";
+    PartId id{};
+    C_parts_gtpartid(3, &active, &id);
+    char flat[kPartFlatIdBytes] = {};
+    C_parts_flatid(PARTS_ID_AND_SUFFIX | PARTS_FLAT_TRIM, id, flat);
+    return flat;
+  }
+};
+
+TEST_F(DefineMenuTest, OnlyAPartWithIdAndPlacementSurvives) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int32_t result;
+    int32_t parts;   // own parts afterwards
+    const char* id;  // the active part's id afterwards ("" none)
+    bool undone;     // 7/327 shown
+  } cases[] = {
+      {"left at once", "menu -1 1\n", 5, 0, "", false},
+      {"left after the id", "text BOLT|1\nmenu -1 1\n", 5, 0, "", false},
+      {"ended after the id", "text BOLT|1\nend\n", 6, 0, "", false},
+      {"complete", "text BOLT|1\npoint 10 20\nend\n", 6, 1, "BOLT|1", false},
+      {"complete, then its id changed", "text BOLT|1\npoint 10 20\nmenu 2 1\ntext BOLT|2\nend\n", 6, 1, "BOLT|2",
+       false},
+      {"complete, taken back, the next one left", "text BOLT|1\npoint 10 20\nback\nend\n", 6, 0, "", true},
+      {"taken back, the next one complete", "text BOLT|1\npoint 1 2\nback\ntext NUT|1\npoint 3 4\nend\n", 6, 1,
+       "NUT|1", true},
+  };
+  for (const Case& c : cases) {
+    DLM_menu_change(3, 2, 0);  // the menu entered with nothing chosen
+    script(c.script);
+    dlgmgr_host::clear_transcript();
+    int32_t refusal = 0;
+    EXPECT_EQ(parts_define_menu(&refusal), c.result) << c.name;
+    EXPECT_FALSE(dlgmgr_host::failed()) << c.name << dlgmgr_host::failure() << "\n" << transcript();
+    EXPECT_EQ(own_parts(), c.parts) << c.name;
+    EXPECT_EQ(active_id(), c.id) << c.name;
+    EXPECT_EQ(shown(327), c.undone) << c.name << "\n" << transcript();
+    EXPECT_TRUE(shown(4)) << c.name;
+    ElemPtr active{0, 0};
+    if (C_parts_gtactpa(&active) == 0) {
+      double placement[5] = {};
+      ASSERT_EQ(C_mgqry_retrve(&active, 5, 0, placement), 0) << c.name;
+      EXPECT_TRUE(placement[0] != 0.0 && placement[4] == 1.0) << c.name;
+      C_parts_exitpmod();
+      C_parts_erasepa(1, &active);  // the next case starts from an empty view
+    }
+  }
+}
+
+// In part mode the new part hangs under the active part's header, attention
+// 4 makes the former part active again, and an active part that would be
+// dropped as empty refuses the menu.
+TEST_F(DefineMenuTest, InPartModeTheNewPartNestsInTheActivePart) {
+  Part outer = part("PLATE|1");
+  ASSERT_EQ(C_parts_stactive(1, &outer.element), 0);
+  script("text BOLT|1\npoint 1 2\nback\ntext NUT|1\npoint 3 4\nend\n");
+  int32_t refusal = 0;
+  EXPECT_EQ(parts_define_menu(&refusal), 6);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  EXPECT_TRUE(shown(327)) << transcript();
+  EXPECT_TRUE(transcript_has("message 7 12 BOLT            |1   ")) << transcript();  // the part taken back
+  EXPECT_EQ(own_parts(), 2);
+  EXPECT_EQ(active_id(), "NUT|1");
+  ElemPtr active{0, 0};
+  C_parts_gtactpa(&active);
+  const std::vector<ElemPtr> nested = members(outer.header);
+  EXPECT_NE(std::find(nested.begin(), nested.end(), active), nested.end());
+
+  Part empty = part("");
+  ASSERT_EQ(C_parts_stactive(1, &empty.element), 0);
+  dlgmgr_host::clear_transcript();
+  refusal = 0;
+  EXPECT_EQ(parts_define_menu(&refusal), 0);
+  EXPECT_EQ(refusal, static_cast<int32_t>(parts_message_id(kPartsMessageBlock, 311)));
+  EXPECT_EQ(own_parts(), 3);
 }
 
 }  // namespace
