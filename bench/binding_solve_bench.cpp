@@ -85,7 +85,7 @@ void bb_build_rectangles(int64_t n, int views) {
   coreutil_host::new_model();
   g_drawing = Drawing{};
   for (int v = 0; v < views; ++v) {
-    char id[8];
+    char id[16];
     std::snprintf(id, sizeof id, "V%d", v + 1);
     const double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
     ElemPtr view = coreutil_host::make_view(id, axis);

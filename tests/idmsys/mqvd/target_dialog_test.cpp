@@ -47,7 +47,9 @@ TEST_F(MqvdTargetTest, TheThirdChoiceByKindAndPrivilegeMode) {
   admin({"account", "add", "SRV1", "ADM01", "--admin"}, "padm01\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind * 10 + c.privileged);
-    if (c.privileged) ASSERT_EQ(logon("ADM01", "padm01"), 1) << last_error();
+    if (c.privileged) {
+      ASSERT_EQ(logon("ADM01", "padm01"), 1) << last_error();
+    }
     uikit::clear_journal();
     MqvdTargetOptions options{1, 1, 1, 2, 3, c.kind};
     IdmModelS destination = place("K", "GRP1", "USR002");

@@ -72,7 +72,9 @@ TEST_F(RecognitionDetectorTest, TheEndsACurveOffers) {
   for (const Case& c : cases) {
     int32_t ends = -1;
     EXPECT_EQ(fkpd_auto_freeends(C_mgqry_getgt(&c.curve), 0, &c.curve, &ends), c.rc) << c.what;
-    if (c.rc == 0) EXPECT_EQ(ends, c.ends) << c.what;
+    if (c.rc == 0) {
+      EXPECT_EQ(ends, c.ends) << c.what;
+    }
   }
   const double origin[2] = {0, 0};
   EXPECT_EQ(fkpd_auto_onextent(origin, 1, origin, 1.0), -1);

@@ -152,7 +152,9 @@ TEST_F(RecognitionRunTest, TheReviewOfAResultThatDoesNotSolve) {
     EXPECT_EQ(recognise(c.script), c.rc);
     EXPECT_TRUE(has_message(370));
     EXPECT_FALSE(has_message(152));
-    if (c.restored) EXPECT_EQ(unlinked_dump(), before);
+    if (c.restored) {
+      EXPECT_EQ(unlinked_dump(), before);
+    }
     EXPECT_EQ(coincidences(), c.coincident);
     EXPECT_EQ(vertices(), c.vertex);
   }
