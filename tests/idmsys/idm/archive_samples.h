@@ -20,8 +20,9 @@ inline std::string entry(const std::string& drawing, const char* version, const 
   uint32_t n = static_cast<uint32_t>(size == INT64_MIN ? static_cast<int64_t>(drawing.size()) : size);
   for (int i = 0; i < 4; ++i) head[i] = static_cast<char>(n >> (8 * i));
   std::strncpy(head + 16, version, 15);
-  std::strncpy(head + 32, group, 4);
-  std::strncpy(head + 40, user, 6);
+  // Fixed-width fields, filled without a terminating NUL.
+  std::memcpy(head + 32, group, strnlen(group, 4));
+  std::memcpy(head + 40, user, strnlen(user, 6));
   return std::string(head, sizeof head) + drawing;
 }
 
