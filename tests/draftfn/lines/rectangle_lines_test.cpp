@@ -58,7 +58,8 @@ class RectangleLines : public FrameTest {
 
 // The sides for two corners: each corner of the rectangle on two sides,
 // every side along or across the reference angle (a keyed angle keeps the
-// first corner), corners on a common line give one side, equal corners
+// first corner; two keyed values are a point or, with the switch, an
+// offset from the first corner), corners on a common line give one side, equal corners
 // none with message 85.
 TEST_F(RectangleLines, SidesOfTwoCorners) {
   struct Case {
@@ -72,6 +73,9 @@ TEST_F(RectangleLines, SidesOfTwoCorners) {
       {"corners on a horizontal", "point 0 0\npoint 50 0\nend\n", 1, 0, {}},
       {"keyed 30 degrees after the first corner", "point 0 0\nkey 30\npoint 10 10\nend\n", 4, 30,
        {-1.830127019, 3.169872981, 11.830127019, 6.830127019}},
+      {"keyed second corner as an offset with the switch", "point 100 100\nmenu 4 2\nkey 30,10\nend\n", 4, 0,
+       {100, 110, 130, 100}},
+      {"keyed second corner in view terms", "point 100 100\nkey 130,110\nend\n", 4, 0, {100, 110, 130, 100}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
