@@ -250,13 +250,58 @@ static_assert(offsetof(FklccmBlock, snap_choice) == 4 && offsetof(FklccmBlock, s
               "FKLCCM bytes 0 to 456");
 extern FklccmBlock FKLCCM;
 
-// The analysis family's common block (block 16): byte 756 tells the
-// boundary collection which item runs (0 section, 1 mass properties).
+// The analysis family's common block (block 16): the section and mass
+// properties commands' totals, their exchange area (the integrator's
+// current point going in, the fourteen published values coming out), the
+// integrator's work area, the handles of the last result table, the
+// first region's start point, and byte 756 telling the boundary
+// collection which item runs (0 section, 1 mass properties).
 struct FkancmBlock {
-  int32_t reserved[189];
-  int32_t region_item;  // byte 756
+  int32_t outcome;            // byte 0: cleared every cycle
+  int32_t totals_started;     // byte 4: 0 until the first region is added
+  double weight;              // byte 8: 1.0 solid, -1.0 hole
+  ElemPtr table_texts[14];    // byte 16: first 14 texts of the last table
+  ElemPtr centroid_mark;      // byte 128
+  int32_t reserved0[4];
+  double chain_perimeter;     // byte 152
+  double area;                // byte 160
+  double centroid[2];         // byte 168
+  double ixy;                 // byte 184
+  double ix;                  // byte 192
+  double iy;                  // byte 200
+  double theta;               // byte 208: principal angle, degrees
+  double iu;                  // byte 216
+  double iv;                  // byte 224
+  double iuv;                 // byte 232
+  double radii[2];            // byte 240: rx, ry
+  double principal_radii[2];  // byte 256: rv, ru
+  double perimeter;           // byte 272
+  double previous_perimeter;  // byte 280
+  double perimeter_sum;       // byte 288
+  int32_t state;              // byte 296: integration state
+  int32_t reserved1;
+  double exchange[14];        // byte 304: point in (304, 312, 320), results out
+  double work[24];            // byte 416: the integrator's work area
+  double moduli[8];           // byte 608: section moduli
+  ElemPtr table_tail[8];      // byte 672: last 8 texts of the last table
+  double origin[2];           // byte 736: first region's start point (view)
+  int32_t loop_number;        // byte 752
+  int32_t region_item;        // byte 756
+  int32_t collect_flag;       // byte 760: tested after a boundary collection
+  int32_t label_set;          // byte 764: non-zero the double-byte labels
 };
-static_assert(offsetof(FkancmBlock, region_item) == 756, "FKANCM byte 756");
+static_assert(sizeof(ElemPtr) == 8, "FKANCM holds 8-byte element handles");
+static_assert(offsetof(FkancmBlock, weight) == 8 && offsetof(FkancmBlock, table_texts) == 16 &&
+                  offsetof(FkancmBlock, centroid_mark) == 128 && offsetof(FkancmBlock, chain_perimeter) == 152 &&
+                  offsetof(FkancmBlock, area) == 160 && offsetof(FkancmBlock, theta) == 208 &&
+                  offsetof(FkancmBlock, radii) == 240 && offsetof(FkancmBlock, perimeter) == 272 &&
+                  offsetof(FkancmBlock, state) == 296 && offsetof(FkancmBlock, exchange) == 304 &&
+                  offsetof(FkancmBlock, work) == 416 && offsetof(FkancmBlock, moduli) == 608 &&
+                  offsetof(FkancmBlock, table_tail) == 672 && offsetof(FkancmBlock, origin) == 736 &&
+                  offsetof(FkancmBlock, loop_number) == 752 && offsetof(FkancmBlock, region_item) == 756 &&
+                  offsetof(FkancmBlock, collect_flag) == 760 && offsetof(FkancmBlock, label_set) == 764 &&
+                  sizeof(FkancmBlock) == 768,
+              "FKANCM bytes 0 to 767");
 extern FkancmBlock FKANCM;
 
 // The curve family's common block (block 4): the point marks of the curve
