@@ -124,7 +124,7 @@ int32_t ofs_polyline(int32_t mode, const ElemPtr* element, const OfsRef& ref, do
   d[0] = n + 1;
   std::vector<double> src(d.size());
   if (C_mgqry_retrve(element, static_cast<int32_t>(src.size()), 0, src.data()) != 0) return 2;
-  double prev[5], cur[5];
+  double prev[5] = {}, cur[5] = {};
   for (int32_t s = 1; s <= n; ++s) {
     int32_t seg = s;
     if (C_mgqry_plseg(3, element, nullptr, &seg, cur, &st) != 0 || st != 0) return 2;

@@ -121,7 +121,9 @@ TEST_F(PlacementValuesTest, AnIdMustBeNeitherBlankNorAnothersPart) {
     int32_t refusal = 0;
     EXPECT_EQ(parts_id_check(&nut.element, &old_id, &id, &refusal), c.result) << c.name;
     EXPECT_FALSE(dlgmgr_host::failed()) << c.name << dlgmgr_host::failure();
-    if (c.result == 0) EXPECT_EQ(flat(id), c.passed) << c.name;
+    if (c.result == 0) {
+      EXPECT_EQ(flat(id), c.passed) << c.name;
+    }
     EXPECT_EQ(shown(324), c.refusal != 0) << c.name << transcript();
     for (uint32_t m : {310u, 325u}) EXPECT_EQ(shown(m), m == c.refusal) << c.name << " " << m;
   }
