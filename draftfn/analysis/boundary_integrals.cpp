@@ -1,0 +1,138 @@
+// The integrator of a region's boundary: each segment between two boundary
+// points adds the exact moments of the triangle it makes with the origin
+// (or, for a thin wall, of a strip along it); a closed loop becomes a body
+// that is added to the totals or, for a hole, taken from them.
+#include <cmath>
+#include <cstring>
+
+#include "draftfn/analysis/mass_properties.h"
+#include "platform/coredata/coredata.h"
+
+namespace draftfn_analysis {
+
+namespace {
+
+// Integrator state kept between the points of a walk.
+struct Integrator {
+  double previous[2] = {};
+  RegionMoments sums{};
+  RegionMoments saved{};
+  MpResult body{};
+  bool first_point = true;
+};
+Integrator g_int;
+
+constexpr int32_t kStatePoint = 0, kStateClose = 3, kStateEmptied = -1;
+
+void add(RegionMoments* to, const RegionMoments& s) {
+  for (int k = 0; k < kMomentCount; ++k) to->v[k] += s.v[k];
+}
+
+}  // namespace
+
+MpSession& mp_session() {
+  static MpSession s;
+  return s;
+}
+const RegionMoments& saved_moments() { return g_int.saved; }
+const MpResult& body_result() { return g_int.body; }
+
+// The signed triangle (origin, P1, P2): the vertex formulas of each
+// integral; summed over a closed polygon they give its moments.
+void fkan_trimom(double x1, double y1, double x2, double y2, RegionMoments* out) {
+  const double a = (x1 * y2 - x2 * y1) / 2.0;
+  const double sx = x1 + x2, sy = y1 + y2, q = x2 * y2 + x1 * y1;
+  const double xx = x1 * x1 + x2 * x2, yy = y1 * y1 + y2 * y2;
+  double* v = out->v;
+  v[0] = a;
+  v[1] = a * sx / 3.0;
+  v[2] = a * sy / 3.0;
+  v[3] = a * (y2 * y2 + y2 * y1 + y1 * y1) / 6.0;
+  v[4] = a * (x2 * x2 + x2 * x1 + x1 * x1) / 6.0;
+  v[5] = a * (sx * sy + q) / 12.0;
+  v[6] = a * yy * sy / 10.0;
+  v[7] = a * xx * sx / 10.0;
+  v[8] = a * (2.0 * q * sy + yy * sx) / 30.0;
+  v[9] = a * (2.0 * q * sx + xx * sy) / 30.0;
+  v[10] = std::hypot(x1 - x2, y1 - y2);
+}
+
+// A strip of width w centred on the segment: the area times the mean of
+// each monomial along the segment.
+void fkan_stripmom(double x1, double y1, double x2, double y2, double w, RegionMoments* out) {
+  const double len = std::hypot(x1 - x2, y1 - y2), a = len * w;
+  const double sx = x1 + x2, sy = y1 + y2, q = x2 * y2 + x1 * y1;
+  const double xx = x1 * x1 + x2 * x2, yy = y1 * y1 + y2 * y2;
+  double* v = out->v;
+  v[0] = a;
+  v[1] = a * sx / 2.0;
+  v[2] = a * sy / 2.0;
+  v[3] = a * (y2 * y2 + y2 * y1 + y1 * y1) / 3.0;
+  v[4] = a * (x2 * x2 + x2 * x1 + x1 * x1) / 3.0;
+  v[5] = a * (sx * sy + q) / 6.0;
+  v[6] = a * yy * sy / 4.0;
+  v[7] = a * xx * sx / 4.0;
+  v[8] = a * (2.0 * q * sy + yy * sx) / 12.0;
+  v[9] = a * (2.0 * q * sx + xx * sy) / 12.0;
+  v[10] = len;
+}
+
+void fkan_mpinit() {
+  g_int.sums = RegionMoments{};
+  g_int.saved = RegionMoments{};
+  mp_session().totals = MpResult{};
+  g_int.first_point = true;
+}
+
+void fkan_bndacc() {
+  MpSession& ms = mp_session();
+  const double c[2] = {FKANCM.exchange[0], FKANCM.exchange[1]};
+  if (g_int.first_point) {
+    // A close with no point fed (an empty boundary) closes nothing: the
+    // flag stays up so that the next region starts its own loop.
+    if (FKANCM.state == kStateClose) return;
+    g_int.sums = RegionMoments{};
+    g_int.first_point = false;
+    g_int.previous[0] = c[0];
+    g_int.previous[1] = c[1];
+    return;
+  }
+  if (FKANCM.state == kStatePoint || FKANCM.state == kStateClose) {
+    RegionMoments seg;
+    if (ms.wall > kStripThreshold)
+      fkan_stripmom(g_int.previous[0], g_int.previous[1], c[0], c[1], ms.wall, &seg);
+    else
+      fkan_trimom(g_int.previous[0], g_int.previous[1], c[0], c[1], &seg);
+    add(&g_int.sums, seg);
+  }
+  if (FKANCM.state == kStateClose) {
+    g_int.first_point = true;
+    // A loop walked clockwise is the same region: its area sums change
+    // sign, the boundary length (index 10) stays a length.
+    if (g_int.sums.v[0] < kSignThreshold)
+      for (int k = 0; k < 10; ++k) g_int.sums.v[k] = -g_int.sums.v[k];
+    g_int.saved = g_int.sums;
+    const double alpha = ms.mode == kModeRevolved ? ms.sweep : 0.0;
+    const double beta = ms.mode == kModeRevolved ? ms.centre : 0.0;
+    if (fkan_bodyprp(ms.mode, alpha, beta, ms.slopes[0], ms.slopes[1], ms.intercepts[0], ms.intercepts[1]) == 0) {
+      MpResult& t = ms.totals;
+      if (FKANCM.weight < kSignThreshold) {
+        for (int k = 0; k < kMpSlots; ++k) t.v[k] -= g_int.body.v[k];
+        if (t.v[1] < kMassThreshold || t.v[12] < kMassThreshold) {
+          FKANCM.state = kStateEmptied;
+          return;
+        }
+      } else {
+        for (int k = 0; k < kMpSlots; ++k) t.v[k] += g_int.body.v[k];
+      }
+    }
+  }
+  g_int.previous[0] = c[0];
+  g_int.previous[1] = c[1];
+}
+
+// The body result is filled by the body computation; it lives here with
+// the rest of the integrator's state.
+MpResult& body_slot() { return g_int.body; }
+
+}  // namespace draftfn_analysis
