@@ -287,6 +287,7 @@ int32_t DLM_attn_attn(int32_t mask, int32_t* code) {
     s.current_code = c;
     s.has_current = true;
     *code = c;
+    drag_end();
     record(prompt + ": " + describe(taken));
     return 0;
   }

@@ -215,6 +215,42 @@ int32_t DLM_ulib_qrycrpos(int32_t* x, int32_t* y);  // the cursor position on th
 int32_t DLM_attn_drag(double* from, double* to);
 int32_t DLM_smart_rbstd(int32_t mode, const double* anchor);  // rubber band from the anchor to the cursor up to the next attention (1 a line, 2 a rectangle); 0, 1 another mode
 
+// --- Drag callbacks -------------------------------------------------------------
+// While a command waits for its next attention, the operator may move the
+// cursor (script `drag X Y`); the dialog manager then calls the callbacks the
+// command registered before the wait, so that the command can show what it
+// would build there.  A registration holds for the next attention only.
+//
+// The show callback gets the event (1: the cursor is over an element, which
+// DLM_attn_select answers as a pick at the cursor; 2: the cursor moved over
+// free space, DLM_attn_ind answers it), a word the dialog manager passes
+// (the registered kind) and room for DLM_DRAG_ROOM elements.  It answers
+// how many elements it put there (the temporary elements it shows), 0 for
+// nothing shown, or DLM_DRAG_STOP to stop the drag.  The elements shown by
+// one call are erased before the next call and when the drag ends.
+//
+// The snap callback gets the same word, the room (entries) and the
+// candidate array: entries of DLM_DRAG_ENTRY bytes, an int32 code at byte 0
+// and the point at bytes 8 and 16 (doubles).  It answers how many it filled,
+// or DLM_DRAG_STOP.  Every call, its answer, the candidates and the data
+// handed by DLM_drag_data go into the transcript.
+constexpr int32_t DLM_DRAG_ROOM = 8;
+constexpr int32_t DLM_DRAG_ENTRY = 24;
+constexpr int32_t DLM_DRAG_STOP = 10000;
+typedef int32_t (*DlmDragShow)(int32_t event, int32_t word, ElemPtr* elements);
+typedef int32_t (*DlmDragSnap)(int32_t word, int32_t room, void* candidates);
+// kind: 2 the dragged thing turns, 3 it moves; either callback may be null;
+// mode: the drag mode word.  0, 1 for a kind other than 2 or 3.
+int32_t DLM_drag_register(int32_t kind, DlmDragShow show, DlmDragSnap snap, int16_t mode);
+// Values the show callback hands over for the dialog manager to show next
+// to the cursor: kind 2 one length, 8 two lengths.  0, 1 another kind.
+int32_t DLM_drag_data(int32_t kind, const double* values);
+// Data of the latest pick: what 4, the quarter (1 to 4) of an ellipse where
+// it was picked, in the ellipse's own axes (x along its first axis), into
+// one int32.  0, 1 when the latest attention was no pick of an ellipse or
+// what is another request.
+int32_t DLM_attn_seldata(int32_t what, void* data);
+
 }  // extern "C"
 
 #endif

@@ -102,6 +102,14 @@ struct State {
   TextInput tin;
   int32_t (*fkey_callback)(void*) = nullptr;  // DLM_mbar_fkevent: runs at the next function-key event
   void* fkey_data = nullptr;
+  // Drag callbacks (drag_callbacks.cpp), registered for the next attention,
+  // and the elements the show callback shows.
+  int32_t drag_kind = 0;
+  int16_t drag_mode = 0;
+  int32_t (*drag_show)(int32_t, int32_t, ElemPtr*) = nullptr;
+  int32_t (*drag_snap)(int32_t, int32_t, void*) = nullptr;
+  ElemPtr drag_shown[8] = {};
+  int32_t drag_count = 0;
 };
 
 State& state();
@@ -119,6 +127,12 @@ bool defined_window(int32_t window, Window* out);
 // Takes the `cursor` lines at the head of the script: the cursor moves
 // where the script reaches them (host_control.cpp).
 void take_cursor_lines();
+// The cursor moved to the model position (x, y) while a command waits:
+// the registered drag callbacks run (drag_callbacks.cpp).
+void drag_to(double x, double y);
+// The attention came: the drag's elements are erased and the callbacks
+// dropped.
+void drag_end();
 
 }  // namespace dlgmgr_state
 

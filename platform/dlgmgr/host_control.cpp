@@ -48,11 +48,16 @@ void take_cursor_lines() {
   State& s = state();
   while (s.next < s.actions.size() && s.actions[s.next].kind == dlgmgr_host::Action::kCursor) {
     const dlgmgr_host::Action& a = s.actions[s.next++];
+    if (a.word == "drag" && a.args.size() == 2) {
+      drag_to(a.x, a.y);  // the cursor moves without the button held
+      continue;
+    }
     if (a.word == "drag") {
       for (int i = 0; i < 4; ++i) s.drag[i] = std::stod(a.args[static_cast<size_t>(i)]);
       s.has_drag = true;
       record("drag " + fmt_double(s.drag[0]) + " " + fmt_double(s.drag[1]) + " " + fmt_double(s.drag[2]) + " " +
              fmt_double(s.drag[3]));
+      drag_to(s.drag[2], s.drag[3]);
       continue;
     }
     s.cursor_x = static_cast<int32_t>(a.x);

@@ -260,9 +260,9 @@ std::string parse_line(Action& a) {
   } else if (w == "drag") {
     a.kind = Action::kCursor;
     double to[2] = {0.0, 0.0};
-    if (!count(4, 4) || !to_double(v[0], &a.x) || !to_double(v[1], &a.y) || !to_double(v[2], &to[0]) ||
-        !to_double(v[3], &to[1]))
-      return "drag takes X1 Y1 X2 Y2";
+    if ((v.size() != 2 && v.size() != 4) || !to_double(v[0], &a.x) || !to_double(v[1], &a.y) ||
+        (v.size() == 4 && (!to_double(v[2], &to[0]) || !to_double(v[3], &to[1]))))
+      return "drag takes X Y or X1 Y1 X2 Y2";
   } else if (w == "cursor") {
     a.kind = Action::kCursor;
     int32_t x = 0, y = 0;

@@ -22,6 +22,8 @@
 //   cursor X Y               the cursor moves to the display position X Y
 //   drag X1 Y1 X2 Y2         the operator drags the cursor from the model
 //                            position X1 Y1 to X2 Y2 (DLM_attn_drag)
+//   drag X Y                 the cursor moves to the model position X Y;
+//                            both forms run the drag callbacks there
 //   new [TYPE] | open FILE | run ENTRY [ARG...] | save FILE | svg VIEW FILE
 //                            host actions (new TYPE: a model of another
 //                            model type; run: an entry with its arguments)
