@@ -316,6 +316,17 @@ bool uikit_apply(const uikit::OperatorInput& in) {
         return true;
       }
     }
+  } else if (in.action == "close") {
+    // The window's frame closed: the window notice (detail 2) to the
+    // window's handlers; a modeless window is then taken off the screen,
+    // a modal one is left to its handlers.
+    ev.kind = UI_EV_WIN_NOTICE2;
+    ev.detail = 2;
+    obj = win;
+    note("operator " + name + " " + shown);
+    uikit_fire(obj, ev);
+    if (!win->modal && win->mapped) UI_uiapi_UnmapObject(win);
+    return true;
   } else {
     return fail("unknown operator action '" + in.action + "'");
   }

@@ -54,7 +54,9 @@ void set_screen(int width, int height);
 //   alone, event 20), "activate" (values[0] the item, selected alone, event
 //   1 with detail 4), "spin"
 //   ("up" 14 or "down" 13, event 1), "toggle" (517 flipped, event 1),
-//   "help" (values[0] the help item, event 21 on the window).  A list item
+//   "help" (values[0] the help item, event 21 on the window), "close"
+//   (the window's frame closed: event 19 with detail 2 on the window, then
+//   a modeless window is unmapped).  A list item
 //   is "ROW" (the whole row) or "ROW:COLUMN" (one cell); the event carries
 //   its row, column and text.
 struct OperatorInput {

@@ -327,3 +327,44 @@ TEST_F(UikitModalTest, FieldsKeepAHistoryListAndReportAConfirmedText) {
   EXPECT_EQ(uikit::take_failure(), "object 1/3 is not a field");
   EXPECT_EQ(confirmed, (std::vector<std::string>{"0 C", "19 C* D", "19 C* D"}));
 }
+
+namespace {
+
+void uikit_test_show(UiObject*, UiEvent*, void* window) { UI_uiapi_MapObject(static_cast<UiObject*>(window)); }
+void uikit_test_note(UiObject*, UiEvent* ev, void* seen) {
+  static_cast<std::vector<std::string>*>(seen)->push_back(std::to_string(ev->kind) + "/" + std::to_string(ev->detail));
+}
+
+}  // namespace
+
+// A modeless window mapped from a modal window's handler returns at once,
+// takes the operator's events inside the modal loop and is taken off the
+// screen when its frame is closed; a modal window's frame is left to its
+// handlers.
+TEST_F(UikitModalTest, AModelessWindowBesideAModalOne) {
+  write_file(tmp_.file("beside.res"), "window 7 100 50\nobject 7 1 button\n");
+  const int handle = UI_uiapi_LoadResourceFile("beside");
+  ASSERT_GT(handle, 0);
+  UiObject* beside = UI_uiapi_FindWinById(handle, 7);
+  std::vector<std::string> seen;
+  UI_uiapi_RegisterEventHandler(list_, UI_EV_ACTIVATE, uikit_test_show, beside);
+  UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(beside, 1), UI_EV_ACTIVATE, uikit_test_note, &seen);
+  UI_uiapi_RegisterEventHandler(beside, UI_EV_WIN_NOTICE2, uikit_test_note, &seen);
+  UI_uiapi_RegisterEventHandler(win_, UI_EV_WIN_NOTICE2, uikit_test_note, &seen);
+  const char* rows[] = {"alpha"};
+  UI_uiapi_ListAddItems(list_, rows, 1, 0, 0, 0, 0);
+  uikit::queue_event(1, 3, "activate", {"1"});
+  uikit::queue_event(7, 1, "press");
+  uikit::queue_event(7, 0, "close");
+  uikit::queue_event(1, 0, "close");
+  uikit::queue_event(1, 1, "press");
+  ASSERT_EQ(UI_uiapi_MapObject(win_), 0);
+  EXPECT_EQ(uikit::take_failure(), "");
+  EXPECT_EQ(seen, (std::vector<std::string>{"1/0", "19/2", "19/2"}));
+  EXPECT_FALSE(uikit::is_mapped(beside));
+  const std::vector<std::string> order = {"map 1", "map 7", "unmap 7", "unmap 1"};
+  std::vector<std::string> maps;
+  for (const std::string& l : uikit::journal())
+    if (l.rfind("map ", 0) == 0 || l.rfind("unmap ", 0) == 0) maps.push_back(l);
+  EXPECT_EQ(maps, order);
+}
