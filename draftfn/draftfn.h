@@ -92,6 +92,7 @@ int32_t C_fkcv_maincv(void);  // block 4, curves
 int32_t C_fkan_mainan(void);  // block 16, element analysis
 int32_t C_fkcm_maincm(void);  // block 19, erase
 int32_t C_fked_mained(void);  // block 8, element editing
+int32_t C_fkos_mainos(void);  // block 10, offset
 
 // Block 1 sub-commands: 1 leaves the family.
 int32_t C_fkap_pntcmd(void);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "draftfn/draftfn.h"
+#include "draftfn/offset/offset_routines.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coredata/offset_blocks.h"
 #include "platform/coreutil/coreutil.h"
@@ -220,6 +221,18 @@ int32_t ofs_header_copy(const ElemPtr* source, const ElemPtr* copy) {
 
 }  // namespace
 
+bool fkos::store_mode6() { return FKOSCM.active == 0 || (FKOSCM.attribute_copy == 0 && FKOSCM.header_copy != 0); }
+
+int32_t fkos::style_tail(const ElemPtr* source, const ElemPtr* copy) {
+  if (FKOSCM.active == 0) return 0;
+  if (FKOSCM.attribute_copy != 0) {
+    int32_t err = 0;
+    C_fkos1_cpyatr(source, copy, &err);
+    return err != 0 ? 3 : 0;
+  }
+  return FKOSCM.header_copy != 0 ? ofs_header_copy(source, copy) : 0;
+}
+
 extern "C" {
 
 void C_fkos1_cpyatr(const ElemPtr* source, const ElemPtr* copy, int32_t* error) {
@@ -324,7 +337,7 @@ void C_fkos1_ofselm(int32_t mode, const ElemPtr* element, const double* referenc
   *status = 0;
   int32_t type = 0, sub = 0, third = 0, words = 0;
   C_mgqry_gethdr(element, &type, &sub, &third, &words);
-  const bool mode6 = FKOSCM.active == 0 || (FKOSCM.attribute_copy == 0 && FKOSCM.header_copy != 0);
+  const bool mode6 = fkos::store_mode6();
   if (mode6) C_mgoper_modset(1, kOfsStoreMode);
   const OfsRef ref{reference[0], reference[1], reference[2], reference[3]};
   int32_t s = 1;
@@ -340,15 +353,7 @@ void C_fkos1_ofselm(int32_t mode, const ElemPtr* element, const double* referenc
       break;
     default: s = 1;
   }
-  if (s == 0 && FKOSCM.active != 0) {
-    if (FKOSCM.attribute_copy != 0) {
-      int32_t err = 0;
-      C_fkos1_cpyatr(element, result, &err);
-      if (err != 0) s = 3;
-    } else if (FKOSCM.header_copy != 0) {
-      s = ofs_header_copy(element, result);
-    }
-  }
+  if (s == 0) s = fkos::style_tail(element, result);
   if (mode6) C_mgoper_modset(2, kOfsStoreMode);
   *status = s;
 }

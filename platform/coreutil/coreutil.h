@@ -155,6 +155,10 @@ int32_t C_geom_telem(const double* f0, const double* f1, const ElemPtr* element)
 int32_t C_mgrpl_fixelm(const ElemPtr* element);  // normalise an arc's angles after a move
 int32_t C_mgrpl_pack();  // compact the current instance's data area: blocks whose owner word is 0 are dropped
 int32_t C_mgqry_elmchk(const ElemPtr* element);  // non-zero when the element exists and is not hidden (may be worked on)
+// The element check of a new line or arc: 0 when it has a length above the
+// distance tolerance of UNITS (an arc also a radius above it), 1 when it
+// is degenerate or no line or arc.
+int32_t C_mgqry_geochk(const ElemPtr* element);
 int32_t C_mgrpl_elmupd(const ElemPtr* element, int32_t* status);  // data into normal form after an in-place rewrite (an arc's angles); status 1 no element
 
 // --- G. Sets ---------------------------------------------------------------

@@ -1,0 +1,253 @@
+// The chain of the chain offset: picked element by element, or followed
+// automatically from the free end of the last element, into FKOSMN's list
+// of up to a hundred lines and arcs, each shown highlighted while it is in
+// the chain.
+#include <cmath>
+
+#include "draftfn/offset/offset_routines.h"
+
+namespace {
+
+constexpr double kTolDivisor = 10.0;  // coincidence tolerance: UNITS's over this
+constexpr double kTolGrowth = 10.0;   // its growth for large coordinates
+constexpr double kTolBound = 10000.0;
+
+// The selection of the latest pick into FKOSMN; true for a line or circle.
+bool take_line_or_circle() {
+  int32_t type[2] = {}, member_type[2] = {};
+  ElemPtr member{};
+  FKOSMN.picked = ElemPtr{0, 0};
+  DLM_attn_select(&FKOSMN.picked, type, &member, member_type, FKOSMN.pick);
+  FKOSMN.picked_type = type[0];
+  return FKOSMN.picked.elem != 0 && (type[0] == 2 || type[0] == 3);
+}
+
+bool in_chain(const ElemPtr& e) {
+  for (int32_t i = 0; i < FKOSMN.chain_count; ++i)
+    if (FKOSMN.chain[i].model == e.model && FKOSMN.chain[i].elem == e.elem) return true;
+  return false;
+}
+
+void append(const ElemPtr& e) {
+  FKOSMN.chain[FKOSMN.chain_count++] = e;
+  C_disp_bright(2, &e);
+}
+
+bool ends_of(const ElemPtr& e, double* p1, double* p2) {
+  double t1[2], t2[2];
+  int32_t st = 1;
+  return C_mgqry_endpts(&e, p1, p2, t1, t2, &st) == 0 && st == 0;
+}
+
+// The picked element is the last entry: it leaves the chain.  False when
+// it was the only one (the chain starts again).
+bool drop_last() {
+  C_disp_bright(1, &FKOSMN.chain[--FKOSMN.chain_count]);
+  return FKOSMN.chain_count > 0;
+}
+
+bool is_last(const ElemPtr& e) {
+  if (FKOSMN.chain_count < 1) return false;
+  const ElemPtr& l = FKOSMN.chain[FKOSMN.chain_count - 1];
+  return l.model == e.model && l.elem == e.elem;
+}
+
+}  // namespace
+
+double fkos_tolerance_for(double value) {
+  double t = UNITS.distance_tol / kTolDivisor, bound = kTolBound;
+  for (int i = 0; i < 3 && std::fabs(value) > bound; ++i) t *= kTolGrowth, bound *= kTolGrowth;
+  return t;
+}
+
+int32_t fkos_same_point(const double* p, const double* q, double element_tol) {
+  const double big = std::fmax(std::fmax(std::fabs(p[0]), std::fabs(p[1])), std::fmax(std::fabs(q[0]), std::fabs(q[1])));
+  const double tol = std::fmax(fkos_tolerance_for(big), element_tol);
+  return std::fabs(p[0] - q[0]) < tol && std::fabs(p[1] - q[1]) < tol ? 1 : 0;
+}
+
+void fkos_bright_list(int32_t on, const ElemPtr* list, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    if (list[i].elem != 0) C_disp_bright(on ? 2 : 1, &list[i]);
+}
+
+void fkos_copy_list(ElemPtr* to, const ElemPtr* from, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
+int32_t fkos_chain_next(int32_t pass, ElemPtr* candidate, double* free_end) {
+  const ElemPtr remembered = *candidate;
+  bool seen = false;
+  double other[2] = {};
+  ElemPtr at{0, 0}, e{};
+  while (C_mgqry_nexte(&at, &e) == 0 && e.elem != 0) {
+    at = e;
+    int32_t type = 0, sub = 0, third = 0, words = 0;
+    C_mgqry_gethdr(&e, &type, &sub, &third, &words);
+    if ((type != 2 && type != 3) || third == 0 || C_mgqry_elmchk(&e) == 0 || in_chain(e)) continue;
+    double tol = fkos_tolerance_for(0.0), r = 0.0, p1[2], p2[2];
+    if (type == 3 && C_mgqry_retrve(&e, 1, 2, &r) == 0) tol = std::fmax(tol, fkos_tolerance_for(r));
+    if (!ends_of(e, p1, p2)) continue;
+    const bool at1 = fkos_same_point(free_end, p1, tol) != 0;
+    if (!at1 && fkos_same_point(free_end, p2, tol) == 0) continue;
+    if (pass == 2 && e.model == remembered.model && e.elem == remembered.elem) {
+      seen = true;
+      const double* o = at1 ? p2 : p1;
+      other[0] = o[0], other[1] = o[1];
+      continue;
+    }
+    *candidate = e;
+    return 1;
+  }
+  if (pass == 2 && seen) free_end[0] = other[0], free_end[1] = other[1];
+  return 0;
+}
+
+int32_t fkos_chain_follow(double* free_end) {
+  bool appended = false;
+  for (;;) {
+    ElemPtr found{0, 0};
+    if (fkos_chain_next(1, &found, free_end) == 0) return appended ? 0 : 1;
+    ElemPtr other = found;
+    if (fkos_chain_next(2, &other, free_end) != 0) return -1;
+    if (FKOSMN.chain_count >= kFkosChainMax) return 2;
+    append(found);
+    appended = true;
+  }
+}
+
+int32_t fkos_chain_select() {
+  enum Step { kStart, kPrompt, kFirst, kManual, kFollow, kFollowOn, kContinue, kOffset };
+  Step step = kStart;
+  double free_end[2] = {};
+  for (;;) {
+    switch (step) {
+      case kStart:
+        FKOSMN.chain_count = 0;
+        C_mgoper_sttrvs(2, 3, 0, 0, 0, 0, 0, 0, 0);
+        step = kPrompt;
+        break;
+      case kPrompt: {
+        const bool repeat = FKOSMN.repeat_choice == 2;
+        DLM_msg_pcmsg(!repeat ? fkos::kMsgPick : FKOSCM.base_toggle == 1 ? fkos::kMsgPickBase : fkos::kMsgPickSource);
+        const int32_t a = fkos::wait_for(repeat ? 9 : 1);
+        if (a == DLM_ATTN_PICK) step = kFirst;
+        else if (a == DLM_ATTN_MENU) return fkos::kMenuPick;
+        else if (a == DLM_ATTN_END) return fkos::kLeave;
+        else if (a != DLM_ATTN_POSITION && a != DLM_ATTN_KEYIN) FKOSCM.base_toggle = 1 - FKOSCM.base_toggle;
+        break;
+      }
+      case kFirst:
+        FKOSMN.chain_count = 0;
+        DLM_msg_clrlin(3);
+        if (!take_line_or_circle()) {
+          step = kPrompt;
+          break;
+        }
+        append(FKOSMN.picked);
+        step = kManual;
+        break;
+      case kManual: {
+        DLM_msg_pcmsg(fkos::kMsgManual);
+        const int32_t a = fkos::wait_for(11);
+        if (a == DLM_ATTN_POSITION) {
+          step = kFollow;
+        } else if (a == DLM_ATTN_REPLY) {
+          step = kOffset;
+        } else if (a == DLM_ATTN_MENU || a == DLM_ATTN_END) {
+          fkos_bright_list(0, FKOSMN.chain, FKOSMN.chain_count);
+          return a == DLM_ATTN_MENU ? fkos::kMenuPick : fkos::kLeave;
+        } else if (a != DLM_ATTN_KEYIN) {
+          DLM_msg_clrlin(3);
+          if (!take_line_or_circle()) break;
+          if (is_last(FKOSMN.picked)) {
+            if (!drop_last()) step = kStart;
+          } else if (in_chain(FKOSMN.picked)) {
+            DLM_msg_pcmsg(fkos::kMsgInChain);
+          } else if (FKOSMN.chain_count >= kFkosChainMax) {
+            DLM_msg_pcmsg(fkos::kMsgChainFull);
+            step = kOffset;
+          } else {
+            append(FKOSMN.picked);
+          }
+        }
+        break;
+      }
+      case kFollow: {
+        double at[2] = {}, p1[2], p2[2];
+        DLM_attn_ind(at);
+        if (ends_of(FKOSMN.chain[FKOSMN.chain_count - 1], p1, p2)) {
+          const bool first_farther = std::hypot(p1[0] - at[0], p1[1] - at[1]) > std::hypot(p2[0] - at[0], p2[1] - at[1]);
+          const double* f = first_farther ? p1 : p2;
+          free_end[0] = f[0], free_end[1] = f[1];
+        }
+        [[fallthrough]];
+      }
+      case kFollowOn: {
+        const int32_t r = fkos_chain_follow(free_end);
+        if (r == 2) {
+          DLM_msg_pcmsg(fkos::kMsgChainFull);
+          step = kOffset;
+          break;
+        }
+        if (r == -1) DLM_msg_pcmsg(fkos::kMsgBranch);
+        step = kContinue;
+        break;
+      }
+      case kContinue: {
+        DLM_msg_pcmsg(fkos::kMsgFollowed);
+        const int32_t a = fkos::wait_for(9);
+        DLM_msg_clrlin(3);
+        if (a == DLM_ATTN_REPLY) {
+          step = kOffset;
+        } else if (a == DLM_ATTN_MENU || a == DLM_ATTN_END) {
+          fkos_bright_list(0, FKOSMN.chain, FKOSMN.chain_count);
+          return a == DLM_ATTN_MENU ? fkos::kMenuPick : fkos::kLeave;
+        } else if (a != DLM_ATTN_POSITION && a != DLM_ATTN_KEYIN) {
+          if (!take_line_or_circle()) break;
+          if (is_last(FKOSMN.picked)) {
+            if (!drop_last()) step = kStart;
+            break;
+          }
+          if (in_chain(FKOSMN.picked)) {
+            DLM_msg_pcmsg(fkos::kMsgInChain);
+            break;
+          }
+          if (FKOSMN.chain_count >= kFkosChainMax) {
+            DLM_msg_pcmsg(fkos::kMsgChainFull);
+            step = kOffset;
+            break;
+          }
+          // The continue step compares with the plain distance tolerance.
+          double p1[2], p2[2];
+          const double tol = UNITS.distance_tol;
+          const auto at = [&](const double* p) {
+            return std::fabs(p[0] - free_end[0]) < tol && std::fabs(p[1] - free_end[1]) < tol;
+          };
+          append(FKOSMN.picked);
+          if (ends_of(FKOSMN.picked, p1, p2) && (at(p1) || at(p2))) {
+            const double* o = at(p1) ? p2 : p1;
+            free_end[0] = o[0], free_end[1] = o[1];
+            step = kFollowOn;
+          } else {
+            step = kManual;
+          }
+        }
+        break;
+      }
+      case kOffset: {
+        const int32_t r = fkos_offset_cmd();
+        if (r == fkos::kLeave) {
+          step = kFirst;
+        } else if (FKOSMN.attention == DLM_ATTN_MENU) {
+          return fkos::kReread;
+        } else if (FKOSMN.attention == DLM_ATTN_END) {
+          return fkos::kLeave;
+        } else {
+          step = kStart;
+        }
+        break;
+      }
+    }
+  }
+}
