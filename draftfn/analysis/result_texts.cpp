@@ -1,0 +1,190 @@
+// Value fields, value lines and placeholders of mass properties results.
+// A value line is written once and read back by later runs, so the field
+// keeps its width and every value it shows reads back as written: an
+// exponent of two digits below zero takes a mantissa character, and one of
+// three digits is refused rather than cut.
+#include "draftfn/analysis/result_texts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace draftfn_analysis {
+
+namespace {
+
+constexpr double kZeroThreshold = 1e-300;  // only a true zero is written as zero
+constexpr char kZeroText[] = " 0.000000E00";
+constexpr char kNumberSuffix = '.';
+constexpr char kSeparator[] = " ";
+constexpr const char* kLabels[kResultValues] = {"NO",  "MASS", "CG-X", "CG-Y", "CG-Z",    "IXX",    "IYY",
+                                                "IZZ", "IXY",  "IXZ",  "IYZ",  "DENSITY", "VOLUME", "LENGTH"};
+// Placeholder keys, six characters each, one per slot.
+constexpr const char* kKeys[kResultValues] = {"RESNUM", "MASS  ", "CGX   ", "CGY   ", "CGZ   ",
+                                              "IXX   ", "IYY   ", "IZZ   ", "IXY   ", "IXZ   ",
+                                              "IYZ   ", "DENS  ", "VOLUME", "LENGTH"};
+constexpr int32_t kTen = 10;
+
+}  // namespace
+
+int32_t fkan_valfield(double v, char* out) {
+  if (std::fabs(v) < kZeroThreshold) {
+    std::memcpy(out, kZeroText, kValueField);
+    return 0;
+  }
+  // The mantissa fills nine characters (a blank or the sign first), so the
+  // exponent letter falls at index 9.
+  char text[40];
+  std::snprintf(text, sizeof text, "% .6E", v);
+  const char* e = std::strchr(text, 'E');
+  const int exponent = std::atoi(e + 1);
+  if (exponent <= -100 || exponent >= 100) return 1;
+  if (exponent <= -10) {
+    // E-dd: four characters, the mantissa gives up its last digit (which
+    // may round it up into E-9: then the digit comes back as a 0).
+    std::snprintf(text, sizeof text, "% .5E", v);
+    char* x = std::strchr(text, 'E');
+    const int shorter = -std::atoi(x + 1);  // 9 to 99
+    if (shorter >= 10) {
+      x[0] = 'E';
+      x[1] = '-';
+      x[2] = static_cast<char>('0' + shorter / 10);
+      x[3] = static_cast<char>('0' + shorter % 10);
+    } else {
+      x[0] = '0';
+      x[1] = 'E';
+      x[2] = '-';
+      x[3] = static_cast<char>('0' + shorter);
+    }
+  } else if (exponent < 0) {
+    text[9] = 'E';
+    text[10] = '-';
+    text[11] = static_cast<char>('0' - exponent);
+  } else {
+    text[9] = 'E';
+    text[10] = static_cast<char>('0' + exponent / 10);
+    text[11] = static_cast<char>('0' + exponent % 10);
+  }
+  std::memcpy(out, text, kValueField);
+  return 0;
+}
+
+void fkan_numfield(int32_t number, char* out) {
+  const int32_t digits = number >= kTen ? 2 : 1;
+  std::memset(out, ' ', kNumberField);
+  char d[4];
+  std::snprintf(d, sizeof d, "%d", number);
+  std::memcpy(out + 4 - digits, d, static_cast<size_t>(digits));
+  out[4] = kNumberSuffix;
+}
+
+int32_t fkan_valline(const double* values, std::string* line) {
+  char field[kValueField];
+  fkan_numfield(static_cast<int32_t>(values[0]), field);
+  line->assign(field, kNumberField);
+  for (int32_t k = 1; k < kResultValues; ++k) {
+    if (fkan_valfield(k == 13 ? std::fabs(values[k]) : values[k], field) != 0) return 1;
+    line->append(kSeparator);
+    line->append(field, kValueField);
+  }
+  return 0;
+}
+
+void fkan_ctrlbl(char* dest, const char* label, int32_t n) {
+  int32_t len = static_cast<int32_t>(std::strlen(label));
+  while (len > 0 && label[len - 1] == ' ') --len;
+  std::memset(dest, ' ', static_cast<size_t>(n));
+  if (len > n) len = n;
+  std::memcpy(dest + (n - len) / 2, label, static_cast<size_t>(len));
+}
+
+std::string fkan_labelline() {
+  std::string line;
+  char buf[16];
+  for (int32_t k = 0; k < kResultValues; ++k) {
+    const int32_t n = k == 0 ? 6 : 14;
+    fkan_ctrlbl(buf, kLabels[k], n);
+    line.append(buf, static_cast<size_t>(n));
+  }
+  return line;
+}
+
+int32_t fkan_readvals(const char* text, int32_t length, double* values) {
+  const std::string s(text, static_cast<size_t>(length));
+  const char* p = s.c_str();
+  int32_t n = 0;
+  while (n < kResultValues) {
+    char* end = nullptr;
+    const double v = std::strtod(p, &end);
+    if (end == p) break;
+    values[n++] = v;
+    p = end;
+  }
+  return n;
+}
+
+bool fkan_isvalline(const char* text, int32_t length, double* values) {
+  if (fkan_readvals(text, length, values) != kResultValues) return false;
+  return values[0] >= kFirstResult && values[0] <= kLastResult;
+}
+
+void fkan_cmbadd(const double* r, double* sums) {
+  double v[kResultValues];
+  std::memcpy(v, r, sizeof v);
+  const double m = v[1];
+  v[5] += m * (v[4] * v[4] + v[3] * v[3]);
+  v[6] += m * (v[4] * v[4] + v[2] * v[2]);
+  v[7] += m * (v[3] * v[3] + v[2] * v[2]);
+  v[8] += m * v[3] * v[2];
+  v[9] += v[4] * m * v[2];
+  v[10] += v[4] * m * v[3];
+  v[2] *= m;
+  v[3] *= m;
+  v[4] *= m;
+  for (int32_t k = 0; k < kResultValues; ++k) sums[k] += v[k];
+}
+
+int32_t fkan_fillplace(const char* text, int32_t n, const double* values, char* out) {
+  if (n < kPlaceholderMin || n > kPlaceholderMax) return -1;
+  char up[kPlaceholderMax];
+  for (int32_t i = 0; i < n; ++i) up[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+  int32_t key = -1;
+  for (int32_t k = 0; k < kResultValues && key < 0; ++k) {
+    char pattern[kPlaceholderMax + 1];
+    std::snprintf(pattern, sizeof pattern, "**%s****", kKeys[k]);
+    if (std::memcmp(pattern, up, static_cast<size_t>(n)) == 0) key = k;
+  }
+  if (key < 0) return -1;
+  if (key == 0) {
+    const int32_t r0 = static_cast<int32_t>(values[0]);
+    std::memset(out, ' ', static_cast<size_t>(n));
+    if (r0 >= kTen) {
+      char d[12];
+      std::snprintf(d, sizeof d, "%d", r0);
+      std::memcpy(out, d, std::min<size_t>(std::strlen(d), static_cast<size_t>(n)));
+    } else {
+      out[1] = static_cast<char>('0' + (r0 < 0 ? 0 : r0));
+    }
+    return key;
+  }
+  const double v = key == 13 ? std::fabs(values[key]) : values[key];
+  if (std::fabs(v) < kZeroThreshold) {
+    std::memset(out, '0', static_cast<size_t>(n));
+    out[1] = '.';
+    return key;
+  }
+  char field[kValueField];
+  if (fkan_valfield(v, field) != 0) return -2;
+  // The whole exponent (E and its digits) moves to the end; the mantissa
+  // is cut to what is left.
+  const char* e = static_cast<const char*>(std::memchr(field, 'E', kValueField));
+  const int32_t tail = static_cast<int32_t>(field + kValueField - e);
+  std::memcpy(out, field, static_cast<size_t>(n - tail));
+  std::memcpy(out + n - tail, e, static_cast<size_t>(tail));
+  return key;
+}
+
+}  // namespace draftfn_analysis

@@ -1,0 +1,48 @@
+// The texts of mass properties results: the 12-character value field, the
+// value line that later runs read back, centred labels, the combination of
+// read results and the filling of placeholder texts.
+#ifndef TARVEX_DRAFTFN_ANALYSIS_RESULT_TEXTS_H
+#define TARVEX_DRAFTFN_ANALYSIS_RESULT_TEXTS_H
+
+#include <cstdint>
+#include <string>
+
+namespace draftfn_analysis __attribute__((visibility("hidden"))) {
+
+constexpr int32_t kValueField = 12;
+constexpr int32_t kNumberField = 5;
+constexpr int32_t kResultValues = 14;
+constexpr int32_t kFirstResult = 1, kLastResult = 99;
+constexpr int32_t kPlaceholderMin = 8, kPlaceholderMax = 12;
+
+// The value field of v (12 characters, no NUL): the mantissa, the capital
+// E, the exponent (E-d, Edd, or E-dd with one mantissa character less).
+// 0, or 1 when the exponent needs three digits (nothing is written).
+int32_t fkan_valfield(double v, char* out);
+// The number field (5 characters): the result number right-aligned in 4,
+// then the suffix.
+void fkan_numfield(int32_t number, char* out);
+// The value line of fourteen published values (the first the result
+// number): 0, or 1 when a value cannot be written in its field.
+int32_t fkan_valline(const double* values, std::string* line);
+// The label line: label k centred in 6 characters for k = 0, in 14 for
+// the others.
+std::string fkan_labelline();
+// Reads the numbers of a text: how many were read, at most fourteen.
+int32_t fkan_readvals(const char* text, int32_t length, double* values);
+// True when a text is a value line: fourteen numbers, the first a result
+// number from 1 to 99.
+bool fkan_isvalline(const char* text, int32_t length, double* values);
+// Centres a single-byte label (trailing blanks dropped) in n blanks.
+void fkan_ctrlbl(char* dest, const char* label, int32_t n);
+// Adds one read result (centroid form) to the sums (origin form).
+void fkan_cmbadd(const double* r, double* sums);
+// A placeholder text of 8 to 12 characters that matches a key's pattern
+// (two asterisks, the six-character key, four asterisks): the key (0 to
+// 13) and its new text of the same length in out; -1 when the text is no
+// placeholder, -2 when its value cannot be written.
+int32_t fkan_fillplace(const char* text, int32_t n, const double* values, char* out);
+
+}  // namespace draftfn_analysis
+
+#endif

@@ -1,0 +1,143 @@
+// Result texts: the value field keeps its width and reads back what it
+// shows, value lines read back whole, results combine by the parallel-axis
+// rule, and placeholders are filled in exactly their width.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "draftfn/analysis/mass_properties.h"
+#include "draftfn/analysis/result_texts.h"
+
+namespace result_texts_test {
+
+using namespace draftfn_analysis;
+
+std::string field(double v, int32_t* refused = nullptr) {
+  char out[kValueField];
+  const int32_t r = fkan_valfield(v, out);
+  if (refused) *refused = r;
+  return r == 0 ? std::string(out, kValueField) : std::string();
+}
+
+TEST(ResultTexts, ValueFieldKeepsItsWidthAndReadsBack) {
+  const struct {
+    double v;
+    const char* text;  // empty: refused
+  } rows[] = {
+      {1.5e12, " 1.500000E12"},   {-1.5e12, "-1.500000E12"}, {9.42477796, " 9.424778E00"},
+      {1.5e-5, " 1.500000E-5"},   {-2.25e-3, "-2.250000E-3"}, {1.5e-12, " 1.50000E-12"},
+      {-3.75e-45, "-3.75000E-45"}, {9.9999996e-10, " 1.000000E-9"}, {9.87654321e99, " 9.876543E99"},
+      {0.0, " 0.000000E00"},      {1e100, ""},                {1e-100, ""},
+      {-9.9999999e99, ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.v);
+    int32_t refused = 0;
+    const std::string got = field(r.v, &refused);
+    EXPECT_EQ(got, r.text);
+    EXPECT_EQ(refused, r.text[0] == '\0' ? 1 : 0);
+    if (!got.empty()) {
+      EXPECT_NEAR(std::strtod(got.c_str(), nullptr), r.v, 5e-6 * std::fabs(r.v));
+    }
+  }
+}
+
+// Fourteen published values written as a value line and read back; the
+// boundary length as its absolute value; a line that is no value line.
+TEST(ResultTexts, ValueLineRoundTrip) {
+  const double values[kResultValues] = {7,       0.9424778, 0.0,  0.5,     -1.25e-3, 1.5e12, 2.0,
+                                        1.5e-12, -4.0,      0.0,  3.25e-7, 0.1,      9.42477796, -6.0};
+  std::string line;
+  ASSERT_EQ(fkan_valline(values, &line), 0);
+  EXPECT_EQ(line.size(), static_cast<size_t>(kNumberField + 13 * (1 + kValueField)));
+  EXPECT_EQ(line.substr(0, 5), "   7.");
+  double back[kResultValues];
+  ASSERT_TRUE(fkan_isvalline(line.c_str(), static_cast<int32_t>(line.size()), back));
+  for (int k = 0; k < kResultValues; ++k) {
+    const double want = k == 13 ? 6.0 : values[k];
+    EXPECT_NEAR(back[k], want, 5e-6 * std::fabs(want)) << "slot " << k;
+  }
+  double big[kResultValues] = {1, 1e100};
+  EXPECT_EQ(fkan_valline(big, &line), 1);
+  const std::string other = "DENSITY 0.1";
+  EXPECT_FALSE(fkan_isvalline(other.c_str(), static_cast<int32_t>(other.size()), back));
+  line = "  100." + std::string(13, ' ');
+  for (int k = 0; k < 13; ++k) line += " 1.0";
+  EXPECT_FALSE(fkan_isvalline(line.c_str(), static_cast<int32_t>(line.size()), back));  // no result 100
+}
+
+TEST(ResultTexts, CentredLabels) {
+  const struct {
+    const char* label;
+    int32_t n;
+    const char* want;
+  } rows[] = {{"MASS", 14, "     MASS     "}, {"NO  ", 6, "  NO  "}, {"CG-X", 5, "CG-X "}, {"", 4, "    "}};
+  for (const auto& r : rows) {
+    char out[16];
+    fkan_ctrlbl(out, r.label, r.n);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(r.n)), r.want) << r.label;
+  }
+  EXPECT_EQ(fkan_labelline().size(), static_cast<size_t>(6 + 13 * 14));
+}
+
+// Two unit masses at (0, 0, 0) and (2, 0, 0): mass 2, centroid (1, 0, 0),
+// 2 added to the moments about y and z; the density is total mass over
+// total volume.
+TEST(ResultTexts, CombinedByTheParallelAxisRule) {
+  const double a[kResultValues] = {1, 1, 0, 0, 0, 0.1, 0.2, 0.3, 0, 0, 0, 1.0, 1.0, 4};
+  const double b[kResultValues] = {2, 1, 2, 0, 0, 0.1, 0.2, 0.3, 0, 0, 0, 0.5, 2.0, 4};
+  double sums[kResultValues] = {};
+  fkan_cmbadd(a, sums);
+  fkan_cmbadd(b, sums);
+  mp_session().totals = MpResult{};
+  for (int k = 0; k < kResultValues; ++k) mp_session().totals.v[k] = sums[k];
+  double out[kResultValues];
+  ASSERT_EQ(fkan_mpcentr(out), 0);
+  EXPECT_DOUBLE_EQ(out[1], 2.0);
+  EXPECT_DOUBLE_EQ(out[2], 1.0);
+  EXPECT_DOUBLE_EQ(out[3], 0.0);
+  EXPECT_DOUBLE_EQ(out[5], 0.2);
+  EXPECT_DOUBLE_EQ(out[6], 0.4 + 2.0);
+  EXPECT_DOUBLE_EQ(out[7], 0.6 + 2.0);
+  EXPECT_DOUBLE_EQ(out[11], 2.0 / 3.0);
+}
+
+// Placeholders: only texts of 8 to 12 characters that match a key's
+// pattern are filled, in their own width, the exponent kept whole.
+TEST(ResultTexts, PlaceholdersFilledInTheirWidth) {
+  const double values[kResultValues] = {7, 1.5e12, 0, 0, 0, 1.5e-12, 0, 0, 0, 0, 0, 0.1, 0, -6.0};
+  const struct {
+    const char* text;
+    int32_t key;
+    const char* want;
+  } rows[] = {
+      {"**MASS*", -1, ""},                  // 7 characters
+      {"**MASS  ", 1, " 1.50E12"},         // 5 mantissa characters
+      {"**MASS  ****", 1, " 1.500000E12"},  // the whole field
+      {"**MASS  *****", -1, ""},           // 13 characters
+      {"**ixx   *", 5, " 1.50E-12"},        // the exponent moves whole
+      {"**CGX   **", 2, "0.00000000"},       // zero
+      {"**RESNUM", 0, " 7      "},
+      {"**LENGTH****", 13, " 6.000000E00"},  // the boundary length as its size
+      {"**NOKEY*", -1, ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    char out[kPlaceholderMax] = {};
+    const int32_t n = static_cast<int32_t>(std::string(r.text).size());
+    ASSERT_EQ(fkan_fillplace(r.text, n, values, out), r.key);
+    if (r.key >= 0) {
+      EXPECT_EQ(std::string(out, static_cast<size_t>(n)), r.want);
+    }
+  }
+  double twelve[kResultValues] = {12};
+  char out[kPlaceholderMax];
+  ASSERT_EQ(fkan_fillplace("**RESNUM", 8, twelve, out), 0);
+  EXPECT_EQ(std::string(out, 8), "12      ");
+  double huge[kResultValues] = {1, 1e100};
+  EXPECT_EQ(fkan_fillplace("**MASS  ", 8, huge, out), -2);
+}
+
+}  // namespace result_texts_test
