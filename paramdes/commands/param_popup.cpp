@@ -85,3 +85,17 @@ void fkpd_prmpop_delline(int32_t index) {
 void fkpd_prmpop_clear() { DLM_pop_DelListItem(kFkpdPopupWindow, kFkpdPopupList, 0, 0); }
 
 }  // extern "C"
+
+namespace fkpd {
+
+bool popup_event(int32_t* kind, int32_t* line) {
+  constexpr int32_t kPopupEventClose = 4;
+  int32_t window = 0, object = 0, record[3] = {};
+  DLM_pop_QryEventType(&window, &object, record);
+  if (window != kFkpdPopupWindow) return false;
+  *kind = record[0] == DLM_KIND_CLOSED ? kPopupEventClose : record[0];
+  *line = record[2];
+  return true;
+}
+
+}  // namespace fkpd

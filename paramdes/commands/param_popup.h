@@ -34,4 +34,13 @@ void fkpd_prmpop_clear();
 
 }  // extern "C"
 
+namespace fkpd {
+
+// The pending pop-up event: false when it is not the parameter pop-up's.
+// `kind` is the object kind (4 the close button, 7 a line of the list),
+// `line` the picked line.
+bool popup_event(int32_t* kind, int32_t* line);
+
+}  // namespace fkpd
+
 #endif

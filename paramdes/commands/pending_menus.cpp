@@ -2,13 +2,14 @@
 // sub-menu does that ended with nothing chosen.  The recognition detectors
 // still to come answer 0 as well: they found nothing.
 #include "paramdes/commands/main_command.h"
+#include "paramdes/commands/parameter_definitions.h"
 #include "paramdes/commands/recognition.h"
 
 extern "C" {
 
-int32_t fkpd_prmdef_menu(int32_t*, int32_t*) { return 0; }
+int32_t fkpd_vlist_menu(int32_t*, int32_t*) { return 0; }
+int32_t fkpd_vgroup_menu(int32_t*, int32_t*) { return 0; }
 int32_t fkpd_conlist_menu(void) { return 0; }
-int32_t fkpd_disp_menu(void) { return 0; }
 
 int32_t fkpd_auto_circle_tangency(int32_t, int32_t, const ElemPtr*) { return 0; }
 int32_t fkpd_auto_axisdir(int32_t, int32_t) { return 0; }

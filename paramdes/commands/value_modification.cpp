@@ -80,18 +80,6 @@ void mv_popup_reopen(int32_t* state, int32_t* window) {
   mv_popup_row(*state);
 }
 
-// A pop-up event: false when it is not the parameter pop-up's.  `kind` is
-// the object kind (4 the close button, 7 a line of the list), `line` the
-// picked line.
-bool mv_popup_event(int32_t* kind, int32_t* line) {
-  int32_t window = 0, object = 0, record[3] = {};
-  DLM_pop_QryEventType(&window, &object, record);
-  if (window != kFkpdPopupWindow) return false;
-  *kind = record[0] == DLM_KIND_CLOSED ? kMvEventClose : record[0];
-  *line = record[2];
-  return true;
-}
-
 void mv_popup_closed(int32_t* state, int32_t* window) {
   DLM_pop_CloseWindow(kFkpdPopupWindow);
   *window = 0;
@@ -318,7 +306,7 @@ struct ModifyRun {
 
   int32_t popup_event() {
     int32_t kind = 0, line = 0;
-    if (!mv_popup_event(&kind, &line)) return 0;
+    if (!fkpd::popup_event(&kind, &line)) return 0;
     if (kind == kMvEventClose) {
       mv_popup_closed(popup_state, popup_window);
       drop_waiting();
@@ -654,7 +642,7 @@ int32_t fkpd_modify_solve(int32_t* popup_state, int32_t* popup_window) {
     }
     if (attn == 10) {
       int32_t kind = 0, line = 0;
-      if (!mv_popup_event(&kind, &line)) continue;
+      if (!fkpd::popup_event(&kind, &line)) continue;
       if (kind == kMvEventClose) {
         mv_popup_closed(popup_state, popup_window);
         if (!failed) DLM_msg_pcmsg(kMvPromptPick);

@@ -49,7 +49,7 @@ TEST_F(MainCommandTest, TheFirstItemMakesTheTableAndLinksOnce) {
     tables.push_back(view_table());
     systems.push_back(view_system());
   };
-  EXPECT_EQ(mainpd("menu 1 5\nrun probe\nmenu 1 6\nrun probe\nmenu 1 9\nend\n"), 1);
+  EXPECT_EQ(mainpd("menu 1 7\nrun probe\nmenu 1 8\nrun probe\nmenu 1 9\nend\n"), 1);
   EXPECT_EQ(tables, (std::vector<int32_t>{8, 8}));
   ASSERT_EQ(systems.size(), 2u);
   EXPECT_NE(systems[0], 0);
