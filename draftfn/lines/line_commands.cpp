@@ -10,7 +10,6 @@ int32_t line_least() { return draftfn_frame::least_wait() == DLM_ATTN_END ? 1 : 
 
 extern "C" {
 
-int32_t C_fklc_tanline(int32_t) { return line_least(); }
 int32_t C_fklc_polygon(void) { return line_least(); }
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 #ifndef TARVEX_DRAFTFN_LINES_LINE_ROUTINES_H
 #define TARVEX_DRAFTFN_LINES_LINE_ROUTINES_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/elem.h"
@@ -114,5 +115,63 @@ DRAFTFN_INTERNAL int32_t fklc_divide(int32_t temporary, const ElemPtr* lines, in
 DRAFTFN_INTERNAL void fklc_echoang(double angle);
 DRAFTFN_INTERNAL int32_t fklc_rectsides(int32_t temporary, ElemPtr* sides, double* lengths);
 DRAFTFN_INTERNAL void fklc_mergecol(int32_t count, ElemPtr* sides);
+
+// Item 6's tangents of two ellipses.  An ellipse record is eight doubles:
+// centre, unit first axis, 1.0 and a word not used (the first five a frame
+// for C_geom_t2dpt), the semi-axes a and b.
+DRAFTFN_INTERNAL void fklc_snapaxis(double* v);
+DRAFTFN_INTERNAL int32_t fklc_ellrec(const ElemPtr* elem, double* e);
+DRAFTFN_INTERNAL void fklc_ellptan(const double* p, const double* e, const double* pick, double* line,
+                                   double* touch, int32_t* status);
+DRAFTFN_INTERNAL void fklc_elldirpt(const double* d, const double* e, const double* pick, double* touch,
+                                    int32_t* status);
+DRAFTFN_INTERNAL void fklc_elldirtan(const double* d, const double* e1, const double* e2, const double* pick1,
+                                     const double* pick2, double* line, int32_t* status);
+DRAFTFN_INTERNAL void fklc_elltanpt(const double* h, const double* e1, const double* e2, const double* pick1,
+                                    const double* pick2, double* line, int32_t* status);
+// status 0 built, 1 failed, 2 not similar ellipses with parallel axes.
+DRAFTFN_INTERNAL void fklc_elltan2(const ElemPtr* elem1, const ElemPtr* elem2, const double* pick1,
+                                   const double* pick2, double* line, double* e1, double* e2, int32_t* status);
+// The common tangent near the picks: 0, or 1 when there is none.
+DRAFTFN_INTERNAL int32_t fklc_comtan(const ElemPtr* elem1, const double* pick1, int32_t quadrant1,
+                                     const ElemPtr* elem2, const double* pick2, int32_t quadrant2, double* line);
+
+// Item 6's state: the two elements, their kinds, quarters and positions
+// (fields in this order, saved and restored whole around the closing
+// step).
+struct FklcTanState {
+  int32_t free1, free2;   // the element was a position or keyed point
+  ElemPtr elem1, elem2;
+  int32_t type1, sub1, type2, sub2;
+  int32_t quad1, quad2;   // quarter of an ellipse pick, else 0
+  double pos1[2], pos2[2];
+  double key1[2], key2[2];
+};
+static_assert(offsetof(FklcTanState, elem1) == 8 && offsetof(FklcTanState, quad2) == 44 &&
+                  offsetof(FklcTanState, pos1) == 48 && offsetof(FklcTanState, key1) == 80 &&
+                  sizeof(FklcTanState) == 112,
+              "item 6 state layout");
+extern FklcTanState fklc_tan;
+
+// Results of fklc_tanbuild besides the count of lines.
+constexpr int32_t kFklcStoreFailed = 8300, kFklcNoLine = 8700;
+DRAFTFN_INTERNAL int32_t fklc_geoof(int32_t index, int32_t* kind, double* record);
+DRAFTFN_INTERNAL int32_t fklc_pickkind(int32_t index);
+DRAFTFN_INTERNAL int32_t fklc_tangeo(double* line);
+DRAFTFN_INTERNAL void fklc_mirror2(void);
+DRAFTFN_INTERNAL int32_t fklc_tanbuild(int32_t mode, ElemPtr* lines);
+DRAFTFN_INTERNAL int32_t fklc_putpoint(int32_t temporary, int32_t word2, int32_t index);
+DRAFTFN_INTERNAL int32_t fklc_putpoint2(int32_t word2, int32_t index);
+DRAFTFN_INTERNAL void fklc_shiftpts(void);
+DRAFTFN_INTERNAL int32_t fklc_rotpair(int32_t n);
+// The drag callbacks of item 6 and what they share.
+DRAFTFN_INTERNAL int32_t fklc_evcb1(int32_t event, int32_t word, ElemPtr* lines);
+DRAFTFN_INTERNAL int32_t fklc_evcb2(int32_t word, int32_t room, void* candidates);
+DRAFTFN_INTERNAL void fklc_dragshow(int32_t count, const ElemPtr* lines);
+DRAFTFN_INTERNAL int32_t fklc_samelin(const double* a, const double* b);
+DRAFTFN_INTERNAL int32_t fklc_dirline(double* line);
+DRAFTFN_INTERNAL int32_t fklc_tanofel(double* line, double* q);
+// The module words item 6 and its callbacks share.
+extern int32_t fklc_tan_choice, fklc_tan_both, fklc_tan_cont;
 
 #endif

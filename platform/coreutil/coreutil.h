@@ -655,6 +655,31 @@ int32_t C_disp_clrwdw();
 int32_t C_mgqry_nearelm(const double* point, ElemPtr* element, ElemPtr* member, double* distance);
 
 int32_t C_geom_lnrev(double* line);  // the same segment run the other way: normal and offset negated, t0, t1 exchanged and negated
+// Tangent geometry (tangent_geometry.cpp).  The angles t of
+// a cos t + b sin t = c: 0 with one (a double root) or two, 1 with none.
+int32_t C_func1_trgsol(double a, double b, double c, double* t, int32_t* count);
+// The measure of a unit direction against a line: the sine of the angle
+// from the line's direction to it (d . n).
+double C_geom_lnmeas(const double* direction, const double* line);
+// A quarter (1 to 4) of an ellipse element as a piece on [0, 1] (eight
+// doubles, prepared for the evaluation); its point and unit tangent at s.
+int32_t C_splin_ellqtr(const ElemPtr* ellipse, int32_t quarter, double* piece);
+int32_t C_splin_pceval(const double* piece, double s, double* point, double* tangent);
+// The crossings of a piece with an ellipse element: at most two parameters
+// of the piece, ascending.
+int32_t C_intsc_pcxell(const double* piece, const ElemPtr* ellipse, double* s, int32_t* count);
+// The points of an ellipse element nearest a point (feet of the point):
+// at most two, the nearest first; 1 when there is none.
+int32_t C_splin_ellnear(const ElemPtr* ellipse, const double* point, double* points, int32_t* count);
+// The line touching two circles (cx, cy, r; r 0 a point), from its
+// touching point on the first to the one on the second, whose touching
+// points lie nearest the two picks; status 1 when none exists.
+int32_t C_geom_tancir(const double* c1, const double* c2, const double* pick1, const double* pick2, double* line,
+                      int32_t* status);
+// The same from a circle or point to a curve element (type 15), the
+// touching point on the curve nearest the second pick.
+int32_t C_splin_tancrv(const double* circle, const ElemPtr* curve, const double* pick1, const double* pick2,
+                       double* line, int32_t* status);
 int32_t C_mgqry_plseg(int32_t operation, const ElemPtr* element, const double* pick, int32_t* k, double* line, int32_t* status);  // polyline segments: 1 the one at or nearest a pick (status 0 inner, 1 end, 2 none), 2 their count into k, 3 the line of segment k (from 1)
 int32_t C_mgqry_plsegp(const ElemPtr* element, int32_t k, double* p0, double* p1);  // end points of polyline segment k (from 1); 1 when there is none
 int32_t C_mgrpl_stysw(int32_t mode, int32_t kind);  // style switch around a store of a styled line: (1, 2) before, (2, 2) after
