@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "draftfn/offset/offset_routines.h"
+#include "tests/draftfn/frame/frame_fixture.h"
+
+namespace {
+
+// The family's entry, command and chain selection under a script, a view
+// along the model axes.
+class OffsetFamilyTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    UNITS.distance_tol = 0.01;
+    FKOSCM = {};
+    FKOSMN = {};
+    FKOSC2 = {};
+    FKOPTS = {};
+  }
+  ElemPtr line(double x0, double y0, double x1, double y1) {
+    const double p0[2] = {x0, y0}, p1[2] = {x1, y1};
+    std::vector<double> l(5);
+    int32_t st = 1;
+    C_geom_ptlpt(p0, p1, l.data(), &st);
+    return store(2, l);
+  }
+  void run(const std::string& text) {
+    script(text);
+    EXPECT_EQ(C_fkos_mainos(), 1);
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    EXPECT_EQ(FKOSCM.active, 0);
+    EXPECT_EQ(FKOSC2.ellipse_switch, 0);
+  }
+  // The c values of the horizontal lines, sorted.
+  static std::vector<double> heights() {
+    std::vector<double> out;
+    for (const ElemPtr& e : elements(2)) out.push_back(std::round(data(e)[2] * 1000) / 1000);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // A pick at a position on the element (the nearest one is taken).
+  static std::string pick(const ElemPtr&, double x, double y) {
+    return "pick " + std::to_string(x) + " " + std::to_string(y) + "\n";
+  }
+};
+
+// With no mode chosen the single-element offset runs and is shown chosen;
+// a mode the family does not know waits for the operator instead of
+// reading the same menus again for ever.
+TEST_F(OffsetFamilyTest, ModesFromTheMenus) {
+  run("menu 1 3\nend\n");
+  const std::vector<std::string> r = records();
+  EXPECT_NE(std::find(r.begin(), r.end(), "menu change 10 2 1 1"), r.end());
+  EXPECT_EQ(count("message 10 1"), 1);  // the single-element prompt, before the pick of mode 3
+  EXPECT_EQ(FKOSMN.mode, 3);
+  EXPECT_EQ(FKOSMN.menu1_item, 1);
+
+  // Group 4's item 2 greys item 5 and switches the attribute copy on.
+  run("menu 4 2\nend\n");
+  EXPECT_EQ(FKOSCM.attribute_copy, 1);
+  EXPECT_GE(count("menu enabled 10 2 5 -2 0"), 1);
+}
+
+// The distance prompt's key-in: two numbers give distance and count, a
+// leading comma keeps the distance, a negative distance is refused.
+TEST_F(OffsetFamilyTest, DistanceAndCountKeyed) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::vector<double> heights;  // of the line and its copies
+    bool refused;
+  } const cases[] = {
+      {"distance and count", "key 4 2\n", {0, 4, 8}, false},
+      {"comma keeps the distance", "key , 2\n", {0, 5, 10}, false},
+      {"negative refused", "key -3\nkey 3 1\n", {0, 3}, true},
+  };
+  for (const Case& c : cases) {
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    UNITS.distance_tol = 0.01;
+    FKOSCM.distance = 5.0;
+    FKOSCM.count = 1;
+    const ElemPtr b = line(0, 0, 100, 0);
+    run("menu 2 1\n" + pick(b, 50, 0) + "point 50 20\n" + c.keys + "end\n");
+    EXPECT_EQ(heights(), c.heights) << c.name;
+    EXPECT_EQ(count("message 10 11") > 0, c.refused) << c.name;
+  }
+}
+
+// Building a chain: a branch stops the following with what came before;
+// the single element picked again empties the chain; the hundred-and-first
+// element is refused and the offset starts with a hundred.
+TEST_F(OffsetFamilyTest, ChainSelectionLimits) {
+  const ElemPtr a = line(0, 0, 10, 0);
+  line(10, 0, 20, 0);
+  line(20, 0, 30, 0);
+  line(20, 0, 20, 10);
+  run("menu 1 2\n" + pick(a, 5, 0) + "point 0 0\nend\n");
+  EXPECT_EQ(FKOSMN.chain_count, 2);
+  EXPECT_EQ(count("message 10 32"), 1);
+
+  const int prompts = count("message 10 1");
+  run("menu 1 2\n" + pick(a, 5, 0) + pick(a, 5, 0) + "end\n");
+  EXPECT_EQ(FKOSMN.chain_count, 0);
+  // The single-element prompt, the chain's, and the chain's again once
+  // the chain emptied.
+  EXPECT_EQ(count("message 10 1") - prompts, 3);
+
+  start({0.0, 0.0, 1.0, 0.0, 1.0});
+  UNITS.distance_tol = 0.01;
+  std::vector<ElemPtr> steps;
+  for (int i = 0; i < 101; ++i) steps.push_back(line(i, 0, i + 1, 0));
+  run("menu 1 2\n" + pick(steps[0], 0.5, 0) + "point 0 0\nend\n");
+  EXPECT_EQ(FKOSMN.chain_count, kFkosChainMax);
+  EXPECT_EQ(count("message 10 34"), 1);
+  EXPECT_EQ(count("message 10 5"), 1);  // the offset's side prompt
+}
+
+// A picked element that does not touch the free end is appended all the
+// same, and the picking goes on by hand.
+TEST_F(OffsetFamilyTest, PickedElementApartFallsBackToManualPicking) {
+  const ElemPtr a = line(0, 0, 10, 0);
+  const ElemPtr far = line(50, 50, 60, 50);
+  run("menu 1 2\n" + pick(a, 5, 0) + "point 0 0\n" + pick(far, 55, 50) + "end\n");
+  EXPECT_EQ(FKOSMN.chain_count, 2);
+  EXPECT_EQ(count("message 10 20"), 1);  // nothing followed
+  EXPECT_EQ(count("message 10 22"), 2);
+}
+
+}  // namespace
