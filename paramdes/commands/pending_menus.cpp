@@ -9,7 +9,6 @@ extern "C" {
 
 int32_t fkpd_vlist_menu(int32_t*, int32_t*) { return 0; }
 int32_t fkpd_vgroup_menu(int32_t*, int32_t*) { return 0; }
-int32_t fkpd_conlist_menu(void) { return 0; }
 
 int32_t fkpd_auto_circle_tangency(int32_t, int32_t, const ElemPtr*) { return 0; }
 int32_t fkpd_auto_axisdir(int32_t, int32_t) { return 0; }
