@@ -3,6 +3,10 @@
 // of up to a hundred lines and arcs, each shown highlighted while it is in
 // the chain.
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "draftfn/offset/offset_routines.h"
 
@@ -103,13 +107,104 @@ int32_t fkos_chain_next(int32_t pass, ElemPtr* candidate, double* free_end) {
   return 0;
 }
 
-int32_t fkos_chain_follow(double* free_end) {
+namespace {
+
+// The elements that following may reach, by end point: one walk of the
+// traversal files every candidate under the grid cells of its two ends,
+// with its place in the walk, so that a link is found among the few
+// elements near the free end instead of by a walk of the whole view.  A
+// cell is as wide as the largest tolerance any comparison can use, so the
+// nine cells about the free end hold every element the walk would find,
+// and the lowest place among them is the walk's first.
+class EndGrid {
+ public:
+  EndGrid() {
+    ElemPtr at{0, 0}, e{};
+    double big = 0.0;
+    while (C_mgqry_nexte(&at, &e) == 0 && e.elem != 0) {
+      at = e;
+      int32_t type = 0, sub = 0, third = 0, words = 0;
+      C_mgqry_gethdr(&e, &type, &sub, &third, &words);
+      if ((type != 2 && type != 3) || third == 0 || C_mgqry_elmchk(&e) == 0) continue;
+      Entry n{e, static_cast<int32_t>(entries_.size()), {}, fkos_tolerance_for(0.0)};
+      double r = 0.0;
+      if (type == 3 && C_mgqry_retrve(&e, 1, 2, &r) == 0) n.tol = std::fmax(n.tol, fkos_tolerance_for(r));
+      if (!ends_of(e, n.p[0], n.p[1])) continue;
+      for (const auto& q : n.p) big = std::fmax(big, std::fmax(std::fabs(q[0]), std::fabs(q[1])));
+      cell_ = std::fmax(cell_, n.tol);
+      entries_.push_back(n);
+    }
+    cell_ = std::fmax(std::fmax(cell_, fkos_tolerance_for(big)), 1.0e-9);
+    for (const Entry& n : entries_)
+      for (int k = 0; k < 2; ++k) {
+        auto& list = cells_[key(n.p[k][0], n.p[k][1])];
+        if (list.empty() || list.back() != n.order) list.push_back(n.order);
+      }
+  }
+
+  // As fkos_chain_next, from the grid.
+  int32_t next(int32_t pass, ElemPtr* candidate, double* free_end) const {
+    const ElemPtr remembered = *candidate;
+    const int64_t cx = static_cast<int64_t>(std::floor(free_end[0] / cell_));
+    const int64_t cy = static_cast<int64_t>(std::floor(free_end[1] / cell_));
+    int32_t best = -1, seen = -1;
+    double other[2] = {};
+    for (int64_t i = cx - 1; i <= cx + 1; ++i)
+      for (int64_t j = cy - 1; j <= cy + 1; ++j) {
+        const auto it = cells_.find(pack(i, j));
+        if (it == cells_.end()) continue;
+        for (int32_t o : it->second) {
+          const Entry& n = entries_[static_cast<size_t>(o)];
+          if ((best >= 0 && o >= best) || in_chain(n.e)) continue;
+          const bool at1 = fkos_same_point(free_end, n.p[0], n.tol) != 0;
+          if (!at1 && fkos_same_point(free_end, n.p[1], n.tol) == 0) continue;
+          if (pass == 2 && n.e.model == remembered.model && n.e.elem == remembered.elem) {
+            seen = o;
+            const double* q = at1 ? n.p[1] : n.p[0];
+            other[0] = q[0], other[1] = q[1];
+            continue;
+          }
+          best = o;
+        }
+      }
+    if (best >= 0) {
+      *candidate = entries_[static_cast<size_t>(best)].e;
+      return 1;
+    }
+    if (pass == 2 && seen >= 0) free_end[0] = other[0], free_end[1] = other[1];
+    return 0;
+  }
+
+ private:
+  struct Entry {
+    ElemPtr e;
+    int32_t order;
+    double p[2][2];
+    double tol;
+  };
+  static int64_t pack(int64_t i, int64_t j) { return (i << 32) ^ (j & 0xFFFFFFFF); }
+  int64_t key(double x, double y) const {
+    return pack(static_cast<int64_t>(std::floor(x / cell_)), static_cast<int64_t>(std::floor(y / cell_)));
+  }
+  std::vector<Entry> entries_;
+  std::unordered_map<int64_t, std::vector<int32_t>> cells_;
+  double cell_ = 0.0;
+};
+
+}  // namespace
+
+int32_t fkos_chain_follow(double* free_end, int32_t by_walk) {
+  std::unique_ptr<EndGrid> grid;
+  if (!by_walk) grid = std::make_unique<EndGrid>();
+  const auto next = [&](int32_t pass, ElemPtr* c) {
+    return grid ? grid->next(pass, c, free_end) : fkos_chain_next(pass, c, free_end);
+  };
   bool appended = false;
   for (;;) {
     ElemPtr found{0, 0};
-    if (fkos_chain_next(1, &found, free_end) == 0) return appended ? 0 : 1;
+    if (next(1, &found) == 0) return appended ? 0 : 1;
     ElemPtr other = found;
-    if (fkos_chain_next(2, &other, free_end) != 0) return -1;
+    if (next(2, &other) != 0) return -1;
     if (FKOSMN.chain_count >= kFkosChainMax) return 2;
     append(found);
     appended = true;

@@ -83,7 +83,10 @@ DRAFTFN_INTERNAL void fkos_through_point(const ElemPtr* element, const ElemPtr* 
 // no further, 1 nothing connects, -1 a branch, 2 the chain is full), the
 // search of one connecting element (pass 1 or 2), the coincidence test and
 // its tolerance, and two list helpers.
-DRAFTFN_INTERNAL int32_t fkos_chain_follow(double* free_end);
+// Following finds its links by end point; with by_walk set it walks the
+// whole traversal for every link instead (the same links in the same
+// order, kept for comparison).
+DRAFTFN_INTERNAL int32_t fkos_chain_follow(double* free_end, int32_t by_walk = 0);
 DRAFTFN_INTERNAL int32_t fkos_chain_next(int32_t pass, ElemPtr* candidate, double* free_end);
 DRAFTFN_INTERNAL int32_t fkos_same_point(const double* p, const double* q, double element_tol);
 DRAFTFN_INTERNAL double fkos_tolerance_for(double value);

@@ -132,3 +132,53 @@ TEST_F(OffsetFamilyTest, PickedElementApartFallsBackToManualPicking) {
 }
 
 }  // namespace
+
+namespace {
+
+// Following by end point finds the links the walk of the whole view finds,
+// in the same order: zig-zag chains among scattered lines and arcs, with
+// branches, ends met by two elements, and coordinates past the growth
+// bounds of the tolerance.
+TEST_F(OffsetFamilyTest, FollowingByEndPointMatchesTheWalk) {
+  uint32_t seed = 12345;
+  const auto rnd = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) % 10000) / 100.0;
+  };
+  for (double origin : {0.0, 20000.0, 3.0e6}) {
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    UNITS.distance_tol = 0.01;
+    std::vector<ElemPtr> firsts;
+    for (int c = 0; c < 6; ++c) {
+      double x = origin + c * 1000.0, y = origin;
+      for (int k = 0; k < 12; ++k) {
+        const double nx = x + 1.0 + rnd() / 10.0, ny = y + (k % 2 ? 1.0 : -1.0) * rnd() / 20.0;
+        const ElemPtr e = line(x, y, nx, ny);
+        if (k == 0) firsts.push_back(e);
+        if (c % 3 == 1 && k == 7) line(nx, ny, nx, ny + 5.0);  // a branch
+        if (c % 3 == 2 && k == 4) store(3, {nx, ny - 2.0, 2.0, M_PI / 2, M_PI});  // an arc from the end
+        x = nx, y = ny;
+      }
+    }
+    for (int k = 0; k < 200; ++k) line(origin + rnd() * 60, origin + 500 + rnd(), origin + rnd() * 60, origin + 600 + rnd());
+    for (const ElemPtr& first : firsts) {
+      std::vector<std::vector<ElemPtr>> chains;
+      std::vector<int32_t> results;
+      for (int32_t by_walk : {1, 0}) {
+        FKOSMN.chain_count = 1;
+        FKOSMN.chain[0] = first;
+        double p[2], q[2], t1[2], t2[2];
+        int32_t st = 1;
+        C_mgqry_endpts(&first, p, q, t1, t2, &st);
+        results.push_back(fkos_chain_follow(q, by_walk));
+        chains.emplace_back(FKOSMN.chain, FKOSMN.chain + FKOSMN.chain_count);
+      }
+      EXPECT_GT(chains[0].size(), 4u) << origin;
+      EXPECT_EQ(results[0], results[1]) << origin;
+      ASSERT_EQ(chains[0].size(), chains[1].size()) << origin;
+      for (size_t i = 0; i < chains[0].size(); ++i) EXPECT_EQ(chains[0][i].elem, chains[1][i].elem) << origin << " " << i;
+    }
+  }
+}
+
+}  // namespace
