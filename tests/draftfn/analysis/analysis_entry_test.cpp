@@ -41,7 +41,7 @@ TEST_F(AnalysisEntry, MassPropertiesRefusedByTheView) {
     std::vector<std::string> messages;  // after the family's first prompt
     int32_t region_item;                // -1: item 3 did not run
   } rows[] = {
-      {"a plain view runs the item", true, 0, {}, 1},
+      {"a plain view runs the item (which asks for its sub-item)", true, 0, {"16/74"}, 1},
       {"a view in part mode", true, 1, {"16/74", "16/224"}, -1},
       {"a model without views", false, 0, {"16/74", "16/223"}, -1},
       {"a model without views in part mode", false, 1, {"16/74", "16/223"}, -1},

@@ -1,0 +1,352 @@
+// How a region becomes a body: two face lines in a side view for an
+// extruded body, or an axis in the region's own view and a full or half
+// turn for a body of revolution.  Every line is taken into the region
+// view's coordinates through the views' places in space.
+#include <cmath>
+
+#include "draftfn/analysis/body_definition.h"
+#include "draftfn/analysis/mass_properties.h"
+#include "platform/coreutil/coreutil.h"
+#include "platform/dlgmgr/dlgmgr.h"
+
+namespace draftfn_analysis {
+
+namespace {
+
+constexpr double kLengthThreshold = 1e-9, kParallelTolerance = 1e-6, kCrossThreshold = 1e-9;
+constexpr double kSideThreshold = 0.0;
+constexpr int32_t kMsgWrongView = 296, kMsgNoPlane = 298;
+
+bool same(const ElemPtr& a, const ElemPtr& b) { return a.model == b.model && a.elem == b.elem; }
+
+// The picked element, its type and the view that holds it.
+struct Picked {
+  ElemPtr e{}, view{};
+  int32_t type = 0;
+};
+Picked read_pick() {
+  Picked p;
+  int32_t type[2] = {0, 0};
+  DLM_attn_select(&p.e, type, nullptr, nullptr, nullptr);
+  p.type = type[0];
+  C_meqry_elmvw(&p.e, &p.view);
+  return p;
+}
+
+// The ends of a line in a view's coordinates.
+void line_ends(const ElemPtr& line, const double* axis, double* p1, double* p2) {
+  double s[2] = {0, 0}, e[2] = {0, 0};
+  int32_t status = 0;
+  C_mgqry_endpts(&line, s, e, nullptr, nullptr, &status);
+  C_geom_t2dpt(2, axis, s, p1);
+  C_geom_t2dpt(2, axis, e, p2);
+}
+
+// Column c of a placement's rotation (region or line view into space).
+void column(const double* placement, int c, double* v) {
+  for (int i = 0; i < 3; ++i) v[i] = placement[3 * c + i];
+}
+// A space vector in a view's coordinates (the rotation's transpose).
+void into_view(const double* placement, const double* v, double* out) {
+  for (int c = 0; c < 3; ++c)
+    out[c] = placement[3 * c] * v[0] + placement[3 * c + 1] * v[1] + placement[3 * c + 2] * v[2];
+}
+
+// The direction across the region's plane of another view's normal: that
+// view's (0, 0, 1) in the region view (x, y).
+void normal_in_region(const double* other, const double* region, double* n) {
+  double z[3], v[3];
+  column(other, 2, z);
+  into_view(region, z, v);
+  n[0] = v[0];
+  n[1] = v[1];
+}
+
+}  // namespace
+
+void fkan_placement(const ElemPtr& view, double* placement) {
+  double def[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, axis[5] = {0, 0, 1, 0, 1};
+  C_meqry_vwdef(&view, def);
+  C_meqry_vwaxis(&view, axis);
+  // View x and y run along the axis record's direction in the plane; the
+  // plane lies in space by the definition's rows.
+  const double c = axis[2], s = axis[3];
+  const double local[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};  // columns: view x, y, z in the plane
+  for (int col = 0; col < 3; ++col)
+    for (int i = 0; i < 3; ++i)
+      placement[3 * col + i] = def[3 * i] * local[col][0] + def[3 * i + 1] * local[col][1] + def[3 * i + 2] * local[col][2];
+  for (int i = 0; i < 3; ++i) placement[9 + i] = def[3 * i] * axis[0] + def[3 * i + 1] * axis[1] + def[9 + i];
+}
+
+int32_t fkan_planeln(const double* p1, const double* p2, const double* o, const double* normal, double* s,
+                     double* i) {
+  double n[2], len = 0.0;
+  C_geom_v2norm(normal, n, &len);
+  if (len < kLengthThreshold) return 2;
+  if (std::fabs(1.0 - len) > kParallelTolerance) return 3;
+  const double d[2] = {p2[0] - p1[0], p2[1] - p1[1]};
+  const double u = d[0] * n[0] + d[1] * n[1], w = d[0] * n[1] - d[1] * n[0];
+  if (std::fabs(w) < kCrossThreshold) return 1;
+  *s = u / w;
+  const double e[2] = {p1[0] - o[0], p1[1] - o[1]};
+  *i = (e[0] * n[0] + e[1] * n[1]) - (e[0] * n[1] - e[1] * n[0]) * *s;
+  return 0;
+}
+
+void fkan_axisln(const double* region_axis, const ElemPtr& pick, double* line) {
+  double s[2], e[2];
+  line_ends(pick, region_axis, s, e);
+  double n[2] = {s[1] - e[1], e[0] - s[0]}, len = 0.0;
+  C_geom_v2norm(n, n, &len);
+  line[0] = n[0];
+  line[1] = n[1];
+  line[2] = n[0] * e[0] + n[1] * e[1];
+}
+
+int32_t fkan_planes(const ElemPtr& region_pick) {
+  MpSession& ms = mp_session();
+  const double* region = ms.placement;
+  double s1 = 0, i1 = 0, s2 = 0, i2 = 0, origin[2] = {0, 0}, normal[2] = {0, 0};
+  Picked first;
+  int32_t r = 0;
+  C_disp_bright(2, &region_pick);
+  for (;;) {
+    DLM_msg_clrlin(2);
+    DLM_msg_pcmsg(203);
+    C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 0, 0, 1);
+    DLM_attn_attn(1, &r);
+    DLM_msg_clrlin(3);
+    if (r == DLM_ATTN_PICK) {
+      first = read_pick();
+      if (first.type == 1) break;
+      if (first.type != 2) continue;
+      if (same(first.view, ms.region_view)) {
+        DLM_msg_pcmsg(kMsgWrongView);
+        continue;
+      }
+      double axis[5], placement[12], p1[2], p2[2], z[3], v[3];
+      C_mgoper_activv(&first.view);
+      C_meqry_vwaxis(&first.view, axis);
+      fkan_placement(first.view, placement);
+      line_ends(first.e, axis, p1, p2);
+      // The side view's normal seen in the region: the body's x.
+      normal_in_region(placement, region, ms.direction);
+      // The region's origin and normal seen in the side view.
+      for (int k = 0; k < 3; ++k) z[k] = region[9 + k] - placement[9 + k];
+      into_view(placement, z, v);
+      origin[0] = v[0];
+      origin[1] = v[1];
+      normal_in_region(region, placement, normal);
+      if (fkan_planeln(p1, p2, origin, normal, &s1, &i1) != 0) {
+        DLM_msg_pcmsg(kMsgNoPlane);
+        continue;
+      }
+      r = 0;
+      break;
+    }
+    if (r == DLM_ATTN_MENU) {
+      int32_t g = 0, it = 0;
+      DLM_attn_mnuslt(&g, &it);
+      if (g == -1) break;
+      continue;
+    }
+    if (r == DLM_ATTN_END) break;
+  }
+  C_disp_bright(1, &region_pick);
+  if (r != 0) return r == DLM_ATTN_PICK ? 1 : r;
+  C_disp_bright(2, &first.e);
+  for (;;) {
+    DLM_msg_clrlin(2);
+    DLM_msg_pcmsg(204);
+    DLM_attn_attn(9, &r);
+    if (r == DLM_ATTN_PICK) {
+      const Picked p = read_pick();
+      if (p.type != 2) continue;
+      if (same(p.e, first.e) || (!same(p.view, first.view) && !same(p.view, ms.region_view))) {
+        DLM_msg_pcmsg(kMsgNoPlane);
+        continue;
+      }
+      if (same(p.view, ms.region_view)) {
+        DLM_msg_pcmsg(kMsgWrongView);
+        continue;
+      }
+      double axis[5], p1[2], p2[2];
+      C_meqry_vwaxis(&first.view, axis);
+      line_ends(p.e, axis, p1, p2);
+      if (fkan_planeln(p1, p2, origin, normal, &s2, &i2) != 0) {
+        DLM_msg_pcmsg(kMsgNoPlane);
+        continue;
+      }
+      r = 0;
+      break;
+    }
+    if (r == DLM_ATTN_MENU) {
+      int32_t g = 0, it = 0;
+      DLM_attn_mnuslt(&g, &it);
+      if (g == -1) break;
+      continue;
+    }
+    if (r == DLM_ATTN_REPLY || r == DLM_ATTN_END) break;
+  }
+  C_disp_bright(1, &first.e);
+  if (r != 0) return r;
+  if (i2 < i1) {
+    std::swap(i1, i2);
+    std::swap(s1, s2);
+  }
+  ms.slopes[0] = s1;
+  ms.slopes[1] = s2;
+  ms.intercepts[0] = i1;
+  ms.intercepts[1] = i2;
+  DLM_msg_clrlin(3);
+  return 0;
+}
+
+int32_t fkan_halfrev(const ElemPtr& axis_pick, const double* p1, const double* p2) {
+  MpSession& ms = mp_session();
+  int32_t r = 0;
+  Picked section;
+  for (;;) {
+    DLM_msg_clrlin(2);
+    DLM_msg_pcmsg(247);
+    DLM_attn_attn(1, &r);
+    if (r == DLM_ATTN_PICK) {
+      section = read_pick();
+      if (section.type != 2) continue;
+      if (same(section.view, ms.region_view)) {
+        DLM_msg_pcmsg(kMsgWrongView);
+        continue;
+      }
+      double placement[12], n[2], s = 0, i = 0, o[2] = {0, 0};
+      fkan_placement(section.view, placement);
+      normal_in_region(placement, ms.placement, n);
+      if (fkan_planeln(p1, p2, o, n, &s, &i) != 1) {
+        DLM_msg_pcmsg(kMsgNoPlane);
+        continue;
+      }
+      r = 0;
+      break;
+    }
+    if (r == DLM_ATTN_MENU) {
+      int32_t g = 0, it = 0;
+      DLM_attn_mnuslt(&g, &it);
+      if (g == -1) break;
+      continue;
+    }
+    if (r == DLM_ATTN_END) break;
+  }
+  C_disp_bright(1, &axis_pick);
+  if (r != 0) return r;
+  C_disp_bright(2, &section.e);
+  double axis[5], line[3];
+  C_meqry_vwaxis(&section.view, axis);
+  fkan_axisln(axis, section.e, line);
+  DLM_msg_clrlin(2);
+  DLM_msg_clrlin(3);
+  DLM_msg_pcmsg(211);
+  for (;;) {
+    DLM_attn_attn(2, &r);
+    if (r == DLM_ATTN_POSITION) {
+      double k[2], v[2];
+      DLM_attn_ind(k);
+      C_geom_t2dpt(2, axis, k, v);
+      const double e = line[1] * v[1] + line[0] * v[0] - line[2];
+      ms.sweep = M_PI;
+      ms.centre = std::atan2(line[1], line[0]) + (e < kSideThreshold ? M_PI : 0.0) - std::atan2(axis[3], axis[2]);
+      r = 0;
+      break;
+    }
+    if (r == DLM_ATTN_MENU) {
+      int32_t g = 0, it = 0;
+      DLM_attn_mnuslt(&g, &it);
+      if (g == -1) break;
+      continue;
+    }
+    if (r == DLM_ATTN_END) break;
+  }
+  C_disp_bright(1, &section.e);
+  return r;
+}
+
+int32_t fkan_axis(const ElemPtr& region_pick) {
+  MpSession& ms = mp_session();
+  int32_t r = 0;
+  Picked axis_line;
+  C_disp_bright(2, &region_pick);
+  for (;;) {
+    DLM_msg_clrlin(2);
+    DLM_msg_pcmsg(206);
+    DLM_msg_pcmsgd(96, 1, &ms.wall);
+    C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 0, 0, 1);
+    DLM_attn_attn(1, &r);
+    DLM_msg_clrlin(3);
+    if (r == DLM_ATTN_PICK) {
+      axis_line = read_pick();
+      if (axis_line.type == 1) break;
+      if (axis_line.type != 2) continue;
+      if (!same(axis_line.view, ms.region_view)) {
+        DLM_msg_pcmsg(kMsgNoPlane);
+        continue;
+      }
+      r = 0;
+      break;
+    }
+    if (r == DLM_ATTN_MENU) {
+      int32_t g = 0, it = 0;
+      DLM_attn_mnuslt(&g, &it);
+      if (g == -1) break;
+      continue;
+    }
+    if (r == DLM_ATTN_END) break;
+  }
+  C_disp_bright(1, &region_pick);
+  if (r != 0) return r == DLM_ATTN_PICK ? 1 : r;
+  double p1[2], p2[2];
+  auto take_axis = [&]() {
+    C_disp_bright(2, &axis_line.e);
+    C_mgoper_activv(&ms.region_view);
+    line_ends(axis_line.e, ms.region_axis, p1, p2);
+    fkan_axisln(ms.region_axis, axis_line.e, ms.axis_line);
+    DLM_msg_clrlin(3);
+  };
+  take_axis();
+  for (;;) {
+    DLM_menu_enabled(1, -1, 1, -2);
+    DLM_msg_clrlin(2);
+    DLM_msg_pcmsg(207);
+    C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 0, 0, 1);
+    DLM_attn_attn(1, &r);
+    if (r == DLM_ATTN_END) {
+      C_disp_bright(1, &axis_line.e);
+      return r;
+    }
+    if (r == DLM_ATTN_MENU) {
+      int32_t g = 0, it = 0;
+      DLM_attn_mnuslt(&g, &it);
+      if (g == -1) {
+        C_disp_bright(1, &axis_line.e);
+        return DLM_ATTN_MENU;
+      }
+      if (g != 1) continue;
+      if (it == 1) return fkan_halfrev(axis_line.e, p1, p2);
+      ms.sweep = 2.0 * M_PI;
+      ms.centre = 0.0;
+      C_disp_bright(1, &axis_line.e);
+      return 0;
+    }
+    if (r == DLM_ATTN_PICK) {
+      const Picked p = read_pick();
+      if (p.type != 2) continue;
+      if (same(p.view, ms.region_view)) {
+        // Another line of the region view becomes the axis.
+        C_disp_bright(1, &axis_line.e);
+        axis_line = p;
+        take_axis();
+      } else {
+        DLM_msg_pcmsg(kMsgNoPlane);
+      }
+    }
+  }
+}
+
+}  // namespace draftfn_analysis

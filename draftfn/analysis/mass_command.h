@@ -1,0 +1,28 @@
+// The mass properties command (item 3 of the analysis family): its body
+// runs and the placing of its results.
+#ifndef TARVEX_DRAFTFN_ANALYSIS_MASS_COMMAND_H
+#define TARVEX_DRAFTFN_ANALYSIS_MASS_COMMAND_H
+
+#include <cstdint>
+
+#include "common/elem.h"
+
+namespace draftfn_analysis __attribute__((visibility("hidden"))) {
+
+struct MenuItem {
+  int32_t group, item;
+};
+
+// One body run of sub-items 1 (mode 0) and 2 (mode 1): 4 keeps the totals
+// for the next region, 5 and 6 as usual, 0 after a result or a refusal.
+int32_t fkan_mpbody(int32_t mode, int32_t* ctl);
+// The result position prompt's answer r (1 pick, 2 position) into the
+// preview and the line pair; 0, an attention result, or 100 (a store was
+// aborted).
+int32_t fkan_resplace(int32_t r, const MenuItem& chain, double chain_length);
+int32_t fkan_restext(int32_t preview_off, int32_t r, const double* position, const MenuItem& chain,
+                     double chain_length);
+
+}  // namespace draftfn_analysis
+
+#endif

@@ -1,0 +1,122 @@
+// The mass properties command run through the library under a script: a
+// rectangle revolved about a drawn axis (with a hole added to the same
+// totals), and the 2 x 1 rectangle extruded between face lines of a side
+// view; the published values and the result lines placed in the drawing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/draftfn/frame/frame_fixture.h"
+
+namespace mass_command_test {
+
+class MassCommand : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    FKTXSZ.size[0] = 0.25;
+    DLM_menu_setblock(16);
+    DLM_msg_setblock(16);
+    FKANCM.region_item = 1;
+  }
+  ElemPtr line(double x0, double y0, double x1, double y1) {
+    const double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
+    const double nx = -dy / len, ny = dx / len;
+    return store(2, {nx, ny, nx * x0 + ny * y0, x0 * ny - y0 * nx, x1 * ny - y1 * nx});
+  }
+  void rectangle(double x0, double y0, double x1, double y1) {
+    line(x0, y0, x1, y0);
+    line(x1, y0, x1, y1);
+    line(x1, y1, x0, y1);
+    line(x0, y1, x0, y0);
+  }
+  static std::string at(const ElemPtr& e) { return "@" + std::to_string(e.elem); }
+  // Runs the sub-item under the script; the command's result.
+  int32_t run(int32_t item, const std::string& text) {
+    DLM_menu_setid(2);
+    DLM_menu_change(2, 1, item);
+    for (int32_t menu : {6, 8}) DLM_menu_change(menu, 5, 1);  // solid unless the script picks the hole
+    script(text);
+    const int32_t r = C_fkan_mprops();
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    return r;
+  }
+  static void expect_published(const std::vector<double>& want) {
+    for (size_t k = 0; k < want.size(); ++k) {
+      if (!std::isnan(want[k])) {
+        EXPECT_NEAR(FKANCM.exchange[k], want[k], 1e-7) << "slot " << k;
+      }
+    }
+  }
+  // The value lines placed in the drawing, as text.
+  static std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    for (const ElemPtr& e : elements(1000, 0)) {
+      char chars[4096];
+      int32_t len = 0;
+      C_cptxt_gettxt(&e, chars, &len, nullptr, nullptr);
+      out.emplace_back(chars, static_cast<size_t>(len));
+    }
+    return out;
+  }
+};
+
+constexpr double kNan = NAN;
+
+// The rectangle from (1, 0) to (2, 1) revolved by a full turn about the
+// drawn line x = 0 with the density 0.1: 3 pi and its mass, the centroid
+// on the axis at y = 0.5; the header and value line placed; a hole added
+// to the same totals takes its share.
+TEST_F(MassCommand, RevolvedRectangleAndHole) {
+  rectangle(1, 0, 2, 1);
+  rectangle(1.25, 0.25, 1.75, 0.75);
+  const ElemPtr axis = line(0, -1, 0, 2), mark = store(1, {1.5, 1.5});
+  const std::string body = "back\npick " + at(mark) + "\npick " + at(axis) + "\nmenu 1 2\n";
+  EXPECT_EQ(run(2, body + "point 1.1 0.1\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"), 6);
+  expect_published({1, 0.3 * M_PI, 0, 0.5, 0, kNan, kNan, kNan, 0, 0, 0, 0.1, 3 * M_PI, 4});
+  const std::vector<std::string> placed = texts();
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_NE(placed[0].find("VOLUME"), std::string::npos);
+  EXPECT_EQ(placed[1].substr(0, 5), "   1.");
+  EXPECT_NE(placed[1].find(" 9.424778E00"), std::string::npos);  // the volume
+  EXPECT_NE(placed[1].find(" 9.424778E-1"), std::string::npos);  // the mass
+
+  // The same body, then the inner rectangle as a hole of the same set.
+  FrameTest::SetUp();
+  SetUp();
+  rectangle(1, 0, 2, 1);
+  rectangle(1.25, 0.25, 1.75, 0.75);
+  const ElemPtr axis2 = line(0, -1, 0, 2), mark2 = store(1, {1.5, 1.5});
+  const std::string body2 = "back\npick " + at(mark2) + "\npick " + at(axis2) + "\nmenu 1 2\n";
+  EXPECT_EQ(run(2, body2 + "point 1.1 0.1\nback\nback\n" + body2 +
+                       "point 1.5 0.5\nmenu 5 2\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"),
+            6);
+  expect_published({0, 0.225 * M_PI, 0, 0.5, 0, kNan, kNan, kNan, 0, 0, 0, 0.1, 2.25 * M_PI, 2});
+}
+
+// A front view and a side view whose plane stands on the front's x axis:
+// the 2 x 1 rectangle extruded between face lines at 0 and 3 of the side
+// view is the box, volume 6 and its moments about the centroid.
+TEST_F(MassCommand, ExtrudedBetweenSideViewFaces) {
+  ElemPtr front{};
+  int32_t flag = 0;
+  C_meqry_getvdt(&flag, &front);
+  const double axis[5] = {0, 0, 1, 0, 1};
+  const ElemPtr side = coreutil_host::make_view("V2", axis);
+  const double def[12] = {1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0};  // view y along model z
+  ASSERT_EQ(C_meoper_vwdef(&side, def), 0);
+  ASSERT_EQ(C_mgoper_activv(&side), 0);
+  const ElemPtr lower = line(-5, 0, 5, 0), upper = line(5, 3, -5, 3);
+  ASSERT_EQ(C_mgoper_activv(&front), 0);
+  rectangle(0, 0, 2, 1);
+  const ElemPtr mark = store(1, {1, 2});
+  EXPECT_EQ(run(1, "key 1\npick " + at(mark) + "\npick " + at(upper) + "\npick " + at(lower) +
+                       "\npoint 1 0.5\nback\npoint 5 5\npoint 5 10\nkey 2\nend\n"),
+            6);
+  expect_published({1, 6, 1, 0.5, 1.5, 5, 6.5, 2.5, 0, 0, 0, 1, 6, 6});
+  EXPECT_EQ(texts().size(), 2u);
+}
+
+}  // namespace mass_command_test
