@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hosts/qvw/mqvd_file_actions.h"
+#include "hosts/qvw/mqvd_hub_actions.h"
 #include "idmsys/idm/mem_array.h"
 #include "idmsys/idm/volume_paths.h"
 #include "idmsys/idm/volume_table.h"
@@ -73,9 +74,9 @@ bool mqvd_uisave(const Action& a, std::string* why) {
 bool mqvd_operator_input(uikit::OperatorInput* in, bool due_only) {
   const Action* a = dlgmgr_host::peek_action();
   // Pictures asked for while a dialog waits for the operator.
-  while (a != nullptr && !dlgmgr_host::failed() && a->word == "uisave") {
+  while (a != nullptr && !dlgmgr_host::failed() && (a->word == "uisave" || a->word == "uirows")) {
     std::string why;
-    if (!mqvd_uisave(*a, &why)) {
+    if (!(a->word == "uisave" ? mqvd_uisave(*a, &why) : mqvd_list_rows(a->args[0], a->args[1], &why))) {
       dlgmgr_host::fail(mqvd_where(*a) + ": " + why);
       return false;
     }
@@ -197,7 +198,7 @@ bool mqvd_dialog(const Action& a, std::string* why) {
     return mqvd_transcript(a, written_back, why);
   }
   SelectionArray sel, dest;
-  std::string report;
+  std::string report, archive;
   std::vector<int32_t> options;
   int columns = 0;
   IdmModelSC directory{};  // dir=HOST:DIR
@@ -205,6 +206,8 @@ bool mqvd_dialog(const Action& a, std::string* why) {
     const std::string& w = a.args[i];
     if (w.rfind("report=", 0) == 0) {
       report = w.substr(7);
+    } else if (w.rfind("archive=", 0) == 0) {
+      archive = w.substr(8);
     } else if (w.rfind("dir=", 0) == 0) {
       const size_t colon = w.find(':', 4);
       if (colon == std::string::npos || w.size() - colon - 1 >= sizeof directory.path ||
@@ -229,6 +232,28 @@ bool mqvd_dialog(const Action& a, std::string* why) {
   }
   if (sel.mem.type == 0) IDM_idm_idmmem_init(&sel.mem, IDM_REC_S);
   const std::string& entry = a.args[0];
+  if (mqvd_is_hub_dialog(entry)) {
+    if (sel.mem.type != IDM_REC_S || (dest.mem.used != 0 && dest.mem.type != IDM_REC_S)) {
+      *why = entry + " takes locations on drawing servers";
+      return false;
+    }
+    if (mqvd_resource_handle() <= 0 && !MQVD_mqvd_init()) {
+      *why = "the dialogs' resource file cannot be loaded";
+      return false;
+    }
+    MqvdHubCall call;
+    call.entry = entry;
+    call.locations = &sel.mem;
+    if (dest.mem.used != 0) call.destination = static_cast<const IdmModelS*>(dest.mem.storage);
+    call.options = options;
+    call.archive = archive;
+    call.report = report;
+    uikit::clear_journal();
+    std::string written_back;
+    if (!mqvd_hub_dialog(call, &g_returned, &written_back, why)) return false;
+    g_dialog_ran = true;
+    return mqvd_transcript(a, written_back, why);
+  }
   // The entries and the number of option words each takes.
   const bool flags = entry == "MQVD_mqvd_flags", copymove = entry == "MQVD_mqvd_copymove";
   const bool list = entry == "MQVD_mqvd_list", size = entry == "MQVD_mqvd_size";
@@ -423,6 +448,7 @@ bool mqvd_host_action(const Action& a, bool* handled, std::string* why) {
   *handled = true;
   if (a.word == "dialog") return mqvd_dialog(a, why);
   if (a.word == "uisave") return mqvd_uisave(a, why);
+  if (a.word == "uirows") return mqvd_list_rows(a.args[0], a.args[1], why);
   if (a.word == "ui") {
     *why = "window " + a.args[0] + " is not mapped";
     return false;

@@ -27,12 +27,17 @@
 //                            recorded), select ITEM..., activate ITEM (an
 //                            item ROW, or ROW:COLUMN a cell of a list of
 //                            several items a row),
-//                            spin up|down, toggle, help ITEM
+//                            spin up|down, toggle, help ITEM, close (the
+//                            window's frame closed; WINDOW 0)
 //   answer N                 the answer to the next message dialog
 //   file PATH | file cancel  the answer to the next file dialog
 //   dialog MQVD_mqvd_hstdir, _dirsel, _qvdsel, _qvdselpv, _filesel
 //                            the host directory and drawing file dialogs
 //                            (hosts/qvw/mqvd_file_actions.h)
+//   dialog MQVD_mqvd_logon, _manage, _target, _dmndwg, _qvcaps
+//                            the logon, hub, target, archive import and
+//                            result list dialogs, and uirows WINDOW/OBJECT
+//                            FILE (hosts/qvw/mqvd_hub_actions.h)
 //   uisave WINDOW/OBJECT FILE   what the toolkit drew into a canvas or list
 //                            object as a bitmap FILE (from the working
 //                            directory) and an SVG beside it; also between

@@ -80,7 +80,7 @@ std::string rest_after_word(const std::string& line) {
 
 // The toolkit events of `ui` and the number of values each takes.
 bool ui_event_fits(const std::string& event, size_t values) {
-  if (event == "press" || event == "toggle") return values == 0;
+  if (event == "press" || event == "toggle" || event == "close") return values == 0;
   if (event == "text" || event == "confirm") return true;
   if (event == "password" || event == "activate" || event == "help") return values == 1;
   if (event == "select") return values >= 1;
@@ -200,16 +200,16 @@ std::string parse_line(Action& a) {
       return "ui takes WINDOW OBJECT EVENT [VALUE]";
     if (!ui_event_fits(v[2], v.size() - 3))
       return "ui: EVENT is press, text TEXT, confirm [TEXT], password VARIABLE, select ROW..., activate ROW, "
-             "spin up|down, toggle or help ITEM";
+             "spin up|down, toggle, help ITEM or close";
   } else if (w == "answer") {
     a.kind = Action::kHost;
     if (!count(1, 1) || !to_int(v[0], &a.item)) return "answer takes a number";
   } else if (w == "file") {
     a.kind = Action::kHost;
     if (!count(1, 1)) return "file takes PATH or cancel";
-  } else if (w == "uisave") {
+  } else if (w == "uisave" || w == "uirows") {
     a.kind = Action::kHost;
-    if (!count(2, 2) || v[0].find('/') == std::string::npos) return "uisave takes WINDOW/OBJECT FILE";
+    if (!count(2, 2) || v[0].find('/') == std::string::npos) return w + " takes WINDOW/OBJECT FILE";
   } else if (w == "dialog") {
     a.kind = Action::kHost;
     if (v.empty()) return "dialog takes ENTRY WORD...";

@@ -82,6 +82,8 @@ struct State {
   int help_mode = 0;
   uikit::OperatorSource source;
   std::deque<uikit::OperatorInput> queued;
+  // The modal windows whose loops run, the innermost last.
+  std::vector<UiObject*> modal_loops;
   std::string failure;
 };
 
@@ -189,6 +191,15 @@ UiObject* uikit_find_window(int number) {
   return any;
 }
 
+// Whether a running modal window keeps the operator from the window: only
+// the innermost modal window takes input, with the modeless windows it is
+// the parent of.
+bool uikit_blocked(const UiObject* window) {
+  if (st().modal_loops.empty()) return false;
+  const UiObject* top = st().modal_loops.back();
+  return window != top && (window->modal || window->parent != top);
+}
+
 bool uikit_is_list(const UiObject* o) { return o && o->kind == "list"; }
 // Lists and fields carry items; a field's items are its history list.
 bool uikit_has_items(const UiObject* o) { return uikit_is_list(o) || (o && o->kind == "field"); }
@@ -241,6 +252,9 @@ bool uikit_apply(const uikit::OperatorInput& in) {
   if (in.file) return fail("a file answer, but no file dialog is open");
   UiObject* win = uikit_find_window(in.window);
   if (win == nullptr || !win->mapped) return fail("window " + std::to_string(in.window) + " is not mapped");
+  if (uikit_blocked(win))
+    return fail("window " + std::to_string(in.window) + " is behind the modal window " +
+                std::to_string(st().modal_loops.back()->window_no));
   UiObject* obj = in.object == 0 ? win : UI_uiapi_FindObjectByWin(win, in.object);
   std::string name = std::to_string(in.window) + "/" + std::to_string(in.object);
   if (obj == nullptr) return fail("window " + std::to_string(in.window) + " has no object " + std::to_string(in.object));
@@ -383,7 +397,7 @@ void set_screen(int width, int height) {
 bool window_mapped(const OperatorInput& in) {
   if (in.answer || in.file) return false;
   UiObject* w = uikit_find_window(in.window);
-  return w != nullptr && w->mapped;
+  return w != nullptr && w->mapped && !uikit_blocked(w);
 }
 
 void set_operator_source(OperatorSource source) { st().source = std::move(source); }
@@ -529,6 +543,7 @@ int UI_uiapi_MapObject(UiObject* window) {
   for (auto& o : window->objects) uikit::draw_list(o.get());
   if (!window->modal || window->object_no != 0) return 0;
   // The modal loop: the operator's events until a handler unmaps the window.
+  st().modal_loops.push_back(window);
   while (window->mapped) {
     uikit::OperatorInput in;
     if (!uikit_pull(&in, false)) {
@@ -538,6 +553,7 @@ int UI_uiapi_MapObject(UiObject* window) {
     }
     if (!uikit_apply(in)) UI_uiapi_UnmapObject(window);
   }
+  st().modal_loops.pop_back();
   return 0;
 }
 

@@ -76,7 +76,9 @@ struct OperatorInput {
 // (window_mapped).  Without a source the queue below is used.
 using OperatorSource = std::function<bool(OperatorInput* in, bool due_only)>;
 void set_operator_source(OperatorSource source);
-// Whether the input is an event for a window that is mapped now.
+// Whether the input is an event for a window that is mapped now and not
+// behind a running modal window (only the innermost modal window takes
+// the operator's input, with the modeless windows it is the parent of).
 bool window_mapped(const OperatorInput& in);
 void queue_input(const OperatorInput& in);
 void queue_event(int window, int object, const std::string& action, std::vector<std::string> values = {});

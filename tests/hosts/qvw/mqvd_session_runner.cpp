@@ -7,7 +7,8 @@
 // with data that the drawing server can compress).  Registered with CTest
 // once per script (session_mqvd_*), the script named by MQVD_SESSION.  The
 // model password a script types comes from the environment, and neither it
-// nor the logon password may show in the run's output or files.
+// nor the logon passwords (a wrong one included) may show in the run's
+// output or files.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "idmsys/dwgformat/drawing_builder.h"
+#include "idmsys/idm/archive_samples.h"
 #include "server_session.h"
 #include "support/qv_daemon.h"
 #include "support/temp_dir.h"
@@ -31,6 +33,8 @@ using testsupport::ProgramRun;
 class MqvdSession : public ServerSessionTest {
  protected:
   static constexpr const char* kModelPassword = "QX7PW42";
+  // A logon password the registry refuses.
+  static constexpr const char* kWrongPassword = "WR9NG77";
 
   void SetUp() override {
     add_hosts();
@@ -58,6 +62,15 @@ class MqvdSession : public ServerSessionTest {
         testsupport::write_file(dir_.file(std::string("drive_C/DWG/ARCH/") + f + ".QVD"),
                                 std::string(packable.begin(), packable.end()));
     }
+    // With MQVD_ARCHIVE the transfer archive C:\ARC\PARTS.RUZ holds the
+    // drawings D1, D2 and E1.
+    if (std::getenv("MQVD_ARCHIVE") != nullptr) {
+      std::filesystem::create_directories(dir_.file("drive_C/ARC"));
+      std::string archive;
+      for (const char* name : {"D1", "D2", "E1"})
+        archive += archivesamples::entry(archivesamples::drawing_v3(name), archivesamples::kV3);
+      archivesamples::write_file(dir_.file("drive_C/ARC/PARTS.RUZ"), archive);
+    }
     testsupport::write_file(dir_.file("drive_S/TARVEX/TARVEX4.SYS"), "");
     std::filesystem::create_directories(dir_.file("work"));
     std::string files = "logon USER01\nidm startup\nnew\n";
@@ -75,7 +88,8 @@ class MqvdSession : public ServerSessionTest {
   ProgramRun session(const std::string& script) {
     EnvList env = {{"QVDRIVE_C", dir_.file("drive_C")},       {"QVDRIVE_S", dir_.file("drive_S")},
                    {"QVVOL", "S"},                            {"TARVEX_REGISTRY", dir_.file("settings.ini")},
-                   {"TARVEX_PASSWORD", "pass01"},             {"MQVD_PASSWORD", kModelPassword}};
+                   {"TARVEX_PASSWORD", "pass01"},             {"MQVD_PASSWORD", kModelPassword},
+                   {"MQVD_WRONG_PASSWORD", kWrongPassword}};
     std::string back = std::filesystem::current_path().string();
     std::filesystem::current_path(dir_.file("work"));
     ProgramRun run = testsupport::run_program("qvw", {script}, env);
@@ -94,12 +108,14 @@ TEST_F(MqvdSession, RunsTheScript) {
   // The model password typed in the dialogs: in no output and no file the
   // run leaves (the server's included).
   EXPECT_EQ(run.output.find(kModelPassword), std::string::npos);
+  EXPECT_EQ(run.output.find(kWrongPassword), std::string::npos);
   std::error_code ec;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path(), ec)) {
     if (!e.is_regular_file()) continue;
     std::ifstream in(e.path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes.find(kModelPassword), std::string::npos) << e.path();
+    EXPECT_EQ(bytes.find(kWrongPassword), std::string::npos) << e.path();
   }
   std::printf("%s", run.output.c_str());
 }

@@ -346,6 +346,7 @@ TEST_F(UikitModalTest, AModelessWindowBesideAModalOne) {
   const int handle = UI_uiapi_LoadResourceFile("beside");
   ASSERT_GT(handle, 0);
   UiObject* beside = UI_uiapi_FindWinById(handle, 7);
+  UI_uiapi_WinSetParent(win_, beside);
   std::vector<std::string> seen;
   UI_uiapi_RegisterEventHandler(list_, UI_EV_ACTIVATE, uikit_test_show, beside);
   UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(beside, 1), UI_EV_ACTIVATE, uikit_test_note, &seen);
@@ -367,4 +368,29 @@ TEST_F(UikitModalTest, AModelessWindowBesideAModalOne) {
   for (const std::string& l : uikit::journal())
     if (l.rfind("map ", 0) == 0 || l.rfind("unmap ", 0) == 0) maps.push_back(l);
   EXPECT_EQ(maps, order);
+}
+
+// Only the innermost running modal window takes the operator's input: an
+// event for the window beneath is not due, and in the loop it fails.
+TEST_F(UikitModalTest, AWindowBehindARunningModalWindowTakesNoInput) {
+  UI_uiapi_RegisterEventHandler(list_, UI_EV_ACTIVATE, uikit_test_show, other_);
+  const char* rows[] = {"alpha"};
+  UI_uiapi_ListAddItems(list_, rows, 1, 0, 0, 0, 0);
+  std::vector<uikit::OperatorInput> inputs(3);
+  inputs[0].window = 1, inputs[0].object = 3, inputs[0].action = "activate", inputs[0].values = {"1"};
+  inputs[1].window = 1, inputs[1].object = 1, inputs[1].action = "press";  // while window 2 runs
+  inputs[2] = inputs[1];                                                    // after it
+  std::vector<bool> due;
+  size_t next = 0;
+  uikit::set_operator_source([&](uikit::OperatorInput* in, bool) {
+    if (next == inputs.size()) return false;
+    due.push_back(uikit::window_mapped(inputs[next]));
+    *in = inputs[next++];
+    return true;
+  });
+  ASSERT_EQ(UI_uiapi_MapObject(win_), 0);
+  uikit::set_operator_source(nullptr);
+  EXPECT_EQ(due, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(uikit::take_failure(), "window 1 is behind the modal window 2");
+  EXPECT_FALSE(uikit::is_mapped(win_));
 }
