@@ -2,10 +2,12 @@
 // automatically from the free end of the last element, into FKOSMN's list
 // of up to a hundred lines and arcs, each shown highlighted while it is in
 // the chain.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "draftfn/offset/offset_routines.h"
@@ -110,7 +112,8 @@ int32_t fkos_chain_next(int32_t pass, ElemPtr* candidate, double* free_end) {
 namespace {
 
 // The elements that following may reach, by end point: one walk of the
-// traversal files every candidate under the grid cells of its two ends,
+// traversal files every candidate under the grid cells of its two ends
+// (a sorted list of cell and place),
 // with its place in the walk, so that a link is found among the few
 // elements near the free end instead of by a walk of the whole view.  A
 // cell is as wide as the largest tolerance any comparison can use, so the
@@ -135,11 +138,10 @@ class EndGrid {
       entries_.push_back(n);
     }
     cell_ = std::fmax(std::fmax(cell_, fkos_tolerance_for(big)), 1.0e-9);
+    cells_.reserve(2 * entries_.size());
     for (const Entry& n : entries_)
-      for (int k = 0; k < 2; ++k) {
-        auto& list = cells_[key(n.p[k][0], n.p[k][1])];
-        if (list.empty() || list.back() != n.order) list.push_back(n.order);
-      }
+      for (int k = 0; k < 2; ++k) cells_.push_back({key(n.p[k][0], n.p[k][1]), n.order});
+    std::sort(cells_.begin(), cells_.end());
   }
 
   // As fkos_chain_next, from the grid.
@@ -151,9 +153,10 @@ class EndGrid {
     double other[2] = {};
     for (int64_t i = cx - 1; i <= cx + 1; ++i)
       for (int64_t j = cy - 1; j <= cy + 1; ++j) {
-        const auto it = cells_.find(pack(i, j));
-        if (it == cells_.end()) continue;
-        for (int32_t o : it->second) {
+        const Filed lo{pack(i, j), INT32_MIN};
+        for (auto it = std::lower_bound(cells_.begin(), cells_.end(), lo); it != cells_.end() && it->first == lo.first;
+             ++it) {
+          const int32_t o = it->second;
           const Entry& n = entries_[static_cast<size_t>(o)];
           if ((best >= 0 && o >= best) || in_chain(n.e)) continue;
           const bool at1 = fkos_same_point(free_end, n.p[0], n.tol) != 0;
@@ -187,7 +190,8 @@ class EndGrid {
     return pack(static_cast<int64_t>(std::floor(x / cell_)), static_cast<int64_t>(std::floor(y / cell_)));
   }
   std::vector<Entry> entries_;
-  std::unordered_map<int64_t, std::vector<int32_t>> cells_;
+  using Filed = std::pair<int64_t, int32_t>;  // cell key, place in the walk
+  std::vector<Filed> cells_;                   // sorted by cell, then place
   double cell_ = 0.0;
 };
 
