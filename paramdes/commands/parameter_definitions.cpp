@@ -42,15 +42,17 @@ constexpr int32_t kPdListValueText = 3;
 constexpr int32_t kPdGroupNameText = 4;
 constexpr int32_t kPdListNameText = 5;
 
-// The number of named parameters of the drawing's table.
-int32_t pd_named() {
+}  // namespace
+
+namespace fkpd {
+
+int32_t param_named() {
   ElemPtr table{};
   int32_t used = 0;
   return C_pdu_qrycptb(1, &table, &used) < 0 ? 0 : used;
 }
 
-// Entry `index` of the drawing's table, the name NUL-terminated.
-bool pd_entry(int32_t index, char* name, double* value, int32_t* fields) {
+bool param_entry(int32_t index, char* name, double* value, int32_t* fields) {
   ElemPtr table{};
   int32_t used = 0;
   char text[kPduParamTextChars];
@@ -59,8 +61,7 @@ bool pd_entry(int32_t index, char* name, double* value, int32_t* fields) {
   return C_pdu_rtcprm(&table, index, name, text, value, fields) == 0;
 }
 
-// Writes the definition flag of a parameter, the rest of its entry kept.
-void pd_set_defined(const char* name, int32_t flag) {
+void param_defined(const char* name, int32_t flag) {
   ElemPtr table{};
   int32_t used = 0;
   int32_t index = C_pdu_prmfind(name);
@@ -72,6 +73,10 @@ void pd_set_defined(const char* name, int32_t flag) {
   fields[0] = flag;
   pdu_putcprm(&table, index, entry_name, text, value, fields);
 }
+
+}  // namespace fkpd
+
+namespace {
 
 // The messages for a text that already belongs to a parameter set; false
 // for any other text.
@@ -112,7 +117,7 @@ struct ItemsRun {
     char name[kPduParamNameChars + 1];
     double value = 0.0;
     int32_t fields[4] = {};
-    if (!pd_entry(index, name, &value, fields)) return;
+    if (!fkpd::param_entry(index, name, &value, fields)) return;
     fkpd::show_param(name, value);
     if (popup_open()) C_fkpd_prmpop_brt(1, index);
     shown = index;
@@ -141,7 +146,7 @@ struct ItemsRun {
       case 0:
         fkpd::show_param(name, value);
         if (popup_open()) C_fkpd_prmpop_draw();
-        named = pd_named();
+        named = fkpd::param_named();
         DLM_msg_pcmsg(kFkpdMsgAdded);
         break;
       case 2: DLM_msg_pcmsg(kFkpdMsgNameExists); break;
@@ -155,13 +160,13 @@ struct ItemsRun {
     char name[kPduParamNameChars + 1];
     double value = 0.0;
     int32_t fields[4] = {};
-    if (index < 0 || !pd_entry(index, name, &value, fields)) return;
+    if (index < 0 || !fkpd::param_entry(index, name, &value, fields)) return;
     if (fields[0] > 0) {
       DLM_msg_pcmsg(94);
     } else if (fields[1] > 0) {
       DLM_msg_pcmsg(98);
     } else if (pdu_prmdel(name) == 0) {
-      named = pd_named();
+      named = fkpd::param_named();
       if (popup_open()) fkpd_prmpop_delline(index);
       DLM_msg_pcmsg(kFkpdMsgDeleted);
     }
@@ -242,7 +247,7 @@ int32_t fkpd_prmdef_items(int32_t* popup_state, int32_t* popup_window) {
   DLM_menu_enabled(0, kFkpdParamMenu, 4, -2);
   // Nothing chosen in row 2 counts as the create mode.
   run.mode = DLM_menu_query(2) == kPdModeDelete ? kPdModeDelete : kPdModeCreate;
-  run.named = pd_named();
+  run.named = fkpd::param_named();
   if (*popup_state == 2) {
     C_fkpd_prmpop_open(popup_window);
     *popup_state = *popup_window != 0 ? 1 : 0;
@@ -271,7 +276,7 @@ int32_t fkpd_prmdef_items(int32_t* popup_state, int32_t* popup_window) {
       case 1:
         pending = run.mode == kPdModeCreate ? fkpd_prmdef_create(run.popup_open() ? 1 : 0)
                                             : fkpd_prmdef_delete(run.popup_open() ? 1 : 0);
-        run.named = pd_named();
+        run.named = fkpd::param_named();
         break;
       case 3: run.key_in(); break;
       case 4: run.reply(shown); break;
@@ -346,7 +351,7 @@ int32_t fkpd_prmdef_create(int32_t popup_open) {
           DLM_msg_pcmsg(kFkpdMsgStoreFailed);
           break;
         }
-        pd_set_defined(name, 1);
+        fkpd::param_defined(name, 1);
         if (popup_open) C_fkpd_prmpop_draw();
         fkpd::show_param(name, value);
         DLM_msg_pcmsg(kFkpdMsgAdded);
@@ -393,7 +398,7 @@ int32_t fkpd_prmdef_delete(int32_t popup_open) {
       }
       if (kind != kPdDefinitionText || C_meqry_getmem(&owner, 1, 1, &name_text) != 1 ||
           !fkpd::text_param_name(name_text, name) || (index = C_pdu_prmfind(name)) < 0 ||
-          !pd_entry(index, name, &value, fields)) {
+          !fkpd::param_entry(index, name, &value, fields)) {
         DLM_msg_pcmsg(77);
         break;
       }

@@ -40,4 +40,16 @@ int32_t fkpd_vgroup_menu(int32_t* popup_state, int32_t* popup_window);
 
 }  // extern "C"
 
+namespace fkpd {
+
+// The number of named parameters of the drawing's table.
+int32_t param_named();
+// Entry `index` of the drawing's table, the name NUL-terminated (21
+// bytes); false when there is none.
+bool param_entry(int32_t index, char* name, double* value, int32_t* fields);
+// Writes the definition flag of a parameter, the rest of its entry kept.
+void param_defined(const char* name, int32_t flag);
+
+}  // namespace fkpd
+
 #endif
