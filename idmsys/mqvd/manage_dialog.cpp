@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "idmsys/idm/idm_strings.h"
 #include "idmsys/idm/mem_array.h"
 #include "idmsys/mqvd/copy_move_dialog.h"
 #include "idmsys/mqvd/delete_dialog.h"
@@ -180,7 +181,8 @@ void viewer_list(long position) {
   for (int n = 1; MQVD_mqvd1_log_read(line, sizeof line) != nullptr; ++n) {
     const size_t length = std::strlen(line);
     if (length > 0 && line[length - 1] == '\n') line[length - 1] = '\0';
-    const char* texts[] = {line};
+    char shown[kViewerLine + 1];
+    const char* texts[] = {IDM_idm1_idmstr_sjtoeuc(shown, line)};
     UI_uiapi_ListAddItems(lines, texts, 1, 0, 0, n, 1);
   }
   MQVD_mqvd1_log_close();
