@@ -171,6 +171,21 @@ DRAFTFN_INTERNAL void fklc_dragshow(int32_t count, const ElemPtr* lines);
 DRAFTFN_INTERNAL int32_t fklc_samelin(const double* a, const double* b);
 DRAFTFN_INTERNAL int32_t fklc_dirline(double* line);
 DRAFTFN_INTERNAL int32_t fklc_tanofel(double* line, double* q);
+// Item 8's polygon definition: by its circle (fklc_circdef, with the
+// circle element) or by one side (fklc_circdef2): 0 a menu pick, 1 the end,
+// 2 defined, 3 defined with an existing line as its first side; the first
+// vertex a0, the centre g, the circumradius r (0 on entry: the latest
+// attention is the first input) and the angle of a0 from g.
+DRAFTFN_INTERNAL int32_t fklc_circdef(double* a0, double* g, double* r, double* theta0, ElemPtr* circle,
+                                      int32_t* code);
+DRAFTFN_INTERNAL int32_t fklc_circdef2(double* a0, double* g, double* r, double* theta0, int32_t* code);
+DRAFTFN_INTERNAL int32_t fklc_radkey(double* record, int32_t* code);
+DRAFTFN_INTERNAL int32_t fklc_vtxkey(double side, double* p, int32_t* code, double* r);
+DRAFTFN_INTERNAL int32_t fklc_keyxy(double* p, int32_t* code);
+DRAFTFN_INTERNAL void fklc_echoxy(const double* p);
+DRAFTFN_INTERNAL int32_t fklc_putcirc(const double* record, ElemPtr* elem);
+DRAFTFN_INTERNAL void fklc_rndcorner(const double* side, const double* g, double rho, double* out);
+
 // The module words item 6 and its callbacks share.
 extern int32_t fklc_tan_choice, fklc_tan_both, fklc_tan_cont;
 

@@ -119,7 +119,7 @@ TEST_F(FamilyEntries, EveryLeastBodyIsReachedAndLeftWithTheEnd) {
   };
   std::vector<Case> cases;
   // Block 1's items are all commands now.
-  for (int32_t i : {6, 8}) cases.push_back({C_fklc_mainlc, 1, i});  // items 1 to 5, 7, 9 and 10 are commands
+  // Block 2's items are all commands now.
   // Block 3's items are all commands now.
   // Block 4's items are all commands now.
   for (int32_t i = 2; i <= 5; ++i) cases.push_back({C_fkan_mainan, 1, i});  // item 1 is a command
