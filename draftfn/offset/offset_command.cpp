@@ -151,6 +151,15 @@ void clear_highlights(Command* c) {
   if (c->source.elem != 0) C_disp_bright(1, &c->source);
 }
 
+// In the repeating form, a copy of a pass started by a pick that would lie
+// on the previous pass's copy (the same distance from the same base, or
+// none at all).
+bool coincides(const Command& c, double applied) {
+  if (!c.repeat || FKOSCM.base_toggle != 0 || c.count != 1 || !c.by_pick || c.first_pass) return false;
+  if (c.zero_ok && FKOSCM.distance == kMinDistance) return false;
+  return std::fabs(applied - c.previous) < UNITS.distance_tol || std::fabs(applied) < UNITS.distance_tol;
+}
+
 // The copies of one pass.  Answers the next step.
 Step run_pass(Command* c) {
   if (c->mode == 1) c->count = 1;
@@ -168,6 +177,21 @@ Step run_pass(Command* c) {
         if (st == 2 || st == 1) return kGeometry;
         if (st == 3) return kStorage;
         c->copies.push_back(copy);
+        if (i == 1 && side == 0 && coincides(*c, d)) {
+          // The copy lies on the previous one: the operator says how to go on.
+          DLM_msg_pcmsg(fkos::kMsgCoincide);
+          show_values(fkos::kMsgDone, FKOSCM.distance, c->count);
+          DLM_msg_pcmsg(fkos::kMsgCoincideAsk);
+          C_disp_bright(2, &copy);
+          const int32_t a = fkos::wait_for(kSetNext);
+          if (a == DLM_ATTN_PICK) return kThrough;
+          if (a == DLM_ATTN_POSITION) {
+            DLM_attn_ind(c->ref);
+            return kDistance;
+          }
+          if (a == DLM_ATTN_KEYIN) return kKeyed;
+          return a == DLM_ATTN_MENU ? kMenu : kEnd;
+        }
       } else {
         std::fill(list.begin(), list.end(), ElemPtr{0, 0});
         fkos_chain_offset(c->mode, FKOSMN.chain, c->ref, n, &d, list.data(), &st);
@@ -452,6 +476,7 @@ int32_t fkos_offset_cmd() {
           C_mgqry_update(0);
         }
         c.redraw_failed = false;
+        c.by_pick = a == DLM_ATTN_PICK;
         if (a == DLM_ATTN_PICK) {
           if (c.chain && !c.repeat) return fkos::kLeave;
           step = kThrough;

@@ -91,6 +91,21 @@ TEST_F(OffsetFamilyTest, DistanceAndCountKeyed) {
   }
 }
 
+// In the repeating form the last copy is the next base: a second pass
+// through the same point would put its copy on the first, which the
+// command says before it goes on.
+TEST_F(OffsetFamilyTest, RepeatedCopyOnThePreviousIsNamed) {
+  const ElemPtr b = line(0, 0, 100, 0);
+  const std::string point = "pick @" + std::to_string(store(1, {50, 20}).elem) + "\n";
+  run("menu 2 1\nmenu 3 2\n" + pick(b, 50, 0) + point + point + "end\n");
+  EXPECT_EQ(heights(), (std::vector<double>{0, 20, 20}));
+  const std::vector<std::string> m = messages();
+  const auto at = std::find(m.begin(), m.end(), "10/29");
+  ASSERT_NE(at, m.end());
+  EXPECT_EQ(std::vector<std::string>(at, at + 3), (std::vector<std::string>{"10/29", "10/7", "10/30"}));
+  EXPECT_EQ(count("message 10 25"), 1);  // the repeating form's prompt after the first pass
+}
+
 // Building a chain: a branch stops the following with what came before;
 // the single element picked again empties the chain; the hundred-and-first
 // element is refused and the offset starts with a hundred.
