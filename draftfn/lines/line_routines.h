@@ -115,6 +115,8 @@ DRAFTFN_INTERNAL int32_t fklc_divide(int32_t temporary, const ElemPtr* lines, in
 DRAFTFN_INTERNAL void fklc_echoang(double angle);
 DRAFTFN_INTERNAL int32_t fklc_rectsides(int32_t temporary, ElemPtr* sides, double* lengths);
 DRAFTFN_INTERNAL void fklc_mergecol(int32_t count, ElemPtr* sides);
+// The drag callback of item 9: the rectangle to the corner under the cursor.
+DRAFTFN_INTERNAL int32_t fklc_evcb3(int32_t event, int32_t word, ElemPtr* sides);
 
 // Item 6's tangents of two ellipses.  An ellipse record is eight doubles:
 // centre, unit first axis, 1.0 and a word not used (the first five a frame

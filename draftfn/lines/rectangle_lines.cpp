@@ -135,6 +135,30 @@ void fklc_mergecol(int32_t count, ElemPtr* sides) {
   C_mgoper_rsttrv(2);
 }
 
+int32_t fklc_evcb3(int32_t event, int32_t, ElemPtr* sides) {
+  double c2[2];
+  if (event == 2) {
+    if (DLM_attn_ind(c2) != 0) return 0;
+  } else {
+    ElemPtr e{}, m{};
+    int32_t type[2] = {0, 0}, member_type[2];
+    double pos[2];
+    if (DLM_attn_select(&e, type, &m, member_type, pos) != 2 || fklc_keypoint(&e, type[0], pos, c2) != 0) return 0;
+  }
+  C_geom_v2sto(c2, rect_corner[1]);
+  double lengths[2];
+  const int32_t count = fklc_rectsides(1, sides, lengths);
+  if (count == kRectFailed) return DLM_DRAG_STOP;
+  if (count < 1 || count > kRectSides) return 0;
+  // The sides under the cursor are drawn; the dialog manager erases them.
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t drawn = 0;
+    SSR_ssr_ssr(5, 0, &sides[i], &drawn);
+  }
+  DLM_drag_data(8, lengths);
+  return count;
+}
+
 namespace {
 
 // One call of item 9.
@@ -151,6 +175,7 @@ class RectangleLines {
       DLM_msg_pcmsg(state_ == 0 ? kRectMsgFirst : kRectMsgClosing);
       fklc_echoang(rect_theta - phi_);
       if (index_ == 1) {
+        DLM_drag_register(3, fklc_evcb3, nullptr, 0);
         DLM_menu_enabled(1, kRectMenu, kRectSwitchGroup, -2);
         FKLCMN.two_state = DLM_menu_query(kRectSwitchGroup);
       }

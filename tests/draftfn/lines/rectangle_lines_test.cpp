@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -121,6 +122,22 @@ TEST_F(RectangleLines, TakenBackAndFullModel) {
   coreutil_host::fail_stores_after(2, 1);
   EXPECT_EQ(run(1, "point 0 0\npoint 10 10\nack\nend\n"), 1);
   EXPECT_TRUE(lines().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// While the second corner is sought the rectangle follows the cursor, and
+// nothing of it stays once the corner is given.
+TEST_F(RectangleLines, LiveRectangleUnderTheCursor) {
+  run(1, "point 0 0\ndrag 40 20\ndrag 30 0\npoint 40 20\nend\n");
+  const auto r = records();
+  auto has = [&](const std::string& text) { return std::find(r.begin(), r.end(), text) != r.end(); };
+  EXPECT_TRUE(has("drag data 8 40 20"));
+  // Corners on a common line: one side.
+  EXPECT_TRUE(has("drag data 8 30 0"));
+  EXPECT_EQ(lines().size(), 4u);
 }
 
 }  // namespace
