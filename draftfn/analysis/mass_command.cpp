@@ -9,7 +9,6 @@
 #include "draftfn/analysis/mass_command.h"
 #include "draftfn/analysis/mass_properties.h"
 #include "draftfn/analysis/result_texts.h"
-#include "draftfn/frame/family_loops.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/boundary_builder.h"
 #include "platform/coreutil/coreutil.h"
@@ -322,9 +321,20 @@ extern "C" int32_t C_fkan_mprops(void) {
           if (item == 2) DLM_menu_setid(7);
         }
         break;
+      case 3:
+        DLM_menu_setid(9);
+        result = fkan_combine();
+        if (result == 100) result = wait(kMaskAck);
+        if (result == 0) {
+          DLM_menu_setid(2);
+          DLM_menu_change(-1, 1, 0);
+        }
+        break;
+      case 4:
+        result = fkan_fillform();
+        break;
       default:
-        // Combining and form filling wait for their commands.
-        result = draftfn_frame::least_wait();
+        result = 0;
         break;
     }
     if (result == DLM_ATTN_REPLY) continue;

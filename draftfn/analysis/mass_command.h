@@ -23,6 +23,14 @@ int32_t fkan_resplace(int32_t r, const MenuItem& chain, double chain_length);
 int32_t fkan_restext(int32_t preview_off, int32_t r, const double* position, const MenuItem& chain,
                      double chain_length);
 
+// Sub-item 3: value lines picked and combined into one written result (0,
+// 5, 6, or 100 when its store was aborted); sub-item 4: a value line's
+// values written into the placeholders of the model (the last attention).
+int32_t fkan_combine();
+int32_t fkan_cmbput(double* sums);
+int32_t fkan_cmbtext(bool below, const double* values, const double* position);
+int32_t fkan_fillform();
+
 }  // namespace draftfn_analysis
 
 #endif

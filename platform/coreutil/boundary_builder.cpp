@@ -104,8 +104,8 @@ struct Piece {
 };
 
 // The smallest closed chain of the current view's lines, arcs and curves
-// around q: single closed elements, and chains whose every end meets
-// exactly one other end.  False when none holds q.
+// (not temporary ones) around q: single closed elements, and chains whose
+// every end meets exactly one other end.  False when none holds q.
 bool chain_around(const double* q, std::vector<ElemPtr>* list, std::vector<int32_t>* sides) {
   ElemPtr view{}, at{0, 0}, next{};
   int32_t flag = 0;
@@ -115,7 +115,10 @@ bool chain_around(const double* q, std::vector<ElemPtr>* list, std::vector<int32
     at = next;
     ElemPtr owner{};
     Piece p{next, {}, {}};
-    if (!ends_of(next, p.s, p.t)) continue;
+    // Temporary elements (marks, copies shown for a step) bound nothing.
+    int32_t type = 0, sub = 0, ordinary = 0, length = 0;
+    C_mgqry_gethdr(&next, &type, &sub, &ordinary, &length);
+    if (ordinary == 0 || !ends_of(next, p.s, p.t)) continue;
     if (view.elem != 0 && (C_meqry_elmvw(&next, &owner) != 0 || owner.elem != view.elem)) continue;
     pieces.push_back(p);
   }
