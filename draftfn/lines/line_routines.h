@@ -115,6 +115,14 @@ DRAFTFN_INTERNAL int32_t fklc_divide(int32_t temporary, const ElemPtr* lines, in
 DRAFTFN_INTERNAL void fklc_echoang(double angle);
 DRAFTFN_INTERNAL int32_t fklc_rectsides(int32_t temporary, ElemPtr* sides, double* lengths);
 DRAFTFN_INTERNAL void fklc_mergecol(int32_t count, ElemPtr* sides);
+// The lines of the drawing looked up by carrier (normal and offset within
+// the merge tolerance): fklc_mergecol_by gives the models fklc_mergecol's
+// walk gives, and keeps the index up to date with the new sides.
+struct FklcCarriers;
+DRAFTFN_INTERNAL FklcCarriers* fklc_carriers_build(void);
+DRAFTFN_INTERNAL void fklc_carriers_add(FklcCarriers* index, const ElemPtr* lines, int32_t count);
+DRAFTFN_INTERNAL void fklc_carriers_free(FklcCarriers* index);
+DRAFTFN_INTERNAL void fklc_mergecol_by(FklcCarriers* index, int32_t count, ElemPtr* sides);
 // The drag callback of item 9: the rectangle to the corner under the cursor.
 DRAFTFN_INTERNAL int32_t fklc_evcb3(int32_t event, int32_t word, ElemPtr* sides);
 

@@ -3,7 +3,11 @@
 // continues an existing line of the same attributes lengthens that line.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "draftfn/editing/editing_routines.h"
 #include "draftfn/lines/line_routines.h"
@@ -93,46 +97,150 @@ int32_t fklc_rectsides(int32_t temporary, ElemPtr* sides, double* lengths) {
   return count;
 }
 
+namespace {
+
+// One merge of new sides into the lines they continue.
+struct RectMerge {
+  int32_t count = 0;
+  ElemPtr* sides = nullptr;
+  double recs[kRectSides][5] = {};
+  int32_t want[3] = {0, 0, 0};
+};
+
+void rect_merge_start(int32_t count, ElemPtr* sides, RectMerge* m) {
+  m->count = count;
+  m->sides = sides;
+  for (int32_t i = 0; i < count; ++i) C_mgqry_retrve(&sides[i], 5, 0, m->recs[i]);
+  rect_attrs(sides[0], m->want);
+}
+
+// A line of the drawing met in walk order: when it has the sides'
+// attributes, each side on its carrier that overlaps or touches it is
+// erased and the line lengthened over it.
+void rect_merge_line(const ElemPtr& next, RectMerge* m) {
+  if (C_mgqry_getgt(&next) != ELEM_LINE || C_mgqry_gethlw(&next) != 0 || C_mgqry_getpsho2(&next) != 0) return;
+  int32_t got[3];
+  rect_attrs(next, got);
+  if (got[0] != m->want[0] || got[1] != m->want[1] || got[2] != m->want[2]) return;
+  for (int32_t i = 0; i < m->count; ++i)
+    if (m->sides[i] == next) return;
+  for (int32_t i = 0; i < m->count; ++i) {
+    double l[5];
+    C_mgqry_retrve(&next, 5, 0, l);
+    if (!rect_same_carrier(m->recs[i], l)) continue;
+    double a[2], b[2];
+    fklc_pointat(m->recs[i], m->recs[i][3], a);
+    fklc_pointat(m->recs[i], m->recs[i][4], b);
+    const double ta = fklc_param(l, a), tb = fklc_param(l, b);
+    const double lo = std::fmin(ta, tb), hi = std::fmax(ta, tb);
+    if (lo - kRectMergeTol > l[4] || hi + kRectMergeTol < l[3]) continue;
+    int32_t status = 0;
+    C_mgers_erasee(&m->sides[i], &status);
+    l[3] = std::fmin(l[3], lo);
+    l[4] = std::fmax(l[4], hi);
+    C_mgrpl_replce(&next, 2, 3, l + 3);
+    fked::rmvhdinf(&next);
+    m->sides[i] = next;
+    for (int32_t k = 0; k < 5; ++k) m->recs[i][k] = l[k];
+  }
+}
+
+// The carrier cells a line record is kept under or looked up in: its
+// normal and offset in steps of the merge tolerance.
+struct CarrierKey {
+  int64_t nx, ny, c;
+  bool operator==(const CarrierKey&) const = default;
+};
+struct CarrierHash {
+  size_t operator()(const CarrierKey& k) const {
+    return std::hash<int64_t>()(k.nx * 1000003 + k.ny * 10007 + k.c);
+  }
+};
+CarrierKey carrier_key(double nx, double ny, double c) {
+  return {static_cast<int64_t>(std::floor(nx / kRectMergeTol)), static_cast<int64_t>(std::floor(ny / kRectMergeTol)),
+          static_cast<int64_t>(std::floor(c / kRectMergeTol))};
+}
+
+}  // namespace
+
 void fklc_mergecol(int32_t count, ElemPtr* sides) {
   if (count <= 0) return;
   C_mgoper_rsttrv(1);
   C_mgoper_sttrvs(2, 0, 0, 0, 0, 0, 0, 0, 0);
-  double recs[kRectSides][5];
-  for (int32_t i = 0; i < count; ++i) C_mgqry_retrve(&sides[i], 5, 0, recs[i]);
-  int32_t want[3];
-  rect_attrs(sides[0], want);
+  RectMerge m;
+  rect_merge_start(count, sides, &m);
   C_mltmi_micrnt(MD.current_instance);
   ElemPtr at{0, 0}, next{};
   while (C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) {
     at = next;
-    if (C_mgqry_getgt(&next) != ELEM_LINE || C_mgqry_gethlw(&next) != 0 || C_mgqry_getpsho2(&next) != 0) continue;
-    int32_t got[3];
-    rect_attrs(next, got);
-    if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) continue;
-    bool own = false;
-    for (int32_t i = 0; i < count; ++i) own = own || sides[i] == next;
-    if (own) continue;
-    for (int32_t i = 0; i < count; ++i) {
-      double l[5];
-      C_mgqry_retrve(&next, 5, 0, l);
-      if (!rect_same_carrier(recs[i], l)) continue;
-      double a[2], b[2];
-      fklc_pointat(recs[i], recs[i][3], a);
-      fklc_pointat(recs[i], recs[i][4], b);
-      const double ta = fklc_param(l, a), tb = fklc_param(l, b);
-      const double lo = std::fmin(ta, tb), hi = std::fmax(ta, tb);
-      if (lo - kRectMergeTol > l[4] || hi + kRectMergeTol < l[3]) continue;
-      int32_t status = 0;
-      C_mgers_erasee(&sides[i], &status);
-      l[3] = std::fmin(l[3], lo);
-      l[4] = std::fmax(l[4], hi);
-      C_mgrpl_replce(&next, 2, 3, l + 3);
-      fked::rmvhdinf(&next);
-      sides[i] = next;
-      for (int32_t k = 0; k < 5; ++k) recs[i][k] = l[k];
-    }
+    rect_merge_line(next, &m);
   }
   C_mgoper_rsttrv(2);
+}
+
+// The lines of the drawing by carrier: each line under its own cell and
+// under the cell of its reversed record, so that a side finds the lines of
+// its carrier whichever way they run.
+struct FklcCarriers {
+  std::unordered_map<CarrierKey, std::vector<ElemPtr>, CarrierHash> cells;
+};
+
+void fklc_carriers_add(FklcCarriers* index, const ElemPtr* lines, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    double l[5];
+    if (C_mgqry_getgt(&lines[i]) != ELEM_LINE || C_mgqry_retrve(&lines[i], 5, 0, l) != 0) continue;
+    index->cells[carrier_key(l[0], l[1], l[2])].push_back(lines[i]);
+    index->cells[carrier_key(-l[0], -l[1], -l[2])].push_back(lines[i]);
+  }
+}
+
+FklcCarriers* fklc_carriers_build(void) {
+  auto* index = new FklcCarriers;
+  C_mgoper_rsttrv(1);
+  C_mgoper_sttrvs(2, 0, 0, 0, 0, 0, 0, 0, 0);
+  C_mltmi_micrnt(MD.current_instance);
+  ElemPtr at{0, 0}, next{};
+  while (C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) {
+    at = next;
+    fklc_carriers_add(index, &next, 1);
+  }
+  C_mgoper_rsttrv(2);
+  return index;
+}
+
+void fklc_carriers_free(FklcCarriers* index) { delete index; }
+
+void fklc_mergecol_by(FklcCarriers* index, int32_t count, ElemPtr* sides) {
+  if (count <= 0) return;
+  RectMerge m;
+  rect_merge_start(count, sides, &m);
+  // Every line within the tolerance of a side's carrier lies in one of the
+  // cells next to the side's own; taken in the walk's order (by position
+  // in the drawing), they meet the same tests as in the walk.
+  std::vector<ElemPtr> found;
+  for (int32_t i = 0; i < count; ++i) {
+    const CarrierKey k = carrier_key(m.recs[i][0], m.recs[i][1], m.recs[i][2]);
+    for (int64_t a = -1; a <= 1; ++a)
+      for (int64_t b = -1; b <= 1; ++b)
+        for (int64_t c = -1; c <= 1; ++c) {
+          auto it = index->cells.find(CarrierKey{k.nx + a, k.ny + b, k.c + c});
+          if (it != index->cells.end()) found.insert(found.end(), it->second.begin(), it->second.end());
+        }
+  }
+  std::sort(found.begin(), found.end(), [](const ElemPtr& x, const ElemPtr& y) {
+    return x.model != y.model ? x.model < y.model : x.elem < y.elem;
+  });
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  for (const ElemPtr& e : found) {
+    int32_t status = 1;
+    if (C_mgqry_ptrchk(&e, &status) == 0 && status == 0) rect_merge_line(e, &m);
+  }
+  // The sides that stayed new lines are lines of the drawing from now on.
+  for (int32_t i = 0; i < count; ++i) {
+    bool merged = false;
+    for (const ElemPtr& e : found) merged = merged || e == m.sides[i];
+    if (!merged) fklc_carriers_add(index, &m.sides[i], 1);
+  }
 }
 
 int32_t fklc_evcb3(int32_t event, int32_t, ElemPtr* sides) {

@@ -141,3 +141,59 @@ TEST_F(RectangleLines, LiveRectangleUnderTheCursor) {
 }
 
 }  // namespace
+
+#include "draftfn/lines/line_routines.h"
+
+namespace {
+
+// Rectangles merged into a drawing of lines, some on the rectangles'
+// carriers (touching, overlapping, apart, of another style), by the walk
+// and by the carrier lookup: the drawings come out the same.
+std::vector<std::vector<double>> merge_fixture(bool by_carrier) {
+  std::vector<std::vector<double>> out;
+  auto put = [](const double* p, const double* q, int32_t style) {
+    double l[5];
+    int32_t status = 0;
+    C_geom_ptlpt(p, q, l, &status);
+    int32_t header[kElemAttrWords] = {2, 0, 1, style};
+    ElemPtr e{};
+    fklc_putelem(0, header, 5, l, &e);
+    return e;
+  };
+  for (int32_t i = 0; i < 12; ++i) {
+    const double y = 10.0 * (i % 4), x0 = -20.0 + 7.0 * i;
+    const double p[2] = {x0, y}, q[2] = {x0 + 9.0, y}, r[2] = {y, x0}, s[2] = {y, x0 + 9.0};
+    put(p, q, i % 5 == 4 ? 3 : 0);
+    put(r, s, 0);
+  }
+  FklcCarriers* index = by_carrier ? fklc_carriers_build() : nullptr;
+  for (int32_t k = 0; k < 10; ++k) {
+    const double a = 10.0 * (k % 3), b = a + 10.0 * (1 + k % 2);
+    const double c[4][2] = {{a, a}, {b, a}, {b, b}, {a, b}};
+    ElemPtr sides[4];
+    for (int32_t j = 0; j < 4; ++j) sides[j] = put(c[j], c[(j + 1) % 4], 0);
+    if (by_carrier) fklc_mergecol_by(index, 4, sides);
+    else fklc_mergecol(4, sides);
+  }
+  fklc_carriers_free(index);
+  for (int32_t p = 1; p <= MODEL.header_end; p += 12) {
+    ElemPtr e{MD.current_instance, p};
+    if (C_mgqry_getgt(&e) != 2) continue;
+    double l[5];
+    C_mgqry_retrve(&e, 5, 0, l);
+    out.push_back({static_cast<double>(p), l[0], l[1], l[2], l[3], l[4]});
+  }
+  return out;
+}
+
+TEST_F(RectangleLines, CarrierLookupMergesAsTheWalk) {
+  const auto walked = merge_fixture(false);
+  const size_t stored = 24 + 40;
+  SetUp();
+  const auto looked_up = merge_fixture(true);
+  EXPECT_EQ(walked, looked_up);
+  // Merges happened: fewer lines than were stored.
+  EXPECT_LT(walked.size(), stored);
+}
+
+}  // namespace
