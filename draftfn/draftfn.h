@@ -93,6 +93,18 @@ int32_t C_fkan_mainan(void);  // block 16, element analysis
 int32_t C_fkcm_maincm(void);  // block 19, erase
 int32_t C_fked_mained(void);  // block 8, element editing
 int32_t C_fkos_mainos(void);  // block 10, offset
+int32_t C_fkce_maince(void);  // block 20, views
+// The view worker's two entries: the new view of a name (two characters and
+// a 0), a definition record (12 doubles) and an axis record (5) made in the
+// parent view's model, mode 0 (C_fkce_cmpwk0) making it the active view and
+// mode 1 keeping the active one.  The result, also left in *error: 0, or
+// the model database's refusal (1 a blank or used name, 2 no parent view,
+// 100 the model is full).  The scratch area, when not null, receives the
+// new view's ElemPtr.
+int32_t C_fkce_cmpwk0(const ElemPtr* parent, const char* name, const double* definition, const double* axis,
+                      void* scratch, int32_t* error);
+int32_t C_fkce_cmpwk1(const ElemPtr* parent, const char* name, const double* definition, const double* axis,
+                      void* scratch, int32_t* error);
 
 // Block 1 sub-commands: 1 leaves the family.
 int32_t C_fkap_pntcmd(void);

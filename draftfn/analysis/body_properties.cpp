@@ -3,6 +3,7 @@
 // volume integrals there, and the result turned back into the region view
 // and placed into model axes.
 #include <cmath>
+#include <initializer_list>
 
 #include "draftfn/analysis/mass_properties.h"
 
@@ -13,7 +14,7 @@ namespace {
 constexpr double kSmall = kStripThreshold;       // an axis this close to x runs along x
 constexpr double kRevolvedVolume = kMassThreshold;
 constexpr double kExtrudedVolume = 1e-12;
-constexpr double kHalfTurn = M_PI;
+constexpr double kHalfTurnRadians = M_PI;
 
 // The 3 by 3 transpose of a row-major matrix.
 void transpose3(const double* a, double* t) {
@@ -203,7 +204,7 @@ int32_t fkan_bodyprp(int32_t mode, double alpha, double beta, double s1, double 
       // The region on the negative side of the axis: its mirror image,
       // swept half a turn further round.
       for (int k : {2, 5, 6, 9}) s.v[k] = -s.v[k];
-      beta += kHalfTurn;
+      beta += kHalfTurnRadians;
     }
     fkan_revprp(s, alpha, beta, rho, &out);
     if (std::fabs(out.v[1]) < kRevolvedVolume) return 1;

@@ -491,6 +491,39 @@ bool check_ellipse(const Action& a, const ElemPtr& e, std::string* why) {
   return false;
 }
 
+// `expect view NAME X Y COS SIN SCALE` (the view's axis record),
+// `expect viewdef NAME V1 ... V12` (its definition record) and `expect
+// active NAME` (the active view) on the current model.
+bool check_view(const Action& a, std::string* why) {
+  const auto& v = a.args;
+  char name[3] = {' ', ' ', '\0'};
+  for (size_t i = 0; i < 2 && i < v[1].size(); ++i) name[i] = v[1][i];
+  if (v[0] == "active") {
+    int32_t state = 1;
+    ElemPtr active{};
+    char found[3] = {};
+    int32_t error = 1;
+    if (C_meqry_actvw(&state, &active) != 0 || C_meqry_vwname(2, found, &active, &error) != 0)
+      return *why = "found no active view", false;
+    return std::string(found) == name || (*why = "found " + std::string(found), false);
+  }
+  ElemPtr view{MD.current_instance, 0};
+  int32_t error = 1;
+  if (C_meqry_vwname(1, name, &view, &error) != 0) return *why = "no view " + v[1], false;
+  const size_t count = v[0] == "view" ? 5 : 12;
+  double want[12] = {}, found[12] = {};
+  if (!check_numbers(v, 2, count, want, why)) return false;
+  if (v[0] == "view") C_meqry_vwaxis(&view, found);
+  else C_meqry_vwdef(&view, found);
+  bool same = true;
+  std::string text;
+  for (size_t i = 0; i < count; ++i) {
+    same = same && check_agree(found[i], want[i]);
+    text += (i ? " " : "") + check_num(found[i]);
+  }
+  return same || (*why = "found " + text, false);
+}
+
 bool check_expect(const Action& a, const SymbolFinder& find, std::string* why) {
   const auto& v = a.args;
   const std::string& what = v[0];
@@ -536,6 +569,7 @@ bool check_expect(const Action& a, const SymbolFinder& find, std::string* why) {
   }
   if (what == "block") return check_block(a, why);
   if (what == "row") return check_row(a, why);
+  if (what == "view" || what == "viewdef" || what == "active") return check_view(a, why);
   if (what == "gone") {
     ElemPtr was{};
     if (!known_name(v[1], &was)) return *why = "no element named " + v[1], false;

@@ -5,6 +5,7 @@
 
 #include "platform/coredata/coredata.h"
 #include "platform/coredata/editing_blocks.h"
+#include "platform/coredata/view_blocks.h"
 
 namespace coredata {
 namespace {
@@ -18,6 +19,8 @@ struct NamedBlock {
 #define CD_BLOCK(B) {#B, &B, sizeof B}
 const NamedBlock kNamedBlocks[] = {
     CD_BLOCK(MD),
+    CD_BLOCK(FKCECM),
+    CD_BLOCK(FKCEC2),
     CD_BLOCK(MODEL),
     CD_BLOCK(GPLIST),
     CD_BLOCK(GPCOM2),

@@ -143,6 +143,11 @@ void keep_display_list(bool kept);
 // C_dwgut_allocate_dwg, 0 none (or when it was closed since).
 int32_t area_drawing(int32_t window, int32_t area);
 
+// The view family's instance tests (1 a reference, 2 protected) and the
+// creation test's answer (refused 1, with the kind its query gives).
+void set_instance_tests(int32_t instance, bool reference, bool protect);
+void set_creation_test(int32_t refused, int32_t kind);
+
 }  // namespace coreutil_host
 
 #endif

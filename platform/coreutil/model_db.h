@@ -91,9 +91,6 @@ struct View {
   int32_t elem = 0;
   std::array<double, 5> axis{};  // origin x, y, cos, sin, scale
   char id[2] = {' ', ' '};
-  // Where the view's plane lies in space: the rows of a 3-by-3 matrix and
-  // a translation (C_meqry_vwdef); the identity for a new view.
-  std::array<double, 12> definition{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 };
 
 // The cell information kept for a view or detail; `serial` is the
@@ -193,6 +190,12 @@ struct Db {
   int32_t temp_drawing = 0;  // instance of the temporary drawing (C_dwgut_tempdraw_start), 0 none
   std::map<std::pair<int32_t, int32_t>, int32_t> area_drawings;  // (window, area) -> instance (C_dwgut_allocate_dwg)
   std::shared_ptr<CurrentSet> current_set;  // made at its first use
+  // The view family's side (view_family.cpp): the current-element pointer,
+  // instances the host marks as references (test 1) or protected (test 2),
+  // and the creation test's answer with its kind.
+  ElemPtr current_element{};
+  std::set<int32_t> reference_instances, protected_instances;
+  int32_t creation_refused = 0, creation_kind = 0;
 };
 
 Db& db();

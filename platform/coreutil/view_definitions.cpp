@@ -1,5 +1,6 @@
 // The view an element lies in, the view's axis, its drawing plane and its
-// definition in space, and the 3-D transform of a plane point into space.
+// plane, and the 3-D transform of a plane point into space (the definition
+// record itself is kept by view_family.cpp).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,6 +20,7 @@ cu::View* view_def_record(const ElemPtr& view) {
     if (v.elem == view.elem) return &v;
   return nullptr;
 }
+
 
 }  // namespace
 
@@ -41,20 +43,6 @@ int32_t C_meqry_elmvw(const ElemPtr* element, ElemPtr* view) {
   return 1;
 }
 
-int32_t C_meqry_vwdef(const ElemPtr* view, double* definition) {
-  const cu::View* v = view_def_record(*view);
-  if (!v) return 1;
-  std::copy(v->definition.begin(), v->definition.end(), definition);
-  return 0;
-}
-
-int32_t C_meoper_vwdef(const ElemPtr* view, const double* definition) {
-  cu::View* v = view_def_record(*view);
-  if (!v) return 1;
-  std::copy(definition, definition + 12, v->definition.begin());
-  return 0;
-}
-
 int32_t C_meqry_vwaxis(const ElemPtr* element, double* axis) {
   ElemPtr view{};
   const cu::View* v = C_meqry_elmvw(element, &view) == 0 ? view_def_record(view) : nullptr;
@@ -67,19 +55,6 @@ int32_t C_meqry_plnaxis(const ElemPtr* element, double* axis) {
   static const double kPlaneAxis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
   std::copy(kPlaneAxis, kPlaneAxis + 5, axis);
   return element && cu::hdr(*element) ? 0 : 1;
-}
-
-int32_t C_meqry_spcmtx(const ElemPtr* element, double* matrix) {
-  static const std::array<double, 12> kIdentity{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  ElemPtr view{};
-  const cu::View* v = C_meqry_elmvw(element, &view) == 0 ? view_def_record(view) : nullptr;
-  if (!v) {
-    int32_t word = 0;
-    if (C_meqry_getax(&word, nullptr) == 0) v = view_def_record(ElemPtr{MD.current_instance, word});
-  }
-  const std::array<double, 12>& m = v ? v->definition : kIdentity;
-  std::copy(m.begin(), m.end(), matrix);
-  return v ? 0 : 1;
 }
 
 int32_t C_geom_t3dpt(int32_t mode, const double* matrix, const double* in, double* out) {

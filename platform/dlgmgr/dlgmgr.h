@@ -69,6 +69,12 @@ int32_t DLM_menu_change(int32_t menu, int32_t group, int32_t item);   // item ch
 // Shows a menu again, with its choice groups first to last as they are
 // chosen, after a command's own menu was shown over it; 1 for no menu.
 int32_t DLM_menu_showgrp(int32_t menu, int32_t first_group, int32_t last_group);
+// The display-window record (code 2): word 0 the drawing window, word 1
+// not 0 when the window is refreshed around a change of the active view
+// (view_display.cpp).  The instance display: what changed is shown on
+// the next instance update.
+int32_t DLM_disp_window(int32_t code, int32_t* record);
+int32_t DLM_disp_instupd(void);
 int32_t DLM_menu_weakchg(int32_t menu, int32_t group, int32_t item);  // item marked; answers 0
 int32_t DLM_menu_enabled(int32_t flag, int32_t menu, int32_t group, int32_t item);  // 1 enable, 0 grey; menu -1 every menu of the block, item -2 every item of the group
 int32_t DLM_mbar_atchange(int32_t item, int32_t attribute, int32_t value);  // menu bar: attribute 0 tick, 1 enable

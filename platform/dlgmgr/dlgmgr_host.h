@@ -105,6 +105,11 @@ void refuse_window(int32_t window);
 // What is wrong with the stand-in's window definitions ("" when nothing).
 const std::string& window_definitions_error();
 
+// The display-window record's refresh word (0 by default) and the number
+// of instance updates made since reset().
+void set_window_refresh(int32_t word);
+int32_t instance_updates();
+
 }  // namespace dlgmgr_host
 
 #endif

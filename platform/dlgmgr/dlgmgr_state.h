@@ -102,6 +102,8 @@ struct State {
   TextInput tin;
   int32_t (*fkey_callback)(void*) = nullptr;  // DLM_mbar_fkevent: runs at the next function-key event
   void* fkey_data = nullptr;
+  int32_t window_refresh = 0;    // word 1 of the display-window record
+  int32_t instance_updates = 0;  // DLM_disp_instupd calls
   // Drag callbacks (drag_callbacks.cpp), registered for the next attention,
   // and the elements the show callback shows.
   int32_t drag_kind = 0;

@@ -119,6 +119,9 @@ constexpr DrawingCheck kDrawingChecks[] = {
     {"header", 3, 3, "NAME WORD VALUE"},
     {"block", 4, kCheckOpen, "BLOCK OFFSET double|int V..."},
     {"row", 5, kCheckOpen, "WINDOW LIST LINE COLUMN TEXT"},
+    {"view", 6, 6, "NAME X Y COS SIN SCALE"},
+    {"viewdef", 13, 13, "NAME V1 ... V12"},
+    {"active", 1, 1, "NAME"},
 };
 
 const DrawingCheck* drawing_check(const std::string& what) {

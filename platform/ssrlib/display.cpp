@@ -195,6 +195,10 @@ int32_t SSR_ssr_ClearWindow() {
 }
 
 double SSR_qval_MMPixel() { return display().mm_pixel; }
+int32_t SSR_ssr_inst(int32_t a, int32_t b, int32_t instance) {
+  display().journal.push_back("instance " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(instance));
+  return 0;
+}
 int32_t SSR_qcnt_PartsColor() { return display().parts_colour; }
 int32_t SSR_scnt_PartsColor(int32_t value) {
   display().parts_colour = value;

@@ -24,6 +24,7 @@ int32_t SSR_mlsr_ModelExpose(int32_t instance, int32_t code);  // draws every el
 int32_t SSR_mlsr_AllExpose(int32_t code);                     // the same for every drawing instance
 int32_t SSR_ssr_ClearWindow();                                // takes everything off the display
 double SSR_qval_MMPixel();                                    // model length of one display pixel
+int32_t SSR_ssr_inst(int32_t a, int32_t b, int32_t instance);  // (0, 1, k): instance k shows what changed; noted
 // The drawn length of a text, left in UTLTY (with its height): each
 // character counts the text's character width, and the gaps between
 // them its character gap (TextParams floats 1 and 2).  0, or 1 for no

@@ -1,0 +1,142 @@
+// The view family (block 20): its sub-commands, the vocabulary of views
+// they share (the active view, names, axis and definition records, the
+// base view), and the vector kernels of views in space.
+//
+// A view's axis record is five doubles (origin x and y, the unit direction
+// of its x axis, its scale); its definition record twelve (the x, y and z
+// axis vectors and the origin, in model space).
+#ifndef TARVEX_DRAFTFN_VIEWS_VIEW_ROUTINES_H
+#define TARVEX_DRAFTFN_VIEWS_VIEW_ROUTINES_H
+
+#include <cstdint>
+
+#include "common/elem.h"
+#include "draftfn/frame/drafting_calls.h"
+#include "platform/coredata/view_blocks.h"
+
+namespace fkce __attribute__((visibility("hidden"))) {
+
+constexpr int32_t kBlock = 20;
+
+// The base view bears this name.
+constexpr char kBaseName[3] = "V1";
+
+// Scale limits of a new view, and what replaces a scale outside them.
+constexpr double kZero = 1.0e-9;
+constexpr double kScaleLow = 1.0e-4;
+constexpr double kScaleHigh = 1000.0;
+constexpr double kLowScale = 0.0001;
+constexpr double kHighScale = 1000.0;
+// Line components below this count as zero.
+constexpr double kLineTol = 1.0e-9;
+
+// Masks of DLM_attn_attn beyond draftfn_calls'.
+constexpr int32_t kMaskPick = 1;
+constexpr int32_t kMaskPosition = 2;
+constexpr int32_t kMaskKeyin = 4;
+constexpr int32_t kMaskBack = 8;
+constexpr int32_t kMaskChoose = 0x800000D;  // pick, key-in or back, in any view
+
+// Shared prompts.
+constexpr int32_t kMsgScale = 5;
+constexpr int32_t kMsgName = 6;
+constexpr int32_t kMsgItem = 9;
+constexpr int32_t kMsgCreated = 24;
+constexpr int32_t kMsgRefused = 30;
+constexpr int32_t kMsgNameUsed = 46;
+constexpr int32_t kMsgScaleShown = 57;
+constexpr int32_t kMsgDegenerate = 62;
+constexpr int32_t kMsgCreationKind = 126;
+constexpr int32_t kMsgAskY = 10;
+constexpr int32_t kMsgX = 18;
+constexpr int32_t kMsgY = 19;
+constexpr int32_t kMsgZ = 20;
+constexpr int32_t kMsgPlacement = 23;
+
+// A prompt with one value.
+inline void show(int32_t number, double value) { DLM_msg_pcmsgd(number, 1, &value); }
+
+// One wait for the operator: the attention.
+int32_t wait(int32_t mask);
+
+// The active view, its axis record and definition record.
+struct ViewRecords {
+  ElemPtr view{};
+  double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
+  double space[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+};
+bool active_view(ViewRecords* out);  // false when the model has no active view
+void view_records(const ElemPtr& element, ViewRecords* out);  // of the view that holds the element
+ElemPtr view_of(const ElemPtr& element);
+ElemPtr base_view();
+
+// The creation test (129, 1) with its warning: 0 when it does not hold or
+// the operator goes on, else the attention that stops (5 or 6).
+int32_t creation_warning(int32_t mask);
+
+// Tells the dialog manager's instance display what changed.
+void report_change();
+
+// The display-window record and its refresh bracket around a change.
+struct WindowRecord {
+  int32_t words[4] = {0, 0, 0, 0};
+  bool refresh() const { return words[1] != 0; }
+};
+WindowRecord window_record();
+void window_bracket(const WindowRecord& w, int32_t flag);
+
+// The scale prompt: 0 and the scale, or the attention that stopped it.
+// `absolute` takes a keyed value's absolute value first.
+int32_t ask_scale(double shown, bool absolute, double* scale);
+// The name prompt: 0 and the upper-cased two-character name (a third byte
+// 0), or the attention that stopped it.  `into` receives the lookup.
+int32_t ask_name(char* name, ElemPtr* into);
+// The name rules of a keyed text; false when it is no name.
+bool name_of_text(const char* text, int32_t length, char* name);
+
+// Model-space vectors.
+struct Vec3 {
+  double x = 0.0, y = 0.0, z = 0.0;
+};
+inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 operator*(double k, Vec3 a) { return {k * a.x, k * a.y, k * a.z}; }
+inline double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double length(Vec3 a);
+
+// The kernels: 0, or 1 when there is no answer (tolerance: UNITS'
+// distance tolerance).
+int32_t lnxln(Vec3 a, Vec3 u, Vec3 b, Vec3 v, Vec3* point);
+int32_t lnxpl(Vec3 a, Vec3 u, Vec3 b, Vec3 n, Vec3* point);
+int32_t frame(Vec3 p, Vec3 q, Vec3 r, double* definition);
+
+// The three-dimensional point inputs and the edge depth.
+struct PointInput {
+  int32_t refuse_single = 0;  // one keyed value ends with status 3
+  int32_t depth_given = 0;    // the depth is not asked
+};
+int32_t pt3d(const PointInput& control, int32_t attention, double* depth, ElemPtr* point_element, double* model,
+             double* active);
+int32_t pt3dq(int32_t refuse_single, int32_t attention, double* depth, double* model, double* view_point);
+int32_t depth(const ElemPtr& edge, double given, double* out);
+int32_t edgeends(const ElemPtr& edge, double at_depth, double* first, double* second, double* first_dir,
+                 double* second_dir);
+
+// The sub-commands; each leaves the attention that ended it in *attention.
+void defmenu(int32_t* attention);
+void defline(int32_t* attention);
+void defedge(int32_t* attention);
+void defiso(int32_t* attention);
+void select(int32_t mode, int32_t* attention);
+void orient(int32_t* flag);
+
+// The preset direction window: 0 when it ran, the attention it ended on
+// and the code chosen.
+int32_t preset_window(int32_t code, int32_t* attention, int32_t* chosen);
+// The definition record of a preset (b, d, f each 1 or 2).
+void preset_definition(int32_t b, int32_t d, int32_t f, const double* origin, double* definition);
+
+}  // namespace fkce
+
+#endif

@@ -1,0 +1,4 @@
+#include "platform/coredata/view_blocks.h"
+
+FkcecmBlock FKCECM;
+Fkcec2Block FKCEC2;

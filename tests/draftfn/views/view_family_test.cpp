@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "draftfn/views/view_routines.h"
+#include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/coreutil_host.h"
+#include "platform/dlgmgr/dlgmgr_host.h"
+#include "tests/draftfn/frame/frame_fixture.h"
+
+namespace {
+
+using fkce::Vec3;
+
+class Views : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    UNITS.distance_tol = 1e-6;
+    V1 = view("V1");
+  }
+  static ElemPtr view(const char* name) {
+    ElemPtr v{MD.current_instance, 0};
+    int32_t error = 1;
+    C_meqry_vwname(1, const_cast<char*>(name), &v, &error);
+    return error == 0 ? v : ElemPtr{0, 0};
+  }
+  static std::string active() {
+    int32_t state = 1, error = 1;
+    ElemPtr v{};
+    char name[3] = {};
+    C_meqry_actvw(&state, &v);
+    C_meqry_vwname(2, name, &v, &error);
+    return name;
+  }
+  // A second view "SD" standing up on the x axis, placed at (300, 0).
+  ElemPtr add_view(const char* name, int32_t mode = 1) {
+    const double definition[12] = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0};
+    const double axis[5] = {300, 0, 1, 0, 1};
+    ElemPtr made{};
+    int32_t error = 0;
+    (mode == 0 ? C_fkce_cmpwk0 : C_fkce_cmpwk1)(&V1, name, definition, axis, &made, &error);
+    EXPECT_EQ(error, 0);
+    return made;
+  }
+  int32_t run(const std::string& text) {
+    script(text);
+    const int32_t rc = C_fkce_maince();
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    return rc;
+  }
+  static void expect_near(const double* found, std::vector<double> want, double tol = 1e-7) {
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(found[i], want[i], tol) << "at " << i;
+  }
+  ElemPtr V1{};
+};
+
+// The frame of three points and of two directions: orthonormal and
+// right-handed, its first vector along the first direction, its third
+// square to both; degenerate directions refused.
+TEST_F(Views, Kernels) {
+  struct Case {
+    const char* name;
+    Vec3 p, q, r;
+    int32_t status;
+  } cases[] = {
+      {"model axes", {0, 0, 0}, {2, 0, 0}, {0, 5, 0}, 0},
+      {"a tilted plane", {1, 2, 3}, {1, 1, 0}, {0, 1, 1}, 0},
+      {"second direction not square", {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, 0},
+      {"collinear points", {0, 0, 0}, {1, 1, 1}, {2, 2, 2}, 1},
+      {"no first direction", {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double d[12] = {};
+    ASSERT_EQ(fkce::frame(c.p, c.q, c.r, d), c.status);
+    if (c.status != 0) continue;
+    const Vec3 e1{d[0], d[1], d[2]}, e2{d[3], d[4], d[5]}, e3{d[6], d[7], d[8]};
+    EXPECT_NEAR(fkce::length(e1), 1.0, 1e-12);
+    EXPECT_NEAR(fkce::length(e2), 1.0, 1e-12);
+    EXPECT_NEAR(fkce::dot(e1, e2), 0.0, 1e-12);
+    const Vec3 n = fkce::cross(e1, e2);
+    EXPECT_NEAR(fkce::length(n - e3), 0.0, 1e-12);
+    EXPECT_NEAR(fkce::length(fkce::cross(e1, c.q)), 0.0, 1e-12);
+    EXPECT_GT(fkce::dot(e1, c.q), 0.0);
+    EXPECT_NEAR(fkce::dot(e3, c.q), 0.0, 1e-12);
+    EXPECT_NEAR(fkce::dot(e3, c.r), 0.0, 1e-12);
+    EXPECT_EQ(d[9], c.p.x);
+  }
+  // Lines crossing, skew and parallel; a line and a plane.
+  Vec3 x;
+  ASSERT_EQ(fkce::lnxln({0, 0, 5}, {1, 0, 0}, {3, -4, 5}, {0, 1, 0}, &x), 0);
+  EXPECT_NEAR(fkce::length(x - Vec3{3, 0, 5}), 0.0, 1e-12);
+  EXPECT_EQ(fkce::lnxln({0, 0, 5}, {1, 0, 0}, {3, -4, 6}, {0, 1, 0}, &x), 1);
+  EXPECT_EQ(fkce::lnxln({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, &x), 1);
+  ASSERT_EQ(fkce::lnxpl({1, 1, 10}, {0, 0, -1}, {0, 0, 2}, {0, 0, 1}, &x), 0);
+  EXPECT_NEAR(fkce::length(x - Vec3{1, 1, 2}), 0.0, 1e-12);
+  EXPECT_EQ(fkce::lnxpl({1, 1, 10}, {1, 0, 0}, {0, 0, 2}, {0, 0, 1}, &x), 1);
+}
+
+// The presets: (1, 1, 1) gives the isometric frame, (2, 1, 1) the same
+// turned by a quarter (second, -first), and turned over (f 2) negates the
+// second vector's plane components and the third vector's height.
+TEST_F(Views, Presets) {
+  const double o[3] = {0, 0, 0};
+  double d[12];
+  fkce::preset_definition(1, 1, 1, o, d);
+  expect_near(d, {0.707106871, 0.707106871, 0.0, -0.40824838, 0.40824838, 0.81649663, 0.577350195, -0.577350195,
+                  0.577350195},
+              1e-6);
+  double t[12];
+  fkce::preset_definition(2, 1, 1, o, t);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(t[3 * k], d[3 * k + 1], 1e-12);
+    EXPECT_NEAR(t[3 * k + 1], -d[3 * k], 1e-12);
+    EXPECT_NEAR(t[3 * k + 2], d[3 * k + 2], 1e-12);
+  }
+  double f[12];
+  fkce::preset_definition(1, 1, 2, o, f);
+  expect_near(f, {d[0], d[1], d[2], -d[3], -d[4], d[5], d[6], d[7], -d[8]}, 1e-12);
+}
+
+// Names: one character gets a blank, letters are upper-cased, blanks and
+// empty texts are no names.
+TEST_F(Views, NameRules) {
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* name;
+  } cases[] = {{"A", true, "A "}, {"ab", true, "AB"}, {"sd-front", true, "SD"}, {"  ", false, ""}, {"", false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    char name[3] = {};
+    ASSERT_EQ(fkce::name_of_text(c.text, static_cast<int32_t>(std::string(c.text).size()), name), c.ok);
+    if (c.ok) {
+      EXPECT_STREQ(name, c.name);
+    }
+  }
+}
+
+// With one view the items that need a second are greyed; with two every
+// item is enabled.  Item 0 shows message 9.
+TEST_F(Views, EntryEnablesItems) {
+  EXPECT_EQ(run("end\n"), 1);
+  for (int item : {2, 5, 6, 9, 10, 11}) EXPECT_EQ(count("menu enabled 20 1 1 " + std::to_string(item) + " 0"), 1);
+  EXPECT_EQ(count("menu enabled 20 1 1 1 0"), 0);
+  EXPECT_TRUE(shown("20/9"));
+  dlgmgr_host::clear_transcript();
+  add_view("SD");
+  EXPECT_EQ(run("end\n"), 1);
+  EXPECT_EQ(count("menu enabled 20 1 1 -2 1"), 1);
+}
+
+// No active view: message 64 and nothing but the wait for the end; a
+// protected instance: message 127.
+TEST_F(Views, EntryRefusals) {
+  coreutil_host::set_instance_tests(MD.current_instance, false, true);
+  EXPECT_EQ(run("end\n"), 1);
+  EXPECT_TRUE(shown("20/127"));
+  EXPECT_FALSE(shown("20/9"));
+}
+
+// A view from the reference line (0, 0)-(100, 0) with the base point at
+// the origin, placed at (300, 0) at scale 1 and named "sd"; a used name is
+// refused with 46 first.  Placed on the other side, its x axis turns.
+TEST_F(Views, ViewFromReferenceLine) {
+  for (double side : {300.0, -300.0}) {
+    SCOPED_TRACE(side);
+    SetUp();
+    const ElemPtr line = store(ELEM_LINE, {0, 1, 0, 0, 100});
+    const ElemPtr base = store(ELEM_POINT, {0, 0});
+    const std::string text = "menu 1 1\nmenu 1 1\npick @" + std::to_string(line.elem) + "\npick @" +
+                             std::to_string(base.elem) + "\npoint " + std::to_string(side) +
+                             " 0\nkey 0\nkey 1\nkey v1\nkey sd\nend\n";
+    EXPECT_EQ(run(text), 1);
+    EXPECT_TRUE(shown("20/46"));
+    const ElemPtr sd = view("SD");
+    ASSERT_NE(sd.elem, 0);
+    double axis[5], def[12];
+    C_meqry_vwaxis(&sd, axis);
+    C_meqry_vwdef(&sd, def);
+    const double u = side > 0 ? 1.0 : -1.0;
+    expect_near(axis, {side, 0, u, 0, 1});
+    expect_near(def, {u, 0, 0, 0, 0, 1, 0, -u, 0, 0, 0, 0});
+    EXPECT_EQ(active(), "SD");
+  }
+}
+
+// Item 2 by name and by stepping: "v1" makes V1 active, the reply key the
+// next view; an empty key-in names no view (114).  Message 31 names the
+// view the reply key would choose.
+TEST_F(Views, MakeActive) {
+  add_view("SD", 0);
+  EXPECT_EQ(active(), "SD");
+  EXPECT_EQ(run("menu 1 2\nkey v1\nkey \"\"\nback\nend\n"), 1);
+  EXPECT_EQ(active(), "SD");
+  EXPECT_TRUE(shown("20/114"));
+  EXPECT_GE(count("message 20 31 V1"), 1);
+  EXPECT_GE(count("message 20 31 SD"), 1);
+}
+
+// Item 3 blanks everything a view holds but its 2000 elements, item 4
+// gives normal brightness; the view active at the start is active again.
+TEST_F(Views, BlankAndBrighten) {
+  const ElemPtr line = store(ELEM_LINE, {0, 1, 0, 0, 100});
+  C_disp_bright(2, &line);
+  add_view("SD");
+  EXPECT_EQ(run("menu 1 3\nkey v1\nend\n"), 1);
+  EXPECT_EQ(C_mgqry_getshob(&line), 0);
+  EXPECT_EQ(active(), "V1");
+  ElemPtr axis{};
+  ASSERT_EQ(C_meqry_getaxelm(1, &axis), 0);
+  EXPECT_EQ(C_mgqry_getshob(&axis), 1);
+  EXPECT_EQ(run("menu 1 4\nkey v1\nend\n"), 1);
+  EXPECT_EQ(C_mgqry_getshob(&line), 0);  // brightening shows nothing again
+}
+
+}  // namespace
