@@ -91,12 +91,24 @@ class coincident_directions {
       each_visible_dimension(p, [&](d_link* link, d_node* d) {
         if (d->rigid) e.grouped = true;
         else if (d->d_type() == KSL_COINCIDENT && is_line(link->far_node()))
-          ++e.classes[link->far_node()->direction_class];
+          e.classes.push_back({link->far_node()->direction_class, 1});
       });
+      // Sorted and counted in place: one block per point, however many
+      // lines it carries.
+      std::sort(e.classes.begin(), e.classes.end());
+      size_t kept = 0;
+      for (size_t i = 0; i < e.classes.size(); ++i) {
+        if (kept > 0 && e.classes[kept - 1].first == e.classes[i].first)
+          ++e.classes[kept - 1].second;
+        else
+          e.classes[kept++] = e.classes[i];
+      }
+      e.classes.resize(kept);
     }
     if (e.grouped) return true;
-    auto found = e.classes.find(l->direction_class);
-    if (found == e.classes.end()) return false;
+    auto found = std::lower_bound(e.classes.begin(), e.classes.end(),
+                                  std::pair<int32_t, int>{l->direction_class, 0});
+    if (found == e.classes.end() || found->first != l->direction_class) return false;
     // c's own link at p, when counted, is not another line.
     const d_link* own = c->link1()->holder() == p ? c->link1() : c->link1()->partner;
     bool counted = own && own->holder() == p && !own->hidden && !c->rigid &&
@@ -109,7 +121,7 @@ class coincident_directions {
   struct entry {
     uint64_t changes = 0;
     bool grouped = false;
-    std::unordered_map<int32_t, int> classes;
+    std::vector<std::pair<int32_t, int>> classes;  // (direction class, lines), by class
   };
   std::unordered_map<geometry_node*, entry> of_;
 };
@@ -689,26 +701,42 @@ bool decide_pair(line_pair& p, constraint_list* i, constraint_list* h) {
 // line through a fixed point asks for them again.
 class pattern_links {
  public:
-  const std::unordered_map<int32_t, d_link*>& of(geometry_node* e, int k, int32_t kind) {
+  // e's first link into each rigid part, ordered by part.
+  struct part_link {
+    int32_t part;
+    d_link* link;
+    int32_t at;  // place in the order link_into_part reads them
+  };
+  const std::vector<part_link>& of(geometry_node* e, int k, int32_t kind) {
     auto [it, fresh] = of_[k].try_emplace(e);
     if (fresh) {
       pointer_stack links;
       e->collect_links_of_type(kind, links, nullptr);
       // Taken from the top, as link_into_part reads them; the first for a
-      // part is the one it would find.
+      // part is the one it would find, and sorting by place within a part
+      // keeps it first.
+      std::vector<part_link>& out = it->second;
+      out.reserve(static_cast<size_t>(links.count()));
       void* p;
       while (links.pop(&p)) {
         auto* l = static_cast<d_link*>(p);
-        if (it->second.try_emplace(l->far_node()->rigid_part, l).second)
-          into_[k][l->far_node()->rigid_part].push_back(e);
+        out.push_back({l->far_node()->rigid_part, l, static_cast<int32_t>(out.size())});
       }
+      std::sort(out.begin(), out.end(), [](const part_link& a, const part_link& b) {
+        return a.part != b.part ? a.part < b.part : a.at < b.at;
+      });
+      out.erase(std::unique(out.begin(), out.end(),
+                            [](const part_link& a, const part_link& b) { return a.part == b.part; }),
+                out.end());
+      for (const part_link& pl : out) into_[k][pl.part].push_back(e);
     }
     return it->second;
   }
   d_link* first_link(geometry_node* e, geometry_node* t, int k, int32_t kind) {
     const auto& links = of(e, k, kind);
-    auto found = links.find(t->rigid_part);
-    return found == links.end() ? nullptr : found->second;
+    auto found = std::lower_bound(links.begin(), links.end(), t->rigid_part,
+                                  [](const part_link& a, int32_t part) { return a.part < part; });
+    return found == links.end() || found->part != t->rigid_part ? nullptr : found->link;
   }
   // The geometries whose links into the part are known (null: none).
   const std::vector<geometry_node*>* linking_into(int32_t part, int k) const {
@@ -776,7 +804,7 @@ class pattern_links {
   }
 
  private:
-  std::unordered_map<geometry_node*, std::unordered_map<int32_t, d_link*>> of_[2];
+  std::unordered_map<geometry_node*, std::vector<part_link>> of_[2];
   std::unordered_map<int32_t, std::vector<geometry_node*>> into_[2];
   std::unordered_map<geometry_node*, lines_at> lines_[2];
   std::unordered_map<geometry_node*, bool> fixed_;
@@ -880,8 +908,8 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
       for (size_t n = at + 1; n < same.size(); ++n) {
         geometry_node* e = same[n]->far_node();
         if (e->rigid_part == c->rigid_part) continue;
-        for (const auto& [part, link] : links.of(e, k, kind)) {
-          auto in_part = by_part.find(part);
+        for (const auto& into : links.of(e, k, kind)) {
+          auto in_part = by_part.find(into.part);
           if (in_part == by_part.end()) continue;
           for (int a : in_part->second)
             if (!refused(lines_c[a])) tries.emplace_back(static_cast<int>(n), a);
