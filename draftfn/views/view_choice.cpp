@@ -67,7 +67,6 @@ void select(int32_t mode, int32_t* attention) {
     // Outer pass.
     ElemPtr v = current_instance_view(), a{}, b{};
     C_meoper_curelm(1, &a);
-    ElemPtr f{0, 0};
     bool chosen = false;
     while (!chosen) {
       v = current_instance_view();
@@ -126,9 +125,11 @@ void select(int32_t mode, int32_t* attention) {
         continue;
       }
       C_mgoper_activv(&t);
-      // The element read as G in this pass; the window refresh sets the
-      // pointer to the chosen 2000 element or, without one, to this G.
-      ElemPtr g{0, 0};
+      // F: the chosen 2000 element, or the new view's marker; G: the
+      // element read as the current one.  Where this pass sets no F (a
+      // reference instance) the window refresh sets the pointer to this
+      // pass's G, never to an element left from an earlier pass.
+      ElemPtr f{0, 0}, g{0, 0};
       bool have_f = false;
       if (picked && C_mgqry_getgt(&under) == ELEM_GEOM_2000 && under.model == MD.current_instance) {
         C_meoper_curelm(3, &under);
@@ -138,12 +139,12 @@ void select(int32_t mode, int32_t* attention) {
         C_meoper_curelm(1, &g);
         C_mgrpl_sho(1, &g);
       } else if (mode == 2) {
-        ElemPtr marker{};
         int32_t flag = 0;
-        C_meqry_vwmark(&marker, &g, &flag);
+        C_meqry_vwmark(&f, &g, &flag);
+        have_f = true;
         if (flag == 1) {
           C_mgrpl_sho(2, &g);
-          C_mgrpl_sho(1, &marker);
+          C_mgrpl_sho(1, &f);
         }
       }
       if (picked) {

@@ -217,4 +217,87 @@ TEST_F(Views, BlankAndBrighten) {
   EXPECT_EQ(C_mgqry_getshob(&line), 0);  // brightening shows nothing again
 }
 
+// A view from three points keyed in space: the frame along the first two,
+// in the plane of the third; three points on a line start again (62).
+TEST_F(Views, ViewFromThreePoints) {
+  EXPECT_EQ(run("menu 1 1\nmenu 1 2\nkey 0,0,0\nkey 1,1,1\nkey 2,2,2\n"
+                "key 0,0,0\nkey 10,0,0\nkey 0,0,10\npoint 500 0\nback\nkey fr\nend\n"),
+            1);
+  EXPECT_TRUE(shown("20/62"));
+  const ElemPtr fr = view("FR");
+  ASSERT_NE(fr.elem, 0);
+  double axis[5], def[12];
+  C_meqry_vwaxis(&fr, axis);
+  C_meqry_vwdef(&fr, def);
+  expect_near(axis, {500, 0, 1, 0, 1});
+  expect_near(def, {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0});
+}
+
+// Two edges meeting at the origin, each drawn towards the corner: picked
+// in either order, each direction of the frame points away from the corner.
+TEST_F(Views, ViewFromTwoEdges) {
+  struct Case {
+    const char* name;
+    bool x_first;
+    std::vector<double> def;
+  } cases[] = {{"x edge first", true, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}},
+               {"y edge first", false, {0, 1, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const ElemPtr along_x = store(ELEM_LINE, {0, 1, 0, 100, 0});   // (100, 0) to (0, 0)
+    const ElemPtr along_y = store(ELEM_LINE, {-1, 0, 0, 50, 0});   // (0, 50) to (0, 0)
+    const ElemPtr first = c.x_first ? along_x : along_y, second = c.x_first ? along_y : along_x;
+    EXPECT_EQ(run("menu 1 1\nmenu 1 2\npick @" + std::to_string(first.elem) + "\nback\npick @" +
+                  std::to_string(second.elem) + "\nback\npoint 400 0\nback\nkey ed\nend\n"),
+              1);
+    const ElemPtr ed = view("ED");
+    ASSERT_NE(ed.elem, 0);
+    double def[12];
+    C_meqry_vwdef(&ed, def);
+    expect_near(def, c.def);
+  }
+}
+
+// Keyed angles start the scale at 1.0; a negative scale is below the lower
+// limit and becomes 0.0001.  A view the model refuses shows nothing more
+// and the view active at the start is active again.
+TEST_F(Views, AxonometricAnglesAndRefusal) {
+  EXPECT_EQ(run("menu 1 1\nmenu 1 3\nkey 0,0,0\nback\npoint 700 0\nkey -2\nkey an\nend\n"), 1);
+  EXPECT_GE(count("message 20 5 1"), 1);
+  const ElemPtr an = view("AN");
+  ASSERT_NE(an.elem, 0);
+  double axis[5], def[12];
+  C_meqry_vwaxis(&an, axis);
+  C_meqry_vwdef(&an, def);
+  expect_near(axis, {700, 0, 1, 0, 0.0001});
+  expect_near(def, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  EXPECT_EQ(active(), "AN");
+
+  SetUp();
+  coreutil_host::fail_stores(100);
+  EXPECT_EQ(run("menu 1 1\nmenu 1 3\nback\nback\npoint 700 0\nback\nkey ax\nend\n"), 1);
+  coreutil_host::fail_stores(0);
+  EXPECT_EQ(view("AX").elem, 0);
+  EXPECT_FALSE(shown("20/24"));
+  EXPECT_EQ(active(), "V1");
+}
+
+// On a reference instance with the window refresh on, a view chosen by
+// name sets no chosen element: the current element stays the one read in
+// this pass, never an element of an earlier pass or none.
+TEST_F(Views, RefreshKeepsThisPassElement) {
+  add_view("SD");
+  const ElemPtr x = store(ELEM_POINT, {5, 5});
+  ElemPtr pointer = x;
+  C_meoper_curelm(3, &pointer);
+  coreutil_host::set_instance_tests(MD.current_instance, true, false);
+  dlgmgr_host::set_window_refresh(1);
+  EXPECT_EQ(run("menu 1 2\nkey sd\nend\n"), 1);
+  EXPECT_EQ(active(), "SD");
+  ElemPtr now{};
+  C_meoper_curelm(1, &now);
+  EXPECT_EQ(now, x);
+}
+
 }  // namespace
