@@ -35,6 +35,15 @@ int32_t C_pdu_mfree(void);
 int32_t C_pdu_selcnt(int32_t op);
 // Sets the current mask's flags; answers the third.
 int32_t C_pdu_selmask(int32_t simple, int32_t compound, int32_t param);
+// The temporary group's parametric elements, for the parts' member edits:
+// 1 when a set of a grouped element has a visible member outside the
+// group (flag 1: parameter sets too), else 0; the copy of the group with
+// its sets into a view, detail or part header (0; -1, -2, -3, -4 or 1 as
+// paramdes documents them, the model left as it was); and the release of
+// the sets of the group's elements (0, -1 for an empty group).
+int32_t C_pdu_pdtmp_chk(int32_t flag);
+int32_t C_pdu_pdcopy(const ElemPtr* target);
+int32_t C_pdu_pdfree(void);
 
 }  // extern "C"
 

@@ -5,6 +5,7 @@
 #include "partsfn/commands/define_menus.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
+#include "partsfn/commands/members_menu.h"
 #include "partsfn/commands/pending_menus.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"

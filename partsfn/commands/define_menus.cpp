@@ -188,35 +188,19 @@ int32_t define_place_pick(int32_t row, int32_t item) {
 }
 
 // A keyed position in axis coordinates into the working origin: 0 with a
-// point, 1 to ask again, or the attention that ended it.
+// point, 1 to ask again, or the attention that ended it.  In menu 3 one
+// number from an empty text also takes the identity direction and scale.
 int32_t define_keyed_position(int32_t menu, int32_t row, int32_t item, const double* axis, double* working,
                               int32_t* refusal) {
-  char text[81] = {};
-  int32_t length = -1;
-  if (DLM_attn_keytext(80, &length, text) != 0 || length < 0) {
-    parts_show_refusal(refusal, define_msg7(31));
-    return 1;
-  }
-  double xy[2] = {0.0, 0.0};
-  int32_t keyed = 0;
-  DLM_attn_keydbl(2, &keyed, xy);
-  if (keyed == 1 && length > 0) {
-    C_parts_dspmsg(define_msg7(82));
-    define_show_values(define_msg7(18), 1, xy[0], 0.0);
-    int32_t code = 0;
-    DLM_attn_attn(4, &code);
-    C_parts_clrmsg(define_msg7(18));
-    if (code == DLM_ATTN_MENU) return define_place_pick(row, item) == 0 ? 1 : 5;
-    if (code != DLM_ATTN_KEYIN) return code;
-    DLM_attn_keydbl(1, &keyed, &xy[1]);
-  } else if (keyed <= 1 && menu == 3) {
-    // One number from an empty text: the identity direction and scale.
+  int32_t empty = 0;
+  const int32_t rc = parts_position_keyin(row, item, axis, working, &empty, refusal);
+  if (rc == 2) return 1;
+  if (rc == 0 && empty && menu == 3) {
     working[2] = 1.0, working[3] = 0.0, working[4] = 1.0;
     define_set_value(11, 1.0);
     define_set_value(12, 0.0);
   }
-  C_geom_t2dpt(1, axis, xy, working);
-  return 0;
+  return rc;
 }
 
 // The working placement onto the part element and its header's origin

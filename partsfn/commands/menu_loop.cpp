@@ -98,6 +98,7 @@ int32_t parts_menu_loop(const PartsMenuShape* shape, int32_t* refusal) {
     C_parts_postproc(&loop.view, &p.parts_exist, &p.own_parts_in_view, &p.part_submode, &p.part_mode);
     DLM_menu_setid(menu);
     C_parts_dsblmenu(menu);
+    if (shape->pass_rule) shape->pass_rule(&loop);
     int32_t row = 0, item = 0;
     bool chosen = false;
     if (loop.last == 5) {

@@ -44,6 +44,8 @@ struct PartsMenuShape {
   // Optional: turns the command row's chosen item into the item to run
   // (0: nothing chosen); the parts submenu's rules.
   int32_t (*query_rule)(PartsMenuLoop* loop, int32_t item) = nullptr;
+  // Optional: enables the menu's own items after the pass state's update.
+  void (*pass_rule)(PartsMenuLoop* loop) = nullptr;
 };
 
 // Runs a menu until it is left: 5 or 6 (see above).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "partsfn/commands/members_menu.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"
@@ -80,12 +81,9 @@ ElemPtr values_part_with_id(const PartId& id, int32_t position) {
 
 // The members of the set the part's header belongs to, 1 without a set.
 int32_t values_set_members(const ElemPtr& part) {
-  ElemPtr header{0, 0}, set{0, 0};
+  ElemPtr header{0, 0};
   C_meqry_getpahdr(&part, &header);
-  if (header.elem == 0 || C_mgqry_getpar(&header, 1, 0, &set) < 1 || set.elem == 0) return 1;
-  int32_t is_set = 0, members = 0, parents = 0;
-  if (C_meqry_qryset(&set, &is_set, &members, &parents) != 0 || !is_set) return 1;
-  return members;
+  return parts_header_set_members(&header);
 }
 
 bool values_id_used(const ElemPtr& part, const PartId& old_id, const PartId& id) {

@@ -9,6 +9,7 @@
 
 #include "common/elem.h"
 #include "partsfn/model/part_ids.h"
+#include "partsfn/model/part_model.h"
 
 extern "C" {
 
@@ -39,6 +40,31 @@ int32_t parts_id_read(PartId* id);
 // reset, 5 (a pick of another item) or 6, or the attention that ended it.
 int32_t parts_params_keyin(int32_t row, int32_t item, int32_t show_given, int32_t with_z, double scale,
                            double angle, double z, int32_t* refusal);
+
+// The placement of one part element: an origin picked, indicated or keyed
+// takes the axis of the current view turned and scaled by the placement
+// values (import mode: the part's own direction and scale).  Type 2 lets
+// attention 4 drop the part (hidden, its delete mark set; erased when the
+// step ends dropped).  With ask_id a new id is keyed first into *id.  Out:
+// the part's contour switch, its z value (the placement value's with a
+// contour), the placement in *axis and 1 in *contour_flag for a part with
+// a contour.  0 when a position was given, else the attention that ended
+// it (*axis then the part's own placement).
+int32_t parts_placement_params(int32_t type, int32_t ask_id, const ElemPtr* part, int32_t* refusal, PartId* id,
+                               int32_t* contour_switch, double* z, PlacementAxis* axis, int32_t* contour_flag);
+// The id key-in of parts_placement_params: a keyed id that passes
+// parts_id_check (attention 4 there keeps it as it is) into *id; type 2
+// also lets attention 4 toggle *drop.  0, or the attention that ended it.
+int32_t parts_id_keyin(int32_t type, const ElemPtr* part, PartId* id, int32_t* drop, int32_t* refusal);
+// The latest key-in read as a position in the axis's coordinates into
+// origin (model coordinates): two numbers, or one with the second asked
+// for (7/82); one number from an empty text is the axis origin (*empty
+// 1).  0 with a position; 2 cancelled (refusal 7/31); while the second
+// number is asked, a pick of the menu item of row and item (row 0: none)
+// answers 1 (ask again) and of another one 5, any other attention but a
+// key-in is the answer.
+int32_t parts_position_keyin(int32_t row, int32_t item, const double* axis, double* origin, int32_t* empty,
+                             int32_t* refusal);
 
 // The z-value command for one part: keyed values are stored as its z
 // value until attention 4 (0); a pick of its own item prompts again, of

@@ -59,6 +59,19 @@ int32_t C_fkdt1_startd(ElemPtr* detail, int32_t* result_word, const int32_t* num
 int32_t C_fkdt1_dtsmtr(void);
 int32_t C_fkdt1_dtsmtr2(void);
 int32_t fnlib2_symbol_passes(int32_t which);
+// Called after a newly placed part was erased again (the details it
+// brought are given back); 0.  fnlib2_dtunget_calls counts the calls.
+int32_t C_fkdt1_dtunget(void);
+int32_t fnlib2_dtunget_calls(void);
+// The detail (3007) of a detail placement (2001, its data word 11) and its
+// number, its place in the model's detail table (model header 3003, from
+// 1; 0 when it is not listed).  0, or 1 for another element.
+int32_t C_fkdt1_getdtl(const ElemPtr* placement, ElemPtr* detail, int32_t* number);
+// Non-zero refuses a symbol (2002) as the source of a part.  This
+// stand-in answers 0 unless fnlib2_synoint_refuse set an answer (0 clears
+// it).
+int32_t C_fksy1_synoint(const ElemPtr* symbol);
+void fnlib2_synoint_refuse(int32_t answer);
 
 int32_t C_ovut2_redraw(void);  // shows the running step's new elements again after a display update that drew nothing; 0
 
