@@ -833,8 +833,9 @@ int32_t C_mgcur_dlsbeg(void);
 
 // --- Views in space, model tables, the relation of two elements -----------
 // A view's definition record: where its plane lies in space, 12 doubles
-// (the rows of a 3-by-3 matrix, then the translation); the identity for a
-// new view.  Read and written; 1 for no view.
+// (the x, y and z axis vectors, then the origin; the analysis listing reads
+// the first nine as the rows of its space matrix); the identity for a view
+// without one.  Read and written (view_family.cpp); 1 for no view.
 int32_t C_meqry_vwdef(const ElemPtr* view, double* definition);
 int32_t C_meoper_vwdef(const ElemPtr* view, const double* definition);
 int32_t C_meqry_elmvw(const ElemPtr* element, ElemPtr* view);  // the view (3005) holding an element, itself for a view; 1 none
@@ -862,6 +863,41 @@ int32_t C_func1_angrng(double* first, double* second);  // a pair of angles in d
 // Closing drops the model and the binding; 1 when the area has none.
 int32_t C_dwgut_areaview_open(int32_t window, int32_t area, const double* axis, int32_t* instance);
 int32_t C_dwgut_areaview_close(int32_t window, int32_t area);
+
+// --- The view family's calls (view_family.cpp) ------------------------------
+// The active view: state 0 and the view, 1 (and 0/0) when the current
+// model has none current (a detail, or no view).
+int32_t C_meqry_actvw(int32_t* state, ElemPtr* view);
+// View names of two blank-padded characters: mode 1 looks the name up in
+// the instance of *view (the current one for 0) into *view, mode 2 gives a
+// view's name (3 bytes); error 0 found, 1 none.
+int32_t C_meqry_vwname(int32_t mode, char* name, ElemPtr* view, int32_t* error);
+// Makes a view of the parent's instance with a name, a definition record
+// and an axis record; mode 0 makes it the active view, 1 leaves the active
+// one.  0; 1 a blank or used name, 2 no parent view, 100 the model is full.
+int32_t C_mecrt_view(int32_t mode, const ElemPtr* parent, const char* name, const double* definition,
+                     const double* axis, ElemPtr* view);
+int32_t C_mltmi_mitest(int32_t kind, int32_t instance);  // 1 holds: kind 1 a reference instance, 2 a protected one
+int32_t C_mecrt_crtest(int32_t code, int32_t flag);      // (129, 1): 1 when the model takes no new view
+int32_t C_meqry_mkind(void);                             // the kind behind a refusing creation test
+int32_t C_meoper_ovlchk(const ElemPtr* view);            // 0 when the view may be worked on in overlay mode
+int32_t C_mgoper_psrst(void);                            // a command pass starts
+int32_t C_mgoper_chgend(void);                           // a change of views ends
+int32_t C_meoper_curelm(int32_t code, ElemPtr* element); // the current-element pointer: 1 read, 3 set
+// The view marker: the current view's axis element, the current element,
+// and flag 1 when the current element is another view's axis element.
+int32_t C_meqry_vwmark(ElemPtr* marker, ElemPtr* current, int32_t* flag);
+// A line's (or a polyline's first segment's) record: its unit direction
+// and the product u.x p.y - u.y p.x of the direction with its points.
+int32_t C_meqry_lnrec(const ElemPtr* element, double* line);
+int32_t C_mgoper_pckflt(const int32_t* classes, int32_t a, int32_t b);  // the pick filter: classes (zeros end), all empty to clear
+int32_t C_meqry_edgend(const ElemPtr* element, double* first, double* second);  // a line's or polyline's ends
+// The space forms of the view transforms on a definition record: code 3
+// view coordinates to model space, 2 model space to view coordinates;
+// points, and directions (no origin).
+int32_t C_geom_vwspt(int32_t code, const double* definition, const double* in, double* out);
+int32_t C_geom_vwsvc(int32_t code, const double* definition, const double* in, double* out);
+int32_t C_geom_frmang(const double* angles, const double* origin, double* definition);  // a frame of three angles
 
 }  // extern "C"
 
