@@ -2,8 +2,8 @@
 // selection), the side given by a position, a through element or both
 // sides, the distance and count keyed, and the copies made at i times the
 // distance; in the repeating form the next pass may start from the copies.
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "draftfn/offset/offset_routines.h"
@@ -54,7 +54,7 @@ void bright(const std::vector<ElemPtr>& list, int32_t on) {
 }
 
 // The element prompt's accepted kinds.
-bool accepted(const ElemPtr& e, int32_t type, int32_t sub) {
+bool accepted(int32_t type, int32_t sub) {
   if (type == 2 || type == 3 || type == 21) return true;
   if (type == 15) return sub != 3;
   if (type != 1000 || sub == 5) return false;
@@ -324,7 +324,7 @@ int32_t fkos_offset_cmd() {
         ElemPtr e{0, 0};
         double pos[2] = {};
         DLM_attn_select(&e, type, &member, mtype, pos);
-        if (e.elem == 0 || !accepted(e, type[0], C_mgqry_getsgt(&e))) break;
+        if (e.elem == 0 || !accepted(type[0], C_mgqry_getsgt(&e))) break;
         c.picked = e;
         c.ref[0] = pos[0], c.ref[1] = pos[1];
         if (type[0] == 21) c.ref[2] = pos[0], c.ref[3] = pos[1];
