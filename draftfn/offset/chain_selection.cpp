@@ -147,8 +147,7 @@ class EndGrid {
   // As fkos_chain_next, from the grid.
   int32_t next(int32_t pass, ElemPtr* candidate, double* free_end) const {
     const ElemPtr remembered = *candidate;
-    const int64_t cx = static_cast<int64_t>(std::floor(free_end[0] / cell_));
-    const int64_t cy = static_cast<int64_t>(std::floor(free_end[1] / cell_));
+    const int64_t cx = index(free_end[0]), cy = index(free_end[1]);
     int32_t best = -1, seen = -1;
     double other[2] = {};
     for (int64_t i = cx - 1; i <= cx + 1; ++i)
@@ -186,9 +185,10 @@ class EndGrid {
     double tol;
   };
   static int64_t pack(int64_t i, int64_t j) { return (i << 32) ^ (j & 0xFFFFFFFF); }
-  int64_t key(double x, double y) const {
-    return pack(static_cast<int64_t>(std::floor(x / cell_)), static_cast<int64_t>(std::floor(y / cell_)));
-  }
+  // The cell of a coordinate, held within a range that cannot overflow
+  // (beyond it all points share the border cells, which stays correct).
+  int64_t index(double v) const { return static_cast<int64_t>(std::fmax(-1.0e15, std::fmin(1.0e15, std::floor(v / cell_)))); }
+  int64_t key(double x, double y) const { return pack(index(x), index(y)); }
   std::vector<Entry> entries_;
   using Filed = std::pair<int64_t, int32_t>;  // cell key, place in the walk
   std::vector<Filed> cells_;                   // sorted by cell, then place
