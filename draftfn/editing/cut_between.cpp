@@ -1,4 +1,4 @@
-// Item 4 of element editing: a line or an arc cut at two positions (the
+// Item 4 of element editing: a line, an arc or a curve cut at two positions (the
 // crossings of two picked elements, picked points or indicated positions),
 // keeping the middle when picked between them and the two outer parts
 // otherwise; the step back switches to the other choice and a key-in shows
@@ -19,6 +19,12 @@ namespace {
 constexpr int32_t kBrkSubMenu = 5;
 constexpr double kBrkAngleThreshold = 3.141592653589793;
 constexpr double kBrkShortDivisor = 1.0;
+// A whole ellipse (four segments): its range runs from segment 1 at 0.0 to
+// segment 4 at 1.0, its values from 1.0 to 5.0.
+constexpr int32_t kBrkEllipse = 1;
+constexpr double kBrkEllipseRange[4] = {1.0, 0.0, 4.0, 1.0};
+constexpr double kBrkEllipseFirst = 1.0;
+constexpr double kBrkEllipseLast = 5.0;
 
 // Messages of block 8 this item shows.
 constexpr int32_t kBrkMsgNotYet = 3;
@@ -46,6 +52,20 @@ void brk_draw(const ElemPtr& e, int32_t flag) {
 void brk_range(const ElemPtr& e, double a, double b) {
   const double r[2] = {a, b};
   C_mgrpl_replce(&e, 2, 3, r);
+}
+
+// A curve's shown range from two positions (segment, parameter each).
+void brk_curve_range(const ElemPtr& e, const double* from, const double* to) {
+  const double r[4] = {from[0], from[1], to[0], to[1]};
+  C_mgrpl_replce(&e, 4, 0, r);
+}
+
+// The sub-kind of a curve's base: its own, or for a linked curve that of
+// the curve it shows a part of; -1 when there is none.
+int32_t brk_base_sub(const ElemPtr& curve) {
+  ElemPtr base{0, 0};
+  if (C_meqry_crvbas(&curve, &base) != 0) return -1;
+  return C_mgqry_getsgt(&base) & 0xFFFF;
 }
 
 void brk_enable(int32_t flag, int32_t item) { DLM_menu_enabled(flag, kBrkSubMenu, 1, item); }
@@ -87,9 +107,13 @@ bool brk_cut_point(const ElemPtr& element, const ElemPtr& cut, const double* nea
     const int32_t type = C_mgqry_getgt(&element);
     if (type == ELEM_LINE) C_intsc_ptxln(at, row, point);
     else if (type == ELEM_CIRCLE) C_intsc_ptxcr(at, row, point);
+    else if (type == ELEM_CURVE_15) return fked::curve_foot(&element, at, point);
     else return false;
     return true;
   }
+  // A curve is cut where it meets the cut element along its whole
+  // definition, as a line is along its carrier.
+  if (C_mgqry_getgt(&element) == ELEM_CURVE_15) return fked::curve_crossing(&element, &cut, near, point);
   int32_t status = 1;
   C_intsc_point(&element, &cut, near, near, point, &status);
   return status == 0;
@@ -112,8 +136,72 @@ int32_t fked_arcang(const double* row, const double* point, double* value) {
   return *value > row[4] ? 1 : 0;
 }
 
-int32_t fked_brkpos(int32_t way, const int32_t* type, const double* row, const double* pick, const double* cut1,
-                    const double* cut2, double* q) {
+int32_t fked_cvpos(const ElemPtr* curve, const double* point, int32_t* segment, double* parameter) {
+  double row[4];
+  if (C_mgqry_retrve(curve, 4, 0, row) != 0 || !fked::curve_position(curve, point, segment, parameter)) return 2;
+  const double s = row[0] + row[1], e = row[2] + row[3], value = *segment + *parameter;
+  if (e >= s) return value < s || value > e ? 1 : 0;
+  return fked_inrange(value, e, s);
+}
+
+namespace {
+
+// fked_brkpos on a curve: the values are segment plus parameter, the
+// positions (segment, parameter) pairs kept in step with them.
+int32_t brk_curve_kind(int32_t way, const ElemPtr* element, const double* row, const double* pick, const double* cut1,
+                       const double* cut2, double* q, double* positions) {
+  const int32_t base_sub = brk_base_sub(*element);
+  const bool ellipse = base_sub == kBrkEllipse;
+  const double s = row[0] + row[1], e = row[2] + row[3];
+  const bool closed = ellipse && (std::equal(row, row + 4, kBrkEllipseRange) || s == e);
+  const bool wraps = e < s;
+  int32_t segment = 0, m[2] = {0, 0};
+  double parameter = 0.0;
+  const double* cuts[2] = {cut1, cut2};
+  for (int i = 0; i < 2; ++i) {
+    m[i] = fked_cvpos(element, cuts[i], &segment, &parameter);
+    if (m[i] == 2) return 9;
+    positions[2 * i] = segment;
+    positions[2 * i + 1] = parameter;
+    q[i] = segment + parameter;
+  }
+  double pv = 0.0;
+  if (way != 3) {
+    if (fked_cvpos(element, pick, &segment, &parameter) == 2) return 9;
+    pv = segment + parameter;
+  }
+  auto exchange = [&]() {
+    std::swap(q[0], q[1]);
+    std::swap(positions[0], positions[2]);
+    std::swap(positions[1], positions[3]);
+  };
+  if (q[0] == q[1]) return 9;
+  if (q[1] < q[0]) exchange();
+  if (way == 3) {
+    if (ellipse && (q[0] - kBrkEllipseFirst) + (kBrkEllipseLast - q[1]) < q[1] - q[0]) exchange();
+    return 3;
+  }
+  if (closed) {
+    if (fked_inrange(pv, q[0], q[1]) == 0) exchange();
+    return 0;
+  }
+  bool between = fked_inrange(pv, q[0], q[1]) == 1;
+  // Cuts on both sides of the seam of a wrapping range: the part between
+  // them runs across the seam, outside their values.
+  if (wraps && q[0] <= e && q[1] >= s) {
+    between = !between;
+    exchange();
+  }
+  if (m[0] == 0 && m[1] == 0) return between ? 1 : 2;
+  if (!between && ellipse) exchange();
+  return 3;
+}
+
+}  // namespace
+
+int32_t fked_brkpos(int32_t way, const int32_t* type, const ElemPtr* element, const double* row, const double* pick,
+                    const double* cut1, const double* cut2, double* q, double* positions) {
+  if (type[0] == ELEM_CURVE_15) return brk_curve_kind(way, element, row, pick, cut1, cut2, q, positions);
   const bool arc = type[0] == ELEM_CIRCLE;
   if (type[0] != ELEM_LINE && !arc) return 9;
   const bool closed = arc && std::fabs(row[4] - row[3] - fked::kFullTurn) < 1e-12;
@@ -160,11 +248,15 @@ int32_t fked_brkpos(int32_t way, const int32_t* type, const double* row, const d
 void fked_delshort(const ElemPtr* element) {
   if (!brk_exists(*element)) return;
   const int32_t type = C_mgqry_getgt(element);
-  if (type != ELEM_LINE && type != ELEM_CIRCLE) return;
+  if (type != ELEM_LINE && type != ELEM_CIRCLE && type != ELEM_CURVE_15) return;
   double row[5];
-  if (C_mgqry_retrve(element, 5, 0, row) != 0) return;
-  const double length = type == ELEM_LINE ? std::fabs(row[4] - row[3]) : std::fabs(row[4] - row[3]) * row[2];
-  if (length > UNITS.distance_tol * UNITS.unit_length / kBrkShortDivisor) return;
+  if (C_mgqry_retrve(element, type == ELEM_CURVE_15 ? 4 : 5, 0, row) != 0) return;
+  if (type == ELEM_CURVE_15) {
+    if (row[0] != row[2] || row[1] != row[3]) return;
+  } else {
+    const double length = type == ELEM_LINE ? std::fabs(row[4] - row[3]) : std::fabs(row[4] - row[3]) * row[2];
+    if (length > UNITS.distance_tol * UNITS.unit_length / kBrkShortDivisor) return;
+  }
   C_mgrpl_sho(2, element);
   C_disp_bright(1, element);
   int32_t status = 0;
@@ -187,10 +279,23 @@ void fked_mrkgoff(const ElemPtr* element) {
 
 int32_t fked_brkapl(int32_t way, const int32_t* type, const ElemPtr* element, const double* pick,
                     const double* cut1, const double* cut2) {
-  double row[5], q[2];
+  double row[5], q[2], at[4] = {};
   if (C_mgqry_retrve(element, 5, 0, row) != 0) return 9;
-  const int32_t kind = fked_brkpos(way, type, row, pick, cut1, cut2, q);
+  const int32_t kind = fked_brkpos(way, type, element, row, pick, cut1, cut2, q, at);
   if (kind == 9) return 9;
+  // Ranges as values along a line or an arc, or as curve positions: the
+  // row's start and end (S, E) and the two cuts (P1, P2).
+  const bool curve = type[0] == ELEM_CURVE_15;
+  auto write = [&](const ElemPtr& e, int from, int to) {
+    if (curve) {
+      const double* pos[4] = {row, row + 2, at, at + 2};
+      brk_curve_range(e, pos[from], pos[to]);
+    } else {
+      const double val[4] = {row[3], row[4], q[0], q[1]};
+      brk_range(e, val[from], val[to]);
+    }
+  };
+  enum { kS, kE, kP1, kP2 };
   brk_draw(*element, 1);
   ElemPtr copy{0, 0};
   bool doomed = false;  // a copy that holds no piece: deleted on acceptance
@@ -200,7 +305,16 @@ int32_t fked_brkapl(int32_t way, const int32_t* type, const ElemPtr* element, co
     if (status != 0) return 100;
     fked_cpyhdr(element, &copy);
     if (fked_derive(element, &copy) != 0) return 100;
-    if (kind == 1) {
+    if (curve && (type[1] & 0xFFFF) == 2) {
+      C_mecrt_drvfin(&copy, &status);
+      if (status == kCoreStoreRefused) {
+        C_disp_bright(1, &copy);
+        C_meers_drvrmv(&copy);
+        copy = ElemPtr{0, 0};
+        if (kind == 2) return 100;
+      }
+    }
+    if (kind == 1 && copy.elem != 0) {
       C_mgrpl_sho(2, &copy);
       doomed = true;
     }
@@ -214,12 +328,13 @@ int32_t fked_brkapl(int32_t way, const int32_t* type, const ElemPtr* element, co
       doomed = true;
     }
     if (uncut == 1) {
-      brk_range(*element, row[3], row[4]);
+      write(*element, kS, kE);
     } else if (kind == 0 && opposite == 1) {
-      brk_range(*element, q[1], q[0] + turn);
+      if (curve) write(*element, kP2, kP1);
+      else brk_range(*element, q[1], q[0] + turn);
     } else if (split) {
-      brk_range(*element, row[3], q[0]);
-      brk_range(copy, q[1], row[4]);
+      write(*element, kS, kP1);
+      write(copy, kP2, kE);
       int32_t fixed = 0;
       C_mgrpl_elmupd(&copy, &fixed);
       C_mgrpl_sho(1, &copy);
@@ -227,7 +342,7 @@ int32_t fked_brkapl(int32_t way, const int32_t* type, const ElemPtr* element, co
       C_disp_bright(2, &copy);
       doomed = false;
     } else {
-      brk_range(*element, q[0], q[1]);
+      write(*element, kP1, kP2);
     }
     fked::rmvhdinf(element);
     int32_t fixed = 0;
@@ -291,7 +406,7 @@ int32_t fked_brkchk(ElemPtr* element, int32_t* type, double* pick) {
   }
   if (t == ELEM_COMPOUND_TEXT || t == 2002) return 1;
   if (type[0] == ELEM_CURVE_21) return 2;
-  return type[0] == ELEM_LINE || type[0] == ELEM_CIRCLE ? 0 : 3;
+  return type[0] == ELEM_LINE || type[0] == ELEM_CIRCLE || type[0] == ELEM_CURVE_15 ? 0 : 3;
 }
 
 namespace {

@@ -1,14 +1,16 @@
-// Item 2 of element editing, division at a point: a line or an arc is
-// shortened at the pick and a copy carries the rest, one display pixel's
-// model length apart; the division can be moved to an indicated position,
+// Item 2 of element editing, division at a point: a line, an arc or a
+// curve is shortened at the pick and a copy carries the rest, one display
+// pixel's model length apart; the division can be moved to an indicated position,
 // taken back and made again, and every line of the temporary group can be
 // divided at its middle (rolled back whole when a copy fails).
 #include <algorithm>
+#include <cmath>
 
 #include "draftfn/editing/editing_routines.h"
 #include "draftfn/frame/family_loops.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coredata/drafting_blocks.h"
+#include "platform/dlgmgr/pick_positions.h"
 #include "platform/ssrlib/ssrlib.h"
 
 namespace {
@@ -16,6 +18,13 @@ namespace {
 constexpr int32_t kDivSubMenu = 3;
 constexpr int32_t kDivScratchModel = 5089;
 constexpr double kDivArcGapFactor = 1.0;
+// A picked curve parameter is taken within these bounds of its segment.
+constexpr double kDivCurveLow = 0.0;
+constexpr double kDivCurveHigh = 1.0;
+constexpr int32_t kDivLinkedCurve = 2;
+constexpr int32_t kDivEllipse = 1;
+constexpr int32_t kDivChainCurve = 3;
+constexpr int32_t kDivBaseWord = 10;
 
 // Messages of block 8 this item shows.
 constexpr int32_t kDivMsgGroup = 19;     // the step back divides the group
@@ -31,6 +40,9 @@ constexpr int32_t kDivMaskAll = 11;
 // The row read by the last first division; a move reads only an arc's
 // centre and radius into it and keeps its angles.
 double div_scratch[5] = {};
+// The closure pair of the curve last divided, handed back unchanged with
+// every range written to it.
+double div_closure[2] = {};
 
 bool div_held(const ElemPtr& e) { return e.elem != 0; }
 
@@ -179,11 +191,187 @@ DivStep div_arc(int32_t mode, const ElemPtr& e, ElemPtr* copy, const double* poi
   return DivStep::kDone;
 }
 
+// A curve position: a segment and the parameter within it.
+struct DivPos {
+  int32_t segment = 1;
+  double param = 0.0;
+};
+
+bool div_after(const DivPos& a, const DivPos& b) {
+  return a.segment > b.segment || (a.segment == b.segment && a.param > b.param);
+}
+
+DivPos div_pos(double u, int32_t segments) {
+  DivPos p{static_cast<int32_t>(std::floor(u)), 0.0};
+  p.param = u - p.segment;
+  if (p.segment > segments) p = DivPos{segments, 1.0};
+  return p;
+}
+
+// The base of a linked curve (word 10 of a curve of sub-kind 2), 0 none.
+int32_t div_base(const ElemPtr& e, int32_t sub) {
+  int32_t word = 0;
+  if (sub != kDivLinkedCurve || C_mgqry_getdleng(&e) <= kDivBaseWord) return 0;
+  return C_mgqry_retrve_l(&e, 1, kDivBaseWord, &word) == 0 ? word : 0;
+}
+
+// Writes a curve's range: through the range call, or for a linked curve as
+// the four doubles its shown range is kept in.
+bool div_curve_range(const ElemPtr& e, int32_t base, const DivPos& from, const DivPos& to) {
+  if (base == 0) return C_splin_setrng(&e, from.segment, from.param, to.segment, to.param, div_closure) == 0;
+  const double four[4] = {static_cast<double>(from.segment), from.param, static_cast<double>(to.segment), to.param};
+  return C_mgrpl_replce(&e, 4, 0, four) == 0;
+}
+
+// A copy of a linked curve registered with its base; a refused
+// registration takes the copy back.
+bool div_curve_copy(const ElemPtr& e, int32_t sub, ElemPtr* copy) {
+  int32_t status = 1;
+  if (C_mgcrt_cpyelt(&e, copy, &status) != 0 || status != 0) {
+    *copy = ElemPtr{0, 0};
+    return false;
+  }
+  if (sub == kDivLinkedCurve) {
+    C_mecrt_lnkreg(copy, &status);
+    if (status == kCoreStoreRefused) {
+      C_mecrt_lnkund(copy);
+      *copy = ElemPtr{0, 0};
+      return false;
+    }
+  }
+  fked_cpyhdr(&e, copy);
+  return true;
+}
+
+// A curve divided (modes 1 and 2): the gap ends at the picked position and
+// runs one pixel's curve length back from it.  The originals of a first
+// division are the curve's range then; a move measures against them.
+DivStep div_curve(int32_t mode, const ElemPtr& e, ElemPtr* copy, const double* point, int32_t segment,
+                  double parameter, double g, int32_t* status) {
+  *status = 1;
+  fked::CurveRange now;
+  if (!fked::curve_range(&e, &now)) return DivStep::kStatus;
+  std::copy(now.closure, now.closure + 2, div_closure);
+  if (mode == 1) {
+    FKEDCM.original_start = now.start;
+    FKEDCM.original_end = now.end;
+    FKEDCM.saved_segments[0] = now.start_segment;
+    FKEDCM.saved_segments[1] = now.end_segment;
+  }
+  const DivPos start{FKEDCM.saved_segments[0], FKEDCM.original_start};
+  const DivPos end{FKEDCM.saved_segments[1], FKEDCM.original_end};
+  const int32_t sub = div_sub(e), base = div_base(e, sub);
+  int32_t standing = sub;
+  if (base != 0) {
+    const ElemPtr b{e.model, base};
+    standing = C_mgqry_getsgt(&b) & 0xFFFF;
+  }
+  // A move finds its position on the curve as it was before the division;
+  // the element's range is put back when the move is refused.
+  fked::CurveRange whole = now;
+  whole.start_segment = start.segment;
+  whole.start = start.param;
+  whole.end_segment = end.segment;
+  whole.end = end.param;
+  if (mode == 2 && !fked::set_curve_range(&e, whole)) return DivStep::kStatus;
+  auto refuse = [&]() {
+    if (mode == 2) fked::set_curve_range(&e, now);
+    return DivStep::kStatus;
+  };
+  // A position indicated instead of picked (a move, or a move after a step
+  // back that divides anew) carries no segment: it is projected as well.
+  DivPos p{segment, parameter};
+  if (standing == kDivChainCurve || mode == 2 || segment == 0) {
+    double u = 0.0, near[2];
+    if (C_splin_nearpt(&e, point, &u, near) != 0) return refuse();
+    p = div_pos(u, now.segments);
+    // Across the seam of a wrapping range every position lies after the
+    // end; only a forward range has positions past it.
+    if (!div_after(start, end) && div_after(p, end)) return refuse();
+  } else if (!(parameter >= kDivCurveLow && parameter <= kDivCurveHigh)) {
+    return refuse();
+  }
+  double u_back = 0.0, at[2], tangent[2];
+  int32_t reached = 1;
+  if (C_splin_advnce(&e, p.segment + p.param, -g, &u_back, at, tangent, &reached) != 0 || reached != 0)
+    return refuse();
+  const DivPos r = div_pos(u_back, now.segments);
+  if (standing != kDivEllipse) {
+    if (div_after(start, r)) return refuse();
+  } else if (div_after(end, start) && !div_after(r, start)) {
+    return refuse();
+  }
+  if (mode == 2) {
+    div_screen(e, 1);
+    div_screen(*copy, 1);
+    div_curve_range(e, base, start, r);
+    div_curve_range(*copy, base, p, end);
+    return DivStep::kDone;
+  }
+  if (!div_curve_copy(e, sub, copy)) {
+    *status = 2;
+    return DivStep::kStatus;
+  }
+  if (FKMODE.no_display == 0) div_screen(e, 1);
+  if (!div_curve_range(e, base, start, r) || !div_curve_range(*copy, base, p, end)) {
+    *status = 2;
+    return DivStep::kStatus;
+  }
+  return DivStep::kDone;
+}
+
+// The step back of a curve: as for lines and arcs, with the positions and
+// their segments saved and written through the curve calls.
+int32_t div_back_curve(const ElemPtr& e, ElemPtr* copy) {
+  const int32_t sub = div_sub(e), base = div_base(e, sub);
+  int32_t* seg = FKEDCM.saved_segments;
+  fked::CurveRange info;
+  if (div_held(*copy)) {
+    fked::CurveRange other;
+    if (!fked::curve_range(&e, &info) || !fked::curve_range(copy, &other)) return 2;
+    std::copy(info.closure, info.closure + 2, div_closure);
+    FKEDCM.second_range[0] = info.start;
+    FKEDCM.second_range[1] = info.end;
+    seg[2] = info.start_segment;
+    seg[3] = info.end_segment;
+    FKEDCM.third_range[0] = other.start;
+    FKEDCM.third_range[1] = other.end;
+    seg[4] = other.start_segment;
+    seg[5] = other.end_segment;
+    div_screen(e, 1);
+    div_curve_range(e, base, DivPos{seg[0], FKEDCM.original_start}, DivPos{seg[1], FKEDCM.original_end});
+    C_mgqry_update(1);
+    div_screen(*copy, 1);
+    C_disp_bright(1, copy);
+    int32_t status = 0;
+    if (sub == kDivLinkedCurve) C_meers_lnkdel(copy, &status);
+    else C_mgers_erasee(copy, &status);
+    if (status != 0) return 2;
+    fked::rmvhdinf(&e);
+    *copy = ElemPtr{0, 0};
+    div_screen(e, 0);
+    return 0;
+  }
+  if (!div_curve_copy(e, sub, copy)) return 2;
+  if (fked_derive(&e, copy) != 0) return 2;
+  if (fked::curve_range(&e, &info)) std::copy(info.closure, info.closure + 2, div_closure);
+  fked::rmvhdinf(&e);
+  fked::rmvhdinf(copy);
+  div_screen(e, 1);
+  if (!div_curve_range(e, base, DivPos{seg[2], FKEDCM.second_range[0]}, DivPos{seg[3], FKEDCM.second_range[1]}) ||
+      !div_curve_range(*copy, base, DivPos{seg[4], FKEDCM.third_range[0]}, DivPos{seg[5], FKEDCM.third_range[1]}))
+    return 2;
+  C_disp_bright(3, &e);
+  C_disp_bright(3, copy);
+  return 0;
+}
+
 // The step back: the copy taken away and the element given its range
 // before the division, or, with no copy, the two pieces of the last step
 // back made again.
 int32_t div_back(const ElemPtr& e, ElemPtr* copy) {
   const int32_t type = C_mgqry_getgt(&e);
+  if (type == ELEM_CURVE_15) return div_back_curve(e, copy);
   if (type != ELEM_LINE && type != ELEM_CIRCLE) return 1;
   if (div_held(*copy)) {
     C_mgqry_retrve(&e, 2, 3, FKEDCM.second_range);
@@ -228,7 +416,8 @@ bool div_next(ElemPtr* at) {
   return false;
 }
 
-int32_t div_operate(int32_t mode, ElemPtr* element, ElemPtr* copy, double* point) {
+int32_t div_operate(int32_t mode, ElemPtr* element, ElemPtr* copy, double* point, int32_t segment,
+                    double parameter) {
   const double g = SSR_qval_MMPixel();
   if (mode == 2 && !div_held(*copy)) mode = 1;
   if (mode == 4) {
@@ -256,6 +445,8 @@ int32_t div_operate(int32_t mode, ElemPtr* element, ElemPtr* copy, double* point
       step = div_line(mode, *element, copy, point, g, group, &status);
     } else if (type == ELEM_CIRCLE && !group) {
       step = div_arc(mode, *element, copy, point, g, &status);
+    } else if (type == ELEM_CURVE_15 && !group) {
+      step = div_curve(mode, *element, copy, point, segment, parameter, g, &status);
     } else if (!group) {
       return 1;
     }
@@ -300,15 +491,9 @@ int32_t div_operate(int32_t mode, ElemPtr* element, ElemPtr* copy, double* point
 int32_t div_owner(const ElemPtr& picked, const int32_t* type, const int32_t* member_type) {
   if (type[0] >= 9000 && type[0] <= 9500) return 1;
   if (type[0] == ELEM_COMPOUND_TEXT || type[0] == 2002) return 1;
-  int32_t owner = type[0];
-  if (owner == ELEM_LINE) {
-    ElemPtr parents[4] = {};
-    const int32_t n = std::min(C_mgqry_getpar(&picked, 4, 0, parents), 4);
-    for (int32_t i = 0; i < n; ++i) {
-      const int32_t t = C_mgqry_getgt(&parents[i]);
-      if (t == ELEM_COMPOUND_TEXT || t == 2002 || (t >= 3015 && t <= 3021 && t != 3017)) owner = t;
-    }
-  }
+  int32_t owner_pair[2];
+  fked::picked_owner(picked, type, owner_pair);
+  const int32_t owner = owner_pair[0];
   if (owner == ELEM_COMPOUND_TEXT || owner == 2002) return 1;
   const bool dimension = owner == 3015 || owner == 3016 || (owner >= 3019 && owner <= 3021);
   if (!dimension) return 0;
@@ -319,15 +504,13 @@ int32_t div_owner(const ElemPtr& picked, const int32_t* type, const int32_t* mem
 
 void fked_divop(int32_t mode, ElemPtr* element, ElemPtr* copy, double* point, int32_t segment, double parameter,
                 int32_t* status) {
-  (void)segment;
-  (void)parameter;
   if (mode == 3) {
     if (C_mdlut_mdlsave(MD.current_instance, kDivScratchModel) != 0) {
       *status = 212;
       return;
     }
   }
-  *status = div_operate(mode, element, copy, point);
+  *status = div_operate(mode, element, copy, point, segment, parameter);
   if (mode == 3) {
     if (*status == 2) div_rollback();
     C_mltmi_miclos(C_mltmi_mifind(kDivScratchModel));
@@ -408,7 +591,7 @@ void fked_divide(int32_t* attention) {
           if (result == 80 || result == 90) step = Step::kEnd;
           break;
         }
-        if (member_type[0] == ELEM_LINE || member_type[0] == ELEM_CIRCLE) {
+        if (member_type[0] == ELEM_LINE || member_type[0] == ELEM_CIRCLE || member_type[0] == ELEM_CURVE_15) {
           if (stage == 2) {
             div_bright(1, a);
             div_bright(1, b);
@@ -421,8 +604,13 @@ void fked_divide(int32_t* attention) {
         break;
       }
       case Step::kOperate: {
-        int32_t status = 0;
-        fked_divop(mode, &a, &b, point, 0, 0.0, &status);
+        int32_t status = 0, segment = 0;
+        double parameter = 0.0;
+        if (mode == 1 && C_mgqry_getgt(&a) == ELEM_CURVE_15) {
+          DLM_attn_pckqry(4, &segment, nullptr);
+          DLM_attn_pckqry(5, nullptr, &parameter);
+        }
+        fked_divop(mode, &a, &b, point, segment, parameter, &status);
         step = Step::kFirst;
         if (status == 0) {
           if (mode == 3) {

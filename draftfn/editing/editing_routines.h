@@ -67,6 +67,10 @@ bool curve_range(const ElemPtr* curve, CurveRange* range);
 // The pick tolerance of item 1 in model units.
 double pick_tolerance();
 bool set_curve_range(const ElemPtr* curve, const CurveRange& range);
+// The type and sub-kind of what was picked: the picked element's, or for
+// a line that is a member of a dimension, a compound text or a placed
+// symbol, its owner's.
+void picked_owner(const ElemPtr& picked, const int32_t* type, int32_t* owner);
 
 // Item 1 on curves, over the whole curve whatever its shown range: the
 // foot of a point, the crossing with a boundary nearest a position, and
@@ -145,8 +149,13 @@ DRAFTFN_INTERNAL int32_t fked_divpl(const ElemPtr* polyline, double* point, int3
 DRAFTFN_INTERNAL int32_t fked_inrange(double x, double low, double high);
 DRAFTFN_INTERNAL int32_t fked_lnpar(const double* row, const double* point, double* value);
 DRAFTFN_INTERNAL int32_t fked_arcang(const double* row, const double* point, double* value);
-DRAFTFN_INTERNAL int32_t fked_brkpos(int32_t way, const int32_t* type, const double* row, const double* pick,
-                                     const double* cut1, const double* cut2, double* q);
+// A curve's values are segment plus parameter; its two cut positions go
+// to positions as (segment, parameter) pairs in the order of the values.
+// fked_cvpos: 0 on the curve's shown range, 1 off it, 2 no projection.
+DRAFTFN_INTERNAL int32_t fked_cvpos(const ElemPtr* curve, const double* point, int32_t* segment, double* parameter);
+DRAFTFN_INTERNAL int32_t fked_brkpos(int32_t way, const int32_t* type, const ElemPtr* element, const double* row,
+                                     const double* pick, const double* cut1, const double* cut2, double* q,
+                                     double* positions);
 DRAFTFN_INTERNAL int32_t fked_brkapl(int32_t way, const int32_t* type, const ElemPtr* element, const double* pick,
                                      const double* cut1, const double* cut2);
 DRAFTFN_INTERNAL int32_t fked_brkchk(ElemPtr* element, int32_t* type, double* pick);

@@ -363,7 +363,18 @@ void fked_gapfit(int32_t item, int32_t* attention) {
             show = false;
             break;
           }
-          if (mt[0] != ELEM_LINE) break;
+          // A dimension gives its member line of sub-kind 2 or 3 as the line.
+          int32_t owner[2];
+          fked::picked_owner(picked, t, owner);
+          const bool dimension = owner[0] == ELEM_DIM_3015 || owner[0] == ELEM_DIM_3016 || owner[0] == 3019 ||
+                                 owner[0] == 3020;
+          const int32_t member_sub = mt[1] & 0xFFFF;
+          if (dimension && (owner[1] == 12 || mt[0] != ELEM_LINE || (member_sub != 2 && member_sub != 3))) {
+            DLM_msg_pcmsg(fked::kMsgRefusedPick);
+            show = false;
+            break;
+          }
+          if (!dimension && owner[0] != ELEM_LINE) break;
           line = member;
           piece = ElemPtr{0, 0};
           C_disp_bright(2, &line);

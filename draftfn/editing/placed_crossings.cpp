@@ -138,6 +138,21 @@ int32_t crs_element(int32_t flag, bool nested, const ElemPtr& line, const double
     fked_lnx21(row, &e, points[0], points[1], &count, &status);
     return status == 0 ? count : 0;
   }
+  if (type == ELEM_CURVE_15) {
+    // Seeded from both ends of the line: the crossings nearest each, both
+    // or none.
+    double start[2], end[2];
+    int32_t first = 1, second = 1;
+    fked::line_point(row, row[3], start);
+    fked::line_point(row, row[4], end);
+    C_intsc_cvxln(&e, row, start, points[0], &first);
+    C_intsc_cvxln(&e, row, end, points[1], &second);
+    if (first != 0 || second != 0) return 0;
+    // Within the line's extent, as for the other elements.
+    const bool on[2] = {crs_on(row, fked::line_param(row, points[0])), crs_on(row, fked::line_param(row, points[1]))};
+    if (!on[0]) std::copy(points[1], points[1] + 2, points[0]);
+    return on[0] && on[1] ? 2 : on[0] || on[1] ? 1 : 0;
+  }
   return 0;
 }
 

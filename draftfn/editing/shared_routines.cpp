@@ -111,4 +111,21 @@ bool set_curve_range(const ElemPtr* curve, const CurveRange& r) {
   return C_splin_setrng(curve, r.start_segment, r.start, r.end_segment, r.end, r.closure) == 0;
 }
 
+void picked_owner(const ElemPtr& picked, const int32_t* type, int32_t* owner) {
+  owner[0] = type[0];
+  owner[1] = type[1] & 0xFFFF;
+  if (type[0] != ELEM_LINE) return;
+  // A pick admitted only for lines gives a compound's member line as the
+  // element picked; its owner stands for it.
+  ElemPtr parents[4] = {};
+  const int32_t n = std::min(C_mgqry_getpar(&picked, 4, 0, parents), 4);
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t t = C_mgqry_getgt(&parents[i]);
+    if (t == ELEM_COMPOUND_TEXT || t == 2002 || (t >= 3015 && t <= 3021 && t != 3017)) {
+      owner[0] = t;
+      owner[1] = C_mgqry_getsgt(&parents[i]) & 0xFFFF;
+    }
+  }
+}
+
 }  // namespace fked

@@ -239,6 +239,23 @@ int32_t C_meers_delosp(const ElemPtr* piece);
 // The reference query of a split piece: 0 and the element word of its root
 // (same model), 1 and 0 for any other element or a piece detached from it.
 int32_t C_meqry_splroot(const ElemPtr* piece, int32_t* root);
+// Linked curves (linked_curves.cpp): a curve of sub-type 2 whose word 10
+// names its base curve.  A copy of one is registered with the base (status
+// 0, or 100 when it names no base or the change is refused); one whose
+// registration failed is taken back (erased) with the undo call; a linked
+// curve is deleted with its registration by the delete call (status 0, 1
+// for no linked curve).  A copy made for a cut is finished as a derived
+// curve (status 0 or 100) and removed with the removal call when that
+// failed.
+int32_t C_mecrt_lnkreg(const ElemPtr* curve, int32_t* status);
+int32_t C_mecrt_lnkund(const ElemPtr* curve);
+int32_t C_meers_lnkdel(const ElemPtr* curve, int32_t* status);
+int32_t C_mecrt_drvfin(const ElemPtr* curve, int32_t* status);
+int32_t C_meers_drvrmv(const ElemPtr* curve);
+// The base element query: the curve a linked curve shows a part of, or a
+// curve that is not linked itself; 0, or 1 and 0/0 for no curve (or a
+// linked curve whose base is gone).
+int32_t C_meqry_crvbas(const ElemPtr* curve, ElemPtr* base);
 
 // The box flag (simplified, box-only display) of an element: 1 or 0.
 int32_t C_meqry_getnbxb(const ElemPtr* element);
@@ -415,6 +432,9 @@ int32_t C_intsc_ptxpt(const double* p, const double* q, double* mid);  // midpoi
 int32_t C_intsc_point(const ElemPtr* e1, const ElemPtr* e2, const double* pos1, const double* pos2,
                       double* point, int32_t* status);  // crossing of two elements nearest the positions; point element: foot; status 1 none
 int32_t C_bnd_crxcr2(const double* c1, const double* c2, double* x1, double* x2, int32_t* status);  // crossings of two circles; status -1 none
+// The crossing of a curve's shown range with the carrier of a line row
+// nearest a seed point; status 1 (and 1) when they do not meet.
+int32_t C_intsc_cvxln(const ElemPtr* curve, const double* line, const double* seed, double* point, int32_t* status);
 
 // --- Curves (type 15) and ellipses --------------------------------------
 // A curve parameter u is the span number (from 1) plus the fraction on it;

@@ -269,6 +269,38 @@ bool outline(const ElemPtr& e, int32_t per_span, std::vector<double>* xy) {
   return xy->size() >= 4;
 }
 
+// The points where the pieces meet a line's carrier (type 2, its row) or a
+// circle or arc (type 3), each handed to keep.
+template <class Keep>
+void geometry_roots(const std::vector<Piece>& a, int32_t type, const double* g, Keep keep) {
+  double q[2], d1[2], d2[2];
+  auto side = [&](const Piece& p, double f) {
+    eval(p, f, q, d1, d2);
+    return type == 2 ? g[0] * q[0] + g[1] * q[1] - g[2] : std::hypot(q[0] - g[0], q[1] - g[1]) - g[2];
+  };
+  for (const Piece& p : a) {
+    double fa = p.f0, sa = side(p, fa);
+    for (int k = 1; k <= kCeSamples; ++k) {
+      const double fb = p.f0 + (p.f1 - p.f0) * k / kCeSamples, sb = side(p, fb);
+      if (sa == 0 || sa * sb < 0) {
+        double lo = fa, hi = fb, slo = sa;
+        for (int it = 0; it < 100 && sa != 0; ++it) {
+          const double mid = 0.5 * (lo + hi), sm = side(p, mid);
+          if (slo * sm <= 0) hi = mid;
+          else lo = mid, slo = sm;
+        }
+        eval(p, sa == 0 ? fa : 0.5 * (lo + hi), q, d1, d2);
+        if (type == 2 || C_geom_crangchk(g, std::atan2(q[1] - g[1], q[0] - g[0])) == 1) keep(q);
+      }
+      fa = fb, sa = sb;
+    }
+    if (sa == 0) {  // the piece ends on the other element
+      eval(p, p.f1, q, d1, d2);
+      if (type == 2 || C_geom_crangchk(g, std::atan2(q[1] - g[1], q[0] - g[0])) == 1) keep(q);
+    }
+  }
+}
+
 bool crossing(const ElemPtr& e1, const ElemPtr& e2, const double* pos1, const double* pos2, double* point) {
   std::vector<Piece> a, b;
   const bool c1 = shown_pieces(e1, &a), c2 = shown_pieces(e2, &b);
@@ -280,7 +312,7 @@ bool crossing(const ElemPtr& e1, const ElemPtr& e2, const double* pos1, const do
     const double d = std::hypot(x[0] - pos1[0], x[1] - pos1[1]) + std::hypot(x[0] - pos2[0], x[1] - pos2[1]);
     if (d < best) best = d, point[0] = x[0], point[1] = x[1];
   };
-  double q[2], d1[2], d2[2];
+  double d1[2], d2[2];
   if (c1 && c2) {
     // Curve against curve: crossing chords of the two samplings, refined
     // by Newton's method on P(f) = Q(g).
@@ -322,31 +354,7 @@ bool crossing(const ElemPtr& e1, const ElemPtr& e2, const double* pos1, const do
   int32_t type = C_mgqry_getgt(&other);
   double g[5];
   if ((type != 2 && type != 3) || C_mgqry_retrve(&other, 5, 0, g) != 0) return false;
-  auto side = [&](const Piece& p, double f) {
-    eval(p, f, q, d1, d2);
-    return type == 2 ? g[0] * q[0] + g[1] * q[1] - g[2] : std::hypot(q[0] - g[0], q[1] - g[1]) - g[2];
-  };
-  for (const Piece& p : a) {
-    double fa = p.f0, sa = side(p, fa);
-    for (int k = 1; k <= kCeSamples; ++k) {
-      const double fb = p.f0 + (p.f1 - p.f0) * k / kCeSamples, sb = side(p, fb);
-      if (sa == 0 || sa * sb < 0) {
-        double lo = fa, hi = fb, slo = sa;
-        for (int it = 0; it < 100 && sa != 0; ++it) {
-          const double mid = 0.5 * (lo + hi), sm = side(p, mid);
-          if (slo * sm <= 0) hi = mid;
-          else lo = mid, slo = sm;
-        }
-        eval(p, sa == 0 ? fa : 0.5 * (lo + hi), q, d1, d2);
-        if (type == 2 || C_geom_crangchk(g, std::atan2(q[1] - g[1], q[0] - g[0])) == 1) keep(q);
-      }
-      fa = fb, sa = sb;
-    }
-    if (sa == 0) {  // the piece ends on the other element
-      eval(p, p.f1, q, d1, d2);
-      if (type == 2 || C_geom_crangchk(g, std::atan2(q[1] - g[1], q[0] - g[0])) == 1) keep(q);
-    }
-  }
+  geometry_roots(a, type, g, keep);
   return best < INFINITY;
 }
 
@@ -634,3 +642,17 @@ int32_t C_mgqry_dspaid(const ElemPtr* e) {
 }
 
 }  // extern "C"
+
+extern "C" int32_t C_intsc_cvxln(const ElemPtr* curve, const double* line, const double* seed, double* point,
+                                 int32_t* status) {
+  *status = 1;
+  std::vector<cu_curve::Piece> a;
+  if (!curve || !cu_curve::shown_pieces(*curve, &a)) return 1;
+  double best = INFINITY;
+  cu_curve::geometry_roots(a, 2, line, [&](const double* x) {
+    const double d = std::hypot(x[0] - seed[0], x[1] - seed[1]);
+    if (d < best) best = d, point[0] = x[0], point[1] = x[1];
+  });
+  *status = best < INFINITY ? 0 : 1;
+  return *status;
+}

@@ -153,4 +153,88 @@ TEST_F(CutBetween, RefusedCopy) {
   EXPECT_EQ(count("message 8 1"), 2);
 }
 
+// Curves are cut at their crossings as positions: a curve of straight
+// segments 10 long along the x axis, so that the position (s, f) lies at
+// x = 10 (s - 1) + 10 f.  The middle or the two outer parts as for lines;
+// a cut off the shown range (the curve shown to x = 70, cut at x = 90 on
+// its definition) runs the curve between the two cuts with message 47.
+TEST_F(CutBetween, CurveParts) {
+  using Span = std::array<double, 2>;
+  const std::vector<Span> middle{{30, 70}}, outer{{0, 30}, {70, 100}}, whole{{0, 100}};
+  struct Case {
+    double shown_to, second_cut;
+    std::string dialogue;
+    std::vector<Span> want;
+  } cases[] = {
+      {100, 70, "pick 50 0\npick 30 20\npick 70 20\nend\n", middle},
+      {100, 70, "pick 50 0\npick 30 20\npick 70 20\nback\nend\n", outer},
+      {100, 70, "pick 90 0\npick 30 20\npick 70 20\nend\n", outer},
+      {100, 70, "pick 90 0\npick 30 20\npick 70 20\nback\nend\n", middle},
+      {100, 70, "pick 90 0\npick 70 20\npick 30 20\nkey 1\nend\n", whole},
+      {100, 70, "pick 50 0\npoint 30 5\npoint 70 -5\nend\n", middle},
+      {70, 90, "pick 50 0\npick 30 20\npick 90 20\nend\n", {{30, 90}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialogue);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    const ElemPtr curve = straight_curve(10);
+    const double to = c.shown_to / 10.0;
+    const double range[4] = {1, 0, to < 10 ? to + 1 : 10, to < 10 ? 0.0 : 1.0};
+    ASSERT_EQ(C_mgrpl_replce(&curve, 4, 0, range), 0);
+    line(30, -10, 30, 50);
+    line(c.second_cut, -10, c.second_cut, 50);
+    run("menu 1 4\nmenu 1 1\n" + c.dialogue);
+    std::vector<Span> got;
+    for (const ElemPtr& e : elements(ELEM_CURVE_15)) {
+      const std::vector<double> d = row(e, 4);
+      got.push_back({10 * (d[0] - 1) + 10 * d[1], 10 * (d[2] - 1) + 10 * d[3]});
+    }
+    ASSERT_EQ(got.size(), c.want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i][0], c.want[i][0], 1e-6) << i;
+      EXPECT_NEAR(got[i][1], c.want[i][1], 1e-6) << i;
+    }
+    EXPECT_EQ(shown("8/47"), c.shown_to < 100);
+  }
+}
+
+// A whole ellipse is closed: the half with the pick stays, from one cut to
+// the other across the seam; the step back gives the other half.
+TEST_F(CutBetween, WholeEllipse) {
+  struct Case {
+    std::string dialogue;
+    double from[2], to[2], through[2];
+  } cases[] = {
+      {"pick 20 0\npick 0 20\npick 0 -20\nend\n", {0, -10}, {0, 10}, {20, 0}},
+      {"pick 20 0\npick 0 20\npick 0 -20\nback\nend\n", {0, 10}, {0, -10}, {-20, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialogue);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    EllipseRecord r{{0, 0}, {20, 0}, {0, 10}, 0.0, kTurn};
+    ElemPtr e{};
+    int32_t status = 1;
+    C_mgcrt_stoell(nullptr, &r, &e, &status);
+    ASSERT_EQ(status, 0);
+    double full = 0, half = 0;
+    ASSERT_EQ(C_splin_crvlen(&e, &full), 0);
+    line(0, -30, 0, 30);
+    run("menu 1 4\nmenu 1 1\n" + c.dialogue);
+    ASSERT_EQ(elements(ELEM_CURVE_15).size(), 1u);
+    int32_t spans = 0;
+    double u0 = 0, u1 = 0, p[2], q[2], near[2], u = 0;
+    ASSERT_EQ(C_splin_range(&e, &spans, &u0, &u1), 0);
+    ASSERT_EQ(C_splin_evlpar(&e, u0, p, nullptr, nullptr), 0);
+    ASSERT_EQ(C_splin_evlpar(&e, u1, q, nullptr, nullptr), 0);
+    EXPECT_NEAR(p[0], c.from[0], 1e-6);
+    EXPECT_NEAR(p[1], c.from[1], 1e-6);
+    EXPECT_NEAR(q[0], c.to[0], 1e-6);
+    EXPECT_NEAR(q[1], c.to[1], 1e-6);
+    ASSERT_EQ(C_splin_crvlen(&e, &half), 0);
+    EXPECT_NEAR(half, full / 2, 1e-6);
+    ASSERT_EQ(C_splin_nearpt(&e, c.through, &u, near), 0);
+    EXPECT_NEAR(std::hypot(near[0] - c.through[0], near[1] - c.through[1]), 0.0, 1e-6);
+  }
+}
+
 }  // namespace

@@ -197,4 +197,104 @@ TEST_F(Division, RefusedCopies) {
   }
 }
 
+// Curves of straight segments 10 long along the x axis from x = 0, so that
+// the position (s, f) lies at x = 10 (s - 1) + 10 f: a smooth curve (the
+// position taken from the pick) and a chain (taken by projection).  The
+// gap ends at the pick and runs one pixel's curve length back; a pick
+// closer than that to the start is refused.  A move measures against the
+// curve before its division, a step back gives the drawing as before, and
+// a second one the two pieces again.
+class CurveDivision : public Division {
+ protected:
+  ElemPtr curve(int32_t sub) {
+    if (sub == 0) return straight_curve(10);
+    std::vector<double> d{1, 0, 10, 1};
+    for (int i = 0; i <= 10; ++i) d.insert(d.end(), {10.0 * i, 0.0});
+    const int32_t tmpl[kElemAttrWords] = {ELEM_CURVE_15, sub, 1};
+    ElemPtr e{};
+    int32_t st = 1;
+    C_mgcrt_stoelm(tmpl, static_cast<int32_t>(d.size()), d.data(), nullptr, &e, &st);
+    EXPECT_EQ(st, 0);
+    return e;
+  }
+  // The shown curves, each as the x of its two ends, in drawing order.
+  static std::vector<std::array<double, 2>> pieces() {
+    std::vector<std::array<double, 2>> out;
+    for (const ElemPtr& e : elements(ELEM_CURVE_15)) {
+      const std::vector<double> d = row(e, 4);
+      out.push_back({10 * (d[0] - 1) + 10 * d[1], 10 * (d[2] - 1) + 10 * d[3]});
+    }
+    return out;
+  }
+};
+
+TEST_F(CurveDivision, PiecesMovesAndStepBacks) {
+  struct Case {
+    int32_t sub;
+    std::string dialogue;
+    std::vector<std::array<double, 2>> want;
+  } cases[] = {
+      {0, "pick 40 0\n", {{0, 39}, {40, 100}}},
+      {3, "pick 40 0\n", {{0, 39}, {40, 100}}},
+      {0, "pick 40 0\npoint 65 0\n", {{0, 64}, {65, 100}}},
+      {0, "pick 40 0\nback\nback\n", {{0, 39}, {40, 100}}},
+      {3, "pick 40 0\nback\npoint 70 0\n", {{0, 69}, {70, 100}}},
+      {0, "pick 40 0\nback\npoint 70 0\n", {{0, 69}, {70, 100}}},
+      {0, "pick 0.5 0\n", {{0, 100}}},
+      {0, "pick 40 0\npoint 0.5 0\n", {{0, 39}, {40, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialogue);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    curve(c.sub);
+    run("menu 1 2\nmenu 1 1\n" + c.dialogue + "end\n");
+    const auto got = pieces();
+    ASSERT_EQ(got.size(), c.want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i][0], c.want[i][0], 1e-6) << i;
+      EXPECT_NEAR(got[i][1], c.want[i][1], 1e-6) << i;
+    }
+    if (got.size() == 2) {
+      EXPECT_NEAR(got[1][0] - got[0][1], 1.0, 1e-6) << "the gap is one pixel";
+    }
+    EXPECT_EQ(shown("8/27"), c.want.size() == 1 || c.dialogue.find("0.5 0\n") != std::string::npos);
+  }
+  for (const std::string back : {"back\n", "point 60 0\nback\n"}) {
+    SCOPED_TRACE(back);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    curve(0);
+    const std::string before = dump();
+    run("menu 1 2\nmenu 1 1\npick 40 0\n" + back + "end\n");
+    EXPECT_EQ(dump(), before);
+  }
+}
+
+// An ellipse is divided where it was picked: the two pieces cover its
+// length but for one pixel's length before the pick.
+TEST_F(CurveDivision, EllipseCoversButTheGap) {
+  EllipseRecord r{{0, 0}, {20, 0}, {0, 10}, 0.0, kTurn};
+  ElemPtr e{};
+  int32_t status = 1;
+  C_mgcrt_stoell(nullptr, &r, &e, &status);
+  ASSERT_EQ(status, 0);
+  double whole = 0;
+  ASSERT_EQ(C_splin_crvlen(&e, &whole), 0);
+  run("menu 1 2\nmenu 1 1\npick 0 10\nend\n");
+  const std::vector<ElemPtr> got = elements(ELEM_CURVE_15);
+  ASSERT_EQ(got.size(), 2u);
+  double a = 0, b = 0, end[2], start[2];
+  ASSERT_EQ(C_splin_crvlen(&got[0], &a), 0);
+  ASSERT_EQ(C_splin_crvlen(&got[1], &b), 0);
+  EXPECT_NEAR(whole - a - b, 1.0, 1e-6);
+  double u0 = 0, u1 = 0;
+  int32_t spans = 0;
+  ASSERT_EQ(C_splin_range(&got[1], &spans, &u0, &u1), 0);
+  ASSERT_EQ(C_splin_evlpar(&got[1], u0, start, nullptr, nullptr), 0);
+  EXPECT_NEAR(start[0], 0.0, 1e-6);
+  EXPECT_NEAR(start[1], 10.0, 1e-6);
+  ASSERT_EQ(C_splin_range(&got[0], &spans, &u0, &u1), 0);
+  ASSERT_EQ(C_splin_evlpar(&got[0], u1, end, nullptr, nullptr), 0);
+  EXPECT_NEAR(std::hypot(end[0], end[1] - 10.0), 1.0, 1e-3);
+}
+
 }  // namespace

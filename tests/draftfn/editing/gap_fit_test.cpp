@@ -157,6 +157,40 @@ TEST_F(GapFit, CurveAndDimensionBoundaries) {
   }
 }
 
+// A dimension's member line of sub-kind 2 or 3 is taken as the line to cut
+// (the gap about the circle's crossings x = 50 -/+ 10); another member, or
+// a dimension of sub-kind 12, is refused with 32 and nothing changes.
+TEST_F(GapFit, DimensionMemberAsTheLine) {
+  struct Case {
+    int32_t dimension_sub;
+    double pick[2];
+    std::vector<Seg> want;  // the member lines on y = 0
+  } cases[] = {
+      {0, {20, 0}, {{0, 0, 38, 0}, {62, 0, 100, 0}}},
+      {0, {0, 4}, {{0, 0, 100, 0}}},
+      {12, {20, 0}, {{0, 0, 100, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pick[1] + c.dimension_sub);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    std::vector<ElemPtr> members{line(0, 0, 100, 0), line(0, -5, 0, 5)};
+    C_mgrpl_chgsgt(&members[0], 2);
+    ElemPtr dimension{};
+    int32_t status = 1;
+    C_mecrt_makset(ELEM_DIM_3015, c.dimension_sub, 2, members.data(), &dimension, &status);
+    ASSERT_EQ(status, 0);
+    const ElemPtr circle = arc(50, 0, 10, 0, kTurn);
+    FKEDCM.gap_half_width = 2;
+    run("menu 1 2\nmenu 1 2\npick " + std::to_string(c.pick[0]) + " " + std::to_string(c.pick[1]) +
+        (c.want.size() == 2 ? "\npick @" + std::to_string(circle.elem) : std::string()) + "\nend\n");
+    const std::vector<Seg> got = horizontal();
+    ASSERT_EQ(got.size(), c.want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[i][k], c.want[i][k], 1e-9) << i << " " << k;
+    EXPECT_EQ(shown("8/32"), c.want.size() == 1);
+  }
+}
+
 // Refusals leave the drawing as it was with message 27: a line boundary
 // crossing too near the end, no crossing, a fit shorter than the
 // tolerance.  The step back after a gap or fit gives the drawing as it was

@@ -230,6 +230,70 @@ TEST_F(PlacedCrossings, GapAndFitAgainstAPlacedSymbol) {
   }
 }
 
+// A curve inside a placed drawing: a peak of two straight segments from
+// (2, -5) up to (5, 5) and down to (8, -5), crossed along y = 0 at x = 3.5
+// and 6.5 of its model; through a placed symbol at (100, 50) and a 2001
+// placement at (0, 100), plain and mirrored (the peak then points down,
+// crossed at the same places), the results in model coordinates.
+TEST_F(PlacedCrossings, CurvesInPlacedDrawings) {
+  struct Case {
+    int32_t type, mirror;
+    double y;
+  } cases[] = {
+      {ELEM_GEOM_2002, 0, 50}, {ELEM_GEOM_2002, 1, 50}, {ELEM_GEOM_2001, 0, 100}, {ELEM_GEOM_2001, 1, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type * 10 + c.mirror);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    const double peak[10] = {1, 0, 2, 1, 2, -5, 5, 5, 8, -5};
+    const int32_t tmpl[kElemAttrWords] = {ELEM_CURVE_15, 3, 1};
+    ElemPtr curve{};
+    int32_t status = 1;
+    C_mgcrt_stoelm(tmpl, 10, peak, nullptr, &curve, &status);
+    ASSERT_EQ(status, 0);
+    const ElemPtr model = model_of({curve});
+    const double x = c.type == ELEM_GEOM_2002 ? 100 : 0;
+    int32_t reference = model.elem;
+    if (c.type == ELEM_GEOM_2002) {
+      symbols({model.elem});
+      reference = 1;
+    }
+    const ElemPtr at = placed(c.type, 0, {x, c.y, 1, 0, 1}, c.mirror, reference);
+    const ElemPtr l = line(x - 10, c.y, x + 20, c.y);
+    double first[2] = {}, second[2] = {};
+    status = -1;
+    if (c.type == ELEM_GEOM_2002) fked_crs2002(1, &l, &at, first, second, &status);
+    else fked_crs2001(1, &l, &at, first, second, &status);
+    EXPECT_EQ(status, 0);
+    expect_pair(first, second, {x + 6.5, c.y}, {x + 3.5, c.y});
+  }
+}
+
+// With the overlay word set the reference is looked up with the drawing's
+// model current, and the instance current before (an overlay) is current
+// again afterwards; the crossings are the same as without it.
+TEST_F(PlacedCrossings, OverlayKeepsTheCurrentInstance) {
+  const ElemPtr model = drawing_model();
+  symbols({model.elem});
+  const ElemPtr symbol = placed(ELEM_GEOM_2002, 0, {100, 50, 1, 0, 1}, 0, 1);
+  const ElemPtr l = line(90, 50, 120, 50);
+  const int32_t drawing = MD.current_instance;
+  const int32_t overlay = coreutil_host::new_model();
+  ASSERT_NE(overlay, 0);
+  for (int32_t mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    C_mltmi_micrnt(overlay);
+    MD.current_model = drawing;
+    FKOVY2.mode = mode;
+    double first[2] = {}, second[2] = {};
+    int32_t status = -1;
+    fked_crs2002(1, &l, &symbol, first, second, &status);
+    FKOVY2.mode = 0;
+    EXPECT_EQ(status, 0);
+    expect_pair(first, second, {110, 50}, {100, 50});
+    EXPECT_EQ(MD.current_instance, overlay);
+  }
+}
+
 // The reference look-up: a symbol number names the model the table holds
 // at its place; numbers outside the table name none.
 TEST_F(PlacedCrossings, ReferenceLookUp) {
