@@ -106,6 +106,45 @@ TEST_F(OffsetFamilyTest, RepeatedCopyOnThePreviousIsNamed) {
   EXPECT_EQ(count("message 10 25"), 1);  // the repeating form's prompt after the first pass
 }
 
+// The point a copy must pass through, from the second element picked.
+TEST_F(OffsetFamilyTest, ThroughPointOfASecondElement) {
+  const ElemPtr e_line = line(0, 0, 100, 0);
+  const ElemPtr e_circle = store(3, {0, 0, 10, 0, 2 * M_PI});
+  const ElemPtr on_line = store(3, {50, 0, 5, 0, 2 * M_PI});
+  const ElemPtr above = store(3, {50, 20, 5, 0, 2 * M_PI});
+  const ElemPtr right = store(3, {30, 0, 5, 0, 2 * M_PI});
+  const ElemPtr parallel = line(0, 10, 100, 10);
+  const ElemPtr slanted = line(0, 10, 100, 30);
+  struct Case {
+    const char* name;
+    ElemPtr e, s;
+    double kx, ky;
+    int32_t status;
+    double px, py;
+  } const cases[] = {
+      {"circle centred on the line: its radius", e_line, on_line, 50, 5, 2, 0, 0},
+      {"circle off the line: its near side", e_line, above, 50, 14, 0, 50, 15},
+      {"circle off the line: its far side", e_line, above, 50, 26, 0, 50, 25},
+      {"circle beyond, picked outside", e_circle, right, 36, 0, 0, 35, 0},
+      {"circle beyond, picked inside", e_circle, right, 26, 0, 0, 25, 0},
+      {"line from a circle: the centre's foot", e_circle, parallel, 5, 10, 0, 0, 10},
+      {"parallel lines: half way", e_line, parallel, 20, 10, 0, 0, 5},
+      {"lines at an angle", e_line, slanted, 20, 14, 1, 0, 0},
+      {"the circle itself", e_circle, e_circle, 10, 0, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const double pick[2] = {c.kx, c.ky};
+    double reference[4] = {0, 0, c.kx, c.ky};
+    int32_t status = -1;
+    fkos_through_point(&c.e, &c.s, pick, reference, &status);
+    EXPECT_EQ(status, c.status) << c.name;
+    if (c.status == 0) {
+      EXPECT_NEAR(reference[0], c.px, 1e-9) << c.name;
+      EXPECT_NEAR(reference[1], c.py, 1e-9) << c.name;
+    }
+  }
+}
+
 // Building a chain: a branch stops the following with what came before;
 // the single element picked again empties the chain; the hundred-and-first
 // element is refused and the offset starts with a hundred.
