@@ -17,6 +17,7 @@
 #include "paramdes/commands/constraint_cycle.h"
 #include "paramdes/commands/dimension_constraints.h"
 #include "paramdes/commands/main_command.h"
+#include "paramdes/commands/value_restore.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/dlgmgr/dlgmgr.h"
@@ -64,14 +65,7 @@ bool dd_picked_dimension(ElemPtr* dimension) {
 
 // The characters and character set of a text; false when it cannot be read.
 bool dd_text(const ElemPtr& text, std::string* chars, int32_t* charset) {
-  char buffer[kDdTextMax + 1] = {};
-  int32_t sub = 0, length = kDdTextMax, status = 0;
-  if (C_cptxt_brktxt(3, &text, &sub, nullptr, nullptr, &length, buffer, &status) != 0 || length < 0 ||
-      length > kDdTextMax)
-    return false;
-  chars->assign(buffer, static_cast<size_t>(length));
-  *charset = sub;
-  return true;
+  return fkpd::text_chars(text, chars, charset);
 }
 
 // Items 1 and 2 differ only by these.
@@ -495,8 +489,11 @@ int32_t fkpd_dimtext_save(const ElemPtr* dimension, ElemPtr* value_member, ElemP
   C_mgqry_retrve(value_member, 1, 0, &dd_saved.value);
   dd_saved.negative = dd_saved.value < 0 ? 1 : 0;
   if (!dd_text(*text_member, &dd_saved.text, &dd_saved.charset)) dd_saved.text.clear();
-  *length = static_cast<int32_t>(dd_saved.text.size());
-  std::memcpy(text, dd_saved.text.data(), dd_saved.text.size());
+  // Callers hand a buffer of the longest dimension text; a longer one is
+  // kept whole here and handed out cut.
+  if (dd_saved.text.size() > static_cast<size_t>(kDdTextMax)) *length = kDdTextMax;
+  else *length = static_cast<int32_t>(dd_saved.text.size());
+  std::memcpy(text, dd_saved.text.data(), static_cast<size_t>(*length));
   fkpd_dim_snapshot(0, dimension, dd_saved.records);
   dd_saved.saved = true;
   return dd_saved.negative;

@@ -37,6 +37,7 @@ int32_t fkpd_dimtext_input(const ElemPtr* dimension);
 int32_t fkpd_dimtext_conflict(const ElemPtr* set, int32_t new_type, int32_t kind);
 // Keeps the dimension's text, value and member geometry for a restore:
 // 1 when the stored value is negative (the text is an expression), else 0.
+// `text` receives at most 600 bytes of the text (no terminator).
 int32_t fkpd_dimtext_save(const ElemPtr* dimension, ElemPtr* value_member, ElemPtr* text_member,
                           int32_t* length, char* text);
 // Writes the kept text back: 0, or -1 when nothing is kept.
