@@ -142,8 +142,8 @@ constexpr int32_t kMsgReference = 125;
 // Items that need a second view.
 constexpr int32_t kTwoViewItems[] = {2, 5, 6, 9, 10, 11};
 
-// The items whose sub-commands land with the projections, moves and
-// deletions: they wait for a menu pick or the end.
+// The items whose sub-commands land with the projections (5 and 6) and
+// item 11: they wait for a menu pick or the end.
 void least(int32_t* attention) { *attention = draftfn_frame::least_wait(); }
 
 // Greys the items that need a second view while the model has one view,
@@ -216,12 +216,20 @@ extern "C" int32_t C_fkce_maince(void) {
         case 4:
           fkce::select(1, &attention);
           break;
+        case 7:
+          fkce::move(&attention);
+          break;
+        case 8:
+          fkce::scale(&attention);
+          break;
+        case 9:
+          fkce::remove(&attention);
+          break;
+        case 10:
+          fkce::rebase(&attention);
+          break;
         case 5:
         case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 10:
         case 11:
           least(&attention);
           break;

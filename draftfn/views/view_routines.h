@@ -52,6 +52,7 @@ constexpr int32_t kMsgX = 18;
 constexpr int32_t kMsgY = 19;
 constexpr int32_t kMsgZ = 20;
 constexpr int32_t kMsgPlacement = 23;
+constexpr int32_t kMsgIsBase = 37;  // the base view cannot be changed so
 
 // A prompt with one value.
 inline void show(int32_t number, double value) { DLM_msg_pcmsgd(number, 1, &value); }
@@ -130,6 +131,12 @@ void defedge(int32_t* attention);
 void defiso(int32_t* attention);
 void select(int32_t mode, int32_t* attention);
 void orient(int32_t* flag);
+void move(int32_t* attention);
+void scale(int32_t* attention);
+void rebase(int32_t* attention);
+void remove(int32_t* attention);
+// Erases a view with everything it holds: 0, or 1 when an erase failed.
+int32_t delall(const ElemPtr& view);
 
 // The preset direction window: 0 when it ran, the attention it ended on
 // and the code chosen.

@@ -903,7 +903,7 @@ int32_t C_meqry_mkind(void);                             // the kind behind a re
 int32_t C_meoper_ovlchk(const ElemPtr* view);            // 0 when the view may be worked on in overlay mode
 int32_t C_mgoper_psrst(void);                            // a command pass starts
 int32_t C_mgoper_chgend(void);                           // a change of views ends
-int32_t C_meoper_curelm(int32_t code, ElemPtr* element); // the current-element pointer: 1 read, 3 set
+int32_t C_meoper_curelm(int32_t code, ElemPtr* element); // the current-element pointer: 1 read, 3 set; 4 the view element
 // The view marker: the current view's axis element, the current element,
 // and flag 1 when the current element is another view's axis element.
 int32_t C_meqry_vwmark(ElemPtr* marker, ElemPtr* current, int32_t* flag);
@@ -918,6 +918,10 @@ int32_t C_meqry_edgend(const ElemPtr* element, double* first, double* second);  
 int32_t C_geom_vwspt(int32_t code, const double* definition, const double* in, double* out);
 int32_t C_geom_vwsvc(int32_t code, const double* definition, const double* in, double* out);
 int32_t C_geom_frmang(const double* angles, const double* origin, double* definition);  // a frame of three angles
+int32_t C_meoper_vwaxis(const ElemPtr* view, const double* axis);  // a view's axis record, with its axis element
+int32_t C_meoper_vwname(const ElemPtr* view, const char* name);   // renames a view (two characters)
+int32_t C_meers_vwrmv(int32_t mode, int32_t view_word, int32_t* scratch);  // (1): an erased view leaves the ring
+int32_t C_mltmi_scmode(int32_t op, int32_t* mode);  // the instance scale mode: 1 read, 2 set
 
 }  // extern "C"
 

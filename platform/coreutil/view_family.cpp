@@ -200,11 +200,53 @@ int32_t C_meoper_ovlchk(const ElemPtr* view) {
   return 1;
 }
 
+int32_t C_meoper_vwaxis(const ElemPtr* view, const double* axis) {
+  cu::View* v = view ? find_view(*view) : nullptr;
+  if (!v) return 1;
+  std::copy(axis, axis + 5, v->axis.begin());
+  // The view's axis element keeps the record too.
+  const int32_t* w = cu::data_words(*view);
+  if (w && cu::data_len(*view) > 24 && w[24] != 0) {
+    const ElemPtr ax{view->model, w[24]};
+    if (cu::hdr(ax) && cu::data_len(ax) >= 10) {
+      cu::touch(ax);
+      std::memcpy(cu::data_words(ax), axis, sizeof(double) * 5);
+    }
+  }
+  return 0;
+}
+
+int32_t C_meoper_vwname(const ElemPtr* view, const char* name) {
+  cu::View* v = view ? find_view(*view) : nullptr;
+  if (!v) return 1;
+  name_of(name, v->id);
+  return 0;
+}
+
+int32_t C_meers_vwrmv(int32_t mode, int32_t view_word, int32_t* scratch) {
+  (void)scratch;
+  cu::Instance* in = cu::instance(MD.current_instance);
+  if (mode != 1 || !in) return 1;
+  const size_t before = in->views.size();
+  std::erase_if(in->views, [&](const cu::View& v) { return v.elem == view_word; });
+  if (in->current_view == view_word) in->current_view = in->views.empty() ? 0 : in->views.front().elem;
+  return in->views.size() < before ? 0 : 1;
+}
+
+int32_t C_mltmi_scmode(int32_t op, int32_t* mode) {
+  static int32_t scale_mode = 1;
+  if (op == 1) *mode = scale_mode;
+  else if (op == 2) scale_mode = *mode;
+  else return 1;
+  return 0;
+}
+
 int32_t C_mgoper_psrst(void) { return 0; }
 int32_t C_mgoper_chgend(void) { return 0; }
 
 int32_t C_meoper_curelm(int32_t code, ElemPtr* element) {
   if (!element) return 1;
+  if (code == 4) return C_meqry_getaxelm(1, element);
   if (code == 1) {
     *element = cu::db().current_element;
     return 0;

@@ -75,6 +75,9 @@ int32_t DLM_menu_showgrp(int32_t menu, int32_t first_group, int32_t last_group);
 // the next instance update.
 int32_t DLM_disp_window(int32_t code, int32_t* record);
 int32_t DLM_disp_instupd(void);
+// The display-state record: 48 doubles, the display's turn at index 41
+// (0 here: the drawing is not turned on the screen).
+int32_t DLM_disp_state(double* record);
 int32_t DLM_menu_weakchg(int32_t menu, int32_t group, int32_t item);  // item marked; answers 0
 int32_t DLM_menu_enabled(int32_t flag, int32_t menu, int32_t group, int32_t item);  // 1 enable, 0 grey; menu -1 every menu of the block, item -2 every item of the group
 int32_t DLM_mbar_atchange(int32_t item, int32_t attribute, int32_t value);  // menu bar: attribute 0 tick, 1 enable

@@ -17,6 +17,12 @@ int32_t DLM_disp_window(int32_t code, int32_t* record) {
   return 0;
 }
 
+int32_t DLM_disp_state(double* record) {
+  if (!record) return 1;
+  for (int i = 0; i < 48; ++i) record[i] = 0.0;
+  return 0;
+}
+
 int32_t DLM_disp_instupd(void) {
   ++state().instance_updates;
   return 0;

@@ -21,6 +21,7 @@ int32_t C_col_chgpartc(int32_t mode, const ElemPtr* part, int32_t colour);
 // that holds the active model instance, whose name is OVLY's entry of that
 // number; 0 when the drawing worked on is no overlay.
 int32_t C_ovut2_getact(void);
+int32_t C_ovut2_dspqry(int32_t* record);  // the second display record of a view move (4 words); 0 to refresh it
 
 // --- Contour boundaries ------------------------------------------------------
 // A part's contour data element (type 3130) holds contours one after the

@@ -300,4 +300,111 @@ TEST_F(Views, RefreshKeepsThisPassElement) {
   EXPECT_EQ(now, x);
 }
 
+// Moves and rescales of V1 re-place everything it holds: a move by
+// (10, 5) and back, a turn to 90 degrees about a point (the direction
+// (0, 1) exactly) and back to 0, and rescaling 1 to 2 about the origin and back.
+TEST_F(Views, MoveTurnRescale) {
+  const ElemPtr line = store(ELEM_LINE, {0, 1, 0, 10, 20});
+  const ElemPtr p = store(ELEM_POINT, {0, 0});
+  const std::string pick = "pick @" + std::to_string(p.elem) + "\n";
+  auto ends = [&](const ElemPtr& e) {
+    const std::vector<double> l = data(e);  // a x + b y = c from parameter s to e along (b, -a)
+    return std::vector<double>{l[2] * l[0] + l[3] * l[1], l[2] * l[1] - l[3] * l[0], l[2] * l[0] + l[4] * l[1],
+                               l[2] * l[1] - l[4] * l[0]};
+  };
+  auto axis = [&]() {
+    std::vector<double> a(5);
+    C_meqry_vwaxis(&V1, a.data());
+    return a;
+  };
+  EXPECT_EQ(run("menu 1 7\n" + pick + "key 10\nkey 5\nend\n"), 1);
+  expect_near(ends(line).data(), {20, 5, 30, 5});
+  expect_near(axis().data(), {10, 5, 1, 0, 1});
+  EXPECT_EQ(run("menu 1 7\n" + pick + "key -10\nkey -5\n" + pick + "back\nback\nend\n"), 1);
+  expect_near(ends(line).data(), {10, 0, 20, 0});
+  expect_near(axis().data(), {0, 0, 1, 0, 1});
+
+  EXPECT_EQ(run("menu 1 7\nback\n" + pick + "key 90\nback\nback\nend\n"), 1);
+  expect_near(ends(line).data(), {0, 10, 0, 20});
+  EXPECT_EQ(axis()[2], 0.0);
+  EXPECT_EQ(axis()[3], 1.0);
+  // The keyed angle is the new direction: 0 turns it back.
+  EXPECT_EQ(run("menu 1 7\nback\n" + pick + "key 0\nback\nback\nend\n"), 1);
+  expect_near(ends(line).data(), {10, 0, 20, 0});
+
+  EXPECT_EQ(run("menu 1 8\n" + pick + "key 0\nkey 2\nend\n"), 1);
+  expect_near(ends(line).data(), {20, 0, 40, 0});
+  expect_near(axis().data(), {0, 0, 1, 0, 2});
+  EXPECT_EQ(run("menu 1 8\nkey 1\nkey 5000\nend\n"), 1);
+  expect_near(axis().data(), {0, 0, 1, 0, 1000});
+}
+
+// Rebasing on SD exchanges the names and re-expresses every definition in
+// SD's frame; rebasing back gives the records as before.  The base view
+// itself is refused with 37.
+TEST_F(Views, Rebase) {
+  const ElemPtr sd = add_view("SD", 0);
+  double before[2][12];
+  C_meqry_vwdef(&V1, before[0]);
+  C_meqry_vwdef(&sd, before[1]);
+  EXPECT_EQ(run("menu 1 10\nback\nend\n"), 1);
+  EXPECT_EQ(view("V1"), sd);
+  EXPECT_EQ(view("SD"), V1);
+  double d[12];
+  C_meqry_vwdef(&sd, d);
+  expect_near(d, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  C_meqry_vwdef(&V1, d);
+  expect_near(d, {1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0});
+  EXPECT_EQ(run("menu 1 10\nend\n"), 1);  // the active view bears the base name now
+  EXPECT_TRUE(shown("20/37"));
+  C_mgoper_activv(&V1);
+  EXPECT_EQ(run("menu 1 10\nback\nend\n"), 1);
+  EXPECT_EQ(view("V1"), V1);
+  C_meqry_vwdef(&V1, d);
+  expect_near(d, std::vector<double>(before[0], before[0] + 12));
+  C_meqry_vwdef(&sd, d);
+  expect_near(d, std::vector<double>(before[1], before[1] + 12));
+}
+
+// Deleting: the base view refused (37), a referenced view refused (29),
+// any answer but the reply key deleting nothing; SD deleted with what it
+// holds and V1 active again.  An erase that fails takes the deletion back
+// whole (86) and leaves SD active.
+TEST_F(Views, Delete) {
+  const ElemPtr sd = add_view("SD");
+  EXPECT_EQ(run("menu 1 9\nend\n"), 1);
+  EXPECT_TRUE(shown("20/37"));
+  C_mgoper_activv(&sd);
+  const ElemPtr line = store(ELEM_LINE, {0, 1, 0, 0, 10});
+  const ElemPtr kept = store(ELEM_LINE, {0, 1, 5, 0, 10});
+  C_merpl_setersb(1, &kept);
+  C_mgqry_update(1);
+  EXPECT_EQ(run("menu 1 9\nend\n"), 1);
+  EXPECT_TRUE(shown("20/28"));
+  EXPECT_TRUE(shown("20/121"));
+  EXPECT_EQ(view("SD"), sd);
+
+  dlgmgr_host::clear_transcript();
+  EXPECT_EQ(run("menu 1 9\nback\nend\nend\n"), 1);
+  EXPECT_TRUE(shown("20/86"));
+  EXPECT_EQ(view("SD"), sd);
+  EXPECT_EQ(active(), "SD");
+  EXPECT_EQ(C_mgqry_getgt(&line), ELEM_LINE);
+
+  C_merpl_setersb(0, &kept);
+  int32_t word = 1;
+  C_mgrpl_replce_l(&sd, 1, 27, &word);
+  C_mgqry_update(1);
+  EXPECT_EQ(run("menu 1 9\nend\n"), 1);
+  EXPECT_TRUE(shown("20/29"));
+  word = 0;
+  C_mgrpl_replce_l(&sd, 1, 27, &word);
+  C_mgqry_update(1);
+  EXPECT_EQ(run("menu 1 9\nback\nend\n"), 1);
+  EXPECT_EQ(view("SD").elem, 0);
+  EXPECT_EQ(C_mgqry_getgt(&line), 0);
+  EXPECT_EQ(C_mgqry_getgt(&kept), 0);
+  EXPECT_EQ(active(), "V1");
+}
+
 }  // namespace
