@@ -25,7 +25,9 @@
 #include "partsfn/model/upper_calls.h"
 #include "common/param_data_services.h"
 #include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/part_edits.h"
 #include "platform/dlgmgr/dlgmgr.h"
+#include "platform/ssrlib/ssrlib.h"
 
 namespace {
 
@@ -215,8 +217,14 @@ void define_apply_placement(int32_t menu, const ElemPtr& part, const double* axi
   working[2] = std::cos(angle);
   working[3] = std::sin(angle);
   working[4] = scale;
+  // The view or detail the part lies in is drawn again around the change.
+  ElemPtr shown{0, 0};
+  int32_t status = 0;
+  const bool redraw = C_meqry_grdptr(2, &shown) == 0 && shown.elem != 0;
+  if (redraw) SSR_ssr_ssr(5, 1, &shown, &status);
   C_mgrpl_replce(&part, 5, 0, working);
   if (ElemPtr origin = define_origin_element(part); origin.elem != 0) C_mgrpl_replce(&origin, 5, 0, working);
+  if (redraw) SSR_ssr_ssr(5, 0, &shown, &status);
   if (menu == kPlacementMenu) parts_show_refusal(refusal, define_msg7(304));
   parts_msg_viewstatus();
 }

@@ -3,7 +3,6 @@
 // answers 0 (done) without showing anything.
 #include "partsfn/commands/pending_menus.h"
 
-#include "partsfn/commands/part_moves.h"
 #include "platform/dlgmgr/dlgmgr.h"
 
 namespace {
@@ -22,7 +21,6 @@ int32_t parts_update_menu(int32_t*) { return pending_menu_done(); }
 int32_t C_parts_mntable(int32_t*) { return pending_menu_done(); }
 int32_t C_parts_mnhidden(int32_t*) { return pending_menu_done(); }
 int32_t parts_refpart_menu(int32_t*) { return pending_menu_done(); }
-int32_t parts_move_parts(int32_t row, int32_t, int32_t*) { return DLM_menu_change(-1, row, 0), 0; }
 int32_t parts_place_menu(int32_t*) { return pending_menu_done(2); }
 int32_t parts_contour_menu(int32_t*) { return pending_menu_done(2); }
 

@@ -1,8 +1,7 @@
 // The menus the main menu and the parts submenu reach that are not built
 // yet: filing into the library (14), the update of library parts (15), the
 // bill of materials (16), hidden lines (18) and reference parts (23) of the
-// main menu; placing parts (7) and contours (11) of the submenu; the move of parts
-// of the members menu (part_moves.h).  Each takes the
+// main menu; placing parts (7) and contours (11) of the submenu.  Each takes the
 // refusal word and answers as every parts menu loop does (5 a pending
 // pick, 6 the end, else done).
 #ifndef TARVEX_PARTSFN_COMMANDS_PENDING_MENUS_H

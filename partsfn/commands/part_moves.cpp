@@ -1,0 +1,339 @@
+// Parts moved under another part: the choice of parts (each with the
+// parts nested in it), the move under the target and the move back.
+#include "partsfn/commands/part_moves.h"
+
+#include <vector>
+
+#include "partsfn/commands/active_part_menu.h"
+#include "partsfn/commands/menu_loop.h"
+#include "partsfn/display/messages.h"
+#include "partsfn/model/active_part.h"
+#include "partsfn/model/mode_words.h"
+#include "partsfn/model/part_checks.h"
+#include "partsfn/model/part_colours.h"
+#include "partsfn/model/part_displays.h"
+#include "partsfn/model/part_model.h"
+#include "partsfn/model/part_pick.h"
+#include "partsfn/model/part_queries.h"
+#include "partsfn/model/part_tree.h"
+#include "partsfn/model/upper_calls.h"
+#include "partsfn/model/work_lists.h"
+#include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil.h"
+#include "platform/dlgmgr/dlgmgr.h"
+
+namespace {
+
+constexpr int32_t kMovesMenu = 6, kMovesTreeRow = 3, kMovesTreeItem = 1;
+constexpr int32_t kMovesList = 2;  // work list 2: the parts moved and their former containers
+constexpr int32_t kMovesNone = 28, kMovesNewPick = 1, kMovesNotInPart = 25;
+constexpr int32_t kMovesRefused = 12;
+constexpr int32_t kMovesByTree = -1;  // the step starts with a part the tree window chose
+
+MsgId moves_msg7(uint32_t number) { return parts_message_id(kPartsMessageBlock, number); }
+
+// The target and the state of the running command.
+struct MovesState {
+  ElemPtr view{0, 0};
+  ElemPtr target{0, 0};       // the active part's header (part mode) or the view
+  ElemPtr target_part{0, 0};  // the active part element in part mode
+  bool moved = false;
+};
+
+std::vector<ElemPtr> moves_chosen() {
+  std::vector<ElemPtr> out;
+  ElemPtr prev{0, 0}, next{0, 0};
+  while (C_group_sbnxttmp(&prev, &next) == 0 && next.elem != 0) {
+    out.push_back(next);
+    prev = next;
+  }
+  return out;
+}
+
+ElemPtr moves_header(const ElemPtr& part) {
+  ElemPtr h{0, 0};
+  C_meqry_getpahdr(&part, &h);
+  return h;
+}
+
+// The part directly enclosing a part (0/0 at the top).
+ElemPtr moves_enclosing(const ElemPtr& part) {
+  ElemPtr owner{0, 0}, up{0, 0};
+  C_mgqry_getvwptr(&part, &owner);
+  if (C_mgqry_getgt(&owner) != PARTS_TYPE_HEADER || C_meqry_getpaptr(&owner, &up) != 0) return ElemPtr{0, 0};
+  return up;
+}
+
+// The part with the parts nested in it, chosen (2) or taken back (1).
+void moves_choose(const ElemPtr& part, bool on) {
+  const ElemPtr header = moves_header(part);
+  std::vector<ElemPtr> parts{part};
+  if (C_parts_gtnestpa(4, kMovesList, &header, 0) == 0) {
+    for (auto* n = static_cast<WorkNode*>(C_parts_gethead(kMovesList)); n && n->element != 0; n = n->forward) {
+      const ElemPtr h{part.model, n->element};
+      ElemPtr p{0, 0};
+      if (h != header && C_meqry_getpaptr(&h, &p) == 0) parts.push_back(p);
+    }
+  }
+  C_parts_clrarea(1 << kMovesList);
+  for (const ElemPtr& p : parts) {
+    int32_t in = 0;
+    C_group_sbinqtmp(&p, &in);
+    if (on && !in) C_group_sbaddtmp(&p);
+    if (!on && in) C_group_sbdeltmp(&p);
+  }
+  C_parts_paelmbrt(on ? 2 : 1, 0, &header);
+}
+
+void moves_release(bool unbrighten) {
+  if (unbrighten)
+    for (const ElemPtr& p : moves_chosen()) {
+      const ElemPtr h = moves_header(p);
+      C_parts_paelmbrt(1, 0, &h);
+    }
+  C_group_sbclrtmp();
+}
+
+// The nesting a part brings into the target; 0 when the target takes it.
+int32_t moves_nesting_check(const MovesState& s, const ElemPtr& part) {
+  const ElemPtr header = moves_header(part);
+  int32_t count = 0, depth = 1;
+  C_mecrt_ststoelm(&s.view);
+  C_meqry_dtpchk(3, 1, &header, &count, nullptr, &depth);
+  C_mecrt_ststoelm(nullptr);
+  return C_parts_cknestpa(&s.target, depth > 0 ? depth : 1);
+}
+
+// A part picked or keyed for the move: the outermost part that is not an
+// own part below an own part stands for it; it is refused (7/314) when it
+// is marked for erasing, not shown, under a shared part or would hang
+// under itself, and (7/35) when it would nest too deep.  Its choice is
+// toggled.  0, 28 when nothing is left chosen, 1 a pick outside every
+// part, or a refusal code.
+int32_t moves_pick(MovesState& s, int32_t code, int32_t* refusal) {
+  ElemPtr part{0, 0};
+  const int32_t rc = C_parts_partact(code, PARTS_PICK_EVEN_HIDDEN, &part);
+  if (rc != 0) {
+    if (rc == kMovesNotInPart && code == DLM_ATTN_PICK) return kMovesNewPick;
+    const uint32_t why = rc == kMovesNotInPart ? 34 : rc == 2 ? 31 : rc == 28 ? 314 : 26;
+    parts_show_refusal(refusal, moves_msg7(why));
+    return rc;
+  }
+  while (C_parts_ckpaclas(&part) != PART_CLASS_OWN) {
+    const ElemPtr up = moves_enclosing(part);
+    if (up.elem == 0 || C_parts_ckpaclas(&up) == PART_CLASS_OWN) break;
+    part = up;
+  }
+  C_parts_msgid3(21, &part);
+  const ElemPtr up = moves_enclosing(part);
+  int32_t loop = 0;
+  if (s.target_part.elem != 0) C_parts_ilogmove(&s.target_part, &part, &loop);
+  if (C_mgqry_getersb(&part) != 0 || C_parts_chkshopa(&part) != 1 ||
+      (up.elem != 0 && C_parts_ckshared(&up) != 0) || loop != 0) {
+    parts_show_refusal(refusal, moves_msg7(314));
+    return kMovesRefused;
+  }
+  if (moves_nesting_check(s, part) != 0) {
+    parts_show_refusal(refusal, moves_msg7(35));
+    return kMovesRefused;
+  }
+  int32_t in = 0;
+  C_group_sbinqtmp(&part, &in);
+  moves_choose(part, in == 0);
+  return moves_chosen().empty() ? kMovesNone : 0;
+}
+
+// Attention 4: the chosen parts hang under the target, or back under the
+// containers they came from.
+int32_t moves_execute(MovesState& s, int32_t* refusal) {
+  if (!s.moved) {
+    for (const ElemPtr& p : moves_chosen()) {
+      const ElemPtr h = moves_header(p);
+      C_parts_paelmbrt(1, 0, &h);
+    }
+    if (int32_t rc = parts_wlist_from_tmpgrp(kMovesList, &s.view); rc != 0) return rc;
+    for (auto* n = static_cast<WorkNode*>(C_parts_gethead(kMovesList)); n && n->element != 0; n = n->forward) {
+      const ElemPtr header{s.view.model, n->element};
+      ElemPtr part{0, 0};
+      if (C_meqry_getpaptr(&header, &part) != 0) continue;
+      if (int32_t rc = C_parts_associmv(&s.target, &part); rc != 0) {
+        C_mgqry_update(0);
+        return rc;
+      }
+    }
+    C_mgqry_update(1);
+    C_parts_setphcol();
+    s.moved = true;
+    parts_show_refusal(refusal, moves_msg7(302));
+    return 0;
+  }
+  for (auto* n = static_cast<WorkNode*>(C_parts_gethead(kMovesList)); n && n->element != 0; n = n->forward) {
+    const ElemPtr header{s.view.model, n->element}, container{s.view.model, n->enclosing};
+    ElemPtr part{0, 0};
+    if (C_meqry_getpaptr(&header, &part) != 0) continue;
+    if (int32_t rc = C_parts_associmv(&container, &part); rc != 0) {
+      C_mgqry_update(0);
+      return rc;
+    }
+  }
+  C_mgqry_update(1);
+  C_parts_setphcol();
+  s.moved = false;
+  for (const ElemPtr& p : moves_chosen()) {
+    const ElemPtr h = moves_header(p);
+    C_parts_paelmbrt(2, 0, &h);
+  }
+  return 0;
+}
+
+// A move is final before a new choice and at the end: the choice is
+// cleared.
+void moves_settle(MovesState& s) {
+  if (!s.moved) return;
+  C_parts_clrarea(1 << kMovesList);
+  moves_release(false);
+  s.moved = false;
+}
+
+// The move step: the preselection and the picked or keyed parts chosen,
+// attention 4 moving them and moving them back.  0 nothing chosen from a
+// preselection, 28 nothing left chosen, 1 a pick outside every part, 5, 6,
+// or a failure's code.
+int32_t moves_step(MovesState& s, int32_t* refusal, int32_t* attention) {
+  const ElemPtr none{0, 0};
+  C_parts_msgid3(11, &none);
+  if (!s.moved && *attention != kMovesByTree) C_group_sbclrtmp();
+  if (*attention == 0 && C_group_chktmp() != 0) {
+    ElemPtr prev{0, 0}, next{0, 0};
+    std::vector<ElemPtr> group;
+    while (C_group_nxttmp(&prev, &next) == 0 && next.elem != 0) group.push_back(prev = next);
+    for (const ElemPtr& e : group) {
+      int32_t kind = 0;
+      if (C_parts_ckpakind(&e, &kind) != 0 || C_parts_chkshopa(&e) != 1 || C_mgqry_getersb(&e) != 0) continue;
+      int32_t loop = 0;
+      if (s.target_part.elem != 0) C_parts_ilogmove(&s.target_part, &e, &loop);
+      if (loop == 0 && moves_nesting_check(s, e) == 0) moves_choose(e, true);
+    }
+    if (moves_chosen().empty()) return 0;
+  }
+  int32_t result = 0;
+  if (*attention == DLM_ATTN_PICK || *attention == DLM_ATTN_KEYIN) result = moves_pick(s, *attention, refusal);
+  for (;;) {
+    if (result == kMovesNone || result == kMovesNewPick) break;
+    C_parts_dspmsg(moves_msg7(s.moved ? 364 : 372));
+    int32_t code = 0;
+    DLM_attn_attn(C_parts_paatnkey(13), &code);
+    *attention = code;
+    parts_clear_refusal(refusal);
+    result = 0;
+    if (code == DLM_ATTN_END) {
+      moves_settle(s);
+      result = 6;
+      break;
+    }
+    if (code == DLM_ATTN_MENU) {
+      int32_t r = 0, i = 0;
+      DLM_attn_mnuslt(&r, &i);
+      if (r != kMovesTreeRow || i != kMovesTreeItem) {
+        result = 5;
+        break;
+      }
+      ElemPtr part{0, 0};
+      const int32_t rc = C_parts_mntree(2, 32, 1, kMovesTreeRow, kMovesTreeItem, refusal, &part);
+      if (rc == 6) {
+        result = 6;
+        break;
+      }
+      if (rc == 4) code = DLM_ATTN_REPLY;
+      else continue;
+    }
+    if (code == DLM_ATTN_PICK || code == DLM_ATTN_KEYIN) {
+      moves_settle(s);
+      if (code == DLM_ATTN_KEYIN) moves_release(true);
+      result = moves_pick(s, code, refusal);
+      continue;
+    }
+    if (code == DLM_ATTN_REPLY && !moves_chosen().empty()) {
+      if (int32_t rc = moves_execute(s, refusal); rc != 0) {
+        result = rc;
+        break;
+      }
+    }
+  }
+  if (!s.moved) moves_release(true);
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t parts_move_parts(int32_t row, int32_t item, int32_t* refusal) {
+  (void)item;
+  C_mltmi_mistrv(1);
+  C_mgoper_rsttrv(1);
+  C_mgoper_sttrvs(6, 5, 0, 0, 0, 0, 0, 0, 0);
+  C_mltmi_micrnt(MD.active_instance);
+  MovesState s;
+  C_parts_getvdp(&s.view);
+  s.target = s.view;
+  if (C_parts_gtpartsm() == 1) {
+    C_parts_gtactph(&s.target);
+    C_parts_gtactpa(&s.target_part);
+  }
+  DLM_msg_clrlin(2);
+  int32_t result = 0, attention = 0;
+  auto parts_exist = [] {
+    int32_t counts[5] = {}, any = 0;
+    C_parts_ckpexist(MD.active_instance, counts, &any);
+    return any != 0;
+  };
+  DLM_menu_enabled(parts_exist() ? 1 : 0, kMovesMenu, kMovesTreeRow, kMovesTreeItem);
+  if (C_group_chktmp() != 0) result = moves_step(s, refusal, &attention);
+  while (result != 5 && result != 6 && result != 100 && result != 212) {
+    DLM_menu_enabled(parts_exist() ? 1 : 0, kMovesMenu, kMovesTreeRow, kMovesTreeItem);
+    if (C_parts_gtpartsm() == 1) C_parts_msgactid(21, &s.target_part);
+    const bool any = parts_exist();
+    C_parts_dspmsg(moves_msg7(any ? 371 : 361));
+    int32_t code = 0;
+    DLM_attn_attn(any ? C_parts_paatnkey(5) : 1, &code);
+    parts_clear_refusal(refusal);
+    attention = code;
+    if (code == DLM_ATTN_END) {
+      result = 6;
+    } else if (code == DLM_ATTN_KEYIN || code == DLM_ATTN_PICK) {
+      result = moves_step(s, refusal, &attention);
+      // A pick outside every part: no part to move.
+      if (result == kMovesNewPick) parts_show_refusal(refusal, moves_msg7(34));
+    } else if (code == DLM_ATTN_MENU) {
+      int32_t r = 0, i = 0;
+      DLM_attn_mnuslt(&r, &i);
+      if (i == -1 || r != kMovesTreeRow || i != kMovesTreeItem) {
+        result = 5;
+      } else {
+        attention = DLM_ATTN_MENU;
+        ElemPtr part{0, 0};
+        const int32_t rc = C_parts_mntree(2, 32, 1, kMovesTreeRow, kMovesTreeItem, refusal, &part);
+        if (rc == 6) result = 6;
+        else if (rc == 0) {
+          C_group_sbclrtmp();
+          moves_choose(part, true);
+          attention = kMovesByTree;
+          result = moves_step(s, refusal, &attention);
+        }
+      }
+    }
+  }
+  moves_settle(s);
+  moves_release(true);
+  C_mgoper_rsttrv(2);
+  C_mltmi_mistrv(2);
+  const ElemPtr none{0, 0};
+  C_parts_msgid3(11, &none);
+  if (result == 100) return C_parts_dsperror(2);
+  if (result == 212) return C_parts_dsperror(1);
+  if (result != 5 && result != 6) DLM_menu_change(-1, row, 0);
+  return result;
+}
+
+}  // extern "C"
