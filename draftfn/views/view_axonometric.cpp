@@ -269,10 +269,8 @@ int32_t pt3dq(int32_t refuse_single, int32_t attention, double* depth, double* m
   bool ask_depth = true;
   switch (attention) {
     case DLM_ATTN_PICK: {
-      ElemPtr picked{}, under{};
-      int32_t type[2] = {0, 0}, under_type[2] = {0, 0};
-      double at[2], xy[2];
-      DLM_attn_select(&picked, type, &under, under_type, at);
+      const ElemPtr under = read_pick().under;
+      double xy[2];
       if (C_mgqry_getgt(&under) != ELEM_POINT || C_mgqry_retrve(&under, 2, 0, xy) != 0) {
         status = 1;
         break;

@@ -47,10 +47,7 @@ bool turn_allowed() {
 }
 
 bool picked_point(bool axis_elements, double* at) {
-  ElemPtr picked{}, under{};
-  int32_t type[2] = {0, 0}, under_type[2] = {0, 0};
-  double pos[2];
-  DLM_attn_select(&picked, type, &under, under_type, pos);
+  const ElemPtr under = read_pick().under;
   const int32_t t = C_mgqry_getgt(&under);
   if (t != ELEM_POINT && !(axis_elements && t == ELEM_GEOM_2000)) return false;
   return C_mgqry_retrve(&under, 2, 0, at) == 0;

@@ -88,10 +88,7 @@ void select(int32_t mode, int32_t* attention) {
       char n[3] = {' ', ' ', '\0'};
       bool picked = false;
       if (at == DLM_ATTN_PICK) {
-        ElemPtr element{};
-        int32_t type[2] = {0, 0}, under_type[2] = {0, 0};
-        double pos[2];
-        DLM_attn_select(&element, type, &under, under_type, pos);
+        under = read_pick().under;
         t = view_of(under);
         ElemPtr x{}, part{};
         if (next_part(&t, &x, &part) == 0) {

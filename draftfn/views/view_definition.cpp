@@ -72,43 +72,27 @@ int32_t define_from_line() {
   bool square = false;  // the reference runs square to the picked line
   // The reference line, or the line it stands square on.
   for (;;) {
-    DLM_msg_pcmsg(kMsgLine);
-    const int32_t a = wait(fkce::kMaskPick | fkce::kMaskBack);
-    DLM_msg_clrlin(2);
+    fkce::Pick pick;
+    const int32_t a = fkce::ask_pick(kMsgLine, fkce::kMaskPick | fkce::kMaskBack, &pick);
     if (a == DLM_ATTN_REPLY) {
       square = true;
       break;
     }
     if (a != DLM_ATTN_PICK) return a;
-    ElemPtr picked{}, under{};
-    int32_t type[2] = {0, 0}, under_type[2] = {0, 0};
-    double at[2];
-    DLM_attn_select(&picked, type, &under, under_type, at);
-    if (refused_reference(type[0])) continue;
-    if (C_meqry_lnrec(&under, line) == 0) break;
+    if (!refused_reference(pick.type[0]) && C_meqry_lnrec(&pick.under, line) == 0) break;
   }
   while (square) {
-    DLM_msg_pcmsg(kMsgSquare);
-    const int32_t a = wait(fkce::kMaskPick);
-    DLM_msg_clrlin(2);
+    fkce::Pick pick;
+    const int32_t a = fkce::ask_pick(kMsgSquare, fkce::kMaskPick, &pick);
     if (a != DLM_ATTN_PICK) return a;
-    ElemPtr picked{}, under{};
-    int32_t type[2] = {0, 0}, under_type[2] = {0, 0};
-    double at[2];
-    DLM_attn_select(&picked, type, &under, under_type, at);
-    if (type[0] != 3018 && C_meqry_lnrec(&under, line) == 0) break;
+    if (pick.type[0] != 3018 && C_meqry_lnrec(&pick.under, line) == 0) break;
   }
   double base[2] = {0.0, 0.0};
   for (;;) {
-    DLM_msg_pcmsg(kMsgBase);
-    const int32_t a = wait(fkce::kMaskPick);
-    DLM_msg_clrlin(2);
+    fkce::Pick pick;
+    const int32_t a = fkce::ask_pick(kMsgBase, fkce::kMaskPick, &pick);
     if (a != DLM_ATTN_PICK) return a;
-    ElemPtr picked{}, under{};
-    int32_t type[2] = {0, 0}, under_type[2] = {0, 0};
-    double at[2];
-    DLM_attn_select(&picked, type, &under, under_type, at);
-    if (C_mgqry_getgt(&under) == ELEM_POINT && C_mgqry_retrve(&under, 2, 0, base) == 0) break;
+    if (C_mgqry_getgt(&pick.under) == ELEM_POINT && C_mgqry_retrve(&pick.under, 2, 0, base) == 0) break;
   }
   DLM_msg_pcmsg(kMsgPlace);
   int32_t a = wait(fkce::kMaskPosition);

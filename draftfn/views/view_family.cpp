@@ -18,6 +18,20 @@ int32_t wait(int32_t mask) {
   return a;
 }
 
+Pick read_pick() {
+  Pick p;
+  DLM_attn_select(&p.element, p.type, &p.under, p.under_type, p.at);
+  return p;
+}
+
+int32_t ask_pick(int32_t message, int32_t mask, Pick* pick) {
+  DLM_msg_pcmsg(message);
+  const int32_t a = wait(mask);
+  DLM_msg_clrlin(2);
+  if (a == DLM_ATTN_PICK) *pick = read_pick();
+  return a;
+}
+
 bool active_view(ViewRecords* out) {
   int32_t state = 1;
   if (C_meqry_actvw(&state, &out->view) != 0 || state == 1) return false;

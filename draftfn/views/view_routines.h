@@ -60,6 +60,18 @@ inline void show(int32_t number, double value) { DLM_msg_pcmsgd(number, 1, &valu
 // One wait for the operator: the attention.
 int32_t wait(int32_t mask);
 
+// The latest pick: the element picked (the compound for a member), the
+// basic element under the cursor, their type pairs, the position.
+struct Pick {
+  ElemPtr element{}, under{};
+  int32_t type[2] = {0, 0}, under_type[2] = {0, 0};
+  double at[2] = {0.0, 0.0};
+};
+Pick read_pick();
+// Shows a prompt and waits with the mask, clearing line 2; a pick is read
+// into *pick.  The attention.
+int32_t ask_pick(int32_t message, int32_t mask, Pick* pick);
+
 // The active view, its axis record and definition record.
 struct ViewRecords {
   ElemPtr view{};

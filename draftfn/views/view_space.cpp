@@ -47,11 +47,6 @@ bool crossing(const double* l, const double* m, double* p) {
 }
 double line_product(const double* l, const double* m) { return l[0] * m[0] + l[1] * m[1]; }
 
-int32_t pick(ElemPtr* picked, int32_t* type, ElemPtr* under, int32_t* under_type) {
-  double at[2];
-  return DLM_attn_select(picked, type, under, under_type, at);
-}
-
 bool point_of(const ElemPtr& e, double* p) { return C_mgqry_getgt(&e) == ELEM_POINT && C_mgqry_retrve(&e, 2, 0, p) == 0; }
 
 void make_current(const ElemPtr& view) { C_mgoper_activv(&view); }
@@ -105,9 +100,7 @@ int32_t pt3d(const PointInput& control, int32_t attention, double* depth, ElemPt
   bool ask_depth = true;
   switch (attention) {
     case DLM_ATTN_PICK: {
-      ElemPtr picked{}, under{};
-      int32_t type[2] = {0, 0}, under_type[2] = {0, 0};
-      pick(&picked, type, &under, under_type);
+      const ElemPtr under = read_pick().under;
       view_records(under, &w);
       double xy[2];
       if (!point_of(under, xy)) return 1;
@@ -174,9 +167,7 @@ int32_t pt3d(const PointInput& control, int32_t attention, double* depth, ElemPt
       break;
     }
     if (a != DLM_ATTN_PICK) return a;
-    ElemPtr picked{}, under{};
-    int32_t type[2] = {0, 0}, under_type[2] = {0, 0};
-    pick(&picked, type, &under, under_type);
+    const ElemPtr under = read_pick().under;
     ViewRecords d;
     view_records(under, &d);
     if (std::fabs(dot(normal_of(w), normal_of(d))) > tol()) {
@@ -235,9 +226,7 @@ int32_t depth(const ElemPtr& edge, double given, double* out) {
       break;
     }
     if (a != DLM_ATTN_PICK) return a;
-    ElemPtr picked{}, under{};
-    int32_t type[2] = {0, 0}, under_type[2] = {0, 0};
-    pick(&picked, type, &under, under_type);
+    const ElemPtr under = read_pick().under;
     ViewRecords p;
     view_records(under, &p);
     if (std::fabs(dot(normal_of(e), normal_of(p))) >= tol()) {
@@ -360,10 +349,9 @@ int32_t two_edges(const ElemPtr& q, double* depth, Frame* f) {
     }
     if (a != DLM_ATTN_PICK) return a;
     make_current(q);
-    ElemPtr picked{}, under{};
-    int32_t type[2] = {0, 0}, under_type[2] = {0, 0};
-    pick(&picked, type, &under, under_type);
-    if (type[0] == 3018 || !is_edge(C_mgqry_getgt(&under))) continue;
+    const Pick p = read_pick();
+    const ElemPtr under = p.under;
+    if (p.type[0] == 3018 || !is_edge(C_mgqry_getgt(&under))) continue;
     if (const int32_t st = fkce::depth(under, *depth, depth); st != 0) return st;
     make_current(q);
     double a2[3], b2[3], d1[3], d2[3];
@@ -431,10 +419,9 @@ int32_t define_in_space(ElemPtr* q, ElemPtr* saved_pointer) {
     if (st == 0) {
       if (const int32_t r = three_points(*q, vec(m), &depth_now, &f); r != 0) return r;
     } else if (st == 1) {
-      ElemPtr picked{}, under{};
-      int32_t type[2] = {0, 0}, under_type[2] = {0, 0};
-      pick(&picked, type, &under, under_type);
-      if (type[0] == 3018 || !is_edge(C_mgqry_getgt(&under))) continue;
+      const Pick p = read_pick();
+      const ElemPtr under = p.under;
+      if (p.type[0] == 3018 || !is_edge(C_mgqry_getgt(&under))) continue;
       if (const int32_t r = fkce::depth(under, depth_now, &depth_now); r != 0) return r;
       make_current(*q);
       double a1[3], b1[3], d1[3], d2[3];
