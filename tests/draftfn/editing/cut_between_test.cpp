@@ -198,6 +198,20 @@ TEST_F(CutBetween, CurveParts) {
   }
 }
 
+// The group way cuts a curve of the temporary group between its crossings
+// with the two cut lines, as it does the lines, without confirmation.
+TEST_F(CutBetween, CurveInTheGroup) {
+  const ElemPtr curve = straight_curve(10);
+  coreutil_host::select(curve);
+  coreutil_host::select(line(0, 10, 100, 10));
+  line(30, -10, 30, 50);
+  line(70, -10, 70, 50);
+  run("menu 1 4\nmenu 1 3\npick 30 20\npick 70 20\nend\n");
+  EXPECT_EQ(row(curve, 4), (std::vector<double>{4, 0, 8, 0}));
+  expect_lines(10, {{30, 10, 70, 10}});
+  EXPECT_EQ(elements(ELEM_CURVE_15).size(), 1u);
+}
+
 // A whole ellipse is closed: the half with the pick stays, from one cut to
 // the other across the seam; the step back gives the other half.
 TEST_F(CutBetween, WholeEllipse) {
