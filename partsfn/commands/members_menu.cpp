@@ -344,20 +344,19 @@ void members_settle(MembersEditState& s) {
   bool committed = false;
   {
     MembersRemovalStorer storer(s.executed && s.removal);
-    if (!s.executed) {
-      members_unbrighten_chosen();
-    } else if (s.shown) {
+    members_unbrighten_chosen();
+    if (s.executed && s.shown) {
       if (s.saved) C_pdu_pdfree();
       C_mgqry_update(1);
       members_erase_former(former);
       C_mgqry_update(1);
       committed = s.saved;
-    } else if (s.saved) {
+    } else if (s.executed && s.saved) {
       const int32_t instance = MD.active_instance;
       C_mdlut_mdlrstr(instance, kPartsScratchModel);
       C_mltmi_miactv(instance);
       C_parts_wdwssr(PARTS_WDW_CLEAR | PARTS_WDW_REDRAW | 1);
-    } else {
+    } else if (s.executed) {
       C_mgqry_update(0);
       parts_tmpgrp_show(1);
     }
