@@ -164,11 +164,20 @@ TEST_F(Views, EntryRefusals) {
 
 // A view from the reference line (0, 0)-(100, 0) with the base point at
 // the origin, placed at (300, 0) at scale 1 and named "sd"; a used name is
-// refused with 46 first.  Placed on the other side, its x axis turns.
+// refused with 46 first.  Placed on the other side, its x axis turns; in
+// a model whose orientation flag is 1 it turns once more.
 TEST_F(Views, ViewFromReferenceLine) {
-  for (double side : {300.0, -300.0}) {
+  struct Case {
+    double side;
+    int32_t orientation_word;
+    double u;
+  } cases[] = {{300.0, 0, 1.0}, {-300.0, 0, -1.0}, {300.0, 300, -1.0}};
+  for (const Case& c : cases) {
+    const double side = c.side;
     SCOPED_TRACE(side);
     SetUp();
+    const ElemPtr header{MD.current_instance, 1};
+    C_mgrpl_replce_l(&header, 1, 0, &c.orientation_word);
     const ElemPtr line = store(ELEM_LINE, {0, 1, 0, 0, 100});
     const ElemPtr base = store(ELEM_POINT, {0, 0});
     const std::string text = "menu 1 1\nmenu 1 1\npick @" + std::to_string(line.elem) + "\npick @" +
@@ -181,7 +190,7 @@ TEST_F(Views, ViewFromReferenceLine) {
     double axis[5], def[12];
     C_meqry_vwaxis(&sd, axis);
     C_meqry_vwdef(&sd, def);
-    const double u = side > 0 ? 1.0 : -1.0;
+    const double u = c.u;
     expect_near(axis, {side, 0, u, 0, 1});
     expect_near(def, {u, 0, 0, 0, 0, 1, 0, -u, 0, 0, 0, 0});
     EXPECT_EQ(active(), "SD");
