@@ -107,13 +107,19 @@ bool brk_cut_point(const ElemPtr& element, const ElemPtr& cut, const double* nea
     const int32_t type = C_mgqry_getgt(&element);
     if (type == ELEM_LINE) C_intsc_ptxln(at, row, point);
     else if (type == ELEM_CIRCLE) C_intsc_ptxcr(at, row, point);
-    else if (type == ELEM_CURVE_15) return fked::curve_foot(&element, at, point);
+    else if (type == ELEM_CURVE_15) {
+      const ElemPtr geometry = fked::curve_geometry(element);
+      return geometry.elem != 0 && fked::curve_foot(&geometry, at, point);
+    }
     else return false;
     return true;
   }
   // A curve is cut where it meets the cut element along its whole
   // definition, as a line is along its carrier.
-  if (C_mgqry_getgt(&element) == ELEM_CURVE_15) return fked::curve_crossing(&element, &cut, near, point);
+  if (C_mgqry_getgt(&element) == ELEM_CURVE_15) {
+    const ElemPtr geometry = fked::curve_geometry(element);
+    return geometry.elem != 0 && fked::curve_crossing(&geometry, &cut, near, point);
+  }
   int32_t status = 1;
   C_intsc_point(&element, &cut, near, near, point, &status);
   return status == 0;
@@ -137,8 +143,12 @@ int32_t fked_arcang(const double* row, const double* point, double* value) {
 }
 
 int32_t fked_cvpos(const ElemPtr* curve, const double* point, int32_t* segment, double* parameter) {
+  // A linked curve is measured on its base, whose positions it shares.
+  const ElemPtr geometry = fked::curve_geometry(*curve);
   double row[4];
-  if (C_mgqry_retrve(curve, 4, 0, row) != 0 || !fked::curve_position(curve, point, segment, parameter)) return 2;
+  if (geometry.elem == 0 || C_mgqry_retrve(curve, 4, 0, row) != 0 ||
+      !fked::curve_position(&geometry, point, segment, parameter))
+    return 2;
   const double s = row[0] + row[1], e = row[2] + row[3], value = *segment + *parameter;
   if (e >= s) return value < s || value > e ? 1 : 0;
   return fked_inrange(value, e, s);

@@ -223,6 +223,23 @@ bool div_curve_range(const ElemPtr& e, int32_t base, const DivPos& from, const D
   return C_mgrpl_replce(&e, 4, 0, four) == 0;
 }
 
+// A curve's range: through the curve information call, or for a linked
+// curve from its four doubles with its base's segment count.
+bool div_read_range(const ElemPtr& e, int32_t base, fked::CurveRange* r) {
+  if (base == 0) return fked::curve_range(&e, r);
+  const ElemPtr geometry = fked::curve_geometry(e);
+  double four[4];
+  if (geometry.elem == 0 || C_splin_range(&geometry, &r->segments, nullptr, nullptr) != 0 ||
+      C_mgqry_retrve(&e, 4, 0, four) != 0)
+    return false;
+  r->start_segment = static_cast<int32_t>(four[0]);
+  r->start = four[1];
+  r->end_segment = static_cast<int32_t>(four[2]);
+  r->end = four[3];
+  r->closure[0] = r->closure[1] = 0.0;
+  return true;
+}
+
 // A copy of a linked curve registered with its base; a refused
 // registration takes the copy back.
 bool div_curve_copy(const ElemPtr& e, int32_t sub, ElemPtr* copy) {
@@ -249,8 +266,11 @@ bool div_curve_copy(const ElemPtr& e, int32_t sub, ElemPtr* copy) {
 DivStep div_curve(int32_t mode, const ElemPtr& e, ElemPtr* copy, const double* point, int32_t segment,
                   double parameter, double g, int32_t* status) {
   *status = 1;
+  const int32_t sub = div_sub(e), base = div_base(e, sub);
+  // A linked curve is walked on its base, whose positions it shares.
+  const ElemPtr geometry = fked::curve_geometry(e);
   fked::CurveRange now;
-  if (!fked::curve_range(&e, &now)) return DivStep::kStatus;
+  if (geometry.elem == 0 || !div_read_range(e, base, &now)) return DivStep::kStatus;
   std::copy(now.closure, now.closure + 2, div_closure);
   if (mode == 1) {
     FKEDCM.original_start = now.start;
@@ -260,7 +280,6 @@ DivStep div_curve(int32_t mode, const ElemPtr& e, ElemPtr* copy, const double* p
   }
   const DivPos start{FKEDCM.saved_segments[0], FKEDCM.original_start};
   const DivPos end{FKEDCM.saved_segments[1], FKEDCM.original_end};
-  const int32_t sub = div_sub(e), base = div_base(e, sub);
   int32_t standing = sub;
   if (base != 0) {
     const ElemPtr b{e.model, base};
@@ -273,9 +292,10 @@ DivStep div_curve(int32_t mode, const ElemPtr& e, ElemPtr* copy, const double* p
   whole.start = start.param;
   whole.end_segment = end.segment;
   whole.end = end.param;
-  if (mode == 2 && !fked::set_curve_range(&e, whole)) return DivStep::kStatus;
+  const bool reopen = mode == 2 && base == 0;
+  if (reopen && !fked::set_curve_range(&e, whole)) return DivStep::kStatus;
   auto refuse = [&]() {
-    if (mode == 2) fked::set_curve_range(&e, now);
+    if (reopen) fked::set_curve_range(&e, now);
     return DivStep::kStatus;
   };
   // A position indicated instead of picked (a move, or a move after a step
@@ -283,7 +303,7 @@ DivStep div_curve(int32_t mode, const ElemPtr& e, ElemPtr* copy, const double* p
   DivPos p{segment, parameter};
   if (standing == kDivChainCurve || mode == 2 || segment == 0) {
     double u = 0.0, near[2];
-    if (C_splin_nearpt(&e, point, &u, near) != 0) return refuse();
+    if (C_splin_nearpt(&geometry, point, &u, near) != 0) return refuse();
     p = div_pos(u, now.segments);
     // Across the seam of a wrapping range every position lies after the
     // end; only a forward range has positions past it.
@@ -293,7 +313,7 @@ DivStep div_curve(int32_t mode, const ElemPtr& e, ElemPtr* copy, const double* p
   }
   double u_back = 0.0, at[2], tangent[2];
   int32_t reached = 1;
-  if (C_splin_advnce(&e, p.segment + p.param, -g, &u_back, at, tangent, &reached) != 0 || reached != 0)
+  if (C_splin_advnce(&geometry, p.segment + p.param, -g, &u_back, at, tangent, &reached) != 0 || reached != 0)
     return refuse();
   const DivPos r = div_pos(u_back, now.segments);
   if (standing != kDivEllipse) {
@@ -328,7 +348,7 @@ int32_t div_back_curve(const ElemPtr& e, ElemPtr* copy) {
   fked::CurveRange info;
   if (div_held(*copy)) {
     fked::CurveRange other;
-    if (!fked::curve_range(&e, &info) || !fked::curve_range(copy, &other)) return 2;
+    if (!div_read_range(e, base, &info) || !div_read_range(*copy, base, &other)) return 2;
     std::copy(info.closure, info.closure + 2, div_closure);
     FKEDCM.second_range[0] = info.start;
     FKEDCM.second_range[1] = info.end;
@@ -354,7 +374,7 @@ int32_t div_back_curve(const ElemPtr& e, ElemPtr* copy) {
   }
   if (!div_curve_copy(e, sub, copy)) return 2;
   if (fked_derive(&e, copy) != 0) return 2;
-  if (fked::curve_range(&e, &info)) std::copy(info.closure, info.closure + 2, div_closure);
+  if (div_read_range(e, base, &info)) std::copy(info.closure, info.closure + 2, div_closure);
   fked::rmvhdinf(&e);
   fked::rmvhdinf(copy);
   div_screen(e, 1);

@@ -14,6 +14,9 @@ namespace {
 // blocks sharing one vertex: 100 segments a block.
 constexpr int32_t kFkedBlockStep = 200;
 constexpr int32_t kFkedBlockRead = 202;
+// A linked curve: its sub-kind, the word naming its base.
+constexpr int32_t kFkedLinkedCurve = 2;
+constexpr int32_t kFkedBaseWord = 10;
 
 // The crossing of the line's carrier with the segment between two
 // vertices, the segment's ends included within the distance tolerance.
@@ -109,6 +112,16 @@ bool curve_range(const ElemPtr* curve, CurveRange* r) {
 
 bool set_curve_range(const ElemPtr* curve, const CurveRange& r) {
   return C_splin_setrng(curve, r.start_segment, r.start, r.end_segment, r.end, r.closure) == 0;
+}
+
+ElemPtr curve_geometry(const ElemPtr& curve) {
+  int32_t word = 0;
+  double distance = 1.0;
+  if ((C_mgqry_getsgt(&curve) & 0xFFFF) != kFkedLinkedCurve) return curve;
+  if (C_mgqry_getdleng(&curve) <= kFkedBaseWord || C_mgqry_retrve_l(&curve, 1, kFkedBaseWord, &word) != 0 ||
+      C_mgqry_retrve(&curve, 1, 4, &distance) != 0 || word == 0 || distance != 0.0)
+    return ElemPtr{0, 0};
+  return ElemPtr{curve.model, word};
 }
 
 void picked_owner(const ElemPtr& picked, const int32_t* type, int32_t* owner) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,35 @@ TEST_F(CutBetween, CurveInTheGroup) {
   EXPECT_EQ(row(curve, 4), (std::vector<double>{4, 0, 8, 0}));
   expect_lines(10, {{30, 10, 70, 10}});
   EXPECT_EQ(elements(ELEM_CURVE_15).size(), 1u);
+}
+
+// A piece of a curve (a linked curve lying on its base, shown from x = 10
+// to 90) is cut on its base's positions; picked outside the cuts it keeps
+// the first outer part and the copy, finished as a piece of the same base,
+// the second.
+TEST_F(CutBetween, LinkedPiece) {
+  const ElemPtr base = straight_curve(10);
+  const double d[5] = {2, 0, 9, 1, 0};
+  std::vector<int32_t> words(11, 0);
+  std::memcpy(words.data(), d, sizeof d);
+  words[10] = base.elem;
+  const int32_t tmpl[kElemAttrWords] = {ELEM_CURVE_15, 2, 1};
+  ElemPtr piece{};
+  int32_t status = 1;
+  C_mgcrt_stoelm_l(tmpl, 11, words.data(), &piece, &status);
+  ASSERT_EQ(status, 0);
+  line(30, -10, 30, 50);
+  line(70, -10, 70, 50);
+  dlgmgr_host::set_pick_names([&](const std::string& name, ElemPtr* e) { return name == "PIECE" && (*e = piece, true); });
+  run("menu 1 4\nmenu 1 1\npick @PIECE 80 0\npick 30 20\npick 70 20\nend\n");
+  dlgmgr_host::set_pick_names(nullptr);
+  const std::vector<ElemPtr> pieces = elements(ELEM_CURVE_15, 2);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(row(pieces[0], 4), (std::vector<double>{2, 0, 4, 0}));
+  EXPECT_EQ(row(pieces[1], 4), (std::vector<double>{8, 0, 9, 1}));
+  ElemPtr attached{};
+  EXPECT_EQ(C_meqry_splchk(&base, 1, &attached), 0);
+  EXPECT_EQ(attached.elem, pieces[1].elem);
 }
 
 // A whole ellipse is closed: the half with the pick stays, from one cut to

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,45 @@ TEST_F(CurveDivision, PiecesMovesAndStepBacks) {
     const std::string before = dump();
     run("menu 1 2\nmenu 1 1\npick 40 0\n" + back + "end\n");
     EXPECT_EQ(dump(), before);
+  }
+}
+
+// A piece of a curve (a linked curve lying on its base, shown from x = 10
+// to 90) is divided on its base's positions, the copy registered with the
+// base; a refused registration takes the copy back (message 30, the
+// drawing as before).
+TEST_F(CurveDivision, LinkedPiece) {
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    const ElemPtr base = straight_curve(10);
+    const double d[5] = {2, 0, 9, 1, 0};
+    std::vector<int32_t> words(11, 0);
+    std::memcpy(words.data(), d, sizeof d);
+    words[10] = base.elem;
+    const int32_t tmpl[kElemAttrWords] = {ELEM_CURVE_15, 2, 1};
+    ElemPtr piece{};
+    int32_t status = 1;
+    C_mgcrt_stoelm_l(tmpl, 11, words.data(), &piece, &status);
+    ASSERT_EQ(status, 0);
+    const std::string before = dump();
+    if (refused) coreutil_host::fail_stores_after(1, 1);
+    dlgmgr_host::set_pick_names([&](const std::string& name, ElemPtr* e) { return name == "PIECE" && (*e = piece, true); });
+    run("menu 1 2\nmenu 1 1\npick @PIECE 40 0\nend\n");
+    dlgmgr_host::set_pick_names(nullptr);
+    const std::vector<ElemPtr> pieces = elements(ELEM_CURVE_15, 2);
+    if (refused) {
+      EXPECT_TRUE(shown("8/30"));
+      EXPECT_EQ(dump(), before);
+      continue;
+    }
+    ASSERT_EQ(pieces.size(), 2u);
+    const double want[2][4] = {{2, 0, 4, 0.9}, {5, 0, 9, 1}};
+    for (int i = 0; i < 2; ++i)
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(row(pieces[i], 4)[k], want[i][k], 1e-9) << i << " " << k;
+    ElemPtr attached{};
+    EXPECT_EQ(C_meqry_splchk(&base, 1, &attached), 0);
+    EXPECT_EQ(attached.elem, pieces[1].elem);
   }
 }
 
