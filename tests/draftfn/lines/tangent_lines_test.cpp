@@ -132,6 +132,7 @@ TEST_F(TangentLines, ConstructionsAgainstHandValues) {
       {"point to circle", {{'c', {50, 0, 10}}}, "key 0 0\npick 50 10\nend\n", {{0, 0, 48, 9.79795897113271}}, 1, {}},
       {"four keyed values", {}, "key 0 0 30 40\nend\n", {{0, 0, 30, 40}}, 1, {}},
       {"keyed x, then the rest", {}, "key 0\nkey 0 30 40\nend\n", {{0, 0, 30, 40}}, 1, {}},
+      {"three keyed values, then the fourth", {}, "key 0 0 30\nkey 40\nend\n", {{0, 0, 30, 40}}, 1, {}},
       {"two positions", {}, "point 1 1\npoint 4 5\nend\n", {{1, 1, 4, 5}}, 1, {}},
       {"line end to point", {{'l', {0, 0, 10, 0}}}, "pick 9.5 0\nkey 10 20\nend\n", {{10, 0, 10, 20}}, 1, {}},
       {"both outer tangents of two circles",
@@ -184,6 +185,20 @@ TEST_F(TangentLines, ConstructionsAgainstHandValues) {
       touches_all(lines[i], c.picks);
     }
   }
+}
+
+// With the switch in state 2 the second point's values are an offset from
+// the first element's point along and across the view's axis, in view units.
+TEST_F(TangentLines, RelativeSecondPoint) {
+  start({0.0, 0.0, 0.0, 1.0, 2.0});  // the view's axis runs along y, scale 2
+  given({});
+  DLM_menu_setblock(2);
+  DLM_menu_change(7, 4, 2);
+  run(1, "point 10 10\nkey 5 1\nend\n");
+  const auto lines = made();
+  ASSERT_EQ(lines.size(), 1u);
+  const double p[2] = {10, 10}, q[2] = {8, 20};
+  tan_expect_ends(lines[0], p, q);
 }
 
 TEST_F(TangentLines, RefusedPairsShowMessage40AndLeaveNothing) {
