@@ -337,4 +337,36 @@ TEST_F(CurveDivision, EllipseCoversButTheGap) {
   EXPECT_NEAR(std::hypot(end[0], end[1] - 10.0), 1.0, 1e-3);
 }
 
+// On an ellipse shown across its seam (from t = pi the long way round to
+// t = pi / 2), a move to t = 7 pi / 4, before the seam and so at a higher
+// segment than the range's end, divides there: the pieces cover the shown
+// length but for the pixel's gap, the copy starting at the new position.
+TEST_F(CurveDivision, MoveOnARangeAcrossTheSeam) {
+  EllipseRecord r{{0, 0}, {20, 0}, {0, 10}, 0.0, kTurn};
+  ElemPtr e{};
+  int32_t status = 1;
+  C_mgcrt_stoell(nullptr, &r, &e, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(C_splin_setrng(&e, 3, 0.0, 2, 0.0, nullptr), 0);
+  double whole = 0;
+  ASSERT_EQ(C_splin_crvlen(&e, &whole), 0);
+  auto at = [](double turns) {
+    const double t = turns * kTurn;
+    return std::to_string(20 * std::cos(t)) + " " + std::to_string(10 * std::sin(t));
+  };
+  run("menu 1 2\nmenu 1 1\npick " + at(0.625) + "\npoint " + at(0.875) + "\nend\n");
+  const std::vector<ElemPtr> got = elements(ELEM_CURVE_15);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_FALSE(shown("8/27"));
+  double a = 0, b = 0, u0 = 0, u1 = 0, start[2];
+  int32_t spans = 0;
+  ASSERT_EQ(C_splin_crvlen(&got[0], &a), 0);
+  ASSERT_EQ(C_splin_crvlen(&got[1], &b), 0);
+  EXPECT_NEAR(whole - a - b, 1.0, 1e-6);
+  ASSERT_EQ(C_splin_range(&got[1], &spans, &u0, &u1), 0);
+  ASSERT_EQ(C_splin_evlpar(&got[1], u0, start, nullptr, nullptr), 0);
+  EXPECT_NEAR(start[0], 20 * std::cos(0.875 * kTurn), 1e-4);
+  EXPECT_NEAR(start[1], 10 * std::sin(0.875 * kTurn), 1e-4);
+}
+
 }  // namespace
