@@ -54,13 +54,17 @@ bool radius_helper_node::radius_given() const {
 }
 
 bool radius_helper_node::radius_of(double* radius) const {
-  const list_element* head = helper_links->first();
-  if (!head) return true;
-  const list_element* e = state == kStateReset ? head : head->previous();
-  auto* link = static_cast<const node_link*>(e);
-  auto* r = static_cast<r_node*>(link->constraint);
-  g_radius_of_kind(KSL_RADIUS, radius, r->circle()->geometry);
+  if (geometry_node* circle = radius_source())
+    g_radius_of_kind(KSL_RADIUS, radius, circle->geometry);
   return true;
+}
+
+// Reset: the first tie's circle; placed: the last tie's.
+geometry_node* radius_helper_node::radius_source() const {
+  const list_element* head = helper_links->first();
+  if (!head) return nullptr;
+  const list_element* e = state == kStateReset ? head : head->previous();
+  return static_cast<r_node*>(static_cast<const node_link*>(e)->constraint)->circle();
 }
 
 void radius_helper_node::hide_helper_link(radius_link_node* r) { r->link_to_helper->hide(); }

@@ -30,6 +30,8 @@ class radius_helper_node : public geometry_node {
   bool radius_given() const;
   // The radius of the first tied circle in state 1, else of the last.
   bool radius_of(double* radius) const;
+  // The circle whose radius radius_of reads (null: none).
+  geometry_node* radius_source() const;
   void hide_helper_link(radius_link_node* r);
   void queue_for(radius_link_node* r, node_list* list);
   bool equation_test(const radius_link_node* r) const;

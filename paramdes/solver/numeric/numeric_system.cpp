@@ -20,6 +20,8 @@
 #include "paramdes/solver/nodes/equation_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/node_visitor.h"
+#include "paramdes/solver/nodes/radius_helper_node.h"
+#include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/nodes/variable_node.h"
 #include "paramdes/solver/numeric/curve_dimension_residual.h"
 #include "paramdes/solver/numeric/dense_matrix.h"
@@ -332,6 +334,12 @@ void numeric_system::build_terms() {
     if (e_node* e = c.node->as_e_node()) {
       if (e->is_linear()) c.term = new linear_equation_residual(this, take_rows(1), e);
     } else if (r_node* r = c.node->as_r_node()) {
+      // A tie whose helper reads this very circle holds nothing here: its
+      // residual is zero wherever the radius goes, and a row of it would
+      // stand in for the real radius rows in the rank test.
+      if (r->is_radius_link() &&
+          static_cast<radius_link_node*>(r)->helper_node()->radius_source() == r->circle())
+        continue;
       c.term = radius_residual_for(this, r);
     } else if (d_node* d = c.node->as_d_node()) {
       const int32_t type = d->d_type();
