@@ -318,27 +318,15 @@ int32_t parts_active_menu(int32_t* refusal) {
     DLM_menu_setid(kActiveMenu);
     ElemPtr active = active_part();
     C_parts_msgactid(21, &active);
-    int32_t row = 0, item = 0;
-    if (last == 5) {
-      DLM_attn_mnuslt(&row, &item);
-      if (item == -1) return 5;
-    } else {
-      C_parts_dspmsg(msg7(6));
-      int32_t code = 0;
-      DLM_attn_attn(C_parts_paatnkey(0x5), &code);
-      parts_clear_refusal(refusal);
-      C_parts_ckattn(21, code);
-      if (code == DLM_ATTN_END) return 6;
-      if (code == 1 || code == 3) {
-        walk.anchor = active_part();
-        last = parts_pick_part(code, refusal);
-        if (last == 0) walk.anchor = active_part();
-        continue;
-      }
-      if (code != 5) continue;
-      DLM_attn_mnuslt(&row, &item);
-      if (item == -1) return 5;
+    int32_t row = 0, item = 0, code = 0;
+    const int32_t wait = parts_active_wait(last, 21, refusal, &row, &item, &code);
+    if (wait == 5 || wait == 6) return wait;
+    if (wait == 1) {
+      walk.anchor = active_part();
+      last = parts_pick_part(code, refusal);
+      if (last == 0) walk.anchor = active_part();
     }
+    if (wait != 0) continue;
     int32_t rc = active_menu_dispatch(&walk, refusal, row, item);
     if (rc == 6) return 6;
     last = rc;

@@ -535,25 +535,11 @@ int32_t parts_placement_menu(int32_t* refusal) {
     ElemPtr active = define_active_part();
     define_enable_library_item(kPlacementMenu, active);
     C_parts_msgactid(21, &active);
-    int32_t row = 0, item = 0;
-    if (last == 5) {
-      DLM_attn_mnuslt(&row, &item);
-      if (item == -1) return 5;
-    } else {
-      C_parts_dspmsg(define_msg7(6));
-      int32_t code = 0;
-      DLM_attn_attn(C_parts_paatnkey(0x5), &code);
-      parts_clear_refusal(refusal);
-      C_parts_ckattn(0x5, code);
-      if (code == DLM_ATTN_END) return 6;
-      if (code == 1 || code == 3) {
-        last = parts_pick_part(code, refusal);
-        continue;
-      }
-      if (code != 5) continue;
-      DLM_attn_mnuslt(&row, &item);
-      if (item == -1) return 5;
-    }
+    int32_t row = 0, item = 0, code = 0;
+    const int32_t wait = parts_active_wait(last, 0x5, refusal, &row, &item, &code);
+    if (wait == 5 || wait == 6) return wait;
+    if (wait == 1) last = parts_pick_part(code, refusal);
+    if (wait != 0) continue;
     int32_t rc = define_placement_dispatch(refusal, row, item);
     if (rc == 6) return 6;
     last = rc;

@@ -89,6 +89,21 @@ int32_t C_parts_postproc(const ElemPtr* view, int32_t* parts_exist, int32_t* own
   return 0;
 }
 
+int32_t parts_active_wait(int32_t last, int32_t check, int32_t* refusal, int32_t* row, int32_t* item, int32_t* code) {
+  *code = 0;
+  if (last != 5) {
+    C_parts_dspmsg(parts_message_id(kPartsMessageBlock, 6));
+    DLM_attn_attn(C_parts_paatnkey(0x5), code);
+    parts_clear_refusal(refusal);
+    C_parts_ckattn(check, *code);
+    if (*code == DLM_ATTN_END) return 6;
+    if (*code == DLM_ATTN_PICK || *code == DLM_ATTN_KEYIN) return 1;
+    if (*code != DLM_ATTN_MENU) return 2;
+  }
+  DLM_attn_mnuslt(row, item);
+  return *item == -1 ? 5 : 0;
+}
+
 int32_t parts_menu_loop(const PartsMenuShape* shape, int32_t* refusal) {
   PartsMenuLoop loop{shape->menu, refusal, {0, 0}, {}, 0, 0};
   const int32_t menu = shape->menu;
