@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draftfn/offset/offset_routines.h"
+#include "platform/fnlib2/fnlib2.h"
 #include "platform/nlslib/nlslib.h"
 #include "platform/ssrlib/ssrlib.h"
 
@@ -35,6 +36,8 @@ struct Command {
   double applied = 0.0;       // the distance the last copy applied
   double previous = 0.0;      // the applied distance of the previous pass
   double remembered = 0.0;    // the repeating form's added distance
+  double first = 0.0;         // the distance the pass's first copy applied
+  double added = 0.0;         // the remembered distance added to the pass
   bool zero_ok = false;       // a zero-distance copy in overlay mode
   bool by_pick = false, first_pass = true, redraw_failed = false;
   int32_t hidden = 0;
@@ -164,7 +167,8 @@ bool coincides(const Command& c, double applied) {
 Step run_pass(Command* c) {
   if (c->mode == 1) c->count = 1;
   double d = std::fabs(FKOSCM.distance * c->scale);
-  if (c->repeat && FKOSCM.base_toggle == 0) d += c->remembered;
+  c->added = c->repeat && FKOSCM.base_toggle == 0 ? c->remembered : 0.0;
+  d += c->added;
   c->copies.clear();
   const int32_t n = FKOSMN.chain_count;
   std::vector<ElemPtr> list(static_cast<size_t>(c->chain ? n : 1));
@@ -208,6 +212,7 @@ Step run_pass(Command* c) {
       }
       if (std::fabs(d) < kMinDistance && (!c->repeat || i == 1)) return kGeometry;
       c->applied = d;
+      if (i == 1 && side == 0) c->first = d;
       if (side == 0) c->side_sign = d < 0.0 ? -1.0 : 1.0;
       if (c->both && side == 0) {
         d = -d;
@@ -256,6 +261,26 @@ void fkos_through_point(const ElemPtr* element, const ElemPtr* second, const dou
     *status = 0;
     return;
   }
+  if (te == 15) {
+    // A curve and a line: the curve's point where it runs along the line,
+    // taken across to the line.  An ellipse grows about its centre, so its
+    // copy meets the line on the ray from the centre through that point.
+    if (ts != 2 || C_mgqry_getsgt(element) == 3 || C_mgqry_retrve(second, 5, 0, s) != 0) return;
+    const double along[2] = {-s[1], s[0]};
+    double p[2], u = 0.0;
+    if (C_splin_tandir(element, along, pick, p, &u, &st) != 0 || st != 0) return;
+    double c[2], a1[2], a2[2], ray[5];
+    if (FKOSC2.ellipse_switch == 1 && C_mgqry_getsgt(element) == 1) {
+      int32_t err = 1;
+      if (C_mgqry_ellaxs(element, c, a1, a2, &st) != 0 || st != 0 || C_geom_ptlpt(c, p, ray, &st) != 0 || st != 0 ||
+          C_intsc_lnxln2(ray, s, reference, &err) != 0 || err != 0)
+        return;
+    } else {
+      C_intsc_ptxln(p, s, reference);
+    }
+    *status = 0;
+    return;
+  }
   if (te != 2 && te != 21) return;
   if (!carrier(element, te, &reference[2], e)) return;
   if (ts == 3) {
@@ -281,6 +306,12 @@ void fkos_through_point(const ElemPtr* element, const ElemPtr* second, const dou
     C_intsc_ptxln(o, s, f2);
     C_intsc_ptxpt(f1, f2, reference);
     *status = 0;
+  } else if (ts == 15) {
+    // The curve's point where it runs along the line: a copy through it
+    // touches the curve.
+    const double along[2] = {-e[1], e[0]};
+    double u = 0.0;
+    if (C_splin_tandir(second, along, pick, reference, &u, &st) == 0 && st == 0) *status = 0;
   }
 }
 
@@ -428,18 +459,34 @@ int32_t fkos_offset_cmd() {
         step = run_pass(&c);
         break;
       case kAfter: {
+        const bool in_place = FKOVY2.mode == 1 && c.zero_ok && FKOSCM.distance == kMinDistance;
         FKOSCM.distance = std::fabs(FKOSCM.distance);
         FKOSCM.count = c.count;
+        if (c.repeat) {
+          // The next pass goes on from this one: the distance kept is the
+          // step from the previous pass's copies to these.  With the copies
+          // as the next base the first copy's distance already is that
+          // step; from the source it is what this pass reached beyond the
+          // previous one.
+          const double reach = FKOSCM.base_toggle == 0 ? c.added : std::fabs(c.previous);
+          FKOSCM.distance = std::fabs(std::fabs(c.first) - reach) / c.scale;
+        }
+        C_mgoper_psend();
         show_values(fkos::kMsgDone, FKOSCM.distance, c.count);
         if (c.chain) fkos_bright_list(0, FKOSMN.chain, FKOSMN.chain_count);
         else C_disp_bright(1, &c.picked);
+        // Copies in place lie under the source: drawn again once its
+        // highlight is gone, so that they stay in sight.
+        if (in_place)
+          for (const ElemPtr& e : c.copies) redraw(e);
         c.previous = c.applied;
         c.first_pass = false;
+        c.hidden = 0;
         if (!c.redraw_failed) {
+          if (C_ovut2_aftsto() == 2) c.hidden = 1;
           DLM_msg_clrmsg(fkos::kMsgShortened);
           int32_t st = 0;
           SSR_ssr_ssr(3, 0, nullptr, &st);
-          c.hidden = 0;
           if (!c.repeat) {
             C_mgqry_update(1);
             if (c.chain) return fkos::kReread;
@@ -504,6 +551,7 @@ int32_t fkos_offset_cmd() {
       case kMenu:
         clear_highlights(&c);
         C_mgqry_update(1);
+        C_mgoper_cmdext();
         FKOSMN.attention = DLM_ATTN_MENU;
         return fkos::kMenuPick;
       case kEnd:

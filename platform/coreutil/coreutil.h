@@ -903,6 +903,8 @@ int32_t C_meqry_mkind(void);                             // the kind behind a re
 int32_t C_meoper_ovlchk(const ElemPtr* view);            // 0 when the view may be worked on in overlay mode
 int32_t C_mgoper_psrst(void);                            // a command pass starts
 int32_t C_mgoper_chgend(void);                           // a change of views ends
+int32_t C_mgoper_psend(void);                            // a command pass ends
+int32_t C_mgoper_cmdext(void);                           // a command is left for a menu pick
 int32_t C_meoper_curelm(int32_t code, ElemPtr* element); // the current-element pointer: 1 read, 3 set; 4 the view element
 // The view marker: the current view's axis element, the current element,
 // and flag 1 when the current element is another view's axis element.

@@ -75,6 +75,8 @@ int32_t C_fksy1_synoint(const ElemPtr* symbol);
 void fnlib2_synoint_refuse(int32_t answer);
 
 int32_t C_ovut2_redraw(void);  // shows the running step's new elements again after a display update that drew nothing; 0
+int32_t C_ovut2_aftsto(void);  // after stores and a display update: 2 when the new elements are not on the display, else 0
+void fnlib2_aftsto_answer(int32_t answer);  // the answer of the next checks (0 clears it)
 
 // --- Numbered library items --------------------------------------------------
 // Items are numbered from 1; each names an element of the model, a

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "draftfn/offset/offset_routines.h"
+#include "platform/fnlib2/fnlib2.h"
+#include "platform/ssrlib/ssrlib_host.h"
 #include "tests/draftfn/frame/frame_fixture.h"
 
 namespace {
@@ -183,6 +185,104 @@ TEST_F(OffsetFamilyTest, PickedElementApartFallsBackToManualPicking) {
   EXPECT_EQ(FKOSMN.chain_count, 2);
   EXPECT_EQ(count("message 10 20"), 1);  // nothing followed
   EXPECT_EQ(count("message 10 22"), 2);
+}
+
+// A curve and a line as the through pair: a line's copy touches the curve
+// where the curve runs along it; a curve's copy touches the line, an
+// ellipse (with the ellipse switch) grown about its centre.  The ellipse
+// about (200, 0) with semi-axes 10 and 5 runs along the slanted line
+// y = x - 170 at (200 - 4 sqrt 5, sqrt 5); its foot on the line is
+// (185 - 1.5 sqrt 5, 15 - 1.5 sqrt 5), its ray from the centre meets the
+// line at (176, 6).
+TEST_F(OffsetFamilyTest, ThroughPointOfACurve) {
+  const ElemPtr e_line = line(0, 0, 100, 0);
+  const ElemPtr slanted = line(180, 10, 220, 50);
+  const EllipseRecord r{{200, 0}, {10, 0}, {0, 5}, 0, 2 * M_PI};
+  ElemPtr ell{};
+  int32_t st = 1;
+  C_mgcrt_stoell(nullptr, &r, &ell, &st);
+  ASSERT_EQ(st, 0);
+  const ElemPtr circle = store(3, {150, 0, 5, 0, 2 * M_PI});
+  const double s5 = std::sqrt(5.0);
+  struct Case {
+    const char* name;
+    ElemPtr e, s;
+    int32_t ellipse_switch;
+    double kx, ky;
+    int32_t status;
+    double px, py;
+  } const cases[] = {
+      {"a line's copy touching the ellipse", e_line, ell, 0, 201, 7, 0, 200, 5},
+      {"a curve's copy touching a line", ell, slanted, 0, 185, 10, 0, 185 - 1.5 * s5, 15 - 1.5 * s5},
+      {"an ellipse grown to the line", ell, slanted, 1, 185, 10, 0, 176, 6},
+      {"a curve and a circle", ell, circle, 0, 150, 5, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    FKOSC2.ellipse_switch = c.ellipse_switch;
+    const double pick[2] = {c.kx, c.ky};
+    double reference[4] = {0, 0, c.kx, c.ky};
+    int32_t status = -1;
+    fkos_through_point(&c.e, &c.s, pick, reference, &status);
+    EXPECT_EQ(status, c.status) << c.name;
+    if (c.status == 0) {
+      EXPECT_NEAR(reference[0], c.px, 1e-6) << c.name;
+      EXPECT_NEAR(reference[1], c.py, 1e-6) << c.name;
+    }
+  }
+  FKOSC2.ellipse_switch = 0;
+}
+
+// The repeating form keeps as its distance the step from one pass's copy
+// to the next, whether the next pass starts from the copy or the source:
+// copies at 5 and then through 12 keep 7.
+TEST_F(OffsetFamilyTest, RepeatingFormKeepsTheStep) {
+  for (int16_t toggle : {0, 1}) {
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    UNITS.distance_tol = 0.01;
+    FKOSCM.base_toggle = toggle;
+    const ElemPtr b = line(0, 0, 100, 0);
+    const std::string through = "pick @" + std::to_string(store(1, {50, 12}).elem) + "\n";
+    run("menu 2 1\nmenu 3 2\n" + pick(b, 50, 0) + "point 50 5\nkey 5 1\n" + through + "end\n");
+    EXPECT_EQ(heights(), (std::vector<double>{0, 5, 12})) << toggle;
+    EXPECT_NEAR(FKOSCM.distance, 7.0, 1e-9) << toggle;
+  }
+}
+
+// After a pass the copies' hidden state starts from the check made after
+// stores: copies it reports off the display count as taken back, and the
+// next pass drops them; copies on the display stay.
+TEST_F(OffsetFamilyTest, HiddenStateFromTheCheckAfterStores) {
+  struct Case {
+    int32_t answer;
+    std::vector<double> heights;
+  } const cases[] = {{0, {0, 5}}, {2, {0}}};
+  for (const Case& c : cases) {
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    UNITS.distance_tol = 0.01;
+    fnlib2_aftsto_answer(c.answer);
+    const ElemPtr b = line(0, 0, 100, 0);
+    run("menu 2 1\nmenu 3 2\n" + pick(b, 50, 0) + "point 50 5\nkey 5 1\npoint 50 30\nend\n");
+    fnlib2_aftsto_answer(0);
+    EXPECT_EQ(heights(), c.heights) << c.answer;
+  }
+}
+
+// In overlay mode a zero distance on an element that may not be worked on
+// copies it in place, and the copy is drawn again once the source's
+// highlight is gone.
+TEST_F(OffsetFamilyTest, CopyInPlaceDrawnAgain) {
+  const ElemPtr b = line(0, 0, 100, 0);
+  C_mgrpl_sethidb(1, &b);
+  FKOVY2.mode = 1;
+  ssrlib_host::reset();
+  run("menu 2 1\npick @" + std::to_string(b.elem) + "\npoint 50 5\nkey 0\nend\n");
+  FKOVY2.mode = 0;
+  const std::vector<ElemPtr> lines = elements(2);
+  ASSERT_EQ(lines.size(), 2u);
+  const ElemPtr copy = lines[0].elem == b.elem ? lines[1] : lines[0];
+  EXPECT_NEAR(data(copy)[2], 0.0, 1e-12);
+  const std::vector<std::string>& j = ssrlib_host::journal();
+  EXPECT_EQ(std::count(j.begin(), j.end(), "draw " + std::to_string(copy.model) + "/" + std::to_string(copy.elem)), 2);
 }
 
 }  // namespace
