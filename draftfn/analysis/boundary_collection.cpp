@@ -189,7 +189,7 @@ int32_t fkan_bndwalk(const double* axis, int32_t count, const ElemPtr* list, con
 // The arc as chords on the radius that keeps each sector's area, from its
 // start point (already current) to the chord point at its end angle.
 void fkan_arcpts(const ElemPtr& elem, const double* axis, int32_t forward) {
-  double arc[5], tol = 0.0;
+  double arc[5] = {0, 0, 0, 0, 0}, tol = 0.0;
   C_mgqry_retrve(&elem, 5, 0, arc);
   C_mgqry_chordtol(&tol);
   const double rs = arc[2] / axis[4], h = tol * kChordHeight;

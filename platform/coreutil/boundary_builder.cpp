@@ -53,7 +53,7 @@ std::vector<std::pair<double, double>> trace(const ElemPtr& e) {
   constexpr int kSteps = 64;
   out.push_back({s[0], s[1]});
   if (type == 3) {
-    double arc[5];
+    double arc[5] = {0, 0, 0, 0, 0};
     C_mgqry_retrve(&e, 5, 0, arc);
     for (int k = 1; k < kSteps; ++k) {
       const double a = arc[3] + (arc[4] - arc[3]) * k / kSteps;
