@@ -94,6 +94,19 @@ TEST_F(MassCommand, RevolvedRectangleAndHole) {
                        "point 1.5 0.5\nmenu 5 2\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"),
             6);
   expect_published({0, 0.225 * M_PI, 0, 0.5, 0, kNan, kNan, kNan, 0, 0, 0, 0.1, 2.25 * M_PI, 2});
+
+  // A solid after the hole is added again: each region is a solid or a
+  // hole by its own choice, not by the sign the last one left.
+  FrameTest::SetUp();
+  SetUp();
+  rectangle(1, 0, 2, 1);
+  rectangle(1.25, 0.25, 1.75, 0.75);
+  const ElemPtr axis3 = line(0, -1, 0, 2), mark3 = store(1, {1.5, 1.5});
+  const std::string body3 = "back\npick " + at(mark3) + "\npick " + at(axis3) + "\nmenu 1 2\n";
+  EXPECT_EQ(run(2, body3 + "point 1.1 0.1\nback\nback\n" + body3 + "point 1.5 0.5\nmenu 5 2\nback\nback\n" + body3 +
+                       "point 1.5 0.5\nmenu 5 1\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"),
+            6);
+  expect_published({1, 0.3 * M_PI, 0, 0.5, 0, kNan, kNan, kNan, 0, 0, 0, 0.1, 3 * M_PI, 4});
 }
 
 // A front view and a side view whose plane stands on the front's x axis:
