@@ -557,6 +557,7 @@ int32_t fkos_offset_cmd() {
       case kEnd:
         clear_highlights(&c);
         C_mgqry_update(1);
+        C_mgoper_cmdext();
         FKOSMN.attention = DLM_ATTN_END;
         return c.chain ? fkos::kReread : fkos::kLeave;
     }
