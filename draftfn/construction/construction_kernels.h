@@ -1,0 +1,31 @@
+// The construction family's shared kernels: which part of an element a
+// cut keeps, the cut itself, and the offset step.  The family's state is
+// in FKCNCM, the reference points and the cut's copy area in FKCNC2.
+#ifndef TARVEX_DRAFTFN_CONSTRUCTION_CONSTRUCTION_KERNELS_H
+#define TARVEX_DRAFTFN_CONSTRUCTION_CONSTRUCTION_KERNELS_H
+
+#include <cstdint>
+
+#include "common/elem.h"
+#include "draftfn/frame/drafting_calls.h"
+#include "platform/coredata/construction_blocks.h"
+
+// The start-side flag of the first element (mode 1, against P1 of FKCNC2)
+// cut at point: 1 when the part holding the element's first end is kept.
+// Status 0 done, 1 the geometry fails, 2 a store fails.  Mode 0 (both
+// elements of a corner) needs the fillet kernel and answers 1 here.
+DRAFTFN_INTERNAL void fkcn_keepside(int32_t mode, ElemPtr* first, ElemPtr* second, const double* cut,
+                                    int32_t* first_flag, int32_t* second_flag, int32_t* status);
+// Cuts (or extends) element at cut: end-side flag 0 keeps the start part,
+// 1 the end part.  Mode 4 only.  Status 0, 1 the geometry fails (nothing
+// written), 2 a kind that is not cut.
+DRAFTFN_INTERNAL void fkcn_trimel(int32_t mode, ElemPtr* element, int32_t copy_index, const double* cut,
+                                  const double* near1, const double* near2, int32_t segment, int32_t* end_side,
+                                  const double* polyline_pick, int32_t* status);
+// One offset copy of element through C_fkos1_ofselm, towards P2 of FKCNC2
+// (a polyline also gets its pick); the status is the offset's.
+DRAFTFN_INTERNAL void fkcn_offstep(ElemPtr* first_out, ElemPtr* second_out, int32_t mode, const ElemPtr* element,
+                                   double* distance, ElemPtr* result, const double* polyline_pick,
+                                   int32_t* status);
+
+#endif  // TARVEX_DRAFTFN_CONSTRUCTION_CONSTRUCTION_KERNELS_H
