@@ -3,11 +3,8 @@
 
 extern "C" {
 
-int32_t fkpd_auto_circle_tangency(int32_t, int32_t, const ElemPtr*) { return 0; }
 int32_t fkpd_auto_axisdir(int32_t, int32_t) { return 0; }
 int32_t fkpd_autodim(int32_t, int32_t) { return 0; }
-int32_t fkpd_auto_tancircles(int32_t, int32_t) { return 0; }
-int32_t fkpd_auto_tanlines(int32_t, int32_t) { return 0; }
 int32_t fkpd_auto_directions(int32_t, int32_t) { return 0; }
 
 }  // extern "C"

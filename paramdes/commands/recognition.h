@@ -119,12 +119,21 @@ int32_t fkpd_auto_ingroup(int32_t scope, const ElemPtr* element);
 int32_t fkpd_auto_heldby(int32_t scope, const ElemPtr* element, int32_t type, const double* record,
                          const ElemPtr* point);
 
-// --- Detectors still to come: each answers 0 ---------------------------------
+// --- Tangency recognition ---------------------------------------------------
+// The tangencies of one circle with the circles of the list (second curve
+// pass, without the contact point option).
 int32_t fkpd_auto_circle_tangency(int32_t scope, int32_t kinds, const ElemPtr* circle);
-int32_t fkpd_auto_axisdir(int32_t scope, int32_t kinds);
-int32_t fkpd_autodim(int32_t scope, int32_t kinds);
 int32_t fkpd_auto_tancircles(int32_t scope, int32_t kinds);
 int32_t fkpd_auto_tanlines(int32_t scope, int32_t kinds);
+// A tangency through the contact point of a line (type 2) or circle (type
+// 3) with a circle, between the elements that hold it: 0, -1 when there is
+// no contact point on both, -2 or -3.
+int32_t fkpd_auto_tanpoint(int32_t scope, int32_t type, const ElemPtr* first, const double* first_rec,
+                           const ElemPtr* circle, const double* circle_rec);
+
+// --- Detectors still to come: each answers 0 ---------------------------------
+int32_t fkpd_auto_axisdir(int32_t scope, int32_t kinds);
+int32_t fkpd_autodim(int32_t scope, int32_t kinds);
 int32_t fkpd_auto_directions(int32_t scope, int32_t kinds);
 
 // --- Review ------------------------------------------------------------------
