@@ -925,6 +925,25 @@ int32_t C_meoper_vwname(const ElemPtr* view, const char* name);   // renames a v
 int32_t C_meers_vwrmv(int32_t mode, int32_t view_word, int32_t* scratch);  // (1): an erased view leaves the ring
 int32_t C_mltmi_scmode(int32_t op, int32_t* mode);  // the instance scale mode: 1 read, 2 set
 
+// --- Named-entry table (named_entries.cpp) ----------------------------------
+// Entries numbered from 0 in the order stored; a key of at most 6
+// characters, a value text and a comment of at most 30, and the value.
+constexpr int32_t kNamedEntryKey = 6, kNamedEntryText = 30, kNamedEntryMax = 1000, kNamedEntryNumMax = 40;
+void C_nament_clear();
+int32_t C_nament_chkpath(int32_t mode, const char* path);  // mode 0: 0 when the file can be read
+// Answers the entry's number, or -1 refused (table full, empty key); an
+// entry of the same key is replaced in place.
+int32_t C_nament_store(const char* key, const char* text, const char* comment, double value);
+int32_t C_nament_get(int32_t n, char* key, char* text, char* comment, double* value);  // 1 no entry n
+int32_t C_nament_count();
+// The value of an arithmetic text whose names are entries' keys; 1 (value
+// 0) when the text cannot be evaluated.
+int32_t C_nament_eval(const char* text, double* value);
+int32_t C_nament_convert(char* text, int32_t length, int32_t* status);  // in place, to upper case
+// `width` characters (at most 40; out holds 49): fixed with `decimals`, or
+// rounded to 10^-decimals when negative; exponent form when it will not fit.
+void C_nament_fmtnum(double value, int32_t width, int32_t decimals, char* out);
+
 }  // extern "C"
 
 #endif
