@@ -12,8 +12,9 @@
 
 // The start-side flag of the first element (mode 1, against P1 of FKCNC2)
 // cut at point: 1 when the part holding the element's first end is kept.
-// Status 0 done, 1 the geometry fails, 2 a store fails.  Mode 0 (both
-// elements of a corner) needs the fillet kernel and answers 1 here.
+// Mode 0 gives both flags of the elements of a corner at cut, against the
+// touching points of a small fillet between them.  Status 0 done, 1 the
+// geometry fails, 2 a store fails.
 DRAFTFN_INTERNAL void fkcn_keepside(int32_t mode, ElemPtr* first, ElemPtr* second, const double* cut,
                                     int32_t* first_flag, int32_t* second_flag, int32_t* status);
 // Cuts (or extends) element at cut: end-side flag 0 keeps the start part,
@@ -27,5 +28,16 @@ DRAFTFN_INTERNAL void fkcn_trimel(int32_t mode, ElemPtr* element, int32_t copy_i
 DRAFTFN_INTERNAL void fkcn_offstep(ElemPtr* first_out, ElemPtr* second_out, int32_t mode, const ElemPtr* element,
                                    double* distance, ElemPtr* result, const double* polyline_pick,
                                    int32_t* status);
+
+// The fillet arc of |radius| touching two lines, circles or polyline
+// segments on the side of the pick record's side point (R1 the first pick,
+// R2 the side point; the far side with the opposite-side flag, the long
+// arc or an enclosing fillet with the encircle flag).  The arc record is
+// cx, cy, r, start, end; separate is 1 when the elements do not meet.
+// Status 0, 1 the geometry fails, 2 a store fails.  The caller's elements
+// are given back and the work elements erased on every way out.
+DRAFTFN_INTERNAL void fkcn_fillet(ElemPtr* first, ElemPtr* second, int32_t encircle, int32_t opposite,
+                                  int32_t* separate, double radius, const double* pick, double* arc,
+                                  double* corner, double* tangency1, double* tangency2, int32_t* status);
 
 #endif  // TARVEX_DRAFTFN_CONSTRUCTION_CONSTRUCTION_KERNELS_H

@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr double kSideFactor = 4.0;        // the minimum distance s in display units
-constexpr double kAngleTol = 1.0e-3;       // equal directions in the line test
-constexpr double kEllipseWrap = 1.0;       // segment+parameter gap that wraps round an ellipse
-constexpr double kUpperAngle = 2.0 * M_PI; // upper bound of an arc's start
-constexpr double kSpanBound = 2.0 * M_PI;  // largest span of an arc
-constexpr double kTurn = 2.0 * M_PI;
+constexpr double kTrSideFactor = 4.0;        // the minimum distance s in display units
+constexpr double kTrAngleTol = 1.0e-3;       // equal directions in the line test
+constexpr double kTrEllipseWrap = 1.0;       // segment+parameter gap that wraps round an ellipse
+constexpr double kTrUpperAngle = 2.0 * M_PI; // upper bound of an arc's start
+constexpr double kTrSpanBound = 2.0 * M_PI;  // largest span of an arc
+constexpr double kTrTurn = 2.0 * M_PI;
 
 double kn_tol() { return UNITS.distance_tol; }
 
@@ -64,7 +64,7 @@ int32_t kn_flag(const ElemPtr* e, const double* cut, double s, int32_t* f) {
     double tp = 0.0, tr = 0.0;
     if (!kn_curve_foot(e, cut, &kp, &tp) || !kn_curve_foot(e, p1, &kr, &tr)) return 1;
     *f = (kr < kp || (kr == kp && tp > tr)) ? 1 : 0;
-    if (sub == 1 && std::fabs((kp + tp) - (kr + tr)) > kEllipseWrap) *f = 1 - *f;
+    if (sub == 1 && std::fabs((kp + tp) - (kr + tr)) > kTrEllipseWrap) *f = 1 - *f;
     return 0;
   }
   // The foot of P1 through a work point; P1 off the element decides by
@@ -97,7 +97,7 @@ int32_t kn_flag(const ElemPtr* e, const double* cut, double s, int32_t* f) {
     const double a1 = C_func1_atanx(cut[1] - e1[1], cut[0] - e1[0]);
     const double a2 = C_func1_atanx(cut[1] - foot[1], cut[0] - foot[0]);
     const double diff = std::fabs(a1 - a2);
-    *f = (diff < kAngleTol || std::fabs(diff - kTurn) < kAngleTol) ? 1 : 0;
+    *f = (diff < kTrAngleTol || std::fabs(diff - kTrTurn) < kTrAngleTol) ? 1 : 0;
     return 0;
   }
   if (type != 3) return 1;
@@ -107,19 +107,19 @@ int32_t kn_flag(const ElemPtr* e, const double* cut, double s, int32_t* f) {
   const double foot_angle = C_func1_atanx(foot[1] - c[1], foot[0] - c[0]);
   double start = c[3], end = c[4], phi = cut_angle;
   if (start < 0.0) {
-    start += kTurn;
-    end += kTurn;
+    start += kTrTurn;
+    end += kTrTurn;
   } else if (end <= 0.0) {
-    end += kTurn;
+    end += kTrTurn;
   }
-  if (start > phi) phi += kTurn;
+  if (start > phi) phi += kTrTurn;
   if (end > phi) {
     double psi = foot_angle;
-    while (psi < cut_angle) psi += kTurn;
+    while (psi < cut_angle) psi += kTrTurn;
     *f = (psi < cut_angle || psi > cut_angle + M_PI) ? 1 : 0;
   } else {
     double psi = foot_angle;
-    if (psi < start) psi += kTurn;
+    if (psi < start) psi += kTrTurn;
     *f = psi <= phi ? 1 : 0;
     if (std::fabs(phi - psi) > M_PI) *f = 1 - *f;
   }
@@ -130,43 +130,65 @@ int32_t kn_flag(const ElemPtr* e, const double* cut, double s, int32_t* f) {
 
 void fkcn_keepside(int32_t mode, ElemPtr* first, ElemPtr* second, const double* cut, int32_t* first_flag,
                    int32_t* second_flag, int32_t* status) {
-  (void)second;
-  (void)second_flag;
   *status = 0;
-  if (mode != 1) {
-    *status = 1;
-    return;
-  }
-  double s = SSR_qval_MMPixel() * kSideFactor;
+  double s = SSR_qval_MMPixel() * kTrSideFactor;
   if (s < kn_tol()) s = kn_tol();
+  const int count = mode == 0 ? 2 : 1;
+  ElemPtr* elements[2] = {first, second};
+  ElemPtr caller[2] = {*first, *second};
+  ElemPtr segment[2] = {};
   // A polyline is worked on through its picked segment, stored as a line
   // for the time of the call.
-  const ElemPtr caller = *first;
-  ElemPtr segment{};
-  if (kn_type(first, nullptr, nullptr) == 21) {
-    const bool is_first = first->model == FKCNCM.elements[0].model && first->elem == FKCNCM.elements[0].elem;
-    const double* pick = is_first ? FKCNCM.pick1 : FKCNCM.pick2;
+  for (int i = 0; i < count && *status == 0; ++i) {
+    if (kn_type(elements[i], nullptr, nullptr) != 21) continue;
+    const ElemPtr& item_first = FKCNCM.elements[0];
+    const bool is_first = caller[i].model == item_first.model && caller[i].elem == item_first.elem;
     int32_t k = 0, pst = 2;
     double line[5];
-    if (C_mgqry_plseg(1, first, pick, &k, line, &pst) != 0 || pst == 2) {
+    if (C_mgqry_plseg(1, elements[i], is_first ? FKCNCM.pick1 : FKCNCM.pick2, &k, line, &pst) != 0 || pst == 2) {
       *status = 1;
-      return;
+      break;
     }
     int32_t tmpl[kElemAttrWords] = {2};
     int32_t st = 0;
-    C_mgcrt_stoelm(tmpl, 5, line, nullptr, &segment, &st);
+    C_mgcrt_stoelm(tmpl, 5, line, nullptr, &segment[i], &st);
     if (st != 0) {
       *status = 2;
-      return;
+      break;
     }
-    *first = segment;
+    *elements[i] = segment[i];
   }
-  int32_t f = 0;
-  *status = kn_flag(first, cut, s, &f);
-  if (*status == 0) *first_flag = f;
-  if (segment.elem != 0) {
-    kn_erase(segment);
-    *first = caller;
+  const Fkcnc2Block saved = FKCNC2;
+  double second_ref[2] = {0.0, 0.0};
+  if (*status == 0 && mode == 0) {
+    // The reference points of a corner are the touching points of a small
+    // fillet between the two elements.
+    double record[4] = {saved.p1[0], saved.p1[1], saved.p2[0], saved.p2[1]};
+    double arc[5], corner[2], t1[2], t2[2];
+    int32_t separate = 0, st = 0;
+    fkcn_fillet(first, second, 0, 0, &separate, s, record, arc, corner, t1, t2, &st);
+    if (st != 0) {
+      *status = st == 2 ? 2 : 1;
+    } else {
+      FKCNC2.p1[0] = t1[0], FKCNC2.p1[1] = t1[1];
+      FKCNC2.p2[0] = t2[0], FKCNC2.p2[1] = t2[1];
+      second_ref[0] = t2[0], second_ref[1] = t2[1];
+    }
+  }
+  int32_t flags[2] = {0, 0};
+  for (int i = 0; i < count && *status == 0; ++i) {
+    if (i == 1) FKCNC2.p1[0] = second_ref[0], FKCNC2.p1[1] = second_ref[1];
+    *status = kn_flag(elements[i], cut, s, &flags[i]);
+  }
+  if (*status == 0) {
+    *first_flag = flags[0];
+    if (mode == 0) *second_flag = flags[1];
+  }
+  if (mode == 0) std::memcpy(&FKCNC2, &saved, 4 * sizeof(double));
+  for (int i = 0; i < 2; ++i) {
+    if (segment[i].elem == 0) continue;
+    kn_erase(segment[i]);
+    *elements[i] = caller[i];
   }
 }
 
@@ -214,16 +236,16 @@ void fkcn_trimel(int32_t mode, ElemPtr* element, int32_t copy_index, const doubl
     if (k == 1) {
       d[3] = theta;
     } else if (std::fabs(d[3] - theta) * r <= kn_tol()) {
-      d[3] = 0.0, d[4] = kTurn;
+      d[3] = 0.0, d[4] = kTrTurn;
       C_mgrpl_replce(element, n, 0, d);
       return;
     } else {
       d[4] = theta;
     }
-    if (d[3] > kUpperAngle) d[3] -= kTurn;
-    if (d[3] >= kUpperAngle) d[3] -= kTurn, d[4] -= kTurn;
-    if (d[4] - d[3] > kSpanBound) d[4] -= kTurn;
-    if (d[4] < d[3]) d[4] += kTurn;
+    if (d[3] > kTrUpperAngle) d[3] -= kTrTurn;
+    if (d[3] >= kTrUpperAngle) d[3] -= kTrTurn, d[4] -= kTrTurn;
+    if (d[4] - d[3] > kTrSpanBound) d[4] -= kTrTurn;
+    if (d[4] < d[3]) d[4] += kTrTurn;
     if (std::fabs(d[4] - d[3]) * r < kn_tol()) {
       *status = 1;
       return;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kPi = M_PI;
+constexpr double kTrPi = M_PI;
 
 class TrimKernelTest : public FrameTest {
  protected:
@@ -93,20 +93,20 @@ TEST_F(TrimKernelTest, LineKeepsTheChosenPartAndExtends) {
 
 // An arc about the origin of radius 10 from 0 to a quarter turn.
 TEST_F(TrimKernelTest, ArcCutsItsAnglesAndRefusesWhatIsTooShort) {
-  const double c45 = 10 * std::cos(kPi / 4);
+  const double c45 = 10 * std::cos(kTrPi / 4);
   struct Case {
     double x, y;
     int32_t side, status;
     double start, end;
   } cases[] = {
-      {c45, c45, 0, 0, 0.0, kPi / 4},
-      {c45, c45, 1, 0, kPi / 4, kPi / 2},
-      {10, 0, 0, 0, 0.0, 2 * kPi},          // at its start: a full circle, not nothing
-      {0, 10, 1, 1, 0.0, kPi / 2},          // at its end: left shorter than tol, unchanged
-      {0, -10, 1, 0, 3 * kPi / 2, 5 * kPi / 2},  // extended backwards past the start
+      {c45, c45, 0, 0, 0.0, kTrPi / 4},
+      {c45, c45, 1, 0, kTrPi / 4, kTrPi / 2},
+      {10, 0, 0, 0, 0.0, 2 * kTrPi},          // at its start: a full circle, not nothing
+      {0, 10, 1, 1, 0.0, kTrPi / 2},          // at its end: left shorter than tol, unchanged
+      {0, -10, 1, 0, 3 * kTrPi / 2, 5 * kTrPi / 2},  // extended backwards past the start
   };
   for (const Case& c : cases) {
-    const ElemPtr a = store(3, {0, 0, 10, 0, kPi / 2});
+    const ElemPtr a = store(3, {0, 0, 10, 0, kTrPi / 2});
     ASSERT_EQ(trim(a, c.x, c.y, c.side), c.status) << c.x << " " << c.y;
     const std::vector<double> d = data(a);
     EXPECT_NEAR(d[3], c.start, 1e-9) << c.x << " " << c.y;
@@ -180,13 +180,13 @@ TEST_F(TrimKernelTest, KeepSideOfALine) {
 // An arc about the origin, radius 10, from 0 to a half turn, cut at its
 // top: P1 before the cut keeps the start part.
 TEST_F(TrimKernelTest, KeepSideOfAnArc) {
-  const double c45 = 10 * std::cos(kPi / 4);
+  const double c45 = 10 * std::cos(kTrPi / 4);
   struct Case {
     double px, py;
     int32_t flag;
   } cases[] = {{c45, c45, 1}, {-c45, c45, 0}};
   for (const Case& c : cases) {
-    ElemPtr a = store(3, {0, 0, 10, 0, kPi});
+    ElemPtr a = store(3, {0, 0, 10, 0, kTrPi});
     int32_t flag = -1;
     ASSERT_EQ(keep(&a, 0, 10, c.px, c.py, &flag), 0);
     EXPECT_EQ(flag, c.flag) << c.px;
@@ -205,6 +205,30 @@ TEST_F(TrimKernelTest, KeepSideOfAPolylineSegment) {
   EXPECT_EQ(flag, 0);
   EXPECT_EQ(p.elem, caller.elem);
   EXPECT_TRUE(elements(2).empty());
+}
+
+// Both elements of a corner at their crossing: each keeps the part on the
+// side of the picks, and the reference points are given back.
+TEST_F(TrimKernelTest, KeepSideOfACorner) {
+  struct Case {
+    double sx, sy;
+    int32_t first, second;
+  } cases[] = {{20, 20, 0, 0}, {-20, -20, 1, 1}, {-20, 20, 1, 0}};
+  for (const Case& c : cases) {
+    ElemPtr h = line(-100, 0, 100, 0), v = line(0, -100, 0, 100);
+    FKCNC2.p1[0] = c.sx, FKCNC2.p1[1] = 0;
+    FKCNC2.p2[0] = c.sx, FKCNC2.p2[1] = c.sy;
+    const double cut[2] = {0, 0};
+    int32_t f1 = -1, f2 = -1, status = -1;
+    fkcn_keepside(0, &h, &v, cut, &f1, &f2, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(f1, c.first) << c.sx << " " << c.sy;
+    EXPECT_EQ(f2, c.second) << c.sx << " " << c.sy;
+    EXPECT_EQ(FKCNC2.p1[0], c.sx);
+    EXPECT_EQ(FKCNC2.p2[1], c.sy);
+  }
+  EXPECT_TRUE(elements(1).empty());
+  EXPECT_EQ(elements(2).size(), 6u);
 }
 
 // The offset step makes its copy towards P2 and clears both out pointers.

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "draftfn/construction/construction_kernels.h"
+#include "platform/coredata/construction_blocks.h"
+#include "tests/draftfn/frame/frame_fixture.h"
+
+namespace {
+
+constexpr double kFlPi = M_PI;
+
+class FilletKernelTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    FKCNCM = {};
+    FKCNC2 = {};
+  }
+  ElemPtr line(double x0, double y0, double x1, double y1) {
+    const double p0[2] = {x0, y0}, p1[2] = {x1, y1};
+    std::vector<double> l(5);
+    int32_t st = 1;
+    C_geom_ptlpt(p0, p1, l.data(), &st);
+    return store(2, l);
+  }
+  struct Result {
+    int32_t status, separate;
+    double arc[5], corner[2], t1[2], t2[2];
+  };
+  // The fillet, checked for what every call owes: the caller's pointers
+  // back and no work element left.
+  Result fillet(ElemPtr a, ElemPtr b, int32_t encircle, int32_t opposite, double radius, std::vector<double> pick) {
+    const size_t before = elements(1).size() + elements(2).size() + elements(3).size();
+    const ElemPtr a0 = a, b0 = b;
+    Result r{};
+    r.status = -1;
+    fkcn_fillet(&a, &b, encircle, opposite, &r.separate, radius, pick.data(), r.arc, r.corner, r.t1, r.t2,
+                &r.status);
+    EXPECT_EQ(a.elem, a0.elem);
+    EXPECT_EQ(b.elem, b0.elem);
+    EXPECT_EQ(elements(1).size() + elements(2).size() + elements(3).size(), before) << "work elements stay";
+    return r;
+  }
+};
+
+double distance_to_line(const std::vector<double>& l, const double* p) {
+  return std::fabs(l[0] * p[0] + l[1] * p[1] - l[2]);
+}
+
+// Two lines crossing at right angles at the origin, radius 10: the centre
+// at 10 from both lines in R2's quadrant (the opposite one with the
+// opposite-side flag), the touching points the feet of the centre, a
+// quarter turn (three quarters with the encircle flag), the corner the
+// crossing.  A negative radius counts as its absolute value.
+TEST_F(FilletKernelTest, RightAngleInEachQuadrant) {
+  struct Case {
+    double sx, sy;
+    int32_t encircle, opposite;
+    double radius, cx, cy, span;
+  } cases[] = {
+      {20, 20, 0, 0, 10, 10, 10, kFlPi / 2},     {-20, 20, 0, 0, 10, -10, 10, kFlPi / 2},
+      {-20, -20, 0, 0, 10, -10, -10, kFlPi / 2}, {20, -20, 0, 0, -10, 10, -10, kFlPi / 2},
+      {20, 20, 0, 1, 10, -10, -10, kFlPi / 2},   {20, 20, 1, 0, 10, 10, 10, 3 * kFlPi / 2},
+  };
+  for (const Case& c : cases) {
+    const ElemPtr h = line(-100, 0, 100, 0), v = line(0, -100, 0, 100);
+    const Result r = fillet(h, v, c.encircle, c.opposite, c.radius, {50, 0, c.sx, c.sy});
+    ASSERT_EQ(r.status, 0) << c.sx << " " << c.sy;
+    EXPECT_EQ(r.separate, 0);
+    EXPECT_NEAR(r.arc[0], c.cx, 1e-9);
+    EXPECT_NEAR(r.arc[1], c.cy, 1e-9);
+    EXPECT_NEAR(r.arc[2], 10, 1e-12);
+    EXPECT_NEAR(distance_to_line(data(h), r.arc), 10, 1e-9);
+    EXPECT_NEAR(distance_to_line(data(v), r.arc), 10, 1e-9);
+    EXPECT_NEAR(r.t1[0], c.cx, 1e-9);
+    EXPECT_NEAR(r.t1[1], 0, 1e-9);
+    EXPECT_NEAR(r.t2[0], 0, 1e-9);
+    EXPECT_NEAR(r.t2[1], c.cy, 1e-9);
+    EXPECT_NEAR(r.arc[4] - r.arc[3], c.span, 1e-9) << c.sx << " " << c.sy << " " << c.encircle;
+    // The arc's ends are the touching points.
+    for (double a : {r.arc[3], r.arc[4]}) {
+      const double p[2] = {c.cx + 10 * std::cos(a), c.cy + 10 * std::sin(a)};
+      const bool at1 = std::hypot(p[0] - r.t1[0], p[1] - r.t1[1]) < 1e-9;
+      const bool at2 = std::hypot(p[0] - r.t2[0], p[1] - r.t2[1]) < 1e-9;
+      EXPECT_TRUE(at1 || at2) << a;
+    }
+    EXPECT_NEAR(r.corner[0], 0, 1e-9);
+    EXPECT_NEAR(r.corner[1], 0, 1e-9);
+  }
+}
+
+// Parallel lines do not meet: the separate flag, and no fillet on the far
+// side of both.
+TEST_F(FilletKernelTest, ParallelLines) {
+  const ElemPtr a = line(0, 0, 100, 0), b = line(0, 20, 100, 20);
+  Result r = fillet(a, b, 0, 0, 10, {50, 0, 50, 10});
+  EXPECT_EQ(r.separate, 1);
+  r = fillet(a, b, 0, 1, 10, {50, 0, 50, 10});
+  EXPECT_EQ(r.separate, 1);
+  EXPECT_EQ(r.status, 1);
+}
+
+// Two circles apart, encircle flag, radius 30 > both: the fillet circle
+// encloses both and touches each at its point farthest from the centre;
+// the corner is the midpoint of the centres.
+TEST_F(FilletKernelTest, EnclosingTwoCircles) {
+  const ElemPtr a = store(3, {0, 0, 5, 0, 2 * kFlPi}), b = store(3, {30, 0, 5, 0, 2 * kFlPi});
+  const Result r = fillet(a, b, 1, 0, 30, {-5, 0, 15, 5});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.separate, 1);
+  EXPECT_NEAR(r.arc[0], 15, 1e-9);
+  EXPECT_NEAR(r.arc[1], -20, 1e-9);
+  const double* t[2] = {r.t1, r.t2};
+  const double centres[2][2] = {{0, 0}, {30, 0}};
+  for (int i = 0; i < 2; ++i) {
+    const double to_centre = std::hypot(centres[i][0] - r.arc[0], centres[i][1] - r.arc[1]);
+    EXPECT_NEAR(std::hypot(t[i][0] - centres[i][0], t[i][1] - centres[i][1]), 5, 1e-9);  // on the circle
+    EXPECT_NEAR(std::hypot(t[i][0] - r.arc[0], t[i][1] - r.arc[1]), 30, 1e-9);            // on the fillet
+    EXPECT_NEAR(to_centre + 5, 30, 1e-9);                                                  // the far point
+  }
+  EXPECT_NEAR(r.corner[0], 15, 1e-9);
+  EXPECT_NEAR(r.corner[1], 0, 1e-9);
+  EXPECT_LE(r.arc[4] - r.arc[3], kFlPi + 1e-9);
+}
+
+// A line and a circle that do not meet: the corner is the foot of the
+// circle's centre on the line.
+TEST_F(FilletKernelTest, LineAndCircleApart) {
+  const ElemPtr l = line(-100, 0, 100, 0), c = store(3, {0, 30, 10, 0, 2 * kFlPi});
+  const Result r = fillet(l, c, 0, 0, 15, {50, 0, 5, 10});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.separate, 1);
+  EXPECT_NEAR(r.arc[0], 20, 1e-9);
+  EXPECT_NEAR(r.arc[1], 15, 1e-9);
+  EXPECT_NEAR(r.t1[0], 20, 1e-9);
+  EXPECT_NEAR(r.t1[1], 0, 1e-9);
+  EXPECT_NEAR(std::hypot(r.t2[0] - 0, r.t2[1] - 30), 10, 1e-9);
+  EXPECT_NEAR(std::hypot(r.t2[0] - 20, r.t2[1] - 15), 15, 1e-9);
+  EXPECT_NEAR(r.corner[0], 0, 1e-9);
+  EXPECT_NEAR(r.corner[1], 0, 1e-9);
+}
+
+// A polyline works through its picked segment; a polyline whose segment
+// query finds nothing refuses.
+TEST_F(FilletKernelTest, PolylineSegment) {
+  const ElemPtr p = store(21, {3, -100, 0, 0, 0, 0, 100});
+  const ElemPtr h = line(-100, 50, 100, 50);
+  FKCNCM.pick1[0] = 0, FKCNCM.pick1[1] = 80;
+  const Result r = fillet(p, h, 0, 0, 10, {0, 80, 20, 30});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NEAR(r.arc[0], 10, 1e-9);
+  EXPECT_NEAR(r.arc[1], 40, 1e-9);
+  EXPECT_NEAR(r.corner[0], 0, 1e-9);
+  EXPECT_NEAR(r.corner[1], 50, 1e-9);
+  const ElemPtr lone = store(21, {1, 5, 5});
+  EXPECT_EQ(fillet(lone, h, 0, 0, 10, {0, 80, 20, 30}).status, 1);
+}
+
+}  // namespace
