@@ -40,4 +40,11 @@ DRAFTFN_INTERNAL void fkcn_fillet(ElemPtr* first, ElemPtr* second, int32_t encir
                                   int32_t* separate, double radius, const double* pick, double* arc,
                                   double* corner, double* tangency1, double* tangency2, int32_t* status);
 
+// Gives n the style its two sources share under the inheritance switches:
+// 0, 100 when a write fails, or the code of a failed style-A read.
+// fkcn_inhgrp adds n to every group holding both sources: 0, 100 when an
+// add fails, 300 when there is nothing to do.
+DRAFTFN_INTERNAL int32_t fkcn_inhatr(const ElemPtr* s1, const ElemPtr* s2, const ElemPtr* n);
+DRAFTFN_INTERNAL int32_t fkcn_inhgrp(const ElemPtr* s1, const ElemPtr* s2, const ElemPtr* n);
+
 #endif  // TARVEX_DRAFTFN_CONSTRUCTION_CONSTRUCTION_KERNELS_H
