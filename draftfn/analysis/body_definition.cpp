@@ -3,6 +3,7 @@
 // turn for a body of revolution.  Every line is taken into the region
 // view's coordinates through the views' places in space.
 #include <cmath>
+#include <utility>
 
 #include "draftfn/analysis/body_definition.h"
 #include "draftfn/analysis/mass_properties.h"
@@ -60,6 +61,20 @@ void normal_in_region(const double* other, const double* region, double* n) {
   into_view(region, z, v);
   n[0] = v[0];
   n[1] = v[1];
+}
+
+// The axis normal taken across the section view's normal n, so that the
+// section view's x and y are the body's distance from the axis and its
+// height over the region plane, whichever way the axis line was drawn.
+// When the normal turns over, the constant turns with it so that the axis
+// stays the same line.
+void align_axis(const double* n) {
+  MpSession& ms = mp_session();
+  const double len = std::hypot(n[0], n[1]);
+  const double a = n[1] / len, b = -n[0] / len;
+  if (a * ms.axis_line[0] + b * ms.axis_line[1] < 0.0) ms.axis_line[2] = -ms.axis_line[2];
+  ms.axis_line[0] = a;
+  ms.axis_line[1] = b;
 }
 
 }  // namespace
@@ -206,6 +221,7 @@ int32_t fkan_halfrev(const ElemPtr& axis_pick, const double* p1, const double* p
   MpSession& ms = mp_session();
   int32_t r = 0;
   Picked section;
+  double section_normal[2] = {0, 0};
   for (;;) {
     DLM_msg_clrlin(2);
     DLM_msg_pcmsg(247);
@@ -224,6 +240,8 @@ int32_t fkan_halfrev(const ElemPtr& axis_pick, const double* p1, const double* p
         DLM_msg_pcmsg(kMsgNoPlane);
         continue;
       }
+      section_normal[0] = n[0];
+      section_normal[1] = n[1];
       r = 0;
       break;
     }
@@ -237,6 +255,10 @@ int32_t fkan_halfrev(const ElemPtr& axis_pick, const double* p1, const double* p
   }
   C_disp_bright(1, &axis_pick);
   if (r != 0) return r;
+  // The side is read in the section view: the body's axes must agree
+  // with it, or the half turn would land on the other side whenever the
+  // axis line was drawn the other way.
+  align_axis(section_normal);
   C_disp_bright(2, &section.e);
   double axis[5], line[3];
   C_meqry_vwaxis(&section.view, axis);
@@ -267,6 +289,217 @@ int32_t fkan_halfrev(const ElemPtr& axis_pick, const double* p1, const double* p
   C_disp_bright(1, &section.e);
   return r;
 }
+
+namespace {
+
+// The sector prompts' lines: each section line as it lies (a, b, c) in the
+// section view, and the normal that faces the sector side.  The side is
+// turned on a copy of the normal only, so the line itself (and with it the
+// corner x0) never changes when a side is chosen again.
+struct SectionLine {
+  Picked pick;
+  double line[3] = {0, 0, 0};
+  double normal[2] = {0, 0};
+};
+
+SectionLine section_line(const Picked& p) {
+  SectionLine l;
+  l.pick = p;
+  double axis[5];
+  C_meqry_vwaxis(&p.view, axis);
+  fkan_axisln(axis, p.e, l.line);
+  l.normal[0] = l.line[0];
+  l.normal[1] = l.line[1];
+  return l;
+}
+
+// The indicated position in the section view's coordinates.
+void section_position(const ElemPtr& view, double* v) {
+  double k[2] = {0, 0}, axis[5];
+  DLM_attn_ind(k);
+  C_meqry_vwaxis(&view, axis);
+  C_geom_t2dpt(2, axis, k, v);
+}
+
+bool is_section_view(const Picked& p, const double* p1, const double* p2) {
+  double placement[12], n[2], s = 0, i = 0, o[2] = {0, 0};
+  fkan_placement(p.view, placement);
+  normal_in_region(placement, mp_session().placement, n);
+  return fkan_planeln(p1, p2, o, n, &s, &i) == 1;
+}
+
+// The sector's sides and the inside of the sector, by indicated positions;
+// -1 when a line is picked meanwhile (handed back in pending).
+int32_t fkan_sectdir(const SectionLine& first, const SectionLine& second, const double* x0, Picked* pending) {
+  MpSession& ms = mp_session();
+  double n1[2] = {first.normal[0], first.normal[1]}, n2[2] = {second.normal[0], second.normal[1]};
+  int32_t r = 0;
+  for (;;) {
+    DLM_msg_clrlin(2);
+    DLM_msg_pcmsg(210);
+    DLM_attn_attn(3, &r);
+    DLM_msg_clrlin(3);
+    if (r == DLM_ATTN_PICK) {
+      const Picked p = read_pick();
+      if (p.type != 2) continue;
+      *pending = p;
+      return -1;
+    }
+    if (r == DLM_ATTN_POSITION) {
+      double k[2];
+      section_position(first.pick.view, k);
+      k[0] -= x0[0];
+      k[1] -= x0[1];
+      // The second line's half on the side of the position.
+      if (n2[1] * k[0] - n2[0] * k[1] < kSideThreshold) n2[0] = -n2[0], n2[1] = -n2[1];
+      r = 0;
+      break;
+    }
+    if (r == DLM_ATTN_MENU) {
+      int32_t g = 0, it = 0;
+      DLM_attn_mnuslt(&g, &it);
+      if (g == -1) break;
+      continue;
+    }
+    if (r == DLM_ATTN_END) break;
+  }
+  while (r == 0) {
+    DLM_msg_clrlin(2);
+    DLM_msg_pcmsg(211);
+    DLM_attn_attn(2, &r);
+    if (r == DLM_ATTN_POSITION) {
+      double k[2];
+      section_position(first.pick.view, k);
+      k[0] -= x0[0];
+      k[1] -= x0[1];
+      const double s1 = n1[0] * k[0] + n1[1] * k[1], s2 = n2[0] * k[0] + n2[1] * k[1];
+      if (s1 < kSideThreshold || s2 > kSideThreshold) {
+        std::swap(n1[0], n2[0]);
+        std::swap(n1[1], n2[1]);
+      }
+      double t1 = std::atan2(n2[1], n2[0]);
+      const double t2 = std::atan2(n1[1], n1[0]);
+      while (t1 < t2) t1 += 2.0 * M_PI;
+      double axis[5];
+      C_meqry_vwaxis(&first.pick.view, axis);
+      // The bisector of the two normals turned back a quarter is the
+      // bisector of the two half-lines, less the section view's rotation.
+      ms.sweep = t1 - t2;
+      ms.centre = (t1 + t2) / 2.0 - M_PI / 2.0 - std::atan2(axis[3], axis[2]);
+      r = 0;
+      break;
+    }
+    if (r == DLM_ATTN_MENU) {
+      int32_t g = 0, it = 0;
+      DLM_attn_mnuslt(&g, &it);
+      if (g == -1) break;
+      r = 0;
+      continue;
+    }
+    if (r == DLM_ATTN_END) break;
+    r = 0;
+  }
+  C_disp_bright(1, &first.pick.e);
+  C_disp_bright(1, &second.pick.e);
+  return r;
+}
+
+// The sector between the first section line and a second one of the same
+// view; -1 when a line is picked at the first prompt (handed back).
+int32_t fkan_sector(const SectionLine& first_in, const double* p1, const double* p2, Picked* pending) {
+  SectionLine first = first_in;
+  int32_t r = 0;
+  double q1[2] = {0, 0};
+  for (;;) {
+    DLM_msg_clrlin(2);
+    DLM_msg_pcmsg(208);
+    DLM_attn_attn(3, &r);
+    DLM_msg_clrlin(3);
+    if (r == DLM_ATTN_PICK) {
+      const Picked p = read_pick();
+      if (p.type != 2) continue;
+      *pending = p;
+      return -1;
+    }
+    if (r == DLM_ATTN_POSITION) {
+      section_position(first.pick.view, q1);
+      r = 0;
+      break;
+    }
+    if (r == DLM_ATTN_MENU) {
+      int32_t g = 0, it = 0;
+      DLM_attn_mnuslt(&g, &it);
+      if (g == -1) break;
+      continue;
+    }
+    if (r == DLM_ATTN_END) break;
+  }
+  if (r != 0) {
+    C_disp_bright(1, &first.pick.e);
+    return r;
+  }
+  SectionLine second;
+  double x0[2] = {0, 0};
+  bool asked = false, have_pick = false;
+  Picked p;
+  // After a refused line the prompt goes on with the lines already kept.
+  auto ask_again = [&]() -> int32_t {
+    const int32_t d = fkan_sectdir(first, second, x0, &p);
+    if (d == -1) have_pick = true;
+    return d;
+  };
+  for (;;) {
+    if (!have_pick) {
+      DLM_msg_clrlin(2);
+      DLM_msg_clrlin(3);
+      DLM_msg_pcmsg(209);
+      DLM_attn_attn(1, &r);
+      if (r == DLM_ATTN_END) break;
+      if (r == DLM_ATTN_MENU) {
+        int32_t g = 0, it = 0;
+        DLM_attn_mnuslt(&g, &it);
+        if (g == -1) break;
+        continue;
+      }
+      if (r != DLM_ATTN_PICK) continue;
+      p = read_pick();
+    }
+    have_pick = false;
+    if (p.type != 2) continue;
+    const bool usable = !same(p.view, mp_session().region_view) && same(p.view, first.pick.view) &&
+                        is_section_view(p, p1, p2);
+    const SectionLine line = usable ? section_line(p) : SectionLine{};
+    const double det = line.line[1] * first.line[0] - first.line[1] * line.line[0];
+    if (!usable || std::fabs(det) < kParallelTolerance) {
+      DLM_msg_pcmsg(kMsgNoPlane);
+      if (!asked) continue;
+      r = ask_again();
+      if (r == -1) continue;
+      return r;
+    }
+    if (asked) C_disp_bright(1, &second.pick.e);
+    C_disp_bright(2, &p.e);
+    second = line;
+    x0[0] = (first.line[2] * second.line[1] - first.line[1] * second.line[2]) / det;
+    x0[1] = (second.line[2] * first.line[0] - first.line[2] * second.line[0]) / det;
+    // The first line's half on the side of the first position.
+    first.normal[0] = first.line[0];
+    first.normal[1] = first.line[1];
+    const double k[2] = {q1[0] - x0[0], q1[1] - x0[1]};
+    if (first.normal[1] * k[0] - k[1] * first.normal[0] < kSideThreshold)
+      first.normal[0] = -first.normal[0], first.normal[1] = -first.normal[1];
+    DLM_msg_clrlin(3);
+    asked = true;
+    r = ask_again();
+    if (r == -1) continue;
+    return r;
+  }
+  C_disp_bright(1, &first.pick.e);
+  if (asked) C_disp_bright(1, &second.pick.e);
+  return r;
+}
+
+}  // namespace
 
 int32_t fkan_axis(const ElemPtr& region_pick) {
   MpSession& ms = mp_session();
@@ -335,15 +568,43 @@ int32_t fkan_axis(const ElemPtr& region_pick) {
       return 0;
     }
     if (r == DLM_ATTN_PICK) {
-      const Picked p = read_pick();
-      if (p.type != 2) continue;
-      if (same(p.view, ms.region_view)) {
-        // Another line of the region view becomes the axis.
-        C_disp_bright(1, &axis_line.e);
-        axis_line = p;
-        take_axis();
-      } else {
-        DLM_msg_pcmsg(kMsgNoPlane);
+      Picked p = read_pick();
+      bool have_section = false;
+      SectionLine section;
+      // A line picked at a sector prompt is treated here as if it had been
+      // picked at the sweep prompt.
+      while (p.type == 2) {
+        if (same(p.view, ms.region_view)) {
+          if (have_section) {
+            DLM_msg_pcmsg(kMsgNoPlane);
+            r = fkan_sector(section, p1, p2, &p);
+            if (r == -1) continue;
+            return r;
+          }
+          // Another line of the region view becomes the axis.
+          C_disp_bright(1, &axis_line.e);
+          axis_line = p;
+          take_axis();
+          break;
+        }
+        double placement[12], n[2];
+        fkan_placement(p.view, placement);
+        normal_in_region(placement, ms.placement, n);
+        if (!is_section_view(p, p1, p2)) {
+          DLM_msg_pcmsg(kMsgNoPlane);
+          if (!have_section) break;
+          r = fkan_sector(section, p1, p2, &p);
+          if (r == -1) continue;
+          return r;
+        }
+        C_disp_bright(1, have_section ? &section.pick.e : &axis_line.e);
+        C_disp_bright(2, &p.e);
+        align_axis(n);
+        section = section_line(p);
+        have_section = true;
+        r = fkan_sector(section, p1, p2, &p);
+        if (r == -1) continue;
+        return r;
       }
     }
   }

@@ -132,4 +132,53 @@ TEST_F(MassCommand, ExtrudedBetweenSideViewFaces) {
   EXPECT_EQ(texts().size(), 2u);
 }
 
+// The rectangle from (1, 0) to (2, 1) turned about the line x = -1, drawn
+// downwards, by sweeps given in a section view that looks along the axis
+// (its x is model x, its y model z): a half turn on either side of a
+// section line, and the sectors between two section lines.  Pappus gives
+// the volume (area 1 at 2.5 from the axis); the centroid lies on the
+// sweep's bisector, its distance from the axis the region's second moment
+// about the axis, 19/3, times 2 sin(a/2) over the volume.
+TEST_F(MassCommand, RevolvedBySectionViewSweeps) {
+  ElemPtr front{};
+  int32_t flag = 0;
+  C_meqry_getvdt(&flag, &front);
+  const double axis[5] = {0, 0, 1, 0, 1};
+  const ElemPtr section = coreutil_host::make_view("V2", axis);
+  const double def[12] = {1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0};  // view y along model z
+  ASSERT_EQ(C_meoper_vwdef(&section, def), 0);
+  ASSERT_EQ(C_mgoper_activv(&section), 0);
+  const ElemPtr across = line(-5, 0, 5, 0), up = line(0, -5, 0, 5), slant = line(-5, -5, 5, 5);
+  ASSERT_EQ(C_mgoper_activv(&front), 0);
+  rectangle(1, 0, 2, 1);
+  const ElemPtr turn = line(-1, 2, -1, -1), mark = store(1, {1.5, 1.5});
+  const std::string body = "back\npick " + at(mark) + "\npick " + at(turn) + "\n";
+  const double d = 19.0 / 3.0 * 2.0;  // first moment times 2 sin(a/2), a = pi
+  const double r45 = std::sqrt(0.5), q = d * r45 / (1.25 * M_PI);
+  struct Case {
+    const char* what;
+    std::string sweep;
+    double volume, cx, cz;
+  } cases[] = {
+      {"half turn, +z side", "menu 1 1\npick " + at(across) + "\npoint 0 1\n", 2.5 * M_PI, -1, d / (2.5 * M_PI)},
+      {"half turn, -z side", "menu 1 1\npick " + at(across) + "\npoint 0 -1\n", 2.5 * M_PI, -1, -d / (2.5 * M_PI)},
+      // +x and +z half-lines, the quarter between them.
+      {"quarter sector", "pick " + at(across) + "\npoint 1 0\npick " + at(up) + "\npoint 0 1\npoint 1 1\n",
+       1.25 * M_PI, -1 + q * r45, q * r45},
+      // A parallel second line is refused; a line picked at the side
+      // prompt starts the sector again from it.
+      {"parallel refused, restarted", "pick " + at(up) + "\npick " + at(across) + "\npoint 1 0\npick " + at(slant) +
+                                          "\npick " + at(up) + "\npoint 0 1\npoint 1 1\n",
+       1.25 * M_PI, -1 + q * r45, q * r45},
+      // The same half-lines with the outside indicated: three quarters.
+      {"three-quarter sector", "pick " + at(across) + "\npoint 1 0\npick " + at(up) + "\npoint 0 1\npoint -1 -1\n",
+       3.75 * M_PI, -1 - d * r45 / (3.75 * M_PI) * r45, -d * r45 / (3.75 * M_PI) * r45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(run(2, body + c.sweep + "point 1.1 0.1\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"), 6);
+    expect_published({1, 0.1 * c.volume, c.cx, 0.5, c.cz, kNan, kNan, kNan, 0, kNan, 0, 0.1, c.volume, 4});
+  }
+}
+
 }  // namespace mass_command_test
