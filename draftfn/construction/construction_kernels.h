@@ -40,6 +40,13 @@ DRAFTFN_INTERNAL void fkcn_fillet(ElemPtr* first, ElemPtr* second, int32_t encir
                                   int32_t* separate, double radius, const double* pick, double* arc,
                                   double* corner, double* tangency1, double* tangency2, int32_t* status);
 
+// A point just inside the corner of two lines, circles or polyline
+// segments on the side of the picks: mode 0 nudges only the second
+// element towards the first pick, 2 only the first towards the second,
+// 1 both.  Status 0, or the status of the call that failed.
+DRAFTFN_INTERNAL void fkcn_inpoint(int32_t mode, ElemPtr* first, ElemPtr* second, double* first_pick,
+                                   double* second_pick, double* result, int32_t* first_direction,
+                                   int32_t* second_direction, int32_t* status);
 // Gives n the style its two sources share under the inheritance switches:
 // 0, 100 when a write fails, or the code of a failed style-A read.
 // fkcn_inhgrp adds n to every group holding both sources: 0, 100 when an

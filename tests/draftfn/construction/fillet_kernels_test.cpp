@@ -159,3 +159,38 @@ TEST_F(FilletKernelTest, PolylineSegment) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two lines crossing at the origin, picked at (50, 0) and (0, 50): the
+// point lies a nudge inside the picked quadrant, displaced only off the
+// elements that the mode nudges; the picks and the drawing are as before.
+TEST_F(FilletKernelTest, InsidePointByMode) {
+  struct Case {
+    int32_t mode;
+    bool x_moved, y_moved;
+  } cases[] = {{0, true, false}, {1, true, true}, {2, false, true}};
+  for (const Case& c : cases) {
+    ElemPtr h = line(-100, 0, 100, 0), v = line(0, -100, 0, 100);
+    const size_t lines = elements(2).size();
+    double p1[2] = {50, 0}, p2[2] = {0, 50}, result[2] = {-1, -1};
+    int32_t d1 = -1, d2 = -1, status = -1;
+    fkcn_inpoint(c.mode, &h, &v, p1, p2, result, &d1, &d2, &status);
+    ASSERT_EQ(status, 0) << c.mode;
+    EXPECT_EQ(c.x_moved, result[0] > 0 && result[0] < 0.1) << c.mode << " x " << result[0];
+    EXPECT_EQ(c.x_moved, result[0] != 0) << c.mode;
+    EXPECT_EQ(c.y_moved, result[1] > 0 && result[1] < 0.1) << c.mode << " y " << result[1];
+    EXPECT_EQ(c.y_moved, result[1] != 0) << c.mode;
+    EXPECT_EQ(p1[0], 50);
+    EXPECT_EQ(p2[1], 50);
+    EXPECT_EQ(elements(2).size(), lines);
+  }
+  // A polyline whose segment query finds nothing refuses.
+  ElemPtr lone = store(21, {1, 5, 5}), v = line(0, -100, 0, 100);
+  double p1[2] = {5, 5}, p2[2] = {0, 50}, result[2];
+  int32_t d1 = 0, d2 = 0, status = -1;
+  fkcn_inpoint(1, &lone, &v, p1, p2, result, &d1, &d2, &status);
+  EXPECT_EQ(status, 1);
+}
+
+}  // namespace
