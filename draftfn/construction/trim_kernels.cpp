@@ -47,7 +47,7 @@ bool kn_curve_foot(const ElemPtr* curve, const double* p, int32_t* k, double* t)
   double u = 0.0;
   const int32_t rc = C_splin_nearpt(curve, p, &u, nullptr);
   C_mgrpl_replce(curve, 4, 0, range);
-  if (rc != 0) return false;
+  if (rc != 0 || u < 1.0) return false;  // no foot on any segment
   *k = static_cast<int32_t>(std::floor(u));
   *t = u - *k;
   if (*k > spans) *k = spans, *t = 1.0;
