@@ -67,7 +67,7 @@ int32_t fkan_cmbtext(bool below, const double* values, const double* position) {
   KANJI.next_text_set = 0;
   double p[2] = {position[0], position[1]};
   const double h = FKTXSZ.size[0];
-  if (!below && put_line(p, fkan_labelline()) != 0) {
+  if (!below && put_line(p, fkan_cmblabels()) != 0) {
     KANJI.next_text_set = before;
     return 100;
   }

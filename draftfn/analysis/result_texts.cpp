@@ -22,6 +22,14 @@ constexpr char kNumberSuffix = '.';
 constexpr char kSeparator[] = " ";
 constexpr const char* kLabels[kResultValues] = {"NO",  "MASS", "CG-X", "CG-Y", "CG-Z",    "IXX",    "IYY",
                                                 "IZZ", "IXY",  "IXZ",  "IYZ",  "DENSITY", "VOLUME", "LENGTH"};
+// The combined result's labels, each already in its column's width (the
+// number field's 5 for the lead, a separator and a value field for each
+// value), so that the header is their plain concatenation and every label
+// stands over its value field.
+constexpr const char* kCombinedLabels[kResultValues] = {
+    "  ALL",         "  TOTAL MASS ", "     CG-X    ", "     CG-Y    ", "     CG-Z    ",
+    "     IXX     ", "     IYY     ", "     IZZ     ", "     IXY     ", "     IXZ     ",
+    "     IYZ     ", "    DENSITY  ", " TOTAL VOLUME", " TOTAL LENGTH"};
 // Placeholder keys, six characters each, one per slot.
 constexpr const char* kKeys[kResultValues] = {"RESNUM", "MASS  ", "CGX   ", "CGY   ", "CGZ   ",
                                               "IXX   ", "IYY   ", "IZZ   ", "IXY   ", "IXZ   ",
@@ -109,6 +117,12 @@ std::string fkan_labelline() {
     fkan_ctrlbl(buf, kLabels[k], n);
     line.append(buf, static_cast<size_t>(n));
   }
+  return line;
+}
+
+std::string fkan_cmblabels() {
+  std::string line;
+  for (const char* label : kCombinedLabels) line += label;
   return line;
 }
 

@@ -28,6 +28,9 @@ int32_t fkan_valline(const double* values, std::string* line);
 // The label line: label k centred in 6 characters for k = 0, in 14 for
 // the others.
 std::string fkan_labelline();
+// The combined result's header: the plain concatenation of its labels,
+// as wide as the value line.
+std::string fkan_cmblabels();
 // Reads the numbers of a text: how many were read, at most fourteen.
 int32_t fkan_readvals(const char* text, int32_t length, double* values);
 // True when a text is a value line: fourteen numbers, the first a result

@@ -82,6 +82,27 @@ TEST(ResultTexts, CentredLabels) {
   EXPECT_EQ(fkan_labelline().size(), static_cast<size_t>(6 + 13 * 14));
 }
 
+// The combined header stands over the value line: every label lies
+// inside the columns of its value field, the lead's over the number.
+TEST(ResultTexts, CombinedHeaderStandsOverTheValueFields) {
+  double v[kResultValues];
+  for (int32_t k = 0; k < kResultValues; ++k) v[k] = k == 0 ? 7 : -1.25 * k;
+  std::string values;
+  ASSERT_EQ(fkan_valline(v, &values), 0);
+  const std::string header = fkan_cmblabels();
+  ASSERT_EQ(header.size(), values.size());
+  for (int32_t k = 0; k < kResultValues; ++k) {
+    const size_t width = k == 0 ? kNumberField : kValueField + 1;
+    const size_t from = k == 0 ? 0 : kNumberField + width * static_cast<size_t>(k - 1);
+    const std::string label = header.substr(from, width), field = values.substr(from, width);
+    const size_t lf = label.find_first_not_of(' '), ll = label.find_last_not_of(' ');
+    const size_t vf = field.find_first_not_of(' '), vl = field.find_last_not_of(' ');
+    ASSERT_NE(lf, std::string::npos) << "label " << k;
+    ASSERT_NE(vf, std::string::npos) << "value " << k;
+    EXPECT_TRUE(lf <= vl && vf <= ll) << "slot " << k << ": '" << label << "' over '" << field << "'";
+  }
+}
+
 // Two unit masses at (0, 0, 0) and (2, 0, 0): mass 2, centroid (1, 0, 0),
 // 2 added to the moments about y and z; the density is total mass over
 // total volume.
