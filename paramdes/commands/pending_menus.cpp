@@ -3,8 +3,6 @@
 
 extern "C" {
 
-int32_t fkpd_auto_axisdir(int32_t, int32_t) { return 0; }
 int32_t fkpd_autodim(int32_t, int32_t) { return 0; }
-int32_t fkpd_auto_directions(int32_t, int32_t) { return 0; }
 
 }  // extern "C"

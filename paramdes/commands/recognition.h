@@ -131,10 +131,25 @@ int32_t fkpd_auto_tanlines(int32_t scope, int32_t kinds);
 int32_t fkpd_auto_tanpoint(int32_t scope, int32_t type, const ElemPtr* first, const double* first_rec,
                            const ElemPtr* circle, const double* circle_rec);
 
-// --- Detectors still to come: each answers 0 ---------------------------------
+// --- Direction recognition --------------------------------------------------
+// Lines along and across the view's axis tied to the axis lines; the
+// direction flags of the line entries set.
 int32_t fkpd_auto_axisdir(int32_t scope, int32_t kinds);
-int32_t fkpd_autodim(int32_t scope, int32_t kinds);
+// Parallel groups with one reference each and perpendicular sets.
 int32_t fkpd_auto_directions(int32_t scope, int32_t kinds);
+// A perpendicular set where two lines (or lines coincident with them)
+// meet: 0, -1 when they do not meet, -2 or -3.
+int32_t fkpd_auto_corner(int32_t scope, const ElemPtr* a, const double* rec_a, const ElemPtr* b,
+                         const double* rec_b);
+// 1 when the directions of the two lines are tied already (by a parallel,
+// perpendicular or coincidence set, or an angle dimension), else 0.
+int32_t fkpd_auto_dirtied(const ElemPtr* x, const ElemPtr* y);
+int32_t fkpd_auto_dirtied_geom(const ElemPtr* z, const ElemPtr* y);
+int32_t fkpd_auto_dirtied_angle(const ElemPtr* z, const ElemPtr* y);
+int32_t fkpd_auto_dirtied_dim(const ElemPtr* z, const ElemPtr* y);
+
+// --- Detectors still to come: each answers 0 ---------------------------------
+int32_t fkpd_autodim(int32_t scope, int32_t kinds);
 
 // --- Review ------------------------------------------------------------------
 int32_t fkpd_auto_review(int32_t scope, int32_t kinds, const ElemPtr* first_point, ElemPtr* first_set,

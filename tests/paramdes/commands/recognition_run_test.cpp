@@ -69,7 +69,7 @@ TEST_F(RecognitionRunTest, TheScopeQuestion) {
 }
 
 TEST_F(RecognitionRunTest, NothingToRecogniseLeavesTheModel) {
-  qvw::draft_line(0, 0, 10, 0);
+  qvw::draft_line(0, 0, 10, 3);  // slanted: no axis to tie it to
   qvw::draft_circle(30, 30, 5);
   const std::string before = unlinked_dump();
   EXPECT_EQ(recognise("back\nend\n"), 6);
