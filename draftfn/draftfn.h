@@ -94,6 +94,14 @@ int32_t C_fkcm_maincm(void);  // block 19, erase
 int32_t C_fked_mained(void);  // block 8, element editing
 int32_t C_fkos_mainos(void);  // block 10, offset
 int32_t C_fkce_maince(void);  // block 20, views
+int32_t C_fktx_maintx(void);  // block 17, texts
+// The text family's busy indicator: begun before a text input opens, held
+// through the next wait, ended before a plain wait or at the end.
+void C_fktx_bsyrst(void);
+void C_fktx_bsyend(void);
+void C_fktx_bsybgn(void);
+void C_fktx_bsyrel(void);
+void C_fktx_bsyfin(void);
 // The view worker's two entries: the new view of a name (two characters and
 // a 0), a definition record (12 doubles) and an axis record (5) made in the
 // parent view's model, mode 0 (C_fkce_cmpwk0) making it the active view and

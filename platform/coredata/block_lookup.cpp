@@ -5,6 +5,7 @@
 
 #include "platform/coredata/coredata.h"
 #include "platform/coredata/editing_blocks.h"
+#include "platform/coredata/text_blocks.h"
 #include "platform/coredata/view_blocks.h"
 
 namespace coredata {
@@ -75,6 +76,9 @@ const NamedBlock kNamedBlocks[] = {
     CD_BLOCK(FKCMDW),
     CD_BLOCK(FKPATH),
     CD_BLOCK(FKTXSZ),
+    CD_BLOCK(FKTXCM),
+    CD_BLOCK(FKTXC2),
+    CD_BLOCK(FKTXST),
     CD_BLOCK(FKCMC2),
     CD_BLOCK(FKCMLK),
     CD_BLOCK(FKCMCM),

@@ -148,7 +148,8 @@ extern UnitsBlock UNITS;
 struct KanjiBlock {
   int32_t reserved[4];
   int32_t double_byte_input;  // byte 16: double-byte input / facility word
-  int32_t reserved2[2];
+  int32_t two_byte_units;     // byte 20: non-zero when texts are kept as 16-bit units
+  int32_t reserved2;
   int32_t current_set;        // byte 28: current text character set
   int32_t next_text_set;      // byte 32: set of the next stored text (0 single, 10 double)
   int32_t reserved3[3];
