@@ -236,6 +236,34 @@ int32_t bom_row_brighten(int32_t mode, BomRowKey key);
 // The key block of a row.
 BomRowKey bom_row_key(const BomRow* row);
 
+// --- The list file (bom_list_file.cpp) ------------------------------------
+constexpr int32_t kBomListTextBytes = 256;
+// One text of the picture in the text list.
+struct BomTextData {
+  double position[2];
+  int32_t element;  // the text element's word
+  char text[kBomListTextBytes + 1];
+};
+// The default list file: the parts list directory, a backslash and
+// "PARTSLST.TXT".
+void C_parts_bomini();
+// Writes the list file, asking before an existing file is written over:
+// 0, the writer's result, 2038, 2039, 2034, or the answer other than 1.
+int32_t C_parts_tbloutpt();
+// The writer: 0; 212, -1, 1, 2, 3 or 2039 (a partial file is deleted).
+int32_t bom_list_write();
+// The text cut (never inside a double-byte character) and blank-padded to
+// the width by alignment 1 left, 2 centred, 3 right; 0, or -1.
+int32_t bom_pad_field(int32_t alignment, int32_t width, int32_t length, const char* text, char* out);
+// 1 when a cell does not fit the line within the limit, else 0.
+int32_t bom_list_flush(int32_t line_length, int32_t cell_length, int32_t limit);
+// The text list: 11 clears, 21 stores at the index (appending nodes up to
+// it), 31 copies out; 2011 a bad index, 10 another operation, 212.
+int32_t bom_textlist_ctl(int32_t operation, int32_t index, BomTextData* data);
+// Sorts the list into lines, the table's first row first (direction 1 up,
+// -1 down); 10 for another direction.
+int32_t bom_textlist_sort(int32_t direction);
+
 }  // extern "C"
 
 #endif
