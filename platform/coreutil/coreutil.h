@@ -361,6 +361,10 @@ int32_t C_cptxt_modtxt(int32_t mode, const ElemPtr* text, int32_t subtype, const
 int32_t C_cptxt_maktxt(int32_t mode, int32_t subtype, const double* positions, const int32_t* params,
                        int32_t length, const char* chars, ElemPtr* out, int32_t* status);  // make a text (one position)
 int32_t C_meqry_txtp2(int32_t op, const ElemPtr* text, int32_t* code);  // 1 read, 2 write the placement code
+// The text parameters (TextParams) of the model: mode 0 sets the current
+// ones from the record, 1 answers the standard ones, 2 the current ones.
+// 0, or 1 for another mode or no record.
+int32_t C_cptxt_txtprm(int32_t mode, int32_t* params);
 // The text's two attribute decoders, read from its TextParams: the size
 // (the height), the switches p and q (pass-through words 6 and 7, 1 when
 // non-zero) and the mode (word 8, 0 to 3); the width and the count of
