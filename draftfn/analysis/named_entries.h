@@ -25,6 +25,12 @@ int32_t fkan_nedecimals(double value);
 int32_t fkan_nerow(int32_t window, int32_t entry);  // 0, or -1 no such entry
 void fkan_neclear(int32_t window);
 int32_t fkan_nereset(int32_t window);
+// The list window: made and filled (its number, or 0), one event of it
+// (0 go on, 1 closed, -1 a typed line refused, or the confirmation's
+// answer), and the confirmation (2 yes, 0 no, an attention result + 10).
+int32_t fkan_neopen();
+int32_t fkan_neevent(int32_t window);
+int32_t fkan_neconf();
 
 }  // namespace draftfn_analysis
 

@@ -154,3 +154,65 @@ TEST_F(NamedEntryFile, MissingFileAndFullTable) {
 }
 
 }  // namespace named_entries_test
+
+// The list command under a script: typed lines change the table and every
+// entry naming them, item 4 keeps the command, the empty asks first, and a
+// close ends it with 0.
+#include "platform/dlgmgr/dlgmgr_host.h"
+#include "draftfn/frame/family_loops.h"
+#include "tests/draftfn/frame/frame_fixture.h"
+
+namespace named_entries_test {
+
+class NamedEntryCommand : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    C_nament_clear();
+    DLM_menu_setblock(16);
+    DLM_msg_setblock(16);
+    DLM_menu_setid(draftfn_frame::kItemMenu);
+  }
+  void TearDown() override {
+    C_nament_clear();
+    FKPATH.named_entries[0] = '\0';
+    FrameTest::TearDown();
+  }
+  static std::string row(int line) {
+    char text[512] = "";
+    DLM_pop_GetListItem(137, 1, line, text);
+    return text;
+  }
+};
+
+TEST_F(NamedEntryCommand, TypedLinesItemFourAndClose) {
+  ASSERT_EQ(fkan_neparse("A=2"), 0);
+  ASSERT_EQ(fkan_neparse("B=A*3"), 1);
+  script("window 137 2 keyin A=5\n"
+         "window 137 2 keyin 9Z=1\n"
+         "menu 1 4\n"
+         "window 137 3 button\n");
+  EXPECT_EQ(C_fkan_nament(), 0);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  EXPECT_DOUBLE_EQ(entry(0).value, 5);
+  EXPECT_DOUBLE_EQ(entry(1).value, 15);
+  EXPECT_EQ(C_nament_count(), 2);
+  EXPECT_EQ(row(2).substr(0, 24), "  2 B      :     15.0000");
+}
+
+TEST_F(NamedEntryCommand, EmptyAsksAndLoadReportsAMissingFile) {
+  ASSERT_EQ(fkan_neparse("A=2"), 0);
+  // No; then a menu pick outside the confirmation, which the command takes
+  // as its own (item 4 keeps it); the reply key loads, with no file; yes.
+  script("window 137 5 button\nwindow 18 2 button\n"
+         "window 137 5 button\nmenu 1 4\nback\n"
+         "window 137 5 button\nwindow 18 1 button\n"
+         "menu 1 2\n");
+  int32_t r = C_fkan_nament();
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  EXPECT_EQ(r, DLM_ATTN_MENU);
+  EXPECT_TRUE(shown("16/172"));
+  EXPECT_EQ(C_nament_count(), 0);
+}
+
+}  // namespace named_entries_test
