@@ -464,11 +464,11 @@ int32_t parts_part_place(int32_t menu, int32_t row, int32_t item, const ElemPtr*
     switch (code) {
       case DLM_ATTN_PICK: {
         ElemPtr e{0, 0}, member{0, 0};
-        int32_t type = 0, member_type = 0;
+        int32_t type[2] = {0, 0}, member_type[2] = {0, 0};
         double at[2] = {0.0, 0.0};
-        DLM_attn_select(&e, &type, &member, &member_type, at);
+        DLM_attn_select(&e, type, &member, member_type, at);
         DLM_msg_detect();
-        if (type == 1 && C_mgqry_retrve(&e, 2, 0, working) == 0) position = true;
+        if (type[0] == 1 && C_mgqry_retrve(&e, 2, 0, working) == 0) position = true;
         break;
       }
       case DLM_ATTN_POSITION: {

@@ -375,9 +375,9 @@ void members_settle(MembersEditState& s) {
 // One pick (attention 1): the element joins the choice, or a refusal.
 void members_pick_element(MembersEditState& s, int32_t* refusal) {
   ElemPtr e{0, 0}, member{0, 0};
-  int32_t type = 0, member_type = 0;
+  int32_t type[2] = {0, 0}, member_type[2] = {0, 0};
   double at[2] = {0.0, 0.0};
-  DLM_attn_select(&e, &type, &member, &member_type, at);
+  DLM_attn_select(&e, type, &member, member_type, at);
   DLM_msg_detect();
   if (e.elem == 0) return;
   const ElemPtr part = members_part_of(e);

@@ -186,9 +186,9 @@ int32_t parts_placement_params(int32_t type, int32_t ask_id, const ElemPtr* part
     switch (code) {
       case DLM_ATTN_PICK: {
         ElemPtr e{0, 0}, member{0, 0};
-        int32_t e_type = 0, member_type = 0;
+        int32_t e_type[2] = {0, 0}, member_type[2] = {0, 0};
         double at[2] = {0.0, 0.0};
-        DLM_attn_select(&e, &e_type, &member, &member_type, at);
+        DLM_attn_select(&e, e_type, &member, member_type, at);
         DLM_msg_detect();
         position = e.elem != 0 && C_mgqry_retrve(&e, 2, 0, &axis->origin_x) == 0;
         break;
