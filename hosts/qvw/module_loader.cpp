@@ -2,11 +2,12 @@
 
 #include <dlfcn.h>
 #include <elf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace qvw {
 
@@ -57,8 +58,26 @@ std::vector<LoadedModule> load_system_modules(const std::vector<std::string>& na
 }
 
 bool unresolved_symbols(const std::string& path, std::vector<std::string>* missing) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The library is mapped, not read: with its line tables it runs to tens of
+  // megabytes, and only the headers and the dynamic symbols are looked at.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  void* map = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) map = mmap(nullptr, st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) return false;
+  struct Unmap {
+    void* at;
+    size_t len;
+    ~Unmap() { munmap(at, len); }
+  } unmap{map, static_cast<size_t>(st.st_size)};
+  struct Bytes {
+    const char* p;
+    size_t n;
+    size_t size() const { return n; }
+    const char* data() const { return p; }
+  } f{static_cast<const char*>(map), static_cast<size_t>(st.st_size)};
   // Every offset and count read from the file is checked against its size.
   auto fits = [&](uint64_t off, uint64_t len) { return off <= f.size() && len <= f.size() - off; };
   Elf64_Ehdr eh;
