@@ -93,6 +93,7 @@ int32_t C_fkan_mainan(void);  // block 16, element analysis
 int32_t C_fkcm_maincm(void);  // block 19, erase
 int32_t C_fked_mained(void);  // block 8, element editing
 int32_t C_fkos_mainos(void);  // block 10, offset
+int32_t C_fkcn_maincn(void);  // block 9, construction
 int32_t C_fkce_maince(void);  // block 20, views
 int32_t C_fktx_maintx(void);  // block 17, texts
 // The text family's busy indicator: begun before a text input opens, held

@@ -11,7 +11,9 @@
 
 struct FkcncmBlock {
   double radius;            // byte 0: the fillet radius as keyed (non-negative)
-  double kept[4];           // byte 8: the values the chamfer and the rework keep
+  double chamfer_length;    // byte 8: the chamfer length as keyed
+  double chamfer_angle;     // byte 16: the chamfer angle in radians, in (0, 2 pi) without pi
+  double kept[2];           // byte 24: not used by the items
   int32_t radius_keyed;     // byte 40
   int32_t redo;             // byte 44
   int32_t trim_choice;      // byte 48: 1 both, 2 first, 3 second, 4 none
@@ -28,7 +30,7 @@ struct FkcncmBlock {
   int32_t segment1;         // byte 288: picked polyline segment, 0 none
   int32_t segment2;         // byte 292
 };
-static_assert(offsetof(FkcncmBlock, radius_keyed) == 40 && offsetof(FkcncmBlock, elements) == 72 &&
+static_assert(offsetof(FkcncmBlock, chamfer_length) == 8 && offsetof(FkcncmBlock, radius_keyed) == 40 && offsetof(FkcncmBlock, elements) == 72 &&
                   offsetof(FkcncmBlock, arc) == 96 && offsetof(FkcncmBlock, saved1) == 104 &&
                   offsetof(FkcncmBlock, pick1) == 256 && offsetof(FkcncmBlock, segment1) == 288 &&
                   sizeof(FkcncmBlock) == 296,
