@@ -264,6 +264,26 @@ int32_t bom_textlist_ctl(int32_t operation, int32_t index, BomTextData* data);
 // -1 down); 10 for another direction.
 int32_t bom_textlist_sort(int32_t direction);
 
+// --- The list-out window (bom_list_out.cpp) --------------------------------
+// The event callback of window 101: 1 with ending 0 after OK; otherwise 0
+// with ending 30 (cancel), 31 (menu pick), 33 (end) or 29.
+int32_t C_parts_tbllsout(int32_t* ending, int32_t window, int32_t, int32_t, int32_t, int32_t, const char*, int32_t,
+                         ListWinCallback, ListWinCallback, void* context, WinRequest*);
+// The name in key-in 9 checked and kept as item 9: 0, else the attention
+// that ended the wait.
+int32_t bom_listname_keyin(int32_t window, void* context);
+// A keyed name split into the full name, the directory (no closing
+// backslash unless the parts list directory has one) and an 8.3 file
+// name, each at most 128 bytes: 0, 1 empty, 2 bad name, 3 bad drive or
+// directory.
+int32_t bom_listname_split(int32_t length, const char* text, char* full, char* directory, char* file_name);
+// 0 a new file can be made there, 2032 the file exists and can be written;
+// else 2001, 2017, 2018, 2034, 2038, 2039 or 2047.
+int32_t bom_listname_check(int32_t directory_length, const char* directory, int32_t full_length, const char* full);
+// One single-byte fill character from key-in 5 or 6 kept as item 5 or 6:
+// 0, else the attention that ended the wait.
+int32_t bom_fillchar_keyin(int32_t window, void* context, int32_t object);
+
 }  // extern "C"
 
 #endif
