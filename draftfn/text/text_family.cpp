@@ -22,9 +22,11 @@ void selection_mask(int32_t op) {
 }
 
 int32_t run_item(int32_t item) {
-  // The commands of the items land one by one; until then an item waits
-  // for the next menu pick or the end.
+  // Items whose commands have not landed wait for the next menu pick or
+  // the end.
   if (item < 1 || item > 8) return 0;
+  if (item == 1) return fktx_place();
+  if (item == 2) return fktx_series();
   return fktx::least_item();
 }
 

@@ -12,6 +12,7 @@ namespace fktx __attribute__((visibility("hidden"))) {
 constexpr int32_t kBlock = 17;
 constexpr int32_t kItemMenu = 14;   // the family's item menu
 constexpr int32_t kPromptItem = 29;  // "choose an item"
+constexpr int32_t kOriginMenu = 3;  // sets the origin code of the current text
 
 // 1 when the text holds anything besides the layout codes of the text
 // encoding; 0 for layout codes only or no bytes at all.  KANJI's
@@ -29,6 +30,70 @@ void marker_put(const double* position);
 void marker_remove();
 ElemPtr marker_element();
 
+// Words of a TextParams record: four sizes and the stepped value (floats),
+// the angle in tenths of a degree, three words passed through, the origin
+// code and its horizontal and vertical positions, the tenths value.
+constexpr int kParamHeight = 0, kParamWidth = 1, kParamSpacing = 2, kParamLineGap = 3, kParamAngle = 5,
+              kParamOrigin = 9, kParamHorizontal = 10, kParamVertical = 11;
+constexpr int32_t kDragTurn = 21002;  // the drag kind of fktx_attndrag that turns
+constexpr double kNoChangeHeight = 0.0;  // a keyed height equal to it leaves the sizes
+constexpr int32_t kCountLimit = 0;  // a keyed count at or below it counts texts per row
+
+float param_float(const int32_t* params, int i);
+void set_param_float(int32_t* params, int i, double v);
+// The height becomes `height`; width, spacing and line gap keep their
+// proportion to it.
+void scale_sizes(int32_t* params, double height);
+// The parametric layer's test of an element (0 when it is not loaded).
+int32_t pdelm(const ElemPtr& e, int32_t a, int32_t b, int32_t c);
+// Draws (off 0) or takes off the display (off 1).
+void show(const ElemPtr& e, int32_t off);
+bool is_point(int32_t type);
+// The number of points of a text's positions: 3 for a compound text of
+// sub-kind 1 or 4, else 1.
+int32_t point_count(const int32_t* type);
+// The item of the origin menus that shows an origin code.
+int32_t origin_item(int32_t code);
+
 }  // namespace fktx
+
+// The shared operations (statuses: 0 done, 95 a point with its position,
+// 98 a text of sub-kind 4, 99 a compound text of sub-kind 5, 10 nothing
+// picked, 100 a refused store).
+#define FKTX_INTERNAL __attribute__((visibility("hidden")))
+FKTX_INTERNAL int32_t fktx_pickrd(int32_t mode, ElemPtr* text, double* positions, int32_t* params, int32_t* length,
+                                  int32_t* status);
+FKTX_INTERNAL int32_t fktx_pickcv(int32_t mode, ElemPtr* text, double* positions, int32_t* params, int32_t* length,
+                                  int32_t* status, int32_t* flag);
+FKTX_INTERNAL int32_t fktx_pickcur(int32_t mode, ElemPtr* text, int32_t* status);
+FKTX_INTERNAL int32_t fktx_store(int32_t mode, const ElemPtr* text, const double* positions, const int32_t* params,
+                                 int32_t length, int32_t* status);
+FKTX_INTERNAL int32_t fktx_storecv(int32_t mode, const ElemPtr* text, const double* positions, const int32_t* params,
+                                   int32_t length, int32_t* status, int32_t flag);
+FKTX_INTERNAL int32_t fktx_attn(int32_t mask, int32_t* record);
+FKTX_INTERNAL int32_t fktx_attndrag(int32_t kind, int32_t mask, int32_t* record);
+FKTX_INTERNAL int32_t fktx_evcb2(int32_t event, int32_t word, ElemPtr* shown);
+FKTX_INTERNAL int32_t fktx_evcb3(int32_t event, int32_t word, ElemPtr* shown);
+// how: 1 pick, 2 indicated position, 3 or more key-in; the displacement
+// holds the last one and takes the new one.
+FKTX_INTERNAL int32_t fktx_movetxt(int32_t how, double* displacement);
+FKTX_INTERNAL int32_t fktx_selhas(int32_t mode, int32_t* found);
+FKTX_INTERNAL int32_t fktx_selapply(int32_t op, const double* value, int32_t* failed);
+FKTX_INTERNAL int32_t fktx_selbright(int32_t on, int32_t mode);
+FKTX_INTERNAL int32_t fktx_menuwait(int32_t* item);
+FKTX_INTERNAL int32_t fktx_menuend(int32_t* item);
+
+// Item 1, text placement, and the operations item 2 shares with it.
+FKTX_INTERNAL int32_t fktx_place();
+FKTX_INTERNAL int32_t fktx_newtext(const double* position, int32_t* status);
+FKTX_INTERNAL int32_t fktx_newatpos(int32_t* status);
+FKTX_INTERNAL int32_t fktx_keysize();
+FKTX_INTERNAL int32_t fktx_togsize();
+FKTX_INTERNAL int32_t fktx_origmenu(int32_t item, int32_t step);
+FKTX_INTERNAL int32_t fktx_menupick(int32_t* step);
+
+// Item 2, successive texts.
+FKTX_INTERNAL int32_t fktx_series();
+FKTX_INTERNAL int32_t fktx_nextpos(int32_t empty, const ElemPtr* text, double* positions);
 
 #endif

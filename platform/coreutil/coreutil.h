@@ -371,6 +371,10 @@ int32_t C_cptxt_txtprm(int32_t mode, int32_t* params);
 // characters drawn.  Each output may be null.  0, or 1 for no text.
 int32_t C_cptxt_txtsize(const ElemPtr* text, double* size, int32_t* p, int32_t* q, int32_t* mode);
 int32_t C_cptxt_txtwidth(const ElemPtr* text, double* width, int32_t* count);
+// The extent of a text: its drawn width (characters times width plus
+// spacing) and its total height (texts here are one line: the height).
+// 0, or 1 for no text.
+int32_t C_cptxt_txtext(const ElemPtr* text, double* extent);
 // Stores a text at one anchor with a text attribute record (TextParams):
 // mode 1 an ordinary text, mode 3 a temporary one (dropped by
 // C_mgqry_update 0); its sub-type is KANJI's set of the next stored text.

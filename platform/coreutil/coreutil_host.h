@@ -14,6 +14,8 @@ namespace coreutil_host {
 // Drops every instance, the journal, groups and faults; MD, MODEL and the
 // storage views are cleared.
 void reset();
+// Called by reset(): the current text parameters become the standard ones.
+void reset_text_params();
 
 // Opens an empty drawing instance (model header element 3001 at pointer 1),
 // makes it active and current; answers its instance number, 0 when full.

@@ -582,6 +582,7 @@ namespace coreutil_host {
 void reset() {
   reset_db();
   reset_style_groups();
+  reset_text_params();
 }
 
 int32_t new_model() {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/coreutil_host.h"
 
 namespace {
 
@@ -36,3 +37,9 @@ extern "C" int32_t C_cptxt_txtprm(int32_t mode, int32_t* params) {
     default: return 1;
   }
 }
+
+namespace coreutil_host {
+
+void reset_text_params() { standard(current().words); }
+
+}  // namespace coreutil_host

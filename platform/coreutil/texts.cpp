@@ -198,7 +198,8 @@ int32_t C_cptxt_maktxt(int32_t mode, int32_t subtype, const double* positions, c
                        int32_t length, const char* chars, ElemPtr* out, int32_t* status) {
   *out = ElemPtr{0, 0};
   int32_t p[kTextParamWords];
-  if (mode == 2 || !params) default_params(p);
+  if (mode == 2) C_cptxt_txtprm(2, p);  // the current text parameters; the record passed is not read
+  else if (!params) default_params(p);
   else std::memcpy(p, params, sizeof p);
   if (length < 0 || length > kMaxTextBytes || (length && !chars) || !positions) {
     if (status) *status = kCoreStoreRefused;

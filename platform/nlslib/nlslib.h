@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "common/elem.h"
+
 extern "C" {
 
 constexpr int32_t NLS_LANG_ENGLISH = 0;
@@ -30,6 +32,20 @@ int32_t NLS_code_asptxsgt(int32_t what);        // (10) the character set of new
 // the form the workstations kept Japanese texts in.  A code iconv cannot
 // convert comes back unchanged.
 int32_t NLS_code_object(int32_t code, int32_t charset);
+
+// The character-set layer of text elements: break-up, rewrite and making
+// as the model database's C_cptxt_brktxt, C_cptxt_modtxt and
+// C_cptxt_maktxt do them, with the text's character-conversion flag
+// beside.  `type` is two words: the element type and its sub-kind.  Texts
+// here are kept as they were keyed, so a break-up answers the flag 0 and
+// the flag given to a rewrite or a making changes nothing.  Results as the
+// model database's calls (100: the store was refused).
+int32_t NLS_code_aspbrktx(int32_t mode, const ElemPtr* text, int32_t* type, double* positions, int32_t* params,
+                          int32_t* length, char* chars, int32_t* status, int32_t* flag);
+int32_t NLS_code_aspmodtx(int32_t mode, const ElemPtr* text, const int32_t* type, const double* positions,
+                          const int32_t* params, int32_t length, const char* chars, int32_t flag);
+int32_t NLS_code_aspmaktx(int32_t mode, const int32_t* type, const double* positions, const int32_t* params,
+                          int32_t length, const char* chars, int32_t flag, ElemPtr* text, int32_t* status);
 
 // Host and test control: language and character set of new texts; a
 // negative value leaves that one alone.
