@@ -24,14 +24,6 @@ constexpr int32_t kMaxChords = 2000;
 constexpr double kChordHeight = 1.0, kChordAngle = 2.0;
 constexpr int32_t kWalkPoint = 0;
 
-// One integrator step with the point p (view coordinates).
-void feed(const double* p) {
-  FKANCM.exchange[0] = p[0];
-  FKANCM.exchange[1] = p[1];
-  FKANCM.state = kWalkPoint;
-  fkan_bndacc();
-}
-
 // The ends of a boundary element in model coordinates; a full circle
 // starts and ends at its start angle.  False for an element without ends.
 bool element_ends(const ElemPtr& e, double* s, double* t) {
@@ -47,6 +39,14 @@ bool element_ends(const ElemPtr& e, double* s, double* t) {
 void grey(int32_t flag, int32_t group, int32_t item) { DLM_menu_enabled(flag, -1, group, item); }
 
 }  // namespace
+
+// One mass integrator step with the point p (view coordinates).
+void mass_sink(const double* p) {
+  FKANCM.exchange[0] = p[0];
+  FKANCM.exchange[1] = p[1];
+  FKANCM.state = kWalkPoint;
+  fkan_bndacc();
+}
 
 int32_t fkan_bndcoll(const BoundaryMenu& m, double chain_length, int32_t* ctl, void* work, ElemPtr* list,
                      int32_t* sides) {
@@ -148,7 +148,8 @@ int32_t fkan_bndpick(const BoundaryMenu& m, double chain_length, int32_t* ctl, v
   }
 }
 
-int32_t fkan_bndwalk(const double* axis, int32_t count, const ElemPtr* list, const int32_t* sides, double* point) {
+int32_t fkan_bndwalk(const double* axis, int32_t count, const ElemPtr* list, const int32_t* sides, double* point,
+                     PointSink sink) {
   // An empty list has no start and no end: it walks no point.
   if (count <= 0) return 0;
   double p[2], s[2], e[2], prev_end[2] = {0, 0};
@@ -175,11 +176,11 @@ int32_t fkan_bndwalk(const double* axis, int32_t count, const ElemPtr* list, con
     }
     C_tool1_dpsto(s, point, 2);
     if (type == 2)
-      feed(point);
+      sink(point);
     else if (type == 3)
-      fkan_arcpts(el, axis, forward);
+      fkan_arcpts(el, axis, forward, sink);
     else
-      fkan_crvpts(el, axis, forward);
+      fkan_crvpts(el, axis, forward, sink);
     C_tool1_dpsto(e, prev_end, 2);
   }
   C_tool1_dpsto(prev_end, point, 2);
@@ -188,7 +189,7 @@ int32_t fkan_bndwalk(const double* axis, int32_t count, const ElemPtr* list, con
 
 // The arc as chords on the radius that keeps each sector's area, from its
 // start point (already current) to the chord point at its end angle.
-void fkan_arcpts(const ElemPtr& elem, const double* axis, int32_t forward) {
+void fkan_arcpts(const ElemPtr& elem, const double* axis, int32_t forward, PointSink sink) {
   double arc[5] = {0, 0, 0, 0, 0}, tol = 0.0;
   C_mgqry_retrve(&elem, 5, 0, arc);
   C_mgqry_chordtol(&tol);
@@ -206,7 +207,7 @@ void fkan_arcpts(const ElemPtr& elem, const double* axis, int32_t forward) {
   const double rr = rs * std::sqrt(std::fabs(delta / std::sin(delta)));
   const double phi = a0 - C_func1_atanx(axis[3], axis[2]);
   double d[2] = {rr * std::cos(phi), rr * std::sin(phi)};
-  feed(FKANCM.exchange);
+  sink(FKANCM.exchange);
   double centre[2];
   C_geom_t2dpt(2, axis, arc, centre);
   const double cd = std::cos(delta), sd = std::sin(delta);
@@ -215,14 +216,14 @@ void fkan_arcpts(const ElemPtr& elem, const double* axis, int32_t forward) {
     d[0] = x;
     d[1] = y;
     const double q[2] = {centre[0] + d[0], centre[1] + d[1]};
-    feed(q);
+    sink(q);
   }
 }
 
 // The curve sampled by its parameter in steps of 0.1 (0.05 for the finer
 // sub-kinds), span by span along its shown range, in the running sense.
-void fkan_crvpts(const ElemPtr& elem, const double* axis, int32_t forward) {
-  feed(FKANCM.exchange);
+void fkan_crvpts(const ElemPtr& elem, const double* axis, int32_t forward, PointSink sink) {
+  sink(FKANCM.exchange);
   const int32_t sub = C_mgqry_getsgt(&elem);
   double step = (sub == 1 || sub == 4) ? 0.05 : 0.1;
   int32_t spans = 0, s0 = 0, s1 = 0;
@@ -268,7 +269,7 @@ void fkan_crvpts(const ElemPtr& elem, const double* axis, int32_t forward) {
     double p[2], d1[2], d2[2], q[2];
     if (C_splin_evlpar(&elem, seg + t, p, d1, d2) != 0) return;
     C_geom_t2dpt(2, axis, p, q);
-    feed(q);
+    sink(q);
   }
 }
 

@@ -30,13 +30,20 @@ int32_t fkan_bndpick(const BoundaryMenu& m, double chain_length, int32_t* ctl, v
                      int32_t* sides);
 int32_t fkan_bndcoll(const BoundaryMenu& m, double chain_length, int32_t* ctl, void* work, ElemPtr* list,
                      int32_t* sides);
+// Where the walk hands each boundary point (view coordinates): by default
+// the mass integrator; the section properties take them relative to their
+// origin into their own loop integrator.
+using PointSink = void (*)(const double* p);
+void mass_sink(const double* p);
+
 // Walks the list (axis: the current view's axis record; point: the
 // integrator's current point): each element oriented along the boundary,
-// its points fed to the integrator; the point is left at the last end.
+// its points fed to the sink; the point is left at the last end.
 // 0, or -1 for an element that cannot bound a region.
-int32_t fkan_bndwalk(const double* axis, int32_t count, const ElemPtr* list, const int32_t* sides, double* point);
-void fkan_arcpts(const ElemPtr& elem, const double* axis, int32_t forward);
-void fkan_crvpts(const ElemPtr& elem, const double* axis, int32_t forward);
+int32_t fkan_bndwalk(const double* axis, int32_t count, const ElemPtr* list, const int32_t* sides, double* point,
+                     PointSink sink = mass_sink);
+void fkan_arcpts(const ElemPtr& elem, const double* axis, int32_t forward, PointSink sink = mass_sink);
+void fkan_crvpts(const ElemPtr& elem, const double* axis, int32_t forward, PointSink sink = mass_sink);
 
 }  // namespace draftfn_analysis
 
