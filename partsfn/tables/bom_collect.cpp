@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int32_t kCollectViewType = 3005;
+constexpr int32_t kCollectDetailType = 3007;
 
 // The walk state of bom_next_part.
 bom_walk::PartWalk g_collect_walk;
@@ -376,6 +377,17 @@ int32_t bom_collect_picked(int32_t mode, const ElemPtr* picked) {
   ElemPtr part{}, header{};
   if (int32_t rc = C_parts_ckinpart(picked, &part, &header); rc != 0) return rc;
   return C_parts_dscrecs(mode, bom_collected_mark(3, &part), &part);
+}
+
+int32_t bom_collected_release(const ElemPtr* part) {
+  if (C_mgqry_getshob(part) == 0 || bom_collected_mark(3, part) != 1) return 0;
+  ElemPtr outer{}, header{}, view{};
+  ElemPtr own = collect_header_of(*part);
+  if (C_parts_gtnxpart(PARTS_STEP_OUTERMOST, 1, &own, &outer, &header) != 0) outer = *part;
+  if (C_mgqry_getvwptr(&outer, &view) == 0 && C_mgqry_getgt(&view) == kCollectDetailType) return 0;
+  bom_collected_mark(1, part);
+  collect_brighten(1, *part);
+  return 1;
 }
 
 int32_t bom_current_view_name(char* name) {

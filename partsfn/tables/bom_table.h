@@ -227,6 +227,9 @@ int32_t bom_collect_view(int32_t top_level, const char* view_name, int32_t relea
 int32_t bom_collect_area(int32_t top_level, const double* corners, int32_t* found, int32_t* added);
 int32_t bom_collect_group(int32_t top_level, int32_t* found, int32_t* added);
 int32_t bom_collect_picked(int32_t mode, const ElemPtr* picked);
+// A shown part in the collected set, not in a detail, leaves the set and
+// is brightened back; 1 when it did, else 0.
+int32_t bom_collected_release(const ElemPtr* part);
 int32_t bom_current_view_name(char* name);
 int32_t bom_view_name_exists(const char* name);
 int32_t bom_part_in_view(const ElemPtr* part, const char* name);
@@ -283,6 +286,21 @@ int32_t bom_listname_check(int32_t directory_length, const char* directory, int3
 // One single-byte fill character from key-in 5 or 6 kept as item 5 or 6:
 // 0, else the attention that ended the wait.
 int32_t bom_fillchar_keyin(int32_t window, void* context, int32_t object);
+
+// --- The command (bom_command.cpp) -----------------------------------------
+// Item 4 of the parts menu: 10 refused, -1 the table could not be opened,
+// else the menu loop's last result (6 when the operator ended it).
+int32_t C_parts_mntable(int32_t* slot);
+int32_t bom_window_command(int32_t* slot);
+// The collection menu: 6, 5, or 2061 when the collection is done and the
+// BOM window is next.
+int32_t bom_collect_menu(int32_t* slot);
+int32_t bom_collect_all_command(int32_t* slot);
+int32_t bom_collect_view_command(int32_t* slot);
+int32_t bom_collect_area_command(int32_t* slot);
+int32_t bom_collect_tree_command(int32_t* slot, int32_t row, int32_t item);
+int32_t bom_clear_command(int32_t* slot);
+int32_t bom_format_command(int32_t* slot, int32_t row, int32_t item);
 
 }  // extern "C"
 
