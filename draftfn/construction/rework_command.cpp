@@ -9,6 +9,7 @@
 // when it leaves; the undo writes the saved words back.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "draftfn/construction/construction_routines.h"
 #include "platform/ssrlib/ssrlib.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,16 @@ class ConstructionTest : public FrameTest {
     std::vector<double> got = ends(e);
     if (std::hypot(got[0] - want[0], got[1] - want[1]) > 1e-6) std::swap(want[0], want[2]), std::swap(want[1], want[3]);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-6) << what;
+  }
+  // The lines other than the given ones.
+  static std::vector<ElemPtr> other_lines(std::initializer_list<ElemPtr> known) {
+    std::vector<ElemPtr> out;
+    for (const ElemPtr& e : elements(2)) {
+      bool seen = false;
+      for (const ElemPtr& k : known) seen = seen || k.elem == e.elem;
+      if (!seen) out.push_back(e);
+    }
+    return out;
   }
   // Every live element's type and data words, for comparisons word for word.
   static std::vector<std::vector<int32_t>> snapshot() {
