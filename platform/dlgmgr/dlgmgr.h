@@ -215,6 +215,16 @@ int32_t DLM_tin_getelm();     // 0 when the operator finished: the latest key-in
 int32_t DLM_tin_outscale();   // 0 when the reply key asked for out-of-scale (script `back outscale`), else 1
 int32_t DLM_tin_reselm();     // cancel: the element's text as it was at DLM_tin_putelm
 int32_t DLM_tin_end();
+// The characters the operator typed into the running input (the latest
+// `text` or `key` line), at most `maximum` bytes, not terminated; 1 (length
+// 0) when no input runs or nothing was typed.
+int32_t DLM_tin_getstr(int32_t maximum, char* text, int32_t* length);
+// The text input's mode, 0 to 3, kept from one input to the next (0 at
+// reset); setting another value answers 1 and keeps the mode.
+int32_t DLM_tin_getmode();
+int32_t DLM_tin_mode(int32_t mode);
+// The character type the running input takes; recorded.
+int32_t DLM_tin_chartype(int32_t type);
 
 int32_t DLM_ulib_QryDisplaySize(int32_t* width, int32_t* height);  // 1 (outputs untouched) when the host gave no size
 int32_t DLM_ulib_qrycrpos(int32_t* x, int32_t* y);  // the cursor position on the display

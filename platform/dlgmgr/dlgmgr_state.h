@@ -100,6 +100,8 @@ struct State {
   std::vector<int32_t> message_box_answers;  // front first
   std::set<int32_t> refused_windows;  // the next making of these windows is refused
   TextInput tin;
+  int32_t tin_mode = 0;      // the text input's mode (DLM_tin_mode); it outlives the inputs
+  int32_t tin_chartype = 0;  // the character type the running input takes (DLM_tin_chartype)
   int32_t (*fkey_callback)(void*) = nullptr;  // DLM_mbar_fkevent: runs at the next function-key event
   void* fkey_data = nullptr;
   int32_t window_refresh = 0;    // word 1 of the display-window record

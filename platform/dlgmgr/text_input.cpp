@@ -3,6 +3,7 @@
 // its first text member (the value text of a dimension).  The key-in that
 // finishes the input is the script's latest `text` (or `key`) line; a
 // reply line `back outscale` asks for the out-of-scale mode.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,33 @@ int32_t DLM_tin_reselm() {
 int32_t DLM_tin_end() {
   state().tin = dlgmgr_state::TextInput{};
   record("tin end");
+  return 0;
+}
+
+int32_t DLM_tin_getstr(int32_t maximum, char* text, int32_t* length) {
+  dlgmgr_state::State& s = state();
+  *length = 0;
+  bool keyed = s.has_current && (s.current.kind == Action::kText || s.current.kind == Action::kKey);
+  if (!s.tin.running || !keyed || maximum < 0) return 1;
+  const std::string& typed = s.current.text;
+  *length = static_cast<int32_t>(std::min<size_t>(typed.size(), static_cast<size_t>(maximum)));
+  if (*length > 0) typed.copy(text, static_cast<size_t>(*length));
+  record("tin getstr " + typed.substr(0, static_cast<size_t>(*length)));
+  return 0;
+}
+
+int32_t DLM_tin_getmode() { return state().tin_mode; }
+
+int32_t DLM_tin_mode(int32_t mode) {
+  if (mode < 0 || mode > 3) return 1;
+  state().tin_mode = mode;
+  record("tin mode " + std::to_string(mode));
+  return 0;
+}
+
+int32_t DLM_tin_chartype(int32_t type) {
+  state().tin_chartype = type;
+  record("tin chartype " + std::to_string(type));
   return 0;
 }
 

@@ -117,4 +117,43 @@ TEST_F(TextInputTest, RefusedWindow) {
   EXPECT_EQ(DLM_pop_MakeWindow(46), 0);  // once
 }
 
+// The typed characters are read within the caller's room, only while an
+// input runs; the input's mode outlives the inputs and takes 0 to 3 only.
+TEST_F(TextInputTest, TypedCharactersModeAndCharacterType) {
+  ElemPtr t = text("AB");
+  script("text HELLO\n");
+  char buffer[8] = {};
+  int32_t length = -1;
+  EXPECT_EQ(DLM_tin_getstr(8, buffer, &length), 1);  // no input runs
+  EXPECT_EQ(length, 0);
+  DLM_tin_start();
+  ASSERT_EQ(DLM_tin_putelm(&t, 3), 0);
+  EXPECT_EQ(DLM_tin_getstr(8, buffer, &length), 1);  // nothing typed yet
+  ASSERT_EQ(attn(0x4), 3);
+  struct Case {
+    int32_t maximum;
+    std::string got;
+  } cases[] = {{8, "HELLO"}, {3, "HEL"}, {0, ""}};
+  for (const Case& c : cases) {
+    std::memset(buffer, 0, sizeof buffer);
+    ASSERT_EQ(DLM_tin_getstr(c.maximum, buffer, &length), 0);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), c.got);
+  }
+  EXPECT_EQ(buffer[0], 0);  // a room of 0 takes nothing
+  EXPECT_EQ(DLM_tin_chartype(2), 0);
+  EXPECT_EQ(last(), "tin chartype 2");
+  DLM_tin_end();
+
+  EXPECT_EQ(DLM_tin_getmode(), 0);
+  EXPECT_EQ(DLM_tin_mode(2), 0);
+  DLM_tin_start();
+  DLM_tin_end();
+  EXPECT_EQ(DLM_tin_getmode(), 2);
+  EXPECT_EQ(DLM_tin_mode(4), 1);
+  EXPECT_EQ(DLM_tin_mode(-1), 1);
+  EXPECT_EQ(DLM_tin_getmode(), 2);
+  dlgmgr_host::reset();
+  EXPECT_EQ(DLM_tin_getmode(), 0);
+}
+
 }  // namespace
