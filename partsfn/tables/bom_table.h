@@ -302,6 +302,20 @@ int32_t bom_collect_tree_command(int32_t* slot, int32_t row, int32_t item);
 int32_t bom_clear_command(int32_t* slot);
 int32_t bom_format_command(int32_t* slot, int32_t row, int32_t item);
 
+// --- Row commands of the table picture (bom_row_commands.cpp) --------------
+// Each runs in the BOM window until an attention or event ends it: 5, 6,
+// or 10 for a window event that waits to be read.  The nine words after
+// the window are not read.
+int32_t C_parts_tbladd(int32_t window, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                       int32_t);
+int32_t C_parts_tbldelet(int32_t window, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                         int32_t);
+int32_t C_parts_tblmove(int32_t window, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                        int32_t);
+// Brightens (mode) the parts of the current model that the row of a table
+// text counts: 0, 28 no part, 8 the text has no row attribute.
+int32_t C_parts_brtptr(int32_t mode, const ElemPtr* text);
+
 }  // extern "C"
 
 #endif

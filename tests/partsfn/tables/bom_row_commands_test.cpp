@@ -1,0 +1,166 @@
+// The row commands of the table picture: the 500-row bound of add, an
+// insert renumbering the rows after it and taken back, a deleted band
+// taken back or removed from the rows for good, a band moved and moved
+// back, and the parts a table text counts brightened.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "partsfn/tables/bom_draw.h"
+#include "partsfn/tables/bom_table.h"
+#include "platform/dlgmgr/dlgmgr.h"
+#include "platform/dlgmgr/dlgmgr_host.h"
+#include "tests/partsfn/tables/bom_fixture.h"
+
+namespace {
+
+class BomRowCommandsTest : public BomTest {
+ protected:
+  void SetUp() override {
+    BomTest::SetUp();
+    dlgmgr_host::reset();
+    KANJI.next_text_set = 0;
+    parts_tbl_libforget();
+    ASSERT_EQ(DLM_pop_MakeWindow(kBomWindow), 0);
+    ASSERT_EQ(DLM_pop_DisplayWindow(kBomWindow), 0);
+    PARTSC3.current_window = kBomWindow;
+    DLM_pop_SetObjectSize(kBomWindow, 6, 10, 36, 464, 520);
+    three_column_layout(1);
+  }
+  void TearDown() override {
+    PARTSC3.current_window = 0;
+    dlgmgr_host::reset();
+    BomTest::TearDown();
+  }
+  // The picture of parts P0 ... P(n-1), one row each.
+  void picture(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) place("LIB", ("P" + std::to_string(i)).c_str());
+    int32_t found = 0, added = 0;
+    ASSERT_EQ(bom_collect_all(0, &found, &added), 0);
+    WinRequest request{};
+    ASSERT_EQ(C_parts_mkbomtbl(kBomWindow, 0, 0, 0, 0, nullptr, 0, ListWinCallback{}, ListWinCallback{}, nullptr,
+                               &request),
+              0);
+  }
+  void script(const std::string& text) {
+    std::string error;
+    ASSERT_TRUE(dlgmgr_host::load_script_text(text, "t", &error)) << error;
+    dlgmgr_host::clear_transcript();
+  }
+  using Command = int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                              int32_t);
+  int32_t run(Command command) {
+    const int32_t rc = command(kBomWindow, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    return rc;
+  }
+  static int32_t rows_drawn() { return bom_state()->row_count; }
+  // The picture's rows as "SEQNO:ID" (an empty row shows its number only).
+  static std::string table() {
+    const int32_t saved = MD.current_instance;
+    C_mltmi_micrnt(C_mltmi_mifind(7002));
+    std::string out;
+    for (int32_t r = 0; r < rows_drawn(); ++r) out += cell(0, r) + ":" + cell(1, r) + " ";
+    C_mltmi_micrnt(saved);
+    return out;
+  }
+  static std::string cell(int32_t column, int32_t row) {
+    ElemPtr text{};
+    if (parts_tbl_celltext(column, row, &text) != 1) return "";
+    std::vector<char> chars(512);
+    int32_t n = 0;
+    C_cptxt_gettxt(&text, chars.data(), &n, nullptr, nullptr);
+    C_func1_kjchng(3, chars.data(), &n);
+    return trimmed(chars.data(), static_cast<size_t>(n));
+  }
+  static bool shown(int32_t number) {
+    for (const auto& r : dlgmgr_host::transcript())
+      if (r.message && r.block == 7 && r.number == number) return true;
+    return false;
+  }
+  // A located point in the middle of a row of the first column.
+  static std::string at_row(int32_t row) {
+    return "window 100 6 draw 10 " + std::to_string(10 * row + 5) + " 2\n";
+  }
+};
+
+TEST_F(BomRowCommandsTest, AddStopsAtFiveHundredRows) {
+  picture(3);
+  script("window 100 13 keyin 495\nback\nend\n");
+  EXPECT_EQ(run(C_parts_tbladd), 6);
+  ASSERT_EQ(rows_drawn(), 498);
+
+  script(
+      "window 100 13 keyin 3\n"   // 501 rows: refused
+      "window 100 13 keyin 0\n"   // below 1: refused
+      "window 100 13 keyin 2\n"
+      "back\n"
+      "end\n");
+  EXPECT_EQ(run(C_parts_tbladd), 6);
+  EXPECT_TRUE(shown(117));
+  EXPECT_TRUE(shown(116));
+  EXPECT_EQ(rows_drawn(), 500);
+  const std::string t = table();
+  EXPECT_EQ(t.substr(t.size() - 15), "498: 499: 500: ") << t.substr(t.size() - 40);
+
+  // Full: the remembered count is refused on attention 4.
+  script("back\nend\n");
+  run(C_parts_tbladd);
+  EXPECT_TRUE(shown(117));
+  EXPECT_EQ(rows_drawn(), 500);
+  EXPECT_EQ(TABLE.row_count, 3);  // empty rows are no collected rows
+}
+
+TEST_F(BomRowCommandsTest, AnInsertRenumbersTheRowsAfterItAndIsTakenBack) {
+  picture(7);
+  const std::string before = table();
+  EXPECT_EQ(before, "1:P0 2:P1 3:P2 4:P3 5:P4 6:P5 7:P6 ");
+  script("window 100 13 keyin 2\n" + at_row(5) + "expect message 8 408\nend\n");
+  EXPECT_EQ(run(C_parts_tbladd), 6);
+  EXPECT_EQ(table(), "1:P0 2:P1 3:P2 4:P3 5:P4 6: 7: 8:P5 9:P6 ");
+
+  script("window 100 13 keyin 2\n" + at_row(5) + "back\nend\n");
+  run(C_parts_tbladd);
+  EXPECT_EQ(table(), "1:P0 2:P1 3:P2 4:P3 5:P4 6: 7: 8:P5 9:P6 ");
+}
+
+TEST_F(BomRowCommandsTest, ADeletedBandComesBackOnAttentionFourAndGoesForGoodAtTheNextPoint) {
+  picture(7);
+  script(at_row(3) + at_row(5) + "back\nback\nend\n");
+  EXPECT_EQ(run(C_parts_tbldelet), 6);
+  EXPECT_EQ(table(), "1:P0 2:P1 3:P2 4:P3 5:P4 6:P5 7:P6 ");
+  EXPECT_EQ(TABLE.row_count, 7);
+
+  script(at_row(3) + at_row(5) + "back\n" + at_row(0) + "end\n");
+  EXPECT_EQ(run(C_parts_tbldelet), 6);
+  EXPECT_EQ(table(), "1:P0 2:P1 3:P2 4:P6 ");
+  EXPECT_EQ(rows_text(), "LIB|P0|1\nLIB|P1|1\nLIB|P2|1\nLIB|P6|1\n");
+}
+
+TEST_F(BomRowCommandsTest, ABandMovesBeforeTheTargetRowButNotIntoItself) {
+  picture(9);
+  script(at_row(2) + at_row(3) + "back\n" + at_row(4) + at_row(7) + "end\n");
+  EXPECT_EQ(run(C_parts_tblmove), 6);
+  EXPECT_TRUE(shown(135));
+  EXPECT_EQ(table(), "1:P0 2:P1 3:P4 4:P5 5:P6 6:P2 7:P3 8:P7 9:P8 ");
+
+  script(at_row(5) + at_row(6) + "back\n" + at_row(1) + "back\nend\n");
+  EXPECT_EQ(run(C_parts_tblmove), 6);
+  EXPECT_EQ(table(), "1:P0 2:P1 3:P4 4:P5 5:P6 6:P2 7:P3 8:P7 9:P8 ");
+}
+
+TEST_F(BomRowCommandsTest, ATableTextBrightensThePartsOfItsRow) {
+  place("LIB", "A");
+  picture(1);
+  const int32_t saved = MD.current_instance;
+  C_mltmi_micrnt(C_mltmi_mifind(7002));
+  ElemPtr text{};
+  ASSERT_EQ(parts_tbl_celltext(1, 0, &text), 1);
+  const ElemPtr title = bom_slots()->slot[BOM_SLOT_HEADER_TITLES + 1];
+  C_mltmi_micrnt(saved);
+  EXPECT_EQ(C_parts_brtptr(2, &text), 0);
+  EXPECT_EQ(C_parts_brtptr(2, &title), 8);  // a title belongs to no row
+}
+
+}  // namespace
