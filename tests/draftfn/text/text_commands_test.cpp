@@ -341,4 +341,27 @@ TEST_F(TextCommands, ItemsEndingLeaveTheExitWhole) {
   }
 }
 
+// The dragged previews: a copy of the current text moved to the cursor,
+// or turned towards it in tenths of a degree; the text itself unchanged.
+TEST_F(TextCommands, DragPreviews) {
+  const ElemPtr t = text(10, 10, "AB");
+  FKTXCM.text = t;
+  script("point 20 30\n");
+  int32_t code = 0;
+  ASSERT_EQ(DLM_attn_attn(2, &code), 0);
+  ElemPtr shown[DLM_DRAG_ROOM] = {};
+  ASSERT_EQ(fktx_evcb3(2, 3, shown), 1);
+  TextRecord moved = record(shown[0]);
+  EXPECT_DOUBLE_EQ(moved.x, 20);
+  EXPECT_DOUBLE_EQ(moved.y, 30);
+  EXPECT_EQ(moved.chars, "AB");
+  ASSERT_EQ(fktx_evcb2(2, 2, shown), 1);
+  EXPECT_EQ(record(shown[0]).angle, 634);  // atan(20 / 10)
+  EXPECT_EQ(fktx_evcb2(1, 2, shown), 0);  // a turn follows free moves only
+  EXPECT_EQ(fktx_evcb3(4, 3, shown), 0);
+  const TextRecord r = record(t);
+  EXPECT_DOUBLE_EQ(r.x, 10);
+  EXPECT_EQ(r.angle, 0);
+}
+
 }  // namespace
