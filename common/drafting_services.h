@@ -71,6 +71,14 @@ int32_t C_fkgp1_strdtx(const ElemPtr* text, double value);
 // moved: 0 when the text must be laid out again, which the parts module
 // notes in the text flag of GPCOM; 1 for any other element.
 int32_t C_fkgp1_stcabort(const ElemPtr* element, int32_t type);
+// Mirrors one element about a line (mode 0; other modes answer 1).  The
+// line record: its foot point nearest the coordinate origin, its
+// direction, 1.0, its angle and twice its angle (radians).  Points, lines,
+// arcs, polylines, texts and placements are mirrored in place (a detail or
+// symbol placement also switches its mirror word 10; a text's characters
+// then run the other way: negative width and gap); 0, or 1 for another
+// element.  The work record is not used.
+int32_t C_fkgp1_flpelm(int32_t mode, const double* line, const ElemPtr* element, double* work);
 // target[i] = -source[i] for count doubles (in place allowed).
 void C_fkgp2_dpsign(const double* source, double* target, int32_t count);
 // The area test of the area pick: C_fkgp2_initrp takes the four corners

@@ -439,6 +439,8 @@ int32_t members_menu_pick(int32_t row, int32_t item) {
 
 extern "C" {
 
+int32_t parts_nesting_brought(const ElemPtr* element) { return members_nesting_brought(*element); }
+
 int32_t parts_header_set_members(const ElemPtr* header) {
   ElemPtr set{0, 0};
   if (header->elem == 0 || C_mgqry_getpar(header, 1, 0, &set) < 1 || set.elem == 0) return 1;

@@ -37,6 +37,10 @@ int32_t parts_end_sharing(int32_t row, int32_t item, int32_t* refusal);
 // The members of the set the part header lies in, 1 without a set.
 int32_t parts_header_set_members(const ElemPtr* header);
 
+// The nesting an element brings into a part: a detail's from its detail,
+// a symbol's 1, 0 for any other element.
+int32_t parts_nesting_brought(const ElemPtr* element);
+
 }  // extern "C"
 
 #endif

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "partsfn/commands/active_part_menu.h"
+#include "partsfn/commands/element_parts.h"
+#include "partsfn/commands/members_menu.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/model/active_part.h"
@@ -21,6 +23,7 @@
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/dlgmgr/dlgmgr.h"
+#include "platform/fnlib2/fnlib2.h"
 
 namespace {
 
@@ -85,6 +88,29 @@ void moves_choose(const ElemPtr& part, bool on) {
   C_parts_paelmbrt(on ? 2 : 1, 0, &header);
 }
 
+// Taking back a part's choice.  A shared part is taken back from the
+// first part above it that is not shared; the part goes with the parts
+// nested in it, and every chosen part above it goes too, since a part
+// moves only with all it holds.
+void moves_unchoose(ElemPtr part) {
+  constexpr int32_t kMovesClimbGuard = 64;
+  for (int32_t guard = 0; guard < kMovesClimbGuard && C_parts_ckshared(&part) != 0; ++guard) {
+    const ElemPtr up = moves_enclosing(part);
+    if (up.elem == 0) break;
+    part = up;
+  }
+  moves_choose(part, false);
+  ElemPtr up = moves_enclosing(part);
+  for (int32_t guard = 0; guard < kMovesClimbGuard && up.elem != 0; ++guard, up = moves_enclosing(up)) {
+    int32_t in = 0;
+    C_group_sbinqtmp(&up, &in);
+    if (!in) continue;
+    C_group_sbdeltmp(&up);
+    const ElemPtr h = moves_header(up);
+    C_parts_paelmbrt(1, 0, &h);
+  }
+}
+
 void moves_release(bool unbrighten) {
   if (unbrighten)
     for (const ElemPtr& p : moves_chosen()) {
@@ -139,7 +165,8 @@ int32_t moves_pick(MovesState& s, int32_t code, int32_t* refusal) {
   }
   int32_t in = 0;
   C_group_sbinqtmp(&part, &in);
-  moves_choose(part, in == 0);
+  if (in) moves_unchoose(part);
+  else moves_choose(part, true);
   return moves_chosen().empty() ? kMovesNone : 0;
 }
 
@@ -264,6 +291,64 @@ int32_t moves_step(MovesState& s, int32_t* refusal, int32_t* attention) {
   return result;
 }
 
+bool moves_parts_exist() {
+  int32_t counts[5] = {}, any = 0;
+  C_parts_ckpexist(MD.active_instance, counts, &any);
+  return any != 0;
+}
+
+// A picked detail, symbol or compound text turned into a part.  Refused
+// with 7/314 (12) when it lies in a shared part other than the current
+// one or is marked for erasing, with 7/323 (52) for a symbol fnlib2 will
+// not take, with 7/35 (12) when it would nest too deep under the target.
+int32_t moves_convert(MovesState& s, const ElemPtr& e, const int32_t* types, int32_t* refusal) {
+  ElemPtr part{0, 0}, header{0, 0};
+  const bool in_part = C_parts_ckinpart(&e, &part, &header) == 0;
+  if ((in_part && C_parts_ckshared(&part) != 0 && C_parts_actpelm(&e) == 0) || C_mgqry_getersb(&e) != 0) {
+    parts_show_refusal(refusal, moves_msg7(314));
+    return kMovesRefused;
+  }
+  if (types[0] == 2002 && C_fksy1_synoint(&e) != 0) {
+    parts_show_refusal(refusal, moves_msg7(323));
+    return 52;
+  }
+  const int32_t depth = parts_nesting_brought(&e);
+  if (C_parts_cknestpa(&s.target, depth > 0 ? depth : 1) != 0) {
+    parts_show_refusal(refusal, moves_msg7(35));
+    return kMovesRefused;
+  }
+  return parts_make_from_element(refusal, moves_parts_exist() ? 1 : 0, &s.target, types, &e);
+}
+
+// A pick or key-in of the command: a detail, symbol or compound text that
+// lies in no part or in an own part becomes a part; anything else in a
+// part chooses that part for the move (a key-in chooses by id); a pick
+// outside every part is refused with 7/34 (12).  A step that ends with a
+// new pick or a key-in hands it on at once.
+int32_t moves_on_attention(MovesState& s, int32_t* refusal, int32_t* attention) {
+  for (;;) {
+    int32_t result = 0;
+    if (*attention == DLM_ATTN_PICK) {
+      ElemPtr e{0, 0}, part{0, 0}, header{0, 0};
+      int32_t types[2] = {0, 0};
+      DLM_attn_select(&e, types, nullptr, nullptr, nullptr);
+      const bool in_part = C_parts_ckinpart(&e, &part, &header) == 0;
+      if (parts_element_convertible(types) && (!in_part || C_parts_ckpaclas(&part) == PART_CLASS_OWN)) {
+        result = moves_convert(s, e, types, refusal);
+      } else if (!in_part) {
+        parts_show_refusal(refusal, moves_msg7(34));
+        return kMovesRefused;
+      } else {
+        result = moves_step(s, refusal, attention);
+      }
+    } else {
+      result = moves_step(s, refusal, attention);
+    }
+    if (result != DLM_ATTN_PICK && result != DLM_ATTN_KEYIN) return result;
+    *attention = result;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -283,17 +368,16 @@ int32_t parts_move_parts(int32_t row, int32_t item, int32_t* refusal) {
   }
   DLM_msg_clrlin(2);
   int32_t result = 0, attention = 0;
-  auto parts_exist = [] {
-    int32_t counts[5] = {}, any = 0;
-    C_parts_ckpexist(MD.active_instance, counts, &any);
-    return any != 0;
-  };
-  DLM_menu_enabled(parts_exist() ? 1 : 0, kMovesMenu, kMovesTreeRow, kMovesTreeItem);
+  DLM_menu_enabled(moves_parts_exist() ? 1 : 0, kMovesMenu, kMovesTreeRow, kMovesTreeItem);
   if (C_group_chktmp() != 0) result = moves_step(s, refusal, &attention);
+  if (result == kMovesNewPick) {
+    attention = DLM_ATTN_PICK;
+    result = moves_on_attention(s, refusal, &attention);
+  }
   while (result != 5 && result != 6 && result != 100 && result != 212) {
-    DLM_menu_enabled(parts_exist() ? 1 : 0, kMovesMenu, kMovesTreeRow, kMovesTreeItem);
+    DLM_menu_enabled(moves_parts_exist() ? 1 : 0, kMovesMenu, kMovesTreeRow, kMovesTreeItem);
     if (C_parts_gtpartsm() == 1) C_parts_msgactid(21, &s.target_part);
-    const bool any = parts_exist();
+    const bool any = moves_parts_exist();
     C_parts_dspmsg(moves_msg7(any ? 371 : 361));
     int32_t code = 0;
     DLM_attn_attn(any ? C_parts_paatnkey(5) : 1, &code);
@@ -302,9 +386,7 @@ int32_t parts_move_parts(int32_t row, int32_t item, int32_t* refusal) {
     if (code == DLM_ATTN_END) {
       result = 6;
     } else if (code == DLM_ATTN_KEYIN || code == DLM_ATTN_PICK) {
-      result = moves_step(s, refusal, &attention);
-      // A pick outside every part: no part to move.
-      if (result == kMovesNewPick) parts_show_refusal(refusal, moves_msg7(34));
+      result = moves_on_attention(s, refusal, &attention);
     } else if (code == DLM_ATTN_MENU) {
       int32_t r = 0, i = 0;
       DLM_attn_mnuslt(&r, &i);
@@ -320,6 +402,10 @@ int32_t parts_move_parts(int32_t row, int32_t item, int32_t* refusal) {
           moves_choose(part, true);
           attention = kMovesByTree;
           result = moves_step(s, refusal, &attention);
+          if (result == kMovesNewPick) {
+            attention = DLM_ATTN_PICK;
+            result = moves_on_attention(s, refusal, &attention);
+          }
         }
       }
     }

@@ -47,6 +47,9 @@ int32_t C_mdlut_mdlsave(int32_t instance, int32_t number);  // deep copy into sc
 int32_t C_mdlut_mdlrstr(int32_t instance, int32_t number);  // restore the whole instance from scratch `number`; 0 done
 int32_t C_mgqry_mfulck(int32_t mode, int32_t words, int32_t* status);  // room check: status 100 when `words` more do not fit
 int32_t C_parts_ckpartmd(int32_t mode, int32_t instance);  // non-zero when the instance is a part model (current part set)
+// 1 when the element lies directly in the model's current part (its
+// owner is the part header that C_mgqry_getmcurp names), else 0.
+int32_t C_parts_actpelm(const ElemPtr* element);
 
 // --- B. Traversal ---------------------------------------------------------
 int32_t C_mgoper_sttrvs(int32_t c1, int32_t c2, int32_t c3, int32_t c4, int32_t c5, int32_t c6,
@@ -217,7 +220,7 @@ int32_t C_mgoper_activd(int32_t mode, const ElemPtr* detail);
 int32_t C_mgqry_nextall2(int32_t mode, const ElemPtr* previous, ElemPtr* next);
 int32_t C_mgqry_nextall3(int32_t mode, const ElemPtr* previous, ElemPtr* next, ElemPtr* owning_part);
 
-// Nesting of a part header (kind 1) or view (kind 0), modes 2 and 3 (the
+// Nesting of a part header or detail (kind 1) or view (kind 0), modes 2 and 3 (the
 // collection of a copy and of a transfer, alike here): the number
 // of part elements nested in it at every level into *count and the depth
 // of that nesting into *depth (1 for a part with no nested part, 0 for an
@@ -385,6 +388,10 @@ int32_t C_merpl_puttxt(int32_t mode, const double* anchor, const int32_t* params
 // their count, its anchor and its TextParams (each may be null).  0, or 1
 // for no text.
 int32_t C_cptxt_gettxt(const ElemPtr* text, char* chars, int32_t* length, double* anchor, int32_t* params);
+// The single text of a text or compound text: a text (1000) is its own,
+// a compound text (3018) gives its first member of type 1000.  0 with the
+// text in *text; 1 (0/0) when there is none.
+int32_t C_cptxt_spttxt(const ElemPtr* element, ElemPtr* text);
 
 // --- Attribute elements and attachments ----------------------------------
 // An attribute element (type 3008) carries a kind, a number of attachment

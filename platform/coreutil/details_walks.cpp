@@ -102,7 +102,7 @@ int32_t C_meqry_dtpchk(int32_t mode, int32_t kind, const ElemPtr* source, int32_
   if (depth) *depth = 0;
   int32_t type = C_mgqry_getgt(source);
   if ((mode != 2 && mode != 3) ||
-      !((kind == 1 && type == 3410) || (kind == 0 && (type == 3005 || type == 3007 || type == 3099))))
+      !((kind == 1 && (type == 3410 || type == 3007)) || (kind == 0 && (type == 3005 || type == 3007 || type == 3099))))
     return 1;
   Instance* in = instance(source->model);
   int32_t n = 0, d = 0;

@@ -76,4 +76,18 @@ TEST_F(PartMovesTest, APartIsNotMovedUnderAPartNestedInIt) {
   EXPECT_TRUE(holds(current_view(), plate.element));
 }
 
+// Picking a part nested in a chosen part takes back its choice and that
+// of the part holding it: only what is chosen afterwards moves.
+TEST_F(PartMovesTest, TakingBackANestedPartTakesBackThePartHoldingIt) {
+  Part inner = make_part_in(PART_KIND_OWN, plate.header), box = make_part(PART_KIND_OWN);
+  ASSERT_EQ(C_parts_stactive(1, &box.element), 0);
+  script(pick(plate.element) + pick(inner.element) + pick(bolt.element) + "back\nend\n");
+  int32_t refusal = 0;
+  EXPECT_EQ(parts_move_parts(2, 2, &refusal), 6);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure() << "\n" << transcript();
+  EXPECT_TRUE(holds(box.header, bolt.element)) << transcript();
+  EXPECT_TRUE(holds(current_view(), plate.element));
+  EXPECT_TRUE(holds(plate.header, inner.element));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "partsfn/display/messages.h"
 #include "partsfn/model/global_values.h"
 #include "partsfn/model/mode_words.h"
 #include "partsfn/model/part_attributes.h"
