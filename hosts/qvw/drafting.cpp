@@ -117,6 +117,9 @@ ElemPtr draft_make_dimension(DraftStores& stores, int32_t style, double value, s
   if (C_mecrt_makset(ELEM_DIM_3015, style, static_cast<int32_t>(members.size()), members.data(), &dim, &st) != 0 ||
       st != 0)
     return ElemPtr{0, 0};
+  // A dimension drawn is on the display like its parts (a set is stored
+  // off it).
+  C_mgrpl_sho(1, &dim);
   return dim;
 }
 

@@ -445,7 +445,12 @@ int32_t pdu_add_ang(int32_t type, const ElemPtr* dimension, const ElemPtr* line1
 int32_t pdu_add_rad(int32_t type, int32_t kind, const ElemPtr* dimension, const ElemPtr* circle, ElemPtr* set) {
   *set = ElemPtr{0, 0};
   ElemPtr s{};
-  if (pdu_dimset_find(dimension, &s) > 0 || pdu_tstpcs2(circle, type, 6, 10, &s) != 0) return 6;
+  // A driving radius may lead the radius sets of several arcs (a chain of
+  // equal fillets); a reference dimension measures one circle only.
+  const int32_t held = pdu_dimset_find(dimension, &s);
+  if ((held > 0 && (type == ELEM_CONSTR_SET_3032 || held == ELEM_CONSTR_SET_3032)) ||
+      pdu_tstpcs2(circle, type, 6, 10, &s) != 0)
+    return 6;
   if (cre_fixed(*circle)) return 2;
   Creation work(cre_linked());
   if (int32_t rc = work.evaluate(type, kind, *dimension); rc != 0) return rc;

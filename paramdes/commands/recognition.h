@@ -148,8 +148,90 @@ int32_t fkpd_auto_dirtied_geom(const ElemPtr* z, const ElemPtr* y);
 int32_t fkpd_auto_dirtied_angle(const ElemPtr* z, const ElemPtr* y);
 int32_t fkpd_auto_dirtied_dim(const ElemPtr* z, const ElemPtr* y);
 
-// --- Detectors still to come: each answers 0 ---------------------------------
+// --- Dimension recognition ---------------------------------------------------
+// What a drafting dimension offers a recogniser: the set type it makes
+// (3031, or 3032 for a reference text), its class, whether its value came
+// from its text, and the value.
+struct FkpdDimValue {
+  int32_t type;
+  int32_t cls;
+  int32_t from_text;
+  double value;
+};
+// One record of the radius list: a driving radius set's dimension and
+// circle (element words) and the value; blocks of 50 and a link.
+struct FkpdRadiusRecord {
+  int32_t dimension;
+  int32_t circle;
+  double value;
+};
+enum { kFkpdRadiusRecords = 50 };
+struct FkpdRadiusBlock {
+  FkpdRadiusRecord record[kFkpdRadiusRecords];
+  FkpdRadiusBlock* next;
+};
+
+// The walk over the drafting dimensions: each one the geometry matches
+// becomes a dimension set; then the radius chains.
 int32_t fkpd_autodim(int32_t scope, int32_t kinds);
+// Class 1 distance, 5 angle, 6 radius, 9 chamfer, 10 diameter, or -1.
+int32_t fkpd_autodim_class(const ElemPtr* dimension);
+// Class 1, 3 (along the first view axis) or 4 (along the second), or -1;
+// the dimension line's normal and the two measured points.
+int32_t fkpd_autodim_distclass(const ElemPtr* dimension, const double* b, const double* a, double threshold,
+                               double* s, double* p1, double* p2);
+// 2 the extension lines differ in length, 1 a rotated dimension, else 0.
+int32_t fkpd_autodim_extcheck(const ElemPtr* dimension, const ElemPtr* ext2, const ElemPtr* ext3);
+// 0 and the record, or non-zero when the dimension is not recognised.
+int32_t fkpd_autodim_value(const ElemPtr* dimension, int32_t cls, FkpdDimValue* record);
+// The length class 1 (point to point) or 3 and 4 (along the axis line
+// record) measures between the points: 0, or -1 for another class.
+int32_t fkpd_autodim_measure(int32_t cls, const double* axis, const double* p, const double* q, double* length);
+int32_t fkpd_autodim_measureangle(const double* vertex, const double* line1, const double* q1, const double* line2,
+                                  const double* q2, double* angle);
+// Value tests: 0 when the value matches the geometry, else -1.
+int32_t fkpd_autodim_lencheck(const FkpdDimValue* record, double v, const double* axis, const double* p,
+                              const double* q);
+int32_t fkpd_autodim_lenprecheck(const FkpdDimValue* record, double v, const double* axis, const double* p1,
+                                 const double* p2);
+int32_t fkpd_autodim_anglecheck(const FkpdDimValue* record, double v, const double* vertex, const double* line1,
+                                const double* q1, const double* line2, const double* q2);
+int32_t fkpd_autodim_angleprecheck(const FkpdDimValue* record, double v, const double* vertex,
+                                   const double* line1, const double* q1, const double* line2, const double* q2);
+int32_t fkpd_autodim_radcheck(const FkpdDimValue* record, double v, const double* circle);
+int32_t fkpd_autodim_radprecheck(const FkpdDimValue* record, double v, const double* p, const double* q);
+int32_t fkpd_autodim_chamfercheck(int32_t type, double v, const double* line);
+// The dimension set of the kind on the members (1, 3, 4: two points and
+// the axis line; 5: two lines and the vertex; 6, 10: the circle; 9: the
+// chamfer line and its neighbours): 0, -1 refused, -2 or -3.
+int32_t fkpd_auto_adddim(int32_t type, int32_t kind, const ElemPtr* dimension, const ElemPtr* members);
+
+// Distances: 0, -2 or -3.
+int32_t fkpd_autodim_distance(int32_t scope, int32_t kinds, const ElemPtr* dimension, int32_t cls,
+                              const double* p1, const double* p2, const double* s);
+// Line ends at measured points, on the line or a line coincident with it
+// (-1 when none qualifies): the end (0 start, 1 end) within tol of the
+// point; which point lies at which end (0 P1 at the start, 1 P1 at the
+// end, 2 P2 at the start, 3 P2 at the end); both points at the ends.
+int32_t fkpd_autodim_endat(int32_t scope, const ElemPtr* line, const double* rec, const double* point, double tol,
+                           ElemPtr* found, double* found_rec);
+int32_t fkpd_autodim_endat2(int32_t scope, const ElemPtr* line, const double* rec, const double* p1,
+                            const double* p2, double tol, ElemPtr* found, double* end);
+int32_t fkpd_autodim_endsat(int32_t scope, const ElemPtr* line, const double* rec, const double* p1,
+                            const double* p2, double tol, ElemPtr* found, double* start, double* end);
+
+// Angles, radii and diameters, chamfers: 0, -1, -2 or -3.
+int32_t fkpd_autodim_angle(int32_t scope, int32_t kinds, const ElemPtr* dimension);
+int32_t fkpd_autodim_radius(int32_t scope, int32_t kinds, const ElemPtr* dimension, int32_t cls);
+int32_t fkpd_autodim_chamfer(int32_t scope, int32_t kinds, const ElemPtr* dimension);
+// One driving radius carried over the equal arcs of each closed chain.
+int32_t fkpd_autodim_radchains(void);
+// The other curve of the two vertex sets that hold the point: 0, or -1
+// when the point is not held by exactly two.
+int32_t fkpd_autodim_nextcurve(const ElemPtr* point, const ElemPtr* curve, ElemPtr* next);
+// 1 when the circle, or a circle coincident with it, has a radius or
+// diameter set, else 0.
+int32_t fkpd_autodim_radshared(const ElemPtr* circle);
 
 // --- Review ------------------------------------------------------------------
 int32_t fkpd_auto_review(int32_t scope, int32_t kinds, const ElemPtr* first_point, ElemPtr* first_set,
@@ -182,6 +264,14 @@ void cand_walk(FkpdCandBlock<Entry>* head, Visit visit) {
     }
   }
 }
+// The view's scale: model units per unit of a dimension's value.
+double view_scale();
+// A line-end test on the line itself and then on each line tied to it by
+// a coincidence set (in scope 1 only those of the temporary group): the
+// test's answer (>= 0) for the first line that passes, that line and its
+// record; -1 when none passes.
+int32_t line_or_coincident(int32_t scope, const ElemPtr& line, const double* rec, ElemPtr* found,
+                           double* found_rec, const std::function<int32_t(const double*)>& test);
 // The element of a list entry's handle in the current model.
 ElemPtr cand_element(int32_t handle);
 // The entries of the point or end list within `tol` of the position, in

@@ -174,11 +174,12 @@ void fkpd_auto_free(void) {
   rr_free_list<FkpdPointBlock>(&PDAUTO.end_list);
   rr_free_list<FkpdCurveBlock>(&PDAUTO.line_list);
   rr_free_list<FkpdCurveBlock>(&PDAUTO.circle_list);
-  // No detector fills the radius list yet: its head block is all there is.
-  if (PDAUTO.radius_list != nullptr) {
-    free(PDAUTO.radius_list);
-    PDAUTO.radius_list = nullptr;
+  for (auto* b = static_cast<FkpdRadiusBlock*>(PDAUTO.radius_list); b != nullptr;) {
+    auto* next = b->next;
+    free(b);
+    b = next;
   }
+  PDAUTO.radius_list = nullptr;
   fkpd::cand_index_reset();
 }
 
