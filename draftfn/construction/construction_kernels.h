@@ -40,6 +40,20 @@ DRAFTFN_INTERNAL void fkcn_fillet(ElemPtr* first, ElemPtr* second, int32_t encir
                                   int32_t* separate, double radius, const double* pick, double* arc,
                                   double* corner, double* tangency1, double* tangency2, int32_t* status);
 
+// The fillet's curve steps: a point off the circle of radius about
+// centre (1); another touching point searched round the circle from P1 of
+// FKCNC2 (0 found); whether the circle about centre touches the curve at
+// point (0 yes); the centre moved to where the line (an offset) meets the
+// curve (an offset) next, with a probe circle there (0 done); the next
+// crossing of a line record with a curve past the point nearest `near`.
+DRAFTFN_INTERNAL int32_t fkcn_offcirc(const double* centre, const double* point, double radius);
+DRAFTFN_INTERNAL int32_t fkcn_tansrch(const ElemPtr* probe, const ElemPtr* element, double radius, double* point);
+DRAFTFN_INTERNAL int32_t fkcn_tanchk(const ElemPtr* curve, const double* centre, const double* point, double radius);
+DRAFTFN_INTERNAL int32_t fkcn_recentre(const ElemPtr* curve, const ElemPtr* line, double radius,
+                                       const double* centre, double* moved, ElemPtr* probe);
+DRAFTFN_INTERNAL int32_t fkcn_lncvnext(int32_t mode, const double* line, const ElemPtr* curve, const double* near,
+                                       double* out);
+
 // A point just inside the corner of two lines, circles or polyline
 // segments on the side of the picks: mode 0 nudges only the second
 // element towards the first pick, 2 only the first towards the second,

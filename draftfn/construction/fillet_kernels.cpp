@@ -14,11 +14,19 @@ namespace {
 
 constexpr double kFlSignBound = 1.0e-12;  // the zero of the sign tests
 constexpr double kFlTurn = 2.0 * M_PI;
+constexpr double kFlOffCircle = 10.0;      // times tol: a point off the fillet circle
+constexpr double kFlSearchStep = 0.05;     // radians per try of the tangency search
+constexpr double kFlTangency = 1.0e-3;     // |n x t| below it: the circle touches the curve
+constexpr double kFlCurveStep = 0.25;      // the parameter step of the line-curve walk
+// The re-centring passes of the ellipse refinement: a tangency search that
+// does not settle within them fails instead of running on.
+constexpr int kFlRecentrePasses = 32;
 
 struct FlWork {
   ElemPtr* elements[2];
   ElemPtr caller[2];
   ElemPtr segment[2];   // a polyline's picked segment stored as a line
+  ElemPtr substitute[2];  // a copy standing for a curve the check refuses
   ElemPtr offset[2];
   ElemPtr probe;
 };
@@ -34,6 +42,10 @@ void fl_erase(ElemPtr* e) {
 void fl_end(FlWork* w) {
   for (int i = 0; i < 2; ++i) {
     fl_erase(&w->offset[i]);
+    if (w->substitute[i].elem != 0) {
+      fl_erase(&w->substitute[i]);
+      *w->elements[i] = w->caller[i];
+    }
     if (w->segment[i].elem != 0) {
       fl_erase(&w->segment[i]);
       *w->elements[i] = w->caller[i];
@@ -49,8 +61,13 @@ int32_t fl_point(const double* p, ElemPtr* out) {
   return st;
 }
 
-// The crossing of two elements nearest the two reference points.
+// The crossing of two elements nearest the two reference points; for a
+// point element and a curve, the foot of the point on the curve.
 bool fl_cross(const ElemPtr* a, const ElemPtr* b, double* out) {
+  if (C_mgqry_getgt(a) == 1 && C_mgqry_getgt(b) == 15) {
+    double p[2], u = 0.0;
+    return C_mgqry_retrve(a, 2, 0, p) == 0 && C_splin_nearpt(b, p, &u, out) == 0;
+  }
   int32_t st = 1;
   C_intsc_point(a, b, FKCNC2.p1, FKCNC2.p2, out, &st);
   return st == 0;
@@ -66,6 +83,7 @@ int32_t fl_body(FlWork* w, int32_t encircle, int32_t opposite, int32_t* separate
   const double* r1 = pick;
   const double* r2 = pick + 2;
   int32_t type[2];
+  bool ellipse[2] = {false, false}, curve[2] = {false, false};
   double circle[2][5] = {};
   for (int i = 0; i < 2; ++i) {
     if (C_mgqry_getgt(w->elements[i]) == 21) {
@@ -80,9 +98,23 @@ int32_t fl_body(FlWork* w, int32_t encircle, int32_t opposite, int32_t* separate
       *w->elements[i] = w->segment[i];
     }
     type[i] = C_mgqry_getgt(w->elements[i]);
-    // Curves are reached through work copies and offsets, which this
-    // kernel does not build: they are refused.
-    if (type[i] != 2 && type[i] != 3) return 1;
+    const int32_t sub = C_mgqry_getsgt(w->elements[i]);
+    if (type[i] == 15) {
+      ellipse[i] = sub == 1;
+      curve[i] = sub != 1;
+      // A curve the usable check refuses is worked on through a copy (of
+      // its base for an offset curve).
+      if (C_mgqry_elmchk(w->elements[i]) == 0) {
+        ElemPtr source = *w->elements[i];
+        if (sub == 2 && C_meqry_crvbas(w->elements[i], &source) != 0) return 1;
+        int32_t st = 0;
+        C_mgcrt_cpyelt(&source, &w->substitute[i], &st);
+        if (st != 0) return st == kCoreStoreRefused ? 2 : 1;
+        *w->elements[i] = w->substitute[i];
+      }
+    } else if (type[i] != 2 && type[i] != 3) {
+      return 1;
+    }
     if (type[i] == 3 && C_mgqry_retrve(w->elements[i], 5, 0, circle[i]) != 0) return 1;
   }
 
@@ -123,13 +155,52 @@ int32_t fl_body(FlWork* w, int32_t encircle, int32_t opposite, int32_t* separate
   fl_set_refs(t, t);
 
   // The touching points: the feet of the centre on the elements (on the
-  // far side of a circle that the fillet encloses).
+  // far side of a circle that the fillet encloses).  On an ellipse the
+  // centre is moved along the other element's offset until the circle
+  // touches; on another curve the foot is searched round the circle.
   double c[2][2];
-  for (int i = 0; i < 2; ++i) {
-    if (!fl_cross(&w->probe, w->elements[i], c[i])) return 1;
+  double t0[2] = {t[0], t[1]};
+  int k = 0;
+  for (int pass = 0;; ++pass) {
+    if (pass >= kFlRecentrePasses) return 1;
+    bool again = false;
+    for (int i = 0; i < 2 && !again; ++i) {
+      if (i == 1) FKCNC2.p1[0] = FKCNC2.p2[0], FKCNC2.p1[1] = FKCNC2.p2[1];
+      const bool ok = fl_cross(&w->probe, w->elements[i], c[i]);
+      if (ellipse[i] && (i == 0 ? k < 2 : k == 0)) {
+        if (ok && fkcn_tanchk(w->elements[i], t, c[i], rho) == 0) continue;
+        double moved[2];
+        ElemPtr circle_probe{};
+        if (fkcn_recentre(&w->offset[i], &w->offset[1 - i], rho, t, moved, &circle_probe) == 0) {
+          if (std::hypot(moved[0] - t0[0], moved[1] - t0[1]) > UNITS.distance_tol) {
+            fl_erase(&w->probe);
+            w->probe = circle_probe;
+            t[0] = moved[0], t[1] = moved[1];
+            fl_set_refs(i == 0 && k == 0 ? r1 : r2, i == 0 && k == 0 ? r1 : r2);
+            again = true;
+            continue;
+          }
+          fl_erase(&circle_probe);
+        }
+        t0[0] = t[0], t0[1] = t[1];
+        k = i == 0 ? k + 1 : 2;
+        fl_erase(&w->probe);
+        if (fl_point(t, &w->probe) != 0) return 2;
+        fl_set_refs(t, t);
+        again = true;
+        continue;
+      }
+      if (!ok) return 1;
+      const double* centre = i == 0 ? FKCNC2.p1 : FKCNC2.p2;
+      if (curve[i] && rho > kFlSignBound && fkcn_offcirc(centre, c[i], rho) == 1 &&
+          fkcn_tansrch(&w->probe, w->elements[i], rho, c[i]) != 0)
+        return 1;
+    }
+    if (!again) break;
+  }
+  for (int i = 0; i < 2; ++i)
     if (enclosing && type[i] == 3)
       c[i][0] = 2.0 * circle[i][0] - c[i][0], c[i][1] = 2.0 * circle[i][1] - c[i][1];
-  }
 
   // The arc record.
   const double v1[2] = {c[0][0] - t[0], c[0][1] - t[1]}, v2[2] = {c[1][0] - t[0], c[1][1] - t[1]};
@@ -162,13 +233,46 @@ int32_t fl_body(FlWork* w, int32_t encircle, int32_t opposite, int32_t* separate
     if (!fl_cross(w->elements[0], w->elements[1], corner)) return 1;
   } else if (type[0] == 3 && type[1] == 3) {
     corner[0] = 0.5 * (circle[0][0] + circle[1][0]), corner[1] = 0.5 * (circle[0][1] + circle[1][1]);
-  } else if (type[0] != type[1]) {
+  } else if ((type[0] == 2 && type[1] == 3) || (type[0] == 3 && type[1] == 2)) {
     const int li = type[0] == 2 ? 0 : 1;
     double l[5];
     if (C_mgqry_retrve(w->elements[li], 5, 0, l) != 0) return 1;
     const double* cc = circle[1 - li];
     const double h = l[0] * cc[0] + l[1] * cc[1] - l[2];
     corner[0] = cc[0] - h * l[0], corner[1] = cc[1] - h * l[1];
+  } else if ((ellipse[0] || ellipse[1]) && (type[0] != 15 || type[1] != 15 || (ellipse[0] && ellipse[1]))) {
+    // An ellipse with a line, a circle or another ellipse: the offsets'
+    // second crossing, found through the reflected reference points,
+    // halves the way to the corner.
+    double centre[2][2];
+    for (int i = 0; i < 2; ++i) {
+      if (type[i] == 3) {
+        centre[i][0] = circle[i][0], centre[i][1] = circle[i][1];
+      } else if (ellipse[i]) {
+        double u[2], v[2];
+        int32_t st = 1;
+        if (C_mgqry_ellaxs(w->elements[i], centre[i], u, v, &st) != 0 || st != 0) return 1;
+      }
+    }
+    const int li = type[0] == 2 ? 0 : type[1] == 2 ? 1 : -1;
+    double l[5] = {}, mirror[2];
+    if (li >= 0) {
+      if (C_mgqry_retrve(w->elements[li], 5, 0, l) != 0) return 1;
+      C_intsc_ptxln(centre[1 - li], l, mirror);
+    } else {
+      mirror[0] = 0.5 * (centre[0][0] + centre[1][0]), mirror[1] = 0.5 * (centre[0][1] + centre[1][1]);
+    }
+    FKCNC2.p1[0] = 2.0 * mirror[0] - FKCNC2.p1[0], FKCNC2.p1[1] = 2.0 * mirror[1] - FKCNC2.p1[1];
+    FKCNC2.p2[0] = 2.0 * mirror[0] - FKCNC2.p2[0], FKCNC2.p2[1] = 2.0 * mirror[1] - FKCNC2.p2[1];
+    double g[2];
+    if (!fl_cross(&w->offset[0], &w->offset[1], g)) return 1;
+    const double m[2] = {0.5 * (t[0] + g[0]), 0.5 * (t[1] + g[1])};
+    if (li >= 0) {
+      fl_set_refs(m, m);
+      C_intsc_ptxln(m, l, corner);
+    } else {
+      corner[0] = m[0], corner[1] = m[1];
+    }
   } else {
     corner[0] = t[0], corner[1] = t[1];
   }
@@ -186,4 +290,71 @@ void fkcn_fillet(ElemPtr* first, ElemPtr* second, int32_t encircle, int32_t oppo
   *separate = 0;
   *status = fl_body(&w, encircle, opposite, separate, radius, pick, arc, corner, tangency1, tangency2);
   fl_end(&w);
+}
+
+int32_t fkcn_offcirc(const double* centre, const double* point, double radius) {
+  return std::fabs(std::hypot(point[0] - centre[0], point[1] - centre[1]) - radius) >
+                 UNITS.distance_tol * kFlOffCircle
+             ? 1
+             : 0;
+}
+
+int32_t fkcn_tansrch(const ElemPtr* probe, const ElemPtr* element, double radius, double* point) {
+  const double centre[2] = {FKCNC2.p1[0], FKCNC2.p1[1]};
+  double theta = std::atan2(point[1] - centre[1], point[0] - centre[0]);
+  for (int i = 0; i < 3; ++i) {
+    theta += kFlSearchStep;
+    const double near[2] = {centre[0] + radius * std::cos(theta), centre[1] + radius * std::sin(theta)};
+    int32_t st = 1;
+    C_intsc_point(probe, element, near, near, point, &st);
+    if (st == 0 && fkcn_offcirc(centre, point, radius) == 0) return 0;
+  }
+  return 1;
+}
+
+int32_t fkcn_tanchk(const ElemPtr* curve, const double* centre, const double* point, double radius) {
+  const double r = std::hypot(point[0] - centre[0], point[1] - centre[1]);
+  if (std::fabs(radius - r) > UNITS.distance_tol || r <= 0.0) return 1;
+  // The normal of the line through the centre and the point, against the
+  // curve's tangent there.
+  const double n[2] = {-(point[1] - centre[1]) / r, (point[0] - centre[0]) / r};
+  double u = 0.0, foot[2], d1[2], d2[2];
+  if (C_splin_nearpt(curve, point, &u, foot) != 0 || C_splin_evlpar(curve, u, foot, d1, d2) != 0) return 1;
+  const double len = std::hypot(d1[0], d1[1]);
+  if (len <= 0.0) return 1;
+  return std::fabs(n[0] * d1[1] - n[1] * d1[0]) / len >= kFlTangency ? 1 : 0;
+}
+
+int32_t fkcn_lncvnext(int32_t mode, const double* line, const ElemPtr* curve, const double* near, double* out) {
+  // The crossing of the line with the curve a step past the curve point
+  // nearest `near`, in the curve's direction.
+  double u = 0.0, foot[2], d1[2], d2[2];
+  if (C_splin_nearpt(curve, near, &u, foot) != 0) return 1;
+  int32_t spans = 0;
+  double u0 = 0.0, u1 = 0.0;
+  if (C_splin_range(curve, &spans, &u0, &u1) != 0) return 1;
+  double seed[2];
+  double next = u + kFlCurveStep;
+  if (next > u1) next = u1;
+  if (C_splin_evlpar(curve, next, seed, d1, d2) != 0) return 1;
+  int32_t st = 1;
+  C_intsc_cvxln(curve, line, seed, out, &st);
+  if (st != 0) return 1;
+  if (mode == 1) {
+    const double tau = line[1] * out[0] - line[0] * out[1];
+    if ((tau - line[4]) * (tau - line[3]) > 0.0) return 1;
+  }
+  return 0;
+}
+
+int32_t fkcn_recentre(const ElemPtr* curve, const ElemPtr* line, double radius, const double* centre, double* moved,
+                      ElemPtr* probe) {
+  if (C_mgqry_getgt(line) != 2 || C_mgqry_getgt(curve) != 15) return 1;
+  double l[5];
+  if (C_mgqry_retrve(line, 5, 0, l) != 0 || fkcn_lncvnext(0, l, curve, centre, moved) != 0) return 1;
+  const double data[5] = {moved[0], moved[1], radius, 0.0, kFlTurn};
+  int32_t tmpl[kElemAttrWords] = {3, 0, 1};
+  int32_t st = 0;
+  C_mgcrt_stoelm(tmpl, 5, data, nullptr, probe, &st);
+  return st != 0 ? 1 : 0;
 }

@@ -193,4 +193,59 @@ TEST_F(FilletKernelTest, InsidePointByMode) {
   EXPECT_EQ(status, 1);
 }
 
+// A curve and a line: the centre at the radius from both (the curve here
+// runs straight along the x axis), its touching points the feet of the
+// centre, the corner the crossing.  The caller's elements come back and no
+// work element stays, which the fillet helper checks.
+TEST_F(FilletKernelTest, CurveAndLine) {
+  const double pts[8] = {0, 0, 10, 0, 20, 0, 30, 0}, tangents[8] = {1, 0, 1, 0, 1, 0, 1, 0};
+  const double chords[4] = {10, 10, 10, 10};
+  const int32_t header[kElemAttrWords] = {15, 0, 1};
+  ElemPtr curve{};
+  int32_t st = 1;
+  C_mgcrt_stocrv(header, 4, pts, tangents, chords, &curve, &st);
+  ASSERT_EQ(st, 0);
+  const ElemPtr v = line(15, -20, 15, 20);
+  FKCNC2.p1[0] = FKCNC2.p2[0] = 20;
+  FKCNC2.p1[1] = FKCNC2.p2[1] = 5;
+  const Result r = fillet(curve, v, 0, 0, 5, {25, 0, 20, 5});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NEAR(r.arc[0], 20, 1e-6);
+  EXPECT_NEAR(r.arc[1], 5, 1e-6);
+  EXPECT_NEAR(r.arc[2], 5, 1e-12);
+  EXPECT_NEAR(r.t1[0], 20, 1e-6);
+  EXPECT_NEAR(r.t1[1], 0, 1e-6);
+  EXPECT_NEAR(r.t2[0], 15, 1e-6);
+  EXPECT_NEAR(r.t2[1], 5, 1e-6);
+  EXPECT_NEAR(r.corner[0], 15, 1e-6);
+  EXPECT_NEAR(r.corner[1], 0, 1e-6);
+  EXPECT_TRUE(elements(15).size() == 1u) << "an offset curve stays";
+}
+
+// An ellipse (semi-axes 20 and 10) and the line y = 12 above it, radius 3:
+// the centre moved along the line's offset until the circle touches the
+// ellipse.  Checked independently: the centre 3 from the line, the touching
+// point on the ellipse at 3 from the centre, and the ellipse's normal there
+// through the centre.
+TEST_F(FilletKernelTest, EllipseAndLine) {
+  EllipseRecord rec{{0, 0}, {20, 0}, {0, 10}, 0.0, 2 * kFlPi};
+  ElemPtr e{};
+  int32_t st = 1;
+  C_mgcrt_stoell(nullptr, &rec, &e, &st);
+  ASSERT_EQ(st, 0);
+  const ElemPtr l = line(-40, 12, 40, 12);
+  FKCNC2.p1[0] = FKCNC2.p2[0] = 0;
+  FKCNC2.p1[1] = FKCNC2.p2[1] = 11;
+  const Result r = fillet(e, l, 0, 0, 3, {5, 9.8, 8, 11});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.separate, 1);
+  EXPECT_NEAR(12 - r.arc[1], 3, 1e-6);
+  const double x = r.t1[0], y = r.t1[1];
+  EXPECT_NEAR(x * x / 400 + y * y / 100, 1, 1e-4);
+  EXPECT_NEAR(std::hypot(r.arc[0] - x, r.arc[1] - y), 3, 1e-3);
+  const double gx = x / 400, gy = y / 100;  // the ellipse's normal
+  EXPECT_NEAR(gx * (r.arc[1] - y) - gy * (r.arc[0] - x), 0, 1e-4);
+  EXPECT_TRUE(elements(15).size() == 1u) << "an offset curve stays";
+}
+
 }  // namespace
