@@ -74,6 +74,38 @@ TEST_F(ConstructionTest, CornerByTheAnswers) {
   }
 }
 
+// Radius-first mode: the radius keyed before the picks, the second pick
+// joined at once; the reply key then shows the old geometry and again the
+// new one.
+TEST_F(ConstructionTest, RadiusFirstMode) {
+  for (const std::string& preview : {std::string(), std::string("back\nback\n")}) {
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    UNITS.distance_tol = 0.001;
+    FKCNCM = {};
+    const ElemPtr h = line(5, 0, 100, 0), v = line(0, 5, 0, 100);
+    run("menu 1 1\nback\nkey 10\npick 50 0\npick 0 50\n" + preview + "end\n");
+    EXPECT_TRUE(shown("9/45"));
+    EXPECT_TRUE(shown("9/47"));
+    expect_segment(h, {10, 0, 100, 0}, "radius first " + preview);
+    expect_segment(v, {0, 10, 0, 100}, "radius first " + preview);
+    ASSERT_EQ(elements(3).size(), 1u);
+    const std::vector<double> a = data(elements(3)[0]);
+    EXPECT_NEAR(a[0], 10, 1e-9);
+    EXPECT_NEAR(a[1], 10, 1e-9);
+  }
+}
+
+// In radius-first mode an accepted corner chains on: the second element
+// becomes the first of the next corner.
+TEST_F(ConstructionTest, RadiusFirstChain) {
+  const ElemPtr h = line(5, 0, 95, 0), v = line(0, 5, 0, 95), t = line(5, 100, 95, 100);
+  run("menu 1 1\nback\nkey 10\npick 50 0\npick 0 50\npick 50 100\nend\n");
+  expect_segment(h, {10, 0, 95, 0}, "first");
+  expect_segment(v, {0, 10, 0, 90}, "second");
+  expect_segment(t, {10, 100, 95, 100}, "third");
+  EXPECT_EQ(elements(3).size(), 2u);
+}
+
 // Every undo leaves the drawing word for word as it was: the fillet, the
 // three-element arc.
 TEST_F(ConstructionTest, UndoRestoresTheDrawing) {
