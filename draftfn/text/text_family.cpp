@@ -27,6 +27,7 @@ int32_t run_item(int32_t item) {
   if (item < 1 || item > 8) return 0;
   if (item == 1) return fktx_place();
   if (item == 2) return fktx_series();
+  if (item == 3) return fktx_modify();
   return fktx::least_item();
 }
 

@@ -92,6 +92,9 @@ FKTX_INTERNAL int32_t fktx_togsize();
 FKTX_INTERNAL int32_t fktx_origmenu(int32_t item, int32_t step);
 FKTX_INTERNAL int32_t fktx_menupick(int32_t* step);
 
+// Item 3, changes of texts through sub-menu 3; answers the attention.
+FKTX_INTERNAL int32_t fktx_modify();
+
 // Item 2, successive texts.
 FKTX_INTERNAL int32_t fktx_series();
 FKTX_INTERNAL int32_t fktx_nextpos(int32_t empty, const ElemPtr* text, double* positions);

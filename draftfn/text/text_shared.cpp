@@ -414,17 +414,12 @@ int32_t fktx_selbright(int32_t on, int32_t mode) {
 }
 
 int32_t fktx_menuwait(int32_t* item) {
-  for (;;) {
-    DLM_attn_mnuslt(&FKTXCM.picked_menu, &FKTXCM.picked_item);
-    if (FKTXCM.picked_menu == 1) return *item = FKTXCM.picked_item;
-    if (FKTXCM.picked_menu == -1) {
-      FKTXCM.current_item = 0;
-      return *item = 0;
-    }
-    // A pick in another menu: the next pick is waited for, and anything
-    // but a menu pick gives up.
-    if (fktx_attn(0, &FKTXCM.attention) != DLM_ATTN_MENU) return *item = 0;
-  }
+  DLM_attn_mnuslt(&FKTXCM.picked_menu, &FKTXCM.picked_item);
+  if (FKTXCM.picked_menu == 1) return *item = FKTXCM.picked_item;
+  // A pick outside the choices ends them: the family's loop reads its own
+  // menu again.
+  if (FKTXCM.picked_menu == -1) FKTXCM.current_item = 0;
+  return *item = 0;
 }
 
 int32_t fktx_menuend(int32_t* item) {

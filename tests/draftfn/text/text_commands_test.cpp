@@ -28,7 +28,7 @@ namespace {
 // What a text holds: its first position, height, width, angle word,
 // origin code and characters.
 struct TextRecord {
-  double x = 0, y = 0, height = 0, width = 0;
+  double x = 0, y = 0, height = 0, width = 0, spacing = 0, gap = 0;
   int32_t angle = 0, origin = 0;
   std::string chars;
 };
@@ -64,6 +64,8 @@ class TextCommands : public FrameTest {
     r.x = positions[0], r.y = positions[1];
     r.height = fktx::param_float(params, fktx::kParamHeight);
     r.width = fktx::param_float(params, fktx::kParamWidth);
+    r.spacing = fktx::param_float(params, fktx::kParamSpacing);
+    r.gap = fktx::param_float(params, fktx::kParamLineGap);
     r.angle = params[fktx::kParamAngle];
     r.origin = params[fktx::kParamOrigin];
     r.chars.assign(chars, static_cast<size_t>(length));
@@ -362,6 +364,91 @@ TEST_F(TextCommands, DragPreviews) {
   const TextRecord r = record(t);
   EXPECT_DOUBLE_EQ(r.x, 10);
   EXPECT_EQ(r.angle, 0);
+}
+
+// Item 3's choices 2 to 7 and 11 on a text of height 3, width 2, spacing
+// 1 and line gap 1 at (10, 10), picked alone or, with the alternative
+// action, as the operator's selection with a second text.
+TEST_F(TextCommands, ChangeChoices) {
+  struct Case {
+    const char* name;
+    const char* input;  // after the sub-menu's choice; @T picks the text
+    bool select;        // both texts in the operator's selection
+    double x, y, height, width, spacing, gap;
+    int32_t angle, origin;
+    const char* message;  // a message that must be shown, or ""
+  } cases[] = {
+      {"move by a key-in", "menu 1 2\n@T\nkey 5 -2\n", false, 15, 8, 3, 2, 1, 1, 0, 0, ""},
+      {"move to a position", "menu 1 2\n@T\npoint 40 30\n", false, 40, 30, 3, 2, 1, 1, 0, 0, ""},
+      {"move the selection", "menu 1 2\nback\nkey 1 1\n", true, 11, 11, 3, 2, 1, 1, 0, 0, ""},
+      {"height keeping proportions", "menu 1 3\n@T\nkey 6\n", false, 10, 10, 6, 4, 2, 2, 0, 0, ""},
+      {"height of the selection", "menu 1 3\nback\nkey 6\n", true, 10, 10, 6, 4, 2, 2, 0, 0, ""},
+      {"scale factor", "menu 1 11\n@T\nkey 2\n", false, 10, 10, 6, 4, 2, 2, 0, 0, ""},
+      {"factor 0 refused, the old one kept", "menu 1 11\n@T\nkey 2\n@T\nkey 0\nkey 0.5\n", false, 10, 10, 3, 2,
+       1, 1, 0, 0, "17/61"},
+      {"angle keyed 450", "menu 1 4\n@T\nkey 450\n", false, 10, 10, 3, 2, 1, 1, 900, 0, ""},
+      {"angle of the selection", "menu 1 4\nback\nkey -90\n", true, 10, 10, 3, 2, 1, 1, -900, 0, ""},
+      {"angle towards a position", "menu 1 4\n@T\npoint 10 20\n", false, 10, 10, 3, 2, 1, 1, 900, 0, ""},
+      {"standard size", "menu 1 5\n@T\n", false, 10, 10, 1, 2.0 / 3, 1.0 / 3, 1.0 / 3, 0, 0, ""},
+      {"scaled standard size", "menu 1 6\n@T\n", false, 10, 10, 2, 4.0 / 3, 2.0 / 3, 2.0 / 3, 0, 0, ""},
+      {"current origin", "menu 1 7\n@T\n", false, 10, 10, 3, 2, 1, 1, 0, 2, ""},
+      {"current origin to the selection", "menu 1 7\nback\n", true, 10, 10, 3, 2, 1, 1, 0, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    FKTXPS.scale = 2;
+    int32_t params[kTextParamWords] = {}, status = 0;
+    C_cptxt_txtprm(1, params);
+    const float sizes[4] = {3, 2, 1, 1};
+    std::memcpy(params, sizes, sizeof sizes);
+    const double at[6] = {10, 10, 0, 0, 0, 0};
+    ElemPtr t{}, other{};
+    C_cptxt_maktxt(0, 0, at, params, 2, "AB", &t, &status);
+    C_cptxt_maktxt(0, 0, at, params, 2, "CD", &other, &status);
+    C_mgqry_update(1);
+    int32_t current[kTextParamWords] = {};
+    C_cptxt_txtprm(2, current);
+    current[fktx::kParamOrigin] = 2;
+    C_cptxt_txtprm(0, current);
+    if (c.select) C_group_addtmp(&t), C_group_addtmp(&other);
+    std::string input = c.input;
+    for (size_t i; (i = input.find("@T\n")) != std::string::npos;) input.replace(i, 3, pick(t));
+    run("menu 14 3\n" + input + "end\n");
+    const TextRecord r = record(t);
+    EXPECT_NEAR(r.x, c.x, 1e-9);
+    EXPECT_NEAR(r.y, c.y, 1e-9);
+    EXPECT_NEAR(r.height, c.height, 1e-6);
+    EXPECT_NEAR(r.width, c.width, 1e-6);
+    EXPECT_NEAR(r.spacing, c.spacing, 1e-6);
+    EXPECT_NEAR(r.gap, c.gap, 1e-6);
+    EXPECT_EQ(r.angle, c.angle);
+    EXPECT_EQ(r.origin, c.origin);
+    if (*c.message) {
+      EXPECT_TRUE(shown(c.message));
+    }
+    if (c.select) {
+      const TextRecord o = record(other);
+      EXPECT_NEAR(o.height, c.height, 1e-6);
+      EXPECT_EQ(o.angle, c.angle);
+    }
+  }
+}
+
+// A parametric text is refused by the move and the angle: message 70,
+// and it stays as it was.
+TEST_F(TextCommands, ChangesRefuseAParametricText) {
+  for (const char* choice : {"2", "4"}) {
+    SCOPED_TRACE(choice);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    const ElemPtr t = text(10, 10, "AB");
+    parametric = t;
+    run(std::string("menu 14 3\nmenu 1 ") + choice + "\n" + pick(t) + "end\n");
+    EXPECT_TRUE(shown("17/70"));
+    const TextRecord r = record(t);
+    EXPECT_DOUBLE_EQ(r.x, 10);
+    EXPECT_EQ(r.angle, 0);
+  }
 }
 
 }  // namespace
