@@ -292,7 +292,7 @@ DivStep div_curve(int32_t mode, const ElemPtr& e, ElemPtr* copy, const double* p
   whole.start = start.param;
   whole.end_segment = end.segment;
   whole.end = end.param;
-  const bool reopen = mode == 2 && base == 0;
+  const bool reopen = mode == 2 && geometry.elem == e.elem;
   if (reopen && !fked::set_curve_range(&e, whole)) return DivStep::kStatus;
   auto refuse = [&]() {
     if (reopen) fked::set_curve_range(&e, now);

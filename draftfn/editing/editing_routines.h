@@ -73,9 +73,9 @@ bool set_curve_range(const ElemPtr* curve, const CurveRange& range);
 void picked_owner(const ElemPtr& picked, const int32_t* type, int32_t* owner);
 // The curve whose geometry a curve shows: a linked curve lying on its base
 // (offset 0, a piece of it) is measured, walked and crossed on the base,
-// its positions being the base's; any other curve on itself.  0/0 for a
-// linked curve offset from its base, whose positions are not the base's
-// lengths.
+// its positions being the base's; any other curve, one offset from its
+// base included (its positions are the base's, its lengths its own), on
+// itself.  0/0 for a linked curve that names no base.
 ElemPtr curve_geometry(const ElemPtr& curve);
 
 // Item 1 on curves, over the whole curve whatever its shown range: the

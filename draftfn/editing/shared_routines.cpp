@@ -119,9 +119,9 @@ ElemPtr curve_geometry(const ElemPtr& curve) {
   double distance = 1.0;
   if ((C_mgqry_getsgt(&curve) & 0xFFFF) != kFkedLinkedCurve) return curve;
   if (C_mgqry_getdleng(&curve) <= kFkedBaseWord || C_mgqry_retrve_l(&curve, 1, kFkedBaseWord, &word) != 0 ||
-      C_mgqry_retrve(&curve, 1, 4, &distance) != 0 || word == 0 || distance != 0.0)
+      C_mgqry_retrve(&curve, 1, 4, &distance) != 0 || word == 0)
     return ElemPtr{0, 0};
-  return ElemPtr{curve.model, word};
+  return distance == 0.0 ? ElemPtr{curve.model, word} : curve;
 }
 
 void picked_owner(const ElemPtr& picked, const int32_t* type, int32_t* owner) {

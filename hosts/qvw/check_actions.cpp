@@ -618,7 +618,8 @@ bool check_expect(const Action& a, const SymbolFinder& find, std::string* why) {
     if (!check_numbers(v, 2, 4, n, why)) return false;
     double s[2], t[2], d1[2], d2[2];
     int32_t status = 1;
-    if ((type != ELEM_LINE && type != ELEM_CIRCLE) || C_mgqry_endpts(&e, s, t, d1, d2, &status) != 0 || status != 0)
+    if ((type != ELEM_LINE && type != ELEM_CIRCLE && type != ELEM_CURVE_15) ||
+        C_mgqry_endpts(&e, s, t, d1, d2, &status) != 0 || status != 0)
       return mismatch(check_type_name(type));
     if (check_agree(s[0], n[0]) && check_agree(s[1], n[1]) && check_agree(t[0], n[2]) && check_agree(t[1], n[3]))
       return true;

@@ -14,7 +14,7 @@
 //   expect dump FILE           the active drawing's dump equals the file
 //   expect at NAME X Y         a point's position, a circle's or arc's
 //                              centre, a text's origin
-//   expect ends NAME X1 Y1 X2 Y2   start and end of a line or arc
+//   expect ends NAME X1 Y1 X2 Y2   start and end of a line, arc or curve
 //   expect radius NAME R       a circle's or arc's radius
 //   expect distance NAME1 NAME2 D  between two points (a circle by its
 //                              centre)

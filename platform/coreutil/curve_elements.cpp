@@ -8,6 +8,11 @@
 // Hermite form, a rational one when its weights are not 1, 0, 1, 0; the
 // conic arc keeps the derivatives of the point itself (the weighted ones
 // are w P' + w' P), the other sub-types those of the weighted coordinates.
+//
+// An offset curve (sub-type 2) holds no spans: its shown range (doubles 0
+// to 3) runs over the spans of its base (word 10), and each of its points
+// lies the distance in double 4 along the base's left normal from the
+// base's point at the same parameter.  Its lengths are its own.
 #include "platform/coreutil/curve_elements.h"
 
 #include <algorithm>
@@ -23,8 +28,11 @@
 namespace {
 
 constexpr int32_t kCeCurve = 15;
+constexpr int32_t kCeOffset = 2;
 constexpr int32_t kCeChain = 3;
 constexpr int32_t kCeConic = 4;
+constexpr int32_t kCeOffsetWords = 11;
+constexpr int32_t kCeBaseWord = 10;
 constexpr int kCeGauss = 8;         // Gauss-Legendre nodes per length interval
 constexpr int kCeLengthSplits = 8;  // intervals per span
 constexpr int kCeSamples = 32;      // samples per span for searches
@@ -39,20 +47,41 @@ const double kCeWeights[kCeGauss] = {0.1012285362903763, 0.2223810344533745, 0.3
                                      0.2223810344533745, 0.1012285362903763};
 
 struct CeCurve {
-  int32_t sub = 0;
+  int32_t sub = 0;  // of the curve whose spans d holds (an offset curve's base)
   std::vector<double> d;
   int32_t spans = 0;
+  double range[4] = {};  // the shown range: span, fraction, span, fraction
+  double offset = 0.0;
 };
 
-bool ce_read(const ElemPtr& e, CeCurve* c) {
+bool ce_read_spans(const ElemPtr& e, CeCurve* c) {
   int32_t type = 0, sub = 0, third = 0, length = 0;
   if (C_mgqry_gethdr(&e, &type, &sub, &third, &length) != 0 || type != kCeCurve) return false;
   c->sub = sub & 0xFFFF;
+  if (c->sub == kCeOffset) return false;
   c->d.assign(static_cast<size_t>(length / 2), 0.0);
   if (c->d.size() < 8 || C_mgqry_retrve(&e, static_cast<int32_t>(c->d.size()), 0, c->d.data()) != 0) return false;
   const int64_t n = static_cast<int64_t>(c->d.size());
   c->spans = static_cast<int32_t>(c->sub == kCeChain ? (n - 4) / 2 - 1 : (n - 6) / 10);
+  std::copy(c->d.begin(), c->d.begin() + 4, c->range);
   return c->spans >= 1;
+}
+
+// A curve with its spans; an offset curve with its base's spans, its own
+// range and its distance (a base that is itself an offset curve refused).
+bool ce_read(const ElemPtr& e, CeCurve* c) {
+  int32_t type = 0, sub = 0, third = 0, length = 0;
+  if (C_mgqry_gethdr(&e, &type, &sub, &third, &length) != 0 || type != kCeCurve) return false;
+  if ((sub & 0xFFFF) != kCeOffset) return ce_read_spans(e, c);
+  double own[5];
+  int32_t base = 0;
+  if (length < kCeOffsetWords || C_mgqry_retrve(&e, 5, 0, own) != 0 ||
+      C_mgqry_retrve_l(&e, 1, kCeBaseWord, &base) != 0 || base == 0 || !std::isfinite(own[4]) ||
+      !ce_read_spans(ElemPtr{e.model, base}, c))
+    return false;
+  std::copy(own, own + 4, c->range);
+  c->offset = own[4];
+  return true;
 }
 
 // Span k's record (start point, derivative, weights, end derivative, end
@@ -82,16 +111,17 @@ cu_curve::Piece ce_piece(const CeCurve& c, int32_t k, double f0, double f1) {
   ce_record(c, k, rec);
   p.rational = (rec[4] != 1.0 || rec[5] != 0.0 || rec[6] != 1.0 || rec[7] != 0.0) ? 1 : 0;
   C_splin_blnbay(rec, p.rational, p.bez);
+  p.offset = c.offset;
   return p;
 }
 
 // The shown range as (span, fraction) pairs; false when the header names
 // spans the curve has not.
 bool ce_range(const CeCurve& c, int32_t* s0, double* f0, int32_t* s1, double* f1) {
-  *s0 = static_cast<int32_t>(c.d[0]);
-  *f0 = c.d[1];
-  *s1 = static_cast<int32_t>(c.d[2]);
-  *f1 = c.d[3];
+  *s0 = static_cast<int32_t>(c.range[0]);
+  *f0 = c.range[1];
+  *s1 = static_cast<int32_t>(c.range[2]);
+  *f1 = c.range[3];
   const bool bad = *s0 < 1 || *s0 > c.spans || *s1 < 1 || *s1 > c.spans || !(*f0 >= 0 && *f0 <= 1) ||
                    !(*f1 >= 0 && *f1 <= 1);
   return !bad;
@@ -189,7 +219,7 @@ double ce_lower_bound(const cu_curve::Piece& p, const double* q) {
     }
   }
   const double dx = std::max({lo[0] - q[0], 0.0, q[0] - hi[0]}), dy = std::max({lo[1] - q[1], 0.0, q[1] - hi[1]});
-  return std::hypot(dx, dy);
+  return std::max(std::hypot(dx, dy) - std::fabs(p.offset), 0.0);
 }
 
 // Over the shown curve: the piece and fraction nearest q.
@@ -217,9 +247,10 @@ void ce_store_flags(int32_t* status, int32_t v) {
 
 }  // namespace
 
-namespace cu_curve {
+namespace {
 
-bool eval(const Piece& p, double f, double* point, double* d1, double* d2) {
+// Point, first and second derivative of the span itself.
+bool ce_eval_span(const cu_curve::Piece& p, double f, double* point, double* d1, double* d2) {
   const double* b = p.bez;
   const double g = 1 - f;
   double h[3], hd[3], hdd[3];
@@ -236,6 +267,39 @@ bool eval(const Piece& p, double f, double* point, double* d1, double* d2) {
     d1[c] = (hd[c] - hd[2] * point[c]) / h[2];
     d2[c] = (hdd[c] - 2 * hd[2] * d1[c] - hdd[2] * point[c]) / h[2];
   }
+  return true;
+}
+
+// The offset point O = P + d N of the span's point P, N = (-ty, tx) its
+// unit left normal, and O' = P' (1 - d k) with k the span's signed
+// curvature.  False where the span stands still (no normal).
+bool ce_eval_offset(const cu_curve::Piece& p, double f, double* point, double* d1) {
+  double q[2], a[2], b[2];
+  if (!ce_eval_span(p, f, q, a, b)) return false;
+  const double speed = std::hypot(a[0], a[1]);
+  if (!(speed > kCeTiny)) return false;
+  const double k = (a[0] * b[1] - a[1] * b[0]) / (speed * speed * speed), grow = 1 - p.offset * k;
+  point[0] = q[0] - p.offset * a[1] / speed;
+  point[1] = q[1] + p.offset * a[0] / speed;
+  d1[0] = a[0] * grow;
+  d1[1] = a[1] * grow;
+  return true;
+}
+
+}  // namespace
+
+namespace cu_curve {
+
+bool eval(const Piece& p, double f, double* point, double* d1, double* d2) {
+  if (p.offset == 0.0) return ce_eval_span(p, f, point, d1, d2);
+  // The second derivative by the central difference of the first: it only
+  // steers the searches' Newton steps and the curvature of a measure.
+  constexpr double h = 1e-5;
+  double lo[2], hi[2], x[2];
+  if (!ce_eval_offset(p, f, point, d1) || !ce_eval_offset(p, f - h, x, lo) || !ce_eval_offset(p, f + h, x, hi))
+    return false;
+  d2[0] = (hi[0] - lo[0]) / (2 * h);
+  d2[1] = (hi[1] - lo[1]) / (2 * h);
   return true;
 }
 
@@ -432,7 +496,8 @@ int32_t C_splin_range(const ElemPtr* e, int32_t* spans, double* u0, double* u1) 
 
 int32_t C_splin_getspn(const ElemPtr* e, int32_t span, double* record, int32_t* rational) {
   CeCurve c;
-  if (!e || !ce_read(*e, &c) || span < 1 || span > c.spans) return 1;
+  // An offset curve has no span records of its own.
+  if (!e || !ce_read_spans(*e, &c) || span < 1 || span > c.spans) return 1;
   ce_record(c, span, record);
   if (rational) *rational = ce_piece(c, span, 0, 1).rational;
   return 0;

@@ -18,6 +18,9 @@ struct Piece {
   double f0 = 0, f1 = 1;
   double bez[12] = {};
   int32_t rational = 0;
+  // An offset curve's pieces are its base's spans, each point moved by
+  // this distance along the base's left normal (-ty, tx).
+  double offset = 0.0;
 };
 
 // The pieces of the shown curve, in running order; false when the element

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int32_t kEcCurve = 15;
 constexpr int32_t kEcRangeDoubles = 6;  // start segment, parameter, end segment, parameter, closure pair
+constexpr int32_t kEcOffsetCurve = 2;   // its double 4 is its distance, word 10 its base
 
 }  // namespace
 
@@ -21,8 +22,10 @@ int32_t C_splin_spinfo(const ElemPtr* e, int32_t* segments, int32_t* start_segme
                        int32_t* end_segment, double* end, double* closure) {
   int32_t spans = 0;
   double u0 = 0, u1 = 0, d[kEcRangeDoubles] = {};
+  // An offset curve keeps its range in four doubles and has no closure pair.
+  const int32_t kept = e && (C_mgqry_getsgt(e) & 0xFFFF) == kEcOffsetCurve ? 4 : kEcRangeDoubles;
   if (!e || C_mgqry_getgt(e) != kEcCurve || C_splin_range(e, &spans, &u0, &u1) != 0 ||
-      C_mgqry_retrve(e, kEcRangeDoubles, 0, d) != 0)
+      C_mgqry_retrve(e, kept, 0, d) != 0)
     return 1;
   if (segments) *segments = spans;
   if (start_segment) *start_segment = static_cast<int32_t>(d[0]);
@@ -41,7 +44,7 @@ int32_t C_splin_setrng(const ElemPtr* e, int32_t start_segment, double start, in
       !(start >= 0.0 && start <= 1.0) || !(end >= 0.0 && end <= 1.0))
     return 1;
   double d[kEcRangeDoubles] = {static_cast<double>(start_segment), start, static_cast<double>(end_segment), end};
-  const int32_t n = closure ? kEcRangeDoubles : 4;
+  const int32_t n = closure && (C_mgqry_getsgt(e) & 0xFFFF) != kEcOffsetCurve ? kEcRangeDoubles : 4;
   if (closure) std::copy(closure, closure + 2, d + 4);
   return C_mgrpl_replce(e, n, 0, d);
 }

@@ -33,12 +33,12 @@ void add_hermite(std::vector<double>& xy, const double* p0, const double* m0, co
 }
 
 // Curves (type 15): the shown range of the curve library's spans, each
-// polynomial piece as one Bezier segment, a chain or a rational curve
-// (conic, ellipse) as points along it.
+// polynomial piece as one Bezier segment, a chain, a rational curve
+// (conic, ellipse) or an offset curve as points along it.
 bool curve_piece(const ElemPtr& e, int32_t sub, Piece* p) {
   std::vector<cu_curve::Piece> pieces;
   if (!cu_curve::shown_pieces(e, &pieces)) return false;
-  const bool cubic = sub != 3 && std::none_of(pieces.begin(), pieces.end(), [](const auto& c) { return c.rational; });
+  const bool cubic = sub != 3 && std::none_of(pieces.begin(), pieces.end(), [](const auto& c) { return c.rational || c.offset != 0.0; });
   if (!cubic) {
     p->kind = Piece::kPolyline;
     return cu_curve::outline(e, kConicSamples, &p->xy);

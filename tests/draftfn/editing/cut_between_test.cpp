@@ -242,6 +242,41 @@ TEST_F(CutBetween, LinkedPiece) {
   EXPECT_EQ(attached.elem, pieces[1].elem);
 }
 
+// A curve offset from its base (the first quarter of a circle of radius
+// 20, offset 10 inwards) is cut where the lines x = 5 and y = 5 cross it,
+// at 60 and 30 degrees on the radius 10: picked between them the middle
+// stays, and a step back gives the two outer parts, the second a copy
+// finished as a piece of the same base.
+TEST_F(CutBetween, OffsetCurve) {
+  const double r3 = 5 * std::sqrt(3.0);
+  struct Case {
+    std::string last;
+    std::vector<std::array<double, 4>> want;
+  } cases[] = {
+      {"", {{r3, 5, 5, r3}}},
+      {"back\n", {{10, 0, r3, 5}, {5, r3, 0, 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    const ElemPtr base = circle_curve(20);
+    const ElemPtr offset = linked_curve(base, {1, 0, 1, 1}, 10);
+    line(5, -30, 5, 30);
+    line(-30, 5, 30, 5);
+    dlgmgr_host::set_pick_names([&](const std::string& name, ElemPtr* e) { return name == "O" && (*e = offset, true); });
+    run("menu 1 4\nmenu 1 1\npick @O 7.0710678 7.0710678\npick 5 20\npick 20 5\n" + c.last + "end\n");
+    dlgmgr_host::set_pick_names(nullptr);
+    const std::vector<ElemPtr> got = elements(ELEM_CURVE_15, 2);
+    ASSERT_EQ(got.size(), c.want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      const std::array<double, 4> ends = curve_ends(got[i]);
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(ends[k], c.want[i][k], 1e-6) << i << " " << k;
+    }
+    ElemPtr attached{};
+    EXPECT_EQ(C_meqry_splchk(&base, 1, &attached), got.size() == 2 ? 0 : 1);
+  }
+}
+
 // A whole ellipse is closed: the half with the pick stays, from one cut to
 // the other across the seam; the step back gives the other half.
 TEST_F(CutBetween, WholeEllipse) {

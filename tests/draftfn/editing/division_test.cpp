@@ -309,6 +309,47 @@ TEST_F(CurveDivision, LinkedPiece) {
   }
 }
 
+// A curve offset from its base (radius 20, offset 10 inwards: a circle of
+// radius 10) is divided on its own lengths: the pieces cover it but for
+// one pixel's length before the pick at 60 degrees, the first ending 0.1
+// radians before it; the copy is registered with the base; a step back
+// gives the drawing as before.
+TEST_F(CurveDivision, OffsetCurveCoversButTheGap) {
+  for (const bool back : {false, true}) {
+    SCOPED_TRACE(back);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    const ElemPtr base = circle_curve(20);
+    const ElemPtr offset = linked_curve(base, {1, 0, 4, 1}, 10);
+    double whole = 0;
+    ASSERT_EQ(C_splin_crvlen(&offset, &whole), 0);
+    EXPECT_NEAR(whole, 10 * kTurn, 1e-8);
+    const std::string before = dump();
+    dlgmgr_host::set_pick_names([&](const std::string& name, ElemPtr* e) { return name == "O" && (*e = offset, true); });
+    run(std::string("menu 1 2\nmenu 1 1\npick @O 5 8.660254037844386\n") + (back ? "back\n" : "") + "end\n");
+    dlgmgr_host::set_pick_names(nullptr);
+    if (back) {
+      EXPECT_EQ(dump(), before);
+      continue;
+    }
+    const std::vector<ElemPtr> got = elements(ELEM_CURVE_15, 2);
+    ASSERT_EQ(got.size(), 2u);
+    double a = 0, b = 0;
+    ASSERT_EQ(C_splin_crvlen(&got[0], &a), 0);
+    ASSERT_EQ(C_splin_crvlen(&got[1], &b), 0);
+    EXPECT_NEAR(whole - a - b, 1.0, 1e-6);
+    const double cut = kTurn / 6 - 0.1;
+    const std::array<double, 4> first = curve_ends(got[0]), second = curve_ends(got[1]);
+    EXPECT_NEAR(first[2], 10 * std::cos(cut), 1e-6);
+    EXPECT_NEAR(first[3], 10 * std::sin(cut), 1e-6);
+    EXPECT_NEAR(second[0], 5, 1e-6);
+    EXPECT_NEAR(second[1], 8.660254037844386, 1e-6);
+    EXPECT_EQ(row(got[1], 5)[4], 10.0);
+    ElemPtr attached{};
+    EXPECT_EQ(C_meqry_splchk(&base, 1, &attached), 0);
+    EXPECT_EQ(attached.elem, got[1].elem);
+  }
+}
+
 // An ellipse is divided where it was picked: the two pieces cover its
 // length but for one pixel's length before the pick.
 TEST_F(CurveDivision, EllipseCoversButTheGap) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -67,6 +69,36 @@ class EditingTest : public FrameTest {
     C_mgcrt_stocrv(header, n, pts.data(), tangents.data(), chords.data(), &c, &status);
     EXPECT_EQ(status, 0);
     return c;
+  }
+  // A curve of sub-kind 2 on a base: its shown range on the base's
+  // positions, its distance from the base (0: a piece of it).
+  ElemPtr linked_curve(const ElemPtr& base, const std::array<double, 4>& shown, double distance) {
+    const double d[5] = {shown[0], shown[1], shown[2], shown[3], distance};
+    std::vector<int32_t> words(11, 0);
+    std::memcpy(words.data(), d, sizeof d);
+    words[10] = base.elem;
+    const int32_t tmpl[kElemAttrWords] = {ELEM_CURVE_15, 2, 1};
+    ElemPtr e{};
+    int32_t status = 1;
+    C_mgcrt_stoelm_l(tmpl, 11, words.data(), &e, &status);
+    EXPECT_EQ(status, 0);
+    return e;
+  }
+  // A circle as an ellipse of four quarters, counter-clockwise.
+  ElemPtr circle_curve(double radius) {
+    EllipseRecord r{{0, 0}, {radius, 0}, {0, radius}, 0.0, kTurn};
+    ElemPtr e{};
+    int32_t status = 1;
+    C_mgcrt_stoell(nullptr, &r, &e, &status);
+    EXPECT_EQ(status, 0);
+    return e;
+  }
+  // A curve's shown ends.
+  static std::array<double, 4> curve_ends(const ElemPtr& e) {
+    double a[2] = {}, b[2] = {}, t1[2], t2[2];
+    int32_t status = 1;
+    EXPECT_EQ(C_mgqry_endpts(&e, a, b, t1, t2, &status), 0);
+    return {a[0], a[1], b[0], b[1]};
   }
   static std::vector<double> row(const ElemPtr& e, int32_t n = 5) {
     std::vector<double> d(static_cast<size_t>(n));

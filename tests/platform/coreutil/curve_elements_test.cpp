@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/coreutil/coreutil.h"
@@ -208,6 +209,86 @@ TEST_F(CurveElements, TangentsAndCrossings) {
   double x[2];
   EXPECT_NE(C_intsc_point(&circle, &far, pos, pos, x, &st), 0);
   EXPECT_EQ(st, 1);
+}
+
+// An offset curve (sub-type 2) is its base moved along the base's left
+// normal: a counter-clockwise circle of radius 10 offset by 2 is a circle
+// of radius 8, by -3 one of 13, measured, projected, walked and crossed as
+// such over its own shown range.
+TEST_F(CurveElements, OffsetCurvesAreTheirBaseMovedAlongItsNormal) {
+  const ElemPtr circle = ellipse({{0, 0}, {10, 0}, {0, 10}, 0.0, 2 * kPi});
+  auto offset = [&](int32_t base, double distance, double s0, double f0, double s1, double f1) {
+    const double d[5] = {s0, f0, s1, f1, distance};
+    std::vector<int32_t> w(11, 0);
+    std::memcpy(w.data(), d, sizeof d);
+    w[10] = base;
+    return store_words(15, 2, w);
+  };
+  for (const double distance : {2.0, -3.0}) {
+    SCOPED_TRACE(distance);
+    const double radius = 10 - distance;
+    const ElemPtr o = offset(circle.elem, distance, 1, 0, 4, 1);
+    double length = 0, u = 0, q[2], t[2];
+    ASSERT_EQ(C_splin_crvlen(&o, &length), 0);
+    EXPECT_NEAR(length, 2 * kPi * radius, 1e-8);
+    ASSERT_EQ(C_splin_parlen(&o, 1.0, 2.0, &length), 0);
+    EXPECT_NEAR(length, kPi * radius / 2, 1e-8);
+    const double far[2] = {30, 30};
+    ASSERT_EQ(C_splin_nearpt(&o, far, &u, q), 0);
+    EXPECT_NEAR(q[0], radius / std::sqrt(2.0), 1e-8);
+    EXPECT_NEAR(q[1], radius / std::sqrt(2.0), 1e-8);
+    // A walk of a third of a quarter of its own length from the start.
+    int32_t st = -1;
+    ASSERT_EQ(C_splin_advnce(&o, 1.0, kPi * radius / 6, &u, q, t, &st), 0);
+    EXPECT_EQ(st, 0);
+    EXPECT_NEAR(q[0], radius * std::cos(kPi / 6), 1e-8);
+    EXPECT_NEAR(q[1], radius * std::sin(kPi / 6), 1e-8);
+    EXPECT_NEAR(t[0], -std::sin(kPi / 6), 1e-8);
+    // Point and derivative at a parameter: the base's, moved and scaled.
+    double bp[2], bd[2], bdd[2], op[2], od[2], odd[2];
+    ASSERT_EQ(C_splin_evlpar(&circle, 2.3, bp, bd, bdd), 0);
+    ASSERT_EQ(C_splin_evlpar(&o, 2.3, op, od, odd), 0);
+    EXPECT_NEAR(op[0], bp[0] * radius / 10, 1e-9);
+    EXPECT_NEAR(op[1], bp[1] * radius / 10, 1e-9);
+    EXPECT_NEAR(od[0], bd[0] * radius / 10, 1e-9);
+    EXPECT_NEAR(od[1], bd[1] * radius / 10, 1e-9);
+    // Crossed by the line y = 6 at x = +-sqrt(r^2 - 36).
+    const ElemPtr l = line(-20, 6, 20, 6);
+    const double pos[2] = {-20, 6};
+    double x[2];
+    ASSERT_EQ(C_intsc_point(&o, &l, pos, pos, x, &st), 0);
+    EXPECT_NEAR(x[0], -std::sqrt(radius * radius - 36), 1e-7);
+  }
+  // Shown over the first quarter: its ends and tangents; its range read and
+  // written as four doubles, the distance and the base word kept.
+  const ElemPtr quarter = offset(circle.elem, 2, 1, 0, 1, 1);
+  double a[2], b[2], t1[2], t2[2];
+  int32_t st = -1;
+  ASSERT_EQ(C_mgqry_endpts(&quarter, a, b, t1, t2, &st), 0);
+  EXPECT_NEAR(a[0], 8, 1e-12);
+  EXPECT_NEAR(b[1], 8, 1e-12);
+  EXPECT_NEAR(t2[0], -1, 1e-12);
+  const double closure[2] = {7, 7};
+  ASSERT_EQ(C_splin_setrng(&quarter, 1, 0.5, 2, 0.25, closure), 0);
+  int32_t segments = 0, s0 = 0, s1 = 0, word = 0;
+  double f0 = 0, f1 = 0, kept[2] = {-1, -1}, distance = 0;
+  ASSERT_EQ(C_splin_spinfo(&quarter, &segments, &s0, &f0, &s1, &f1, kept), 0);
+  EXPECT_EQ(segments, 4);
+  EXPECT_EQ(s0 + f0, 1.5);
+  EXPECT_EQ(s1 + f1, 2.25);
+  EXPECT_EQ(kept[0], 0.0);
+  ASSERT_EQ(C_mgqry_retrve(&quarter, 1, 4, &distance), 0);
+  ASSERT_EQ(C_mgqry_retrve_l(&quarter, 1, 10, &word), 0);
+  EXPECT_EQ(distance, 2.0);
+  EXPECT_EQ(word, circle.elem);
+  // It has no span records; no base, or an offset curve as base, is no curve.
+  double record[12];
+  EXPECT_NE(C_splin_getspn(&quarter, 1, record, nullptr), 0);
+  double length = 0;
+  for (const int32_t base : {0, quarter.elem, 9999}) {
+    const ElemPtr broken = offset(base, 1, 1, 0, 1, 1);
+    EXPECT_NE(C_splin_crvlen(&broken, &length), 0) << base;
+  }
 }
 
 TEST_F(CurveElements, EllipsesReadBackAsStored) {
