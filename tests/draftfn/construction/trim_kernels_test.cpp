@@ -155,6 +155,40 @@ TEST_F(TrimKernelTest, CurveRangeAndOtherKinds) {
   expect_near_all(data(point), {5, 5}, "point");
 }
 
+// An ellipse's shown range cut by quarter (segment) and fraction: the
+// part on the flag's side of the cut, and a cut outside a part-ellipse's
+// range taking it from the beginning (start part) or to the end (end part).
+TEST_F(TrimKernelTest, EllipseRange) {
+  struct Case {
+    const char* name;
+    double shown[4];
+    int32_t quarter;
+    double fraction;
+    int32_t side;
+    std::vector<double> after;
+  } const cases[] = {
+      {"whole, start part", {1, 0, 4, 1}, 2, 0.5, 0, {1, 0, 2, 0.5}},
+      {"whole, end part", {1, 0, 4, 1}, 2, 0.5, 1, {2, 0.5, 4, 1}},
+      {"before the range, start part", {2, 0, 3, 1}, 1, 0.5, 0, {1, 0, 1, 0.5}},
+      {"after the range, end part", {2, 0, 3, 1}, 4, 0.5, 1, {4, 0.5, 4, 1}},
+  };
+  for (const Case& c : cases) {
+    EllipseRecord rec{{0, 0}, {20, 0}, {0, 10}, 0.0, 2 * M_PI};
+    ElemPtr e{};
+    int32_t st = 1;
+    C_mgcrt_stoell(nullptr, &rec, &e, &st);
+    ASSERT_EQ(st, 0);
+    C_mgrpl_replce(&e, 4, 0, c.shown);
+    double piece[8], at[2], tangent[2];
+    C_splin_ellqtr(&e, c.quarter, piece);
+    C_splin_pceval(piece, c.fraction, at, tangent);
+    ASSERT_EQ(trim(e, at[0], at[1], c.side), 0) << c.name;
+    std::vector<double> range = data(e);
+    range.resize(4);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(range[i], c.after[i], 1e-6) << c.name << " word " << i;
+  }
+}
+
 // The start-side flag against P1: on the element by the side of the cut,
 // off it by the nearer end, and a cut within s of an end (or outside the
 // line) keeping the part whose end is farther.
