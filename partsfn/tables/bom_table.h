@@ -312,6 +312,10 @@ int32_t C_parts_tbldelet(int32_t window, int32_t, int32_t, int32_t, int32_t, int
                          int32_t);
 int32_t C_parts_tblmove(int32_t window, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                         int32_t);
+// Places the picture's table in a new detail of that number: 0, the
+// detail's start result, or the code of the step that failed (the detail
+// is then erased again).
+int32_t C_parts_tbldetl(int32_t number);
 // Brightens (mode) the parts of the current model that the row of a table
 // text counts: 0, 28 no part, 8 the text has no row attribute.
 int32_t C_parts_brtptr(int32_t mode, const ElemPtr* text);

@@ -501,6 +501,9 @@ int32_t C_tool2_drmmgc(void* block, const int32_t* length, const int32_t* mode);
 // 0 when the file (system form, through the drive table) allows the
 // access: mode 0 it exists, 2 writable, 4 readable, 6 both; else -1.
 int32_t C_tool2_access(const char* path, int32_t mode);
+// Erases a detail (type 3007) and every element drawn in it, at any depth;
+// 0, or 1 for no detail.
+int32_t C_meers_erased(const ElemPtr* detail);
 
 // --- U. Memory, abort polling, message flags -------------------------------
 void* C_subcore_malloc(size_t bytes);  // block or null; released with free
