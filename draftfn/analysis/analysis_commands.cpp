@@ -4,7 +4,6 @@
 
 extern "C" {
 
-int32_t C_fkan_secprp(void) { return draftfn_frame::least_wait(); }
 int32_t C_fkan_identify(void) { return draftfn_frame::least_wait(); }
 
 }  // extern "C"

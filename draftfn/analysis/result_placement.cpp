@@ -35,17 +35,6 @@ struct Placing {
   double chain_length = 0;
 };
 
-void attributes(int32_t* params) {
-  std::memset(params, 0, sizeof(int32_t) * kTextParamWords);
-  for (int k = 0; k < 5; ++k) {
-    const float f = static_cast<float>(FKTXSZ.size[k]);
-    std::memcpy(&params[k], &f, sizeof f);
-  }
-  for (int k = 0; k < 5; ++k) params[5 + k] = FKTXSZ.word[k];
-  params[10] = 1;
-  params[11] = 3;
-}
-
 double line_step() {
   const double h = FKTXSZ.size[0];
   return h + h / kLineDivisor;
@@ -54,7 +43,7 @@ double line_step() {
 // A new text shown at p; 100 when the store was aborted.
 int32_t put_text(const double* p, const std::string& text, ElemPtr* out) {
   int32_t params[kTextParamWords], status = 0;
-  attributes(params);
+  fkan_txtattr(params);
   C_merpl_puttxt(1, p, params, static_cast<int32_t>(text.size()), text.data(), out, &status);
   if (status != 0) return 100;
   SSR_ssr_ssr(5, 0, out, &status);

@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil.h"
+
 namespace draftfn_analysis {
 
 namespace {
@@ -161,16 +164,20 @@ void fkan_cmbadd(const double* r, double* sums) {
   for (int32_t k = 0; k < kResultValues; ++k) sums[k] += v[k];
 }
 
-int32_t fkan_fillplace(const char* text, int32_t n, const double* values, char* out) {
+int32_t fkan_plckey(const char* text, int32_t n, const char* const* keys, int32_t count) {
   if (n < kPlaceholderMin || n > kPlaceholderMax) return -1;
   char up[kPlaceholderMax];
   for (int32_t i = 0; i < n; ++i) up[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-  int32_t key = -1;
-  for (int32_t k = 0; k < kResultValues && key < 0; ++k) {
+  for (int32_t k = 0; k < count; ++k) {
     char pattern[kPlaceholderMax + 1];
-    std::snprintf(pattern, sizeof pattern, "**%s****", kKeys[k]);
-    if (std::memcmp(pattern, up, static_cast<size_t>(n)) == 0) key = k;
+    std::snprintf(pattern, sizeof pattern, "**%s****", keys[k]);
+    if (std::memcmp(pattern, up, static_cast<size_t>(n)) == 0) return k;
   }
+  return -1;
+}
+
+int32_t fkan_fillplace(const char* text, int32_t n, const double* values, char* out) {
+  const int32_t key = fkan_plckey(text, n, kKeys, kResultValues);
   if (key < 0) return -1;
   if (key == 0) {
     const int32_t r0 = static_cast<int32_t>(values[0]);
@@ -199,6 +206,19 @@ int32_t fkan_fillplace(const char* text, int32_t n, const double* values, char* 
   std::memcpy(out, field, static_cast<size_t>(n - tail));
   std::memcpy(out + n - tail, e, static_cast<size_t>(tail));
   return key;
+}
+
+// The text parameters of result texts: FKTXSZ's five sizes as single
+// floats and its five words, then 1 and 3.
+void fkan_txtattr(int32_t* params) {
+  std::memset(params, 0, sizeof(int32_t) * kTextParamWords);
+  for (int k = 0; k < 5; ++k) {
+    const float f = static_cast<float>(FKTXSZ.size[k]);
+    std::memcpy(&params[k], &f, sizeof f);
+  }
+  for (int k = 0; k < 5; ++k) params[5 + k] = FKTXSZ.word[k];
+  params[10] = 1;
+  params[11] = 3;
 }
 
 }  // namespace draftfn_analysis

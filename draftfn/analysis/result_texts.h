@@ -45,6 +45,11 @@ void fkan_cmbadd(const double* r, double* sums);
 // 13) and its new text of the same length in out; -1 when the text is no
 // placeholder, -2 when its value cannot be written.
 int32_t fkan_fillplace(const char* text, int32_t n, const double* values, char* out);
+// The key (0 to count - 1) whose placeholder pattern a text of 8 to 12
+// characters matches, compared in capitals; -1 for none.
+int32_t fkan_plckey(const char* text, int32_t n, const char* const* keys, int32_t count);
+// The text parameters of result texts (kTextParamWords words).
+void fkan_txtattr(int32_t* params);
 
 }  // namespace draftfn_analysis
 
