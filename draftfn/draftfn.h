@@ -225,6 +225,11 @@ void C_fkos1_cpyatr(const ElemPtr* source, const ElemPtr* copy, int32_t* error);
 // dimension of this system is a compound of another kind, so 0.
 int32_t C_fkut_cmpknd(const ElemPtr* element);
 
+// The value of a dimension (3015, 3016, 3019 to 3021) for mode 4: *value
+// gets the absolute value of its value element (member 0); 0.  Any other
+// mode or element answers 1 and leaves *value as it was.
+int32_t C_fkut_dimval(int32_t mode, const ElemPtr* dimension, double* value);
+
 }  // extern "C"
 
 #endif
