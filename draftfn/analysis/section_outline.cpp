@@ -25,6 +25,7 @@ constexpr double kLineTol1 = 1e-6, kLineTol2 = 1e-6;
 // The first and last spans of a curve are searched in four equal steps.
 constexpr double kSpanStepFactor = 0.25;
 constexpr int kSearchSamples = 8;
+constexpr size_t kGridFrom = 64;
 
 struct Outline {
   std::vector<Point2> slot[kMaxLoops];
@@ -185,27 +186,95 @@ int32_t fkan_sameel(const ElemPtr& a, const ElemPtr& b) {
   return 0;
 }
 
+namespace {
+
+// A hole's copy i goes with copy j when j is an adding loop's copy
+// numbered no later than the hole, both still there, of the same kind and
+// geometry.
+bool shares(const std::vector<ElemPtr>& list, const std::vector<bool>& gone, size_t i, size_t j, int32_t m) {
+  if (gone[j] || j == i || !valid(list[j])) return false;
+  const int32_t k = C_mgqry_getwork(&list[j]);
+  return k >= 0 && k <= m && fkan_sameel(list[i], list[j]) == 0;
+}
+
+void erase_pair(std::vector<ElemPtr>& list, std::vector<bool>& gone, size_t i, size_t j) {
+  int32_t status = 0;
+  C_mgers_erasee(&list[i], &status);
+  C_mgers_erasee(&list[j], &status);
+  gone[i] = gone[j] = true;
+}
+
+// The carrier of a copy as fkan_sameel compares it: its first data value
+// in cells of the tolerance (the others are compared on the candidates).
+int64_t carrier_cell(const ElemPtr& e, double tol) {
+  double v = 0.0;
+  const int32_t first = C_mgqry_getgt(&e) == 15 ? 3 : 0;
+  C_mgqry_retrve(&e, 1, first, &v);
+  return static_cast<int64_t>(std::floor(v / tol));
+}
+
+}  // namespace
+
 // Each piece a hole shares with an adding loop numbered no later than it
-// goes, on both sides: it bounds neither the region nor its fibres.
-void fkan_shredg() {
+// goes, on both sides: it bounds neither the region nor its fibres.  The
+// walk of every copy for every hole copy, as written first.
+void fkan_shredg_pairs() {
   std::vector<ElemPtr>& list = copies();
   std::vector<bool> gone(list.size(), false);
   for (size_t i = 0; i < list.size(); ++i) {
     const int32_t n = C_mgqry_getwork(&list[i]);
-    if (n >= 0 || !valid(list[i])) continue;
-    for (size_t j = 0; j < list.size(); ++j) {
-      if (gone[j] || j == i || !valid(list[j])) continue;
-      const int32_t k = C_mgqry_getwork(&list[j]);
-      if (k < 0 || k > -n) continue;
-      if (fkan_sameel(list[i], list[j]) == 0) {
-        int32_t status = 0;
-        C_mgers_erasee(&list[i], &status);
-        C_mgers_erasee(&list[j], &status);
-        gone[i] = gone[j] = true;
+    if (n >= 0 || gone[i] || !valid(list[i])) continue;
+    for (size_t j = 0; j < list.size(); ++j)
+      if (shares(list, gone, i, j, -n)) {
+        erase_pair(list, gone, i, j);
         break;
       }
-    }
   }
+}
+
+// The same pieces found through a lookup of the adding copies by carrier:
+// the first match in list order among the copies of the neighbouring
+// cells is the one the walk finds.
+void fkan_shredg() {
+  std::vector<ElemPtr>& list = copies();
+  std::vector<bool> gone(list.size(), false);
+  const double tol = (UNITS.angle_tol / kSameFactor1) * UNITS.unit_length / kSameFactor2;
+  const double cell = tol > 0.0 ? 2.0 * tol : 1e-300;
+  std::map<std::pair<int32_t, int64_t>, std::vector<size_t>> index;
+  for (size_t j = 0; j < list.size(); ++j)
+    if (valid(list[j]) && C_mgqry_getwork(&list[j]) >= 0)
+      index[{C_mgqry_getgt(&list[j]), carrier_cell(list[j], cell)}].push_back(j);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const int32_t n = C_mgqry_getwork(&list[i]);
+    if (n >= 0 || gone[i] || !valid(list[i])) continue;
+    const int32_t type = C_mgqry_getgt(&list[i]);
+    const int64_t c = carrier_cell(list[i], cell);
+    size_t best = list.size();
+    for (int64_t d = -1; d <= 1; ++d) {
+      auto it = index.find({type, c + d});
+      if (it == index.end()) continue;
+      for (size_t j : it->second)
+        if (j < best && shares(list, gone, i, j, -n)) {
+          best = j;
+          break;  // the cell's copies are in list order
+        }
+    }
+    if (best < list.size()) erase_pair(list, gone, i, best);
+  }
+}
+
+void outline_dedupe_pairs(std::vector<Point2>* points, double tol) {
+  std::vector<Point2> kept;
+  for (const Point2& p : *points) {
+    bool near = false;
+    for (const Point2& q : kept)
+      if (std::hypot(p.v[0] - q.v[0], p.v[1] - q.v[1]) < tol) {
+        near = true;
+        break;
+      }
+    if (!near) kept.push_back(p);
+  }
+  *points = std::move(kept);
 }
 
 void outline_dedupe(std::vector<Point2>* points, double tol) {
@@ -257,7 +326,12 @@ int32_t fkan_outlin(const double* axis, std::vector<Point2>* out) {
     if (type != 2) fkan_crvext(o, e, axis, type);
   }
   for (int32_t k = 0; k <= last; ++k) {
-    outline_dedupe(&o.slot[k], UNITS.distance_tol);
+    // Both keep the same points; comparing with every kept point is the
+    // quicker below a few dozen points, as most loops have.
+    if (o.slot[k].size() > kGridFrom)
+      outline_dedupe(&o.slot[k], UNITS.distance_tol);
+    else
+      outline_dedupe_pairs(&o.slot[k], UNITS.distance_tol);
     out->insert(out->end(), o.slot[k].begin(), o.slot[k].end());
   }
   return 0;

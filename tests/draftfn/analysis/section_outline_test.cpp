@@ -5,6 +5,7 @@
 // and near points kept once by the grid as by comparing every pair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -175,6 +176,35 @@ TEST_F(SectionOutline, ArcsAndCurvesReachTheirExtremes) {
     EXPECT_NEAR(hi[i], whi[i], 1e-4) << i;
     EXPECT_NEAR(lo[i], wlo[i], 1e-4) << i;
   }
+}
+
+// A plate with 60 holes, every third on the plate's bottom or left edge
+// and some on one carrier: the lookup by carrier erases exactly the copies
+// the walk of every pair erases.
+TEST_F(SectionOutline, SharedPiecesByCarrierAsByPairs) {
+  std::vector<std::vector<bool>> alive;
+  for (void (*shred)() : {fkan_shredg_pairs, fkan_shredg}) {
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    section_copies_clear();
+    polygon({0, 0, 200, 0, 200, 100, 0, 100}, 0);
+    polygon({150, 50, 170, 50, 170, 70, 150, 70}, 1);  // a second adding loop
+    for (int k = 0; k < 60; ++k) {
+      const double x = 3 + 3 * (k % 60), y = k % 3 == 0 ? 0 : 10 + (k % 7);
+      if (k % 3 == 1)
+        polygon({0, y, 2, y, 2, y + 2, 0, y + 2}, -(k + 2));  // on the left edge
+      else
+        polygon({x, y, x + 2, y, x + 2, y + 2, x, y + 2}, -(k + 2));
+    }
+    shred();
+    std::vector<bool> a;
+    for (const ElemPtr& e : section_copies()) {
+      int32_t st = 1;
+      a.push_back(C_mgqry_ptrchk(&e, &st) == 0 && st == 0 && C_mgqry_getgt(&e) == 2);
+    }
+    alive.push_back(a);
+  }
+  EXPECT_EQ(alive[0], alive[1]);
+  EXPECT_GT(std::count(alive[0].begin(), alive[0].end(), false), 2);
 }
 
 // Points closer than the tolerance are kept once: the grid keeps exactly
