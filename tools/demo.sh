@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The demo: the solver's sketch tool on the example drawings.  For each
+# The demo: the parametric sessions of the main program on its example
+# drawings, then the solver's sketch tool on the example drawings.  For each
 # drawing it prints what the drawing shows (its first line, a comment), then
 # solves it as drawn, and again after the change its "# change:" line
 # names; both runs print the statuses and write a picture (the sketch
@@ -9,6 +10,27 @@ set -euo pipefail
 build=${1:-build}
 out=$build/demo
 mkdir -p "$out"
+# The parametric sessions first: the main program draws and saves the
+# example drawings of examples/drawings, then each session of
+# examples/sessions opens one, makes it parametric, changes values and
+# solves; the demo prints each session's transcript (what it did and the
+# checks of what changed) and its pictures before and after go to
+# $out/sessions.
+sessions=$out/sessions
+mkdir -p "$sessions"
+qvw=$(cd "$build/bin" && pwd)/qvw
+src=$(pwd)
+for d in examples/drawings/plate.qvs examples/drawings/angle_bracket.qvs; do
+  echo "== drawing $d"
+  sed -n '1,/^#$/s/^# *//p' "$d" | sed 's/^/   /'
+  (cd "$sessions" && "$qvw" "$src/$d" >/dev/null)
+done
+for s in examples/sessions/*_parametric.qvs; do
+  echo "== session $s"
+  sed -n '1,/^#$/s/^# *//p' "$s" | sed 's/^/   /'
+  (cd "$sessions" && "$qvw" "$src/$s" 2>&1) | sed -n 's/^host: /   /p'
+  for p in before after; do echo "   picture: $sessions/$(basename "$s" .qvs)_$p.svg"; done
+done
 # The two folders of drawings name each drawing differently, so that every
 # picture can go to the one demo folder.
 for s in examples/sketches/*.sketch tools/sketch/examples/*.sketch; do

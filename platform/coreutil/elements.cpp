@@ -11,6 +11,7 @@
 #include "platform/coreutil/compound_edits.h"
 #include "platform/coreutil/part_copies.h"
 #include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/display_hooks.h"
 #include "platform/coreutil/curve_elements.h"
 #include "platform/coreutil/model_db.h"
 
@@ -832,6 +833,9 @@ int32_t C_disp_bright(int32_t mode, const ElemPtr* e) {
   if (!h) return 1;
   if (mode == 1 || mode == 3) h[kHFlags] = (h[kHFlags] & ~kFHighlight) | kFShown;
   else h[kHFlags] |= kFHighlight;
+  // Drawn on the display again: an element taken off it while it was
+  // worked on comes back.
+  cu::element_drawn(*e);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
+#include "platform/coreutil/display_hooks.h"
 #include "platform/coreutil/elem_shape.h"
 #include "platform/ssrlib/ssrlib.h"
 #include "platform/ssrlib/ssrlib_host.h"
@@ -72,6 +73,15 @@ int32_t clear_current_window() {
 }
 
 const bool window_clear_handed_over = (coreutil_host::set_window_clear(&clear_current_window), true);
+
+// An element brightened (coreutil's C_disp_bright) is drawn again when it
+// has a drawn form.
+void draw_again(const ElemPtr& e) {
+  coreutil_shape::Shape s;
+  if (coreutil_shape::shape_of(e, &s)) draw(e);
+}
+
+const bool element_drawn_handed_over = (coreutil_host::set_element_drawn(&draw_again), true);
 
 }  // namespace
 
