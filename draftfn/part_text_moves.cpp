@@ -4,6 +4,7 @@
 // symbol or detail the mirrored look of its source.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <numbers>
 
 #include "common/drafting_services.h"

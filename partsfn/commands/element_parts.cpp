@@ -15,6 +15,7 @@
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_erasure.h"
 #include "partsfn/model/part_ids.h"
+#include "partsfn/model/part_mode.h"
 #include "partsfn/model/part_links.h"
 #include "partsfn/model/part_model.h"
 #include "partsfn/model/part_transfer.h"

@@ -14,6 +14,7 @@
 #include "partsfn/model/part_checks.h"
 #include "partsfn/model/part_colours.h"
 #include "partsfn/model/part_displays.h"
+#include "partsfn/model/part_mode.h"
 #include "partsfn/model/part_model.h"
 #include "partsfn/model/part_pick.h"
 #include "partsfn/model/part_queries.h"

@@ -13,6 +13,7 @@
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_checks.h"
 #include "partsfn/model/part_ids.h"
+#include "partsfn/model/part_mode.h"
 #include "partsfn/model/upper_calls.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"

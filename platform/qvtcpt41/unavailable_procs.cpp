@@ -234,23 +234,8 @@ int32_t _C_PAR03(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, int32
   return DWG_ERR_NO_FUNCTION;
 }
 
-int32_t _C_PAR04(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, const void*, void*) {
-  QV_ENTER("_C_PAR04");
-  return DWG_ERR_NO_FUNCTION;
-}
-
 int32_t _C_PAR05(QvText, QvText, QvText, QvText, QvText, int32_t, int32_t, const void*, void*) {
   QV_ENTER("_C_PAR05");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_PAR06(QvText, QvText, QvText, QvText, QvText, QvText, QvText, int32_t*) {
-  QV_ENTER("_C_PAR06");
-  return DWG_ERR_NO_FUNCTION;
-}
-
-int32_t _C_PAR07(QvText, QvText, QvText, QvText, QvText, QvText, int32_t*) {
-  QV_ENTER("_C_PAR07");
   return DWG_ERR_NO_FUNCTION;
 }
 

@@ -145,6 +145,14 @@ enum Proc : uint16_t {
                     //   I separator, B key (16-byte id, 4-byte suffix; one filled
                     //   with the separator matches any) -> B records (340 bytes
                     //   each) of the matches first to last
+  // Writing it takes kind 2 (adding), 3 (changing) or 4 (deleting).
+  kParAdd = 102,    // addr, T root, I operation (1 add, 2 backup copy, 3
+                    //   change), B records (340 bytes each) -> B results
+                    //   (i32 each; operation 1: 0 added, 5001 the id and
+                    //   suffix are registered already)
+  kParRekey = 103,  // addr, T root, B from key, B to key (40 bytes each) -> I
+                    //   the number of registrations whose key was changed
+  kParDelete = 104, // addr, T root, B key (40 bytes) -> I the number deleted
 };
 
 // Kinds of open files, also checked on every handle call.

@@ -458,6 +458,43 @@ void Bookkeeping::each_registration(const ModelKey& library,
     if (!f(q.col_text(0))) break;
 }
 
+void Bookkeeping::each_registration_at(const ModelKey& library,
+                                       const std::function<bool(int64_t, const std::string&)>& f) {
+  Use q(*this,
+        "SELECT seq, record FROM registrations"
+        " WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND library = ? ORDER BY seq");
+  q.text(library.host).text(library.volume).text(library.group).text(library.user).blob(library.name);
+  while (q.row())
+    if (!f(q.col_num(0), q.col_text(1))) break;
+}
+
+bool Bookkeeping::set_registration(const ModelKey& library, int64_t seq, const std::string& record) {
+  return Use(*this,
+             "UPDATE registrations SET record = ?"
+             " WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND library = ? AND seq = ?")
+      .blob(record)
+      .text(library.host)
+      .text(library.volume)
+      .text(library.group)
+      .text(library.user)
+      .blob(library.name)
+      .num(seq)
+      .done();
+}
+
+bool Bookkeeping::delete_registration(const ModelKey& library, int64_t seq) {
+  return Use(*this,
+             "DELETE FROM registrations"
+             " WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND library = ? AND seq = ?")
+      .text(library.host)
+      .text(library.volume)
+      .text(library.group)
+      .text(library.user)
+      .blob(library.name)
+      .num(seq)
+      .done();
+}
+
 Bookkeeping::Transaction::Transaction(Bookkeeping& db) : db_(db), open_(db.exec("BEGIN IMMEDIATE")) {}
 
 Bookkeeping::Transaction::~Transaction() {

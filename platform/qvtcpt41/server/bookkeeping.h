@@ -130,6 +130,12 @@ class Bookkeeping {
   bool add_registration(const ModelKey& library, const std::string& record);
   int64_t count_registrations(const ModelKey& library);
   void each_registration(const ModelKey& library, const std::function<bool(const std::string&)>& f);
+  // The same with each record's place (seq), which set_registration and
+  // delete_registration take: rewrite or remove one registration.
+  void each_registration_at(const ModelKey& library,
+                            const std::function<bool(int64_t, const std::string&)>& f);
+  bool set_registration(const ModelKey& library, int64_t seq, const std::string& record);
+  bool delete_registration(const ModelKey& library, int64_t seq);
 
   // One transaction over several statements; rolled back unless committed.
   class Transaction {

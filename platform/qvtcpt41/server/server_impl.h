@@ -948,8 +948,11 @@ struct Server::Impl {
   // The parts registry of a library location (parts_registry.cpp): 1
   // served, 0 malformed, -1 not one of its procedures.
   int serve_parts_registry(Session& s, const Message& m, std::string& out);
-  int enter_registry(Session& s, const Message& m, ModelKey& library);
+  int enter_registry(Session& s, const Message& m, ModelKey& library, int kind = 1);
   std::string registry_find_answer(Session& s, const Message& m);
+  std::string registry_add_answer(Session& s, const Message& m);
+  int registry_rekey(Session& s, const Message& m, int32_t& count);
+  int registry_delete(Session& s, const Message& m, int32_t& count);
 
   // --- Start-up ----------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "partsfn/commands/part_moves.h"
+#include "partsfn/display/messages.h"
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_erasure.h"
 #include "partsfn/model/part_ids.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "partsfn/display/messages.h"
 #include "partsfn/model/active_part.h"
 #include "partsfn/model/part_mode.h"
 #include "partsfn/model/part_tree.h"

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "partsfn/commands/placement_values.h"
+#include "partsfn/display/messages.h"
 #include "partsfn/model/global_values.h"
 #include "partsfn/model/mode_words.h"
+#include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_ids.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"

@@ -1,6 +1,8 @@
 // The parts registry of a library location: registrations added by
 // qvserveradm, counted and found a page of ten at a time by part id and
-// suffix, read under privilege kind 1 on the location's group and user.
+// suffix, read under privilege kind 1 on the location's group and user;
+// and the writes of a filing: records added, backed up and changed,
+// re-keyed and deleted by the key of their drawing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -147,6 +149,110 @@ TEST_F(PartsRegistry, AdministratorTakesWholeRecordsOnly) {
   EXPECT_EQ(add_parts("MECH", registration(11, "X", "X", "A") + "  "), 1);
   uint32_t s = as("USER01", "pass01");
   EXPECT_EQ(call(s, at(qvwire::kParCount, "MECH")).num(0), 23);
+}
+
+// A key marked with a type code and a process tag for a drawing.
+std::string marked_key(unsigned char type, const std::string& drawing) {
+  std::string key(40, '\0');
+  key[0] = static_cast<char>(type);
+  key.replace(1, 19, "HOSTA         01234");
+  if (drawing.empty()) return key;  // zeros: every drawing
+  key.replace(20, 20, std::string(20, ' '));
+  key.replace(20, drawing.size(), drawing);
+  return key;
+}
+
+std::string keyed(std::string record, const std::string& key) { return record.replace(12, 40, key); }
+
+class RegistryWrites : public PartsRegistry {
+ protected:
+  Message add(uint32_t s, int32_t operation, const std::string& records, const std::string& user = "U1") {
+    return call(s, at(qvwire::kParAdd, "MECH", user).num(operation).block(records.data(), records.size()));
+  }
+  Message rekey(uint32_t s, const std::string& from, const std::string& to) {
+    return call(s, at(qvwire::kParRekey, "MECH").block(from.data(), 40).block(to.data(), 40));
+  }
+  Message remove(uint32_t s, const std::string& key, const std::string& user = "U1") {
+    return call(s, at(qvwire::kParDelete, "MECH", user).block(key.data(), 40));
+  }
+  // The keys of the registrations of an id and suffix, by their first byte
+  // (a marked key as its type code in hex, a plain one as its drawing).
+  std::string keys_of(uint32_t s, const std::string& id, const std::string& suffix) {
+    std::string key = id;
+    key.resize(16, ' ');
+    key += suffix;
+    key.resize(20, ' ');
+    std::string out;
+    const Message m = find(s, 1, 10, key);
+    const std::string& block = m.str(0);
+    for (size_t at = 0; at + 340 <= block.size(); at += 340) {
+      const auto type = static_cast<unsigned char>(block[at + 12]);
+      char text[8];
+      std::snprintf(text, sizeof text, "%02X", type);
+      std::string name = block.substr(at + 12, 20);
+      out += (out.empty() ? "" : " ") + (type >= 0x7F ? std::string(text) : name.substr(0, name.find_first_of(std::string(" \0", 2))));
+    }
+    return out;
+  }
+  static std::string results(const Message& m) {
+    std::string out;
+    for (size_t at = 0; at + 4 <= m.str(0).size(); at += 4) {
+      uint32_t c = 0;
+      for (int b = 0; b < 4; ++b) c |= static_cast<uint32_t>(static_cast<unsigned char>(m.str(0)[at + b])) << (8 * b);
+      out += (out.empty() ? "" : " ") + std::to_string(c);
+    }
+    return out;
+  }
+};
+
+// A filing's writes, in the order a filing makes them: its own part P1
+// meets the registration of DWG1 (5001) while Q1 is new; DWG1's
+// registration is backed up and taken over; the commit turns the new keys
+// plain and drops the backup and the taken-over registration.
+TEST_F(RegistryWrites, AFilingsKeysAreAddedChangedCommittedAndDeleted) {
+  uint32_t s = as("USER01", "pass01");
+  const std::string p1 = registration(11, "", "P1", "A"), q1 = registration(11, "", "Q1", "A");
+  Message m = add(s, 1, keyed(p1, marked_key(0xE0, "NEW")) + keyed(q1, marked_key(0xE0, "NEW")));
+  ASSERT_EQ(m.result, 0);
+  EXPECT_EQ(results(m), "5001 0");
+  EXPECT_EQ(keys_of(s, "P1", "A"), "DWG1");
+  ASSERT_EQ(add(s, 2, keyed(registration(11, "", "P1", "A"), marked_key(0xF7, "DWG1"))).result, 0);
+  ASSERT_EQ(add(s, 3, keyed(p1, marked_key(0xFE, "NEW"))).result, 0);
+  EXPECT_EQ(keys_of(s, "P1", "A"), "FE F7") << "the registration taken over, and its backup copy";
+  EXPECT_EQ(call(s, at(qvwire::kParCount, "MECH")).num(0), 25);
+
+  struct Step {
+    const char* what;
+    Message answer;
+    int32_t count;
+  } steps[] = {
+      {"temporary to final", rekey(s, marked_key(0xE0, "NEW"), marked_key(0xF0, "NEW")), 1},
+      {"a key no registration has", rekey(s, marked_key(0xE1, "NEW"), marked_key(0xF1, "NEW")), 0},
+      {"final to plain", rekey(s, marked_key(0xF0, "NEW"), std::string(40, '\0')), 1},
+      {"backups of the tag", remove(s, marked_key(0xF7, "")), 1},
+      {"taken over of the tag", remove(s, marked_key(0xFE, "")), 1},
+  };
+  for (const Step& c : steps) {
+    EXPECT_EQ(c.answer.result, 0) << c.what;
+    EXPECT_EQ(c.answer.num(0), c.count) << c.what;
+  }
+  EXPECT_EQ(keys_of(s, "Q1", "A"), "NEW");
+  EXPECT_EQ(keys_of(s, "P1", "A"), "");
+  std::string plain(40, '\0');
+  plain.replace(0, 20, "NEW" + std::string(17, ' '));
+  m = remove(s, plain);
+  EXPECT_EQ(m.num(0), 1) << "the plain registrations of drawing NEW";
+  EXPECT_EQ(call(s, at(qvwire::kParCount, "MECH")).num(0), 22);
+}
+
+TEST_F(RegistryWrites, WritesNeedTheirOwnRights) {
+  const std::string record = keyed(registration(11, "", "R1", "A"), marked_key(0xE0, "NEW"));
+  uint32_t reader = as("USER03", "pass03"), updater = as("USER02", "pass02");
+  EXPECT_EQ(add(reader, 1, record).result, 65);
+  EXPECT_EQ(remove(updater, marked_key(0xF7, "")).result, 65) << "deleting takes kind 4";
+  EXPECT_EQ(add(updater, 1, record).result, 0);
+  EXPECT_EQ(add(updater, 1, record.substr(1)).result, 55) << "whole records only";
+  EXPECT_EQ(add(updater, 4, record).result, 55);
 }
 
 }  // namespace
