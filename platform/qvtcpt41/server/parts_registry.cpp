@@ -64,6 +64,17 @@ bool plain_key_of(const std::string& key, const std::string& name) {
   return std::all_of(key.begin() + kKeyNameBytes, key.end(), [](char c) { return c == ' ' || c == '\0'; });
 }
 
+// A fault the tests ask for: QVSERVER_REGISTRY_FAULT="CODE:CALL" makes the
+// registry call named CALL (find, add1, add2, add3, rekey or delete)
+// answer CODE instead of being served.  0 when none is asked for it.
+int registry_fault(const std::string& call) {
+  const char* fault = std::getenv("QVSERVER_REGISTRY_FAULT");
+  if (!fault) return 0;
+  char* end = nullptr;
+  const long code = std::strtol(fault, &end, 10);
+  return end != fault && *end == ':' && call == end + 1 ? static_cast<int>(code) : 0;
+}
+
 }  // namespace
 
 int Server::Impl::enter_registry(Session& s, const Message& m, ModelKey& library, int kind) {
@@ -82,6 +93,7 @@ std::string Server::Impl::registry_find_answer(Session& s, const Message& m) {
   const std::string& key = m.str(9);
   if (first < 1 || last < first || key.size() != kPartIdBytes + kSuffixBytes)
     return Builder::answer(DWG_ERR_PARAM).frame();
+  if (int fault = registry_fault("find")) return Builder::answer(fault).frame();
   ModelKey library;
   int code = enter_registry(s, m, library);
   if (code != DWG_OK) return Builder::answer(code).frame();
@@ -108,6 +120,7 @@ std::string Server::Impl::registry_add_answer(Session& s, const Message& m) {
   if (operation < kAddOperation || operation > kChangeOperation || records.empty() ||
       records.size() % kRegistryRecordBytes != 0)
     return Builder::answer(DWG_ERR_PARAM).frame();
+  if (int fault = registry_fault("add" + std::to_string(operation))) return Builder::answer(fault).frame();
   ModelKey library;
   int code = enter_registry(s, m, library, operation == kChangeOperation ? 3 : 2);
   if (code != DWG_OK) return Builder::answer(code).frame();
@@ -145,6 +158,7 @@ int Server::Impl::registry_rekey(Session& s, const Message& m, int32_t& count) {
   count = 0;
   const std::string &from = m.str(6), &to = m.str(7);
   if (from.size() != kKeyBytes || to.size() != kKeyBytes) return DWG_ERR_PARAM;
+  if (int fault = registry_fault("rekey")) return fault;
   ModelKey library;
   int code = enter_registry(s, m, library, 3);
   if (code != DWG_OK) return code;
@@ -170,6 +184,7 @@ int Server::Impl::registry_delete(Session& s, const Message& m, int32_t& count) 
   count = 0;
   const std::string& key = m.str(6);
   if (key.size() != kKeyBytes) return DWG_ERR_PARAM;
+  if (int fault = registry_fault("delete")) return fault;
   ModelKey library;
   int code = enter_registry(s, m, library, 4);
   if (code != DWG_OK) return code;

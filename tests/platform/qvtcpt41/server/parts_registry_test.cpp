@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/qvtcpt41/server/served_procedures.h"
+#include "support/env_guard.h"
 
 namespace {
 
@@ -243,6 +244,27 @@ TEST_F(RegistryWrites, AFilingsKeysAreAddedChangedCommittedAndDeleted) {
   m = remove(s, plain);
   EXPECT_EQ(m.num(0), 1) << "the plain registrations of drawing NEW";
   EXPECT_EQ(call(s, at(qvwire::kParCount, "MECH")).num(0), 22);
+}
+
+// Faults on demand for the tests of a filing: the named call answers the
+// code and changes nothing; the other calls are served.
+TEST_F(RegistryWrites, AFaultAskedForAnswersOneCall) {
+  uint32_t s = as("USER01", "pass01");
+  const std::string record = keyed(registration(11, "", "R1", "A"), marked_key(0xE0, "NEW"));
+  struct Case {
+    const char* fault;
+    int add1, add2, rekey;
+  } cases[] = {{"60:add2", 0, 60, 0}, {"65:rekey", 0, 0, 65}, {"60:add1", 60, 0, 0}};
+  for (const Case& c : cases) {
+    testsupport::EnvGuard fault("QVSERVER_REGISTRY_FAULT", c.fault);
+    const int32_t before = call(s, at(qvwire::kParCount, "MECH")).num(0);
+    EXPECT_EQ(add(s, 1, record).result, c.add1) << c.fault;
+    EXPECT_EQ(add(s, 2, record).result, c.add2) << c.fault;
+    EXPECT_EQ(rekey(s, marked_key(0xE0, "NEW"), marked_key(0xF0, "NEW")).result, c.rekey) << c.fault;
+    EXPECT_EQ(call(s, at(qvwire::kParCount, "MECH")).num(0), before + (c.add1 ? 0 : 1) + (c.add2 ? 0 : 1)) << c.fault;
+    EXPECT_EQ(remove(s, marked_key(0xF0, "")).result, 0);
+    EXPECT_EQ(remove(s, marked_key(0xE0, "")).result, 0);
+  }
 }
 
 TEST_F(RegistryWrites, WritesNeedTheirOwnRights) {
