@@ -1,0 +1,36 @@
+// What the registration of filed parts asks of the parts registry before
+// it sends a part: whether the library registers the part's id already.
+#ifndef TARVEX_PARTSFN_COMMANDS_REGISTRATION_LOOKUP_H
+#define TARVEX_PARTSFN_COMMANDS_REGISTRATION_LOOKUP_H
+
+#include <cstdint>
+
+#include "partsfn/display/list_sources.h"
+#include "partsfn/model/part_ids.h"
+#include "partsfn/model/work_lists.h"
+#include "platform/coredata/coredata.h"
+
+extern "C" {
+
+// A registration record (kPartsRegistryRecordBytes): kind, nested count
+// and level as big-endian words, the 40-byte drawing key at byte 12, id
+// (16) at 52, suffix (4) at 68, the description line (256) at 72, 12
+// blanks.
+
+// The four bytes of a value reversed (the registry's words are big-endian).
+int32_t parts_swap4(int32_t value);
+
+// Whether the library registers the part's id: flags 1 the id with any
+// suffix, 2 the suffix with any id, 3 both.  An own part (library_part 0)
+// is registered by any plain registration of its id; a library part by a
+// registration of its id and suffix keyed 0xEE, 0xFF or 0xEF.  The node's
+// first data field gets the drawing of the first registration found, its
+// second the part's id.  1 registered, 0 not; -1 when the registry cannot
+// be searched, which the registration takes as its failure rather than
+// as "not registered".
+int32_t parts_reg_find_id(int32_t flags, const char* volume_data, const char* volume_detail, int32_t library_part,
+                          PartId id, LibRecord lib, WorkNode* node);
+
+}  // extern "C"
+
+#endif
