@@ -268,8 +268,9 @@ geometry_node* application_end(geometry_node* end, geometry_node* initial) {
 // Every solved dimension of the application is measured on the solved
 // geometry: one that the geometry does not meet, and that geometry, are not
 // consistent, so that no dimension is reported solved that the solution
-// misses.  A directed distance stands on its substitute's construction and
-// is measured only where a motion may miss.
+// misses.  A directed distance is measured too, between its ends' extremes:
+// its substitute's construction may have been met by a copy of an end
+// rather than by the end handed back.
 void check_solved_dimensions(constraint_system& sys) {
   auto not_met = [](geometry_node* n) {
     if (n && !n->is_internal() && n->freedoms > 0) n->set_state(kStateNotConsistent);
@@ -278,7 +279,6 @@ void check_solved_dimensions(constraint_system& sys) {
     if (d->status_of_state() != D_SOLVED) return;
     geometry_node* a = d->first_end();
     geometry_node* b = d->second_end();
-    if (d->substitute && !motion_may_miss(a) && !motion_may_miss(b)) return;
     // A block's copy may meet the dimension where the application's
     // geometry handed back does not (the copy kept a radius the hinge
     // changed): the application's geometry is measured.

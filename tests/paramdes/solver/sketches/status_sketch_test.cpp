@@ -3,6 +3,7 @@
 // the geometry was drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -153,6 +154,46 @@ TEST(StatusSketch, ATangentReportedSolvedTouchesTheCircleHandedBack) {
     if (std::fabs(across - c[2]) > 1e-6) {
       EXPECT_NE(x.dimension(t.dimension), ksl::D_SOLVED) << t.dimension;
       EXPECT_NE(x.status(t.line), ksl::G_WELL_DEFINED) << t.dimension;
+    }
+  }
+}
+
+// A distance from a point to a circle measured along a line runs to the
+// circle's rim point nearest the point along that line.  In the drawing of
+// every statement, the centre is also put on P, 10 from Q, where the rim is
+// only 6 from Q: that distance must not be reported solved.  Where nothing
+// else holds the circle, the same distance is solved and met.
+TEST(StatusSketch, ADirectedDistanceToARimIsReportedSolvedOnlyWhereMet) {
+  struct drawn {
+    const char* path;  // an example, or null for the text
+    const char* text;
+    bool solvable;
+  };
+  const drawn cases[] = {
+      {"every_kind.sketch", nullptr, false},
+      {nullptr,
+       "point Q 10 0\nline L1 0 0 1 0\ncircle C1 20 0.5 4.5\nfix Q L1\nradius r_C1 C1 4\n"
+       "distance d_par Q C1 10 par L1\n",
+       true},
+  };
+  for (const drawn& c : cases) {
+    SCOPED_TRACE(c.path ? c.path : c.text);
+    solved_sketch x;
+    if (c.path)
+      ASSERT_TRUE(x.load(example(c.path)));
+    else
+      solve_status_text(c.text, &x);
+    const auto& q = x.values("Q");
+    const auto& circle = x.values("C1");
+    // Along L1, which stays the x axis: the rim's extremes lie at cx -+ r.
+    const double to_rim = std::min(std::fabs(circle[0] - circle[2] - q[0]),
+                                   std::fabs(circle[0] + circle[2] - q[0]));
+    if (c.solvable) {
+      EXPECT_EQ(x.dimension("d_par"), ksl::D_SOLVED);
+      EXPECT_NEAR(to_rim, 10.0, 1e-9);
+    } else if (std::fabs(to_rim - 10.0) > 1e-6) {
+      EXPECT_NE(x.dimension("d_par"), ksl::D_SOLVED) << "rim " << to_rim << " from Q";
+      EXPECT_NE(x.status("C1"), ksl::G_WELL_DEFINED);
     }
   }
 }
