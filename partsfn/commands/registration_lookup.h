@@ -1,5 +1,6 @@
 // What the registration of filed parts asks of the parts registry before
-// it sends a part: whether the library registers the part's id already.
+// it sends a part (whether the library registers the part's id already),
+// and the marking of the registrations that a filing takes over.
 #ifndef TARVEX_PARTSFN_COMMANDS_REGISTRATION_LOOKUP_H
 #define TARVEX_PARTSFN_COMMANDS_REGISTRATION_LOOKUP_H
 
@@ -30,6 +31,24 @@ int32_t parts_swap4(int32_t value);
 // as "not registered".
 int32_t parts_reg_find_id(int32_t flags, const char* volume_data, const char* volume_detail, int32_t library_part,
                           PartId id, LibRecord lib, WorkNode* node);
+
+// An own part filed again (its record R, keyed with the process tag and
+// its drawing): every plain registration of R's id gets a backup copy
+// keyed 0xF7 (tag, its drawing); until a registration of R's own drawing
+// is met, one of another drawing with R's id and suffix is changed to the
+// key 0xFE (tag, R's drawing), which the commit drops and the rollback
+// restores from its backup.  1; -1 when the registry fails a search, a
+// backup or a change (the registration then fails instead of going on
+// with registrations it could not restore).
+int32_t parts_reg_mark_own(const char* volume_data, const char* volume_detail, const char* record, LibRecord lib,
+                           const char* tag);
+// A library part already registered (its record R): every plain
+// registration of R's id and suffix gets a backup copy keyed 0xF7 and is
+// changed to R under the key 0xEF (tag, that registration's drawing).
+// 1 with the drawing name (20 characters) when one of them lies in
+// another drawing than R's, else 0; -1 when the registry fails.
+int32_t parts_reg_mark_lib(const char* volume_data, const char* volume_detail, const char* record, LibRecord lib,
+                           const char* tag, char* drawing);
 
 }  // extern "C"
 

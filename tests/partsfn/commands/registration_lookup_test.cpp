@@ -2,15 +2,18 @@
 // part is registered by a plain registration of its id, a library part by
 // one keyed for a library part with its id and suffix; the drawing of the
 // first registration found is noted, and a registry that cannot be
-// searched is a failure, not "not registered".
+// searched is a failure, not "not registered".  The marking of the
+// registrations a filing takes over, and its failures.
 #include "partsfn/commands/registration_lookup.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "idmsys/dwgclient/dwgclient.h"
 #include "idmsys/dwgclient/transport.h"
 #include "support/qv_daemon.h"
 
@@ -43,23 +46,57 @@ PartId part_id(const std::string& id, const std::string& suffix) {
   return p;
 }
 
-TEST(RegistrationLookupTest, FindsTheRegistrationsThatCountForThePart) {
-  testsupport::QvDaemon daemon;
+// The location H1 /dwg GRP U1 with the registrations of library MECH.
+void registry_with(testsupport::QvDaemon& daemon, const std::string& records) {
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"host", "add", "H1"}, {"volume", "add", "H1", "/dwg"},
         {"group", "add", "H1", "GRP", "U1"}, {"logon-required", "H1", "no"}})
     ASSERT_EQ(daemon.admin(command).status, 0) << command[0];
   ASSERT_EQ(daemon.admin({"account", "add", "H1", "ADMIN", "--admin"}, "passad\n").status, 0);
-  std::string records = registration("BOLT", "M8", "DWG1") + registration("NUT", "M8", marked(0xEF, "DWG2")) +
-                        registration("WASHER", "A", marked(0xE0, "DWG3"));
-  for (int i = 1; i <= 12; ++i) records += registration("PIN", std::to_string(i), marked(0xF7, "OLD"));
-  records += registration("PIN", "13", "DWG4");
   ASSERT_EQ(daemon.admin({"parts", "add", "H1", "/dwg", "GRP", "U1", "MECH"}, records).status, 0);
   dwgtp::reset_for_tests();
+}
+
+LibRecord mech() {
   LibRecord lib{};
   std::memcpy(lib.name, "MECH    ", 8);
   std::memcpy(lib.group, "GRP ", 4);
   std::memcpy(lib.user, "U1    ", 6);
+  return lib;
+}
+
+// The registrations as "id+suffix:key", a plain key as its drawing, a
+// marked one as its type code and drawing.
+std::string registry() {
+  std::vector<char> records(340 * 10);
+  int32_t count = 0;
+  EXPECT_EQ(C_par_gfndpid("H1", "MECH", "/dwg", "GRP", "U1", 1, 10, ' ', "                    ", &count,
+                          records.data()),
+            0);
+  auto word = [](const char* p, size_t n) {
+    std::string w(p, n);
+    return w.substr(0, w.find_first_of(std::string(" \0", 2)));
+  };
+  std::string out;
+  for (int32_t i = 0; i < count; ++i) {
+    const char* r = records.data() + 340 * i;
+    const auto type = static_cast<unsigned char>(r[12]);
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", type);
+    out += (out.empty() ? "" : " ") + word(r + 52, 16) + word(r + 68, 4) + ":" +
+           (type >= 0x7F ? std::string(hex) + word(r + 32, 20) : word(r + 12, 20));
+  }
+  return out;
+}
+
+TEST(RegistrationLookupTest, FindsTheRegistrationsThatCountForThePart) {
+  testsupport::QvDaemon daemon;
+  std::string records = registration("BOLT", "M8", "DWG1") + registration("NUT", "M8", marked(0xEF, "DWG2")) +
+                        registration("WASHER", "A", marked(0xE0, "DWG3"));
+  for (int i = 1; i <= 12; ++i) records += registration("PIN", std::to_string(i), marked(0xF7, "OLD"));
+  records += registration("PIN", "13", "DWG4");
+  registry_with(daemon, records);
+  const LibRecord lib = mech();
 
   struct Case {
     const char* id;
@@ -90,6 +127,51 @@ TEST(RegistrationLookupTest, FindsTheRegistrationsThatCountForThePart) {
   WorkNode node{};
   EXPECT_EQ(parts_reg_find_id(1, "H1", "/dwg", 0, part_id("BOLT", "M8"), lib, &node), -1);
   dwgtp::reset_for_tests();
+}
+
+std::string padded(const std::string& drawing) { return drawing + std::string(20 - drawing.size(), ' '); }
+
+// An own part P1 A of drawing NEW filed again: every plain registration of
+// P1 is backed up, and DWG1's registration of P1 A is taken over; a
+// library part Q1 A met in NEW is re-keyed for the library part and the
+// other drawing handed back.  A registry that fails a backup copy fails
+// the marking.
+TEST(RegistrationLookupTest, RegistrationsTakenOverAreBackedUpFirst) {
+  const char tag[] = "HOSTA         01234";
+  const std::string records = registration("P1", "A", padded("DWG1")) + registration("P1", "B", padded("DWG2")) +
+                              registration("Q1", "A", padded("DWG5")) + registration("Q2", "A", padded("NEW"));
+  struct Case {
+    const char* fault;
+    int32_t own, lib;
+    const char* after;
+  } cases[] = {
+      {nullptr, 1, 1,
+       "P1A:FENEW P1B:DWG2 Q1A:EFDWG5 Q2A:NEW P1A:F7DWG1 P1B:F7DWG2 Q1A:F7DWG5"},
+      {"60:add2", -1, -1, "P1A:DWG1 P1B:DWG2 Q1A:DWG5 Q2A:NEW"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault ? c.fault : "no fault");
+    testsupport::QvDaemon daemon(false);
+    registry_with(daemon, records);
+    testsupport::EnvList env;
+    if (c.fault) env.emplace_back("QVSERVER_REGISTRY_FAULT", c.fault);
+    ASSERT_TRUE(daemon.start(env));
+    dwgtp::reset_for_tests();
+    const std::string own = registration("P1", "A", marked(0xE1, padded("NEW")));
+    EXPECT_EQ(parts_reg_mark_own("H1", "/dwg", own.data(), mech(), tag), c.own);
+    const std::string lib = registration("Q1", "A", marked(0xEF, padded("NEW")));
+    char drawing[21] = {};
+    EXPECT_EQ(parts_reg_mark_lib("H1", "/dwg", lib.data(), mech(), tag, drawing), c.lib);
+    if (c.lib == 1) {
+      EXPECT_EQ(std::string(drawing), padded("DWG5"));
+    }
+    EXPECT_EQ(registry(), c.after);
+    const std::string mine = registration("Q2", "A", marked(0xEF, padded("NEW")));
+    if (!c.fault) {
+      EXPECT_EQ(parts_reg_mark_lib("H1", "/dwg", mine.data(), mech(), tag, drawing), 0) << "met in its own drawing";
+    }
+    dwgtp::reset_for_tests();
+  }
 }
 
 TEST(RegistrationLookupTest, WordsAreReversed) {
