@@ -32,7 +32,9 @@ std::string registration(const std::string& id, const std::string& suffix, const
 }
 
 std::string marked(unsigned char type, const std::string& drawing) {
-  return std::string(1, static_cast<char>(type)) + "HOSTA         01234" + drawing;
+  std::string key(1, static_cast<char>(type));
+  key.append("HOSTA         01234").append(drawing);
+  return key;
 }
 
 PartId part_id(const std::string& id, const std::string& suffix) {
