@@ -61,6 +61,11 @@ DRAFTFN_INTERNAL int32_t fkcn_lncvnext(int32_t mode, const double* line, const E
 DRAFTFN_INTERNAL void fkcn_inpoint(int32_t mode, ElemPtr* first, ElemPtr* second, double* first_pick,
                                    double* second_pick, double* result, int32_t* first_direction,
                                    int32_t* second_direction, int32_t* status);
+// Moves a pick onto the curve one parameter step beside (s, u), on the
+// side of the pick's own (s1, u1): direction 0 towards the curve's start,
+// 1 towards its end.
+DRAFTFN_INTERNAL void fkcn_crvstep(const ElemPtr* curve, int32_t s, double u, int32_t s1, double u1, double* point,
+                                   int32_t* direction);
 // Gives n the style its two sources share under the inheritance switches:
 // 0, 100 when a write fails, or the code of a failed style-A read.
 // fkcn_inhgrp adds n to every group holding both sources: 0, 100 when an

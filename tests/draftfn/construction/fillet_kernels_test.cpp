@@ -222,6 +222,34 @@ TEST_F(FilletKernelTest, CurveAndLine) {
   EXPECT_TRUE(elements(15).size() == 1u) << "an offset curve stays";
 }
 
+// The inside point of a curve and a line: the curve's pick moves onto the
+// curve a step beside the crossing on the pick's side (towards the curve's
+// end here), and the point lies just inside the corner of the picks.
+TEST_F(FilletKernelTest, InsidePointOfACurve) {
+  const double pts[8] = {0, 0, 10, 0, 20, 0, 30, 0}, tangents[8] = {1, 0, 1, 0, 1, 0, 1, 0};
+  const double chords[4] = {10, 10, 10, 10};
+  const int32_t header[kElemAttrWords] = {15, 0, 1};
+  ElemPtr curve{};
+  int32_t st = 1;
+  C_mgcrt_stocrv(header, 4, pts, tangents, chords, &curve, &st);
+  ASSERT_EQ(st, 0);
+  ElemPtr v = line(15, -20, 15, 20);
+  const ElemPtr c0 = curve;
+  double p1[2] = {25, 0}, p2[2] = {15, 10}, result[2] = {-1, -1};
+  int32_t d1 = -1, d2 = -1;
+  fkcn_inpoint(1, &curve, &v, p1, p2, result, &d1, &d2, &st);
+  ASSERT_EQ(st, 0);
+  EXPECT_EQ(d1, 1);
+  EXPECT_NEAR(p1[0], 15.5, 1e-9);
+  EXPECT_NEAR(p1[1], 0, 1e-9);
+  EXPECT_GT(result[0], 15);
+  EXPECT_LT(result[0], 15.1);
+  EXPECT_GT(result[1], 0);
+  EXPECT_LT(result[1], 0.1);
+  EXPECT_EQ(curve.elem, c0.elem);
+  EXPECT_EQ(elements(15).size(), 1u) << "an offset curve stays";
+}
+
 // An ellipse (semi-axes 20 and 10) and the line y = 12 above it, radius 3:
 // the centre moved along the line's offset until the circle touches the
 // ellipse.  Checked independently: the centre 3 from the line, the touching
