@@ -3,8 +3,11 @@
 // one keyed for a library part with its id and suffix; the drawing of the
 // first registration found is noted, and a registry that cannot be
 // searched is a failure, not "not registered".  The marking of the
-// registrations a filing takes over, and its failures.
+// registrations a filing takes over, and its failures.  A batch sent: the
+// own parts it takes become library parts, an id the library registers
+// stops a first pass (5001) or, filed again, takes the registration over.
 #include "partsfn/commands/registration_lookup.h"
+#include "partsfn/commands/registration_batches.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include "idmsys/dwgclient/dwgclient.h"
 #include "idmsys/dwgclient/transport.h"
 #include "support/qv_daemon.h"
+#include "tests/partsfn/model/parts_fixture.h"
 
 namespace {
 
@@ -172,6 +176,49 @@ TEST(RegistrationLookupTest, RegistrationsTakenOverAreBackedUpFirst) {
     if (!c.fault) {
       EXPECT_EQ(parts_reg_mark_lib("H1", "/dwg", mine.data(), mech(), tag, drawing), 0) << "met in its own drawing";
     }
+    dwgtp::reset_for_tests();
+  }
+}
+
+class RegistrationBatchesTest : public PartsTest {};
+
+TEST_F(RegistrationBatchesTest, TheRegistrysAnswersDecideWhatBecomesALibraryPart) {
+  struct Case {
+    int32_t mode, conflict_mode;
+    const char* fault;
+    int32_t result, index, made;
+    int32_t p1_kind, p2_kind;
+    const char* after;
+  } cases[] = {
+      {1, 1, nullptr, 5001, 1, 1, PART_KIND_LIBRARY, PART_KIND_OWN, "P2A:DWG1 P1A:E0NEW"},
+      {2, 2, nullptr, 0, 1, 2, PART_KIND_LIBRARY, PART_KIND_LIBRARY, "P2A:E1NEW P1A:E0NEW P2A:F7DWG1"},
+      {2, 1, nullptr, 0, 1, 1, PART_KIND_LIBRARY, PART_KIND_OWN, "P2A:DWG1 P1A:E0NEW"},
+      // The registry refuses changes: the marking fails after the backup
+      // copy, and so does the batch.
+      {2, 2, "60:add3", 5003, 1, 2, PART_KIND_LIBRARY, PART_KIND_LIBRARY, "P2A:DWG1 P1A:E0NEW P2A:F7DWG1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.conflict_mode) + (c.fault ? c.fault : ""));
+    testsupport::QvDaemon daemon(false);
+    registry_with(daemon, registration("P2", "A", padded("DWG1")));
+    testsupport::EnvList env;
+    if (c.fault) env.emplace_back("QVSERVER_REGISTRY_FAULT", c.fault);
+    ASSERT_TRUE(daemon.start(env));
+    dwgtp::reset_for_tests();
+    const Part p1 = make_part(PART_KIND_OWN), p2 = make_part(PART_KIND_OWN);
+    const std::string records = registration("P1", "A", marked(0xE0, padded("NEW"))) +
+                                registration("P2", "A", marked(0xE0, padded("NEW")));
+    const int32_t flags[2] = {0, 0};
+    const ElemPtr elements[2] = {p1.element, p2.element};
+    int32_t index = 0, made = 0;
+    EXPECT_EQ(parts_reg_add_batch("H1", "/dwg", c.mode, c.conflict_mode, 2, flags, records.data(), elements, mech(),
+                                  "HOSTA         01234", &index, &made),
+              c.result);
+    EXPECT_EQ(index, c.index);
+    EXPECT_EQ(made, c.made);
+    EXPECT_EQ(C_mgqry_getsgt(&p1.element), c.p1_kind);
+    EXPECT_EQ(C_mgqry_getsgt(&p2.element), c.p2_kind);
+    EXPECT_EQ(registry(), c.after);
     dwgtp::reset_for_tests();
   }
 }
