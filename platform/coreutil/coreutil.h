@@ -60,6 +60,7 @@ int32_t C_mltmi_mitrvs(int32_t mode, int32_t a, int32_t b);  // instances walked
 int32_t C_mltmi_mitrve(int32_t op, const ElemPtr* ptr);      // narrow the instance traversal to ptr's instance (op 1), lift (0)
 int32_t C_mgqry_nexte(const ElemPtr* previous, ElemPtr* next);   // next element of the traversal; next->elem 0 at the end
 int32_t C_mgqry_nexte3(const ElemPtr* previous, ElemPtr* next);  // same walk as C_mgqry_nexte
+int32_t C_mgqry_preve(const ElemPtr* following, ElemPtr* before);  // that walk backwards; 0/0 gives the last
 int32_t C_meqry_stnexte(const ElemPtr* part_header);  // limit walks to the part's members; null or 0/0 lifts
 int32_t C_meqry_nextp(const ElemPtr* previous, ElemPtr* next, int32_t* status);  // part headers (3410) in a ring by pointer;
                                                                                   // status 0 none, 1 the first (start or wrap), 2 a later one

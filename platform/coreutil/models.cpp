@@ -334,6 +334,35 @@ int32_t C_mgqry_nexte(const ElemPtr* previous, ElemPtr* next) {
 
 int32_t C_mgqry_nexte3(const ElemPtr* previous, ElemPtr* next) { return C_mgqry_nexte(previous, next); }
 
+// The same walk backwards: from 0/0 the last element of the last instance
+// walked, then each one before it.
+int32_t C_mgqry_preve(const ElemPtr* following, ElemPtr* before) {
+  *before = ElemPtr{0, 0};
+  const std::vector<int32_t> ks = walked_instances();
+  size_t i = ks.size();
+  int32_t from = -1;
+  if (following && following->elem != 0) {
+    auto it = std::find(ks.begin(), ks.end(), following->model);
+    if (it == ks.end()) return 1;
+    i = static_cast<size_t>(it - ks.begin()) + 1;
+    from = following->elem - kHeaderWords;
+  }
+  for (; i > 0; --i, from = -1) {
+    Instance* in = instance(ks[i - 1]);
+    if (!in) continue;
+    // Element pointers run 1, 1 + kHeaderWords, ... up to the header's end.
+    int32_t p = from >= 1 ? from : 1 + (in->header_end - kHeaderWords) / kHeaderWords * kHeaderWords;
+    for (; p >= 1; p -= kHeaderWords) {
+      ElemPtr e{ks[i - 1], p};
+      if (p + kHeaderWords - 1 <= in->header_end && visible(e)) {
+        *before = e;
+        return 0;
+      }
+    }
+  }
+  return 1;
+}
+
 int32_t C_meqry_stnexte(const ElemPtr* part_header) {
   db().trav.limit_part = part_header ? *part_header : ElemPtr{0, 0};
   return 0;
