@@ -5,10 +5,12 @@
 
 #include <cstring>
 
+#include "partsfn/display/bom_windows.h"
 #include "partsfn/display/desc_windows.h"
 #include "partsfn/display/library_search.h"
 #include "partsfn/display/library_windows.h"
 #include "partsfn/display/pop_codes.h"
+#include "partsfn/display/table_calls.h"
 #include "partsfn/display/tree_windows.h"
 #include "partsfn/display/view_list.h"
 #include "partsfn/display/window_records.h"
@@ -92,8 +94,11 @@ WindowCallbacks g_window_callbacks[] = {
     {70, {&parts_srchimp_content}, {&parts_srchimp_event}},
     {71, {}, {}}, {72, {&parts_view_content}, {&parts_view_event}}, {73, {}, {}},  {74, {}, {}},
     {75, {&parts_sort_content}, {&parts_sort_event}},
-    {100, {}, {}},
-    {101, {}, {}}, {102, {}, {}}, {103, {}, {}}, {127, {}, {}},
+    {100, {&parts_bom_content}, {&parts_bom_event}},
+    {101, {&parts_listout_content}, {&parts_listout_event}},
+    {102, {&parts_bomfmt_content}, {&parts_bomfmt_event}},
+    {103, {&parts_bominfo_content}, {&parts_bominfo_event}},
+    {127, {&parts_hdstyle_content}, {&parts_hdstyle_event}},
 };
 
 WindowCallbacks* callbacks_of(int32_t window) {

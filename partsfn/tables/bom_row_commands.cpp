@@ -1,7 +1,8 @@
-// The row commands of the table picture in the BOM window: add empty rows
-// at the end or insert them at a row, delete a band of rows, move a band
-// to another row, each open to attention 4 until the next change; and the
-// brightening of the parts a table row counts.
+// The commands of the table picture in the BOM window: edit a cell's text
+// through the text input, add empty rows at the end or insert them at a
+// row, delete a band of rows, move a band to another row, each open to
+// attention 4 until the next change; and the brightening of the parts a
+// table row counts.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "platform/coreutil/coreutil.h"
 #include "platform/dlgmgr/dlgmgr.h"
 #include "platform/fnlib2/fnlib2.h"
+#include "platform/nlslib/nlslib.h"
 
 namespace {
 
@@ -231,6 +233,87 @@ struct RowTraversal {
 bool row_ends(const RowEvent& e) {
   return e.attention == DLM_ATTN_MENU || e.attention == DLM_ATTN_END || e.closed ||
          (e.attention == DLM_ATTN_WINDOW && !e.own);
+}
+
+
+// --- Cell editing ------------------------------------------------------------
+
+// A text of the picture as it was: for the undo of a change or an erase.
+struct EditSaved {
+  std::vector<char> chars;
+  int32_t params[kTextParamWords] = {};
+  double anchor[2] = {};
+};
+
+bool edit_read(const ElemPtr& text, EditSaved* out) {
+  int32_t length = 0;
+  if (C_cptxt_gettxt(&text, nullptr, &length, out->anchor, out->params) != 0) return false;
+  out->chars.assign(static_cast<size_t>(length) + 1, '\0');
+  C_cptxt_gettxt(&text, out->chars.data(), &length, nullptr, nullptr);
+  out->chars.resize(static_cast<size_t>(length));
+  return true;
+}
+
+// Detaches a text from its row attribute and erases it; 0, or the erase's
+// status.
+int32_t edit_erase(const ElemPtr& text, int32_t column) {
+  ElemPtr attr{};
+  char library[8], part_id[16];
+  if (parts_tbl_rowkey(&text, &attr, library, part_id) == 0) C_mgers_delatt(&attr, column + 1);
+  int32_t status = 0;
+  C_mgers_erasee(&text, &status);
+  return status;
+}
+
+// The text placed in its cell with the cell's record and fitted; false
+// (the text erased) when it does not fit.
+bool edit_place(const ElemPtr& text, int32_t column, int32_t row) {
+  int32_t rec[kTextParamWords];
+  parts_tbl_txtattr(rec);
+  double anchor[2];
+  if (parts_tbl_anchor(column, row, rec, anchor, nullptr) != 0) return false;
+  int32_t status = 0;
+  if (parts_tbl_fittxt(&text, column, anchor, rec) != 0) {
+    C_mgers_erasee(&text, &status);
+    return false;
+  }
+  C_cptxt_modtxt(1, &text, 0, anchor, nullptr, 0, nullptr, &status);
+  C_cptxt_modtxt(2, &text, 0, nullptr, rec, 0, nullptr, &status);
+  return true;
+}
+
+// Attaches a text to the row attribute of its row when the row has one.
+void edit_attach(const ElemPtr& text, int32_t column, int32_t row) {
+  ElemPtr attr{};
+  char library[8], part_id[16];
+  if (parts_tbl_rowattr(row, &attr, library, part_id) == 1) C_merpl_attatt(&attr, column, &text);
+}
+
+// A new text in a cell; null when it cannot be made or does not fit.
+ElemPtr edit_make(int32_t column, int32_t row, const char* chars, int32_t length) {
+  int32_t rec[kTextParamWords];
+  parts_tbl_txtattr(rec);
+  double anchor[2];
+  ElemPtr made{0, 0};
+  int32_t status = 0;
+  if (parts_tbl_anchor(column, row, rec, anchor, nullptr) != 0 ||
+      C_merpl_puttxt(1, anchor, rec, length, chars, &made, &status) != 0 || status != 0)
+    return ElemPtr{0, 0};
+  if (!edit_place(made, column, row)) return ElemPtr{0, 0};
+  edit_attach(made, column, row);
+  return made;
+}
+
+// A changed text carries the work mark that keeps it from renumbering,
+// except a SEQNO text that shows its own row's number.
+void edit_change(const ElemPtr& text, int32_t column, int32_t row, const char* chars, int32_t length) {
+  int32_t status = 0;
+  C_cptxt_modtxt(3, &text, 0, nullptr, nullptr, length, chars, &status);
+  if (!edit_place(text, column, row)) return;
+  C_mgrpl_chgwork(&text, 1);
+  int32_t number = 0;
+  if (bom_layout()->codes[column] == BOM_CODE_SEQNO && parts_tbl_number(&text, &number) == 1 && number == row + 1)
+    C_mgrpl_chgwork(&text, 0);
 }
 
 }  // namespace
@@ -465,6 +548,135 @@ int32_t C_parts_tblmove(int32_t window, int32_t, int32_t, int32_t, int32_t, int3
     row_markers(0);
     C_mgqry_update(1);
   }
+  return result;
+}
+
+int32_t C_parts_tbledit(int32_t window, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                        int32_t) {
+  RowTraversal traversal;
+  const int32_t saved_set = KANJI.next_text_set;
+  KANJI.next_text_set = NLS_code_asptxsgt(10);
+  DLM_tin_menucb_enable(0);
+  const int32_t saved_mode = DLM_tin_getmode();
+  if (saved_mode != 0 && saved_mode != 3) DLM_tin_mode(0);
+  // The cell chosen (state -1 none, 0 empty, 1 with a text) and the last
+  // change (0 none, 1 changed, 2 made or a text cell chosen, 3 erased).
+  int32_t column = -1, row = -1, chosen = -1, last = 0;
+  ElemPtr text{0, 0};
+  EditSaved saved;
+  bool input = false;
+  int32_t flags = 0;
+  int32_t result = 0;
+  for (;;) {
+    const uint32_t number = last == 0   ? (chosen < 0 ? 401 : 402)
+                            : last == 1 ? 405
+                            : last == 2 ? (chosen >= 0 ? 403 : 404)
+                                        : 404;
+    const RowEvent e = row_wait(window, row_prompt(number), nullptr, flags);
+    if (e.attention == 0) continue;
+    if (input && (e.attention != DLM_ATTN_KEYIN || e.own)) {
+      // Anything but the finished input abandons it first.
+      DLM_tin_reselm();
+      DLM_tin_end();
+      DLM_tin_menucb_enable(0);
+      C_mgqry_update(0);
+      input = false;
+    }
+    if (row_ends(e)) {
+      if (chosen == 1) {
+        RowPicture picture(window);
+        C_disp_bright(5, &text);
+      }
+      result = e.attention;
+      break;
+    }
+    RowPicture picture(window);
+    if (e.point) {
+      if (chosen == 1) C_disp_bright(1, &text);
+      if (parts_tbl_cellat(0, e.at, &column, &row) != 0) {
+        chosen = -1;
+        last = 0;
+        flags = 0;
+        continue;
+      }
+      ElemPtr temp{};
+      int32_t status = 0;
+      if (parts_tbl_celltext(column, row, &text) == 1 && edit_read(text, &saved)) {
+        C_disp_bright(2, &text);
+        C_merpl_puttxt(3, saved.anchor, saved.params, static_cast<int32_t>(saved.chars.size()), saved.chars.data(),
+                       &temp, &status);
+        C_mgrpl_setshob2(0, &temp);
+        chosen = 1;
+        last = saved.chars.empty() ? 0 : 2;
+        flags = saved.chars.empty() ? 4 : 12;
+      } else {
+        text = ElemPtr{0, 0};
+        const double zero[2] = {};
+        const int32_t none[kTextParamWords] = {};
+        C_merpl_puttxt(3, zero, none, 1, " ", &temp, &status);
+        chosen = 0;
+        last = 0;
+        flags = 4;
+      }
+      DLM_tin_start();
+      DLM_tin_putelm(&temp, 0);
+      if (DLM_tin_getmode_actual() == 3) flags |= 0x20000;
+      DLM_tin_chartype(2);
+      input = true;
+    } else if (e.attention == DLM_ATTN_KEYIN && input) {
+      char typed[kBomListTextBytes + 1] = {};
+      int32_t length = 0;
+      DLM_tin_getstr(kBomListTextBytes, typed, &length);
+      DLM_tin_getelm();
+      DLM_tin_end();
+      DLM_tin_menucb_enable(0);
+      C_mgqry_update(0);
+      input = false;
+      if (chosen == 1 && length > 0) {
+        edit_change(text, column, row, typed, length);
+        last = 1;
+      } else if (chosen == 1) {
+        C_disp_bright(1, &text);
+        if (edit_erase(text, column) == 0) last = 3;
+      } else if (chosen == 0 && length > 0) {
+        text = edit_make(column, row, typed, length);
+        last = elem_is_null(text) ? 0 : 2;
+      }
+      C_mgqry_update(1);
+      chosen = -1;
+      flags = 8;
+    } else if (e.attention == DLM_ATTN_REPLY) {
+      const bool text_cell = chosen == 1;
+      int32_t next = 0;
+      if (last == 2 && !elem_is_null(text)) {
+        C_disp_bright(1, &text);
+        edit_erase(text, column);
+        if (text_cell) next = 3;
+      } else if (last == 1 && !elem_is_null(text)) {
+        int32_t status = 0;
+        C_cptxt_modtxt(3, &text, 0, nullptr, nullptr, static_cast<int32_t>(saved.chars.size()), saved.chars.data(),
+                       &status);
+        C_cptxt_modtxt(1, &text, 0, saved.anchor, nullptr, 0, nullptr, &status);
+        C_cptxt_modtxt(2, &text, 0, nullptr, saved.params, 0, nullptr, &status);
+      } else if (last == 3) {
+        ElemPtr made{};
+        int32_t status = 0;
+        if (C_merpl_puttxt(1, saved.anchor, saved.params, static_cast<int32_t>(saved.chars.size()),
+                           saved.chars.data(), &made, &status) != 0 || status != 0) {
+          continue;  // the erase stays open to undo
+        }
+        text = made;
+        edit_attach(made, column, row);
+      }
+      C_mgqry_update(1);
+      last = next;
+      chosen = -1;
+      flags = next != 0 ? 8 : 0;
+    }
+  }
+  KANJI.next_text_set = saved_set;
+  DLM_tin_mode(saved_mode);
+  DLM_tin_menucb_enable(1);
   return result;
 }
 

@@ -306,6 +306,8 @@ int32_t bom_format_command(int32_t* slot, int32_t row, int32_t item);
 // Each runs in the BOM window until an attention or event ends it: 5, 6,
 // or 10 for a window event that waits to be read.  The nine words after
 // the window are not read.
+int32_t C_parts_tbledit(int32_t window, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                        int32_t);
 int32_t C_parts_tbladd(int32_t window, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                        int32_t);
 int32_t C_parts_tbldelet(int32_t window, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,

@@ -225,6 +225,10 @@ int32_t DLM_tin_getmode();
 int32_t DLM_tin_mode(int32_t mode);
 // The character type the running input takes; recorded.
 int32_t DLM_tin_chartype(int32_t type);
+// The mode the running input actually works in: the kept mode here.
+int32_t DLM_tin_getmode_actual();
+// Switches the text input's menu callbacks off (0) or on (1); recorded.
+int32_t DLM_tin_menucb_enable(int32_t on);
 
 int32_t DLM_ulib_QryDisplaySize(int32_t* width, int32_t* height);  // 1 (outputs untouched) when the host gave no size
 int32_t DLM_ulib_qrycrpos(int32_t* x, int32_t* y);  // the cursor position on the display

@@ -110,6 +110,60 @@ TEST_F(BomRowCommandsTest, ABandMovesBeforeTheTargetRowButNotIntoItself) {
   EXPECT_EQ(table(), "1:P0 2:P1 3:P4 4:P5 5:P6 6:P2 7:P3 8:P7 9:P8 ");
 }
 
+// Cells are located at x 30 (PARTSID) and 10 (SEQNO), y 10 r + 5.
+TEST_F(BomRowCommandsTest, ACellTextIsChangedErasedAndMadeAgainEachOpenToUndo) {
+  picture(3);
+  // Read in the picture's drawing: whether the cell's text is tied to a
+  // row, and its work mark.
+  const auto in_picture = [](int32_t column, int32_t row, bool* keyed, int32_t* work) {
+    const int32_t saved = MD.current_instance;
+    C_mltmi_micrnt(C_mltmi_mifind(7002));
+    ElemPtr t{}, attr{};
+    char library[8], id[16];
+    parts_tbl_celltext(column, row, &t);
+    *keyed = parts_tbl_rowkey(&t, &attr, library, id) == 0;
+    *work = C_mgqry_getwork(&t);
+    C_mltmi_micrnt(saved);
+  };
+  bool keyed = false;
+  int32_t work = 0;
+  script("window 100 6 draw 30 5 2\ntext NEW\nend\n");
+  EXPECT_EQ(run(C_parts_tbledit), 6);
+  EXPECT_EQ(table(), "1:NEW 2:P1 3:P2 ");
+  in_picture(1, 0, &keyed, &work);
+  EXPECT_TRUE(keyed);
+
+  script("window 100 6 draw 30 15 2\ntext X\nback\nend\n");  // changed and taken back
+  run(C_parts_tbledit);
+  EXPECT_EQ(table(), "1:NEW 2:P1 3:P2 ");
+
+  // Attention 4 on a chosen text erases it; the next brings it back, tied
+  // to its row again.
+  script(
+      "window 100 6 draw 30 25 2\n"
+      "back\n"
+      "expect message 8 404\n"
+      "back\n"
+      "expect message 8 401\n"
+      "end\n");
+  run(C_parts_tbledit);
+  EXPECT_EQ(table(), "1:NEW 2:P1 3:P2 ");
+  in_picture(1, 2, &keyed, &work);
+  EXPECT_TRUE(keyed);
+  script("window 100 6 draw 30 25 2\ntext \nend\n");  // an empty input erases
+  run(C_parts_tbledit);
+  EXPECT_EQ(table(), "1:NEW 2:P1 3: ");
+
+  // A SEQNO keyed as its own number carries no work mark; another does.
+  script("window 100 6 draw 10 15 2\ntext 7\nwindow 100 6 draw 10 25 2\ntext 3\nend\n");
+  run(C_parts_tbledit);
+  EXPECT_EQ(table(), "1:NEW 7:P1 3: ");
+  in_picture(0, 1, &keyed, &work);
+  EXPECT_NE(work, 0);
+  in_picture(0, 2, &keyed, &work);
+  EXPECT_EQ(work, 0);
+}
+
 TEST_F(BomRowCommandsTest, ATableTextBrightensThePartsOfItsRow) {
   place("LIB", "A");
   picture(1);
