@@ -186,16 +186,20 @@ TEST_F(RegistrationBatchesTest, TheRegistrysAnswersDecideWhatBecomesALibraryPart
   struct Case {
     int32_t mode, conflict_mode;
     const char* fault;
+    int32_t p2_flag;  // 1: P2 is a library part met in the drawing
     int32_t result, index, made;
     int32_t p1_kind, p2_kind;
     const char* after;
   } cases[] = {
-      {1, 1, nullptr, 5001, 1, 1, PART_KIND_LIBRARY, PART_KIND_OWN, "P2A:DWG1 P1A:E0NEW"},
-      {2, 2, nullptr, 0, 1, 2, PART_KIND_LIBRARY, PART_KIND_LIBRARY, "P2A:E1NEW P1A:E0NEW P2A:F7DWG1"},
-      {2, 1, nullptr, 0, 1, 1, PART_KIND_LIBRARY, PART_KIND_OWN, "P2A:DWG1 P1A:E0NEW"},
+      {1, 1, nullptr, 0, 5001, 1, 1, PART_KIND_LIBRARY, PART_KIND_OWN, "P2A:DWG1 P1A:E0NEW"},
+      {2, 2, nullptr, 0, 0, 1, 2, PART_KIND_LIBRARY, PART_KIND_LIBRARY, "P2A:E1NEW P1A:E0NEW P2A:F7DWG1"},
+      {2, 1, nullptr, 0, 0, 1, 1, PART_KIND_LIBRARY, PART_KIND_OWN, "P2A:DWG1 P1A:E0NEW"},
+      // A library part registered by another drawing: taken over under
+      // that drawing's name.
+      {1, 1, nullptr, 1, 0, -1, 1, PART_KIND_LIBRARY, PART_KIND_LIBRARY, "P2A:FEDWG1 P1A:E0NEW P2A:F7DWG1"},
       // The registry refuses changes: the marking fails after the backup
       // copy, and so does the batch.
-      {2, 2, "60:add3", 5003, 1, 2, PART_KIND_LIBRARY, PART_KIND_LIBRARY, "P2A:DWG1 P1A:E0NEW P2A:F7DWG1"},
+      {2, 2, "60:add3", 0, 5003, 1, 2, PART_KIND_LIBRARY, PART_KIND_LIBRARY, "P2A:DWG1 P1A:E0NEW P2A:F7DWG1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.conflict_mode) + (c.fault ? c.fault : ""));
@@ -205,10 +209,10 @@ TEST_F(RegistrationBatchesTest, TheRegistrysAnswersDecideWhatBecomesALibraryPart
     if (c.fault) env.emplace_back("QVSERVER_REGISTRY_FAULT", c.fault);
     ASSERT_TRUE(daemon.start(env));
     dwgtp::reset_for_tests();
-    const Part p1 = make_part(PART_KIND_OWN), p2 = make_part(PART_KIND_OWN);
+    const Part p1 = make_part(PART_KIND_OWN), p2 = make_part(c.p2_flag ? PART_KIND_LIBRARY : PART_KIND_OWN);
     const std::string records = registration("P1", "A", marked(0xE0, padded("NEW"))) +
-                                registration("P2", "A", marked(0xE0, padded("NEW")));
-    const int32_t flags[2] = {0, 0};
+                                registration("P2", "A", marked(c.p2_flag ? 0xEF : 0xE0, padded("NEW")));
+    const int32_t flags[2] = {0, c.p2_flag};
     const ElemPtr elements[2] = {p1.element, p2.element};
     int32_t index = 0, made = 0;
     EXPECT_EQ(parts_reg_add_batch("H1", "/dwg", c.mode, c.conflict_mode, 2, flags, records.data(), elements, mech(),
