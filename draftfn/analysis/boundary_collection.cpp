@@ -99,6 +99,7 @@ int32_t fkan_bndpick(const BoundaryMenu& m, double chain_length, int32_t* ctl, v
   int32_t r = 0;
   for (;;) {
     if (r == 0) {
+      DLM_prompt_prep(63);
       const bool picks = way == m.a[2];
       if (FKANCM.region_item != 0) {
         DLM_msg_pcmsg(picks ? 261 : 262);

@@ -289,6 +289,7 @@ extern "C" int32_t C_fkan_mprops(void) {
   int32_t result = 0;
   while (result < DLM_ATTN_END) {
     if (state == kNewStart) {
+      DLM_cmd_switch(1);
       KANJI.next_text_set = 0;
       ctl[0] = 1;
       fkan_mpinit();
@@ -354,8 +355,10 @@ extern "C" int32_t C_fkan_mprops(void) {
       result = 0;
       break;
     }
+    DLM_cmd_switch(0);
     state = kNewStart;
   }
+  DLM_cmd_switch(0);
   int32_t status = 0;
   if (last_view.elem != 0 && C_mgqry_ptrchk(&last_view, &status) == 0 && status == 0) C_mgoper_activv(&last_view);
   C_mgoper_rsttrv(2);

@@ -271,6 +271,7 @@ extern "C" int32_t C_fkan_secprp(void) {
   bool fresh = true;
   for (;;) {
     if (fresh) {
+      DLM_cmd_switch(1);
       fresh_start(&chain, &direction, run.ctl);
       fresh = false;
     }
@@ -353,7 +354,9 @@ extern "C" int32_t C_fkan_secprp(void) {
       result = r;
       break;
     }
+    DLM_cmd_switch(0);
     fresh = true;
   }
+  DLM_cmd_switch(0);
   return result;
 }

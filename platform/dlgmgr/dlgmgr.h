@@ -98,6 +98,10 @@ int32_t DLM_msg_clrfldb(int32_t block, int32_t number);       // clears a messag
 int32_t DLM_msg_mmdisp();                                     // redisplays the messages
 int32_t DLM_msg_msgboxxb(int32_t block, int32_t number, int32_t buttons, int32_t default_button, int32_t);  // the default button's code
 int32_t DLM_msg_detect();                                     // acknowledges a pick
+// The command switch (1 when a command starts afresh, 0 when a cycle ends
+// or it leaves) and the preparation before a prompt, with its code.
+int32_t DLM_cmd_switch(int32_t on);
+int32_t DLM_prompt_prep(int32_t code);
 
 // --- Attention and input --------------------------------------------------------
 int32_t DLM_attn_attn(int32_t mask, int32_t* code);

@@ -58,6 +58,8 @@ bool failed();
 const std::string& failure();
 
 const std::vector<Record>& transcript();
+// The last value of the command switch (DLM_cmd_switch).
+int32_t command_switch();
 std::string transcript_text();  // the records, one a line
 void clear_transcript();
 // Adds a line of the host's own ("host: TEXT") to the transcript; it counts

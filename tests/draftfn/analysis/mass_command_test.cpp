@@ -4,6 +4,7 @@
 // view; the published values and the result lines placed in the drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -82,6 +83,16 @@ TEST_F(MassCommand, RevolvedRectangleAndHole) {
   EXPECT_EQ(placed[1].substr(0, 5), "   1.");
   EXPECT_NE(placed[1].find(" 9.424778E00"), std::string::npos);  // the volume
   EXPECT_NE(placed[1].find(" 9.424778E-1"), std::string::npos);  // the mass
+  // The command switch is on from the new start, off on leaving; each
+  // boundary prompt is prepared first.
+  const std::vector<std::string> r = records();
+  EXPECT_LT(std::find(r.begin(), r.end(), "switch 1"), std::find(r.begin(), r.end(), "message 16 201 0.1"));
+  EXPECT_EQ(std::count(r.begin(), r.end(), "switch 1"), 1);
+  EXPECT_EQ(r.back(), "switch 0");
+  EXPECT_EQ(dlgmgr_host::command_switch(), 0);
+  const auto prompt = std::find(r.begin(), r.end(), "message 16 262");
+  ASSERT_NE(prompt, r.end());
+  EXPECT_EQ(*(prompt - 1), "prep 63");
 
   // The same body, then the inner rectangle as a hole of the same set.
   FrameTest::SetUp();

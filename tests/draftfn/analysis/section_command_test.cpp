@@ -5,6 +5,7 @@
 // double-byte label set with the character mode restored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -64,6 +65,17 @@ TEST_F(SectionCommand, HoleThatLeavesNothingIsNotAdded) {
   EXPECT_NEAR(FKANCM.moduli[0], (8.0 / 3) / 1, 1e-9);
   EXPECT_NEAR(FKANCM.moduli[2], (32.0 / 3) / 2, 1e-9);
   EXPECT_EQ(elements(2002, 3).size(), 1u);
+  // The command switch is on from the fresh start and off on leaving; the
+  // preparation comes before each boundary prompt.
+  const std::vector<std::string> r = records();
+  const auto on = std::find(r.begin(), r.end(), "switch 1");
+  ASSERT_NE(on, r.end());
+  EXPECT_LT(on - r.begin(), std::find(r.begin(), r.end(), "message 24 20") - r.begin());
+  EXPECT_EQ(std::count(r.begin(), r.end(), "switch 1"), 1);
+  EXPECT_EQ(std::count(r.begin(), r.end(), "switch 0"), 1);
+  EXPECT_EQ(dlgmgr_host::command_switch(), 0);
+  EXPECT_EQ(std::count(r.begin(), r.end(), "prep 63"), std::count(r.begin(), r.end(), "message 24 20"));
+  EXPECT_EQ(std::count(r.begin(), r.end(), "prep 63"), 2);
 }
 
 // Values written in exactly the width asked: fixed with the decimals that
