@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <dlfcn.h>
+#include <initializer_list>
 #include <numbers>
 
 #include "draftfn/draftfn.h"
