@@ -176,7 +176,7 @@ int32_t fktx_menupick(int32_t* step) {
   DLM_attn_mnuslt(&FKTXCM.picked_menu, &FKTXCM.picked_item);
   if (FKTXCM.picked_menu == fktx::kItemMenu) {
     fktx::marker_remove();
-    FKTXCM.current_item = FKTXCM.picked_item;
+    fktx::hand_item(FKTXCM.picked_item);
     FKTXCM.length = 0;
     if (fktx_valid(FKTXCM.new_text)) {
       int32_t status = 0;

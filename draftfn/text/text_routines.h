@@ -44,6 +44,9 @@ void set_param_float(int32_t* params, int i, double v);
 // The height becomes `height`; width, spacing and line gap keep their
 // proportion to it.
 void scale_sizes(int32_t* params, double height);
+// A pick of the item menu seen by a sub-command becomes the current item,
+// chosen in the family's menu, whose query runs the next item.
+void hand_item(int32_t item);
 // The parametric layer's test of an element (0 when it is not loaded).
 int32_t pdelm(const ElemPtr& e, int32_t a, int32_t b, int32_t c);
 // Draws (off 0) or takes off the display (off 1).

@@ -35,6 +35,11 @@ void scale_sizes(int32_t* params, double height) {
   set_param_float(params, kParamHeight, height);
 }
 
+void hand_item(int32_t item) {
+  FKTXCM.current_item = item;
+  DLM_menu_change(1, kItemMenu, item);
+}
+
 int32_t pdelm(const ElemPtr& e, int32_t a, int32_t b, int32_t c) {
   using Fn = int32_t (*)(const ElemPtr*, int32_t, int32_t, int32_t);
   static const auto fn = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "C_pdu_pdelm"));
@@ -55,10 +60,10 @@ int32_t point_count(const int32_t* type) {
 int32_t read_text(int32_t mode, const ElemPtr& text, int32_t* type, double* positions, int32_t* params,
                   int32_t* length, int32_t* flag) {
   // The command state's buffer holds 516 bytes: a longer text is refused
-  // as a failed read before anything is copied into it.
+  // as a failed read with no length, before anything is copied into it.
   int32_t status = 0, n = 0;
   if (NLS_code_aspbrktx(2, &text, type, nullptr, nullptr, &n, nullptr, &status, flag) != 0) return 1;
-  *length = n;
+  *length = n <= kFktxTextBytes ? n : 0;
   if (n > kFktxTextBytes) return 1;
   return NLS_code_aspbrktx(mode, &text, type, positions, params, length, FKTXCM.chars, &status, flag);
 }
@@ -419,6 +424,7 @@ int32_t fktx_menuwait(int32_t* item) {
   // A pick outside the choices ends them: the family's loop reads its own
   // menu again.
   if (FKTXCM.picked_menu == -1) FKTXCM.current_item = 0;
+  if (FKTXCM.picked_menu == fktx::kItemMenu) fktx::hand_item(FKTXCM.picked_item);
   return *item = 0;
 }
 

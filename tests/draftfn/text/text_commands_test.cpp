@@ -104,6 +104,9 @@ TEST_F(TextCommands, PlacedTextRecords) {
       {"origin item 1 after 4", "menu 3 4\nmenu 3 1\n", 0, 1, 1, 0, 0},
       {"scaled size", "back\n", 2.5, 2.5, 2.5, 0, 0},
       {"scaled, then standard", "back\nback\n", 2.5, 1, 1, 0, 0},
+      // A scale factor never set would give a text no height: the
+      // standard height stays.
+      {"scaled size without a factor", "back\n", 0, 1, 1, 0, 0},
       {"scaled with origin", "back\nmenu 3 3\n", 4, 4, 4, 0, 2},
       {"keyed height", "key 3\n", 0, 3, 3, 0, 0},
       {"keyed angle only", "key 0 90\n", 0, 1, 1, 900, 0},
@@ -273,7 +276,10 @@ TEST_F(TextCommands, PickStatuses) {
     ElemPtr e;
     int32_t status;
     std::string chars;
-  } cases[] = {{plain, 0, "PQ"}, {special, 98, "--"}, {compound, 99, "--"}, {point, 95, "--"}};
+  } cases[] = {{plain, 0, "PQ"}, {special, 98, "--"}, {compound, 99, "--"}, {point, 95, "--"},
+               // Longer than the command state's buffer: refused as a failed
+               // read, nothing copied.
+               {text(5, 5, std::string(600, 'L')), 1, "--"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
     script(pick(c.e));
@@ -285,6 +291,10 @@ TEST_F(TextCommands, PickStatuses) {
     int32_t params[kTextParamWords] = {}, length = 0, status = -1;
     EXPECT_EQ(fktx_pickrd(3, &got, positions, params, &length, &status), c.status);
     EXPECT_EQ(std::string(FKTXCM.chars, 2), c.chars);
+    if (c.status == 1) {
+      EXPECT_EQ(length, 0);
+      EXPECT_EQ(FKTXCM.length, 0);
+    }
     if (c.status == 95) {
       EXPECT_DOUBLE_EQ(positions[0], 6);
       EXPECT_DOUBLE_EQ(positions[1], 7);
@@ -326,6 +336,9 @@ TEST_F(TextCommands, ItemsEndingLeaveTheExitWhole) {
       {"item 2 ended in the run", "menu 14 2\npoint 0 0\nkey 10\ntext A\nend\n"},
       {"item 2 ended at the pattern", "menu 14 2\npoint 0 0\nend\n"},
       {"item 2 left by a pick outside the block", "menu 14 2\nmenu -1 -1\nend\n"},
+      // A pick of another item while item 3 waits hands the family its
+      // menu: item 1 runs.
+      {"item 3 left for item 1", "menu 14 3\nmenu 1 2\nmenu 14 1\npoint 1 1\ntext A\nend\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,6 +353,10 @@ TEST_F(TextCommands, ItemsEndingLeaveTheExitWhole) {
     EXPECT_EQ(C_pdu_selcnt(3), depth);
     EXPECT_EQ(count("busy on"), count("busy off"));
     for (const TextRecord& t : texts()) EXPECT_NE(t.chars, " ");
+    if (std::string(c.name) == "item 3 left for item 1") {
+      ASSERT_EQ(texts().size(), 1u);
+      EXPECT_EQ(texts()[0].chars, "A");
+    }
   }
 }
 
@@ -383,6 +400,9 @@ TEST_F(TextCommands, ChangeChoices) {
       {"move the selection", "menu 1 2\nback\nkey 1 1\n", true, 11, 11, 3, 2, 1, 1, 0, 0, ""},
       {"height keeping proportions", "menu 1 3\n@T\nkey 6\n", false, 10, 10, 6, 4, 2, 2, 0, 0, ""},
       {"height of the selection", "menu 1 3\nback\nkey 6\n", true, 10, 10, 6, 4, 2, 2, 0, 0, ""},
+      // The height chosen while the move waits for its text runs the
+      // height, not the move's second step.
+      {"height chosen during a move", "menu 1 2\nmenu 1 3\n@T\nkey 6\n", false, 10, 10, 6, 4, 2, 2, 0, 0, ""},
       {"scale factor", "menu 1 11\n@T\nkey 2\n", false, 10, 10, 6, 4, 2, 2, 0, 0, ""},
       {"factor 0 refused, the old one kept", "menu 1 11\n@T\nkey 2\n@T\nkey 0\nkey 0.5\n", false, 10, 10, 3, 2,
        1, 1, 0, 0, "17/61"},
