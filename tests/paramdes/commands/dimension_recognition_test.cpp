@@ -14,6 +14,7 @@
 #include "hosts/qvw/drafting.h"
 #include "paramdes/binding/constraint_creation.h"
 #include "paramdes/binding/constraint_queries.h"
+#include "paramdes/binding/set_data.h"
 #include "recognition_fixture.h"
 
 namespace {
@@ -131,6 +132,8 @@ TEST_F(DimensionRecognitionTest, AValueOffTheGeometryOrASetAlreadyMadeIsPassedBy
   set_value(dim, 0, 100.0 + 3.0 * PDTOLER.tol_dim_length);
   ASSERT_EQ(passes(0x100, 0), 0);
   EXPECT_EQ(count(ELEM_CONSTR_SET_3031), 0);
+  // Nothing recognised leaves no axis set behind either.
+  EXPECT_EQ(count(ELEM_CONSTR_SET_3030, kPduAxisSet), 0);
   set_value(dim, 0, 100.0 + 0.5 * PDTOLER.tol_dim_length);
   ASSERT_EQ(passes(0x100, 0), 0);
   ElemPtr set{};
