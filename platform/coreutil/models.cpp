@@ -339,19 +339,21 @@ int32_t C_mgqry_nexte3(const ElemPtr* previous, ElemPtr* next) { return C_mgqry_
 int32_t C_mgqry_preve(const ElemPtr* following, ElemPtr* before) {
   *before = ElemPtr{0, 0};
   const std::vector<int32_t> ks = walked_instances();
+  constexpr int32_t kFromTheEnd = INT32_MIN;
   size_t i = ks.size();
-  int32_t from = -1;
+  int32_t from = kFromTheEnd;
   if (following && following->elem != 0) {
     auto it = std::find(ks.begin(), ks.end(), following->model);
     if (it == ks.end()) return 1;
     i = static_cast<size_t>(it - ks.begin()) + 1;
     from = following->elem - kHeaderWords;
   }
-  for (; i > 0; --i, from = -1) {
+  for (; i > 0; --i, from = kFromTheEnd) {
     Instance* in = instance(ks[i - 1]);
     if (!in) continue;
-    // Element pointers run 1, 1 + kHeaderWords, ... up to the header's end.
-    int32_t p = from >= 1 ? from : 1 + (in->header_end - kHeaderWords) / kHeaderWords * kHeaderWords;
+    // Element pointers run 1, 1 + kHeaderWords, ... up to the header's end;
+    // a step back from the first goes on in the instance before.
+    int32_t p = from != kFromTheEnd ? from : 1 + (in->header_end - kHeaderWords) / kHeaderWords * kHeaderWords;
     for (; p >= 1; p -= kHeaderWords) {
       ElemPtr e{ks[i - 1], p};
       if (p + kHeaderWords - 1 <= in->header_end && visible(e)) {

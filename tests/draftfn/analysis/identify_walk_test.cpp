@@ -107,7 +107,12 @@ TEST_F(IdentifyWalk, StepFromTheCurrentElementVisitsTheSameSequence) {
   int32_t count = 0;
   while (C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) at = next, ++count;
   EXPECT_EQ(count, 40);
+  // Every class: the walk backwards from the model's first element ends.
   C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 8, 1);
+  ElemPtr first{0, 0};
+  ASSERT_EQ(C_mgqry_nexte(nullptr, &first), 0);
+  EXPECT_NE(C_mgqry_preve(&first, &next), 0);
+  EXPECT_EQ(next.elem, 0);
 }
 
 }  // namespace identify_walk_test
