@@ -28,7 +28,7 @@ done
 for s in examples/sessions/*_parametric.qvs; do
   echo "== session $s"
   sed -n '1,/^#$/s/^# *//p' "$s" | sed 's/^/   /'
-  (cd "$sessions" && "$qvw" "$src/$s" 2>&1) | sed -n 's/^host: /   /p'
+  (cd "$sessions" && "$qvw" "$src/$s" 2>&1) | sed -n -e 's/^host: /   /p' -e 's/^failed: /   FAILED: /p'
   for p in before after; do echo "   picture: $sessions/$(basename "$s" .qvs)_$p.svg"; done
 done
 # The two folders of drawings name each drawing differently, so that every
