@@ -180,6 +180,32 @@ TEST_F(ElementPartsTest, ADetailsNameBecomesThePartsId) {
   EXPECT_NE(C_mgqry_getgt(&placement), 2001);
 }
 
+// A compound text becomes a part of its symbol with its texts as single
+// texts of the part; the compound text goes when the part is kept.
+TEST_F(ElementPartsTest, ACompoundTextsTextsBecomeTextsOfThePart) {
+  const ElemPtr sym = symbol(0), label = text_at(10, 0, "XY", 4);
+  const ElemPtr contents[2] = {sym, label};
+  ElemPtr compound{};
+  int32_t status = 0;
+  ASSERT_EQ(C_mecrt_makset(3018, 5, 2, contents, &compound, &status), 0);
+  C_mgqry_update(1);
+  EXPECT_EQ(run(pick(compound) + "back\nkey NUT\nend\n"), 6);
+  std::vector<ElemPtr> made = parts();
+  ASSERT_EQ(made.size(), 1u) << transcript();
+  ElemPtr header{};
+  C_meqry_getpahdr(&made[0], &header);
+  std::vector<std::string> texts;
+  for (const ElemPtr& e : members(header)) {
+    if (C_mgqry_getgt(&e) != 1000) continue;
+    char chars[8];
+    int32_t length = 0;
+    C_cptxt_gettxt(&e, chars, &length, nullptr, nullptr);
+    texts.emplace_back(chars, static_cast<size_t>(length));
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"AB", "XY"}));
+  EXPECT_NE(C_mgqry_getgt(&compound), 3018);
+}
+
 // Refused picks change nothing: a symbol fnlib2 will not take (7/323), a
 // symbol marked for erasing (7/314), a line outside every part (7/34).
 TEST_F(ElementPartsTest, RefusedPicksLeaveTheModelAsItWas) {
