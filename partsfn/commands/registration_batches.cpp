@@ -2,11 +2,16 @@
 // it took made library parts, and the registrations it met marked.
 #include "partsfn/commands/registration_batches.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "idmsys/dwgclient/dwgclient.h"
+#include "partsfn/commands/filing_keys.h"
 #include "partsfn/commands/registration_lookup.h"
+#include "partsfn/model/descriptions.h"
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_checks.h"
 #include "partsfn/model/part_kinds.h"
 
 namespace {
@@ -17,6 +22,27 @@ constexpr int32_t kBatchKeyAt = 12, kBatchNameAt = 32, kBatchNameChars = 20;
 }  // namespace
 
 extern "C" {
+
+int32_t parts_reg_record(const ElemPtr* part, int32_t library_part, const WorkNode* node, const char* drawing,
+                         LibRecord lib, char* record) {
+  constexpr int32_t kRecordDescAt = 72;
+  std::memset(record, ' ', kPartsRegistryRecordBytes);
+  PartId id{};
+  if (int32_t rc = C_parts_gtpartid(PARTS_ID_AND_SUFFIX, part, &id); rc != 0) return rc;
+  int32_t kind = 0;
+  C_parts_ckpakind(part, &kind);
+  const int32_t words[3] = {parts_swap4(library_part ? kind : kind + 1), parts_swap4(node->child_count),
+                            parts_swap4(node->level)};
+  std::memcpy(record, words, sizeof words);
+  RegistryKey key{};
+  parts_reg_marked_key(library_part ? PARTS_KEY_LIBRARY : PARTS_KEY_OWN, drawing, &key);
+  std::memcpy(record + kBatchKeyAt, key.bytes, sizeof key.bytes);
+  std::memcpy(record + 52, id.id, static_cast<size_t>(std::clamp(id.id_length, 0, kPartIdChars)));
+  std::memcpy(record + 68, id.suffix, static_cast<size_t>(std::clamp(id.suffix_length, 0, kPartSuffixChars)));
+  PartDesc desc{};
+  if (C_parts_gtdesc(1, part, &desc) == 0) C_parts_descdata(lib, desc, record + kRecordDescAt);
+  return 0;
+}
 
 int32_t parts_reg_add_batch(const char* volume_data, const char* volume_detail, int32_t mode, int32_t conflict_mode,
                             int32_t count, const int32_t* flags, const char* records, const ElemPtr* elements,

@@ -1,16 +1,28 @@
-// The batches in which the registration of filed parts sends its records
-// to the parts registry, and what it does with the registry's answers.
+// The records and batches in which the registration of filed parts sends
+// parts to the parts registry, and what it does with the registry's
+// answers.
 #ifndef TARVEX_PARTSFN_COMMANDS_REGISTRATION_BATCHES_H
 #define TARVEX_PARTSFN_COMMANDS_REGISTRATION_BATCHES_H
 
 #include <cstdint>
 
 #include "common/elem.h"
+#include "partsfn/model/work_lists.h"
 #include "platform/coredata/coredata.h"
 
 extern "C" {
 
 constexpr int32_t kPartsBatchRecords = 10;
+
+// The registration record of a part (340 bytes into record): blanks, the
+// kind it has as a library part (an own part's kind + 1, a library part's
+// own) and the node's child count and level as big-endian words, the
+// temporary key of the filing (0xE0 an own part, 0xEF a library part; the
+// process tag and the drawing name, 20 characters), the id and suffix as
+// long as they are, the description laid out by the library's lines.  0,
+// or the error of reading the part's id.
+int32_t parts_reg_record(const ElemPtr* part, int32_t library_part, const WorkNode* node, const char* drawing,
+                         LibRecord lib, char* record);
 
 // Sends count records (340 bytes each; flags[i] 0 an own part, 1 a
 // library part; elements[i] its part element) with operation 1.  An own

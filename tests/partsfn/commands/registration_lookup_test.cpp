@@ -7,7 +7,6 @@
 // own parts it takes become library parts, an id the library registers
 // stops a first pass (5001) or, filed again, takes the registration over.
 #include "partsfn/commands/registration_lookup.h"
-#include "partsfn/commands/registration_batches.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +17,9 @@
 
 #include "idmsys/dwgclient/dwgclient.h"
 #include "idmsys/dwgclient/transport.h"
+#include "partsfn/commands/registration_batches.h"
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_ids.h"
 #include "support/qv_daemon.h"
 #include "tests/partsfn/model/parts_fixture.h"
 
@@ -224,6 +226,41 @@ TEST_F(RegistrationBatchesTest, TheRegistrysAnswersDecideWhatBecomesALibraryPart
     EXPECT_EQ(C_mgqry_getsgt(&p2.element), c.p2_kind);
     EXPECT_EQ(registry(), c.after);
     dwgtp::reset_for_tests();
+  }
+}
+
+// A part's registration record: the kind it has in the library, the
+// node's counts as big-endian words, the filing's temporary key, id and
+// suffix padded with blanks.
+TEST_F(RegistrationBatchesTest, APartsRecordCarriesItsLibraryKindAndTheFilingsKey) {
+  struct Case {
+    int32_t kind, library_part;
+    const char* id;
+    unsigned char key_type;
+    int32_t record_kind;
+  } cases[] = {{PART_KIND_OWN, 0, "BOLT|M8", 0xE0, 11},
+               {PART_KIND_PARAMETRIC, 0, "CAM|", 0xE0, 21},
+               {PART_KIND_LIBRARY, 1, "NUT|M8", 0xEF, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const Part p = make_part(c.kind);
+    PartId id{};
+    ASSERT_EQ(C_parts_divideid(PARTS_ID_AND_SUFFIX, c.id, &id), 0);
+    ASSERT_EQ(C_parts_stpartid(PARTS_ID_AND_SUFFIX, &p.element, id), 0);
+    WorkNode node{};
+    node.child_count = 2;
+    node.level = 1;
+    std::string record(340, 'x');
+    ASSERT_EQ(parts_reg_record(&p.element, c.library_part, &node, padded("NEW").c_str(), mech(), record.data()), 0);
+    EXPECT_EQ(record.substr(0, 12), std::string("\0\0\0", 3) + static_cast<char>(c.record_kind) +
+                                        std::string("\0\0\0\2\0\0\0\1", 8));
+    EXPECT_EQ(static_cast<unsigned char>(record[12]), c.key_type);
+    EXPECT_EQ(record.substr(32, 20), padded("NEW"));
+    const std::string text = c.id;
+    const std::string part_id = text.substr(0, text.find('|')), suffix = text.substr(text.find('|') + 1);
+    EXPECT_EQ(record.substr(52, 16), part_id + std::string(16 - part_id.size(), ' '));
+    EXPECT_EQ(record.substr(68, 4), suffix + std::string(4 - suffix.size(), ' '));
+    EXPECT_EQ(record.substr(328), std::string(12, ' '));
   }
 }
 
