@@ -22,6 +22,7 @@ constexpr int32_t kMsgUnwritable = 229;
 constexpr const char* kRowLabels[kResultValues] = {"",    "MASS", "CG-X", "CG-Y", "CG-Z",    "IXX",    "IYY",
                                                    "IZZ", "IXY",  "IXZ",  "IYZ",  "DENSITY", "VOLUME", "LENGTH"};
 constexpr char kRowSuffix[] = " = ";
+constexpr int32_t kDoubleByteMode = 10;
 
 struct Placing {
   double position[2] = {0, 0};
@@ -48,6 +49,19 @@ int32_t put_text(const double* p, const std::string& text, ElemPtr* out) {
   if (status != 0) return 100;
   SSR_ssr_ssr(5, 0, out, &status);
   return 0;
+}
+
+// The double-byte label set writes each character of the single-byte one
+// as a double-byte character (a zero byte, then the character), blanks
+// included, so its centring and widths are those of the single-byte set
+// in double-byte characters.
+std::string widened(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    out += '\0';
+    out += c;
+  }
+  return out;
 }
 
 void take_away(ElemPtr* e) {
@@ -170,7 +184,9 @@ int32_t fkan_restext(int32_t preview_off, int32_t r, const double* position, con
     return 0;
   }
   std::memcpy(pl.value_line.data(), "    -", kNumberField);
-  KANJI.next_text_set = 0;
+  const bool wide = FKANCM.label_set != 0;
+  const int32_t label_mode = wide ? kDoubleByteMode : 0;
+  KANJI.next_text_set = label_mode;
   auto aborted = [&]() {
     KANJI.next_text_set = pl.mode_before;
     return 100;
@@ -181,7 +197,7 @@ int32_t fkan_restext(int32_t preview_off, int32_t r, const double* position, con
       char field[kValueField];
       fkan_valfield(k == 13 ? std::fabs(values[k]) : values[k], field);
       const std::string row = std::string(kRowLabels[k]) + kRowSuffix + std::string(field, kValueField);
-      if (put_text(p, row, &pl.rows[k]) != 0) return aborted();
+      if (put_text(p, wide ? widened(row) : row, &pl.rows[k]) != 0) return aborted();
       p[1] -= line_step();
     }
     DLM_msg_clrlin(2);
@@ -204,9 +220,12 @@ int32_t fkan_restext(int32_t preview_off, int32_t r, const double* position, con
       for (ElemPtr& e : pl.rows) take_away(&e);
       double p[2] = {pl.position[0], pl.position[1]};
       if (!pl.number_given) {
-        if (put_text(p, fkan_labelline(), &pl.header) != 0) return aborted();
+        KANJI.next_text_set = label_mode;
+        if (put_text(p, wide ? widened(fkan_labelline()) : fkan_labelline(), &pl.header) != 0) return aborted();
         p[1] -= line_step();
       }
+      // The value line is read back by later runs: always single-byte.
+      KANJI.next_text_set = 0;
       if (put_text(p, pl.value_line, &pl.values) != 0) return aborted();
       result = fkan_resconf(pl);
       if (result == DLM_ATTN_REPLY) result = 0;

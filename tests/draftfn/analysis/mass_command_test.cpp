@@ -94,6 +94,30 @@ TEST_F(MassCommand, RevolvedRectangleAndHole) {
   ASSERT_NE(prompt, r.end());
   EXPECT_EQ(*(prompt - 1), "prep 63");
 
+  // The double-byte label set: the header in character mode 10, each
+  // character after a zero byte; the value line stays single-byte and
+  // reads as before; the character mode is back to single-byte after.
+  const std::string header = placed[0], value_line = placed[1];
+  FrameTest::SetUp();
+  SetUp();
+  FKANCM.label_set = 1;
+  rectangle(1, 0, 2, 1);
+  const ElemPtr axis_w = line(0, -1, 0, 2), mark_w = store(1, {1.5, 1.5});
+  EXPECT_EQ(run(2, "back\npick " + at(mark_w) + "\npick " + at(axis_w) +
+                       "\nmenu 1 2\npoint 1.1 0.1\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"),
+            6);
+  ASSERT_EQ(elements(1000, 10).size(), 1u);
+  std::string wide_header;
+  for (char c : header) wide_header += std::string(1, '\0') + c;
+  const ElemPtr h = elements(1000, 10)[0];
+  char chars[4096];
+  int32_t len = 0;
+  C_cptxt_gettxt(&h, chars, &len, nullptr, nullptr);
+  EXPECT_EQ(std::string(chars, static_cast<size_t>(len)), wide_header);
+  EXPECT_EQ(texts(), std::vector<std::string>{value_line});
+  EXPECT_EQ(KANJI.next_text_set, 0);
+  FKANCM.label_set = 0;
+
   // The same body, then the inner rectangle as a hole of the same set.
   FrameTest::SetUp();
   SetUp();
