@@ -150,6 +150,57 @@ void remove(int32_t* attention);
 // Erases a view with everything it holds: 0, or 1 when an erase failed.
 int32_t delall(const ElemPtr& view);
 
+// Carrying points of a source view into the active view.  The source
+// view's axis and definition records and its plane (a, b, c, d): a point
+// (x, y) of the source view lies at depth z = (d - a x - b y) / c.  With
+// the perspective flag, the active view's perspective record (sixteen
+// doubles: 13 to 15 scale a point's model x, y and z, 16 is the eye
+// distance along the view's z axis) gives a central projection.
+struct Projection {
+  double source_axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
+  double source_space[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  double source_plane[4] = {0.0, 0.0, 1.0, 0.0};
+  double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
+  double space[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  bool perspective = false;
+  double record[16] = {};
+};
+// One point through a perspective record: 0, or 1 (out unchanged) for a
+// point on the eye plane.  in and out may be the same two doubles.
+int32_t perspt(const double* record, const Projection& p, const double* in, double* out);
+// The point transfer: the perspective one with the flag, else the model
+// database's view-to-view transfer.  0, or 1 when it fails.
+int32_t transfer(const Projection& p, const double* in, double* out);
+// The fields of a text that a projection changes, in place: the sizes
+// across the writing direction (bytes 0 and 48), along it (28 and 40), the
+// origin, and the baseline and slant angles (tenths of a degree in the low
+// 16 bits of their slots).
+struct TextFields {
+  double* across;
+  double* across2;
+  double* along;
+  double* along2;
+  double* origin;
+  int32_t* baseline;
+  int32_t* slant;
+};
+// 0, or 1 when the image collapses or a point fails; then nothing changed.
+int32_t prjtext(const Projection& p, TextFields* t);
+// An ellipse record (centre, axes g and h, two angles) whose one axis has
+// collapsed gets it rebuilt square to the other, 1e-05 of its length.
+void repair_ellipse(double* record);
+// A circle's image in the active view: its ellipse record (repaired), its
+// turning sense (-1 when the image is mirrored) and whether both axes are
+// equal (then a circle of that radius).  0, or 1 when a point fails.
+struct CircleImage {
+  double centre[2] = {0.0, 0.0};
+  double record[8] = {};
+  double radius = 0.0;
+  int32_t turn = 1;
+  bool circle = false;
+};
+int32_t circle_image(const Projection& p, const double* centre, double radius, CircleImage* out);
+
 // The preset direction window: 0 when it ran, the attention it ended on
 // and the code chosen.
 int32_t preset_window(int32_t code, int32_t* attention, int32_t* chosen);

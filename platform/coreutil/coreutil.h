@@ -942,6 +942,12 @@ int32_t C_meqry_edgend(const ElemPtr* element, double* first, double* second);  
 int32_t C_geom_vwspt(int32_t code, const double* definition, const double* in, double* out);
 int32_t C_geom_vwsvc(int32_t code, const double* definition, const double* in, double* out);
 int32_t C_geom_frmang(const double* angles, const double* origin, double* definition);  // a frame of three angles
+// The view-to-view point transfer (code 3): a point of a source view's
+// sheet, given its depth by the plane (a, b, c, d) of that view (z = (d -
+// a x - b y) / c), carried through model space onto another view's sheet.
+// 0, or 1 for another code or a plane seen edge-on (c = 0).
+int32_t C_geom_vwtrpt(int32_t code, const double* in, const double* source_axis, const double* source_space,
+                      const double* axis, const double* space, const double* plane, double* out);
 int32_t C_meoper_vwaxis(const ElemPtr* view, const double* axis);  // a view's axis record, with its axis element
 int32_t C_meoper_vwname(const ElemPtr* view, const char* name);   // renames a view (two characters)
 int32_t C_meers_vwrmv(int32_t mode, int32_t view_word, int32_t* scratch);  // (1): an erased view leaves the ring

@@ -336,6 +336,19 @@ int32_t C_geom_vwsvc(int32_t code, const double* definition, const double* in, d
   return C_geom_vwspt(code, d, in, out);
 }
 
+// A point of one view's sheet carried onto another's through the source
+// view's plane and model space.
+int32_t C_geom_vwtrpt(int32_t code, const double* in, const double* source_axis, const double* source_space,
+                      const double* axis, const double* space, const double* plane, double* out) {
+  if (code != 3 || plane[2] == 0.0) return 1;
+  double p[3], m[3], v[3];
+  C_geom_t2dpt(2, source_axis, in, p);
+  p[2] = (plane[3] - (plane[0] * p[0] + plane[1] * p[1])) / plane[2];
+  C_geom_vwspt(3, source_space, p, m);
+  C_geom_vwspt(2, space, m, v);
+  return C_geom_t2dpt(1, axis, v, out);
+}
+
 // The frame of three angles (radians): the model axes turned about z by
 // the first, then about the new x by the second, then about the new z by
 // the third; the origin last.

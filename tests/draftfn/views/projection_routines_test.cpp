@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "draftfn/views/view_routines.h"
+#include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil.h"
+
+namespace {
+
+// The base view (the model's x-y plane), a side view standing on the x axis
+// placed at (300, 0), and the axonometric view of preset (1, 1, 1) at the
+// scale sqrt(1.5) to seven digits (with the preset's rounded vectors the
+// hand values hold to six).
+constexpr double kFront[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+constexpr double kSide[12] = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0};
+constexpr double kMirror[12] = {1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0};
+
+class Projections : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = UNITS;
+    UNITS.unit_length = 1.0;
+    UNITS.distance_tol = 1e-6;
+    UNITS.angle_tol = 1e-6;
+  }
+  void TearDown() override { UNITS = saved_; }
+  // From a source view (with the plane z = depth) into a target view.
+  static fkce::Projection between(const double* source, const double* source_axis, double depth, const double* target,
+                                  const double* axis) {
+    fkce::Projection p;
+    std::memcpy(p.source_space, source, sizeof p.source_space);
+    std::memcpy(p.source_axis, source_axis, sizeof p.source_axis);
+    std::memcpy(p.space, target, sizeof p.space);
+    std::memcpy(p.axis, axis, sizeof p.axis);
+    p.source_plane[3] = depth;
+    return p;
+  }
+  decltype(UNITS) saved_{};
+};
+
+constexpr double kPlain[5] = {0, 0, 1, 0, 1};
+constexpr double kSideAxis[5] = {300, 0, 1, 0, 1};
+
+// A point carried into a view at right angles and back lands where it was.
+TEST_F(Projections, PointThereAndBack) {
+  const double at[2] = {10, 20};
+  double side[2], back[2];
+  ASSERT_EQ(fkce::transfer(between(kFront, kPlain, 0, kSide, kSideAxis), at, side), 0);
+  EXPECT_NEAR(side[0], 310, 1e-12);
+  EXPECT_NEAR(side[1], 0, 1e-12);
+  // In the side view the point lies at depth -20 (its z axis is -y).
+  ASSERT_EQ(fkce::transfer(between(kSide, kSideAxis, -20, kFront, kPlain), side, back), 0);
+  EXPECT_NEAR(back[0], 10, 1e-12);
+  EXPECT_NEAR(back[1], 20, 1e-12);
+  // A source plane seen edge-on gives no depth.
+  fkce::Projection edge = between(kFront, kPlain, 0, kSide, kSideAxis);
+  edge.source_plane[2] = 0.0;
+  EXPECT_EQ(fkce::transfer(edge, at, side), 1);
+}
+
+// The central projection scales by e / (e - z); a point on the eye plane is
+// refused and the result left as it was.
+TEST_F(Projections, Perspective) {
+  fkce::Projection p = between(kFront, kPlain, 0, kFront, kPlain);
+  p.perspective = true;
+  p.record[12] = p.record[13] = p.record[14] = 1.0;
+  p.record[15] = 100.0;
+  p.source_plane[3] = 50.0;  // every point at depth 50: twice its size
+  const double at[2] = {3, 4};
+  double out[2] = {-1, -1};
+  ASSERT_EQ(fkce::transfer(p, at, out), 0);
+  EXPECT_NEAR(out[0], 6, 1e-12);
+  EXPECT_NEAR(out[1], 8, 1e-12);
+  p.source_plane[3] = 100.0;
+  out[0] = out[1] = -7;
+  EXPECT_EQ(fkce::perspt(p.record, p, at, out), 1);
+  EXPECT_EQ(out[0], -7);
+  EXPECT_EQ(out[1], -7);
+  // The record's scale words apply in model space before the view.
+  p.source_plane[3] = 0.0;
+  p.record[12] = 2.0;
+  ASSERT_EQ(fkce::perspt(p.record, p, at, out), 0);
+  EXPECT_NEAR(out[0], 6, 1e-12);
+  EXPECT_NEAR(out[1], 4, 1e-12);
+}
+
+// Circles of the base view: an ellipse in the axonometric view, a circle
+// again where both axes stay equal, a mirrored image turning the other
+// way, and one seen edge-on degenerated to a thin ellipse.
+TEST_F(Projections, CircleImages) {
+  const double o[3] = {0, 0, 0};
+  double iso[12];
+  fkce::preset_definition(1, 1, 1, o, iso);
+  const double iso_axis[5] = {0, 0, 1, 0, 1.224745};
+  const double centre[2] = {0, 0};
+  fkce::CircleImage e;
+  ASSERT_EQ(fkce::circle_image(between(kFront, kPlain, 0, iso, iso_axis), centre, 10, &e), 0);
+  EXPECT_NEAR(std::hypot(e.record[2], e.record[3]), 12.24744871, 5e-6);
+  EXPECT_NEAR(std::hypot(e.record[4], e.record[5]), 7.07106781, 5e-6);
+  EXPECT_NEAR(e.record[2] * e.record[4] + e.record[3] * e.record[5], 0, 1e-9);
+  EXPECT_FALSE(e.circle);
+
+  const double twice[5] = {5, 5, 1, 0, 2};
+  const double at[2] = {1, 2};
+  ASSERT_EQ(fkce::circle_image(between(kFront, kPlain, 0, kFront, twice), at, 10, &e), 0);
+  EXPECT_TRUE(e.circle);
+  EXPECT_NEAR(e.radius, 20, 1e-9);
+  EXPECT_NEAR(e.centre[0], 7, 1e-12);
+  EXPECT_NEAR(e.centre[1], 9, 1e-12);
+  EXPECT_EQ(e.turn, 1);
+
+  ASSERT_EQ(fkce::circle_image(between(kFront, kPlain, 0, kMirror, kPlain), at, 10, &e), 0);
+  EXPECT_EQ(e.turn, -1);
+
+  ASSERT_EQ(fkce::circle_image(between(kFront, kPlain, 0, kSide, kSideAxis), at, 10, &e), 0);
+  EXPECT_FALSE(e.circle);
+  const double g = std::hypot(e.record[2], e.record[3]), h = std::hypot(e.record[4], e.record[5]);
+  EXPECT_NEAR(g, 10, 1e-9);
+  EXPECT_NEAR(h, 1e-05 * g, 1e-12);
+  EXPECT_NEAR(e.record[2] * e.record[4] + e.record[3] * e.record[5], 0, 1e-15);
+}
+
+// The repair rebuilds only an axis below the floor while the other is above.
+TEST_F(Projections, EllipseRepair) {
+  struct Case {
+    double g[2], h[2], want_g[2], want_h[2];
+  } cases[] = {
+      {{0, 1e-16}, {0, 4}, {-4e-05, 0}, {0, 4}},
+      {{3, 0}, {0, 0}, {3, 0}, {0, 3e-05}},
+      {{3, 0}, {0, 1e-14}, {3, 0}, {0, 1e-14}},
+      {{0, 0}, {0, 0}, {0, 0}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    double r[8] = {1, 2, c.g[0], c.g[1], c.h[0], c.h[1], 0, 1};
+    fkce::repair_ellipse(r);
+    EXPECT_DOUBLE_EQ(r[2], c.want_g[0]);
+    EXPECT_DOUBLE_EQ(r[3], c.want_g[1]);
+    EXPECT_DOUBLE_EQ(r[4], c.want_h[0]);
+    EXPECT_DOUBLE_EQ(r[5], c.want_h[1]);
+  }
+}
+
+// A text carried with its angle: turned a quarter and doubled, its
+// baseline turns with the view and its lengths along it double; mirrored,
+// it stays upright; seen edge-on it is refused with every field unchanged.
+TEST_F(Projections, Texts) {
+  struct Text {
+    double across = 3, across2 = 4, along = 5, along2 = 6, origin[2] = {10, 20};
+    int32_t baseline = 300 | (7 << 16), slant = 0;
+    fkce::TextFields fields() { return {&across, &across2, &along, &along2, origin, &baseline, &slant}; }
+  };
+  const double turned[5] = {0, 0, 0, 1, 2};
+  Text t;
+  fkce::TextFields f = t.fields();
+  ASSERT_EQ(fkce::prjtext(between(kFront, kPlain, 0, kFront, turned), &f), 0);
+  EXPECT_EQ(t.baseline & 0xFFFF, 1200);
+  EXPECT_EQ(t.baseline >> 16, 7);
+  EXPECT_EQ(static_cast<int16_t>(t.slant & 0xFFFF), 0);
+  EXPECT_NEAR(t.origin[0], -40, 1e-9);
+  EXPECT_NEAR(t.origin[1], 20, 1e-9);
+  EXPECT_NEAR(t.along, 10, 1e-9);
+  EXPECT_NEAR(t.along2, 12, 1e-9);
+  EXPECT_NEAR(t.across, 3, 1e-9);
+
+  Text m;
+  f = m.fields();
+  ASSERT_EQ(fkce::prjtext(between(kFront, kPlain, 0, kMirror, kPlain), &f), 0);
+  EXPECT_EQ(static_cast<int16_t>(m.slant & 0xFFFF), 0);
+  EXPECT_EQ(m.baseline & 0xFFFF, 3300);
+
+  Text edge;
+  edge.baseline = 900;  // along y: seen edge-on from the side view
+  f = edge.fields();
+  EXPECT_EQ(fkce::prjtext(between(kFront, kPlain, 0, kSide, kSideAxis), &f), 1);
+  EXPECT_EQ(edge.baseline, 900);
+  EXPECT_EQ(edge.origin[0], 10);
+  EXPECT_EQ(edge.across, 3);
+  EXPECT_EQ(edge.along, 5);
+}
+
+}  // namespace
