@@ -3,6 +3,7 @@
 // it, a text's origin, angles and sizes, the image of a circle, and the
 // repair of an ellipse record whose one axis has collapsed.
 #include <cmath>
+#include <vector>
 
 #include "draftfn/views/view_routines.h"
 
@@ -30,6 +31,19 @@ constexpr double kTextAngleFloor = 1.0e-6;
 constexpr double kAxisFloor = 1.0000000000000003e-15;
 constexpr double kAxisRepair = 1e-05;
 constexpr double kAxisDivisor = 1.0;
+
+// A curve's segments run from parameter 0 to 1.  Each segment is looked at
+// in steps of a twentieth; a look whose tangent has turned by more than
+// about three degrees since the last one gives a sample.  A curve of more
+// segments than kLongCurve gives one sample a segment.
+constexpr double kCurveStart = 0.0;
+constexpr double kCurveEnd = 1.0;
+constexpr double kCurveStep = 0.05;
+constexpr double kCurveTurn = 0.9985;
+constexpr int32_t kLongCurve = 49;
+constexpr int32_t kMaxSamples = 200;
+constexpr int32_t kMsgTooManySamples = 16;
+constexpr int32_t kStoreMode = 7;
 
 // Sixteen bits of a stored angle, the upper half of its slot left alone.
 void store_angle(int32_t* slot, double radians) {
@@ -137,6 +151,166 @@ int32_t circle_image(const Projection& p, const double* centre, double radius, C
   out->radius = major;
   repair_ellipse(out->record);
   return 0;
+}
+
+namespace {
+
+// The point and unit-or-not tangent at a segment's parameter.
+bool curve_at(const ElemPtr& q, int32_t segment, double u, bool unit, double* point, double* tangent) {
+  if (C_splin_evlpar(&q, segment + u, point, tangent, nullptr) != 0) return false;
+  if (unit) {
+    const double l = std::hypot(tangent[0], tangent[1]);
+    if (l > 0.0) tangent[0] /= l, tangent[1] /= l;
+  }
+  return true;
+}
+
+double cosine(const double* a, const double* b) {
+  const double la = std::hypot(a[0], a[1]), lb = std::hypot(b[0], b[1]);
+  return la > 0.0 && lb > 0.0 ? (a[0] * b[0] + a[1] * b[1]) / (la * lb) : 1.0;
+}
+
+struct Samples {
+  std::vector<double> points, tangents;
+  bool full = false;
+};
+
+// One sample: the carried point, and the carried tip of the tangent less
+// the carried point.  0, 1 when a point fails, 2 when the samples are full.
+int32_t record(const Projection& p, const double* point, const double* tangent, Samples* s) {
+  if (static_cast<int32_t>(s->points.size() / 2) >= kMaxSamples) {
+    DLM_msg_pcmsg(kMsgTooManySamples);
+    s->full = true;
+    return 2;
+  }
+  const double tip[2] = {point[0] + tangent[0], point[1] + tangent[1]};
+  double cp[2], ct[2];
+  if (transfer(p, point, cp) != 0 || transfer(p, tip, ct) != 0) return 1;
+  s->points.insert(s->points.end(), {cp[0], cp[1]});
+  s->tangents.insert(s->tangents.end(), {ct[0] - cp[0], ct[1] - cp[1]});
+  return 0;
+}
+
+// Samples one segment from u0 (to u1 in the last segment, else to its
+// end).  0, 1 when a point fails, 2 when the samples are full.
+int32_t sample_segment(const Projection& p, const ElemPtr& q, int32_t segment, double u0, bool last, double u1,
+                       bool once, bool unit, Samples* s) {
+  double point[2], tangent[2], prev[2];
+  if (!curve_at(q, segment, u0, unit, point, tangent)) return 1;
+  if (int32_t r = record(p, point, tangent, s); r != 0) return r;
+  if (last && u0 >= u1) return 0;
+  if (once && !last) return 0;
+  prev[0] = tangent[0], prev[1] = tangent[1];
+  double u = u0;
+  for (;;) {
+    u = std::fmin(u + kCurveStep, kCurveEnd);
+    if (last && u >= u1) {
+      if (!curve_at(q, segment, u1, unit, point, tangent)) return 1;
+      return record(p, point, tangent, s);
+    }
+    if (u >= kCurveEnd) return 0;
+    if (!curve_at(q, segment, u, unit, point, tangent)) return 1;
+    if (!once && cosine(tangent, prev) <= kCurveTurn) {
+      if (int32_t r = record(p, point, tangent, s); r != 0) return r;
+    }
+    prev[0] = tangent[0], prev[1] = tangent[1];
+  }
+}
+
+}  // namespace
+
+int32_t prjcurve(const Projection& p, bool erase, const ElemPtr& source, const ElemPtr& view, ElemPtr* made) {
+  int32_t n = 0, i0 = 0, i1 = 0;
+  double u0 = 0.0, u1 = 0.0, closure[2] = {};
+  if (C_splin_spinfo(&source, &n, &i0, &u0, &i1, &u1, closure) != 0 || n < 1) return 1;
+  const bool once = n > kLongCurve;
+  // A range starting at a segment's end starts at the next segment's
+  // beginning; when it also ends at a segment's beginning before its start
+  // segment, it ends at the previous segment's end.
+  if (u0 == kCurveEnd) {
+    if (u1 == kCurveStart && i1 < i0) {
+      i0 = i0 + 1 > n ? 1 : i0 + 1;
+      u0 = kCurveStart;
+      i1 = i1 == 1 ? n : i1 - 1;
+      u1 = kCurveEnd;
+    } else if (u1 != kCurveStart) {
+      i0 = i0 + 1 > n ? 1 : i0 + 1;
+      u0 = kCurveStart;
+    }
+  }
+  const bool wraps = i1 < i0;
+  const bool unit = p.perspective && erase;
+  Samples s;
+  int32_t segment = i0;
+  double start = u0;
+  for (bool second_lap = false;;) {
+    const bool last = segment == i1 && (!wraps || second_lap);
+    const int32_t r = sample_segment(p, source, segment, start, last, u1, once, unit, &s);
+    if (r == 1) return 1;
+    if (r == 2 || last) break;
+    start = kCurveStart;
+    if (++segment > n) {
+      if (!wraps || second_lap) break;
+      second_lap = true;
+      segment = 1;
+    }
+  }
+  // Unit tangents and the chords between samples; a sample closer than the
+  // tolerance to the one before ends the samples there.
+  const int32_t count0 = static_cast<int32_t>(s.points.size() / 2);
+  std::vector<double> chords;
+  int32_t count = count0;
+  for (int32_t k = 0; k < count0; ++k) {
+    double* t = &s.tangents[2 * k];
+    const double l = std::hypot(t[0], t[1]);
+    if (!(l > UNITS.distance_tol)) return 1;
+    t[0] /= l, t[1] /= l;
+  }
+  for (int32_t k = 0; k + 1 < count0; ++k) {
+    const double d = std::hypot(s.points[2 * k + 2] - s.points[2 * k], s.points[2 * k + 3] - s.points[2 * k + 1]);
+    if (d < UNITS.distance_tol) {
+      count = k + 1;
+      break;
+    }
+    chords.push_back(d);
+  }
+  if (count < 2) return 1;
+  chords.resize(static_cast<size_t>(count - 1));
+  chords.push_back(0.0);
+  C_mgoper_activv(&view);
+  int32_t header[10] = {15, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+  int32_t status = 0;
+  ElemPtr n_out{};
+  C_mgoper_modset(1, kStoreMode);
+  const int32_t rc = C_mgcrt_stocrv(header, count, s.points.data(), s.tangents.data(), chords.data(), &n_out, &status);
+  C_mgoper_modset(2, kStoreMode);
+  if (rc != 0 || status != 0) return 100;
+  if (erase) {
+    int32_t es = 0;
+    C_mgers_erasee(&source, &es);
+  }
+  if (made) *made = n_out;
+  return 0;
+}
+
+void ellnorm(const ElemPtr& ellipse) {
+  int32_t spans = 0, status = 1;
+  double u0 = 0.0, u1 = 0.0, p1[2], p2[2];
+  EllipseRecord r{};
+  if (C_splin_range(&ellipse, &spans, &u0, &u1) != 0 || C_splin_evlpar(&ellipse, u0, p1, nullptr, nullptr) != 0 ||
+      C_splin_evlpar(&ellipse, u1, p2, nullptr, nullptr) != 0)
+    return;
+  if (C_mgqry_rdell(&ellipse, &r, &status) != 0 || status != 0) return;
+  double data[47];
+  if (C_mgcrt_elldat(&r, data, &status) != 0 || status != 0) return;
+  if (C_mgrpl_replce(&ellipse, 47, 0, data) != 0) return;
+  // A closed ellipse keeps the full range the data brought.
+  if (std::hypot(p2[0] - p1[0], p2[1] - p1[1]) < UNITS.distance_tol) return;
+  double a = 0.0, b = 0.0, foot[2];
+  if (C_splin_nearpt(&ellipse, p1, &a, foot) != 0 || C_splin_nearpt(&ellipse, p2, &b, foot) != 0) return;
+  const double ka = std::fmin(std::floor(a), 4.0), kb = std::fmin(std::floor(b), 4.0);
+  const double range[4] = {ka, a - ka, kb, b - kb};
+  C_mgrpl_replce(&ellipse, 4, 0, range);
 }
 
 }  // namespace fkce

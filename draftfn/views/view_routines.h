@@ -200,6 +200,14 @@ struct CircleImage {
   bool circle = false;
 };
 int32_t circle_image(const Projection& p, const double* centre, double radius, CircleImage* out);
+// A curve sampled into carried points and tangents (at most 200; message
+// 16 above) and stored as a new fitted curve in the given view, the source
+// erased with `erase`.  0 stored, 1 nothing stored, 100 the store failed.
+int32_t prjcurve(const Projection& p, bool erase, const ElemPtr& source, const ElemPtr& view, ElemPtr* made);
+// An ellipse's curve data rebuilt from its ellipse record, its range set
+// again from its old end points (a closed one keeps the full range); a
+// failed query leaves it as it was.
+void ellnorm(const ElemPtr& ellipse);
 
 // The preset direction window: 0 when it ran, the attention it ended on
 // and the code chosen.

@@ -181,3 +181,141 @@ TEST_F(Projections, Texts) {
 }
 
 }  // namespace
+
+#include "tests/draftfn/frame/frame_fixture.h"
+
+namespace {
+
+// Curves of the base view carried into the base view itself (the identity
+// projection) or into the side view.
+class CurveProjections : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    UNITS.distance_tol = 1e-6;
+    UNITS.angle_tol = 1e-6;
+    C_meqry_actvw(&state_, &view_);
+  }
+  // A curve through points with tangents along the chords' mean.
+  static ElemPtr curve(const std::vector<double>& xy) {
+    const int32_t n = static_cast<int32_t>(xy.size() / 2);
+    std::vector<double> t(xy.size()), chords(static_cast<size_t>(n), 0.0);
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t a = k > 0 ? k - 1 : k, b = k + 1 < n ? k + 1 : k;
+      const double dx = xy[2 * b] - xy[2 * a], dy = xy[2 * b + 1] - xy[2 * a + 1], l = std::hypot(dx, dy);
+      t[2 * k] = dx / l, t[2 * k + 1] = dy / l;
+      if (k + 1 < n) chords[k] = std::hypot(xy[2 * k + 2] - xy[2 * k], xy[2 * k + 3] - xy[2 * k + 1]);
+    }
+    const int32_t header[10] = {15, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    ElemPtr e{};
+    int32_t status = 1;
+    EXPECT_EQ(C_mgcrt_stocrv(header, n, xy.data(), t.data(), chords.data(), &e, &status), 0);
+    return e;
+  }
+  static std::vector<double> at(const ElemPtr& e, double u) {
+    std::vector<double> p(2);
+    EXPECT_EQ(C_splin_evlpar(&e, u, p.data(), nullptr, nullptr), 0);
+    return p;
+  }
+  static void expect_at(const std::vector<double>& p, const std::vector<double>& q) {
+    EXPECT_NEAR(p[0], q[0], 1e-9);
+    EXPECT_NEAR(p[1], q[1], 1e-9);
+  }
+  static int32_t spans(const ElemPtr& e) {
+    int32_t n = 0;
+    double u0 = 0, u1 = 0;
+    C_splin_range(&e, &n, &u0, &u1);
+    return n;
+  }
+  int32_t state_ = 0;
+  ElemPtr view_{};
+};
+
+// A curve of 60 segments is sampled once a segment and its last segment to
+// its end: 61 samples on a gently bent curve, ends where the source's are.
+// With the erase flag the source goes.
+TEST_F(CurveProjections, LongCurveOnceASegment) {
+  std::vector<double> xy;
+  for (int k = 0; k <= 60; ++k) xy.insert(xy.end(), {double(k), 0.001 * k * k});
+  const ElemPtr q = curve(xy);
+  ElemPtr made{};
+  ASSERT_EQ(fkce::prjcurve(fkce::Projection{}, true, q, view_, &made), 0);
+  EXPECT_EQ(spans(made), 60);
+  expect_at(at(made, 1.0), {0, 0});
+  expect_at(at(made, 61.0), {60, 3.6});
+  expect_at(at(made, 31.0), {30, 0.9});
+  EXPECT_EQ(C_mgqry_getgt(&q), 0) << "the source is erased";
+}
+
+// A range whose end segment lies before its start segment runs to the last
+// segment and on from the first; a bent short curve gets more samples than
+// segments.
+TEST_F(CurveProjections, WrappingRange) {
+  std::vector<double> xy;
+  for (int k = 0; k <= 4; ++k) xy.insert(xy.end(), {10 * std::cos(k * M_PI / 2.5), 10 * std::sin(k * M_PI / 2.5)});
+  const ElemPtr q = curve(xy);
+  ASSERT_EQ(C_splin_setrng(&q, 3, 0.5, 2, 0.5, nullptr), 0);
+  ElemPtr made{};
+  ASSERT_EQ(fkce::prjcurve(fkce::Projection{}, false, q, view_, &made), 0);
+  const int32_t n = spans(made);
+  EXPECT_GT(n, 5);
+  expect_at(at(made, 1.0), at(q, 3.5));
+  expect_at(at(made, n + 1.0), at(q, 2.5));
+  // The samples pass the source's start and each segment's beginning.
+  double u = 0, foot[2];
+  const std::vector<double> first = at(q, 1.0);
+  C_splin_nearpt(&made, first.data(), &u, foot);
+  EXPECT_NEAR(std::hypot(foot[0] - first[0], foot[1] - first[1]), 0, 1e-6);
+}
+
+// More than 200 samples: message 16 and a curve of the first 200.  A curve
+// seen edge-on collapses: nothing stored.
+TEST_F(CurveProjections, SampleLimitAndCollapse) {
+  std::vector<double> xy;
+  for (int k = 0; k <= 40; ++k) xy.insert(xy.end(), {(10 + k) * std::cos(k * M_PI / 2), (10 + k) * std::sin(k * M_PI / 2)});
+  ElemPtr made{};
+  ASSERT_EQ(fkce::prjcurve(fkce::Projection{}, false, curve(xy), view_, &made), 0);
+  EXPECT_EQ(spans(made), 199);
+  bool limit = false;
+  for (const std::string& m : messages()) limit |= m.size() > 3 && m.substr(m.size() - 3) == "/16";
+  EXPECT_TRUE(limit);
+
+  fkce::Projection side;
+  const double definition[12] = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0};
+  std::memcpy(side.space, definition, sizeof definition);
+  const size_t before = elements(15).size();
+  made = ElemPtr{};
+  EXPECT_EQ(fkce::prjcurve(side, false, curve({0, 0, 0, 10, 0, 20}), view_, &made), 1);
+  EXPECT_EQ(elements(15).size(), before + 1);
+  EXPECT_EQ(made.elem, 0);
+}
+
+// An ellipse's data rebuilt from its record: an open one keeps its ends, a
+// closed one its full range.
+TEST_F(CurveProjections, EllipseNormalised) {
+  const int32_t header[10] = {15, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+  for (double end : {M_PI / 2, 2 * M_PI}) {
+    const EllipseRecord r{{5, 5}, {20, 0}, {0, 10}, 0.0, end};
+    ElemPtr e{};
+    int32_t status = 1;
+    ASSERT_EQ(C_mgcrt_stoell(header, &r, &e, &status), 0);
+    int32_t n = 0;
+    double u0 = 0, u1 = 0;
+    C_splin_range(&e, &n, &u0, &u1);
+    const std::vector<double> a = at(e, u0), b = at(e, u1);
+    fkce::ellnorm(e);
+    C_splin_range(&e, &n, &u0, &u1);
+    expect_at(at(e, u0), a);
+    expect_at(at(e, u1), b);
+    if (end > 6) {
+      double range[4];
+      C_mgqry_retrve(&e, 4, 0, range);
+      EXPECT_EQ(range[0], 1.0);
+      EXPECT_EQ(range[1], 0.0);
+      EXPECT_EQ(range[2], 4.0);
+      EXPECT_EQ(range[3], 1.0);
+    }
+  }
+}
+
+}  // namespace
