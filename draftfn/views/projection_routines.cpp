@@ -293,6 +293,31 @@ int32_t prjcurve(const Projection& p, bool erase, const ElemPtr& source, const E
   return 0;
 }
 
+int32_t clip(const double* w, const double* c1, const double* c2, double* line) {
+  // The point at t is c (a, b) + t (b, -a); on it a boundary's side value
+  // is linear in t.  The strip is where both sides agree with w's.
+  const double a = line[0], b = line[1], c = line[2];
+  double lo = std::fmin(line[3], line[4]), hi = std::fmax(line[3], line[4]);
+  for (const double* bd : {c1, c2}) {
+    const double side = bd[0] * w[0] + bd[1] * w[1] - bd[2];
+    if (std::fabs(side) < UNITS.distance_tol) return 1;
+    const double s0 = bd[0] * c * a + bd[1] * c * b - bd[2];
+    const double k = bd[0] * b - bd[1] * a;
+    const double sign = side > 0.0 ? 1.0 : -1.0;
+    if (std::fabs(k) < 1e-12) {
+      if (sign * s0 < 0.0) return 1;
+      continue;
+    }
+    const double t = -s0 / k;
+    if (sign * k > 0.0) lo = std::fmax(lo, t);
+    else hi = std::fmin(hi, t);
+  }
+  if (!(hi - lo > UNITS.distance_tol)) return 1;
+  if (line[3] <= line[4]) line[3] = lo, line[4] = hi;
+  else line[3] = hi, line[4] = lo;
+  return 0;
+}
+
 void ellnorm(const ElemPtr& ellipse) {
   int32_t spans = 0, status = 1;
   double u0 = 0.0, u1 = 0.0, p1[2], p2[2];

@@ -208,6 +208,12 @@ int32_t prjcurve(const Projection& p, bool erase, const ElemPtr& source, const E
 // again from its old end points (a closed one keeps the full range); a
 // failed query leaves it as it was.
 void ellnorm(const ElemPtr& ellipse);
+// The boundary clip: a line record (unit normal a, b, offset c, range t1,
+// t2; the point at t is c (a, b) + t (b, -a)) cut to the strip between two
+// boundary lines (same form), the strip being the side of each that holds
+// the middle point w.  0, or 1 (the record unchanged) when w lies on a
+// boundary or nothing of the line is left.
+int32_t clip(const double* w, const double* c1, const double* c2, double* line);
 
 // The preset direction window: 0 when it ran, the attention it ended on
 // and the code chosen.

@@ -319,3 +319,32 @@ TEST_F(CurveProjections, EllipseNormalised) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line y = 0 (its range runs along +x) cut between boundary lines through
+// x = 0 and x = 20 (or slanted ones); a line outside, one parallel and
+// outside, and a middle point on a boundary leave it whole and refused.
+TEST(ProjectionClip, Table) {
+  struct Case {
+    double line[5], w[2], c1[3], c2[3];
+    int32_t rc;
+    double t1, t2;
+  } cases[] = {
+      {{0, 1, 0, -10, 30}, {10, 0}, {1, 0, 0}, {1, 0, 20}, 0, 0, 20},
+      {{0, 1, 0, 30, -10}, {10, 0}, {1, 0, 0}, {-1, 0, -20}, 0, 20, 0},
+      {{0, 1, 0, 5, 15}, {10, 0}, {1, 0, 0}, {1, 0, 20}, 0, 5, 15},
+      {{0, 1, 0, -10, 30}, {10, 0}, {M_SQRT1_2, M_SQRT1_2, 0}, {1, 0, 20}, 0, 0, 20},
+      {{0, 1, 0, 25, 30}, {10, 0}, {1, 0, 0}, {1, 0, 20}, 1, 25, 30},
+      {{1, 0, 40, 0, 5}, {10, 0}, {1, 0, 0}, {1, 0, 20}, 1, 0, 5},
+      {{1, 0, 10, 0, 5}, {10, 0}, {1, 0, 0}, {1, 0, 20}, 0, 0, 5},
+      {{0, 1, 0, -10, 30}, {0, 0}, {1, 0, 0}, {1, 0, 20}, 1, -10, 30},
+  };
+  for (Case& c : cases) {
+    EXPECT_EQ(fkce::clip(c.w, c.c1, c.c2, c.line), c.rc);
+    EXPECT_NEAR(c.line[3], c.t1, 1e-12);
+    EXPECT_NEAR(c.line[4], c.t2, 1e-12);
+  }
+}
+
+}  // namespace
