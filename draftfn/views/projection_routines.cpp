@@ -45,6 +45,10 @@ constexpr int32_t kMaxSamples = 200;
 constexpr int32_t kMsgTooManySamples = 16;
 constexpr int32_t kStoreMode = 7;
 
+// Half the length of a stored projection line, in sheet units.
+constexpr double kProjectionReach = 1000.0;
+constexpr double kParallelTol = 1.0e-9;
+
 // Sixteen bits of a stored angle, the upper half of its slot left alone.
 void store_angle(int32_t* slot, double radians) {
   const auto value = static_cast<int16_t>(static_cast<int32_t>(radians * kTextAngleFactor));
@@ -290,6 +294,30 @@ int32_t prjcurve(const Projection& p, bool erase, const ElemPtr& source, const E
     C_mgers_erasee(&source, &es);
   }
   if (made) *made = n_out;
+  return 0;
+}
+
+int32_t project(int32_t circle, const double* axis, const double* space, const double* source_space,
+                const double* source_axis, const double* data, const double* pick, double* line) {
+  (void)circle;  // a circle is projected by its centre: data[0], data[1]
+  (void)pick;
+  double v[3] = {0.0, 0.0, 0.0}, m[3], pv[3], dv[3], at[2], u[2];
+  C_geom_t2dpt(2, source_axis, data, v);
+  C_geom_vwspt(3, source_space, v, m);
+  C_geom_vwspt(2, space, m, pv);
+  C_geom_vwsvc(2, space, source_space + 6, dv);
+  C_geom_t2dpt(1, axis, pv, at);
+  C_geom_t2dvc(1, axis, dv, u);
+  const double l = std::hypot(u[0], u[1]);
+  // The source's direction of view seen end-on: every depth is one point.
+  if (!(l > kParallelTol)) return 1;
+  u[0] /= l, u[1] /= l;
+  line[0] = -u[1];
+  line[1] = u[0];
+  line[2] = line[0] * at[0] + line[1] * at[1];
+  const double t = u[0] * at[0] + u[1] * at[1];
+  line[3] = t - kProjectionReach;
+  line[4] = t + kProjectionReach;
   return 0;
 }
 

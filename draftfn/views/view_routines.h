@@ -214,6 +214,14 @@ void ellnorm(const ElemPtr& ellipse);
 // the middle point w.  0, or 1 (the record unchanged) when w lies on a
 // boundary or nothing of the line is left.
 int32_t clip(const double* w, const double* c1, const double* c2, double* line);
+// The projection of a point of a source view (data: its sheet x and y; a
+// circle, with the circle flag, by its centre) into the active view (axis,
+// space): the line of every depth of that point, along the source view's
+// direction of view as the active view sees it, a line record reaching
+// 1000 sheet units either side of the point at depth 0.  0, or 1 when the
+// source's direction of view is seen end-on.
+int32_t project(int32_t circle, const double* axis, const double* space, const double* source_space,
+                const double* source_axis, const double* data, const double* pick, double* line);
 
 // The preset direction window: 0 when it ran, the attention it ended on
 // and the code chosen.

@@ -60,6 +60,26 @@ TEST_F(Projections, PointThereAndBack) {
   EXPECT_EQ(fkce::transfer(edge, at, side), 1);
 }
 
+// The line of every depth of a point: from the base view into the side
+// view a vertical line through the point's image, from the side view back a
+// vertical line through its x; between views of one direction of view none.
+TEST_F(Projections, ProjectionLines) {
+  const double at[2] = {10, 20}, back_at[2] = {310, 7}, pick[2] = {0, 0};
+  double line[5];
+  ASSERT_EQ(fkce::project(0, kSideAxis, kSide, kFront, kPlain, at, pick, line), 0);
+  for (double t : {line[3], line[4], 0.5 * (line[3] + line[4])}) {
+    const double x = line[2] * line[0] + t * line[1], y = line[2] * line[1] - t * line[0];
+    EXPECT_NEAR(x, 310, 1e-9);
+    EXPECT_NEAR(line[0] * x + line[1] * y, line[2], 1e-9);
+  }
+  EXPECT_NEAR(line[4] - line[3], 2000, 1e-9);
+  ASSERT_EQ(fkce::project(0, kPlain, kFront, kSide, kSideAxis, back_at, pick, line), 0);
+  EXPECT_NEAR(std::fabs(line[0]), 1, 1e-12);
+  EXPECT_NEAR(line[2] * line[0], 10, 1e-9);
+  const double twice[5] = {5, 5, 1, 0, 2};
+  EXPECT_EQ(fkce::project(0, twice, kFront, kFront, kPlain, at, pick, line), 1);
+}
+
 // The central projection scales by e / (e - z); a point on the eye plane is
 // refused and the result left as it was.
 TEST_F(Projections, Perspective) {
