@@ -40,6 +40,13 @@ DRAFTFN_INTERNAL void fkcn_fillet(ElemPtr* first, ElemPtr* second, int32_t encir
                                   int32_t* separate, double radius, const double* pick, double* arc,
                                   double* corner, double* tangency1, double* tangency2, int32_t* status);
 
+// A substitute for a curve the usable check refuses: a copy of it, or for
+// an offset curve a new offset curve (its distance and style) on a copy
+// of its base, offset through reference; both carry display code 12.
+// Status 0, 1 the geometry fails (nothing left behind), 2 a store fails.
+DRAFTFN_INTERNAL int32_t fkcn_crvsub(const ElemPtr* curve, const double* reference, ElemPtr* substitute,
+                                     ElemPtr* base_copy);
+
 // The fillet's curve steps: a point off the circle of radius about
 // centre (1); another touching point searched round the circle from P1 of
 // FKCNC2 (0 found); whether the circle about centre touches the curve at

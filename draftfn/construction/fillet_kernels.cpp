@@ -4,11 +4,14 @@
 // outlives the call: its offsets and probes are work elements, erased on
 // every way out, and the caller's elements are given back.
 #include <cmath>
+#include <initializer_list>
 
 #include "draftfn/construction/construction_kernels.h"
 #include "draftfn/draftfn.h"
 #include "platform/coredata/coredata.h"
+#include "platform/coredata/offset_blocks.h"
 #include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/style_groups.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ struct FlWork {
   ElemPtr caller[2];
   ElemPtr segment[2];   // a polyline's picked segment stored as a line
   ElemPtr substitute[2];  // a copy standing for a curve the check refuses
+  ElemPtr base_copy[2];   // the copied base under a re-offset offset curve
   ElemPtr offset[2];
   ElemPtr probe;
 };
@@ -44,6 +48,7 @@ void fl_end(FlWork* w) {
     fl_erase(&w->offset[i]);
     if (w->substitute[i].elem != 0) {
       fl_erase(&w->substitute[i]);
+      fl_erase(&w->base_copy[i]);
       *w->elements[i] = w->caller[i];
     }
     if (w->segment[i].elem != 0) {
@@ -105,11 +110,8 @@ int32_t fl_body(FlWork* w, int32_t encircle, int32_t opposite, int32_t* separate
       // A curve the usable check refuses is worked on through a copy (of
       // its base for an offset curve).
       if (C_mgqry_elmchk(w->elements[i]) == 0) {
-        ElemPtr source = *w->elements[i];
-        if (sub == 2 && C_meqry_crvbas(w->elements[i], &source) != 0) return 1;
-        int32_t st = 0;
-        C_mgcrt_cpyelt(&source, &w->substitute[i], &st);
-        if (st != 0) return st == kCoreStoreRefused ? 2 : 1;
+        const int32_t st = fkcn_crvsub(w->elements[i], i == 0 ? r1 : r2, &w->substitute[i], &w->base_copy[i]);
+        if (st != 0) return st;
         *w->elements[i] = w->substitute[i];
       }
     } else if (type[i] != 2 && type[i] != 3) {
@@ -290,6 +292,55 @@ void fkcn_fillet(ElemPtr* first, ElemPtr* second, int32_t encircle, int32_t oppo
   *separate = 0;
   *status = fl_body(&w, encircle, opposite, separate, radius, pick, arc, corner, tangency1, tangency2);
   fl_end(&w);
+}
+
+int32_t fkcn_crvsub(const ElemPtr* curve, const double* reference, ElemPtr* substitute, ElemPtr* base_copy) {
+  *substitute = *base_copy = ElemPtr{0, 0};
+  int32_t st = 0;
+  if (C_mgqry_getsgt(curve) != 2) {
+    C_mgcrt_cpyelt(curve, substitute, &st);
+    if (st != 0) return st == kCoreStoreRefused ? 2 : 1;
+    C_mgrpl_sho(12, substitute);
+    return 0;
+  }
+  // An offset curve: a copy of its base, in the curve's style, offset
+  // again by nothing and given the curve's own distance.
+  ElemPtr base{};
+  if (C_meqry_crvbas(curve, &base) != 0) return 1;
+  C_mgcrt_cpyelt(&base, base_copy, &st);
+  if (st != 0) return st == kCoreStoreRefused ? 2 : 1;
+  int32_t from[kElemAttrWords] = {}, to[kElemAttrWords] = {}, acode = 0, bcode = 0, bint = 0;
+  double areal = 0.0, breal = 0.0, data[5];
+  bool ok = C_mgqry_retrvh(curve, from) == 0 && C_mgqry_retrvh(base_copy, to) == 0 &&
+            C_mgqry_retrve(curve, 5, 0, data) == 0;
+  if (ok) {
+    // Word 6 is the owner pointer in this model database: it stays.
+    for (int k : {3, 4, 5, 7}) to[k] = from[k];
+    ok = C_mgrpl_replch(base_copy, to) == 0;
+  }
+  if (ok && from[3] > 200)
+    ok = C_styl2_rdstya(curve, &acode, &areal) == 0 && C_styl2_wrstya(base_copy, acode, areal) == 0;
+  if (ok && from[4] == 100)
+    ok = C_styl2_rdstyb(curve, &bcode, &bint, &breal) == 0 && C_styl2_wrstyb(base_copy, bcode, bint, breal) == 0;
+  if (ok) {
+    C_mgrpl_sho(12, base_copy);
+    // The offset words ask the offset for the source's header while the
+    // copy is offset, and are cleared at once after it.
+    FKOSCM.active = FKOSCM.header_copy = 1;
+    const double ref[4] = {reference[0], reference[1], 0.0, 0.0};
+    double none = 0.0;
+    C_fkos1_ofselm(0, base_copy, ref, &none, substitute, &st);
+    FKOSCM.active = FKOSCM.header_copy = 0;
+    ok = st == 0 && C_mgrpl_replce(substitute, 1, 4, &data[4]) == 0;
+  }
+  if (!ok) {
+    fl_erase(substitute);
+    fl_erase(base_copy);
+    return 1;
+  }
+  C_disp_bright(1, curve);
+  C_mgrpl_sho(12, substitute);
+  return 0;
 }
 
 int32_t fkcn_offcirc(const double* centre, const double* point, double radius) {

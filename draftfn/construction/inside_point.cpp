@@ -78,7 +78,19 @@ int32_t ip_body(int32_t mode, ElemPtr** elements, ElemPtr* segment, double** pic
     const double reference[4] = {picks[1 - i][0], picks[1 - i][1], 0.0, 0.0};
     double distance = g;
     int32_t st = 0;
-    C_fkos1_ofselm(0, elements[i], reference, &distance, &offset[i], &st);
+    if (curves && type[i] == 15 && C_mgqry_elmchk(elements[i]) == 0) {
+      // A curve the offset cannot take is replaced for good by a usable
+      // substitute, which is offset instead.
+      ElemPtr substitute{}, base_copy{};
+      if ((st = fkcn_crvsub(elements[i], picks[1 - i], &substitute, &base_copy)) != 0) return st;
+      C_mgqry_update(1);
+      C_fkos1_ofselm(0, &substitute, reference, &distance, &offset[i], &st);
+      C_disp_bright(1, elements[i]);
+      *elements[i] = substitute;
+      C_disp_bright(2, elements[i]);
+    } else {
+      C_fkos1_ofselm(0, elements[i], reference, &distance, &offset[i], &st);
+    }
     picks[1 - i][0] = entry[1 - i][0], picks[1 - i][1] = entry[1 - i][1];
     if (st != 0) return st;
   }

@@ -5,6 +5,7 @@
 
 #include "draftfn/construction/construction_kernels.h"
 #include "platform/coredata/construction_blocks.h"
+#include "platform/coredata/offset_blocks.h"
 #include "tests/draftfn/frame/frame_fixture.h"
 
 namespace {
@@ -274,6 +275,75 @@ TEST_F(FilletKernelTest, EllipseAndLine) {
   const double gx = x / 400, gy = y / 100;  // the ellipse's normal
   EXPECT_NEAR(gx * (r.arc[1] - y) - gy * (r.arc[0] - x), 0, 1e-4);
   EXPECT_TRUE(elements(15).size() == 1u) << "an offset curve stays";
+}
+
+// An offset curve 2 above a straight curve along the x axis, in style
+// words 7 and 9, that the usable check refuses (hidden).
+ElemPtr hidden_offset_curve() {
+  const double pts[8] = {0, 0, 10, 0, 20, 0, 30, 0}, tangents[8] = {1, 0, 1, 0, 1, 0, 1, 0};
+  const double chords[4] = {10, 10, 10, 10};
+  const int32_t header[kElemAttrWords] = {15, 0, 1};
+  ElemPtr curve{}, offset{};
+  int32_t st = 1;
+  C_mgcrt_stocrv(header, 4, pts, tangents, chords, &curve, &st);
+  const double ref[4] = {5, 5, 0, 0};
+  double distance = 2;
+  C_fkos1_ofselm(0, &curve, ref, &distance, &offset, &st);
+  EXPECT_EQ(st, 0);
+  int32_t attr[kElemAttrWords] = {};
+  C_mgqry_retrvh(&offset, attr);
+  attr[3] = 7, attr[4] = 9;
+  C_mgrpl_replch(&offset, attr);
+  C_mgrpl_sethidb(1, &offset);
+  EXPECT_EQ(C_mgqry_elmchk(&offset), 0);
+  return offset;
+}
+
+// A refused offset curve and a line: the fillet works on a substitute
+// offset curve at the same distance and leaves nothing of it behind.
+// The inside point keeps its substitute in the caller's place: an offset
+// curve 2 above the line's crossing, usable, in the curve's style,
+// highlighted.  The offset's words are back at 0 after both.
+TEST_F(FilletKernelTest, RefusedOffsetCurve) {
+  const ElemPtr oc = hidden_offset_curve();
+  const ElemPtr v = line(15, -20, 15, 20);
+  const size_t curves = elements(15).size();
+  FKCNC2.p1[0] = FKCNC2.p2[0] = 20;
+  FKCNC2.p1[1] = FKCNC2.p2[1] = 7;
+  const Result r = fillet(oc, v, 0, 0, 5, {25, 2, 20, 7});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NEAR(r.arc[0], 20, 1e-6);
+  EXPECT_NEAR(r.arc[1], 7, 1e-6);
+  EXPECT_NEAR(r.t1[1], 2, 1e-6);
+  EXPECT_NEAR(r.corner[0], 15, 1e-6);
+  EXPECT_NEAR(r.corner[1], 2, 1e-6);
+  EXPECT_EQ(elements(15).size(), curves) << "a substitute or base copy stays";
+  EXPECT_EQ(FKOSCM.active, 0);
+  EXPECT_EQ(FKOSCM.header_copy, 0);
+
+  ElemPtr first = oc, second = v;
+  double p1[2] = {25, 2}, p2[2] = {15, 10}, result[2] = {-1, -1};
+  int32_t d1 = -1, d2 = -1, st = -1;
+  fkcn_inpoint(1, &first, &second, p1, p2, result, &d1, &d2, &st);
+  ASSERT_EQ(st, 0);
+  ASSERT_NE(first.elem, oc.elem);
+  EXPECT_EQ(C_mgqry_getgt(&first), 15);
+  EXPECT_EQ(C_mgqry_getsgt(&first), 2);
+  EXPECT_EQ(C_mgqry_elmchk(&first), 1);
+  double data[5];
+  ASSERT_EQ(C_mgqry_retrve(&first, 5, 0, data), 0);
+  EXPECT_NEAR(std::fabs(data[4]), 2, 1e-12);
+  int32_t attr[kElemAttrWords] = {};
+  C_mgqry_retrvh(&first, attr);
+  EXPECT_EQ(attr[3], 7);
+  EXPECT_EQ(attr[4], 9);
+  EXPECT_NE(attr[9] & 0x800, 0) << "the substitute is highlighted";
+  EXPECT_GT(result[0], 15);
+  EXPECT_LT(result[0], 15.1);
+  EXPECT_GT(result[1], 2);
+  EXPECT_LT(result[1], 2.1);
+  EXPECT_EQ(FKOSCM.active, 0);
+  EXPECT_EQ(FKOSCM.header_copy, 0);
 }
 
 }  // namespace
