@@ -17,8 +17,13 @@ all: build
 deps:
 	@$(STAGE) deps $(INSTALL) g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libcrypt-dev python3 ccache pkgconf
 
+# Line tables only (-g1): enough for backtraces and a debugger's stepping,
+# and the test programs, whose GoogleTest macros make most of the debug
+# information, compile in little more than half the time.
+RELFLAGS := -O2 -g1 -DNDEBUG
 configure: deps
-	$(STAGE) configure cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(STAGE) configure cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(RELFLAGS)" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(RELFLAGS)"
 
 build: configure
 	$(STAGE) build cmake --build $(BUILD) -j $(JOBS)

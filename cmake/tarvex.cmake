@@ -113,7 +113,7 @@ endfunction()
 
 # tarvex_test_dir(LABEL label LIBS lib...) : one test program for the folder
 # of the calling CMakeLists.txt, made of every *_test.cpp in it, registered
-# test by test with CTest under the given label.  It takes the test-support
+# suite by suite with CTest under the given label.  It takes the test-support
 # object (tests/support) and its precompiled header.
 function(tarvex_test_dir)
   cmake_parse_arguments(T "" "LABEL" "LIBS;SOURCES" ${ARGN})
@@ -129,8 +129,14 @@ function(tarvex_test_dir)
   if(TARVEX_TEST_PCH AND NOT held)
     target_precompile_headers(${name} REUSE_FROM tarvex_test_support)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${T_LABEL}"
-    DISCOVERY_TIMEOUT 60)
+  # One CTest test per suite, found when CTest runs (cmake/gtest_suites.cmake).
+  set(suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  file(GENERATE OUTPUT "${suites}" CONTENT
+"set(TARVEX_SUITE_EXE [==[$<TARGET_FILE:${name}>]==])
+set(TARVEX_SUITE_LABEL [==[${T_LABEL}]==])
+set(TARVEX_SUITE_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(TARVEX_SUITE_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_list.cmake]==])
+include([==[${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites}")
 endfunction()
