@@ -156,8 +156,8 @@ constexpr int32_t kMsgReference = 125;
 // Items that need a second view.
 constexpr int32_t kTwoViewItems[] = {2, 5, 6, 9, 10, 11};
 
-// The items whose sub-commands land with the projections (5 and 6) and
-// item 11: they wait for a menu pick or the end.
+// Item 6, whose sub-command lands with the element projections, and item
+// 11: they wait for a menu pick or the end.
 void least(int32_t* attention) { *attention = draftfn_frame::least_wait(); }
 
 // Greys the items that need a second view while the model has one view,
@@ -243,6 +243,8 @@ extern "C" int32_t C_fkce_maince(void) {
           fkce::rebase(&attention);
           break;
         case 5:
+          fkce::project_points(&attention);
+          break;
         case 6:
         case 11:
           least(&attention);

@@ -146,6 +146,7 @@ void orient(int32_t* flag);
 void move(int32_t* attention);
 void scale(int32_t* attention);
 void rebase(int32_t* attention);
+void project_points(int32_t* attention);
 void remove(int32_t* attention);
 // Erases a view with everything it holds: 0, or 1 when an erase failed.
 int32_t delall(const ElemPtr& view);

@@ -417,3 +417,30 @@ TEST_F(Views, Delete) {
 }
 
 }  // namespace
+
+namespace {
+
+// Item 5, a projection line a pick: a point and a circle of V1 give, in the
+// side view, vertical lines through their images (x = 310 and x = 293); the
+// reply key at the confirmation blanks the line and shows it again, and a
+// pick there projects the next element.
+TEST_F(Views, ProjectPoints) {
+  const ElemPtr p = store(ELEM_POINT, {10, 20});
+  const ElemPtr c = store(ELEM_CIRCLE, {-7, 3, 2, 0, 2 * M_PI});
+  add_view("SD", 0);
+  const size_t before = elements(ELEM_LINE).size();
+  EXPECT_EQ(run("menu 1 5\npick @" + std::to_string(p.elem) + "\nback\nback\npick @" + std::to_string(c.elem) +
+                "\nend\n"),
+            1);
+  const std::vector<ElemPtr> lines = elements(ELEM_LINE);
+  ASSERT_EQ(lines.size(), before + 2);
+  const double want[] = {310, 293};
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<double> l = data(lines[before + k]);
+    for (double t : {l[3], l[4]}) EXPECT_NEAR(l[2] * l[0] + t * l[1], want[k], 1e-9);
+    EXPECT_NEAR(l[4] - l[3], 2000, 1e-9);
+  }
+  EXPECT_EQ(active(), "SD");
+}
+
+}  // namespace
