@@ -32,7 +32,6 @@ constexpr int32_t kMovesMenu = 6, kMovesTreeRow = 3, kMovesTreeItem = 1;
 constexpr int32_t kMovesList = 2;  // work list 2: the parts moved and their former containers
 constexpr int32_t kMovesNone = 28, kMovesNewPick = 1, kMovesNotInPart = 25;
 constexpr int32_t kMovesRefused = 12;
-constexpr int32_t kMovesByTree = -1;  // the step starts with a part the tree window chose
 
 MsgId moves_msg7(uint32_t number) { return parts_message_id(kPartsMessageBlock, number); }
 
@@ -41,6 +40,7 @@ struct MovesState {
   ElemPtr view{0, 0};
   ElemPtr target{0, 0};       // the active part's header (part mode) or the view
   ElemPtr target_part{0, 0};  // the active part element in part mode
+  ElemPtr last{0, 0};         // the part picked or keyed last
   bool moved = false;
 };
 
@@ -152,6 +152,7 @@ int32_t moves_pick(MovesState& s, int32_t code, int32_t* refusal) {
     part = up;
   }
   C_parts_msgid3(21, &part);
+  s.last = part;
   const ElemPtr up = moves_enclosing(part);
   int32_t loop = 0;
   if (s.target_part.elem != 0) C_parts_ilogmove(&s.target_part, &part, &loop);
@@ -230,7 +231,7 @@ void moves_settle(MovesState& s) {
 int32_t moves_step(MovesState& s, int32_t* refusal, int32_t* attention) {
   const ElemPtr none{0, 0};
   C_parts_msgid3(11, &none);
-  if (!s.moved && *attention != kMovesByTree) C_group_sbclrtmp();
+  if (!s.moved) C_group_sbclrtmp();
   if (*attention == 0 && C_group_chktmp() != 0) {
     ElemPtr prev{0, 0}, next{0, 0};
     std::vector<ElemPtr> group;
@@ -246,13 +247,17 @@ int32_t moves_step(MovesState& s, int32_t* refusal, int32_t* attention) {
   }
   int32_t result = 0;
   if (*attention == DLM_ATTN_PICK || *attention == DLM_ATTN_KEYIN) result = moves_pick(s, *attention, refusal);
+  // Entered from the tree item of the menu: the window opens at once.
+  bool tree = *attention == DLM_ATTN_MENU;
   for (;;) {
     if (result == kMovesNone || result == kMovesNewPick) break;
-    C_parts_dspmsg(moves_msg7(s.moved ? 364 : 372));
-    int32_t code = 0;
-    DLM_attn_attn(C_parts_paatnkey(13), &code);
-    *attention = code;
-    parts_clear_refusal(refusal);
+    int32_t code = DLM_ATTN_MENU;
+    if (!tree) {
+      C_parts_dspmsg(moves_msg7(s.moved ? 364 : 372));
+      DLM_attn_attn(C_parts_paatnkey(13), &code);
+      *attention = code;
+      parts_clear_refusal(refusal);
+    }
     result = 0;
     if (code == DLM_ATTN_END) {
       moves_settle(s);
@@ -260,20 +265,37 @@ int32_t moves_step(MovesState& s, int32_t* refusal, int32_t* attention) {
       break;
     }
     if (code == DLM_ATTN_MENU) {
-      int32_t r = 0, i = 0;
-      DLM_attn_mnuslt(&r, &i);
+      int32_t r = kMovesTreeRow, i = kMovesTreeItem;
+      if (!tree) DLM_attn_mnuslt(&r, &i);
+      tree = false;
       if (r != kMovesTreeRow || i != kMovesTreeItem) {
         result = 5;
         break;
       }
+      // The window toggles the choice in the sub-temporary group itself.
       ElemPtr part{0, 0};
       const int32_t rc = C_parts_mntree(2, 32, 1, kMovesTreeRow, kMovesTreeItem, refusal, &part);
       if (rc == 6) {
         result = 6;
         break;
       }
-      if (rc == 4) code = DLM_ATTN_REPLY;
-      else continue;
+      if (rc == 5) {
+        DLM_attn_mnuslt(&r, &i);
+        tree = r == kMovesTreeRow && i == kMovesTreeItem;
+        if (!tree) {
+          result = 5;
+          break;
+        }
+        continue;
+      }
+      if (rc != 4) {
+        if (moves_chosen().empty()) {
+          result = kMovesNone;
+          break;
+        }
+        continue;
+      }
+      code = DLM_ATTN_REPLY;
     }
     if (code == DLM_ATTN_PICK || code == DLM_ATTN_KEYIN) {
       moves_settle(s);
@@ -340,10 +362,10 @@ int32_t moves_on_attention(MovesState& s, int32_t* refusal, int32_t* attention) 
         parts_show_refusal(refusal, moves_msg7(34));
         return kMovesRefused;
       } else {
-        result = moves_step(s, refusal, attention);
+        result = parts_move_selection(refusal, attention, &s.view, &s.target, &s.last);
       }
     } else {
-      result = moves_step(s, refusal, attention);
+      result = parts_move_selection(refusal, attention, &s.view, &s.target, &s.last);
     }
     if (result != DLM_ATTN_PICK && result != DLM_ATTN_KEYIN) return result;
     *attention = result;
@@ -353,6 +375,21 @@ int32_t moves_on_attention(MovesState& s, int32_t* refusal, int32_t* attention) 
 }  // namespace
 
 extern "C" {
+
+int32_t parts_move_selection(int32_t* refusal, int32_t* attention, const ElemPtr* view, const ElemPtr* target,
+                             ElemPtr* last_part) {
+  MovesState s;
+  s.view = *view;
+  s.target = *target;
+  // A part as target: the loop test needs its part element.
+  if (C_mgqry_getgt(target) == PARTS_TYPE_HEADER) C_meqry_getpaptr(target, &s.target_part);
+  const int32_t result = moves_step(s, refusal, attention);
+  // Every way out of the step is a new choice or the end of the command,
+  // so a move is final here.
+  moves_settle(s);
+  if (last_part != nullptr) *last_part = s.last;
+  return result;
+}
 
 int32_t parts_move_parts(int32_t row, int32_t item, int32_t* refusal) {
   (void)item;
@@ -370,7 +407,7 @@ int32_t parts_move_parts(int32_t row, int32_t item, int32_t* refusal) {
   DLM_msg_clrlin(2);
   int32_t result = 0, attention = 0;
   DLM_menu_enabled(moves_parts_exist() ? 1 : 0, kMovesMenu, kMovesTreeRow, kMovesTreeItem);
-  if (C_group_chktmp() != 0) result = moves_step(s, refusal, &attention);
+  if (C_group_chktmp() != 0) result = parts_move_selection(refusal, &attention, &s.view, &s.target, &s.last);
   if (result == kMovesNewPick) {
     attention = DLM_ATTN_PICK;
     result = moves_on_attention(s, refusal, &attention);
@@ -395,18 +432,10 @@ int32_t parts_move_parts(int32_t row, int32_t item, int32_t* refusal) {
         result = 5;
       } else {
         attention = DLM_ATTN_MENU;
-        ElemPtr part{0, 0};
-        const int32_t rc = C_parts_mntree(2, 32, 1, kMovesTreeRow, kMovesTreeItem, refusal, &part);
-        if (rc == 6) result = 6;
-        else if (rc == 0) {
-          C_group_sbclrtmp();
-          moves_choose(part, true);
-          attention = kMovesByTree;
-          result = moves_step(s, refusal, &attention);
-          if (result == kMovesNewPick) {
-            attention = DLM_ATTN_PICK;
-            result = moves_on_attention(s, refusal, &attention);
-          }
+        result = parts_move_selection(refusal, &attention, &s.view, &s.target, &s.last);
+        if (result == kMovesNewPick) {
+          attention = DLM_ATTN_PICK;
+          result = moves_on_attention(s, refusal, &attention);
         }
       }
     }

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "partsfn/display/messages.h"
+#include "partsfn/display/tree_windows.h"
+#include "partsfn/display/window_defs.h"
 #include "partsfn/model/active_part.h"
 #include "partsfn/model/part_mode.h"
 #include "partsfn/model/part_tree.h"
+#include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "tests/partsfn/display/display_fixture.h"
 
@@ -89,6 +92,23 @@ TEST_F(PartMovesTest, TakingBackANestedPartTakesBackThePartHoldingIt) {
   EXPECT_TRUE(holds(box.header, bolt.element)) << transcript();
   EXPECT_TRUE(holds(current_view(), plate.element));
   EXPECT_TRUE(holds(plate.header, inner.element));
+}
+
+// The tree item opens the window in selection mode: a line chooses its
+// part, and attention 4 in the window moves what is chosen.
+TEST_F(PartMovesTest, ThePartChosenInTheTreeWindowMoves) {
+  Part box = make_part(PART_KIND_OWN);
+  ASSERT_EQ(C_parts_stactive(1, &box.element), 0);
+  parts_pop_set_callbacks(67, ListWinCallback{&parts_tree_content}, ListWinCallback{&parts_tree_event});
+  PARTSCOM.tree_size[0] = 80;
+  PARTSCOM.tree_size[1] = 10;
+  script("menu 3 1\nwindow 67 2 list 2\nback\nend\n");
+  int32_t refusal = 0;
+  EXPECT_EQ(parts_move_parts(2, 2, &refusal), 6);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure() << "\n" << transcript();
+  EXPECT_TRUE(transcript_has("message 7 302")) << transcript();
+  EXPECT_TRUE(holds(box.header, bolt.element)) << transcript();
+  EXPECT_TRUE(holds(current_view(), plate.element));
 }
 
 }  // namespace
