@@ -242,7 +242,8 @@ class Session {
       ElemPtr view{};
       if (a.args[0].size() > 1 && a.args[0][0] == '@') view = ElemPtr{MD.current_instance, std::atoi(a.args[0].c_str() + 1)};
       else view = coreutil_host::find_view(MD.current_instance, a.args[0].c_str());
-      if (C_mgqry_getgt(&view) != ELEM_VIEW) {
+      // A detail (by pointer) is pictured with the elements it holds.
+      if (C_mgqry_getgt(&view) != ELEM_VIEW && C_mgqry_getgt(&view) != ELEM_DETAIL) {
         *why = "no view " + a.args[0];
         return false;
       }

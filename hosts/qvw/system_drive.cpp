@@ -20,6 +20,8 @@ int set_system_drive() {
     IDM_idm_vvtbl_vvqvdef(id, drive);
   }
   QVFILE.system_drive = static_cast<char>(id);
+  // The parts list file goes to the TARVEX directory of the same drive.
+  DRVCM.parts_list_drive = static_cast<char>(id);
   return id;
 }
 

@@ -40,7 +40,8 @@ void set_mm_pixel(double value);
 // and is not hidden, compound elements (dimensions) as groups of their
 // members, highlighted elements marked.  Each element is a <g> with
 // class (point, line, arc, circle, curve, text, dimension, with
-// "highlight" added) and data-elem "MODEL/ELEMENT".
+// "highlight" added) and data-elem "MODEL/ELEMENT".  A detail, drawn in no
+// view, is pictured with every element it holds.
 std::string svg_of(const ElemPtr& view);
 bool write_svg(const ElemPtr& view, const std::string& path, std::string* error);
 

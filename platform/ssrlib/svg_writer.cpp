@@ -228,6 +228,31 @@ void members_of(const Shape& s, std::set<std::pair<int32_t, int32_t>>& out) {
   }
 }
 
+// The elements a detail holds at any depth: a detail is drawn in no view
+// of its own, so its picture takes what it holds rather than what is shown.
+std::vector<ElemPtr> held_by(const ElemPtr& detail) {
+  std::vector<ElemPtr> out;
+  C_mgoper_rsttrv(1);
+  C_mltmi_mistrv(1);
+  if (C_mltmi_mitrve(1, &detail) == 0) {
+    ElemPtr cur{0, 0}, next{};
+    while (C_mgqry_nexte(&cur, &next) == 0 && next.elem != 0) {
+      cur = next;
+      ElemPtr up = cur, owner{};
+      for (int depth = 0; depth < 512 && C_mgqry_getvwptr(&up, &owner) == 0 && owner.elem != 0; ++depth) {
+        if (owner == detail) {
+          out.push_back(cur);
+          break;
+        }
+        up = owner;
+      }
+    }
+  }
+  C_mltmi_mistrv(2);
+  C_mgoper_rsttrv(2);
+  return out;
+}
+
 }  // namespace
 
 namespace ssrlib_host {
@@ -235,7 +260,7 @@ namespace ssrlib_host {
 std::string svg_of(const ElemPtr& view) {
   std::vector<Shape> shapes;
   std::set<std::pair<int32_t, int32_t>> inside;  // members drawn with their compound
-  for (const ElemPtr& e : shown(view)) {
+  for (const ElemPtr& e : C_mgqry_getgt(&view) == ELEM_DETAIL ? held_by(view) : shown(view)) {
     Shape s;
     if (hidden(e) || !coreutil_shape::shape_of(e, &s)) continue;
     members_of(s, inside);
