@@ -444,3 +444,33 @@ TEST_F(Views, ProjectPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sub-mode 2: two keyed reference values (y of the active view) cut the
+// projection line; the next use offers them again and the reply key takes
+// them.
+TEST_F(Views, ProjectBetweenReferences) {
+  const ElemPtr p = store(ELEM_POINT, {10, 20});
+  add_view("SD", 0);
+  const std::string pick = "pick @" + std::to_string(p.elem) + "\n";
+  auto last_ends = [&]() {
+    const std::vector<double> l = data(elements(ELEM_LINE).back());
+    return std::vector<double>{l[2] * l[0] + l[3] * l[1], l[2] * l[1] - l[3] * l[0], l[2] * l[0] + l[4] * l[1],
+                               l[2] * l[1] - l[4] * l[0]};
+  };
+  EXPECT_EQ(run("menu 1 5\nmenu 1 2\nkey 15\nkey 5\n" + pick + "end\n"), 1);
+  std::vector<double> e = last_ends();
+  EXPECT_NEAR(e[0], 310, 1e-9);
+  EXPECT_NEAR(e[2], 310, 1e-9);
+  EXPECT_NEAR(std::fmin(e[1], e[3]), 5, 1e-9);
+  EXPECT_NEAR(std::fmax(e[1], e[3]), 15, 1e-9);
+  EXPECT_EQ(FKCEC2.reference[0], 15.0);
+  EXPECT_EQ(FKCEC2.reference[1], 5.0);
+  const size_t before = elements(ELEM_LINE).size();
+  EXPECT_EQ(run("menu 1 5\nmenu 1 2\nback\nback\n" + pick + "end\n"), 1);
+  EXPECT_EQ(elements(ELEM_LINE).size(), before + 1);
+  EXPECT_EQ(last_ends(), e);
+}
+
+}  // namespace
