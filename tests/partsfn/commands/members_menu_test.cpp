@@ -146,6 +146,44 @@ TEST_F(MembersMenuTest, APreselectionJoinsWhatItMay) {
   EXPECT_NE(C_mgqry_getgt(&symbol), 0);
 }
 
+// A preselection with parametric elements is changed by copying them with
+// their parametric data, the drawing kept meanwhile as scratch model 7001:
+// left shown, the copy stays in the part and the element goes; taken back,
+// the drawing is restored from 7001 as it was.  7001 is closed either way.
+TEST_F(MembersMenuTest, ParametricElementsAreCopiedThroughTheScratchModel) {
+  ASSERT_EQ(C_parts_stactive(1, &plate.element), 0);
+  C_mgrpl_setpdb(1, &free_line);
+  C_mgqry_update(1);
+  const std::string before = coreutil_host::dump(model);
+  ASSERT_EQ(C_mdlut_mdlsave(model, 9000), 0);  // each case starts from it
+  struct Case {
+    const char* replies;  // attention 4 copies, a second one shows the former state
+    bool kept;
+  } cases[] = {{"back\nend\n", true}, {"back\nback\nend\n", false}};
+  for (const Case& c : cases) {
+    C_group_inttmp();
+    C_group_addtmp(&free_line);
+    script(c.replies);
+    dlgmgr_host::clear_transcript();
+    int32_t refusal = 0;
+    EXPECT_EQ(parts_edit_members(2, 1, &refusal), 6) << c.replies;
+    EXPECT_FALSE(dlgmgr_host::failed()) << c.replies << dlgmgr_host::failure() << "\n" << transcript();
+    EXPECT_TRUE(shown(340)) << c.replies << "\n" << transcript();
+    EXPECT_EQ(C_mltmi_mifind(kPartsScratchModel), 0) << c.replies;
+    if (!c.kept) {
+      EXPECT_EQ(coreutil_host::dump(model), before) << c.replies;
+      continue;
+    }
+    EXPECT_EQ(lines_in(plate.header), 2) << transcript();
+    EXPECT_EQ(lines_in(current_view()), 0);
+    const std::vector<ElemPtr> in_plate = members(plate.header);  // a copy, not the line itself
+    EXPECT_EQ(std::find(in_plate.begin(), in_plate.end(), free_line), in_plate.end());
+    ASSERT_EQ(C_mdlut_mdlrstr(model, 9000), 0);
+    C_mltmi_miactv(model);
+  }
+  C_mltmi_miclos(C_mltmi_mifind(9000));
+}
+
 TEST_F(MembersMenuTest, EndingSharingTakesThePartOutOfItsSetWhenLeftMarked) {
   int32_t refusal = 0;
   EXPECT_EQ(parts_end_sharing(2, 4, &refusal), 25);  // no part mode
