@@ -18,6 +18,7 @@
 #include "partsfn/model/part_mode.h"
 #include "partsfn/model/part_queries.h"
 #include "platform/coreutil/coreutil.h"
+#include "platform/ssrlib/ssrlib_host.h"
 #include "tests/partsfn/display/display_fixture.h"
 
 namespace {
@@ -178,6 +179,25 @@ TEST_F(DefineMenusTest, ThePlacementItemWritesTheOriginToThePart) {
     EXPECT_DOUBLE_EQ(placement[4], 1.0) << c.script;
     EXPECT_EQ(shown(304), c.result == 0) << c.script << transcript();
   }
+}
+
+// A change of placement takes the view off the display and draws it
+// again once the part and its origin element carry the new placement.
+TEST_F(DefineMenusTest, AChangeOfPlacementRedrawsTheView) {
+  Part p = part("BOLT|1");
+  DLM_menu_setid(4);
+  ElemPtr view{0, 0};
+  C_parts_getvdp(&view);
+  const std::string shown_view = std::to_string(view.model) + "/" + std::to_string(view.elem);
+  const size_t before = ssrlib_host::journal().size();
+  script("point 10 20\n");
+  int32_t refusal = 0, placed = 0;
+  ASSERT_EQ(parts_part_place(4, 2, 2, &p.element, &placed, &refusal), 0);
+  const std::vector<std::string>& journal = ssrlib_host::journal();
+  const auto first = journal.begin() + static_cast<std::ptrdiff_t>(before);
+  const auto off = std::find(first, journal.end(), "off " + shown_view);
+  ASSERT_NE(off, journal.end());
+  EXPECT_NE(std::find(off, journal.end(), "draw " + shown_view), journal.end());
 }
 
 // Menu 3: each new part is asked for its id and then its placement; only a
