@@ -96,6 +96,7 @@ int32_t C_mgqry_ptrck2(const ElemPtr* element, int32_t* start, int32_t* length);
 int32_t C_mgqry_gethdr(const ElemPtr* element, int32_t* type, int32_t* subtype, int32_t* third,
                        int32_t* length);  // type, sub-type, ordinary word (1, 0 temporary), data words
 int32_t C_mgqry_getgt(const ElemPtr* element);      // element type, 0 for no element
+int32_t C_mgqry_gethdw(const ElemPtr* element, int32_t* words);  // 21 words: the 12 stored, data and app lengths, set flag, members, parents, up, down, part count, index number; 1 none
 int32_t C_mgqry_getsgt(const ElemPtr* element);     // sub-type
 int32_t C_mgqry_getdleng(const ElemPtr* element);   // data length in 32-bit words
 int32_t C_mgqry_getdtptr(const ElemPtr* element);   // data block index in MD4D, 0 none
@@ -267,6 +268,11 @@ int32_t C_mgrpl_setnbxb(int32_t flag, const ElemPtr* element);
 // Partial show: flag 1 draws the element dimmed, 0 restores it.
 int32_t C_mgrpl_setpsho2(int32_t flag, const ElemPtr* element);
 int32_t C_mgqry_getpsho2(const ElemPtr* element);  // 1 while dimmed
+// The change mark of an element a command has reshaped: mode 1 sets it,
+// 0 clears it; the kind names what changed (2 the geometry, the only kind
+// kept; 1 for another kind or no element).  The query gives 1 while set.
+int32_t C_mgrpl_chgmrk(int32_t mode, const ElemPtr* element, int32_t kind);
+int32_t C_mgqry_chgmrk(const ElemPtr* element);
 // Utility state of a data element (types above 3010): 4 and 5 removals,
 // 6 shown, 7 hidden, 17 marked; 0 none.  State 5 removes the element with
 // its members (those held by no other set), whatever their erase
@@ -927,6 +933,9 @@ int32_t C_mgoper_psrst(void);                            // a command pass start
 int32_t C_mgoper_chgend(void);                           // a change of views ends
 int32_t C_mgoper_psend(void);                            // a command pass ends
 int32_t C_mgoper_cmdext(void);                           // a command is left for a menu pick
+int32_t C_mgoper_cmdrst(void);                           // an analysis command restarts (new start, cycle end, leaving)
+int32_t C_mgoper_cmdini(void);                           // an analysis command's second start call
+int32_t C_bnd_hlrels(int32_t mode, int32_t flag);        // release the picks the boundary builder highlighted (1, 0)
 int32_t C_meoper_curelm(int32_t code, ElemPtr* element); // the current-element pointer: 1 read, 3 set; 4 the view element
 // The view marker: the current view's axis element, the current element,
 // and flag 1 when the current element is another view's axis element.

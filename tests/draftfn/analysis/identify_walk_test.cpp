@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "draftfn/analysis/identify_walk.h"
+#include "draftfn/draftfn.h"
+#include "platform/dlgmgr/dlgmgr.h"
+#include "platform/dlgmgr/dlgmgr_host.h"
 #include "platform/coreutil/coreutil.h"
 #include "tests/draftfn/frame/frame_fixture.h"
 
@@ -113,6 +116,70 @@ TEST_F(IdentifyWalk, StepFromTheCurrentElementVisitsTheSameSequence) {
   ASSERT_EQ(C_mgqry_nexte(nullptr, &first), 0);
   EXPECT_NE(C_mgqry_preve(&first, &next), 0);
   EXPECT_EQ(next.elem, 0);
+}
+
+// The command under a script: a keyed element, the window opened by the
+// reply key, the walk on through the dimension's member, the members
+// stepped round both ways, a member number out of range keeping the member,
+// a keyed pointer, no element further, and an element that does not exist.
+TEST_F(IdentifyWalk, CommandShowsIdentitiesWhileWalkingAndStepping) {
+  drawing();
+  std::map<std::string, int32_t> at;
+  for (const auto& [elem, n] : names_) at[n] = elem;
+  const std::string m = std::to_string(MD.current_instance);
+  auto id = [&](const char* shown, const char* component) {
+    return "message 16 99 " + m + " " + std::to_string(at[shown]) + " " + std::to_string(at[component]);
+  };
+  DLM_msg_setblock(16);
+  script("key " + std::to_string(at["L1"]) + "\nback\nwindow 110 8 button\nwindow 110 3 button\n"
+         "window 110 6 keyin 7\nwindow 110 4 button\nwindow 110 10 keyin " + std::to_string(at["L2"]) +
+         "\nwindow 110 8 button\nkey 99999\nend\n");
+  EXPECT_EQ(C_fkan_identify(), DLM_ATTN_END);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  std::vector<std::string> ids;
+  for (const std::string& r : records())
+    if (r.rfind("message 16 99 ", 0) == 0) ids.push_back(r);
+  const std::vector<std::string> expected = {id("L1", "L1"), id("D", "M"), id("D", "V"), id("D", "V"),
+                                             id("D", "M"), id("L2", "L2")};
+  EXPECT_EQ(ids, expected);
+  EXPECT_TRUE(shown("16/169"));
+}
+
+// The window's fill: the header words as rows, the member number of the
+// component among two members, one member, none; and the emptied window.
+TEST_F(IdentifyWalk, WindowFillsHeaderRowsAndMembers) {
+  drawing();
+  std::map<std::string, int32_t> at;
+  for (const auto& [elem, n] : names_) at[n] = elem;
+  auto row = [](int32_t list, int32_t line) {
+    char text[256] = "";
+    return DLM_pop_GetListItem(110, list, line, text) == 0 ? std::string(text) : std::string("-");
+  };
+  auto keyin = [] {
+    char text[256] = "";
+    DLM_pop_GetKeyinText(110, 6, text);
+    return std::string(text);
+  };
+  struct Case {
+    const char *shown, *component, *number, *header, *member;
+  } cases[] = {
+      {"D", "M", "2", "type        3015", "type        2"},     // the component is member 2
+      {"D", "D", "1", "type        3015", "type        3009"},  // not a member: the first
+      {"T", "T", "1", "type        3018", "type        3009"},  // one member
+      {"L1", "L1", "", "type        2", "-"},                   // none
+  };
+  for (const Case& c : cases) {
+    int32_t record[3] = {MD.current_instance, at[c.shown], at[c.component]};
+    fkan_idwin(0, record);
+    EXPECT_EQ(keyin(), c.number) << c.shown;
+    EXPECT_EQ(row(1, 1), c.header) << c.shown;
+    EXPECT_EQ(row(5, 1), c.member) << c.shown;
+    EXPECT_EQ(row(1, 21).substr(0, 12), "index no.   ");
+    fkan_idwin(2, record);
+    EXPECT_EQ(row(1, 1), "-");
+    EXPECT_EQ(keyin(), "");
+    fkan_idwin(3, record);
+  }
 }
 
 }  // namespace identify_walk_test

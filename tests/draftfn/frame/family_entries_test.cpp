@@ -122,7 +122,7 @@ TEST_F(FamilyEntries, EveryLeastBodyIsReachedAndLeftWithTheEnd) {
   // Block 2's items are all commands now.
   // Block 3's items are all commands now.
   // Block 4's items are all commands now.
-  cases.push_back({C_fkan_mainan, 1, 5});  // items 1 to 4 are commands
+  // Block 16's items are all commands now.
   // Block 19's items are all commands now.
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.group) + "/" + std::to_string(c.item));
