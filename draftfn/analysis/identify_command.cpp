@@ -205,9 +205,9 @@ extern "C" int32_t C_fkan_identify(void) {
     DLM_msg_clrlin(3);
     if (a == DLM_ATTN_PICK) {
       ElemPtr e{0, 0}, member{0, 0};
-      int32_t type = 0, member_type = 0;
+      int32_t type[2] = {0, 0}, member_type[2] = {0, 0};
       double at[2] = {0.0, 0.0};
-      if (DLM_attn_select(&e, &type, &member, &member_type, at) == 0 && e.elem != 0)
+      if (DLM_attn_select(&e, type, &member, member_type, at) == 2 && e.elem != 0)
         take(e, member.elem != 0 ? member : e);
     } else if (a == DLM_ATTN_KEYIN) {
       int32_t keyed = 0, v[2] = {0, 0};
