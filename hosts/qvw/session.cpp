@@ -62,6 +62,9 @@ class Session {
       return 2;
     }
     apply_env_lines();
+    // The drawing system's named-entry file, as the installation names it.
+    if (const char* p = std::getenv("QVW_NAMED_ENTRIES"))
+      std::snprintf(FKPATH.named_entries, sizeof FKPATH.named_entries, "%s", p);
     start_command_context();
     std::vector<std::string> errors;
     for (const LoadedModule& m : load_system_modules(options_.optional, &errors))
