@@ -59,6 +59,7 @@ int32_t fkan_bndcoll(const BoundaryMenu& m, double chain_length, int32_t* ctl, v
       if (g == -1) return DLM_ATTN_MENU;
       if (g == m.group[0] && (i == m.a[0] || i == m.a[2]) && ctl[2] > 0) {
         // Another way of giving the boundary starts it afresh.
+        C_bnd_hlrels(1, 0);
         for (int32_t k = 0; k < ctl[2]; ++k) sides[k] = kSideFree;
         ctl[2] = 0;
       } else if (g == m.group[2] && i == m.b[0]) {

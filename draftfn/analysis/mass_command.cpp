@@ -78,6 +78,7 @@ int32_t fkan_pickpnt(int32_t r, ElemPtr* pick) {
     if (r == DLM_ATTN_PICK) {
       int32_t type[2] = {0, 0};
       DLM_attn_select(pick, type, nullptr, nullptr, nullptr);
+      DLM_attn_pickfup(pick, type);
       if (type[0] == 1 && C_meqry_elmvw(pick, &ms.region_view) == 0) {
         C_mgoper_activv(&ms.region_view);
         return 0;
@@ -196,6 +197,18 @@ int32_t fkan_bndcalc(int32_t count, const ElemPtr* list, const int32_t* sides, d
 
 }  // namespace
 
+namespace {
+// The elements of the last collected boundary stay highlighted until the
+// command releases them at the next cycle.
+int32_t g_highlighted = 0;
+
+void release_highlight() {
+  if (g_highlighted < 1) return;
+  C_bnd_hlrels(1, 0);
+  g_highlighted = 0;
+}
+}  // namespace
+
 int32_t fkan_mpbody(int32_t mode, int32_t* ctl) {
   MpSession& ms = mp_session();
   ms.mode = mode;
@@ -237,6 +250,7 @@ int32_t fkan_mpbody(int32_t mode, int32_t* ctl) {
     for (int32_t g = kBoundaryMenu.group[0]; g <= kSignGroup; ++g) DLM_menu_enabled(1, -1, g, -2);
     r = fkan_bndpick(kBoundaryMenu, ms.chain_length, run.ctl, run.work, run.list, run.sides);
     int32_t count = run.ctl[2];
+    g_highlighted = count;
     if (ms.wall > kWallThreshold && FKANCM.collect_flag == 1 && count >= 1) --count;
     run.ctl[2] = 0;
     for (int k = 0; k < kBndCtlWords; ++k) ctl[k] = run.ctl[k];
@@ -289,9 +303,12 @@ extern "C" int32_t C_fkan_mprops(void) {
   int32_t result = 0;
   while (result < DLM_ATTN_END) {
     if (state == kNewStart) {
-      DLM_cmd_switch(1);
       KANJI.next_text_set = 0;
+      C_mgoper_cmdrst();
       ctl[0] = 1;
+      g_highlighted = 0;
+      C_mgoper_cmdini();
+      DLM_cmd_switch(1);
       fkan_mpinit();
       ms.chain_length = 0.0;
       state = kNewSet;
@@ -309,6 +326,7 @@ extern "C" int32_t C_fkan_mprops(void) {
     C_meqry_getvdt(&flag, &view);
     C_mgoper_activv(&view);
     FKANCM.outcome = 0;
+    release_highlight();
     FKANCM.state = 0;
     for (double& v : FKANCM.exchange) v = 0.0;
     switch (item) {
@@ -355,10 +373,14 @@ extern "C" int32_t C_fkan_mprops(void) {
       result = 0;
       break;
     }
+    release_highlight();
     DLM_cmd_switch(0);
+    C_mgoper_cmdrst();
     state = kNewStart;
   }
+  release_highlight();
   DLM_cmd_switch(0);
+  C_mgoper_cmdrst();
   int32_t status = 0;
   if (last_view.elem != 0 && C_mgqry_ptrchk(&last_view, &status) == 0 && status == 0) C_mgoper_activv(&last_view);
   C_mgoper_rsttrv(2);

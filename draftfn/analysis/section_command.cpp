@@ -265,9 +265,11 @@ int32_t finish(double chain) {
 extern "C" int32_t C_fkan_secprp(void) {
   using namespace draftfn_analysis;
   KANJI.next_text_set = 0;
+  C_mgoper_cmdrst();
+  C_mgoper_cmdini();
   static SectionRun run;  // 10 kB of picks: kept off the stack
   double chain = 0.0;
-  int32_t direction = 0, result = 0;
+  int32_t direction = 0, result = 0, highlighted = 0;
   bool fresh = true;
   for (;;) {
     if (fresh) {
@@ -278,6 +280,8 @@ extern "C" int32_t C_fkan_secprp(void) {
     for (int k = 1; k <= 5; ++k) run.ctl[k] = 0;
     for (int32_t& s : run.sides) s = kSideFree;
     FKANCM.outcome = 0;
+    if (highlighted >= 1) C_bnd_hlrels(1, 0);
+    highlighted = 0;
     FKANCM.state = 0;
     for (double& v : FKANCM.exchange) v = 0.0;
     DLM_msg_clrlin(2);
@@ -291,6 +295,7 @@ extern "C" int32_t C_fkan_secprp(void) {
     enable(0, kGroupTotals, kItemPlaceholders);
     int32_t r = fkan_bndpick(kSectionMenu, chain, run.ctl, run.work, run.list, run.sides);
     const int32_t count = run.ctl[2];
+    highlighted = count;
     run.ctl[2] = 0;
     if (r == DLM_ATTN_END) {
       result = r;
@@ -354,9 +359,14 @@ extern "C" int32_t C_fkan_secprp(void) {
       result = r;
       break;
     }
+    if (highlighted >= 1) C_bnd_hlrels(1, 0);
+    highlighted = 0;
     DLM_cmd_switch(0);
+    C_mgoper_cmdrst();
     fresh = true;
   }
+  if (highlighted >= 1) C_bnd_hlrels(1, 0);
   DLM_cmd_switch(0);
+  C_mgoper_cmdrst();
   return result;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "idmsys/sys/path_utils.h"
+#include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/model_db.h"

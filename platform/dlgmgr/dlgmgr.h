@@ -102,6 +102,8 @@ int32_t DLM_msg_detect();                                     // acknowledges a 
 // or it leaves) and the preparation before a prompt, with its code.
 int32_t DLM_cmd_switch(int32_t on);
 int32_t DLM_prompt_prep(int32_t code);
+// The follow-up of an element pick, with the picked element and its type.
+int32_t DLM_attn_pickfup(const ElemPtr* pick, const int32_t* type);
 
 // --- Attention and input --------------------------------------------------------
 int32_t DLM_attn_attn(int32_t mask, int32_t* code);

@@ -3,6 +3,7 @@
 // chords that keep the area, and the walk's refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -96,6 +97,20 @@ TEST_F(BoundaryCollection, PicksThatDoNotContinueAndStepBack) {
             kBoundaryComplete);
   EXPECT_EQ(ctl_[2], 4);
   EXPECT_EQ(list_[2].elem, c.elem);
+  EXPECT_NEAR(walk_and_close().v[0], 4.0, 1e-12);
+}
+
+// Choosing a way of giving the boundary again after picks were collected
+// releases their highlight and collects the boundary afresh.
+TEST_F(BoundaryCollection, AnotherWayCollectsAfresh) {
+  const ElemPtr a = line(0, 0, 2, 0), b = line(2, 0, 2, 2), c = line(2, 2, 0, 2), d = line(0, 2, 0, 0);
+  EXPECT_EQ(collect(true, "pick " + at(c) + "\npick " + at(b) + "\nmenu 1 3\npick " + at(a) + "\npick " + at(b) +
+                              "\npick " + at(c) + "\npick " + at(d) + "\n"),
+            kBoundaryComplete);
+  EXPECT_EQ(ctl_[2], 4);
+  EXPECT_EQ(list_[0].elem, a.elem);
+  const std::vector<std::string> r = records();
+  EXPECT_EQ(std::count(r.begin(), r.end(), "highlight release 1 0"), 1);
   EXPECT_NEAR(walk_and_close().v[0], 4.0, 1e-12);
 }
 

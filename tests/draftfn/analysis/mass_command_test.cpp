@@ -83,13 +83,26 @@ TEST_F(MassCommand, RevolvedRectangleAndHole) {
   EXPECT_EQ(placed[1].substr(0, 5), "   1.");
   EXPECT_NE(placed[1].find(" 9.424778E00"), std::string::npos);  // the volume
   EXPECT_NE(placed[1].find(" 9.424778E-1"), std::string::npos);  // the mass
-  // The command switch is on from the new start, off on leaving; each
-  // boundary prompt is prepared first.
+  // The new start makes the two start calls before the command switch
+  // goes on; each boundary prompt is prepared first.
   const std::vector<std::string> r = records();
   EXPECT_LT(std::find(r.begin(), r.end(), "switch 1"), std::find(r.begin(), r.end(), "message 16 201 0.1"));
   EXPECT_EQ(std::count(r.begin(), r.end(), "switch 1"), 1);
-  EXPECT_EQ(r.back(), "switch 0");
+  const auto start = std::find(r.begin(), r.end(), "command restart");
+  ASSERT_LE(start + 3, r.end());
+  EXPECT_EQ(std::vector<std::string>(start, start + 3),
+            (std::vector<std::string>{"command restart", "command start", "switch 1"}));
+  // Leaving releases the boundary's highlighted picks, then the switch
+  // goes off and the restart call closes the command.
+  ASSERT_GE(r.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(r.end() - 3, r.end()),
+            (std::vector<std::string>{"highlight release 1 0", "switch 0", "command restart"}));
   EXPECT_EQ(dlgmgr_host::command_switch(), 0);
+  // The picked region point is followed up with its element and type.
+  const auto point_pick =
+      std::find_if(r.begin(), r.end(), [](const std::string& x) { return x.rfind("attn 0x5: pick ", 0) == 0; });
+  ASSERT_NE(point_pick, r.end());
+  EXPECT_EQ(*(point_pick + 1), "pick follow-up " + std::to_string(mark.elem) + " type 1");
   const auto prompt = std::find(r.begin(), r.end(), "message 16 262");
   ASSERT_NE(prompt, r.end());
   EXPECT_EQ(*(prompt - 1), "prep 63");

@@ -76,6 +76,19 @@ TEST_F(SectionCommand, HoleThatLeavesNothingIsNotAdded) {
   EXPECT_EQ(dlgmgr_host::command_switch(), 0);
   EXPECT_EQ(std::count(r.begin(), r.end(), "prep 63"), std::count(r.begin(), r.end(), "message 24 20"));
   EXPECT_EQ(std::count(r.begin(), r.end(), "prep 63"), 2);
+  // The start calls come first; the first loop's picks are released when
+  // the second pass begins, before its boundary prompt, and the second
+  // loop's when the command leaves, which ends with the restart call.
+  EXPECT_EQ(std::vector<std::string>(on - 2, on + 1),
+            (std::vector<std::string>{"command restart", "command start", "switch 1"}));
+  const auto release = std::find(r.begin(), r.end(), "highlight release 1 0");
+  ASSERT_NE(release, r.end());
+  EXPECT_LT(release, std::find(release, r.end(), "prep 63"));
+  EXPECT_EQ(std::count(r.begin(), r.end(), "highlight release 1 0"), 2);
+  const auto off = std::find(r.begin(), r.end(), "switch 0");
+  ASSERT_LE(off + 2, r.end());
+  EXPECT_EQ(std::vector<std::string>(off - 1, off + 2),
+            (std::vector<std::string>{"highlight release 1 0", "switch 0", "command restart"}));
 }
 
 // Values written in exactly the width asked: fixed with the decimals that
