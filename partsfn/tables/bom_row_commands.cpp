@@ -243,6 +243,13 @@ struct EditSaved {
   std::vector<char> chars;
   int32_t params[kTextParamWords] = {};
   double anchor[2] = {};
+  int32_t flag = 0;  // its character-conversion flag
+};
+
+// The kind pair of the table's texts: a text in the character set of the
+// next stored text, which the edit command sets to the table's.
+struct RowTextKind {
+  int32_t words[2] = {kRowTextType, KANJI.next_text_set};
 };
 
 bool edit_read(const ElemPtr& text, EditSaved* out) {
@@ -251,6 +258,7 @@ bool edit_read(const ElemPtr& text, EditSaved* out) {
   out->chars.assign(static_cast<size_t>(length) + 1, '\0');
   C_cptxt_gettxt(&text, out->chars.data(), &length, nullptr, nullptr);
   out->chars.resize(static_cast<size_t>(length));
+  if (NLS_code_gtcnvflg(&text, &out->flag) != 0) out->flag = 0;
   return true;
 }
 
@@ -277,8 +285,8 @@ bool edit_place(const ElemPtr& text, int32_t column, int32_t row) {
     C_mgers_erasee(&text, &status);
     return false;
   }
-  C_cptxt_modtxt(1, &text, 0, anchor, nullptr, 0, nullptr, &status);
-  C_cptxt_modtxt(2, &text, 0, nullptr, rec, 0, nullptr, &status);
+  NLS_code_aspmodtx(1, &text, nullptr, anchor, nullptr, 0, nullptr, 0);
+  NLS_code_aspmodtx(2, &text, nullptr, nullptr, rec, 0, nullptr, 0);
   return true;
 }
 
@@ -297,7 +305,7 @@ ElemPtr edit_make(int32_t column, int32_t row, const char* chars, int32_t length
   ElemPtr made{0, 0};
   int32_t status = 0;
   if (parts_tbl_anchor(column, row, rec, anchor, nullptr) != 0 ||
-      C_merpl_puttxt(1, anchor, rec, length, chars, &made, &status) != 0 || status != 0)
+      NLS_code_aspmaktx(0, RowTextKind().words, anchor, rec, length, chars, 0, &made, &status) != 0 || status != 0)
     return ElemPtr{0, 0};
   if (!edit_place(made, column, row)) return ElemPtr{0, 0};
   edit_attach(made, column, row);
@@ -307,8 +315,7 @@ ElemPtr edit_make(int32_t column, int32_t row, const char* chars, int32_t length
 // A changed text carries the work mark that keeps it from renumbering,
 // except a SEQNO text that shows its own row's number.
 void edit_change(const ElemPtr& text, int32_t column, int32_t row, const char* chars, int32_t length) {
-  int32_t status = 0;
-  C_cptxt_modtxt(3, &text, 0, nullptr, nullptr, length, chars, &status);
+  NLS_code_aspmodtx(3, &text, nullptr, nullptr, nullptr, length, chars, 0);
   if (!edit_place(text, column, row)) return;
   C_mgrpl_chgwork(&text, 1);
   int32_t number = 0;
@@ -653,16 +660,17 @@ int32_t C_parts_tbledit(int32_t window, int32_t, int32_t, int32_t, int32_t, int3
         edit_erase(text, column);
         if (text_cell) next = 3;
       } else if (last == 1 && !elem_is_null(text)) {
-        int32_t status = 0;
-        C_cptxt_modtxt(3, &text, 0, nullptr, nullptr, static_cast<int32_t>(saved.chars.size()), saved.chars.data(),
-                       &status);
-        C_cptxt_modtxt(1, &text, 0, saved.anchor, nullptr, 0, nullptr, &status);
-        C_cptxt_modtxt(2, &text, 0, nullptr, saved.params, 0, nullptr, &status);
+        NLS_code_aspmodtx(3, &text, nullptr, nullptr, nullptr, static_cast<int32_t>(saved.chars.size()),
+                          saved.chars.data(), saved.flag);
+        NLS_code_aspmodtx(1, &text, nullptr, saved.anchor, nullptr, 0, nullptr, saved.flag);
+        NLS_code_aspmodtx(2, &text, nullptr, nullptr, saved.params, 0, nullptr, saved.flag);
       } else if (last == 3) {
         ElemPtr made{};
         int32_t status = 0;
-        if (C_merpl_puttxt(1, saved.anchor, saved.params, static_cast<int32_t>(saved.chars.size()),
-                           saved.chars.data(), &made, &status) != 0 || status != 0) {
+        if (NLS_code_aspmaktx(0, RowTextKind().words, saved.anchor, saved.params,
+                              static_cast<int32_t>(saved.chars.size()), saved.chars.data(), saved.flag, &made,
+                              &status) != 0 ||
+            status != 0) {
           continue;  // the erase stays open to undo
         }
         text = made;

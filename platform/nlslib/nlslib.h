@@ -46,6 +46,9 @@ int32_t NLS_code_aspmodtx(int32_t mode, const ElemPtr* text, const int32_t* type
                           const int32_t* params, int32_t length, const char* chars, int32_t flag);
 int32_t NLS_code_aspmaktx(int32_t mode, const int32_t* type, const double* positions, const int32_t* params,
                           int32_t length, const char* chars, int32_t flag, ElemPtr* text, int32_t* status);
+// A text element's character-conversion flag: 0 here, as nothing is
+// converted; nonzero (the flag 0) for an element that is no text.
+int32_t NLS_code_gtcnvflg(const ElemPtr* text, int32_t* flag);
 
 // Host and test control: language and character set of new texts; a
 // negative value leaves that one alone.

@@ -28,4 +28,9 @@ int32_t NLS_code_aspmaktx(int32_t mode, const int32_t* type, const double* posit
   return C_cptxt_maktxt(mode, type ? type[1] : 0, positions, params, length, chars, text, status);
 }
 
+int32_t NLS_code_gtcnvflg(const ElemPtr* text, int32_t* flag) {
+  if (flag) *flag = 0;
+  return text && C_mgqry_getgt(text) == ELEM_TEXT ? 0 : 1;
+}
+
 }  // extern "C"
