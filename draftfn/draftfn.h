@@ -96,6 +96,10 @@ int32_t C_fkos_mainos(void);  // block 10, offset
 int32_t C_fkcn_maincn(void);  // block 9, construction
 int32_t C_fkce_maince(void);  // block 20, views
 int32_t C_fktx_maintx(void);  // block 17, texts
+// The text-parameter window: module 17 (the text family, item 0) edits
+// FKTXC2, module 13 (the compound-text family, its item) FKTXP3; the
+// caller's state and picked item are module 13's (null for module 17).
+int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_state, int32_t* picked_item);
 // The text family's busy indicator: begun before a text input opens, held
 // through the next wait, ended before a plain wait or at the end.
 void C_fktx_bsyrst(void);

@@ -28,6 +28,7 @@ int32_t run_item(int32_t item) {
   if (item == 1) return fktx_place();
   if (item == 2) return fktx_series();
   if (item == 3) return fktx_modify();
+  if (item == 5) return C_fktx1_prmedt(17, 0, nullptr, nullptr);
   return fktx::least_item();
 }
 

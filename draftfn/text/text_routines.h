@@ -34,7 +34,8 @@ ElemPtr marker_element();
 // the angle in tenths of a degree, three words passed through, the origin
 // code and its horizontal and vertical positions, the tenths value.
 constexpr int kParamHeight = 0, kParamWidth = 1, kParamSpacing = 2, kParamLineGap = 3, kParamAngle = 5,
-              kParamOrigin = 9, kParamHorizontal = 10, kParamVertical = 11;
+              kParamOrigin = 9, kParamHorizontal = 10, kParamVertical = 11, kParamStepped = 4, kParamTenths = 12,
+              kParamStyle = 13;
 constexpr int32_t kDragTurn = 21002;  // the drag kind of fktx_attndrag that turns
 constexpr double kNoChangeHeight = 0.0;  // a keyed height equal to it leaves the sizes
 constexpr int32_t kCountLimit = 0;  // a keyed count at or below it counts texts per row
