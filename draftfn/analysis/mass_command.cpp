@@ -64,6 +64,27 @@ int32_t fkan_keydens(double* density) {
   }
 }
 
+// Tells the operator the view the region point lies in: its scale, in one
+// message when the view's axis element is the current element's and in
+// another when not, and its name in the status line.
+void fkan_viewmsg(const ElemPtr& view) {
+  char name[4] = {' ', ' ', 0, 0};
+  ElemPtr v = view;
+  int32_t error = 0;
+  C_meqry_vwname(2, name, &v, &error);
+  name[2] = 0;
+  DLM_msg_setblock(25);
+  int32_t vw = 0;
+  double axis[5] = {0, 0, 1, 0, 1};
+  C_meqry_getax(&vw, axis);
+  ElemPtr named{}, own{};
+  C_meqry_getaxelm(1, &named);
+  C_meqry_getaxelm(4, &own);
+  DLM_msg_pcmsgd(named == own ? 3 : 11, 1, &axis[4]);
+  DLM_stat_field(2, name);
+  DLM_msg_endblock(25);
+}
+
 int32_t fkan_pickpnt(int32_t r, ElemPtr* pick) {
   MpSession& ms = mp_session();
   DLM_msg_clrlin(10);
@@ -81,6 +102,7 @@ int32_t fkan_pickpnt(int32_t r, ElemPtr* pick) {
       DLM_attn_pickfup(pick, type);
       if (type[0] == 1 && C_meqry_elmvw(pick, &ms.region_view) == 0) {
         C_mgoper_activv(&ms.region_view);
+        fkan_viewmsg(ms.region_view);
         return 0;
       }
     } else if (r == DLM_ATTN_KEYIN) {

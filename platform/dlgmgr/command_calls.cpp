@@ -33,6 +33,11 @@ int32_t DLM_attn_pickfup(const ElemPtr* pick, const int32_t* type) {
   return 0;
 }
 
+int32_t DLM_stat_field(int32_t field, const char* text) {
+  dlgmgr_state::record("status " + std::to_string(field) + " " + std::string(text ? text : ""));
+  return 0;
+}
+
 }  // extern "C"
 
 namespace dlgmgr_host {

@@ -104,6 +104,8 @@ int32_t DLM_cmd_switch(int32_t on);
 int32_t DLM_prompt_prep(int32_t code);
 // The follow-up of an element pick, with the picked element and its type.
 int32_t DLM_attn_pickfup(const ElemPtr* pick, const int32_t* type);
+// Shows a text in a field of the status line.
+int32_t DLM_stat_field(int32_t field, const char* text);
 
 // --- Attention and input --------------------------------------------------------
 int32_t DLM_attn_attn(int32_t mask, int32_t* code);

@@ -103,6 +103,11 @@ TEST_F(MassCommand, RevolvedRectangleAndHole) {
       std::find_if(r.begin(), r.end(), [](const std::string& x) { return x.rfind("attn 0x5: pick ", 0) == 0; });
   ASSERT_NE(point_pick, r.end());
   EXPECT_EQ(*(point_pick + 1), "pick follow-up " + std::to_string(mark.elem) + " type 1");
+  // Then the view it lies in is told in message block 25: the scale, and
+  // the view's name in status field 2.
+  ASSERT_LE(point_pick + 6, r.end());
+  EXPECT_EQ(std::vector<std::string>(point_pick + 2, point_pick + 6),
+            (std::vector<std::string>{"msg block 25", "message 25 3 1", "status 2 V1", "msg endblock 25"}));
   const auto prompt = std::find(r.begin(), r.end(), "message 16 262");
   ASSERT_NE(prompt, r.end());
   EXPECT_EQ(*(prompt - 1), "prep 63");
