@@ -19,6 +19,7 @@ constexpr double kChParallelHigh = 1.0 + 1.0e-9;
 constexpr double kChAngleTol = 1.0e-6;       // the side test of the direction line
 constexpr double kChGuide = 0.1;             // the guide line's offset
 constexpr double kChTurn = 2.0 * M_PI;
+constexpr int32_t kChChangeKind = 2;         // the change mark's kind: the geometry
 
 bool ch_same(const ElemPtr& a, const ElemPtr& b) { return a.model == b.model && a.elem == b.elem; }
 
@@ -159,6 +160,8 @@ int32_t ch_chamfer_body(const double* side, ElemPtr* first, ElemPtr* second, Ele
   int32_t ptmpl[kElemAttrWords] = {1, 0, 1};
   C_mgcrt_stoelm(ptmpl, 2, x, nullptr, corner, &st);
   if (st != 0) return 100;
+  C_mgrpl_chgmrk(1, first, kChChangeKind);
+  C_mgrpl_chgmrk(1, second, kChChangeKind);
   for (const ElemPtr* e : std::initializer_list<const ElemPtr*>{first, second, corner, chamfer})
     C_mgrpl_sho(1, e);
   return 0;
@@ -200,12 +203,17 @@ void fkcn_chamfer(int32_t* result) {
   double pick1[2] = {}, pick2[2] = {};
   double picked[2][5] = {}, after[2][5] = {};
   const double scale = fkcn_viewscale();
+  // The command narrows the traversal to lines; leaving puts it back.
+  C_mgoper_rsttrv(1);
   C_mgoper_sttrvs(2, 0, 0, 0, 0, 0, 0, 0, 0);
   DLM_msg_clrlin(3);
   DLM_menu_setid(3);
   auto both_off = [&] {
     if (l1.elem) C_disp_bright(1, &l1);
     if (l2.elem) C_disp_bright(1, &l2);
+  };
+  auto unmark_changed = [&] {
+    for (const ElemPtr* e : std::initializer_list<const ElemPtr*>{&l1, &l2, &ch}) C_mgrpl_chgmrk(0, e, kChChangeKind);
   };
   auto read_menu = [&] {
     DLM_menu_setid(3);
@@ -362,6 +370,7 @@ void fkcn_chamfer(int32_t* result) {
       if (A == 1) {
         // Undo: the chamfer off the screen, the lines as picked.
         for (const ElemPtr* e : std::initializer_list<const ElemPtr*>{&ch, &pt, &l1, &l2}) C_mgrpl_sho(2, e);
+        unmark_changed();
         write_picked(l1, picked[0]);
         write_picked(l2, picked[1]);
         C_mgrpl_sho(1, &l1);
@@ -379,6 +388,7 @@ void fkcn_chamfer(int32_t* result) {
         C_mgrpl_sho(2, &l2);
         C_mgrpl_sho(1, &ch);
         C_mgrpl_sho(1, &pt);
+        unmark_changed();
         C_mgrpl_replce(&l1, 2, 3, after[0] + 3);
         C_mgrpl_replce(&l2, 2, 3, after[1] + 3);
         C_mgrpl_sho(1, &l1);
@@ -405,12 +415,14 @@ void fkcn_chamfer(int32_t* result) {
         both_off();
         if (A == 2) C_mgqry_update(0);
         else if (A == 1) C_mgqry_update(1);
+        C_mgoper_rsttrv(2);
         return;
       }
       if (g == 1) FKCNCM.trim_choice = it;
     } else if (code == DLM_ATTN_END) {
       *result = DLM_ATTN_END;
       both_off();
+      C_mgoper_rsttrv(2);
       return;
     }
   }

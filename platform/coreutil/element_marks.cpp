@@ -20,6 +20,10 @@ int32_t C_meqry_getnbxb(const ElemPtr* e) { return get_flag(e, kFBox); }
 int32_t C_mgrpl_setnbxb(int32_t flag, const ElemPtr* e) { return set_flag(e, kFBox, flag); }
 int32_t C_mgrpl_setpsho2(int32_t flag, const ElemPtr* e) { return set_flag(e, kFDimmed, flag); }
 int32_t C_mgqry_getpsho2(const ElemPtr* e) { return get_flag(e, kFDimmed); }
+int32_t C_mgrpl_chgmrk(int32_t mode, const ElemPtr* e, int32_t kind) {
+  return kind == 2 ? set_flag(e, kFChanged, mode == 1 ? 1 : 0) : 1;
+}
+int32_t C_mgqry_chgmrk(const ElemPtr* e) { return get_flag(e, kFChanged); }
 int32_t C_mgers_delhide(const ElemPtr* e) { return set_flag(e, kFHiddenMark, 0); }
 
 int32_t C_meers_setutl(const ElemPtr* e, int32_t state) {

@@ -66,6 +66,7 @@ enum Flag : int32_t {
   kFBox = 0x4000,       // box-only display
   kFPShowb = 0x8000,    // second show flag of a part element
   kFDimmed = 0x10000,   // partial show: drawn dimmed (C_mgrpl_setpsho2)
+  kFChanged = 0x20000,  // change mark (C_mgrpl_chgmrk)
 };
 
 struct Extra {

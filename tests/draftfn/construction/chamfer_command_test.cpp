@@ -96,4 +96,28 @@ TEST_F(ConstructionTest, ChamferBuildFailureKeepsTheLines) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// The chamfer marks both lines changed and an undo clears the marks; the
+// item leaves the traversal as it found it (a circle is walked again).
+TEST_F(ConstructionTest, ChamferChangeMarksAndTraversal) {
+  for (const std::string& tail : {std::string("end\n"), std::string("back\nend\n")}) {
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    UNITS.distance_tol = 0.001;
+    FKCNCM = {};
+    const ElemPtr a = line(0, 0, 100, 0), b = line(0, 0, 0, 100);
+    const ElemPtr c = store(3, {200, 200, 5, 0, 2 * M_PI});
+    C_mgqry_update(1);
+    script("pick 50 0\npick 0 50\nkey 10\nkey 45\npoint 20 20\n" + tail);
+    int32_t result = 0;
+    fkcn_chamfer(&result);
+    const int32_t marked = tail == "end\n" ? 1 : 0;
+    EXPECT_EQ(C_mgqry_chgmrk(&a), marked) << tail;
+    EXPECT_EQ(C_mgqry_chgmrk(&b), marked) << tail;
+    for (const ElemPtr& e : other_lines({a, b})) EXPECT_EQ(C_mgqry_chgmrk(&e), 0) << tail;
+    bool circle = false;
+    ElemPtr prev{0, 0}, next{};
+    while (C_mgqry_nexte(&prev, &next) == 0 && next.elem != 0) circle = circle || next.elem == c.elem, prev = next;
+    EXPECT_TRUE(circle) << tail;
+  }
+}
+
 }  // namespace
