@@ -273,11 +273,6 @@ int32_t C_mgqry_getpsho2(const ElemPtr* element);  // 1 while dimmed
 // kept; 1 for another kind or no element).  The query gives 1 while set.
 int32_t C_mgrpl_chgmrk(int32_t mode, const ElemPtr* element, int32_t kind);
 int32_t C_mgqry_chgmrk(const ElemPtr* element);
-// The change mark of an element a command has reshaped: mode 1 sets it,
-// 0 clears it; the kind names what changed (2 the geometry, the only kind
-// kept; 1 for another kind or no element).  The query gives 1 while set.
-int32_t C_mgrpl_chgmrk(int32_t mode, const ElemPtr* element, int32_t kind);
-int32_t C_mgqry_chgmrk(const ElemPtr* element);
 // Utility state of a data element (types above 3010): 4 and 5 removals,
 // 6 shown, 7 hidden, 17 marked; 0 none.  State 5 removes the element with
 // its members (those held by no other set), whatever their erase
