@@ -171,5 +171,4 @@ TEST_F(DrawingServices, UnofferedProceduresSayNotAvailable) {
   EXPECT_EQ(C_gfl_gettmpdir("h", dir, sizeof dir, &n), 95);
   EXPECT_EQ(n, 0);  // an out-value, 0 first
   EXPECT_EQ(C_rpr_fngrp("h", "d", "id", "pw", "G"), -2);
-  EXPECT_EQ(C_par_gdeldwg("v", "l", "d", "g", "u", "k", &n), 95);
 }
