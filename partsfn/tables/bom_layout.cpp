@@ -148,6 +148,7 @@ int32_t C_parts_tblend() {
   bom_table_free_layout();
   std::free(TABLE.rows);
   TABLE.rows = nullptr;
+  bom_textlist_ctl(11, 1, nullptr);  // the texts the list file gathered
   C_parts_mkbomtbl_close();
   return 0;
 }
