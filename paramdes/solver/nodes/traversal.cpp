@@ -238,8 +238,11 @@ class node_walk {
   geometry_node* entering_ = nullptr;
 };
 
-// The walk running on this thread, if any.
-thread_local node_walk* running_walk = nullptr;
+// The walk running on this thread, if any.  Initial-exec: the main program
+// loads this library with dlopen, and a word in the static TLS block needs
+// no block of its own per thread (the sanitizers' leak check misreads such
+// dynamically made blocks at exit and stops with a fault).
+__attribute__((tls_model("initial-exec"))) thread_local node_walk* running_walk = nullptr;
 }  // namespace
 
 void geometry_node::traverse(node_visitor* v, node_link* arrival, uint32_t bit) {
