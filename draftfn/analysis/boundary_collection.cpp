@@ -36,7 +36,11 @@ bool element_ends(const ElemPtr& e, double* s, double* t) {
   return true;
 }
 
-void grey(int32_t flag, int32_t group, int32_t item) { DLM_menu_enabled(flag, -1, group, item); }
+// On the calling item's own menu, so that the same group numbers of the
+// block's other menus keep their state.
+void grey(const BoundaryMenu& m, int32_t flag, int32_t group, int32_t item) {
+  DLM_menu_enabled(flag, m.menu, group, item);
+}
 
 }  // namespace
 
@@ -66,9 +70,9 @@ int32_t fkan_bndcoll(const BoundaryMenu& m, double chain_length, int32_t* ctl, v
         ctl[1] = 0;
         C_bnd_chainlen(0, ctl[2], list, chain_length);
       } else if (g == m.group[2] && i == m.b[1]) {
-        grey(0, m.group[2], m.b[1]);
+        grey(m, 0, m.group[2], m.b[1]);
         ctl[1] = C_bnd_lstattn(&BOUND.last_attention);
-        grey(1, m.group[2], m.b[1]);
+        grey(m, 1, m.group[2], m.b[1]);
         if (ctl[1] != DLM_ATTN_MENU && ctl[1] != DLM_ATTN_END) ctl[1] = 0;
       }
       continue;
@@ -87,10 +91,10 @@ int32_t fkan_bndpick(const BoundaryMenu& m, double chain_length, int32_t* ctl, v
     DLM_menu_change(-1, m.group[0], m.a[2]);
     way = m.a[2];
   }
-  grey(1, m.group[0], m.a[0]);
-  grey(1, m.group[0], m.a[2]);
-  grey(0, m.group[0], m.a[1]);
-  grey(0, m.group[1], m.b[2]);
+  grey(m, 1, m.group[0], m.a[0]);
+  grey(m, 1, m.group[0], m.a[2]);
+  grey(m, 0, m.group[0], m.a[1]);
+  grey(m, 0, m.group[1], m.b[2]);
   auto collect = [&]() {
     DLM_msg_setblock(kBoundaryBlock);
     const int32_t r = fkan_bndcoll(m, chain_length, ctl, work, list, sides);
@@ -141,9 +145,9 @@ int32_t fkan_bndpick(const BoundaryMenu& m, double chain_length, int32_t* ctl, v
       DLM_msg_endblock(kBoundaryBlock);
     } else if (g == m.group[2] && i == m.b[1]) {
       DLM_msg_setblock(kBoundaryBlock);
-      grey(0, m.group[2], m.b[1]);
+      grey(m, 0, m.group[2], m.b[1]);
       const int32_t a = C_bnd_lstattn(&BOUND.last_attention);
-      grey(1, m.group[2], m.b[1]);
+      grey(m, 1, m.group[2], m.b[1]);
       DLM_msg_endblock(kBoundaryBlock);
       if (a == DLM_ATTN_MENU || a == DLM_ATTN_END) r = a;
     }

@@ -22,6 +22,7 @@ struct BoundaryMenu {
   int32_t group[3];
   int32_t a[3];
   int32_t b[3];
+  int32_t menu = -1;  // the menu its groups belong to (-1: every menu)
 };
 
 // Runs the boundary prompt until a boundary is collected (a builder result

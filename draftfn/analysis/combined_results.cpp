@@ -19,6 +19,9 @@ namespace draftfn_analysis {
 namespace {
 
 constexpr int32_t kMaxLines = 60;
+// The combining menu: item 1 of group 1 combines the picked lines.  Only
+// this menu's group is greyed, never the sub-items of the same numbers.
+constexpr int32_t kCombineMenu = 9;
 constexpr char kCombinedLead[] = "  ALL";
 constexpr double kCombinedStep = 2.0;  // one line down: h + h / 2
 
@@ -113,7 +116,7 @@ int32_t fkan_cmbput(double* sums) {
       return 0;
     }
     const int32_t t = fkan_cmbtext(below, values, position);
-    DLM_menu_enabled(0, -1, 1, -2);
+    DLM_menu_enabled(0, kCombineMenu, 1, -2);
     work = MpResult{};
     // An aborted store is reported (the command waits for the
     // acknowledgement), not taken as written.
@@ -126,7 +129,7 @@ int32_t fkan_combine() {
   int32_t lines = 0, capped = 0, r = 0;
   bool taken_back = false;
   ElemPtr last{};
-  DLM_menu_enabled(0, -1, 1, -2);
+  DLM_menu_enabled(0, kCombineMenu, 1, -2);
   DLM_msg_clrlin(10);
   for (;;) {
     if (!taken_back) {
@@ -152,13 +155,13 @@ int32_t fkan_combine() {
       ++lines;
       std::memcpy(saved, sums, sizeof sums);
       fkan_cmbadd(values, sums);
-      if (capped < 2 && ++capped == 2) DLM_menu_enabled(1, -1, 1, -2);
+      if (capped < 2 && ++capped == 2) DLM_menu_enabled(1, kCombineMenu, 1, -2);
       taken_back = false;
     } else if (r == DLM_ATTN_REPLY) {
       C_disp_bright(1, &last);
       if (lines < 3) --capped;
       std::memcpy(sums, saved, sizeof sums);
-      if (--lines == 1) DLM_menu_enabled(0, -1, 1, -2);
+      if (--lines == 1) DLM_menu_enabled(0, kCombineMenu, 1, -2);
       taken_back = true;
     } else if (r == DLM_ATTN_MENU) {
       int32_t g = 0, i = 0;

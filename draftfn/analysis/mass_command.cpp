@@ -22,12 +22,30 @@ constexpr double kDensityThreshold = 1e-12;
 constexpr double kWallThreshold = 1e-9;
 constexpr int32_t kMaskAck = DLM_MASK_ACK;
 // The menus of the command: 2 the sub-items, 6 the extruded body, 7 the
-// sweep of a body of revolution, 8 its boundary.  On the body menus the
-// boundary groups are 2 (way: 1 position, 2 released, 3 picks), 3 and 4
-// (1 chain length, 2 boundary list), the sign group 5 (1 solid, 2 hole).
-constexpr BoundaryMenu kBoundaryMenu{{2, 3, 4}, {1, 2, 3}, {1, 2, 1}};
-constexpr MenuItem kChainItem{4, 1};
-constexpr int32_t kSignGroup = 5, kSolidItem = 1;
+// sweep of a body of revolution (group 1: 1 half turn, 2 full turn), 8 the
+// boundary of a body of revolution.  Both boundary menus hold the same
+// roles under their own numbers: the way group G0 (1 position, 2 released,
+// 3 picks), G1, G2 (1 chain length, 2 boundary list) and the sign group
+// (1 solid, 2 hole).  Menu 6 keeps group 1 free for the face planes.
+struct MassMenus {
+  int32_t menu;          // the menu the boundary is collected on
+  int32_t start_grey[3]; // whole groups greyed at the start of a run
+  MenuItem start_item;   // and one item (0: none)
+  int32_t groups[4];     // enabled for the collection
+  BoundaryMenu boundary;
+  int32_t sign_group, solid_item;
+  MenuItem chain;
+};
+constexpr MassMenus kMassMenus[2] = {
+    // Extruded: nothing of the boundary, the boundary list or the sign
+    // serves while the density, the region point and the faces are asked.
+    {6, {2, 3, 5}, {4, 2}, {2, 3, 4, 5}, {{2, 3, 4}, {1, 2, 3}, {1, 2, 1}, 6}, 5, 1, {4, 1}},
+    // Revolved: the start greys the sweep group of menu 7 instead; the
+    // boundary menu is shown only for the collection.
+    {8, {0, 0, 0}, {0, 0}, {1, 2, 3, 4}, {{1, 2, 3}, {1, 2, 3}, {1, 2, 1}, 8}, 4, 1, {3, 1}},
+};
+const MassMenus& mass_menus() { return kMassMenus[mp_session().mode == kModeRevolved ? 1 : 0]; }
+constexpr int32_t kSweepMenu = 7;
 
 struct RunState {
   int32_t ctl[kBndCtlWords] = {};
@@ -127,7 +145,8 @@ int32_t chain_or_leave(double chain_length) {
   int32_t g = 0, i = 0;
   DLM_attn_mnuslt(&g, &i);
   if (g == -1) return DLM_ATTN_MENU;
-  if (g == kChainItem.group && i == kChainItem.item) DLM_msg_pcmsgd(181, 1, &chain_length);
+  const MenuItem& chain = mass_menus().chain;
+  if (g == chain.group && i == chain.item) DLM_msg_pcmsgd(181, 1, &chain_length);
   return 0;
 }
 
@@ -202,8 +221,9 @@ int32_t fkan_bndcalc(int32_t count, const ElemPtr* list, const int32_t* sides, d
   }
   if (r != DLM_ATTN_REPLY) return r;
   // Each region is a solid or a hole by its own choice.
-  const int32_t sign = DLM_menu_query(kSignGroup) == kSolidItem ? 1 : 2;
-  DLM_menu_enabled(0, -1, kSignGroup, -2);
+  const MassMenus& mm = mass_menus();
+  const int32_t sign = DLM_menu_query(mm.sign_group) == mm.solid_item ? 1 : 2;
+  DLM_menu_enabled(0, mm.menu, mm.sign_group, -2);
   DLM_msg_clrlin(3);
   FKANCM.weight = sign == 2 ? -1.0 : 1.0;
   FKANCM.exchange[2] = std::fabs(FKANCM.weight);
@@ -239,9 +259,14 @@ int32_t fkan_mpbody(int32_t mode, int32_t* ctl) {
     for (int32_t& s : run.sides) s = kSideFree;
     for (int k = 0; k < kBndCtlWords; ++k) run.ctl[k] = ctl[k];
     C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 0, 0, 0);
+    // The body menu shows only what the first prompts serve.
+    const MassMenus& mm = mass_menus();
     if (mode == kModeRevolved) {
       DLM_menu_change(-1, 1, 0);
-      DLM_menu_enabled(0, -1, 1, -2);
+      DLM_menu_enabled(0, kSweepMenu, 1, -2);
+    } else {
+      for (int32_t g : mm.start_grey) DLM_menu_enabled(0, mm.menu, g, -2);
+      DLM_menu_enabled(0, mm.menu, mm.start_item.group, mm.start_item.item);
     }
     int32_t r = fkan_keydens(&ms.density);
     if (r != 0) return r;
@@ -269,8 +294,8 @@ int32_t fkan_mpbody(int32_t mode, int32_t* ctl) {
     C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 0, 0, 0);
     FKANCM.collect_flag = 0;
     if (mode == kModeRevolved) DLM_menu_setid(8);
-    for (int32_t g = kBoundaryMenu.group[0]; g <= kSignGroup; ++g) DLM_menu_enabled(1, -1, g, -2);
-    r = fkan_bndpick(kBoundaryMenu, ms.chain_length, run.ctl, run.work, run.list, run.sides);
+    for (int32_t g : mm.groups) DLM_menu_enabled(1, mm.menu, g, -2);
+    r = fkan_bndpick(mm.boundary, ms.chain_length, run.ctl, run.work, run.list, run.sides);
     int32_t count = run.ctl[2];
     g_highlighted = count;
     if (ms.wall > kWallThreshold && FKANCM.collect_flag == 1 && count >= 1) --count;
@@ -284,8 +309,8 @@ int32_t fkan_mpbody(int32_t mode, int32_t* ctl) {
     if (r == DLM_ATTN_END) return r;
     if (r == DLM_ATTN_REPLY) count = 0;  // stepped back: an empty boundary
     // The confirmation offers the sign and the chain length only.
-    DLM_menu_enabled(0, -1, kBoundaryMenu.group[0], -2);
-    DLM_menu_enabled(0, -1, kBoundaryMenu.group[1], -2);
+    DLM_menu_enabled(0, mm.menu, mm.boundary.group[0], -2);
+    DLM_menu_enabled(0, mm.menu, mm.boundary.group[1], -2);
     r = fkan_bndcalc(count, run.list, run.sides, &ms.chain_length);
     if (r == DLM_ATTN_REPLY || r == DLM_ATTN_MENU || r == DLM_ATTN_END) return r;
     if (r == 100) return wait(kMaskAck);
@@ -297,7 +322,7 @@ int32_t fkan_mpbody(int32_t mode, int32_t* ctl) {
       return r == DLM_ATTN_REPLY ? 0 : r;
     }
     C_mgoper_activv(&ms.region_view);
-    r = fkan_resplace(r, kChainItem, ms.chain_length);
+    r = fkan_resplace(r, mm.chain, ms.chain_length);
     if (r == 100) return wait(kMaskAck);
     return r;
   }

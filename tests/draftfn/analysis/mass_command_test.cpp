@@ -38,7 +38,8 @@ class MassCommand : public FrameTest {
   int32_t run(int32_t item, const std::string& text) {
     DLM_menu_setid(2);
     DLM_menu_change(2, 1, item);
-    for (int32_t menu : {6, 8}) DLM_menu_change(menu, 5, 1);  // solid unless the script picks the hole
+    DLM_menu_change(6, 5, 1);  // solid unless the script picks the hole
+    DLM_menu_change(8, 4, 1);
     script(text);
     const int32_t r = C_fkan_mprops();
     EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
@@ -144,7 +145,7 @@ TEST_F(MassCommand, RevolvedRectangleAndHole) {
   const ElemPtr axis2 = line(0, -1, 0, 2), mark2 = store(1, {1.5, 1.5});
   const std::string body2 = "back\npick " + at(mark2) + "\npick " + at(axis2) + "\nmenu 1 2\n";
   EXPECT_EQ(run(2, body2 + "point 1.1 0.1\nback\nback\n" + body2 +
-                       "point 1.5 0.5\nmenu 5 2\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"),
+                       "point 1.5 0.5\nmenu 4 2\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"),
             6);
   expect_published({0, 0.225 * M_PI, 0, 0.5, 0, kNan, kNan, kNan, 0, 0, 0, 0.1, 2.25 * M_PI, 2});
 
@@ -156,8 +157,8 @@ TEST_F(MassCommand, RevolvedRectangleAndHole) {
   rectangle(1.25, 0.25, 1.75, 0.75);
   const ElemPtr axis3 = line(0, -1, 0, 2), mark3 = store(1, {1.5, 1.5});
   const std::string body3 = "back\npick " + at(mark3) + "\npick " + at(axis3) + "\nmenu 1 2\n";
-  EXPECT_EQ(run(2, body3 + "point 1.1 0.1\nback\nback\n" + body3 + "point 1.5 0.5\nmenu 5 2\nback\nback\n" + body3 +
-                       "point 1.5 0.5\nmenu 5 1\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"),
+  EXPECT_EQ(run(2, body3 + "point 1.1 0.1\nback\nback\n" + body3 + "point 1.5 0.5\nmenu 4 2\nback\nback\n" + body3 +
+                       "point 1.5 0.5\nmenu 4 1\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"),
             6);
   expect_published({1, 0.3 * M_PI, 0, 0.5, 0, kNan, kNan, kNan, 0, 0, 0, 0.1, 3 * M_PI, 4});
 }
@@ -232,6 +233,70 @@ TEST_F(MassCommand, RevolvedBySectionViewSweeps) {
     EXPECT_EQ(run(2, body + c.sweep + "point 1.1 0.1\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"), 6);
     expect_published({1, 0.1 * c.volume, c.cx, 0.5, c.cz, kNan, kNan, kNan, 0, kNan, 0, 0.1, c.volume, 4});
   }
+}
+
+// Each mode's body menu offers only what its prompt serves: at the first
+// prompts nothing of the boundary or the sign (mode 0 on menu 6, mode 1's
+// sweep group on menu 7), at the confirmation the sign and the chain length
+// but not the way of giving the boundary.  A greyed item cannot be picked.
+TEST_F(MassCommand, EachModeGreysWhatItsPromptDoesNotServe) {
+  struct Case {
+    const char* what;
+    int32_t item;
+    bool confirm;  // the pick at the confirmation, else at the density prompt
+    const char* pick;
+    bool greyed;
+  } cases[] = {
+      {"extruded, sign at the start", 1, false, "menu 5 2", true},
+      {"extruded, boundary list at the start", 1, false, "menu 4 2", true},
+      {"extruded, boundary way at the start", 1, false, "menu 2 3", true},
+      {"extruded, chain length at the start", 1, false, "menu 4 1", false},
+      {"extruded, way at the confirmation", 1, true, "menu 2 1", true},
+      {"extruded, hole at the confirmation", 1, true, "menu 5 2", false},
+      {"revolved, sweep at the start", 2, false, "menu 1 2", true},
+      {"revolved, way at the confirmation", 2, true, "menu 1 1", true},
+      {"revolved, G1 at the confirmation", 2, true, "menu 2 1", true},
+      {"revolved, hole at the confirmation", 2, true, "menu 4 2", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameTest::SetUp();
+    SetUp();
+    ElemPtr front{};
+    int32_t flag = 0;
+    C_meqry_getvdt(&flag, &front);
+    std::string to_confirm;
+    if (c.item == 1) {
+      const double axis[5] = {0, 0, 1, 0, 1};
+      const ElemPtr side = coreutil_host::make_view("V2", axis);
+      const double def[12] = {1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0};
+      ASSERT_EQ(C_meoper_vwdef(&side, def), 0);
+      ASSERT_EQ(C_mgoper_activv(&side), 0);
+      const ElemPtr lower = line(-5, 0, 5, 0), upper = line(5, 3, -5, 3);
+      ASSERT_EQ(C_mgoper_activv(&front), 0);
+      rectangle(0, 0, 2, 1);
+      const ElemPtr mark = store(1, {1, 2});
+      to_confirm = "back\npick " + at(mark) + "\npick " + at(upper) + "\npick " + at(lower) + "\npoint 1 0.5\n";
+    } else {
+      rectangle(1, 0, 2, 1);
+      const ElemPtr axis = line(0, -1, 0, 2), mark = store(1, {1.5, 1.5});
+      to_confirm = "back\npick " + at(mark) + "\npick " + at(axis) + "\nmenu 1 2\npoint 1.1 0.1\n";
+    }
+    DLM_menu_setid(2);
+    DLM_menu_change(2, 1, c.item);
+    script((c.confirm ? to_confirm : std::string()) + c.pick + "\nend\n");
+    EXPECT_EQ(C_fkan_mprops(), 6);
+    EXPECT_EQ(dlgmgr_host::failed() && dlgmgr_host::failure().find("greyed") != std::string::npos, c.greyed)
+        << dlgmgr_host::failure();
+  }
+  // Leaving the revolved body at its first prompt leaves the sub-items of
+  // menu 2 to be picked: only the sweep group of menu 7 was greyed.
+  DLM_menu_setid(2);
+  script("menu 1 2\n");
+  int32_t r = 0;
+  DLM_attn_attn(4, &r);
+  EXPECT_EQ(r, DLM_ATTN_MENU);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
 }
 
 }  // namespace mass_command_test
