@@ -246,6 +246,8 @@ extern "C" int32_t C_fkce_maince(void) {
           fkce::project_points(&attention);
           break;
         case 6:
+          fkce::project_elements(&attention);
+          break;
         case 11:
           least(&attention);
           break;

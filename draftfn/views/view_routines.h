@@ -147,6 +147,12 @@ void move(int32_t* attention);
 void scale(int32_t* attention);
 void rebase(int32_t* attention);
 void project_points(int32_t* attention);
+void project_elements(int32_t* attention);
+// A keyed view name read (at most 512 characters, one character padded with
+// a blank, upper case) and looked up, in overlay mode only in a searchable
+// overlay that holds the current instance: 0 and the view, or 1 after
+// message 114.
+int32_t view_by_name(char* name, ElemPtr* view);
 void remove(int32_t* attention);
 // Erases a view with everything it holds: 0, or 1 when an erase failed.
 int32_t delall(const ElemPtr& view);

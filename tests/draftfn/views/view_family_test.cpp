@@ -474,3 +474,121 @@ TEST_F(Views, ProjectBetweenReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+// Item 6 carries elements of other views.  The (1, 1, 1) axonometric view
+// at the preset's scale, the side view SD, and a right view RS looking
+// along model x.
+constexpr double kIso[12] = {0.7071067812, 0.7071067812, 0,           -0.4082482905, 0.4082482905, 0.8164965809,
+                             0.5773502692, -0.5773502692, 0.5773502692, 0,             0,            0};
+constexpr double kSideDef[12] = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0};
+constexpr double kRightDef[12] = {0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0};
+
+class ElementProjection : public Views {
+ protected:
+  ElemPtr make_view(const char* name, const double* definition, std::vector<double> axis, int32_t mode) {
+    ElemPtr made{};
+    int32_t error = 0;
+    (mode == 0 ? C_fkce_cmpwk0 : C_fkce_cmpwk1)(&V1, name, definition, axis.data(), &made, &error);
+    EXPECT_EQ(error, 0);
+    return made;
+  }
+  static std::string at(const ElemPtr& e) { return "pick @" + std::to_string(e.elem) + "\n"; }
+  // A line from (x0, y0) to (x1, y1) in the current view.
+  ElemPtr line(double x0, double y0, double x1, double y1) {
+    const double l = std::hypot(x1 - x0, y1 - y0), u[2] = {(x1 - x0) / l, (y1 - y0) / l};
+    return store(ELEM_LINE, {-u[1], u[0], -u[1] * x0 + u[0] * y0, u[0] * x0 + u[1] * y0, u[0] * x1 + u[1] * y1});
+  }
+  // The ends of a line record.
+  static std::vector<double> ends(const ElemPtr& line) {
+    const std::vector<double> l = data(line);
+    return {l[2] * l[0] + l[3] * l[1], l[2] * l[1] - l[3] * l[0], l[2] * l[0] + l[4] * l[1],
+            l[2] * l[1] - l[4] * l[0]};
+  }
+};
+
+// A circle of radius 10 at V1's origin, with the keyed depth 0, seen from
+// the axonometric view: an ellipse about the view's placement with
+// semi-axes 10 s and 10 s cos(55 deg) (s the view's scale), kept at the
+// confirmation.  A point at the keyed depth 5 carried into the side view.
+TEST_F(ElementProjection, CircleBecomesEllipseAndKeyedDepth) {
+  const ElemPtr circle = store(ELEM_CIRCLE, {0, 0, 10, 0, 2 * M_PI});
+  const ElemPtr point = store(ELEM_POINT, {10, 20});
+  make_view("IS", kIso, {600, 0, 1, 0, 1.224745}, 0);
+  EXPECT_EQ(run("menu 1 6\nback\n" + at(circle) + "end\n"), 1);
+  const std::vector<ElemPtr> made = elements(ELEM_CURVE_15, 1);
+  ASSERT_EQ(made.size(), 1u);
+  EllipseRecord r{};
+  int32_t status = 1;
+  ASSERT_EQ(C_mgqry_rdell(&made[0], &r, &status), 0);
+  expect_near(r.centre, {600, 0}, 1e-6);
+  EXPECT_NEAR(std::hypot(r.major[0], r.major[1]), 12.24744871, 5e-6);
+  EXPECT_NEAR(std::hypot(r.minor[0], r.minor[1]), 7.07106781, 5e-6);
+  EXPECT_EQ(fkce::view_of(made[0]), view("IS"));
+
+  make_view("SD", kSideDef, {300, 0, 1, 0, 1}, 0);
+  EXPECT_EQ(run("menu 1 6\nkey 5\n" + at(point) + "end\n"), 1);
+  const std::vector<ElemPtr> points = elements(ELEM_POINT);
+  expect_near(data(points.back()).data(), {310, 5});
+  EXPECT_EQ(fkce::view_of(points.back()), view("SD"));
+}
+
+// A circle whose image has equal axes is a circle again: into a view of
+// the same plane at scale 2 the quarter arc keeps its angles; into a view
+// seen from behind (mirrored) the arc (a1, a2) becomes (-a2, -a1).
+TEST_F(ElementProjection, CircleAgainKeepsOrTurnsItsArc) {
+  const double kSame[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const double mirrored[12] = {1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0};
+  struct Case {
+    const double* definition;
+    double start, end;
+  } cases[] = {{kSame, 0.0, M_PI / 2}, {mirrored, 1.5 * M_PI, 2.0 * M_PI}};
+  for (const Case& c : cases) {
+    SetUp();
+    const ElemPtr arc = store(ELEM_CIRCLE, {0, 0, 3, 0, M_PI / 2});
+    make_view("W2", c.definition, {600, 0, 1, 0, 2}, 0);
+    EXPECT_EQ(run("menu 1 6\nback\n" + at(arc) + "end\n"), 1);
+    const std::vector<ElemPtr> circles = elements(ELEM_CIRCLE);
+    ASSERT_EQ(circles.size(), 2u);
+    EXPECT_TRUE(elements(ELEM_CURVE_15, 1).empty());
+    const std::vector<double> d = data(circles.back());
+    expect_near(d.data(), {600, 0, 6}, 1e-6);
+    EXPECT_NEAR(std::fmod(d[3] + 2 * M_PI, 2 * M_PI), std::fmod(c.start, 2 * M_PI), 1e-6);
+    EXPECT_NEAR(std::fmod(d[4] + 2 * M_PI, 2 * M_PI) == 0 ? 2 * M_PI : std::fmod(d[4] + 2 * M_PI, 2 * M_PI), c.end,
+                1e-6);
+  }
+}
+
+// Mode 2: the plane through SD's line (300, 0)-(320, 10) along SD's
+// direction of view (model z = x / 2) bounded by its ends (model x 0 to
+// 20).  Lines of V1 seen from RS: one within the strip is stored whole, one
+// across it is cut at the boundaries; a pick at the confirmation carries
+// the next.  An element of the reference view itself is refused with 104.
+TEST_F(ElementProjection, ReferenceLineBoundsTheLines) {
+  const ElemPtr inside = line(5, 0, 5, 30);
+  const ElemPtr across = line(-10, 10, 30, 10);
+  make_view("SD", kSideDef, {300, 0, 1, 0, 1}, 1);
+  const ElemPtr sd = view("SD");
+  C_mgoper_activv(&sd);
+  const ElemPtr ref = line(300, 0, 320, 10);
+  const ElemPtr own = store(ELEM_POINT, {305, 1});
+  make_view("RS", kRightDef, {600, 0, 1, 0, 1}, 0);
+  const size_t before = elements(ELEM_LINE).size();
+  EXPECT_EQ(run("menu 1 6\nmenu 1 2\n" + at(ref) + at(inside) + at(across) + at(own) + "end\n"), 1);
+  const std::vector<ElemPtr> lines = elements(ELEM_LINE);
+  ASSERT_EQ(lines.size(), before + 2);
+  const std::vector<double> whole = ends(lines[before]), cut = ends(lines[before + 1]);
+  EXPECT_NEAR(std::fmin(whole[0], whole[2]), 600, 1e-6);
+  EXPECT_NEAR(std::fmax(whole[0], whole[2]), 630, 1e-6);
+  EXPECT_NEAR(whole[1], 2.5, 1e-6);
+  EXPECT_NEAR(whole[3], 2.5, 1e-6);
+  EXPECT_NEAR(cut[0], 610, 1e-6);
+  EXPECT_NEAR(cut[2], 610, 1e-6);
+  EXPECT_NEAR(std::fmin(cut[1], cut[3]), 0, 1e-6);
+  EXPECT_NEAR(std::fmax(cut[1], cut[3]), 10, 1e-6);
+  EXPECT_TRUE(shown("20/104"));
+  EXPECT_EQ(elements(ELEM_POINT).size(), 1u);
+}
+
+}  // namespace
