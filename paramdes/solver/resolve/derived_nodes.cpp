@@ -160,6 +160,32 @@ class construction_transform_visitor : public construction_walk {
 
 vec scale_offset(double t) { return vec_scale(vec_unit({kScaleOffsetX, kScaleOffsetY}), t); }
 
+// Whether a walk of the scaling, which crosses the same links and expands
+// every node, meets the target.
+class scale_reach_visitor : public node_visitor {
+ public:
+  scale_reach_visitor(geometry_node* target, constraint_node* own) : target_(target), own_(own) {}
+  bool visit(geometry_node* node) override {
+    if (node == target_) found = true;
+    return !found;
+  }
+  bool follow(node_link* link) override {
+    if (found || is_angular_constraint(link->constraint)) return false;
+    auto* l = static_cast<d_link*>(link);
+    if (l->hidden && l->partner && l->partner->hidden) return link->constraint == own_;
+    return true;
+  }
+  bool follow_value_variable(node_link*) override { return true; }
+  bool follow_copied_node(geometry_node*) override { return false; }
+  bool follow_copy(geometry_node*) override { return false; }
+
+  bool found = false;
+
+ private:
+  geometry_node* target_;
+  constraint_node* own_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -176,6 +202,12 @@ void step_node::set_under_defined() {
   unhide_chain_links();
   touch_constraints();
   if (state == kStateSolved) set_state(kStateUnderDefined);
+}
+
+bool step_node::scales(geometry_node* node) {
+  scale_reach_visitor v(node, constraint());
+  walk(wrapped, &v);
+  return v.found;
 }
 
 bool step_node::place(int final_pass, int mode, int flag) {

@@ -50,6 +50,8 @@ class step_node : public geometry_node {
   virtual bool is_step() const { return false; }
   virtual constraint_node* constraint() { return nullptr; }
   virtual void reset_constraint() {}
+  // Whether the scaling, walking from the wrapped node, reaches the node.
+  bool scales(geometry_node* node);
 
   geometry_node* wrapped;
 };

@@ -14,6 +14,7 @@
 #include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/nodes/rigid_node.h"
 #include "paramdes/solver/nodes/visible_links.h"
+#include "paramdes/solver/resolve/derived_nodes.h"
 #include "paramdes/solver/resolve/resolving_links.h"
 
 namespace ksl {
@@ -711,6 +712,20 @@ geometry_node* hinge_anchor(geometry_node* node) {
 }
 }  // namespace
 
+namespace {
+// A step node scales its structure once the structure is placed.  When a
+// split makes the step's scaled part a block that the new rigid node
+// carries onto its hinges, the scaling has to come first, in the block's
+// own frame; scaled after the carry, the block would leave its hinges.
+// Placing runs the solved list from its head, so the step node moves in
+// front of the rigid node just made there.
+void scale_before_carry(geometry_node* original, geometry_node* copy, geometry_node* rigid) {
+  auto* step = dynamic_cast<step_node*>(original->owner);
+  if (!step || step->list() != rigid->list() || !step->scales(copy)) return;
+  step->move_to_front();
+}
+}  // namespace
+
 bool resolver::make_member_node(resolver_component* c) {
   resolver_edge* top = c->edges.back();
   resolver_vertex* hv = top->is_tree_arc() ? top->source : top->target;
@@ -722,7 +737,9 @@ bool resolver::make_member_node(resolver_component* c) {
     if (e->target == hv) move_to_copy(partner_of(e->link));
   }
   h->process_rigid_group();
-  derived_nodes_->push(new rigid_member_node(copy, derived_, translation_only()));
+  auto* member = new rigid_member_node(copy, derived_, translation_only());
+  scale_before_carry(h, copy, member);
+  derived_nodes_->push(member);
   return true;
 }
 
@@ -803,6 +820,8 @@ bool resolver::make_pair_node(resolver_component* c) {
                                    translation_only());
   real->owner = copy->owner = pair;
   copy->designated = real->designated = copy;
+  if (copied[0]) scale_before_carry(a, block[0], pair);
+  if (copied[1]) scale_before_carry(b, block[1], pair);
   derived_nodes_->push(pair);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "tests/paramdes/solver/sketches/solved_sketch.h"
@@ -54,6 +55,51 @@ TEST(CircleSketch, TouchingTwoLinesAtADistanceFromAPoint) {
   change.changes.push_back({"K_from_P", 3.0});
   solved_circle moved("circle_tangent_lines.sketch", change);
   moved.expect_circle(radius(3), radius(3), radius(3));
+}
+
+// A circle through the point P, 90 along the fixed axis from O, touching
+// the axis at P, and an upright line touching the circle.  A new radius of
+// 15 lifts the centre to (90, 15) and moves the upright out to x = 105,
+// whether the radius is drawn as 15 or changed to it from 10: the circle's
+// structure is scaled before the block it sits in is carried back onto P
+// and the axis, so the line is placed from the circle where it ends.
+TEST(CircleSketch, ANewRadiusLiftsACircleTouchingTheAxisAtADrivenPoint) {
+  auto text = [](double radius) {
+    std::ostringstream out;
+    out << "point O 0 0\nline xaxis 0 0 1 0\npoint P 90 0\ncircle C 90 10 10\n"
+           "line side 100 30 0 1\ncoincident P_on_x P xaxis\ncoincident P_on_C P C\n"
+           "tangent C_base xaxis C\ntangent C_side side C\nperpendicular side_v side xaxis\n"
+           "distance reach O P 90 dir 1 0\nradius r C "
+        << radius << "\nfix O xaxis\n";
+    return out.str();
+  };
+  struct drawn {
+    double radius_in_file;
+    run_options options;
+  };
+  run_options to15;
+  to15.changes.push_back({"r", 15.0});
+  const drawn cases[] = {{15.0, {}}, {10.0, to15}};
+  for (const drawn& c : cases) {
+    SCOPED_TRACE(c.radius_in_file);
+    solved_sketch x;
+    std::istringstream in(text(c.radius_in_file));
+    std::string error;
+    ASSERT_TRUE(parse_sketch(in, "inline", &x.s, &error)) << error;
+    ASSERT_TRUE(run_sketch(x.s, c.options, &x.r, &error)) << error;
+    const auto& p = x.values("P");
+    const auto& k = x.values("C");
+    const auto& side = x.values("side");
+    EXPECT_NEAR(p[0], 90.0, 1e-9);
+    EXPECT_NEAR(p[1], 0.0, 1e-9);
+    EXPECT_NEAR(k[0], 90.0, 1e-9);
+    EXPECT_NEAR(k[1], 15.0, 1e-9);
+    EXPECT_NEAR(k[2], 15.0, 1e-9);
+    EXPECT_NEAR(side[0], 105.0, 1e-9);
+    EXPECT_NEAR(side[2] / std::hypot(side[2], side[3]), 0.0, 1e-9);
+    for (const char* g : {"P", "C", "side"}) EXPECT_NE(x.status(g), ksl::G_NOT_CONSISTENT) << g;
+    for (ksl::d_status d : x.r.dimension_status) EXPECT_EQ(d, ksl::D_SOLVED);
+  }
 }
 
 }  // namespace
