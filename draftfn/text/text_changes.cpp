@@ -441,6 +441,7 @@ int32_t fktx_modify() {
   while (choice != 0 && FKTXCM.attention != DLM_ATTN_END) {
     DLM_msg_clrlin(2);
     switch (choice) {
+      case 1: fktx_content(&choice); break;
       case 2: chg_movepick(&choice); break;
       case 3:
       case 11: chg_heightpick(&choice); break;
@@ -448,6 +449,9 @@ int32_t fktx_modify() {
       case 5:
       case 6:
       case 7: chg_sizeorigin(&choice); break;
+      case 8: fktx_fitpick(&choice); break;
+      case 9: FKTXCM.attention = fktx_steppick(&choice); break;
+      case 10: FKTXCM.attention = fktx_arrange(&choice); break;
       default: chg_least(&choice); break;
     }
   }

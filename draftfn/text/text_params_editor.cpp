@@ -19,8 +19,8 @@ constexpr int32_t kWindow = 29;
 constexpr int32_t kCanvas = 1;
 constexpr int32_t kMsgRefused = 129;
 constexpr double kTenthsMax = 999.9;    // the largest tenths value the field takes
-constexpr double kSteppedMax = 1000.0;  // the largest stepped value
-constexpr double kSteppedStep = 0.5;    // stepped values are multiples of it
+using fktx::kSteppedMax;
+using fktx::kSteppedStep;
 constexpr double kEqualFactor = 1.0;    // fktx_pequal: tolerance squared times this
 
 // The window's view of the settings.
@@ -227,7 +227,7 @@ static int32_t fktx_pfield(int32_t module, int32_t step) {
       if (value == 0.0) {
         FKTXC2.stepped = 0.0;
       } else if (value >= kSteppedStep) {
-        FKTXC2.stepped = std::round(value / kSteppedStep) * kSteppedStep;
+        FKTXC2.stepped = fktx_snap(value);
       }
       break;
     case 8: {

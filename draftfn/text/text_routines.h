@@ -38,7 +38,9 @@ constexpr int kParamHeight = 0, kParamWidth = 1, kParamSpacing = 2, kParamLineGa
               kParamStyle = 13;
 constexpr int32_t kDragTurn = 21002;  // the drag kind of fktx_attndrag that turns
 constexpr double kNoChangeHeight = 0.0;  // a keyed height equal to it leaves the sizes
-constexpr int32_t kCountLimit = 0;  // a keyed count at or below it counts texts per row
+constexpr int32_t kCountLimit = 0;
+constexpr double kSteppedMax = 1000.0;  // the largest stepped value
+constexpr double kSteppedStep = 0.5;    // stepped values are multiples of it  // a keyed count at or below it counts texts per row
 
 float param_float(const int32_t* params, int i);
 void set_param_float(int32_t* params, int i, double v);
@@ -58,6 +60,10 @@ bool is_point(int32_t type);
 int32_t point_count(const int32_t* type);
 // The item of the origin menus that shows an origin code.
 int32_t origin_item(int32_t code);
+// Reads a text into the command state's buffer (mode as C_cptxt_brktxt);
+// a text longer than the buffer is refused (1, no length).
+int32_t read_text(int32_t mode, const ElemPtr& text, int32_t* type, double* positions, int32_t* params,
+                  int32_t* length, int32_t* flag);
 
 }  // namespace fktx
 
@@ -98,6 +104,35 @@ FKTX_INTERNAL int32_t fktx_menupick(int32_t* step);
 
 // Item 3, changes of texts through sub-menu 3; answers the attention.
 FKTX_INTERNAL int32_t fktx_modify();
+
+// Choice 1 of item 3, the characters of texts, and its dimension texts.
+FKTX_INTERNAL int32_t fktx_content(int32_t* choice);
+FKTX_INTERNAL int32_t fktx_dimtext(int32_t mode, ElemPtr* pick, double* positions, int32_t* params);
+FKTX_INTERNAL int32_t fktx_dropff(int32_t subkind, int32_t* length, char* text);
+FKTX_INTERNAL int32_t fktx_dimref(int32_t kind, const ElemPtr* dimension);
+FKTX_INTERNAL int32_t fktx_refchk(const char* text, int32_t length);
+// The dimension routines of a dimension whose text changed: its value
+// read from its text (else its value element), a member prepared for and
+// rebuilt from its new text, the dimension moved by a value difference.
+FKTX_INTERNAL int32_t fktx_dimvalue(const ElemPtr* dimension, const ElemPtr* text, double* value);
+FKTX_INTERNAL int32_t fktx_dimprep(const ElemPtr* member);
+FKTX_INTERNAL int32_t fktx_dimrebuild(const ElemPtr* dimension, const ElemPtr* member, const ElemPtr* text);
+FKTX_INTERNAL int32_t fktx_dimmove(const ElemPtr* dimension, double old_value, double new_value);
+
+// Choices 8 to 10 of item 3: fitting, the stepped value, the arrangement.
+FKTX_INTERNAL int32_t fktx_fitpick(int32_t* choice);
+FKTX_INTERNAL int32_t fktx_fit(double length, const ElemPtr* text, double* old);
+FKTX_INTERNAL int32_t fktx_fitdim(double length, const ElemPtr* dimension, int32_t type, const ElemPtr* text);
+FKTX_INTERNAL int32_t fktx_fitone(double length, const ElemPtr* text, const int32_t* type, const ElemPtr* member);
+FKTX_INTERNAL int32_t fktx_steppick(int32_t* choice);
+FKTX_INTERNAL int32_t fktx_stepvalue(const ElemPtr* text, double value);
+FKTX_INTERNAL int32_t fktx_keystep(double* value);
+FKTX_INTERNAL int32_t fktx_pickstep(double* value);
+FKTX_INTERNAL double fktx_snap(double value);
+FKTX_INTERNAL int32_t fktx_arrange(int32_t* choice);
+FKTX_INTERNAL int32_t fktx_arrpattern(const char* text);
+FKTX_INTERNAL int32_t fktx_arrnext(double* position);
+FKTX_INTERNAL int32_t fktx_arrplace(const ElemPtr* text, double* position);
 
 // Item 2, successive texts.
 FKTX_INTERNAL int32_t fktx_series();
