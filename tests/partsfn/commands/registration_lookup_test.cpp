@@ -21,27 +21,12 @@
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_ids.h"
 #include "support/qv_daemon.h"
+#include "tests/partsfn/commands/registry_fixture.h"
 #include "tests/partsfn/model/parts_fixture.h"
 
 namespace {
 
-// A registration of id and suffix under a key: a drawing name (plain) or
-// a type code, a tag and a drawing name (marked).
-std::string registration(const std::string& id, const std::string& suffix, const std::string& key) {
-  std::string r(340, ' ');
-  std::string field = key;
-  field.resize(40, '\0');
-  r.replace(12, 40, field);
-  r.replace(52, id.size(), id);
-  r.replace(68, suffix.size(), suffix);
-  return r;
-}
-
-std::string marked(unsigned char type, const std::string& drawing) {
-  std::string key(1, static_cast<char>(type));
-  key.append("HOSTA         01234").append(drawing);
-  return key;
-}
+using namespace registry_fixture;
 
 PartId part_id(const std::string& id, const std::string& suffix) {
   PartId p{};
@@ -52,49 +37,6 @@ PartId part_id(const std::string& id, const std::string& suffix) {
   p.id_length = 16;
   p.suffix_length = 4;
   return p;
-}
-
-// The location H1 /dwg GRP U1 with the registrations of library MECH.
-void registry_with(testsupport::QvDaemon& daemon, const std::string& records) {
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"host", "add", "H1"}, {"volume", "add", "H1", "/dwg"},
-        {"group", "add", "H1", "GRP", "U1"}, {"logon-required", "H1", "no"}})
-    ASSERT_EQ(daemon.admin(command).status, 0) << command[0];
-  ASSERT_EQ(daemon.admin({"account", "add", "H1", "ADMIN", "--admin"}, "passad\n").status, 0);
-  ASSERT_EQ(daemon.admin({"parts", "add", "H1", "/dwg", "GRP", "U1", "MECH"}, records).status, 0);
-  dwgtp::reset_for_tests();
-}
-
-LibRecord mech() {
-  LibRecord lib{};
-  std::memcpy(lib.name, "MECH    ", 8);
-  std::memcpy(lib.group, "GRP ", 4);
-  std::memcpy(lib.user, "U1    ", 6);
-  return lib;
-}
-
-// The registrations as "id+suffix:key", a plain key as its drawing, a
-// marked one as its type code and drawing.
-std::string registry() {
-  std::vector<char> records(340 * 10);
-  int32_t count = 0;
-  EXPECT_EQ(C_par_gfndpid("H1", "MECH", "/dwg", "GRP", "U1", 1, 10, ' ', "                    ", &count,
-                          records.data()),
-            0);
-  auto word = [](const char* p, size_t n) {
-    std::string w(p, n);
-    return w.substr(0, w.find_first_of(std::string(" \0", 2)));
-  };
-  std::string out;
-  for (int32_t i = 0; i < count; ++i) {
-    const char* r = records.data() + 340 * i;
-    const auto type = static_cast<unsigned char>(r[12]);
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02X", type);
-    out += (out.empty() ? "" : " ") + word(r + 52, 16) + word(r + 68, 4) + ":" +
-           (type >= 0x7F ? std::string(hex) + word(r + 32, 20) : word(r + 12, 20));
-  }
-  return out;
 }
 
 TEST(RegistrationLookupTest, FindsTheRegistrationsThatCountForThePart) {
@@ -136,8 +78,6 @@ TEST(RegistrationLookupTest, FindsTheRegistrationsThatCountForThePart) {
   EXPECT_EQ(parts_reg_find_id(1, "H1", "/dwg", 0, part_id("BOLT", "M8"), lib, &node), -1);
   dwgtp::reset_for_tests();
 }
-
-std::string padded(const std::string& drawing) { return drawing + std::string(20 - drawing.size(), ' '); }
 
 // An own part P1 A of drawing NEW filed again: every plain registration of
 // P1 is backed up, and DWG1's registration of P1 A is taken over; a
