@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo: the parametric sessions of the main program on its example
-# drawings, then the solver's sketch tool on the example drawings.  For each
+# drawings and its drafting session, then the solver's sketch tool on the
+# example drawings.  For each
 # drawing it prints what the drawing shows (its first line, a comment), then
 # solves it as drawn, and again after the change its "# change:" line
 # names; both runs print the statuses and write a picture (the sketch
@@ -31,6 +32,17 @@ for s in examples/sessions/*_parametric.qvs; do
   (cd "$sessions" && "$qvw" "$src/$s" 2>&1) | sed -n -e 's/^host: /   /p' -e 's/^failed: /   FAILED: /p'
   for p in before after; do echo "   picture: $sessions/$(basename "$s" .qvs)_$p.svg"; done
 done
+# The drafting session: the main program draws a bracket plate with the
+# drafting families, stage by stage, checking each against hand values; the
+# demo prints its transcript, and a picture of the drawing after each stage
+# goes to $out/drafting.
+drafting=$out/drafting
+mkdir -p "$drafting"
+s=examples/sessions/drafting_bracket.qvs
+echo "== session $s"
+sed -n '1,/^#$/s/^# *//p' "$s" | sed 's/^/   /'
+(cd "$drafting" && "$qvw" "$src/$s" 2>&1) | sed -n -e 's/^host: /   /p' -e 's/^failed: /   FAILED: /p'
+for p in "$drafting"/drafting_bracket_*.svg; do echo "   picture: $p"; done
 # The two folders of drawings name each drawing differently, so that every
 # picture can go to the one demo folder.
 for s in examples/sketches/*.sketch tools/sketch/examples/*.sketch; do
