@@ -17,6 +17,7 @@
 #include "platform/dlgmgr/dlgmgr.h"
 #include "platform/fnlib2/fnlib2.h"
 #include "platform/nlslib/nlslib.h"
+#include "platform/ssrlib/ssrlib.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ constexpr int32_t kRowCountKeyin = 13;
 constexpr int32_t kRowPictureModel = 7002;
 constexpr int32_t kRowMarkerType = 21;
 constexpr int32_t kRowTextType = 1000;
+constexpr int32_t kRowEventPick = 1;
 constexpr int32_t kRowEventPoint = 2;
+constexpr int32_t kRowTextClass = 5;
 constexpr int32_t kRowPromptBlock = 8;
 
 // The add command's count, kept from one use to the next.
@@ -69,6 +72,7 @@ struct RowEvent {
   int32_t attention = 0;  // 4, 5, 6, 10; 0 a view button served
   bool own = false;       // an event of the command's window that it takes or passes over
   bool point = false;     // a located point in the drawing area
+  bool pick = false;      // a picked element in the drawing area
   bool keyin = false;     // the count key-in completed
   bool closed = false;
   double at[2] = {};
@@ -90,6 +94,7 @@ RowEvent row_wait(int32_t window, MsgId prompt, const MsgIntRecord* value, int32
   } else if (rec[0] == DLM_KIND_DRAW && o == kRowArea) {
     e.own = true;
     if (rec[1] == kRowEventPoint) e.point = DLM_attn_ind(e.at) == 0;
+    e.pick = rec[1] == kRowEventPick;
   } else if (rec[0] == DLM_KIND_KEYIN && o == kRowCountKeyin) {
     e.own = true;
     e.keyin = rec[1] == DLM_EVENT_KEYED;
@@ -273,6 +278,43 @@ int32_t edit_erase(const ElemPtr& text, int32_t column) {
   return status;
 }
 
+// A text drawn ten times with its character width and gap growing to their
+// size (brightness 1) or shrinking to nothing (brightness 2, and its display
+// taken off at the end).  Only the display changes: the text keeps its
+// record, so a shrunk text that is not erased after all keeps its size.
+void edit_animate(const ElemPtr& text, bool growing) {
+  int32_t rec[kTextParamWords];
+  if (C_cptxt_gettxt(&text, nullptr, nullptr, nullptr, rec) != 0) return;
+  float width = 0.0f, gap = 0.0f;
+  std::memcpy(&width, &rec[1], sizeof width);
+  std::memcpy(&gap, &rec[2], sizeof gap);
+  int32_t status = 0;
+  for (int32_t k = 1; k <= 10; ++k) {
+    const float f = static_cast<float>(growing ? k : 10 - k) / 10.0f;
+    int32_t step[kTextParamWords];
+    std::memcpy(step, rec, sizeof step);
+    const float w = width * f, g = gap * f;
+    std::memcpy(&step[1], &w, sizeof w);
+    std::memcpy(&step[2], &g, sizeof g);
+    SSR_ssr_ssr(5, 1, &text, &status);
+    C_cptxt_modtxt(2, &text, 0, nullptr, growing && k == 10 ? rec : step, 0, nullptr, &status);
+    C_disp_bright(growing ? 1 : 2, &text);
+  }
+  if (!growing) {
+    SSR_ssr_ssr(5, 1, &text, &status);
+    C_cptxt_modtxt(2, &text, 0, nullptr, rec, 0, nullptr, &status);
+  }
+}
+
+// Shrinks a text away, detaches it from its row attribute and erases it;
+// a text the erase refuses is shown again.  0, or the erase's status.
+int32_t edit_remove(const ElemPtr& text, int32_t column) {
+  edit_animate(text, false);
+  const int32_t status = edit_erase(text, column);
+  if (status != 0) C_disp_bright(1, &text);
+  return status;
+}
+
 // The text placed in its cell with the cell's record and fitted; false
 // (the text erased) when it does not fit.
 bool edit_place(const ElemPtr& text, int32_t column, int32_t row) {
@@ -309,14 +351,42 @@ ElemPtr edit_make(int32_t column, int32_t row, const char* chars, int32_t length
     return ElemPtr{0, 0};
   if (!edit_place(made, column, row)) return ElemPtr{0, 0};
   edit_attach(made, column, row);
+  C_mgqry_update(1);
+  edit_animate(made, true);
   return made;
+}
+
+// The cell box: the outline of the chosen cell (5.0 and five corners, the
+// first repeated), shown and brightened; or set back to normal, flattened
+// onto the cell's edge at its row's start and hidden.
+void edit_box(bool shown, int32_t column, int32_t row) {
+  if (!bom_slots() || !bom_layout()) return;
+  const ElemPtr& box = bom_slots()->slot[BOM_SLOT_CELL_BOX];
+  if (elem_is_null(box)) return;
+  const BomLayout& l = *bom_layout();
+  if (column >= 0 && column < l.column_count && row >= 0) {
+    const double x0 = l.edges[column], x1 = l.edges[column + 1];
+    const double y0 = l.direction * l.row_height * row;
+    const double y1 = shown ? y0 + l.direction * l.row_height : y0;
+    const double data[11] = {5.0, x0, y0, x1, y0, x1, y1, x0, y1, x0, y0};
+    C_mgrpl_replce(&box, 11, 0, data);
+  }
+  if (shown) {
+    C_mgrpl_setshob(1, &box);
+    C_disp_bright(2, &box);
+  } else {
+    C_disp_bright(1, &box);
+    C_mgrpl_setshob(0, &box);
+  }
 }
 
 // A changed text carries the work mark that keeps it from renumbering,
 // except a SEQNO text that shows its own row's number.
 void edit_change(const ElemPtr& text, int32_t column, int32_t row, const char* chars, int32_t length) {
+  edit_animate(text, false);
   NLS_code_aspmodtx(3, &text, nullptr, nullptr, nullptr, length, chars, 0);
   if (!edit_place(text, column, row)) return;
+  edit_animate(text, true);
   C_mgrpl_chgwork(&text, 1);
   int32_t number = 0;
   if (bom_layout()->codes[column] == BOM_CODE_SEQNO && parts_tbl_number(&text, &number) == 1 && number == row + 1)
@@ -561,6 +631,7 @@ int32_t C_parts_tblmove(int32_t window, int32_t, int32_t, int32_t, int32_t, int3
 int32_t C_parts_tbledit(int32_t window, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                         int32_t) {
   RowTraversal traversal;
+  C_mgoper_sttrvs(kRowTextClass, 0, 0, 0, 0, 0, 0, 0, 1);
   const int32_t saved_set = KANJI.next_text_set;
   KANJI.next_text_set = NLS_code_asptxsgt(10);
   DLM_tin_menucb_enable(0);
@@ -598,6 +669,8 @@ int32_t C_parts_tbledit(int32_t window, int32_t, int32_t, int32_t, int32_t, int3
       break;
     }
     RowPicture picture(window);
+    if (chosen >= 0 && (e.own || e.attention == DLM_ATTN_KEYIN || e.attention == DLM_ATTN_REPLY))
+      edit_box(false, column, row);
     if (e.point) {
       if (chosen == 1) C_disp_bright(1, &text);
       if (parts_tbl_cellat(0, e.at, &column, &row) != 0) {
@@ -606,6 +679,7 @@ int32_t C_parts_tbledit(int32_t window, int32_t, int32_t, int32_t, int32_t, int3
         flags = 0;
         continue;
       }
+      edit_box(true, column, row);
       ElemPtr temp{};
       int32_t status = 0;
       if (parts_tbl_celltext(column, row, &text) == 1 && edit_read(text, &saved)) {
@@ -630,6 +704,36 @@ int32_t C_parts_tbledit(int32_t window, int32_t, int32_t, int32_t, int32_t, int3
       if (DLM_tin_getmode_actual() == 3) flags |= 0x20000;
       DLM_tin_chartype(2);
       input = true;
+    } else if (e.pick) {
+      // A table text picked while a cell is chosen is copied into it; a
+      // header title ends the choice.
+      ElemPtr picked{};
+      int32_t type[2] = {};
+      double anchor[2];
+      int32_t at_column = 0, at_row = 0;
+      if (DLM_attn_select(&picked, type, nullptr, nullptr, nullptr) != 2 || type[0] != kRowTextType) continue;
+      if (parts_tbl_isframe(4, &picked) == 1) {
+        if (chosen == 1) C_disp_bright(1, &text);
+        chosen = -1;
+        flags = 0;
+        continue;
+      }
+      if (chosen < 0 || C_cptxt_gettxt(&picked, nullptr, nullptr, anchor, nullptr) != 0 ||
+          parts_tbl_cellat(0, anchor, &at_column, &at_row) != 0)
+        continue;
+      EditSaved copy;
+      edit_read(picked, &copy);
+      if (chosen == 1) {
+        C_disp_bright(1, &text);
+        edit_change(text, column, row, copy.chars.data(), static_cast<int32_t>(copy.chars.size()));
+        last = 1;
+      } else {
+        text = edit_make(column, row, copy.chars.data(), static_cast<int32_t>(copy.chars.size()));
+        last = elem_is_null(text) ? 0 : 2;
+      }
+      C_mgqry_update(1);
+      chosen = -1;
+      flags = 8;
     } else if (e.attention == DLM_ATTN_KEYIN && input) {
       char typed[kBomListTextBytes + 1] = {};
       int32_t length = 0;
@@ -640,11 +744,11 @@ int32_t C_parts_tbledit(int32_t window, int32_t, int32_t, int32_t, int32_t, int3
       C_mgqry_update(0);
       input = false;
       if (chosen == 1 && length > 0) {
+        C_disp_bright(1, &text);
         edit_change(text, column, row, typed, length);
         last = 1;
       } else if (chosen == 1) {
-        C_disp_bright(1, &text);
-        if (edit_erase(text, column) == 0) last = 3;
+        if (edit_remove(text, column) == 0) last = 3;
       } else if (chosen == 0 && length > 0) {
         text = edit_make(column, row, typed, length);
         last = elem_is_null(text) ? 0 : 2;
@@ -656,14 +760,15 @@ int32_t C_parts_tbledit(int32_t window, int32_t, int32_t, int32_t, int32_t, int3
       const bool text_cell = chosen == 1;
       int32_t next = 0;
       if (last == 2 && !elem_is_null(text)) {
-        C_disp_bright(1, &text);
-        edit_erase(text, column);
+        edit_remove(text, column);
         if (text_cell) next = 3;
       } else if (last == 1 && !elem_is_null(text)) {
+        edit_animate(text, false);
         NLS_code_aspmodtx(3, &text, nullptr, nullptr, nullptr, static_cast<int32_t>(saved.chars.size()),
                           saved.chars.data(), saved.flag);
         NLS_code_aspmodtx(1, &text, nullptr, saved.anchor, nullptr, 0, nullptr, saved.flag);
         NLS_code_aspmodtx(2, &text, nullptr, nullptr, saved.params, 0, nullptr, saved.flag);
+        edit_animate(text, true);
       } else if (last == 3) {
         ElemPtr made{};
         int32_t status = 0;
@@ -675,12 +780,17 @@ int32_t C_parts_tbledit(int32_t window, int32_t, int32_t, int32_t, int32_t, int3
         }
         text = made;
         edit_attach(made, column, row);
+        SSR_ssr_ssr(5, 0, &made, &status);
       }
       C_mgqry_update(1);
       last = next;
       chosen = -1;
       flags = next != 0 ? 8 : 0;
     }
+  }
+  {
+    RowPicture picture(window);
+    edit_box(false, column, row);
   }
   KANJI.next_text_set = saved_set;
   DLM_tin_mode(saved_mode);

@@ -317,9 +317,28 @@ int32_t DLM_attn_offer(const ElemPtr* element) {
   return 0;
 }
 
+// A pick in a pop-up's drawing area (its event 1) meets the nearest element
+// of the drawing the caller has made current for that area by the time it
+// asks, as the picture of the area is not the drawing current at the wait.
+static bool draw_area_pick(State& s) {
+  const Action& a = s.current;
+  if (!s.has_current || a.kind != Action::kWindow || a.object_kind != DLM_KIND_DRAW ||
+      (a.event != 0 && a.event != DLM_EVENT_PRESSED))
+    return false;
+  ElemPtr e{}, m{};
+  double d = 0.0;
+  if (C_mgqry_nearelm(s.position, &e, &m, &d) != 0) return false;
+  s.picked = e;
+  s.member = m;
+  int32_t third, length;
+  C_mgqry_gethdr(&e, &s.picked_type[0], &s.picked_type[1], &third, &length);
+  C_mgqry_gethdr(&m, &s.member_type[0], &s.member_type[1], &third, &length);
+  return true;
+}
+
 int32_t DLM_attn_select(ElemPtr* element, int32_t* type, ElemPtr* member, int32_t* member_type, double* position) {
   State& s = state();
-  bool pick = s.has_current && s.current.kind == Action::kPick;
+  bool pick = s.has_current && (s.current.kind == Action::kPick || draw_area_pick(s));
   if (element) *element = pick ? s.picked : ElemPtr{0, 0};
   if (type) type[0] = pick ? s.picked_type[0] : 0, type[1] = pick ? s.picked_type[1] : 0;
   if (member) *member = pick ? s.member : ElemPtr{0, 0};

@@ -164,6 +164,68 @@ TEST_F(BomRowCommandsTest, ACellTextIsChangedErasedAndMadeAgainEachOpenToUndo) {
   EXPECT_EQ(work, 0);
 }
 
+// A text picked while a cell is chosen is copied into it: into an empty
+// cell as a new text tied to the row, over a text as a change that
+// attention 4 takes back with the text's record as it was; a picked header
+// title ends the choice.  The cell box ends flat on the last cell's row
+// start and hidden.
+TEST_F(BomRowCommandsTest, APickedTextIsCopiedIntoTheChosenCell) {
+  picture(3);
+  const auto in_picture = [](auto read) {
+    const int32_t saved = MD.current_instance;
+    C_mltmi_micrnt(C_mltmi_mifind(7002));
+    read();
+    C_mltmi_micrnt(saved);
+  };
+  const auto record = [&](int32_t column, int32_t row) {
+    std::vector<int32_t> rec(kTextParamWords);
+    in_picture([&] {
+      ElemPtr t{};
+      parts_tbl_celltext(column, row, &t);
+      C_cptxt_gettxt(&t, nullptr, nullptr, nullptr, rec.data());
+    });
+    return rec;
+  };
+  double title[2] = {};
+  in_picture([&] { C_cptxt_gettxt(&bom_slots()->slot[BOM_SLOT_HEADER_TITLES + 1], nullptr, nullptr, title, nullptr); });
+  const std::vector<int32_t> p1 = record(1, 1);
+
+  script(
+      "window 100 6 draw 30 25 2\ntext \n"         // P2 erased: an empty cell
+      "window 100 6 draw 30 25 2\n"                // chosen
+      "window 100 6 draw 30 5\n"                   // P0 picked
+      "expect message 8 404\n"
+      "window 100 6 draw 30 15 2\n"                // P1 chosen
+      "window 100 6 draw 30 5\n"                   // and P0 copied over it
+      "expect message 8 405\n"
+      "back\n"
+      "window 100 6 draw 30 15 2\n"
+      "window 100 6 draw " + std::to_string(static_cast<int>(title[0])) + " " +
+      std::to_string(static_cast<int>(title[1])) + "\n"
+      "expect message 8 404\n"
+      "end\n");
+  EXPECT_EQ(run(C_parts_tbledit), 6);
+  EXPECT_EQ(table(), "1:P0 2:P1 3:P0 ");
+  EXPECT_EQ(record(1, 1), p1);  // grown back to its size, not left shrunk
+  bool keyed = false;
+  in_picture([&] {
+    ElemPtr t{}, attr{};
+    char library[8], id[16];
+    parts_tbl_celltext(1, 2, &t);
+    keyed = parts_tbl_rowkey(&t, &attr, library, id) == 0;
+  });
+  EXPECT_TRUE(keyed);
+
+  in_picture([&] {
+    const ElemPtr box = bom_slots()->slot[BOM_SLOT_CELL_BOX];
+    double data[11] = {};
+    ASSERT_EQ(C_mgqry_retrve(&box, 11, 0, data), 0);
+    const std::vector<double> flat = {5, 20, 10, 80, 10, 80, 10, 20, 10, 20, 10};
+    EXPECT_EQ(std::vector<double>(data, data + 11), flat);
+    EXPECT_EQ(C_mgqry_getshob(&box), 0);
+  });
+}
+
 TEST_F(BomRowCommandsTest, ATableTextBrightensThePartsOfItsRow) {
   place("LIB", "A");
   picture(1);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "idmsys/idm/volume_table.h"
@@ -50,6 +51,7 @@ class BomWindowsTest : public BomWindowTest {
     const int volume = IDM_idm_vvtbl_vvadd(4, "Q", "QVLOCAL");
     ASSERT_NE(volume, 0);
     QVFILE.system_drive = static_cast<char>(volume);
+    DRVCM.parts_list_drive = static_cast<char>(volume);
     mkdir(dir_.file("TARVEX").c_str(), 0700);
     sb::Section bom{"BOM", {}, true, {format("STD", "NO"), format("WIDE", "SEQUENCE-NUMB")}};
     const sb::Bytes bytes = sb::build({bom});
@@ -107,6 +109,41 @@ TEST_F(BomWindowsTest, TheFormatsAreListedAndOneIsShownColumnByColumn) {
   info.line = 3;
   EXPECT_EQ(parts_pop_fmtinfo(&result, 103, &info), 0);
   EXPECT_EQ(result, POP_NOTHING);
+}
+
+// Window 100's content: laid out anew it names the default list file and
+// draws the table picture; shown again with its kept geometry it keeps the
+// name the operator gave.
+TEST_F(BomWindowsTest, TheTableWindowNamesTheDefaultListFileOnlyWhenLaidOut) {
+  place("LIB", "P0");
+  int32_t found = 0, added = 0;
+  ASSERT_EQ(bom_collect_all(0, &found, &added), 0);
+  DLM_pop_SetObjectSize(kBomWindow, 0, 0, 0, 480, 600);
+  // The definition's size: laid out without growing.
+  const int32_t laid_out = (25 << kListWinWidthShift) | (25 << kListWinHeightShift);
+  const auto content = [](int32_t flags) {
+    int32_t result = -1;
+    WinRequest request{};
+    const int32_t rc =
+        parts_bom_content(&result, kBomWindow, 0, 0, 0, 0, "", flags, {}, {}, nullptr, &request);
+    EXPECT_EQ(result, POP_DONE);
+    return rc;
+  };
+  char name[256] = {};
+  std::strcpy(name, "Q:\\KEPT.TXT");
+  C_parts_tbitmctl(21, 9, name);
+  EXPECT_EQ(content(laid_out), 1);
+  ASSERT_EQ(C_parts_tbitmctl(31, 9, name), 0);
+  EXPECT_EQ(std::string(name), std::string(1, DRVCM.parts_list_drive) + ":\\TARVEX\\PARTSLST.TXT");
+  EXPECT_NE(C_mltmi_mifind(7002), 0);
+  EXPECT_EQ(bom_state()->row_count, 1);
+
+  std::strcpy(name, "Q:\\KEPT.TXT");
+  C_parts_tbitmctl(21, 9, name);
+  C_parts_mkbomtbl_close();
+  content(laid_out | kListWinShown);
+  C_parts_tbitmctl(31, 9, name);
+  EXPECT_STREQ(name, "Q:\\KEPT.TXT");
 }
 
 // Both outputs off: execute is greyed and the window stays until it is
