@@ -23,6 +23,9 @@ extern "C" int32_t C_pdu_pdelm(const ElemPtr* e, int32_t, int32_t, int32_t) {
   return e && parametric.elem != 0 && e->elem == parametric.elem ? 1 : 0;
 }
 
+// The family's other test files mark their parametric element here.
+void text_test_parametric(const ElemPtr& e) { parametric = e; }
+
 namespace {
 
 // What a text holds: its first position, height, width, angle word,
@@ -44,6 +47,12 @@ class TextCommands : public FrameTest {
     FKTXST = FktxstBlock{};
     FKTXC2.height = 0.0;
     KANJI.current_set = 0;
+  }
+  // The parametric mark outlives no test: the next one's elements reuse
+  // the same numbers.
+  void TearDown() override {
+    parametric = ElemPtr{0, 0};
+    FrameTest::TearDown();
   }
   // A finished text of the standard look.
   static ElemPtr text(double x, double y, const std::string& chars) {
