@@ -7,6 +7,7 @@
 #include "partsfn/commands/menu_updates.h"
 #include "partsfn/commands/members_menu.h"
 #include "partsfn/commands/pending_menus.h"
+#include "partsfn/commands/place_menu.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"
 #include "partsfn/display/window_openers.h"

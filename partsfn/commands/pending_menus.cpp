@@ -19,7 +19,6 @@ extern "C" {
 int32_t parts_update_menu(int32_t*) { return pending_menu_done(); }
 int32_t C_parts_mnhidden(int32_t*) { return pending_menu_done(); }
 int32_t parts_refpart_menu(int32_t*) { return pending_menu_done(); }
-int32_t parts_place_menu(int32_t*) { return pending_menu_done(2); }
 int32_t parts_contour_menu(int32_t*) { return pending_menu_done(2); }
 
 }  // extern "C"

@@ -1,7 +1,7 @@
 // The menus the main menu and the parts submenu reach that are not built
 // yet: filing into the library (14), the update of library parts (15), the
 // bill of materials (16), hidden lines (18) and reference parts (23) of the
-// main menu; placing parts (7) and contours (11) of the submenu.  Each takes the
+// main menu; contours (11) of the submenu.  Each takes the
 // refusal word and answers as every parts menu loop does (5 a pending
 // pick, 6 the end, else done).
 #ifndef TARVEX_PARTSFN_COMMANDS_PENDING_MENUS_H
@@ -16,7 +16,6 @@ int32_t parts_update_menu(int32_t* refusal);
 int32_t C_parts_mntable(int32_t* refusal);
 int32_t C_parts_mnhidden(int32_t* refusal);
 int32_t parts_refpart_menu(int32_t* refusal);
-int32_t parts_place_menu(int32_t* refusal);
 int32_t parts_contour_menu(int32_t* refusal);
 
 }  // extern "C"

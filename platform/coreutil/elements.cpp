@@ -623,10 +623,13 @@ int32_t C_mgrpl_trelem(int32_t code, const double* old_axis, const double* new_a
   }
   ElemPtr target = *src;
   int32_t rc = 0;
-  if ((code == 31 || code == 121) && hdr(*src)[kHType] == 2003 && old_axis && new_axis) {
+  if ((code == 31 || code == 121 || code == 1021 || code == 1121) && hdr(*src)[kHType] == 2003 && old_axis &&
+      new_axis) {
     // A part is copied whole, its nested parts with it (121: from its own
-    // placement to a copy record's position, rotation and scale).
-    rc = copy_part(*src, old_axis, new_axis, result);
+    // placement to a copy record's position, rotation and scale; 1021 an
+    // independent copy and 1121 a shared use, which the caller shares,
+    // both in no set of the original).
+    rc = copy_part(*src, old_axis, new_axis, result, code != 1021 && code != 1121);
     *status = rc;
     return rc;
   }

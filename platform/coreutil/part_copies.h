@@ -19,8 +19,10 @@ std::vector<ElemPtr> chain_members(const ElemPtr& container);
 // headers' element words (origin, parameter and contour data) name the
 // copies, and each new header lies in the sets its original lies in (a
 // copy of a shared part is another use of it).  0 and the new part element, or the status of the first store
-// that failed (what was made is erased again).
-int32_t copy_part(const ElemPtr& part, const double* f0, const double* f1, ElemPtr* copy);
+// that failed (what was made is erased again).  Without join_sets the copy
+// and its nested parts lie in no set: an independent copy (code 1021) or
+// one the parts module shares itself (1121).
+int32_t copy_part(const ElemPtr& part, const double* f0, const double* f1, ElemPtr* copy, bool join_sets = true);
 
 // Moves a part element from frame f0 to frame f1 in place, and with
 // `whole` everything of its part too (members, nested parts with theirs).

@@ -180,7 +180,7 @@ void copy_move_axis(const ElemPtr& part, const double* f0, const double* f1) {
 }
 
 int32_t copy_part_into(const ElemPtr& part, const double* f0, const double* f1, std::vector<ElemPtr>& made,
-                       ElemPtr* copy) {
+                       ElemPtr* copy, bool join_sets) {
   cu::Instance* in = cu::instance(part.model);
   ElemPtr header{0, 0};
   C_meqry_getpahdr(&part, &header);
@@ -195,8 +195,9 @@ int32_t copy_part_into(const ElemPtr& part, const double* f0, const double* f1, 
   made.push_back(new_header);
   // The copy is one more use of what the original is a use of: the new
   // header joins every set the original header lies in.
-  for (const ElemPtr& set : std::vector<ElemPtr>(extra(header).parents))
-    if (C_merpl_addmem(&set, 1, &new_header) != 0) return 100;
+  if (join_sets)
+    for (const ElemPtr& set : std::vector<ElemPtr>(extra(header).parents))
+      if (C_merpl_addmem(&set, 1, &new_header) != 0) return 100;
   rc = copy_plain(part, copy);
   if (rc != 0) return rc;
   made.push_back(*copy);
@@ -213,7 +214,7 @@ int32_t copy_part_into(const ElemPtr& part, const double* f0, const double* f1, 
     ElemPtr c{0, 0};
     int32_t type = C_mgqry_getgt(&m);
     if (type == kEditPartElementType) {
-      rc = copy_part_into(m, f0, f1, made, &c);
+      rc = copy_part_into(m, f0, f1, made, &c, join_sets);
     } else if (extra(m).is_set) {
       int32_t status = 0;
       rc = C_mgrpl_trelem(11, f0, f1, &m, &c, &status);
@@ -312,10 +313,10 @@ int32_t move_part(const ElemPtr& part, const double* f0, const double* f1, bool 
   return 0;
 }
 
-int32_t copy_part(const ElemPtr& part, const double* f0, const double* f1, ElemPtr* copy) {
+int32_t copy_part(const ElemPtr& part, const double* f0, const double* f1, ElemPtr* copy, bool join_sets) {
   *copy = ElemPtr{0, 0};
   std::vector<ElemPtr> made;
-  int32_t rc = copy_part_into(part, f0, f1, made, copy);
+  int32_t rc = copy_part_into(part, f0, f1, made, copy, join_sets);
   if (rc != 0) {
     for (auto it = made.rbegin(); it != made.rend(); ++it) {
       int32_t status = 0;
