@@ -1,0 +1,387 @@
+// The hidden-line run: the contours of the shown parts whose contour switch
+// is on are collected with their depths (a part's z value summed up to the
+// run's root), then every free point, line, arc and curve (depth 0) and
+// every member of a part (its part's depth) is cut against each contour
+// lying strictly in front of it, and the hidden stretches are recorded on
+// the element.  Geometry never changes.  Also the making of a part the
+// current part of its view.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "partsfn/display/messages.h"
+#include "partsfn/model/active_part.h"
+#include "partsfn/model/mode_words.h"
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_checks.h"
+#include "partsfn/model/part_mode.h"
+#include "partsfn/model/part_model.h"
+#include "partsfn/model/part_queries.h"
+#include "partsfn/model/part_tree.h"
+#include "partsfn/tables/hidden_info.h"
+#include "partsfn/tables/hidden_run.h"
+#include "partsfn/tables/hiding_geometry.h"
+#include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil.h"
+#include "platform/ssrlib/ssrlib.h"
+
+namespace {
+
+// --- The store of hiding contours ------------------------------------------
+// Records are numbered from 1: 1 to 500 lie in a fixed table, record n
+// above that in block n / 500 (from 1) at n mod 500; a block is taken
+// when its first record comes, and there are at most 100 of them.
+constexpr int32_t kStoreTable = 500;
+constexpr int32_t kStoreBlock = 500;
+constexpr int32_t kStoreMaxBlocks = 100;
+
+struct HidingContourStore {
+  HidingContour table[kStoreTable + 1];
+  std::unique_ptr<HidingContour[]> blocks[kStoreMaxBlocks + 1];
+  int32_t count = 0;
+};
+
+HidingContourStore g_store;
+// The operator asked the run to stop.
+int32_t g_interrupted = 0;
+
+HidingContour* store_slot(int32_t n) {
+  if (n <= kStoreTable) return &g_store.table[n];
+  const int32_t b = n / kStoreBlock;
+  if (b > kStoreMaxBlocks) return nullptr;
+  if (!g_store.blocks[b]) {
+    g_store.blocks[b].reset(new (std::nothrow) HidingContour[kStoreBlock]);
+    if (!g_store.blocks[b]) return nullptr;
+  }
+  return &g_store.blocks[b][n % kStoreBlock];
+}
+
+void store_free() {
+  for (auto& b : g_store.blocks) b.reset();
+  for (HidingContour& r : g_store.table) r.words.clear(), r.words.shrink_to_fit();
+  g_store.count = 0;
+}
+
+// The contour's words as the run reads them; false for no contour.
+bool contour_words(const ElemPtr& contour, std::vector<int32_t>* out) {
+  const int32_t n = C_mgqry_getdleng(&contour);
+  if (C_mgqry_getgt(&contour) == 0 || n <= 0) return false;
+  out->assign(static_cast<size_t>(n), 0);
+  return C_mgqry_retrve_l(&contour, n, 0, out->data()) == 0;
+}
+
+// --- Walking the part tree ---------------------------------------------------
+
+bool same(const ElemPtr& a, const ElemPtr& b) { return a.model == b.model && a.elem == b.elem; }
+
+bool is_reference(const ElemPtr& part) { return C_parts_ckpaclas(&part) == PART_CLASS_REFERENCE; }
+
+// The first part inside a part header or view-level element.
+bool first_part(const ElemPtr& from, ElemPtr* part, ElemPtr* header) {
+  return C_parts_gtnxpart(PARTS_STEP_FIRST, 1, &from, part, header) == PARTS_OK && part->elem != 0;
+}
+bool next_part(const ElemPtr& header, ElemPtr* part, ElemPtr* next_header) {
+  return C_parts_gtnxpart(PARTS_STEP_NEXT_END, 1, &header, part, next_header) == PARTS_OK && part->elem != 0;
+}
+bool parent_part(const ElemPtr& header, ElemPtr* part, ElemPtr* parent_header) {
+  return C_parts_gtnxpart(PARTS_STEP_ENCLOSING, 1, &header, part, parent_header) == PARTS_OK && part->elem != 0;
+}
+
+// Visits a taken part and every part nested in it, depth first; nested
+// reference parts are passed over with what lies below them.  `visit`
+// answers false to stop the walk; so does this.
+template <typename Visit>
+bool walk_nested(const ElemPtr& taken_part, const ElemPtr& taken_header, Visit visit) {
+  if (!visit(taken_part, taken_header)) return false;
+  ElemPtr part = taken_part, header = taken_header;
+  bool descend = true;
+  for (int32_t guard = 0; guard < 10000000; ++guard) {
+    ElemPtr p{}, h{};
+    if (descend && first_part(header, &p, &h)) {
+      part = p, header = h;
+    } else {
+      for (;;) {
+        if (same(header, taken_header)) return true;
+        if (next_part(header, &p, &h)) {
+          part = p, header = h;
+          break;
+        }
+        if (!parent_part(header, &p, &h)) return true;
+        part = p, header = h;
+      }
+    }
+    descend = !is_reference(part);
+    if (descend && !visit(part, header)) return false;
+  }
+  return true;
+}
+
+// Every part below the root taken (a reference part skipped; in scope 2
+// only parts with the work bit), each with its nested parts.
+template <typename Visit>
+bool walk_root(const ElemPtr& root, int32_t scope, int32_t bit, Visit visit) {
+  ElemPtr part{}, header{};
+  bool more = first_part(root, &part, &header);
+  while (more) {
+    const bool taken = !is_reference(part) && (scope != 2 || (bit == kHidingMemberBit ? parts_is_hiding_member(&part)
+                                                                                      : parts_is_hidden_member(&part)));
+    if (taken && !walk_nested(part, header, visit)) return false;
+    const ElemPtr at = header;
+    more = next_part(at, &part, &header);
+  }
+  return true;
+}
+
+// A part whose contour takes part in the run: shown, not marked, switch on,
+// with a contour element.
+bool hiding_contour_of(const ElemPtr& part, const ElemPtr& header, ElemPtr* contour) {
+  int32_t sw = 0;
+  const int32_t rc = C_parts_gtcontsw(&part, &sw);
+  if ((rc != 0 && rc != 44) || sw != 1) return false;
+  return C_meqry_gtcntptr(&header, contour) == 0 && contour->elem != 0 && C_mgqry_getgt(contour) != 0;
+}
+
+// --- The passes --------------------------------------------------------------
+
+struct Traversal {
+  explicit Traversal(int32_t c1, int32_t c2 = 0, int32_t c3 = 0, int32_t c4 = 0) {
+    C_mgoper_rsttrv(1);
+    C_mgoper_sttrvs(c1, c2, c3, c4, 0, 0, 0, 0, 1);
+  }
+  ~Traversal() { C_mgoper_rsttrv(2); }
+};
+
+bool hideable(int32_t type) { return type == 1 || type == 2 || type == 3 || type == 15 || type == 21; }
+
+// The element drawn again with its hidden mark, after new intervals.
+void redraw(const ElemPtr& e) {
+  if (IUEQV.no_abort_poll == 1) return;
+  const int32_t mark = C_mgqry_gthiden(&e);
+  int32_t status = 0;
+  C_merpl_sthiden(0, &e);
+  SSR_ssr_ssr(5, 1, &e, &status);
+  C_merpl_sthiden(mark, &e);
+  SSR_ssr_ssr(5, 0, &e, &status);
+}
+
+// After an element: true when the run goes on.
+bool poll_goes_on(int32_t rc) {
+  if (rc == kHideRefused) return false;
+  if (C_parts_dspabort(31, 0) == 3002) g_interrupted = 1;
+  return g_interrupted == 0;
+}
+
+// Hides the elements the traversal yields that lie directly in `owner`.
+int32_t hide_level(const ElemPtr& owner, int32_t scope, double depth, int32_t style) {
+  ElemPtr prev{0, 0}, e{};
+  for (;;) {
+    if (C_mgqry_nexte3(&prev, &e) != 0 || e.elem == 0) return 0;
+    prev = e;
+    ElemPtr up{};
+    if (C_mgqry_getvwptr(&e, &up) != 0 || !same(up, owner)) continue;
+    if (!hideable(C_mgqry_getgt(&e)) || C_parts_chkshopa(&e) != 1) continue;
+    if (scope == 2 && !parts_is_hidden_member(&e)) continue;
+    int32_t changed = 0;
+    const int32_t rc = parts_hide_element(&e, depth, style, &changed);
+    if (changed) redraw(e);
+    if (!poll_goes_on(rc)) return rc == kHideRefused ? rc : 0;
+  }
+}
+
+}  // namespace
+
+int32_t parts_contour_store(int32_t op, int32_t n, HidingContour* record) {
+  switch (op) {
+    case 0:
+      store_free();
+      return 0;
+    case 1: {
+      HidingContour* slot = store_slot(g_store.count + 1);
+      if (!slot) return 1;
+      *slot = std::move(*record);
+      if (parts_contour_box(slot->words.data(), static_cast<int32_t>(slot->words.size()), slot->box) != 0) {
+        // Unreadable words: a box that meets nothing.
+        slot->box[0] = slot->box[2] = 1e15;
+        slot->box[1] = slot->box[3] = -1e15;
+      }
+      ++g_store.count;
+      return 0;
+    }
+    case 2: {
+      if (n < 1 || n > g_store.count) return 1;
+      *record = *store_slot(n);
+      return 0;
+    }
+    case 3: return g_store.count;
+    default: return 1;
+  }
+}
+
+const HidingContour* parts_contour_record(int32_t n) {
+  return n >= 1 && n <= g_store.count ? store_slot(n) : nullptr;
+}
+
+double parts_part_z(const ElemPtr* header, const ElemPtr* root) {
+  double depth = 0.0;
+  ElemPtr h = *header;
+  for (int32_t guard = 0; guard < 1000; ++guard) {
+    ElemPtr part{};
+    if (C_parts_ckphptr(&h, &part) != PARTS_OK) break;
+    double z = 0.0;
+    if (!is_reference(part) && C_parts_gtzvalue(&part, &z) == 0) depth += z;
+    ElemPtr parent{}, parent_header{};
+    if (!parent_part(h, &parent, &parent_header) || same(parent_header, *root)) break;
+    h = parent_header;
+  }
+  return depth;
+}
+
+int32_t parts_hide_element(const ElemPtr* e, double depth, int32_t style, int32_t* changed) {
+  int32_t type = 0, sub = 0, third = 0, length = 0;
+  C_mgqry_gethdr(e, &type, &sub, &third, &length);
+  for (int32_t n = 1; n <= g_store.count; ++n) {
+    const HidingContour& c = *store_slot(n);
+    if (!(c.z > depth)) continue;
+    const int32_t* w = c.words.data();
+    const auto count = static_cast<int32_t>(c.words.size());
+    int32_t rc = 0;
+    if (type == 1 && sub == 0) rc = parts_hide_point(e, w, count, c.box, changed);
+    else if (type == 2 && sub == 0) rc = parts_hide_line(e, w, count, c.box, style, changed);
+    else if (type == 3 && sub == 0) rc = parts_hide_arc(e, w, count, c.box, style, changed);
+    else if (type == 15) rc = parts_hide_curve(e, w, count, c.box, style, changed);
+    else if (type == 21) rc = parts_hide_polyline(e, w, count, c.box, style, changed);
+    else return 0;
+    if (rc == kHideFailed) HIDDEN.incomplete = 1;
+    if (rc == kHideWhole) return 0;
+    if (rc == kHideRefused) return rc;
+  }
+  return 0;
+}
+
+extern "C" {
+
+int32_t C_parts_cgactive(const ElemPtr* part) {
+  ElemPtr header{};
+  if (C_parts_ckpaptr(part, &header) != PARTS_OK) return 0;
+  C_mgoper_setmcurp(&header, MD.current_instance);
+  C_mecrt_ststoelm(&header);
+  int32_t detail = 0;
+  ElemPtr cell{};
+  if (C_meqry_getvdt(&detail, &cell) != 0 || cell.elem == 0) return 0;
+  CelInfo info{};
+  if (detail != 0) {
+    if (C_cel_gtdtinf(1, cell.elem, &info, nullptr) == 0) {
+      info.part = part->elem;
+      C_cel_addtinf(1, cell.elem, &info);
+    }
+  } else if (C_cel_gtavinf(1, cell.elem, &info, nullptr) == 0) {
+    info.part = part->elem;
+    C_cel_adavinf(1, cell.elem, &info);
+  }
+  return 0;
+}
+
+int32_t C_parts_exechide(int32_t scope, int32_t style) {
+  HIDDEN.incomplete = 0;
+  g_interrupted = 0;
+  const int32_t saved_mode = C_parts_gtpartsm();
+  parts_contour_store(0, 0, nullptr);
+
+  // The root: the active part's header in a part model, else the current
+  // view or detail; and the part current before the run.
+  ElemPtr root{0, 0}, saved_part{0, 0};
+  int32_t detail = 0;
+  CelInfo saved_info{};
+  bool info_read = false;
+  const bool part_model = C_parts_ckpartmd(1, MD.current_instance) != 0;
+  if (part_model) {
+    C_parts_gtactpa(&saved_part);
+    if (C_parts_ckpaptr(&saved_part, &root) != PARTS_OK) root = ElemPtr{0, 0};
+  } else {
+    C_meqry_getvdt(&detail, &root);
+    info_read = (detail != 0 ? C_cel_gtdtinf(1, root.elem, &saved_info, nullptr)
+                             : C_cel_gtavinf(1, root.elem, &saved_info, nullptr)) == 0;
+    if (info_read && saved_info.part != 0) saved_part = ElemPtr{MD.current_instance, saved_info.part};
+  }
+
+  // Pass 1: the hiding contours.
+  {
+    Traversal parts_only(6);
+    ElemPtr root_part{}, contour{};
+    if (scope == 1 && C_parts_ckphptr(&root, &root_part) == PARTS_OK && hiding_contour_of(root_part, root, &contour)) {
+      HidingContour r;
+      r.z = 0.0;
+      r.contour = contour.elem;
+      if (contour_words(contour, &r.words)) parts_contour_store(1, 0, &r);
+    }
+    walk_root(root, scope, kHidingMemberBit, [&](const ElemPtr& part, const ElemPtr& header) {
+      ElemPtr c{};
+      if (C_parts_chkshopa(&part) != 1 || C_mgqry_gethlw(&part) != 0 || !hiding_contour_of(part, header, &c))
+        return true;
+      HidingContour r;
+      r.z = parts_part_z(&header, &root);
+      r.contour = c.elem;
+      if (contour_words(c, &r.words)) parts_contour_store(1, 0, &r);
+      return true;
+    });
+  }
+
+  C_parts_dspabort(21, parts_message_id(kPartsMessageBlock, 215));
+  int32_t rc = 0;
+  // Pass 2: the elements lying directly in the root.
+  {
+    Traversal free_elements(1, 2, 3, 4);
+    rc = hide_level(root, scope, 0.0, style);
+  }
+  // Pass 3: the members of parts, each at its part's depth.
+  bool any_hidden_part = scope != 2;
+  if (scope == 2) {
+    // The headers come in a ring: the walk ends where it starts again.
+    ElemPtr h{0, 0}, next{};
+    int32_t status = 0;
+    while (!any_hidden_part && C_meqry_nextp(&h, &next, &status) == 0 && next.elem != 0 && status != 0 &&
+           !(status == 1 && h.elem != 0)) {
+      ElemPtr p{};
+      any_hidden_part = !same(next, root) && C_parts_ckphptr(&next, &p) == PARTS_OK && parts_is_hiding_member(&p);
+      h = next;
+    }
+  }
+  if (rc != kHideRefused && g_interrupted == 0 && any_hidden_part) {
+    walk_root(root, scope, kHiddenMemberBit, [&](const ElemPtr& part, const ElemPtr& header) {
+      if (C_parts_chkshopa(&part) != 1 || C_mgqry_gethlw(&part) != 0) return true;
+      C_parts_cgactive(&part);
+      const double depth = parts_part_z(&header, &root);
+      Traversal members(1, 2, 3, 4);
+      C_meqry_stnexte(&header);
+      rc = hide_level(header, 1, depth, style);
+      C_meqry_stnexte(nullptr);
+      return rc != kHideRefused && g_interrupted == 0;
+    });
+  }
+  C_parts_dspabort(11, 0);
+
+  // The part current before the run is current again.
+  if (part_model) {
+    if (saved_part.elem != 0) C_parts_cgactive(&saved_part);
+  } else {
+    if (saved_part.elem != 0 && C_parts_ckpaclas(&saved_part) != PART_CLASS_NONE) {
+      C_parts_cgactive(&saved_part);
+    } else {
+      // The parts the run made current leave no trace: new elements go to
+      // the view again and its record names the part it named before.
+      const ElemPtr view{0, 0};
+      C_mecrt_ststoelm(&view);
+      if (info_read && detail != 0) C_cel_addtinf(1, root.elem, &saved_info);
+      else if (info_read) C_cel_adavinf(1, root.elem, &saved_info);
+    }
+    C_parts_rmpartmd(2);
+  }
+  C_parts_stpartsm(saved_mode);
+  parts_contour_store(0, 0, nullptr);
+  if (rc == kHideRefused) return -9;
+  return g_interrupted ? -8 : 0;
+}
+
+}  // extern "C"

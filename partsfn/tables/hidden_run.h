@@ -1,0 +1,46 @@
+// The hidden-line run's own pieces: the store of hiding contours, the depth
+// of a part below the run's root, and the hiding of one element against
+// every stored contour in front of it.
+#ifndef TARVEX_PARTSFN_TABLES_HIDDEN_RUN_H
+#define TARVEX_PARTSFN_TABLES_HIDDEN_RUN_H
+
+#include <cstdint>
+#include <vector>
+
+#include "common/elem.h"
+
+// One hiding contour: its box (minimum x, maximum x, minimum y, maximum y),
+// its depth, the pointer word of its contour element (in the model of the
+// elements hidden) and the element's words, read once for the run.
+struct HidingContour {
+  double box[4] = {};
+  double z = 0.0;
+  int32_t contour = 0;
+  std::vector<int32_t> words;
+};
+
+// The store: operation 0 frees it, 1 appends the record (its box computed
+// from its words; 1 when no room is left: at most 100 blocks of 500 beyond
+// the first 500), 2 reads record n (from 1; 1 for none), 3 answers the
+// count.
+int32_t parts_contour_store(int32_t op, int32_t n, HidingContour* record);
+// Record n while the store holds it, else null.
+const HidingContour* parts_contour_record(int32_t n);
+// The depth of a part (by its header): its z value and those of the parts
+// around it, up to (not with) the root's header.
+double parts_part_z(const ElemPtr* header, const ElemPtr* root);
+// Hides an element at a depth against the stored contours strictly in front
+// of it, in store order; 0, or -9 for a refused write.  *changed is set when
+// any contour recorded intervals on it.
+int32_t parts_hide_element(const ElemPtr* element, double depth, int32_t style, int32_t* changed);
+
+extern "C" {
+// Makes a part the current part of its view or detail (model, storing and
+// the cell's record).  0.
+int32_t C_parts_cgactive(const ElemPtr* part);
+// The run: scope 1 all parts and elements, 2 by the work bits; the style
+// word of every interval recorded.  0, -8 interrupted, -9 a refused write.
+int32_t C_parts_exechide(int32_t scope, int32_t style);
+}
+
+#endif

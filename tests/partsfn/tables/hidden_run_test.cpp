@@ -1,0 +1,89 @@
+// The hidden-line run over drawings whose answers were worked out by hand:
+// which parts hide which elements by depth, holes, nesting, scope 2
+// without marks, and the contour store's bound.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "partsfn/tables/hidden_run.h"
+#include "tools/hidden/hidden_drawing.h"
+
+namespace {
+
+std::string run(const std::string& drawing, int32_t scope = 1, int32_t* result = nullptr) {
+  std::vector<parts_hidden::Item> items;
+  parts_hidden::Outcome out;
+  std::string error;
+  if (!parts_hidden::read_drawing(drawing, &items, &error) || !parts_hidden::run_drawing(items, "", &out, &error, scope))
+    return "error: " + error;
+  if (result) *result = out.result;
+  std::string text;
+  for (const std::string& l : out.elements) text += l + "\n";
+  return text;
+}
+
+struct Case {
+  const char* what;
+  const char* drawing;
+  const char* expected;
+};
+
+TEST(HiddenRunTest, PartsHideWhatLiesBehindTheirContours) {
+  const Case cases[] = {
+      {"equal z values do not hide each other",
+       "part A 5\nloop 0 0 10 0 10 10 0 10\nline 2 5 8 5\n"
+       "part B 5\nloop 5 0 15 0 15 10 5 10\nline 6 3 14 3\n",
+       "1 line none\n2 line none\n"},
+      {"z 10 hides a member at z 5 and free elements; z -5 hides nothing at the root",
+       "part FRONT 10\nloop 0 0 10 0 10 10 0 10\n"
+       "part BACK 5\nloop 5 0 15 0 15 10 5 10\nline 6 3 14 3\n"
+       "part DEEP -5\nloop 20 0 30 0 30 10 20 10\n"
+       "free\nline -5 5 35 5\npoint 25 5\n",
+       "1 line (6.000,3.000)-(10.000,3.000)\n2 line (0.000,5.000)-(15.000,5.000)\n3 point none\n"},
+      {"a nested part's depth is summed: 10 + 2 hides a sibling at 10 + 1",
+       "part OUTER 10\npart INNER 2 in OUTER\nloop 0 0 10 0 10 10 0 10\n"
+       "part SIB 1 in OUTER\nloop 20 20 30 20 30 30 20 30\nline 2 5 8 5\n",
+       "1 line (2.000,5.000)-(8.000,5.000)\n"},
+      {"a hole lets elements through; arcs are cut at the contour",
+       "part P 10\nloop 0 0 10 0 10 10 0 10\ncircle 5 5 2\n"
+       "free\nline -1 5 11 5\narc 5 5 4 0 360\narc 5 5 6 90 180\npoint 5 5\n",
+       "1 line (0.000,5.000)-(3.000,5.000) (7.000,5.000)-(10.000,5.000)\n"
+       "2 arc (9.000,5.000)-(9.000,5.000)\n3 arc (1.683,10.000)-(0.000,8.317)\n4 point none\n"},
+      {"a polyline is hidden segment by segment, behind two parts",
+       "part PLATE 10\nloop 0 0 10 0 10 10 0 10\npart BLOCK 5\nloop 5 5 15 5 15 15 5 15\n"
+       "free\npolyline -2 8 8 8 8 20\n",
+       "1 polyline (0.000,8.000)-(8.000,15.000)\n"},
+      {"a model without parts changes nothing", "line 0 0 10 10\npoint 1 1\n", "1 line none\n2 point none\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.drawing), c.expected) << c.what;
+}
+
+TEST(HiddenRunTest, ScopeTwoWithoutMarksHidesNothing) {
+  int32_t result = -1;
+  EXPECT_EQ(run("part A 10\nloop 0 0 10 0 10 10 0 10\npart B 5\nline 2 2 8 8\nfree\nline 1 1 9 1\n", 2, &result),
+            "1 line none\n2 line none\n");
+  EXPECT_EQ(result, 0);
+}
+
+// The store takes the first 500 records in its table and then blocks of
+// 500, at most 100 of them: a record beyond is refused, not stored.
+TEST(HiddenRunTest, TheContourStoreRefusesRecordsBeyondItsHundredBlocks) {
+  parts_contour_store(0, 0, nullptr);
+  int32_t refused = 0;
+  for (int32_t n = 1; n <= 50501; ++n) {
+    HidingContour r;
+    r.z = n;
+    refused += parts_contour_store(1, 0, &r);
+  }
+  EXPECT_EQ(parts_contour_store(3, 0, nullptr), 50499);
+  EXPECT_EQ(refused, 2);
+  HidingContour back;
+  ASSERT_EQ(parts_contour_store(2, 50499, &back), 0);
+  EXPECT_EQ(back.z, 50499.0);
+  EXPECT_EQ(parts_contour_store(2, 50500, &back), 1);
+  parts_contour_store(0, 0, nullptr);
+  EXPECT_EQ(parts_contour_store(3, 0, nullptr), 0);
+}
+
+}  // namespace
