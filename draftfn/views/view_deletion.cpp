@@ -3,11 +3,16 @@
 // the ring made active.
 #include <dlfcn.h>
 
+#include <vector>
+
 #include "draftfn/views/view_routines.h"
 #include "platform/coredata/drafting_blocks.h"
 #include "platform/ssrlib/ssrlib.h"
 
 namespace fkce {
+
+bool g_delall_restart = false;
+std::vector<ElemPtr>* g_erase_order = nullptr;
 
 namespace {
 
@@ -44,6 +49,7 @@ bool blanking() { return FKMODE.no_display != 1; }
 // Erases an element, blanking it first unless FKMODE says not to; true
 // when it went.
 bool erase(const ElemPtr& e) {
+  if (g_erase_order) g_erase_order->push_back(e);
   if (blanking()) C_mgrpl_sho(2, &e);
   int32_t status = 0;
   return C_mgers_erasee(&e, &status) == 0 && status == 0;
@@ -131,6 +137,7 @@ int32_t delall(const ElemPtr& view) {
     ElemPtr e = first_of_walk();
     while (e.elem != 0) {
       ElemPtr next = after(e), owner{};
+      const ElemPtr following = next;
       release(e, &owner);
       if (owner == next && owner.elem != 0) next = after(owner);
       const int32_t type = C_mgqry_getgt(&e);
@@ -138,7 +145,11 @@ int32_t delall(const ElemPtr& view) {
         z = e;
       } else if (sweep == 2 || !compound_type(type)) {
         if (!erase(e)) return 1;
-        e = first_of_walk();
+        // Going on from the element after it meets what the walk would
+        // meet starting again: everything before it was kept, and is met
+        // again to no effect.  Only when that element went with it (or
+        // the walk is at its end) does the walk start again.
+        e = g_delall_restart || !valid(following) ? first_of_walk() : following;
         continue;
       }
       e = next;

@@ -9,6 +9,7 @@
 #define TARVEX_DRAFTFN_VIEWS_VIEW_ROUTINES_H
 
 #include <cstdint>
+#include <vector>
 
 #include "common/elem.h"
 #include "draftfn/frame/drafting_calls.h"
@@ -156,6 +157,12 @@ int32_t view_by_name(char* name, ElemPtr* view);
 void remove(int32_t* attention);
 // Erases a view with everything it holds: 0, or 1 when an erase failed.
 int32_t delall(const ElemPtr& view);
+// The compound pass of delall goes on from the element after each one it
+// erased; with this set it starts its walk again after each, as it once
+// did (the benchmark compares the two).  When the order is given, every
+// element erased is added to it in turn.
+extern bool g_delall_restart;
+extern std::vector<ElemPtr>* g_erase_order;
 
 // Carrying points of a source view into the active view.  The source
 // view's axis and definition records and its plane (a, b, c, d): a point

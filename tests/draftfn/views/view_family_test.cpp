@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -414,6 +415,45 @@ TEST_F(Views, Delete) {
   EXPECT_EQ(C_mgqry_getgt(&line), 0);
   EXPECT_EQ(C_mgqry_getgt(&kept), 0);
   EXPECT_EQ(active(), "V1");
+}
+
+// Deleting a view of dimensions and sets: each dimension goes after both
+// its lines, and the compound pass that goes on from where it stood erases the same
+// elements in the same order as the one that starts again after each.
+TEST_F(Views, DeletionOrderOfBothWalks) {
+  std::vector<ElemPtr> orders[2];
+  for (int restart = 0; restart < 2; ++restart) {
+    SetUp();
+    const ElemPtr sd = add_view("SD", 0);
+    std::vector<std::vector<ElemPtr>> dims;
+    for (int k = 0; k < 4; ++k) {
+      ElemPtr lines[2] = {store(ELEM_LINE, {1, 0, 1.0 * k, 0, 5}), store(ELEM_LINE, {1, 0, k + 0.5, 0, 5})};
+      ElemPtr dim{};
+      int32_t status = 1;
+      ASSERT_EQ(C_mecrt_makset(ELEM_DIM_3015, 0, 2, lines, &dim, &status), 0);
+      dims.push_back({dim, lines[0], lines[1]});
+      // A set that is no compound between them: gone in the first sweep.
+      const ElemPtr point = store(ELEM_POINT, {1.0 * k, 9});
+      ElemPtr set{};
+      ASSERT_EQ(C_mecrt_makset(ELEM_PARAM_SET, 0, 1, &point, &set, &status), 0);
+    }
+    store(ELEM_POINT, {1, 1});
+    C_mgqry_update(1);
+    fkce::g_delall_restart = restart == 1;
+    fkce::g_erase_order = &orders[restart];
+    EXPECT_EQ(fkce::delall(sd), 0);
+    fkce::g_erase_order = nullptr;
+    fkce::g_delall_restart = false;
+    const std::vector<ElemPtr>& order = orders[restart];
+    auto at = [&](const ElemPtr& e) { return std::find(order.begin(), order.end(), e) - order.begin(); };
+    for (const std::vector<ElemPtr>& d : dims) {
+      ASSERT_LT(at(d[0]), static_cast<long>(order.size()));
+      EXPECT_GT(at(d[0]), at(d[1]));
+      EXPECT_GT(at(d[0]), at(d[2]));
+      EXPECT_EQ(C_mgqry_getgt(&d[0]), 0);
+    }
+  }
+  EXPECT_TRUE(orders[0] == orders[1]);
 }
 
 }  // namespace
