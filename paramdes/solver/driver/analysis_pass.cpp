@@ -20,6 +20,7 @@
 #include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/nodes/node_reduction.h"
+#include "paramdes/solver/resolve/derived_nodes.h"
 #include "paramdes/solver/resolve/graph_split.h"
 #include "paramdes/solver/resolve/prepass.h"
 
@@ -408,6 +409,7 @@ bool analyse(constraint_system& sys, int count, geometry_node* given[]) {
   if (kit().abort_latch) return false;
   driver_trace("Pruned configuration");
   if (!reduction_cycles(sys)) return false;
+  order_steps_before_carries(&sys.solved_list);
   sys.holding_list.move_all(&sys.coupled_list);
   sys.state = kAnalysed;
   return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "paramdes/solver/geometry/frame_constructions.h"
 #include "paramdes/solver/geometry/measurements.h"
@@ -344,6 +345,34 @@ int32_t radius_step_node::settle_states(int final_pass) {
 constraint_node* radius_step_node::constraint() { return radius; }
 
 void radius_step_node::reset_constraint() { radius->set_state(kStateNonAlgebraic); }
+
+void order_steps_before_carries(node_list* solved) {
+  std::vector<step_node*> steps;
+  for (geometry_node* n = solved->first_node(); n; n = solved->next_node(n))
+    if (auto* step = dynamic_cast<step_node*>(n); step && !step->carriers.empty())
+      steps.push_back(step);
+  if (steps.empty()) return;
+  std::unordered_map<const geometry_node*, int> position;
+  int i = 0;
+  for (geometry_node* n = solved->first_node(); n; n = solved->next_node(n)) position[n] = i++;
+  auto at = [&](const geometry_node* n) {
+    auto p = position.find(n);
+    return p == position.end() ? -1 : p->second;
+  };
+  for (step_node* step : steps) {
+    int lead = at(step->lead_geometry());
+    geometry_node* first = nullptr;
+    for (geometry_node* r : step->carriers) {
+      int pr = at(r);
+      if (lead < 0 || pr < 0 || lead > pr || pr > at(step)) continue;
+      if (!first || pr < at(first)) first = r;
+    }
+    step->carriers.clear();
+    if (!first) continue;
+    step->move_to(solved, first);
+    position[step] = at(first);  // ahead of it; ties only among moved steps
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Construction node.

@@ -12,6 +12,7 @@
 #define TARVEX_PARAMDES_SOLVER_RESOLVE_DERIVED_NODES_H
 
 #include <cstdint>
+#include <vector>
 
 #include "paramdes/solver/geometry/moves.h"
 #include "paramdes/solver/nodes/geometry_node.h"
@@ -53,6 +54,9 @@ class step_node : public geometry_node {
   // Whether the scaling, walking from the wrapped node, reaches the node.
   bool scales(geometry_node* node);
 
+  // Rigid nodes made after the step that carry a block the step scales.
+  std::vector<geometry_node*> carriers;
+
   geometry_node* wrapped;
 };
 
@@ -93,6 +97,14 @@ class radius_step_node : public step_node {
 
   r_node* radius;
 };
+
+// Placing runs the solved list from its head.  A step node whose circle or
+// measured geometry is placed before a rigid node that carries part of the
+// scaled structure, but is itself placed after that rigid node, would scale
+// the block after the carry had put it on its hinges and so pull it off
+// them: such a step node moves to just before the first of those rigid
+// nodes, where the block stands in its own frame.
+void order_steps_before_carries(node_list* solved);
 
 // Geometry placed by a tangent or intersection construction from up to
 // three dimensions (see construction_key for the patterns).

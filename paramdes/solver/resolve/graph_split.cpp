@@ -715,14 +715,13 @@ geometry_node* hinge_anchor(geometry_node* node) {
 namespace {
 // A step node scales its structure once the structure is placed.  When a
 // split makes the step's scaled part a block that the new rigid node
-// carries onto its hinges, the scaling has to come first, in the block's
-// own frame; scaled after the carry, the block would leave its hinges.
-// Placing runs the solved list from its head, so the step node moves in
-// front of the rigid node just made there.
+// carries onto its hinges, the scaling has to come before the carry; the
+// step notes the rigid node, and the order is settled once the analysis
+// has placed everything in the solved list.
 void scale_before_carry(geometry_node* original, geometry_node* copy, geometry_node* rigid) {
   auto* step = dynamic_cast<step_node*>(original->owner);
   if (!step || step->list() != rigid->list() || !step->scales(copy)) return;
-  step->move_to_front();
+  step->carriers.push_back(rigid);
 }
 }  // namespace
 
