@@ -7,7 +7,9 @@
 // whole line; sub-mode 2 stores the part of it between two reference
 // values, the y of the active view's own coordinates (keyed, remembered in
 // FKCEC2, or a picked point's), or the carrier of a picked line.
-// Sub-mode 3 (a whole view at once) waits for a menu pick or the end.
+// Sub-mode 3 does so for every point of a view chosen by a pick or by
+// name: points, line ends, and the two points of each circle whose lines
+// bound its image.
 //
 // Item 6 (the second half of this file): elements of other views drawn
 // as they are seen from the active view.  Every point of a source element
@@ -38,6 +40,10 @@ constexpr int32_t kMsgCannotProject = 144;
 constexpr int32_t kMsgFirstValue = 110;
 constexpr int32_t kMsgSecondValue = 111;
 constexpr int32_t kStoreFull = 100;
+constexpr int32_t kMsgActiveView = 104;
+constexpr int32_t kMsgPickView = 112;
+constexpr int32_t kMsgNoView = 114;
+constexpr int32_t kMsgKeepView = 115;
 constexpr double kParallel = 1.0e-12;
 
 // A reference: a y of the active view's coordinates, or a line whose
@@ -146,6 +152,154 @@ bool source_data(const Pick& pick, double* data, int32_t* circle) {
   return false;
 }
 
+// The model is full: the store shown as failed, the step taken back, and
+// the command waits for its end with the starting view active again.
+int32_t model_full(const ViewRecords& v, ElemPtr saved, ElemPtr made) {
+  int32_t scratch = 0;
+  SSR_ssr_ssr(3, 1, &made, &scratch);
+  C_mgqry_update(0);
+  while (wait(draftfn_calls::kMaskAcknowledge) != DLM_ATTN_END) {
+  }
+  C_mgoper_activv(&v.view);
+  C_meoper_curelm(3, &saved);
+  const int32_t none[] = {0};
+  C_mgoper_pckflt(none, 0, 0);
+  return DLM_ATTN_END;
+}
+
+bool same_view_name(const ElemPtr& a, const ElemPtr& b) {
+  char na[3] = {' ', ' ', '\0'}, nb[3] = {' ', ' ', '\0'};
+  ElemPtr va = a, vb = b;
+  int32_t error = 1;
+  C_meqry_vwname(2, na, &va, &error);
+  C_meqry_vwname(2, nb, &vb, &error);
+  return na[0] == nb[0] && na[1] == nb[1];
+}
+
+// Sub-mode 3's choice of the source view, by a pick in it or by its name:
+// 0 and the view; -1 to start the pass again; else the attention that
+// ends the command.
+int32_t choose_view(const ViewRecords& v, ElemPtr* source) {
+  for (;;) {
+    const int32_t classes[] = {1, 2, 3, 4, 5, 6, 0};
+    C_mgoper_pckflt(classes, 1, 0);
+    DLM_msg_pcmsg(kMsgPickView);
+    const int32_t a = wait(kMaskPick | kMaskKeyin);
+    DLM_msg_clrlin(3);
+    if (a == DLM_ATTN_PICK) {
+      *source = view_of(read_pick().element);
+    } else if (a == DLM_ATTN_KEYIN) {
+      char name[3];
+      if (view_by_name(name, source) != 0) continue;
+      C_mltmi_micrnt(v.view.model);
+    } else if (a == DLM_ATTN_MENU) {
+      int32_t menu = 0, item = 0;
+      DLM_attn_mnuslt(&menu, &item);
+      return menu == -1 ? DLM_ATTN_MENU : -1;
+    } else {
+      return a;
+    }
+    if (source->elem == 0) continue;
+    if (same_view_name(*source, v.view)) {
+      DLM_msg_pcmsg(kMsgActiveView);
+      continue;
+    }
+    return 0;
+  }
+}
+
+// The value check: a projection line whose values are numbers.
+bool usable(const double* line) {
+  for (int i = 0; i < 5; ++i)
+    if (!std::isfinite(line[i])) return false;
+  return true;
+}
+
+// The circle split: the extreme point lies on the arc.
+bool on_arc(const double* c, const double* point) {
+  const double a = C_func1_atanx(point[1] - c[1], point[0] - c[0]);
+  double a1 = c[3], a2 = c[4];
+  if (a2 - a1 >= 2.0 * M_PI - 1.0e-12) return true;
+  a1 = std::fmod(a1, 2.0 * M_PI);
+  if (a1 < 0.0) a1 += 2.0 * M_PI;
+  double span = a2 - c[3], at = a - a1;
+  if (at < 0.0) at += 2.0 * M_PI;
+  return at <= span + 1.0e-12;
+}
+
+// Sub-mode 3: the lines of every point of the source view stored between
+// the references: points, both ends of lines, and of circles the two
+// points whose lines bound the circle's image.  0, or the store's 100 with
+// the element that failed.
+int32_t project_view(const ViewRecords& v, const ElemPtr& source, const Reference& r1, const Reference& r2,
+                     ElemPtr* failed) {
+  C_mgoper_rsttrv(1);
+  const int32_t none[] = {0};
+  C_mgoper_pckflt(none, 0, 0);
+  if (FKOVY2.mode == 1) C_mltmi_mistrv(1);
+  ElemPtr at{0, 0};
+  int32_t result = 0;
+  for (;;) {
+    C_mltmi_micrnt(source.model);
+    C_mgoper_activv(&source);
+    ElemPtr e{};
+    const bool more = C_mgqry_nexte(&at, &e) == 0 && e.elem != 0;
+    C_mltmi_micrnt(v.view.model);
+    C_mgoper_activv(&v.view);
+    if (!more) break;
+    at = e;
+    if (C_mgqry_elmchk(&e) == 0 || C_meqry_cmpchk(&e) != 0) continue;
+    ViewRecords s;
+    view_records(e, &s);
+    std::vector<double> points;  // the source points, two doubles each
+    double d[5];
+    switch (C_mgqry_getgt(&e)) {
+      case ELEM_POINT:
+        if (C_mgqry_retrve(&e, 2, 0, d) == 0) points.insert(points.end(), {d[0], d[1]});
+        break;
+      case ELEM_LINE: {
+        double a[2], b[2];
+        if (C_meqry_edgend(&e, a, b) == 0) points.insert(points.end(), {a[0], a[1], b[0], b[1]});
+        break;
+      }
+      case ELEM_CIRCLE: {
+        // Square to the active view's direction of view as the source view
+        // sees it lie the points whose lines bound the image.
+        double across[5];
+        const double origin[2] = {0.0, 0.0};
+        if (C_mgqry_retrve(&e, 5, 0, d) != 0 ||
+            project(0, s.axis, s.space, v.space, v.axis, origin, origin, across) != 0)
+          break;
+        for (double k : {1.0, -1.0}) {
+          const double p[2] = {d[0] + k * d[2] * across[0], d[1] + k * d[2] * across[1]};
+          if (on_arc(d, p)) points.insert(points.end(), {p[0], p[1]});
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    for (size_t i = 0; i + 1 < points.size(); i += 2) {
+      double line[5];
+      if (project(0, v.axis, v.space, s.space, s.axis, &points[i], &points[i], line) != 0 || !usable(line) ||
+          cut(r1, r2, v.axis, line) != 0)
+        continue;
+      int32_t header[kElemAttrWords] = {ELEM_LINE, 0, 1};
+      int32_t status = 0;
+      C_mgcrt_stoelm(header, 5, line, nullptr, failed, &status);
+      if (status == kStoreFull) {
+        result = kStoreFull;
+        break;
+      }
+    }
+    if (result != 0) break;
+  }
+  if (FKOVY2.mode == 1) C_mltmi_mistrv(2);
+  C_mgoper_rsttrv(2);
+  C_mgoper_activv(&v.view);
+  return result;
+}
+
 }  // namespace
 
 void project_points(int32_t* attention) {
@@ -158,12 +312,8 @@ void project_points(int32_t* attention) {
     C_meoper_curelm(1, &saved);
     const int32_t chosen = DLM_menu_query(1);
     const int32_t mode = chosen == 2 || chosen == 3 ? chosen : 1;
-    if (mode == 3) {
-      *attention = draftfn_frame::least_wait();
-      return;
-    }
     Reference r1, r2;
-    if (mode == 2) {
+    if (mode != 1) {
       const int32_t refs[] = {1, 3, 2, 0};
       C_mgoper_pckflt(refs, 0, 0);
       int32_t a1 = ask_reference(kMsgFirstValue, &FKCEC2.reference[0], v.axis, &r1);
@@ -178,8 +328,41 @@ void project_points(int32_t* attention) {
         return;
       }
     }
-    // Sub-mode 2 keeps its references for every pick that follows.
-    for (bool again = true; again; again = mode == 2) {
+    // Sub-modes 2 and 3 keep their references for every pick that follows.
+    for (bool again = true; again; again = mode != 1) {
+      if (mode == 3) {
+        ElemPtr source{}, made{};
+        int32_t a = choose_view(v, &source);
+        if (a == -1) break;
+        if (a != 0) {
+          *attention = a;
+          const int32_t none[] = {0};
+          C_mgoper_pckflt(none, 0, 0);
+          return;
+        }
+        if (project_view(v, source, r1, r2, &made) == kStoreFull) {
+          *attention = model_full(v, saved, made);
+          return;
+        }
+        // The confirmation: 4 blanks the new lines and shows them again.
+        int32_t shown = 1;
+        DLM_msg_clrlin(2);
+        for (;;) {
+          DLM_msg_pcmsg(kMsgKeepView);
+          a = wait(kMaskBack);
+          if (a != DLM_ATTN_REPLY) break;
+          shown = 3 - shown;
+          const ElemPtr all{0, 0};
+          C_mgrpl_sho(shown, &all);
+        }
+        C_mgqry_update(shown == 1 ? 1 : 0);
+        DLM_msg_clrlin(3);
+        if (a == DLM_ATTN_MENU || a == DLM_ATTN_END) {
+          *attention = a;
+          return;
+        }
+        continue;
+      }
       const int32_t classes[] = {1, 3, 2, 6, 0};
       C_mgoper_pckflt(classes, 1, 0);
       Pick pick;
@@ -213,16 +396,7 @@ void project_points(int32_t* attention) {
         int32_t status = 0;
         C_mgcrt_stoelm(header, 5, line, nullptr, &made, &status);
         if (status == kStoreFull) {
-          int32_t scratch = 0;
-          SSR_ssr_ssr(3, 1, &made, &scratch);
-          C_mgqry_update(0);
-          while (wait(draftfn_calls::kMaskAcknowledge) != DLM_ATTN_END) {
-          }
-          C_mgoper_activv(&v.view);
-          C_meoper_curelm(3, &saved);
-          const int32_t none[] = {0};
-          C_mgoper_pckflt(none, 0, 0);
-          *attention = DLM_ATTN_END;
+          *attention = model_full(v, saved, made);
           return;
         }
         int32_t scratch = 0;
@@ -261,14 +435,10 @@ namespace fkce {
 namespace {
 
 constexpr int32_t kElementMenu = 4;
-constexpr int32_t kMsgActiveView = 104;
 constexpr int32_t kMsgKeyedDepth = 105;
 constexpr int32_t kMsgPickElement = 106;
 constexpr int32_t kMsgPickOrGroup = 107;
 constexpr int32_t kMsgKeepElements = 108;
-constexpr int32_t kMsgPickView = 112;
-constexpr int32_t kMsgNoView = 114;
-constexpr int32_t kMsgKeepView = 115;
 constexpr int32_t kMsgPickReference = 116;
 
 // The active view's frame element (its data word 25) holds a perspective

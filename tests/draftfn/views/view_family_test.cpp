@@ -513,6 +513,38 @@ TEST_F(Views, ProjectBetweenReferences) {
   EXPECT_EQ(last_ends(), e);
 }
 
+// Sub-mode 3: every point of V1 chosen by a pick in it, between the
+// keyed references 15 and 5 of SD: the point (10, 20), both ends of the
+// line (0, 0)-(20, 0), and of the circle about (-7, 3) of radius 2 the two
+// points whose lines bound its image, (-9, 3) and (-5, 3).  The active
+// view itself is refused (104), an unknown name too (114); the reply key
+// at the confirmation blanks the lines and shows them again.
+TEST_F(Views, ProjectWholeView) {
+  const ElemPtr p = store(ELEM_POINT, {10, 20});
+  store(ELEM_LINE, {0, 1, 0, 0, 20});
+  store(ELEM_CIRCLE, {-7, 3, 2, 0, 2 * M_PI});
+  add_view("SD", 0);
+  const ElemPtr own = store(ELEM_POINT, {305, 1});
+  const size_t before = elements(ELEM_LINE).size();
+  EXPECT_EQ(run("menu 1 5\nmenu 1 3\nkey 15\nkey 5\npick @" + std::to_string(own.elem) + "\nkey zz\npick @" +
+                std::to_string(p.elem) + "\nback\nback\nend\n"),
+            1);
+  EXPECT_TRUE(shown("20/104"));
+  EXPECT_TRUE(shown("20/114"));
+  const std::vector<ElemPtr> lines = elements(ELEM_LINE);
+  ASSERT_EQ(lines.size(), before + 5);
+  std::vector<double> xs;
+  for (size_t k = before; k < lines.size(); ++k) {
+    const std::vector<double> l = data(lines[k]);
+    const double y1 = l[2] * l[1] - l[3] * l[0], y2 = l[2] * l[1] - l[4] * l[0];
+    EXPECT_NEAR(std::fmin(y1, y2), 5, 1e-9);
+    EXPECT_NEAR(std::fmax(y1, y2), 15, 1e-9);
+    xs.push_back(std::round(l[2] * l[0] + l[3] * l[1]));
+  }
+  std::sort(xs.begin(), xs.end());
+  EXPECT_EQ(xs, (std::vector<double>{291, 295, 300, 310, 320}));
+}
+
 }  // namespace
 
 namespace {
