@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "partsfn/commands/filing_steps.h"
 #include "partsfn/commands/active_part_menu.h"
@@ -33,10 +34,10 @@
 
 namespace {
 
-constexpr int32_t kFileMenu = 14;
-constexpr int32_t kWholeModel = 1, kSelectedParts = 2;
-constexpr int32_t kNameChars = 20;
-constexpr int32_t kConflict = 2032, kKnownId = 5001, kRegistryFailure = 5003;
+constexpr int32_t kFileMenuNumber = 14;
+constexpr int32_t kFileWholeModel = 1, kFileSelectedParts = 2;
+constexpr int32_t kFileNameChars = 20;
+constexpr int32_t kFileConflictCode = 2032, kFileKnownIdCode = 5001, kFileRegistryFailureCode = 5003;
 
 MsgId file_msg7(uint32_t n) { return parts_message_id(kPartsMessageBlock, n); }
 MsgId file_msg25(uint32_t n) { return parts_message_id(25, n); }
@@ -71,8 +72,8 @@ void file_show_count(int32_t count) {
 // A drawing name (20 characters) as the operator reads it.
 void file_show_dwgid(MsgId id, const char* name) {
   char text[64] = {};
-  char field[kNameChars + 1] = {};
-  std::memcpy(field, name, kNameChars);
+  char field[kFileNameChars + 1] = {};
+  std::memcpy(field, name, kFileNameChars);
   if (C_parts_cvtdwid(1, field, text) != 0) std::memcpy(text, field, sizeof field);
   file_show_text(id, text, strnlen(text, sizeof text));
 }
@@ -144,11 +145,14 @@ int32_t parts_tmpgrp_has_part() {
 }
 
 void parts_file_unselect_parents(const ElemPtr* part) {
-  ElemPtr from = *part, up{0, 0}, header{0, 0};
-  while (C_parts_gtnxpart(PARTS_STEP_ENCLOSING, 2, &from, &up, &header) == 0 && file_in_selection(up)) {
+  // The walk goes up from the part's header; it takes parts of any kind,
+  // so that it also starts from a library part, and stops at the first
+  // enclosing part that is not selected (only own parts ever are).
+  ElemPtr from = file_header(*part), up{0, 0}, header{0, 0};
+  while (C_parts_gtnxpart(PARTS_STEP_ENCLOSING, 1, &from, &up, &header) == 0 && file_in_selection(up)) {
     C_group_sbdeltmp(&up);
     C_parts_paelmbrt(1, 1, &header);
-    from = up;
+    from = header;
   }
 }
 
@@ -302,8 +306,8 @@ int32_t parts_file_dwg_callback(int32_t event, int32_t a2, int32_t a3, int32_t a
 
 int32_t parts_file_key_dwgname(int32_t* refusal, int32_t volume, const char* group, const char* user, char* name) {
   char shown[64] = {};
-  char field[kNameChars + 1] = {};
-  std::memcpy(field, name, kNameChars);
+  char field[kFileNameChars + 1] = {};
+  std::memcpy(field, name, kFileNameChars);
   if (C_parts_cvtdwid(1, field, shown) != 0) std::memcpy(shown, field, sizeof field);
   DLM_attn_edttxt(static_cast<int32_t>(strnlen(shown, sizeof shown)), shown);
   int32_t pending = 0;
@@ -327,13 +331,13 @@ int32_t parts_file_key_dwgname(int32_t* refusal, int32_t volume, const char* gro
     }
     for (char& ch : text)
       if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    char converted[kNameChars + 1] = {};
+    char converted[kFileNameChars + 1] = {};
     if (length == 0 || text[0] == '\0' || C_parts_cvtdwid(2, text, converted) != 0) {
       file_store(refusal, parts_dialog_id(kPartsMessageBlock, 136, 0, 0));
       continue;
     }
-    std::memset(name, ' ', kNameChars);
-    std::memcpy(name, converted, strnlen(converted, kNameChars));
+    std::memset(name, ' ', kFileNameChars);
+    std::memcpy(name, converted, strnlen(converted, kFileNameChars));
     return 0;
   }
 }
@@ -358,14 +362,14 @@ int32_t parts_file_register(int32_t model, int32_t volume, LibRecord lib, int32_
         break;
       default: file_store(refusal, file_msg7(90)); break;
     }
-    if (mode == kSelectedParts && after_first) parts_tmpgrp_release();
+    if (mode == kFileSelectedParts && after_first) parts_tmpgrp_release();
     c.step(PARTS_FILE_ROLLBACK);
     return rc;
   };
   int32_t rc = c.step(PARTS_FILE_REGISTER);
   *count += c.count;
   if (rc == 0) return 0;
-  if (rc != kKnownId) return failed(rc, true);
+  if (rc != kFileKnownIdCode) return failed(rc, true);
   // An own part's id is in the library already: the operator skips such
   // parts or files them again.
   DLM_menu_enabled(1, -1, 4, -2);
@@ -399,9 +403,9 @@ int32_t parts_file_register(int32_t model, int32_t volume, LibRecord lib, int32_
 
 int32_t parts_file_run(int32_t mode, int32_t* refusal) {
   const Partsc2Block saved = PARTSC2;
-  FileContext c{mode == kSelectedParts ? 0 : MD.current_instance, PARTSLIB.volume_id, 1, PARTSLIB.current, {}};
+  FileContext c{mode == kFileSelectedParts ? 0 : MD.current_instance, PARTSLIB.volume_id, 1, PARTSLIB.current, {}};
   std::memset(c.name, 0, sizeof c.name);
-  std::memcpy(c.name, PARTSC2.drawing_name, kNameChars);
+  std::memcpy(c.name, PARTSC2.drawing_name, kFileNameChars);
   PARTSC2.volume_id = PARTSLIB.volume_id;
   const int32_t rc = file_run_steps(mode, refusal, c);
   PARTSC2.volume_id = saved.volume_id;
@@ -417,14 +421,14 @@ namespace {
 
 int32_t file_run_steps(int32_t mode, int32_t* refusal, FileContext& c) {
   int32_t confirmed = 0;
-  if (mode == kSelectedParts) {
+  if (mode == kFileSelectedParts) {
     if (int32_t rc = parts_file_ck_ownparts(refusal, &confirmed); rc == 5 || rc == 6) return rc;
   }
   // A conflict found by a check: shown with the parts, and its message.
   auto refused = [&](int32_t rc, uint32_t message) {
-    if (rc == kConflict || rc == 57) file_show_conflict(c.id, c.first, c.second);
+    if (rc == kFileConflictCode || rc == 57) file_show_conflict(c.id, c.first, c.second);
     file_store(refusal, file_msg7(message));
-    return rc == kConflict ? kConflict : rc;
+    return rc == kFileConflictCode ? kFileConflictCode : rc;
   };
   if (int32_t rc = c.step(PARTS_FILE_SAME_IDS); rc != 0) return refused(rc, 89);
 
@@ -443,7 +447,7 @@ int32_t file_run_steps(int32_t mode, int32_t* refusal, FileContext& c) {
   file_show_library();
   DLM_msg_mmdisp();
 
-  if (int32_t rc = c.step(PARTS_FILE_TWIN_LIB); rc != 0) return refused(rc == kConflict ? 57 : rc, 354);
+  if (int32_t rc = c.step(PARTS_FILE_TWIN_LIB); rc != 0) return refused(rc == kFileConflictCode ? 57 : rc, 354);
   if (int32_t rc = c.step(PARTS_FILE_SAME_ID_LIB); rc != 0) return refused(rc, 89);
   if (int32_t rc = c.step(PARTS_FILE_NESTED_LIB); rc != 0) return refused(rc, 89);
   if (int32_t rc = c.step(PARTS_FILE_NOT_FILED); rc != 0) {
@@ -478,13 +482,13 @@ int32_t file_run_steps(int32_t mode, int32_t* refusal, FileContext& c) {
   file_show_library();
   file_show_count(count);
   DLM_msg_mmdisp();
-  if (mode == kSelectedParts) C_group_sbclrtmp();
+  if (mode == kFileSelectedParts) C_group_sbclrtmp();
 
   // The drawing name keyed in, the drawing filed.
-  char names[2 * kNameChars];
-  std::memcpy(names, c.name, kNameChars);
-  char keyed[kNameChars + 1] = {};
-  std::memcpy(keyed, c.name, kNameChars);
+  char names[2 * kFileNameChars];
+  std::memcpy(names, c.name, kFileNameChars);
+  char keyed[kFileNameChars + 1] = {};
+  std::memcpy(keyed, c.name, kFileNameChars);
   const int32_t key = parts_file_key_dwgname(refusal, c.volume, c.lib.group, c.lib.user, keyed);
   int32_t filed = 0;
   if (key == 0) {
@@ -495,7 +499,7 @@ int32_t file_run_steps(int32_t mode, int32_t* refusal, FileContext& c) {
   }
   file_show_dwgid(file_msg7(14), keyed);
   DLM_msg_mmdisp();
-  std::memcpy(names + kNameChars, keyed, kNameChars);
+  std::memcpy(names + kFileNameChars, keyed, kFileNameChars);
   c.step(PARTS_FILE_END_CONVERT);
 
   int32_t result = 0;
@@ -508,7 +512,7 @@ int32_t file_run_steps(int32_t mode, int32_t* refusal, FileContext& c) {
     // The commit: every key operation's result is read; a failure leaves
     // the drawing filed and the keys not yet committed marked.
     bool ok = true;
-    if (std::memcmp(names, names + kNameChars, kNameChars) != 0) ok = c.step(51, names) == 0;
+    if (std::memcmp(names, names + kFileNameChars, kFileNameChars) != 0) ok = c.step(51, names) == 0;
     for (int32_t step : {41, 73, 75, 64, 72, 66, 67, 91})
       if (ok) ok = c.step(step, keyed) == 0;
     if (ok) {
@@ -517,7 +521,7 @@ int32_t file_run_steps(int32_t mode, int32_t* refusal, FileContext& c) {
       file_show_count(count);
     } else {
       file_store(refusal, file_msg7(90));
-      result = kRegistryFailure;
+      result = kFileRegistryFailureCode;
     }
   }
   c.step(PARTS_FILE_CLOSE_COPY);
@@ -535,9 +539,9 @@ int32_t parts_file_dispatch(int32_t menu, int32_t row, int32_t item, int32_t* re
   if (row == 2) {
     parts_tmpgrp_release();
     C_parts_msgid3(11, nullptr);
-    if (item == 1) *mode = kWholeModel;
+    if (item == 1) *mode = kFileWholeModel;
     if (item == 2) {
-      *mode = kSelectedParts;
+      *mode = kFileSelectedParts;
       if (parts_tmpgrp_has_part() == 1) *preselection = 1;
     }
     return 0;
@@ -592,7 +596,7 @@ int32_t parts_file_confirm(int32_t code, int32_t mode, int32_t* refusal, int32_t
   }
   DLM_msg_clrlin(2);
   DLM_msg_clrlin(3);
-  if (mode == kSelectedParts) parts_file_select_libparts();
+  if (mode == kFileSelectedParts) parts_file_select_libparts();
   const int32_t rc = parts_file_run(mode, refusal);
   if (rc == 5 || rc == 6) return rc;
   if (rc != 0) *failure = 1;
@@ -626,16 +630,16 @@ int32_t parts_file_menu(int32_t* refusal) {
   int32_t failure = 0, last = 0, result = 0;
   DLM_msg_clrlin(3);
   for (;;) {
-    DLM_menu_setid(kFileMenu);
-    C_parts_dsblmenu(kFileMenu);
-    int32_t mode = DLM_menu_query(2) == kSelectedParts ? kSelectedParts : kWholeModel;
+    DLM_menu_setid(kFileMenuNumber);
+    C_parts_dsblmenu(kFileMenuNumber);
+    int32_t mode = DLM_menu_query(2) == kFileSelectedParts ? kFileSelectedParts : kFileWholeModel;
     int32_t code = 0;
     if (last == 5) {
       code = 5;
     } else {
       int32_t mask = 0;
       MsgId prompt = 0;
-      if (mode == kSelectedParts) {
+      if (mode == kFileSelectedParts) {
         prompt = file_msg7(preselection ? 68 : 69);
         mask = C_parts_paatnkey(13);
       } else {
@@ -678,7 +682,7 @@ int32_t parts_file_menu(int32_t* refusal) {
       break;
     }
     int32_t m = mode;
-    if (parts_file_dispatch(kFileMenu, row, item, refusal, &view, &m, &preselection) == 6) {
+    if (parts_file_dispatch(kFileMenuNumber, row, item, refusal, &view, &m, &preselection) == 6) {
       result = 6;
       break;
     }

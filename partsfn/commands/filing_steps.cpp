@@ -6,6 +6,7 @@
 #include "partsfn/commands/filing_steps.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "idmsys/dwgclient/dwgclient.h"
 #include "partsfn/commands/filing_keys.h"

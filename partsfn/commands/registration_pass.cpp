@@ -3,7 +3,9 @@
 // batches of ten under the filing's temporary keys.
 #include "partsfn/commands/registration_pass.h"
 
+#include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "partsfn/commands/registration_lookup.h"
