@@ -606,6 +606,84 @@ TEST_F(ElementProjection, CircleBecomesEllipseAndKeyedDepth) {
   EXPECT_EQ(fkce::view_of(points.back()), view("SD"));
 }
 
+// Runs of item 6 into SD with the keyed depth 0, V1's points (10, 20) and
+// (30, 40) landing at (310, 0) and (330, 0): the temporary group carried
+// and blanked at the confirmation, which drops it when left so; a group
+// with a member in SD stopped at that member (104); and every element of
+// V1 at once, kept.
+TEST_F(ElementProjection, GroupAndViewRuns) {
+  const ElemPtr p1 = store(ELEM_POINT, {10, 20}), p2 = store(ELEM_POINT, {30, 40});
+  make_view("SD", kSideDef, {300, 0, 1, 0, 1}, 0);
+  const ElemPtr own = store(ELEM_POINT, {305, 1});
+  C_mgqry_update(1);
+  auto images = [&]() {
+    std::vector<std::vector<double>> out;
+    for (const ElemPtr& e : elements(ELEM_POINT))
+      if (fkce::view_of(e) == view("SD") && !(e == own)) out.push_back(data(e));
+    return out;
+  };
+  C_group_addtmp(&p1);
+  C_group_addtmp(&p2);
+  EXPECT_EQ(run("menu 1 6\nback\nback\nback\nend\nend\n"), 1);
+  EXPECT_TRUE(shown("20/107"));
+  EXPECT_EQ(count("message 20 108"), 2);  // the new points blanked and asked again
+  EXPECT_TRUE(images().empty());
+
+  C_group_inttmp();
+  for (const ElemPtr& e : {p1, own, p2}) C_group_addtmp(&e);
+  dlgmgr_host::clear_transcript();
+  EXPECT_EQ(run("menu 1 6\nback\nback\nend\n"), 1);
+  EXPECT_TRUE(shown("20/104"));
+  for (const std::vector<double>& at : images()) EXPECT_NE(at[0], 330);
+
+  C_group_inttmp();
+  C_mgqry_update(0);
+  const size_t before = images().size();
+  EXPECT_EQ(run("menu 1 6\nmenu 1 3\nback\n" + at(p1) + "end\n"), 1);
+  std::vector<std::vector<double>> made = images();
+  ASSERT_EQ(made.size(), before + 2);
+  made.erase(made.begin(), made.begin() + static_cast<long>(before));
+  expect_near(made[0].data(), {310, 0});
+  expect_near(made[1].data(), {330, 0});
+}
+
+// A polyline (0, 0)-(20, 0)-(20, 10) of V1 into a view of V1's plane at
+// scale 2: picked near its second segment, that segment alone; as the
+// temporary group, every segment, each taking the polyline's style code
+// while the style inheritance is on (a code outside 0 to 8 not written).
+TEST_F(ElementProjection, PolylineSegments) {
+  const double same[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  for (int32_t style : {2, 9}) {
+    SetUp();
+    const std::vector<double> d = {3, 0, 0, 20, 0, 20, 10};
+    int32_t header[kElemAttrWords] = {ELEM_CURVE_21, 0, 1, style};
+    ElemPtr poly{};
+    int32_t status = 1;
+    C_mgcrt_stoelm(header, static_cast<int32_t>(d.size()), d.data(), nullptr, &poly, &status);
+    make_view("W2", same, {600, 0, 1, 0, 2}, 0);
+    const size_t before = elements(ELEM_LINE).size();
+    dlgmgr_host::set_pick_names([&](const std::string& name, ElemPtr* e) { return name == "P" && (*e = poly, true); });
+    EXPECT_EQ(run("menu 1 6\nback\npick @P 19 5\nend\n"), 1);
+    dlgmgr_host::set_pick_names(nullptr);
+    std::vector<ElemPtr> lines = elements(ELEM_LINE);
+    ASSERT_EQ(lines.size(), before + 1);
+    expect_near(ends(lines.back()).data(), {640, 0, 640, 20});
+
+    C_group_addtmp(&poly);
+    C_mgrpl_stysw(1, 2);
+    EXPECT_EQ(run("menu 1 6\nback\nback\nend\n"), 1);
+    C_mgrpl_stysw(2, 2);
+    lines = elements(ELEM_LINE);
+    ASSERT_EQ(lines.size(), before + 3);
+    expect_near(ends(lines[before + 1]).data(), {600, 0, 640, 0});
+    for (size_t k = before + 1; k < lines.size(); ++k) {
+      int32_t attr[kElemAttrWords] = {};
+      C_mgqry_retrvh(&lines[k], attr);
+      EXPECT_EQ(attr[3], style <= 8 ? style : 0);
+    }
+  }
+}
+
 // A circle whose image has equal axes is a circle again: into a view of
 // the same plane at scale 2 the quarter arc keeps its angles; into a view
 // seen from behind (mirrored) the arc (a1, a2) becomes (-a2, -a1).
