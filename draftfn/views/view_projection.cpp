@@ -869,6 +869,12 @@ int32_t project_conic(const Item& it, const Projection& p, const ElemPtr& e, int
   }
   std::vector<double> d(static_cast<size_t>(4 + 10 * n + 2));
   std::memcpy(d.data(), w.data(), sizeof(double) * d.size());
+  // A segment's end vectors are the derivatives of its weighted point
+  // (doubles 5 and 7 the weights' derivatives): carried by the transfer's
+  // linear part, plus its shift times the weight's derivative.
+  const double zero[2] = {0.0, 0.0};
+  double shift[2];
+  if (transfer(p, zero, shift) != 0) return kPassed;
   for (int32_t k = 0; k < n; ++k) {
     double* s = &d[static_cast<size_t>(4 + 10 * k)];
     double* f = s + 10;  // the next segment's start, or the end point
@@ -876,8 +882,8 @@ int32_t project_conic(const Item& it, const Projection& p, const ElemPtr& e, int
     double cs[2], csv[2], cf[2], cfv[2];
     if (transfer(p, s, cs) != 0 || transfer(p, sv, csv) != 0 || transfer(p, f, cf) != 0 || transfer(p, fv, cfv) != 0)
       return kPassed;
-    s[2] = csv[0] - cs[0], s[3] = csv[1] - cs[1];
-    s[8] = cfv[0] - cf[0], s[9] = cfv[1] - cf[1];
+    s[2] = csv[0] - cs[0] + shift[0] * s[5], s[3] = csv[1] - cs[1] + shift[1] * s[5];
+    s[8] = cfv[0] - cf[0] + shift[0] * s[7], s[9] = cfv[1] - cf[1] + shift[1] * s[7];
     s[0] = cs[0], s[1] = cs[1];
     if (k == n - 1) f[0] = cf[0], f[1] = cf[1];
   }

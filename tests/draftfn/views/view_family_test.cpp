@@ -684,6 +684,53 @@ TEST_F(ElementProjection, PolylineSegments) {
   }
 }
 
+// Into a view of V1's plane at scale 2 placed at (600, 0), one at a
+// time: a curve through points keeps its points, doubled; a whole ellipse
+// about the origin with semi-axes 10 and 5 gets 20 and 10 about (600, 0);
+// a text at (10, 20) lands at (620, 40), twice as wide, its characters as
+// they were.
+TEST_F(ElementProjection, CurvesAndTexts) {
+  const double same[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  int32_t header[kElemAttrWords] = {ELEM_CURVE_15, 3, 1};
+  const std::vector<double> c = {1, 0, 2, 1, 0, 0, 10, 0, 10, 10};
+  ElemPtr chain{}, ellipse{}, text{};
+  int32_t status = 1;
+  C_mgcrt_stoelm(header, static_cast<int32_t>(c.size()), c.data(), nullptr, &chain, &status);
+  const EllipseRecord r = {{0, 0}, {10, 0}, {0, 5}, 0.0, 2 * M_PI};
+  header[1] = 1;
+  C_mgcrt_stoell(header, &r, &ellipse, &status);
+  int32_t params[kTextParamWords] = {};
+  C_cptxt_txtprm(1, params);
+  const double origin[2] = {10, 20};
+  C_cptxt_maktxt(0, 0, origin, params, 2, "AB", &text, &status);
+  make_view("W2", same, {600, 0, 1, 0, 2}, 0);
+  EXPECT_EQ(run("menu 1 6\nback\n" + at(chain) + "pick @" + std::to_string(ellipse.elem) + "\n" + at(text) + "end\n"), 1);
+  const ElemPtr w2 = view("W2");
+  std::vector<ElemPtr> made;
+  for (int32_t type : {ELEM_CURVE_15, ELEM_TEXT})
+    for (const ElemPtr& e : elements(type))
+      if (fkce::view_of(e) == w2) made.push_back(e);
+  ASSERT_EQ(made.size(), 3u);
+  ASSERT_EQ(C_mgqry_getsgt(&made[0]), 3);
+  const std::vector<double> points = data(made[0]);
+  expect_near(points.data(), {1, 0, 2, 1, 600, 0, 620, 0, 620, 20});
+  EllipseRecord e{};
+  ASSERT_EQ(C_mgqry_rdell(&made[1], &e, &status), 0);
+  expect_near(e.centre, {600, 0}, 1e-6);
+  EXPECT_NEAR(std::hypot(e.major[0], e.major[1]), 20, 1e-6);
+  EXPECT_NEAR(std::hypot(e.minor[0], e.minor[1]), 10, 1e-6);
+  double at_text[2], text_width = 0.0;
+  C_mgqry_retrve_l(&made[2], 4, 3, reinterpret_cast<int32_t*>(at_text));
+  C_mgqry_retrve_l(&made[2], 2, 7, reinterpret_cast<int32_t*>(&text_width));
+  expect_near(at_text, {620, 40});
+  double source_width = 0.0;
+  C_mgqry_retrve_l(&text, 2, 7, reinterpret_cast<int32_t*>(&source_width));
+  EXPECT_NEAR(text_width, 2 * source_width, 1e-9);
+  char chars[3] = {};
+  C_mgqry_retrve_l(&made[2], 1, kTextCharWord, reinterpret_cast<int32_t*>(chars));
+  EXPECT_STREQ(chars, "AB");
+}
+
 // A circle whose image has equal axes is a circle again: into a view of
 // the same plane at scale 2 the quarter arc keeps its angles; into a view
 // seen from behind (mirrored) the arc (a1, a2) becomes (-a2, -a1).
