@@ -53,9 +53,14 @@ class owner_visitor : public node_visitor {
 // the step node's own.
 class scale_visitor : public node_visitor {
  public:
-  scale_visitor(const scaling_record& s, constraint_node* own) : s_(s), own_(own) {}
+  scale_visitor(const scaling_record& s, constraint_node* own, geometry_node* circle)
+      : s_(s), own_(own), circle_(circle) {}
   bool visit(geometry_node* node) override {
-    if (node->state == kStateSolved) return false;
+    // A copy of the circle that is not placed yet may already be measured
+    // from by what its block places before it: it takes the new radius
+    // now, and its own placing moves it as before.
+    bool copy = circle_ && node != circle_ && node->underlying_node() == circle_;
+    if (node->state == kStateSolved && !copy) return false;
     if (is_unit_scale(s_)) return true;
     if (!node->is_variable()) {
       g_scale_about(s_, node->geometry);
@@ -76,11 +81,17 @@ class scale_visitor : public node_visitor {
   }
   bool follow_value_variable(node_link*) override { return true; }
   bool follow_copied_node(geometry_node*) override { return false; }
-  bool follow_copy(geometry_node*) override { return false; }
+  // The copies of the scaled circle stand for it in the blocks that a
+  // split made: they take its new radius before anything is placed from
+  // them, and their blocks are carried onto it afterwards.
+  bool follow_copy(geometry_node* copy) override {
+    return circle_ && copy->underlying_node() == circle_;
+  }
 
  private:
   scaling_record s_;
   constraint_node* own_;
+  geometry_node* circle_;
 };
 
 // A reached node in state 0 or 1 becomes the construction's and is
@@ -165,7 +176,8 @@ vec scale_offset(double t) { return vec_scale(vec_unit({kScaleOffsetX, kScaleOff
 // every node, meets the target.
 class scale_reach_visitor : public node_visitor {
  public:
-  scale_reach_visitor(geometry_node* target, constraint_node* own) : target_(target), own_(own) {}
+  scale_reach_visitor(geometry_node* target, constraint_node* own, geometry_node* circle)
+      : target_(target), own_(own), circle_(circle) {}
   bool visit(geometry_node* node) override {
     if (node == target_) found = true;
     return !found;
@@ -178,13 +190,16 @@ class scale_reach_visitor : public node_visitor {
   }
   bool follow_value_variable(node_link*) override { return true; }
   bool follow_copied_node(geometry_node*) override { return false; }
-  bool follow_copy(geometry_node*) override { return false; }
+  bool follow_copy(geometry_node* copy) override {
+    return circle_ && copy->underlying_node() == circle_;
+  }
 
   bool found = false;
 
  private:
   geometry_node* target_;
   constraint_node* own_;
+  geometry_node* circle_;
 };
 
 }  // namespace
@@ -206,8 +221,8 @@ void step_node::set_under_defined() {
 }
 
 bool step_node::scales(geometry_node* node) {
-  scale_reach_visitor v(node, constraint());
-  walk(wrapped, &v);
+  scale_reach_visitor v(node, constraint(), scaled_circle());
+  walk(scale_start(), &v);
   return v.found;
 }
 
@@ -235,8 +250,8 @@ bool step_node::place(int final_pass, int mode, int flag) {
   if (!is_step()) return false;
   if (is_unit_scale(record)) return true;
   if (flag) moved = 1;
-  scale_visitor v(record, constraint());
-  walk(wrapped, &v);
+  scale_visitor v(record, constraint(), scaled_circle());
+  walk(scale_start(), &v);
   return true;
 }
 

@@ -51,7 +51,11 @@ class step_node : public geometry_node {
   virtual bool is_step() const { return false; }
   virtual constraint_node* constraint() { return nullptr; }
   virtual void reset_constraint() {}
-  // Whether the scaling, walking from the wrapped node, reaches the node.
+  // Where the scaling walks from.
+  virtual geometry_node* scale_start() { return wrapped; }
+  // The circle whose radius the scaling sets, whose copies it scales too.
+  virtual geometry_node* scaled_circle() { return nullptr; }
+  // Whether the scaling reaches the node.
   bool scales(geometry_node* node);
 
   // Rigid nodes made after the step that carry a block the step scales.
@@ -90,6 +94,10 @@ class radius_step_node : public step_node {
   void spread_not_consistent() override;
   bool carry(scaling_record* record, int mode) override;
   geometry_node* lead_geometry() override;
+  // From the circle: once a later split has cut the structure into blocks,
+  // the circle's block is the one the radius scales.
+  geometry_node* scale_start() override { return lead_geometry(); }
+  geometry_node* scaled_circle() override { return lead_geometry(); }
   int32_t settle_states(int final_pass) override;
   bool is_step() const override { return true; }
   constraint_node* constraint() override;
