@@ -6,9 +6,11 @@
 // the element.  Geometry never changes.  Also the making of a part the
 // current part of its view.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "partsfn/display/messages.h"
@@ -72,64 +74,190 @@ bool contour_words(const ElemPtr& contour, std::vector<int32_t>* out) {
   return C_mgqry_retrve_l(&contour, n, 0, out->data()) == 0;
 }
 
+// --- The index of contour boxes ----------------------------------------------
+// A grid over the stored boxes: for an element's box it gives every stored
+// contour whose box may meet it, in store order.  The hiding routines test
+// the boxes themselves, so the contours it leaves out are exactly ones they
+// would pass over: every result is that of trying each contour in turn.
+int32_t g_indexed = 1;
+
+class ContourGrid {
+ public:
+  void reset() {
+    cells_ = {};
+    wide_ = {};
+    ready_ = false;
+  }
+  void build() {
+    reset();
+    double bx0 = 1e300, bx1 = -1e300, by0 = 1e300, by1 = -1e300, sum = 0.0;
+    int32_t valid = 0;
+    for (int32_t n = 1; n <= g_store.count; ++n) {
+      const double* b = store_slot(n)->box;
+      if (!(b[0] <= b[1] && b[2] <= b[3])) continue;
+      bx0 = std::min(bx0, b[0]), bx1 = std::max(bx1, b[1]), by0 = std::min(by0, b[2]), by1 = std::max(by1, b[3]);
+      sum += (b[1] - b[0]) + (b[3] - b[2]);
+      ++valid;
+    }
+    if (valid < kMinContours) return;
+    x0_ = bx0, y0_ = by0;
+    const double extent = std::max(bx1 - bx0, by1 - by0);
+    cell_ = std::max({sum / (2.0 * valid), extent / kMaxCells, 1e-9});
+    nx_ = std::min<int64_t>(kMaxCells, static_cast<int64_t>((bx1 - bx0) / cell_) + 1);
+    ny_ = std::min<int64_t>(kMaxCells, static_cast<int64_t>((by1 - by0) / cell_) + 1);
+    cells_.assign(static_cast<size_t>(nx_ * ny_), {});
+    for (int32_t n = 1; n <= g_store.count; ++n) {
+      const double* b = store_slot(n)->box;
+      if (!(b[0] <= b[1] && b[2] <= b[3])) continue;  // meets nothing
+      int64_t i0, i1, j0, j1;
+      span(b, &i0, &i1, &j0, &j1);
+      if ((i1 - i0 + 1) * (j1 - j0 + 1) > kWideCells) {
+        wide_.push_back(n);
+        continue;
+      }
+      for (int64_t j = j0; j <= j1; ++j)
+        for (int64_t i = i0; i <= i1; ++i) cells_[static_cast<size_t>(j * nx_ + i)].push_back(n);
+    }
+    ready_ = true;
+  }
+  // The contours whose box may meet `box`; false when the index cannot
+  // tell (all are to be tried).
+  bool candidates(const HideBox& box, std::vector<int32_t>* out) const {
+    if (!ready_ || !(box.x0 <= box.x1 && box.y0 <= box.y1)) return false;
+    const double b[4] = {box.x0, box.x1, box.y0, box.y1};
+    int64_t i0, i1, j0, j1;
+    span(b, &i0, &i1, &j0, &j1);
+    if ((i1 - i0 + 1) * (j1 - j0 + 1) > kQueryCells) return false;
+    out->assign(wide_.begin(), wide_.end());
+    for (int64_t j = j0; j <= j1; ++j)
+      for (int64_t i = i0; i <= i1; ++i) {
+        const std::vector<int32_t>& c = cells_[static_cast<size_t>(j * nx_ + i)];
+        out->insert(out->end(), c.begin(), c.end());
+      }
+    std::sort(out->begin(), out->end());
+    out->erase(std::unique(out->begin(), out->end()), out->end());
+    return true;
+  }
+
+ private:
+  static constexpr int32_t kMinContours = 16;
+  static constexpr int64_t kMaxCells = 1024, kWideCells = 256, kQueryCells = 4096;
+  // The cells a box covers, clamped to the grid; a box beyond the grid
+  // covers its edge cells, which hold every contour it could meet.
+  void span(const double* b, int64_t* i0, int64_t* i1, int64_t* j0, int64_t* j1) const {
+    const auto index = [&](double v, double origin, int64_t n) {
+      const double k = std::floor((v - origin) / cell_);
+      return static_cast<int64_t>(std::clamp(k, 0.0, static_cast<double>(n - 1)));
+    };
+    *i0 = index(b[0], x0_, nx_), *i1 = index(b[1], x0_, nx_);
+    *j0 = index(b[2], y0_, ny_), *j1 = index(b[3], y0_, ny_);
+  }
+
+  bool ready_ = false;
+  double x0_ = 0, y0_ = 0, cell_ = 1;
+  int64_t nx_ = 1, ny_ = 1;
+  std::vector<std::vector<int32_t>> cells_;
+  std::vector<int32_t> wide_;
+};
+
+ContourGrid g_grid;
+
+// The box of an element as the hiding routines take it, widened a little;
+// false for an element the index does not serve (a type-15 curve).
+bool element_box(const ElemPtr& e, int32_t type, HideBox* box) {
+  double d[5];
+  if (type == 1) {
+    if (C_mgqry_retrve(&e, 2, 0, d) != 0) return false;
+    box->add(d[0], d[1]);
+  } else if (type == 2) {
+    if (C_mgqry_retrve(&e, 5, 0, d) != 0) return false;
+    box->add(d[2] * d[0] + d[3] * d[1], d[2] * d[1] - d[3] * d[0]);
+    box->add(d[2] * d[0] + d[4] * d[1], d[2] * d[1] - d[4] * d[0]);
+  } else if (type == 3) {
+    if (C_mgqry_retrve(&e, 5, 0, d) != 0) return false;
+    parts_arc_box(d, *box);
+  } else if (type == 21) {
+    const int32_t len = C_mgqry_getdleng(&e);
+    std::vector<double> p(static_cast<size_t>(std::max(len, 0) / 2));
+    if (p.empty() || C_mgqry_retrve(&e, static_cast<int32_t>(p.size()), 0, p.data()) != 0) return false;
+    for (size_t k = 1; k + 1 < p.size() && static_cast<double>((k - 1) / 2) < p[0]; k += 2) box->add(p[k], p[k + 1]);
+  } else {
+    return false;
+  }
+  if (!std::isfinite(box->x0) || !std::isfinite(box->x1) || !std::isfinite(box->y0) || !std::isfinite(box->y1))
+    return false;
+  const double pad = 1e-9 * (1.0 + std::max({std::fabs(box->x0), std::fabs(box->x1), std::fabs(box->y0),
+                                             std::fabs(box->y1)}));
+  box->x0 -= pad, box->x1 += pad, box->y0 -= pad, box->y1 += pad;
+  return true;
+}
+
 // --- Walking the part tree ---------------------------------------------------
 
 bool same(const ElemPtr& a, const ElemPtr& b) { return a.model == b.model && a.elem == b.elem; }
 
 bool is_reference(const ElemPtr& part) { return C_parts_ckpaclas(&part) == PART_CLASS_REFERENCE; }
 
-// The first part inside a part header or view-level element.
-bool first_part(const ElemPtr& from, ElemPtr* part, ElemPtr* header) {
-  return C_parts_gtnxpart(PARTS_STEP_FIRST, 1, &from, part, header) == PARTS_OK && part->elem != 0;
-}
-bool next_part(const ElemPtr& header, ElemPtr* part, ElemPtr* next_header) {
-  return C_parts_gtnxpart(PARTS_STEP_NEXT_END, 1, &header, part, next_header) == PARTS_OK && part->elem != 0;
-}
 bool parent_part(const ElemPtr& header, ElemPtr* part, ElemPtr* parent_header) {
   return C_parts_gtnxpart(PARTS_STEP_ENCLOSING, 1, &header, part, parent_header) == PARTS_OK && part->elem != 0;
 }
+
+// The parts directly inside each container (a part header or the root), in
+// member order, each listed once for the run: the part tree's step to the
+// next part lists a container's members anew at every step, which on a
+// drawing of many parts makes the walk quadratic.  The order and the parts
+// are those of the first-part and next-part steps.
+class PartLists {
+ public:
+  struct Entry {
+    ElemPtr part, header;
+  };
+  const std::vector<Entry>& inside(const ElemPtr& container) {
+    auto found = lists_.find(container.elem);
+    if (found != lists_.end()) return found->second;
+    std::vector<Entry>& list = lists_[container.elem];
+    C_mgoper_rsttrv(1);
+    C_mgoper_sttrvs(6, 0, 0, 0, 0, 0, 0, 0, 1);
+    C_meqry_stnexte(&container);
+    ElemPtr prev{0, 0}, next{0, 0};
+    while (C_mgqry_nexte(&prev, &next) == 0 && next.elem != 0) {
+      prev = next;
+      ElemPtr header{};
+      int32_t kind = 0, header_kind = 0;
+      if (C_mgqry_getgt(&next) == PARTS_TYPE_ELEMENT && C_parts_ckpaptr(&next, &header) == PARTS_OK &&
+          C_parts_ckpakind(&next, &kind) == PARTS_OK && C_parts_ckphkind(&header, &header_kind) == PARTS_OK)
+        list.push_back(Entry{next, header});
+    }
+    C_mgoper_rsttrv(2);
+    return list;
+  }
+
+ private:
+  std::unordered_map<int32_t, std::vector<Entry>> lists_;
+};
 
 // Visits a taken part and every part nested in it, depth first; nested
 // reference parts are passed over with what lies below them.  `visit`
 // answers false to stop the walk; so does this.
 template <typename Visit>
-bool walk_nested(const ElemPtr& taken_part, const ElemPtr& taken_header, Visit visit) {
-  if (!visit(taken_part, taken_header)) return false;
-  ElemPtr part = taken_part, header = taken_header;
-  bool descend = true;
-  for (int32_t guard = 0; guard < 10000000; ++guard) {
-    ElemPtr p{}, h{};
-    if (descend && first_part(header, &p, &h)) {
-      part = p, header = h;
-    } else {
-      for (;;) {
-        if (same(header, taken_header)) return true;
-        if (next_part(header, &p, &h)) {
-          part = p, header = h;
-          break;
-        }
-        if (!parent_part(header, &p, &h)) return true;
-        part = p, header = h;
-      }
-    }
-    descend = !is_reference(part);
-    if (descend && !visit(part, header)) return false;
-  }
+bool walk_nested(PartLists& lists, const ElemPtr& part, const ElemPtr& header, Visit& visit, int32_t depth = 0) {
+  if (!visit(part, header)) return false;
+  if (depth > 200) return true;  // nesting is bounded far below this
+  for (const PartLists::Entry& child : lists.inside(header))
+    if (!is_reference(child.part) && !walk_nested(lists, child.part, child.header, visit, depth + 1)) return false;
   return true;
 }
 
 // Every part below the root taken (a reference part skipped; in scope 2
 // only parts with the work bit), each with its nested parts.
 template <typename Visit>
-bool walk_root(const ElemPtr& root, int32_t scope, int32_t bit, Visit visit) {
-  ElemPtr part{}, header{};
-  bool more = first_part(root, &part, &header);
-  while (more) {
-    const bool taken = !is_reference(part) && (scope != 2 || (bit == kHidingMemberBit ? parts_is_hiding_member(&part)
-                                                                                      : parts_is_hidden_member(&part)));
-    if (taken && !walk_nested(part, header, visit)) return false;
-    const ElemPtr at = header;
-    more = next_part(at, &part, &header);
+bool walk_root(PartLists& lists, const ElemPtr& root, int32_t scope, int32_t bit, Visit visit) {
+  const std::vector<PartLists::Entry> top = lists.inside(root);
+  for (const PartLists::Entry& e : top) {
+    if (is_reference(e.part)) continue;
+    if (scope == 2 && !(bit == kHidingMemberBit ? parts_is_hiding_member(&e.part) : parts_is_hidden_member(&e.part)))
+      continue;
+    if (!walk_nested(lists, e.part, e.header, visit)) return false;
   }
   return true;
 }
@@ -195,6 +323,7 @@ int32_t hide_level(const ElemPtr& owner, int32_t scope, double depth, int32_t st
 int32_t parts_contour_store(int32_t op, int32_t n, HidingContour* record) {
   switch (op) {
     case 0:
+      g_grid.reset();
       store_free();
       return 0;
     case 1: {
@@ -219,6 +348,8 @@ int32_t parts_contour_store(int32_t op, int32_t n, HidingContour* record) {
   }
 }
 
+void parts_hide_indexed(int32_t on) { g_indexed = on ? 1 : 0; }
+
 const HidingContour* parts_contour_record(int32_t n) {
   return n >= 1 && n <= g_store.count ? store_slot(n) : nullptr;
 }
@@ -241,7 +372,12 @@ double parts_part_z(const ElemPtr* header, const ElemPtr* root) {
 int32_t parts_hide_element(const ElemPtr* e, double depth, int32_t style, int32_t* changed) {
   int32_t type = 0, sub = 0, third = 0, length = 0;
   C_mgqry_gethdr(e, &type, &sub, &third, &length);
-  for (int32_t n = 1; n <= g_store.count; ++n) {
+  HideBox box;
+  std::vector<int32_t> some;
+  const bool indexed = g_indexed != 0 && element_box(*e, type, &box) && g_grid.candidates(box, &some);
+  const auto total = static_cast<int32_t>(indexed ? some.size() : g_store.count);
+  for (int32_t k = 0; k < total; ++k) {
+    const int32_t n = indexed ? some[static_cast<size_t>(k)] : k + 1;
     const HidingContour& c = *store_slot(n);
     if (!(c.z > depth)) continue;
     const int32_t* w = c.words.data();
@@ -306,6 +442,7 @@ int32_t C_parts_exechide(int32_t scope, int32_t style) {
     if (info_read && saved_info.part != 0) saved_part = ElemPtr{MD.current_instance, saved_info.part};
   }
 
+  PartLists lists;
   // Pass 1: the hiding contours.
   {
     Traversal parts_only(6);
@@ -316,7 +453,7 @@ int32_t C_parts_exechide(int32_t scope, int32_t style) {
       r.contour = contour.elem;
       if (contour_words(contour, &r.words)) parts_contour_store(1, 0, &r);
     }
-    walk_root(root, scope, kHidingMemberBit, [&](const ElemPtr& part, const ElemPtr& header) {
+    walk_root(lists, root, scope, kHidingMemberBit, [&](const ElemPtr& part, const ElemPtr& header) {
       ElemPtr c{};
       if (C_parts_chkshopa(&part) != 1 || C_mgqry_gethlw(&part) != 0 || !hiding_contour_of(part, header, &c))
         return true;
@@ -328,6 +465,7 @@ int32_t C_parts_exechide(int32_t scope, int32_t style) {
     });
   }
 
+  if (g_indexed != 0) g_grid.build();
   C_parts_dspabort(21, parts_message_id(kPartsMessageBlock, 215));
   int32_t rc = 0;
   // Pass 2: the elements lying directly in the root.
@@ -349,7 +487,7 @@ int32_t C_parts_exechide(int32_t scope, int32_t style) {
     }
   }
   if (rc != kHideRefused && g_interrupted == 0 && any_hidden_part) {
-    walk_root(root, scope, kHiddenMemberBit, [&](const ElemPtr& part, const ElemPtr& header) {
+    walk_root(lists, root, scope, kHiddenMemberBit, [&](const ElemPtr& part, const ElemPtr& header) {
       if (C_parts_chkshopa(&part) != 1 || C_mgqry_gethlw(&part) != 0) return true;
       C_parts_cgactive(&part);
       const double depth = parts_part_z(&header, &root);

@@ -24,6 +24,10 @@ struct HidingContour {
 // the first 500), 2 reads record n (from 1; 1 for none), 3 answers the
 // count.
 int32_t parts_contour_store(int32_t op, int32_t n, HidingContour* record);
+// Whether a run looks its candidate contours up in an index of their boxes
+// (1, the default) or tries every stored contour (0); the results are the
+// same.
+void parts_hide_indexed(int32_t on);
 // Record n while the store holds it, else null.
 const HidingContour* parts_contour_record(int32_t n);
 // The depth of a part (by its header): its z value and those of the parts

@@ -17,6 +17,7 @@
 #include "platform/coreutil/elem_shape.h"
 #include "platform/ssrlib/ssrlib_host.h"
 #include "platform/ssrlib/ssrlib_lattice.h"
+#include "platform/ssrlib/svg_hidden.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ void write_shape(std::ostream& o, const Shape& s, double mark, bool lit, const s
     o << "\n";
     for (const Shape& m : s.members) write_shape(o, m, mark, hl, indent + "  ");
     o << indent;
-  } else {
+  } else if (!ssrlib_svg::write_hidden(o, s.elem, mark)) {
     for (const Piece& p : s.pieces) write_piece(o, p, mark);
   }
   o << "</g>\n";

@@ -159,8 +159,7 @@ bool read_drawing(const std::string& text, std::vector<Item>* items, std::string
   return true;
 }
 
-bool run_drawing(const std::vector<Item>& items, const std::string& svg, Outcome* out, std::string* error,
-                 int32_t scope) {
+bool build_drawing(const std::vector<Item>& items, Built* built, std::string* error) {
   coreutil_host::reset();
   ssrlib_host::reset();
   if (coreutil_host::new_model() == 0) {
@@ -169,13 +168,15 @@ bool run_drawing(const std::vector<Item>& items, const std::string& svg, Outcome
   }
   const double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
   const ElemPtr view = coreutil_host::make_view("V1", axis);
+  built->view = view;
   UNITS.distance_tol = 0.01;
   for (const Item& i : items)
     if (i.word == "tol") UNITS.distance_tol = i.values[0];
 
   std::map<std::string, ElemPtr> headers;
   ElemPtr current{0, 0}, current_part{0, 0};  // the current part's header and element; 0/0 the view
-  std::vector<std::pair<std::string, ElemPtr>> elements;
+  std::vector<std::pair<std::string, ElemPtr>>& elements = built->elements;
+  elements.clear();
   const PlacementAxis place{0.0, 0.0, 1.0, 0.0, 1.0};
   for (const Item& i : items) {
     const auto fail = [&](const std::string& why) {
@@ -204,8 +205,10 @@ bool run_drawing(const std::vector<Item>& items, const std::string& svg, Outcome
       current = current_part = ElemPtr{0, 0};
     } else if (i.word == "loop" || i.word == "circle") {
       if (current.elem == 0) return fail("a contour needs a part");
-      // The pieces are drawn for the contour to take and erased again.
+      // The pieces are drawn in the part as its outline, and the contour
+      // takes them.
       std::vector<ElemPtr> pieces;
+      C_mecrt_ststoelm(&current);
       if (i.word == "circle") {
         pieces.push_back(store(3, {v[0], v[1], v[2], 0.0, 2 * kPi}));
       } else {
@@ -215,6 +218,7 @@ bool run_drawing(const std::vector<Item>& items, const std::string& svg, Outcome
           pieces.push_back(store_line(v[2 * k], v[2 * k + 1], v[2 * j], v[2 * j + 1]));
         }
       }
+      C_mecrt_ststoelm(nullptr);
       for (const ElemPtr& p : pieces)
         if (p.elem == 0) return fail("a piece of the loop cannot be made (two equal points?)");
       std::vector<int32_t> directions(pieces.size(), 0);
@@ -223,7 +227,7 @@ bool run_drawing(const std::vector<Item>& items, const std::string& svg, Outcome
                                         directions.data(), &number);
       for (const ElemPtr& p : pieces) {
         int32_t status = 0;
-        C_mgers_erasee(&p, &status);
+        SSR_ssr_ssr(5, 0, &p, &status);
       }
       if (rc != 0) return fail("the contour cannot be stored (" + std::to_string(rc) + ")");
     } else if (i.word != "tol") {
@@ -246,13 +250,24 @@ bool run_drawing(const std::vector<Item>& items, const std::string& svg, Outcome
     C_mgqry_update(1);
   }
 
-  out->result = C_parts_exechide(scope, 0);
-  out->elements.clear();
-  for (size_t k = 0; k < elements.size(); ++k)
-    out->elements.push_back(std::to_string(k + 1) + " " + elements[k].first +
-                            report(elements[k].first, elements[k].second));
-  if (!svg.empty() && !ssrlib_host::write_svg(view, svg, error)) return false;
   return true;
+}
+
+std::vector<std::string> report_drawing(const Built& built) {
+  std::vector<std::string> lines;
+  for (size_t k = 0; k < built.elements.size(); ++k)
+    lines.push_back(std::to_string(k + 1) + " " + built.elements[k].first +
+                    report(built.elements[k].first, built.elements[k].second));
+  return lines;
+}
+
+bool run_drawing(const std::vector<Item>& items, const std::string& svg, Outcome* out, std::string* error,
+                 int32_t scope) {
+  Built built;
+  if (!build_drawing(items, &built, error)) return false;
+  out->result = C_parts_exechide(scope, 0);
+  out->elements = report_drawing(built);
+  return svg.empty() || ssrlib_host::write_svg(built.view, svg, error);
 }
 
 }  // namespace parts_hidden

@@ -18,7 +18,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "common/elem.h"
 
 namespace parts_hidden {
 
@@ -36,6 +39,16 @@ struct Outcome {
   int32_t result = 0;                // what the run answered
   std::vector<std::string> elements;  // one line per element, in input order
 };
+
+// Builds the drawing in a fresh model with one view: the elements in input
+// order with their kinds.  False with the line that cannot be built.
+struct Built {
+  std::vector<std::pair<std::string, ElemPtr>> elements;
+  ElemPtr view{0, 0};
+};
+bool build_drawing(const std::vector<Item>& items, Built* built, std::string* error);
+// One line per element: its number, kind and hidden stretches.
+std::vector<std::string> report_drawing(const Built& built);
 
 // Builds the drawing in a fresh model, runs C_parts_exechide(scope, 0) on
 // its view and reports.  With `svg` the view's picture is written there.

@@ -3,6 +3,10 @@
 // without marks, and the contour store's bound.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,12 +15,14 @@
 
 namespace {
 
-std::string run(const std::string& drawing, int32_t scope = 1, int32_t* result = nullptr) {
+std::string run(const std::string& drawing, int32_t scope = 1, int32_t* result = nullptr, int32_t indexed = 1) {
+  parts_hide_indexed(indexed);
   std::vector<parts_hidden::Item> items;
   parts_hidden::Outcome out;
   std::string error;
   if (!parts_hidden::read_drawing(drawing, &items, &error) || !parts_hidden::run_drawing(items, "", &out, &error, scope))
     return "error: " + error;
+  parts_hide_indexed(1);
   if (result) *result = out.result;
   std::string text;
   for (const std::string& l : out.elements) text += l + "\n";
@@ -57,6 +63,64 @@ TEST(HiddenRunTest, PartsHideWhatLiesBehindTheirContours) {
       {"a model without parts changes nothing", "line 0 0 10 10\npoint 1 1\n", "1 line none\n2 point none\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.drawing), c.expected) << c.what;
+}
+
+// The index of contour boxes gives the same stretches as trying every
+// contour, on a seeded drawing of overlapping parts (squares and circles,
+// equal and nested depths) with lines, arcs, point lists and points.
+TEST(HiddenRunTest, TheContourIndexGivesWhatTheFullWalkGives) {
+  std::mt19937 random(20261215);
+  const auto uni = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  std::string t;
+  char line[256];
+  for (int i = 0; i < 60; ++i) {
+    const double x = uni(0, 80), y = uni(0, 80), r = uni(3, 9);
+    std::snprintf(line, sizeof line, "part P%d %d%s\n", i, static_cast<int>(uni(0, 5)),
+                  i % 7 == 6 ? (" in P" + std::to_string(i - 1)).c_str() : "");
+    t += line;
+    if (i % 2 == 0)
+      std::snprintf(line, sizeof line, "loop %.3f %.3f %.3f %.3f %.3f %.3f\n", x - r, y - r, x + r, y - r, x, y + r);
+    else
+      std::snprintf(line, sizeof line, "circle %.3f %.3f %.3f\n", x, y, r);
+    t += line;
+    std::snprintf(line, sizeof line,
+                  "line %.3f %.3f %.3f %.3f\narc %.3f %.3f %.3f 10 300\npolyline %.3f %.3f %.3f %.3f %.3f %.3f\n"
+                  "point %.3f %.3f\n",
+                  uni(0, 90), uni(0, 90), uni(0, 90), uni(0, 90), uni(0, 90), uni(0, 90), uni(1, 6), uni(0, 90),
+                  uni(0, 90), uni(0, 90), uni(0, 90), uni(0, 90), uni(0, 90), uni(0, 90), uni(0, 90));
+    t += line;
+  }
+  t += "free\n";
+  for (int i = 0; i < 30; ++i) {
+    std::snprintf(line, sizeof line, "line %.3f %.3f %.3f %.3f\n", uni(-10, 100), uni(-10, 100), uni(-10, 100),
+                  uni(-10, 100));
+    t += line;
+  }
+  const std::string plain = run(t, 1, nullptr, 0), indexed = run(t, 1, nullptr, 1);
+  EXPECT_EQ(indexed, plain);
+  // Enough of it hidden to mean something.
+  int hidden = 0;
+  for (size_t at = 0; (at = plain.find(")-(", at)) != std::string::npos; ++at) ++hidden;
+  EXPECT_GT(hidden, 60) << plain;
+}
+
+// The picture draws a line solid where it is seen and dashed where a part
+// hides it, in the style the model names (9 when none: dashed).
+TEST(HiddenRunTest, ThePictureDashesTheHiddenStretches) {
+  std::vector<parts_hidden::Item> items;
+  parts_hidden::Outcome out;
+  std::string error;
+  const std::string svg = ::testing::TempDir() + "hidden_run_test.svg";
+  ASSERT_TRUE(parts_hidden::read_drawing("part P 10\nloop 0 0 10 0 10 10 0 10\nfree\nline -5 3 20 3\n", &items, &error));
+  ASSERT_TRUE(parts_hidden::run_drawing(items, svg, &out, &error)) << error;
+  std::ifstream in(svg);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("<line x1=\"-5\" y1=\"-3\" x2=\"0\" y2=\"-3\"/><g class=\"hidden\" stroke-dasharray="),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("<line x1=\"0\" y1=\"-3\" x2=\"10\" y2=\"-3\"/></g><line x1=\"10\" y1=\"-3\" x2=\"20\""),
+            std::string::npos);
+  std::remove(svg.c_str());
 }
 
 TEST(HiddenRunTest, ScopeTwoWithoutMarksHidesNothing) {
