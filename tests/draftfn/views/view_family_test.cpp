@@ -731,6 +731,32 @@ TEST_F(ElementProjection, CurvesAndTexts) {
   EXPECT_STREQ(chars, "AB");
 }
 
+// A quarter of an ellipse seen from behind is the same quarter, mirrored:
+// its carried ends (610, 0) and (600, -5), its length a quarter of the
+// ellipse's (not the three quarters the other way round).
+TEST_F(ElementProjection, MirroredEllipseKeepsItsArc) {
+  const double mirrored[12] = {1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0};
+  const EllipseRecord r = {{0, 0}, {10, 0}, {0, 5}, 0.0, M_PI / 2};
+  int32_t header[kElemAttrWords] = {ELEM_CURVE_15, 1, 1}, status = 1;
+  ElemPtr quarter{};
+  C_mgcrt_stoell(header, &r, &quarter, &status);
+  double whole = 0.0;
+  C_splin_crvlen(&quarter, &whole);
+  make_view("W2", mirrored, {600, 0, 1, 0, 1}, 0);
+  EXPECT_EQ(run("menu 1 6\nback\n" + at(quarter) + "end\n"), 1);
+  std::vector<ElemPtr> made;
+  for (const ElemPtr& e : elements(ELEM_CURVE_15, 1))
+    if (fkce::view_of(e) == view("W2")) made.push_back(e);
+  ASSERT_EQ(made.size(), 1u);
+  double s[2], f[2], t1[2], t2[2], length = 0.0;
+  ASSERT_EQ(C_mgqry_endpts(&made[0], s, f, t1, t2, &status), 0);
+  const bool forward = std::fabs(s[0] - 610) < 1e-6;
+  expect_near(forward ? s : f, {610, 0}, 1e-6);
+  expect_near(forward ? f : s, {600, -5}, 1e-6);
+  C_splin_crvlen(&made[0], &length);
+  EXPECT_NEAR(length, whole, 1e-6);
+}
+
 // A circle whose image has equal axes is a circle again: into a view of
 // the same plane at scale 2 the quarter arc keeps its angles; into a view
 // seen from behind (mirrored) the arc (a1, a2) becomes (-a2, -a1).
