@@ -757,6 +757,29 @@ TEST_F(ElementProjection, MirroredEllipseKeepsItsArc) {
   EXPECT_NEAR(length, whole, 1e-6);
 }
 
+// The active view's frame element holding a perspective record (eye
+// distance 100): a point of V1 at the keyed depth 50 is seen twice as far
+// from the view's origin; at the depth 100 it lies on the eye plane and is
+// refused (109).
+TEST_F(ElementProjection, PerspectiveView) {
+  const ElemPtr p = store(ELEM_POINT, {10, 20});
+  const double same[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const ElemPtr w2 = make_view("W2", same, {600, 0, 1, 0, 1}, 0);
+  std::vector<double> record(16, 0.0);
+  record[12] = record[13] = record[14] = 1.0;
+  record[15] = 100.0;
+  int32_t header[kElemAttrWords] = {3006, 2, 1}, status = 1;
+  ElemPtr frame{};
+  ASSERT_EQ(C_mgcrt_stoelm(header, 16, record.data(), nullptr, &frame, &status), 0);
+  C_mgrpl_replce_l(&w2, 1, 25, &frame.elem);
+  EXPECT_EQ(run("menu 1 6\nkey 50\n" + at(p) + "end\n"), 1);
+  expect_near(data(elements(ELEM_POINT).back()).data(), {620, 40});
+  const size_t before = elements(ELEM_POINT).size();
+  EXPECT_EQ(run("menu 1 6\nkey 100\n" + at(p) + "end\n"), 1);
+  EXPECT_TRUE(shown("20/109"));
+  EXPECT_EQ(elements(ELEM_POINT).size(), before);
+}
+
 // A circle whose image has equal axes is a circle again: into a view of
 // the same plane at scale 2 the quarter arc keeps its angles; into a view
 // seen from behind (mirrored) the arc (a1, a2) becomes (-a2, -a1).
