@@ -683,7 +683,11 @@ int32_t project_piece(const Item& it, const Projection& p, const ElemPtr& e, boo
   if (!record_through(cp, cq, line)) return kPassed;
   if (bounded && !within && clip(w, c1, c2, line) != 0) return kPassed;
   if (store(it, ELEM_LINE, 0, 5, line, made) != 0) return kStoreFailed;
-  return C_mgqry_geochk(made) == 0 ? kStored : kPassed;
+  if (C_mgqry_geochk(made) == 0) return kStored;
+  // A line that came out of no length is not kept.
+  int32_t status = 0;
+  C_mgers_erasee(made, &status);
+  return kPassed;
 }
 
 // A polyline segment takes the polyline's style codes while the style
