@@ -522,4 +522,37 @@ int32_t C_parts_exechide(int32_t scope, int32_t style) {
   return g_interrupted ? -8 : 0;
 }
 
+int32_t C_parts_RecoverNonParts() {
+  // The current level: the members of the current part, else what lies
+  // directly in the current view or detail.
+  ElemPtr owner{0, 0};
+  const int32_t current = C_mgqry_getmcurp(MD.current_instance);
+  int32_t detail = 0;
+  if (current != 0) owner = ElemPtr{MD.current_instance, current};
+  else C_meqry_getvdt(&detail, &owner);
+  Traversal elements(1, 2, 3, 4);
+  if (current != 0) C_meqry_stnexte(&owner);
+  ElemPtr prev{0, 0}, e{};
+  while (C_mgqry_nexte3(&prev, &e) == 0 && e.elem != 0) {
+    prev = e;
+    ElemPtr up{};
+    if (C_mgqry_getvwptr(&e, &up) != 0 || !same(up, owner)) continue;
+    if (hideable(C_mgqry_getgt(&e)) && C_parts_chkshopa(&e) == 1) C_parts_rmvhdinf(&e);
+  }
+  if (current != 0) C_meqry_stnexte(nullptr);
+  return 0;
+}
+
+int32_t C_parts_RecoverParts(const ElemPtr* root) {
+  if (!root) return 0;
+  PartLists lists;
+  walk_root(lists, *root, 1, 0, [&](const ElemPtr& part, const ElemPtr&) {
+    if (C_parts_chkshopa(&part) != 1) return true;
+    C_parts_cgactive(&part);
+    C_parts_RecoverNonParts();
+    return true;
+  });
+  return 0;
+}
+
 }  // extern "C"

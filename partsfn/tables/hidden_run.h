@@ -45,6 +45,13 @@ int32_t C_parts_cgactive(const ElemPtr* part);
 // The run: scope 1 all parts and elements, 2 by the work bits; the style
 // word of every interval recorded.  0, -8 interrupted, -9 a refused write.
 int32_t C_parts_exechide(int32_t scope, int32_t style);
+// Removes the hidden information of every shown point, line, arc and curve
+// of the current level (the current part's members, else the view's own
+// elements); 0.
+int32_t C_parts_RecoverNonParts();
+// The same for every part below the root with the parts nested in it
+// (reference parts passed over), each made current in turn; 0.
+int32_t C_parts_RecoverParts(const ElemPtr* root);
 }
 
 #endif

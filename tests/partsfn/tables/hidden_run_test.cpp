@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "partsfn/tables/hidden_run.h"
+#include "platform/coreutil/coreutil_host.h"
 #include "tools/hidden/hidden_drawing.h"
 
 namespace {
@@ -128,6 +129,42 @@ TEST(HiddenRunTest, ScopeTwoWithoutMarksHidesNothing) {
   EXPECT_EQ(run("part A 10\nloop 0 0 10 0 10 10 0 10\npart B 5\nline 2 2 8 8\nfree\nline 1 1 9 1\n", 2, &result),
             "1 line none\n2 line none\n");
   EXPECT_EQ(result, 0);
+}
+
+// An interrupt after the first free element stops the run there: the
+// members of parts (pass 3) are left alone and the run answers -8.
+TEST(HiddenRunTest, AnInterruptInTheFreeElementsSkipsThePartMembers) {
+  std::vector<parts_hidden::Item> items;
+  parts_hidden::Built built;
+  std::string error;
+  ASSERT_TRUE(parts_hidden::read_drawing("part FRONT 10\nloop 0 0 10 0 10 10 0 10\npart BACK 5\nline 1 1 9 1\n"
+                                         "free\nline -1 5 11 5\nline -1 6 11 6\n",
+                                         &items, &error));
+  ASSERT_TRUE(parts_hidden::build_drawing(items, &built, &error)) << error;
+  coreutil_host::answer_abort(1);
+  EXPECT_EQ(C_parts_exechide(1, 0), -8);
+  const std::vector<std::string> lines = parts_hidden::report_drawing(built);
+  EXPECT_EQ(lines, (std::vector<std::string>{"1 line none", "2 line (0.000,5.000)-(10.000,5.000)", "3 line none"}));
+}
+
+// Recovery takes the recorded stretches away: first those of the view's own
+// elements, then those of the members of every part below the view.
+TEST(HiddenRunTest, RecoveryTakesTheStretchesAwayLevelByLevel) {
+  std::vector<parts_hidden::Item> items;
+  parts_hidden::Built built;
+  std::string error;
+  ASSERT_TRUE(parts_hidden::read_drawing("part FRONT 10\nloop 0 0 10 0 10 10 0 10\npart BACK 5\nline 1 1 9 1\n"
+                                         "part INNER 1 in BACK\nline 1 2 9 2\nfree\nline -1 5 11 5\n",
+                                         &items, &error));
+  ASSERT_TRUE(parts_hidden::build_drawing(items, &built, &error)) << error;
+  ASSERT_EQ(C_parts_exechide(1, 0), 0);
+  const std::vector<std::string> all = {"1 line (1.000,1.000)-(9.000,1.000)", "2 line (1.000,2.000)-(9.000,2.000)",
+                                        "3 line (0.000,5.000)-(10.000,5.000)"};
+  ASSERT_EQ(parts_hidden::report_drawing(built), all);
+  EXPECT_EQ(C_parts_RecoverNonParts(), 0);
+  EXPECT_EQ(parts_hidden::report_drawing(built), (std::vector<std::string>{all[0], all[1], "3 line none"}));
+  EXPECT_EQ(C_parts_RecoverParts(&built.view), 0);
+  EXPECT_EQ(parts_hidden::report_drawing(built), (std::vector<std::string>{"1 line none", "2 line none", "3 line none"}));
 }
 
 // The store takes the first 500 records in its table and then blocks of
