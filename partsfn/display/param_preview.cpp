@@ -71,7 +71,7 @@ std::string value_text(double v) {
 
 struct Preview {
   int32_t window = 0;
-  ElemPtr part{}, header{};
+  ElemPtr part{}, header{}, view{};
   int32_t flags = 0;
   int32_t popup = 0;      // the parameter pop-up's window, 0 while closed
   bool pending = false;   // a parameter awaits its value
@@ -204,8 +204,10 @@ int32_t area_pick(Preview& p) {
   drop_pending(p);
   ElemPtr picked{}, set{};
   int32_t type[2] = {0, 0};
+  C_mgoper_activd(1, &p.header);
   DLM_attn_select(&picked, type, nullptr, nullptr, nullptr);
   DLM_msg_detect();
+  C_mgoper_activv(&p.view);
   // The area shows lines, arcs and texts: a line or text of a dimension
   // stands for the dimension.
   int32_t is_set = 0, members = 0, parents = 0;
@@ -417,14 +419,13 @@ int32_t parts_drawpd_event(int32_t* result, int32_t window, int32_t, int32_t, in
   SSR_ssr_ssr(5, 0, &p.part, &status);
   C_mltmi_mitrve(1, &p.part);
   C_mgoper_sttrvs(2, 3, 5, 0, 0, 0, 0, 0, 1);
-  // The solver works on the part's view: it is linked there before the
-  // part's header becomes the drawing the picks see.
-  ElemPtr part_view{};
-  C_meqry_elmvw(&p.part, &part_view);
+  // The solver and the drawing's table work on the part's view; the
+  // part's header is made the drawing only for the picks of the area.
+  C_meqry_elmvw(&p.part, &p.view);
+  const ElemPtr& part_view = p.view;
   C_pdu_selcnt(1);
   C_pdu_selmask(0, 0, 0);
   C_pdu_mlink();
-  C_mgoper_activd(1, &p.header);
   C_fkpd_udclear();
   C_pdu_qrycptb(1, &p.table, &p.used);
   show(window, PARTS_DRAWPD_STATE, 320);
@@ -441,8 +442,10 @@ int32_t parts_drawpd_event(int32_t* result, int32_t window, int32_t, int32_t, in
       DLM_pop_ChgDrawActive(0, 0);
       DLM_attn_attn(p.mode, &attention);
       DLM_pop_ChgDrawActive(window, PARTS_DRAWPD_AREA);
-      C_mgoper_activd(1, &p.header);
     }
+    // The part's view holds the solver's system and the drawing's table;
+    // the part's header is the drawing the area's picks see.
+    C_mgoper_activv(&p.view);
     if (attention == DLM_ATTN_MENU) {
       keep_flags(window, p.flags);
       code = POP_MENU_PICK;
@@ -456,11 +459,9 @@ int32_t parts_drawpd_event(int32_t* result, int32_t window, int32_t, int32_t, in
       }
       // The solve walks every element of the drawing, not only what the
       // area's picks see.
-      C_mgoper_activv(&part_view);
       C_mgoper_rsttrv(1);
       const int32_t r = parts_drawpd_execute(window, PARTS_DRAWPD_STATE, p.popup != 0);
       C_mgoper_rsttrv(2);
-      C_mgoper_activd(1, &p.header);
       show(window, PARTS_DRAWPD_STATE, 320);
       p.mode = kModeWindow;
       DLM_pop_SetKeyinText(window, PARTS_DRAWPD_KEYIN, "");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "partsfn/display/param_preview.h"
+#include "partsfn/display/pop_codes.h"
 #include "partsfn/display/window_defs.h"
 #include "partsfn/display/window_openers.h"
 #include "partsfn/display/window_records.h"
@@ -93,6 +94,81 @@ TEST_F(ParamPreview, DimensionChangedSolvedAcceptedOrReverted) {
     EXPECT_NEAR(x_of("P1"), c.x1, 1e-6);
     EXPECT_EQ(C_fkpd_uduse(), 0);
   }
+}
+
+// The same dimension chosen again takes its change back without a key-in;
+// a value its constraint forbids is refused, kept out of the drawing and
+// not recorded, and the step waits for another key-in.
+TEST_F(ParamPreview, DimensionChosenAgainOrValueRefused) {
+  double seen_value = 0.0;
+  int32_t seen_undo = -1;
+  probe = [&] {
+    seen_value = dim_value();
+    seen_undo = C_fkpd_uduse();
+  };
+  preview(pick_dimension() + keyed("120") + pick_dimension() + "run probe\nwindow 74 19 button\n");
+  EXPECT_DOUBLE_EQ(seen_value, 100);
+  EXPECT_EQ(seen_undo, 0);
+  EXPECT_EQ(dim_text(), "100");
+
+  preview(pick_dimension() + keyed("-5") + "run probe\n" + keyed("130") + "window 74 19 button\n");
+  EXPECT_NE(transcript().find("label 74 1 T0/315"), std::string::npos);
+  EXPECT_DOUBLE_EQ(seen_value, 100);
+  EXPECT_EQ(seen_undo, 0);
+}
+
+// A parameter keyed by name with a value changes the table and the value
+// text of its definition set, recorded once; a name the table does not
+// hold changes nothing; the end puts the value back.
+TEST_F(ParamPreview, ParameterKeyedByName) {
+  double w = 0.0, w_after_unknown = 0.0;
+  std::string shown;
+  int32_t undo = -1, undo_after_unknown = -1;
+  probe = [&] {
+    w = param("W");
+    shown = text_of("Wvalue");
+    undo = C_fkpd_uduse();
+  };
+  preview(keyed("W=7") + "run probe\n" + keyed("ZZ=3") + "window 74 19 button\n");
+  EXPECT_DOUBLE_EQ(w, 7);
+  EXPECT_EQ(shown, "7");
+  EXPECT_EQ(undo, 1);
+  EXPECT_DOUBLE_EQ(param("W"), 5);
+  EXPECT_EQ(text_of("Wvalue"), "5");
+
+  probe = [&] {
+    w_after_unknown = param("W");
+    undo_after_unknown = C_fkpd_uduse();
+  };
+  preview(keyed("ZZ=3") + "run probe\nwindow 74 19 button\n");
+  EXPECT_DOUBLE_EQ(w_after_unknown, 5);
+  EXPECT_EQ(undo_after_unknown, 0);
+}
+
+// What the imported part keeps: with the three switches on, everything (a
+// library part becoming an own parametric part without its library name);
+// with all three off, no parametric data, no table; the switches are the
+// next window's defaults.
+TEST_F(ParamPreview, ImportKeepsWhatTheSwitchesSay) {
+  const int32_t name[2] = {0x41424344, 0x45464748};
+  ASSERT_EQ(C_mgrpl_chgsgt(&part, PART_KIND_PARAM_LIBRARY), 0);
+  ASSERT_EQ(C_mgrpl_chgsgt(&header, PART_KIND_PARAM_LIBRARY), 0);
+  ASSERT_EQ(C_mgrpl_repadta(&header, 0, PARTS_ATTR_LIBRARY, 2, name), 0);
+  EXPECT_EQ(preview("window 74 17 button\n"), 0);
+  EXPECT_EQ(C_mgqry_getsgt(&part), PART_KIND_PARAMETRIC);
+  EXPECT_EQ(C_mgqry_getsgt(&header), PART_KIND_PARAMETRIC);
+  int32_t words = 0, buffer[2] = {};
+  EXPECT_EQ(C_mgqry_retadta(&header, 2, 1, PARTS_ATTR_LIBRARY, &words, buffer), 1);
+  ElemPtr table{};
+  int32_t used = 0;
+  EXPECT_GE(C_pdu_qrycptb(0, &table, &used), 0);
+
+  EXPECT_EQ(preview("window 74 7 button 0\nwindow 74 9 button 0\nwindow 74 22 button 0\nwindow 74 17 button\n"), 0);
+  EXPECT_EQ(C_mgqry_getsgt(&part), PART_KIND_OWN);
+  EXPECT_LT(C_pdu_qrycptb(0, &table, &used), 0);
+  ListWinDef def{};
+  ASSERT_EQ(parts_pop_getrec(74, &def), POP_DONE);
+  EXPECT_EQ(def.flags & kListWinOptions, 0);
 }
 
 }  // namespace param_preview_test
