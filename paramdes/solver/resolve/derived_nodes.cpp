@@ -377,8 +377,9 @@ void order_steps_before_carries(node_list* solved) {
   for (step_node* step : steps) {
     int lead = at(step->lead_geometry());
     geometry_node* first = nullptr;
-    for (geometry_node* r : step->carriers) {
+    for (const auto& [r, serial] : step->carriers) {
       int pr = at(r);
+      if (pr >= 0 && r->list_element::serial() != serial) continue;
       if (lead < 0 || pr < 0 || lead > pr || pr > at(step)) continue;
       if (!first || pr < at(first)) first = r;
     }

@@ -12,6 +12,7 @@
 #define TARVEX_PARAMDES_SOLVER_RESOLVE_DERIVED_NODES_H
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "paramdes/solver/geometry/moves.h"
@@ -58,8 +59,10 @@ class step_node : public geometry_node {
   // Whether the scaling reaches the node.
   bool scales(geometry_node* node);
 
-  // Rigid nodes made after the step that carry a block the step scales.
-  std::vector<geometry_node*> carriers;
+  // Rigid nodes made after the step that carry a block the step scales,
+  // with their creation numbers: one dissolved since is gone from the
+  // solved list, and its address may have been taken by another node.
+  std::vector<std::pair<geometry_node*, uint64_t>> carriers;
 
   geometry_node* wrapped;
 };
