@@ -31,9 +31,9 @@
 
 namespace {
 
-constexpr int32_t kPlaceMenu = 7, kExistingMenu = 8;
-constexpr int32_t kCommandRow = 2, kSharedRow = 3, kTreeRow = 4, kPreviewRow = 5;
-constexpr double kDegrees = 57.29577951308232;
+constexpr int32_t kPlacePlaceMenu = 7, kPlaceExistingMenu = 8;
+constexpr int32_t kPlaceCommandRow = 2, kPlaceSharedRow = 3, kPlaceTreeRow = 4, kPlacePreviewRow = 5;
+constexpr double kPlaceDegrees = 57.29577951308232;
 
 MsgId place_msg7(uint32_t number) { return parts_message_id(kPartsMessageBlock, number); }
 
@@ -184,10 +184,10 @@ int32_t parts_place_loop(PartsPlacing* placing, int32_t* refusal) {
   ElemPtr last{0, 0};
   for (;;) {
     if (placing->show) placing->show(placing);
-    if (placing->menu != kExistingMenu) C_mltmi_micrnt(MD.active_instance);
+    if (placing->menu != kPlaceExistingMenu) C_mltmi_micrnt(MD.active_instance);
     const bool relative = last.elem != 0;
     const ElemPtr& from = relative ? last : placing->source;
-    const bool brighten = placing->menu == kExistingMenu && !relative;
+    const bool brighten = placing->menu == kPlaceExistingMenu && !relative;
     int32_t import_mode = 0;
     if (placing->view_form) {
       import_mode = C_parts_gtimpmod();
@@ -214,18 +214,18 @@ int32_t parts_place_loop(PartsPlacing* placing, int32_t* refusal) {
     if (step != 5) return step;
     int32_t row = 0, item = 0;
     DLM_attn_mnuslt(&row, &item);
-    const bool previews = placing->menu != kExistingMenu;
-    if (row == kCommandRow && item == 1) {
+    const bool previews = placing->menu != kPlaceExistingMenu;
+    if (row == kPlaceCommandRow && item == 1) {
       int32_t rc = 0;
       if (placing->view_form) {
         C_parts_stimpmod(1);
-        rc = parts_params_keyin(kCommandRow, 1, 1, 0, place_global(11), place_global(12), place_global(13), refusal);
+        rc = parts_params_keyin(kPlaceCommandRow, 1, 1, 0, place_global(11), place_global(12), place_global(13), refusal);
         C_parts_stimpmod(0);
       } else {
-        const double angle = C_func1_atanx(axis.dir_sin, axis.dir_cos) * kDegrees;
-        rc = parts_params_keyin(kCommandRow, 1, 1, contour_switch, axis.scale, angle, z, refusal);
+        const double angle = C_func1_atanx(axis.dir_sin, axis.dir_cos) * kPlaceDegrees;
+        rc = parts_params_keyin(kPlaceCommandRow, 1, 1, contour_switch, axis.scale, angle, z, refusal);
       }
-      DLM_menu_change(placing->menu, kCommandRow, 0);
+      DLM_menu_change(placing->menu, kPlaceCommandRow, 0);
       if (rc == 0) {
         last = ElemPtr{0, 0};
         continue;
@@ -235,8 +235,8 @@ int32_t parts_place_loop(PartsPlacing* placing, int32_t* refusal) {
       if (!previews) return 5;
       DLM_attn_mnuslt(&row, &item);
     }
-    if (previews && row == kPreviewRow) {
-      if (DLM_menu_query(kPreviewRow) == 1) return kPartsPlacePreview;
+    if (previews && row == kPlacePreviewRow) {
+      if (DLM_menu_query(kPlacePreviewRow) == 1) return kPartsPlacePreview;
       continue;
     }
     return 5;
@@ -290,24 +290,24 @@ int32_t parts_place_existing_start(const ElemPtr* source, const ElemPtr* target,
   }
   if (rc == 0) {
     ExistingPlacing own{shared};
-    PartsPlacing placing{kExistingMenu, placed, 0, &own, existing_show, existing_place};
+    PartsPlacing placing{kPlaceExistingMenu, placed, 0, &own, existing_show, existing_place};
     rc = parts_place_loop(&placing, refusal);
   }
   return place_existing_result(rc, refusal);
 }
 
 int32_t parts_place_existing_dispatch(int32_t row, int32_t item, int32_t* shared, ElemPtr* source, int32_t* refusal) {
-  if (row == kCommandRow && item == 1) {
+  if (row == kPlaceCommandRow && item == 1) {
     const int32_t rc =
-        parts_params_keyin(kCommandRow, 1, 0, 1, place_global(11), place_global(12), place_global(13), refusal);
-    DLM_menu_change(kExistingMenu, kCommandRow, 0);
+        parts_params_keyin(kPlaceCommandRow, 1, 0, 1, place_global(11), place_global(12), place_global(13), refusal);
+    DLM_menu_change(kPlaceExistingMenu, kPlaceCommandRow, 0);
     return rc == 5 || rc == 6 ? rc : 0;
   }
-  if (row == kSharedRow) {
+  if (row == kPlaceSharedRow) {
     *shared = item == 1 ? 1 : 0;
     return 0;
   }
-  if (row == kTreeRow && item == 1) {
+  if (row == kPlaceTreeRow && item == 1) {
     C_parts_clrmsg(place_msg7(12));
     ElemPtr chosen{0, 0};
     const int32_t rc = C_parts_mntree(2, 1, 1, row, item, refusal, &chosen);
@@ -331,9 +331,9 @@ int32_t parts_place_existing(int32_t* refusal) {
       C_parts_gtactph(&target);
       C_parts_gtactpa(&active);
     }
-    DLM_menu_setid(kExistingMenu);
-    C_parts_dsblmenu(kExistingMenu);
-    int32_t shared = DLM_menu_query(kSharedRow) == 1 ? 1 : 0;
+    DLM_menu_setid(kPlaceExistingMenu);
+    C_parts_dsblmenu(kPlaceExistingMenu);
+    int32_t shared = DLM_menu_query(kPlaceSharedRow) == 1 ? 1 : 0;
     C_parts_msgactid(21, &active);
     int32_t row = 0, item = 0, code = 0;
     const int32_t wait = existing_wait(last, refusal, &row, &item, &code);
@@ -367,15 +367,15 @@ int32_t parts_place_existing(int32_t* refusal) {
 
 int32_t parts_place_dispatch(PartsMenuLoop* loop, int32_t row, int32_t item) {
   int32_t rc = 0;
-  if (row == kCommandRow && item == 2) rc = parts_place_existing(loop->refusal);
+  if (row == kPlaceCommandRow && item == 2) rc = parts_place_existing(loop->refusal);
   if (rc == 5 || rc == 6) return rc;
-  DLM_menu_change(kPlaceMenu, kCommandRow, 0);
+  DLM_menu_change(kPlacePlaceMenu, kPlaceCommandRow, 0);
   return 0;
 }
 
 int32_t parts_place_menu(int32_t* refusal) {
   DLM_msg_clrlin(2);
-  const PartsMenuShape shape{kPlaceMenu, kCommandRow, 0, parts_place_dispatch};
+  const PartsMenuShape shape{kPlacePlaceMenu, kPlaceCommandRow, 0, parts_place_dispatch};
   return parts_menu_loop(&shape, refusal);
 }
 

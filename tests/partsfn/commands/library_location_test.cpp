@@ -19,7 +19,7 @@
 #include "platform/coreutil/library_names.h"
 #include "tests/partsfn/display/display_fixture.h"
 
-namespace {
+namespace library_location_test {
 
 TEST(LibraryLocationKeyin, TheDataManagerFormSplitsVolumeGroupUserAndDrawing) {
   struct Case {
@@ -186,4 +186,4 @@ TEST_F(LibraryLocationTest, ANamePatternIsKeptWithRunsOfAsterisksShortened) {
   EXPECT_EQ(text_of(4, 20), "OLD");
 }
 
-}  // namespace
+}  // namespace library_location_test

@@ -1,0 +1,64 @@
+// The registry lookup of the library place command.
+#include "partsfn/commands/library_placing.h"
+
+#include <cstring>
+#include <vector>
+
+#include "idmsys/dwgclient/dwgclient.h"
+#include "partsfn/commands/menu_loop.h"
+#include "partsfn/display/messages.h"
+#include "partsfn/display/list_sources.h"
+#include "partsfn/model/drawing_calls.h"
+#include "partsfn/model/global_values.h"
+#include "platform/coreutil/drawing_manager.h"
+
+namespace {
+
+constexpr int32_t kPlacingPage = 10;
+constexpr int32_t kPlacingKeyAt = 12, kPlacingNameChars = 20, kPlacingKeyBytes = 40;
+constexpr unsigned char kPlacingFiledMark = 0xE7;
+constexpr int32_t kPlacingUnreachable = 60, kPlacingNoRegistry = 2100, kPlacingNotFound = 2022;
+
+}  // namespace
+
+extern "C" {
+
+int32_t parts_registry_find_drawing(int32_t volume, PartId id, char* drawing, int32_t* refusal) {
+  std::memset(drawing, 0, kPlacingKeyBytes);
+  char data[kDrmVolumeDataBytes] = {}, detail[kDrmVolumeDetailBytes] = {};
+  if (int32_t rc = C_parts_dwghtvol(0x10001, volume, data, detail); rc != 0) return rc;
+  char library[9] = {}, group[5] = {}, user[7] = {};
+  C_parts_paglval(PARTS_GV_GET, 7, library);
+  C_parts_paglval(PARTS_GV_GET, 15, group);
+  C_parts_paglval(PARTS_GV_GET, 16, user);
+  char flat[kPartFlatIdBytes] = {};
+  C_parts_flatid(PARTS_ID_AND_SUFFIX, id, flat);
+  const char separator = parts_free_separator(flat);
+  char key[kPartIdChars + kPartSuffixChars + 1] = {};
+  std::memset(key, ' ', kPartIdChars + kPartSuffixChars);
+  std::memcpy(key, id.id, static_cast<size_t>(std::min<int32_t>(id.id_length, kPartIdChars)));
+  std::memcpy(key + kPartIdChars, id.suffix, static_cast<size_t>(std::min<int32_t>(id.suffix_length, kPartSuffixChars)));
+  std::vector<char> records(static_cast<size_t>(kPartsRegistryRecordBytes) * kPlacingPage);
+  for (int32_t first = 1;; first += kPlacingPage) {
+    int32_t count = 0;
+    const int32_t rc = C_par_gfndpid(data, library, detail, group, user, first, first + kPlacingPage - 1, separator,
+                                     key, &count, records.data());
+    if (rc == kPlacingUnreachable) {
+      parts_show_refusal(refusal, parts_message_id(25, 80));
+      return kPlacingNoRegistry;
+    }
+    if (rc != 0 || count <= 0) break;
+    for (int32_t i = 0; i < count && i < kPlacingPage; ++i) {
+      const char* k = records.data() + static_cast<size_t>(kPartsRegistryRecordBytes) * i + kPlacingKeyAt;
+      const bool filed_mark = static_cast<unsigned char>(k[0]) == kPlacingFiledMark;
+      if (!filed_mark && C_parts_chkdwgid(k) != 0) continue;
+      std::memcpy(drawing, k + (filed_mark ? kPlacingNameChars : 0), kPlacingNameChars);
+      return 0;
+    }
+    if (count < kPlacingPage) break;
+  }
+  parts_show_refusal(refusal, parts_message_id(kPartsMessageBlock, 26));
+  return kPlacingNotFound;
+}
+
+}  // extern "C"

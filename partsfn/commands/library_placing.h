@@ -1,0 +1,24 @@
+// Placing library parts: the library drawing that holds a part id, looked
+// up in the parts registry of the current library.
+#ifndef TARVEX_PARTSFN_COMMANDS_LIBRARY_PLACING_H
+#define TARVEX_PARTSFN_COMMANDS_LIBRARY_PLACING_H
+
+#include <cstdint>
+
+#include "partsfn/model/part_ids.h"
+
+extern "C" {
+
+// The drawing of the id (and suffix) in the registry of the current
+// library (parts global values 7, 15 and 16) on the volume: the first
+// registration keyed plainly (its bytes 0 to 19) or by a filing's 0xE7
+// mark (bytes 20 to 39), page by page; registrations marked otherwise
+// belong to a filing in progress or its backups and name no drawing.
+// 0 with the name in drawing (40 bytes: 20 characters, blank-padded, the
+// rest zero); 2100 when the registry cannot be used (25/80); 2022 when no
+// registration names a drawing (7/26); or the volume check's code.
+int32_t parts_registry_find_drawing(int32_t volume, PartId id, char* drawing, int32_t* refusal);
+
+}  // extern "C"
+
+#endif
