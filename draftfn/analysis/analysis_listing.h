@@ -45,9 +45,42 @@ int32_t preview_lines();  // line count of the preview (0 without one)
 int32_t fkan_typetxt(const ElemPtr& element);
 // The listing of one element by its type (rows written after the caller
 // cleared the window): the listing's result.
-int32_t fkan_lstelm(const ElemPtr& pick, const ElemPtr& component, const ElemPtr& previous, const ElemPtr& element,
-                    const ViewTransforms& t, const double* pick_position, const double* previous_position);
+int32_t fkan_lstelm(const ElemPtr& pick, const ElemPtr& component, ElemPtr* previous, const ElemPtr& element,
+                    const ViewTransforms& t, const double* pick_position, double* previous_position);
 int32_t fkan_txtprv(const ElemPtr& element);  // 0, or -1 after a message
+// The angle of a placed element (five doubles: origin, direction, scale)
+// in the view, in radians: its direction, turned further by the point that
+// word 25 of the element its word 11 names refers to, when there is one.
+double fkan_plcangle(const double* placed, int32_t referred_word, const ViewTransforms& t);
+// The listing's wait: the window shown, `offered` the default of the next
+// pick, the window's own events handled; the attention result.
+int32_t fkan_waitpk(int32_t mask, const ElemPtr& offered);
+
+// --- Stepping listings ----------------------------------------------------------
+// The temporary marker on a vertex (or a text's place) while a listing
+// steps: put on the point or moved there; 0, or 100 when it cannot be
+// stored.  Taken away at the end of the stepping.
+int32_t fkan_vtxmark(ElemPtr* marker, const double* point);
+void fkan_vtxdrop(ElemPtr* marker);
+// A temporary element that could not be stored: message 8 and the
+// acknowledgement wait, whose result ends the stepping.
+int32_t fkan_storefail();
+// Point chains (types 25 and 21) vertex by vertex with the next button;
+// the attention result that ended the stepping.
+int32_t fkan_lstp25(const ElemPtr& chain, const ViewTransforms& t);
+int32_t fkan_lstp21(const ElemPtr& chain, const ViewTransforms& t);
+// The texts of a compound (3018, sub-type 5) one by one; an attention
+// result, -1 without a text.
+int32_t fkan_txtstep(const ElemPtr& compound);
+// A part element's rows, and the part window when the switch asks for it:
+// 0, or 1, 5, 6 or 10 from the part window.
+int32_t fkan_lst2003(const ElemPtr& element, const ViewTransforms& t);
+int32_t fkan_partcb(int32_t result);
+// The curve measuring tool on a curve (type 15, not an ellipse): another
+// element picked becomes the caller's previous pick; the attention result
+// that ended it, or 20 when the relation button follows such a pick.
+int32_t fkan_lstcrv(const ElemPtr& curve, const double* pick_position, ElemPtr* previous,
+                    double* previous_position, const ViewTransforms& t);
 // The relation rows of two elements (their distance, or the angle where
 // they meet) with temporary markers; a marker that cannot be stored ends
 // through fkan_relfail, whose acknowledged attention is the result.

@@ -175,13 +175,17 @@ void fkan_settype(const ElemPtr& element) {
 }
 
 int32_t fkan_txtdraw(int32_t label, const ElemPtr* text, int32_t convert) {
-  (void)convert;  // the stand-in's texts have no converted form of their own
   DLM_pop_SetLabel(kAnalysisWindow, kObjPreviewTitle, block_text(label).c_str());
   if (!text) return 0;
   static char chars[4096];
   int32_t length = 0, params[kTextParamWords] = {};
   double anchor[2];
   if (C_cptxt_gettxt(text, chars, &length, anchor, params) != 0) return 1;
+  if (convert) {
+    static char converted[4096];
+    length = C_cptxt_txtcnv(4, chars, length, converted, sizeof converted);
+    std::memcpy(chars, converted, static_cast<size_t>(length));
+  }
   const int32_t set = C_mgqry_getsgt(text);
   int32_t lines = 1 + static_cast<int32_t>(std::count(chars, chars + length, '\n'));
   if (set >= kDoubleByteSets) lines /= 2;
@@ -289,6 +293,14 @@ int32_t fkan_txtprv(const ElemPtr& element) {
   const bool dimension = type == 3015 || type == 3016 || (type >= 3019 && type <= 3021);
   const bool owned = (type == 2002 && sub == 2) || (type == 2 && (sub == 9 || sub == 10));
   if (!(type == 1000 || type == 1010 || dimension || type == 3018 || owned)) return 0;
+  // A dimension whose value is below this shows its text in the converted
+  // form.
+  constexpr double kConvertBelow = 1.0;
+  int32_t convert = 0;
+  if (dimension) {
+    double value = 0.0;
+    if (C_fkut_dimval(4, &element, &value) == 0 && value < kConvertBelow) convert = 1;
+  }
   ElemPtr text = element;
   if (type != 1000 && type != 1010) {
     ElemPtr source = element;
@@ -314,7 +326,7 @@ int32_t fkan_txtprv(const ElemPtr& element) {
     DLM_msg_pcmsg(kMsgDoubleByte);
     return -1;
   }
-  fkan_txtdraw(KANJI.double_byte_input != 0 ? 68 : 69, &text, 0);
+  fkan_txtdraw(KANJI.double_byte_input != 0 ? 68 : 69, &text, convert);
   return 0;
 }
 

@@ -43,17 +43,6 @@ void fkan_viewmtx(const ElemPtr& element, ViewTransforms* t) {
   C_meqry_vwaxis(&element, t->view);
 }
 
-int32_t fkan_waitpk(int32_t mask, const ElemPtr& offered) {
-  for (;;) {
-    if (offered.elem != 0) DLM_attn_offer(&offered);
-    fkan_winshow();
-    int32_t r = 0;
-    DLM_attn_attn(mask | kMaskListingWindow, &r);
-    if (r != DLM_ATTN_WINDOW) return r;
-    if (fkan_winevt() != 0) return r;
-  }
-}
-
 ElemPtr first_member_5(const ElemPtr& e) {
   if (C_mgqry_getgt(&e) != 3018 || C_mgqry_getsgt(&e) != 5) return e;
   ElemPtr m{};
@@ -82,7 +71,7 @@ class Listing {
 
 void Listing::list_current() {
   fkan_viewmtx(current_, &t_);
-  result_ = fkan_lstelm(current_, component_, previous_, current_, t_, current_pos_, previous_pos_);
+  result_ = fkan_lstelm(current_, component_, &previous_, current_, t_, current_pos_, previous_pos_);
   if (result_ == 20) {
     exchanged_ = 1;
     result_ = DLM_ATTN_WINDOW;
@@ -214,6 +203,17 @@ int32_t Listing::run() {
 }
 
 }  // namespace
+
+int32_t fkan_waitpk(int32_t mask, const ElemPtr& offered) {
+  for (;;) {
+    if (offered.elem != 0) DLM_attn_offer(&offered);
+    fkan_winshow();
+    int32_t r = 0;
+    DLM_attn_attn(mask | kMaskListingWindow, &r);
+    if (r != DLM_ATTN_WINDOW) return r;
+    if (fkan_winevt() != 0) return r;
+  }
+}
 
 }  // namespace draftfn_analysis
 

@@ -2,12 +2,14 @@
 // value of text block 12 each, view values through the pick's view axis,
 // space values through its plane and space matrix; the line and circle
 // listings leave the measured values for their families' next defaults.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "draftfn/analysis/analysis_listing.h"
+#include "draftfn/analysis/listing_rows.h"
 
 namespace draftfn_analysis {
 
@@ -23,90 +25,8 @@ constexpr double kCornerCount = 4.0;  // corners summed for a symbol frame's cen
 constexpr double kTextUnit = 1.0;  // text sizes are decoded in model units
 constexpr double kDimensionFloor = 0.0;  // a dimension whose first double is below this is named 135
 constexpr int32_t kMsgNoData = 47;
-const char kHeadingLabel[] = "--";
 constexpr char kNoName = '-';
 const char kFlagSet[] = "*";
-
-// The rows of one listing, numbered from 1.
-class Rows {
- public:
-  Rows() { DLM_text_setblock(kTextBlock); }
-  ~Rows() { DLM_text_endblock(kTextBlock); }
-  Rows(const Rows&) = delete;
-  Rows& operator=(const Rows&) = delete;
-
-  void number(int32_t label, int32_t value_text, double v) {
-    char buf[512] = "";
-    DLM_text_gettextx(value_text, sizeof buf, buf, 3, v, 0);
-    put(label, buf, 1);
-  }
-  void integer(int32_t label, int32_t value_text, int32_t v) {
-    char buf[512] = "";
-    DLM_text_gettextx(value_text, sizeof buf, buf, 2, v, 0);
-    put(label, buf, 1);
-  }
-  // An angle in degrees as degrees, minutes and seconds (text 83).
-  void dms(int32_t label, double degrees) {
-    double radians = 0.0;
-    int32_t d[3] = {};
-    C_func1_angcnv(2, &radians, &degrees, d);
-    char buf[512] = "";
-    DLM_text_gettextx(83, sizeof buf, buf, 2, d[0], 2, d[1], 2, d[2], 0);
-    put(label, buf, 1);
-  }
-  void plain(int32_t label, int32_t text) { put(label, block_text(text).c_str(), 0); }
-  void literal(int32_t label, const char* value) { put(label, value, 0); }
-  void heading(int32_t text) {
-    ++row_;
-    fkan_addrow(row_, kHeadingLabel, block_text(text).c_str(), 0);
-  }
-
- private:
-  static std::string block_text(int32_t n) {
-    char buf[512] = "";
-    DLM_text_gettext(n, sizeof buf, buf);
-    return buf;
-  }
-  void put(int32_t label, const char* value, int32_t skip) {
-    ++row_;
-    fkan_addrow(row_, block_text(label).c_str(), value, skip);
-  }
-  int32_t row_ = 0;
-};
-
-double view_rotation(const ViewTransforms& t) { return C_func1_atanx(t.view[3], t.view[2]); }
-
-void to_view(const ViewTransforms& t, const double* p, double* out) { C_geom_t2dpt(2, t.view, p, out); }
-
-void to_space(const ViewTransforms& t, const double* p, double* out) {
-  double q[3] = {0.0, 0.0, 0.0};
-  C_geom_t2dpt(2, t.plane, p, q);
-  q[2] = 0.0;
-  C_geom_t3dpt(3, t.space, q, out);
-}
-
-void space_rows(Rows& r, const double* s) {
-  r.heading(14);
-  r.number(5, 80, s[0]);
-  r.number(9, 80, s[1]);
-  r.number(13, 80, s[2]);
-}
-
-void point_block(Rows& r, const ViewTransforms& t, const double* p) {
-  double v[2], s[3];
-  to_view(t, p, v);
-  to_space(t, p, s);
-  r.number(5, 80, v[0]);
-  r.number(9, 80, v[1]);
-  space_rows(r, s);
-}
-
-void view_point_rows(Rows& r, const ViewTransforms& t, int32_t lx, int32_t ly, const double* p) {
-  double v[2];
-  to_view(t, p, v);
-  r.number(lx, 80, v[0]);
-  r.number(ly, 80, v[1]);
-}
 
 double round_angle(double a) {
   double scaled = a * kRoundScale;
@@ -337,17 +257,10 @@ int32_t lst2001(const ElemPtr& e, const ViewTransforms& t) {
   std::string shown = st == 0 ? std::string(name, strnlen(name, 8)) : std::string();
   while (!shown.empty() && shown.back() == ' ') shown.pop_back();
   if (shown.empty()) shown.push_back(kNoName);
-  double angle = C_func1_atanx(p.d[3], p.d[2]);
-  int32_t w25 = 0;
-  if (p.w11 != 0 && C_mgqry_retrve_l(&referred, 1, 25, &w25) == 0 && w25 != 0) {
-    const ElemPtr pointed{MD.current_instance, w25};
-    double q[2] = {};
-    if (C_mgqry_retrve(&pointed, 2, 0, q) == 0) angle += C_func1_atanx(q[1], q[0]);
-  }
   Rows r;
   r.integer(44, 106, index);
   r.literal(45, shown.c_str());
-  r.dms(16, (angle - view_rotation(t)) * kDegrees);
+  r.dms(16, fkan_plcangle(p.d, p.w11, t) * kDegrees);
   r.number(39, 109, p.d[4] / t.view[4]);
   if (p.w10 != 0) r.literal(8, kFlagSet);
   point_block(r, t, p.d);
@@ -365,13 +278,18 @@ int32_t lst2002(const ElemPtr& e, const ViewTransforms& t) {
     i = words[4 * (p.w11 - 1) + 1];
     j = words[4 * (p.w11 - 1) + 2];
   }
-  Rows r;
-  r.integer(70, 104, i);
-  r.integer(71, 105, j);
-  r.dms(16, (C_func1_atanx(p.d[3], p.d[2]) - view_rotation(t)) * kDegrees);
-  r.number(39, 109, p.d[4] / t.view[4]);
-  if (p.w10 == 1) r.literal(8, kFlagSet);
-  point_block(r, t, p.d);
+  {
+    Rows r;
+    r.integer(70, 104, i);
+    r.integer(71, 105, j);
+    r.dms(16, (C_func1_atanx(p.d[3], p.d[2]) - view_rotation(t)) * kDegrees);
+    r.number(39, 109, p.d[4] / t.view[4]);
+    if (p.w10 == 1) r.literal(8, kFlagSet);
+    point_block(r, t, p.d);
+  }
+  ElemPtr owner{};
+  // A group without a text has shown its message: the listing goes on.
+  if (C_mgqry_getpar(&e, 1, 0, &owner) == 1 && compound_of(owner, 5)) return std::max(fkan_txtstep(owner), 0);
   return 0;
 }
 
@@ -487,20 +405,35 @@ int32_t fkan_typetxt(const ElemPtr& element) {
   }
 }
 
-int32_t fkan_lstelm(const ElemPtr& pick, const ElemPtr& component, const ElemPtr& previous, const ElemPtr& element,
-                    const ViewTransforms& t, const double* pick_position, const double* previous_position) {
-  (void)pick, (void)previous, (void)pick_position, (void)previous_position;
+double fkan_plcangle(const double* placed, int32_t referred_word, const ViewTransforms& t) {
+  double angle = C_func1_atanx(placed[3], placed[2]);
+  const ElemPtr referred{MD.current_instance, referred_word};
+  int32_t w25 = 0;
+  if (referred_word != 0 && C_mgqry_retrve_l(&referred, 1, 25, &w25) == 0 && w25 != 0) {
+    const ElemPtr pointed{MD.current_instance, w25};
+    double q[2] = {};
+    if (C_mgqry_retrve(&pointed, 2, 0, q) == 0) angle += C_func1_atanx(q[1], q[0]);
+  }
+  return angle - view_rotation(t);
+}
+
+int32_t fkan_lstelm(const ElemPtr& pick, const ElemPtr& component, ElemPtr* previous, const ElemPtr& element,
+                    const ViewTransforms& t, const double* pick_position, double* previous_position) {
+  (void)pick;
   fkan_settype(element);
   const int32_t type = C_mgqry_getgt(&element), sub = C_mgqry_getsgt(&element);
   switch (type) {
     case 1: return lstpnt(element, t);
     case 2: return lstlin(element, t);
     case 3: return lstcir(element, t);
-    case 15: return sub == 1 ? lstell(element, t) : 0;
+    case 15: return sub == 1 ? lstell(element, t) : fkan_lstcrv(element, pick_position, previous, previous_position, t);
+    case 21: return fkan_lstp21(element, t);
+    case 25: return fkan_lstp25(element, t);
     case 1000: return lsttxt(element, t);
     case 2000: return lst2000(t);
     case 2001: return lst2001(element, t);
     case 2002: return sub == 0 || sub == 1 ? lst2002(element, t) : lstrefp(element, t);
+    case 2003: return fkan_lst2003(element, t);
     case 3015:
     case 3016:
     case 3019:

@@ -443,7 +443,8 @@ bool check_block(const Action& a, std::string* why) {
 }
 
 // `expect row WINDOW LIST LINE COLUMN TEXT`: a column of a list line of a
-// pop-up window (the columns of a line are joined by tabs).
+// pop-up window (the columns of a line are joined by tabs); TEXT `near X T`
+// takes a number within T of X.
 bool check_row(const Action& a, std::string* why) {
   double n[4];
   if (!check_numbers(a.args, 1, 4, n, why)) return false;
@@ -466,6 +467,15 @@ bool check_row(const Action& a, std::string* why) {
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
   };
   if (trim(column) == trim(a.text)) return true;
+  // `near X T`: a number within T of X.
+  double want = 0, tolerance = 0;
+  char tail = 0;
+  if (std::sscanf(trim(a.text).c_str(), "near %lf %lf %c", &want, &tolerance, &tail) == 2) {
+    char* end = nullptr;
+    const std::string shown = trim(column);
+    const double got = std::strtod(shown.c_str(), &end);
+    if (end != shown.c_str() && *end == '\0' && std::fabs(got - want) <= tolerance) return true;
+  }
   return *why = "found '" + trim(column) + "'", false;
 }
 

@@ -981,6 +981,19 @@ int32_t C_nament_convert(char* text, int32_t length, int32_t* status);  // in pl
 // rounded to 10^-decimals when negative; exponent form when it will not fit.
 void C_nament_fmtnum(double value, int32_t width, int32_t decimals, char* out);
 
+// --- Reference part headers, text conversion (part_header_query.cpp) ------
+// The header query of a part element whose part refers to another drawing
+// (kind 30): the four-character group at byte 0 of the record, the
+// six-character user at byte 4 and the 40-character drawing at byte 12
+// (blank-padded; the record is 52 bytes).  0, or 1 (the record blank) for
+// no such part.
+int32_t C_meqry_rphdrq(const ElemPtr* part_element, char* record);
+// Text conversion into out (room for out_size bytes, always terminated):
+// mode 1 a fixed-width name (in_length bytes, blank-padded or terminated)
+// as its visible characters; mode 4 a text's lines joined into one line
+// by blanks.  The length written; 0 (and an empty out) for another mode.
+int32_t C_cptxt_txtcnv(int32_t mode, const char* in, int32_t in_length, char* out, int32_t out_size);
+
 }  // extern "C"
 
 #endif
