@@ -171,4 +171,30 @@ TEST_F(ParamPreview, ImportKeepsWhatTheSwitchesSay) {
   EXPECT_EQ(def.flags & kListWinOptions, 0);
 }
 
+// A solve that leaves two kinds of bad status: a second dimension that
+// the change makes conflict (over-defined) and a symmetric distance whose
+// points lie on one side of its line (not consistent).  Each key-in shows
+// the next kind's text, cycling; the reply key reverts.
+TEST_F(ParamPreview, TwoBadKindsCycleAtEachKeyIn) {
+  C_pdu_mlink();
+  const ElemPtr second = qvw::draft_dim_linear(DRAFT_DIM_POINTS, 0, 0, 100, 0, 20, "");
+  const ElemPtr across = qvw::draft_line(0, 40, 40, 40), q1 = qvw::draft_point(10, 45), q2 = qvw::draft_point(10, 48);
+  const ElemPtr symmetric = qvw::draft_dim_linear(DRAFT_DIM_POINTS, 10, 45, 10, 48, 5, "");
+  ElemPtr s{}, u{};
+  ASSERT_EQ(pdu_mkset_dim1(ELEM_CONSTR_SET_3031, &second, &names["P0"], &names["P1"], &s), 0);
+  pdu_cset_setpdb(&s);
+  ASSERT_EQ(pdu_mkset_dim7(&symmetric, &across, &q1, &q2, &u), 0);
+  pdu_cset_setpdb(&u);
+  C_mgqry_update(1);
+  C_pdu_mbreak();
+  preview(pick_dimension() + keyed("120") + "back\n" + keyed("") + keyed("") + "back\nwindow 74 19 button\n");
+  const std::string t = transcript();
+  const size_t first = t.find("label 74 1 T0/322"), second_kind = t.find("label 74 1 T0/324", first),
+               again = t.find("label 74 1 T0/322", second_kind);
+  EXPECT_NE(first, std::string::npos) << t;
+  EXPECT_NE(second_kind, std::string::npos);
+  EXPECT_NE(again, std::string::npos);
+  EXPECT_DOUBLE_EQ(dim_value(), 100);
+}
+
 }  // namespace param_preview_test
