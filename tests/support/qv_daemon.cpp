@@ -10,12 +10,20 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
 
 namespace testsupport {
 
 namespace {
 
 const std::string kBin = TARVEX_BIN_DIR;
+
+// The stores of the tests (in this process and in the daemons and admin
+// runs it starts) hash passwords at the lowest cost: at the default one,
+// the hashes took most of the time of the server tests.
+[[maybe_unused]] const bool kCheapHashes = setenv("QVSERVER_HASH_COST", "1", 0) == 0;
 
 // Forks a program of the bin folder with its output on a pipe (returned
 // in *out) and, when in_fd >= 0, its input from in_fd.  The child dies
@@ -187,6 +195,34 @@ ProgramRun QvDaemon::admin(const std::vector<std::string>& args, const std::stri
   std::vector<std::string> all{"--root", root_};
   all.insert(all.end(), args.begin(), args.end());
   return run_program("qvserveradm", all, {}, input);
+}
+
+ProgramRun QvDaemon::prepare_store(const std::vector<AdminStep>& steps) {
+  // The made stores live until the test program ends.
+  static std::map<std::string, std::unique_ptr<TempDir>> made;
+  std::string key;
+  for (const AdminStep& step : steps) {
+    for (const std::string& a : step.args) key += a + '\x1f';
+    key += step.input + '\x1e';
+  }
+  auto it = made.find(key);
+  if (it == made.end()) {
+    auto dir = std::make_unique<TempDir>();
+    std::string root = dir->file("store");
+    for (const AdminStep& step : steps) {
+      std::vector<std::string> all{"--root", root};
+      all.insert(all.end(), step.args.begin(), step.args.end());
+      ProgramRun run = run_program("qvserveradm", all, {}, step.input);
+      if (run.status != 0) return run;
+    }
+    it = made.emplace(key, std::move(dir)).first;
+  }
+  ProgramRun done;
+  std::error_code ec;
+  std::filesystem::copy(it->second->file("store"), root_, std::filesystem::copy_options::recursive, ec);
+  done.status = ec ? -1 : 0;
+  if (ec) done.output = "copying the prepared store: " + ec.message();
+  return done;
 }
 
 const std::string& QvDaemon::output() {

@@ -28,6 +28,12 @@ struct ProgramRun {
   std::string output;
 };
 
+// One qvserveradm call: its arguments after "--root DIR" and its input.
+struct AdminStep {
+  std::vector<std::string> args;
+  std::string input;
+};
+
 // Runs a program of the build's bin folder with extra environment and the
 // given standard input, and waits for it.
 ProgramRun run_program(const std::string& name, const std::vector<std::string>& args,
@@ -54,6 +60,12 @@ class QvDaemon {
 
   // qvserveradm on this store.
   ProgramRun admin(const std::vector<std::string>& args, const std::string& input = "");
+  // Gives this (not yet started) daemon the store that the steps make from
+  // nothing.  Each distinct list of steps runs once per test program, on a
+  // store of its own, which is then copied: a test program of many cases
+  // would otherwise start qvserveradm a dozen times for each.  The output
+  // of the failing step when one fails.
+  ProgramRun prepare_store(const std::vector<AdminStep>& steps);
 
   const std::string& root() const { return root_; }
   const std::string& socket() const { return socket_; }

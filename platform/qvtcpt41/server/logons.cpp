@@ -5,6 +5,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 namespace qvserver {
@@ -41,7 +42,18 @@ uint64_t load64(const uint8_t* p) {
 
 }  // namespace
 
+// The default cost takes 16 MB and tens of milliseconds a hash, which is
+// right for a server; stores made by the hundred for tests set a low one.
+static unsigned long configured_cost() {
+  const char* text = std::getenv("QVSERVER_HASH_COST");
+  if (!text || !*text) return 0;
+  char* end = nullptr;
+  unsigned long cost = std::strtoul(text, &end, 10);
+  return *end == '\0' && cost >= 1 && cost <= 11 ? cost : 0;
+}
+
 std::string hash_password(const std::string& password, unsigned long cost) {
+  if (cost == 0) cost = configured_cost();
   char setting[CRYPT_GENSALT_OUTPUT_SIZE];
   // No random bytes given: libxcrypt takes them from the system itself.
   if (!crypt_gensalt_rn(kYescrypt, cost, nullptr, 0, setting, sizeof setting)) return {};

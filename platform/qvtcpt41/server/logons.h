@@ -13,7 +13,8 @@
 namespace qvserver {
 
 // A yescrypt hash of the password with a fresh salt; cost 0 takes the
-// library's default.  Empty when hashing failed.
+// setting QVSERVER_HASH_COST (1 to 11) when it is set, else the library's
+// default.  Empty when hashing failed.
 std::string hash_password(const std::string& password, unsigned long cost = 0);
 // True when the password gives the hash; an empty or malformed hash
 // matches nothing.

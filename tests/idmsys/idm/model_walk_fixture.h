@@ -33,11 +33,13 @@ struct WalkReportLine {
 
 class ModelWalkFixture : public ServerFixture {
  protected:
+  void add_store_steps(std::vector<AdminStep>& steps) override {
+    steps.push_back({{"grant", "SRV1", "USER01", "GRP1", "*", "6", "7", "8", "9", "11", "12", "13", "14", "15", "16"}, ""});
+    steps.push_back({{"grant", "SRV1", "USER01", "GRP2", "*", "1", "3", "4", "5", "6", "7", "8", "9", "11", "12", "15", "16"}, ""});
+    steps.push_back({{"grant", "SRV1", "USER02", "GRP1", "USR002", "1", "15", "16"}, ""});
+  }
   void SetUp() override {
     ServerFixture::SetUp();
-    admin({"grant", "SRV1", "USER01", "GRP1", "*", "6", "7", "8", "9", "11", "12", "13", "14", "15", "16"});
-    admin({"grant", "SRV1", "USER01", "GRP2", "*", "1", "3", "4", "5", "6", "7", "8", "9", "11", "12", "15", "16"});
-    admin({"grant", "SRV1", "USER02", "GRP1", "USR002", "1", "15", "16"});
     ASSERT_EQ(logon("USER01", "pass01"), 1) << last_error();
     current_ = this;
     reports_.clear();

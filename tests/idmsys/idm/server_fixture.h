@@ -36,19 +36,22 @@ class ServerFixture : public ConfigFixture {
     ConfigFixture::SetUp();
     set_env("QVSVPATH", nullptr);
     set_env("IDMCONNECT", nullptr);
-    admin({"host", "add", "SRV1"});
-    admin({"volume", "add", "SRV1", "K:"});
+    std::vector<AdminStep> steps{{{"host", "add", "SRV1"}, ""}, {{"volume", "add", "SRV1", "K:"}, ""}};
     for (const char* h : {"H2", "H3", "H4"}) {
-      admin({"host", "add", h, "--registry", "SRV1"});
-      admin({"volume", "add", h, std::string(1, static_cast<char>('L' + (h[1] - '2'))) + ":"});
+      steps.push_back({{"host", "add", h, "--registry", "SRV1"}, ""});
+      steps.push_back({{"volume", "add", h, std::string(1, static_cast<char>('L' + (h[1] - '2'))) + ":"}, ""});
     }
-    admin({"host", "add", "QVLOCAL"});
-    admin({"logon-required", "QVLOCAL", "no"});
-    admin({"group", "add", "SRV1", "GRP1", "USR001", "USR002"});
-    admin({"group", "add", "SRV1", "GRP2", "USR003", "--fields", "AB:5,CD:10,EF:5"});
-    admin({"account", "add", "SRV1", "USER01"}, "pass01\n");
-    admin({"account", "add", "SRV1", "USER02"}, "pass02\n");
-    admin({"grant", "SRV1", "USER01", "GRP1", "*", "1", "2", "3", "4", "5"});
+    steps.insert(steps.end(),
+                 {{{"host", "add", "QVLOCAL"}, ""},
+                  {{"logon-required", "QVLOCAL", "no"}, ""},
+                  {{"group", "add", "SRV1", "GRP1", "USR001", "USR002"}, ""},
+                  {{"group", "add", "SRV1", "GRP2", "USR003", "--fields", "AB:5,CD:10,EF:5"}, ""},
+                  {{"account", "add", "SRV1", "USER01"}, "pass01\n"},
+                  {{"account", "add", "SRV1", "USER02"}, "pass02\n"},
+                  {{"grant", "SRV1", "USER01", "GRP1", "*", "1", "2", "3", "4", "5"}, ""}});
+    add_store_steps(steps);
+    ProgramRun prepared = daemon_.prepare_store(steps);
+    ASSERT_EQ(prepared.status, 0) << prepared.output;
     ASSERT_TRUE(daemon_.start());
     write_system_file("QVFILE4.SYS",
                       "QVSERVER=K:QVW_SRV1/K\nQVSERVER=L:QVW_H2/L\nQVSERVER=M:QVW_H3/M\nQVSERVER=N:QVW_H4/N\n" +
@@ -78,6 +81,10 @@ class ServerFixture : public ConfigFixture {
     idm::reset_pnfields();
     idm::reset_startup();
   }
+
+  // Further qvserveradm steps of a derived fixture, run on the store
+  // before its daemon starts.
+  virtual void add_store_steps(std::vector<AdminStep>&) {}
 
   void admin(const std::vector<std::string>& args, const std::string& input = "") {
     ProgramRun run = daemon_.admin(args, input);

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "support/env_guard.h"
+
 using namespace qvserver;
 
 TEST(Logons, HashesAreSaltedYescryptAndCheckedWhole) {
@@ -18,6 +20,29 @@ TEST(Logons, HashesAreSaltedYescryptAndCheckedWhole) {
   EXPECT_FALSE(password_matches("pw1", ""));  // an account without a hash
   EXPECT_FALSE(password_matches("", ""));
   EXPECT_FALSE(password_matches("pw1", "*"));
+}
+
+// The cost setting applies where no cost is given; a value out of 1 to 11
+// is no setting.  The hash's parameter field tells the cost it was made at.
+TEST(Logons, CostSettingServesWhereNoCostIsGiven) {
+  auto params = [](const std::string& hash) { return hash.substr(0, hash.find('$', 3)); };
+  std::string library_default, cost1 = params(hash_password("pw", 1));
+  {
+    testsupport::EnvGuard unset("QVSERVER_HASH_COST", nullptr);
+    library_default = params(hash_password("pw"));
+  }
+  ASSERT_NE(library_default, cost1);
+  const struct {
+    const char* setting;
+    bool low;
+  } cases[] = {{"1", true}, {"0", false}, {"12", false}, {"1x", false}, {"", false}};
+  for (const auto& c : cases) {
+    testsupport::EnvGuard set("QVSERVER_HASH_COST", c.setting);
+    std::string hash = hash_password("pw");
+    EXPECT_EQ(params(hash), c.low ? cost1 : library_default) << c.setting;
+    if (c.low) EXPECT_TRUE(password_matches("pw", hash));
+    EXPECT_EQ(params(hash_password("pw", 1)), cost1);
+  }
 }
 
 TEST(Logons, TokensAndDigests) {
