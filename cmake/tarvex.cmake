@@ -75,6 +75,7 @@ endif()
 # One precompiled header (GoogleTest, the standard headers the tests use and
 # the project's common headers, tests/support/test_pch.h) built once by the
 # test-support object and taken by every test program.
+set(TARVEX_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options of the test programs and their helpers")
 option(TARVEX_TEST_PCH "Precompile the headers every test program includes" ON)
 
 # ccache, where it is installed, so that a second build on the same machine
