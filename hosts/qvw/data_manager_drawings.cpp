@@ -139,7 +139,10 @@ int dm_volume_kind(int32_t volume, char* data, char* detail) {
   std::snprintf(data, kDrmVolumeDataBytes, "%s", host);
   std::snprintf(detail, kDrmVolumeDetailBytes, "%s", name);
   if (IDM_idm_vvtbl_vvtype(volume, 4) == 4) return 7;
-  bool own = std::strcmp(host, "QVLOCAL") == 0;
+  // The workstation's own host, and the drawing server running on this
+  // workstation when the setting QVOWNHOST names its host.
+  const char* own_server = std::getenv("QVOWNHOST");
+  bool own = std::strcmp(host, "QVLOCAL") == 0 || (own_server && *own_server && std::strcmp(host, own_server) == 0);
   switch (IDM_idm_vvtbl_vvtype(volume, 0)) {
     case IDM_HOST_QVX: return own ? 2 : 12;
     case IDM_HOST_QV2: return own ? 3 : 13;

@@ -23,6 +23,7 @@ constexpr EntryKinds kEntries[] = {
     {"C_parts_initsysr", "i"}, {"C_parts_mbchoose", "i"}, {"C_parts_dsblmenu", "i"},
     {"C_parts_chngmenu", "i"}, {"C_parts_graymenu", "iii"}, {"C_parts_busycurs", "iii"},
     {"C_parts_dspfile", "t"},       {"C_fkap_tglvw", "i"},
+    {"C_parts_rmpartmd", "i"},
 };
 
 bool entry_int(const std::string& s, int32_t* out) {
