@@ -199,14 +199,17 @@ TEST_F(CurveMeasure, KnotStepping) {
   EXPECT_TRUE(elements(2).empty());  // no mark left
 }
 
-// Another element picked becomes the listing's previous pick and turns the
-// relation button on: the button then relates it with the curve at once,
-// the other element first.
-// Measuring alone leaves the button off.
-TEST_F(CurveMeasure, OtherPickThenRelation) {
+// A pick of the curve itself while measuring starts again from the length
+// rows; measuring alone leaves the relation button off.  Another element
+// picked becomes the listing's previous pick and turns the button on: the
+// button then relates it with the curve at once, the other element first.
+TEST_F(CurveMeasure, PicksWhileMeasuring) {
   const ElemPtr c = half_circle();
   const ElemPtr p = store(1, {30, 80});
-  measure(c, "40 30", "point 40 40\nanswer 0\n");
+  measure(c, "40 30", "point 40 40\nanswer 0\npick -40 30\nanswer 0\n");
+  ASSERT_EQ(shots_.size(), 2u);
+  EXPECT_GT(shots_[0].size(), 1u);
+  EXPECT_EQ(shots_[1], std::vector<Row>{row(15, "157.0796")});
   EXPECT_EQ(count("enabled 136 8 1"), 0);
   measure(c, "40 30", "pick " + at(p) + "\nwindow 136 8 button\nanswer 0\n");
   EXPECT_EQ(count("enabled 136 8 1"), 1);
