@@ -726,9 +726,9 @@ TEST_F(ElementProjection, CurvesAndTexts) {
   double source_width = 0.0;
   C_mgqry_retrve_l(&text, 2, 7, reinterpret_cast<int32_t*>(&source_width));
   EXPECT_NEAR(text_width, 2 * source_width, 1e-9);
-  char chars[3] = {};
-  C_mgqry_retrve_l(&made[2], 1, kTextCharWord, reinterpret_cast<int32_t*>(chars));
-  EXPECT_STREQ(chars, "AB");
+  int32_t word = 0;
+  C_mgqry_retrve_l(&made[2], 1, kTextCharWord, &word);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&word), 2), "AB");
 }
 
 // A quarter of an ellipse seen from behind is the same quarter, mirrored:
