@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <vector>
 #include <iostream>
 #include <string>
 
@@ -17,6 +19,8 @@
 #include "partsfn/model/part_model.h"
 #include "partsfn/model/part_params.h"
 #include "platform/coredata/coredata.h"
+#include "platform/ssrlib/ssrlib.h"
+#include "platform/ssrlib/ssrlib_host.h"
 #include "tests/paramdes/commands/modify_fixture.h"
 
 namespace param_preview_test {
@@ -94,6 +98,33 @@ TEST_F(ParamPreview, DimensionChangedSolvedAcceptedOrReverted) {
     EXPECT_NEAR(x_of("P1"), c.x1, 1e-6);
     EXPECT_EQ(C_fkpd_uduse(), 0);
   }
+}
+
+// Pictures of the preview's drawing area before and after an executed
+// and accepted change (D from 100 to 120): the bar is longer after.
+TEST_F(ParamPreview, PicturesBeforeAndAfterAnExecutedChange) {
+  const std::filesystem::path dir = std::filesystem::path(TARVEX_BIN_DIR).parent_path() / "parts_preview";
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> pictures;
+  probe = [&] {
+    ElemPtr view{};
+    ASSERT_EQ(C_meqry_elmvw(&part, &view), 0);
+    const std::string name = pictures.empty() ? "param_preview_before.svg" : "param_preview_after.svg";
+    std::string error;
+    EXPECT_TRUE(ssrlib_host::write_svg(view, (dir / name).string(), &error)) << error;
+    pictures.push_back(ssrlib_host::svg_of(view));
+  };
+  // The called drawing as shown before the window opens.
+  for (const auto& [name, element] : names) {
+    int32_t status = 0;
+    SSR_ssr_ssr(5, 0, &element, &status);
+  }
+  probe();
+  preview(pick_dimension() + keyed("120") + "back\n" + keyed("") + "run probe\nwindow 74 19 button\n");
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(pictures[0].find("120"), std::string::npos);
+  EXPECT_NE(pictures[1].find("120"), std::string::npos);
+  EXPECT_NEAR(x_of("P1"), 120, 1e-6);
 }
 
 // The same dimension chosen again takes its change back without a key-in;
