@@ -348,6 +348,58 @@ int32_t parts_contour_store(int32_t op, int32_t n, HidingContour* record) {
   }
 }
 
+void parts_hide_root(HiddenRunRoot* at) {
+  *at = HiddenRunRoot{};
+  at->part_model = C_parts_ckpartmd(1, MD.current_instance) != 0;
+  if (at->part_model) {
+    C_parts_gtactpa(&at->saved_part);
+    if (C_parts_ckpaptr(&at->saved_part, &at->root) != PARTS_OK) at->root = ElemPtr{0, 0};
+    return;
+  }
+  C_meqry_getvdt(&at->detail, &at->root);
+  at->info_read = (at->detail != 0 ? C_cel_gtdtinf(1, at->root.elem, &at->saved_info, nullptr)
+                                   : C_cel_gtavinf(1, at->root.elem, &at->saved_info, nullptr)) == 0;
+  if (at->info_read && at->saved_info.part != 0) at->saved_part = ElemPtr{MD.current_instance, at->saved_info.part};
+}
+
+void parts_hide_root_restore(const HiddenRunRoot& at) {
+  if (at.part_model) {
+    if (at.saved_part.elem != 0) C_parts_cgactive(&at.saved_part);
+    return;
+  }
+  if (at.saved_part.elem != 0 && C_parts_ckpaclas(&at.saved_part) != PART_CLASS_NONE) {
+    C_parts_cgactive(&at.saved_part);
+  } else {
+    // The parts made current meanwhile leave no trace: new elements go to
+    // the view again and its record names the part it named before.
+    const ElemPtr view{0, 0};
+    C_mecrt_ststoelm(&view);
+    CelInfo info = at.saved_info;
+    if (at.info_read && at.detail != 0) C_cel_addtinf(1, at.root.elem, &info);
+    else if (at.info_read) C_cel_adavinf(1, at.root.elem, &info);
+  }
+  C_parts_rmpartmd(2);
+}
+
+bool parts_any_contour_switch(const ElemPtr& root) {
+  bool found = false;
+  ElemPtr root_part{}, contour{};
+  if (C_parts_ckphptr(&root, &root_part) == PARTS_OK) {
+    int32_t sw = 0;
+    found = C_parts_gtcontsw(&root_part, &sw) == 0 && sw == 1;
+  }
+  PartLists lists;
+  if (!found)
+    walk_root(lists, root, 1, 0, [&](const ElemPtr& part, const ElemPtr&) {
+      int32_t sw = 0;
+      const int32_t rc = C_parts_gtcontsw(&part, &sw);
+      found = (rc == 0 || rc == 44) && sw == 1;
+      return !found;
+    });
+  (void)contour;
+  return found;
+}
+
 void parts_hide_indexed(int32_t on) { g_indexed = on ? 1 : 0; }
 
 const HidingContour* parts_contour_record(int32_t n) {
@@ -425,23 +477,9 @@ int32_t C_parts_exechide(int32_t scope, int32_t style) {
   const int32_t saved_mode = C_parts_gtpartsm();
   parts_contour_store(0, 0, nullptr);
 
-  // The root: the active part's header in a part model, else the current
-  // view or detail; and the part current before the run.
-  ElemPtr root{0, 0}, saved_part{0, 0};
-  int32_t detail = 0;
-  CelInfo saved_info{};
-  bool info_read = false;
-  const bool part_model = C_parts_ckpartmd(1, MD.current_instance) != 0;
-  if (part_model) {
-    C_parts_gtactpa(&saved_part);
-    if (C_parts_ckpaptr(&saved_part, &root) != PARTS_OK) root = ElemPtr{0, 0};
-  } else {
-    C_meqry_getvdt(&detail, &root);
-    info_read = (detail != 0 ? C_cel_gtdtinf(1, root.elem, &saved_info, nullptr)
-                             : C_cel_gtavinf(1, root.elem, &saved_info, nullptr)) == 0;
-    if (info_read && saved_info.part != 0) saved_part = ElemPtr{MD.current_instance, saved_info.part};
-  }
-
+  HiddenRunRoot at;
+  parts_hide_root(&at);
+  const ElemPtr root = at.root;
   PartLists lists;
   // Pass 1: the hiding contours.
   {
@@ -500,22 +538,7 @@ int32_t C_parts_exechide(int32_t scope, int32_t style) {
   }
   C_parts_dspabort(11, 0);
 
-  // The part current before the run is current again.
-  if (part_model) {
-    if (saved_part.elem != 0) C_parts_cgactive(&saved_part);
-  } else {
-    if (saved_part.elem != 0 && C_parts_ckpaclas(&saved_part) != PART_CLASS_NONE) {
-      C_parts_cgactive(&saved_part);
-    } else {
-      // The parts the run made current leave no trace: new elements go to
-      // the view again and its record names the part it named before.
-      const ElemPtr view{0, 0};
-      C_mecrt_ststoelm(&view);
-      if (info_read && detail != 0) C_cel_addtinf(1, root.elem, &saved_info);
-      else if (info_read) C_cel_adavinf(1, root.elem, &saved_info);
-    }
-    C_parts_rmpartmd(2);
-  }
+  parts_hide_root_restore(at);
   C_parts_stpartsm(saved_mode);
   parts_contour_store(0, 0, nullptr);
   if (rc == kHideRefused) return -9;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/elem.h"
+#include "platform/coreutil/coreutil.h"
 
 // One hiding contour: its box (minimum x, maximum x, minimum y, maximum y),
 // its depth, the pointer word of its contour element (in the model of the
@@ -37,6 +38,23 @@ double parts_part_z(const ElemPtr* header, const ElemPtr* root);
 // of it, in store order; 0, or -9 for a refused write.  *changed is set when
 // any contour recorded intervals on it.
 int32_t parts_hide_element(const ElemPtr* element, double depth, int32_t style, int32_t* changed);
+
+// The root of a run and the part current before it: in a part model the
+// active part's header (and that part), else the current view or detail
+// (and the part its record names, with the record).
+struct HiddenRunRoot {
+  ElemPtr root{0, 0}, saved_part{0, 0};
+  bool part_model = false, info_read = false;
+  int32_t detail = 0;
+  CelInfo saved_info{};
+};
+void parts_hide_root(HiddenRunRoot* at);
+// The part current before is current again (or none, new elements going to
+// the view), and part mode is left outside a part model.
+void parts_hide_root_restore(const HiddenRunRoot& at);
+// Whether the root's own part or any part below it, nested ones included,
+// has its contour switch on.
+bool parts_any_contour_switch(const ElemPtr& root);
 
 extern "C" {
 // Makes a part the current part of its view or detail (model, storing and

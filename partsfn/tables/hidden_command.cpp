@@ -1,0 +1,228 @@
+// The hidden-line command, item 5 of the parts menu: menu 18 with its
+// execute menu (19), its recover menu (21) and the hidden-line style
+// window.  Messages and menus are those of block 7.
+#include <cstdint>
+
+#include "partsfn/display/messages.h"
+#include "partsfn/display/window_openers.h"
+#include "partsfn/model/active_part.h"
+#include "partsfn/model/mode_words.h"
+#include "partsfn/model/part_checks.h"
+#include "partsfn/model/part_model.h"
+#include "partsfn/model/upper_calls.h"
+#include "partsfn/tables/command_calls.h"
+#include "partsfn/tables/hidden_info.h"
+#include "partsfn/tables/hidden_run.h"
+#include "common/param_data_services.h"
+#include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil.h"
+#include "platform/dlgmgr/dlgmgr.h"
+#include "platform/ssrlib/ssrlib.h"
+
+namespace {
+
+constexpr int32_t kHdMainMenu = 18, kHdExecMenu = 19, kHdEditMenu = 20, kHdRecoverMenu = 21;
+constexpr int32_t kHdAnswerReply = 4;
+
+MsgId hd_msg(uint32_t number) { return parts_message_id(kPartsMessageBlock, number); }
+
+// A message left standing, kept in the pending word until the next prompt.
+void hd_keep(int32_t* pending, uint32_t number) {
+  C_parts_dspmsg(hd_msg(number));
+  *pending = static_cast<int32_t>(hd_msg(number));
+}
+
+void hd_clear(int32_t* pending) {
+  if (*pending != 0) C_parts_clrmsg(static_cast<MsgId>(*pending));
+  *pending = 0;
+}
+
+// The prompt, with the standing message cleared first, and the wait.
+int32_t hd_ask(int32_t* pending, uint32_t prompt, int32_t mask) {
+  hd_clear(pending);
+  if (prompt != 0) C_parts_dspmsg(hd_msg(prompt));
+  int32_t code = 0;
+  DLM_attn_attn(mask, &code);
+  return code;
+}
+
+// The loop of menus 18, 19 and 21: the item chosen in row 1 or 2 runs;
+// a menu pick pending after it is taken at once; 6 ends the loop, 5 leaves
+// it for another menu.
+template <class Dispatch>
+int32_t hd_menu_loop(int32_t menu, int32_t* pending, Dispatch dispatch) {
+  int32_t result = 0;
+  for (;;) {
+    DLM_menu_setid(menu);
+    int32_t row = 0, item = 0;
+    if (result == 5) {
+      DLM_attn_mnuslt(&row, &item);
+      if (item == -1) return 5;
+    } else {
+      row = 1;
+      item = DLM_menu_query(1);
+      if (item == 0) row = 2, item = DLM_menu_query(2);
+      if (item == -1) return 5;
+      if (item == 0) {
+        hd_keep(pending, 201);
+        const int32_t code = hd_ask(pending, 0, 0);
+        if (code == DLM_ATTN_END) return 6;
+        if (code == DLM_ATTN_MENU) {
+          DLM_attn_mnuslt(&row, &item);
+          if (item == -1) return 5;
+        } else {
+          continue;
+        }
+      }
+    }
+    result = dispatch(row, item);
+    if (result == 6) return 6;
+    if (result != 5) DLM_menu_change(menu, row, 0);
+  }
+}
+
+// Execute with all parts: asked again after each run.
+int32_t hd_execute_all(int32_t* pending) {
+  for (;;) {
+    const int32_t code = hd_ask(pending, 202, 8);
+    if (code != kHdAnswerReply) return code;
+    HiddenRunRoot at;
+    parts_hide_root(&at);
+    if (!parts_any_contour_switch(at.root)) {
+      hd_keep(pending, 219);
+      continue;
+    }
+    DLM_msg_clrlin(2);
+    DLM_msg_mmdisp();
+    const int32_t rc = C_parts_exechide(1, 0);
+    if (rc == -8) hd_keep(pending, 218);
+    if (rc == -9) return 0;
+    if (HIDDEN.incomplete != 0) hd_keep(pending, 220);
+    int32_t status = 0;
+    SSR_ssr_ssr(1, 0, nullptr, &status);
+  }
+}
+
+// Recover everything below the root: asked again after each.
+int32_t hd_recover_all(int32_t* pending) {
+  for (;;) {
+    const int32_t code = hd_ask(pending, 211, 8);
+    if (code != kHdAnswerReply) return code;
+    HiddenRunRoot at;
+    parts_hide_root(&at);
+    const int32_t mode = C_parts_gtpartsm();
+    int32_t status = 0;
+    SSR_ssr_ssr(101, 0, nullptr, &status);
+    C_parts_RecoverNonParts();
+    C_parts_RecoverParts(&at.root);
+    parts_hide_root_restore(at);
+    C_parts_stpartsm(mode);
+    SSR_ssr_ssr(1, 0, nullptr, &status);
+  }
+}
+
+// Recover by pick: a point, line, arc or curve loses its stretches; a part
+// loses those of its own elements and of every part nested in it.
+int32_t hd_recover_picked(int32_t* pending) {
+  for (;;) {
+    const int32_t code = hd_ask(pending, 212, 1);
+    if (code != DLM_ATTN_PICK) return code;
+    ElemPtr e{};
+    int32_t type[2] = {};
+    if (DLM_attn_select(&e, type, nullptr, nullptr, nullptr) != 2) continue;
+    int32_t status = 0;
+    SSR_ssr_ssr(5, 1, &e, &status);
+    int32_t shown = 0, t = 0;
+    C_mgqry_rtrvhd(&e, &t, &shown);
+    if (shown != 0) {
+      if (t == 1 || t == 2 || t == 3 || t == 15 || t == 21) {
+        C_parts_rmvhdinf(&e);
+      } else if (t == PARTS_TYPE_ELEMENT) {
+        HiddenRunRoot at;
+        parts_hide_root(&at);
+        const int32_t mode = C_parts_gtpartsm();
+        ElemPtr header{};
+        C_parts_cgactive(&e);
+        C_parts_RecoverNonParts();
+        if (C_parts_ckpaptr(&e, &header) == PARTS_OK) C_parts_RecoverParts(&header);
+        parts_hide_root_restore(at);
+        C_parts_stpartsm(mode);
+      }
+    }
+    SSR_ssr_ssr(5, 0, &e, &status);
+  }
+}
+
+// The style window, its item greyed while it is open.
+int32_t hd_style_window(int32_t* pending, int32_t row, int32_t item) {
+  C_parts_graymenu(21, row, item);
+  DLM_msg_clrlin(2);
+  const int32_t rc = C_parts_dsphdsty(0);
+  if (rc == 212) C_parts_dsperror(1);
+  else if (rc != 0 && rc != 5 && rc != 6 && rc != 3001) hd_keep(pending, 30);
+  C_parts_graymenu(11, row, item);
+  return rc == 5 || rc == 6 ? rc : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t C_parts_mnhidden(int32_t* pending) {
+  int32_t own_pending = 0;
+  if (!pending) pending = &own_pending;
+  const int32_t saved_model_mode = C_parts_gtmodelm(), saved_pick_mode = C_parts_gtpckelm();
+  C_parts_stmodelm(0);
+  C_parts_stpckelm(0);
+  // A model without a hidden-line style (or with one out of range) gets 9.
+  if (C_parts_gethdsty(MD.current_model) < 0 && C_parts_sethdsty(9) != 0) {
+    C_parts_stmodelm(saved_model_mode);
+    C_parts_stpckelm(saved_pick_mode);
+    return C_parts_dsperror(2);
+  }
+  C_mltmi_mistrv(1);
+  C_mltmi_mitrvs(1, 0, 1);
+  C_mgoper_rsttrv(1);
+  C_mgoper_sttrvs(1, 2, 3, 4, 6, 0, 0, 0, 1);
+  C_pdu_selcnt(1);
+  C_pdu_selmask(0, 1, 1);
+  DLM_msg_clrlin(2);
+  DLM_msg_clrlin(3);
+  ElemPtr active{0, 0};
+  C_parts_gtactpa(&active);
+  C_parts_msgactid(21, &active);
+  C_parts_dsblmenu(kHdMainMenu);
+
+  const int32_t result = hd_menu_loop(kHdMainMenu, pending, [&](int32_t row, int32_t item) -> int32_t {
+    if (row == 1 && item == 1) {
+      const int32_t rc = hd_menu_loop(kHdExecMenu, pending, [&](int32_t r, int32_t i) -> int32_t {
+        if (r == 2 && i == 1) {
+          const int32_t code = hd_execute_all(pending);
+          return code == DLM_ATTN_MENU ? 5 : code == DLM_ATTN_END ? 6 : 0;
+        }
+        return 0;
+      });
+      return rc == 6 ? 0 : rc;
+    }
+    if (row == 1 && item == 3) {
+      const int32_t rc = hd_menu_loop(kHdRecoverMenu, pending, [&](int32_t r, int32_t i) -> int32_t {
+        if (r != 2 || (i != 1 && i != 2)) return 0;
+        const int32_t code = i == 1 ? hd_recover_all(pending) : hd_recover_picked(pending);
+        return code == DLM_ATTN_MENU ? 5 : code == DLM_ATTN_END ? 6 : 0;
+      });
+      return rc == 6 ? 0 : rc;
+    }
+    if (row == 2 && item == 1) return hd_style_window(pending, row, item);
+    (void)kHdEditMenu;
+    return 0;
+  });
+
+  C_pdu_selcnt(2);
+  C_mgoper_rsttrv(2);
+  C_mltmi_mistrv(2);
+  C_parts_stmodelm(saved_model_mode);
+  C_parts_stpckelm(saved_pick_mode);
+  return result;
+}
+
+}  // extern "C"

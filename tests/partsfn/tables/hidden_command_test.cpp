@@ -1,0 +1,86 @@
+// The hidden-line command driven as an operator drives it: the style a
+// model without one gets, execute with all parts (refused while no contour
+// switch is on), and recovery of everything.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "partsfn/commands/pending_menus.h"
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/tables/hidden_info.h"
+#include "partsfn/tables/hidden_run.h"
+#include "platform/coredata/coredata.h"
+#include "platform/dlgmgr/dlgmgr.h"
+#include "platform/dlgmgr/dlgmgr_host.h"
+#include "tools/hidden/hidden_drawing.h"
+
+namespace {
+
+class HiddenCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dlgmgr_host::reset();
+    DLM_menu_setblock(7);
+  }
+  void TearDown() override { dlgmgr_host::reset(); }
+  void build(const std::string& drawing) {
+    std::vector<parts_hidden::Item> items;
+    std::string error;
+    ASSERT_TRUE(parts_hidden::read_drawing(drawing, &items, &error)) << error;
+    ASSERT_TRUE(parts_hidden::build_drawing(items, &built_, &error)) << error;
+  }
+  int32_t run(const std::string& script) {
+    std::string error;
+    EXPECT_TRUE(dlgmgr_host::load_script_text(script, "t", &error)) << error;
+    dlgmgr_host::clear_transcript();
+    int32_t pending = 0;
+    const int32_t rc = C_parts_mnhidden(&pending);
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    return rc;
+  }
+  static bool shown(int32_t number) {
+    for (const auto& r : dlgmgr_host::transcript())
+      if (r.message && r.block == 7 && r.number == number) return true;
+    return false;
+  }
+  std::vector<std::string> report() const { return parts_hidden::report_drawing(built_); }
+
+  parts_hidden::Built built_;
+};
+
+// Menu 18 row 1 item 1 opens the execute menu; its row 2 item 1 executes
+// with all parts; row 1 item 3 the recover menu, whose row 2 item 1
+// recovers everything.
+TEST_F(HiddenCommandTest, ExecuteWithAllPartsAndRecoverAll) {
+  build("part FRONT 10\nloop 0 0 10 0 10 10 0 10\npart BACK 5\nline 1 1 9 1\nfree\nline -1 5 11 5\n");
+  ASSERT_LT(C_parts_gethdsty(MD.current_model), 0);
+  EXPECT_EQ(run("menu 1 1\nmenu 2 1\nexpect message 7 202\nback\nend\n"
+                "menu 1 3\nmenu 2 1\nexpect message 7 211\nback\nend\nend\n"),
+            6);
+  EXPECT_EQ(C_parts_gethdsty(MD.current_model), 9);  // given on entry
+  EXPECT_EQ(report(), (std::vector<std::string>{"1 line none", "2 line none"}));
+  EXPECT_TRUE(shown(201));
+
+  EXPECT_EQ(run("menu 1 1\nmenu 2 1\nback\nend\nend\n"), 6);
+  EXPECT_EQ(report(), (std::vector<std::string>{"1 line (1.000,1.000)-(9.000,1.000)",
+                                                "2 line (0.000,5.000)-(10.000,5.000)"}));
+}
+
+TEST_F(HiddenCommandTest, ExecuteWithNoContourSwitchOnIsRefused) {
+  build("part FRONT 10\nloop 0 0 10 0 10 10 0 10\nfree\nline -1 5 11 5\n");
+  ElemPtr part{};
+  // The switch of the only part off.
+  ElemPtr prev{0, 0}, next{};
+  while (C_mgqry_nexte(&prev, &next) == 0 && next.elem != 0) {
+    prev = next;
+    if (C_mgqry_getgt(&next) == 2003) part = next;
+  }
+  ASSERT_NE(part.elem, 0);
+  C_parts_stcontsw(&part, 0);
+  EXPECT_EQ(run("menu 1 1\nmenu 2 1\nback\nexpect message 7 219\nend\nend\n"), 6);
+  EXPECT_TRUE(shown(219));
+  EXPECT_EQ(report(), (std::vector<std::string>{"1 line none"}));
+}
+
+}  // namespace
