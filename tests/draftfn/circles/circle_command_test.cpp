@@ -54,13 +54,6 @@ class CircleCommand : public FrameTest {
     before = circles().size();
     FKCICM.radius = 4.0;
   }
-  ElemPtr line(double x1, double y1, double x2, double y2) {
-    const double p[2] = {x1, y1}, q[2] = {x2, y2};
-    double l[5];
-    int32_t st = 1;
-    C_geom_ptlpt(p, q, l, &st);
-    return store(2, {l, l + 5});
-  }
   // The command under the family entry: item 1, the inputs, the end.
   void run(const std::string& inputs) {
     script("menu 1 1\n" + inputs + "end\n");

@@ -30,13 +30,6 @@ class EllipseLines : public FrameTest {
     below = line(0, -10, 40, -10);
     DLM_msg_setblock(3);
   }
-  ElemPtr line(double x1, double y1, double x2, double y2) {
-    const double p[2] = {x1, y1}, q[2] = {x2, y2};
-    double l[5];
-    int32_t st = 1;
-    C_geom_ptlpt(p, q, l, &st);
-    return store(2, {l, l + 5});
-  }
   static std::vector<EllipseRecord> ellipses() {
     std::vector<EllipseRecord> out;
     ElemPtr at{0, 0}, next{};

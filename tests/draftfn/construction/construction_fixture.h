@@ -22,13 +22,6 @@ class ConstructionTest : public FrameTest {
     FKCNCM = {};
     FKCNC2 = {};
   }
-  ElemPtr line(double x0, double y0, double x1, double y1) {
-    const double p0[2] = {x0, y0}, p1[2] = {x1, y1};
-    std::vector<double> l(5);
-    int32_t st = 1;
-    C_geom_ptlpt(p0, p1, l.data(), &st);
-    return store(2, l);
-  }
   // The family under a script, on the drawing as drawn (its changes
   // committed, as the main program does); it must take every line.
   void run(const std::string& text) {

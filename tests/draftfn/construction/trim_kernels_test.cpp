@@ -18,13 +18,6 @@ class TrimKernelTest : public FrameTest {
     FKCNCM = {};
     FKCNC2 = {};
   }
-  ElemPtr line(double x0, double y0, double x1, double y1) {
-    const double p0[2] = {x0, y0}, p1[2] = {x1, y1};
-    std::vector<double> l(5);
-    int32_t st = 1;
-    C_geom_ptlpt(p0, p1, l.data(), &st);
-    return store(2, l);
-  }
   ElemPtr polyline(std::vector<double> vertices) {
     std::vector<double> d{static_cast<double>(vertices.size() / 2)};
     d.insert(d.end(), vertices.begin(), vertices.end());

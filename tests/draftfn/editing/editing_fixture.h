@@ -41,13 +41,6 @@ class EditingTest : public FrameTest {
     ssrlib_host::reset();
     FrameTest::TearDown();
   }
-  ElemPtr line(double x1, double y1, double x2, double y2) {
-    const double p[2] = {x1, y1}, q[2] = {x2, y2};
-    double row[5];
-    int32_t st = 0;
-    C_geom_ptlpt(p, q, row, &st);
-    return store(2, {row, row + 5});
-  }
   ElemPtr arc(double cx, double cy, double r, double a1, double a2) { return store(3, {cx, cy, r, a1, a2}); }
   ElemPtr polyline(const std::vector<double>& xy) {
     std::vector<double> d{static_cast<double>(xy.size() / 2)};

@@ -79,6 +79,14 @@ class FrameTest : public ::testing::Test {
     EXPECT_EQ(st, 0);
     return e;
   }
+  // A line stored from p0 to p1.
+  ElemPtr line(double x0, double y0, double x1, double y1) {
+    const double p0[2] = {x0, y0}, p1[2] = {x1, y1};
+    std::vector<double> l(5);
+    int32_t st = 1;
+    C_geom_ptlpt(p0, p1, l.data(), &st);
+    return store(2, l);
+  }
   // The types the element walk sees under the traversal now in force.
   static std::vector<int32_t> walked_types() {
     std::vector<int32_t> out;

@@ -23,13 +23,8 @@ class ChainOffsetTest : public FrameTest {
     FKOSMN = {};
     FKOSMN.side_choice = 1;
   }
-  ElemPtr line(Pt a, Pt b) {
-    const double p0[2] = {a.x, a.y}, p1[2] = {b.x, b.y};
-    std::vector<double> l(5);
-    int32_t st = 1;
-    C_geom_ptlpt(p0, p1, l.data(), &st);
-    return store(2, l);
-  }
+  using FrameTest::line;
+  ElemPtr line(Pt a, Pt b) { return line(a.x, a.y, b.x, b.y); }
   ElemPtr arc(Pt c, double r, double a1, double a2) { return store(3, {c.x, c.y, r, a1, a2}); }
   // Offsets the chain in mode 0 toward ref; the status, the copies in out.
   int32_t offset(const std::vector<ElemPtr>& chain, Pt ref, double d, std::vector<ElemPtr>* out) {

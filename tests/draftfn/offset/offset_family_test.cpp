@@ -24,13 +24,6 @@ class OffsetFamilyTest : public FrameTest {
     FKOSC2 = {};
     FKOPTS = {};
   }
-  ElemPtr line(double x0, double y0, double x1, double y1) {
-    const double p0[2] = {x0, y0}, p1[2] = {x1, y1};
-    std::vector<double> l(5);
-    int32_t st = 1;
-    C_geom_ptlpt(p0, p1, l.data(), &st);
-    return store(2, l);
-  }
   void run(const std::string& text) {
     script(text);
     EXPECT_EQ(C_fkos_mainos(), 1);

@@ -23,13 +23,6 @@ class OffsetKernelTest : public FrameTest {
     int32_t off[kInheritSwitches] = {};
     C_styl2_stinhert(off);
   }
-  ElemPtr line(double x0, double y0, double x1, double y1) {
-    const double p0[2] = {x0, y0}, p1[2] = {x1, y1};
-    std::vector<double> l(5);
-    int32_t st = 1;
-    C_geom_ptlpt(p0, p1, l.data(), &st);
-    return store(2, l);
-  }
   // Offsets and answers the status; the copy (0/0 when none) in *copy.
   int32_t offset(int32_t mode, ElemPtr e, std::vector<double> ref, double* distance, ElemPtr* copy) {
     ref.resize(4, 0.0);

@@ -374,13 +374,6 @@ namespace {
 
 class PolylineChains : public PolylineTest {
  protected:
-  ElemPtr line(double x1, double y1, double x2, double y2) {
-    const double p[2] = {x1, y1}, q[2] = {x2, y2};
-    double l[5];
-    int32_t status = 0;
-    C_geom_ptlpt(p, q, l, &status);
-    return store(ELEM_LINE, std::vector<double>(l, l + 5));
-  }
   struct Chain {
     std::vector<int32_t> table;
     int32_t c1 = 0, c2 = 0, flags[2] = {0, 0};
@@ -643,13 +636,6 @@ class PolylineSplitTest : public PolylineDrawTest {
     const int32_t r = fklc_plsplit(&attention);
     EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
     return r;
-  }
-  ElemPtr line(double x1, double y1, double x2, double y2) {
-    const double p[2] = {x1, y1}, q[2] = {x2, y2};
-    double l[5];
-    int32_t status = 0;
-    C_geom_ptlpt(p, q, l, &status);
-    return store(ELEM_LINE, std::vector<double>(l, l + 5));
   }
   // The lines left, each as its two ends in the order of the smaller
   // first.
