@@ -278,7 +278,12 @@ void import(Preview& p) {
     C_meers_deladta(&p.header, 0, PARTS_ATTR_LIBRARY);
   }
   if (!(p.flags & kKeepDimensions)) parts_mark_compounds(&p.part);
-  if (!(p.flags & kKeepParams)) parts_drop_param(&p.part);
+  if (!(p.flags & kKeepParams)) {
+    // The solver lets go of the part's data before they go, or the system
+    // its table names would be lost with the table.
+    C_pdu_mbreak();
+    parts_drop_param(&p.part);
+  }
   if (!(p.flags & kKeepTable)) parts_drop_paramtbl(&p.part);
 }
 
