@@ -1,6 +1,6 @@
 // The hidden-line command, item 5 of the parts menu: menu 18 with its
-// execute menu (19), its recover menu (21) and the hidden-line style
-// window.  Messages and menus are those of block 7.
+// execute menu (19: all parts, or marked ones), its recover menu (21) and
+// the hidden-line style window.  Messages and menus are those of block 7.
 #include <cstdint>
 
 #include "partsfn/display/messages.h"
@@ -103,6 +103,89 @@ int32_t hd_execute_all(int32_t* pending) {
   }
 }
 
+// Execute with marked parts: points, lines, arcs and curves picked become
+// hidden members, parts both hidden and hiding members (a pick again takes
+// the mark back); attention 4 runs over the marks, or first takes over the
+// temporary group when nothing is marked.
+struct HdMarks {
+  int32_t hidden = 0, hiding = 0;
+  bool group_taken = false;
+};
+
+bool hd_markable_part(const ElemPtr& e) {
+  return C_parts_ckpaclas(&e) != PART_CLASS_REFERENCE && C_mgqry_gethlw(&e) == 0;
+}
+
+// Toggles the marks of one element; false for an element that takes none.
+bool hd_toggle(const ElemPtr& e, HdMarks* marks) {
+  const int32_t t = C_mgqry_getgt(&e);
+  const bool plain = t == 1 || t == 2 || t == 3 || t == 15 || t == 21;
+  const bool part = t == PARTS_TYPE_ELEMENT && hd_markable_part(e);
+  if (!plain && !part) return false;
+  const bool set = !parts_is_hidden_member(&e);
+  if (set) {
+    C_parts_SetHiddenMember(&e);
+    if (part) C_parts_SetHidingMember(&e), ++marks->hiding;
+    ++marks->hidden;
+    C_disp_bright(2, &e);
+  } else {
+    C_parts_ResetHiddenMember(&e);
+    if (part) C_parts_ResetHidingMember(&e), --marks->hiding;
+    --marks->hidden;
+    C_disp_bright(1, &e);
+  }
+  return true;
+}
+
+// The highlights of every shown element taken off.
+void hd_unbright() {
+  ElemPtr prev{0, 0}, e{};
+  while (C_mgqry_nexte(&prev, &e) == 0 && e.elem != 0) {
+    prev = e;
+    if (C_mgqry_getbrtb(&e) != 0) C_disp_bright(1, &e);
+  }
+}
+
+int32_t hd_execute_marked(int32_t* pending) {
+  C_parts_ClearWorkAll();
+  HdMarks marks;
+  for (;;) {
+    const bool group = C_group_chktmp() == 1;
+    const int32_t code = group && !marks.group_taken ? hd_ask(pending, 217, 9)
+                         : marks.hiding == 0         ? hd_ask(pending, 203, 1)
+                                                     : hd_ask(pending, 204, 9);
+    if (code == DLM_ATTN_PICK) {
+      ElemPtr e{};
+      int32_t type[2] = {};
+      if (DLM_attn_select(&e, type, nullptr, nullptr, nullptr) != 2) continue;
+      DLM_msg_detect();
+      if (!hd_toggle(e, &marks)) hd_keep(pending, 214);
+    } else if (code == kHdAnswerReply && (marks.group_taken || marks.hidden > 0)) {
+      hd_unbright();
+      hd_keep(pending, 215);
+      DLM_msg_mmdisp();
+      const int32_t rc = C_parts_exechide(2, 0);
+      if (rc == -8) hd_keep(pending, 218);
+      if (HIDDEN.incomplete != 0) hd_keep(pending, 220);
+      int32_t status = 0;
+      SSR_ssr_ssr(1, 0, nullptr, &status);
+      marks = HdMarks{};
+      C_parts_ClearWorkAll();
+    } else if (code == kHdAnswerReply) {
+      ElemPtr prev{0, 0}, member{};
+      while (C_group_nxttmp(&prev, &member) == 0 && member.elem != 0) {
+        prev = member;
+        hd_toggle(member, &marks);
+      }
+      marks.group_taken = true;
+    } else {
+      hd_unbright();
+      C_parts_ClearWorkAll();
+      return code;
+    }
+  }
+}
+
 // Recover everything below the root: asked again after each.
 int32_t hd_recover_all(int32_t* pending) {
   for (;;) {
@@ -196,11 +279,9 @@ int32_t C_parts_mnhidden(int32_t* pending) {
   const int32_t result = hd_menu_loop(kHdMainMenu, pending, [&](int32_t row, int32_t item) -> int32_t {
     if (row == 1 && item == 1) {
       const int32_t rc = hd_menu_loop(kHdExecMenu, pending, [&](int32_t r, int32_t i) -> int32_t {
-        if (r == 2 && i == 1) {
-          const int32_t code = hd_execute_all(pending);
-          return code == DLM_ATTN_MENU ? 5 : code == DLM_ATTN_END ? 6 : 0;
-        }
-        return 0;
+        if (r != 2 || (i != 1 && i != 2)) return 0;
+        const int32_t code = i == 1 ? hd_execute_all(pending) : hd_execute_marked(pending);
+        return code == DLM_ATTN_MENU ? 5 : code == DLM_ATTN_END ? 6 : 0;
       });
       return rc == 6 ? 0 : rc;
     }

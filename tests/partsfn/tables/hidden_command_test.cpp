@@ -67,6 +67,27 @@ TEST_F(HiddenCommandTest, ExecuteWithAllPartsAndRecoverAll) {
                                                 "2 line (0.000,5.000)-(10.000,5.000)"}));
 }
 
+// Execute with marked parts: the part picked hides, and of the elements
+// behind it only the one picked is hidden; the marks are gone after.
+TEST_F(HiddenCommandTest, ExecuteWithMarkedPartsHidesOnlyWhatWasPicked) {
+  build("part FRONT 10\nloop 0 0 10 0 10 10 0 10\npart BACK 5\nline 1 1 9 1\nfree\nline -1 5 11 5\n"
+        "line -1 6 11 6\n");
+  ElemPtr front{};
+  ElemPtr prev{0, 0}, next{};
+  while (C_mgqry_nexte(&prev, &next) == 0 && next.elem != 0) {
+    prev = next;
+    if (C_mgqry_getgt(&next) == 2003 && front.elem == 0) front = next;
+  }
+  ASSERT_NE(front.elem, 0);
+  const std::string line1 = std::to_string(built_.elements[1].second.elem);
+  EXPECT_EQ(run("menu 1 1\nmenu 2 2\nexpect message 7 203\npick @" + std::to_string(front.elem) +
+                "\nexpect message 7 204\npick @" + line1 + "\nback\nexpect message 7 215\nend\nend\n"),
+            6);
+  EXPECT_EQ(report(), (std::vector<std::string>{"1 line none", "2 line (0.000,5.000)-(10.000,5.000)", "3 line none"}));
+  EXPECT_FALSE(parts_is_hidden_member(&front));
+  EXPECT_FALSE(parts_is_hiding_member(&front));
+}
+
 TEST_F(HiddenCommandTest, ExecuteWithNoContourSwitchOnIsRefused) {
   build("part FRONT 10\nloop 0 0 10 0 10 10 0 10\nfree\nline -1 5 11 5\n");
   ElemPtr part{};
