@@ -102,7 +102,11 @@ int32_t parts_file_key_step(int32_t step, const char* volume_data, const char* v
     case 62: case 64: case 65: case 66: case 67: {
       constexpr int32_t kPlainTypes[] = {PARTS_KEY_BACKUP, 0, PARTS_KEY_LIBRARY, PARTS_KEY_TAKEN_OVER,
                                          PARTS_KEY_OWN_AGAIN, PARTS_KEY_OWN};
-      calls.rekey(filing_key(kPlainTypes[step - 62] + kPartsKeyFinal, name), plain_to);
+      // A backup copy is keyed with the drawing of the registration it
+      // keeps, which need not be the filed drawing (a registration of
+      // another drawing taken over): every backup of this process is made
+      // a registration again, or a taken-over registration would be lost.
+      calls.rekey(filing_key(kPlainTypes[step - 62] + kPartsKeyFinal, step == 62 ? nullptr : name), plain_to);
       break;
     }
     case 71: {

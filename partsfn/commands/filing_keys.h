@@ -53,7 +53,8 @@ int32_t parts_reg_deldwg(const char* volume_data, const char* volume_detail, Lib
 // the old name and then the new one, 40; step 71: a whole key):
 //   41 the temporary keys of the five types become final;
 //   51 the temporary keys of every type but the backup's are renamed;
-//   62, 64 to 67 the final keys of the backup, library, taken-over,
+//   62 every backup copy of this process (whatever drawing it keeps)
+//      and 64 to 67 the final keys of the library, taken-over,
 //      filed-again and own types become plain;
 //   71 deletes by the given key, 72 to 77 the final keys of this process
 //      of the backup, (73: the plain registrations of the drawing),

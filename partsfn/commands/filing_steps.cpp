@@ -208,7 +208,16 @@ int32_t filing_all(Filing& f) {
   if (filing_volume(f, 0) != 0) return kFileVolumeRefused;
   if (C_parts_ckdwgprv(1, f.volume, f.group, f.user) != 0) return kFilePrivilege1;
   if (C_parts_ckdwgprv(0, f.volume, f.group, f.user) != 0) return kFilePrivilege0;
-  int32_t rc = f.conflict_mode == 1 ? filing_first_pass(f, true) : filing_register(f, 2, true);
+  // Filing again at once (conflict mode 2) also keeps the model first:
+  // its registration turns own parts into library parts, which only the
+  // restore from the scratch copy takes back when the filing fails.
+  int32_t rc = 0;
+  if (f.conflict_mode == 1) {
+    rc = filing_first_pass(f, true);
+  } else {
+    if (C_mdlut_mdlsave(f.save_model(), kScratchCopy) != 0) return kFileNoMemory;
+    rc = filing_register(f, 2, true);
+  }
   if (rc != 0) return rc;
   if (filing_prepare() != 0) {
     filing_rollback(f, true);

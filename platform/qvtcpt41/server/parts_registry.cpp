@@ -151,9 +151,13 @@ std::string Server::Impl::registry_add_answer(Session& s, const Message& m) {
   return Builder::answer(DWG_OK).block(results.data(), results.size()).frame();
 }
 
-// Every registration keyed with the from key gets the to key; a to key of
-// zeros makes it the plain key of the drawing named in bytes 20 to 39 of
-// the from key.
+// Every registration keyed with the from key gets the to key; a marked
+// from key whose bytes 20 to 39 are zero stands, as in a deletion, for
+// every key of its type and process tag.  A to key of zeros makes each
+// the plain key of the drawing named in its own bytes 20 to 39; one that
+// would then repeat a plain registration of the same id, suffix and
+// drawing is merged into it (dropped), since a backup copy made back into
+// a registration that was never changed is that registration.
 int Server::Impl::registry_rekey(Session& s, const Message& m, int32_t& count) {
   count = 0;
   const std::string &from = m.str(6), &to = m.str(7);
@@ -163,15 +167,29 @@ int Server::Impl::registry_rekey(Session& s, const Message& m, int32_t& count) {
   int code = enter_registry(s, m, library, 3);
   if (code != DWG_OK) return code;
   const bool to_plain = std::all_of(to.begin(), to.end(), [](char c) { return c == '\0'; });
-  const std::string key = to_plain ? plain_key(from.substr(kKeyNameAt, kKeyNameBytes)) : to;
+  const bool by_tag = key_marked(from) && filled_with(from, kKeyNameAt, kKeyNameBytes, '\0');
   Bookkeeping::Transaction t(db);
   bool ok = t.ok();
   std::vector<std::pair<int64_t, std::string>> changed;
+  std::vector<std::string> plain;  // id, suffix and drawing of each plain registration
+  constexpr size_t kIdAt = 52, kIdBytes = 20;
   db.each_registration_at(library, [&](int64_t seq, const std::string& r) {
-    if (r.size() == kRegistryRecordBytes && record_key(r) == from) changed.emplace_back(seq, r);
+    if (r.size() != kRegistryRecordBytes) return true;
+    const std::string k = record_key(r);
+    if (by_tag ? k.compare(0, kKeyNameAt, from, 0, kKeyNameAt) == 0 : k == from) changed.emplace_back(seq, r);
+    else if (!key_marked(k)) plain.push_back(r.substr(kIdAt, kIdBytes) + k.substr(0, kKeyNameBytes));
     return true;
   });
-  for (auto& [seq, r] : changed) ok = ok && db.set_registration(library, seq, r.replace(kKeyAt, kKeyBytes, key));
+  for (auto& [seq, r] : changed) {
+    const std::string key = to_plain ? plain_key(record_key(r).substr(kKeyNameAt, kKeyNameBytes)) : to;
+    const std::string held = r.substr(kIdAt, kIdBytes) + key.substr(0, kKeyNameBytes);
+    if (to_plain && std::find(plain.begin(), plain.end(), held) != plain.end()) {
+      ok = ok && db.delete_registration(library, seq);
+      continue;
+    }
+    if (to_plain) plain.push_back(held);
+    ok = ok && db.set_registration(library, seq, r.replace(kKeyAt, kKeyBytes, key));
+  }
   if (!ok || !t.commit()) return DWG_ERR_SERVER;
   count = static_cast<int32_t>(changed.size());
   return DWG_OK;

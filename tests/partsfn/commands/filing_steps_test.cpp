@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "partsfn/commands/registration_pass.h"
 #include "partsfn/model/part_attributes.h"
@@ -52,6 +55,18 @@ int filing_privilege(int32_t, int32_t, const char*, const char*) { return 0; }
 const coreutil_host::DrawingManager kFilingDrm = {filing_fetch, filing_store, filing_check,    filing_reach,
                                                   filing_cut,   filing_kind,  filing_privilege};
 
+// The registrations in a fixed order (the registry's own order changes
+// as registrations are re-keyed).
+std::string sorted_registry() {
+  std::vector<std::string> entries;
+  std::istringstream in(rf::registry());
+  for (std::string e; in >> e;) entries.push_back(e);
+  std::sort(entries.begin(), entries.end());
+  std::string out;
+  for (const std::string& e : entries) out += (out.empty() ? "" : " ") + e;
+  return out;
+}
+
 class FilingStepsTest : public PartsTest {
  protected:
   void SetUp() override {
@@ -93,12 +108,16 @@ TEST_F(FilingStepsTest, AFilingIsCommittedWholeOrRolledBackWhole) {
     int32_t conflict_mode, result;
     const char* after;  // empty: as before
   } cases[] = {
-      {"filed", nullptr, 0, false, 1, 0, "P2A:DWG1 P1A:NEW P3A:NEW"},
-      {"filed again", nullptr, 0, true, 2, 0, "P2A:NEW P1A:NEW P3A:NEW"},
+      {"filed", nullptr, 0, false, 1, 0, "P1A:NEW P2A:DWG1 P2B:DWG2 P3A:NEW"},
+      {"filed again", nullptr, 0, true, 2, 0, "P1A:NEW P2A:NEW P2B:DWG2 P3A:NEW"},
       {"registered id", nullptr, 0, true, 1, 5001, ""},
       {"drawing not stored", nullptr, 1, false, 1, -1, ""},
+      // Filed again over DWG1's registration of P2 A, then rolled back:
+      // the registration taken over comes back from its backup, and the
+      // backup of P2 B, which was not changed, does not make it twice.
+      {"filed again, drawing not stored", nullptr, 1, true, 2, -1, ""},
       {"registry refuses the batch", "60:add1", 0, false, 1, 5003, ""},
-      {"registry refuses the re-keys", "60:rekey", 0, false, 1, 5003, "P2A:DWG1 P1A:E0NEW P3A:E0NEW"},
+      {"registry refuses the re-keys", "60:rekey", 0, false, 1, 5003, "P1A:E0NEW P2A:DWG1 P2B:DWG2 P3A:E0NEW"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,7 +127,8 @@ TEST_F(FilingStepsTest, AFilingIsCommittedWholeOrRolledBackWhole) {
     g_store_code = c.store_code;
     *parts_reg_batch_state() = PartsRegPassState{};
     testsupport::QvDaemon daemon(false);
-    rf::registry_with(daemon, rf::registration("P2", "A", rf::padded("DWG1")));
+    rf::registry_with(daemon, rf::registration("P2", "A", rf::padded("DWG1")) +
+                                  rf::registration("P2", "B", rf::padded("DWG2")));
     testsupport::EnvList env;
     if (c.fault) env.emplace_back("QVSERVER_REGISTRY_FAULT", c.fault);
     ASSERT_TRUE(daemon.start(env));
@@ -116,7 +136,7 @@ TEST_F(FilingStepsTest, AFilingIsCommittedWholeOrRolledBackWhole) {
     part("P1|A");
     if (c.registered_id) part("P2|A");
     part("P3|A");
-    const std::string before = rf::registry();
+    const std::string before = sorted_registry();
     const std::string model = coreutil_host::dump(MD.current_instance);
     PartId id{};
     ElemPtr first{};
@@ -128,7 +148,7 @@ TEST_F(FilingStepsTest, AFilingIsCommittedWholeOrRolledBackWhole) {
     }
     EXPECT_EQ(C_mltmi_mifind(7001), 0) << "the scratch copy is closed";
     EXPECT_EQ(C_mltmi_mifind(9000), 0) << "the conversion's work model is closed";
-    EXPECT_EQ(rf::registry(), *c.after ? std::string(c.after) : before);
+    EXPECT_EQ(sorted_registry(), *c.after ? std::string(c.after) : before);
     const bool committed = rc == 0 || *c.after != '\0';  // a failed commit leaves the drawing filed
     EXPECT_EQ(g_filed.count("NEW"), committed ? 1u : 0u);
     if (c.result == 5001) EXPECT_EQ(std::string(id.id, 2), "P2");
