@@ -1,7 +1,9 @@
 // The hidden-line command, item 5 of the parts menu: menu 18 with its
-// execute menu (19: all parts, or marked ones), its recover menu (21) and
-// the hidden-line style window.  Messages and menus are those of block 7.
+// execute menu (19: all parts, or marked ones), its editing menu (20), its
+// recover menu (21) and the hidden-line style window.  Messages and menus are those of block 7.
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "partsfn/display/messages.h"
 #include "partsfn/display/window_openers.h"
@@ -11,6 +13,7 @@
 #include "partsfn/model/part_model.h"
 #include "partsfn/model/upper_calls.h"
 #include "partsfn/tables/command_calls.h"
+#include "partsfn/tables/hidden_edit.h"
 #include "partsfn/tables/hidden_info.h"
 #include "partsfn/tables/hidden_run.h"
 #include "common/param_data_services.h"
@@ -186,6 +189,129 @@ int32_t hd_execute_marked(int32_t* pending) {
   }
 }
 
+// Hidden-line editing, single (1) or repeated (2): the element, then two
+// boundaries; the stretch between them is hidden.  Attention 4 takes the
+// last edit back.
+struct HdEdit {
+  ElemPtr element{0, 0}, first{0, 0}, second{0, 0};
+  double at[2] = {}, at1[2] = {}, at2[2] = {};
+  int32_t step = 0;
+  bool undo = false;         // an edit can be taken back
+  std::vector<double> kept;  // the element's intervals before it
+  int32_t kept_count = 0;
+};
+
+void hd_bright(const ElemPtr& e, int32_t mode) {
+  if (e.elem != 0) C_disp_bright(mode, &e);
+}
+
+// Adds the stretch to the element's intervals: angles, line parameters or
+// curve positions (segment and fraction summed), sorted.
+int32_t hd_add_stretch(const HdEdit& ed, const double* r, int32_t intervals) {
+  const int32_t type = C_mgqry_getgt(&ed.element);
+  std::vector<double> v;
+  if (type == 15) {
+    for (int32_t i = 0; i < 2 * intervals; ++i) v.push_back(r[2 * i] + r[2 * i + 1]);
+  } else {
+    v.assign(r, r + 2 * intervals);
+  }
+  std::sort(v.begin(), v.end());
+  return C_parts_addhdxpt(&ed.element, v.data(), static_cast<int32_t>(v.size()), 0);
+}
+
+int32_t hd_edit(int32_t* pending, int32_t mode) {
+  C_mgqry_update(1);
+  HdEdit ed;
+  const auto restart = [&](bool after_edit) {
+    ed.step = mode == 2 && ed.element.elem != 0 ? 1 : 0;
+    if (ed.step == 0) ed.element = ElemPtr{0, 0};
+    ed.first = ed.second = ElemPtr{0, 0};
+    (void)after_edit;
+  };
+  uint32_t after = 0;  // the prompt after a completed edit
+  for (;;) {
+    C_mltmi_mitrvs(ed.step == 1 || ed.step == 2 ? 3 : 1, 0, 1);
+    const uint32_t prompt = after != 0 ? after : ed.step == 0 ? 205 : ed.step == 1 ? 207 : 209;
+    const int32_t code = hd_ask(pending, prompt, ed.undo ? 9 : 1);
+    after = 0;
+    if (code == kHdAnswerReply && ed.undo) {
+      int32_t status = 0;
+      SSR_ssr_ssr(5, 1, &ed.element, &status);
+      if (ed.kept_count > 0) C_parts_sethdinf(&ed.element, ed.kept_count, ed.kept.data());
+      else C_parts_rmvhdinf(&ed.element);
+      SSR_ssr_ssr(5, 0, &ed.element, &status);
+      ed.undo = false;
+      restart(false);
+      continue;
+    }
+    if (code != DLM_ATTN_PICK) {
+      if (code == DLM_ATTN_MENU || code == DLM_ATTN_END) {
+        hd_bright(ed.element, 1);
+        hd_bright(ed.first, 1);
+      }
+      C_mltmi_mitrvs(1, 0, 1);
+      return code;
+    }
+    ElemPtr e{};
+    int32_t type[2] = {};
+    double pos[2] = {};
+    if (DLM_attn_select(&e, type, nullptr, nullptr, pos) != 2 || e.model != MD.current_instance) continue;
+    const int32_t t = C_mgqry_getgt(&e);
+    if (t != 2 && t != 3 && t != 15 && t != 21) continue;
+    if (ed.step == 0) {
+      ed.element = e, ed.at[0] = pos[0], ed.at[1] = pos[1];
+      hd_bright(e, 2);
+      ed.step = 1;
+      continue;
+    }
+    if (e.model == ed.element.model && e.elem == ed.element.elem) {
+      hd_keep(pending, 210);
+      continue;
+    }
+    if (ed.step == 1) {
+      ed.first = e, ed.at1[0] = pos[0], ed.at1[1] = pos[1];
+      hd_bright(e, 2);
+      ed.step = 2;
+      continue;
+    }
+    ed.second = e, ed.at2[0] = pos[0], ed.at2[1] = pos[1];
+    hd_bright(ed.element, 1);
+    hd_bright(ed.first, 1);
+    // The intervals before the edit, for its undo.
+    const int32_t n = C_parts_gethdnum(&ed.element);
+    ed.kept_count = n > 0 ? n : 0;
+    ed.kept.assign(static_cast<size_t>(ed.kept_count) * (C_mgqry_getgt(&ed.element) == 15 ? 5 : 3), 0.0);
+    if (ed.kept_count > 0) C_parts_gethdinf(&ed.element, ed.kept.data());
+    int32_t status = 0;
+    SSR_ssr_ssr(5, 1, &ed.element, &status);
+    double r[8] = {};
+    // Point lists take no part in the editing geometry here: refused.
+    const int32_t rc = t == 21 || C_mgqry_getgt(&ed.element) == 21 || C_mgqry_getgt(&ed.first) == 21
+                           ? 9
+                           : parts_edit_stretch(&ed.element, &ed.first, &ed.second, ed.at, ed.at1, ed.at2, r);
+    if (rc != 0 && rc != 1) {
+      SSR_ssr_ssr(5, 0, &ed.element, &status);
+      hd_keep(pending, 210);
+      restart(false);
+      continue;
+    }
+    hd_add_stretch(ed, r, rc == 1 ? 2 : 1);
+    SSR_ssr_ssr(5, 0, &ed.element, &status);
+    ed.undo = true;
+    after = mode == 2 ? 208 : 206;
+    restart(true);
+  }
+}
+
+// The element traversal of the editing: lines, arcs and curves.
+struct HdEditClasses {
+  HdEditClasses() {
+    C_mgoper_rsttrv(1);
+    C_mgoper_sttrvs(2, 3, 4, 0, 0, 0, 0, 0, 1);
+  }
+  ~HdEditClasses() { C_mgoper_rsttrv(2); }
+};
+
 // Recover everything below the root: asked again after each.
 int32_t hd_recover_all(int32_t* pending) {
   for (;;) {
@@ -285,6 +411,15 @@ int32_t C_parts_mnhidden(int32_t* pending) {
       });
       return rc == 6 ? 0 : rc;
     }
+    if (row == 1 && item == 2) {
+      const int32_t rc = hd_menu_loop(kHdEditMenu, pending, [&](int32_t r, int32_t i) -> int32_t {
+        if (r != 2 || (i != 1 && i != 2)) return 0;
+        HdEditClasses edit_classes;
+        const int32_t code = hd_edit(pending, i);
+        return code == DLM_ATTN_MENU ? 5 : code == DLM_ATTN_END ? 6 : 0;
+      });
+      return rc == 6 ? 0 : rc;
+    }
     if (row == 1 && item == 3) {
       const int32_t rc = hd_menu_loop(kHdRecoverMenu, pending, [&](int32_t r, int32_t i) -> int32_t {
         if (r != 2 || (i != 1 && i != 2)) return 0;
@@ -294,7 +429,6 @@ int32_t C_parts_mnhidden(int32_t* pending) {
       return rc == 6 ? 0 : rc;
     }
     if (row == 2 && item == 1) return hd_style_window(pending, row, item);
-    (void)kHdEditMenu;
     return 0;
   });
 

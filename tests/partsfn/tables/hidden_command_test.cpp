@@ -88,6 +88,19 @@ TEST_F(HiddenCommandTest, ExecuteWithMarkedPartsHidesOnlyWhatWasPicked) {
   EXPECT_FALSE(parts_is_hiding_member(&front));
 }
 
+// Repeated editing keeps the element: the stretch between x 3 and 7, then
+// between 7 and 9; picking the element as a boundary is refused; the undo
+// after the second edit takes back that edit only.
+TEST_F(HiddenCommandTest, EditingHidesBetweenBoundariesAndTakesTheLastEditBack) {
+  build("line 0 0 10 0\nline 3 -2 3 2\nline 7 -2 7 2\nline 9 -2 9 2\n");
+  const auto at = [&](size_t k) { return "pick @" + std::to_string(built_.elements[k].second.elem) + "\n"; };
+  EXPECT_EQ(run("menu 1 2\nmenu 2 2\nexpect message 7 205\n" + at(0) + "expect message 7 207\n" + at(0) +
+                "expect message 7 210\n" + at(1) + "expect message 7 209\n" + at(2) + "expect message 7 208\n" +
+                at(2) + at(3) + "back\nexpect message 7 207\nend\nend\n"),
+            6);
+  EXPECT_EQ(report()[0], "1 line (3.000,0.000)-(7.000,0.000)");
+}
+
 TEST_F(HiddenCommandTest, ExecuteWithNoContourSwitchOnIsRefused) {
   build("part FRONT 10\nloop 0 0 10 0 10 10 0 10\nfree\nline -1 5 11 5\n");
   ElemPtr part{};
