@@ -176,6 +176,31 @@ TEST_F(ParamPreview, ParameterKeyedByName) {
   EXPECT_EQ(undo_after_unknown, 0);
 }
 
+// Parameters chosen in the parameter pop-up: one a definition set shows is
+// changed through its value text; another waits for its value in the
+// key-in.  Both go back when the window is cancelled.
+TEST_F(ParamPreview, ParametersChosenInThePopUp) {
+  ASSERT_EQ(C_pdu_prmadd("H", 3), 0);
+  double w = 0.0, h = 0.0;
+  std::string shown;
+  probe = [&] {
+    w = param("W");
+    h = param("H");
+    shown = text_of("Wvalue");
+  };
+  // The pop-up's lines follow the table's entries.
+  ASSERT_EQ(C_pdu_prmfind("H"), 0);
+  ASSERT_EQ(C_pdu_prmfind("W"), 1);
+  preview("window 74 14 button\nwindow 46 1 list 2\n" + keyed("9") + "window 46 1 list 1\n" + keyed("4") +
+          "run probe\nwindow 74 19 button\n");
+  EXPECT_DOUBLE_EQ(w, 9);
+  EXPECT_EQ(shown, "9");
+  EXPECT_DOUBLE_EQ(h, 4);
+  EXPECT_DOUBLE_EQ(param("W"), 5);
+  EXPECT_DOUBLE_EQ(param("H"), 3);
+  EXPECT_EQ(text_of("Wvalue"), "5");
+}
+
 // What the imported part keeps: with the three switches on, everything (a
 // library part becoming an own parametric part without its library name);
 // with all three off, no parametric data, no table; the switches are the
