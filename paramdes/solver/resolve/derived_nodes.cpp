@@ -57,11 +57,18 @@ class scale_visitor : public node_visitor {
       : s_(s), own_(own), circle_(circle) {}
   bool visit(geometry_node* node) override {
     // A copy of the circle that is not placed yet may already be measured
-    // from by what its block places before it: it takes the new radius
-    // now, and its own placing moves it as before.
+    // from by what its block places before it: it takes the new radius now.
     bool copy = circle_ && node != circle_ && node->underlying_node() == circle_;
     if (node->state == kStateSolved && !copy) return false;
     if (is_unit_scale(s_)) return true;
+    if (copy && node->state == kStateSolved) {
+      // Not placed yet: its placing in the block puts it where it belongs,
+      // so only the radius changes, about its own centre.
+      scaling_record own = s_;
+      own.centre = g_position(node->geometry);
+      g_scale_about(own, node->geometry);
+      return true;
+    }
     if (!node->is_variable()) {
       g_scale_about(s_, node->geometry);
       return true;

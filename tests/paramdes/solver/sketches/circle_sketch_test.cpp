@@ -58,35 +58,48 @@ TEST(CircleSketch, TouchingTwoLinesAtADistanceFromAPoint) {
 }
 
 // A circle through the point P, 90 along the fixed axis from O, touching
-// the axis at P, and an upright line touching the circle.  A new radius of
-// 15 lifts the centre to (90, 15) and moves the upright out to x = 105,
-// whether the radius is drawn as 15 or changed to it from 10: the circle's
-// structure is scaled before the block it sits in is carried back onto P
-// and the axis, so the line is placed from the circle where it ends.
+// the axis at P, and an upright line touching the circle; in the second
+// drawing a second circle touches the upright and a top line 60 above the
+// axis, as at the corners of a bracket.  A new radius of 15 lifts the
+// first centre to (90, 15), moves the upright out to x = 105 and, with the
+// second radius 15 too, puts that centre at (90, 45), whether the radii are
+// drawn as 15 or changed to it from 10: the circle's structure is scaled
+// before the block it sits in is carried back onto P and the axis, and a
+// copy of the circle that a block places the upright from takes the new
+// radius first.
 TEST(CircleSketch, ANewRadiusLiftsACircleTouchingTheAxisAtADrivenPoint) {
-  auto text = [](double radius) {
+  auto text = [](double radius, bool second) {
     std::ostringstream out;
     out << "point O 0 0\nline xaxis 0 0 1 0\npoint P 90 0\ncircle C 90 10 10\n"
            "line side 100 30 0 1\ncoincident P_on_x P xaxis\ncoincident P_on_C P C\n"
            "tangent C_base xaxis C\ntangent C_side side C\nperpendicular side_v side xaxis\n"
-           "distance reach O P 90 dir 1 0\nradius r C "
-        << radius << "\nfix O xaxis\n";
+           "distance reach O P 90 dir 1 0\nfix O xaxis\nradius r C "
+        << radius << "\n";
+    if (second)
+      out << "line top 50 60 -1 0\ncircle U 90 50 10\ntangent U_side side U\n"
+             "tangent U_top top U\nparallel top_level top xaxis\n"
+             "distance height xaxis top 60\nradius ru U "
+          << radius << "\n";
     return out.str();
   };
   struct drawn {
+    bool second;
     double radius_in_file;
-    run_options options;
   };
-  run_options to15;
-  to15.changes.push_back({"r", 15.0});
-  const drawn cases[] = {{15.0, {}}, {10.0, to15}};
+  const drawn cases[] = {{false, 15.0}, {false, 10.0}, {true, 15.0}, {true, 10.0}};
   for (const drawn& c : cases) {
-    SCOPED_TRACE(c.radius_in_file);
+    SCOPED_TRACE(testing::Message() << (c.second ? "two circles" : "one circle") << ", radius "
+                                    << c.radius_in_file << " in the file");
+    run_options options;
+    if (c.radius_in_file != 15.0) {
+      options.changes.push_back({"r", 15.0});
+      if (c.second) options.changes.push_back({"ru", 15.0});
+    }
     solved_sketch x;
-    std::istringstream in(text(c.radius_in_file));
+    std::istringstream in(text(c.radius_in_file, c.second));
     std::string error;
     ASSERT_TRUE(parse_sketch(in, "inline", &x.s, &error)) << error;
-    ASSERT_TRUE(run_sketch(x.s, c.options, &x.r, &error)) << error;
+    ASSERT_TRUE(run_sketch(x.s, options, &x.r, &error)) << error;
     const auto& p = x.values("P");
     const auto& k = x.values("C");
     const auto& side = x.values("side");
@@ -97,6 +110,12 @@ TEST(CircleSketch, ANewRadiusLiftsACircleTouchingTheAxisAtADrivenPoint) {
     EXPECT_NEAR(k[2], 15.0, 1e-9);
     EXPECT_NEAR(side[0], 105.0, 1e-9);
     EXPECT_NEAR(side[2] / std::hypot(side[2], side[3]), 0.0, 1e-9);
+    if (c.second) {
+      const auto& u = x.values("U");
+      EXPECT_NEAR(u[0], 90.0, 1e-9);
+      EXPECT_NEAR(u[1], 45.0, 1e-9);
+      EXPECT_NEAR(u[2], 15.0, 1e-9);
+    }
     for (const char* g : {"P", "C", "side"}) EXPECT_NE(x.status(g), ksl::G_NOT_CONSISTENT) << g;
     for (ksl::d_status d : x.r.dimension_status) EXPECT_EQ(d, ksl::D_SOLVED);
   }
