@@ -23,6 +23,35 @@ constexpr int32_t kPlacingUnreachable = 60, kPlacingNoRegistry = 2100, kPlacingN
 
 extern "C" {
 
+int32_t parts_registry_first_key(const char* data, const char* detail, const char* library, const char* group,
+                                 const char* user, PartId id, int32_t filed_only, char* key, int32_t* found) {
+  *found = 0;
+  std::memset(key, 0, kPlacingKeyBytes);
+  char flat[kPartFlatIdBytes] = {};
+  C_parts_flatid(PARTS_ID_AND_SUFFIX, id, flat);
+  const char separator = parts_free_separator(flat);
+  char search[kPartIdChars + kPartSuffixChars + 1] = {};
+  std::memset(search, ' ', kPartIdChars + kPartSuffixChars);
+  std::memcpy(search, id.id, static_cast<size_t>(std::min<int32_t>(id.id_length, kPartIdChars)));
+  std::memcpy(search + kPartIdChars, id.suffix,
+              static_cast<size_t>(std::min<int32_t>(id.suffix_length, kPartSuffixChars)));
+  std::vector<char> records(static_cast<size_t>(kPartsRegistryRecordBytes) * kPlacingPage);
+  for (int32_t first = 1;; first += kPlacingPage) {
+    int32_t count = 0;
+    const int32_t rc = C_par_gfndpid(data, library, detail, group, user, first, first + kPlacingPage - 1, separator,
+                                     search, &count, records.data());
+    if (rc != 0 || count <= 0) return rc;
+    for (int32_t i = 0; i < count && i < kPlacingPage; ++i) {
+      const char* k = records.data() + static_cast<size_t>(kPartsRegistryRecordBytes) * i + kPlacingKeyAt;
+      if (filed_only && static_cast<unsigned char>(k[0]) != kPlacingFiledMark && C_parts_chkdwgid(k) != 0) continue;
+      std::memcpy(key, k, kPlacingKeyBytes);
+      *found = 1;
+      return 0;
+    }
+    if (count < kPlacingPage) return 0;
+  }
+}
+
 int32_t parts_registry_find_drawing(int32_t volume, PartId id, char* drawing, int32_t* refusal) {
   std::memset(drawing, 0, kPlacingKeyBytes);
   char data[kDrmVolumeDataBytes] = {}, detail[kDrmVolumeDetailBytes] = {};
@@ -31,34 +60,21 @@ int32_t parts_registry_find_drawing(int32_t volume, PartId id, char* drawing, in
   C_parts_paglval(PARTS_GV_GET, 7, library);
   C_parts_paglval(PARTS_GV_GET, 15, group);
   C_parts_paglval(PARTS_GV_GET, 16, user);
-  char flat[kPartFlatIdBytes] = {};
-  C_parts_flatid(PARTS_ID_AND_SUFFIX, id, flat);
-  const char separator = parts_free_separator(flat);
-  char key[kPartIdChars + kPartSuffixChars + 1] = {};
-  std::memset(key, ' ', kPartIdChars + kPartSuffixChars);
-  std::memcpy(key, id.id, static_cast<size_t>(std::min<int32_t>(id.id_length, kPartIdChars)));
-  std::memcpy(key + kPartIdChars, id.suffix, static_cast<size_t>(std::min<int32_t>(id.suffix_length, kPartSuffixChars)));
-  std::vector<char> records(static_cast<size_t>(kPartsRegistryRecordBytes) * kPlacingPage);
-  for (int32_t first = 1;; first += kPlacingPage) {
-    int32_t count = 0;
-    const int32_t rc = C_par_gfndpid(data, library, detail, group, user, first, first + kPlacingPage - 1, separator,
-                                     key, &count, records.data());
-    if (rc == kPlacingUnreachable) {
-      parts_show_refusal(refusal, parts_message_id(25, 80));
-      return kPlacingNoRegistry;
-    }
-    if (rc != 0 || count <= 0) break;
-    for (int32_t i = 0; i < count && i < kPlacingPage; ++i) {
-      const char* k = records.data() + static_cast<size_t>(kPartsRegistryRecordBytes) * i + kPlacingKeyAt;
-      const bool filed_mark = static_cast<unsigned char>(k[0]) == kPlacingFiledMark;
-      if (!filed_mark && C_parts_chkdwgid(k) != 0) continue;
-      std::memcpy(drawing, k + (filed_mark ? kPlacingNameChars : 0), kPlacingNameChars);
-      return 0;
-    }
-    if (count < kPlacingPage) break;
+  char key[kPlacingKeyBytes] = {};
+  int32_t found = 0;
+  const int32_t rc = parts_registry_first_key(data, detail, library, group, user, id, 1, key, &found);
+  if (rc == kPlacingUnreachable) {
+    parts_show_refusal(refusal, parts_message_id(25, 80));
+    return kPlacingNoRegistry;
   }
-  parts_show_refusal(refusal, parts_message_id(kPartsMessageBlock, 26));
-  return kPlacingNotFound;
+  // Any other failure of the registry counts as nothing found.
+  if (rc != 0 || !found) {
+    parts_show_refusal(refusal, parts_message_id(kPartsMessageBlock, 26));
+    return kPlacingNotFound;
+  }
+  const bool filed_mark = static_cast<unsigned char>(key[0]) == kPlacingFiledMark;
+  std::memcpy(drawing, key + (filed_mark ? kPlacingNameChars : 0), kPlacingNameChars);
+  return 0;
 }
 
 }  // extern "C"

@@ -19,6 +19,14 @@ extern "C" {
 // registration names a drawing (7/26); or the volume check's code.
 int32_t parts_registry_find_drawing(int32_t volume, PartId id, char* drawing, int32_t* refusal);
 
+// The registry search under both: the key (40 bytes) of the first
+// registration of the id and suffix in the library at the volume record
+// (data, detail), group and user; with filed_only the first one keyed
+// plainly or 0xE7.  *found 1 when there is one.  The registry's answer (0,
+// 60 when it cannot be used, or another failure).
+int32_t parts_registry_first_key(const char* data, const char* detail, const char* library, const char* group,
+                                 const char* user, PartId id, int32_t filed_only, char* key, int32_t* found);
+
 }  // extern "C"
 
 #endif

@@ -27,6 +27,7 @@
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/dlgmgr/dlgmgr.h"
+#include "platform/fnlib2/fnlib2.h"
 #include "platform/ssrlib/ssrlib.h"
 
 namespace {

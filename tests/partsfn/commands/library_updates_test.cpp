@@ -1,0 +1,204 @@
+// The update of placed library parts against library drawings kept by a
+// drawing manager of the test's own and a parts registry on a drawing
+// server: content renewed in place with the part's own values kept, each
+// library drawing called once, marked registrations skipped, and a
+// failure leaving the model as it was.
+#include "partsfn/commands/library_updates.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "partsfn/model/global_values.h"
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_erasure.h"
+#include "partsfn/model/part_ids.h"
+#include "partsfn/model/sysfile.h"
+#include "platform/coreutil/coreutil_host.h"
+#include "platform/coreutil/drawing_manager.h"
+#include "platform/dlgmgr/dlgmgr_host.h"
+#include "support/temp_dir.h"
+#include "tests/partsfn/commands/registry_fixture.h"
+#include "tests/partsfn/display/library_file.h"
+#include "tests/partsfn/model/parts_fixture.h"
+
+namespace library_updates_test {
+
+// The library drawings by name; the calls that fetched one.
+std::map<std::string, std::string> g_drawings;
+int g_fetches = 0;
+
+std::string trimmed(const char* text) {
+  std::string s(text);
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+int fetch(int32_t, const char*, const char*, const char* name, const char* path) {
+  auto it = g_drawings.find(trimmed(name));
+  if (it == g_drawings.end()) return 1;
+  ++g_fetches;
+  FILE* f = std::fopen(path, "wb");
+  std::fwrite(it->second.data(), 1, it->second.size(), f);
+  std::fclose(f);
+  return 0;
+}
+int check(int32_t, const char*, const char*, const char*, int32_t* flags, char* area) {
+  *flags = 0;
+  area[0] = '\0';
+  return 0;
+}
+int reach(int32_t) { return 0; }
+void cut(int32_t) {}
+// The library volume: the registry's host and directory.
+int kind(int32_t, char* data, char* detail) {
+  std::snprintf(data, kDrmVolumeDataBytes, "H1");
+  std::snprintf(detail, kDrmVolumeDetailBytes, "/dwg");
+  return 2;
+}
+int allow(int32_t, int32_t, const char*, const char*) { return 0; }
+const coreutil_host::DrawingManager kLibraries = {fetch, nullptr, check, reach, cut, kind, allow};
+
+class LibraryUpdatesTest : public PartsTest {
+ protected:
+  void SetUp() override {
+    PartsTest::SetUp();
+    ASSERT_TRUE(library_file.load());
+    coreutil_host::set_drawing_manager(&kLibraries);
+    g_drawings.clear();
+    g_fetches = 0;
+    int32_t volume = 1;
+    C_parts_paglval(21, 14, &volume);
+    dlgmgr_host::reset();
+  }
+  void TearDown() override {
+    coreutil_host::set_drawing_manager(nullptr);
+    PartsTest::TearDown();
+  }
+  // The registry of library MECH (group G1, user USER01) on H1 /dwg.
+  static void registry(testsupport::QvDaemon& daemon, const std::string& records) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"host", "add", "H1"}, {"volume", "add", "H1", "/dwg"},
+          {"group", "add", "H1", "G1", "USER01"}, {"logon-required", "H1", "no"}})
+      ASSERT_EQ(daemon.admin(command).status, 0) << command[0];
+    ASSERT_EQ(daemon.admin({"account", "add", "H1", "ADMIN", "--admin"}, "passad\n").status, 0);
+    ASSERT_EQ(daemon.admin({"parts", "add", "H1", "/dwg", "G1", "USER01", "MECH"}, records).status, 0);
+    dwgtp::reset_for_tests();
+  }
+  // A library part of MECH with the id and `lines` member lines.
+  Part library_part(const char* id, int lines, const ElemPtr& parent = ElemPtr{0, 0}) {
+    Part p = make_part_in(PART_KIND_LIBRARY, parent);
+    PartId pid{};
+    C_parts_divideid(3, id, &pid);
+    C_parts_stpartid(3, &p.element, pid);
+    C_parts_stlibnam(&p.element, "MECH    ");
+    for (int i = 0; i < lines; ++i) member_of(p.header);
+    C_mgqry_update(1);
+    return p;
+  }
+  // The current model filed as a library drawing, then emptied.
+  void file_as(const char* name) {
+    const std::string path = dir.file(std::string(name) + ".dwg");
+    ASSERT_EQ(coreutil_host::save_drawing(model, path), 0);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::string bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<char>(c));
+    std::fclose(f);
+    g_drawings[name] = bytes;
+  }
+  static void erase(const Part& p) {
+    int32_t status = 0;
+    C_parts_erasepa(1, &p.element);
+    C_mgers_erasee(&p.element, &status);
+    C_mgqry_update(1);
+  }
+  static size_t lines_in(const ElemPtr& part) {
+    size_t n = 0;
+    for (const ElemPtr& e : members(header_of(part)))
+      if (C_mgqry_getgt(&e) == 2) ++n;
+    return n;
+  }
+  LibraryFile library_file;
+  testsupport::TempDir dir;
+};
+
+TEST_F(LibraryUpdatesTest, TheKindAndTypeAreChecked) {
+  Part own = make_part(PART_KIND_OWN);
+  Part bare = library_part("PIN|1", 1);
+  const PartsInitDrawing none{};
+  EXPECT_EQ(C_parts_initpart(3, 1, model, 0, none), 10);
+  EXPECT_EQ(C_parts_initpart(2, 4, model, 0, none), 10);
+  EXPECT_EQ(C_parts_initpart(2, 2, model, own.header.elem, none), -1);
+  // Kind 3 on a library part without nested parts has nothing to do.
+  EXPECT_EQ(C_parts_initpart(2, 3, model, bare.header.elem, none), 0);
+  EXPECT_EQ(g_fetches, 0);
+}
+
+TEST_F(LibraryUpdatesTest, PlacedPartsAreRenewedFromTheirLibraryDrawingsEachCalledOnce) {
+  testsupport::QvDaemon daemon(false);
+  using registry_fixture::padded;
+  registry(daemon, registry_fixture::registration("BOLT", "1", padded("DWGA")) +
+                       registry_fixture::registration("NUT", "1", padded("DWGA")) +
+                       registry_fixture::registration("PIN", "1", registry_fixture::marked(0xE0, "DWGA")));
+  ASSERT_TRUE(daemon.start());
+  // The library drawing: BOLT with one line, NUT with two.
+  Part lib_bolt = library_part("BOLT|1", 1);
+  Part lib_nut = library_part("NUT|1", 2);
+  Part lib_pin = library_part("PIN|1", 1);
+  file_as("DWGA");
+  // The placed parts are older: other member counts, z values of their own.
+  for (const Part& p : {lib_bolt, lib_nut, lib_pin}) erase(p);
+  std::vector<Part> bolts{library_part("BOLT|1", 3), library_part("BOLT|1", 3)};
+  Part nut = library_part("NUT|1", 5);
+  Part pin = library_part("PIN|1", 4);
+  C_parts_stzvalue(&bolts[0].element, 5.0);
+  C_mgqry_update(1);
+  const PartsInitDrawing none{};
+  EXPECT_EQ(C_parts_initpart(2, 1, model, 0, none), 0);
+  EXPECT_EQ(g_fetches, 1);  // one library drawing, called once
+  for (const Part& b : bolts) EXPECT_EQ(lines_in(b.element), 1u);
+  EXPECT_EQ(lines_in(nut.element), 2u);
+  double z = 0.0;
+  C_parts_gtzvalue(&bolts[0].element, &z);
+  EXPECT_EQ(z, 5.0);
+  // The pin's registration is marked by a filing in progress: left as it
+  // was, its marker word set.
+  EXPECT_EQ(lines_in(pin.element), 4u);
+  EXPECT_EQ(C_mgqry_gethlw(&pin.element), 1);
+  EXPECT_EQ(C_mgqry_gethlw(&bolts[1].element), 0);
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  daemon.stop();
+  dwgtp::reset_for_tests();
+}
+
+// A transfer that fails after the first part was renewed takes the whole
+// update back.
+TEST_F(LibraryUpdatesTest, AFailureHalfWayLeavesEveryPartAsItWas) {
+  testsupport::QvDaemon daemon(false);
+  using registry_fixture::padded;
+  registry(daemon, registry_fixture::registration("BOLT", "1", padded("DWGA")) +
+                       registry_fixture::registration("NUT", "1", padded("DWGA")));
+  ASSERT_TRUE(daemon.start());
+  Part lib_bolt = library_part("BOLT|1", 1);
+  Part lib_nut = library_part("NUT|1", 2);
+  file_as("DWGA");
+  for (const Part& p : {lib_bolt, lib_nut}) erase(p);
+  Part bolt = library_part("BOLT|1", 3);
+  Part nut = library_part("NUT|1", 5);
+  const std::string before = coreutil_host::dump(model);
+  // The first part's transfer and swap pass; a store of the second fails.
+  coreutil_host::fail_stores_after(6, 1000);
+  const PartsInitDrawing none{};
+  EXPECT_NE(C_parts_initpart(2, 1, model, 0, none), 0);
+  coreutil_host::fail_stores(0);
+  EXPECT_EQ(coreutil_host::dump(model), before);
+  EXPECT_EQ(lines_in(bolt.element), 3u);
+  EXPECT_EQ(lines_in(nut.element), 5u);
+  EXPECT_EQ(C_mltmi_mifind(7001), 0);
+  daemon.stop();
+  dwgtp::reset_for_tests();
+}
+
+}  // namespace library_updates_test
