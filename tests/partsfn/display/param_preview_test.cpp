@@ -201,6 +201,18 @@ TEST_F(ParamPreview, ParametersChosenInThePopUp) {
   EXPECT_EQ(text_of("Wvalue"), "5");
 }
 
+// The zoom dialog: a keyed scale, then a keyed centre, become the area's
+// display parameters; closing the dialog goes back to the preview.
+TEST_F(ParamPreview, ZoomDialogSetsScaleAndCentre) {
+  double parms[4] = {};
+  probe = [&] { DLM_pop_GetDrawParms(74, PARTS_DRAWPD_AREA, parms); };
+  preview("window 74 20 button\nwindow 117 3 button\nwindow 117 6 keyin 2\nwindow 117 4 button\n"
+          "window 117 6 keyin 30,40\nwindow 117 2 button\nrun probe\nwindow 74 19 button\n");
+  EXPECT_DOUBLE_EQ(parms[3], 2);
+  EXPECT_DOUBLE_EQ(parms[0], 30);
+  EXPECT_DOUBLE_EQ(parms[1], 40);
+}
+
 // What the imported part keeps: with the three switches on, everything (a
 // library part becoming an own parametric part without its library name);
 // with all three off, no parametric data, no table; the switches are the
