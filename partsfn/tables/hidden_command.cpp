@@ -1,6 +1,7 @@
 // The hidden-line command, item 5 of the parts menu: menu 18 with its
 // execute menu (19: all parts, or marked ones), its editing menu (20), its
-// recover menu (21) and the hidden-line style window.  Messages and menus are those of block 7.
+// recover menu (21), contours and z values (22) and the hidden-line style
+// window.  Messages and menus are those of block 7.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,13 @@
 #include "partsfn/model/active_part.h"
 #include "partsfn/model/mode_words.h"
 #include "partsfn/model/part_checks.h"
+#include "partsfn/display/status_messages.h"
+#include "partsfn/model/global_values.h"
+#include "partsfn/model/part_queries.h"
+#include "partsfn/model/part_pick.h"
+#include "partsfn/model/part_displays.h"
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_mode.h"
 #include "partsfn/model/part_model.h"
 #include "partsfn/model/upper_calls.h"
 #include "partsfn/tables/command_calls.h"
@@ -24,7 +32,7 @@
 
 namespace {
 
-constexpr int32_t kHdMainMenu = 18, kHdExecMenu = 19, kHdEditMenu = 20, kHdRecoverMenu = 21;
+constexpr int32_t kHdMainMenu = 18, kHdExecMenu = 19, kHdEditMenu = 20, kHdRecoverMenu = 21, kHdContourMenu = 22;
 constexpr int32_t kHdAnswerReply = 4;
 
 MsgId hd_msg(uint32_t number) { return parts_message_id(kPartsMessageBlock, number); }
@@ -312,6 +320,157 @@ struct HdEditClasses {
   ~HdEditClasses() { C_mgoper_rsttrv(2); }
 };
 
+// Contours and z values (menu 22): a part is chosen by pick or from the
+// part tree; its z value is keyed and its contour switch set.
+struct HdContours {
+  ElemPtr part{0, 0};
+  bool waiting = false;  // a part chosen and not shown yet
+};
+
+void hd_z_message(const ElemPtr& part, bool shown) {
+  if (!shown) {
+    C_parts_clrmsg(hd_msg(20));
+    return;
+  }
+  int32_t detail = 0;
+  ElemPtr view{};
+  C_meqry_getvdt(&detail, &view);
+  MsgRealRecord v{};
+  v.count = 2;
+  C_parts_gtzvalue(&part, &v.values[0]);
+  C_parts_gtzanaly(&part, &view, &v.values[1]);
+  C_parts_dspmsgd(hd_msg(20), v);
+}
+
+void hd_drop(HdContours* c) {
+  if (c->part.elem != 0) C_disp_bright(1, &c->part);
+  c->part = ElemPtr{0, 0};
+  c->waiting = false;
+}
+
+void hd_switch_row(const ElemPtr& part) {
+  int32_t sw = 0;
+  const int32_t rc = C_parts_gtcontsw(&part, &sw);
+  DLM_menu_change(kHdContourMenu, 4, (rc == 0 || rc == 44) && sw == 1 ? 1 : 2);
+}
+
+// A chosen part shown: its id, highlight, switch and z value, then the
+// z-value key-in; a value taken switches its contour on.
+int32_t hd_show_part(int32_t* pending, HdContours* c) {
+  c->waiting = false;
+  C_parts_msgid(21, &c->part);
+  ElemPtr header{}, contour{};
+  if (C_parts_ckpaptr(&c->part, &header) != PARTS_OK || C_meqry_gtcntptr(&header, &contour) != 0 ||
+      contour.elem == 0) {
+    hd_keep(pending, 306);
+    hd_drop(c);
+    return 28;
+  }
+  C_disp_bright(2, &c->part);
+  hd_switch_row(c->part);
+  hd_z_message(c->part, true);
+  const int32_t rc = C_parts_mnheight(&c->part, 2, 1, pending);
+  if (rc != 0) {
+    DLM_menu_change(kHdContourMenu, 2, 1);
+    return rc;
+  }
+  C_parts_stcontsw(&c->part, 1);
+  DLM_menu_change(kHdContourMenu, 4, 1);
+  hd_keep(pending, 338);
+  hd_z_message(c->part, true);
+  hd_drop(c);
+  return 0;
+}
+
+int32_t hd_contours(int32_t* pending) {
+  double zero = 0.0;
+  C_parts_paglval(21, 13, &zero);
+  const int32_t model_mode = C_parts_gtmodelm(), pick_mode = C_parts_gtpckelm();
+  C_parts_stmodelm(1);
+  C_parts_stpckelm(1);
+  int32_t detail = 0;
+  ElemPtr view{};
+  C_meqry_getvdt(&detail, &view);
+  int32_t parts = 0, own = 0, submode = 0, part_mode = 0;
+  C_parts_postproc(&view, &parts, &own, &submode, &part_mode);
+  HdContours c;
+  int32_t result = 0;
+  if (parts == 0) {
+    hd_keep(pending, 26);
+    result = 28;
+  }
+  while (result == 0) {
+    DLM_menu_setid(kHdContourMenu);
+    int32_t row = 0, item = 0;
+    if (c.waiting) {
+      result = hd_show_part(pending, &c);
+      if (result == 28) result = 0;
+      if (result != 0) break;
+      continue;
+    }
+    row = 2, item = DLM_menu_query(2);
+    for (int32_t r = 3; item == 0 && r <= 5; ++r) row = r, item = DLM_menu_query(r);
+    if (item == 0) {
+      const int32_t code = hd_ask(pending, 6, C_parts_paatnkey(5));
+      C_parts_clrmsg(hd_msg(20));
+      if (code == DLM_ATTN_END) {
+        result = 6;
+        break;
+      }
+      if (code == DLM_ATTN_PICK || code == DLM_ATTN_KEYIN) {
+        ElemPtr part{};
+        const int32_t rc = C_parts_partact(code, 2, &part);
+        if (rc == 0) {
+          hd_drop(&c);
+          c.part = part;
+          c.waiting = true;
+        } else {
+          hd_keep(pending, rc == 25 ? 34 : rc == 2 ? 31 : rc == 13 ? 36 : 26);
+        }
+        continue;
+      }
+      if (code != DLM_ATTN_MENU) continue;
+      DLM_attn_mnuslt(&row, &item);
+      if (item == -1) {
+        result = 5;
+        break;
+      }
+    }
+    DLM_menu_change(kHdContourMenu, row, 0);
+    if (row == 2 && item == 1) {
+      C_parts_rstcntal();
+    } else if (row == 3 && item == 1) {
+      if (C_parts_gtelctsh() == 0) C_parts_shocntal();
+    } else if (row == 3 && item == 2) {
+      C_parts_rstcntal();
+    } else if (row == 4 && (item == 1 || item == 2) && c.part.elem != 0) {
+      const int32_t code = hd_ask(pending, item == 1 ? 221 : 222, C_parts_paatnkey(13));
+      if (code == kHdAnswerReply) {
+        C_parts_stcontsw(&c.part, item == 1 ? 1 : 0);
+        hd_keep(pending, item == 1 ? 338 : 339);
+        hd_drop(&c);
+      } else if (code == DLM_ATTN_END || code == DLM_ATTN_MENU) {
+        result = code == DLM_ATTN_END ? 6 : 5;
+      }
+    } else if (row == 5 && item == 1) {
+      ElemPtr part{};
+      if (C_parts_mntree(2, 1, 1, row, item, pending, &part) == 0 && part.elem != 0) {
+        hd_drop(&c);
+        c.part = part;
+        c.waiting = true;
+      }
+    }
+  }
+  C_parts_rstcntal();
+  C_parts_stmodelm(model_mode);
+  C_parts_stpckelm(pick_mode);
+  hd_drop(&c);
+  C_parts_clrmsg(hd_msg(20));
+  ElemPtr none{0, 0};
+  C_parts_msgactid(11, &none);
+  return result;
+}
+
 // Recover everything below the root: asked again after each.
 int32_t hd_recover_all(int32_t* pending) {
   for (;;) {
@@ -419,6 +578,10 @@ int32_t C_parts_mnhidden(int32_t* pending) {
         return code == DLM_ATTN_MENU ? 5 : code == DLM_ATTN_END ? 6 : 0;
       });
       return rc == 6 ? 0 : rc;
+    }
+    if (row == 1 && item == 4) {
+      const int32_t rc = hd_contours(pending);
+      return rc == 5 || rc == 6 ? rc : 0;
     }
     if (row == 1 && item == 3) {
       const int32_t rc = hd_menu_loop(kHdRecoverMenu, pending, [&](int32_t r, int32_t i) -> int32_t {

@@ -101,6 +101,29 @@ TEST_F(HiddenCommandTest, EditingHidesBetweenBoundariesAndTakesTheLastEditBack) 
   EXPECT_EQ(report()[0], "1 line (3.000,0.000)-(7.000,0.000)");
 }
 
+// Contours and z values: a part picked gets its z value keyed, and taking
+// the value switches its contour on.
+TEST_F(HiddenCommandTest, AZValueKeyedForAPickedPartSwitchesItsContourOn) {
+  build("part FRONT 10\nloop 0 0 10 0 10 10 0 10\nfree\nline -1 5 11 5\n");
+  ElemPtr front{};
+  ElemPtr prev{0, 0}, next{};
+  while (C_mgqry_nexte(&prev, &next) == 0 && next.elem != 0) {
+    prev = next;
+    if (C_mgqry_getgt(&next) == 2003) front = next;
+  }
+  ASSERT_NE(front.elem, 0);
+  C_parts_stcontsw(&front, 0);
+  EXPECT_EQ(run("menu 1 4\nexpect message 7 6\npick @" + std::to_string(front.elem) +
+                "\nkey 7\nback\nexpect message 7 338\nend\n"),
+            6);
+  int32_t sw = -1;
+  double z = 0;
+  C_parts_gtcontsw(&front, &sw);
+  C_parts_gtzvalue(&front, &z);
+  EXPECT_EQ(sw, 1);
+  EXPECT_EQ(z, 7.0);
+}
+
 TEST_F(HiddenCommandTest, ExecuteWithNoContourSwitchOnIsRefused) {
   build("part FRONT 10\nloop 0 0 10 0 10 10 0 10\nfree\nline -1 5 11 5\n");
   ElemPtr part{};
