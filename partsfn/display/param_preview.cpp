@@ -123,6 +123,17 @@ int32_t select_param(Preview& p, int32_t index) {
   return 0;
 }
 
+// Whether a parameter's change is recorded already (a dimension's record
+// has the key 0 too, so the kind is asked as well).
+bool has_param_record(int32_t index) {
+  ElemPtr element{};
+  int32_t key = 0, old[2] = {}, length = 0, kind = 0;
+  char payload[kFkpdUndoPayloadMax];
+  for (int32_t i = 0; (kind = C_fkpd_udget(i, &element, &key, old, payload, &length)) >= 0; ++i)
+    if ((kind == kUndoDefinition || kind == kUndoParameter) && key == index) return true;
+  return false;
+}
+
 // A new value for the named parameter: exchanged into the table and, for a
 // parameter a definition set shows, written into the set's value text;
 // recorded once for the undo.
@@ -139,7 +150,7 @@ void keyed_value(Preview& p, const char* name, double value, const std::string& 
   double old = value;
   const int32_t index = C_pdu_prmval(3, name, &old);
   if (index < 0) return;
-  if (C_fkpd_udix(index) < 0) {
+  if (!has_param_record(index)) {
     int32_t words[2];
     std::memcpy(words, &old, sizeof words);
     const int32_t added =

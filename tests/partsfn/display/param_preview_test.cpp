@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "partsfn/display/messages.h"
 #include "partsfn/display/param_preview.h"
 #include "partsfn/display/pop_codes.h"
 #include "partsfn/display/window_defs.h"
@@ -211,6 +212,37 @@ TEST_F(ParamPreview, ZoomDialogSetsScaleAndCentre) {
   EXPECT_DOUBLE_EQ(parms[3], 2);
   EXPECT_DOUBLE_EQ(parms[0], 30);
   EXPECT_DOUBLE_EQ(parms[1], 40);
+}
+
+// Every way out of the window puts back the changes not accepted, the
+// current view and the solver's link, and answers the opener with its own
+// code: cancel, the end, a menu pick.
+TEST_F(ParamPreview, EveryWayOutPutsTheDrawingBack) {
+  struct Case {
+    const char* what;
+    const char* out;
+    int32_t code;
+  } cases[] = {
+      {"cancel", "window 74 19 button\n", PARTS_DSP_CANCELLED},
+      {"end", "end\n", 6},
+      {"menu pick", "menu -1 1\n", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    int32_t flag = 0;
+    ElemPtr before{}, after{};
+    C_meqry_getvdt(&flag, &before);
+    EXPECT_EQ(preview(pick_dimension() + keyed("120") + keyed("W=7") + c.out), c.code);
+    C_meqry_getvdt(&flag, &after);
+    EXPECT_EQ(after, before);
+    EXPECT_DOUBLE_EQ(dim_value(), 100);
+    EXPECT_EQ(dim_text(), "100");
+    EXPECT_DOUBLE_EQ(param("W"), 5);
+    EXPECT_EQ(C_fkpd_uduse(), 0);
+    EXPECT_EQ(view_system(), 0);  // unlinked
+  }
 }
 
 // What the imported part keeps: with the three switches on, everything (a
