@@ -1,12 +1,17 @@
 // The hidden-line run over drawings whose answers were worked out by hand:
 // which parts hide which elements by depth, holes, nesting, scope 2
-// without marks, and the contour store's bound.
+// without marks, and the contour store's bound; seeded drawings against an
+// independent clipping and the index against the full walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +108,100 @@ TEST(HiddenRunTest, TheContourIndexGivesWhatTheFullWalkGives) {
   int hidden = 0;
   for (size_t at = 0; (at = plain.find(")-(", at)) != std::string::npos; ++at) ++hidden;
   EXPECT_GT(hidden, 60) << plain;
+}
+
+// Seeded drawings checked against an independent computation: random
+// convex contours (triangles and quadrilaterals, counter-clockwise) at z
+// above 0, random free lines; the hidden part of a line is the union of its
+// clips by each polygon (parametric clipping against every edge), compared
+// end point by end point.
+TEST(HiddenRunTest, FreeLinesBehindRandomConvexPartsMatchAnIndependentClipping) {
+  std::mt19937 random(20261216);
+  const auto uni = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  struct Poly {
+    std::vector<double> xy;
+  };
+  std::vector<Poly> polys;
+  std::string t;
+  char buf[256];
+  for (int i = 0; i < 25; ++i) {
+    const double cx = uni(10, 90), cy = uni(10, 90), r = uni(4, 12), a0 = uni(0, 6.28);
+    const int n = i % 2 == 0 ? 3 : 4;
+    Poly p;
+    for (int k = 0; k < n; ++k) {
+      const double a = a0 + 6.283185307179586 * k / n;
+      p.xy.push_back(std::round((cx + r * std::cos(a)) * 1000) / 1000);
+      p.xy.push_back(std::round((cy + r * std::sin(a)) * 1000) / 1000);
+    }
+    polys.push_back(p);
+    std::snprintf(buf, sizeof buf, "part P%d %d\nloop", i, 1 + i % 4);
+    t += buf;
+    for (double v : p.xy) std::snprintf(buf, sizeof buf, " %.3f", v), t += buf;
+    t += "\n";
+  }
+  t += "free\n";
+  std::vector<std::array<double, 4>> lines;
+  for (int i = 0; i < 60; ++i) {
+    std::array<double, 4> l = {std::round(uni(0, 100)), std::round(uni(0, 100)) + 0.25, std::round(uni(0, 100)),
+                               std::round(uni(0, 100)) + 0.75};
+    lines.push_back(l);
+    std::snprintf(buf, sizeof buf, "line %.3f %.3f %.3f %.3f\n", l[0], l[1], l[2], l[3]);
+    t += buf;
+  }
+  const std::string got = run(t);
+  std::istringstream in(got);
+  std::string row;
+  int checked = 0, hidden = 0;
+  for (size_t k = 0; k < lines.size() && std::getline(in, row); ++k) {
+    const auto& l = lines[k];
+    const double dx = l[2] - l[0], dy = l[3] - l[1];
+    // The oracle: parameters u in [0, 1] inside each polygon, merged.
+    std::vector<std::pair<double, double>> in_parts;
+    for (const Poly& p : polys) {
+      double u0 = 0, u1 = 1;
+      const size_t n = p.xy.size() / 2;
+      for (size_t e = 0; e < n && u0 < u1; ++e) {
+        const double ax = p.xy[2 * e], ay = p.xy[2 * e + 1];
+        const double bx = p.xy[2 * ((e + 1) % n)], by = p.xy[2 * ((e + 1) % n) + 1];
+        // Inside: left of the edge (counter-clockwise polygon).
+        const double nx = -(by - ay), ny = bx - ax;
+        const double f0 = nx * (l[0] - ax) + ny * (l[1] - ay), fd = nx * dx + ny * dy;
+        if (std::fabs(fd) < 1e-12) {
+          if (f0 < 0) u1 = -1;
+          continue;
+        }
+        const double u = -f0 / fd;
+        if (fd > 0) u0 = std::max(u0, u);
+        else u1 = std::min(u1, u);
+      }
+      if (u1 - u0 > 1e-9) in_parts.push_back({u0, u1});
+    }
+    std::sort(in_parts.begin(), in_parts.end());
+    std::vector<std::pair<double, double>> merged;
+    for (const auto& iv : in_parts) {
+      if (!merged.empty() && iv.first <= merged.back().second + 1e-9) merged.back().second = std::max(merged.back().second, iv.second);
+      else merged.push_back(iv);
+    }
+    std::string want = std::to_string(k + 1) + " line";
+    if (merged.empty()) want += " none";
+    for (const auto& [a, b] : merged) {
+      char s2[160];
+      const auto f = [](double v) { return std::fabs(v) < 5e-4 ? 0.0 : v; };
+      std::snprintf(s2, sizeof s2, " (%.3f,%.3f)-(%.3f,%.3f)", f(l[0] + a * dx), f(l[1] + a * dy), f(l[0] + b * dx),
+                    f(l[1] + b * dy));
+      want += s2;
+    }
+    // Stretches that touch only at a vertex are left to the hand-made cases.
+    bool clear = true;
+    for (size_t i = 0; i + 1 < merged.size(); ++i) clear = clear && merged[i + 1].first - merged[i].second > 1e-3;
+    for (const auto& [a, b] : merged) clear = clear && b - a > 1e-3;
+    if (!clear) continue;
+    EXPECT_EQ(row, want) << "line " << k + 1;
+    ++checked;
+    hidden += !merged.empty();
+  }
+  EXPECT_GT(checked, 50);
+  EXPECT_GT(hidden, 15);
 }
 
 // The picture draws a line solid where it is seen and dashed where a part
