@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "partsfn/commands/library_placing.h"
+#include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/model/drawing_calls.h"
@@ -20,6 +21,8 @@
 #include "partsfn/model/part_erasure.h"
 #include "partsfn/model/part_ids.h"
 #include "partsfn/model/part_links.h"
+#include "partsfn/model/part_queries.h"
+#include "partsfn/model/mode_words.h"
 #include "partsfn/model/part_searches.h"
 #include "partsfn/model/part_transfer.h"
 #include "partsfn/model/sysfile.h"
@@ -430,6 +433,76 @@ int32_t parts_initpart_run(int32_t type, int32_t kind, int32_t model, const Elem
   }
   C_mltmi_miactv(remembered);
   return result;
+}
+
+int32_t parts_update_all(int32_t* refusal) {
+  if ((C_parts_gtsysflg() & 0x80) == 0) {
+    parts_show_refusal(refusal, parts_message_id(kPartsMessageBlock, 100));
+    return kUpdBadArg;
+  }
+  const int32_t imported = C_parts_gtimppa();
+  C_parts_stimppa(1);
+  DLM_msg_clrlin(2);
+  const auto msg7 = [](uint32_t n) { return parts_message_id(kPartsMessageBlock, n); };
+  int32_t result = 0;
+  for (;;) {
+    C_parts_dspmsg(msg7(81));
+    int32_t code = 0;
+    DLM_attn_attn(0x8, &code);
+    parts_clear_refusal(refusal);
+    C_parts_clrmsg(msg7(24));
+    if (code != DLM_ATTN_REPLY) {
+      result = code;
+      break;
+    }
+    C_parts_clrmsg(msg7(81));
+    parts_show_refusal(refusal, msg7(84));
+    DLM_msg_mmdisp();
+    C_parts_stinitrp(0);
+    const PartsInitDrawing none{};
+    const int32_t rc = C_parts_initpart(1, 1, MD.active_instance, 0, none);
+    C_parts_stinitrp(1);
+    if (rc == 0) {
+      int32_t counts[5] = {}, any = 0;
+      C_parts_ckpexist(MD.current_instance, counts, &any);
+      MsgIntRecord count{};
+      count.count = 1;
+      count.values[0] = counts[1] + counts[3];
+      C_parts_dspmsgi(msg7(24), count);
+      C_parts_dspmsg(msg7(92));
+    } else if (rc == kUpdNoMemory || rc == 100) {
+      result = C_parts_dsperror(rc == 100 ? 2 : 1);
+      break;
+    } else if (rc == 261) {
+      parts_show_refusal(refusal, parts_message_id(25, 475));
+    } else {
+      parts_show_refusal(refusal, msg7(93));
+    }
+  }
+  C_parts_stimppa(imported);
+  for (uint32_t n : {12u, 24u, 92u}) C_parts_clrmsg(msg7(n));
+  return result;
+}
+
+int32_t parts_update_dispatch(PartsMenuLoop* loop, int32_t row, int32_t item) {
+  int32_t rc = 0;
+  if (row == 2 && item == 1) rc = parts_update_all(loop->refusal);
+  if (rc == 5 || rc == 6) return rc;
+  DLM_menu_change(15, 2, 0);
+  return 0;
+}
+
+int32_t parts_update_menu(int32_t* refusal) {
+  C_mltmi_micrnt(MD.active_instance);
+  int32_t counts[5] = {}, any = 0;
+  C_parts_ckpexist(MD.current_instance, counts, &any);
+  if (counts[1] + counts[3] == 0) {
+    parts_show_refusal(refusal, parts_message_id(kPartsMessageBlock, 28));
+    return kUpdNotRegistered;
+  }
+  DLM_msg_clrlin(2);
+  const PartsMenuShape shape{15, 2, 0, parts_update_dispatch};
+  return parts_menu_loop(&shape, refusal);
 }
 
 int32_t C_parts_initpart(int32_t type, int32_t kind, int32_t model, int32_t header, PartsInitDrawing drawing) {

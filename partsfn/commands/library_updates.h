@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "common/elem.h"
+#include "partsfn/commands/menu_loop.h"
 #include "partsfn/model/work_lists.h"
 
 extern "C" {
@@ -53,6 +54,16 @@ int32_t parts_update_carry(const ElemPtr* old_part, const ElemPtr* new_part);
 // Appends an element to list n after *cursor (null: from the list's head,
 // made when missing), moving *cursor to the node written.  0 or 212.
 int32_t parts_wlist_append(int32_t n, WorkNode** cursor, int32_t element);
+
+// Menu 15 (the sub-menu loop contract: 5 a pending pick, 6 the end, else
+// done; 28 when the drawing holds no library part) and its dispatcher.
+int32_t parts_update_menu(int32_t* refusal);
+int32_t parts_update_dispatch(PartsMenuLoop* loop, int32_t row, int32_t item);
+// The update of every library part of the drawing, on attention 4 each
+// time: the count of library parts shown after, a failure shown.  The
+// attention other than 4 that ended it, or the general error dialog's
+// answer.
+int32_t parts_update_all(int32_t* refusal);
 
 }  // extern "C"
 

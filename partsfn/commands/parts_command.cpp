@@ -11,6 +11,7 @@
 #include "partsfn/commands/active_part_menu.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
+#include "partsfn/commands/library_updates.h"
 #include "partsfn/commands/pending_menus.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"

@@ -16,7 +16,6 @@ int32_t pending_menu_done(int32_t menu = 1) {
 
 extern "C" {
 
-int32_t parts_update_menu(int32_t*) { return pending_menu_done(); }
 int32_t parts_refpart_menu(int32_t*) { return pending_menu_done(); }
 int32_t parts_contour_menu(int32_t*) { return pending_menu_done(2); }
 

@@ -1,5 +1,5 @@
 // The menus the main menu and the parts submenu reach that are not built
-// yet: filing into the library (14), the update of library parts (15), the
+// yet: filing into the library (14), the
 // bill of materials (16), hidden lines (18) and reference parts (23) of the
 // main menu; contours (11) of the submenu.  Each takes the
 // refusal word and answers as every parts menu loop does (5 a pending
@@ -12,7 +12,6 @@
 extern "C" {
 
 int32_t parts_file_menu(int32_t* refusal);
-int32_t parts_update_menu(int32_t* refusal);
 int32_t C_parts_mntable(int32_t* refusal);
 int32_t C_parts_mnhidden(int32_t* refusal);
 int32_t parts_refpart_menu(int32_t* refusal);

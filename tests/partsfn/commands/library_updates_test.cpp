@@ -16,9 +16,11 @@
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_erasure.h"
 #include "partsfn/model/part_ids.h"
+#include "partsfn/model/mode_words.h"
 #include "partsfn/model/sysfile.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/drawing_manager.h"
+#include "platform/dlgmgr/dlgmgr.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
 #include "support/temp_dir.h"
 #include "tests/partsfn/commands/registry_fixture.h"
@@ -199,6 +201,57 @@ TEST_F(LibraryUpdatesTest, AFailureHalfWayLeavesEveryPartAsItWas) {
   EXPECT_EQ(C_mltmi_mifind(7001), 0);
   daemon.stop();
   dwgtp::reset_for_tests();
+}
+
+TEST_F(LibraryUpdatesTest, TwoHundredPartsFromFiveDrawingsCallEachDrawingOnce) {
+  testsupport::QvDaemon daemon(false);
+  const char* ids[] = {"P0", "P1", "P2", "P3", "P4"};
+  std::string records;
+  for (int d = 0; d < 5; ++d)
+    records += registry_fixture::registration(ids[d], "1", registry_fixture::padded("DWG" + std::to_string(d)));
+  registry(daemon, records);
+  ASSERT_TRUE(daemon.start());
+  for (int d = 0; d < 5; ++d) {
+    Part lib = library_part((std::string(ids[d]) + "|1").c_str(), 1);
+    file_as(("DWG" + std::to_string(d)).c_str());
+    erase(lib);
+  }
+  std::vector<Part> placed;
+  for (int i = 0; i < 200; ++i) placed.push_back(library_part((std::string(ids[i % 5]) + "|1").c_str(), 2));
+  const PartsInitDrawing none{};
+  EXPECT_EQ(C_parts_initpart(2, 1, model, 0, none), 0);
+  EXPECT_EQ(g_fetches, 5);
+  EXPECT_EQ(parts_libdwg_calls(), 5);
+  EXPECT_EQ(lines_in(placed.front().element), 1u);
+  EXPECT_EQ(lines_in(placed.back().element), 1u);
+  daemon.stop();
+  dwgtp::reset_for_tests();
+}
+
+// Menu 15's update item: refused without the system file's flag, else an
+// update on each attention 4 with the count of library parts shown after
+// (the registry is not reached here, so the part is left with its marker
+// word set).
+TEST_F(LibraryUpdatesTest, TheUpdateItemUpdatesOnAttentionFour) {
+  int32_t refusal = 0;
+  DLM_msg_setblock(7);
+  EXPECT_EQ(parts_update_menu(&refusal), 28);
+  EXPECT_NE(dlgmgr_host::transcript_text().find("message 7 28"), std::string::npos);
+  Part placed = library_part("BOLT|1", 2);
+  PARTSSYS.flags &= ~0x80;
+  EXPECT_EQ(parts_update_all(&refusal), 10);
+  EXPECT_NE(dlgmgr_host::transcript_text().find("message 7 100"), std::string::npos);
+  PARTSSYS.flags |= 0x80;
+  ASSERT_TRUE(dlgmgr_host::load_script_text("back\nend\n", "t", nullptr));
+  dlgmgr_host::clear_transcript();
+  EXPECT_EQ(parts_update_all(&refusal), 6);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  const std::string t = dlgmgr_host::transcript_text();
+  EXPECT_NE(t.find("message 7 84"), std::string::npos) << t;
+  EXPECT_NE(t.find("message 7 92"), std::string::npos) << t;
+  EXPECT_EQ(C_mgqry_gethlw(&placed.element), 1);
+  EXPECT_EQ(lines_in(placed.element), 2u);
+  EXPECT_EQ(C_parts_gtimppa(), 0);
 }
 
 }  // namespace library_updates_test
