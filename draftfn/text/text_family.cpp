@@ -29,6 +29,8 @@ int32_t run_item(int32_t item) {
   if (item == 2) return fktx_series();
   if (item == 3) return fktx_modify();
   if (item == 5) return C_fktx1_prmedt(17, 0, nullptr, nullptr);
+  if (item == 4) return fktx_dspflag();
+  if (item == 6) return fktx_origin(0);
   return fktx::least_item();
 }
 

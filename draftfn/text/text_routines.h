@@ -134,6 +134,20 @@ FKTX_INTERNAL int32_t fktx_arrpattern(const char* text);
 FKTX_INTERNAL int32_t fktx_arrnext(double* position);
 FKTX_INTERNAL int32_t fktx_arrplace(const ElemPtr* text, double* position);
 
+// The origin window: item 6 (0) or from the parameter window (1); a text
+// given the current origin; the window's items of the origin choices.
+FKTX_INTERNAL int32_t fktx_origin(int32_t from_editor);
+FKTX_INTERNAL int32_t fktx_setorg(const ElemPtr* text);
+namespace fktx __attribute__((visibility("hidden"))) {
+int32_t origin_window_item(int32_t group, int32_t value);
+void origin_window_choice(int32_t item, int32_t* horizontal, int32_t* vertical, int32_t* code);
+}  // namespace fktx
+
+// Item 4, the display flag of texts.
+FKTX_INTERNAL int32_t fktx_dspflag();
+FKTX_INTERNAL int32_t fktx_dspall(int32_t op);
+FKTX_INTERNAL int32_t fktx_dspwait(int32_t mask);
+
 // Item 2, successive texts.
 FKTX_INTERNAL int32_t fktx_series();
 FKTX_INTERNAL int32_t fktx_nextpos(int32_t empty, const ElemPtr* text, double* positions);

@@ -321,6 +321,10 @@ int32_t C_mgrpl_setpdb(int32_t flag, const ElemPtr* element);  // parametric bit
 int32_t C_mgqry_getpdb(const ElemPtr* element);
 int32_t C_merpl_setersb(int32_t flag, const ElemPtr* element);  // erase-protect bit
 int32_t C_merpl_setdelb(int32_t flag, const ElemPtr* element);  // delete mark of a dropped placement
+// The display flag the model keeps on texts (type 1000): set (1) or
+// cleared (0), and read (1 set, 0 clear or no text).  0, or 1 for no text.
+int32_t C_merpl_settxdf(int32_t flag, const ElemPtr* text);
+int32_t C_mgqry_gettxdf(const ElemPtr* text);
 int32_t C_mgqry_getdelb(const ElemPtr* element);
 int32_t C_mgqry_getersb(const ElemPtr* element);
 int32_t C_mgrpl_sethidb(int32_t flag, const ElemPtr* element);  // hidden bit (0x2)

@@ -67,6 +67,7 @@ enum Flag : int32_t {
   kFPShowb = 0x8000,    // second show flag of a part element
   kFDimmed = 0x10000,   // partial show: drawn dimmed (C_mgrpl_setpsho2)
   kFChanged = 0x20000,  // change mark (C_mgrpl_chgmrk)
+  kFTextDisplay = 0x40000,  // a text's display flag (C_merpl_settxdf)
 };
 
 struct Extra {

@@ -32,6 +32,10 @@ int32_t SSR_ssr_inst(int32_t a, int32_t b, int32_t instance);  // (0, 1, k): ins
 int32_t SSR_ssr_GetNoteInfo(const ElemPtr* text);
 int32_t SSR_qcnt_PartsColor();                                // part-colour display switch
 int32_t SSR_scnt_PartsColor(int32_t value);
+// The switch that shows texts with their display flag set in their own
+// way (1) or like any other text (0); set answers the old value.
+int32_t SSR_qcnt_TextFlagDisp();
+int32_t SSR_scnt_TextFlagDisp(int32_t value);
 // The reference lattice of the current view, drawn for an instance (1
 // drawn, 0 nothing: no lattice, or one too fine to draw) or taken off (0).
 int32_t SSR_ltc_draw(int32_t instance);

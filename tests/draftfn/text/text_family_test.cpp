@@ -124,7 +124,10 @@ TEST_F(TextFamily, EntryExitsInFull) {
   } cases[] = {
       {"no item chosen", "end\n", 1},
       {"an item's own wait", "menu 14 3\nend\n", 1},
-      {"a pick outside the block", "menu 14 4\nmenu -1 -1\nend\n", 1},
+      {"a pick outside the block", "menu 14 8\nmenu -1 -1\nend\n", 1},
+      // Item 4 prompts in its own wait; left, the family prompts again for
+      // the item its menu still names.
+      {"a pick outside the block from item 4", "menu 14 4\nmenu -1 -1\nend\n", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
