@@ -245,6 +245,26 @@ TEST_F(ParamPreview, EveryWayOutPutsTheDrawingBack) {
   }
 }
 
+// A value text of a value list picked in the area gives its parameter
+// that value (recorded once); the end puts the old value back.
+TEST_F(ParamPreview, ValueOfAListPicked) {
+  const ElemPtr texts[3] = {qvw::draft_text(0, 90, "W", 0, 0), qvw::draft_text(30, 90, "80", 0, 0),
+                            qvw::draft_text(60, 90, "120", 0, 0)};
+  ElemPtr list{};
+  int32_t st = 1;
+  ASSERT_EQ(C_mecrt_makset(ELEM_PARAM_SET, 101, 1, nullptr, &list, &st), 0);
+  ASSERT_EQ(C_merpl_addmem(&list, 3, texts), 0);
+  pdu_cset_setpdb(&list);
+  C_mgqry_update(1);
+  C_pdu_mbreak();
+  double w = 0.0;
+  probe = [&] { w = param("W"); };
+  preview("window 74 4 draw 60 90\nrun probe\nwindow 74 19 button\n");
+  EXPECT_DOUBLE_EQ(w, 120);
+  EXPECT_NE(transcript().find("label 74 21 T0/338"), std::string::npos);
+  EXPECT_DOUBLE_EQ(param("W"), 5);
+}
+
 // What the imported part keeps: with the three switches on, everything (a
 // library part becoming an own parametric part without its library name);
 // with all three off, no parametric data, no table; the switches are the
