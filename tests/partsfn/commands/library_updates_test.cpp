@@ -254,4 +254,40 @@ TEST_F(LibraryUpdatesTest, TheUpdateItemUpdatesOnAttentionFour) {
   EXPECT_EQ(C_parts_gtimppa(), 0);
 }
 
+// A nest of library parts is renewed outermost first: the outer part from
+// its drawing, then the nested part of the new content from its own; the
+// nested part keeps the z value of the old nested part it pairs with.
+TEST_F(LibraryUpdatesTest, NestedPartsAreRenewedOutermostFirstWithTheirValuesCarried) {
+  testsupport::QvDaemon daemon(false);
+  using registry_fixture::padded;
+  registry(daemon, registry_fixture::registration("OUTER", "1", padded("DWGA")) +
+                       registry_fixture::registration("INNER", "1", padded("DWGB")));
+  ASSERT_TRUE(daemon.start());
+  Part lib_outer = library_part("OUTER|1", 1);
+  library_part("INNER|1", 1, lib_outer.header);
+  file_as("DWGA");
+  erase(lib_outer);
+  Part lib_inner = library_part("INNER|1", 3);
+  file_as("DWGB");
+  erase(lib_inner);
+  Part outer = library_part("OUTER|1", 4);
+  Part inner = library_part("INNER|1", 2, outer.header);
+  C_parts_stzvalue(&inner.element, 7.0);
+  C_mgqry_update(1);
+  const PartsInitDrawing none{};
+  EXPECT_EQ(C_parts_initpart(2, 1, model, 0, none), 0);
+  EXPECT_EQ(g_fetches, 2);
+  EXPECT_EQ(lines_in(outer.element), 1u);
+  std::vector<ElemPtr> nested;
+  for (const ElemPtr& e : members(header_of(outer.element)))
+    if (C_mgqry_getgt(&e) == PARTS_TYPE_ELEMENT) nested.push_back(e);
+  ASSERT_EQ(nested.size(), 1u);
+  EXPECT_EQ(lines_in(nested[0]), 3u);  // from its own drawing
+  double z = 0.0;
+  C_parts_gtzvalue(&nested[0], &z);
+  EXPECT_EQ(z, 7.0);
+  daemon.stop();
+  dwgtp::reset_for_tests();
+}
+
 }  // namespace library_updates_test
