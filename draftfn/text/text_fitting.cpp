@@ -5,6 +5,7 @@
 // copy of the drawing (scratch model 5210) that the operator can compare
 // with the drawing before the copy takes its place.
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 #include "draftfn/draftfn.h"
