@@ -10,6 +10,14 @@
 #include "partsfn/display/list_sources.h"
 #include "partsfn/model/drawing_calls.h"
 #include "partsfn/model/global_values.h"
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_erasure.h"
+#include "partsfn/model/part_links.h"
+#include "partsfn/model/part_transfer.h"
+#include "partsfn/model/upper_calls.h"
+#include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil.h"
+#include "platform/fnlib2/fnlib2.h"
 #include "platform/coreutil/drawing_manager.h"
 
 namespace {
@@ -75,6 +83,42 @@ int32_t parts_registry_find_drawing(int32_t volume, PartId id, char* drawing, in
   const bool filed_mark = static_cast<unsigned char>(key[0]) == kPlacingFiledMark;
   std::memcpy(drawing, key + (filed_mark ? kPlacingNameChars : 0), kPlacingNameChars);
   return 0;
+}
+
+int32_t parts_place_library_transfer(const PlacementAxis* axis, const PartId*, int32_t z_flag, double z,
+                                     const ElemPtr* source, ElemPtr* placed) {
+  *placed = ElemPtr{0, 0};
+  C_parts_busycurs(40, 3, 21);
+  C_mltmi_micrnt(MD.active_instance);
+  ElemPtr target{0, 0};
+  C_meqry_gtstoelm(&target);
+  const ElemPtr header = parts_links::header_of(*source);
+  ElemPtr made{0, 0};
+  int32_t rc = C_parts_transfer(1, 1, &header, &target, &made);
+  if (rc == 0) {
+    C_mgqry_update(1);
+    PlacementAxis from{};
+    C_mgqry_retrve(source, 5, 0, &from.origin_x);
+    C_mltmi_micrnt(MD.active_instance);
+    int32_t status = 0;
+    ElemPtr moved{0, 0};
+    rc = C_mgrpl_trelem(1010, &from.origin_x, &axis->origin_x, &made, &moved, &status);
+    if (rc == 0) rc = status;
+    if (rc == 0 && z_flag) rc = C_parts_stzvalue(&made, z);
+    if (rc == 0) {
+      C_mgqry_update(1);
+      *placed = made;
+    } else {
+      // The new part goes again, with everything in it.
+      C_mgqry_update(0);
+      C_parts_erasepa(1, &made);
+      C_mgers_erasee(&made, &status);
+      C_mgqry_update(1);
+      C_fkdt1_dtunget();
+    }
+  }
+  C_parts_busycurs(40, 3, 11);
+  return rc;
 }
 
 }  // extern "C"

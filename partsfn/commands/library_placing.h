@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "common/elem.h"
 #include "partsfn/model/part_ids.h"
+#include "partsfn/model/part_model.h"
 
 extern "C" {
 
@@ -26,6 +28,14 @@ int32_t parts_registry_find_drawing(int32_t volume, PartId id, char* drawing, in
 // 60 when it cannot be used, or another failure).
 int32_t parts_registry_first_key(const char* data, const char* detail, const char* library, const char* group,
                                  const char* user, PartId id, int32_t filed_only, char* key, int32_t* found);
+
+// One placement of a library part: the part of the called drawing (its
+// part element) transferred into the active model's current store
+// element, moved from its place in the library drawing to the axis, and
+// given the z value when z_flag is set.  0 and *placed, or the failure's
+// code with no new part left behind.
+int32_t parts_place_library_transfer(const PlacementAxis* axis, const PartId* id, int32_t z_flag, double z,
+                                     const ElemPtr* source, ElemPtr* placed);
 
 }  // extern "C"
 

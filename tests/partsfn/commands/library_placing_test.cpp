@@ -12,7 +12,12 @@
 #include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/drawing_manager.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_erasure.h"
+#include "partsfn/model/part_links.h"
+#include "support/temp_dir.h"
 #include "tests/partsfn/commands/registry_fixture.h"
+#include "tests/partsfn/model/parts_fixture.h"
 
 namespace library_placing_test {
 
@@ -98,3 +103,52 @@ TEST(LibraryPlacingTest, ThePlainOrFiledRegistrationNamesTheDrawing) {
 }
 
 }  // namespace library_placing_test
+
+namespace library_placing_transfer_test {
+
+class LibraryTransferTest : public PartsTest {};
+
+// A part of a called library drawing placed into the drawing at a new
+// axis with its z value; the library drawing keeps its part.
+TEST_F(LibraryTransferTest, ThePartIsTransferredToTheAxisWithItsZValue) {
+  Part lib = make_part(PART_KIND_LIBRARY);
+  member_of(lib.header);
+  member_of(lib.header);
+  const double own[5] = {10.0, 10.0, 1.0, 0.0, 1.0};
+  C_mgrpl_replce(&lib.element, 5, 0, own);
+  C_mgqry_update(1);
+  testsupport::TempDir dir;
+  ASSERT_EQ(coreutil_host::save_drawing(model, dir.file("LIB.dwg")), 0);
+  int32_t called = 0;
+  ASSERT_EQ(coreutil_host::load_drawing(dir.file("LIB.dwg"), &called), 0);
+  C_mltmi_miactv(model);
+  int32_t status = 0;
+  C_parts_erasepa(1, &lib.element);
+  C_mgers_erasee(&lib.element, &status);
+  C_mgqry_update(1);
+  ElemPtr source{0, 0};
+  parts_links::for_each_header(called, [&](const ElemPtr& h) {
+    source = parts_links::element_of(h);
+    return false;
+  });
+  ASSERT_NE(source.elem, 0);
+  C_mltmi_miactv(model);
+  const PlacementAxis axis{50.0, 20.0, 0.0, 1.0, 2.0};
+  PartId id{};
+  ElemPtr placed{0, 0};
+  ASSERT_EQ(parts_place_library_transfer(&axis, &id, 1, 4.0, &source, &placed), 0);
+  EXPECT_EQ(placed.model, model);
+  double at[5] = {};
+  C_mgqry_retrve(&placed, 5, 0, at);
+  EXPECT_DOUBLE_EQ(at[0], 50.0);
+  EXPECT_DOUBLE_EQ(at[3], 1.0);
+  EXPECT_DOUBLE_EQ(at[4], 2.0);
+  EXPECT_EQ(members(header_of(placed)).size(), 2u);
+  double z = 0.0;
+  C_parts_gtzvalue(&placed, &z);
+  EXPECT_EQ(z, 4.0);
+  EXPECT_EQ(members(header_of(source)).size(), 2u);
+  C_mltmi_miclos(called);
+}
+
+}  // namespace library_placing_transfer_test
