@@ -496,6 +496,16 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
       if (object == 23) FKTXC2.switch_a = DLM_pop_GetButtonFlag(kWindow, 23) ? 0 : 1;
       if (object == 24) FKTXC2.switch_b = DLM_pop_GetButtonFlag(kWindow, 24) ? 0 : 1;
       if (object == 27) look = true;
+      if (object == 22 && module == 17) {
+        // The stepped-value window on top; its end ends the editor too.
+        if (fktx_stepwin() == DLM_ATTN_END) {
+          close_window(module, &open);
+          put_back(module, &saved);
+          FKTXCM.attention = DLM_ATTN_END, FKTXCM.current_item = 0;
+          break;
+        }
+        refresh(module);
+      }
       if (object == 26 && module == 17) {
         // The origin window on top: its choices go into the current
         // parameters; its end hands the wait back here.

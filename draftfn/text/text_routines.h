@@ -129,6 +129,11 @@ FKTX_INTERNAL int32_t fktx_stepvalue(const ElemPtr* text, double value);
 FKTX_INTERNAL int32_t fktx_keystep(double* value);
 FKTX_INTERNAL int32_t fktx_pickstep(double* value);
 FKTX_INTERNAL double fktx_snap(double value);
+// The stepped-value window; answers the attention that ended it.  The
+// marking of texts by stepped value: 1 those equal to the value, 2 all
+// with one, 0 ended.
+FKTX_INTERNAL int32_t fktx_stepwin();
+FKTX_INTERNAL int32_t fktx_stepmark(int32_t mode, double value);
 FKTX_INTERNAL int32_t fktx_arrange(int32_t* choice);
 FKTX_INTERNAL int32_t fktx_arrpattern(const char* text);
 FKTX_INTERNAL int32_t fktx_arrnext(double* position);

@@ -3,11 +3,13 @@
 // key-in or a picked text, snapped to the steps, and given to one picked
 // text or every text of the selection (item 3, choice 9).
 #include <cmath>
+#include <cstdio>
 
 #include "draftfn/draftfn.h"
 #include "draftfn/text/text_routines.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/dlgmgr/dlgmgr.h"
+#include "platform/ssrlib/ssrlib.h"
 
 namespace {
 
@@ -156,5 +158,127 @@ int32_t fktx_steppick(int32_t* choice) {
   else *choice = 0;
   DLM_msg_clrlin(2);
   DLM_msg_clrlin(3);
+  return att;
+}
+
+// The stepped-value window (pop-up 28), opened from the parameter window:
+// the settings' stepped value edited while the texts that carry it, or
+// every text with a stepped value, are marked in the drawing.
+namespace {
+
+constexpr int32_t kStpWindow = 28;
+constexpr int32_t kStpField = 2, kStpMarkValue = 3, kStpMarkAll = 4;
+constexpr int32_t kStpMsgRefused = 129;
+// In the window, values below it are taken as keyed, not snapped: small
+// values pick out texts that carry them exactly.
+constexpr double kStpKeptBelow = 0.1;
+// A text carries a stepped value from this magnitude on.
+constexpr double kStpMarkLeast = 1e-6;
+
+void stp_show(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%8.5f", value);
+  DLM_pop_SetKeyinText(kStpWindow, kStpField, text);
+}
+
+// The settings' stepped value, and the current text parameters with it.
+void stp_store(double value) {
+  FKTXC2.stepped = value;
+  int32_t p[kTextParamWords] = {};
+  C_cptxt_txtprm(2, p);
+  fktx::set_param_float(p, fktx::kParamStepped, value);
+  C_cptxt_txtprm(0, p);
+}
+
+}  // namespace
+
+int32_t fktx_stepmark(int32_t mode, double value) {
+  const bool highlight = FKDISP.highlight == 2;
+  C_mgoper_rsttrv(1);
+  C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 0, 1);
+  if (mode == 0) {
+    // The marks taken away: the highlights, or the whole display drawn
+    // again.
+    int32_t status = 0;
+    if (highlight) C_disp_redrvw(1);
+    else SSR_ssr_ssr(1, 0, nullptr, &status);
+    C_mgoper_rsttrv(2);
+    return 0;
+  }
+  if (highlight) C_disp_redrvw(1);
+  else SSR_ssr_ClearWindow();
+  ElemPtr at{0, 0}, next{};
+  while (C_mgqry_nexte(&at, &next) == 0 && next.elem != 0) {
+    at = next;
+    int32_t type = 0, sub = 0, ordinary = 0, length = 0, params[kTextParamWords] = {};
+    C_mgqry_gethdr(&at, &type, &sub, &ordinary, &length);
+    ElemPtr parent{};
+    if (ordinary == 0 || (C_mgqry_getpar(&at, 1, 0, &parent) == 1 && parent.elem != 0) || !stp_read(at, params))
+      continue;
+    const double v = fktx::param_float(params, fktx::kParamStepped);
+    const bool marked = mode == 1 ? v >= kStpMarkLeast && std::fabs(v - value) <= UNITS.angle_tol
+                                  : std::fabs(v) >= kStpMarkLeast;
+    if (!marked) continue;
+    if (highlight) C_disp_bright(2, &at);
+    else fktx::show(at, 0);
+  }
+  C_mgoper_rsttrv(2);
+  return 0;
+}
+
+int32_t fktx_stepwin() {
+  if (DLM_pop_MakeWindow(kStpWindow) != 0) return DLM_ATTN_MENU;
+  double value = FKTXC2.stepped;
+  stp_show(value);
+  fktx_stepmark(1, value);
+  DLM_pop_SetButtonFlag(kStpWindow, kStpMarkValue, 1);
+  DLM_pop_SetEnabledFlag(kStpWindow, kStpField, 1);
+  DLM_pop_ChangeFocus(kStpWindow, kStpField);
+  DLM_pop_DisplayWindow(kStpWindow);
+  int32_t att = 0;
+  while (att != DLM_ATTN_MENU && att != DLM_ATTN_END) {
+    att = 0;
+    DLM_attn_attn(1 | DLM_MASK_WINDOW, &att);
+    DLM_msg_clrmsg(kStpMsgRefused);
+    if (att == DLM_ATTN_PICK) {
+      double picked = 0.0;
+      if (fktx_pickstep(&picked) != 0) continue;
+      DLM_pop_SetButtonFlag(kStpWindow, kStpMarkValue, 1);
+      DLM_pop_SetEnabledFlag(kStpWindow, kStpField, 1);
+      DLM_pop_ChangeFocus(kStpWindow, kStpField);
+      fktx_stepmark(1, picked);
+      stp_show(picked);
+      continue;
+    }
+    if (att != DLM_ATTN_WINDOW) continue;
+    int32_t window = 0, object = 0, record[4] = {};
+    DLM_pop_QryEventType(&window, &object, record);
+    if (window != kStpWindow) continue;
+    if (record[0] == DLM_KIND_KEYIN && object == kStpField) {
+      double v = 0.0;
+      if (DLM_pop_GetKeyinValue(kStpWindow, kStpField, &v) != 0 || !std::isfinite(v) || v < 0.0 ||
+          v > fktx::kSteppedMax) {
+        DLM_msg_pcmsg(kStpMsgRefused);
+        stp_show(FKTXC2.stepped);
+        continue;
+      }
+      value = v < kStpKeptBelow ? v : fktx_snap(v);
+      stp_show(value);
+      stp_store(value);
+      fktx_stepmark(1, value);
+    } else if (record[0] == DLM_KIND_BUTTON && object == kStpMarkValue) {
+      DLM_pop_SetEnabledFlag(kStpWindow, kStpField, 1);
+      stp_show(FKTXC2.stepped);
+      DLM_pop_ChangeFocus(kStpWindow, kStpField);
+      fktx_stepmark(1, FKTXC2.stepped);
+    } else if (record[0] == DLM_KIND_BUTTON && object == kStpMarkAll) {
+      DLM_pop_SetEnabledFlag(kStpWindow, kStpField, 0);
+      fktx_stepmark(2, 0.0);
+    } else if (record[0] == DLM_KIND_BUTTON || record[0] == DLM_KIND_CLOSED) {
+      att = DLM_ATTN_MENU;  // the window's own end
+    }
+  }
+  fktx_stepmark(0, 0.0);
+  DLM_pop_CloseWindow(kStpWindow);
   return att;
 }

@@ -9,6 +9,7 @@
 
 #include "draftfn/draftfn.h"
 #include "draftfn/text/text_routines.h"
+#include "platform/ssrlib/ssrlib_host.h"
 #include "tests/draftfn/frame/frame_fixture.h"
 
 void text_test_parametric(const ElemPtr& e);
@@ -307,6 +308,41 @@ TEST_F(TextChanges, SteppedValueOfTexts) {
   EXPECT_FLOAT_EQ(param(t, fktx::kParamStepped), 2.5);
   EXPECT_FLOAT_EQ(param(p, fktx::kParamStepped), 0);
   EXPECT_TRUE(shown("17/70"));
+}
+
+}  // namespace
+
+namespace {
+
+// The stepped-value window from the parameter window (button 22): 0 and
+// MAX taken, a negative value refused with 129 keeping the stored one,
+// values snapped from the window's margin on; ending the marking redraws
+// the whole display when the highlight mode is not 2.
+TEST_F(TextChanges, SteppedValueWindow) {
+  struct Case {
+    const char* keyed;
+    double stored;
+    bool refused;
+  } cases[] = {
+      {"0", 0, false}, {"1000", 1000, false}, {"-1", 2.5, true}, {"1.3", 1.5, false}, {"0.05", 0.05, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyed);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    ssrlib_host::reset();
+    FKDISP.highlight = 1;
+    int32_t p[kTextParamWords] = {};
+    C_cptxt_txtprm(1, p);
+    fktx::set_param_float(p, fktx::kParamStepped, 2.5);
+    C_cptxt_txtprm(0, p);
+    run(std::string("menu 14 5\nwindow 29 22 button\nwindow 28 2 keyin ") + c.keyed +
+        "\nwindow 28 5 button\nwindow 29 18 button\nend\n");
+    EXPECT_DOUBLE_EQ(FKTXC2.stepped, c.stored);
+    EXPECT_EQ(shown("13/129"), c.refused);
+    bool redrawn = false;
+    for (const std::string& j : ssrlib_host::journal()) redrawn = redrawn || j == "redraw 1 0";
+    EXPECT_TRUE(redrawn);
+  }
 }
 
 }  // namespace
