@@ -71,7 +71,7 @@ void file_show_count(int32_t count) {
 
 // A drawing name (20 characters) as the operator reads it.
 void file_show_dwgid(MsgId id, const char* name) {
-  char text[64] = {};
+  char text[kPartsDwgIdBytes] = {};
   char field[kFileNameChars + 1] = {};
   std::memcpy(field, name, kFileNameChars);
   if (C_parts_cvtdwid(1, field, text) != 0) std::memcpy(text, field, sizeof field);
@@ -305,7 +305,7 @@ int32_t parts_file_dwg_callback(int32_t event, int32_t a2, int32_t a3, int32_t a
 // ---- The key-in of the drawing name ---------------------------------------------
 
 int32_t parts_file_key_dwgname(int32_t* refusal, int32_t volume, const char* group, const char* user, char* name) {
-  char shown[64] = {};
+  char shown[kPartsDwgIdBytes] = {};
   char field[kFileNameChars + 1] = {};
   std::memcpy(field, name, kFileNameChars);
   if (C_parts_cvtdwid(1, field, shown) != 0) std::memcpy(shown, field, sizeof field);
@@ -331,7 +331,7 @@ int32_t parts_file_key_dwgname(int32_t* refusal, int32_t volume, const char* gro
     }
     for (char& ch : text)
       if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    char converted[kFileNameChars + 1] = {};
+    char converted[kPartsDwgIdBytes] = {};
     if (length == 0 || text[0] == '\0' || C_parts_cvtdwid(2, text, converted) != 0) {
       file_store(refusal, parts_dialog_id(kPartsMessageBlock, 136, 0, 0));
       continue;
