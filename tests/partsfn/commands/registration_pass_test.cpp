@@ -13,6 +13,7 @@
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_ids.h"
 #include "partsfn/model/work_lists.h"
+#include "platform/qvtcpt41/qvtcpt41.h"
 #include "tests/partsfn/commands/registry_fixture.h"
 #include "tests/partsfn/model/parts_fixture.h"
 
@@ -187,36 +188,85 @@ TEST_F(RegistrationPassTest, ChecksReportRefusedPartsAndASearchFailureFails) {
   EXPECT_EQ(pass(2, 2).result, 5003);
 }
 
+// A parts registry in the test's memory, for counting the calls of a
+// large filing without a drawing server: searches by id and suffix (a part
+// filled with the separator matches any), adds (5001 for an id and suffix
+// held by a registration that is no backup copy), backup copies and
+// changes; the re-keys and deletions are only counted.
+std::vector<std::string> g_held;
+bool held_backup(const std::string& r) { return static_cast<unsigned char>(r[12]) == 0xF7; }
+int32_t fake_find(QvText, QvText, QvText, QvText, QvText, int32_t first, int32_t last, int32_t separator, QvText key,
+                  int32_t* count, void* records) {
+  ++g_calls.find;
+  *count = 0;
+  const std::string k(key, 20);
+  auto part = [&](size_t at, size_t n, const std::string& r) {
+    return k.find_first_not_of(static_cast<char>(separator), at) >= at + n || k.compare(at, n, r, 52 + at, n) == 0;
+  };
+  int32_t n = 0;
+  for (const std::string& r : g_held) {
+    if (!part(0, 16, r) || !part(16, 4, r)) continue;
+    if (++n < first || n > last) continue;
+    std::memcpy(static_cast<char*>(records) + 340 * (*count)++, r.data(), 340);
+  }
+  return 0;
+}
+int32_t fake_add(QvText, QvText, QvText, QvText, QvText, int32_t operation, int32_t count, const void* records,
+                 void* results) {
+  ++g_calls.add;
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string r(static_cast<const char*>(records) + 340 * i, 340);
+    int32_t found = -1;
+    for (size_t j = 0; j < g_held.size() && found < 0; ++j)
+      if (g_held[j].compare(52, 20, r, 52, 20) == 0 && !held_backup(g_held[j])) found = static_cast<int32_t>(j);
+    int32_t result = 0;
+    if (operation == 1 && found >= 0) result = 5001;
+    else if (operation == 3 && found >= 0) g_held[static_cast<size_t>(found)] = r;
+    else g_held.push_back(r);
+    static_cast<int32_t*>(results)[i] = result;
+  }
+  return 0;
+}
+int32_t fake_rekey(QvText, QvText, QvText, QvText, QvText, QvText, QvText, int32_t* count) {
+  ++g_calls.other;
+  *count = 0;
+  return 0;
+}
+int32_t fake_delete(QvText, QvText, QvText, QvText, QvText, QvText, int32_t* count) {
+  ++g_calls.other;
+  *count = 0;
+  return 0;
+}
+
+class RegistrationCallsTest : public RegistrationPassTest {
+ protected:
+  void SetUp() override {
+    RegistrationPassTest::SetUp();
+    for (dwgtp::Proc p : {dwgtp::kPAR02, dwgtp::kPAR04, dwgtp::kPAR06, dwgtp::kPAR07}) dwgtp::bind(p);
+    dwgtp::set_cell_for_tests(dwgtp::kPAR02, reinterpret_cast<void*>(&fake_find));
+    dwgtp::set_cell_for_tests(dwgtp::kPAR04, reinterpret_cast<void*>(&fake_add));
+    dwgtp::set_cell_for_tests(dwgtp::kPAR06, reinterpret_cast<void*>(&fake_rekey));
+    dwgtp::set_cell_for_tests(dwgtp::kPAR07, reinterpret_cast<void*>(&fake_delete));
+    g_held.clear();
+    g_calls = RegistryCalls{};
+  }
+};
+
 // The registry calls of a filing grow with the parts: one search a part
 // and one add a batch of ten into an empty library, and a fixed number a
 // part when every part is filed again.
-class RegistrationCallsTest : public RegistrationPassTest {};
-
 TEST_F(RegistrationCallsTest, RegistryCallsGrowLinearlyWithTheParts) {
-  testsupport::QvDaemon daemon;
-  registry_with(daemon, "");
   constexpr int kParts = 1000;
   for (int i = 0; i < kParts; ++i) part("Q" + std::to_string(i) + "|A");
-  dwgtp::reset_for_tests();
-  count_registry_calls();
   Pass p = pass(1, 1);
   ASSERT_EQ(p.result, 0);
   EXPECT_EQ(p.count, kParts);
   std::printf("filing %d parts into an empty library: %d searches, %d adds\n", kParts, g_calls.find, g_calls.add);
   EXPECT_EQ(g_calls.find, kParts);
   EXPECT_EQ(g_calls.add, kParts / 10);
-  // Committed as plain registrations of NEW, then filed again in replace
-  // mode from own parts.
-  int32_t n = 0;
-  for (int32_t type : {0xE0}) {
-    char from[40] = {}, to[40] = {};
-    from[0] = static_cast<char>(type);
-    char tag[20] = {};
-    parts_process_tag(1, tag);
-    std::memcpy(from + 1, tag, 19);
-    std::memcpy(from + 20, padded("NEW").data(), 20);
-    ASSERT_EQ(C_par_grepdwg("H1", "MECH", "/dwg", "GRP", "U1", from, to, &n), 0);
-  }
+  // The registrations made plain registrations of NEW, as a commit leaves
+  // them; the same parts, own parts again, filed again in replace mode.
+  for (std::string& r : g_held) r.replace(12, 40, padded("NEW") + std::string(20, '\0'));
   PartsTest::SetUp();
   for (int i = 0; i < kParts; ++i) part("Q" + std::to_string(i) + "|A");
   g_calls = RegistryCalls{};
