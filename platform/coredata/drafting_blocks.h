@@ -81,13 +81,15 @@ extern FkworkBlock FKWORK;
 struct FkcmdwBlock {
   int16_t reserved[51];
   int16_t command;  // byte 102
-  char reserved2[2574 - 104];
+  int16_t line_break;  // byte 104: 1 while flowed texts keep the line-breaking rules
+  char reserved2[2574 - 106];
   int32_t restore;  // byte 2574
   int16_t reserved3;
 };
 #pragma pack(pop)
 static_assert(offsetof(FkcmdwBlock, command) == 102, "FKCMDW byte 102");
 static_assert(offsetof(FkcmdwBlock, restore) == 2574, "FKCMDW byte 2574");
+static_assert(offsetof(FkcmdwBlock, line_break) == 104, "FKCMDW byte 104");
 extern FkcmdwBlock FKCMDW;
 
 // Paths: byte 549 the named-entry file's path, a zero-ended text.
