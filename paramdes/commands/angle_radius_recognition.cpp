@@ -198,7 +198,16 @@ bool ar_radgeom(const ElemPtr& dimension, double* a, double* b, bool* centred, d
   const ElemPtr dim_line = ar_part(dimension, ELEM_LINE, 1), second = ar_part(dimension, ELEM_LINE, 6);
   if (dim_line.elem == 0 || !ar_record(dim_line, line)) return false;
   double second_rec[5];
-  if (second.elem != 0 && ar_record(second, second_rec)) {
+  ElemPtr range{0, 0};
+  if (C_mgqry_getgt(&dimension) == ELEM_DIM_3016 && C_meqry_getmem(&dim_line, 1, 0, &range) == 1 &&
+      C_mgqry_getdleng(&range) == 8) {
+    // This kind of dimension keeps the drawn extent of its dimension line
+    // in the line's own data member (its last two doubles), and that
+    // extent, not the stored line's, gives the two points.
+    double t[2];
+    if (C_mgqry_retrve(&range, 2, 2, t) != 0) return false;
+    line[3] = t[0], line[4] = t[1];
+  } else if (second.elem != 0 && ar_record(second, second_rec)) {
     // A dimension line broken in two: it reaches to the far end of the
     // second part when neither of its ends meets that part.
     double s[2], e[2], s2[2], e2[2];

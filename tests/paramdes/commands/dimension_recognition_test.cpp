@@ -218,6 +218,48 @@ TEST_F(DimensionRecognitionTest, RadiiAndDiameters) {
   EXPECT_EQ(count(ELEM_CONSTR_SET_3031, 10), 1);
 }
 
+// A 3016 radius dimension whose dimension line, stored from (0, 0) to
+// (100, 0), carries a data member: one of eight words holds the drawn
+// extent t1 = 20, t2 = 60 in its last two doubles, so the points are
+// (60, 0) on the circle and (20, 0) at its centre; a member of another
+// length is not an extent and the stored line's ends (100, 0) and (0, 0)
+// hold.
+TEST_F(DimensionRecognitionTest, ARadiusDimensionLineTakesItsExtentFromItsDataMember) {
+  struct Case {
+    const char* what;
+    std::vector<double> member;  // the dimension line's member 0
+    double value;
+    const char* text;
+    int32_t near_sets, far_sets;  // radius sets on the circle about (20, 0) and on the one about (0, 0)
+  } cases[] = {
+      {"eight words: the extent 20..60", {0.0, 0.0, 20.0, 60.0}, 40, "R40", 1, 0},
+      {"six words: the stored line", {0.0, 20.0, 60.0}, 100, "R100", 0, 1},
+      {"six words, the extent's radius", {0.0, 20.0, 60.0}, 40, "R40", 0, 0},
+  };
+  bool fresh = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!fresh) TearDown(), SetUp();
+    fresh = false;
+    ElemPtr near = qvw::draft_circle(20, 0, 40), far = qvw::draft_circle(0, 0, 100), s{};
+    ElemPtr data = store(ELEM_SET_DATA, 2, c.member), line{};
+    int32_t st = 1;
+    ASSERT_EQ(C_mecrt_makset(ELEM_LINE, DRAFT_ROLE_DIM_LINE, 1, &data, &line, &st), 0);
+    double p[2] = {0, 0}, q[2] = {100, 0}, rec[5];
+    ASSERT_EQ(C_geom_ptlpt(p, q, rec, &st), 0);
+    ASSERT_EQ(C_mgcrt_expdata(&line, 10), 0);
+    ASSERT_EQ(C_mgrpl_replce(&line, 5, 0, rec), 0);
+    std::vector<ElemPtr> m = {store(ELEM_SET_DATA, DRAFT_ROLE_VALUE, {c.value, 0.0}), line,
+                              qvw::draft_text(60, 5, c.text)};
+    ElemPtr dim{};
+    ASSERT_EQ(C_mecrt_makset(ELEM_DIM_3016, 5, 3, m.data(), &dim, &st), 0);
+    C_mgrpl_sho(1, &dim);
+    ASSERT_EQ(passes(0x400, 0), 0);
+    EXPECT_EQ(pdu_cset_common(ELEM_CONSTR_SET_3031, 6, &near, &near, &s), c.near_sets);
+    EXPECT_EQ(pdu_cset_common(ELEM_CONSTR_SET_3031, 6, &far, &far, &s), c.far_sets);
+  }
+}
+
 TEST_F(DimensionRecognitionTest, ChamfersAtASymmetricCornerOnly) {
   struct Case {
     const char* what;
