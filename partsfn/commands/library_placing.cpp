@@ -2,10 +2,22 @@
 #include "partsfn/commands/library_placing.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "idmsys/dwgclient/dwgclient.h"
+#include "partsfn/commands/library_location.h"
+#include "partsfn/commands/library_updates.h"
 #include "partsfn/commands/menu_loop.h"
+#include "partsfn/commands/place_menu.h"
+#include "partsfn/commands/placement_values.h"
+#include "partsfn/display/status_messages.h"
+#include "partsfn/display/window_openers.h"
+#include "partsfn/model/active_part.h"
+#include "partsfn/model/mode_words.h"
+#include "partsfn/model/part_mode.h"
+#include "partsfn/model/part_searches.h"
+#include "platform/dlgmgr/dlgmgr.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/list_sources.h"
 #include "partsfn/model/drawing_calls.h"
@@ -26,6 +38,47 @@ constexpr int32_t kPlacingPage = 10;
 constexpr int32_t kPlacingKeyAt = 12, kPlacingNameChars = 20, kPlacingKeyBytes = 40;
 constexpr unsigned char kPlacingFiledMark = 0xE7;
 constexpr int32_t kPlacingUnreachable = 60, kPlacingNoRegistry = 2100, kPlacingNotFound = 2022;
+
+constexpr int32_t kPlacingMenu = 9, kPlacingCommandRow = 2, kPlacingLibraryRow = 3, kPlacingPreviewRow = 5;
+
+MsgId libplace_msg7(uint32_t n) { return parts_message_id(kPartsMessageBlock, n); }
+
+void libplace_show_library() {
+  char name[kPartsTextBytes] = {};
+  C_parts_gtdspmsg(7, name);
+  MsgTextRecord t{};
+  t.length = static_cast<int32_t>(strnlen(name, sizeof t.text));
+  std::memcpy(t.text, name, static_cast<size_t>(t.length));
+  C_parts_dspmsga(libplace_msg7(21), t);
+}
+
+double libplace_global(int32_t item) {
+  double v = 0.0;
+  C_parts_paglval(PARTS_GV_GET, item, &v);
+  return v;
+}
+
+struct LibraryPlacing {
+  PartId id;
+};
+
+void library_show(PartsPlacing* placing) {
+  libplace_show_library();
+  parts_place_msg_id(21, &static_cast<LibraryPlacing*>(placing->context)->id);
+}
+
+int32_t library_place(PartsPlacing* placing, const PlacementAxis* axis, int32_t, double z, int32_t z_flag,
+                      const PartId* id, ElemPtr* made) {
+  return parts_place_library_transfer(axis, id, z_flag, z, &placing->source, made);
+}
+
+// Looks the id up and places it: the drawing name becomes global value 4.
+int32_t libplace_find_and_place(int32_t volume, const PartId& id, int32_t* refusal) {
+  char drawing[kPlacingKeyBytes] = {};
+  if (int32_t rc = parts_registry_find_drawing(volume, id, drawing, refusal); rc != 0) return rc;
+  C_parts_paglval(PARTS_GV_SET, 4, drawing);
+  return parts_place_from_library(volume, id, refusal);
+}
 
 }  // namespace
 
@@ -119,6 +172,236 @@ int32_t parts_place_library_transfer(const PlacementAxis* axis, const PartId*, i
   }
   C_parts_busycurs(40, 3, 11);
   return rc;
+}
+
+int32_t parts_place_from_library(int32_t volume, PartId id, int32_t* refusal) {
+  bool preview = DLM_menu_query(kPlacingPreviewRow) == 1;
+  const int32_t imported = C_parts_gtimppa();
+  C_parts_stimppa(1);
+  libplace_show_library();
+  parts_place_msg_id(21, &id);
+  char group[4] = {}, user[6] = {}, name[20] = {};
+  C_parts_paglval(PARTS_GV_GET, 15, group);
+  C_parts_paglval(PARTS_GV_GET, 16, user);
+  C_parts_paglval(PARTS_GV_GET, 4, name);
+  const std::string group_text(group, strnlen(group, 4)), user_text(user, strnlen(user, 6));
+  // The library drawing is called only by an operator with the right to
+  // read it.
+  if (C_parts_ckdwgprv(1, volume, group_text.c_str(), user_text.c_str()) != 0) {
+    C_parts_stimppa(imported);
+    parts_show_refusal(refusal, libplace_msg7(357));
+    return 2038;
+  }
+  int32_t drawing = 0;
+  DwgCallRecord call{};
+  call.kind = 4;
+  call.volume = volume;
+  std::memcpy(call.group, group, 4);
+  std::memcpy(call.user, user, 6);
+  std::memcpy(call.name, name, 20);
+  call.group_length = 4;
+  call.user_length = 6;
+  call.instance = &drawing;
+  const int32_t working = MD.active_instance;
+  C_parts_stinitrp(0);
+  int32_t rc = C_parts_dwgcall(call);
+  C_parts_stinitrp(1);
+  // The call leaves the library drawing active; the parts go into the
+  // drawing worked on.
+  C_mltmi_miactv(working);
+  if (rc != 0) {
+    C_parts_stimppa(imported);
+    *refusal = static_cast<int32_t>(parts_message_id(25, 430));
+    if (rc == 109) parts_msg_libdwg(21, std::string(name, 20).c_str());
+    return rc;
+  }
+  C_mltmi_micrnt(drawing);
+  ElemPtr found{0, 0};
+  PartsSameIdRecord same{0x23, 1, id, {}, &found};
+  C_parts_paglval(PARTS_GV_GET, 7, same.library);
+  if (C_parts_gtsameid(same) != 0 || found.elem == 0) {
+    C_parts_dwgclose(drawing);
+    C_parts_stimppa(imported);
+    parts_show_refusal(refusal, libplace_msg7(26));
+    return 14;
+  }
+  C_mltmi_miattr(drawing, 3, 1);
+  C_parts_stsetnam(1);
+  PartsInitDrawing block{};
+  std::memcpy(block.group, group, 4);
+  std::memcpy(block.user, user, 6);
+  std::memcpy(block.drawing, name, 20);
+  block.group_length = 4;
+  block.user_length = 6;
+  C_mltmi_micrnt(drawing);
+  rc = C_parts_initpart(2, 3, 0, parts_links::header_of(found).elem, block);
+  C_parts_stsetnam(0);
+  if (rc != 0) {
+    C_parts_dwgclose(drawing);
+    C_parts_stimppa(imported);
+    if (rc == 261) {
+      parts_show_refusal(refusal, parts_message_id(25, 475));
+      return rc;
+    }
+    return C_parts_dsperror(1);
+  }
+  int32_t result = 0;
+  for (;;) {
+    DLM_msg_clrlin(2);
+    int32_t window = 0;
+    if (preview) {
+      libplace_show_library();
+      parts_place_msg_id(21, &id);
+      int32_t word = 0;
+      window = parts_preview_window(2, 0, volume, group_text.c_str(), user_text.c_str(),
+                                    std::string(name, 20).c_str(), id, drawing, &found, &word);
+      if (window == 5) {
+        int32_t row = 0, item = 0;
+        DLM_attn_mnuslt(&row, &item);
+        if (row == kPlacingPreviewRow) {
+          preview = DLM_menu_query(kPlacingPreviewRow) == 1;
+          window = 0;
+        }
+      }
+    }
+    if (window != 0) {
+      parts_place_msg_id(11, &id);
+      switch (window) {
+        case 5:
+        case 6:
+        case 3001: result = window; break;
+        case 205: parts_show_refusal(refusal, parts_message_id(25, 506)); result = window; break;
+        case 2100: parts_show_refusal(refusal, parts_message_id(25, 80)); result = window; break;
+        case 3003: parts_show_refusal(refusal, libplace_msg7(30)); result = window; break;
+        case 14: parts_show_refusal(refusal, libplace_msg7(26)); result = window; break;
+        default: result = C_parts_dsperror(1); break;
+      }
+      break;
+    }
+    LibraryPlacing own{id};
+    PartsPlacing placing{kPlacingMenu, found, 0, &own, library_show, library_place};
+    result = parts_place_loop(&placing, refusal);
+    if (result != kPartsPlacePreview) break;
+    preview = true;
+  }
+  C_parts_dwgclose(drawing);
+  C_parts_stimppa(imported);
+  switch (result) {
+    case 0:
+    case 5:
+    case 6:
+    case 3001:
+    case 205:
+    case 2100:
+    case 3003:
+    case 14: return result;
+    case 11: parts_show_refusal(refusal, libplace_msg7(35)); return result;
+    case 261: parts_show_refusal(refusal, parts_message_id(25, 475)); return result;
+    case 100: return C_parts_dsperror(2);
+    default: return C_parts_dsperror(1);
+  }
+}
+
+int32_t parts_place_key_id(int32_t volume, int32_t* refusal) {
+  char text[513] = {};
+  int32_t length = -1;
+  if (DLM_attn_keytext(42, &length, text) != 0 || length < 0) {
+    parts_show_refusal(refusal, libplace_msg7(31));
+    return 2;
+  }
+  C_func1_kjchng(3, text, &length);
+  PartId id{};
+  if (int32_t rc = C_parts_divideid(3, text, &id); rc != 0) {
+    parts_show_refusal(refusal, libplace_msg7(31));
+    return rc;
+  }
+  parts_place_msg_id(21, &id);
+  return libplace_find_and_place(volume, id, refusal);
+}
+
+int32_t parts_place_list_id(int32_t volume, int32_t* refusal) {
+  for (;;) {
+    PartId id{};
+    const int32_t rc = parts_libpart_tree(refusal, &id);
+    if (rc != 0) return rc;
+    parts_place_msg_id(21, &id);
+    // A preview closed without a choice opens the list again.
+    if (const int32_t placed = libplace_find_and_place(volume, id, refusal); placed != 3001) return placed;
+  }
+}
+
+int32_t parts_place_library_dispatch(int32_t row, int32_t item, int32_t* refusal) {
+  if (row == kPlacingCommandRow && item == 1) {
+    const int32_t rc = parts_params_keyin(kPlacingCommandRow, 1, 0, 1, libplace_global(11), libplace_global(12),
+                                          libplace_global(13), refusal);
+    DLM_menu_change(kPlacingMenu, kPlacingCommandRow, 0);
+    return rc == 5 || rc == 6 ? rc : 0;
+  }
+  if (row == kPlacingLibraryRow && item == 1) return parts_choose_library(row, item, refusal);
+  return 0;
+}
+
+int32_t parts_place_library(int32_t* refusal) {
+  if ((C_parts_gtsysflg() & 0x40) == 0) {
+    parts_show_refusal(refusal, libplace_msg7(100));
+    return 10;
+  }
+  int32_t volume = 0;
+  C_parts_paglval(PARTS_GV_GET, 14, &volume);
+  volume &= 0xFF;
+  // The volume itself refused ends the command; a read-only volume does
+  // not keep parts from being placed from it.
+  if (C_parts_ckdwgvol(0x70001, volume) == 2001) {
+    parts_show_refusal(refusal, parts_message_id(25, 421));
+    return 2001;
+  }
+  DLM_msg_clrlin(2);
+  int32_t last = 0, result = 0;
+  for (;;) {
+    DLM_menu_setid(kPlacingMenu);
+    libplace_show_library();
+    ElemPtr active{0, 0};
+    C_parts_gtactpa(&active);
+    C_parts_msgactid(21, &active);
+    int32_t row = 0, item = 0;
+    if (last != 5) {
+      C_parts_dspmsg(libplace_msg7(75));
+      int32_t code = 0;
+      DLM_attn_attn(C_parts_paatnkey(0xC), &code);
+      parts_clear_refusal(refusal);
+      C_parts_clrmsg(libplace_msg7(12));
+      if (code == DLM_ATTN_END) {
+        result = 6;
+        break;
+      }
+      if (code == DLM_ATTN_KEYIN || code == DLM_ATTN_REPLY) {
+        const int32_t rc =
+            code == DLM_ATTN_KEYIN ? parts_place_key_id(volume, refusal) : parts_place_list_id(volume, refusal);
+        if (rc == 6) {
+          result = 6;
+          break;
+        }
+        last = rc == 5 ? 5 : 0;
+        continue;
+      }
+      if (code != DLM_ATTN_MENU) continue;
+    }
+    last = 0;
+    DLM_attn_mnuslt(&row, &item);
+    if (item == -1) {
+      result = 5;
+      break;
+    }
+    const int32_t rc = parts_place_library_dispatch(row, item, refusal);
+    if (rc == 6) {
+      result = 6;
+      break;
+    }
+    last = rc == 5 ? 5 : 0;
+  }
+  C_parts_clrmsg(libplace_msg7(21));
+  C_parts_clrmsg(libplace_msg7(12));
+  return result;
 }
 
 }  // extern "C"

@@ -37,6 +37,23 @@ int32_t parts_registry_first_key(const char* data, const char* detail, const cha
 int32_t parts_place_library_transfer(const PlacementAxis* axis, const PartId* id, int32_t z_flag, double z,
                                      const ElemPtr* source, ElemPtr* placed);
 
+// Menu 9: a library part named by id (keyed, or chosen in the library's
+// part list) placed any number of times; the sub-menu loop contract (5 a
+// pending pick, 6 the end, else done; 10 without the system file's flag,
+// 2001 for a library volume refused).
+int32_t parts_place_library(int32_t* refusal);
+// The id key-in, and the choice from the library's part list, each
+// placing the part found: the result of the placing, or the refusal.
+int32_t parts_place_key_id(int32_t volume, int32_t* refusal);
+int32_t parts_place_list_id(int32_t volume, int32_t* refusal);
+int32_t parts_place_library_dispatch(int32_t row, int32_t item, int32_t* refusal);
+// Calls the library drawing of the id (parts global values 4, 15, 16),
+// finds the part by id, suffix and library name, brings the library parts
+// nested in it up to date, shows the preview while its switch is on and
+// places the part; the drawing is closed on every way out.  0, 5, 6, or a
+// refusal with its message shown.
+int32_t parts_place_from_library(int32_t volume, PartId id, int32_t* refusal);
+
 }  // extern "C"
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "partsfn/commands/active_part_menu.h"
+#include "partsfn/commands/library_placing.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
 #include "partsfn/commands/placement_values.h"
@@ -369,6 +370,7 @@ int32_t parts_place_existing(int32_t* refusal) {
 int32_t parts_place_dispatch(PartsMenuLoop* loop, int32_t row, int32_t item) {
   int32_t rc = 0;
   if (row == kPlaceCommandRow && item == 2) rc = parts_place_existing(loop->refusal);
+  if (row == kPlaceCommandRow && item == 3) rc = parts_place_library(loop->refusal);
   if (rc == 5 || rc == 6) return rc;
   DLM_menu_change(kPlacePlaceMenu, kPlaceCommandRow, 0);
   return 0;

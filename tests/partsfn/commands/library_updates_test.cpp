@@ -5,6 +5,8 @@
 // failure leaving the model as it was.
 #include "partsfn/commands/library_updates.h"
 
+#include "partsfn/commands/library_placing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -60,7 +62,8 @@ int kind(int32_t, char* data, char* detail) {
   std::snprintf(detail, kDrmVolumeDetailBytes, "/dwg");
   return 2;
 }
-int allow(int32_t, int32_t, const char*, const char*) { return 0; }
+bool g_refuse_reading = false;
+int allow(int32_t privilege, int32_t, const char*, const char*) { return g_refuse_reading && privilege == 1 ? 65 : 0; }
 const coreutil_host::DrawingManager kLibraries = {fetch, nullptr, check, reach, cut, kind, allow};
 
 class LibraryUpdatesTest : public PartsTest {
@@ -71,6 +74,7 @@ class LibraryUpdatesTest : public PartsTest {
     coreutil_host::set_drawing_manager(&kLibraries);
     g_drawings.clear();
     g_fetches = 0;
+    g_refuse_reading = false;
     int32_t volume = 1;
     C_parts_paglval(21, 14, &volume);
     dlgmgr_host::reset();
@@ -109,6 +113,11 @@ class LibraryUpdatesTest : public PartsTest {
     for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<char>(c));
     std::fclose(f);
     g_drawings[name] = bytes;
+  }
+  static void set_text(int32_t item, const char* text, size_t width) {
+    std::string v(text);
+    v.resize(width, ' ');
+    C_parts_paglval(21, item, v.data());
   }
   static void erase(const Part& p) {
     int32_t status = 0;
@@ -286,6 +295,56 @@ TEST_F(LibraryUpdatesTest, NestedPartsAreRenewedOutermostFirstWithTheirValuesCar
   double z = 0.0;
   C_parts_gtzvalue(&nested[0], &z);
   EXPECT_EQ(z, 7.0);
+  daemon.stop();
+  dwgtp::reset_for_tests();
+}
+
+// Menu 9: a keyed id is looked up, its library drawing called once and
+// the part placed at each point; without the right to read the library
+// drawing nothing is called.
+TEST_F(LibraryUpdatesTest, AKeyedLibraryIdIsPlacedAtEachPoint) {
+  testsupport::QvDaemon daemon(false);
+  registry(daemon, registry_fixture::registration("BOLT", "1", registry_fixture::padded("DWGA")));
+  ASSERT_TRUE(daemon.start());
+  erase(library_part("BOLT|1", 1));  // nothing of it stays in the drawing
+  Part lib = library_part("BOLT|1", 1);
+  file_as("DWGA");
+  erase(lib);
+  PARTSSYS.flags |= 0x40;
+  set_text(7, "MECH", 8);
+  set_text(15, "G1", 4);
+  set_text(16, "USER01", 6);
+  DLM_menu_setblock(7);
+  DLM_msg_setblock(7);
+  struct Case {
+    bool refuse_reading;
+    const char* script;
+    int fetches;
+    size_t parts;
+    const char* message;
+  } cases[] = {{false, "text BOLT|1\npoint 50 20\npoint 80 20\nend\n", 1, 2, "message 7 12"},
+               {true, "text BOLT|1\nend\n", 0, 0, "message 7 357"}};
+  for (const Case& c : cases) {
+    for (const ElemPtr& e : members(view)) {
+      int32_t status = 0;
+      if (C_mgqry_getgt(&e) != PARTS_TYPE_ELEMENT) continue;
+      C_parts_erasepa(1, &e);
+      C_mgers_erasee(&e, &status);
+    }
+    C_mgqry_update(1);
+    g_refuse_reading = c.refuse_reading;
+    g_fetches = 0;
+    ASSERT_TRUE(dlgmgr_host::load_script_text(c.script, "t", nullptr));
+    dlgmgr_host::clear_transcript();
+    int32_t refusal = 0;
+    EXPECT_EQ(parts_place_library(&refusal), 6) << c.refuse_reading;
+    EXPECT_EQ(g_fetches, c.fetches);
+    size_t parts = 0;
+    for (const ElemPtr& e : members(view))
+      if (C_mgqry_getgt(&e) == PARTS_TYPE_ELEMENT && lines_in(e) == 1) ++parts;
+    EXPECT_EQ(parts, c.parts) << c.refuse_reading;
+    EXPECT_NE(dlgmgr_host::transcript_text().find(c.message), std::string::npos) << dlgmgr_host::transcript_text();
+  }
   daemon.stop();
   dwgtp::reset_for_tests();
 }

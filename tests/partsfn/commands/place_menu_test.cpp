@@ -88,7 +88,9 @@ TEST_F(PlaceMenuTest, CopiesAndSharedUsesOfOwnAndLibraryParts) {
     const ElemPtr set = set_of(made);
     const bool in_set = c.shared && c.kind == PART_KIND_OWN;
     EXPECT_EQ(set.elem != 0, in_set) << c.name;
-    if (in_set) EXPECT_EQ(set, set_of(source.element)) << c.name;
+    if (in_set) {
+      EXPECT_EQ(set, set_of(source.element)) << c.name;
+    }
     EXPECT_EQ(C_parts_gtimppa(), 0) << c.name;
   }
 }
