@@ -289,25 +289,42 @@ int32_t fktx_brkadj(int32_t pos) {
   return pos + brkshift(pos);
 }
 
-int32_t fktx_lnflow(void) {
+// Lays the lines out from `first` on, carrying the position and the
+// hanging indent the lines above left; answers the closing entry's start.
+static int32_t lay_lines(int32_t first, int32_t pos, double* indent) {
+  FlowLine* t = FKTXL2.table;
+  const int32_t closing = FKTXL1.lines - 1;
+  int32_t notfull = 0;
+  for (int32_t i = first; i < closing; ++i) {
+    t[i].start = pos;
+    t[i].left = t[i].start_x + *indent;
+    const int32_t cells = static_cast<int32_t>((t[i].right - t[i].left) / FKTXL1.char_pitch);
+    pos = std::min(fktx_lnfill(cells, pos, &notfull, indent), t[i].start + kLineCodes);
+  }
+  t[closing].start = pos;
+  return pos;
+}
+
+// The text grows the table 20 lines at a time until it fits.  Lines above
+// the old closing entry keep their geometry when the table grows, so with
+// `resume` the layout goes on from there instead of starting again: the
+// lines come out the same.
+static int32_t flow_lines(bool resume) {
   if (!FKTXL1.codes) return 3;
   if (FKTXL1.lines <= 1) return 0;
-  for (;;) {
-    FlowLine* t = FKTXL2.table;
-    const int32_t closing = FKTXL1.lines - 1;
-    int32_t pos = 0, notfull = 0;
-    double indent = 0.0;
-    for (int32_t i = 0; i < closing; ++i) {
-      t[i].start = pos;
-      t[i].left = t[i].start_x + indent;
-      const int32_t cells = static_cast<int32_t>((t[i].right - t[i].left) / FKTXL1.char_pitch);
-      pos = std::min(fktx_lnfill(cells, pos, &notfull, &indent), t[i].start + kLineCodes);
-    }
-    t[closing].start = pos;
-    if (pos >= FKTXL1.count || FKTXL1.lines > kFlowMaxLines) break;
+  double indent = 0.0;
+  int32_t pos = lay_lines(0, 0, &indent);
+  while (pos < FKTXL1.count && FKTXL1.lines <= kFlowMaxLines) {
+    const int32_t settled = FKTXL1.lines - 1;
     int32_t more = FKTXL1.lines + 20 > 999 ? FKTXL1.lines + 2 : FKTXL1.lines + 20;
     int32_t rc = fktx_lnextend(more);
     if (rc) return rc;
+    if (resume) {
+      pos = lay_lines(settled, pos, &indent);
+    } else {
+      indent = 0.0;
+      pos = lay_lines(0, 0, &indent);
+    }
   }
   int32_t rc = 0;
   if (FKTXL1.lines > kFlowMaxLines) {
@@ -320,5 +337,9 @@ int32_t fktx_lnflow(void) {
   FKTXL1.appended = 0;
   return rc;
 }
+
+int32_t fktx_lnflow(void) { return flow_lines(true); }
+
+int32_t fktx_lnflow_again(void) { return flow_lines(false); }
 
 }  // extern "C"

@@ -44,6 +44,9 @@ FKFL_INTERNAL int32_t fktx_runwidth(int32_t tag, int32_t* pos, int32_t limit, in
 FKFL_INTERNAL int32_t fktx_lnfill(int32_t cells, int32_t pos, int32_t* notfull, double* indent);
 FKFL_INTERNAL int32_t fktx_brkadj(int32_t pos);
 FKFL_INTERNAL int32_t fktx_lnflow(void);
+// The same layout started again from the first line after every growth of
+// the table, as a reference for the layout that goes on (tests, benchmark).
+FKFL_INTERNAL int32_t fktx_lnflow_again(void);
 
 }  // extern "C"
 

@@ -178,4 +178,37 @@ TEST_F(FlowCodes, AThousandLinesAtMost) {
   EXPECT_EQ(FKTXL1.count, 4200);
 }
 
+TEST_F(FlowCodes, GoingOnFromTheSettledLinesLaysOutTheSame) {
+  // Long enough that the table grows many times, with indents and
+  // breaks carried across the growths, and once past 1000 lines.
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "AB~CDEFGHIJKLMNOP$QR,STU<VWX[YZ[#";
+  for (size_t size : {text.size(), std::string::size_type{7000}}) {
+    SCOPED_TRACE(size);
+    std::vector<uint16_t> codes = codes_of(text);
+    codes.resize(size, 0x4100);
+    std::vector<FlowLine> tables[2];
+    int32_t rcs[2], counts[2];
+    for (int run = 0; run < 2; ++run) {
+      ASSERT_EQ(fktx_lninit(), 0);
+      ASSERT_EQ(flow({}, 6), 0);
+      for (size_t at = 0; at < codes.size(); at += 200)
+        ASSERT_EQ(fktx_cdappend(codes.data() + at, static_cast<int32_t>(std::min<size_t>(200, codes.size() - at))), 0);
+      rcs[run] = run ? fktx_lnflow_again() : fktx_lnflow();
+      counts[run] = FKTXL1.count;
+      tables[run].assign(FKTXL2.table, FKTXL2.table + FKTXL1.lines);
+    }
+    EXPECT_EQ(rcs[0], rcs[1]);
+    EXPECT_EQ(counts[0], counts[1]);
+    ASSERT_EQ(tables[0].size(), tables[1].size());
+    EXPECT_GT(tables[0].size(), 100u);
+    for (size_t i = 0; i < tables[0].size(); ++i) {
+      const FlowLine &a = tables[0][i], &b = tables[1][i];
+      ASSERT_TRUE(a.start == b.start && a.left == b.left && a.y == b.y && a.right == b.right &&
+                  a.start_x == b.start_x)
+          << "line " << i;
+    }
+  }
+}
+
 }  // namespace
