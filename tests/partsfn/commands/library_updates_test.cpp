@@ -57,10 +57,11 @@ int check(int32_t, const char*, const char*, const char*, int32_t* flags, char* 
 int reach(int32_t) { return 0; }
 void cut(int32_t) {}
 // The library volume: the registry's host and directory.
+int g_volume_kind = 2;
 int kind(int32_t, char* data, char* detail) {
   std::snprintf(data, kDrmVolumeDataBytes, "H1");
   std::snprintf(detail, kDrmVolumeDetailBytes, "/dwg");
-  return 2;
+  return g_volume_kind;
 }
 bool g_refuse_reading = false;
 int allow(int32_t privilege, int32_t, const char*, const char*) { return g_refuse_reading && privilege == 1 ? 65 : 0; }
@@ -75,6 +76,7 @@ class LibraryUpdatesTest : public PartsTest {
     g_drawings.clear();
     g_fetches = 0;
     g_refuse_reading = false;
+    g_volume_kind = 2;
     int32_t volume = 1;
     C_parts_paglval(21, 14, &volume);
     dlgmgr_host::reset();
@@ -345,6 +347,12 @@ TEST_F(LibraryUpdatesTest, AKeyedLibraryIdIsPlacedAtEachPoint) {
     EXPECT_EQ(parts, c.parts) << c.refuse_reading;
     EXPECT_NE(dlgmgr_host::transcript_text().find(c.message), std::string::npos) << dlgmgr_host::transcript_text();
   }
+  // A library volume refused by its check ends the command at once.
+  g_volume_kind = 16;
+  dlgmgr_host::clear_transcript();
+  int32_t refusal = 0;
+  EXPECT_EQ(parts_place_library(&refusal), 2001);
+  EXPECT_NE(dlgmgr_host::transcript_text().find("message 25 421"), std::string::npos);
   daemon.stop();
   dwgtp::reset_for_tests();
 }
