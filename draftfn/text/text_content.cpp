@@ -5,6 +5,7 @@
 // dimension whose text changed is rebuilt or moved to its new value.
 #include <cstring>
 #include <dlfcn.h>
+#include <vector>
 
 #include "draftfn/draftfn.h"
 #include "draftfn/text/text_routines.h"
@@ -51,14 +52,18 @@ bool cnt_in_compound5(const ElemPtr& e) {
 // of sub-kind 5 and their members, plain texts of sub-kind 4 or 5 or of
 // class 20.
 void cnt_prune_selection() {
+  // Gathered first: the walk goes from element to element of the group,
+  // and one taken out of it can no longer lead to the next.
+  std::vector<ElemPtr> out;
   ElemPtr e{0, 0}, next{};
   while (C_group_nxttmp(&e, &next) == 0 && next.elem != 0) {
     e = next;
     const int32_t type = C_mgqry_getgt(&e), sub = C_mgqry_getsgt(&e) & 0xFFFF;
-    const bool out = (type == ELEM_COMPOUND_TEXT && sub == 5) || cnt_in_compound5(e) ||
-                     (type == ELEM_TEXT && (sub == 4 || sub == 5 || NLS_code_aspstxdm(sub) == NLS_CS_ENGLISH));
-    if (out) C_group_deltmp(&e);
+    if ((type == ELEM_COMPOUND_TEXT && sub == 5) || cnt_in_compound5(e) ||
+        (type == ELEM_TEXT && (sub == 4 || sub == 5 || NLS_code_aspstxdm(sub) == NLS_CS_ENGLISH)))
+      out.push_back(e);
   }
+  for (const ElemPtr& x : out) C_group_deltmp(&x);
 }
 
 // KANJI's character set of the next text reconciled with the current one

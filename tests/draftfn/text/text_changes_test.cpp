@@ -138,16 +138,22 @@ TEST_F(TextChanges, ContentOfOnePickedText) {
 }
 
 // One keyed text for the selection: every text takes it but the
-// parametric one, which is skipped and shown normal.
+// parametric one, which is skipped and shown normal, and texts of
+// sub-kind 4 and 5, which leave the selection.
 TEST_F(TextChanges, ContentOfTheSelection) {
   const ElemPtr a = text(0, 0, "A"), b = text(0, 10, "B"), p = text(0, 20, "P");
+  const ElemPtr four = text(0, 30, "F", 2, 1, 4), five = text(0, 40, "G", 2, 1, 5);
   text_test_parametric(p);
-  for (const ElemPtr& e : {a, b, p}) C_group_addtmp(&e);
+  for (const ElemPtr& e : {four, a, b, p, five}) C_group_addtmp(&e);
   run("menu 14 3\nmenu 1 1\nback\ntext NEW\nend\n");
   EXPECT_EQ(chars(a), "NEW");
   EXPECT_EQ(chars(b), "NEW");
   EXPECT_EQ(chars(p), "P");
-  EXPECT_EQ(elements(ELEM_TEXT).size(), 3u);  // the scratch text of the input is gone
+  EXPECT_EQ(chars(four), "F");
+  EXPECT_EQ(chars(five), "G");
+  EXPECT_EQ(C_group_inqtmp(&four), 0);
+  EXPECT_EQ(C_group_inqtmp(&five), 0);
+  EXPECT_EQ(elements(ELEM_TEXT).size(), 5u);  // the scratch text of the input is gone
 }
 
 // A dimension's text edited to 120: the value element and the text hold
