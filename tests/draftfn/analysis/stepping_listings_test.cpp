@@ -151,6 +151,17 @@ TEST_F(SteppingListings, PolylineStepsAndWraps) {
   EXPECT_TRUE(elements(1).empty());  // the marker is gone
 }
 
+// A polyline whose count names more points than it holds is listed with
+// the points it holds (its count is not trusted to size the read).
+TEST_F(SteppingListings, PolylineCountBeyondItsPoints) {
+  const ElemPtr chain = store(21, {99, 0, 0, 10, 0, 10, 10});
+  run_listing("menu 1 1\npick " + at(chain) + "\nanswer 0\nwindow 136 10 button\nend\n");
+  ASSERT_EQ(shots_.size(), 1u);
+  ASSERT_GE(shots_[0].size(), 2u);
+  EXPECT_EQ(shots_[0][0], row(23, "2"));
+  EXPECT_EQ(shots_[0][1], row(24, "20.0000"));
+}
+
 // Type 25: a code and n = (words - 2) / 4 vertices; one vertex stays on
 // vertex 1, three wrap from the third to the first.
 TEST_F(SteppingListings, PointChainWrapsAndSingleVertexStays) {
