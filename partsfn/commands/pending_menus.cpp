@@ -17,6 +17,5 @@ int32_t pending_menu_done(int32_t menu = 1) {
 extern "C" {
 
 int32_t parts_refpart_menu(int32_t*) { return pending_menu_done(); }
-int32_t parts_contour_menu(int32_t*) { return pending_menu_done(2); }
 
 }  // extern "C"

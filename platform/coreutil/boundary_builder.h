@@ -34,6 +34,15 @@ int32_t C_bnd_create(int32_t* ctl, const int32_t* groups, void* work, ElemPtr* l
 // The answer to the boundary list item picked during boundary input: the
 // attention that ended the builder's last call (kept at BOUND byte 44280).
 int32_t C_bnd_lstattn(int32_t* last_attention);
+// The contours of a contour data element as the boundary group shown
+// while another boundary is built.  0, 1 not a contour data element.
+int32_t C_bnd_makcont(const ElemPtr* contour);
+// Brightens the boundary group: (0, 0) all of it, (1, n) contour n, (1, 0)
+// back to normal (the group is then given up).  0, 1 no group.
+int32_t C_bnd_bndbrtgp(int32_t mode, int32_t n);
+// Converts a one-piece boundary into pieces a contour keeps (count, pieces
+// and directions in and out).  0, 1 it cannot be converted.
+int32_t C_bnd_cvtbnd(int32_t mode, int32_t* count, ElemPtr* pieces, int32_t* directions);
 // The point where a boundary list starts: the first element's start, or
 // its end when the first side word runs it backwards.  0, 1 no such element.
 int32_t C_bnd_startpt(const ElemPtr* list, int32_t side, double* point);

@@ -281,6 +281,10 @@ int32_t DLM_drag_data(int32_t kind, const double* values);
 // one int32.  0, 1 when the latest attention was no pick of an ellipse or
 // what is another request.
 int32_t DLM_attn_seldata(int32_t what, void* data);
+// The window manager's boundary flag: 1 while boundary input runs, 0
+// after it.  Set answers 0.
+int32_t DWM_mwh_SetBoundaryFlag(int32_t on);
+int32_t DWM_mwh_GetBoundaryFlag();
 
 }  // extern "C"
 

@@ -1,0 +1,157 @@
+// The contour commands driven as an operator drives them: contours made
+// from picked boundaries outlive the command's end, the fiftieth contour is
+// the last, and the contours are deleted one by one down to none.
+#include "partsfn/commands/contour_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "partsfn/model/contours.h"
+#include "partsfn/model/global_values.h"
+#include "partsfn/model/mode_words.h"
+#include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_mode.h"
+#include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil.h"
+#include "tests/partsfn/display/display_fixture.h"
+
+namespace {
+
+class ContourCommandsTest : public DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    part_ = make_part(PART_KIND_OWN);
+    ASSERT_EQ(C_parts_stactive(1, &part_.element), 0);
+    C_parts_paglval(PARTS_GV_SET, 10, nullptr);
+    DLM_menu_setblock(7);
+    dlgmgr_host::clear_transcript();
+  }
+  static std::string pick(const ElemPtr& e) { return "pick @" + std::to_string(e.elem) + "\n"; }
+  ElemPtr full_circle(double x, double y) {
+    ElemPtr c = circle(x, y, 1.0, 0.0, 2 * std::numbers::pi);
+    C_mgqry_update(1);
+    return c;
+  }
+  int32_t contours() const {
+    ElemPtr contour{0, 0};
+    int32_t n = 0;
+    if (C_meqry_gtcntptr(&part_.header, &contour) != 0 || contour.elem == 0) return 0;
+    C_mgqry_retrve_l(&contour, 1, 0, &n);
+    return n;
+  }
+  // Contours stored directly, one circle each.
+  void store_circles(int32_t n) {
+    for (int32_t k = 0; k < n; ++k) {
+      ElemPtr c = full_circle(10.0 + 3 * k, 0.0);
+      int32_t dir = 1, number = 0;
+      ASSERT_EQ(C_parts_ctcont(&part_.header, 1, &c, &c, &dir, &number), 0);
+    }
+    C_mgqry_update(1);
+  }
+  static bool shown(uint32_t number) { return transcript_has("message 7 " + std::to_string(number)); }
+  Part part_{};
+};
+
+// The first contour asks for the z value; a pick that does not continue
+// the chain fails the boundary with 7/351 and a new one starts; the square
+// closes as contour 1 and a circle as contour 2.  The command ends by
+// taking back the step's work, yet both contours and the z value stay.
+TEST_F(ContourCommandsTest, MadeContoursAndTheZValueOutliveTheCommand) {
+  const ElemPtr a = line(0, 0, 4, 0), b = line(4, 0, 4, 4), c = line(4, 4, 0, 4), d = line(0, 4, 0, 0);
+  const ElemPtr far = line(20, 20, 30, 20);
+  C_mgqry_update(1);
+  const ElemPtr circ = full_circle(2, 2);
+  int32_t refusal = 0;
+  script("key 12.5\n" + pick(a) + pick(b) + pick(far) + pick(a) + pick(b) + pick(c) + pick(d) + pick(circ) + "end\n");
+  EXPECT_EQ(parts_contour_make(2, &refusal), 6);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  for (uint32_t m : {72u, 351u, 305u}) EXPECT_TRUE(shown(m)) << m;
+  EXPECT_EQ(contours(), 2);
+  double z = 0.0;
+  C_parts_gtzvalue(&part_.element, &z);
+  EXPECT_DOUBLE_EQ(z, 12.5);
+  EXPECT_EQ(DWM_mwh_GetBoundaryFlag(), 0);
+  EXPECT_EQ(C_parts_gtpckelm(), 0);
+}
+
+// With 49 contours the next boundary is stored as the fiftieth without
+// asking the z value again; the one after is refused with 7/308 and ends
+// the command; a part that already has 50 is refused at once.
+TEST_F(ContourCommandsTest, TheFiftiethContourIsTheLast) {
+  store_circles(49);
+  const ElemPtr one = full_circle(-5, 0), two = full_circle(-10, 0);
+  int32_t refusal = 0;
+  script(pick(one) + pick(two));
+  EXPECT_EQ(parts_contour_make(2, &refusal), 11);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  EXPECT_TRUE(shown(305));
+  EXPECT_TRUE(shown(308));
+  EXPECT_FALSE(shown(72));
+  EXPECT_EQ(contours(), 50);
+  dlgmgr_host::clear_transcript();
+  script("");
+  EXPECT_EQ(parts_contour_make(2, &refusal), 11);
+  EXPECT_TRUE(shown(308));
+}
+
+// Menu 13: row 4 shows the contour switch on entry; while the contour is
+// shown alone (row 3 item 1), the reply deletes the current contour: 3 of 3 leaves 2 current, and the
+// last one ends the command with 31 and takes the contour data away, so
+// that the next contour asks for the z value again.
+TEST_F(ContourCommandsTest, DeletingContoursDownToNone) {
+  store_circles(3);
+  C_parts_stcontsw(&part_.element, 0);
+  int32_t three = 3;
+  C_parts_paglval(PARTS_GV_SET, 10, &three);
+  int32_t refusal = 0;
+  script("end\n");
+  EXPECT_EQ(parts_contour_show(2, &refusal), 6);
+  EXPECT_TRUE(transcript_has("attn 0x0: end")) << transcript();
+  DLM_menu_setid(13);
+  EXPECT_EQ(DLM_menu_query(4), 2);
+  EXPECT_EQ(DLM_menu_query(3), 2);
+  C_parts_paglval(PARTS_GV_SET, 10, &three);
+  script("menu 3 1\nback\nend\n");
+  EXPECT_EQ(parts_contour_show(2, &refusal), 6);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  EXPECT_TRUE(shown(307));
+  EXPECT_EQ(contours(), 2);
+  EXPECT_EQ(C_parts_gtcontpk(), 0);
+
+  int32_t two = 2;
+  C_parts_paglval(PARTS_GV_SET, 10, &two);
+  script("menu 3 1\nback\nback\n");
+  EXPECT_EQ(parts_contour_show(2, &refusal), 31);
+  EXPECT_TRUE(shown(306));
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  EXPECT_EQ(contours(), 0);
+
+  script("");
+  EXPECT_EQ(parts_contour_show(2, &refusal), 28);
+  EXPECT_TRUE(shown(306));
+  dlgmgr_host::clear_transcript();
+  script("end\n");
+  EXPECT_EQ(parts_contour_make(2, &refusal), 6);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  EXPECT_TRUE(shown(72));
+}
+
+// Row 4 of menu 13 sets the switch; outside part mode menu 11 answers 10.
+TEST_F(ContourCommandsTest, TheSwitchRowAndMenuElevenOutsidePartMode) {
+  store_circles(1);
+  int32_t refusal = 0, on = -1;
+  script("menu 4 2\nmenu 4 1\nend\n");
+  EXPECT_EQ(parts_contour_show(2, &refusal), 6);
+  EXPECT_TRUE(shown(339));
+  EXPECT_TRUE(shown(338));
+  C_parts_gtcontsw(&part_.element, &on);
+  EXPECT_EQ(on, 1);
+  C_parts_stpartsm(0);
+  EXPECT_EQ(parts_contour_menu(&refusal), 10);
+}
+
+}  // namespace
