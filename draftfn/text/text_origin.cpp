@@ -4,6 +4,8 @@
 // current text parameters at once.  As item 6 of the family, picked texts
 // or the whole selection then take the origin; from the parameter window
 // the choice only sets the current parameters.
+#include <initializer_list>
+
 #include "draftfn/draftfn.h"
 #include "draftfn/text/text_routines.h"
 #include "platform/coreutil/coreutil.h"
