@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "partsfn/commands/active_part_menu.h"
 #include "partsfn/commands/library_placing.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
@@ -20,11 +21,15 @@
 #include "partsfn/model/part_displays.h"
 #include "partsfn/model/part_erasure.h"
 #include "partsfn/model/part_ids.h"
+#include "partsfn/model/part_kinds.h"
 #include "partsfn/model/part_links.h"
+#include "partsfn/model/part_mode.h"
 #include "partsfn/model/part_queries.h"
 #include "partsfn/model/mode_words.h"
+#include "partsfn/model/part_pick.h"
 #include "partsfn/model/part_searches.h"
 #include "partsfn/model/part_transfer.h"
+#include "partsfn/model/part_tree.h"
 #include "partsfn/model/sysfile.h"
 #include "partsfn/model/upper_calls.h"
 #include "platform/coredata/coredata.h"
@@ -484,9 +489,157 @@ int32_t parts_update_all(int32_t* refusal) {
   return result;
 }
 
+void parts_bright_libpart(int32_t mode, const ElemPtr* part) {
+  const ElemPtr none{0, 0};
+  if (mode == 2) {
+    // The id shown is the outermost library part's: the one the operator
+    // knows from the drawing.
+    ElemPtr top = *part, parent{0, 0}, header{0, 0};
+    for (ElemPtr from = parts_links::header_of(top);
+         C_parts_gtnxpart(PARTS_STEP_ENCLOSING, 1, &from, &parent, &header) == 0 &&
+         C_parts_ckpaclas(&parent) == PART_CLASS_LIBRARY;
+         from = header)
+      top = parent;
+    C_parts_msgid3(21, &top);
+  } else {
+    C_parts_msgid3(11, &none);
+  }
+  // The part and every library part around it up to the first own part:
+  // what the make-local step turns into own parts.
+  UpdViewBracket kept;
+  ElemPtr at = *part;
+  for (;;) {
+    const ElemPtr header = parts_links::header_of(at);
+    if (header.elem != 0) C_parts_paelmbrt(mode, 0, &header);
+    ElemPtr parent{0, 0}, parent_header{0, 0};
+    if (header.elem == 0 || C_parts_gtnxpart(PARTS_STEP_ENCLOSING, 1, &header, &parent, &parent_header) != 0) break;
+    if (parent.elem == 0 || C_parts_ckpaclas(&parent) == PART_CLASS_OWN) break;
+    at = parent;
+  }
+}
+
+namespace {
+
+MsgId upd_msg7(uint32_t n) { return parts_message_id(kPartsMessageBlock, n); }
+
+// Takes a part as the make-local command's selection: only a library part
+// whose marker word is clear (a marked one was skipped by an update and
+// may not be current).
+void make_local_select(const ElemPtr& part, ElemPtr* selected, int32_t* refusal) {
+  if (C_parts_ckpaclas(&part) != PART_CLASS_LIBRARY) {
+    parts_show_refusal(refusal, upd_msg7(318));
+    return;
+  }
+  if (C_parts_ckmarkpa(&part) != 0) {
+    parts_show_refusal(refusal, upd_msg7(315));
+    return;
+  }
+  *selected = part;
+  parts_bright_libpart(2, selected);
+}
+
+void make_local_release(ElemPtr* selected) {
+  if (selected->elem == 0) return;
+  parts_bright_libpart(1, selected);
+  *selected = ElemPtr{0, 0};
+}
+
+}  // namespace
+
+void parts_make_local_pick(int32_t code, ElemPtr* selected, int32_t* refusal) {
+  ElemPtr part{0, 0};
+  if (code == DLM_ATTN_PICK) {
+    ElemPtr e{0, 0}, member{0, 0}, header{0, 0};
+    int32_t type[2] = {0, 0}, member_type[2] = {0, 0};
+    double at[2] = {0.0, 0.0};
+    DLM_attn_select(&e, type, &member, member_type, at);
+    DLM_msg_detect();
+    if (e.elem == 0 || C_parts_ckinpart(&e, &part, &header) != 0 || part.elem == 0) {
+      parts_show_refusal(refusal, upd_msg7(34));
+      return;
+    }
+    C_parts_msgid3(21, &part);
+  } else {
+    const int32_t rc = C_parts_partact(3, 3, &part);
+    if (rc == 2 || rc == 14) {
+      parts_show_refusal(refusal, upd_msg7(rc == 2 ? 31 : 26));
+      return;
+    }
+    if (rc != 0 && rc != 28) return;
+  }
+  make_local_select(part, selected, refusal);
+}
+
+int32_t parts_make_local_dispatch(int32_t row, int32_t item, ElemPtr* selected, int32_t* refusal) {
+  if (row != 3 || item != 1) return DLM_ATTN_MENU;
+  ElemPtr chosen = *selected;
+  const int32_t rc = C_parts_mntree(2, 1, 1, row, item, refusal, &chosen);
+  if (rc == 3001) return 0;
+  make_local_release(selected);
+  if (rc == 0) {
+    C_parts_msgid3(21, &chosen);
+    make_local_select(chosen, selected, refusal);
+  }
+  return 0;
+}
+
+int32_t parts_make_local(int32_t* refusal) {
+  C_parts_graymenu(11, 3, -2);
+  DLM_msg_clrlin(2);
+  ElemPtr selected{0, 0};
+  const ElemPtr none{0, 0};
+  int32_t result = 0;
+  for (;;) {
+    const bool chosen = selected.elem != 0;
+    C_parts_dspmsg(upd_msg7(chosen ? 319 : 6));
+    int32_t code = 0;
+    DLM_attn_attn(C_parts_paatnkey(chosen ? 13 : 5), &code);
+    parts_clear_refusal(refusal);
+    C_parts_msgid3(11, &none);
+    if (code == DLM_ATTN_PICK || code == DLM_ATTN_KEYIN) {
+      make_local_release(&selected);
+      parts_make_local_pick(code, &selected, refusal);
+      continue;
+    }
+    if (code == DLM_ATTN_REPLY) {
+      if (!chosen) continue;
+      const ElemPtr part = selected;
+      make_local_release(&selected);
+      if (C_parts_chglocal(&part) != 0) {
+        result = C_parts_dsperror(1);
+        break;
+      }
+      C_mgqry_update(1);
+      C_parts_dspmsg(upd_msg7(320));
+      continue;
+    }
+    if (code == DLM_ATTN_MENU) {
+      int32_t row = 0, item = 0;
+      DLM_attn_mnuslt(&row, &item);
+      if (item == -1) {
+        result = DLM_ATTN_MENU;
+        break;
+      }
+      const int32_t rc = parts_make_local_dispatch(row, item, &selected, refusal);
+      if (rc == DLM_ATTN_MENU || rc == DLM_ATTN_END) {
+        result = rc;
+        break;
+      }
+      continue;
+    }
+    result = code;
+    break;
+  }
+  make_local_release(&selected);
+  C_parts_msgid3(11, &none);
+  C_parts_graymenu(21, 3, -2);
+  return result;
+}
+
 int32_t parts_update_dispatch(PartsMenuLoop* loop, int32_t row, int32_t item) {
   int32_t rc = 0;
   if (row == 2 && item == 1) rc = parts_update_all(loop->refusal);
+  if (row == 2 && item == 2) rc = parts_make_local(loop->refusal);
   if (rc == 5 || rc == 6) return rc;
   DLM_menu_change(15, 2, 0);
   return 0;

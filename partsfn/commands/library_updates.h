@@ -65,6 +65,22 @@ int32_t parts_update_dispatch(PartsMenuLoop* loop, int32_t row, int32_t item);
 // answer.
 int32_t parts_update_all(int32_t* refusal);
 
+// Menu 15's make-local item: a placed library part picked, keyed or chosen
+// in the part tree (row 3) is brightened with the library parts around it,
+// and attention 4 makes it and every part enclosing it own parts.  The
+// attention that ended it (6 the end, 5 a menu pick it does not own), or
+// the general error dialog's answer when the change failed.
+int32_t parts_make_local(int32_t* refusal);
+// Attention 1 (a pick) or 3 (a key-in of the id): the part taken as the
+// selection when it is a library part whose marker word is clear.
+void parts_make_local_pick(int32_t code, ElemPtr* selected, int32_t* refusal);
+// Row 3 item 1, the part tree window; any other pick answers 5.
+int32_t parts_make_local_dispatch(int32_t row, int32_t item, ElemPtr* selected, int32_t* refusal);
+// Mode 2 brightens the part and the library parts enclosing it up to the
+// first own part and shows the outermost library part's id; mode 1 sets
+// them back and clears the id.
+void parts_bright_libpart(int32_t mode, const ElemPtr* part);
+
 }  // extern "C"
 
 #endif

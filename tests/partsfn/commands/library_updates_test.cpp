@@ -16,6 +16,7 @@
 
 #include "partsfn/model/global_values.h"
 #include "partsfn/model/part_attributes.h"
+#include "partsfn/model/part_checks.h"
 #include "partsfn/model/part_erasure.h"
 #include "partsfn/model/part_ids.h"
 #include "partsfn/model/mode_words.h"
@@ -355,6 +356,49 @@ TEST_F(LibraryUpdatesTest, AKeyedLibraryIdIsPlacedAtEachPoint) {
   EXPECT_NE(dlgmgr_host::transcript_text().find("message 25 421"), std::string::npos);
   daemon.stop();
   dwgtp::reset_for_tests();
+}
+
+// Make-local: only a library part whose marker word is clear is taken;
+// attention 4 then makes the part and the library part around it own
+// parts, the outermost library part's id shown while it is chosen.
+TEST_F(LibraryUpdatesTest, MakeLocalTurnsAPickedLibraryPartAndItsEnclosingPartsIntoOwnParts) {
+  Part own = make_part(PART_KIND_OWN);
+  const ElemPtr own_line = member_of(own.header);
+  Part marked = library_part("PIN|1", 1);
+  C_mgrpl_chghlw(&marked.element, 1);
+  Part outer = library_part("OUTER|1", 1);
+  Part inner = library_part("INNER|1", 1, outer.header);
+  const ElemPtr inner_line = member_of(inner.header);
+  const ElemPtr free_line = line(50, 50, 60, 60);
+  C_mgqry_update(1);
+  DLM_msg_setblock(7);
+  const auto pick = [](const ElemPtr& e) { return "pick @" + std::to_string(e.elem) + "\n"; };
+  const struct Case {
+    std::string script;
+    const char* message;
+  } refusals[] = {{pick(free_line) + "end\n", "message 7 34"},
+                  {pick(own_line) + "end\n", "message 7 318"},
+                  {pick(marked.element) + "end\n", "message 7 315"}};
+  for (const Case& c : refusals) {
+    ASSERT_TRUE(dlgmgr_host::load_script_text(c.script, "t", nullptr));
+    dlgmgr_host::clear_transcript();
+    int32_t refusal = 0;
+    EXPECT_EQ(parts_make_local(&refusal), 6) << c.script;
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    const std::string t = dlgmgr_host::transcript_text();
+    EXPECT_NE(t.find(c.message), std::string::npos) << t;
+    EXPECT_EQ(t.find("message 7 320"), std::string::npos) << t;
+  }
+  for (const Part& p : {outer, inner, marked}) EXPECT_EQ(C_parts_ckpaclas(&p.element), PART_CLASS_LIBRARY);
+  ASSERT_TRUE(dlgmgr_host::load_script_text(pick(inner_line) + "back\nend\n", "t", nullptr));
+  dlgmgr_host::clear_transcript();
+  int32_t refusal = 0;
+  EXPECT_EQ(parts_make_local(&refusal), 6);
+  const std::string t = dlgmgr_host::transcript_text();
+  EXPECT_NE(t.find("message 7 320"), std::string::npos) << t;
+  EXPECT_NE(t.find("OUTER"), std::string::npos) << t;  // the outermost library part's id
+  for (const Part& p : {outer, inner}) EXPECT_EQ(C_parts_ckpaclas(&p.element), PART_CLASS_OWN);
+  EXPECT_EQ(C_parts_ckpaclas(&marked.element), PART_CLASS_LIBRARY);
 }
 
 }  // namespace library_updates_test
