@@ -378,7 +378,9 @@ TEST_F(LibraryUpdatesTest, MakeLocalTurnsAPickedLibraryPartAndItsEnclosingPartsI
     const char* message;
   } refusals[] = {{pick(free_line) + "end\n", "message 7 34"},
                   {pick(own_line) + "end\n", "message 7 318"},
-                  {pick(marked.element) + "end\n", "message 7 315"}};
+                  {pick(marked.element) + "end\n", "message 7 315"},
+                  {"text PIN|1\nend\n", "message 7 315"},
+                  {"text NOSUCH|1\nend\n", "message 7 26"}};
   for (const Case& c : refusals) {
     ASSERT_TRUE(dlgmgr_host::load_script_text(c.script, "t", nullptr));
     dlgmgr_host::clear_transcript();
