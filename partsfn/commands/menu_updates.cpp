@@ -74,7 +74,7 @@ bool menus_rule_holds(MenuRule rule, const PartsPassState& s, int32_t flags) {
     case kActiveContour: {
       ElemPtr header{0, 0}, contour{0, 0};
       if (C_parts_gtactph(&header) != 0 || header.elem == 0) return false;
-      return C_meqry_gtcntptr(&header, &contour) != 0;
+      return C_meqry_gtcntptr(&header, &contour) == 0 && contour.elem != 0;
     }
     case kFileRow2Item2: return DLM_menu_query(2) == 2;
     case kNever: return false;
