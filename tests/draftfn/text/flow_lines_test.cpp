@@ -62,6 +62,9 @@ TEST_F(FlowLines, FramesAndTheirLines) {
   EXPECT_EQ(fktx_lnbuild(two.data(), 2, 8, 4, 0, 2), 1);   // fewer than three edges
   std::vector<double> tiny = {0, 0, 40, 0, 40, 25, 0, 25, 0, 0};
   EXPECT_EQ(fktx_lnbuild(tiny.data(), 4, 0.004, 4, 0, 0), 1);  // pitch within the tolerance
+  std::vector<double> open = {0, 0, 40, 0, 40, 25, 0, 25, 0, 5};
+  EXPECT_EQ(fktx_lnbuild(open.data(), 4, 8, 4, 0, 2), 2);  // the outline does not close
+  EXPECT_EQ(fktx_lnbuild(tiny.data(), 4, 8, 0, 0, 2), 2);  // no character pitch
 }
 
 TEST_F(FlowLines, StepsKeepTheNarrowerBand) {
