@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "draftfn/draftfn.h"
 #include "draftfn/text/text_routines.h"
