@@ -38,16 +38,7 @@ int drm_kind(int32_t volume, char* data, char* detail) {
 }
 const coreutil_host::DrawingManager kDrm = {nullptr, nullptr, nullptr, drm_reach, nullptr, drm_kind, nullptr};
 
-PartId part_id(const std::string& id, const std::string& suffix) {
-  PartId p{};
-  std::memset(p.id, ' ', sizeof p.id);
-  std::memset(p.suffix, ' ', sizeof p.suffix);
-  std::memcpy(p.id, id.data(), id.size());
-  std::memcpy(p.suffix, suffix.data(), suffix.size());
-  p.id_length = 16;
-  p.suffix_length = 4;
-  return p;
-}
+using registry_fixture::part_id;
 
 void set_text(int32_t item, const char* text, size_t width) {
   std::string v(text);

@@ -28,16 +28,6 @@ namespace {
 
 using namespace registry_fixture;
 
-PartId part_id(const std::string& id, const std::string& suffix) {
-  PartId p{};
-  std::memset(p.id, ' ', sizeof p.id);
-  std::memset(p.suffix, ' ', sizeof p.suffix);
-  std::memcpy(p.id, id.data(), id.size());
-  std::memcpy(p.suffix, suffix.data(), suffix.size());
-  p.id_length = 16;
-  p.suffix_length = 4;
-  return p;
-}
 
 TEST(RegistrationLookupTest, FindsTheRegistrationsThatCountForThePart) {
   testsupport::QvDaemon daemon;

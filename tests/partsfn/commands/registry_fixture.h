@@ -13,10 +13,23 @@
 
 #include "idmsys/dwgclient/dwgclient.h"
 #include "idmsys/dwgclient/transport.h"
+#include "partsfn/model/part_ids.h"
 #include "platform/coredata/coredata.h"
 #include "support/qv_daemon.h"
 
 namespace registry_fixture {
+
+// A part id and suffix, blank-padded to their full lengths.
+inline PartId part_id(const std::string& id, const std::string& suffix) {
+  PartId p{};
+  std::memset(p.id, ' ', sizeof p.id);
+  std::memset(p.suffix, ' ', sizeof p.suffix);
+  std::memcpy(p.id, id.data(), id.size());
+  std::memcpy(p.suffix, suffix.data(), suffix.size());
+  p.id_length = 16;
+  p.suffix_length = 4;
+  return p;
+}
 
 // A registration of id and suffix under a key: a drawing name (plain) or
 // a type code, a tag and a drawing name (marked).
