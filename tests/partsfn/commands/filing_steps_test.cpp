@@ -151,7 +151,9 @@ TEST_F(FilingStepsTest, AFilingIsCommittedWholeOrRolledBackWhole) {
     EXPECT_EQ(sorted_registry(), *c.after ? std::string(c.after) : before);
     const bool committed = rc == 0 || *c.after != '\0';  // a failed commit leaves the drawing filed
     EXPECT_EQ(g_filed.count("NEW"), committed ? 1u : 0u);
-    if (c.result == 5001) EXPECT_EQ(std::string(id.id, 2), "P2");
+    if (c.result == 5001) {
+      EXPECT_EQ(std::string(id.id, 2), "P2");
+    }
     if (!committed) {
       EXPECT_EQ(coreutil_host::dump(MD.current_instance), model) << "the model is restored";
     }

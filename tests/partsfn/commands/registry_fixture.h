@@ -59,8 +59,9 @@ inline void registry_with(testsupport::QvDaemon& daemon, const std::string& reco
         {"group", "add", "H1", "GRP", "U1"}, {"logon-required", "H1", "no"}})
     ASSERT_EQ(daemon.admin(command).status, 0) << command[0];
   ASSERT_EQ(daemon.admin({"account", "add", "H1", "ADMIN", "--admin"}, "passad\n").status, 0);
-  if (!records.empty())
+  if (!records.empty()) {
     ASSERT_EQ(daemon.admin({"parts", "add", "H1", "/dwg", "GRP", "U1", "MECH"}, records).status, 0);
+  }
   dwgtp::reset_for_tests();
 }
 

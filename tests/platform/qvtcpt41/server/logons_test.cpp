@@ -40,7 +40,9 @@ TEST(Logons, CostSettingServesWhereNoCostIsGiven) {
     testsupport::EnvGuard set("QVSERVER_HASH_COST", c.setting);
     std::string hash = hash_password("pw");
     EXPECT_EQ(params(hash), c.low ? cost1 : library_default) << c.setting;
-    if (c.low) EXPECT_TRUE(password_matches("pw", hash));
+    if (c.low) {
+      EXPECT_TRUE(password_matches("pw", hash));
+    }
     EXPECT_EQ(params(hash_password("pw", 1)), cost1);
   }
 }
