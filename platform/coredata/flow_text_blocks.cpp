@@ -7,3 +7,4 @@ Fktxl3Block FKTXL3;
 Fktxl4Block FKTXL4;
 Fktxl5Block FKTXL5;
 FktxctBlock FKTXCT;
+FktxlsBlock FKTXLS;

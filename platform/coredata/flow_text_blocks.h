@@ -70,6 +70,29 @@ struct FktxctBlock {
 };
 extern FktxctBlock FKTXCT;
 
+// The text list of the flowed-text and table commands: the elements
+// listed inside a region (their model and element words), the table
+// command's remembered options, the flowed-text command's frame kind and
+// text parameters, and the last attention and menu pick of both.
+constexpr int32_t kFktxlsMaxListed = 2000;
+struct FktxlsBlock {
+  int32_t model;                        // model word of every listed element
+  int32_t listed;                       // listed elements, at most 2000
+  int32_t selected;                     // listed elements marked selected
+  int32_t elements[kFktxlsMaxListed];   // element words, in listing order
+  int32_t horizontal;                   // 1 left, 2 centre, 3 right, 4 spread
+  int32_t vertical;                     // 1 top, 2 equal gaps, 3 bottom
+  int32_t width_fit;                    // 1 on, 2 off
+  int32_t height_fit;                   // 1 on, 2 off
+  int32_t confirming;                   // 1 while the flowed text's input is open
+  int32_t frame_kind;                   // 0 none, 1 rectangle, 2 polygon
+  int32_t params[14];                   // the flowed text's TextParams
+  int32_t attention;                    // result of the last attention wait
+  int32_t picked_row;                   // last menu pick; -1 outside the block
+  int32_t picked_choice;
+};
+extern FktxlsBlock FKTXLS;
+
 }  // extern "C"
 
 #endif  // TARVEX_PLATFORM_COREDATA_FLOW_TEXT_BLOCKS_H
