@@ -180,12 +180,7 @@ int MQVD_mqvd_dmndwg(MqvdTargetOptions* options, const IdmModelS* destination, c
                                 reinterpret_cast<void*>(intptr_t{1}));
   UI_uiapi_RegisterEventHandler(s.window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
   UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
-  UiObject* parent = nullptr;
-  MQVD_mqvd_parwin_get(&parent);
-  int already = 0;
-  mqvd_win_register(MQVD_DMNDWG_WINDOW, parent, s.window, &already);
-  if (!already) mqvd_win_place(parent, s.window);
-  MQVD_mqvd_parwin_push(s.window);
+  UiObject* parent = mqvd_win_open(MQVD_DMNDWG_WINDOW, s.window);
 
   s.archive = archive;
   s.report = report ? report : "";

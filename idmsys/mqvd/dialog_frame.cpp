@@ -153,6 +153,19 @@ int MQVD_mqvd_parwin_get(UiObject** window) {
   return 1;
 }
 
+UiObject* mqvd_win_open(int number, UiObject* window, bool sized) {
+  UiObject* parent = nullptr;
+  MQVD_mqvd_parwin_get(&parent);
+  int already = 0;
+  mqvd_win_register(number, parent, window, &already);
+  MQVD_mqvd_parwin_push(window);
+  if (!already && parent != nullptr) {
+    if (sized) mqvd_scale_child(parent, window, 10, 10, 8, 7);
+    mqvd_win_place(parent, window);
+  }
+  return parent;
+}
+
 void mqvd_win_place(UiObject* parent, UiObject* window) {
   if (parent == MQVD_SCREEN) {
     MQVD_mqvd1_window_center(window);

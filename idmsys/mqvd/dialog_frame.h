@@ -29,6 +29,11 @@ int mqvd_resource_handle(void);
 // or its parent changed; *already 1 when it was registered under the same
 // parent before.  1.
 int mqvd_win_register(int number, UiObject* parent, UiObject* window, int* already);
+// Opens a dialog window under the window on top of the parent stack:
+// registers it there, makes it the next parent and, the first time it is
+// opened under that parent, centres it over the parent (sized first to
+// 8/10 by 7/10 of the parent when sized is set).  The parent.
+UiObject* mqvd_win_open(int number, UiObject* window, bool sized = false);
 // Uninitialises a registered window after its registered children.
 void mqvd_win_uninit(UiObject* window);
 

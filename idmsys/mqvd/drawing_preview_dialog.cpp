@@ -193,15 +193,7 @@ void mqvd_qvdselpv_location(UiObject* field, UiEvent*, void*) {
 
 void mqvd_qvdselpv_pattern(UiObject* field, UiEvent*, void*) {
   QvdpvState& s = g_qvdpv;
-  const char* typed = nullptr;
-  UI_uiapi_VaGetValues(field, UI_ATTR_FIELD_TEXT, &typed, 0);
-  std::string text = typed != nullptr ? typed : "";
-  if (text.empty()) text = "*";
-  if (text.find_first_not_of('*') == std::string::npos)
-    s.criteria.options &= ~IDM_SEARCH_NAME;
-  else
-    s.criteria.options |= IDM_SEARCH_NAME;
-  UI_uiapi_VaSetValues(field, UI_ATTR_FIELD_TEXT, text.c_str(), 0);
+  const std::string text = mqvd_pattern_typed(field, &s.criteria);
   qvdpv_pattern_with_ext(text);
   qvdpv_criteria_state();
   if (!qvdpv_relist() || s.count != 1) return;
@@ -255,12 +247,7 @@ int MQVD_mqvd_qvdselpv(MqvdDrawingSelOptions* options, IdmModelSC* location, Idm
   qvdpv_set(MQVD_QVDSELPV_LOCATION, UI_ATTR_ENABLED, locatable);
   UI_uiapi_VaSetValues(s.cells, UI_ATTR_LIST_SELMODE, (options->words[1] & 2) ? 0 : 2, 0);
 
-  UiObject* parent = nullptr;
-  MQVD_mqvd_parwin_get(&parent);
-  int already = 0;
-  mqvd_win_register(MQVD_QVDSELPV_WINDOW, parent, s.window, &already);
-  MQVD_mqvd_parwin_push(s.window);
-  if (!already && parent != nullptr) mqvd_win_place(parent, s.window);
+  mqvd_win_open(MQVD_QVDSELPV_WINDOW, s.window);
 
   s.location = *location;
   s.criteria = *criteria;

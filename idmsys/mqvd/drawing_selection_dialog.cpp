@@ -367,6 +367,19 @@ void mqvd_label_hostpath(UiObject* field, const IdmModelSC* location) {
   UI_uiapi_VaSetValues(field, UI_ATTR_FIELD_TEXT, text.c_str(), 0);
 }
 
+std::string mqvd_pattern_typed(UiObject* field, IdmSearchCriteria* criteria) {
+  const char* typed = nullptr;
+  UI_uiapi_VaGetValues(field, UI_ATTR_FIELD_TEXT, &typed, 0);
+  std::string text = typed != nullptr ? typed : "";
+  if (text.empty()) text = "*";
+  if (text.find_first_not_of('*') == std::string::npos)
+    criteria->options &= ~IDM_SEARCH_NAME;
+  else
+    criteria->options |= IDM_SEARCH_NAME;
+  UI_uiapi_VaSetValues(field, UI_ATTR_FIELD_TEXT, text.c_str(), 0);
+  return text;
+}
+
 void mqvd_label_filepattern(UiObject* field, const IdmSearchCriteria* criteria) {
   if (criteria == nullptr) return;
   std::string text = "*";
@@ -450,15 +463,7 @@ void mqvd_qvdsel_location(UiObject* field, UiEvent*, void*) {
 
 void mqvd_qvdsel_pattern(UiObject* field, UiEvent*, void*) {
   QvdselState& s = g_qvdsel;
-  const char* typed = nullptr;
-  UI_uiapi_VaGetValues(field, UI_ATTR_FIELD_TEXT, &typed, 0);
-  std::string text = typed != nullptr ? typed : "";
-  if (text.empty()) text = "*";
-  if (text.find_first_not_of('*') == std::string::npos)
-    s.criteria.options &= ~IDM_SEARCH_NAME;
-  else
-    s.criteria.options |= IDM_SEARCH_NAME;
-  UI_uiapi_VaSetValues(field, UI_ATTR_FIELD_TEXT, text.c_str(), 0);
+  const std::string text = mqvd_pattern_typed(field, &s.criteria);
   qvdsel_pattern_with_ext(text);
   qvdsel_criteria_state();
   qvdsel_deselect_all();
@@ -731,15 +736,7 @@ int MQVD_mqvd_qvdsel(MqvdDrawingSelOptions* options, IdmModelSC* location, IdmSe
   UI_uiapi_VaSetValues(s.selected, UI_ATTR_LIST_SELMODE, qvdsel_mode() != 0 ? 4 : 2, 0);
   UI_uiapi_VaSetValues(s.drawings, UI_ATTR_LIST_SELMODE, qvdsel_multi() ? 2 : 4, 0);
 
-  UiObject* parent = nullptr;
-  MQVD_mqvd_parwin_get(&parent);
-  int already = 0;
-  mqvd_win_register(MQVD_QVDSEL_WINDOW, parent, s.window, &already);
-  MQVD_mqvd_parwin_push(s.window);
-  if (!already && parent != nullptr) {
-    mqvd_scale_child(parent, s.window, 10, 10, 8, 7);
-    mqvd_win_place(parent, s.window);
-  }
+  mqvd_win_open(MQVD_QVDSEL_WINDOW, s.window, true);
   UI_uiapi_VaSetValues(s.drawings, UI_ATTR_LIST_COLOUR, (255 << 16) | (255 << 8) | 255, 0);
 
   s.location = *location;

@@ -8,6 +8,7 @@
 #define TARVEX_IDMSYS_MQVD_DRAWING_SELECTION_DIALOG_H
 
 #include <cstdint>
+#include <string>
 
 #include "idmsys/idm/mem_array.h"
 #include "idmsys/idm/model_record.h"
@@ -71,6 +72,11 @@ void mqvd_label_hostpath(UiObject* field, const IdmModelSC* location);
 // The field's text: the criteria's name pattern up to its first "." when
 // the name criterion is in force, else "*".
 void mqvd_label_filepattern(UiObject* field, const IdmSearchCriteria* criteria);
+
+// Takes the pattern typed into field ("*" for an empty field, written back
+// to it) and switches the criteria's name criterion on unless the pattern
+// is all "*".  The pattern.
+std::string mqvd_pattern_typed(UiObject* field, IdmSearchCriteria* criteria);
 
 // The handlers of window 14 (the dialog's context as client value).
 void mqvd_qvdsel_refresh(UiObject* object, UiEvent* event, void* client);

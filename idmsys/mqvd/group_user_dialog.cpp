@@ -574,12 +574,7 @@ int MQVD_mqvd_grpsel(const MqvdGrpselOptions* options, IdmModelS* location) {
   UI_uiapi_RegisterEventHandler(s.window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
   UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
 
-  UiObject* parent = nullptr;
-  MQVD_mqvd_parwin_get(&parent);
-  int already = 0;
-  mqvd_win_register(MQVD_GRPSEL_WINDOW, parent, s.window, &already);
-  MQVD_mqvd_parwin_push(s.window);
-  if (!already) mqvd_win_place(parent, s.window);
+  mqvd_win_open(MQVD_GRPSEL_WINDOW, s.window);
 
   grpsel_empty(s.groups);
   grpsel_empty(s.users);

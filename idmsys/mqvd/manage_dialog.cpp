@@ -262,12 +262,7 @@ int MQVD_mqvd_manage(int32_t mode, MqvdModelSelOptions* options, const IdmModelS
     hub_enable(b, 0);
   UI_uiapi_VaSetValues(hub_object(MQVD_MANAGE_COUNT), UI_ATTR_LABEL, "0", 0);
 
-  UiObject* parent = nullptr;
-  MQVD_mqvd_parwin_get(&parent);
-  int already = 0;
-  mqvd_win_register(MQVD_MANAGE_WINDOW, parent, s.window, &already);
-  if (!already) mqvd_win_place(parent, s.window);
-  MQVD_mqvd_parwin_push(s.window);
+  mqvd_win_open(MQVD_MANAGE_WINDOW, s.window);
 
   if (options != nullptr) s.options = *options;
   if (criteria != nullptr) s.criteria = *criteria;

@@ -247,12 +247,7 @@ int MQVD_mqvd_mdlselpv(MqvdModelSelOptions* options, IdmModelS* location, IdmSea
   UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
   UI_uiapi_VaSetValues(s.cells, UI_ATTR_LIST_SELMODE, (options->words[1] & 2) ? 0 : 2, 0);
 
-  UiObject* parent = nullptr;
-  MQVD_mqvd_parwin_get(&parent);
-  int already = 0;
-  mqvd_win_register(MQVD_MDLSELPV_WINDOW, parent, s.window, &already);
-  MQVD_mqvd_parwin_push(s.window);
-  if (!already && parent != nullptr) mqvd_win_place(parent, s.window);
+  mqvd_win_open(MQVD_MDLSELPV_WINDOW, s.window);
 
   s.location = *location;
   s.criteria = *criteria;

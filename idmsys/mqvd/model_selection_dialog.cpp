@@ -794,15 +794,7 @@ int MQVD_mqvd_mdlsel(MqvdModelSelOptions* options, IdmModelS* location, IdmSearc
   mdlsel_set(MQVD_MDLSEL_PREVIEW_TOGGLE, UI_ATTR_TOGGLE, mdlsel_word(3) & 1);
   UI_uiapi_VaSetValues(s.models, UI_ATTR_LIST_SELMODE, mdlsel_multi() ? 2 : 4, 0);
 
-  UiObject* parent = nullptr;
-  MQVD_mqvd_parwin_get(&parent);
-  int already = 0;
-  mqvd_win_register(MQVD_MDLSEL_WINDOW, parent, s.window, &already);
-  MQVD_mqvd_parwin_push(s.window);
-  if (!already && parent != nullptr) {
-    mqvd_scale_child(parent, s.window, 10, 10, 8, 7);
-    mqvd_win_place(parent, s.window);
-  }
+  mqvd_win_open(MQVD_MDLSEL_WINDOW, s.window, true);
   UI_uiapi_VaSetValues(s.models, UI_ATTR_LIST_COLOUR, (255 << 16) | (255 << 8) | 255, 0);
 
   s.location = *location;

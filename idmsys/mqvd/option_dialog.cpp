@@ -16,12 +16,7 @@ UiObject* open_option_dialog(int window_number, const OptionButtons& buttons, vo
                                 MQVD_mqvd1_HelpCallback, reinterpret_cast<void*>(intptr_t{1}));
   UI_uiapi_RegisterEventHandler(window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
   UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
-  UiObject* parent = nullptr;
-  MQVD_mqvd_parwin_get(&parent);
-  int already = 0;
-  mqvd_win_register(window_number, parent, window, &already);
-  MQVD_mqvd_parwin_push(window);
-  if (!already) mqvd_win_place(parent, window);
+  mqvd_win_open(window_number, window);
   return window;
 }
 

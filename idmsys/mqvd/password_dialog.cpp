@@ -222,12 +222,7 @@ int mqvd_password_confirm(MqvdPasswordConfirm* confirm) {
   UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(window, MQVD_CONFIRM_HELP), UI_EV_ACTIVATE,
                                 MQVD_mqvd1_HelpCallback, reinterpret_cast<void*>(intptr_t{1}));
   UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
-  UiObject* parent = nullptr;
-  MQVD_mqvd_parwin_get(&parent);
-  int already = 0;
-  mqvd_win_register(MQVD_CONFIRM_WINDOW, parent, window, &already);
-  if (!already) mqvd_win_place(parent, window);
-  MQVD_mqvd_parwin_push(window);
+  mqvd_win_open(MQVD_CONFIRM_WINDOW, window);
   confirm->window = MQVD_CONFIRM_WINDOW;
   UiObject* field = UI_uiapi_FindObjectByWin(window, MQVD_CONFIRM_FIELD);
   UI_uiapi_VaSetValues(field, UI_ATTR_FIELD_TEXT, "", 0);

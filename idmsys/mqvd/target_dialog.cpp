@@ -84,12 +84,7 @@ int MQVD_mqvd_target(MqvdTargetOptions* options, IdmModelS* destination) {
   UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
   target_fields().enable_from(options->volume_field, options->group_field, options->user_field);
 
-  UiObject* parent = nullptr;
-  MQVD_mqvd_parwin_get(&parent);
-  int already = 0;
-  mqvd_win_register(MQVD_TARGET_WINDOW, parent, s.window, &already);
-  if (!already) mqvd_win_place(parent, s.window);
-  MQVD_mqvd_parwin_push(s.window);
+  mqvd_win_open(MQVD_TARGET_WINDOW, s.window);
 
   s.options = *options;
   s.destination.vol = destination->vol;
