@@ -25,6 +25,8 @@ constexpr double kCntValueLimit = 1.0e9;
 // The copy of a text's characters kept while the input may still fail.
 constexpr int32_t kCntSavedBytes = 512;
 constexpr int32_t kCntKeyBytes = 256;
+// The element states a dimension passes while a member is rebuilt.
+constexpr int32_t kDimHidden = 7, kDimShown = 6;
 
 ElemPtr cnt_dimension{0, 0};  // the dimension of the picked text, cleared every pass
 int32_t cnt_kind = 0;         // 1 for a dimension of type 3016
@@ -90,8 +92,12 @@ void cnt_dimension_follows(double before) {
   const int32_t saved = FKDMCM.rebuild;
   if (type != ELEM_DIM_3015 || (compound == kDraftFamilyIso && (sub == 7 || sub == 8)) || sub == 12) {
     FKDMCM.rebuild = 1;
+    // The dimension is held hidden while its member is rebuilt, and shown
+    // again after.
+    C_meers_setutl(&dim, kDimHidden);
     fktx_dimprep(&FKTXCM.text);
     fktx_dimrebuild(&dim, &FKTXCM.text, &FKTXCM.text);
+    C_meers_setutl(&dim, kDimShown);
   } else {
     FKDMCM.rebuild = 0;
     double after = before;

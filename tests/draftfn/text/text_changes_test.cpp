@@ -69,11 +69,11 @@ class TextChanges : public FrameTest {
 
   // A horizontal dimension of the drafting layout measuring the lines at
   // x = 0 and x = 100, its line at y = -15 and its text `chars` at
-  // (46, -14).
+  // (46, -14); of type 3015 unless `type` says otherwise.
   struct Dim {
     ElemPtr dim, text, line, left, right;
   };
-  Dim dimension(const std::string& chars) {
+  Dim dimension(const std::string& chars, int32_t type = ELEM_DIM_3015) {
     Dim d;
     auto line = [](int32_t sub, double x1, double y1, double x2, double y2) {
       const double p[2] = {x1, y1}, q[2] = {x2, y2};
@@ -100,7 +100,7 @@ class TextChanges : public FrameTest {
     std::vector<ElemPtr> members = {data(DRAFT_ROLE_VALUE, 100, 0), d.line, ext1, ext2, d.text,
                                     data(DRAFT_ROLE_ARROW, 0, -15), data(DRAFT_ROLE_ARROW, 100, -15)};
     int32_t st = 0;
-    C_mecrt_makset(ELEM_DIM_3015, DRAFT_DIM_HORIZONTAL, static_cast<int32_t>(members.size()), members.data(), &d.dim,
+    C_mecrt_makset(type, DRAFT_DIM_HORIZONTAL, static_cast<int32_t>(members.size()), members.data(), &d.dim,
                    &st);
     C_mgqry_update(1);
     return d;
@@ -185,6 +185,22 @@ TEST_F(TextChanges, DimensionText) {
   run("menu 14 3\nmenu 1 1\npick 46 -14\nend\n");
   // The input opens on the text without its marks.
   EXPECT_EQ(count("tin putelm 1/" + std::to_string(d.text.elem) + " 0 100"), 1);
+}
+
+// A dimension of type 3016 is rebuilt from its new text instead of moved:
+// its value element takes 120, its picture stays, and it is hidden while
+// the member is rebuilt and shown again after.
+TEST_F(TextChanges, DimensionTextRebuilt) {
+  const Dim d = dimension("100", ELEM_DIM_3016);
+  const std::vector<double> line = data(d.line);
+  run("menu 14 3\nmenu 1 1\npick 46 -14\ntext 120\nend\n");
+  double value = 0.0;
+  ASSERT_EQ(C_fkut_dimval(4, &d.dim, &value), 0);
+  EXPECT_DOUBLE_EQ(value, 120);
+  EXPECT_EQ(chars(d.text), "120");
+  EXPECT_EQ(data(d.line), line);
+  EXPECT_EQ(position(d.text), (std::vector<double>{46, -14}));
+  EXPECT_EQ(C_meqry_getutl(&d.dim), 6);
 }
 
 // A text of extent 20 (4 characters of width 4 and spacing 1) fitted to a
