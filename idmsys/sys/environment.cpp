@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "idmsys/sys/file_system.h"
+#include "idmsys/sys/sys_clock.h"
 
 namespace {
 
@@ -64,8 +65,11 @@ int SYS_env_time(void) {
 
 void SYS_env_date(int mode, int fields[6]) {
   if (fields == nullptr) return;
+  // The date comes through the wall clock of the clock seam, so that a test
+  // can fix it (and step it from its sleep hook) instead of waiting.
   struct tm local;
-  if (!local_now(&local, nullptr)) {
+  const time_t wall = static_cast<time_t>(SYS_clock_wall_s());
+  if (localtime_r(&wall, &local) == nullptr) {
     for (int i = 0; i < 6; ++i) fields[i] = 0;
     return;
   }

@@ -870,6 +870,21 @@ int32_t C_elset_insert(int32_t handle, int32_t count, const ElemPtr* elements);
 int32_t C_elset_member(int32_t handle, const ElemPtr* element);
 int32_t C_elset_destroy(int32_t handle);
 int32_t C_meqry_getnam(const ElemPtr* set, char* name, int32_t* status);  // a set's 20-character name; status 1 none
+// Named sets (set_numbers.cpp).  The set of the current model with a name
+// (blank-padded to 20 characters): 0 and the set, 1 none.  The set
+// numbers: kind 3 answers the highest number in use in the current model
+// and the database's maximum (1 for another kind); the write gives a set
+// its number (1 to the maximum; 1 refused).  The member flag of an element
+// put into a set (1 on, 0 off) and its query.  The removal of an element
+// from every set that holds it (0, 1 none).  The display of a set's
+// members: 16 draws them, 17 blanks them (0, 1 no set or another mode).
+int32_t C_meqry_fndset(const char* name, ElemPtr* set);
+int32_t C_meqry_setnum(int32_t kind, int32_t* highest, int32_t* maximum);
+int32_t C_merpl_setnum(const ElemPtr* set, int32_t number);
+int32_t C_merpl_setmbf(int32_t flag, const ElemPtr* element);
+int32_t C_mgqry_getmbf(const ElemPtr* element);
+int32_t C_meers_setlnk(const ElemPtr* element);
+int32_t C_mgrpl_setdsp(int32_t mode, const ElemPtr* set);
 // The count of a curve's defining points: a curve (type 15) that passes
 // through point elements keeps, as its last two data words, their count
 // and a list element whose data words are the points' element words (in

@@ -57,6 +57,9 @@ void select(const ElemPtr& e);
 // another type.
 bool split_piece(const ElemPtr& piece, const ElemPtr& root);
 
+// The database's largest set number (32767 after reset()).
+void set_set_number_max(int32_t maximum);
+
 // Number of blocks C_tool2_drmmgc was given since reset().
 int drmmgc_calls();
 

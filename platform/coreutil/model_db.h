@@ -68,6 +68,7 @@ enum Flag : int32_t {
   kFDimmed = 0x10000,   // partial show: drawn dimmed (C_mgrpl_setpsho2)
   kFChanged = 0x20000,  // change mark (C_mgrpl_chgmrk)
   kFTextDisplay = 0x40000,  // a text's display flag (C_merpl_settxdf)
+  kFSetMember = 0x80000,    // the member flag of an element put into a set (C_merpl_setmbf)
 };
 
 struct Extra {
@@ -83,6 +84,7 @@ struct Extra {
   int32_t work_bits = 0;   // bit n: the element's mark in work buffer n (not kept in drawings)
   int32_t split_root = 0;  // a split piece: the element it was split from (not kept in drawings)
   int32_t index_number = 0;  // its number in the model's index table, 0 none (not kept in drawings)
+  int32_t set_number = 0;    // a set's number (C_merpl_setnum), 0 none (not kept in drawings)
   std::vector<std::pair<int32_t, int32_t>> attachments;  // attribute elements (3008) it is attached to, with the number
   std::vector<ElemPtr> members;
   std::vector<ElemPtr> parents;
@@ -198,6 +200,7 @@ struct Db {
   ElemPtr current_element{};
   std::set<int32_t> reference_instances, protected_instances;
   int32_t creation_refused = 0, creation_kind = 0;
+  int32_t set_number_max = 32767;  // the largest set number (coreutil_host::set_set_number_max)
 };
 
 Db& db();
