@@ -53,6 +53,18 @@ class PolylineTest : public FrameTest {
     C_mgqry_ptrchk(&e, &status);
     return status == 0;
   }
+  // One method's routine under a script, with the menus and messages
+  // blocked as the command leaves them; the routine's result.
+  int32_t run_method(int32_t method, int32_t (*routine)(int32_t*), const std::string& text) {
+    DLM_menu_setblock(2);
+    DLM_msg_setblock(2);
+    FKLCCM.method = method;
+    script(text);
+    int32_t attention = 0;
+    const int32_t r = routine(&attention);
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    return r;
+  }
 };
 
 // The pitch rules: one table over both coordinates of a point.
@@ -314,16 +326,9 @@ namespace {
 class PolylineShift : public PolylineTest {
  protected:
   int32_t shift(const std::string& text) {
-    DLM_menu_setblock(2);
-    DLM_msg_setblock(2);
-    FKLCCM.method = 3;
     FKLCCM.snap = fklc_pl::kSnapFree;
     FKLCCM.grid_source = 2;
-    script(text);
-    int32_t attention = 0;
-    const int32_t r = fklc_plshift(&attention);
-    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
-    return r;
+    return run_method(3, fklc_plshift, text);
   }
 };
 
@@ -436,14 +441,7 @@ namespace {
 class PolylineJoinTest : public PolylineTest {
  protected:
   int32_t join(const std::string& text) {
-    DLM_menu_setblock(2);
-    DLM_msg_setblock(2);
-    FKLCCM.method = 5;
-    script(text);
-    int32_t attention = 0;
-    const int32_t r = fklc_pljoin(&attention);
-    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
-    return r;
+    return run_method(5, fklc_pljoin, text);
   }
   // The polylines left in the model, their points.
   std::vector<Pts> polylines() const {
@@ -539,17 +537,10 @@ namespace {
 class PolylineDrawTest : public PolylineTest {
  protected:
   int32_t draw(int32_t method, uint8_t snap, const std::string& text) {
-    DLM_menu_setblock(2);
-    DLM_msg_setblock(2);
-    FKLCCM.method = method;
     FKLCCM.snap = snap;
     FKLCCM.grid_source = 2;
     FKLCCM.grid_ready = 0;
-    script(text);
-    int32_t attention = 0;
-    const int32_t r = fklc_pldraw(&attention);
-    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
-    return r;
+    return run_method(method, fklc_pldraw, text);
   }
   std::vector<Pts> polylines() const {
     std::vector<Pts> out;
@@ -628,14 +619,7 @@ namespace {
 class PolylineSplitTest : public PolylineDrawTest {
  protected:
   int32_t split(const std::string& text) {
-    DLM_menu_setblock(2);
-    DLM_msg_setblock(2);
-    FKLCCM.method = 4;
-    script(text);
-    int32_t attention = 0;
-    const int32_t r = fklc_plsplit(&attention);
-    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
-    return r;
+    return run_method(4, fklc_plsplit, text);
   }
   // The lines left, each as its two ends in the order of the smaller
   // first.
