@@ -138,25 +138,24 @@ int32_t parts_registry_find_drawing(int32_t volume, PartId id, char* drawing, in
   return 0;
 }
 
-int32_t parts_place_library_transfer(const PlacementAxis* axis, const PartId*, int32_t z_flag, double z,
-                                     const ElemPtr* source, ElemPtr* placed) {
+int32_t parts_place_transfer_from(int32_t busy_type, const ElemPtr* source, const PlacementAxis* from,
+                                  const PlacementAxis* axis, const PartId* id, int32_t z_flag, double z,
+                                  ElemPtr* placed) {
   *placed = ElemPtr{0, 0};
-  C_parts_busycurs(40, 3, 21);
+  C_parts_busycurs(40, busy_type, 21);
   C_mltmi_micrnt(MD.active_instance);
   ElemPtr target{0, 0};
   C_meqry_gtstoelm(&target);
-  const ElemPtr header = parts_links::header_of(*source);
   ElemPtr made{0, 0};
-  int32_t rc = C_parts_transfer(1, 1, &header, &target, &made);
+  int32_t rc = C_parts_transfer(1, 1, source, &target, &made);
   if (rc == 0) {
     C_mgqry_update(1);
-    PlacementAxis from{};
-    C_mgqry_retrve(source, 5, 0, &from.origin_x);
     C_mltmi_micrnt(MD.active_instance);
     int32_t status = 0;
     ElemPtr moved{0, 0};
-    rc = C_mgrpl_trelem(1010, &from.origin_x, &axis->origin_x, &made, &moved, &status);
+    rc = C_mgrpl_trelem(1010, &from->origin_x, &axis->origin_x, &made, &moved, &status);
     if (rc == 0) rc = status;
+    if (rc == 0 && id) rc = C_parts_stpartid(3, &made, *id);
     if (rc == 0 && z_flag) rc = C_parts_stzvalue(&made, z);
     if (rc == 0) {
       C_mgqry_update(1);
@@ -170,8 +169,16 @@ int32_t parts_place_library_transfer(const PlacementAxis* axis, const PartId*, i
       C_fkdt1_dtunget();
     }
   }
-  C_parts_busycurs(40, 3, 11);
+  C_parts_busycurs(40, busy_type, 11);
   return rc;
+}
+
+int32_t parts_place_library_transfer(const PlacementAxis* axis, const PartId*, int32_t z_flag, double z,
+                                     const ElemPtr* source, ElemPtr* placed) {
+  PlacementAxis from{};
+  C_mgqry_retrve(source, 5, 0, &from.origin_x);
+  const ElemPtr header = parts_links::header_of(*source);
+  return parts_place_transfer_from(3, &header, &from, axis, nullptr, z_flag, z, placed);
 }
 
 int32_t parts_place_from_library(int32_t volume, PartId id, int32_t* refusal) {
@@ -279,7 +286,7 @@ int32_t parts_place_from_library(int32_t volume, PartId id, int32_t* refusal) {
       break;
     }
     LibraryPlacing own{id};
-    PartsPlacing placing{kPlacingMenu, found, 0, &own, library_show, library_place};
+    PartsPlacing placing{kPlacingMenu, found, 0, 0, &own, library_show, library_place};
     result = parts_place_loop(&placing, refusal);
     if (result != kPartsPlacePreview) break;
     preview = true;

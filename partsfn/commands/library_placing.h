@@ -34,6 +34,14 @@ int32_t parts_registry_first_key(const char* data, const char* detail, const cha
 // element, moved from its place in the library drawing to the axis, and
 // given the z value when z_flag is set.  0 and *placed, or the failure's
 // code with no new part left behind.
+// The placement both place-from-drawing commands share: the source (a part
+// header or a view) transferred into the active model's current store
+// element under busy indicator 40 of the type, moved from the axis from
+// to the axis, given the id (unless null) and the z value (when z_flag is
+// set).  0 and *placed, or the failure's code with no new part left.
+int32_t parts_place_transfer_from(int32_t busy_type, const ElemPtr* source, const PlacementAxis* from,
+                                  const PlacementAxis* axis, const PartId* id, int32_t z_flag, double z,
+                                  ElemPtr* placed);
 int32_t parts_place_library_transfer(const PlacementAxis* axis, const PartId* id, int32_t z_flag, double z,
                                      const ElemPtr* source, ElemPtr* placed);
 

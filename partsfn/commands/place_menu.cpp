@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "partsfn/commands/active_part_menu.h"
+#include "partsfn/commands/drawing_placing.h"
 #include "partsfn/commands/library_placing.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
@@ -190,8 +191,9 @@ int32_t parts_place_loop(PartsPlacing* placing, int32_t* refusal) {
     const bool relative = last.elem != 0;
     const ElemPtr& from = relative ? last : placing->source;
     const bool brighten = placing->menu == kPlaceExistingMenu && !relative;
+    const bool global_values = placing->view_form || placing->global_values;
     int32_t import_mode = 0;
-    if (placing->view_form) {
+    if (global_values) {
       import_mode = C_parts_gtimpmod();
       C_parts_stimpmod(0);
     }
@@ -203,7 +205,7 @@ int32_t parts_place_loop(PartsPlacing* placing, int32_t* refusal) {
     const int32_t step = parts_placement_params(relative ? 2 : 1, placing->view_form, &from, refusal, &id,
                                                 &contour_switch, &z, &axis, &z_flag);
     if (brighten) C_disp_bright(1, &placing->source);
-    if (placing->view_form) C_parts_stimpmod(import_mode);
+    if (global_values) C_parts_stimpmod(import_mode);
     if (step == 0) {
       ElemPtr made{0, 0};
       if (placing->place(placing, &axis, contour_switch, z, z_flag, &id, &made) == 0 && made.elem != 0) {
@@ -219,7 +221,7 @@ int32_t parts_place_loop(PartsPlacing* placing, int32_t* refusal) {
     const bool previews = placing->menu != kPlaceExistingMenu;
     if (row == kPlaceCommandRow && item == 1) {
       int32_t rc = 0;
-      if (placing->view_form) {
+      if (global_values) {
         C_parts_stimpmod(1);
         rc = parts_params_keyin(kPlaceCommandRow, 1, 1, 0, place_global(11), place_global(12), place_global(13), refusal);
         C_parts_stimpmod(0);
@@ -292,7 +294,7 @@ int32_t parts_place_existing_start(const ElemPtr* source, const ElemPtr* target,
   }
   if (rc == 0) {
     ExistingPlacing own{shared};
-    PartsPlacing placing{kPlaceExistingMenu, placed, 0, &own, existing_show, existing_place};
+    PartsPlacing placing{kPlaceExistingMenu, placed, 0, 0, &own, existing_show, existing_place};
     rc = parts_place_loop(&placing, refusal);
   }
   return place_existing_result(rc, refusal);
@@ -371,6 +373,7 @@ int32_t parts_place_dispatch(PartsMenuLoop* loop, int32_t row, int32_t item) {
   int32_t rc = 0;
   if (row == kPlaceCommandRow && item == 2) rc = parts_place_existing(loop->refusal);
   if (row == kPlaceCommandRow && item == 3) rc = parts_place_library(loop->refusal);
+  if (row == kPlaceCommandRow && item == 4) rc = parts_place_by_dwgid(loop->refusal);
   if (rc == 5 || rc == 6) return rc;
   DLM_menu_change(kPlacePlaceMenu, kPlaceCommandRow, 0);
   return 0;

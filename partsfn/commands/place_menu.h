@@ -24,6 +24,10 @@ struct PartsPlacing {
   int32_t menu;       // 8, 9 or 10: the command the loop serves
   ElemPtr source;     // the part placed (menu 10's view form: the view's origin part)
   int32_t view_form;  // menu 10 placing a view: the new part's id is asked too
+  // The placement step runs with import mode off and the key-in of values
+  // starts from the parts global values in import mode (menu 10's view
+  // form and reference parts).
+  int32_t global_values;
   void* context;      // the command's own data
   void (*show)(PartsPlacing* placing);
   int32_t (*place)(PartsPlacing* placing, const PlacementAxis* axis, int32_t contour_switch, double z,

@@ -359,6 +359,7 @@ int32_t C_group_sbdeltmp(const ElemPtr* element);  // remove
 int32_t C_group_sbinqtmp(const ElemPtr* element, int32_t* flag);  // membership
 int32_t C_group_sbnxttmp(const ElemPtr* previous, ElemPtr* next);  // walk
 int32_t C_group_sbclrtmp();                                         // empty
+int32_t C_group_sbinttmp();  // starts the sub-temporary group afresh at the end of a command: empty
 
 // --- M. Texts --------------------------------------------------------------
 // Text element (type 1000) data words: 0-1 height (double), 2 angle in

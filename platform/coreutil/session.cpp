@@ -94,6 +94,8 @@ int32_t C_group_sbclrtmp() {
   return 0;
 }
 
+int32_t C_group_sbinttmp() { return C_group_sbclrtmp(); }
+
 void* C_subcore_malloc(size_t bytes) {
   int64_t limit = db().faults.malloc_limit;
   if (limit >= 0 && static_cast<int64_t>(bytes) > limit) return nullptr;

@@ -26,58 +26,23 @@
 #include "platform/dlgmgr/dlgmgr.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
 #include "support/temp_dir.h"
+#include "tests/partsfn/commands/library_drawings.h"
 #include "tests/partsfn/commands/registry_fixture.h"
 #include "tests/partsfn/display/library_file.h"
 #include "tests/partsfn/model/parts_fixture.h"
 
 namespace library_updates_test {
 
-// The library drawings by name; the calls that fetched one.
-std::map<std::string, std::string> g_drawings;
-int g_fetches = 0;
-
-std::string trimmed(const char* text) {
-  std::string s(text);
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-int fetch(int32_t, const char*, const char*, const char* name, const char* path) {
-  auto it = g_drawings.find(trimmed(name));
-  if (it == g_drawings.end()) return 1;
-  ++g_fetches;
-  FILE* f = std::fopen(path, "wb");
-  std::fwrite(it->second.data(), 1, it->second.size(), f);
-  std::fclose(f);
-  return 0;
-}
-int check(int32_t, const char*, const char*, const char*, int32_t* flags, char* area) {
-  *flags = 0;
-  area[0] = '\0';
-  return 0;
-}
-int reach(int32_t) { return 0; }
-void cut(int32_t) {}
-// The library volume: the registry's host and directory.
-int g_volume_kind = 2;
-int kind(int32_t, char* data, char* detail) {
-  std::snprintf(data, kDrmVolumeDataBytes, "H1");
-  std::snprintf(detail, kDrmVolumeDetailBytes, "/dwg");
-  return g_volume_kind;
-}
-bool g_refuse_reading = false;
-int allow(int32_t privilege, int32_t, const char*, const char*) { return g_refuse_reading && privilege == 1 ? 65 : 0; }
-const coreutil_host::DrawingManager kLibraries = {fetch, nullptr, check, reach, cut, kind, allow};
+using library_drawings::g_fetches;
+using library_drawings::g_refuse_reading;
+using library_drawings::g_volume_kind;
 
 class LibraryUpdatesTest : public PartsTest {
  protected:
   void SetUp() override {
     PartsTest::SetUp();
     ASSERT_TRUE(library_file.load());
-    coreutil_host::set_drawing_manager(&kLibraries);
-    g_drawings.clear();
-    g_fetches = 0;
-    g_refuse_reading = false;
-    g_volume_kind = 2;
+    library_drawings::install();
     int32_t volume = 1;
     C_parts_paglval(21, 14, &volume);
     dlgmgr_host::reset();
@@ -109,13 +74,7 @@ class LibraryUpdatesTest : public PartsTest {
   }
   // The current model filed as a library drawing, then emptied.
   void file_as(const char* name) {
-    const std::string path = dir.file(std::string(name) + ".dwg");
-    ASSERT_EQ(coreutil_host::save_drawing(model, path), 0);
-    FILE* f = std::fopen(path.c_str(), "rb");
-    std::string bytes;
-    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<char>(c));
-    std::fclose(f);
-    g_drawings[name] = bytes;
+    ASSERT_TRUE(library_drawings::file_as(model, dir.file(std::string(name) + ".dwg"), name));
   }
   static void set_text(int32_t item, const char* text, size_t width) {
     std::string v(text);
