@@ -13,6 +13,7 @@
 #include "draftfn/text/text_routines.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/dlgmgr/dlgmgr.h"
+#include "platform/fnlib2/fnlib2.h"
 
 namespace {
 
@@ -23,6 +24,11 @@ constexpr double kTenthsMax = 999.9;    // the largest tenths value the field ta
 using fktx::kSteppedMax;
 using fktx::kSteppedStep;
 constexpr double kEqualFactor = 1.0;    // fktx_pequal: tolerance squared times this
+constexpr int32_t kMsgNoSample = 304;
+// Where the sample window stood and whether it was zoomed, kept from one
+// opening to the next.
+int32_t sample_zoomed = 0;
+int32_t sample_place[4] = {0, 0, 0, 0};
 
 // The window's view of the settings.
 struct View {
@@ -274,6 +280,7 @@ static int32_t fktx_pnext(int32_t module, int32_t* step) {
 }
 
 static int32_t fktx_papply(int32_t module, const ElemPtr* text) {
+  if (module == 13) return fktx::p13_give(*text);
   fktx::show(*text, 1);
   int32_t p[kTextParamWords] = {}, sub = 0, length = 0, status = 0;
   double positions[6] = {};
@@ -298,7 +305,7 @@ static int32_t fktx_papply(int32_t module, const ElemPtr* text) {
   return 0;
 }
 
-static int32_t fktx_ptake(const ElemPtr* text) {
+int32_t fktx_ptake(const ElemPtr* text) {
   int32_t p[kTextParamWords] = {}, status = 0;
   if (C_cptxt_brktxt(2, text, nullptr, nullptr, p, nullptr, nullptr, &status) != 0) return 1;
   int32_t current[kTextParamWords] = {};
@@ -377,9 +384,20 @@ static void close_window(int32_t module, bool* open) {
 
 extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_state, int32_t* picked_item) {
   if (module != 13 && module != 17) return 1;
-  (void)item;
   DLM_msg_clrlin(3);
   int32_t found = 0;
+  if (module == 13) {
+    // A fresh start of the family loads the standard settings; otherwise
+    // they are kept.
+    if (FKTXP3.state == 0 && caller_state && *caller_state == 100) {
+      C_fkct1_txprm(0);
+      FKTXP3.words[0] = FKTXP3.words[1] = 0;
+    } else {
+      C_fkct1_txprm(1);
+    }
+    fktx_p13sel(item, &found);
+    fktx_p13bright(1, item);
+  }
   if (module == 17) {
     DLM_msg_setblock(13);
     fktx_selhas(2, &found);
@@ -397,6 +415,8 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
     if (module == 17) {
       fktx_selbright(0, 2);
       DLM_msg_endblock(13);
+    } else {
+      fktx_p13bright(0, item);
     }
     return rc;
   }
@@ -419,6 +439,20 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
     int32_t attn = 0;
     rc = DLM_attn_attn(mask, &attn);
     DLM_msg_clrlin(3);
+    if (attn == DLM_ATTN_REPLY && look && open) {
+      // The sample window over the parameter window; a menu pick or an end
+      // it hands back is handled below.
+      DLM_pop_SetEnabledFlag(kWindow, 0, 0);
+      const int32_t r = fktx_samplewin(module, &sample_zoomed, sample_place);
+      DLM_pop_SetEnabledFlag(kWindow, 0, 1);
+      look = false;
+      refresh(module);
+      if (module == 13) FKTXP3.state = 1;
+      if (r == kMsgNoSample) DLM_msg_pcmsg(kMsgNoSample), accepted = true;
+      if (step != 1) DLM_pop_ChangeFocus(kWindow, step_field(step));
+      if (r != DLM_ATTN_MENU && r != DLM_ATTN_END) continue;
+      attn = r;
+    }
     if (attn == DLM_ATTN_MENU || attn == DLM_ATTN_END) {
       int32_t menu = 0, pick = 0;
       if (attn == DLM_ATTN_MENU) DLM_attn_mnuslt(&menu, &pick);
@@ -434,7 +468,14 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
         break;
       }
       if (module == 13) {
-        if (picked_item) *picked_item = pick;
+        // A pick outside the block's menus leaves with the item of menu 1;
+        // any other opens the window again.
+        if (menu != -1) {
+          if (fktx_popen(module, &saved) == 0) open = true, step = 1;
+          continue;
+        }
+        DLM_menu_setid(1);
+        if (picked_item) *picked_item = DLM_menu_query(1);
         if (caller_state) *caller_state = 5;
       } else {
         FKTXCM.attention = DLM_ATTN_MENU;
@@ -442,6 +483,26 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
         if (menu == fktx::kItemMenu) fktx::hand_item(pick);
       }
       break;
+    }
+    if (attn == DLM_ATTN_PICK && module == 13) {
+      ElemPtr e{0, 0}, m{0, 0};
+      int32_t t[2] = {0, 0}, mt[2] = {0, 0};
+      double at[2];
+      if (DLM_attn_select(&e, t, &m, mt, at) != 2) continue;
+      const int32_t sub = t[1] & 0xFFFF;
+      const bool plain = t[0] == ELEM_TEXT && sub != 4;
+      const bool compound = t[0] == ELEM_COMPOUND_TEXT && fktx::p13_matches(item, e);
+      if (look && (plain || (t[0] == ELEM_COMPOUND_TEXT && sub != 5))) {
+        if (C_fkct1_txtake(plain ? 1 : 2, &e) != 0) continue;
+        FKTXP3.state = 1;
+        DLM_msg_pcmsg(441);
+        accepted = true;
+        refresh(module);
+        look = false;
+      } else if (!look && compound) {
+        fktx_papply(module, &e);
+      }
+      continue;
     }
     if (attn == DLM_ATTN_PICK) {
       ElemPtr e{0, 0};
@@ -461,12 +522,11 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
       }
       continue;
     }
-    if (attn == DLM_ATTN_REPLY && look) {
-      look = false;
-      refresh(module);
-      continue;
-    }
     if (attn == DLM_ATTN_REPLY) {
+      if (module == 13) {
+        if (fktx_p13all(item) == 0) FKACTV.compound_texts = 1;
+        fktx_p13bright(1, item);
+      }
       if (module == 17) {
         int32_t failed = 0;
         fktx_selapply(7, nullptr, &failed);
@@ -545,6 +605,8 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
   if (module == 17) {
     fktx_selbright(0, 2);
     DLM_msg_endblock(13);
+  } else {
+    fktx_p13bright(0, item);
   }
   return rc;
 }

@@ -134,6 +134,27 @@ FKTX_INTERNAL double fktx_snap(double value);
 // with one, 0 ended.
 FKTX_INTERNAL int32_t fktx_stepwin();
 FKTX_INTERNAL int32_t fktx_stepmark(int32_t mode, double value);
+// The sample window (module 17 or 13; the zoomed flag and the window's
+// place, x, y, width, height, kept between openings); answers the
+// attention that ended it, 0, 1 when the window cannot be opened, 304
+// when the sample drawing cannot.  A text's look taken into the settings.
+FKTX_INTERNAL int32_t fktx_samplewin(int32_t module, int32_t* zoomed, int32_t* place);
+FKTX_INTERNAL int32_t fktx_ptake(const ElemPtr* text);
+// The compound-text family's side of the parameter window (items 2, 7, 8
+// and 10 stand for compound texts of sub-kinds 1 to 4): the selection's
+// texts of the item's sub-kind found, highlighted, and given the settings
+// (1 when a text could not be read).
+FKTX_INTERNAL int32_t fktx_p13sel(int32_t item, int32_t* found);
+FKTX_INTERNAL int32_t fktx_p13bright(int32_t on, int32_t item);
+FKTX_INTERNAL int32_t fktx_p13all(int32_t item);
+namespace fktx __attribute__((visibility("hidden"))) {
+// The sub-kind of compound texts an item of the family stands for (-1 for
+// none); whether an element is a text the item works on; the settings
+// given to the text of one compound text (1 when it cannot be read).
+int32_t p13_subkind(int32_t item);
+bool p13_matches(int32_t item, const ElemPtr& e);
+int32_t p13_give(const ElemPtr& compound);
+}  // namespace fktx
 FKTX_INTERNAL int32_t fktx_arrange(int32_t* choice);
 FKTX_INTERNAL int32_t fktx_arrpattern(const char* text);
 FKTX_INTERNAL int32_t fktx_arrnext(double* position);

@@ -12,7 +12,7 @@ FkdispBlock FKDISP;
 FkactvBlock FKACTV;
 FkworkBlock FKWORK;
 FkcmdwBlock FKCMDW;
-FkpathBlock FKPATH;
+FkpathBlock FKPATH{'C', {}, {}};
 FktxszBlock FKTXSZ;
 Fkcmc2Block FKCMC2;
 FkcmlkBlock FKCMLK;

@@ -57,7 +57,8 @@ extern FkdispBlock FKDISP;
 struct FkactvBlock {
   int32_t active;  // byte 0: the active word of the editing and text families
   double pitch;    // byte 8
-  int32_t reserved[56];
+  int32_t compound_texts;  // byte 16: 1 once the compound-text family's settings went to a selection
+  int32_t reserved[55];
   int32_t kind_pair;  // byte 240
 };
 static_assert(offsetof(FkactvBlock, kind_pair) == 240, "FKACTV byte 240");
@@ -92,10 +93,13 @@ static_assert(offsetof(FkcmdwBlock, restore) == 2574, "FKCMDW byte 2574");
 static_assert(offsetof(FkcmdwBlock, line_break) == 104, "FKCMDW byte 104");
 extern FkcmdwBlock FKCMDW;
 
-// Paths: byte 549 the named-entry file's path, a zero-ended text.
+// Paths: byte 0 the letter of the system drive (the text family's sample
+// drawings lie there), byte 549 the named-entry file's path, a zero-ended
+// text.
 constexpr int kFkpathLength = 260;
 struct FkpathBlock {
-  char reserved[549];
+  char drive;  // byte 0
+  char reserved[548];
   char named_entries[kFkpathLength];  // byte 549
 };
 static_assert(offsetof(FkpathBlock, named_entries) == 549, "FKPATH byte 549");

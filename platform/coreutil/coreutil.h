@@ -931,6 +931,19 @@ int32_t C_func1_angrng(double* first, double* second);  // a pair of angles in d
 // Closing drops the model and the binding; 1 when the area has none.
 int32_t C_dwgut_areaview_open(int32_t window, int32_t area, const double* axis, int32_t* instance);
 int32_t C_dwgut_areaview_close(int32_t window, int32_t area);
+// The drawing scale: the current view's scale.  0, or 1 without one.
+int32_t C_meqry_dwgscl(double* scale);
+// Opens the sample drawing `name` of the drive with the letter `drive` (the
+// samples lie on the system drive, C) as a scratch instance
+// and binds it to the drawing area of the window, the current instance
+// left current.  The record (kSampleRecordBytes) receives the instance in
+// word 0 and the drawing's limits, low and high corner as doubles, from
+// word 2.  The other words are the display's (kind, flags and the like) and
+// are not looked at here.  0, or 1 for a sample that is not there.
+// C_dwgut_areaview_close (window, area) releases it.
+constexpr int kSampleRecordBytes = 280;
+int32_t C_dwgut_smpdraw(int32_t a, int32_t flags, int32_t kind, int32_t window, int32_t area, int32_t b, int32_t c,
+                        char drive, const char* name, int32_t* record);
 
 // --- The view family's calls (view_family.cpp) ------------------------------
 // The active view: state 0 and the view, 1 (and 0/0) when the current

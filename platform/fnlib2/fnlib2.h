@@ -102,6 +102,21 @@ int32_t fnlib2_numitem_define(const char* name, const ElemPtr* element, const do
 void fnlib2_numitem_clear(void);
 void fnlib2_numitem_list_answer(int32_t result, int32_t number);
 
+// --- Text settings of the compound-text family ---------------------------------
+// The family's text settings FKTXP3: mode 0 loads the standard sizes (the
+// model's standard text parameters) and their tenths value, mode 1 keeps
+// the settings (they are loaded as with 0 when never set, state word 0).
+// 0, or 1 for another mode.
+int32_t C_fkct1_txprm(int32_t mode);
+// 0 when a compound text (3018) of sub-kind 1 can take text settings: it
+// holds a text member; 1 otherwise.
+int32_t C_fkct1_txchk(const ElemPtr* text);
+// The look of a text becomes FKTXP3's settings (state word 1): kind 1 a
+// picked text (1000), kind 2 a compound text (its first text member) or a
+// sample text.  0, or 1 for an element of another kind or that cannot be
+// read.
+int32_t C_fkct1_txtake(int32_t kind, const ElemPtr* text);
+
 }  // extern "C"
 
 #endif

@@ -2,10 +2,14 @@
 // cancel and close, and the settings applied to a picked text.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "draftfn/draftfn.h"
 #include "draftfn/text/text_routines.h"
+#include "platform/fnlib2/fnlib2.h"
 #include "tests/draftfn/frame/frame_fixture.h"
 
 namespace {
@@ -108,6 +112,162 @@ TEST_F(TextParamsEditor, PickedTexts) {
   run("window 29 27 button\n" + pick + "expect message 13 442\nwindow 29 18 button\n");
   EXPECT_DOUBLE_EQ(FKTXC2.height, 3.0);  // the text was given height 3 above
   EXPECT_EQ(FKTXC2.angle, 450);
+}
+
+// The compound-text family's settings (module 13, item 2: compound texts
+// of sub-kind 1).  A fresh start loads the standard sizes; a keyed height
+// goes to a picked compound text of sub-kind 1 and, by the alternative
+// action, to those of the selection, while compound texts of another
+// sub-kind keep theirs; the look-taking mode takes a plain text's look;
+// a pick outside the block's menus leaves with menu 1's item, an end with
+// state 6; cancel puts the settings back.
+TEST_F(TextParamsEditor, CompoundTextFamily) {
+  auto text = [](double x, float height, int32_t sub) {
+    int32_t p[kTextParamWords] = {}, st = 0;
+    C_cptxt_txtprm(1, p);
+    fktx::set_param_float(p, fktx::kParamHeight, height);
+    const double at[6] = {x, 0, 0, 0, 0, 0};
+    ElemPtr e{};
+    C_cptxt_maktxt(0, sub, at, p, 3, "ABC", &e, &st);
+    return e;
+  };
+  auto compound = [&text](double x, int32_t sub, ElemPtr* member) {
+    *member = text(x, 2, 0);
+    ElemPtr e{};
+    int32_t st = 0;
+    C_mecrt_makset(ELEM_COMPOUND_TEXT, sub, 1, member, &e, &st);
+    return e;
+  };
+  auto height = [](const ElemPtr& e) {
+    int32_t q[kTextParamWords] = {}, st = 0;
+    C_cptxt_brktxt(2, &e, nullptr, nullptr, q, nullptr, nullptr, &st);
+    return fktx::param_float(q, fktx::kParamHeight);
+  };
+  auto pick = [](const ElemPtr& e) { return "pick @" + std::to_string(e.elem) + "\n"; };
+  ElemPtr m1{}, m2{}, m3{};
+  const ElemPtr c1 = compound(0, 1, &m1), c2 = compound(20, 2, &m2), c3 = compound(40, 1, &m3);
+  const ElemPtr plain = text(60, 9, 0);
+  C_mgqry_update(1);
+
+  struct Case {
+    const char* name;
+    bool select;  // c1, c2 and c3 selected
+    const char* input;
+    int32_t state;                 // the caller's state afterwards
+    float e_m1, e_m2, e_m3;        // member heights afterwards
+    double e_height;               // FKTXP3's height (the standard one is 1)
+    int32_t e_p3state;             // FKTXP3's state word
+    const char* message;
+  } cases[] = {
+      {"picked", false, "window 29 8 keyin 4\n@c1@c2window 29 18 button\nend\n", 6, 4, 2, 2, 4, 1, ""},
+      // An end while the window is open puts the settings back; the texts
+      // keep what they were given.
+      {"selection", true, "window 29 8 keyin 4\nback\nend\n", 6, 4, 2, 4, 1, 1, ""},
+      {"look of a text", false, "window 29 27 button\n@plainwindow 29 18 button\nend\n", 6, 2, 2, 2, 9, 1,
+       "13/441"},
+      {"menu outside", false, "window 29 8 keyin 4\nmenu -1 3\n", 5, 2, 2, 2, 1, 1, ""},
+      {"cancel", false, "window 29 8 keyin 4\nwindow 29 29 button\nend\n", 6, 2, 2, 2, 1, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    C_group_inttmp();
+    for (const ElemPtr& m : {m1, m2, m3}) {
+      int32_t q[kTextParamWords] = {}, st = 0;
+      C_cptxt_brktxt(2, &m, nullptr, nullptr, q, nullptr, nullptr, &st);
+      fktx::set_param_float(q, fktx::kParamHeight, 2);
+      C_cptxt_modtxt(2, &m, 0, nullptr, q, 0, nullptr, &st);
+    }
+    C_mgqry_update(1);
+    if (c.select)
+      for (const ElemPtr& e : {c1, c2, c3}) C_group_addtmp(&e);
+    FKTXP3 = Fktxp3Block{};
+    FKACTV.compound_texts = 0;
+    std::string input = c.input;
+    for (auto [name, e] : {std::pair{"@c1", c1}, {"@c2", c2}, {"@plain", plain}})
+      if (size_t at = input.find(name); at != std::string::npos) input.replace(at, std::strlen(name), pick(e));
+    // The family's own blocks, as its entry sets them.
+    DLM_menu_setblock(13);
+    DLM_msg_setblock(13);
+    DLM_menu_setid(1);
+    DLM_menu_change(1, 1, 8);
+    script(input);
+    int32_t state = 100, item = 0;
+    C_fktx1_prmedt(13, 2, &state, &item);
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    EXPECT_EQ(state, c.state);
+    if (c.state == 5) {
+      EXPECT_EQ(item, 8);
+    }
+    EXPECT_FLOAT_EQ(height(m1), c.e_m1);
+    EXPECT_FLOAT_EQ(height(m2), c.e_m2);
+    EXPECT_FLOAT_EQ(height(m3), c.e_m3);
+    EXPECT_DOUBLE_EQ(FKTXP3.height, c.e_height);
+    EXPECT_EQ(FKTXP3.state, c.e_p3state);
+    EXPECT_EQ(FKACTV.compound_texts, c.select ? 1 : 0);
+    if (*c.message) {
+      EXPECT_TRUE(shown(c.message));
+    }
+    // The objects of the text family's own settings are given back.
+    EXPECT_EQ(count("enabled 29 6 0"), count("enabled 29 6 1"));
+    DLM_msg_endblock(13);
+    DLM_menu_endblock(13);
+  }
+}
+
+// The sample window from the look-taking mode: the drawing scale names the
+// sample drawing, a picked sample text's look becomes the settings (a
+// drawing scale of no class takes the first sample, rescaled); a sample
+// that cannot be opened shows 304 and the window goes on.
+TEST_F(TextParamsEditor, SampleWindow) {
+  struct Case {
+    double scale;
+    char drive;
+    const char* input;
+    double e_height, e_width;
+    const char* message;
+  } cases[] = {
+      // The second sample text is 3.5 high, 2.5 wide at scale 1.
+      {1, 'C', "window 58 1 draw 1 7.5\nwindow 58 2 button\n", 3.5, 2.5, "13/440"},
+      {2, 'C', "window 58 1 draw 2 15\nwindow 58 2 button\n", 7, 5, "13/440"},
+      {20, 'C', "window 58 1 draw 20 150\nwindow 58 2 button\n", 70, 50, "13/440"},
+      {3, 'C', "window 58 1 draw 1 7.5\nwindow 58 2 button\n", 10.5, 7.5, "13/440"},
+      // Closed without a take, or nothing to show: the settings stay.
+      {1, 'C', "window 58 1 draw 1 7.5\nwindow 58 5 button\n", 3, 2, "13/440"},
+      {1, 'D', "", 3, 2, "13/304"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    start({0.0, 0.0, 1.0, 0.0, c.scale});
+    current(3, 2, 1, 2);
+    FKPATH.drive = c.drive;
+    run(std::string("window 29 27 button\nback\n") + c.input + "window 29 18 button\n");
+    FKPATH.drive = 'C';
+    EXPECT_DOUBLE_EQ(FKTXC2.height, c.e_height);
+    EXPECT_DOUBLE_EQ(FKTXC2.width, c.e_width);
+    EXPECT_TRUE(shown(c.message)) << dlgmgr_host::transcript_text();
+    EXPECT_EQ(coreutil_host::area_drawing(58, 1), 0);  // the sample is released
+  }
+}
+
+// Full size (button 6) shows the sample at scale 1 and is kept for the next
+// opening; fit (button 4) fits the view to the drawing again.
+TEST_F(TextParamsEditor, SampleWindowZoom) {
+  auto scale = [] {
+    double parms[4] = {};
+    DLM_pop_GetDrawParms(58, 1, parms);
+    return parms[3];
+  };
+  run("window 29 27 button\nback\nwindow 58 5 button\nwindow 29 18 button\n");
+  const double fitted = scale();
+  EXPECT_NE(fitted, 1.0);
+  run("window 29 27 button\nback\nwindow 58 6 button\nwindow 58 5 button\nwindow 29 18 button\n");
+  EXPECT_DOUBLE_EQ(scale(), 1.0);
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  DLM_pop_GetObjectSize(58, 0, &x, &y, &w, &h);
+  EXPECT_EQ(w, 1000);
+  EXPECT_EQ(h, 860);
+  run("window 29 27 button\nback\nwindow 58 4 button\nwindow 58 5 button\nwindow 29 18 button\n");
+  EXPECT_DOUBLE_EQ(scale(), fitted);
 }
 
 }  // namespace
