@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "part_trees.h"
 #include "partsfn/display/list_sources.h"
 #include "partsfn/model/part_model.h"
 #include "partsfn/model/work_lists.h"
@@ -19,48 +20,17 @@
 
 namespace {
 
-constexpr int kBranching = 10;
 constexpr int32_t kPage = 25;
-
-// A part header and its part element under the parent.
-int32_t add_part(const ElemPtr& parent) {
-  int32_t status = 0;
-  C_mecrt_ststoelm(nullptr);
-  int32_t htmpl[kElemAttrWords] = {PARTS_TYPE_HEADER, PART_KIND_OWN, 1};
-  std::vector<int32_t> words(kPartHeaderWords, 0);
-  ElemPtr header{}, element{};
-  C_mgcrt_stodata(htmpl, kPartHeaderWords, words.data(), &header, &status);
-  std::vector<int32_t> data(kPartElementWords, 0);
-  data[kPartElementHeaderWord] = header.elem;
-  C_mecrt_ststoelm(&parent);
-  int32_t etmpl[kElemAttrWords] = {PARTS_TYPE_ELEMENT, PART_KIND_OWN, 1};
-  C_mgcrt_stoelm_l(etmpl, kPartElementWords, data.data(), &element, &status);
-  C_mgrpl_replce_l(&header, 1, kPartHeaderLastPart, &element.elem);
-  return header.elem;
-}
 
 // A view holding n parts, breadth first, ten in each part, and the nesting
 // in work list 0 in tree order, as the tree window's opener leaves it.
 int32_t build_tree(int64_t n) {
-  coreutil_host::reset();
+  ElemPtr view = bench_parts::part_tree(n);
   PARTSCOM.tree_indent = 2;
-  int32_t model = coreutil_host::new_model();
-  const double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
-  ElemPtr view = coreutil_host::make_view("V1", axis);
-  std::vector<ElemPtr> parents{view};
-  size_t next_parent = 0;
-  for (int64_t i = 0; i < n; ++i) {
-    const ElemPtr parent = parents[next_parent];
-    parents.push_back(ElemPtr{model, add_part(parent)});
-    if (static_cast<int64_t>(parents.size() - 1) % kBranching == 0) ++next_parent;
-    if (i % 1000 == 999) C_mgqry_update(1);
-  }
-  C_mecrt_ststoelm(nullptr);
-  C_mgqry_update(1);
   C_parts_gtnestpa(4, 0, &view, 0);
   C_parts_chgorder(0);
   parts_items_tree_reset();
-  return model;
+  return view.model;
 }
 
 // Every page from the first to the last, one page per iteration, over and
