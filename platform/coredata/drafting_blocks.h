@@ -45,10 +45,11 @@ extern FkswchBlock FKSWCH;
 struct FkdispBlock {
   int32_t reserved[25];
   int32_t highlight;  // byte 100
-  int32_t reserved2[8];
+  int32_t snap;       // byte 104: 1 when two point picks as corners grow a frame by the tolerance
+  int32_t reserved2[7];
   int32_t value_class;  // byte 136
 };
-static_assert(offsetof(FkdispBlock, highlight) == 100, "FKDISP byte 100");
+static_assert(offsetof(FkdispBlock, highlight) == 100 && offsetof(FkdispBlock, snap) == 104, "FKDISP byte 100");
 static_assert(offsetof(FkdispBlock, value_class) == 136, "FKDISP byte 136");
 extern FkdispBlock FKDISP;
 

@@ -286,6 +286,24 @@ int32_t DLM_attn_seldata(int32_t what, void* data);
 int32_t DWM_mwh_SetBoundaryFlag(int32_t on);
 int32_t DWM_mwh_GetBoundaryFlag();
 
+// The menu shown in the current menu block (0 none).
+int32_t DLM_menu_getid(void);
+// The input of a sequence of points (point_input.cpp): the point mode
+// switch (1 on, 0 off, recorded); the reset before a sequence; the input
+// itself, which takes picked point elements (highlighted, their element
+// words in ids) and indicated positions (id 0) into points (x, y pairs)
+// until the first point is given again after at least three, or maximum
+// points are in: 0 then, else the attention that ended it (4, 5, 6, ...)
+// with the points given so far; the clearing of the points shown (the
+// picked points shown normally again), and their unmarking; the
+// conversion of the points into vertices (a picked point where it stands).
+int32_t DLM_pnt_mode(int32_t on);
+int32_t DLM_pnt_reset(void);
+int32_t DLM_pnt_input(int32_t maximum, int32_t* count, double* points, int32_t* ids);
+int32_t DLM_pnt_clear(void);
+int32_t DLM_pnt_unmark(void);
+int32_t DLM_pnt_convert(int32_t count, const double* points, const int32_t* ids, double* vertices);
+
 }  // extern "C"
 
 #endif
