@@ -13,6 +13,7 @@
 #include "partsfn/commands/menu_updates.h"
 #include "partsfn/commands/library_updates.h"
 #include "partsfn/commands/pending_menus.h"
+#include "partsfn/commands/reference_commands.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"
 #include "partsfn/model/active_part.h"
