@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "draftfn/draftfn.h"
+#include "draftfn/text/flow_store.h"
 #include "draftfn/text/text_list.h"
 #include "draftfn/text/text_routines.h"
 #include "platform/coreutil/coreutil.h"
@@ -32,6 +33,7 @@ int32_t run_item(int32_t item) {
   if (item == 5) return C_fktx1_prmedt(17, 0, nullptr, nullptr);
   if (item == 4) return fktx_dspflag();
   if (item == 6) return fktx_origin(0);
+  if (item == 7) return fktx_flwmain();
   if (item == 8) return fktx_tblmain();
   return fktx::least_item();
 }

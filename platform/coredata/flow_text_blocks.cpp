@@ -7,4 +7,5 @@ Fktxl3Block FKTXL3;
 Fktxl4Block FKTXL4;
 Fktxl5Block FKTXL5;
 FktxctBlock FKTXCT;
+FktxenBlock FKTXEN;
 FktxlsBlock FKTXLS;

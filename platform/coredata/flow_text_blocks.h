@@ -70,6 +70,14 @@ struct FktxctBlock {
 };
 extern FktxctBlock FKTXCT;
 
+// The text family's environment words of the flowed texts; the fifth word
+// 81 asks for the English form of the messages about the double-byte text
+// facility.
+struct FktxenBlock {
+  int32_t words[8];
+};
+extern FktxenBlock FKTXEN;
+
 // The text list of the flowed-text and table commands: the elements
 // listed inside a region (their model and element words), the table
 // command's remembered options, the flowed-text command's frame kind and

@@ -1,6 +1,7 @@
 // Text input on an element: the operator edits the text of an element in
 // place.  The element's text is the element itself when it is a text, else
-// its first text member (the value text of a dimension).  The key-in that
+// its first text member (the value text of a dimension), else the first
+// text of its member sets (a flowed text, finished as it stands).  The key-in that
 // finishes the input is the script's latest `text` (or `key`) line; a
 // reply line `back outscale` asks for the out-of-scale mode.
 #include <algorithm>
@@ -34,7 +35,34 @@ bool tin_text_of(const ElemPtr& e, ElemPtr* text) {
       return true;
     }
   }
+  // A set of sets (the frame set of a flowed text): the first text of its
+  // member sets.
+  for (int32_t i = 0; i < members; ++i) {
+    ElemPtr m{}, t{};
+    int32_t sub_set = 0, sub_members = 0;
+    if (C_meqry_getmem(&e, 1, i, &m) != 1 || C_meqry_qryset(&m, &sub_set, &sub_members, &parents) != 0 || !sub_set)
+      continue;
+    for (int32_t k = 0; k < sub_members; ++k)
+      if (C_meqry_getmem(&m, 1, k, &t) == 1 && C_mgqry_getgt(&t) == ELEM_TEXT) {
+        *text = t;
+        return true;
+      }
+  }
   return false;
+}
+
+// True when the input's text lies in a member set of its element: the
+// input then stands for the whole set of texts, and a key-in finishes it
+// without rewriting any one of them.
+bool tin_nested(const dlgmgr_state::TextInput& t) {
+  if (t.element == t.text) return false;
+  int32_t is_set = 0, members = 0, parents = 0;
+  C_meqry_qryset(&t.element, &is_set, &members, &parents);
+  for (int32_t i = 0; i < members; ++i) {
+    ElemPtr m{};
+    if (C_meqry_getmem(&t.element, 1, i, &m) == 1 && m == t.text) return false;
+  }
+  return true;
 }
 
 bool tin_read(const ElemPtr& text, std::string* chars) {
@@ -83,7 +111,7 @@ int32_t DLM_tin_getelm() {
   dlgmgr_state::State& s = state();
   dlgmgr_state::TextInput& t = s.tin;
   bool keyed = s.has_current && (s.current.kind == Action::kText || s.current.kind == Action::kKey);
-  if (!t.running || t.text.elem == 0 || !keyed || !tin_write(t.text, s.current.text)) {
+  if (!t.running || t.text.elem == 0 || !keyed || (!tin_nested(t) && !tin_write(t.text, s.current.text))) {
     record("tin getelm: not finished");
     return 1;
   }
