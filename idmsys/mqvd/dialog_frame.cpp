@@ -1,5 +1,6 @@
 #include "idmsys/mqvd/dialog_frame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -240,6 +241,25 @@ int mqvd_listinfo_free(UiListInfo* info) {
   for (char*& t : info->texts) std::free(t);
   *info = UiListInfo{};
   return 1;
+}
+
+int mqvd_list_rows(UiObject* list) {
+  UiListInfo info{};
+  const int rows = UI_uiapi_ListGetInfo(list, 1, 1, &info) == 0 ? info.words[3] : 0;
+  mqvd_listinfo_free(&info);
+  return rows;
+}
+
+int mqvd_list_first_shown(UiObject* list) {
+  UiListInfo info{};
+  const int first = UI_uiapi_ListGetInfo(list, 1, 1, &info) == 0 ? info.words[5] : 1;
+  mqvd_listinfo_free(&info);
+  return std::max(first, 1);
+}
+
+void mqvd_list_deselect(UiObject* list) {
+  const int rows = mqvd_list_rows(list);
+  for (int r = 1; r <= rows; ++r) UI_uiapi_ListSelectItems(list, &r, 1, 0);
 }
 
 }  // extern "C"

@@ -63,6 +63,11 @@ int MQVD_mqvd1_HelpValidateCallback(UiObject* window, UiEvent* event, int mode);
 void mqvd_busy_cursor(int mode);
 // Frees the three texts of a list-item record and zeroes it; 1.
 int mqvd_listinfo_free(UiListInfo* info);
+// The rows of a list (0 when it cannot be read), its first row shown (1
+// at least), and every row deselected.
+int mqvd_list_rows(UiObject* list);
+int mqvd_list_first_shown(UiObject* list);
+void mqvd_list_deselect(UiObject* list);
 
 }  // extern "C"
 

@@ -88,18 +88,8 @@ bool dirsel_row_text(UiObject* list, int row, std::string* out) {
   mqvd_listinfo_free(&info);
   return ok;
 }
-int dirsel_rows(UiObject* list) {
-  UiListInfo info{};
-  const int rows = UI_uiapi_ListGetInfo(list, 1, 1, &info) == 0 ? info.words[3] : 0;
-  mqvd_listinfo_free(&info);
-  return rows;
-}
-void dirsel_deselect(UiObject* list) {
-  const int rows = dirsel_rows(list);
-  for (int r = 1; r <= rows; ++r) UI_uiapi_ListSelectItems(list, &r, 1, 0);
-}
 void dirsel_empty(UiObject* list) {
-  if (dirsel_rows(list) > 0) UI_uiapi_ListDeleteItems(list, 1, 0);
+  if (mqvd_list_rows(list) > 0) UI_uiapi_ListDeleteItems(list, 1, 0);
 }
 
 void dirsel_set_field(const char* text) { UI_uiapi_VaSetValues(g_dirsel.field, UI_ATTR_FIELD_TEXT, text, 0); }
@@ -171,9 +161,9 @@ void dirsel_label(const IdmModelSC& record) {
 // drives, an empty path and OK disabled; the pending events served and the
 // message shown.
 void dirsel_reset(int code) {
-  dirsel_deselect(g_dirsel.hosts);
-  dirsel_deselect(g_dirsel.dirs);
-  dirsel_deselect(g_dirsel.drives);
+  mqvd_list_deselect(g_dirsel.hosts);
+  mqvd_list_deselect(g_dirsel.dirs);
+  mqvd_list_deselect(g_dirsel.drives);
   dirsel_empty(g_dirsel.dirs);
   dirsel_empty(g_dirsel.drives);
   dirsel_set_field("");

@@ -42,7 +42,7 @@ UiObject* qvdpv_obj(int n) { return UI_uiapi_FindObjectByWin(g_qvdpv.window, n);
 void qvdpv_set(int n, int attr, int value) { UI_uiapi_VaSetValues(qvdpv_obj(n), attr, value, 0); }
 
 int qvdpv_grid_rows() { return mqvd_thumb_grid_rows(g_qvdpv.cells, g_qvdpv.count); }
-int qvdpv_first_shown() { return mqvd_thumb_first_shown(g_qvdpv.cells); }
+int qvdpv_first_shown() { return mqvd_list_first_shown(g_qvdpv.cells); }
 bool qvdpv_selected(int position) { return mqvd_thumb_selected(g_qvdpv.cells, position) != 0; }
 std::vector<int> qvdpv_selected_cells() {
   std::vector<int> out;

@@ -65,22 +65,7 @@ int qvdsel_call_value(int action, int value) {
   return qvdsel_call(action, &rec);
 }
 
-int qvdsel_rows(UiObject* list) {
-  UiListInfo info{};
-  const int rows = UI_uiapi_ListGetInfo(list, 1, 1, &info) == 0 ? info.words[3] : 0;
-  mqvd_listinfo_free(&info);
-  return rows;
-}
-int qvdsel_first_shown() {
-  UiListInfo info{};
-  const int first = UI_uiapi_ListGetInfo(g_qvdsel.drawings, 1, 1, &info) == 0 ? info.words[5] : 1;
-  mqvd_listinfo_free(&info);
-  return std::max(first, 1);
-}
-void qvdsel_deselect_all() {
-  const int rows = qvdsel_rows(g_qvdsel.drawings);
-  for (int r = 1; r <= rows; ++r) UI_uiapi_ListSelectItems(g_qvdsel.drawings, &r, 1, 0);
-}
+void qvdsel_deselect_all() { mqvd_list_deselect(g_qvdsel.drawings); }
 void qvdsel_redraw_canvas() { UI_uiapi_UpdateObject(qvdsel_obj(MQVD_QVDSEL_PREVIEW)); }
 void qvdsel_show_error() {
   mqvd_msg_show(mqvd_msg_from_idm(IDM_idm_idmerr_get_error(nullptr)), g_qvdsel.window);
@@ -121,7 +106,7 @@ void qvdsel_close(int result) {
 
 // Word 11 kept, the extension appended to every chosen name, closed with 1.
 void qvdsel_finish() {
-  qvdsel_word(11) = qvdsel_first_shown();
+  qvdsel_word(11) = mqvd_list_first_shown(g_qvdsel.drawings);
   IdmMem* sel = g_qvdsel.selection;
   for (uint32_t i = 0; i < sel->used; ++i) {
     if (sel->type == IDM_REC_SC) {
@@ -606,7 +591,7 @@ void mqvd_qvdsel_appdone(UiObject* button, UiEvent*, void*) {
                 : UI_uiapi_FindObjectByWin(g_qvdsel.window, 35) == button ? 2
                                                                            : 3;
   if (qvdsel_call_value(12, n) != 1) return;
-  qvdsel_word(11) = qvdsel_first_shown();
+  qvdsel_word(11) = mqvd_list_first_shown(g_qvdsel.drawings);
   qvdsel_close(1);
 }
 

@@ -43,7 +43,7 @@ void pv_set(int n, int attr, int value) { UI_uiapi_VaSetValues(pv_obj(n), attr, 
 bool pv_gx(int vol) { return (IDM_idm_vvtbl_vvtype(vol, 0) & (IDM_HOST_GXS | IDM_HOST_WDS)) != 0; }
 
 int pv_grid_rows() { return mqvd_thumb_grid_rows(g_pv.cells, g_pv.count); }
-int pv_first_shown() { return mqvd_thumb_first_shown(g_pv.cells); }
+int pv_first_shown() { return mqvd_list_first_shown(g_pv.cells); }
 bool pv_selected(int position) { return mqvd_thumb_selected(g_pv.cells, position) != 0; }
 std::vector<int> pv_selected_cells() {
   std::vector<int> out;

@@ -82,28 +82,10 @@ void mdlsel_follow_selection(UiObject* list, bool selected);
 
 bool mdlsel_gx(int vol) { return (IDM_idm_vvtbl_vvtype(vol, 0) & (IDM_HOST_GXS | IDM_HOST_WDS)) != 0; }
 
-// Rows of a list (0 for none).
-int mdlsel_rows(UiObject* list) {
-  UiListInfo info{};
-  const int rows = UI_uiapi_ListGetInfo(list, 1, 1, &info) == 0 ? info.words[3] : 0;
-  mqvd_listinfo_free(&info);
-  return rows;
-}
-int mdlsel_first_shown() {
-  UiListInfo info{};
-  const int first = UI_uiapi_ListGetInfo(g_mdlsel.models, 1, 1, &info) == 0 ? info.words[5] : 1;
-  mqvd_listinfo_free(&info);
-  return std::max(first, 1);
-}
 int mdlsel_visible() {
   int visible = 0;
   UI_uiapi_VaGetValues(g_mdlsel.models, UI_ATTR_LIST_VIEW, &visible, 0);
   return std::max(visible, 0);
-}
-
-void mdlsel_deselect_all(UiObject* list) {
-  const int rows = mdlsel_rows(list);
-  for (int r = 1; r <= rows; ++r) UI_uiapi_ListSelectItems(list, &r, 1, 0);
 }
 
 void mdlsel_redraw_preview() { UI_uiapi_UpdateObject(mdlsel_obj(MQVD_MDLSEL_PREVIEW)); }
@@ -156,7 +138,7 @@ void mdlsel_close(int result) {
   UI_uiapi_UnmapObject(g_mdlsel.window);
 }
 
-void mdlsel_keep_view() { mdlsel_word(14) = mdlsel_first_shown(); }
+void mdlsel_keep_view() { mdlsel_word(14) = mqvd_list_first_shown(g_mdlsel.models); }
 
 // Moves the view so that `first` is its first row, the last row kept at
 // the bottom when fewer than a view lie below it, never above row 1.
@@ -182,7 +164,7 @@ bool mdlsel_list() {
 }
 
 void mdlsel_refill() {
-  mdlsel_deselect_all(g_mdlsel.models);
+  mqvd_list_deselect(g_mdlsel.models);
   mdlsel_redraw_preview();
   mqvd_pagelist_close(kMdlselType);
   mqvd_pagelist_reset(g_mdlsel.models);
@@ -274,7 +256,7 @@ void mdlsel_add_record(IdmModelX* rec) {
 }
 
 void mdlsel_after_add() {
-  mdlsel_deselect_all(g_mdlsel.models);
+  mqvd_list_deselect(g_mdlsel.models);
   mdlsel_redraw_preview();
   mdlsel_buttons();
 }
@@ -513,14 +495,14 @@ void mdlsel_on_toggle(UiObject* toggle, UiEvent*, void* client) {
       break;
     case 15:
       mdlsel_word(3) = on;
-      mdlsel_deselect_all(g_mdlsel.models);
+      mqvd_list_deselect(g_mdlsel.models);
       mdlsel_redraw_preview();
       break;
     case 27:
       mdlsel_word(1) = on;
       UI_uiapi_VaSetValues(g_mdlsel.models, UI_ATTR_LIST_SELMODE, on ? 2 : 4, 0);
       mdlsel_empty_selected();
-      mdlsel_deselect_all(g_mdlsel.models);
+      mqvd_list_deselect(g_mdlsel.models);
       mdlsel_redraw_preview();
       break;
     case 38: g_mdlsel.add_mode = on; break;
@@ -730,7 +712,7 @@ void mdlsel_show_pages() {
   MdlselState& s = g_mdlsel;
   if (s.window == nullptr) return;
   const int visible = mdlsel_visible();
-  const int first = mdlsel_first_shown();
+  const int first = mqvd_list_first_shown(g_mdlsel.models);
   if (s.count == 0)
     s.pages = 0;
   else
@@ -815,7 +797,7 @@ int MQVD_mqvd_mdlsel(MqvdModelSelOptions* options, IdmModelS* location, IdmSearc
     mdlsel_label(MQVD_MDLSEL_SELCOUNT, "0");
 
   mqvd_pagelist_reset(s.models);
-  mdlsel_deselect_all(s.models);
+  mqvd_list_deselect(s.models);
   if (mdlsel_list())
     mdlsel_scroll(mdlsel_word(14));
   else

@@ -291,13 +291,6 @@ int mqvd_thumb_grid_rows(UiObject* list, int count) {
   return (count + c - 1) / c;
 }
 
-int mqvd_thumb_first_shown(UiObject* list) {
-  UiListInfo info{};
-  const int first = UI_uiapi_ListGetInfo(list, 1, 1, &info) == 0 ? info.words[5] : 1;
-  mqvd_listinfo_free(&info);
-  return std::max(first, 1);
-}
-
 int mqvd_thumb_selected(UiObject* list, int position) {
   int row = 0, column = 0;
   mqvd_thumb_cell_of(list, position, &row, &column);

@@ -100,10 +100,10 @@ void mqvd_thumb_cell_draw(UiObject* list, UiEvent* event, void* client);
 // count reads 0 has one column.
 int mqvd_thumb_position(UiObject* list, int row, int column);
 void mqvd_thumb_cell_of(UiObject* list, int position, int* row, int* column);
-// The grid of `count` cells: its rows, the first row shown (at least 1),
-// whether the cell at a position is selected, and every cell deselected.
+// The grid of `count` cells: its rows, whether the cell at a position is
+// selected, and every cell deselected (its first row shown is
+// mqvd_list_first_shown's).
 int mqvd_thumb_grid_rows(UiObject* list, int count);
-int mqvd_thumb_first_shown(UiObject* list);
 int mqvd_thumb_selected(UiObject* list, int position);
 void mqvd_thumb_deselect_all(UiObject* list, int count);
 
