@@ -409,7 +409,10 @@ int32_t fktx_tblloop(void) {
   }
   fktx_tbldo(3);
   fktx_lsbright(1);
+  // The marks go with the arrangement kept: the family's way out takes
+  // back what was not kept.
   fktx_lsmark(3, 0, nullptr);
+  C_mgqry_update(1);
   return result;
 }
 
