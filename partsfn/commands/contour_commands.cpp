@@ -1,6 +1,7 @@
 // The contour menu, the contour command and the contour display.
 #include "partsfn/commands/contour_commands.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/elem.h"
@@ -186,8 +187,14 @@ int32_t ct_store_contour(const CtPart& p, int32_t count, std::vector<ElemPtr>& p
     const int32_t type = C_mgqry_getgt(&pieces[0]);
     if (type != 2 && type != 3 && type != 15 && type != 21) C_bnd_cvtbnd(1, &count, pieces.data(), directions.data());
   }
+  // The builder says on which side each piece is run (forward 1, backward
+  // 2); a contour keeps 0 for a piece run from its start to its end and 1
+  // for one run back, and the hidden-line run follows the loop by them.
+  std::vector<int32_t> senses(std::min(static_cast<size_t>(std::max(count, 0)), directions.size()));
+  for (size_t i = 0; i < senses.size(); ++i) senses[i] = directions[i] == kSideBackward ? 1 : 0;
   int32_t number = 0;
-  const int32_t rc = C_parts_ctcont(&p.header, count, pieces.data(), pieces.data(), directions.data(), &number);
+  const auto pieces_used = static_cast<int32_t>(senses.size());
+  const int32_t rc = C_parts_ctcont(&p.header, pieces_used, pieces.data(), pieces.data(), senses.data(), &number);
   if (rc == kFull) {
     parts_show_refusal(refusal, ct_msg7(308));
     return kFull;

@@ -278,8 +278,10 @@ int32_t DLM_drag_register(int32_t kind, DlmDragShow show, DlmDragSnap snap, int1
 int32_t DLM_drag_data(int32_t kind, const double* values);
 // Data of the latest pick: what 4, the quarter (1 to 4) of an ellipse where
 // it was picked, in the ellipse's own axes (x along its first axis), into
-// one int32.  0, 1 when the latest attention was no pick of an ellipse or
-// what is another request.
+// one int32; what 1, of a pick on a part's contour data element (3130),
+// the number of the contour nearest the pick position, into one int32.
+// 0, 1 when the latest attention was no such pick or what is another
+// request.
 int32_t DLM_attn_seldata(int32_t what, void* data);
 // The window manager's boundary flag: 1 while boundary input runs, 0
 // after it.  Set answers 0.

@@ -117,6 +117,10 @@ struct State {
 };
 
 State& state();
+// The contour of a contour data element picked last whose pieces lie
+// nearest the pick position (numbered from 1): 0, 1 when the latest
+// attention was no pick of such an element.
+int32_t picked_contour(int32_t* number);
 void record(const std::string& text);
 void record_message(int32_t block, int32_t number, const std::string& values);
 int32_t current_block(const std::vector<int32_t>& stack);

@@ -154,6 +154,7 @@ int32_t DLM_drag_data(int32_t kind, const double* values) {
 
 int32_t DLM_attn_seldata(int32_t what, void* data) {
   State& s = state();
+  if (what == 1 && data) return picked_contour(static_cast<int32_t*>(data));
   if (what != 4 || !data || !s.has_current || s.current.kind != dlgmgr_host::Action::kPick) return 1;
   double centre[2], major[2], minor[2];
   int32_t status = 1;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "partsfn/model/mode_words.h"
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_mode.h"
+#include "partsfn/tables/hidden_info.h"
+#include "partsfn/tables/hidden_run.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "tests/partsfn/display/display_fixture.h"
@@ -52,6 +56,20 @@ class ContourCommandsTest : public DisplayTest {
     }
     C_mgqry_update(1);
   }
+  // The centre x of each contour's first piece, in contour order.
+  std::vector<double> first_centres() const {
+    ElemPtr contour{0, 0};
+    if (C_meqry_gtcntptr(&part_.header, &contour) != 0 || contour.elem == 0) return {};
+    std::vector<int32_t> w(static_cast<size_t>(C_mgqry_getdleng(&contour)));
+    C_mgqry_retrve_l(&contour, static_cast<int32_t>(w.size()), 0, w.data());
+    std::vector<double> out;
+    for (size_t at = 1, n = 0; n < static_cast<size_t>(w[0]) && at + 4 <= w.size(); ++n, at += w[at] & 0xFFFF) {
+      double x = 0.0;
+      std::memcpy(&x, &w[at + 2], sizeof x);
+      out.push_back(x);
+    }
+    return out;
+  }
   static bool shown(uint32_t number) { return transcript_has("message 7 " + std::to_string(number)); }
   Part part_{};
 };
@@ -78,6 +96,44 @@ TEST_F(ContourCommandsTest, MadeContoursAndTheZValueOutliveTheCommand) {
   EXPECT_EQ(C_parts_gtpckelm(), 0);
 }
 
+// The contour keeps the way the boundary runs round, however its lines
+// were drawn: a free line across each square is hidden exactly where it
+// lies inside it once a run over the view sees the contours.
+TEST_F(ContourCommandsTest, ContoursMadeFromPicksHideWhatLiesBehindThem) {
+  struct Square {
+    double x;        // left edge; the square is 4 wide
+    bool backwards;  // its right and left edges drawn against the way round
+  };
+  const Square squares[] = {{0, false}, {10, true}};
+  std::string picks = "key 3\n";
+  std::vector<ElemPtr> across;
+  for (const Square& q : squares) {
+    const double x = q.x, r = q.x + 4;
+    picks += pick(line(x, 0, r, 0)) + (q.backwards ? pick(line(r, 4, r, 0)) : pick(line(r, 0, r, 4))) +
+             pick(line(r, 4, x, 4)) + (q.backwards ? pick(line(x, 0, x, 4)) : pick(line(x, 4, x, 0)));
+    C_mecrt_ststoelm(nullptr);
+    across.push_back(line(x - 2, 1, r + 2, 1));
+  }
+  C_mgqry_update(1);
+  int32_t refusal = 0;
+  script(picks + "end\n");
+  EXPECT_EQ(parts_contour_make(2, &refusal), 6);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  ASSERT_EQ(contours(), 2);
+  C_parts_stcontsw(&part_.element, 1);
+  C_parts_exitpmod();
+  ASSERT_EQ(C_parts_exechide(1, 0), 0);
+  for (size_t k = 0; k < across.size(); ++k) {
+    ASSERT_EQ(C_parts_gethdnum(&across[k]), 1) << k;
+    double l[5], slot[3];
+    C_mgqry_retrve(&across[k], 5, 0, l);
+    C_parts_gethdinf(&across[k], slot);
+    const double x0 = l[2] * l[0] + slot[1] * l[1], x1 = l[2] * l[0] + slot[2] * l[1];
+    EXPECT_NEAR(std::min(x0, x1), squares[k].x, 1e-9) << k;
+    EXPECT_NEAR(std::max(x0, x1), squares[k].x + 4, 1e-9) << k;
+  }
+}
+
 // With 49 contours the next boundary is stored as the fiftieth without
 // asking the z value again; the one after is refused with 7/308 and ends
 // the command; a part that already has 50 is refused at once.
@@ -96,6 +152,29 @@ TEST_F(ContourCommandsTest, TheFiftiethContourIsTheLast) {
   script("");
   EXPECT_EQ(parts_contour_make(2, &refusal), 11);
   EXPECT_TRUE(shown(308));
+}
+
+// A pick on the shown contour element makes the contour nearest the pick
+// current, and the reply deletes that one; a pick of anything else keeps
+// the current contour.
+TEST_F(ContourCommandsTest, APickOnTheContoursMakesTheNearestOneCurrent) {
+  store_circles(3);
+  ElemPtr contour{0, 0}, elsewhere = line(40, 40, 50, 40);
+  C_meqry_gtcntptr(&part_.header, &contour);
+  dlgmgr_host::set_pick_names([&](const std::string& name, ElemPtr* e) {
+    *e = name == "K" ? contour : elsewhere;
+    return true;
+  });
+  int32_t refusal = 0;
+  script("menu 3 1\npick @K 13 1.2\nback\nend\n");
+  EXPECT_EQ(parts_contour_show(2, &refusal), 6);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  EXPECT_EQ(first_centres(), (std::vector<double>{10.0, 16.0}));
+  int32_t one = 1;
+  C_parts_paglval(PARTS_GV_SET, 10, &one);
+  script("menu 3 1\npick @L 45 40\nback\nend\n");
+  EXPECT_EQ(parts_contour_show(2, &refusal), 6);
+  EXPECT_EQ(first_centres(), (std::vector<double>{16.0}));
 }
 
 // Menu 13: row 4 shows the contour switch on entry; while the contour is
