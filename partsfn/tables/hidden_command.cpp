@@ -205,8 +205,47 @@ struct HdEdit {
   double at[2] = {}, at1[2] = {}, at2[2] = {};
   int32_t step = 0;
   bool undo = false;         // an edit can be taken back
+  ElemPtr edited{0, 0};      // the element of that edit
   std::vector<double> kept;  // the element's intervals before it
   int32_t kept_count = 0;
+};
+
+// A point list taken into the editing geometry as a temporary curve of
+// segments through the same points, running from segment 1 at 0 to the
+// last segment at 1, so that its segments and fractions are those of the
+// list; erased when it goes.  Any other element stands for itself.
+class HdPointCurve {
+ public:
+  explicit HdPointCurve(const ElemPtr& e) : element_(e) {
+    if (C_mgqry_getgt(&e) != 21) return;
+    failed_ = true;
+    const int32_t doubles = C_mgqry_getdleng(&e) / 2;
+    if (doubles < 5) return;
+    std::vector<double> d(static_cast<size_t>(doubles));
+    if (C_mgqry_retrve(&e, doubles, 0, d.data()) != 0 || !(d[0] >= 2)) return;
+    const int32_t n = std::min(static_cast<int32_t>(d[0]), (doubles - 1) / 2);
+    if (n < 2) return;
+    std::vector<double> curve{1.0, 0.0, static_cast<double>(n - 1), 1.0};
+    curve.insert(curve.end(), d.begin() + 1, d.begin() + 1 + 2 * n);
+    const int32_t tmpl[kElemAttrWords] = {15, 3, 0};
+    int32_t status = 0;
+    if (C_mgcrt_stoelt(tmpl, static_cast<int32_t>(curve.size()), curve.data(), nullptr, &curve_, &status) != 0 ||
+        status != 0)
+      curve_ = ElemPtr{0, 0};
+    failed_ = curve_.elem == 0;
+  }
+  ~HdPointCurve() {
+    int32_t status = 0;
+    if (curve_.elem != 0) C_mgers_erasez(&curve_, &status);
+  }
+  HdPointCurve(const HdPointCurve&) = delete;
+  HdPointCurve& operator=(const HdPointCurve&) = delete;
+  const ElemPtr* get() const { return curve_.elem != 0 ? &curve_ : &element_; }
+  bool failed() const { return failed_; }
+
+ private:
+  ElemPtr element_, curve_{0, 0};
+  bool failed_ = false;
 };
 
 void hd_bright(const ElemPtr& e, int32_t mode) {
@@ -214,12 +253,20 @@ void hd_bright(const ElemPtr& e, int32_t mode) {
 }
 
 // Adds the stretch to the element's intervals: angles, line parameters or
-// curve positions (segment and fraction summed), sorted.
+// curve positions (segment and fraction summed), sorted.  A type-15 curve
+// that runs across its seam counts the positions after the seam on from
+// 5, as its stored intervals do.
 int32_t hd_add_stretch(const HdEdit& ed, const double* r, int32_t intervals) {
   const int32_t type = C_mgqry_getgt(&ed.element);
   std::vector<double> v;
-  if (type == 15) {
-    for (int32_t i = 0; i < 2 * intervals; ++i) v.push_back(r[2 * i] + r[2 * i + 1]);
+  if (type == 15 || type == 21) {
+    double range[4] = {};
+    const bool ranged = type == 15 && C_mgqry_retrve(&ed.element, 4, 0, range) == 0;
+    const double start = range[0] + range[1];
+    for (int32_t i = 0; i < 2 * intervals; ++i) {
+      const double at = r[2 * i] + r[2 * i + 1];
+      v.push_back(ranged && at < start - parts_hidden_tol() ? at + 4.0 : at);
+    }
   } else {
     v.assign(r, r + 2 * intervals);
   }
@@ -244,10 +291,10 @@ int32_t hd_edit(int32_t* pending, int32_t mode) {
     after = 0;
     if (code == kHdAnswerReply && ed.undo) {
       int32_t status = 0;
-      SSR_ssr_ssr(5, 1, &ed.element, &status);
-      if (ed.kept_count > 0) C_parts_sethdinf(&ed.element, ed.kept_count, ed.kept.data());
-      else C_parts_rmvhdinf(&ed.element);
-      SSR_ssr_ssr(5, 0, &ed.element, &status);
+      SSR_ssr_ssr(5, 1, &ed.edited, &status);
+      if (ed.kept_count > 0) C_parts_sethdinf(&ed.edited, ed.kept_count, ed.kept.data());
+      else C_parts_rmvhdinf(&ed.edited);
+      SSR_ssr_ssr(5, 0, &ed.edited, &status);
       ed.undo = false;
       restart(false);
       continue;
@@ -266,6 +313,8 @@ int32_t hd_edit(int32_t* pending, int32_t mode) {
     if (DLM_attn_select(&e, type, nullptr, nullptr, pos) != 2 || e.model != MD.current_instance) continue;
     const int32_t t = C_mgqry_getgt(&e);
     if (t != 2 && t != 3 && t != 15 && t != 21) continue;
+    // The undo is offered only at the prompt right after an edit.
+    ed.undo = false;
     if (ed.step == 0) {
       ed.element = e, ed.at[0] = pos[0], ed.at[1] = pos[1];
       hd_bright(e, 2);
@@ -288,15 +337,18 @@ int32_t hd_edit(int32_t* pending, int32_t mode) {
     // The intervals before the edit, for its undo.
     const int32_t n = C_parts_gethdnum(&ed.element);
     ed.kept_count = n > 0 ? n : 0;
-    ed.kept.assign(static_cast<size_t>(ed.kept_count) * (C_mgqry_getgt(&ed.element) == 15 ? 5 : 3), 0.0);
+    const int32_t et = C_mgqry_getgt(&ed.element);
+    ed.kept.assign(static_cast<size_t>(ed.kept_count) * (et == 15 || et == 21 ? 5 : 3), 0.0);
     if (ed.kept_count > 0) C_parts_gethdinf(&ed.element, ed.kept.data());
     int32_t status = 0;
     SSR_ssr_ssr(5, 1, &ed.element, &status);
     double r[8] = {};
-    // Point lists take no part in the editing geometry here: refused.
-    const int32_t rc = t == 21 || C_mgqry_getgt(&ed.element) == 21 || C_mgqry_getgt(&ed.first) == 21
-                           ? 9
-                           : parts_edit_stretch(&ed.element, &ed.first, &ed.second, ed.at, ed.at1, ed.at2, r);
+    int32_t rc = kEditRefused;
+    {
+      const HdPointCurve element(ed.element), first(ed.first), second(ed.second);
+      if (!element.failed() && !first.failed() && !second.failed())
+        rc = parts_edit_stretch(element.get(), first.get(), second.get(), ed.at, ed.at1, ed.at2, r);
+    }
     if (rc != 0 && rc != 1) {
       SSR_ssr_ssr(5, 0, &ed.element, &status);
       hd_keep(pending, 210);
@@ -306,6 +358,7 @@ int32_t hd_edit(int32_t* pending, int32_t mode) {
     hd_add_stretch(ed, r, rc == 1 ? 2 : 1);
     SSR_ssr_ssr(5, 0, &ed.element, &status);
     ed.undo = true;
+    ed.edited = ed.element;
     after = mode == 2 ? 208 : 206;
     restart(true);
   }

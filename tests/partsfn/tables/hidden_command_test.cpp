@@ -17,6 +17,11 @@
 
 namespace {
 
+struct EditCase {
+  const char* drawing;
+  const char* expected;
+};
+
 class HiddenCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,7 +95,8 @@ TEST_F(HiddenCommandTest, ExecuteWithMarkedPartsHidesOnlyWhatWasPicked) {
 
 // Repeated editing keeps the element: the stretch between x 3 and 7, then
 // between 7 and 9; picking the element as a boundary is refused; the undo
-// after the second edit takes back that edit only.
+// after the second edit takes back that edit only.  So does the undo of a
+// single edit.
 TEST_F(HiddenCommandTest, EditingHidesBetweenBoundariesAndTakesTheLastEditBack) {
   build("line 0 0 10 0\nline 3 -2 3 2\nline 7 -2 7 2\nline 9 -2 9 2\n");
   const auto at = [&](size_t k) { return "pick @" + std::to_string(built_.elements[k].second.elem) + "\n"; };
@@ -99,6 +105,33 @@ TEST_F(HiddenCommandTest, EditingHidesBetweenBoundariesAndTakesTheLastEditBack) 
                 at(2) + at(3) + "back\nexpect message 7 207\nend\nend\n"),
             6);
   EXPECT_EQ(report()[0], "1 line (3.000,0.000)-(7.000,0.000)");
+  // Single mode starts afresh after an edit; its undo still reaches the
+  // element edited.
+  EXPECT_EQ(run("menu 1 2\nmenu 2 1\n" + at(0) + at(2) + at(3) + "expect message 7 206\nback\nexpect message 7 205\n" +
+                "end\nend\n"),
+            6);
+  EXPECT_EQ(report()[0], "1 line (3.000,0.000)-(7.000,0.000)");
+}
+
+// A point list takes part in editing as the element or as a boundary: it
+// is worked on as a curve through its points, and the stretch is kept in
+// its segments and fractions.  On the point list a second edit and its
+// undo leave the first edit.
+TEST_F(HiddenCommandTest, PointListsAreEditedAsCurvesThroughTheirPoints) {
+  const EditCase cases[] = {
+      {"polyline 0 0 10 0 10 10\nline 5 -2 5 2\nline 8 8 12 8\nline 8 9 12 9\n",
+       "1 polyline (5.000,0.000)-(10.000,8.000)"},
+      {"line 0 0 10 0\npolyline 2 -2 2 2 4 2\nline 7 -2 7 2\n", "1 line (2.000,0.000)-(7.000,0.000)"},
+  };
+  for (const EditCase& c : cases) {
+    build(c.drawing);
+    const auto at = [&](size_t k) { return "pick @" + std::to_string(built_.elements[k].second.elem) + "\n"; };
+    std::string edits = at(0) + at(1) + at(2) + "expect message 7 208\n";
+    if (built_.elements.size() == 4) edits += at(2) + at(3) + "expect message 7 208\nback\nexpect message 7 207\n";
+    EXPECT_EQ(run("menu 1 2\nmenu 2 2\n" + edits + "end\nend\n"), 6) << c.drawing;
+    EXPECT_FALSE(shown(210)) << c.drawing;
+    EXPECT_EQ(report()[0], c.expected) << c.drawing;
+  }
 }
 
 // Contours and z values: a part picked gets its z value keyed, and taking
