@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "paramdes/solver/geometry/curve_readers.h"
+#include "paramdes/solver/geometry/dimension_record.h"
 #include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/geometry/extent_box.h"
 #include "paramdes/solver/geometry/measurements.h"
@@ -246,7 +247,10 @@ void numeric_system::accept(node_list* list, node_list* second) {
     c.node->finish(kStateNonAlgebraic);
     c.node->queue_dependants(second);
   }
-  mark_redundant();
+  // Nothing is placed yet: a conflict is told once the group is solved,
+  // and until then stays non-algebraic with the rest.
+  for (constraint_entry& c : constraints)
+    if (c.redundant_rows && !c.conflict_rows) c.node->set_state(kStateNumericOver);
 }
 
 void numeric_system::settle(node_list* list, node_list* second) {
@@ -846,6 +850,7 @@ double numeric_system::residual_norm() {
   residual.assign(static_cast<size_t>(order), 0.0);
   for (list_element* t = terms.first(); t; t = terms.after(t))
     static_cast<residual_term*>(t)->residuals(residual.data());
+  for (int row : given_up) residual[static_cast<size_t>(row)] = 0.0;
   double sum = 0.0;
   for (double r : residual) sum += r * r;
   return sum;
@@ -928,18 +933,31 @@ std::vector<int> numeric_system::kept_rows() const {
   return kept;
 }
 
-bool numeric_system::redundancy_is_consistent() {
-  // Rows in their order, each kept when it is independent of the rows kept
-  // before it (Gram-Schmidt on the rows of the Jacobian at the generic
-  // position): the later rows of a dependent set are the redundant ones.
+std::vector<int> numeric_system::given_up_rows() const {
+  std::vector<int> rows;
+  for (const constraint_entry& c : constraints) {
+    const unsigned bits = probing_conflict ? c.redundant_rows : c.conflict_rows;
+    if (!c.term || !bits) continue;
+    for (int i = 0; i < c.term->row_count && i < 32; ++i) {
+      const int row = c.term->first_row + i;
+      if ((bits >> i & 1u) && row >= 0 && row < row_count) rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
+std::vector<int> numeric_system::dependent_rows(const std::vector<int>& in_order) {
+  // Each row is kept when it is independent of the rows kept before it, so
+  // the later rows of a dependent set are the ones found dependent.
   build_jacobian();
   const size_t n = static_cast<size_t>(order);
   const size_t u = static_cast<size_t>(unknown_count);
   std::vector<double> basis;
-  std::vector<int> dependent_rows;
-  for (int i = 0; i < row_count; ++i) {
-    std::vector<double> v(jacobian.begin() + static_cast<std::ptrdiff_t>(i * n),
-                          jacobian.begin() + static_cast<std::ptrdiff_t>(i * n + u));
+  std::vector<int> dependent;
+  for (int i : in_order) {
+    const size_t at = static_cast<size_t>(i) * n;
+    std::vector<double> v(jacobian.begin() + static_cast<std::ptrdiff_t>(at),
+                          jacobian.begin() + static_cast<std::ptrdiff_t>(at + u));
     double length = 0.0;
     for (double x : v) length += x * x;
     for (size_t b = 0; b < basis.size(); b += u) {
@@ -953,54 +971,121 @@ bool numeric_system::redundancy_is_consistent() {
       const double k = 1.0 / std::sqrt(rest);
       for (double x : v) basis.push_back(x * k);
     } else {
-      dependent_rows.push_back(i);
+      dependent.push_back(i);
     }
   }
-  if (dependent_rows.empty()) return false;
+  return dependent;
+}
 
-  // Marks the rows left out on their constraints; false when a row belongs
-  // to no constraint that could report it.
-  auto mark_rows = [&](const std::vector<int>& rows) {
-    int covered = 0;
-    for (constraint_entry& c : constraints) {
-      c.redundant_rows = 0;
-      if (!c.term || c.term->first_row < 0) continue;
-      for (int i = 0; i < c.term->row_count && i < 32; ++i) {
-        const int row = c.term->first_row + i;
-        if (std::find(rows.begin(), rows.end(), row) != rows.end()) {
-          c.redundant_rows |= 1u << i;
-          ++covered;
-        }
+bool numeric_system::mark_redundant_rows(const std::vector<int>& rows) {
+  int covered = 0;
+  for (constraint_entry& c : constraints) {
+    c.redundant_rows = 0;
+    c.conflict_rows = 0;
+    if (!c.term || c.term->first_row < 0) continue;
+    for (int i = 0; i < c.term->row_count && i < 32; ++i) {
+      const int row = c.term->first_row + i;
+      if (std::find(rows.begin(), rows.end(), row) != rows.end()) {
+        c.redundant_rows |= 1u << i;
+        ++covered;
       }
     }
-    return covered == static_cast<int>(rows.size());
-  };
-  auto meets_all = [&] {
-    restore_positions();
-    setup_partials_after_move();
-    probing = true;
-    const bool met = newton() == 1;
-    probing = false;
-    return met;
-  };
+  }
+  return covered == static_cast<int>(rows.size());
+}
+
+bool numeric_system::meets_kept_rows() {
+  restore_positions();
+  setup_partials_after_move();
+  probing = true;
+  const bool met = newton() == 1;
+  probing = false;
+  return met;
+}
+
+bool numeric_system::redundancy_is_consistent() {
+  // Rows in their order: the later rows of a dependent set are the
+  // redundant ones.
+  std::vector<int> in_order(static_cast<size_t>(row_count));
+  for (int i = 0; i < row_count; ++i) in_order[static_cast<size_t>(i)] = i;
+  const std::vector<int> dependent = dependent_rows(in_order);
+  if (dependent.empty()) return false;
 
   // The later row first; with a single dependency, where the rows kept
   // would meet at a tangency (a double root the iteration crawls to),
   // each other row of the dependency in turn, from the last.
-  std::vector<std::vector<int>> trials{dependent_rows};
-  if (dependent_rows.size() == 1)
+  std::vector<std::vector<int>> trials{dependent};
+  if (dependent.size() == 1)
     for (int i = row_count - 1; i >= 0; --i)
-      if (i != dependent_rows[0] && i < static_cast<int>(row_flags.size()) && !row_flags[i])
+      if (i != dependent[0] && i < static_cast<int>(row_flags.size()) && !row_flags[i])
         trials.push_back({i});
   for (const std::vector<int>& rows : trials)
-    if (mark_rows(rows) && meets_all()) return true;
+    if (mark_redundant_rows(rows) && meets_kept_rows()) return true;
   for (constraint_entry& c : constraints) c.redundant_rows = 0;
   return false;
 }
 
+namespace {
+
+// How firmly a constraint's rows are held when a conflict must give some
+// up, firmest 0.  A construction's own constraints (no application
+// dimension) are never given up: the application could not be told.  A
+// value between two geometries (a distance, an angle) only relates what
+// the other constraints place already, so it goes before those that fix a
+// geometry's own freedoms: a coincidence, a tangency, a radius.
+int keep_rank(constraint_node* c) {
+  dimension_record* r = c->record();
+  if (!r || !r->app) return 0;
+  const int32_t type = c->d_type();
+  return c->as_d_node() && (type == KSL_DISTANCE || type == KSL_ANGLE) ? 2 : 1;
+}
+
+}  // namespace
+
+std::vector<int> numeric_system::rows_firmest_first() const {
+  std::vector<std::pair<int, int>> ranked;
+  for (const constraint_entry& c : constraints) {
+    if (!c.term || c.term->first_row < 0) continue;
+    const int rank = keep_rank(c.node);
+    for (int i = 0; i < c.term->row_count; ++i) ranked.push_back({rank, c.term->first_row + i});
+  }
+  std::sort(ranked.begin(), ranked.end());
+  std::vector<int> rows;
+  for (const auto& [rank, row] : ranked) rows.push_back(row);
+  return rows;
+}
+
+bool numeric_system::conflict_is_separable(const std::vector<int>& dependent) {
+  if (dependent.empty() || !mark_redundant_rows(dependent)) return false;
+  probing_conflict = true;
+  const bool met = meets_kept_rows();
+  probing_conflict = false;
+  bool reported = met;
+  if (met) {
+    // The rows given up that the solution meets all the same are only
+    // redundant; the others are the conflict.  Only a value between two
+    // geometries is given up as one: the application reads its status off
+    // the dimension, where a coincidence or a tangency that cannot hold is
+    // told through its geometry, which must then stay unsolved.
+    residual_norm();
+    for (constraint_entry& c : constraints) {
+      if (!c.redundant_rows || c.term->is_satisfied(residual.data(), 1000.0)) continue;
+      c.conflict_rows = c.redundant_rows;
+      reported &= keep_rank(c.node) == 2;
+    }
+  }
+  if (!reported)
+    for (constraint_entry& c : constraints) c.redundant_rows = c.conflict_rows = 0;
+  return reported;
+}
+
 void numeric_system::mark_redundant() {
-  for (constraint_entry& c : constraints)
-    if (c.redundant_rows) c.node->set_state(kStateNumericOver);
+  for (constraint_entry& c : constraints) {
+    if (c.conflict_rows)
+      c.node->set_state(kStateNotConsistent);
+    else if (c.redundant_rows)
+      c.node->set_state(kStateNumericOver);
+  }
 }
 
 int numeric_system::newton() {
@@ -1016,6 +1101,7 @@ int numeric_system::newton() {
   std::vector<double> compact;
   std::vector<double> kept_residual;
   std::vector<int> kept = kept_rows();
+  given_up = given_up_rows();
   double norm = residual_norm();
   int search = 40;
   int result = -1;
@@ -1122,6 +1208,7 @@ int numeric_system::newton() {
     norm = freeze_small_radii() ? residual_norm() : f;
   }
 
+  given_up.clear();
   if (result == 1) {
     if (!probing)
       for (list_element* t = terms.first(); t; t = terms.after(t))
@@ -1210,7 +1297,22 @@ int numeric_system::solve_group(double* condition, int allow_rank_handling) {
     } else {
       bool some_independent = false;
       for (int i = 0; i < row_count; ++i) some_independent |= row_flags[i] != 0;
+      // The rows a conflict would give up are read here, at the generic
+      // position, before the trials move the geometry or freeze a radius.
+      std::vector<int> conflict;
+      std::vector<std::vector<int>> frozen;
+      if (!first_pass && allow_rank_handling && rank == unknown_count) {
+        conflict = dependent_rows(rows_firmest_first());
+        for (auto& e : entries) frozen.emplace_back(e->frozen, e->frozen + kMaxFreedoms);
+      }
+      auto unfreeze = [&] {
+        for (size_t i = 0; i < frozen.size(); ++i)
+          std::copy(frozen[i].begin(), frozen[i].end(), entries[i]->frozen);
+        return true;
+      };
       if (!first_pass && allow_rank_handling && redundancy_is_consistent())
+        outcome = kNumericWellDefined;
+      else if (!conflict.empty() && unfreeze() && conflict_is_separable(conflict))
         outcome = kNumericWellDefined;
       else if (some_independent && !first_pass && allow_rank_handling)
         outcome = resolve_deficiency() ? kNumericDeficiencyResolved : kNumericFailed;

@@ -46,6 +46,10 @@ struct constraint_entry {
   // and the solution meets all the same: the iteration steps without them,
   // and the constraint reports over-defined while its geometry is solved.
   unsigned redundant_rows = 0;
+  // Of those rows, the ones the solution does not meet: a conflict given up
+  // so that the rest of the group is placed.  The iteration neither steps
+  // by them nor asks them, and the constraint reports not consistent.
+  unsigned conflict_rows = 0;
 };
 
 // Outcomes of solve.
@@ -134,6 +138,9 @@ class numeric_system : public numeric_group {
   // The rows the iteration steps by: empty when every row does, else every
   // row but the constraints' redundant ones.
   std::vector<int> kept_rows() const;
+  // The rows the residual norm leaves out: the conflict rows, or while a
+  // conflict is probed every redundant row.
+  std::vector<int> given_up_rows() const;
   void delete_terms();
   void restore_positions();
   void attach_entries();
@@ -162,8 +169,28 @@ class numeric_system : public numeric_group {
   // iteration without them, from where the geometry lies, meets them too.
   // Marks the constraints' redundant rows when it does.
   bool redundancy_is_consistent();
-  // The constraints with redundant rows to state 3 (over-defined), their
-  // geometry untouched.
+  // Whether an over-defined group that no choice of redundant rows meets
+  // whole is met once the rows of a conflict are given up: the rows left
+  // out (dependent) are those that dependent_rows finds over the rows
+  // firmest first, so a value relating two geometries that the others
+  // place already goes before a coincidence, a tangency or a radius, and
+  // no row of a construction's own is given up.  A row given up that the
+  // solution does not meet must be a distance's or an angle's: only such a
+  // conflict is given up.  Marks the redundant rows, and of them the
+  // conflict rows, when it is.
+  bool conflict_is_separable(const std::vector<int>& dependent);
+  // The rows firmest first, by keep_rank and then in their order.
+  std::vector<int> rows_firmest_first() const;
+  // The rows that Gram-Schmidt on the Jacobian's rows, taken in the order
+  // given, finds dependent on the rows before them.
+  std::vector<int> dependent_rows(const std::vector<int>& in_order);
+  // Marks the rows on their constraints as redundant; false when a row
+  // belongs to no constraint that could report it.
+  bool mark_redundant_rows(const std::vector<int>& rows);
+  // Whether the iteration from the saved positions meets the rows kept.
+  bool meets_kept_rows();
+  // The constraints with redundant rows to state 3 (over-defined), or to
+  // not consistent when some of them are conflict rows.
   void mark_redundant();
   // A set member's entry answers its set's entry (null: none).
   virtual numeric_entry* set_entry_of(numeric_entry& member);
@@ -193,6 +220,10 @@ class numeric_system : public numeric_group {
   int iterations = 0;  // Newton iterations of the last iterate()
   // Set while the rank test tries the iteration: nothing is committed.
   bool probing = false;
+  // Set while the rank test tries the group with a conflict given up.
+  bool probing_conflict = false;
+  // Rows that residual_norm counts as met (given_up_rows, set by newton).
+  std::vector<int> given_up;
 
  private:
   int solve_group(double* condition, int allow_rank_handling);

@@ -256,5 +256,30 @@ TEST(StatusSketch, FreeGeometryOfALargeDrawingIsStillUnderDefined) {
   }
 }
 
+// A circle put on P by a concentric, of radius 4, whose rim is also asked
+// 10 from Q along L1: the rim can only be 6 from Q.  The group gives up the
+// distance, which only relates C1 to Q, and places C1 by what fixes its own
+// centre and radius; before, nothing moved and all three were reported
+// over-defined.  The order the statements are written in does not decide.
+TEST(StatusSketch, AConflictGivesUpTheDistanceAndPlacesTheRest) {
+  const char* head = "point P 0 0\npoint Q 10 0\nline L1 0 0 1 0\ncircle C1 20 0 4\nfix P Q L1\n";
+  const char* orders[] = {
+      "distance d_par Q C1 10 par L1\nradius r_C1 C1 4\nconcentric conc P C1\n",
+      "concentric conc P C1\nradius r_C1 C1 4\ndistance d_par Q C1 10 par L1\n",
+  };
+  for (const char* order : orders) {
+    SCOPED_TRACE(order);
+    solved_sketch x;
+    solve_status_text(std::string(head) + order, &x);
+    const auto& c = x.values("C1");
+    EXPECT_NEAR(c[0], 0.0, 1e-9);
+    EXPECT_NEAR(c[1], 0.0, 1e-9);
+    EXPECT_NEAR(c[2], 4.0, 1e-9);
+    EXPECT_EQ(x.dimension("conc"), ksl::D_SOLVED);
+    EXPECT_EQ(x.dimension("r_C1"), ksl::D_SOLVED);
+    EXPECT_EQ(x.dimension("d_par"), ksl::D_NOT_CONSISTENT);
+  }
+}
+
 }  // namespace
 }  // namespace sketch
