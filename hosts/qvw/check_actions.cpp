@@ -534,6 +534,39 @@ bool check_view(const Action& a, std::string* why) {
   return same || (*why = "found " + text, false);
 }
 
+// `expect hidden NAME [X1 Y1 X2 Y2 ...]`: the stretches of a line the
+// parts module recorded as hidden, by their ends in the order they lie
+// along it; none given, nothing of it is hidden.
+bool check_hidden(const Action& a, const ElemPtr& e, int32_t type, const SymbolFinder& find, std::string* why) {
+  const auto& v = a.args;
+  using Count = int32_t (*)(const ElemPtr*);
+  using Read = int32_t (*)(const ElemPtr*, double*);
+  auto count = reinterpret_cast<Count>(find("C_parts_gethdnum"));
+  auto read = reinterpret_cast<Read>(find("C_parts_gethdinf"));
+  if (!count || !read) return *why = "no loaded module has C_parts_gethdnum", false;
+  if (type != ELEM_LINE) return *why = "hidden takes a line", false;
+  if ((v.size() - 2) % 4 != 0) return *why = "hidden takes four numbers a stretch", false;
+  std::vector<double> want(v.size() - 2);
+  if (!check_numbers(v, 2, want.size(), want.data(), why)) return false;
+  const int32_t n = std::max(count(&e), 0);
+  std::vector<double> slots(3 * static_cast<size_t>(n)), found;
+  double l[5];
+  if (n > 0 && (read(&e, slots.data()) < 0 || C_mgqry_retrve(&e, 5, 0, l) != 0))
+    return *why = "found no stretches", false;
+  for (int32_t i = 0; i < n; ++i)
+    for (double t : {slots[3 * i + 1], slots[3 * i + 2]}) {
+      found.push_back(l[2] * l[0] + t * l[1]);
+      found.push_back(l[2] * l[1] - t * l[0]);
+    }
+  bool same = found.size() == want.size();
+  std::string text;
+  for (size_t i = 0; i < found.size(); ++i) {
+    same = same && check_agree(found[i], want[i]);
+    text += (i ? " " : "") + check_num(found[i]);
+  }
+  return same || (*why = "found " + (text.empty() ? std::string("nothing hidden") : text), false);
+}
+
 bool check_expect(const Action& a, const SymbolFinder& find, std::string* why) {
   const auto& v = a.args;
   const std::string& what = v[0];
@@ -590,6 +623,7 @@ bool check_expect(const Action& a, const SymbolFinder& find, std::string* why) {
   if (!check_elem(v[1], &e, &type, why)) return false;
   if (what == "data" || what == "words") return check_values(a, e, why);
   if (what == "points") return check_points(a, e, type, why);
+  if (what == "hidden") return check_hidden(a, e, type, find, why);
   if (what == "on") return check_on(a, e, why);
   if (what == "ellipse") return check_ellipse(a, e, why);
   if (what == "segment") {

@@ -31,6 +31,9 @@
 //                              defining points of a curve of type 15
 //                              sub-type 0 (the points it runs through) or
 //                              3 (the chain's points)
+//   expect hidden NAME [X1 Y1 X2 Y2 ...]   the stretches of a line recorded
+//                              as hidden, by their ends, in order along it
+//                              (none given: nothing hidden)
 //   expect on NAME X Y [TOL]   the point lies on the element as drawn
 //                              (within TOL when given)
 //   expect ellipse NAME CX CY A B DEGREES   an ellipse's centre, semi-axes

@@ -110,6 +110,7 @@ constexpr DrawingCheck kDrawingChecks[] = {
     {"data", 3, kCheckOpen, "NAME FIRST V..."},
     {"words", 3, kCheckOpen, "NAME FIRST W..."},
     {"points", 3, kCheckOpen, "NAME X1 Y1 ..."},
+    {"hidden", 1, kCheckOpen, "NAME [X1 Y1 X2 Y2 ...]"},
     {"on", 3, 4, "NAME X Y [TOL]"},
     {"ellipse", 6, 6, "NAME CX CY A B DEGREES"},
     {"segment", 5, 5, "NAME X1 Y1 X2 Y2"},
