@@ -48,13 +48,37 @@ class owner_visitor : public node_visitor {
   geometry_node* owner_;
 };
 
-// Scales every reached node that is not solved about the record's centre;
-// crosses no angular dimension, and no dimension hidden on both sides but
-// the step node's own.
-class scale_visitor : public node_visitor {
+// The links the scaling crosses, shared by the scaling and the test of
+// what it reaches: no angular dimension, and no dimension hidden on both
+// sides but the step node's own; the copies of the scaled circle, which
+// stand for it in the blocks that a split made, are entered too.
+class scale_walk : public node_visitor {
+ public:
+  scale_walk(constraint_node* own, geometry_node* circle) : own_(own), circle_(circle) {}
+  bool follow(node_link* link) override {
+    if (is_angular_constraint(link->constraint)) return false;
+    auto* l = static_cast<d_link*>(link);
+    if (l->hidden && l->partner && l->partner->hidden) return link->constraint == own_;
+    return true;
+  }
+  bool follow_value_variable(node_link*) override { return true; }
+  bool follow_copied_node(geometry_node*) override { return false; }
+  bool follow_copy(geometry_node* copy) override {
+    return circle_ && copy->underlying_node() == circle_;
+  }
+
+ protected:
+  constraint_node* own_;
+  geometry_node* circle_;
+};
+
+// Scales every reached node that is not solved about the record's centre.
+// The copies of the scaled circle take its new radius before anything is
+// placed from them, and their blocks are carried onto it afterwards.
+class scale_visitor : public scale_walk {
  public:
   scale_visitor(const scaling_record& s, constraint_node* own, geometry_node* circle)
-      : s_(s), own_(own), circle_(circle) {}
+      : scale_walk(own, circle), s_(s) {}
   bool visit(geometry_node* node) override {
     // A copy of the circle that is not placed yet may already be measured
     // from by what its block places before it: it takes the new radius now.
@@ -80,25 +104,8 @@ class scale_visitor : public node_visitor {
     if (!(owner && is_angular_constraint(owner))) v->set_value(v->value() * s_.factor);
     return true;
   }
-  bool follow(node_link* link) override {
-    if (is_angular_constraint(link->constraint)) return false;
-    auto* l = static_cast<d_link*>(link);
-    if (l->hidden && l->partner && l->partner->hidden) return link->constraint == own_;
-    return true;
-  }
-  bool follow_value_variable(node_link*) override { return true; }
-  bool follow_copied_node(geometry_node*) override { return false; }
-  // The copies of the scaled circle stand for it in the blocks that a
-  // split made: they take its new radius before anything is placed from
-  // them, and their blocks are carried onto it afterwards.
-  bool follow_copy(geometry_node* copy) override {
-    return circle_ && copy->underlying_node() == circle_;
-  }
-
  private:
   scaling_record s_;
-  constraint_node* own_;
-  geometry_node* circle_;
 };
 
 // A reached node in state 0 or 1 becomes the construction's and is
@@ -181,32 +188,20 @@ vec scale_offset(double t) { return vec_scale(vec_unit({kScaleOffsetX, kScaleOff
 
 // Whether a walk of the scaling, which crosses the same links and expands
 // every node, meets the target.
-class scale_reach_visitor : public node_visitor {
+class scale_reach_visitor : public scale_walk {
  public:
   scale_reach_visitor(geometry_node* target, constraint_node* own, geometry_node* circle)
-      : target_(target), own_(own), circle_(circle) {}
+      : scale_walk(own, circle), target_(target) {}
   bool visit(geometry_node* node) override {
     if (node == target_) found = true;
     return !found;
   }
-  bool follow(node_link* link) override {
-    if (found || is_angular_constraint(link->constraint)) return false;
-    auto* l = static_cast<d_link*>(link);
-    if (l->hidden && l->partner && l->partner->hidden) return link->constraint == own_;
-    return true;
-  }
-  bool follow_value_variable(node_link*) override { return true; }
-  bool follow_copied_node(geometry_node*) override { return false; }
-  bool follow_copy(geometry_node* copy) override {
-    return circle_ && copy->underlying_node() == circle_;
-  }
+  bool follow(node_link* link) override { return !found && scale_walk::follow(link); }
 
   bool found = false;
 
  private:
   geometry_node* target_;
-  constraint_node* own_;
-  geometry_node* circle_;
 };
 
 }  // namespace
