@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "partsfn/model/active_part.h"
+#include "partsfn/model/part_mode.h"
+#include "partsfn/model/part_model.h"
 #include "partsfn/tables/hidden_run.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "tools/hidden/hidden_drawing.h"
@@ -244,6 +247,31 @@ TEST(HiddenRunTest, AnInterruptInTheFreeElementsSkipsThePartMembers) {
   EXPECT_EQ(C_parts_exechide(1, 0), -8);
   const std::vector<std::string> lines = parts_hidden::report_drawing(built);
   EXPECT_EQ(lines, (std::vector<std::string>{"1 line none", "2 line (0.000,5.000)-(10.000,5.000)", "3 line none"}));
+}
+
+// In part mode the run works over the active part alone: its own contour
+// hides at depth 0 (its own z left out) what lies in parts nested in it
+// below 0; its direct members, parts above 0 and the view's elements stay
+// as they were.
+TEST(HiddenRunTest, InPartModeTheActivePartIsTheRoot) {
+  std::vector<parts_hidden::Item> items;
+  parts_hidden::Built built;
+  std::string error;
+  ASSERT_TRUE(parts_hidden::read_drawing("part OUTER 10\nloop 0 0 10 0 10 10 0 10\nline 2 4 8 4\n"
+                                         "part LOW -3 in OUTER\nline 2 5 8 5\npart HIGH 2 in OUTER\nline 2 6 8 6\n"
+                                         "free\nline -5 5 15 5\n",
+                                         &items, &error));
+  ASSERT_TRUE(parts_hidden::build_drawing(items, &built, &error)) << error;
+  ElemPtr outer{0, 0}, next{};
+  for (ElemPtr at{0, 0}; outer.elem == 0 && C_mgqry_nexte(&at, &next) == 0 && next.elem != 0; at = next)
+    if (C_mgqry_getgt(&next) == PARTS_TYPE_ELEMENT) outer = next;
+  ASSERT_EQ(C_parts_stactive(1, &outer), 0);
+  ASSERT_EQ(C_parts_exechide(1, 0), 0);
+  EXPECT_EQ(parts_hidden::report_drawing(built),
+            (std::vector<std::string>{"1 line none", "2 line (2.000,5.000)-(8.000,5.000)", "3 line none", "4 line none"}));
+  ElemPtr active{};
+  C_parts_gtactpa(&active);
+  EXPECT_EQ(active.elem, outer.elem);
 }
 
 // Recovery takes the recorded stretches away: first those of the view's own
