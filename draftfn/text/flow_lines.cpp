@@ -15,8 +15,7 @@ namespace {
 constexpr int32_t kFirstCodes = 30;
 constexpr int32_t kFirstLines = 12;
 constexpr double kMinPitchFactor = 10.0;  // tolerances a line pitch must exceed
-constexpr double kNudgeLow = 0.001;       // a lower cut on a vertex moves up by this share of a pitch
-constexpr double kNudgeHigh = 0.999;      // an upper cut on a vertex moves down to this share
+constexpr double kNudgeLow = 0.001;       // a cut on a vertex moves into the band by this share of a pitch
 constexpr int32_t kCellLimit = 255;       // cells of the widest line
 constexpr int32_t kScanCrossings = 10;
 
@@ -177,11 +176,14 @@ int32_t fktx_lnscan(const double* xy, int32_t segments, double y, int32_t count,
 int32_t fktx_lnband(const double* xy, int32_t segments, double y, double pitch, double* left, double* right) {
   double low[kScanCrossings], high[kScanCrossings];
   int32_t nl = 0, nh = 0;
+  // A cut on a vertex moves into the band, by more than the tolerance that
+  // finds an edge on the cut (a small pitch alone would not get off it).
+  const double nudge = std::max(pitch * kNudgeLow, 2.0 * tol());
   int32_t rc = fktx_lnscan(xy, segments, y, kScanCrossings, low, &nl);
-  if (rc == 100) rc = fktx_lnscan(xy, segments, y + pitch * kNudgeLow, kScanCrossings, low, &nl);
+  if (rc == 100) rc = fktx_lnscan(xy, segments, y + nudge, kScanCrossings, low, &nl);
   if (rc != 0) return 2;
   rc = fktx_lnscan(xy, segments, y + pitch, kScanCrossings, high, &nh);
-  if (rc == 100) rc = fktx_lnscan(xy, segments, y + pitch * kNudgeHigh, kScanCrossings, high, &nh);
+  if (rc == 100) rc = fktx_lnscan(xy, segments, y + pitch - nudge, kScanCrossings, high, &nh);
   if (rc != 0) return 2;
   if (nl % 2 || nh % 2 || nl > 2 || nh > 2) return 2;
   if (nl != 2 || nh != 2) return 2;

@@ -65,6 +65,10 @@ TEST_F(FlowLines, FramesAndTheirLines) {
   std::vector<double> open = {0, 0, 40, 0, 40, 25, 0, 25, 0, 5};
   EXPECT_EQ(fktx_lnbuild(open.data(), 4, 8, 4, 0, 2), 2);  // the outline does not close
   EXPECT_EQ(fktx_lnbuild(tiny.data(), 4, 8, 0, 0, 2), 2);  // no character pitch
+  // A pitch of a thousand tolerances: the cuts on the frame's corners
+  // still get off them.
+  EXPECT_EQ(fktx_lnbuild(tiny.data(), 4, 1, 1, 0, 0), 0);
+  EXPECT_EQ(FKTXL1.lines, 26);
 }
 
 TEST_F(FlowLines, StepsKeepTheNarrowerBand) {

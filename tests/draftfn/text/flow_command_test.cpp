@@ -1,0 +1,139 @@
+// The flowed-text command, item 7 of the text family, run under scripts:
+// the double-byte facility off, no room for a new flowed text, a refused
+// confirmation, a flowed text made and poured into an adjusted rectangle.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "draftfn/text/flow_store.h"
+#include "draftfn/text/text_routines.h"
+#include "idmsys/sys/sys_clock.h"
+#include "platform/nlslib/nlslib.h"
+#include "tests/draftfn/frame/frame_fixture.h"
+
+namespace {
+
+class FlowCommand : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    UNITS.distance_tol = 0.001;
+    charset = NLS_code_asptxsgt(NLS_CS_SINGLE);
+    nlslib_set_language(-1, NLS_CS_SINGLE);
+    SYS_clock_set_wall(1796122800);
+    KANJI.double_byte_input = 1;
+    // The settings a flowed text starts with: characters 4 wide, 8 high,
+    // lines 10 apart.
+    int32_t p[kTextParamWords];
+    C_cptxt_txtprm(1, p);
+    fktx::set_param_float(p, fktx::kParamHeight, 8);
+    fktx::set_param_float(p, fktx::kParamWidth, 4);
+    fktx::set_param_float(p, fktx::kParamSpacing, 0);
+    fktx::set_param_float(p, fktx::kParamLineGap, 2);
+    C_cptxt_txtprm(0, p);
+    // The drawn text is small enough to lie inside the frames.
+    fktx::set_param_float(p, fktx::kParamHeight, 2);
+    fktx::set_param_float(p, fktx::kParamWidth, 1);
+    int32_t status = 0;
+    const double at[6] = {1, 20, 0, 0, 0, 0};
+    C_cptxt_maktxt(0, NLS_CS_SINGLE, at, p, 10, "ABCDEFGHIJ", &source, &status);
+    C_mgqry_update(1);
+  }
+  void TearDown() override {
+    KANJI.double_byte_input = 0;
+    FKTXEN.words[4] = 0;
+    SYS_clock_set_wall(0);
+    nlslib_set_language(-1, charset);
+    coreutil_host::set_set_number_max(32767);
+    FrameTest::TearDown();
+  }
+  void run(const std::string& text) {
+    script(text);
+    EXPECT_EQ(C_fktx_maintx(), 1);
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  }
+  static std::string chars_of(const ElemPtr& t) {
+    char buf[64];
+    int32_t sub = 0, length = 0, status = 0;
+    if (C_cptxt_brktxt(3, &t, &sub, nullptr, nullptr, &length, nullptr, &status) != 0 || length > 64) return "?";
+    C_cptxt_brktxt(0, &t, &sub, nullptr, nullptr, &length, buf, &status);
+    return std::string(buf, static_cast<size_t>(length));
+  }
+  static std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    for (const ElemPtr& t : elements(ELEM_TEXT)) out.push_back(chars_of(t));
+    return out;
+  }
+  // Item 7, choice 2: the settings as they are, the frame kind switched
+  // from the polygon to the rectangle from (0, 30) to (w, 0), the texts
+  // inside selected as they are.
+  static std::string make_script(int w) {
+    return "menu 14 7\nmenu 1 2\nback\nmenu 2 1\npoint 0 30\npoint " + std::to_string(w) + " 0\nback\nmenu 1 2\n";
+  }
+  ElemPtr source{};
+  int32_t charset = 0;
+};
+
+// With the double-byte facility off, item 7 says so (the English message
+// when the environment word asks for it), prompts for an item and hands
+// the operator's next attention back to the family.
+TEST_F(FlowCommand, FacilityOff) {
+  KANJI.double_byte_input = 0;
+  for (int32_t word : {0, 81}) {
+    SCOPED_TRACE(word);
+    FKTXEN.words[4] = word;
+    dlgmgr_host::clear_transcript();
+    run("menu 14 7\nend\n");
+    EXPECT_EQ(messages(), (std::vector<std::string>{"17/29", word == 81 ? "17/49" : "17/14", "17/29"}));
+  }
+}
+
+// Choice 2 with fewer than two free set numbers: message 132, and the
+// command goes on with choice 1.
+TEST_F(FlowCommand, NoRoomForANewFlowedText) {
+  coreutil_host::set_set_number_max(1);
+  run("menu 14 7\nmenu 1 2\nend\n");
+  EXPECT_TRUE(shown("17/132"));
+  EXPECT_TRUE(shown("17/111"));  // choice 1 asks for a flowed text to edit
+  EXPECT_TRUE(elements(3012).empty());
+}
+
+// A new flowed text whose confirmation is refused leaves no set and no
+// new text, and the text it was made from as it was; confirmed, the text
+// goes into three lines and the source text goes.
+TEST_F(FlowCommand, ConfirmationOfANewFlowedText) {
+  run(make_script(16) + "end\n");
+  EXPECT_TRUE(shown("17/115"));
+  EXPECT_TRUE(elements(3012).empty());
+  EXPECT_EQ(texts(), (std::vector<std::string>{"ABCDEFGHIJ"}));
+  EXPECT_EQ(C_mgqry_getgt(&source), ELEM_TEXT);
+
+  run(make_script(16) + "text ok\nend\n");
+  EXPECT_EQ(texts(), (std::vector<std::string>{"ABCD", "EFGH", "IJ"}));
+  EXPECT_EQ(elements(3012).size(), 2u);  // the frame set and one line set
+  EXPECT_EQ(C_mgqry_getgt(&source), 0);
+  EXPECT_TRUE(elements(21).empty());  // no frame left behind
+  EXPECT_TRUE(elements(ELEM_GEOM_2002, 6).empty());
+}
+
+// Choice 3 on a flowed text framed by a rectangle adjusts that rectangle:
+// one corner moved, the text is poured into six columns.
+TEST_F(FlowCommand, FrameChangeStartsFromTheOldRectangle) {
+  run(make_script(16) + "text ok\nend\n");
+  ASSERT_EQ(texts(), (std::vector<std::string>{"ABCD", "EFGH", "IJ"}));
+  const ElemPtr first = elements(ELEM_TEXT)[0];
+  run("menu 14 7\nmenu 1 3\npick @" + std::to_string(first.elem) + "\npoint 16 0\npoint 24 0\nback\nback\nend\n");
+  EXPECT_TRUE(shown("17/116"));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"ABCDEF", "GHIJ"}));
+  EXPECT_EQ(C_mgqry_getgt(&first), ELEM_TEXT);  // rewritten in place
+  EXPECT_TRUE(elements(21).empty());
+  EXPECT_TRUE(elements(ELEM_GEOM_2002, 6).empty());
+  // Dissolved: the sets go, the texts stay.
+  run("menu 14 7\nmenu 1 4\npick @" + std::to_string(first.elem) + "\nback\nend\n");
+  EXPECT_TRUE(shown("17/128"));
+  EXPECT_TRUE(elements(3012).empty());
+  EXPECT_EQ(texts(), (std::vector<std::string>{"ABCDEF", "GHIJ"}));
+}
+
+}  // namespace
