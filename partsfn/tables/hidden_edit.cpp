@@ -42,6 +42,46 @@ void put_curve(double* out, double s0, double f0, double s1, double f1) {
   out[0] = s0, out[1] = f0, out[2] = s1, out[3] = f1;
 }
 
+// A place on a curve: its segment and the fraction within it.
+struct CurvePos {
+  double seg = 0, fr = 0;
+};
+
+constexpr int32_t kMaxPassages = 100;
+
+// The passages of a curve through a point: the point's projections on it
+// that lie within the curve's shown range (lo to hi, across the seam when
+// hi is below lo) and within the tolerance of the point, a passage equal
+// to the one before skipped.
+std::vector<CurvePos> passages(const ElemPtr* e, const double* point, double lo, double hi) {
+  std::vector<CurvePos> out;
+  int32_t count = 0, spans[kMaxPassages];
+  double fractions[kMaxPassages];
+  if (C_splin_prjrp(e, point, kMaxPassages, &count, spans, fractions) != 0) return out;
+  const double tol = std::fabs(UNITS.distance_tol);
+  const bool wraps = hi < lo;
+  for (int32_t k = 0; k < count; ++k) {
+    const double u = curve_value(spans[k], fractions[k]);
+    const bool after_start = parts_compare_tol(u, lo) != 2, before_end = parts_compare_tol(u, hi) != 1;
+    if (wraps ? !(after_start || before_end) : !(after_start && before_end)) continue;
+    double at[2], d1[2], d2[2];
+    if (C_splin_evlpar(e, spans[k] + fractions[k], at, d1, d2) != 0) continue;
+    const double dx = at[0] - point[0], dy = at[1] - point[1];
+    if (dx * dx + dy * dy > tol * tol) continue;
+    if (!out.empty() && parts_compare_tol(curve_value(out.back().seg, out.back().fr), u) == 0) continue;
+    out.push_back(CurvePos{static_cast<double>(spans[k]), fractions[k]});
+  }
+  return out;
+}
+
+// The passage nearest in parameter to `target`.
+CurvePos nearest_passage(const std::vector<CurvePos>& list, double target) {
+  CurvePos best = list.front();
+  for (const CurvePos& c : list)
+    if (std::fabs(curve_value(c.seg, c.fr) - target) < std::fabs(curve_value(best.seg, best.fr) - target)) best = c;
+  return best;
+}
+
 int32_t hide_line(const ElemPtr* e, const double* row, const double* reference, const double* p1, const double* p2,
                   double* result) {
   if (C_fkrl1_rlbval(1, 2, e, row, reference, p1, p2, result, nullptr) == 1) return kEditOneInterval;
@@ -101,17 +141,47 @@ int32_t hide_curve(const ElemPtr* e, int32_t absent, const double* p1, const dou
     if (absent & 1) st1 = 2;
     if (absent & 2) st2 = 2;
     if (st1 == 2 && st2 == 2) return kEditRefused;
+    // Each present point by where the curve passes it: one passage
+    // replaces the point's parameter, several are a list to choose from.
+    const double lo = curve_value(s0, f0), hi = curve_value(s1, f1);
+    std::vector<CurvePos> list1, list2;
+    if (!(absent & 1)) list1 = passages(e, p1, lo, hi);
+    if (!(absent & 2)) list2 = passages(e, p2, lo, hi);
+    const auto take = [](const CurvePos& c, double* seg, double* fr, int32_t* st) {
+      *seg = c.seg, *fr = c.fr, *st = 0;
+    };
+    if (list1.size() == 1) take(list1[0], &seg1, &fr1, &st1);
+    if (list2.size() == 1) take(list2[0], &seg2, &fr2, &st2);
     if (st1 == 2 || st2 == 2) {
       // From the present point to the end of the curve nearer the absent
       // boundary's stand-in.
       const double* missing = st1 == 2 ? p1 : p2;
-      const double seg = st1 == 2 ? seg2 : seg1, fr = st1 == 2 ? fr2 : fr1;
       double first[2], last[2], t1[2], t2[2];
       int32_t status = 0;
       if (C_mgqry_endpts(e, first, last, t1, t2, &status) != 0 || status != 0) return kEditRefused;
-      if (C_geom_nearpt(first, last, missing) == 2) put_curve(out, seg, fr, s1, f1);
-      else put_curve(out, s0, f0, seg, fr);
+      const bool to_end = C_geom_nearpt(first, last, missing) == 2;
+      const std::vector<CurvePos>& list = st1 == 2 ? list2 : list1;
+      CurvePos at{st1 == 2 ? seg2 : seg1, st1 == 2 ? fr2 : fr1};
+      if (list.size() > 1) at = nearest_passage(list, to_end ? hi : lo);
+      if (to_end) put_curve(out, at.seg, at.fr, s1, f1);
+      else put_curve(out, s0, f0, at.seg, at.fr);
       return kEditOneInterval;
+    }
+    if (list1.size() > 1 && list2.size() > 1) {
+      // The two passages nearest each other.
+      CurvePos a = list1.front(), b = list2.front();
+      for (const CurvePos& c : list1) {
+        const CurvePos d = nearest_passage(list2, curve_value(c.seg, c.fr));
+        if (std::fabs(curve_value(c.seg, c.fr) - curve_value(d.seg, d.fr)) <
+            std::fabs(curve_value(a.seg, a.fr) - curve_value(b.seg, b.fr)))
+          a = c, b = d;
+      }
+      take(a, &seg1, &fr1, &st1);
+      take(b, &seg2, &fr2, &st2);
+    } else if (list1.size() > 1) {
+      take(nearest_passage(list1, curve_value(seg2, fr2)), &seg1, &fr1, &st1);
+    } else if (list2.size() > 1) {
+      take(nearest_passage(list2, curve_value(seg1, fr1)), &seg2, &fr2, &st2);
     }
   } else {
     if ((st1 == 1 && st2 == 1) || st1 == 2 || st2 == 2) return kEditRefused;

@@ -482,6 +482,11 @@ int32_t C_splin_evlpar(const ElemPtr* element, double u, double* point, double* 
 int32_t C_splin_crvlen(const ElemPtr* element, double* length);  // length of the shown curve
 int32_t C_splin_parlen(const ElemPtr* element, double u0, double u1, double* length);  // length between two parameters (u0 <= u1)
 int32_t C_splin_nearpt(const ElemPtr* element, const double* position, double* u, double* point);  // the shown curve's point nearest a position
+// The position's projections on the shown curve: each place where the
+// curve comes nearer than on either side, in running order, at most
+// `maximum`, as span (from 1) and fraction.  0, 1 for no curve.
+int32_t C_splin_prjrp(const ElemPtr* element, const double* position, int32_t maximum, int32_t* count,
+                      int32_t* spans, double* fractions);
 int32_t C_splin_advnce(const ElemPtr* element, double u, double distance, double* u_out, double* point, double* tangent, int32_t* status);  // run an arc length (negative: backwards) from u; status 1 the shown end came first
 int32_t C_splin_tanpck(const ElemPtr* element, const double* position, double* line, int32_t* span);  // tangent line record at the point nearest a pick, and its span
 int32_t C_splin_tandir(const ElemPtr* element, const double* direction, const double* position, double* point, double* u, int32_t* status);  // where the tangent runs along a direction, nearest a position; status 1 nowhere

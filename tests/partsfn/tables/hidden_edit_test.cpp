@@ -80,4 +80,18 @@ TEST_F(HiddenEditTest, AnArcAcrossItsStartGetsTwoIntervals) {
   EXPECT_EQ(rc, kEditOneInterval);
 }
 
+// A chain of segments that crosses itself at (5, 5) passes a boundary
+// through that point twice (segment 1 and segment 3 at 0.5); the passage
+// nearer the other boundary's (segment 2 at 0.8) bounds the stretch.
+TEST_F(HiddenEditTest, ACurvePassingABoundaryTwiceTakesThePassageNearerTheOther) {
+  const ElemPtr e = store(15, 3, {1, 0, 3, 1, 0, 0, 10, 10, 10, 0, 0, 10});
+  const ElemPtr across = line(9, 2, 12, 2), upright = line(5, -1, 5, 11);
+  const double at_across[2] = {10, 2}, at_upright[2] = {5, 5};
+  const double pick[2] = {10, 5};
+  double r[8] = {};
+  ASSERT_EQ(parts_edit_stretch(&e, &across, &upright, pick, at_across, at_upright, r), kEditOneInterval);
+  for (int32_t i = 0; i < 4; ++i) r[i] = std::round(r[i] * 1000) / 1000;
+  EXPECT_EQ(std::vector<double>(r, r + 4), (std::vector<double>{2, 0.8, 3, 0.5}));
+}
+
 }  // namespace
