@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "draftfn/text/flow_text.h"
 #include "draftfn/text/text_list.h"
 #include "draftfn/text/text_routines.h"
 #include "draftfn/text/text_table.h"
 #include "platform/coredata/drafting_blocks.h"
 #include "tests/draftfn/frame/frame_fixture.h"
+
+// The family's test program marks one element as used by parametric data
+// (text_commands_test.cpp).
+void text_test_parametric(const ElemPtr& e);
 
 namespace {
 
@@ -98,13 +103,22 @@ TEST_F(TextList, TheListHoldsTwoThousand) {
 TEST_F(TextList, PicksAndRepliesOfTheTableSelection) {
   const ElemPtr a = text(10, 10, "AB"), b = text(20, 10, "CD"), outside = text(150, 10, "EF");
   const ElemPtr slanted = line(120, 0, 140, 20), flat = line(120, 40, 140, 40);
+  const ElemPtr bound = text(30, 10, "GH");
+  text_test_parametric(bound);
   ASSERT_EQ(collect(kListTable), 0);
-  script("pick @" + std::to_string(a.elem) + "\npick @" + std::to_string(a.elem) + "\npick @" +
+  text_test_parametric(ElemPtr{0, 0});
+  EXPECT_FALSE(mark(bound, kMarkListed));
+  text_test_parametric(bound);
+  script("pick @" + std::to_string(bound.elem) + "\npick @" + std::to_string(a.elem) + "\npick @" + std::to_string(a.elem) + "\npick @" +
          std::to_string(b.elem) + "\nback\npick @" + std::to_string(outside.elem) + "\npick @" +
          std::to_string(slanted.elem) + "\npick @" + std::to_string(flat.elem) + "\nmenu 3 2\n");
   DLM_menu_setblock(17);
+  DLM_msg_setblock(17);
   DLM_menu_setid(8);
   EXPECT_EQ(fktx_lsselect(kListTable), 0);
+  text_test_parametric(ElemPtr{0, 0});
+  EXPECT_TRUE(shown("17/135"));
+  EXPECT_FALSE(mark(bound, kMarkListed));
   EXPECT_TRUE(mark(a, kMarkSelected));  // picked twice: off and on again
   EXPECT_TRUE(mark(b, kMarkSelected));  // its pick undone by the reply
   EXPECT_TRUE(mark(outside, kMarkSelected));
@@ -170,8 +184,10 @@ TEST_F(TextList, RectangleInput) {
   }
 }
 
-// A polygon of 21 points is refused with message 15 and nothing stored.
-TEST_F(TextList, APolygonOfTwentyOnePointsIsRefused) {
+// A polygon of 21 points is refused with message 15 and nothing stored;
+// one of a picked point and three positions, closed by the first point
+// again, is stored with its closing vertex and its lines laid out.
+TEST_F(TextList, PolygonInput) {
   std::string s;
   for (int i = 0; i < 21; ++i) s += "point " + std::to_string(i) + " " + std::to_string(i % 2) + "\n";
   s += "point 0 0\nend\n";
@@ -183,6 +199,18 @@ TEST_F(TextList, APolygonOfTwentyOnePointsIsRefused) {
   EXPECT_TRUE(shown("17/15"));
   EXPECT_TRUE(elements(ELEM_CURVE_21).empty());
   EXPECT_EQ(count("point mode 0"), 1);
+
+  const ElemPtr corner = store(1, {0, 0});
+  script("pick @" + std::to_string(corner.elem) + "\npoint 40 0\npoint 40 30\npoint 0 30\npoint 0 0\n");
+  fktx_lninit();
+  fktx_prmset(0, nullptr);
+  EXPECT_EQ(fktx_polyin(9, &frame), 0) << dlgmgr_host::transcript_text();
+  ASSERT_EQ(elements(ELEM_CURVE_21).size(), 1u);
+  EXPECT_EQ(frame.element.elem, elements(ELEM_CURVE_21)[0].elem);
+  EXPECT_EQ(data(frame.element), (std::vector<double>{5, 0, 0, 40, 0, 40, 30, 0, 30, 0, 0}));
+  EXPECT_EQ(frame.count, 5);
+  EXPECT_EQ(frame.xy[4][0], 0.0);
+  EXPECT_GT(FKTXL1.lines, 2);
 }
 
 }  // namespace
