@@ -131,7 +131,15 @@ int32_t hide_curve(const ElemPtr* e, int32_t absent, const double* p1, const dou
   if (C_splin_spinfo(e, &segments, &s0, &f0, &s1, &f1, closure) != 0) return kEditRefused;
   int32_t sub = 0, type = 0, third = 0, length = 0;
   C_mgqry_gethdr(e, &type, &sub, &third, &length);
-  const bool closed = (s0 == 1 && parts_compare_tol(f0, 0.0) == 0 && s1 == segments &&
+  // A curve shown from its first segment to the end of its last is closed
+  // only when it comes back to its start (an ellipse does): a chain shown
+  // whole has two ends, and a stretch on it runs between its two places,
+  // whichever comes first.
+  double first[2], last[2], t1[2], t2[2];
+  int32_t ends = 0;
+  const bool meets = C_mgqry_endpts(e, first, last, t1, t2, &ends) == 0 && ends == 0 &&
+                     parts_compare_tol(first[0], last[0]) == 0 && parts_compare_tol(first[1], last[1]) == 0;
+  const bool closed = (meets && s0 == 1 && parts_compare_tol(f0, 0.0) == 0 && s1 == segments &&
                        parts_compare_tol(f1, 1.0) == 0) ||
                       (s1 == s0 - 1 && parts_compare_tol(f0 + f1, 1.0) == 0);
   double seg1 = 0, fr1 = 0, seg2 = 0, fr2 = 0;
@@ -156,9 +164,7 @@ int32_t hide_curve(const ElemPtr* e, int32_t absent, const double* p1, const dou
       // From the present point to the end of the curve nearer the absent
       // boundary's stand-in.
       const double* missing = st1 == 2 ? p1 : p2;
-      double first[2], last[2], t1[2], t2[2];
-      int32_t status = 0;
-      if (C_mgqry_endpts(e, first, last, t1, t2, &status) != 0 || status != 0) return kEditRefused;
+      if (C_mgqry_endpts(e, first, last, t1, t2, &ends) != 0 || ends != 0) return kEditRefused;
       const bool to_end = C_geom_nearpt(first, last, missing) == 2;
       const std::vector<CurvePos>& list = st1 == 2 ? list2 : list1;
       CurvePos at{st1 == 2 ? seg2 : seg1, st1 == 2 ? fr2 : fr1};

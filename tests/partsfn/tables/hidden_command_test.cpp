@@ -115,13 +115,14 @@ TEST_F(HiddenCommandTest, EditingHidesBetweenBoundariesAndTakesTheLastEditBack) 
 
 // A point list takes part in editing as the element or as a boundary: it
 // is worked on as a curve through its points, and the stretch is kept in
-// its segments and fractions.  On the point list a second edit and its
+// its segments and fractions, whichever boundary comes first along it.  On the point list a second edit and its
 // undo leave the first edit.
 TEST_F(HiddenCommandTest, PointListsAreEditedAsCurvesThroughTheirPoints) {
   const EditCase cases[] = {
       {"polyline 0 0 10 0 10 10\nline 5 -2 5 2\nline 8 8 12 8\nline 8 9 12 9\n",
        "1 polyline (5.000,0.000)-(10.000,8.000)"},
       {"line 0 0 10 0\npolyline 2 -2 2 2 4 2\nline 7 -2 7 2\n", "1 line (2.000,0.000)-(7.000,0.000)"},
+      {"polyline 0 0 10 0 10 10\nline 8 8 12 8\nline 5 -2 5 2\n", "1 polyline (5.000,0.000)-(10.000,8.000)"},
   };
   for (const EditCase& c : cases) {
     build(c.drawing);

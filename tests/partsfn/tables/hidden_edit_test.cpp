@@ -94,4 +94,22 @@ TEST_F(HiddenEditTest, ACurvePassingABoundaryTwiceTakesThePassageNearerTheOther)
   EXPECT_EQ(std::vector<double>(r, r + 4), (std::vector<double>{2, 0.8, 3, 0.5}));
 }
 
+// A whole ellipse comes back to its start: from its lowest point round to
+// its highest the stretch runs through the seam, as two intervals (each
+// place read as segment plus fraction).
+TEST_F(HiddenEditTest, AWholeEllipseIsCutThroughItsSeam) {
+  const int32_t header[kElemAttrWords] = {15, 1, 1};
+  const EllipseRecord round{{0, 0}, {5, 0}, {0, 3}, 0, 2 * kPi};
+  ElemPtr e{};
+  int32_t status = 1;
+  ASSERT_EQ(C_mgcrt_stoell(header, &round, &e, &status), 0);
+  const ElemPtr low = line(0, -4, 0, -2), high = line(0, 2, 0, 4);
+  const double at_low[2] = {0, -3}, at_high[2] = {0, 3}, pick[2] = {5, 0};
+  double r[8] = {};
+  ASSERT_EQ(parts_edit_stretch(&e, &low, &high, pick, at_low, at_high, r), kEditTwoIntervals);
+  std::vector<double> places;
+  for (int32_t i = 0; i < 8; i += 2) places.push_back(std::round((r[i] + r[i + 1]) * 1000) / 1000);
+  EXPECT_EQ(places, (std::vector<double>{4, 5, 1, 2}));
+}
+
 }  // namespace
