@@ -165,6 +165,9 @@ TEST_F(TextParamsEditor, CompoundTextFamily) {
       {"selection", true, "window 29 8 keyin 4\nback\nend\n", 6, 4, 2, 4, 1, 1, ""},
       {"look of a text", false, "window 29 27 button\n@plainwindow 29 18 button\nend\n", 6, 2, 2, 2, 9, 1,
        "13/441"},
+      {"look of a sample text", false,
+       "window 29 27 button\nback\nwindow 58 1 draw 1 7.5\nwindow 58 2 button\nwindow 29 18 button\nend\n", 6, 2,
+       2, 2, 3.5, 1, "13/440"},
       {"menu outside", false, "window 29 8 keyin 4\nmenu -1 3\n", 5, 2, 2, 2, 1, 1, ""},
       {"cancel", false, "window 29 8 keyin 4\nwindow 29 29 button\nend\n", 6, 2, 2, 2, 1, 1, ""},
   };
