@@ -76,6 +76,7 @@ int32_t C_dwgut_smpdraw(int32_t, int32_t, int32_t, int32_t window, int32_t area,
     ElemPtr e{};
     const int32_t n = static_cast<int32_t>(std::strlen(t.chars));
     if (C_cptxt_maktxt(0, 0, at, params, n, t.chars, &e, &status) != 0) stored = false;
+    C_disp_bright(1, &e);  // drawn in the window's area
     double extent[2] = {};
     C_cptxt_txtext(&e, extent);
     if (extent[0] > high[0]) high[0] = extent[0];
