@@ -34,12 +34,13 @@ void geometry_copy_node::merge_status(g_status s) {
 
 namespace {
 // The rigid group of a node, collected under a fresh bit that is cleared
-// again.
-void rigid_group(geometry_node* node, pointer_stack& out) {
+// again; when a merge undoes a resolving copy, as copy_rigid_group made it
+// (geometry_node::collect_group).
+void rigid_group(geometry_node* node, pointer_stack& out, bool through_rigid_links) {
   mark_bit bit;
   if (!bit.take()) return;
-  node->collect_group(bit.bit(), &out);
-  node->collect_group(bit.bit(), nullptr);
+  node->collect_group(bit.bit(), &out, through_rigid_links);
+  node->collect_group(bit.bit(), nullptr, through_rigid_links);
 }
 
 // The rule of geometry_node::mark_direction_group.
@@ -104,8 +105,8 @@ void geometry_copy_node::merge_into(geometry_node* target, int mode) {
   if (!may_merge(this, target)) return;
 
   pointer_stack r, s;
-  rigid_group(this, r);
-  rigid_group(target, s);
+  rigid_group(this, r, mode != 0);
+  rigid_group(target, s, mode != 0);
   geometry_node* y = nullptr;
   void* p;
   while (r.pop(&p)) {
@@ -129,6 +130,7 @@ void geometry_copy_node::merge_into(geometry_node* target, int mode) {
                  d->first_end()->rigid_part == d->second_end()->rigid_part) {
         d->erase();
       } else {
+        displaced_watch::note(d);
         h->move_to_node(y);
       }
     }

@@ -261,7 +261,7 @@ class geometry_node : public numbered_element {
   void collect_open_links_of_type(int32_t type, pointer_stack& stack, d_node* arrival);
   void collect_open_links_of_types(int32_t type1, int32_t type2, pointer_stack& stack,
                                    d_node* arrival);
-  void collect_group(uint32_t bit, pointer_stack* stack);
+  void collect_group(uint32_t bit, pointer_stack* stack, bool through_rigid_links = false);
   void collect_rigid_group(pointer_stack& stack, node_link* arrival);
   void mark_rigid_group(uint32_t bit, node_link* arrival);
   geometry_node* fixed_in_rigid_group(node_link* arrival);

@@ -13,6 +13,7 @@
 #include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/kit/walk_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/rigid_node.h"
 #include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/model_visitors.h"
@@ -178,8 +179,16 @@ void geometry_node::collect_open_links_of_types(int32_t type1, int32_t type2, po
   });
 }
 
-// A rigid dimension counts as a rigid link of the resolving passes.
-void geometry_node::collect_group(uint32_t bit, pointer_stack* stack) {
+// A rigid dimension counts as a rigid link of the resolving passes.  With
+// through_rigid_links, the links that copy_rigid_group crossed join the
+// group too where they reach geometry of the drawing: a copied circle
+// concentric with a copied point merges back with it, where it was left
+// behind holding the construction that had reached it.  Internal geometry
+// (a circle's centre, a construction line) is still joined by plainly rigid
+// links only: its other links may have been handed to a block that another
+// rigid node of the pass keeps, and merging it back would hang the
+// original on that block's copy.
+void geometry_node::collect_group(uint32_t bit, pointer_stack* stack, bool through_rigid_links) {
   auto enter = [&](geometry_node* n) {
     if (!enter_marking(n, bit, stack != nullptr)) return false;
     if (stack) stack->push(n);
@@ -196,7 +205,8 @@ void geometry_node::collect_group(uint32_t bit, pointer_stack* stack) {
     }
     d_node* d = l->constraint->as_d_node();
     geometry_node* far = l->far_node();
-    if (d && d->rigid && enter(far)) work.push_back({far, nullptr, visible_cursor(far)});
+    bool rigid = d && (d->rigid || (through_rigid_links && rigid_link(d) && !far->geometry.internal));
+    if (rigid && enter(far)) work.push_back({far, nullptr, visible_cursor(far)});
   }
 }
 

@@ -132,6 +132,22 @@ bool blocks_match(geometry_node* block_node, geometry_node* hinge_node) {
   return true;
 }
 
+namespace {
+displaced_watch* open_watch = nullptr;
+}  // namespace
+
+displaced_watch::displaced_watch() : outer_(open_watch) { open_watch = this; }
+displaced_watch::~displaced_watch() { open_watch = outer_; }
+
+void displaced_watch::note(d_node* moved) {
+  if (!open_watch) return;
+  auto* chained = dynamic_cast<typed_internal_d_node*>(moved);
+  if (!chained) return;
+  auto* owner = dynamic_cast<rigid_node*>(chained->owner);
+  if (!owner) return;
+  if (open_watch->noted_.insert(owner).second) open_watch->displaced.push_back(owner);
+}
+
 bool rigid_link(const d_node* d) {
   int32_t a = d->first_end()->ordinal;
   int32_t b = d->second_end()->ordinal;

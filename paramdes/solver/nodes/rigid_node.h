@@ -7,6 +7,8 @@
 #define TARVEX_PARAMDES_SOLVER_NODES_RIGID_NODE_H
 
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 #include "paramdes/solver/nodes/geometry_node.h"
 
@@ -77,6 +79,28 @@ class rigid_pair_node : public rigid_node {
   geometry_node* second_copy;
   int32_t first_copied;
   int32_t second_copied;
+};
+
+// While one is open, the merges that dissolve a rigid node note every other
+// rigid pair whose chain dimension they move onto the merged-into geometry:
+// such a pair hinged on a copy that is gone, so it no longer joins the
+// geometry it was made for and must be dissolved as well.
+class displaced_watch {
+ public:
+  displaced_watch();
+  ~displaced_watch();
+  displaced_watch(const displaced_watch&) = delete;
+  displaced_watch& operator=(const displaced_watch&) = delete;
+
+  // Called by a merge for each dimension link it moves.
+  static void note(d_node* moved);
+
+  // In the order noted, each once.
+  std::vector<rigid_node*> displaced;
+
+ private:
+  displaced_watch* outer_;
+  std::unordered_set<rigid_node*> noted_;
 };
 
 // Whether the dimension joins its ends rigidly, by the ordinals that

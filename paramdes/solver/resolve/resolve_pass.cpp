@@ -1,6 +1,7 @@
 // The resolving step's graph split: the rotating, the translating and the
 // sliding split over the unresolved list, then every rigid node made is
 // offered to reduction or dissolved.
+#include <unordered_set>
 #include <vector>
 
 #include "paramdes/solver/kit/mark_bits.h"
@@ -127,12 +128,35 @@ bool resolve(constraint_list* internal_dimensions, constraint_list* internal_rad
   bool progress = false;
   {
     std::vector<rigid_node*> made = pop_all(rigid_nodes);
-    for (rigid_node* r : made) {
-      if (r->offer(pending))
-        progress = true;
-      else
+    // A dissolve merges copies back; a pair of this pass that hinged on one
+    // of them is dissolved with it, and so on for the pairs those dissolves
+    // displace.  Only what is still kept at the end counts as progress.
+    const std::unordered_set<rigid_node*> of_this_pass(made.begin(), made.end());
+    std::unordered_set<rigid_node*> gone;
+    std::vector<rigid_node*> kept;
+    auto is_gone = [&](rigid_node* r) { return gone.count(r) != 0; };
+    auto dissolve_with_displaced = [&](rigid_node* first) {
+      std::vector<rigid_node*> todo{first};
+      while (!todo.empty()) {
+        rigid_node* r = todo.back();
+        todo.pop_back();
+        if (is_gone(r)) continue;
+        displaced_watch watch;
         r->dissolve(1);
+        gone.insert(r);
+        for (rigid_node* d : watch.displaced)
+          if (!is_gone(d) && of_this_pass.count(d)) todo.push_back(d);
+      }
+    };
+    for (rigid_node* r : made) {
+      if (is_gone(r)) continue;
+      if (r->offer(pending))
+        kept.push_back(r);
+      else
+        dissolve_with_displaced(r);
     }
+    for (rigid_node* r : kept)
+      if (!is_gone(r)) progress = true;
   }
   unresolved->clear_node_ordinals();
   pending->clear_node_ordinals();

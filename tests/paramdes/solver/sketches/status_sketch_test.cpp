@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -88,7 +89,10 @@ TEST(StatusSketch, AConsistentRedundantDimensionIsOverDefinedAndTheRestIsSolved)
 // The slot whose second centre is also put on the axis: the copies of its
 // circles that the resolving pass places take the shared radius of 5, so
 // the whole slot lands where the hand puts it and no dimension reports a
-// conflict.
+// conflict.  Every geometry is well defined (the top was left under-defined
+// while a copy of the second circle, left behind by an undone resolving
+// step, held its tangency), and only the centre put on the axis once more
+// is reported over-defined.
 TEST(StatusSketch, AConsistentRedundantSlotIsSolvedWhereTheHandPutsIt) {
   solved_sketch x;
   ASSERT_TRUE(x.load(example("redundant_slot.sketch")));
@@ -112,11 +116,13 @@ TEST(StatusSketch, AConsistentRedundantSlotIsSolvedWhereTheHandPutsIt) {
     double length = std::hypot(l[2], l[3]);
     EXPECT_NEAR(l[3] / length, 0.0, 1e-9) << line;
     EXPECT_NEAR(l[1] - l[0] * l[3] / l[2], height, 1e-9) << line;
-    EXPECT_NE(x.status(line), ksl::G_NOT_CONSISTENT) << line;
+    EXPECT_EQ(x.status(line), ksl::G_WELL_DEFINED) << line;
   }
-  EXPECT_EQ(x.status("bottom"), ksl::G_WELL_DEFINED);
-  for (ksl::d_status d : x.r.dimension_status)
-    EXPECT_TRUE(d == ksl::D_SOLVED || d == ksl::D_OVER_DEFINED) << d;
+  for (const char* fixed : {"P1", "axis"}) EXPECT_EQ(x.status(fixed), ksl::G_FIXED) << fixed;
+  for (const dimension& d : x.s.dimensions)
+    EXPECT_EQ(x.dimension(d.name.c_str()),
+              d.name == "P2_on_axis" ? ksl::D_OVER_DEFINED : ksl::D_SOLVED)
+        << d.name;
 }
 
 // The same redundancy made a conflict (a height of 3.5) still solves
@@ -279,6 +285,24 @@ TEST(StatusSketch, AConflictGivesUpTheDistanceAndPlacesTheRest) {
     EXPECT_EQ(x.dimension("r_C1"), ksl::D_SOLVED);
     EXPECT_EQ(x.dimension("d_par"), ksl::D_NOT_CONSISTENT);
   }
+}
+
+// The drawing of every statement without its perpendicular: the resolving
+// passes undid a step and made it again for ever, each time leaving copies
+// behind, and the evaluation never ended.  It ends now, P stays where it is
+// fixed, and the distance to the rim that cannot be met is not reported
+// solved.
+TEST(StatusSketch, TheDrawingOfEveryStatementWithoutItsPerpendicularEnds) {
+  std::ifstream in(example("every_kind.sketch"));
+  std::string text, line;
+  while (std::getline(in, line))
+    if (line.rfind("perpendicular ", 0) != 0) text += line + "\n";
+  solved_sketch x;
+  solve_status_text(text, &x);
+  EXPECT_EQ(x.s.find_dimension("perp_L1L3"), -1);
+  EXPECT_EQ(x.status("P"), ksl::G_FIXED);
+  EXPECT_NEAR(x.values("P")[0], 0.0, 1e-12);
+  EXPECT_NE(x.dimension("d_par"), ksl::D_SOLVED);
 }
 
 }  // namespace
