@@ -20,6 +20,7 @@
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
+#include "platform/dlgmgr/dlgmgr.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
 #include "platform/ssrlib/ssrlib.h"
 #include "platform/ssrlib/ssrlib_host.h"
@@ -292,6 +293,15 @@ class Session {
     C_meqry_nextv(&first, &view);
     C_mltmi_micrnt(current);
     if (view.elem == 0) return *why = "no view on " + a.args[0], false;
+    if (a.args.size() == 3) {
+      // As the area shows it: its centre and scale over its size.
+      const int32_t window = std::atoi(a.args[0].c_str()), object = std::atoi(a.args[0].c_str() + slash + 1);
+      double parms[4] = {0.0, 0.0, 0.0, 1.0};
+      int32_t x = 0, y = 0, width = 0, height = 0;
+      if (DLM_pop_GetDrawParms(window, object, parms) != 0 || DLM_pop_GetObjectSize(window, object, &x, &y, &width, &height) != 0)
+        return *why = "no drawing area " + a.args[0], false;
+      return ssrlib_host::write_area_svg(view, parms, width, height, UNITS.unit_length, a.args[1], why);
+    }
     return ssrlib_host::write_svg(view, a.args[1], why);
   }
 

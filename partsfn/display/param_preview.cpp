@@ -349,12 +349,15 @@ int32_t parts_preview_draw(int32_t* result, int32_t window, int32_t object, int3
   C_mltmi_mitrve(1, &in_model);
   DLM_pop_ChgDrawActive(window, object);
   C_mltmi_micrnt(MD.current_instance);
+  int32_t main_window[kMwhInfoWords] = {};
+  DWM_mwh_QueryModelInfo(main_window);
   if (mode == 0) C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 0, 1);
   else parts_preview_traverse(&request->element);
   if (!(C_parts_gtvarflg(2) != 0 && C_parts_gtimppa() != 0)) parts_delhide_all();
   double parms[kDrawParms];
   if (parts_pop_fitdraw(window, object, parms) == POP_DONE) DLM_pop_SetDrawParms(window, object, parms);
   DLM_pop_ChgDrawActive(0, 0);
+  DWM_mwh_SetNoExpose(main_window);
   *result = POP_DONE;
   return 1;
 }

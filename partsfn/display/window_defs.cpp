@@ -7,6 +7,7 @@
 
 #include "partsfn/display/bom_windows.h"
 #include "partsfn/display/desc_windows.h"
+#include "partsfn/display/drawing_previews.h"
 #include "partsfn/display/library_search.h"
 #include "partsfn/display/library_windows.h"
 #include "partsfn/display/param_preview.h"
@@ -93,7 +94,8 @@ WindowCallbacks g_window_callbacks[] = {
     {66, {&parts_desc_content}, {&parts_desc_event}}, {67, {&parts_tree_content}, {&parts_tree_event}},
     {68, {&parts_srch_content}, {&parts_srch_event}},  {69, {&parts_treeimp_content}, {&parts_treeimp_event}},
     {70, {&parts_srchimp_content}, {&parts_srchimp_event}},
-    {71, {}, {}}, {72, {&parts_view_content}, {&parts_view_event}}, {73, {}, {}},  {74, {&parts_drawpd_content}, {&parts_drawpd_event}},
+    {71, {&parts_draw_content}, {&parts_draw_event}},  {72, {&parts_view_content}, {&parts_view_event}},
+    {73, {&parts_drawful_content}, {&parts_drawful_event}}, {74, {&parts_drawpd_content}, {&parts_drawpd_event}},
     {75, {&parts_sort_content}, {&parts_sort_event}},
     {100, {&parts_bom_content}, {&parts_bom_event}},
     {101, {&parts_listout_content}, {&parts_listout_event}},

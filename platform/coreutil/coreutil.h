@@ -698,6 +698,9 @@ int32_t C_dwgut_tempdraw_close();
 // or a window or area below 1.
 int32_t C_dwgut_allocate_dwg(int32_t mode, int32_t window, int32_t area, int32_t fourth, int32_t kind,
                              int32_t instance);
+// Lets go of the drawing bound to a drawing area: the area shows no drawing
+// afterwards.  0, or 1 when none was bound.
+int32_t C_dwgut_FreeDrawArea(int32_t window, int32_t area);
 // Units per inch of the current instance (25.4 for a new one); setting
 // takes only a value above 0.  0, or 1 without a current instance or for a
 // refused value.

@@ -43,6 +43,10 @@ int32_t C_dwgut_allocate_dwg(int32_t, int32_t window, int32_t area, int32_t, int
   return 0;
 }
 
+int32_t C_dwgut_FreeDrawArea(int32_t window, int32_t area) {
+  return cu::db().area_drawings.erase({window, area}) == 1 ? 0 : 1;
+}
+
 int32_t C_meqry_getupi(double* units_per_inch) {
   cu::Instance* in = cu::instance(MD.current_instance);
   if (!in || !units_per_inch) return 1;

@@ -305,6 +305,13 @@ int32_t DLM_pnt_input(int32_t maximum, int32_t* count, double* points, int32_t* 
 int32_t DLM_pnt_clear(void);
 int32_t DLM_pnt_unmark(void);
 int32_t DLM_pnt_convert(int32_t count, const double* points, const int32_t* ids, double* vertices);
+// The main window's model information: which drawing it shows (the
+// current and the active instance) saved into four words, and put back
+// without the main window being drawn again.  Both are noted ("mwh
+// query", "mwh noexpose"); 0, or 1 for no record.
+constexpr int32_t kMwhInfoWords = 4;
+int32_t DWM_mwh_QueryModelInfo(int32_t* info);
+int32_t DWM_mwh_SetNoExpose(const int32_t* info);
 
 }  // extern "C"
 

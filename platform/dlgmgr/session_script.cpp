@@ -298,7 +298,10 @@ std::string parse_line(Action& a) {
     if (!v.empty()) return "fkey takes nothing";
   } else if (w == "svg") {
     a.kind = Action::kHost;
-    if (!count(2, 2)) return "svg takes VIEW FILE";
+    // `svg WINDOW/OBJECT FILE area` pictures what the area shows through
+    // its display parameters.
+    if (!count(2, 3) || (v.size() == 3 && (v[2] != "area" || v[0].find('/') == std::string::npos)))
+      return "svg takes VIEW FILE, or WINDOW/OBJECT FILE [area]";
   } else if (w == "catalogue") {
     a.kind = Action::kHost;
     if (!count(1, 1)) return "catalogue takes FILE";

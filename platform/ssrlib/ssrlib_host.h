@@ -45,6 +45,14 @@ void set_mm_pixel(double value);
 std::string svg_of(const ElemPtr& view);
 bool write_svg(const ElemPtr& view, const std::string& path, std::string* error);
 
+// The same picture as a pop-up drawing area shows it: the rectangle its
+// display parameters (centre x, y, a pass-through word pair, the scale)
+// see on an area of width by height pixels, one model unit taking `unit`
+// pixels at scale 1; the picture has the area's size.
+std::string svg_of_area(const ElemPtr& view, const double* parms, int32_t width, int32_t height, double unit);
+bool write_area_svg(const ElemPtr& view, const double* parms, int32_t width, int32_t height, double unit,
+                    const std::string& path, std::string* error);
+
 }  // namespace ssrlib_host
 
 #endif

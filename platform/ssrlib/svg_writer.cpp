@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/elem_shape.h"
@@ -258,10 +259,38 @@ std::vector<ElemPtr> held_by(const ElemPtr& detail) {
 
 namespace ssrlib_host {
 
-std::string svg_of(const ElemPtr& view) {
+namespace {
+
+// What a drawing area shows of the model: the rectangle seen and the
+// picture's size in pixels.
+struct AreaFrame {
+  double x0, y0, x1, y1;
+  double width, height;
+};
+
+// Every element of a drawing that has a drawn form: a drawing area shows
+// the whole drawing bound to it.
+std::vector<ElemPtr> drawing_of(int32_t instance) {
+  std::vector<ElemPtr> out;
+  const int32_t current = MD.current_instance;
+  C_mgoper_rsttrv(1);
+  C_mltmi_mistrv(1);
+  ElemPtr scope{instance, 0};
+  if (C_mltmi_mitrve(1, &scope) == 0) {
+    C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 8, 1);
+    ElemPtr cur{0, 0}, next{};
+    while (C_mgqry_nexte(&cur, &next) == 0 && next.elem != 0) out.push_back(cur = next);
+  }
+  C_mltmi_mistrv(2);
+  C_mgoper_rsttrv(2);
+  if (MD.current_instance != current) C_mltmi_micrnt(current);
+  return out;
+}
+
+std::string picture(const ElemPtr& view, const AreaFrame* area) {
   std::vector<Shape> shapes;
   std::set<std::pair<int32_t, int32_t>> inside;  // members drawn with their compound
-  for (const ElemPtr& e : C_mgqry_getgt(&view) == ELEM_DETAIL ? held_by(view) : shown(view)) {
+  for (const ElemPtr& e : area ? drawing_of(view.model) : C_mgqry_getgt(&view) == ELEM_DETAIL ? held_by(view) : shown(view)) {
     Shape s;
     if (hidden(e) || !coreutil_shape::shape_of(e, &s)) continue;
     members_of(s, inside);
@@ -272,18 +301,25 @@ std::string svg_of(const ElemPtr& view) {
   Bounds b;
   for (const Shape& s : shapes) add_bounds(s, b);
   if (b.empty()) b.add(0, 0), b.add(100, 100);
+  // An area's picture shows exactly the rectangle the area sees, at the
+  // area's size; a view's is fitted round its elements.
+  if (area) b = Bounds{}, b.add(area->x0, area->y0), b.add(area->x1, area->y1);
   double w = std::max(b.x1 - b.x0, 1e-6), h = std::max(b.y1 - b.y0, 1e-6);
-  double size = std::max(w, h), margin = size * 0.05;
+  double size = std::max(w, h), margin = area ? 0.0 : size * 0.05;
   double stroke = size / 400.0;
   char id[3] = "  ";
   coreutil_host::view_info(view, id, nullptr);
 
   std::ostringstream o;
-  double px = 800.0 / (w + 2 * margin);
+  double px = (area ? area->width : 800.0) / (w + 2 * margin);
   o << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << num(b.x0 - margin) << " " << num(-b.y1 - margin)
-    << " " << num(w + 2 * margin) << " " << num(h + 2 * margin) << "\" width=\"800\" height=\""
-    << num((h + 2 * margin) * px) << "\">\n";
-  o << "<title>view " << escape(id) << " (" << view.model << "/" << view.elem << ")</title>\n";
+    << " " << num(w + 2 * margin) << " " << num(h + 2 * margin) << "\" width=\"" << num((w + 2 * margin) * px)
+    << "\" height=\"" << num((h + 2 * margin) * px) << "\">\n";
+  o << "<title>view " << escape(id) << " (" << view.model << "/" << view.elem << ")";
+  if (area)
+    o << " in a drawing area, centre " << num((b.x0 + b.x1) / 2) << " " << num((b.y0 + b.y1) / 2) << ", "
+      << num(area->width) << " by " << num(area->height) << " pixels";
+  o << "</title>\n";
   o << "<style>g{fill:none;stroke:#1a1a1a;stroke-width:" << num(stroke)
     << "} g.highlight{stroke:#d01010} circle.mark{fill:#1a1a1a} g.highlight circle.mark{fill:#d01010}"
        " text{fill:#1a1a1a;stroke:none;font-family:sans-serif} g.highlight text{fill:#d01010}</style>\n";
@@ -296,19 +332,40 @@ std::string svg_of(const ElemPtr& view) {
   return o.str();
 }
 
-bool write_svg(const ElemPtr& view, const std::string& path, std::string* error) {
+bool write_text(const std::string& text, const std::string& path, std::string* error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     if (error) *error = path + ": cannot be written";
     return false;
   }
-  out << svg_of(view);
+  out << text;
   out.close();
   if (!out) {
     if (error) *error = path + ": cannot be written";
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+std::string svg_of(const ElemPtr& view) { return picture(view, nullptr); }
+
+bool write_svg(const ElemPtr& view, const std::string& path, std::string* error) {
+  return write_text(svg_of(view), path, error);
+}
+
+std::string svg_of_area(const ElemPtr& view, const double* parms, int32_t width, int32_t height, double unit) {
+  const double scale = parms[3] > 0.0 ? parms[3] : 1.0, per_pixel = 1.0 / ((unit > 0.0 ? unit : 1.0) * scale);
+  const double w = std::max(width, 1), h = std::max(height, 1);
+  const AreaFrame area{parms[0] - w * per_pixel / 2, parms[1] - h * per_pixel / 2, parms[0] + w * per_pixel / 2,
+                       parms[1] + h * per_pixel / 2, w, h};
+  return picture(view, &area);
+}
+
+bool write_area_svg(const ElemPtr& view, const double* parms, int32_t width, int32_t height, double unit,
+                    const std::string& path, std::string* error) {
+  return write_text(svg_of_area(view, parms, width, height, unit), path, error);
 }
 
 }  // namespace ssrlib_host
