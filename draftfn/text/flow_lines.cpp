@@ -232,6 +232,9 @@ int32_t fktx_lnrange(const double* xy, int32_t segments, double top) {
 }
 
 int32_t fktx_lnbuild(const double* xy, int32_t segments, double height, double width, double spacing, double gap) {
+  // Settings that are no numbers lay out nothing (a frame's are read
+  // from drawings).
+  if (!std::isfinite(height) || !std::isfinite(width) || !std::isfinite(spacing) || !std::isfinite(gap)) return 1;
   if (!xy || segments < 3 || tol() * kMinPitchFactor > height + gap) return 1;
   FKTXL1.line_pitch = height + gap;
   FKTXL1.char_pitch = width + spacing;

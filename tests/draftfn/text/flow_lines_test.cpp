@@ -3,6 +3,7 @@
 // read back by line and column.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "draftfn/text/flow_text.h"
@@ -69,6 +70,13 @@ TEST_F(FlowLines, FramesAndTheirLines) {
   // still get off them.
   EXPECT_EQ(fktx_lnbuild(tiny.data(), 4, 1, 1, 0, 0), 0);
   EXPECT_EQ(FKTXL1.lines, 26);
+  // Settings that are no numbers.
+  for (double bad : {std::nan(""), HUGE_VAL}) {
+    EXPECT_EQ(fktx_lnbuild(tiny.data(), 4, bad, 4, 0, 2), 1);
+    EXPECT_EQ(fktx_lnbuild(tiny.data(), 4, 8, bad, 0, 2), 1);
+    EXPECT_EQ(fktx_lnbuild(tiny.data(), 4, 8, 4, bad, 2), 1);
+    EXPECT_EQ(fktx_lnbuild(tiny.data(), 4, 8, 4, 0, bad), 1);
+  }
 }
 
 TEST_F(FlowLines, StepsKeepTheNarrowerBand) {
