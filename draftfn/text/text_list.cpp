@@ -71,7 +71,8 @@ class ModelMode {
     using Get = int32_t (*)();
     using Set = int32_t (*)(int32_t);
     static const auto get = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "C_parts_gtmodelm"));
-    set_ = reinterpret_cast<Set>(dlsym(RTLD_DEFAULT, "C_parts_stmodelm"));
+    static const auto set = reinterpret_cast<Set>(dlsym(RTLD_DEFAULT, "C_parts_stmodelm"));
+    set_ = set;
     if (get && set_ && (old_ = get()) != 1) set_(1), restore_ = true;
   }
   ~ModelMode() {
