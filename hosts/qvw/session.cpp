@@ -66,6 +66,8 @@ class Session {
     // The drawing system's named-entry file, as the installation names it.
     if (const char* p = std::getenv("QVW_NAMED_ENTRIES"))
       std::snprintf(FKPATH.named_entries, sizeof FKPATH.named_entries, "%s", p);
+    // The double-byte text facility, as the installation switches it on.
+    if (const char* p = std::getenv("QVW_DOUBLE_BYTE")) KANJI.double_byte_input = std::atoi(p);
     start_command_context();
     std::vector<std::string> errors;
     for (const LoadedModule& m : load_system_modules(options_.optional, &errors))
