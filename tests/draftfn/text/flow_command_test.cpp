@@ -68,12 +68,19 @@ class FlowCommand : public FrameTest {
   // Item 7, choice 2: the settings as they are, the frame kind switched
   // from the polygon to the rectangle from (0, 30) to (w, 0), the texts
   // inside selected as they are.
-  static std::string make_script(int w) {
-    return "menu 14 7\nmenu 1 2\nback\nmenu 2 1\npoint 0 30\npoint " + std::to_string(w) + " 0\nback\nmenu 1 2\n";
+  static std::string make_script(int w, int h = 30, const char* settings = "back") {
+    return "menu 14 7\nmenu 1 2\n" + std::string(settings) + "\nmenu 2 1\npoint 0 " + std::to_string(h) + "\npoint " +
+           std::to_string(w) + " 0\nback\nmenu 1 2\n";
   }
   ElemPtr source{};
   int32_t charset = 0;
 };
+
+}  // namespace
+
+void text_test_parametric(const ElemPtr& e);
+
+namespace {
 
 // With the double-byte facility off, item 7 says so (the English message
 // when the environment word asks for it), prompts for an item and hands
@@ -134,6 +141,41 @@ TEST_F(FlowCommand, FrameChangeStartsFromTheOldRectangle) {
   EXPECT_TRUE(shown("17/128"));
   EXPECT_TRUE(elements(3012).empty());
   EXPECT_EQ(texts(), (std::vector<std::string>{"ABCDEF", "GHIJ"}));
+}
+
+// The refusals the operator sees: settings taken from a keyed height, a
+// frame one pitch wide, a frame of more than 1000 lines, a flowed text of
+// a text used by parametric data, a flowed text whose frame record is
+// gone.
+TEST_F(FlowCommand, RefusalMessages) {
+  run(make_script(16) + "text ok\nend\n");
+  const ElemPtr line = elements(ELEM_TEXT)[0];
+  struct Case {
+    const char* what;
+    std::string script;
+    const char* message;
+    void (*before)(const ElemPtr&);
+  } cases[] = {
+      {"a keyed height", "menu 14 7\nmenu 1 2\nkey 8\nend\n", "17/117", nullptr},
+      {"one pitch wide", make_script(4) + "end\n", "17/119", nullptr},
+      {"more than 1000 lines", make_script(16, 10020) + "end\n", "17/131", nullptr},
+      {"parametric data", "menu 14 7\nmenu 1 1\npick @" + std::to_string(line.elem) + "\nend\n", "17/135",
+       [](const ElemPtr& t) { text_test_parametric(t); }},
+      {"no frame record", "menu 14 7\nmenu 1 1\npick @" + std::to_string(line.elem) + "\nend\n", "17/121",
+       [](const ElemPtr&) {
+         text_test_parametric(ElemPtr{0, 0});
+         for (const ElemPtr& s : elements(3012)) C_meers_deladta(&s, 0, 5200);
+         C_mgqry_update(1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.before) c.before(line);
+    dlgmgr_host::clear_transcript();
+    run(c.script);
+    EXPECT_TRUE(shown(c.message));
+  }
+  text_test_parametric(ElemPtr{0, 0});
 }
 
 }  // namespace
