@@ -103,7 +103,7 @@ int32_t fktx_prmset(int32_t kind, ElemPtr* text) {
     int32_t keyed = 0;
     double value = 0.0;
     DLM_attn_keydbl(1, &keyed, &value);
-    if (keyed >= 1 && std::fabs(value - kFlwZeroThreshold) > kFlwZeroThreshold && value > kFlwZeroThreshold)
+    if (keyed >= 1 && std::fabs(value) > kFlwZeroThreshold)
       fktx::scale_sizes(p, value);
     else
       result = 1;
@@ -424,16 +424,18 @@ int32_t fktx_flwmake(int32_t* created) {
       C_mgrpl_setdsp(17, &group.set);
     }
     DLM_tin_start();
-    if (DLM_tin_putelm(&group.set, 0) != 0) {
+    r = DLM_tin_putelm(&group.set, 0);
+    if (r != 0) {
       DLM_tin_end();
       DLM_msg_pcmsg(kFlwMsgStoreFailed);
-      result = kFlwMsgStoreFailed;
-      goto end;
+      r = kFlwMsgStoreFailed;
+    } else {
+      r = fktx_flwconf();
     }
-    r = fktx_flwconf();
     if (r != 0) {
-      // Refused: the new flowed text goes again, and so does everything
-      // made for it; the texts it was made from stay as they were.
+      // Refused, or the input could not take it: the new flowed text goes
+      // again, and so does everything made for it; the texts it was made
+      // from stay as they were.
       char name[32];
       C_mgrpl_setdsp(17, &group.set);
       flw_frame_name(group, name);
