@@ -143,7 +143,8 @@ TEST_F(FlowCommand, FrameChangeStartsFromTheOldRectangle) {
   EXPECT_EQ(texts(), (std::vector<std::string>{"ABCDEF", "GHIJ"}));
 }
 
-// The refusals the operator sees: settings taken from a keyed height, a
+// The refusals the operator sees: the texts of another flowed text inside
+// a new frame, settings taken from a keyed height, a
 // frame one pitch wide, a frame of more than 1000 lines, a flowed text of
 // a text used by parametric data, a flowed text whose frame record is
 // gone.
@@ -156,6 +157,7 @@ TEST_F(FlowCommand, RefusalMessages) {
     const char* message;
     void (*before)(const ElemPtr&);
   } cases[] = {
+      {"a text of another flowed text inside", make_script(16) + "end\n", "17/129", nullptr},
       {"a keyed height", "menu 14 7\nmenu 1 2\nkey 8\nend\n", "17/117", nullptr},
       {"one pitch wide", make_script(4) + "end\n", "17/119", nullptr},
       {"more than 1000 lines", make_script(16, 10020) + "end\n", "17/131", nullptr},
