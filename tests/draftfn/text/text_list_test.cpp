@@ -146,19 +146,22 @@ TEST_F(TextList, RepliesOfTheFlowedTextSelection) {
 
 // The rectangle: two point picks as corners grow it by the distance
 // tolerance while the snap word is 1 (the points lie inside); indicated
-// corners and an adjusted corner are taken as given; the table's
+// corners and an adjusted corner are taken as given; a pick in row 1 of
+// the table's menu goes on, one while menu 7 shows leaves; the table's
 // temporary rectangle is deleted.
 TEST_F(TextList, RectangleInput) {
   const double tol = UNITS.distance_tol;
   struct Case {
     std::string script;
-    int32_t snap;
+    int32_t snap, menu, result;
     double x0, y0, x1, y1;
   } cases[] = {
-      {"pick @P\npick @Q\nback\n", 1, 10 - 0.6 * tol, 20 - 0.8 * tol, 40 + 0.6 * tol, 60 + 0.8 * tol},
-      {"pick @P\npick @Q\nback\n", 0, 10, 20, 40, 60},
-      {"point 10 20\npoint 40 60\nback\n", 1, 10, 20, 40, 60},
-      {"point 10 20\npoint 40 60\npoint 38 61\npoint 45 70\nback\n", 0, 10, 20, 45, 70},
+      {"pick @P\npick @Q\nback\n", 1, 8, 0, 10 - 0.6 * tol, 20 - 0.8 * tol, 40 + 0.6 * tol, 60 + 0.8 * tol},
+      {"pick @P\npick @Q\nback\n", 0, 8, 0, 10, 20, 40, 60},
+      {"point 10 20\npoint 40 60\nback\n", 1, 8, 0, 10, 20, 40, 60},
+      {"point 10 20\npoint 40 60\npoint 38 61\npoint 45 70\nback\n", 0, 8, 0, 10, 20, 45, 70},
+      {"point 10 20\nmenu 1 1\npoint 40 60\nback\n", 0, 8, 0, 10, 20, 40, 60},
+      {"point 10 20\nmenu 1 1\npoint 40 60\nback\n", 0, 7, kListLeft, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -168,10 +171,12 @@ TEST_F(TextList, RectangleInput) {
     for (auto [name, e] : {std::pair{"@P", p}, std::pair{"@Q", q}})
       if (auto i = s.find(name); i != std::string::npos) s.replace(i, 2, "@" + std::to_string(e.elem));
     script(s);
+    DLM_menu_setblock(17);
+    DLM_menu_setid(c.menu);
     FKDISP.snap = c.snap;
     double v[10] = {};
     ElemPtr frame{};
-    EXPECT_EQ(fktx_rectin(2, &frame, v), 0);
+    EXPECT_EQ(fktx_rectin(2, &frame, v), c.result);
     FKDISP.snap = 0;
     EXPECT_NEAR(v[0], c.x0, 1e-12);
     EXPECT_NEAR(v[1], c.y0, 1e-12);
