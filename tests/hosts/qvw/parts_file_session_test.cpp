@@ -112,4 +112,37 @@ TEST_F(DISABLED_PartsFileSession, RunsTheScript) {
   std::printf("%s", run.output.c_str());
 }
 
+// CTest runs it as session_parts_param_place: a parametric part filed
+// and placed from the same library through its preview.
+class DISABLED_PartsParamPlaceSession : public DISABLED_PartsFileSession {};
+TEST_F(DISABLED_PartsParamPlaceSession, RunsTheScript) {
+  testsupport::ProgramRun run =
+      session(std::string(TARVEX_SOURCE_DIR) + "/tests/hosts/qvw/parts_param_place.qvs");
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::printf("%s", run.output.c_str());
+  // The pictures of the preview's area before and after the change go to
+  // the build tree.
+  const std::filesystem::path out = std::filesystem::path(TARVEX_BIN_DIR).parent_path() / "parts_preview";
+  std::filesystem::create_directories(out);
+  for (const char* name : {"parts_param_place_before.svg", "parts_param_place_after.svg"}) {
+    const std::string picture = dir_.file(std::string("work/") + name);
+    ASSERT_TRUE(std::filesystem::exists(picture)) << name;
+    std::filesystem::copy_file(picture, out / name, std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+// CTest runs it as session_parts_place: library parts placed by id, a
+// view placed by drawing id, the placed parts brought up to date and a
+// reference part switched to its box, with pictures of each stage kept in
+// the test's folder.
+TEST_F(DISABLED_PartsFileSession, PlacesFromTheLibrary) {
+  testsupport::ProgramRun run = session(std::string(TARVEX_SOURCE_DIR) + "/tests/hosts/qvw/parts_place.qvs");
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.file("work")))
+    if (entry.path().extension() == ".svg")
+      std::filesystem::copy_file(entry.path(), entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+  std::printf("%s", run.output.c_str());
+}
+
 }  // namespace
