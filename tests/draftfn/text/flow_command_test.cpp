@@ -108,7 +108,7 @@ TEST_F(FlowCommand, NoRoomForANewFlowedText) {
 
 // A new flowed text whose confirmation is refused leaves no set and no
 // new text, and the text it was made from as it was; confirmed, the text
-// goes into three lines and the source text goes.
+// goes into three lines and the source text goes, and can be edited.
 TEST_F(FlowCommand, ConfirmationOfANewFlowedText) {
   run(make_script(16) + "end\n");
   EXPECT_TRUE(shown("17/115"));
@@ -122,6 +122,14 @@ TEST_F(FlowCommand, ConfirmationOfANewFlowedText) {
   EXPECT_EQ(C_mgqry_getgt(&source), 0);
   EXPECT_TRUE(elements(21).empty());  // no frame left behind
   EXPECT_TRUE(elements(ELEM_GEOM_2002, 6).empty());
+
+  // Choice 1 hands the picked flowed text to the text input and confirms.
+  dlgmgr_host::clear_transcript();
+  run("menu 14 7\nmenu 1 1\npick @" + std::to_string(elements(ELEM_TEXT)[1].elem) + "\ntext ok\nend\n");
+  EXPECT_TRUE(shown("17/115"));
+  EXPECT_EQ(count("tin end"), 1);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"ABCD", "EFGH", "IJ"}));
+  EXPECT_TRUE(elements(21).empty());
 }
 
 // Choice 3 on a flowed text framed by a rectangle adjusts that rectangle:
