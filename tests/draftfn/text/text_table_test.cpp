@@ -156,6 +156,27 @@ TEST_F(TextTable, SpreadAndHeightFit) {
   EXPECT_LT(at(t2)[1], at(t3)[1]);
 }
 
+// A text whose rewrite is refused stays where it was and is not marked
+// placed: the undo after it leaves it alone, while the others move.
+TEST_F(TextTable, ARefusedRewriteLeavesTheTextUnplaced) {
+  grid();
+  const ElemPtr a = text(10, 5), b = text(50, 5);
+  collect();
+  ASSERT_EQ(fktx_tbldo(0), 0);
+  ASSERT_EQ(fktx_tbldo(2), 0);
+  C_mgrpl_chggt(&a, ELEM_LINE);  // no text now: its rewrite is refused
+  ASSERT_EQ(fktx_tbldo(1), 0);
+  C_mgrpl_chggt(&a, ELEM_TEXT);
+  EXPECT_EQ(at(a), (std::vector<double>{10, 5}));
+  EXPECT_EQ(at(b), (std::vector<double>{41, 16}));
+  const double moved[6] = {12, 6, 0, 0, 0, 0};
+  int32_t status = 0;
+  C_cptxt_modtxt(1, &a, 0, moved, nullptr, 0, nullptr, &status);
+  ASSERT_EQ(fktx_tbldo(2), 0);
+  EXPECT_EQ(at(a), (std::vector<double>{12, 6}));
+  EXPECT_EQ(at(b), (std::vector<double>{50, 5}));
+}
+
 // Fewer than two lines either way, or no text: nothing to arrange.
 TEST_F(TextTable, NoGrid) {
   line(0, 0, 80, 0);
