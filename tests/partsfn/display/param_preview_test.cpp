@@ -23,6 +23,7 @@
 #include "platform/ssrlib/ssrlib.h"
 #include "platform/ssrlib/ssrlib_host.h"
 #include "tests/paramdes/commands/modify_fixture.h"
+#include "tests/support/env_guard.h"
 
 namespace param_preview_test {
 
@@ -263,6 +264,61 @@ TEST_F(ParamPreview, ValueOfAListPicked) {
   EXPECT_DOUBLE_EQ(w, 120);
   EXPECT_NE(transcript().find("label 74 21 T0/338"), std::string::npos);
   EXPECT_DOUBLE_EQ(param("W"), 5);
+}
+
+// The name of a value group picked in the area: each value the group names
+// is chosen in its list (W takes the group's 80), and put back when the
+// window ends.
+TEST_F(ParamPreview, ValueGroupPicked) {
+  const ElemPtr texts[3] = {qvw::draft_text(0, 90, "W", 0, 0), qvw::draft_text(30, 90, "80", 0, 0),
+                            qvw::draft_text(60, 90, "120", 0, 0)};
+  const ElemPtr grouped[2] = {qvw::draft_text(0, 120, "SMALL", 0, 0), texts[1]};
+  ElemPtr list{}, group{};
+  int32_t st = 1;
+  ASSERT_EQ(C_mecrt_makset(ELEM_PARAM_SET, 101, 1, nullptr, &list, &st), 0);
+  ASSERT_EQ(C_merpl_addmem(&list, 3, texts), 0);
+  pdu_cset_setpdb(&list);
+  ASSERT_EQ(C_mecrt_makset(ELEM_PARAM_SET, 102, 1, nullptr, &group, &st), 0);
+  ASSERT_EQ(C_merpl_addmem(&group, 2, grouped), 0);
+  pdu_cset_setpdb(&group);
+  C_mgqry_update(1);
+  C_pdu_mbreak();
+  double w = 0.0;
+  probe = [&] { w = param("W"); };
+  preview("window 74 4 draw 5 120\nrun probe\nwindow 74 19 button\n");
+  EXPECT_DOUBLE_EQ(w, 80);
+  EXPECT_NE(transcript().find("label 74 1 T0/310"), std::string::npos);
+  EXPECT_NE(transcript().find("label 74 21 T0/339"), std::string::npos);
+  EXPECT_DOUBLE_EQ(param("W"), 5);
+}
+
+// An area pick that changes nothing: the plain mode shows 8/306, the
+// extended mode the kind of what was picked (a text of no parameter set
+// 8/312), and hides the zoom button.
+TEST_F(ParamPreview, ExtendedModeNamesWhatAPickCannotChange) {
+  qvw::draft_text(0, 150, "FREE", 0, 0);
+  C_mgqry_update(1);
+  C_pdu_mbreak();
+  struct Case {
+    const char* mode;  // PARTS_POP_EXTEND, or none
+    const char* pick;
+    const char* label;
+  } cases[] = {
+      {nullptr, "window 74 4 draw 2 150", "label 74 1 T0/306"},
+      {"PARTS_POP_EXTDEBUG", "window 74 4 draw 2 150", "label 74 1 T0/312"},
+      {"PARTS_POP_EXTDEBUG", "window 74 4 draw 50 -20", "label 74 1 T0/306"},  // a line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode ? c.mode : "plain") + " " + c.pick);
+    parts_pop_extreset();
+    testsupport::EnvGuard mode("PARTS_POP_EXTEND", c.mode);
+    if (c.mode) parts_pop_extread();
+    dlgmgr_host::clear_transcript();
+    EXPECT_EQ(preview(std::string(c.pick) + "\nwindow 74 19 button\n"), 3001);
+    EXPECT_NE(transcript().find(c.label), std::string::npos) << transcript();
+    EXPECT_EQ(transcript().find("shown 74 20 0") != std::string::npos, c.mode != nullptr);
+  }
+  parts_pop_extreset();
 }
 
 // What the imported part keeps: with the three switches on, everything (a
