@@ -41,9 +41,14 @@ int32_t creation_take_slot(const ElemPtr& list, bool grow, int32_t* slot) {
   if (*slot != 0) return PARTS_OK;
   *slot = count + 1;
   if (!grow) return PARTS_OK;
-  if (creation_room(C_mgqry_getdleng(&list) + kCreateListGrowRoom) != PARTS_OK) return PARTS_MODEL_FULL;
-  if (C_mgcrt_expdata(&list, 1) != 0) return PARTS_MODEL_FULL;
-  C_mgrpl_replce_l(&list, 1, kPartListCountWord, slot);
+  // The list grows by half its slots at once, the new ones free: grown by
+  // one, it would be copied whole for every new part, and a drawing of
+  // thousands of parts would fill its data area with the old copies.
+  const int32_t more = std::max<int32_t>(1, count / 2);
+  if (creation_room(C_mgqry_getdleng(&list) + more + kCreateListGrowRoom) != PARTS_OK) return PARTS_MODEL_FULL;
+  if (C_mgcrt_expdata(&list, more) != 0) return PARTS_MODEL_FULL;
+  const int32_t grown = count + more;
+  C_mgrpl_replce_l(&list, 1, kPartListCountWord, &grown);
   return PARTS_OK;
 }
 
