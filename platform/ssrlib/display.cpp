@@ -83,6 +83,28 @@ void draw_again(const ElemPtr& e) {
 
 const bool element_drawn_handed_over = (coreutil_host::set_element_drawn(&draw_again), true);
 
+// A part element (2003) stands for what its part holds: drawing it, or
+// taking it off, does the same to the members of its part header and of
+// the parts nested in it.
+constexpr int32_t kPartElementType = 2003;
+void part_content(const ElemPtr& part, bool drawn, int depth) {
+  ElemPtr header{0, 0};
+  if (depth > kMaxOwnerDepth || C_meqry_getpahdr(&part, &header) != 0 || header.elem == 0) return;
+  const int32_t current = MD.current_instance;
+  C_mltmi_micrnt(header.model);
+  C_mgoper_rsttrv(1);
+  std::vector<ElemPtr> members;
+  C_meqry_stnexte(&header);
+  for (ElemPtr at{0, 0}, next{}; C_mgqry_nexte(&at, &next) == 0 && next.elem != 0; at = next) members.push_back(next);
+  C_mgoper_rsttrv(2);
+  for (const ElemPtr& m : members) {
+    if (drawn) draw_again(m);
+    else take_off(m);
+    if (C_mgqry_getgt(&m) == kPartElementType) part_content(m, drawn, depth + 1);
+  }
+  C_mltmi_micrnt(current);
+}
+
 }  // namespace
 
 namespace ssrlib_host {
@@ -150,6 +172,7 @@ int32_t SSR_ssr_ssr(int32_t mode, int32_t flag, const void* what, int32_t* statu
     }
     if (flag == 0) draw(*e);
     else take_off(*e);
+    if (C_mgqry_getgt(e) == kPartElementType) part_content(*e, flag == 0, 0);
     std::string line = (flag == 0 ? "draw " : "off ") + text(*e);
     // While the parts' contour number (parts global value 10) is set, a
     // contour data element draws that contour alone.

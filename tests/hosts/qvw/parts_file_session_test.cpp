@@ -131,4 +131,18 @@ TEST_F(DISABLED_PartsParamPlaceSession, RunsTheScript) {
   }
 }
 
+// CTest runs it as session_parts_place: library parts placed by id, a
+// view placed by drawing id, the placed parts brought up to date and a
+// reference part switched to its box, with pictures of each stage kept in
+// the test's folder.
+TEST_F(DISABLED_PartsFileSession, PlacesFromTheLibrary) {
+  testsupport::ProgramRun run = session(std::string(TARVEX_SOURCE_DIR) + "/tests/hosts/qvw/parts_place.qvs");
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.file("work")))
+    if (entry.path().extension() == ".svg")
+      std::filesystem::copy_file(entry.path(), entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+  std::printf("%s", run.output.c_str());
+}
+
 }  // namespace
