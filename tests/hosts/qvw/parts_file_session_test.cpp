@@ -46,6 +46,8 @@ class DISABLED_PartsFileSession : public ServerSessionTest {
     // on volume K with the one library L1 of GRP1, USR001.
     std::vector<sb::Section> sections = sb::standard_sections();
     for (sb::Section& s : sections) {
+      // Ten reference parts may be shown in full.
+      if (s.name == "COMMON") s.items.push_back(sb::int_item(sb::kCommon, 701, 10));
       if (s.name != "LIBRARY") continue;
       sb::Item volume{sb::kLibrary * 65536 + 201, {}};
       sb::put_text(volume.value, "L", 4, '\0');  // the volume's name as the data manager knows it
