@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -287,6 +288,27 @@ std::vector<ElemPtr> drawing_of(int32_t instance) {
   return out;
 }
 
+// The outermost part element above an element whose box flag is set: a
+// part shown as its box (a reference part switched to it) is pictured as
+// the rectangle round what it holds.
+ElemPtr boxed_part(const ElemPtr& e) {
+  constexpr int32_t kPartElementType = 2003;
+  ElemPtr found{0, 0}, cur = e;
+  for (int i = 0; i < 512 && cur.elem != 0; ++i) {
+    const int32_t type = C_mgqry_getgt(&cur);
+    if (type == ELEM_VIEW) break;
+    if (type == kPartElementType && C_meqry_getnbxb(&cur) == 1) found = cur;
+    ElemPtr up{};
+    if (type == ELEM_PART_HEADER && C_meqry_getpaptr(&cur, &up) == 0 && up.elem != 0) {
+      cur = up;
+      continue;
+    }
+    if (C_mgqry_getvwptr(&cur, &up) != 0) break;
+    cur = up;
+  }
+  return found;
+}
+
 std::string picture(const ElemPtr& view, const AreaFrame* area) {
   std::vector<Shape> shapes;
   std::set<std::pair<int32_t, int32_t>> inside;  // members drawn with their compound
@@ -297,9 +319,17 @@ std::string picture(const ElemPtr& view, const AreaFrame* area) {
     shapes.push_back(std::move(s));
   }
   std::erase_if(shapes, [&](const Shape& s) { return inside.count({s.elem.model, s.elem.elem}) > 0; });
+  std::map<std::pair<int32_t, int32_t>, Bounds> boxes;  // by boxed part element
+  std::erase_if(shapes, [&](const Shape& s) {
+    const ElemPtr part = boxed_part(s.elem);
+    if (part.elem == 0) return false;
+    add_bounds(s, boxes[{part.model, part.elem}]);
+    return true;
+  });
 
   Bounds b;
   for (const Shape& s : shapes) add_bounds(s, b);
+  for (const auto& [part, box] : boxes) b.add(box.x0, box.y0), b.add(box.x1, box.y1);
   if (b.empty()) b.add(0, 0), b.add(100, 100);
   // An area's picture shows exactly the rectangle the area sees, at the
   // area's size; a view's is fitted round its elements.
@@ -328,6 +358,10 @@ std::string picture(const ElemPtr& view, const AreaFrame* area) {
   const double bounds[4] = {b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin};
   o << ssrlib_lattice::svg_lines(view, bounds, stroke);
   for (const Shape& s : shapes) write_shape(o, s, stroke * 2.5, false, "");
+  for (const auto& [part, box] : boxes)
+    o << "<g class=\"box\" data-elem=\"" << part.first << "/" << part.second << "\"><rect x=\"" << num(box.x0)
+      << "\" y=\"" << num(-box.y1) << "\" width=\"" << num(box.x1 - box.x0) << "\" height=\"" << num(box.y1 - box.y0)
+      << "\"/></g>\n";
   o << "</svg>\n";
   return o.str();
 }
