@@ -83,8 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string id = "261201000000";
   const ElemPtr frame_set = make_set("FTXFRAME" + id);
-  if (!record.empty())
-    C_mgrpl_repadta(&frame_set, 1, 5200, static_cast<int32_t>(record.size()), record.data());
+  if (!record.empty()) C_mgrpl_repadta(&frame_set, 1, 5200, static_cast<int32_t>(record.size()), record.data());
   std::vector<ElemPtr> sets;
   for (int32_t i = 0; i < line_sets; ++i) {
     char number[8];

@@ -19,11 +19,11 @@ namespace {
 
 constexpr int32_t kFlowMenu = 7;
 constexpr int32_t kFlwLeft = 1000;
-constexpr int32_t kFlwNoRoom = 204;  // fewer than two free set numbers
-constexpr double kFlwZeroThreshold = 1.0e-9;   // a keyed height at or within it changes nothing
-constexpr double kFlwPitchThreshold = 0.0;     // pitches at or below it cannot lay out a text
+constexpr int32_t kFlwNoRoom = 204;           // fewer than two free set numbers
+constexpr double kFlwZeroThreshold = 1.0e-9;  // a keyed height at or within it changes nothing
+constexpr double kFlwPitchThreshold = 0.0;    // pitches at or below it cannot lay out a text
 constexpr double kFlwPitchFactor = 2.0;
-constexpr double kFlwSignThreshold = 0.0;      // a width below it is taken as its size
+constexpr double kFlwSignThreshold = 0.0;  // a width below it is taken as its size
 
 // Messages and prompts of block 17.
 enum : int32_t {
@@ -218,10 +218,14 @@ int32_t fktx_flwpick(int32_t mode, FrameRec* frame, FlowGroup* group) {
       FlowGroup g = mode == 4 ? *group : FlowGroup{};
       const int32_t r = fktx_flwread(mode, &text, taken, &f, &g);
       if (r != 0) {
-        if (r == kFlowTooManyTexts) DLM_msg_pcmsg(kFlwMsgTooManyTexts);
-        else if (r == kFlowConstraint) DLM_msg_pcmsg(kFlwMsgConstraint);
-        else if (r == kFlowParamSet) DLM_msg_pcmsg(kFlwMsgParamSet);
-        else if (r == -1) DLM_msg_pcmsg(kFlwMsgNoFlowedText);
+        if (r == kFlowTooManyTexts)
+          DLM_msg_pcmsg(kFlwMsgTooManyTexts);
+        else if (r == kFlowConstraint)
+          DLM_msg_pcmsg(kFlwMsgConstraint);
+        else if (r == kFlowParamSet)
+          DLM_msg_pcmsg(kFlwMsgParamSet);
+        else if (r == -1)
+          DLM_msg_pcmsg(kFlwMsgNoFlowedText);
         if (f.element.elem != 0) flw_drop_frame(&f.element);
         continue;
       }
@@ -547,8 +551,10 @@ int32_t fktx_flwrefr(void) {
     goto end;
   }
   result = fktx_flwwrit(3, &group);
-  if (result == kFlowSetsUsedUp) DLM_msg_pcmsg(kFlwMsgSetLimit);
-  else if (result != 0) DLM_msg_pcmsg(kFlwMsgStoreFailed);
+  if (result == kFlowSetsUsedUp)
+    DLM_msg_pcmsg(kFlwMsgSetLimit);
+  else if (result != 0)
+    DLM_msg_pcmsg(kFlwMsgStoreFailed);
 end:
   if (next.element != old) flw_drop_frame(&next.element);
   flw_drop_frame(&old);
@@ -602,11 +608,16 @@ int32_t fktx_flwmain(void) {
       DLM_menu_enabled(choice == 2 || choice == 3 ? 1 : 0, kFlowMenu, 2, -2);
       fktx_lsmark(3, 0, nullptr);
       int32_t r = kFlwLeft;
-      if (choice == 1) r = fktx_flwedit();
-      else if (choice == 2) r = fktx_flwmake(&created);
-      else if (choice == 3) r = fktx_flwrefr();
-      else if (choice == 4) r = fktx_flwfree();
-      else flw_wait(0);  // no choice yet: the operator picks one
+      if (choice == 1)
+        r = fktx_flwedit();
+      else if (choice == 2)
+        r = fktx_flwmake(&created);
+      else if (choice == 3)
+        r = fktx_flwrefr();
+      else if (choice == 4)
+        r = fktx_flwfree();
+      else
+        flw_wait(0);  // no choice yet: the operator picks one
       if (choice >= 1 && choice <= 4 &&
           (r != kFlwLeft ||
            (FKTXLS.attention == DLM_ATTN_MENU && FKTXLS.picked_row == -1 && FKTXLS.picked_choice == 0))) {

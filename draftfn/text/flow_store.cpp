@@ -24,17 +24,15 @@
 
 namespace {
 
-using namespace flowed_text;
-
 constexpr int32_t kFlwFrameSetType = 3012;
 constexpr int32_t kFlwFrameSetKind = 1;
 constexpr int32_t kFlwSetDataType = 3009;
 constexpr int32_t kFlwTextBytes = 4096;
-constexpr int32_t kFlwLineCodes = 516;       // codes of one line, with room to spare
-constexpr int32_t kFlwRegionTest = 20;       // FKCMCM's test word of a region test
-constexpr double kFlwOriginDivisor = 2.0;    // a line text's origin lies this share of the height above the line
+constexpr int32_t kFlwLineCodes = 516;        // codes of one line, with room to spare
+constexpr int32_t kFlwRegionTest = 20;        // FKCMCM's test word of a region test
+constexpr double kFlwOriginDivisor = 2.0;     // a line text's origin lies this share of the height above the line
 constexpr double kFlwReferenceDivisor = 2.0;  // the reading's first reference y, the same way above the top
-constexpr double kFlwGapOffset = 1.0;        // a text one paragraph pitch below the last is on the next line
+constexpr double kFlwGapOffset = 1.0;         // a text one paragraph pitch below the last is on the next line
 constexpr double kFlwRoundOffset = 0.5;
 constexpr char kFlwPlaceholder = ' ';
 constexpr char kFlwPlaceholderNumber = '1';
@@ -88,21 +86,22 @@ bool flw_owner_named(const ElemPtr& e, const char* prefix, int32_t length, ElemP
 bool flw_is_line_set(const ElemPtr& e, const char* id) {
   char name[kFlwNameLength];
   return flw_elem_type(e) == kFlwFrameSetType && flw_set_name(e, name) &&
-         std::memcmp(name, kLineSetPrefix, kLineSetPrefixLength) == 0 &&
-         std::memcmp(name + kLineSetPrefixLength, id, kIdentifierLength) == 0;
+         std::memcmp(name, flowed_text::kLineSetPrefix, flowed_text::kLineSetPrefixLength) == 0 &&
+         std::memcmp(name + flowed_text::kLineSetPrefixLength, id, flowed_text::kIdentifierLength) == 0;
 }
 
 void flw_line_set_name(const char* id, int32_t number, char* name) {
   std::memset(name, 0, kFlwNameLength + 1);
-  std::memcpy(name, kLineSetPrefix, kLineSetPrefixLength);
-  std::memcpy(name + kLineSetPrefixLength, id, kIdentifierLength);
-  std::snprintf(name + kLineSetPrefixLength + kIdentifierLength, 6, "%05d", std::clamp(number, 0, 99999));
+  std::memcpy(name, flowed_text::kLineSetPrefix, flowed_text::kLineSetPrefixLength);
+  std::memcpy(name + flowed_text::kLineSetPrefixLength, id, flowed_text::kIdentifierLength);
+  std::snprintf(name + flowed_text::kLineSetPrefixLength + flowed_text::kIdentifierLength, 6, "%05d",
+                std::clamp(number, 0, 99999));
 }
 
 void flw_frame_set_name(const char* id, char* name) {
   std::memset(name, 0, kFlwNameLength + 1);
-  std::memcpy(name, kFrameSetPrefix, kFrameSetPrefixLength);
-  std::memcpy(name + kFrameSetPrefixLength, id, kIdentifierLength);
+  std::memcpy(name, flowed_text::kFrameSetPrefix, flowed_text::kFrameSetPrefixLength);
+  std::memcpy(name + flowed_text::kFrameSetPrefixLength, id, flowed_text::kIdentifierLength);
 }
 
 bool flw_numbers_used_up(int32_t* next) {
@@ -174,14 +173,14 @@ double flw_param(int i) { return fktx::param_float(FKTXLS.params, i); }
 // record exactly 4 n + 2 words, every coordinate a finite number.
 bool flw_read_frame(const ElemPtr& set, FrameRec* frame) {
   int32_t words = 0, head[2] = {0, 0};
-  if (C_mgqry_retadta(&set, 2, 1, kFrameDataCode, &words, head) != 0 || words < 2) return false;
+  if (C_mgqry_retadta(&set, 2, 1, flowed_text::kFrameDataCode, &words, head) != 0 || words < 2) return false;
   double count = 0.0;
   std::memcpy(&count, head, sizeof count);
   if (!(count >= 4.0 && count <= kFrameMaxVertices) || count != std::floor(count)) return false;
   const int32_t n = static_cast<int32_t>(count);
   if (words != 4 * n + 2) return false;
   std::vector<int32_t> all(static_cast<size_t>(words));
-  if (C_mgqry_retadta(&set, words, 1, kFrameDataCode, &words, all.data()) != 0) return false;
+  if (C_mgqry_retadta(&set, words, 1, flowed_text::kFrameDataCode, &words, all.data()) != 0) return false;
   double xy[2 * kFrameMaxVertices];
   std::memcpy(xy, all.data() + 2, sizeof(double) * 2 * static_cast<size_t>(n));
   for (int32_t i = 0; i < 2 * n; ++i)
@@ -223,7 +222,8 @@ bool flw_read_text_codes(const ElemPtr& text, double* origin, std::vector<uint16
   if (C_cptxt_brktxt(3, &text, &sub, nullptr, nullptr, &length, nullptr, &status) != 0 || length < 0 ||
       length > kFlwTextBytes)
     return false;
-  if (C_cptxt_brktxt(0, &text, &sub, positions, g_flw_params, &length, chars, &status) != 0 || status != 0) return false;
+  if (C_cptxt_brktxt(0, &text, &sub, positions, g_flw_params, &length, chars, &status) != 0 || status != 0)
+    return false;
   codes->resize(static_cast<size_t>(length));
   const int32_t n = flow_codes_of(sub, chars, length, codes->data(), length);
   codes->resize(static_cast<size_t>(n));
@@ -280,7 +280,7 @@ void flw_identifier_now(char* id) {
   std::snprintf(text, sizeof text, "%02d%02d%02d%02d%02d%02d", ((fields[0] % 100) + 100) % 100,
                 std::clamp(fields[1], 0, 99), std::clamp(fields[2], 0, 99), std::clamp(fields[3], 0, 99),
                 std::clamp(fields[4], 0, 99), std::clamp(fields[5], 0, 99));
-  std::memcpy(id, text, kIdentifierLength);
+  std::memcpy(id, text, flowed_text::kIdentifierLength);
 }
 
 }  // namespace
@@ -322,14 +322,17 @@ extern "C" {
 
 void fktx_posset(int32_t index, double x, double y) {
   if (index < 0) return;
-  if (g_flw_positions.size() < 2 * static_cast<size_t>(index) + 2) g_flw_positions.resize(2 * static_cast<size_t>(index) + 2);
+  if (g_flw_positions.size() < 2 * static_cast<size_t>(index) + 2)
+    g_flw_positions.resize(2 * static_cast<size_t>(index) + 2);
   g_flw_positions[2 * static_cast<size_t>(index)] = x;
   g_flw_positions[2 * static_cast<size_t>(index) + 1] = y;
 }
 
 void fktx_possort(int32_t* list, int32_t first, int32_t last) {
   if (!list || first >= last) return;
-  auto y = [](int32_t i) { return 2 * static_cast<size_t>(i) + 1 < g_flw_positions.size() ? g_flw_positions[2 * i + 1] : 0.0; };
+  auto y = [](int32_t i) {
+    return 2 * static_cast<size_t>(i) + 1 < g_flw_positions.size() ? g_flw_positions[2 * i + 1] : 0.0;
+  };
   auto x = [](int32_t i) { return 2 * static_cast<size_t>(i) < g_flw_positions.size() ? g_flw_positions[2 * i] : 0.0; };
   // Highest first; texts on exactly the same y from the left.  Texts at the
   // very same place keep their order.
@@ -347,9 +350,9 @@ int32_t fktx_inflw(const ElemPtr* text) {
   for (int32_t i = 0; i < parents; ++i) {
     ElemPtr s{0, 0}, frame{0, 0};
     if (C_mgqry_getpar(text, 1, i, &s) != 1 || !flw_set_name(s, name) ||
-        std::memcmp(name, kLineSetPrefix, kLineSetPrefixLength) != 0)
+        std::memcmp(name, flowed_text::kLineSetPrefix, flowed_text::kLineSetPrefixLength) != 0)
       continue;
-    if (flw_owner_named(s, kFrameSetPrefix, kFrameSetPrefixLength, &frame, name)) return 1;
+    if (flw_owner_named(s, flowed_text::kFrameSetPrefix, flowed_text::kFrameSetPrefixLength, &frame, name)) return 1;
   }
   return 0;
 }
@@ -358,12 +361,13 @@ int32_t fktx_flwread(int32_t mode, const ElemPtr* text, int32_t taken, FrameRec*
   FKTXLS.listed = FKTXLS.selected = 0;
   char name[kFlwNameLength];
   ElemPtr line_set{0, 0}, frame_set{0, 0};
-  if (!text || !flw_owner_named(*text, kLineSetPrefix, kLineSetPrefixLength, &line_set, name) ||
-      !flw_owner_named(line_set, kFrameSetPrefix, kFrameSetPrefixLength, &frame_set, name))
+  if (!text ||
+      !flw_owner_named(*text, flowed_text::kLineSetPrefix, flowed_text::kLineSetPrefixLength, &line_set, name) ||
+      !flw_owner_named(line_set, flowed_text::kFrameSetPrefix, flowed_text::kFrameSetPrefixLength, &frame_set, name))
     return 1;
   if (mode == 4 && group->set == frame_set) return 0;
   group->set = frame_set;
-  std::memcpy(group->id, name + kFrameSetPrefixLength, kIdentifierLength);
+  std::memcpy(group->id, name + flowed_text::kFrameSetPrefixLength, flowed_text::kIdentifierLength);
   if (!flw_read_frame(frame_set, frame)) return -1;
 
   if (mode != 4) {
@@ -387,7 +391,8 @@ int32_t fktx_flwread(int32_t mode, const ElemPtr* text, int32_t taken, FrameRec*
           first = false;
           ElemPtr picked = t;
           if (!taken) fktx_prmset(1, &picked);
-          pitch = fktx::param_float(g_flw_params, fktx::kParamLineGap) + fktx::param_float(g_flw_params, fktx::kParamHeight);
+          pitch = fktx::param_float(g_flw_params, fktx::kParamLineGap) +
+                  fktx::param_float(g_flw_params, fktx::kParamHeight);
           reference = frame->xy[0][1] + fktx::param_float(g_flw_params, fktx::kParamHeight) / kFlwReferenceDivisor;
           FlowSettings s{};
           fktx_prmcopy(&s);
@@ -405,8 +410,8 @@ int32_t fktx_flwread(int32_t mode, const ElemPtr* text, int32_t taken, FrameRec*
           flw_prime_region(*frame);
         }
         FKCMCM.test = kFlwRegionTest;
-        const bool inside = C_fkut_cmpin(&t) == 1 ||
-                            (origin[0] >= top_lo && origin[0] <= top_hi && origin[1] <= frame->xy[0][1]);
+        const bool inside =
+            C_fkut_cmpin(&t) == 1 || (origin[0] >= top_lo && origin[0] <= top_hi && origin[1] <= frame->xy[0][1]);
         if (inside) {
           fktx_lsmark(1, kMarkInFrame, &t);
           // Empty lines between the texts come back as paragraph ends.  A
@@ -414,7 +419,8 @@ int32_t fktx_flwread(int32_t mode, const ElemPtr* text, int32_t taken, FrameRec*
           // for no more of them than that.
           double k = pitch > 0.0 ? (reference - origin[1]) / pitch - kFlwGapOffset + kFlwRoundOffset : 0.0;
           if (!(k >= 1.0)) k = 0.0;
-          if (int32_t rc = flw_append_paragraph_ends(static_cast<int32_t>(std::min<double>(k, kFlowMaxLines)))) return rc;
+          if (int32_t rc = flw_append_paragraph_ends(static_cast<int32_t>(std::min<double>(k, kFlowMaxLines))))
+            return rc;
         }
         if (int32_t rc = flw_append_codes(codes.data(), static_cast<int32_t>(codes.size()))) return rc;
         appended = true;
@@ -456,7 +462,7 @@ int32_t fktx_frmsto(int32_t mode, FrameRec* frame, FlowGroup* group) {
     }
     // Two flowed texts made within one second wait for the clock: the
     // identifier names one flowed text only.
-    char id[kIdentifierLength], name[kFlwNameLength + 1];
+    char id[flowed_text::kIdentifierLength], name[kFlwNameLength + 1];
     ElemPtr found{0, 0};
     int32_t tries = 0;
     for (;;) {
@@ -469,7 +475,7 @@ int32_t fktx_frmsto(int32_t mode, FrameRec* frame, FlowGroup* group) {
       }
       SYS_clock_sleep_ms(kFlwIdentifierWaitMs);
     }
-    std::memcpy(group->id, id, kIdentifierLength);
+    std::memcpy(group->id, id, flowed_text::kIdentifierLength);
     if (C_merpl_putnam(&set, name, &status) != 0) {
       flw_drop_set(set);
       return -1;
@@ -481,8 +487,8 @@ int32_t fktx_frmsto(int32_t mode, FrameRec* frame, FlowGroup* group) {
   double words[2 * kFrameMaxVertices + 1];
   words[0] = frame->count;
   for (int32_t i = 0; i < frame->count; ++i) words[1 + 2 * i] = frame->xy[i][0], words[2 + 2 * i] = frame->xy[i][1];
-  if (C_mgrpl_repadta(&group->set, 1, kFrameDataCode, 4 * frame->count + 2, reinterpret_cast<const int32_t*>(words)) !=
-      0) {
+  if (C_mgrpl_repadta(&group->set, 1, flowed_text::kFrameDataCode, 4 * frame->count + 2,
+                      reinterpret_cast<const int32_t*>(words)) != 0) {
     // A new set goes again; the frame set of a flowed text that exists
     // keeps its old outline rather than taking its line sets with it.
     if (mode == 2) {
@@ -636,10 +642,8 @@ int32_t fktx_flwwrit(int32_t mode, FlowGroup* group) {
           C_disp_bright(1, &t);
         }
       }
-      if (text.elem == 0) rc = C_cptxt_maktxt(0, sub, origin, FKTXLS.params, length, bytes, &text, &status) == 0 &&
-                                       status == 0
-                                   ? 0
-                                   : -1;
+      if (text.elem == 0)
+        rc = C_cptxt_maktxt(0, sub, origin, FKTXLS.params, length, bytes, &text, &status) == 0 && status == 0 ? 0 : -1;
       if (rc != 0) {
         ++failures;
       } else {
@@ -653,8 +657,10 @@ int32_t fktx_flwwrit(int32_t mode, FlowGroup* group) {
             // Without set numbers the text stays outside any set and
             // the next line is tried.
             const int32_t made = flw_make_line_set(*group, name, &ls);
-            if (made == kFlowSetsUsedUp) used_up = true;
-            else if (made != 0) ++failures;
+            if (made == kFlowSetsUsedUp)
+              used_up = true;
+            else if (made != 0)
+              ++failures;
             in_set = made == 0;
           }
         }

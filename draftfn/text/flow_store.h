@@ -21,7 +21,7 @@ struct FlowGroup {
 };
 
 // Results of the storage beyond 0, 1 and -1.
-constexpr int32_t kFlowSetsUsedUp = 3;    // the database's set numbers ran out
+constexpr int32_t kFlowSetsUsedUp = 3;  // the database's set numbers ran out
 constexpr int32_t kFlowTooManyTexts = 203;
 constexpr int32_t kFlowParamSet = 205;    // a text lies in a parameter set
 constexpr int32_t kFlowConstraint = 206;  // a text lies in a constraint or dimension set
@@ -32,8 +32,7 @@ constexpr int32_t kFlowBadMode = 201;
 // identifier into `group`, the codes into the code buffer and the texts
 // into the list.  0; 1 not part of a flowed text; -1 the frame record
 // cannot be read or no text was found; 203, 205, 206.
-FKLS_INTERNAL int32_t fktx_flwread(int32_t mode, const ElemPtr* text, int32_t taken, FrameRec* frame,
-                                   FlowGroup* group);
+FKLS_INTERNAL int32_t fktx_flwread(int32_t mode, const ElemPtr* text, int32_t taken, FrameRec* frame, FlowGroup* group);
 // Mode 2 creates the frame set, 3 rewrites its outline: 0, -1.
 FKLS_INTERNAL int32_t fktx_frmsto(int32_t mode, FrameRec* frame, FlowGroup* group);
 FKLS_INTERNAL int32_t fktx_flwnew(FrameRec* frame, FlowGroup* group);

@@ -2,6 +2,8 @@
 // flowed text gets, its codes read back, identifiers made within one
 // second, a rewrite into another frame, the reader's refusal of frame
 // records that do not hold together, and the failures of the storage.
+#include "draftfn/text/flow_store.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "draftfn/text/flow_store.h"
 #include "draftfn/text/flow_text.h"
 #include "draftfn/text/text_routines.h"
 #include "idmsys/sys/sys_clock.h"
@@ -134,7 +135,8 @@ class FlowStore : public FrameTest {
   static std::vector<uint16_t> codes() { return std::vector<uint16_t>(FKTXL1.codes, FKTXL1.codes + FKTXL1.count); }
   static std::vector<uint16_t> codes_of(const std::string& s) {
     std::vector<uint16_t> out;
-    for (char c : s) out.push_back(c == '|' ? kFlowParagraphEnd : static_cast<uint16_t>(static_cast<unsigned char>(c) << 8));
+    for (char c : s)
+      out.push_back(c == '|' ? kFlowParagraphEnd : static_cast<uint16_t>(static_cast<unsigned char>(c) << 8));
     return out;
   }
 };
@@ -431,7 +433,10 @@ TEST(FlowCodesOfText, RoundTrip) {
     std::vector<uint16_t> codes;
   } cases[] = {
       {NLS_CS_SINGLE, "A$", {0x4100, 0x2400}},
-      {NLS_CS_DOUBLE, "\x81\x41" "B", {0x4181, 0x4200}},
+      {NLS_CS_DOUBLE,
+       "\x81\x41"
+       "B",
+       {0x4181, 0x4200}},
       {NLS_CS_SINGLE, "\x81\x41", {0x8100, 0x4100}},
       {NLS_CS_SINGLE, std::string("\x02\xFF", 2) + "C", {0xFF02, 0x4300}},
   };

@@ -58,7 +58,7 @@ TEST_F(ModelTest, MembersFlaggedUnlinkedAndShown) {
   C_meqry_qryset(&a, &is_set, &members, &parents);
   EXPECT_EQ(parents, 0);
   C_meqry_qryset(&s1, &is_set, &members, &parents);
-  EXPECT_EQ(members, 2);  // the data member and b
+  EXPECT_EQ(members, 2);                  // the data member and b
   EXPECT_EQ(C_mgqry_ptrchk(&a, &st), 0);  // the element stays
 
   ASSERT_EQ(C_mgrpl_setdsp(17, &s1), 0);
