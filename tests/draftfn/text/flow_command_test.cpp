@@ -3,6 +3,7 @@
 // confirmation, a flowed text made and poured into an adjusted rectangle.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,12 @@ class FlowCommand : public FrameTest {
     UNITS.distance_tol = 0.001;
     charset = NLS_code_asptxsgt(NLS_CS_SINGLE);
     nlslib_set_language(-1, NLS_CS_SINGLE);
+    // The clock stands still but for the waits of a second flowed text,
+    // each of which moves it on by a second.
     SYS_clock_set_wall(1796122800);
+    static const SysClockHooks hooks{[](void*) -> int64_t { return 0; },
+                                     [](void*, int64_t) { SYS_clock_set_wall(SYS_clock_wall_s() + 1); }, nullptr};
+    SYS_clock_set_hooks(&hooks);
     KANJI.double_byte_input = 1;
     // The settings a flowed text starts with: characters 4 wide, 8 high,
     // lines 10 apart.
@@ -44,6 +50,7 @@ class FlowCommand : public FrameTest {
     KANJI.double_byte_input = 0;
     FKTXEN.words[4] = 0;
     SYS_clock_set_wall(0);
+    SYS_clock_set_hooks(nullptr);
     nlslib_set_language(-1, charset);
     coreutil_host::set_set_number_max(32767);
     FrameTest::TearDown();
@@ -149,6 +156,31 @@ TEST_F(FlowCommand, FrameChangeStartsFromTheOldRectangle) {
   EXPECT_TRUE(shown("17/128"));
   EXPECT_TRUE(elements(3012).empty());
   EXPECT_EQ(texts(), (std::vector<std::string>{"ABCDEF", "GHIJ"}));
+}
+
+// Choice 3 on a flowed text of any other frame starts a fresh input: the
+// polygon, not the old outline.
+TEST_F(FlowCommand, FrameChangeOfAPolygonStartsAfresh) {
+  fktx_lsinit(kListFlow);
+  C_cptxt_txtprm(2, FKTXLS.params);
+  ASSERT_EQ(fktx_lninit(), 0);
+  FrameRec frame{};
+  const double xy[7][2] = {{0, 20}, {0, 0}, {20, 0}, {20, 10}, {40, 10}, {40, 20}, {0, 20}};
+  frame.count = 7;
+  std::memcpy(frame.xy, xy, sizeof xy);
+  ASSERT_EQ(fktx_lnbuild(&frame.xy[0][0], 6, 8, 4, 0, 2), 0);
+  ASSERT_EQ(fktx_lscollect(kListFlow, 7, &frame.xy[0][0]), 0);
+  FlowGroup g{};
+  ASSERT_EQ(fktx_flwnew(&frame, &g), 0);
+  C_mgqry_update(1);
+  const ElemPtr first = elements(ELEM_TEXT).back();  // its line: the drawn text lies above the frame
+  const std::vector<std::string> before = texts();
+  run("menu 14 7\nmenu 1 3\npick @" + std::to_string(first.elem) + "\nend\n");
+  EXPECT_TRUE(shown("17/112"));
+  EXPECT_FALSE(shown("17/104"));  // no rectangle to adjust
+  EXPECT_EQ(count("point mode 1"), 1);
+  EXPECT_EQ(texts(), before);
+  EXPECT_TRUE(elements(21).empty());
 }
 
 // The refusals the operator sees: the texts of another flowed text inside
