@@ -175,6 +175,10 @@ void copy_move_axis(const ElemPtr& part, const double* f0, const double* f1) {
   C_geom_dtabc(f0, f1, axis, origin);
   C_geom_dabc(f0, f1, axis + 2, dir);
   double k = f0[4] > 0.0 && f1[4] > 0.0 ? f1[4] / f0[4] : 1.0;
+  // The origin goes with the members, which the frames' scale changes too:
+  // the rigid move scaled about the new frame's origin.
+  origin[0] = f1[0] + (origin[0] - f1[0]) * k;
+  origin[1] = f1[1] + (origin[1] - f1[1]) * k;
   double moved[kCopyAxisDoubles] = {origin[0], origin[1], dir[0], dir[1], axis[4] * k};
   C_mgrpl_replce(&part, kCopyAxisDoubles, 0, moved);
 }
