@@ -423,6 +423,11 @@ int32_t parts_drawpd_event(int32_t* result, int32_t window, int32_t, int32_t, in
   p.part = request->element;
   p.flags = flags;
   g_shown = p.part;
+  // The solver links and solves the current drawing: the called drawing is
+  // made active and current while the window runs, and the drawing worked
+  // on again at its end.
+  const int32_t worked_on = MD.active_instance;
+  if (p.part.model != worked_on) C_mltmi_miactv(p.part.model);
   ElemPtr owner{};
   C_parts_ckinpart(&p.part, &owner, &p.header);
   // What the window changes of the current drawing comes back at its end.
@@ -562,6 +567,7 @@ int32_t parts_drawpd_event(int32_t* result, int32_t window, int32_t, int32_t, in
   DLM_pop_ChgDrawActive(0, 0);
   DLM_pop_FreeDrawArea(window, PARTS_DRAWPD_AREA);
   parts_pop_viewrestore();
+  if (MD.active_instance != worked_on) C_mltmi_miactv(worked_on);
   keep_flags(window, p.flags);
   *result = code;
   return code == POP_DONE ? 1 : 0;

@@ -374,3 +374,73 @@ TEST_F(ParamPreview, TwoBadKindsCycleAtEachKeyIn) {
 }
 
 }  // namespace param_preview_test
+namespace param_preview_test {
+
+// A library drawing called beside the drawing worked on: the bar of the
+// fixture as a part whose constraint sets lie in the view beside it, as
+// the parts command files them.
+class CalledParamPreview : public ModifyTest {
+ protected:
+  void SetUp() override {
+    ModifyTest::SetUp();
+    PARTSCOM = PartscomBlock{};
+    PARTSC2 = Partsc2Block{};
+    PARTSC2.scale = 1.0;
+    PARTSCOM.separator[0] = '|';
+    PARTS_POP_clear_wininfo();
+    parts_pop_set_callbacks(74, ListWinCallback{&parts_drawpd_content}, ListWinCallback{&parts_drawpd_event});
+    header = store_words(PARTS_TYPE_HEADER, PART_KIND_PARAM_LIBRARY, std::vector<int32_t>(kPartHeaderWords, 0));
+    std::vector<int32_t> chains(kPartHeaderChains, header.elem);
+    C_mgrpl_replce_l(&header, kPartHeaderChains, 0, chains.data());
+    std::vector<int32_t> words(kPartElementWords, 0);
+    const double identity[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
+    std::memcpy(words.data(), identity, sizeof identity);
+    words[kPartElementHeaderWord] = header.elem;
+    part = store_words(PARTS_TYPE_ELEMENT, PART_KIND_PARAM_LIBRARY, words);
+    C_mgrpl_replce_l(&header, 1, kPartHeaderLastPart, &part.elem);
+    C_merpl_chgpacnt(&header, 1);
+    C_mecrt_ststoelm(&header);
+    names["L"] = qvw::draft_line(0, 0, 100, 0);
+    names["B"] = qvw::draft_line(0, -20, 100, -20);
+    names["P0"] = qvw::draft_point(0, 0);
+    names["P1"] = qvw::draft_point(100, 0);
+    names["D"] = qvw::draft_dim_linear(DRAFT_DIM_POINTS, 0, 0, 100, 0, 10, "");
+    C_mecrt_ststoelm(nullptr);
+    ElemPtr s{};
+    ASSERT_EQ(pdu_add_vtx(&names["P0"], &names["L"], 0, &s), 0);
+    ASSERT_EQ(pdu_add_vtx(&names["P1"], &names["L"], 1, &s), 0);
+    ASSERT_EQ(pdu_add_fix(&names["P0"], &s), 0);
+    ASSERT_EQ(pdu_add_fix(&names["B"], &s), 0);
+    ASSERT_EQ(pdu_add_gcon(8, &names["L"], &names["B"], &s), 0);
+    ASSERT_EQ(pdu_add_dim1(ELEM_CONSTR_SET_3031, &names["D"], &names["P0"], &names["P1"], &s), 0);
+    C_mgqry_update(1);
+    C_pdu_mbreak();
+  }
+  ElemPtr part{}, header{};
+};
+
+// The length changed, executed and accepted while another drawing is the
+// one worked on: the part is solved in its own drawing (the solver links
+// the active drawing), and the drawing worked on is active again after.
+TEST_F(CalledParamPreview, APartOfACalledDrawingIsSolvedInIt) {
+  const int32_t called = MD.current_instance;
+  ASSERT_EQ(C_dwgut_tempdraw_start(), 0);
+  const int32_t worked_on = MD.current_instance;
+  ASSERT_NE(worked_on, called);
+  ASSERT_EQ(C_mltmi_miactv(worked_on), 0);
+  run("window 74 4 draw 50 10\nwindow 74 16 keyin 120\nback\nwindow 74 16 keyin \nwindow 74 19 button\n",
+      [this, called] {
+        PartId id{};
+        std::memcpy(id.id, "BAR", 3);
+        id.id_length = 3;
+        int32_t word = 0;
+        ElemPtr p = part;
+        return parts_preview_window(2, 0, 1, "G", "U", "DRAWING", id, called, &p, &word);
+      });
+  EXPECT_EQ(MD.active_instance, worked_on);
+  EXPECT_DOUBLE_EQ(dim_value(), 120);
+  EXPECT_NEAR(x_of("P1"), 120, 1e-6);
+  C_dwgut_tempdraw_close();
+}
+
+}  // namespace param_preview_test
