@@ -244,7 +244,8 @@ namespace {
 
 TEST_F(PartCopyTest, APartIsMovedInPlaceBetweenFramesAndFromPointToPoint) {
   StoredPart outer = stored_part(ElemPtr{0, 0}, 0.0);
-  StoredPart inner = stored_part(outer.header, 0.0);
+  // The nested part's origin lies on the point: it stays there, scaled too.
+  StoredPart inner = stored_part(outer.header, 1.0);
   C_mecrt_ststoelm(&inner.header);
   ElemPtr p = point(1, 0);
   C_mecrt_ststoelm(nullptr);
@@ -260,6 +261,7 @@ TEST_F(PartCopyTest, APartIsMovedInPlaceBetweenFramesAndFromPointToPoint) {
   EXPECT_NEAR(q[1], 7.0, 1e-12);
   C_mgqry_retrve(&inner.element, 5, 0, axis);
   EXPECT_NEAR(axis[0], 5.0, 1e-12);
+  EXPECT_NEAR(axis[1], 7.0, 1e-12);
   EXPECT_NEAR(axis[3], 1.0, 1e-12);
   EXPECT_NEAR(axis[4], 2.0, 1e-12);
   C_mgqry_getvwptr(&p, &up);
