@@ -53,11 +53,14 @@ class LibraryUpdatesTest : public PartsTest {
   }
   // The registry of library MECH (group G1, user USER01) on H1 /dwg.
   static void registry(testsupport::QvDaemon& daemon, const std::string& records) {
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"host", "add", "H1"}, {"volume", "add", "H1", "/dwg"},
-          {"group", "add", "H1", "G1", "USER01"}, {"logon-required", "H1", "no"}})
-      ASSERT_EQ(daemon.admin(command).status, 0) << command[0];
-    ASSERT_EQ(daemon.admin({"account", "add", "H1", "ADMIN", "--admin"}, "passad\n").status, 0);
+    // The location is made once and copied; the registrations are each test's.
+    const testsupport::ProgramRun prepared =
+        daemon.prepare_store({{{"host", "add", "H1"}, ""},
+                              {{"volume", "add", "H1", "/dwg"}, ""},
+                              {{"group", "add", "H1", "G1", "USER01"}, ""},
+                              {{"logon-required", "H1", "no"}, ""},
+                              {{"account", "add", "H1", "ADMIN", "--admin"}, "passad\n"}});
+    ASSERT_EQ(prepared.status, 0) << prepared.output;
     ASSERT_EQ(daemon.admin({"parts", "add", "H1", "/dwg", "G1", "USER01", "MECH"}, records).status, 0);
     dwgtp::reset_for_tests();
   }
