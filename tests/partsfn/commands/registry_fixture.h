@@ -54,11 +54,20 @@ inline std::string padded(const std::string& drawing) { return drawing + std::st
 // The location H1 /dwg GRP U1 with the registrations of library MECH
 // (none: an empty registry).
 inline void registry_with(testsupport::QvDaemon& daemon, const std::string& records) {
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"host", "add", "H1"}, {"volume", "add", "H1", "/dwg"},
-        {"group", "add", "H1", "GRP", "U1"}, {"logon-required", "H1", "no"}})
-    ASSERT_EQ(daemon.admin(command).status, 0) << command[0];
-  ASSERT_EQ(daemon.admin({"account", "add", "H1", "ADMIN", "--admin"}, "passad\n").status, 0);
+  const std::vector<testsupport::AdminStep> location = {{{"host", "add", "H1"}, ""},
+                                                        {{"volume", "add", "H1", "/dwg"}, ""},
+                                                        {{"group", "add", "H1", "GRP", "U1"}, ""},
+                                                        {{"logon-required", "H1", "no"}, ""},
+                                                        {{"account", "add", "H1", "ADMIN", "--admin"}, "passad\n"}};
+  if (daemon.running()) {
+    for (const testsupport::AdminStep& step : location)
+      ASSERT_EQ(daemon.admin(step.args, step.input).status, 0) << step.args[0];
+  } else {
+    // A server not started yet takes the location made once a test
+    // program, copied; the registrations are each test's own.
+    const testsupport::ProgramRun prepared = daemon.prepare_store(location);
+    ASSERT_EQ(prepared.status, 0) << prepared.output;
+  }
   if (!records.empty()) {
     ASSERT_EQ(daemon.admin({"parts", "add", "H1", "/dwg", "GRP", "U1", "MECH"}, records).status, 0);
   }
