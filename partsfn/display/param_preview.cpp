@@ -72,6 +72,7 @@ std::string value_text(double v) {
 struct Preview {
   int32_t window = 0;
   ElemPtr part{}, header{}, view{};
+  bool in_header = false;  // the part's table and system hang at its header
   int32_t flags = 0;
   int32_t popup = 0;      // the parameter pop-up's window, 0 while closed
   bool pending = false;   // a parameter awaits its value
@@ -80,6 +81,14 @@ struct Preview {
   int32_t used = 0;
   int32_t mode = kModeWindow;
 };
+
+// Makes current where the part's solver system and table are: a part made
+// parametric in part mode keeps them at its header, so its header drawing
+// is made current; otherwise they are those of the view the part lies in.
+void solve_where(const Preview& p) {
+  if (p.in_header) C_mgoper_activd(1, &p.header);
+  else C_mgoper_activv(&p.view);
+}
 
 // The attention mode and the state prompt follow the undo list.
 void undo_state(Preview& p) {
@@ -218,7 +227,7 @@ int32_t area_pick(Preview& p) {
   C_mgoper_activd(1, &p.header);
   DLM_attn_select(&picked, type, nullptr, nullptr, nullptr);
   DLM_msg_detect();
-  C_mgoper_activv(&p.view);
+  solve_where(p);
   // The area shows lines, arcs and texts: a line or text of a dimension
   // stands for the dimension.
   int32_t is_set = 0, members = 0, parents = 0;
@@ -443,10 +452,17 @@ int32_t parts_drawpd_event(int32_t* result, int32_t window, int32_t, int32_t, in
   SSR_ssr_ssr(5, 0, &p.part, &status);
   C_mltmi_mitrve(1, &p.part);
   C_mgoper_sttrvs(2, 3, 5, 0, 0, 0, 0, 0, 1);
-  // The solver and the drawing's table work on the part's view; the
-  // part's header is made the drawing only for the picks of the area.
+  // The solver and the drawing's table work where the part keeps them: at
+  // its header when it was made parametric in part mode (as a filed library
+  // part is), else in its view; the part's header is the drawing the
+  // area's picks see.
   C_meqry_elmvw(&p.part, &p.view);
   const ElemPtr& part_view = p.view;
+  ElemPtr held{};
+  int32_t entries = 0;
+  C_mgoper_activd(1, &p.header);
+  p.in_header = C_pdu_qrycptb(0, &held, &entries) >= 0;
+  solve_where(p);
   C_pdu_selcnt(1);
   C_pdu_selmask(0, 0, 0);
   C_pdu_mlink();
@@ -467,9 +483,9 @@ int32_t parts_drawpd_event(int32_t* result, int32_t window, int32_t, int32_t, in
       DLM_attn_attn(p.mode, &attention);
       DLM_pop_ChgDrawActive(window, PARTS_DRAWPD_AREA);
     }
-    // The part's view holds the solver's system and the drawing's table;
-    // the part's header is the drawing the area's picks see.
-    C_mgoper_activv(&p.view);
+    // The solver's system and the drawing's table are where the part keeps
+    // them; the part's header is the drawing the area's picks see.
+    solve_where(p);
     if (attention == DLM_ATTN_MENU) {
       keep_flags(window, p.flags);
       code = POP_MENU_PICK;
@@ -555,9 +571,10 @@ int32_t parts_drawpd_event(int32_t* result, int32_t window, int32_t, int32_t, in
     C_fkpd_udclear();
     C_pdu_dspctl(1, 0);
   }
+  solve_where(p);
+  C_pdu_mbreak();
   C_mgoper_activd(1, &p.header);
   C_mgoper_activv(&part_view);
-  C_pdu_mbreak();
   C_pdu_selcnt(2);
   C_meoper_setvdp(view);
   C_meoper_ptrax(3, axis);

@@ -399,6 +399,17 @@ class CalledParamPreview : public ModifyTest {
     part = store_words(PARTS_TYPE_ELEMENT, PART_KIND_PARAM_LIBRARY, words);
     C_mgrpl_replce_l(&header, 1, kPartHeaderLastPart, &part.elem);
     C_merpl_chgpacnt(&header, 1);
+    int32_t single = 0;
+    C_meqry_getvdt(&single, &view);
+    if (part_mode) {
+      // Made parametric in part mode: the table and the solver system hang
+      // at the part's header, and the view has none.
+      C_pdu_mbreak();
+      ASSERT_EQ(C_pdu_pders(&view), 0);
+      C_mgoper_activd(1, &header);
+      ASSERT_EQ(C_pdu_putcptb(0, 8), 0);
+      C_pdu_mlink();
+    }
     C_mecrt_ststoelm(&header);
     names["L"] = qvw::draft_line(0, 0, 100, 0);
     names["B"] = qvw::draft_line(0, -20, 100, -20);
@@ -415,32 +426,53 @@ class CalledParamPreview : public ModifyTest {
     ASSERT_EQ(pdu_add_dim1(ELEM_CONSTR_SET_3031, &names["D"], &names["P0"], &names["P1"], &s), 0);
     C_mgqry_update(1);
     C_pdu_mbreak();
+    if (part_mode) C_mgoper_activv(&view);
   }
-  ElemPtr part{}, header{};
+  // The length changed to 120, executed and accepted in the preview of
+  // the called drawing while another drawing is the one worked on.
+  void change_length() {
+    const int32_t called = MD.current_instance;
+    ASSERT_EQ(C_dwgut_tempdraw_start(), 0);
+    const int32_t worked_on = MD.current_instance;
+    ASSERT_NE(worked_on, called);
+    ASSERT_EQ(C_mltmi_miactv(worked_on), 0);
+    run("window 74 4 draw 50 10\nwindow 74 16 keyin 120\nback\nwindow 74 16 keyin \nwindow 74 19 button\n",
+        [this, called] {
+          PartId id{};
+          std::memcpy(id.id, "BAR", 3);
+          id.id_length = 3;
+          int32_t word = 0;
+          ElemPtr p = part;
+          return parts_preview_window(2, 0, 1, "G", "U", "DRAWING", id, called, &p, &word);
+        });
+    EXPECT_EQ(MD.active_instance, worked_on);
+    C_dwgut_tempdraw_close();
+  }
+  ElemPtr part{}, header{}, view{};
+  bool part_mode = false;
 };
 
 // The length changed, executed and accepted while another drawing is the
 // one worked on: the part is solved in its own drawing (the solver links
 // the active drawing), and the drawing worked on is active again after.
 TEST_F(CalledParamPreview, APartOfACalledDrawingIsSolvedInIt) {
-  const int32_t called = MD.current_instance;
-  ASSERT_EQ(C_dwgut_tempdraw_start(), 0);
-  const int32_t worked_on = MD.current_instance;
-  ASSERT_NE(worked_on, called);
-  ASSERT_EQ(C_mltmi_miactv(worked_on), 0);
-  run("window 74 4 draw 50 10\nwindow 74 16 keyin 120\nback\nwindow 74 16 keyin \nwindow 74 19 button\n",
-      [this, called] {
-        PartId id{};
-        std::memcpy(id.id, "BAR", 3);
-        id.id_length = 3;
-        int32_t word = 0;
-        ElemPtr p = part;
-        return parts_preview_window(2, 0, 1, "G", "U", "DRAWING", id, called, &p, &word);
-      });
-  EXPECT_EQ(MD.active_instance, worked_on);
+  change_length();
   EXPECT_DOUBLE_EQ(dim_value(), 120);
   EXPECT_NEAR(x_of("P1"), 120, 1e-6);
-  C_dwgut_tempdraw_close();
+}
+
+// A library part as the parts command files it: made parametric in part
+// mode, its table and solver system at its header and none in its view.
+// The preview solves it there.
+class PartModeParamPreview : public CalledParamPreview {
+ protected:
+  PartModeParamPreview() { part_mode = true; }
+};
+
+TEST_F(PartModeParamPreview, APartWithItsTableAtItsHeaderIsSolvedThere) {
+  change_length();
+  EXPECT_DOUBLE_EQ(dim_value(), 120);
+  EXPECT_NEAR(x_of("P1"), 120, 1e-6);
 }
 
 }  // namespace param_preview_test
