@@ -111,7 +111,9 @@ double frame_turn(const double* f0, const double* f1) {
 namespace cu {
 
 void move_segment(int32_t type, double* d, const double* f0, const double* f1) {
-  if (type == 2) {
+  if (type == 1) {
+    map_point(f0, f1, d, d);
+  } else if (type == 2) {
     // Move the two end points and rebuild the record from them.
     double p1[2] = {d[2] * d[0] + d[3] * d[1], d[2] * d[1] - d[3] * d[0]};
     double p2[2] = {d[2] * d[0] + d[4] * d[1], d[2] * d[1] - d[4] * d[0]};

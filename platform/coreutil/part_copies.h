@@ -30,7 +30,8 @@ int32_t copy_part(const ElemPtr& part, const double* f0, const double* f1, ElemP
 int32_t move_part(const ElemPtr& part, const double* f0, const double* f1, bool whole);
 
 // A segment of a part's contour data (the five doubles of a line (type 2)
-// or an arc (type 3) record) moved from frame f0 to frame f1.
+// or an arc (type 3) record), or a point (type 1, x and y), moved from
+// frame f0 to frame f1.
 void move_segment(int32_t type, double* record, const double* f0, const double* f1);
 
 // The contour data of a part header (the element its data word 28 names)

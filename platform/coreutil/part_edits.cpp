@@ -279,8 +279,11 @@ std::vector<ElemPtr> chain_members(const ElemPtr& container) {
 int32_t move_contours(const ElemPtr& header, const double* f0, const double* f1) {
   // The layout of the contour data: the number of contours, then each
   // contour's header word (its length in words with itself in the low 16
-  // bits) and its segments of 12 words (type << 16 | 12, five doubles, the
-  // direction).
+  // bits, its pieces in the high) and its pieces, each a type word (the
+  // type in the high half) and a body ending in the direction word: a line
+  // or an arc five doubles (12 words in all), a polyline its point count as
+  // a double and the points (4n + 4), a polyline curve (type 15, sub-type
+  // 3) a length word L and L words, four range doubles and points first.
   constexpr int32_t kContourType = 3130, kContourWord = 28, kSegmentWords = 12, kSegmentDoubles = 5;
   if (C_mgqry_getgt(&header) != ELEM_PART_HEADER) return 1;
   int32_t pointer = 0;
@@ -290,18 +293,50 @@ int32_t move_contours(const ElemPtr& header, const double* f0, const double* f1)
   int32_t n = data_len(contour);
   if (n < 1) return 0;
   std::vector<int32_t> w(data_words(contour), data_words(contour) + n);
+  auto move_points = [&](int32_t from, int64_t points) {
+    for (int64_t k = 0; k < points; ++k) {
+      double p[2];
+      std::memcpy(p, &w[static_cast<size_t>(from + 4 * k)], sizeof p);
+      move_segment(1, p, f0, f1);
+      std::memcpy(&w[static_cast<size_t>(from + 4 * k)], p, sizeof p);
+    }
+  };
   int32_t at = 1;
   for (int32_t c = 0; c < w[0]; ++c) {
     if (at >= n) return 1;
-    int32_t length = w[at] & 0xFFFF;
-    if (length < 1 || at + length > n || (length - 1) % kSegmentWords != 0) return 1;
-    for (int32_t s = at + 1; s < at + length; s += kSegmentWords) {
-      double d[kSegmentDoubles];
-      std::memcpy(d, &w[s + 1], sizeof d);
-      move_segment(w[s] >> 16, d, f0, f1);
-      std::memcpy(&w[s + 1], d, sizeof d);
+    int32_t length = w[at] & 0xFFFF, end = at + length;
+    if (length < 1 || end > n) return 1;
+    int32_t s = at + 1;
+    for (int32_t piece = 0; piece < (w[at] >> 16); ++piece) {
+      if (s >= end) return 1;
+      const int32_t type = w[s] >> 16;
+      int64_t words = 0;
+      if (type == 2 || type == 3) {
+        words = kSegmentWords;
+        if (s + words > end) return 1;
+        double d[kSegmentDoubles];
+        std::memcpy(d, &w[s + 1], sizeof d);
+        move_segment(type, d, f0, f1);
+        std::memcpy(&w[s + 1], d, sizeof d);
+      } else if (type == 21 && s + 3 <= end) {
+        double count = 0;
+        std::memcpy(&count, &w[s + 1], sizeof count);
+        if (!(count >= 0 && count <= end - s)) return 1;
+        words = 4 * static_cast<int64_t>(count) + 4;
+        if (s + words > end) return 1;
+        move_points(s + 3, static_cast<int64_t>(count));
+      } else if (type == 15 && (w[s] & 0xFFFF) == 3 && s + 1 < end) {
+        const int32_t body = w[s + 1];
+        words = int64_t{body} + 2;
+        if (body < 9 || s + words > end) return 1;
+        move_points(s + 2 + 8, (body - 9) / 4);
+      } else {
+        return 1;
+      }
+      s += static_cast<int32_t>(words);
     }
-    at += length;
+    if (s != end) return 1;
+    at = end;
   }
   touch(contour);
   return set_data(contour, w.data(), n) ? 1 : 0;

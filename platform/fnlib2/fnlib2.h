@@ -26,16 +26,18 @@ int32_t C_ovut2_dspqry(int32_t* record);  // the second display record of a view
 // --- Contour boundaries ------------------------------------------------------
 // A part's contour data element (type 3130) holds contours one after the
 // other; each contour is a header word (written by the caller) followed
-// by one 12-word record a boundary segment: a type word (2 line, 3 arc in
-// the high 16 bits, the record's 12 words in the low), the segment's line
-// or arc record (five doubles, coreutil's layouts) and its direction.  A
-// line or arc piece is one segment; a polyline (type 21) or polyline curve
-// (type 15, sub-type 3) piece one line segment between each two points.
+// by one record a boundary piece, its type in the high 16 bits of its
+// first word and its direction word last.  A line or an arc is 12 words:
+// the type word (12 in its low half), the line or arc record (five
+// doubles, coreutil's layouts) and the direction.  A polyline (type 21)
+// is its number of points as a double and its points (4n + 4 words).  A
+// polyline curve (type 15, sub-type 3 in the low half) is a length word L
+// and L words: the curve's range doubles, its points and the direction.
 constexpr int32_t kArfSegmentWords = 12;
-// Writes the segments of boundary piece i (from 1) of a contour into the
+// Writes the record of boundary piece i (from 1) of a contour into the
 // contour data element at data word *position (for piece 1, *position is
-// the contour's header word and the segments follow it), growing the
-// element to just hold them; *position becomes the word after them.  The
+// the contour's header word and the record follows it), growing the
+// element to just hold it; *position becomes the word after it.  The
 // part element names the part the contour belongs to.  0; 1 for a data
 // element, piece or part element that is none, or a piece of another
 // type; 100 when the element cannot grow.

@@ -98,19 +98,29 @@ TEST_F(ContourCommandsTest, MadeContoursAndTheZValueOutliveTheCommand) {
 
 // The contour keeps the way the boundary runs round, however its lines
 // were drawn: a free line across each square is hidden exactly where it
-// lies inside it once a run over the view sees the contours.
+// lies inside it once a run over the view sees the contours.  A square of
+// a line and a chain of three segments is read whole, the chain drawn
+// either way.
 TEST_F(ContourCommandsTest, ContoursMadeFromPicksHideWhatLiesBehindThem) {
   struct Square {
     double x;        // left edge; the square is 4 wide
-    bool backwards;  // its right and left edges drawn against the way round
+    bool backwards;  // its right and left edges, or its chain, drawn against the way round
+    bool chain;      // its right, top and left edges one chain of segments
   };
-  const Square squares[] = {{0, false}, {10, true}};
+  const Square squares[] = {{0, false, false}, {10, true, false}, {20, false, true}, {30, true, true}};
   std::string picks = "key 3\n";
   std::vector<ElemPtr> across;
   for (const Square& q : squares) {
     const double x = q.x, r = q.x + 4;
-    picks += pick(line(x, 0, r, 0)) + (q.backwards ? pick(line(r, 4, r, 0)) : pick(line(r, 0, r, 4))) +
-             pick(line(r, 4, x, 4)) + (q.backwards ? pick(line(x, 0, x, 4)) : pick(line(x, 4, x, 0)));
+    if (q.chain) {
+      const std::vector<double> round = {r, 0, r, 4, x, 4, x, 0}, back = {x, 0, x, 4, r, 4, r, 0};
+      std::vector<double> data = {1, 0, 3, 1};
+      for (double d : q.backwards ? back : round) data.push_back(d);
+      picks += pick(line(x, 0, r, 0)) + pick(store(15, 3, data));
+    } else {
+      picks += pick(line(x, 0, r, 0)) + (q.backwards ? pick(line(r, 4, r, 0)) : pick(line(r, 0, r, 4))) +
+               pick(line(r, 4, x, 4)) + (q.backwards ? pick(line(x, 0, x, 4)) : pick(line(x, 4, x, 0)));
+    }
     C_mecrt_ststoelm(nullptr);
     across.push_back(line(x - 2, 1, r + 2, 1));
   }
@@ -119,7 +129,7 @@ TEST_F(ContourCommandsTest, ContoursMadeFromPicksHideWhatLiesBehindThem) {
   script(picks + "end\n");
   EXPECT_EQ(parts_contour_make(2, &refusal), 6);
   EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
-  ASSERT_EQ(contours(), 2);
+  ASSERT_EQ(contours(), 4);
   C_parts_stcontsw(&part_.element, 1);
   C_parts_exitpmod();
   ASSERT_EQ(C_parts_exechide(1, 0), 0);
@@ -175,6 +185,30 @@ TEST_F(ContourCommandsTest, APickOnTheContoursMakesTheNearestOneCurrent) {
   script("menu 3 1\npick @L 45 40\nback\nend\n");
   EXPECT_EQ(parts_contour_show(2, &refusal), 6);
   EXPECT_EQ(first_centres(), (std::vector<double>{16.0}));
+}
+
+// A contour with a chain of segments is picked along the chain too: the
+// pick next to the chain's top edge takes the square, not the circle
+// nearer than its bottom line.
+TEST_F(ContourCommandsTest, APickAlongAChainPieceTakesItsContour) {
+  ElemPtr square[2] = {line(0, 0, 4, 0), store(15, 3, {1, 0, 3, 1, 4, 0, 4, 4, 0, 4, 0, 0})};
+  ElemPtr round = full_circle(2, 7);
+  int32_t dirs[2] = {0, 0}, number = 0;
+  ASSERT_EQ(C_parts_ctcont(&part_.header, 2, square, square, dirs, &number), 0);
+  ASSERT_EQ(C_parts_ctcont(&part_.header, 1, &round, &round, dirs, &number), 0);
+  C_mgqry_update(1);
+  ElemPtr contour{0, 0};
+  C_meqry_gtcntptr(&part_.header, &contour);
+  dlgmgr_host::set_pick_names([&](const std::string&, ElemPtr* e) {
+    *e = contour;
+    return true;
+  });
+  int32_t two = 2, refusal = 0;
+  C_parts_paglval(PARTS_GV_SET, 10, &two);
+  script("menu 3 1\npick @K 2 4.2\nback\nend\n");
+  EXPECT_EQ(parts_contour_show(2, &refusal), 6);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  EXPECT_EQ(first_centres(), (std::vector<double>{2.0}));
 }
 
 // Menu 13: row 4 shows the contour switch on entry; while the contour is

@@ -65,7 +65,8 @@ TEST_F(ContoursTest, APolylineCurvePickedAsAPolylineGoesAsItsPoints) {
   for (ElemPtr prev{0, 0}, next{}; C_mgqry_nexte(&prev, &next) == 0 && next.elem; prev = next) ++before;
   ASSERT_EQ(add(p, {curve}, {poly}), 1);
   std::vector<int32_t> w = words(contour(p));
-  EXPECT_EQ(w[1], 1 << 16 | 25);  // two line segments
+  EXPECT_EQ(w[1], 1 << 16 | 17);  // one piece: a polyline of three points
+  EXPECT_EQ(w[2], 21 << 16);
   // The temporary polyline is gone again.
   int32_t after = 0;
   for (ElemPtr prev{0, 0}, next{}; C_mgqry_nexte(&prev, &next) == 0 && next.elem; prev = next) ++after;
@@ -153,6 +154,30 @@ TEST_F(ContoursTest, AMovedPartTakesItsContoursAlong) {
       for (int k = 0; k < 5; ++k) EXPECT_NEAR(got[k], want[k], 1e-9) << "segment " << s << " double " << k;
     }
   }
+}
+
+// Points of a polyline and of a polyline curve piece move with the part;
+// the curve's range and the directions stay.
+TEST_F(ContoursTest, AMovedPartTakesItsPointListPiecesAlong) {
+  Part p = make_part(PART_KIND_OWN);
+  ElemPtr poly = store(21, 0, {3, 0, 0, 4, 0, 4, 4});
+  ElemPtr chain = store(15, 3, {1, 0.25, 2, 1, 4, 4, 0, 4, 0, 0});
+  ASSERT_EQ(add(p, {poly, chain}), 1);
+  std::vector<int32_t> before = words(contour(p));
+  const double from[2] = {0, 0}, to[2] = {3, 4};
+  ElemPtr out{0, 0};
+  ASSERT_EQ(C_parts_translpa(&p.element, from, to, &out), 0);
+  std::vector<int32_t> w = words(contour(p));
+  ASSERT_EQ(w.size(), before.size());
+  auto doubles = [&w](size_t at, size_t n) {
+    std::vector<double> d(n);
+    std::memcpy(d.data(), &w[at], sizeof(double) * n);
+    return d;
+  };
+  const size_t chain_at = 2 + 16;
+  EXPECT_EQ(doubles(3, 7), (std::vector<double>{3, 3, 4, 7, 4, 7, 8}));
+  EXPECT_EQ(doubles(chain_at + 2, 10), (std::vector<double>{1, 0.25, 2, 1, 7, 8, 3, 8, 3, 4}));
+  for (size_t k : {size_t{2}, chain_at - 1, chain_at, chain_at + 1, w.size() - 1}) EXPECT_EQ(w[k], before[k]) << k;
 }
 
 // Contour data that counts more contours than it holds is left as it is.
