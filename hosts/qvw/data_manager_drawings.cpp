@@ -159,12 +159,50 @@ int dm_privilege(int32_t privilege, int32_t volume, const char* group, const cha
   return idm_check_privilege(privilege, host, dir ? dir : "", group, user) == 0 ? 0 : 65;
 }
 
+// Application data of drawings on server volumes, read and written whole
+// through the drawing services (data: the host, detail: the volume, as
+// C_drm_dcgethv gives them).  Drawing files of directory volumes are not
+// reached this way.
+constexpr int kAplUnreachable = 60, kAplPiece = 65536;
+
+int dm_apl_read(int32_t form, const char* data, const char* detail, const char* group, const char* user,
+                const char* name, int32_t id, std::string& out) {
+  out.clear();
+  if (form != 0) return kAplUnreachable;
+  std::vector<char> piece(kAplPiece);
+  for (;;) {
+    int count = 0;
+    int code = C_apl_getadt(data, detail, group, user, name, id, static_cast<int>(out.size()), kAplPiece,
+                            piece.data(), &count);
+    if (code != 0) return code;
+    out.append(piece.data(), static_cast<size_t>(std::max(count, 0)));
+    if (count < kAplPiece) return 0;
+  }
+}
+
+int dm_apl_write(int32_t form, const char* data, const char* detail, const char* group, const char* user,
+                 const char* name, int32_t id, const std::string& bytes) {
+  if (form != 0) return kAplUnreachable;
+  return C_apl_putadt(data, detail, group, user, name, id, static_cast<int>(bytes.size()), bytes.data(), 0);
+}
+
+int dm_apl_remove(int32_t form, const char* data, const char* detail, const char* group, const char* user,
+                  const char* name, int32_t id) {
+  if (form != 0) return kAplUnreachable;
+  int code = C_apl_deladt(data, detail, group, user, name, id);
+  return code == DWG_ERR_NO_DATA ? 0 : code;
+}
+
+const coreutil_host::AppDataStore kAppData = {dm_apl_read, dm_apl_write, dm_apl_remove};
+
 const coreutil_host::DrawingManager kDrawings = {dm_fetch,        dm_store,      dm_check,    dm_volume_reach,
                                                             dm_volume_cut, dm_volume_kind, dm_privilege};
 
 }  // namespace
 
 const coreutil_host::DrawingManager& data_manager_drawings() { return kDrawings; }
+
+const coreutil_host::AppDataStore& data_manager_appdata() { return kAppData; }
 
 int data_manager_logon(const char* user_id) {
   IdmPrivilegeId id{};

@@ -5,6 +5,7 @@
 #define TARVEX_HOSTS_QVW_DATA_MANAGER_DRAWINGS_H
 
 #include "idmsys/idm/model_record.h"
+#include "platform/coreutil/appdata_items.h"
 #include "platform/coreutil/drawing_manager.h"
 
 namespace qvw {
@@ -13,6 +14,10 @@ namespace qvw {
 // manager under the current logon, the service check, the volumes' reach
 // and kinds, and the privileges.
 const coreutil_host::DrawingManager& data_manager_drawings();
+
+// The application data of drawings on the drawing server's volumes, read,
+// replaced and removed whole through the drawing services.
+const coreutil_host::AppDataStore& data_manager_appdata();
 
 // Logs USER_ID on with the password from TARVEX_PASSWORD (never the
 // command line); an accepted logon is handed to the drawing manager too.

@@ -1,5 +1,6 @@
 #include "hosts/qvw/idm_actions.h"
 
+#include <dlfcn.h>
 #include <string.h>
 
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "idmsys/idm/privilege_volume.h"
 #include "idmsys/idm/service_calls.h"
 #include "platform/coredata/coredata.h"
+#include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/drawing_manager.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
@@ -375,8 +377,36 @@ bool idm_model_location(const std::string& text, IdmModelS* rec, std::string* wh
   return model_location(text, rec, why);
 }
 
+namespace {
+
+// A drawing stored on the drawing server gets the parts list of the model
+// it was made from in its application data, as the CAD main program asks
+// the parts module to write it, so that the part windows can read a
+// drawing's parts without calling it.  Without the parts module loaded the
+// drawing is stored alone.  The filed model is the active one; the list is
+// written from it made current for the while.
+int store_with_parts_list(int32_t volume, const char* group, const char* user, const char* name,
+                          const char* host_path) {
+  int code = data_manager_drawings().store(volume, group, user, name, host_path);
+  using AplGen = int32_t (*)(int32_t, int32_t, const char*, const char*, const char*, int32_t*);
+  auto aplgen = reinterpret_cast<AplGen>(dlsym(RTLD_DEFAULT, "C_parts_aplgen"));
+  if (code != 0 || !aplgen || MD.active_instance == 0) return code;
+  char drawing[21];
+  std::snprintf(drawing, sizeof drawing, "%-20.20s", name);
+  int32_t was = MD.current_instance, length = 0;
+  C_mltmi_micrnt(MD.active_instance);
+  aplgen(0, volume, group, user, drawing, &length);
+  if (was != 0) C_mltmi_micrnt(was);
+  return code;
+}
+
+}  // namespace
+
 bool idm_session_start(std::string* why) {
-  coreutil_host::set_drawing_manager(&data_manager_drawings());
+  static coreutil_host::DrawingManager drawings = data_manager_drawings();
+  drawings.store = store_with_parts_list;
+  coreutil_host::set_drawing_manager(&drawings);
+  coreutil_host::set_appdata_store(&data_manager_appdata());
   IDM_idm_idmdebug_set();  // the trace lines that IDMDEBUG asks for
   C_regist_SetupSuite("OstrandSystems\\TARVEX");
   const char* setting = C_regist_GetModuleKey("COMMON", "QVVOL");
