@@ -1056,7 +1056,13 @@ std::vector<int> numeric_system::rows_firmest_first() const {
 }
 
 bool numeric_system::conflict_is_separable(const std::vector<int>& dependent) {
-  if (dependent.empty() || !mark_redundant_rows(dependent)) return false;
+  // Giving up a conflict is worth it only where it places geometry of the
+  // drawing: a group of construction geometry alone between fixed
+  // geometry places nothing the application sees, and a conflict there
+  // stays the group's failure.
+  bool drawn = false;
+  for (const auto& e : entries) drawn |= e->record->internal == 0 && e->record->type != kNoGeometry;
+  if (!drawn || dependent.empty() || !mark_redundant_rows(dependent)) return false;
   probing_conflict = true;
   const bool met = meets_kept_rows();
   probing_conflict = false;

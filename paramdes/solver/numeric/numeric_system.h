@@ -176,8 +176,9 @@ class numeric_system : public numeric_group {
   // place already goes before a coincidence, a tangency or a radius, and
   // no row of a construction's own is given up.  A row given up that the
   // solution does not meet must be a distance's or an angle's: only such a
-  // conflict is given up.  Marks the redundant rows, and of them the
-  // conflict rows, when it is.
+  // conflict is given up, and only in a group that holds geometry of the
+  // drawing.  Marks the redundant rows, and of them the conflict rows, when
+  // it is.
   bool conflict_is_separable(const std::vector<int>& dependent);
   // The rows firmest first, by keep_rank and then in their order.
   std::vector<int> rows_firmest_first() const;
