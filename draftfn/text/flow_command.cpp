@@ -69,10 +69,34 @@ void flw_drop_frame(ElemPtr* element) {
   *element = ElemPtr{0, 0};
 }
 
+// Lays the lines out in the frame; a frame refused, or one of too many
+// lines, is told.  fktx_lnbuild's result.
 int32_t flw_lay_out(const FrameRec& frame) {
   FlowSettings s{};
   fktx_prmcopy(&s);
-  return fktx_lnbuild(&frame.xy[0][0], frame.count - 1, s.height, s.width, s.spacing, s.line_gap);
+  const int32_t r = fktx_lnbuild(&frame.xy[0][0], frame.count - 1, s.height, s.width, s.spacing, s.line_gap);
+  if (r != 0) DLM_msg_pcmsg(r == 14 ? kFlwMsgTooManyLines : kFlwMsgFrameRefused);
+  return r;
+}
+
+// Reads a frame of the kind chosen into *out: kind 1 a rectangle through
+// fktx_rectin in rect_mode (adjusted from start's when start is given),
+// any other kind a polygon through fktx_polyin in poly_mode.  The input's
+// result.
+int32_t flw_read_frame(int32_t kind, int32_t rect_mode, const FrameRec* start, int32_t poly_mode, FrameRec* out) {
+  *out = FrameRec{};
+  if (kind != 1) return fktx_polyin(poly_mode, out);
+  double v[10] = {};
+  if (start != nullptr) {
+    std::memcpy(v, start->xy, sizeof v);
+    out->element = start->element;
+  }
+  const int32_t r = fktx_rectin(rect_mode, &out->element, v);
+  if (r == 0) {
+    out->count = 5;
+    std::memcpy(out->xy, v, sizeof v);
+  }
+  return r;
 }
 
 int32_t flw_select_text(ElemPtr* text) {
@@ -359,17 +383,7 @@ int32_t fktx_flwmake(int32_t* created) {
   bool bright = false;
   int32_t result = 0;
   for (;;) {
-    int32_t r = 0;
-    if (kind == 1) {
-      double v[10] = {};
-      r = fktx_rectin(1, &frame.element, v);
-      if (r == 0) {
-        frame.count = 5;
-        std::memcpy(frame.xy, v, sizeof v);
-      }
-    } else {
-      r = fktx_polyin(9, &frame);
-    }
+    const int32_t r = flw_read_frame(kind, 1, nullptr, 9, &frame);
     if (r == 0) break;
     flw_drop_frame(&frame.element);
     if (r == kFlwLeft && FKTXLS.attention == DLM_ATTN_MENU) {
@@ -384,7 +398,6 @@ int32_t fktx_flwmake(int32_t* created) {
   }
   if (kind == 1) {
     if (int32_t r = flw_lay_out(frame)) {
-      DLM_msg_pcmsg(r == 14 ? kFlwMsgTooManyLines : kFlwMsgFrameRefused);
       result = r;
       goto end;
     }
@@ -496,22 +509,7 @@ int32_t fktx_flwrefr(void) {
   if (kind == 0) kind = mode == 3 ? 1 : 2;
   FrameRec next{};
   for (;;) {
-    int32_t r = 0;
-    next = FrameRec{};
-    if (kind == 1) {
-      double v[10] = {};
-      if (mode == 3) {
-        std::memcpy(v, frame.xy, sizeof v);
-        next.element = old;
-      }
-      r = fktx_rectin(mode, &next.element, v);
-      if (r == 0) {
-        next.count = 5;
-        std::memcpy(next.xy, v, sizeof v);
-      }
-    } else {
-      r = fktx_polyin(11, &next);
-    }
+    const int32_t r = flw_read_frame(kind, mode, mode == 3 ? &frame : nullptr, 11, &next);
     if (r == 0) break;
     if (next.element.elem != 0 && next.element != old) flw_drop_frame(&next.element);
     if (r == kFlwLeft && FKTXLS.attention == DLM_ATTN_MENU) {
@@ -529,7 +527,6 @@ int32_t fktx_flwrefr(void) {
   }
   if (kind == 1) {
     if (int32_t r = flw_lay_out(next)) {
-      DLM_msg_pcmsg(r == 14 ? kFlwMsgTooManyLines : kFlwMsgFrameRefused);
       result = r;
       goto end;
     }
