@@ -259,6 +259,7 @@ bool managed_drawing(const dlgmgr_host::Action& a, std::string* why) {
     code = C_dwgut_dwgcall(0, rec.vol, rec.group, rec.user, rec.name, 2048, nullptr, &k, &work);
     if (code == 0) {
       C_drm_volcut(rec.vol);
+      rebuild_reference_parts(k, rec.vol);
       SSR_mlsr_ModelExpose(k, 1);
       more = ", instance " + std::to_string(k);
     }
@@ -401,6 +402,12 @@ int store_with_parts_list(int32_t volume, const char* group, const char* user, c
 }
 
 }  // namespace
+
+void rebuild_reference_parts(int32_t k, int32_t volume) {
+  using Rebuild = int32_t (*)(int32_t, int32_t, int32_t);
+  auto rebuild = reinterpret_cast<Rebuild>(dlsym(RTLD_DEFAULT, "C_parts_rebuldrp"));
+  if (rebuild && k != 0) rebuild(2, k, volume);
+}
 
 bool idm_session_start(std::string* why) {
   static coreutil_host::DrawingManager drawings = data_manager_drawings();

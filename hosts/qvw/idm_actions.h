@@ -54,6 +54,13 @@ bool idm_session_start(std::string* why);
 // action was one of these in *handled.
 bool idm_host_action(const dlgmgr_host::Action& a, bool* handled, std::string* why);
 
+// A drawing just opened as instance k gets its reference parts rebuilt
+// from the drawings they show, silently, when the parts module is loaded
+// and its reference rebuilding is on (the module decides).  The drawings
+// shown are looked for on the volume (0: the data manager's volume of
+// drawings); a managed drawing gives its own.
+void rebuild_reference_parts(int32_t k, int32_t volume);
+
 // For the actions of other files: a location "V:GROUP,USER" as a type-1
 // record (false with a reason), and the outcome that expect idm and,
 // unless listed is negative, expect listed check next.

@@ -212,6 +212,7 @@ class Session {
         *why = a.args[0] + ": " + coreutil_host::drawing_result_text(rc);
         return false;
       }
+      rebuild_reference_parts(k, 0);
       SSR_mlsr_ModelExpose(k, 1);
       return true;
     }
