@@ -72,17 +72,6 @@ void show_drawing_name(int32_t window, int32_t object, const WinRequest* request
   DLM_pop_SetLabel(window, object, name);
 }
 
-void show_part_id(int32_t window, int32_t object, const WinRequest* request) {
-  PartId id{};
-  std::memcpy(id.id, request->choice + kChoiceId, kPartIdChars);
-  std::memcpy(id.suffix, request->choice + kChoiceSuffix, kPartSuffixChars);
-  id.id_length = static_cast<int32_t>(strnlen(id.id, kPartIdChars));
-  id.suffix_length = static_cast<int32_t>(strnlen(id.suffix, kPartSuffixChars));
-  char flat[kPartFlatIdBytes] = {};
-  C_parts_flatid(3, id, flat);
-  DLM_pop_SetLabel(window, object, flat);
-}
-
 // The area's display parameters; 0, 0 and scale 1 when they cannot be read.
 bool read_parms(int32_t window, double* parms) {
   parms[0] = parms[1] = parms[2] = 0.0;
@@ -143,7 +132,7 @@ int32_t parts_draw_content(int32_t* result, int32_t window, int32_t, int32_t, in
     return 0;
   }
   if (mode == 0) show_drawing_name(window, PARTS_DRAW_PARTS, request);
-  else show_part_id(window, PARTS_DRAW_PARTS, request);
+  else parts_show_part_id(window, PARTS_DRAW_PARTS, request);
   *result = POP_DONE;
   return 1;
 }

@@ -339,6 +339,17 @@ void parts_preview_traverse(const ElemPtr* element) {
   C_meqry_stnexte(element);
 }
 
+void parts_show_part_id(int32_t window, int32_t object, const WinRequest* request) {
+  PartId id{};
+  std::memcpy(id.id, request->choice + kChoiceId, kPartIdChars);
+  std::memcpy(id.suffix, request->choice + kChoiceSuffix, kPartSuffixChars);
+  id.id_length = static_cast<int32_t>(strnlen(id.id, kPartIdChars));
+  id.suffix_length = static_cast<int32_t>(strnlen(id.suffix, kPartSuffixChars));
+  char flat[kPartFlatIdBytes] = {};
+  C_parts_flatid(3, id, flat);
+  DLM_pop_SetLabel(window, object, flat);
+}
+
 int32_t parts_preview_draw(int32_t* result, int32_t window, int32_t object, int32_t model, int32_t mode,
                            WinRequest* request) {
   parts_pop_viewsave(model);
@@ -385,16 +396,7 @@ int32_t parts_drawpd_content(int32_t* result, int32_t window, int32_t, int32_t, 
   std::memcpy(&model, request->choice + kChoiceModel, sizeof model);
   int32_t drawn = POP_DONE;
   const int32_t ok = parts_preview_draw(&drawn, window, PARTS_DRAWPD_AREA, model, list_win_mode(flags), request);
-  if (ok == 1) {
-    PartId id{};
-    std::memcpy(id.id, request->choice + kChoiceId, kPartIdChars);
-    std::memcpy(id.suffix, request->choice + kChoiceSuffix, kPartSuffixChars);
-    id.id_length = static_cast<int32_t>(strnlen(id.id, kPartIdChars));
-    id.suffix_length = static_cast<int32_t>(strnlen(id.suffix, kPartSuffixChars));
-    char flat[kPartFlatIdBytes] = {};
-    C_parts_flatid(3, id, flat);
-    DLM_pop_SetLabel(window, PARTS_DRAWPD_PARTS, flat);
-  }
+  if (ok == 1) parts_show_part_id(window, PARTS_DRAWPD_PARTS, request);
   request->line = model;
   *result = drawn;
   return ok;

@@ -63,6 +63,9 @@ int32_t parts_drawpd_execute(int32_t window, int32_t label, int32_t popup_shown)
 // limited to one part (or to the element).
 int32_t parts_preview_draw(int32_t* result, int32_t window, int32_t object, int32_t model, int32_t mode,
                            WinRequest* request);
+// The part id of the request's choice, in its flat form, as the label of
+// the window's object.
+void parts_show_part_id(int32_t window, int32_t object, const WinRequest* request);
 void parts_preview_traverse(const ElemPtr* element);
 
 }  // extern "C"
