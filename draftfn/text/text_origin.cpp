@@ -79,6 +79,8 @@ int32_t fktx_setorg(const ElemPtr* text) {
 int32_t fktx_origin(int32_t from_editor) {
   int32_t& att = FKTXCM.attention;
   if (from_editor) DLM_msg_setblock(fktx::kBlock);
+  // Over the parameter window when it runs from there, else over the base.
+  DLM_pop_StackWindow(kOrgWindow, from_editor ? 29 : 1);
   C_mgoper_rsttrv(1);
   C_mgoper_sttrvs(6, 2, 5, 3, 7, 0, 0, 0, 0);
   int32_t current[kTextParamWords] = {};

@@ -30,6 +30,25 @@ constexpr int32_t kMsgNoSample = 304;
 int32_t sample_zoomed = 0;
 int32_t sample_place[4] = {0, 0, 0, 0};
 
+// The preview item (1 to 6) of a step: the ratio steps show the items of
+// their base steps; 0 for the steps without one.
+int32_t step_preview(int32_t step) {
+  if (step >= 1 && step <= 6) return step;
+  if (step >= 13 && step <= 16) return step - 12;
+  return 0;
+}
+
+// The preview item highlighted (0 none) gives way to `item`: the old one is
+// shown normal and the new one highlighted.  The pictures are the elements
+// of the canvas's visual menu.
+void show_preview(int32_t* shown, int32_t item) {
+  ElemPtr e{0, 0};
+  if (*shown != 0 && DLM_pop_VisualMenuGetPtr(kWindow, kCanvas, *shown, &e) == 0 && e.elem != 0)
+    C_disp_bright(1, &e);
+  *shown = item;
+  if (item != 0 && DLM_pop_VisualMenuGetPtr(kWindow, kCanvas, item, &e) == 0 && e.elem != 0) C_disp_bright(2, &e);
+}
+
 // The window's view of the settings.
 struct View {
   double height, width, pitch, line_pitch, tenths, angle, stepped;
@@ -269,12 +288,13 @@ static int32_t fktx_pfield(int32_t module, int32_t step) {
   return 0;
 }
 
-static int32_t fktx_pnext(int32_t module, int32_t* step) {
+static int32_t fktx_pnext(int32_t module, int32_t* step, int32_t* preview) {
   int32_t s = *step;
   if (s >= 13 && s <= 16) s = s - 13 + 2;
   else if ((module == 13 && s >= 5) || (module == 17 && s >= 8)) s = 1;
   else s += 1;
   *step = s;
+  if (s < 7) show_preview(preview, s);
   DLM_pop_ChangeFocus(kWindow, step_field(s));
   return 0;
 }
@@ -339,7 +359,7 @@ static int32_t fktx_preset(int32_t module) {
   return 0;
 }
 
-static int32_t fktx_popen(int32_t module, Saved* saved) {
+static int32_t fktx_popen(int32_t module, Saved* saved, int32_t* preview) {
   if (int32_t rc = DLM_pop_MakeWindow(kWindow); rc != 0) return rc;
   DLM_pop_VisualMenuAllocate(kWindow, kCanvas, module == 13 ? 7 : 6);
   double parms[4] = {};
@@ -358,6 +378,7 @@ static int32_t fktx_popen(int32_t module, Saved* saved) {
     DLM_pop_CloseWindow(kWindow);
     return rc;
   }
+  show_preview(preview, 1);
   DLM_pop_ChangeFocus(kWindow, 8);
   return 0;
 }
@@ -373,8 +394,9 @@ static void put_back(int32_t module, Saved* saved) {
   }
 }
 
-static void close_window(int32_t module, bool* open) {
+static void close_window(int32_t module, bool* open, int32_t* preview) {
   if (!*open) return;
+  show_preview(preview, 0);
   DLM_pop_FreeDrawArea(kWindow, kCanvas);
   DLM_pop_CloseWindow(kWindow);
   if (module == 13)
@@ -410,7 +432,8 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
     params_to_settings(p);
   }
   Saved saved{};
-  int32_t rc = fktx_popen(module, &saved);
+  int32_t preview = 0;  // the preview item highlighted
+  int32_t rc = fktx_popen(module, &saved, &preview);
   if (rc != 0) {
     if (module == 17) {
       fktx_selbright(0, 2);
@@ -424,6 +447,9 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
   int32_t step = 1;
   bool accepted = false;
   bool look = false;  // the look-taking mode: a picked text gives its look
+  // The focus was sent back to the step's field after a window on top: the
+  // field events it brings are not the operator's.
+  bool focus_return = false;
   for (;;) {
     if (!accepted) {
       static const int32_t base13[17] = {0, 401, 405, 409, 413, 417, 421, 423, 425, 0, 0, 0, 0, 401, 427, 431, 431};
@@ -449,7 +475,7 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
       refresh(module);
       if (module == 13) FKTXP3.state = 1;
       if (r == kMsgNoSample) DLM_msg_pcmsg(kMsgNoSample), accepted = true;
-      if (step != 1) DLM_pop_ChangeFocus(kWindow, step_field(step));
+      if (step != 1) DLM_pop_ChangeFocus(kWindow, step_field(step)), focus_return = true;
       if (r != DLM_ATTN_MENU && r != DLM_ATTN_END) continue;
       attn = r;
     }
@@ -459,7 +485,7 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
       if (attn == DLM_ATTN_MENU && open && module == 17 && menu == fktx::kItemMenu && pick == 5) continue;
       if (attn == DLM_ATTN_MENU && open && module == 13 && menu == 1 && pick == 1) continue;
       if (open) {
-        close_window(module, &open);
+        close_window(module, &open, &preview);
         put_back(module, &saved);
       }
       if (attn == DLM_ATTN_END) {
@@ -471,7 +497,7 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
         // A pick outside the block's menus leaves with the item of menu 1;
         // any other opens the window again.
         if (menu != -1) {
-          if (fktx_popen(module, &saved) == 0) open = true, step = 1;
+          if (fktx_popen(module, &saved, &preview) == 0) open = true, step = 1;
           continue;
         }
         DLM_menu_setid(1);
@@ -538,20 +564,32 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
     }
     if (attn != DLM_ATTN_WINDOW) continue;
     int32_t window = 0, object = 0, record[4] = {};
-    DLM_pop_QryEventType(&window, &object, record);
+    const int32_t answer = DLM_pop_QryEventType(&window, &object, record);
     const int32_t kind = record[0];
     if (window != kWindow) continue;
     if (kind == DLM_KIND_KEYIN) {
       const int32_t s = field_step(object);
       if (s == 0) continue;
       step = s;
+      if (answer == DLM_EVENT_FOCUS_IN) {
+        // The focus came to the field: its preview item is highlighted
+        // (none for the stepped value and the style), unless the focus
+        // only came back after a window on top.
+        if (!focus_return || step == 1) show_preview(&preview, step_preview(step));
+        focus_return = false;
+        continue;
+      }
+      if (step_preview(step) != 0) show_preview(&preview, step_preview(step));
+      if (answer == DLM_EVENT_FOCUS_OUT && focus_return) continue;
       const int32_t r = fktx_pfield(module, step);
       if (r == 2) {
         DLM_msg_pcmsg(kMsgRefused);
         refresh(module);
         accepted = true;  // the message stays in place of the prompt
-      } else {
-        fktx_pnext(module, &step);
+      } else if (answer != DLM_EVENT_FOCUS_OUT) {
+        // A value left behind by moving the focus away is taken, but the
+        // step stays with the field the operator went to.
+        fktx_pnext(module, &step, &preview);
       }
     } else if (kind == DLM_KIND_BUTTON) {
       if (object == 23) FKTXC2.switch_a = DLM_pop_GetButtonFlag(kWindow, 23) ? 0 : 1;
@@ -560,48 +598,55 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
       if (object == 22 && module == 17) {
         // The stepped-value window on top; its end ends the editor too.
         if (fktx_stepwin() == DLM_ATTN_END) {
-          close_window(module, &open);
+          close_window(module, &open, &preview);
           put_back(module, &saved);
           FKTXCM.attention = DLM_ATTN_END, FKTXCM.current_item = 0;
           break;
         }
         refresh(module);
+        focus_return = step != 1;
       }
       if (object == 26 && module == 17) {
         // The origin window on top: its choices go into the current
         // parameters; its end hands the wait back here.
         const int32_t r = fktx_origin(1);
         if (r == DLM_ATTN_END || r == DLM_ATTN_MENU) {
-          close_window(module, &open);
+          close_window(module, &open, &preview);
           put_back(module, &saved);
           break;
         }
         refresh(module);
+        show_preview(&preview, preview);
       }
       if (object == 28) {
         fktx_preset(module);
+        show_preview(&preview, preview);
         DLM_msg_pcmsg(443);
         accepted = true;
         if (module == 13) FKTXP3.state = 2;
       }
-      if (object == 18) close_window(module, &open);
+      if (object == 18) close_window(module, &open, &preview);
       if (object == 29) {
-        close_window(module, &open);
+        close_window(module, &open, &preview);
         put_back(module, &saved);
       }
       if (open && object != 27) DLM_pop_ChangeFocus(kWindow, step_field(step) ? step_field(step) : 8);
     } else if (kind == DLM_KIND_DRAW) {
       look = false;
       int32_t p = 0;
-      if (DLM_pop_VisualMenuGetNo(kWindow, kCanvas, &p) == 0 && p >= 1 && p <= 6) {
+      double at[2] = {0.0, 0.0};
+      if (DLM_attn_ind(at) == 0 && DLM_pop_VisualMenuSelect(kWindow, kCanvas, at) == 0 &&
+          DLM_pop_VisualMenuGetNo(kWindow, kCanvas, &p) == 0 && p >= 1 && p <= 6) {
         step = p;
+        show_preview(&preview, p);
         DLM_pop_ChangeFocus(kWindow, step_field(step));
       }
     } else if (kind == DLM_KIND_CLOSED) {
+      show_preview(&preview, 0);
       open = false;
     }
   }
-  close_window(module, &open);
+  close_window(module, &open, &preview);
   if (module == 17) {
     fktx_selbright(0, 2);
     DLM_msg_endblock(13);

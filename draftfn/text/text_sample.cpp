@@ -75,7 +75,14 @@ void smp_bright(int32_t sample, int32_t mode, const ElemPtr& e) {
 }  // namespace
 
 int32_t fktx_samplewin(int32_t module, int32_t* zoomed, int32_t* place) {
-  if (DLM_pop_MakeWindow(kSmpWindow) != 0) return 1;
+  // The sample window's drawing area becomes the drawing target: the
+  // dialog manager's state is saved first and put back on every way out.
+  DLM_ulib_SaveState();
+  DLM_pop_StackWindow(kSmpWindow, 1);
+  if (DLM_pop_MakeWindow(kSmpWindow) != 0) {
+    DLM_ulib_RestoreState();
+    return 1;
+  }
   // The class of the drawing scale names the sample.
   double scale = 1.0;
   if (C_meqry_dwgscl(&scale) != 0) scale = kSmpClass[0];
@@ -89,6 +96,7 @@ int32_t fktx_samplewin(int32_t module, int32_t* zoomed, int32_t* place) {
   int32_t record[kSampleRecordBytes / 4] = {};
   if (C_dwgut_smpdraw(32, 0x3025F, 2, kSmpWindow, kSmpArea, 0, 1, FKPATH.drive, name.c_str(), record) != 0) {
     DLM_pop_CloseWindow(kSmpWindow);
+    DLM_ulib_RestoreState();
     return kSmpNotOpened;
   }
   const int32_t sample = record[0];
@@ -171,5 +179,6 @@ int32_t fktx_samplewin(int32_t module, int32_t* zoomed, int32_t* place) {
   C_dwgut_areaview_close(kSmpWindow, kSmpArea);
   DLM_pop_FreeDrawArea(kSmpWindow, kSmpArea);
   DLM_pop_CloseWindow(kSmpWindow);
+  DLM_ulib_RestoreState();
   return result;
 }

@@ -227,6 +227,7 @@ int32_t fktx_stepmark(int32_t mode, double value) {
 }
 
 int32_t fktx_stepwin() {
+  DLM_pop_StackWindow(kStpWindow, 1);
   if (DLM_pop_MakeWindow(kStpWindow) != 0) return DLM_ATTN_MENU;
   double value = FKTXC2.stepped;
   stp_show(value);

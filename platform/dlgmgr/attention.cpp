@@ -120,7 +120,8 @@ std::string take_window(const Action& a) {
     case DLM_KIND_KEYIN:
       if (o.keyin_protected) return "key-in " + std::to_string(a.object) + " is protected";
       if (static_cast<int32_t>(a.text.size()) > o.keyin_max) return "the text is longer than the field takes";
-      o.keyin = a.text;
+      // The focus coming to the field, or leaving it untyped, keeps its text.
+      if (a.event == 0 || a.event == DLM_EVENT_KEYED || !a.text.empty()) o.keyin = a.text;
       break;
     case DLM_KIND_LIST:
       if (a.item > static_cast<int32_t>(o.lines.size())) return "the list has no line " + std::to_string(a.item);

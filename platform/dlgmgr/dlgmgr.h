@@ -49,6 +49,8 @@ enum DlmEventCode : int32_t {
   DLM_EVENT_CLOSED = 0,
   DLM_EVENT_PRESSED = 1,     // button; drawing area: point indicated
   DLM_EVENT_KEYED = 10,      // key-in completed
+  DLM_EVENT_FOCUS_IN = 11,   // key-in: the input focus came to the field
+  DLM_EVENT_FOCUS_OUT = 12,  // key-in: the focus left the field (its text as typed)
   DLM_EVENT_LINE = 13,       // list line chosen
   DLM_EVENT_RESIZED = 14,    // the window was resized (drawing areas show anew)
   DLM_EVENT_SCROLLED = 16,   // scroll bar moved
@@ -214,6 +216,15 @@ int32_t DLM_pop_SetScrollThumbSize(int32_t window, int32_t object, int32_t size)
 int32_t DLM_pop_SetScrollThumbPos(int32_t window, int32_t object, int32_t position);
 int32_t DLM_pop_GetScrollThumbPos(int32_t window, int32_t object, int32_t* position);
 int32_t DLM_pop_ChangeFocus(int32_t window, int32_t object);  // the input focus moves to the object
+// Stacks a window, before it is made, over the base (over 1: the main
+// window and its menus; no pop-up window is numbered 1) or over a made
+// pop-up window; recorded.  1 when `over` is neither.
+int32_t DLM_pop_StackWindow(int32_t window, int32_t over);
+// Saves the dialog manager's state (its current menu, message and text
+// blocks and the drawing target) on a stack, and puts the latest saved
+// back (1 when none is saved); both recorded.
+int32_t DLM_ulib_SaveState(void);
+int32_t DLM_ulib_RestoreState(void);
 // --- Text input on an element --------------------------------------------------
 // The operator edits the text of an element (a text, or the first text
 // member of a compound such as a dimension) in place.

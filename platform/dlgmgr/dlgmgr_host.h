@@ -78,6 +78,12 @@ bool load_texts(const std::string& text, const std::string& name, std::string* e
 // menu once it is allocated; false when there is no such item.
 bool set_picture(int32_t window, int32_t object, int32_t item, const ElemPtr& element);
 
+// The pictures of a drawing area's visual menu, kept with the area as its
+// resource: every allocation of N items shows the first N of them (an
+// allocated menu at once).  False when the window or the drawing area is
+// not defined.
+bool set_pictures(int32_t window, int32_t object, const std::vector<ElemPtr>& elements);
+
 // The current pop-up drawing target, (0, 0) the main window.
 void draw_target(int32_t* window, int32_t* object);
 

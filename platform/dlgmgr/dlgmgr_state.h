@@ -48,6 +48,7 @@ struct Object {
   int32_t (*expose)(int32_t, int32_t, int32_t) = nullptr;
   std::vector<ElemPtr> pictures;  // a drawing area's visual menu: the element of each item
   int32_t picture = 0;            // its chosen item, 0 none
+  std::vector<ElemPtr> given_pictures;  // the pictures the host gave the area (set_pictures), kept
 };
 
 struct Window {
@@ -114,6 +115,12 @@ struct State {
   int32_t (*drag_snap)(int32_t, int32_t, void*) = nullptr;
   ElemPtr drag_shown[8] = {};
   int32_t drag_count = 0;
+  // States saved by DLM_ulib_SaveState (dialog_state.cpp), latest last.
+  struct SavedState {
+    std::vector<int32_t> menu_blocks, msg_blocks, text_blocks;
+    int32_t draw_window = 0, draw_object = 0;
+  };
+  std::vector<SavedState> saved_states;
 };
 
 State& state();

@@ -215,6 +215,20 @@ bool set_picture(int32_t window, int32_t object, int32_t item, const ElemPtr& el
   return true;
 }
 
+bool set_pictures(int32_t window, int32_t object, const std::vector<ElemPtr>& elements) {
+  auto& windows = state().windows;
+  if (windows.find(window) == windows.end()) {
+    dlgmgr_state::Window defined;
+    if (!dlgmgr_state::defined_window(window, &defined)) return false;
+    windows[window] = defined;
+  }
+  auto o = windows[window].objects.find(object);
+  if (o == windows[window].objects.end() || o->second.kind != DLM_KIND_DRAW) return false;
+  o->second.given_pictures = elements;
+  for (size_t i = 0; i < o->second.pictures.size() && i < elements.size(); ++i) o->second.pictures[i] = elements[i];
+  return true;
+}
+
 void draw_target(int32_t* window, int32_t* object) {
   *window = state().draw_window;
   *object = state().draw_object;

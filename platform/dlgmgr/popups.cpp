@@ -137,7 +137,7 @@ int32_t DLM_pop_QryEventType(int32_t* window, int32_t* object, int32_t* rec) {
     switch (a.object_kind) {
       case DLM_KIND_CLOSED: code = DLM_EVENT_CLOSED; break;
       case DLM_KIND_BUTTON: code = DLM_EVENT_PRESSED, value = 1; break;
-      case DLM_KIND_KEYIN: code = DLM_EVENT_KEYED; break;
+      case DLM_KIND_KEYIN: code = a.event ? a.event : DLM_EVENT_KEYED; break;
       case DLM_KIND_LIST: code = a.event ? a.event : DLM_EVENT_LINE, value = a.item; break;
       case DLM_KIND_DRAW: code = a.event ? a.event : DLM_EVENT_PRESSED; break;
       case DLM_KIND_SCROLL: code = DLM_EVENT_SCROLLED, value = a.item; break;
@@ -451,6 +451,8 @@ int32_t DLM_pop_VisualMenuAllocate(int32_t w, int32_t o, int32_t size) {
   Object* obj = object_of(w, o, DLM_KIND_DRAW);
   if (!obj || obj->kind != DLM_KIND_DRAW || size < 1) return 1;
   obj->pictures.assign(static_cast<size_t>(size), ElemPtr{0, 0});
+  for (size_t i = 0; i < obj->pictures.size() && i < obj->given_pictures.size(); ++i)
+    obj->pictures[i] = obj->given_pictures[i];
   obj->picture = 0;
   record("visual menu " + ids(w, o) + " " + std::to_string(size));
   return 0;

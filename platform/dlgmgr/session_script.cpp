@@ -54,7 +54,7 @@ bool to_elem(const std::string& s, ElemPtr* out) {
 
 int32_t object_kind(const std::string& s) {
   if (s == "button") return DLM_KIND_BUTTON;
-  if (s == "keyin") return DLM_KIND_KEYIN;
+  if (s == "keyin" || s == "focus" || s == "leave") return DLM_KIND_KEYIN;
   if (s == "list") return DLM_KIND_LIST;
   if (s == "draw") return DLM_KIND_DRAW;
   if (s == "close") return DLM_KIND_CLOSED;
@@ -175,7 +175,11 @@ std::string parse_line(Action& a) {
     if (v.size() < 3 || !to_int(v[0], &a.window) || !to_int(v[1], &a.object) || a.window <= 0 || a.object < 0)
       return "window takes WINDOW OBJECT KIND [VALUE]";
     a.object_kind = object_kind(v[2]);
-    if (a.object_kind == 0) return "window: KIND is button, keyin, list, draw, scroll, resize or close";
+    if (a.object_kind == 0) return "window: KIND is button, keyin, focus, leave, list, draw, scroll, resize or close";
+    // The focus coming to a key-in field, or leaving it with what was typed.
+    if (v[2] == "focus") a.event = DLM_EVENT_FOCUS_IN;
+    if (v[2] == "leave") a.event = DLM_EVENT_FOCUS_OUT;
+    if (v[2] == "focus" && v.size() > 3) return "window ... focus takes no value";
     for (size_t i = 3; i < v.size(); ++i) a.text += (i > 3 ? " " : "") + v[i];
     // A list line may name its event (13 chosen, 21 chosen again); a
     // drawing-area event its type (1 a pick, 2 the start of an area, 14 a

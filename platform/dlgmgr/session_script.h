@@ -15,6 +15,8 @@
 //   interrupt                the interrupt key, seen by DLM_attn_peek
 //   window WINDOW OBJECT KIND [VALUE]   pop-up event; KIND button, keyin,
 //                            list, draw, scroll, resize, close or a number;
+//                            focus and leave: the focus comes to a key-in
+//                            field, or leaves it (with the text typed);
 //                            VALUE the keyed text, the list line, X Y of a
 //                            drawing area, a scroll bar's thumb position,
 //                            or a button's flag (0 switches a toggle off)
@@ -104,7 +106,8 @@ struct Action {
   bool named_at = false;          // kPick by a name at the pick position x, y
   std::string text;               // kKey and kText: what was keyed; kWindow: the value
   int32_t window = 0, object = 0, object_kind = 0;  // kWindow
-  int32_t event = 0;  // kWindow list or draw: the event code given (0: 13 for a list, 1 for a drawing area)
+  int32_t event = 0;  // kWindow list or draw: the event code given (0: 13 for a list, 1 for a drawing area);
+                      // key-in: 11 focus, 12 leave (0: 10, completed)
 };
 
 // Parses a script.  False with a message naming the line for a line that

@@ -274,3 +274,95 @@ TEST_F(TextParamsEditor, SampleWindowZoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The preview items of the parameter window follow the step: each `fkey`
+// line of a case (a host action here) notes the preview items highlighted at that moment.  A
+// completed value moves on to the next step's item; the focus coming to a
+// field highlights the field's item (none for the stepped value and the
+// style), but not when it only came back after the stepped-value window;
+// the focus leaving a field takes its value and keeps the step; a pick in
+// the canvas chooses an item; the closed window shows none.
+TEST_F(TextParamsEditor, PreviewFollowsTheStep) {
+  struct Case {
+    const char* name;
+    const char* input;
+    const char* e_shown;  // one group an fkey line, '|' after each
+    double e_height, e_spacing;
+  } cases[] = {
+      {"opening and a completed value", "fkey\nwindow 29 8 keyin 4\nfkey\n", "1|2|", 4, 1},
+      {"focus moves", "window 29 4 focus\nfkey\nwindow 29 9 focus\nfkey\nwindow 29 30 focus\nfkey\n", "4||4|", 3, 1},
+      {"leaving a field takes its value", "window 29 3 focus\nwindow 29 3 leave 4\nfkey\nwindow 29 8 leave 4\nfkey\n",
+       "3|1|", 4, 2},
+      {"a refused value leaves the step", "window 29 8 leave 0\nexpect message 13 129\nfkey\n", "1|", 3, 1},
+      {"canvas pick", "window 29 1 draw 5.5 0\nfkey\n", "5|", 3, 1},
+      {"focus back after the stepped-value window",
+       "window 29 4 focus\nwindow 29 22 button\nwindow 28 5 button\nwindow 29 3 leave 9\nwindow 29 2 focus\nfkey\n"
+       "window 29 2 focus\nfkey\n",
+       "3|2|", 3, 1},
+      {"closed", "window 29 18 button\nfkey\n", "|", 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    current(3, 2, 1, 2);
+    std::vector<ElemPtr> pictures;
+    for (int32_t i = 1; i <= 6; ++i) pictures.push_back(store(ELEM_POINT, {1000.0 + i, 1000.0}));
+    ASSERT_TRUE(dlgmgr_host::set_pictures(29, 1, pictures));
+    // Highlighted: attribute bit 0x800 of the picture.
+    auto lit = [](const ElemPtr& e) {
+      int32_t attr[kElemAttrWords] = {};
+      return C_mgqry_retrvh(&e, attr) == 0 && (attr[9] & 0x800) != 0;
+    };
+    std::string seen;
+    dlgmgr_host::set_host_handler([&](const dlgmgr_host::Action& a, std::string*) {
+      if (a.word != "fkey") return false;
+      for (size_t i = 0; i < pictures.size(); ++i)
+        if (lit(pictures[i])) seen += std::to_string(i + 1);
+      seen += "|";
+      return true;
+    });
+    // Closed (button 18) to keep the values before the command ends.
+    const std::string input = c.input;
+    run(input.find("29 18 button") == std::string::npos ? input + "window 29 18 button\n" : input);
+    EXPECT_EQ(seen, c.e_shown) << dlgmgr_host::transcript_text();
+    EXPECT_DOUBLE_EQ(FKTXC2.height, c.e_height);
+    EXPECT_DOUBLE_EQ(FKTXC2.spacing, c.e_spacing);
+    for (const ElemPtr& e : pictures) EXPECT_FALSE(lit(e));  // all normal once the window closed
+  }
+}
+
+// The windows over the parameter window: the origin window stacks on it,
+// the stepped-value and sample windows on the base; the sample window
+// saves the dialog manager's state before it and puts it back after it,
+// also when its drawing cannot be opened.
+TEST_F(TextParamsEditor, WindowsOnTop) {
+  struct Case {
+    const char* input;
+    char drive;
+    std::vector<std::string> e_records;
+  } cases[] = {
+      {"window 29 26 button\nwindow 57 2 button\n", 'C', {"window stack 57 on 29", "window make 57"}},
+      {"window 29 22 button\nwindow 28 5 button\n", 'C', {"window stack 28 on base", "window make 28"}},
+      {"window 29 27 button\nback\nwindow 58 5 button\n", 'C',
+       {"state save", "window stack 58 on base", "window make 58", "window close 58", "state restore"}},
+      {"window 29 27 button\nback\n", 'D',
+       {"state save", "window stack 58 on base", "window make 58", "window close 58", "state restore"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    FKPATH.drive = c.drive;
+    run(std::string(c.input) + "window 29 18 button\n");
+    FKPATH.drive = 'C';
+    std::vector<std::string> got;
+    for (const std::string& r : records())
+      if (r.rfind("window stack", 0) == 0 || r.rfind("state ", 0) == 0 || r == "window make 57" ||
+          r == "window make 28" || r == "window make 58" || r == "window close 58")
+        got.push_back(r);
+    EXPECT_EQ(got, c.e_records);
+  }
+}
+
+}  // namespace

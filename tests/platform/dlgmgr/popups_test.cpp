@@ -240,3 +240,80 @@ TEST_F(PopupTest, AVisualMenuChoosesThePictureAtThePick) {
   EXPECT_DOUBLE_EQ(parms[3], 4.0);
   EXPECT_EQ(DLM_pop_GetWindowAllParm(0, 320, 50, 25, 100, 50, 0.0, 1.0, parms), 1);
 }
+
+// A key-in field reports the focus coming (11) and leaving (12) besides a
+// completed key-in (10); the focus alone keeps the field's text, leaving
+// it takes what was typed.
+TEST_F(PopupTest, KeyInFieldsReportTheFocusComingAndLeaving) {
+  script("window 47 10 focus\nwindow 47 10 leave 7.5\nwindow 47 10 leave\nwindow 47 10 keyin 8\n");
+  struct Step {
+    int32_t code;
+    double value;
+  } steps[] = {{DLM_EVENT_FOCUS_IN, 5}, {DLM_EVENT_FOCUS_OUT, 7.5}, {DLM_EVENT_FOCUS_OUT, 7.5}, {DLM_EVENT_KEYED, 8}};
+  for (const Step& st : steps) {
+    int32_t w = 0, o = 0, rec[3] = {};
+    double v = 0;
+    ASSERT_EQ(attn(0x40), DLM_ATTN_WINDOW);
+    EXPECT_EQ(DLM_pop_QryEventType(&w, &o, rec), st.code);
+    EXPECT_EQ(rec[0], DLM_KIND_KEYIN);
+    ASSERT_EQ(DLM_pop_GetKeyinValue(47, 10, &v), 0);
+    EXPECT_EQ(v, st.value);
+  }
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  std::string error;
+  EXPECT_FALSE(dlgmgr_host::load_script_text("window 47 10 focus 3\n", "t", &error));
+}
+
+// The pictures a host gives a visual menu are kept with the area: each
+// later allocation shows them again, the first N of them for N items.
+TEST_F(DlgTest, AVisualMenuKeepsThePicturesGivenIt) {
+  EXPECT_FALSE(dlgmgr_host::set_pictures(127, 2, {ElemPtr{1, 5}}));  // a button
+  EXPECT_FALSE(dlgmgr_host::set_pictures(999, 1, {ElemPtr{1, 5}}));  // no such window
+  ASSERT_TRUE(dlgmgr_host::set_pictures(127, 1, {ElemPtr{1, 5}, ElemPtr{1, 6}, ElemPtr{1, 7}}));
+  for (int32_t size : {2, 4}) {
+    SCOPED_TRACE(size);
+    ASSERT_EQ(DLM_pop_MakeWindow(127), 0);
+    ASSERT_EQ(DLM_pop_VisualMenuAllocate(127, 1, size), 0);
+    ElemPtr e{};
+    ASSERT_EQ(DLM_pop_VisualMenuGetPtr(127, 1, 2, &e), 0);
+    EXPECT_EQ(e.elem, 6);
+    EXPECT_EQ(DLM_pop_VisualMenuGetPtr(127, 1, 3, &e), size < 3 ? 1 : 0);
+    EXPECT_EQ(e.elem, size < 3 ? 0 : 7);
+    EXPECT_EQ(DLM_pop_VisualMenuGetPtr(127, 1, 4, &e), size < 4 ? 1 : 0);
+    EXPECT_EQ(e.elem, 0);  // beyond the pictures given
+    ASSERT_EQ(DLM_pop_CloseWindow(127), 0);
+  }
+}
+
+// A window stacks over the base or over a made window; a saved state
+// (blocks and drawing target) comes back as it was saved, the latest first.
+TEST_F(DlgTest, StackingAndTheSavedState) {
+  EXPECT_EQ(DLM_pop_StackWindow(57, 29), 1);  // 29 is not made
+  ASSERT_EQ(DLM_pop_MakeWindow(29), 0);
+  EXPECT_EQ(DLM_pop_StackWindow(57, 29), 0);
+  EXPECT_EQ(last(), "window stack 57 on 29");
+  EXPECT_EQ(DLM_pop_StackWindow(58, 1), 0);
+  EXPECT_EQ(last(), "window stack 58 on base");
+
+  EXPECT_EQ(DLM_ulib_RestoreState(), 1);  // nothing saved
+  DLM_msg_setblock(13);
+  ASSERT_EQ(DLM_ulib_SaveState(), 0);
+  DLM_msg_setblock(17);
+  ASSERT_EQ(DLM_pop_MakeWindow(58), 0);
+  ASSERT_EQ(DLM_pop_ChgDrawActive(58, 1), 0);
+  ASSERT_EQ(DLM_ulib_SaveState(), 0);
+  DLM_msg_endblock(17);
+  DLM_msg_endblock(13);
+  DLM_pop_ChgDrawActive(0, 0);
+  int32_t w = -1, o = -1;
+  ASSERT_EQ(DLM_ulib_RestoreState(), 0);
+  dlgmgr_host::draw_target(&w, &o);
+  EXPECT_EQ(w, 58);
+  EXPECT_EQ(o, 1);
+  ASSERT_EQ(DLM_ulib_RestoreState(), 0);
+  dlgmgr_host::draw_target(&w, &o);
+  EXPECT_EQ(w, 0);
+  DLM_msg_pcmsg(5);  // shown in block 13 again
+  EXPECT_TRUE(dlgmgr_host::transcript().back().message);
+  EXPECT_EQ(dlgmgr_host::transcript().back().block, 13);
+}
