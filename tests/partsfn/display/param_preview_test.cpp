@@ -75,6 +75,18 @@ class ParamPreview : public ModifyTest {
   // A pick in the area on the dimension line of D (10 above the bar).
   static std::string pick_dimension() { return "window 74 4 draw 50 10\n"; }
   static std::string keyed(const std::string& v) { return "window 74 16 keyin " + v + "\n"; }
+  // W's list of values: its name at (0, 90) and the values 80 and 120
+  // beside it, as a parameter set of the binding.
+  void value_list_of_w(ElemPtr texts[3]) {
+    texts[0] = qvw::draft_text(0, 90, "W", 0, 0);
+    texts[1] = qvw::draft_text(30, 90, "80", 0, 0);
+    texts[2] = qvw::draft_text(60, 90, "120", 0, 0);
+    ElemPtr list{};
+    int32_t st = 1;
+    ASSERT_EQ(C_mecrt_makset(ELEM_PARAM_SET, 101, 1, nullptr, &list, &st), 0);
+    ASSERT_EQ(C_merpl_addmem(&list, 3, texts), 0);
+    pdu_cset_setpdb(&list);
+  }
   ElemPtr part{}, header{};
 };
 
@@ -249,13 +261,8 @@ TEST_F(ParamPreview, EveryWayOutPutsTheDrawingBack) {
 // A value text of a value list picked in the area gives its parameter
 // that value (recorded once); the end puts the old value back.
 TEST_F(ParamPreview, ValueOfAListPicked) {
-  const ElemPtr texts[3] = {qvw::draft_text(0, 90, "W", 0, 0), qvw::draft_text(30, 90, "80", 0, 0),
-                            qvw::draft_text(60, 90, "120", 0, 0)};
-  ElemPtr list{};
-  int32_t st = 1;
-  ASSERT_EQ(C_mecrt_makset(ELEM_PARAM_SET, 101, 1, nullptr, &list, &st), 0);
-  ASSERT_EQ(C_merpl_addmem(&list, 3, texts), 0);
-  pdu_cset_setpdb(&list);
+  ElemPtr texts[3];
+  value_list_of_w(texts);
   C_mgqry_update(1);
   C_pdu_mbreak();
   double w = 0.0;
@@ -270,14 +277,11 @@ TEST_F(ParamPreview, ValueOfAListPicked) {
 // is chosen in its list (W takes the group's 80), and put back when the
 // window ends.
 TEST_F(ParamPreview, ValueGroupPicked) {
-  const ElemPtr texts[3] = {qvw::draft_text(0, 90, "W", 0, 0), qvw::draft_text(30, 90, "80", 0, 0),
-                            qvw::draft_text(60, 90, "120", 0, 0)};
+  ElemPtr texts[3];
+  value_list_of_w(texts);
   const ElemPtr grouped[2] = {qvw::draft_text(0, 120, "SMALL", 0, 0), texts[1]};
-  ElemPtr list{}, group{};
+  ElemPtr group{};
   int32_t st = 1;
-  ASSERT_EQ(C_mecrt_makset(ELEM_PARAM_SET, 101, 1, nullptr, &list, &st), 0);
-  ASSERT_EQ(C_merpl_addmem(&list, 3, texts), 0);
-  pdu_cset_setpdb(&list);
   ASSERT_EQ(C_mecrt_makset(ELEM_PARAM_SET, 102, 1, nullptr, &group, &st), 0);
   ASSERT_EQ(C_merpl_addmem(&group, 2, grouped), 0);
   pdu_cset_setpdb(&group);
