@@ -148,6 +148,13 @@ void keep_display_list(bool kept);
 // C_dwgut_allocate_dwg, 0 none (or when it was closed since).
 int32_t area_drawing(int32_t window, int32_t area);
 
+// The pop-up drawing area that drawing goes to, as the dialog manager
+// makes it the draw target ((0, 0): the model window again).  While an
+// area is the target, C_disp_clrwdw clears that area and leaves the
+// model window alone.  draw_target answers false for the model window.
+void set_draw_target(int32_t window, int32_t area);
+bool draw_target(int32_t* window, int32_t* area);
+
 // The view family's instance tests (1 a reference, 2 protected) and the
 // creation test's answer (refused 1, with the kind its query gives).
 void set_instance_tests(int32_t instance, bool reference, bool protect);

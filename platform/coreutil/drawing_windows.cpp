@@ -28,6 +28,15 @@ int32_t area_drawing(int32_t window, int32_t area) {
   return it != bound.end() && cu::instance(it->second) ? it->second : 0;
 }
 
+void set_draw_target(int32_t window, int32_t area) { cu::db().draw_target = {window, area}; }
+
+bool draw_target(int32_t* window, int32_t* area) {
+  const auto [w, a] = cu::db().draw_target;
+  if (window) *window = w;
+  if (area) *area = a;
+  return w != 0 || a != 0;
+}
+
 }  // namespace coreutil_host
 
 extern "C" {

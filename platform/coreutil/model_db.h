@@ -193,6 +193,7 @@ struct Db {
   DrmConfig drm;
   int32_t temp_drawing = 0;  // instance of the temporary drawing (C_dwgut_tempdraw_start), 0 none
   std::map<std::pair<int32_t, int32_t>, int32_t> area_drawings;  // (window, area) -> instance (C_dwgut_allocate_dwg)
+  std::pair<int32_t, int32_t> draw_target{0, 0};  // the pop-up drawing area drawn into, (0, 0) the model window
   std::shared_ptr<CurrentSet> current_set;  // made at its first use
   // The view family's side (view_family.cpp): the current-element pointer,
   // instances the host marks as references (test 1) or protected (test 2),

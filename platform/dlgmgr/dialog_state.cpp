@@ -1,6 +1,7 @@
 // Window stacking and the saved states of the dialog manager.
 #include <string>
 
+#include "platform/coreutil/coreutil_host.h"
 #include "platform/dlgmgr/dlgmgr.h"
 #include "platform/dlgmgr/dlgmgr_state.h"
 
@@ -33,6 +34,7 @@ int32_t DLM_ulib_RestoreState(void) {
   s.msg_blocks = saved.msg_blocks;
   s.text_blocks = saved.text_blocks;
   s.draw_window = saved.draw_window, s.draw_object = saved.draw_object;
+  coreutil_host::set_draw_target(s.draw_window, s.draw_object);
   s.saved_states.pop_back();
   record("state restore");
   return 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/coreutil/coreutil_host.h"
 #include "platform/dlgmgr/dlgmgr.h"
 #include "platform/dlgmgr/dlgmgr_state.h"
 
@@ -94,7 +95,10 @@ int32_t DLM_pop_CloseWindow(int32_t w) {
   Window defined;
   if (defined_window(w, &defined)) win->made = win->shown = false;
   else state().windows.erase(w);
-  if (state().draw_window == w) state().draw_window = state().draw_object = 0;
+  if (state().draw_window == w) {
+    state().draw_window = state().draw_object = 0;
+    coreutil_host::set_draw_target(0, 0);
+  }
   record("window close " + std::to_string(w));
   return 0;
 }
@@ -409,6 +413,8 @@ int32_t DLM_pop_ChgDrawActive(int32_t w, int32_t o) {
     if (!object_of(w, o, DLM_KIND_DRAW)) return 1;
     s.draw_window = w, s.draw_object = o;
   }
+  // The display learns it too: clearing its window then clears the area.
+  coreutil_host::set_draw_target(s.draw_window, s.draw_object);
   record("draw target " + ids(w, o));
   return 0;
 }
@@ -430,7 +436,10 @@ int32_t DLM_pop_SetDrawParms(int32_t w, int32_t o, const double* rec) {
 int32_t DLM_pop_FreeDrawArea(int32_t w, int32_t o) {
   Object* obj = object_of(w, o, DLM_KIND_DRAW);
   if (!obj) return 1;
-  if (state().draw_window == w && state().draw_object == o) state().draw_window = state().draw_object = 0;
+  if (state().draw_window == w && state().draw_object == o) {
+    state().draw_window = state().draw_object = 0;
+    coreutil_host::set_draw_target(0, 0);
+  }
   record("draw free " + ids(w, o));
   return 0;
 }

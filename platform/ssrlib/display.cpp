@@ -65,6 +65,13 @@ void expose(int32_t instance) {
 // The drawing window of the current instance cleared: its views show
 // nothing until drawn again (coreutil's C_disp_clrwdw).
 int32_t clear_current_window() {
+  // A pop-up area drawn into is cleared alone: its picture is made from
+  // the drawing bound to it, so nothing of the model window's record goes.
+  int32_t window = 0, area = 0;
+  if (coreutil_host::draw_target(&window, &area)) {
+    display().journal.push_back("clear area " + std::to_string(window) + "/" + std::to_string(area));
+    return 0;
+  }
   const int32_t k = MD.current_instance;
   for (auto& [view, elems] : display().views)
     if (view.first == k) elems.clear();

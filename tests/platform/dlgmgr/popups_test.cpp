@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "dlgmgr_fixture.h"
+#include "platform/coreutil/coreutil_host.h"
 
 namespace {
 
@@ -116,6 +117,10 @@ TEST_F(PopupTest, ListsKeyInsAndDrawingAreas) {
   int32_t dw = 0, dobj = 0;
   dlgmgr_host::draw_target(&dw, &dobj);
   EXPECT_EQ(dw, 47);
+  // The display is told, so that clearing its window clears the area.
+  int32_t cw = 0, carea = 0;
+  EXPECT_TRUE(coreutil_host::draw_target(&cw, &carea));
+  EXPECT_EQ(cw * 100 + carea, 4712);
   script("window 47 12 draw 3 4\n");
   ASSERT_EQ(attn(0x40), DLM_ATTN_WINDOW);
   double p[2];
@@ -124,6 +129,7 @@ TEST_F(PopupTest, ListsKeyInsAndDrawingAreas) {
   ASSERT_EQ(DLM_pop_CloseWindow(47), 0);
   dlgmgr_host::draw_target(&dw, &dobj);
   EXPECT_EQ(dw, 0);
+  EXPECT_FALSE(coreutil_host::draw_target(nullptr, nullptr));
   EXPECT_EQ(DLM_pop_DisplayWindow(47), 1);
   int32_t mode = 9;
   EXPECT_EQ(DLM_pop_GetWindowMode(47, &mode), 1);
@@ -310,6 +316,8 @@ TEST_F(DlgTest, StackingAndTheSavedState) {
   dlgmgr_host::draw_target(&w, &o);
   EXPECT_EQ(w, 58);
   EXPECT_EQ(o, 1);
+  coreutil_host::draw_target(&w, &o);
+  EXPECT_EQ(w * 100 + o, 5801);
   ASSERT_EQ(DLM_ulib_RestoreState(), 0);
   dlgmgr_host::draw_target(&w, &o);
   EXPECT_EQ(w, 0);

@@ -132,6 +132,20 @@ TEST_F(DisplayTest, ClearingTheWindowOfOneInstanceLeavesTheOthersShown) {
   EXPECT_EQ(ssrlib_host::journal().back(), "clear window " + std::to_string(second));
 }
 
+// While a pop-up area is the draw target, clearing clears the area only:
+// the model window keeps what it shows until the target is given back.
+TEST_F(DisplayTest, ClearingWhileAnAreaIsTheDrawTargetLeavesTheModelWindowShown) {
+  ElemPtr a = store(1, 0, {1, 2});
+  SSR_mlsr_ModelExpose(MD.current_instance, 0);
+  coreutil_host::set_draw_target(71, 3);
+  ASSERT_EQ(C_disp_clrwdw(), 0);
+  EXPECT_TRUE(ssrlib_host::is_shown(a));
+  EXPECT_EQ(ssrlib_host::journal().back(), "clear area 71/3");
+  coreutil_host::set_draw_target(0, 0);
+  ASSERT_EQ(C_disp_clrwdw(), 0);
+  EXPECT_FALSE(ssrlib_host::is_shown(a));
+}
+
 TEST_F(DisplayTest, SvgOfEveryElementKind) {
   ElemPtr pt = store(1, 0, {10, 10});
   double p[2] = {0, 0}, q[2] = {100, 0}, line[5];
