@@ -60,6 +60,9 @@ int32_t step_field(int32_t step) {
   static const int32_t f[17] = {0, 8, 2, 3, 4, 5, 6, 9, 7, 0, 0, 0, 0, 20, 21, 25, 30};
   return step >= 1 && step <= 16 ? f[step] : 0;
 }
+// The focus to the step's field; the steps of the switches and the origin
+// have none, and give it to the height.
+void focus_step(int32_t step) { DLM_pop_ChangeFocus(kWindow, step_field(step) != 0 ? step_field(step) : 8); }
 int32_t field_step(int32_t field) {
   for (int32_t s = 1; s <= 16; ++s)
     if (step_field(s) == field && field != 0) return s;
@@ -475,7 +478,7 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
       refresh(module);
       if (module == 13) FKTXP3.state = 1;
       if (r == kMsgNoSample) DLM_msg_pcmsg(kMsgNoSample), accepted = true;
-      if (step != 1) DLM_pop_ChangeFocus(kWindow, step_field(step)), focus_return = true;
+      if (step != 1) focus_step(step), focus_return = true;
       if (r != DLM_ATTN_MENU && r != DLM_ATTN_END) continue;
       attn = r;
     }
@@ -592,8 +595,10 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
         fktx_pnext(module, &step, &preview);
       }
     } else if (kind == DLM_KIND_BUTTON) {
-      if (object == 23) FKTXC2.switch_a = DLM_pop_GetButtonFlag(kWindow, 23) ? 0 : 1;
-      if (object == 24) FKTXC2.switch_b = DLM_pop_GetButtonFlag(kWindow, 24) ? 0 : 1;
+      // The switches and the origin are steps of their own (9, 10, 11),
+      // with no field for the focus to come back to.
+      if (object == 23) FKTXC2.switch_a = DLM_pop_GetButtonFlag(kWindow, 23) ? 0 : 1, step = 9;
+      if (object == 24) FKTXC2.switch_b = DLM_pop_GetButtonFlag(kWindow, 24) ? 0 : 1, step = 10;
       if (object == 27) look = true;
       if (object == 22 && module == 17) {
         // The stepped-value window on top; its end ends the editor too.
@@ -617,6 +622,7 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
         }
         refresh(module);
         show_preview(&preview, preview);
+        step = 11;
       }
       if (object == 28) {
         fktx_preset(module);
@@ -630,7 +636,7 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
         close_window(module, &open, &preview);
         put_back(module, &saved);
       }
-      if (open && object != 27) DLM_pop_ChangeFocus(kWindow, step_field(step) ? step_field(step) : 8);
+      if (open && object != 27) focus_step(step);
     } else if (kind == DLM_KIND_DRAW) {
       look = false;
       int32_t p = 0;

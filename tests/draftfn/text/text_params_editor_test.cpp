@@ -366,3 +366,31 @@ TEST_F(TextParamsEditor, WindowsOnTop) {
 }
 
 }  // namespace
+
+namespace {
+
+// The switches and the origin window are steps without a field: after
+// their buttons the focus goes to the height, not back to the field the
+// operator was on; a size button keeps the step's field.
+TEST_F(TextParamsEditor, SwitchAndOriginStepsHaveNoField) {
+  struct Case {
+    const char* input;
+    const char* e_focus;
+  } cases[] = {
+      {"window 29 4 focus\nwindow 29 23 button\n", "focus 29 8"},
+      {"window 29 4 focus\nwindow 29 24 button\n", "focus 29 8"},
+      {"window 29 4 focus\nwindow 29 26 button\nwindow 57 2 button\n", "focus 29 8"},
+      {"window 29 4 focus\nwindow 29 28 button\n", "focus 29 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    run(std::string(c.input) + "window 29 18 button\n");
+    std::string last;
+    for (const std::string& r : records())
+      if (r.rfind("focus 29 ", 0) == 0) last = r;
+    EXPECT_EQ(last, c.e_focus);
+  }
+}
+
+}  // namespace
