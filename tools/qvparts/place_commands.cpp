@@ -144,8 +144,11 @@ int load_active(const std::string& path, int32_t* model) {
   C_mltmi_miactv(*model);
   C_mltmi_micrnt(*model);
   PARTSC3.batch = 1;
-  // The separator of ids, as the parts system file sets it.
+  // The separator of ids and the number of reference parts shown in full,
+  // as the parts system file sets them (without a limit every reference
+  // part would show only its box).
   if (PARTSCOM.separator[0] == '\0') PARTSCOM.separator[0] = '|';
+  if (PARTSCOM.full_display_limit == 0) PARTSCOM.full_display_limit = 10;
   return 0;
 }
 
