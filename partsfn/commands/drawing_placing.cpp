@@ -467,29 +467,12 @@ int32_t parts_place_by_dwgid(int32_t* refusal) {
       }
     }
     if (!chosen) {
-      const int32_t query = DLM_menu_query(parts_place_remembered.given ? kDwgidSourceRow : kDwgidDrawingRow);
-      if (query == -1) {
-        result = 5;
+      const int32_t r =
+          parts_row_or_pick(parts_place_remembered.given ? kDwgidSourceRow : kDwgidDrawingRow, refusal, &row, &item);
+      if (r == -1) continue;
+      if (r != 0) {
+        result = r;
         break;
-      }
-      if (query != 0) {
-        row = parts_place_remembered.given ? kDwgidSourceRow : kDwgidDrawingRow;
-        item = query;
-      } else {
-        C_parts_dspmsg(dwgid_msg7(1));
-        int32_t code = 0;
-        DLM_attn_attn(C_parts_paatnkey(0), &code);
-        parts_clear_refusal(refusal);
-        if (code == DLM_ATTN_END) {
-          result = 6;
-          break;
-        }
-        if (code != DLM_ATTN_MENU) continue;
-        DLM_attn_mnuslt(&row, &item);
-        if (item == -1) {
-          result = 5;
-          break;
-        }
       }
     }
     const int32_t rc = parts_place_by_dwgid_dispatch(form, row, item, &view_form, view_name, refusal);

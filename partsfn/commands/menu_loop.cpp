@@ -58,6 +58,24 @@ void parts_clear_refusal(int32_t* refusal) {
   *refusal = 0;
 }
 
+int32_t parts_row_or_pick(int32_t query_row, int32_t* refusal, int32_t* row, int32_t* item) {
+  const int32_t query = DLM_menu_query(query_row);
+  if (query == -1) return 5;
+  if (query != 0) {
+    *row = query_row;
+    *item = query;
+    return 0;
+  }
+  C_parts_dspmsg(parts_message_id(kPartsMessageBlock, 1));
+  int32_t code = 0;
+  DLM_attn_attn(C_parts_paatnkey(0), &code);
+  parts_clear_refusal(refusal);
+  if (code == DLM_ATTN_END) return 6;
+  if (code != DLM_ATTN_MENU) return -1;
+  DLM_attn_mnuslt(row, item);
+  return *item == -1 ? 5 : 0;
+}
+
 void parts_show_refusal(int32_t* refusal, MsgId message) {
   *refusal = static_cast<int32_t>(message);
   C_parts_dspmsg(message);

@@ -62,6 +62,12 @@ void parts_clear_refusal(int32_t* refusal);
 // Shows a refusal message and keeps it in the refusal word.
 void parts_show_refusal(int32_t* refusal, MsgId message);
 
+// The row and item to run when nothing is pending: the chosen item of
+// query_row, else prompt 7/1 waits for a menu pick.  0 with *row and
+// *item, 5 when the menu was left, 6 the end, -1 for any other attention
+// (the caller asks again).
+int32_t parts_row_or_pick(int32_t query_row, int32_t* refusal, int32_t* row, int32_t* item);
+
 // The wait of the menus that work on the active part (4 and 5), after the
 // pass has shown the active part's id: a pending pick (last result 5) is
 // read, else prompt 7/6 waits for a pick, a key-in or a menu pick, the

@@ -410,29 +410,11 @@ int32_t parts_refpart_menu(int32_t* refusal) {
         last = rc;
         continue;
       }
-      const int32_t query = DLM_menu_query(kRefSwitchRow);
-      if (query == -1) {
-        result = 5;
+      const int32_t r = parts_row_or_pick(kRefSwitchRow, refusal, &row, &item);
+      if (r == -1) continue;
+      if (r != 0) {
+        result = r;
         break;
-      }
-      if (query != 0) {
-        row = kRefSwitchRow;
-        item = query;
-      } else {
-        C_parts_dspmsg(ref_msg7(1));
-        int32_t code = 0;
-        DLM_attn_attn(C_parts_paatnkey(0), &code);
-        parts_clear_refusal(refusal);
-        if (code == DLM_ATTN_END) {
-          result = 6;
-          break;
-        }
-        if (code != DLM_ATTN_MENU) continue;
-        DLM_attn_mnuslt(&row, &item);
-        if (item == -1) {
-          result = 5;
-          break;
-        }
       }
     }
     const int32_t rc = parts_refpart_dispatch(form, row, item, refusal);
