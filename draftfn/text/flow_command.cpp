@@ -332,15 +332,27 @@ int32_t fktx_flwconf(void) {
   return result;
 }
 
-int32_t fktx_flwedit(void) {
+namespace {
+
+// The line table made ready and a flowed text picked for the sub-commands
+// that work on one (fktx_flwpick's mode and result); what stops them is
+// told.
+int32_t flw_pick_flowed(int32_t mode, FrameRec* frame, FlowGroup* group) {
   if (int32_t rc = fktx_lninit()) {
     DLM_msg_pcmsg(kFlwMsgNoMemory);
     return rc;
   }
+  const int32_t result = fktx_flwpick(mode, frame, group);
+  if (result == -1) DLM_msg_pcmsg(kFlwMsgNoFlowedText);
+  return result;
+}
+
+}  // namespace
+
+int32_t fktx_flwedit(void) {
   FrameRec frame{};
   FlowGroup group{};
-  int32_t result = fktx_flwpick(1, &frame, &group);
-  if (result == -1) DLM_msg_pcmsg(kFlwMsgNoFlowedText);
+  int32_t result = flw_pick_flowed(1, &frame, &group);
   if (result == 0) {
     C_disp_bright(2, &group.set);
     C_fktx_bsybgn();
@@ -490,14 +502,9 @@ end:
 }
 
 int32_t fktx_flwrefr(void) {
-  if (int32_t rc = fktx_lninit()) {
-    DLM_msg_pcmsg(kFlwMsgNoMemory);
-    return rc;
-  }
   FrameRec frame{};
   FlowGroup group{};
-  int32_t result = fktx_flwpick(3, &frame, &group);
-  if (result == -1) DLM_msg_pcmsg(kFlwMsgNoFlowedText);
+  int32_t result = flw_pick_flowed(3, &frame, &group);
   if (result != 0) return result;
   ElemPtr old = frame.element;
   // A rectangle is adjusted from where it was; any other frame is drawn

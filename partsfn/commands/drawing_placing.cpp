@@ -98,20 +98,6 @@ int32_t drawing_place(PartsPlacing* placing, const PlacementAxis* axis, int32_t,
   return parts_place_drawing_transfer(placing->view_form, axis, id, z_flag, z, &placing->source, made);
 }
 
-// The messages of the preview step's results.
-int32_t dwgid_preview_result(int32_t rc, int32_t* refusal) {
-  switch (rc) {
-    case 5:
-    case 6:
-    case kDwgidClosed: return rc;
-    case 205: parts_show_refusal(refusal, parts_message_id(25, 506)); return rc;
-    case 2100: parts_show_refusal(refusal, parts_message_id(25, 80)); return rc;
-    case 3003: parts_show_refusal(refusal, dwgid_msg7(30)); return rc;
-    case 14: parts_show_refusal(refusal, dwgid_msg7(26)); return rc;
-    default: return C_parts_dsperror(1);
-  }
-}
-
 // The messages of the placement loop's end.
 int32_t dwgid_loop_result(int32_t rc, int32_t* refusal) {
   switch (rc) {
@@ -317,7 +303,7 @@ int32_t parts_place_from_drawing(int32_t form, int32_t attention, int32_t view_f
         continue;
       }
       if (rc != 0) {
-        result = dwgid_preview_result(rc, refusal);
+        result = parts_preview_result(rc, refusal, true);
         break;
       }
     }

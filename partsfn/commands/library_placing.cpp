@@ -181,6 +181,22 @@ int32_t parts_place_library_transfer(const PlacementAxis* axis, const PartId*, i
   return parts_place_transfer_from(3, &header, &from, axis, nullptr, z_flag, z, placed);
 }
 
+int32_t parts_preview_result(int32_t rc, int32_t* refusal, bool not_found_shown) {
+  switch (rc) {
+    case 5:
+    case 6:
+    case 3001: return rc;
+    case 205: parts_show_refusal(refusal, parts_message_id(25, 506)); return rc;
+    case 2100: parts_show_refusal(refusal, parts_message_id(25, 80)); return rc;
+    case 3003: parts_show_refusal(refusal, libplace_msg7(30)); return rc;
+    case 14:
+      if (!not_found_shown) break;
+      parts_show_refusal(refusal, libplace_msg7(26));
+      return rc;
+  }
+  return C_parts_dsperror(1);
+}
+
 int32_t parts_place_from_library(int32_t volume, PartId id, int32_t* refusal) {
   bool preview = DLM_menu_query(kPlacingPreviewRow) == 1;
   const int32_t imported = C_parts_gtimppa();
@@ -273,16 +289,7 @@ int32_t parts_place_from_library(int32_t volume, PartId id, int32_t* refusal) {
     }
     if (window != 0) {
       parts_place_msg_id(11, &id);
-      switch (window) {
-        case 5:
-        case 6:
-        case 3001: result = window; break;
-        case 205: parts_show_refusal(refusal, parts_message_id(25, 506)); result = window; break;
-        case 2100: parts_show_refusal(refusal, parts_message_id(25, 80)); result = window; break;
-        case 3003: parts_show_refusal(refusal, libplace_msg7(30)); result = window; break;
-        case 14: parts_show_refusal(refusal, libplace_msg7(26)); result = window; break;
-        default: result = C_parts_dsperror(1); break;
-      }
+      result = parts_preview_result(window, refusal, true);
       break;
     }
     LibraryPlacing own{id};

@@ -45,6 +45,12 @@ int32_t parts_place_transfer_from(int32_t busy_type, const ElemPtr* source, cons
 int32_t parts_place_library_transfer(const PlacementAxis* axis, const PartId* id, int32_t z_flag, double z,
                                      const ElemPtr* source, ElemPtr* placed);
 
+// A preview step's result other than 0: 5, 6 and 3001 (closed) pass
+// unchanged; 205, 2100, 3003 and, where the menu shows it, 14 show their
+// refusal and pass; any other is shown by the error dialog, whose answer
+// is returned.
+int32_t parts_preview_result(int32_t rc, int32_t* refusal, bool not_found_shown);
+
 // Menu 9: a library part named by id (keyed, or chosen in the library's
 // part list) placed any number of times; the sub-menu loop contract (5 a
 // pending pick, 6 the end, else done; 10 without the system file's flag,

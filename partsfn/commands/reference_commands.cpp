@@ -7,6 +7,7 @@
 
 #include "partsfn/commands/drawing_placing.h"
 #include "partsfn/commands/library_location.h"
+#include "partsfn/commands/library_placing.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/place_menu.h"
 #include "partsfn/commands/placement_values.h"
@@ -105,20 +106,6 @@ int32_t ref_place(PartsPlacing* placing, const PlacementAxis* axis, int32_t, dou
   return parts_refpart_make(own->drawing, axis, own->location, made, &refusal);
 }
 
-// The preview step's results: those that end it with their messages.
-int32_t ref_preview_result(int32_t rc, int32_t* refusal) {
-  switch (rc) {
-    case 0:
-    case 5:
-    case 6:
-    case kRefClosed: return rc;
-    case 205: parts_show_refusal(refusal, parts_message_id(25, 506)); return rc;
-    case 2100: parts_show_refusal(refusal, parts_message_id(25, 80)); return rc;
-    case 3003: parts_show_refusal(refusal, ref_msg7(30)); return rc;
-    default: return C_parts_dsperror(1);
-  }
-}
-
 }  // namespace
 
 extern "C" {
@@ -196,7 +183,7 @@ int32_t parts_refpart_create(int32_t form, int32_t* refusal) {
         }
       }
       if (rc != 0) {
-        result = ref_preview_result(rc, refusal);
+        result = parts_preview_result(rc, refusal, false);
         break;
       }
     }
