@@ -51,9 +51,11 @@ asan-configure: deps
 asan-build: asan-configure
 	$(STAGE) asan-build cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# A test whose leak check died in its tracer after it passed is run once
+# more (cmake/ctest_sanitized.py says why); every other failure stands.
 asan-test: asan-build
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  $(STAGE) asan-test ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
+	  $(STAGE) asan-test python3 cmake/ctest_sanitized.py $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 # What CI runs, with the wall time of each stage at the end.
 ci-time:
