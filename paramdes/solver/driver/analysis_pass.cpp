@@ -129,12 +129,78 @@ void prune_directed_distance(constraint_system& sys, d_node* d) {
     reference->add_internal_d_node(l1, mode, internal, nullptr, false);
 }
 
+// The kinds of geometry and dimension the system holds.  Several rules act
+// on one kind only (circles, curves, symmetries, tangencies); on a drawing
+// without it they would sweep every node and find nothing, so the loop reads
+// the kinds as it goes and skips them, keeping the abort polls they make.
+// - Geometry: read in the loop's first walk of every sweep.
+// - The application's dimensions: the rules never add to that list; read
+//   once, in the walk that retires the determined ones.
+// - The internal list: rules add to it as they act; read again whenever its
+//   length changed.  Rule 1's scratch list is not read: it holds only
+//   coincidences, parallels, perpendiculars and concentrics.
+// With the walk shortcuts off every rule runs, so tests can compare.
+struct rule_census {
+  bool circles = false;
+  bool curves = false;  // ellipses and parametric curves
+  bool symmetric_d = false;
+  bool tangent_d = false;
+  bool symmetric_i = false;
+  bool tangent_i = false;
+  int internal_length = -1;
+
+  void clear_geometry() { circles = curves = false; }
+  void read_geometry(const geometry_node* n) {
+    circles = circles || is_circle(n);
+    curves = curves || n->is_curve();
+  }
+  void read_application(const d_node* d) {
+    int32_t type = d->d_type();
+    symmetric_d = symmetric_d || type == KSL_SYMMETRIC;
+    tangent_d = tangent_d || type == KSL_TANGENT;
+  }
+  void read_internal(constraint_list& i) {
+    if (i.count() == internal_length) return;
+    symmetric_i = tangent_i = false;
+    each_d_node(i, [&](d_node* d) {
+      int32_t type = d->d_type();
+      symmetric_i = symmetric_i || type == KSL_SYMMETRIC;
+      tangent_i = tangent_i || type == KSL_TANGENT;
+    });
+    internal_length = i.count();
+  }
+
+  static bool all() { return !kit().walk_shortcuts; }
+  bool may_hold_circles() const { return all() || circles; }
+  bool may_hold_curved() const { return all() || circles || curves; }
+  bool may_hold_application_tangents() const { return all() || tangent_d; }
+  bool may_hold_symmetries(constraint_list& i) {
+    read_internal(i);
+    return all() || symmetric_d || symmetric_i;
+  }
+  bool may_hold_tangents(constraint_list& i) {
+    read_internal(i);
+    return all() || tangent_d || tangent_i;
+  }
+};
+
+// The abort polls of a walk over the dimensions and the internal list that
+// acts on nothing: one a constraint, up to the first abort.
+void poll_through(constraint_list& d, constraint_list& i) {
+  for (int k = d.count() + i.count(); k > 0; --k)
+    if (poll_abort(false)) return;
+}
+
 void prune_directed_distances(constraint_system& sys) {
   each_d_node(sys.dimension_list, [&](d_node* d) { prune_directed_distance(sys, d); });
 }
 
-void number_rigid_parts(constraint_system& sys) {
-  each_node(sys.geometry_list, [](geometry_node* n) { n->rigid_part = 0; });
+void number_rigid_parts(constraint_system& sys, rule_census& census) {
+  census.clear_geometry();
+  each_node(sys.geometry_list, [&](geometry_node* n) {
+    n->rigid_part = 0;
+    census.read_geometry(n);
+  });
   int32_t next = 1;
   each_top_node(sys.geometry_list, [&](geometry_node* n) { next = n->number_rigid_parts(next); });
   sys.group_counter = next - 1;
@@ -194,7 +260,8 @@ void order_groups(constraint_system& sys, int32_t n) {
 
 // One pass after another until no rule changes the graph.  False when an
 // abort ended it.  n receives the class count of the last pass.
-bool rule_passes(constraint_system& sys, constraint_list* scratch, int32_t* n) {
+bool rule_passes(constraint_system& sys, constraint_list* scratch, rule_census& census,
+                 int32_t* n) {
   node_list* g = &sys.geometry_list;
   constraint_list* d = &sys.dimension_list;
   constraint_list* i = &sys.internal_dimension_list;
@@ -204,7 +271,7 @@ bool rule_passes(constraint_system& sys, constraint_list* scratch, int32_t* n) {
     ++sys.analysis_cost.sweeps;
     if (aborted_before(sys, "rule_fixed_coincidences")) return false;
     rule_fixed_coincidences(g, scratch);
-    number_rigid_parts(sys);
+    number_rigid_parts(sys, census);
     if (aborted_before(sys, "rule_same_group_dims")) return false;
     rule_same_group_dims(d, i);
     if (aborted_before(sys, "rule_duplicate_dims")) return false;
@@ -215,13 +282,13 @@ bool rule_passes(constraint_system& sys, constraint_list* scratch, int32_t* n) {
     // Rules 4 to 6 run without a poll between them; the first TRUE wins.
     if (rule_concentric_points(g, i)) continue;
     announce(sys, "rule_coincident_circles");
-    if (rule_coincident_circles(g, i)) continue;
+    if (census.may_hold_circles() && rule_coincident_circles(g, i)) continue;
     announce(sys, "rule_symmetric_axes");
-    if (rule_symmetric_axes(g, i)) continue;
+    if (census.may_hold_symmetries(*i) && rule_symmetric_axes(g, i)) continue;
     if (aborted_before(sys, "rule_incident_pairs")) return false;
     if (rule_incident_pairs(d, i)) continue;
     if (aborted_before(sys, "rule_tangent_perpendicular")) return false;
-    if (rule_tangent_perpendicular(d, i)) continue;
+    if (census.may_hold_application_tangents() && rule_tangent_perpendicular(d, i)) continue;
     if (implied_once) {
       if (poll_abort(false)) return false;
       bool added = false;
@@ -230,38 +297,45 @@ bool rule_passes(constraint_system& sys, constraint_list* scratch, int32_t* n) {
       if (added) continue;
     }
     if (aborted_before(sys, "rule_symmetric_triples")) return false;
-    if (rule_symmetric_triples(d, i)) continue;
+    if (!census.may_hold_symmetries(*i))
+      poll_through(*d, *i);
+    else if (rule_symmetric_triples(d, i))
+      continue;
     if (aborted_before(sys, "rule_line_circle_coincidences")) return false;
     if (rule_line_circle_coincidences(g, i)) continue;
     if (aborted_before(sys, "rule_symmetric_partners")) return false;
-    if (rule_symmetric_partners(g, d, i) != 0) continue;
+    if (census.may_hold_symmetries(*i) && rule_symmetric_partners(g, d, i) != 0) continue;
     if (symmetric_once) {
       if (aborted_before(sys, "rule_symmetric_perpendicular")) return false;
       symmetric_once = false;
-      if (rule_symmetric_perpendicular(d, i, g)) continue;
+      if (census.may_hold_symmetries(*i) && rule_symmetric_perpendicular(d, i, g)) continue;
     }
     if (aborted_before(sys, "rule_circle_ellipse_coincidences")) return false;
-    if (!rule_circle_ellipse_coincidences(g, i)) return true;
+    if (!census.may_hold_curved() || !rule_circle_ellipse_coincidences(g, i)) return true;
   }
 }
 
-bool rules_after_loop(constraint_system& sys, int32_t n) {
+bool rules_after_loop(constraint_system& sys, rule_census& census, int32_t n) {
   node_list* g = &sys.geometry_list;
+  constraint_list* i = &sys.internal_dimension_list;
   if (aborted_before(sys, "rule_point_stars")) return false;
   rule_point_stars(g);
   if (aborted_before(sys, "rule_circle_chains")) return false;
-  rule_circle_chains(g);
+  if (census.may_hold_circles()) rule_circle_chains(g);
   if (aborted_before(sys, "rule_curve_links")) return false;
-  rule_curve_links(g);
+  if (census.may_hold_curved()) rule_curve_links(g);
   if (aborted_before(sys, "rule_line_circle_chains")) return false;
   // Rule 17, the bucket table and rule 18 run without a poll between them.
-  rule_line_circle_chains(g);
+  if (census.may_hold_circles() || census.may_hold_tangents(*i)) rule_line_circle_chains(g);
   announce(sys, "rule_order_groups");
   order_groups(sys, n);
   if (aborted_before(sys, "rule_symmetry_sides")) return false;
-  rule_symmetry_sides(g, &sys.dimension_list, &sys.internal_dimension_list);
+  if (census.may_hold_symmetries(*i))
+    rule_symmetry_sides(g, &sys.dimension_list, i);
+  else
+    poll_abort(false);  // the rule's own poll between its steps
   if (aborted_before(sys, "rule_direction_groups")) return false;
-  rule_direction_groups(g);
+  if (census.may_hold_symmetries(*i)) rule_direction_groups(g);
   if (aborted_before(sys, "rule_preplace")) return false;
   retire_determined(sys, sys.internal_dimension_list, false);
   rule_preplace(g);
@@ -370,8 +444,14 @@ void settle_sets(node_list& list) {
 
 }  // namespace
 
-void retire_determined(constraint_system& sys, constraint_list& dimensions, bool with_radii) {
-  each_d_node(dimensions, [](d_node* d) {
+namespace {
+
+// Retires what fixed ends already determine; the census, when given, reads
+// the kinds of the dimensions on the way.
+void retire_determined(constraint_system& sys, constraint_list& dimensions, bool with_radii,
+                       rule_census* census) {
+  each_d_node(dimensions, [census](d_node* d) {
+    if (census) census->read_application(d);
     if (d->value_link) return;
     int32_t type = d->d_type();
     if (type == kSymmetricHalf) return;
@@ -390,13 +470,20 @@ void retire_determined(constraint_system& sys, constraint_list& dimensions, bool
   });
 }
 
+}  // namespace
+
+void retire_determined(constraint_system& sys, constraint_list& dimensions, bool with_radii) {
+  retire_determined(sys, dimensions, with_radii, nullptr);
+}
+
 bool run_rule_loop(constraint_system& sys) {
   sys.analysis_cost = analysis_counters{};
-  retire_determined(sys, sys.dimension_list, true);
+  rule_census census;
+  retire_determined(sys, sys.dimension_list, true, &census);
   constraint_list scratch(&sys);
   int32_t n = 0;
-  bool ok = rule_passes(sys, &scratch, &n);
-  if (ok && n != 0) ok = rules_after_loop(sys, n);
+  bool ok = rule_passes(sys, &scratch, census, &n);
+  if (ok && n != 0) ok = rules_after_loop(sys, census, n);
   scratch.move_all(&sys.internal_dimension_list);
   return ok;
 }

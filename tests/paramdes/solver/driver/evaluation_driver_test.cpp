@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "paramdes/solver/driver/evaluation_chain.h"
@@ -321,6 +323,98 @@ TEST_F(EvaluationDriverTest, NodesReadyThroughFreeGeometryWaitInThePlacementQueu
   EXPECT_EQ(std::max(p->placement_weight, q->placement_weight), 2.0);
   EXPECT_EQ(p->status, G_UNDER_DEFINED);
   EXPECT_EQ(q->status, G_UNDER_DEFINED);
+}
+
+// What the application sees of one evaluation: every rule the driver names
+// and every poll, in order, then the callbacks with their arguments.
+struct evaluation_seen {
+  std::vector<std::string> sequence;
+  std::map<std::string, int> calls;
+  std::vector<std::vector<double>> transforms;
+  std::vector<std::tuple<int, int, void*>> statuses;
+  bool operator==(const evaluation_seen&) const = default;
+};
+
+struct drawing_case {
+  const char* name;
+  std::vector<ksl_test::geometry> geometry;
+  // Type, value and the two geometries (second -1: a radius) of each.
+  std::vector<std::tuple<d_type, double, int, int>> dimensions;
+  int fixed;  // -1: nothing fixed
+};
+
+evaluation_seen evaluate_drawing(drawing_case& w, std::vector<ksl_test::dimension>& dims,
+                                 bool shortcuts) {
+  ksl_test::reset_kit();
+  kit().walk_shortcuts = shortcuts;
+  dimension_system s;
+  std::vector<geometry_node*> nodes;
+  for (ksl_test::geometry& g : w.geometry) nodes.push_back(s.add_g(&g));
+  for (size_t k = 0; k < w.dimensions.size(); ++k) {
+    auto [type, value, a, b] = w.dimensions[k];
+    dims[k] = ksl_test::dimension_of(type, value);
+    if (b < 0)
+      s.add_r(&dims[k], nodes[a]);
+    else
+      s.add_d(&dims[k], nodes[a], nodes[b]);
+  }
+  if (w.fixed >= 0) s.fix(nodes[w.fixed]);
+  set_driver_trace(trace_into_sequence);
+  s.evaluate(0, nullptr, KSL_STANDARD_SOLVE);
+  set_driver_trace(nullptr);
+  kit().walk_shortcuts = true;
+
+  const ksl_test::recorder& r = ksl_test::rec();
+  evaluation_seen seen{r.sequence, r.calls, {}, {}};
+  for (const ksl_test::transform_call& t : r.transforms)
+    seen.transforms.push_back({&t.m[0][0], &t.m[0][0] + 9});
+  for (const auto* list : {&r.g_statuses, &r.d_statuses, &r.underdefined})
+    for (const ksl_test::status_call& c : *list) seen.statuses.emplace_back(c.previous, c.now, c.handle);
+  return seen;
+}
+
+TEST_F(EvaluationDriverTest, RulesADrawingCannotFeedAreSkippedKeepingTheirPolls) {
+  // Rules that act only on circles, curves, symmetries or tangencies are
+  // skipped on a drawing without them; the application sees exactly what
+  // it sees when every rule runs, polls included.
+  auto at = [](g_type type, vec p, vec d = {1, 0}, double r = 1.0) {
+    ksl_test::geometry g;
+    g.type = type;
+    g.p = p;
+    g.d = d;
+    g.r = r;
+    return g;
+  };
+  drawing_case cases[] = {
+      {"lines and a point",
+       {at(KSL_LINE, {0, 0}), at(KSL_LINE, {0, 5}, {1, 0.01}), at(KSL_POINT, {3, 0.2}),
+        at(KSL_LINE, {1, 0}, {0.02, 1})},
+       {{KSL_DISTANCE, 5, 0, 1}, {KSL_COINCIDENT, 0, 0, 2}, {KSL_COINCIDENT, 0, 3, 2},
+        {KSL_PERPENDICULAR, 0, 0, 3}},
+       0},
+      {"a circle touching two lines",
+       {at(KSL_LINE, {0, 0}), at(KSL_CIRCLE, {2, 2.2}, {1, 0}, 2), at(KSL_LINE, {0, 4.1}, {1, 0.01})},
+       {{KSL_TANGENT, 0, 0, 1}, {KSL_TANGENT, 0, 1, 2}, {KSL_RADIUS, 2, 1, -1}},
+       0},
+      {"a point on two concentric circles",
+       {at(KSL_CIRCLE, {0, 0}, {1, 0}, 3), at(KSL_CIRCLE, {0.1, 0}, {1, 0}, 3.2),
+        at(KSL_POINT, {3, 0.1})},
+       {{KSL_CONCENTRIC, 0, 0, 1}, {KSL_COINCIDENT, 0, 2, 0}, {KSL_COINCIDENT, 0, 2, 1}},
+       0},
+      {"a point on an ellipse",
+       {at(KSL_ELLIPSE, {0, 0}, {1, 0}, 4), at(KSL_POINT, {4.1, 0}), at(KSL_LINE, {0, 0})},
+       {{KSL_COINCIDENT, 0, 1, 0}, {KSL_COINCIDENT, 0, 1, 2}},
+       2},
+  };
+  for (drawing_case& w : cases) {
+    SCOPED_TRACE(w.name);
+    std::vector<ksl_test::dimension> dims(w.dimensions.size());
+    evaluation_seen spared = evaluate_drawing(w, dims, true);
+    evaluation_seen walked = evaluate_drawing(w, dims, false);
+    EXPECT_GT(std::count(spared.sequence.begin(), spared.sequence.end(), "abort"), 20);
+    EXPECT_TRUE(spared == walked);
+    EXPECT_EQ(spared.sequence, walked.sequence);
+  }
 }
 
 }  // namespace
