@@ -947,17 +947,22 @@ std::vector<int> numeric_system::given_up_rows() const {
 }
 
 std::vector<int> numeric_system::dependent_rows(const std::vector<int>& in_order) {
+  build_jacobian();
+  return dependent_rows_of(jacobian, in_order);
+}
+
+std::vector<int> numeric_system::dependent_rows_of(const std::vector<double>& matrix,
+                                                   const std::vector<int>& in_order) const {
   // Each row is kept when it is independent of the rows kept before it, so
   // the later rows of a dependent set are the ones found dependent.
-  build_jacobian();
   const size_t n = static_cast<size_t>(order);
   const size_t u = static_cast<size_t>(unknown_count);
   std::vector<double> basis;
   std::vector<int> dependent;
   for (int i : in_order) {
     const size_t at = static_cast<size_t>(i) * n;
-    std::vector<double> v(jacobian.begin() + static_cast<std::ptrdiff_t>(at),
-                          jacobian.begin() + static_cast<std::ptrdiff_t>(at + u));
+    std::vector<double> v(matrix.begin() + static_cast<std::ptrdiff_t>(at),
+                          matrix.begin() + static_cast<std::ptrdiff_t>(at + u));
     double length = 0.0;
     for (double x : v) length += x * x;
     for (size_t b = 0; b < basis.size(); b += u) {
@@ -997,6 +1002,8 @@ bool numeric_system::mark_redundant_rows(const std::vector<int>& rows) {
 bool numeric_system::meets_kept_rows() {
   restore_positions();
   setup_partials_after_move();
+  for (list_element* t = terms.first(); t; t = terms.after(t))
+    static_cast<residual_term*>(t)->hold_target();
   probing = true;
   const bool met = newton() == 1;
   probing = false;
@@ -1083,6 +1090,83 @@ bool numeric_system::conflict_is_separable(const std::vector<int>& dependent) {
   if (!reported)
     for (constraint_entry& c : constraints) c.redundant_rows = c.conflict_rows = 0;
   return reported;
+}
+
+std::vector<std::vector<int>> numeric_system::conflict_choices(const std::vector<double>& generic,
+                                                                const std::vector<int>& firmest,
+                                                                const std::vector<int>& first) const {
+  std::vector<char> loose_row(static_cast<size_t>(row_count), 0);
+  for (const constraint_entry& c : constraints)
+    if (c.term && c.term->first_row >= 0 && keep_rank(c.node) == 2)
+      for (int i = 0; i < c.term->row_count; ++i)
+        loose_row[static_cast<size_t>(c.term->first_row + i)] = 1;
+  // The rows of values between two geometries, the later first.
+  std::vector<int> loose;
+  for (auto it = firmest.rbegin(); it != firmest.rend(); ++it)
+    if (loose_row[static_cast<size_t>(*it)]) loose.push_back(*it);
+  std::vector<std::vector<int>> choices;
+  std::vector<std::vector<int>> seen{first};
+  std::sort(seen[0].begin(), seen[0].end());
+  // Each such row taken last of all, alone and after each other one: the
+  // rank test at the generic position cannot tell which of two values that
+  // coincide in the drawing (two directions that another group makes one)
+  // is the redundant one, so the row before the last varies too.
+  int orders = 0;
+  for (int last : loose) {
+    for (int before = -1; before < static_cast<int>(loose.size()); ++before) {
+      if (choices.size() >= kConflictChoices || orders >= kConflictOrders) return choices;
+      const int second = before < 0 ? -1 : loose[static_cast<size_t>(before)];
+      if (second == last) continue;
+      std::vector<int> order;
+      for (int row : firmest)
+        if (row != last && row != second) order.push_back(row);
+      if (second >= 0) order.push_back(second);
+      order.push_back(last);
+      ++orders;
+      std::vector<int> dependent = dependent_rows_of(generic, order);
+      std::sort(dependent.begin(), dependent.end());
+      if (!std::binary_search(dependent.begin(), dependent.end(), last)) continue;
+      if (std::find(seen.begin(), seen.end(), dependent) != seen.end()) continue;
+      seen.push_back(dependent);
+      choices.push_back(std::move(dependent));
+    }
+  }
+  return choices;
+}
+
+bool numeric_system::separate_conflict(const std::vector<double>& generic,
+                                       const std::vector<int>& firmest,
+                                       const std::vector<int>& first,
+                                       const std::function<void()>& unfreeze) {
+  auto conflicts = [&] {
+    int count = 0;
+    for (const constraint_entry& c : constraints) count += c.conflict_rows != 0;
+    return count;
+  };
+  unfreeze();
+  if (conflict_is_separable(first) && conflicts() <= 1) return true;
+  // The first choice gives up more than one constraint, or none: the
+  // others are tried, and the one that gives up the fewest is taken.
+  std::vector<std::vector<int>> choices{first};
+  int best = -1, fewest = 0;
+  if (conflict_is_separable(first)) {
+    best = 0;
+    fewest = conflicts();
+  }
+  for (std::vector<int>& other : conflict_choices(generic, firmest, first))
+    choices.push_back(std::move(other));
+  for (size_t i = 1; i < choices.size() && (best < 0 || fewest > 1); ++i) {
+    unfreeze();
+    if (!conflict_is_separable(choices[i])) continue;
+    const int count = conflicts();
+    if (best < 0 || count < fewest) {
+      best = static_cast<int>(i);
+      fewest = count;
+    }
+  }
+  if (best < 0) return false;
+  unfreeze();
+  return conflict_is_separable(choices[static_cast<size_t>(best)]);
 }
 
 void numeric_system::mark_redundant() {
@@ -1305,20 +1389,24 @@ int numeric_system::solve_group(double* condition, int allow_rank_handling) {
       for (int i = 0; i < row_count; ++i) some_independent |= row_flags[i] != 0;
       // The rows a conflict would give up are read here, at the generic
       // position, before the trials move the geometry or freeze a radius.
-      std::vector<int> conflict;
+      // The Jacobian there is kept for the other choices, read only when
+      // the first gives up more than one constraint.
+      std::vector<int> conflict, firmest;
+      std::vector<double> generic;
       std::vector<std::vector<int>> frozen;
       if (!first_pass && allow_rank_handling && rank == unknown_count) {
-        conflict = dependent_rows(rows_firmest_first());
+        firmest = rows_firmest_first();
+        conflict = dependent_rows(firmest);
+        generic = jacobian;
         for (auto& e : entries) frozen.emplace_back(e->frozen, e->frozen + kMaxFreedoms);
       }
       auto unfreeze = [&] {
         for (size_t i = 0; i < frozen.size(); ++i)
           std::copy(frozen[i].begin(), frozen[i].end(), entries[i]->frozen);
-        return true;
       };
       if (!first_pass && allow_rank_handling && redundancy_is_consistent())
         outcome = kNumericWellDefined;
-      else if (!conflict.empty() && unfreeze() && conflict_is_separable(conflict))
+      else if (!conflict.empty() && separate_conflict(generic, firmest, conflict, unfreeze))
         outcome = kNumericWellDefined;
       else if (some_independent && !first_pass && allow_rank_handling)
         outcome = resolve_deficiency() ? kNumericDeficiencyResolved : kNumericFailed;

@@ -57,6 +57,11 @@ inline constexpr int kNumericFailed = 0;
 inline constexpr int kNumericWellDefined = 1;
 inline constexpr int kNumericDeficiencyResolved = 2;
 
+// The most choices a conflict is tried with, and the most row orders
+// read for them.
+inline constexpr size_t kConflictChoices = 8;
+inline constexpr int kConflictOrders = 32;
+
 // The angle scale a new system starts with, per unit of res_size.
 inline constexpr double kInitialAngleScaleFactor = 0.057295779513082325;
 
@@ -180,11 +185,30 @@ class numeric_system : public numeric_group {
   // drawing.  Marks the redundant rows, and of them the conflict rows, when
   // it is.
   bool conflict_is_separable(const std::vector<int>& dependent);
+  // Gives up the rows of a conflict: first those dependent on the firmer
+  // rows before them (first, found by dependent_rows over firmest); when
+  // that gives up more than one constraint, or fails, each other choice of
+  // conflict_choices, and the one that gives up the fewest is taken (a
+  // conflict is the least that the rest of the group cannot meet).
+  // generic is the Jacobian at the generic position; unfreeze puts back
+  // the radii that the trials froze.
+  bool separate_conflict(const std::vector<double>& generic, const std::vector<int>& firmest,
+                         const std::vector<int>& first, const std::function<void()>& unfreeze);
+  // The other choices of rows a conflict could give up, read off the
+  // Jacobian at the generic position: for each value between two
+  // geometries (the later first), the rows dependent when it is taken last
+  // of all, alone and after each other such value.
+  std::vector<std::vector<int>> conflict_choices(const std::vector<double>& generic,
+                                                 const std::vector<int>& firmest,
+                                                 const std::vector<int>& first) const;
   // The rows firmest first, by keep_rank and then in their order.
   std::vector<int> rows_firmest_first() const;
   // The rows that Gram-Schmidt on the Jacobian's rows, taken in the order
   // given, finds dependent on the rows before them.
   std::vector<int> dependent_rows(const std::vector<int>& in_order);
+  // The same over the rows of a Jacobian kept from before.
+  std::vector<int> dependent_rows_of(const std::vector<double>& matrix,
+                                     const std::vector<int>& in_order) const;
   // Marks the rows on their constraints as redundant; false when a row
   // belongs to no constraint that could report it.
   bool mark_redundant_rows(const std::vector<int>& rows);

@@ -10,6 +10,7 @@
 #include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/numeric/numeric_memory.h"
 #include "paramdes/solver/numeric/numeric_system.h"
 #include "paramdes/solver/numeric/partial_kernels.h"
@@ -149,6 +150,11 @@ dimension_residual::dimension_residual(numeric_system* system, int first_row, in
 }
 
 bool dimension_residual::target(double* value, int* measure_kind) {
+  if (held) {
+    *value = held_value;
+    *measure_kind = held_kind;
+    return true;
+  }
   if (dimension) {
     bool ok = dimension->measure_with_sense(measure_kind, value);
     if (!ok) *value = 0.0;
@@ -159,6 +165,19 @@ bool dimension_residual::target(double* value, int* measure_kind) {
   *measure_kind = d_measure_kind(*record);
   if (!ok) *value = 0.0;
   return ok;
+}
+
+void dimension_residual::hold_target() {
+  held = false;
+  if (!dimension || !dimension->measures_own_value()) return;
+  auto* own = static_cast<typed_internal_d_node*>(dimension);
+  if (own->open_member() != own) return;
+  double value = 0.0;
+  int kind = 0;
+  if (!target(&value, &kind)) return;
+  held_value = value;
+  held_kind = kind;
+  held = true;
 }
 
 void dimension_residual::residuals(double* r) {
@@ -230,6 +249,7 @@ dimension_residual* dimension_residual_for(numeric_system* system, d_node* d) {
   t->centre_only[0] = d->link1()->acts_on_centre_only();
   t->centre_only[1] = d->link2()->acts_on_centre_only();
   t->value_entry = entry_of(d->value_variable());
+  t->hold_target();
   return t;
 }
 

@@ -57,6 +57,8 @@ class residual_term : public list_element {
   virtual int is_satisfied(const double* r, double factor);
   virtual void commit() {}
   virtual void mark_dependent() {}
+  // Reads again the targets that are read once (see dimension_residual).
+  virtual void hold_target() {}
   virtual int kind() const { return 0; }
   virtual void clear_marks(uint32_t bit) {}
   virtual curve_parameter_unknown* parameter_for(d_node* d, geometry_node* g) { return nullptr; }
@@ -97,6 +99,14 @@ class dimension_residual : public residual_term {
   // d_node's when there is one; false when it cannot be measured (the
   // target is then 0).
   virtual bool target(double* value, int* measure_kind);
+  // A relation that keeps a pair as it now stands (an internal dimension
+  // that is the open member of its chain) measures its target between the
+  // very geometry this term moves.  Read at each step, the target would
+  // follow every move, and a perturbation of the iteration's own (the
+  // move off a singular start) would stay in the result.  Such a target is
+  // read here, where the geometry lies when the system is set up or put
+  // back, and held while the iteration runs.
+  void hold_target() override;
 
   numeric_entry* ends[2];
   dimension_record* record;
@@ -107,6 +117,9 @@ class dimension_residual : public residual_term {
   numeric_entry* value_entry = nullptr;  // or the value variable's entry
   constraint_node* constraint = nullptr;
   d_node* dimension = nullptr;
+  bool held = false;
+  double held_value = 0.0;
+  int held_kind = 0;
 };
 
 // Kind 1 for a d_node of the constraint graph: its end nodes' entries, its

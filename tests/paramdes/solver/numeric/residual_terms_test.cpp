@@ -14,6 +14,7 @@
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/equation_node.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/nodes/variable_node.h"
 #include "paramdes/solver/numeric/curve_dimension_residual.h"
 #include "paramdes/solver/numeric/equation_residual.h"
@@ -362,6 +363,44 @@ TEST_F(EquationResidualTest, RowIsTheEquationAndNewtonSolvesIt) {
     EXPECT_NEAR(v2->value(), 2.0, 1e-9);
     EXPECT_DOUBLE_EQ(v1->value(), 2.0);
   }
+}
+
+// An internal angle that is the open member of its chain measures its
+// target between the two lines the term moves.  The target is held where
+// the lines lay at the set-up: a turn of the iteration's own (the move off
+// a singular start) shows in the residual instead of being taken for the
+// relation, and the system put back reads it again.
+class HeldTargetTest : public ksl_test::GraphTest {};
+
+TEST_F(HeldTargetTest, AnOpenInternalAngleKeepsTheAngleOfTheSetUp) {
+  geometry_node* a = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
+  geometry_node* b = add(KSL_LINE, {5, 0}, 1.0, {0, 1});
+  auto* d = static_cast<typed_internal_d_node*>(
+      a->add_internal_dimension(b, &cs().internal_dimension_list, KSL_ANGLE));
+  ASSERT_EQ(d->open_member(), d);
+  numeric_system ns(nullptr, 0);
+  ns.add_boundary(&a->geometry, a);
+  ns.add_geometry(&b->geometry, b);
+  ns.term_builder = [&](numeric_system& s) { ASSERT_NE(dimension_residual_for(&s, d), nullptr); };
+  ns.attach_entries();
+  ns.compute_scales();
+  ns.setup_entries();
+  ns.row_count = 0;
+  ns.build_terms();
+  ns.assign_columns();
+  ASSERT_EQ(ns.row_count, 1);
+  ns.residual_norm();
+  EXPECT_NEAR(ns.residual[0], 0.0, 1e-12);
+  transform_record turn;
+  turn.rotate_about({5, 0}, std::sin(0.04), std::cos(0.04));
+  b->copy_geometry_to(turn);
+  ns.residual_norm();
+  EXPECT_NEAR(std::fabs(ns.residual[0]), 0.04 * angle_scale(), 1e-9);
+  static_cast<residual_term*>(ns.terms.first())->hold_target();
+  ns.residual_norm();
+  EXPECT_NEAR(ns.residual[0], 0.0, 1e-12);
+  ns.delete_terms();
+  ns.detach_entries();
 }
 
 }  // namespace

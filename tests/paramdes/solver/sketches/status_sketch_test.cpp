@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/paramdes/solver/sketches/solved_sketch.h"
 #include "tools/sketch/sketch_app.h"
@@ -289,9 +290,15 @@ TEST(StatusSketch, AConflictGivesUpTheDistanceAndPlacesTheRest) {
 
 // The drawing of every statement without its perpendicular: the resolving
 // passes undid a step and made it again for ever, each time leaving copies
-// behind, and the evaluation never ended.  It ends now, P stays where it is
-// fixed, and the distance to the rim that cannot be met is not reported
-// solved.
+// behind, and the evaluation never ended.  It ends now, where the hand puts
+// it.  The angle makes L3 upright, so d_perp says again what d_dir says and
+// Q lies at (10,0) on the circle of d_PQ; C1 lies on P with radius 4.  The
+// rim of C1 is 6 or 14 from Q along L1, never 10: d_par alone is the
+// conflict, given up, and the rest is placed: L2 touches C1 at y = 4 and C2,
+// of C1's radius, lies 18 from C1's centre (its rim 10 from C1's, on the
+// side of the help points).  Q is met at a tangency (the circle of d_PQ
+// and the line of d_dir touch there), a double root the iteration reaches
+// to about the square root of its tolerance.
 TEST(StatusSketch, TheDrawingOfEveryStatementWithoutItsPerpendicularEnds) {
   std::ifstream in(example("every_kind.sketch"));
   std::string text, line;
@@ -302,7 +309,29 @@ TEST(StatusSketch, TheDrawingOfEveryStatementWithoutItsPerpendicularEnds) {
   EXPECT_EQ(x.s.find_dimension("perp_L1L3"), -1);
   EXPECT_EQ(x.status("P"), ksl::G_FIXED);
   EXPECT_NEAR(x.values("P")[0], 0.0, 1e-12);
-  EXPECT_NE(x.dimension("d_par"), ksl::D_SOLVED);
+  struct placed {
+    const char* name;
+    std::vector<double> values;
+    double tolerance;
+  };
+  const placed hand[] = {
+      {"Q", {10.0, 0.0}, 1e-4},
+      {"C1", {0.0, 0.0, 4.0}, 1e-9},
+      {"C2", {18.0, 0.0, 4.0}, 1e-9},
+  };
+  for (const placed& p : hand)
+    for (size_t i = 0; i < p.values.size(); ++i)
+      EXPECT_NEAR(x.values(p.name)[i], p.values[i], p.tolerance) << p.name << " " << i;
+  const auto& l2 = x.values("L2");
+  EXPECT_NEAR(l2[1], 4.0, 1e-9);
+  EXPECT_NEAR(l2[3], 0.0, 1e-9);
+  EXPECT_EQ(x.status("L2"), ksl::G_WELL_DEFINED);
+  for (const char* g : {"L3", "C2", "E"}) EXPECT_EQ(x.status(g), ksl::G_UNDER_DEFINED) << g;
+  EXPECT_EQ(x.dimension("d_par"), ksl::D_NOT_CONSISTENT);
+  EXPECT_EQ(x.dimension("d_perp"), ksl::D_OVER_DEFINED);
+  for (const char* d : {"d_PQ", "d_dir", "a_L1L3", "r_C1", "conc", "par_L1L2", "tan_L2C1", "eq_C",
+                        "d_C2", "ra_E", "rb_E"})
+    EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
 }
 
 }  // namespace
