@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "paramdes/solver/kit/pool.h"
 #include "paramdes/solver/ksl.h"
 
 namespace ksl {
@@ -26,7 +27,7 @@ enum internal_d_type : int32_t {
 };
 
 // Type and value of a dimension that the kit made itself.
-class ad_candidate {
+class ad_candidate : public pool_allocated {
  public:
   ad_candidate(int32_t type, double value) : type(type), value(value) {}
   virtual ~ad_candidate() = default;
@@ -75,7 +76,7 @@ class ad_candidate_hp : public virtual ad_candidate {
   const geometry_record* second_geometry = nullptr;
 };
 
-class dimension_record {
+class dimension_record : public pool_allocated {
  public:
   // The type is read once: the candidate's, else the application's answer,
   // else 0.  The record owns the candidate.

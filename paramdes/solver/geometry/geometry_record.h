@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "paramdes/solver/geometry/transform_record.h"
+#include "paramdes/solver/kit/pool.h"
 #include "paramdes/solver/ksl.h"
 
 namespace ksl {
@@ -28,7 +29,7 @@ inline constexpr uint32_t kFreeMinorRadius = 4;
 inline constexpr uint32_t kFreeDirection = 8;
 inline constexpr uint32_t kFreePosition = 16;
 
-class geometry_record {
+class geometry_record : public pool_allocated {
  public:
   // Both configurations identity, no handle; the type is set later.
   geometry_record() = default;

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 
+#include "paramdes/solver/kit/pool.h"
+
 namespace ksl {
 
 class list_head;
 
-class list_element {
+class list_element : public pool_allocated {
  public:
   // Linked into the list before the given element, or at its head (the new
   // element becomes the first) when none is given.

@@ -16,7 +16,7 @@ class constraint_node;
 class node_link;
 class d_link;
 
-class link_list : public list_head {
+class link_list : public list_head, public pool_allocated {
  public:
   explicit link_list(geometry_node* owner) : owner(owner) {}
   inline node_link* first_link() const;
