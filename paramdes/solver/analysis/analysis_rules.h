@@ -14,8 +14,11 @@ class constraint_list;
 
 // Rule 1: numbers the geometry into groups; where fixed geometry already
 // agrees, adds internal dimensions into the scratch list, which the driver
-// moves into I when its loop ends.
-logical rule_fixed_coincidences(node_list* g, constraint_list* scratch);
+// moves into I when its loop ends.  *concentrics (when given) tells whether
+// any of them is a concentric: the others are coincidences, parallels and
+// perpendiculars.
+logical rule_fixed_coincidences(node_list* g, constraint_list* scratch,
+                                bool* concentrics = nullptr);
 // Rules 2 and 3: retire dimensions within one group, and the second of two
 // equal dimensions between the same groups.
 logical rule_same_group_dims(constraint_list* d, constraint_list* i);

@@ -240,12 +240,16 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
 }
 
 // The three passes: coincident geometry (matched nodes set aside in m),
-// then perpendicular or parallel directions, then shared positions.
-void pairing_passes(node_list* l, node_list* m, constraint_list* t) {
+// then perpendicular or parallel directions, then shared positions; the
+// last is the only one to make concentrics, and *concentrics is set when it
+// does.
+void pairing_passes(node_list* l, node_list* m, constraint_list* t, bool* concentrics) {
   pairing_pass(l, {g_coincident, KSL_COINCIDENT, nullptr, 0, nullptr}, m, t);
   pairing_pass(l, {g_perpendicular, KSL_PERPENDICULAR, g_parallel, KSL_PARALLEL, free_rotation},
                nullptr, t);
+  const int before = t->count();
   pairing_pass(l, {g_same_position, KSL_CONCENTRIC, nullptr, 0, position_point}, nullptr, t);
+  if (concentrics && t->count() != before) *concentrics = true;
   m->move_all(l);
 }
 
@@ -253,8 +257,9 @@ bool is_set(const geometry_node* n) { return n->geometry.type == KSL_SET; }
 
 }  // namespace
 
-logical rule_fixed_coincidences(node_list* g, constraint_list* t) {
+logical rule_fixed_coincidences(node_list* g, constraint_list* t, bool* concentrics) {
   while (constraint_node* c = t->first_node()) c->erase();
+  if (concentrics) *concentrics = false;
   if (g->empty()) return FALSE;
 
   constraint_system* sys = g->system;
@@ -287,7 +292,7 @@ logical rule_fixed_coincidences(node_list* g, constraint_list* t) {
       m = next;
     }
   }
-  pairing_passes(&fixed, &side, t);
+  pairing_passes(&fixed, &side, t, concentrics);
 
   node_list work(sys);
   while (geometry_node* n = fixed.first_node()) {
@@ -306,7 +311,7 @@ logical rule_fixed_coincidences(node_list* g, constraint_list* t) {
     node_list* members = s->members();
     if (!members) continue;
     node_list member_side(sys);
-    pairing_passes(members, &member_side, t);
+    pairing_passes(members, &member_side, t, concentrics);
   }
 
   fixed.move_all(g);

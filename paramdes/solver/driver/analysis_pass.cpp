@@ -137,16 +137,20 @@ void prune_directed_distance(constraint_system& sys, d_node* d) {
 // - The application's dimensions: the rules never add to that list; read
 //   once, in the walk that retires the determined ones.
 // - The internal list: rules add to it as they act; read again whenever its
-//   length changed.  Rule 1's scratch list is not read: it holds only
-//   coincidences, parallels, perpendiculars and concentrics.
+//   length changed.
+// - Rule 1's scratch list, made afresh every sweep: it holds coincidences,
+//   parallels and perpendiculars, and concentrics as the rule tells.
 // With the walk shortcuts off every rule runs, so tests can compare.
 struct rule_census {
   bool circles = false;
   bool curves = false;  // ellipses and parametric curves
   bool symmetric_d = false;
   bool tangent_d = false;
+  bool concentric_d = false;
   bool symmetric_i = false;
   bool tangent_i = false;
+  bool concentric_i = false;
+  bool concentric_scratch = false;
   int internal_length = -1;
 
   void clear_geometry() { circles = curves = false; }
@@ -158,14 +162,16 @@ struct rule_census {
     int32_t type = d->d_type();
     symmetric_d = symmetric_d || type == KSL_SYMMETRIC;
     tangent_d = tangent_d || type == KSL_TANGENT;
+    concentric_d = concentric_d || type == KSL_CONCENTRIC;
   }
   void read_internal(constraint_list& i) {
     if (i.count() == internal_length) return;
-    symmetric_i = tangent_i = false;
+    symmetric_i = tangent_i = concentric_i = false;
     each_d_node(i, [&](d_node* d) {
       int32_t type = d->d_type();
       symmetric_i = symmetric_i || type == KSL_SYMMETRIC;
       tangent_i = tangent_i || type == KSL_TANGENT;
+      concentric_i = concentric_i || type == KSL_CONCENTRIC;
     });
     internal_length = i.count();
   }
@@ -181,6 +187,10 @@ struct rule_census {
   bool may_hold_tangents(constraint_list& i) {
     read_internal(i);
     return all() || tangent_d || tangent_i;
+  }
+  bool may_hold_concentrics(constraint_list& i) {
+    read_internal(i);
+    return all() || concentric_d || concentric_i || concentric_scratch;
   }
 };
 
@@ -270,17 +280,18 @@ bool rule_passes(constraint_system& sys, constraint_list* scratch, rule_census& 
   for (;;) {
     ++sys.analysis_cost.sweeps;
     if (aborted_before(sys, "rule_fixed_coincidences")) return false;
-    rule_fixed_coincidences(g, scratch);
+    rule_fixed_coincidences(g, scratch, &census.concentric_scratch);
     number_rigid_parts(sys, census);
     if (aborted_before(sys, "rule_same_group_dims")) return false;
-    rule_same_group_dims(d, i);
+    // Rule 2 acts on tangencies and symmetries only.
+    if (census.may_hold_tangents(*i) || census.may_hold_symmetries(*i)) rule_same_group_dims(d, i);
     if (aborted_before(sys, "rule_duplicate_dims")) return false;
     rule_duplicate_dims(g);
     if (poll_abort(false)) return false;
     *n = number_classes(sys);
     if (aborted_before(sys, "rule_concentric_points")) return false;
     // Rules 4 to 6 run without a poll between them; the first TRUE wins.
-    if (rule_concentric_points(g, i)) continue;
+    if (census.may_hold_concentrics(*i) && rule_concentric_points(g, i)) continue;
     announce(sys, "rule_coincident_circles");
     if (census.may_hold_circles() && rule_coincident_circles(g, i)) continue;
     announce(sys, "rule_symmetric_axes");

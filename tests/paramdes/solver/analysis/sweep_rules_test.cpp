@@ -49,6 +49,25 @@ TEST_F(SweepRulesTest, FixedCoincidentLinesGetCoincidentAndParallelOnly) {
   EXPECT_EQ(scratch.count(), 3);
 }
 
+TEST_F(SweepRulesTest, RuleOneTellsWhetherItMadeAConcentric) {
+  // Coincidences and parallels between fixed geometry make none; a circle
+  // centred on a fixed point does.
+  fixed(line(0, 0, 0));
+  fixed(line(0, 3, 0));
+  fixed(point(7, 7));
+  fixed(point(0, 3));
+  bool concentrics = true;
+  number();
+  rule_fixed_coincidences(g(), &scratch, &concentrics);
+  EXPECT_FALSE(concentrics);
+  EXPECT_GT(scratch.count(), 0);
+  fixed(circle(7, 7, 2));
+  number();
+  rule_fixed_coincidences(g(), &scratch, &concentrics);
+  EXPECT_TRUE(concentrics);
+  EXPECT_EQ(count_type(&scratch, KSL_CONCENTRIC), 1);
+}
+
 TEST_F(SweepRulesTest, ParallelLinesPairOnlyWithTheFirst) {
   fixed(line(0, 0, 0));
   fixed(line(0, 3, 0));

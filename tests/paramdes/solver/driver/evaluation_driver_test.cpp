@@ -369,7 +369,8 @@ evaluation_seen evaluate_drawing(drawing_case& w, std::vector<ksl_test::dimensio
   for (const ksl_test::transform_call& t : r.transforms)
     seen.transforms.push_back({&t.m[0][0], &t.m[0][0] + 9});
   for (const auto* list : {&r.g_statuses, &r.d_statuses, &r.underdefined})
-    for (const ksl_test::status_call& c : *list) seen.statuses.emplace_back(c.previous, c.now, c.handle);
+    for (const ksl_test::status_call& c : *list)
+      seen.statuses.emplace_back(c.previous, c.now, c.handle);
   return seen;
 }
 
@@ -393,7 +394,8 @@ TEST_F(EvaluationDriverTest, RulesADrawingCannotFeedAreSkippedKeepingTheirPolls)
         {KSL_PERPENDICULAR, 0, 0, 3}},
        0},
       {"a circle touching two lines",
-       {at(KSL_LINE, {0, 0}), at(KSL_CIRCLE, {2, 2.2}, {1, 0}, 2), at(KSL_LINE, {0, 4.1}, {1, 0.01})},
+       {at(KSL_LINE, {0, 0}), at(KSL_CIRCLE, {2, 2.2}, {1, 0}, 2),
+        at(KSL_LINE, {0, 4.1}, {1, 0.01})},
        {{KSL_TANGENT, 0, 0, 1}, {KSL_TANGENT, 0, 1, 2}, {KSL_RADIUS, 2, 1, -1}},
        0},
       {"a point on two concentric circles",
