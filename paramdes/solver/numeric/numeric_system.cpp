@@ -1144,15 +1144,17 @@ bool numeric_system::separate_conflict(const std::vector<double>& generic,
     return count;
   };
   unfreeze();
-  if (conflict_is_separable(first) && conflicts() <= 1) return true;
-  // The first choice gives up more than one constraint, or none: the
-  // others are tried, and the one that gives up the fewest is taken.
-  std::vector<std::vector<int>> choices{first};
   int best = -1, fewest = 0;
   if (conflict_is_separable(first)) {
     best = 0;
     fewest = conflicts();
   }
+  // The first choice gives up one constraint (its marks stand), or the
+  // group is too large for the search.
+  if ((best == 0 && fewest <= 1) || row_count > kConflictSearchRows) return best == 0;
+  // It gives up more than one constraint, or none: the others are tried,
+  // and the one that gives up the fewest is taken.
+  std::vector<std::vector<int>> choices{first};
   for (std::vector<int>& other : conflict_choices(generic, firmest, first))
     choices.push_back(std::move(other));
   for (size_t i = 1; i < choices.size() && (best < 0 || fewest > 1); ++i) {

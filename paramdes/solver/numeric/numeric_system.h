@@ -57,10 +57,12 @@ inline constexpr int kNumericFailed = 0;
 inline constexpr int kNumericWellDefined = 1;
 inline constexpr int kNumericDeficiencyResolved = 2;
 
-// The most choices a conflict is tried with, and the most row orders
-// read for them.
+// The most choices a conflict is tried with, the most row orders read for
+// them, and the most rows of a group that tries more than the first: each
+// choice costs a Gram-Schmidt over the rows and an iteration.
 inline constexpr size_t kConflictChoices = 8;
 inline constexpr int kConflictOrders = 32;
+inline constexpr int kConflictSearchRows = 100;
 
 // The angle scale a new system starts with, per unit of res_size.
 inline constexpr double kInitialAngleScaleFactor = 0.057295779513082325;
@@ -189,7 +191,8 @@ class numeric_system : public numeric_group {
   // rows before them (first, found by dependent_rows over firmest); when
   // that gives up more than one constraint, or fails, each other choice of
   // conflict_choices, and the one that gives up the fewest is taken (a
-  // conflict is the least that the rest of the group cannot meet).
+  // conflict is the least that the rest of the group cannot meet); a group
+  // of more than kConflictSearchRows rows tries the first alone.
   // generic is the Jacobian at the generic position; unfreeze puts back
   // the radii that the trials froze.
   bool separate_conflict(const std::vector<double>& generic, const std::vector<int>& firmest,
