@@ -14,6 +14,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
@@ -456,29 +457,29 @@ bool has_visible_links(const geometry_node* n) { return n->dimension_links->visi
 // too.
 class scaffold_points {
  public:
-  explicit scaffold_points(node_list* g) {
-    std::unordered_map<int32_t, int> coincidences;
-    std::unordered_set<int32_t> fixed_parts;
-    auto plain_coincidence = [](d_node* d) { return d->d_type() == KSL_COINCIDENT && !d->rigid; };
-    for (geometry_node* n = g->first_node(); n; n = g->next_node(n)) {
-      if (n->geometry.type == KSL_SET || n->rigid_part <= 0 || (n->is_fixed() && is_circle(n))) {
-        all_ = true;
-        return;
-      }
-      if (n->is_fixed()) fixed_parts.insert(n->rigid_part);
-      if (!is_line(n)) continue;
-      each_visible_dimension(n, [&](d_link*, d_node* d) {
-        if (plain_coincidence(d)) ++coincidences[n->rigid_part];
-      });
+  // Reads one node of the list; the nodes may come in any order, and the
+  // filter is ready once finish() ran.
+  void read(geometry_node* n) {
+    if (all_) return;
+    if (n->geometry.type == KSL_SET || n->rigid_part <= 0 || (n->is_fixed() && is_circle(n))) {
+      all_ = true;
+      return;
     }
-    for (geometry_node* n = g->first_node(); n; n = g->next_node(n)) {
-      if (!is_line(n) || fixed_parts.count(n->rigid_part)) continue;
-      auto counted = coincidences.find(n->rigid_part);
-      if (counted == coincidences.end() || counted->second < 2) continue;
-      each_visible_dimension(n, [&](d_link* l, d_node* d) {
-        if (plain_coincidence(d)) parts_.insert(l->far_node()->rigid_part);
-      });
-    }
+    if (n->is_fixed()) fixed_parts_.insert(n->rigid_part);
+    if (!is_line(n)) return;
+    each_visible_dimension(n, [&](d_link* l, d_node* d) {
+      if (d->d_type() != KSL_COINCIDENT || d->rigid) return;
+      ++coincidences_[n->rigid_part];
+      reached_.push_back({n->rigid_part, l->far_node()->rigid_part});
+    });
+  }
+  // The parts that free line parts with two plain coincidences at least
+  // reach through them.
+  void finish() {
+    if (!all_)
+      for (const auto& [part, far] : reached_)
+        if (!fixed_parts_.count(part) && coincidences_[part] >= 2) parts_.insert(far);
+    reached_.clear();
   }
   // Whether the point r may serve a scaffold on a line (on a circle it
   // always may).
@@ -488,6 +489,11 @@ class scaffold_points {
 
  private:
   bool all_ = false;
+  std::unordered_map<int32_t, int> coincidences_;
+  std::unordered_set<int32_t> fixed_parts_;
+  // A line's part and the part of a plain coincidence's far end, for each
+  // plain coincidence of a line.
+  std::vector<std::pair<int32_t, int32_t>> reached_;
   std::unordered_set<int32_t> parts_;
 };
 
@@ -1075,18 +1081,25 @@ logical rule_symmetric_triples(constraint_list* d, constraint_list* i) {
 
 logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
   constraint_system* sys = g->system;
-  const scaffold_points filter(g);
+  // One walk reads the scaffold filter, sets the fixed geometry apart and
+  // finds the sets that stay, in list order.
+  scaffold_points filter;
   node_list fixed(sys);
+  std::vector<node_list*> member_lists;
   for (geometry_node* n = g->first_node(); n;) {
     geometry_node* next = g->next_node(n);
-    if (n->is_fixed() && n->geometry.type != KSL_SET) n->move_to_list(&fixed);
+    filter.read(n);
+    if (n->is_fixed() && n->geometry.type != KSL_SET)
+      n->move_to_list(&fixed);
+    else if (node_list* members = n->members())
+      member_lists.push_back(members);
     n = next;
   }
+  filter.finish();
   constraint_list h(sys);
   incidence_scaffolds(&fixed, &h, &filter);
   angle_scaffolds(&fixed, &h);
-  for (geometry_node* n = g->first_node(); n; n = g->next_node(n))
-    if (node_list* members = n->members()) incidence_scaffolds(members, &h);
+  for (node_list* members : member_lists) incidence_scaffolds(members, &h);
   fixed.move_all(g);
 
   int acted = 0;
