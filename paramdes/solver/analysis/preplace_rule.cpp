@@ -184,10 +184,19 @@ bool violated(d_link* l, const geometry_record& trial) {
   }
 }
 
-void part_step(geometry_node* k) {
+// Retires the relations of k's rigid group that its placement already
+// meets.  With the walk shortcuts on, the walk that collects the group's
+// links also gives the group the bit (the retirements touch no rigid
+// dimension, so the group stays as it was walked).
+void part_step(geometry_node* k, uint32_t bit) {
   pointer_stack links;
-  k->collect_links(links, nullptr);
-  geometry_node* fixed = k->fixed_in_rigid_group(nullptr);
+  geometry_node* fixed = nullptr;
+  if (kit().walk_shortcuts) {
+    fixed = k->collect_group_links(links, bit);
+  } else {
+    k->collect_links(links, nullptr);
+    fixed = k->fixed_in_rigid_group(nullptr);
+  }
   int32_t b = g_freedoms(k->geometry.type);
   // The searches for fixed geometry behind each relation are spared where
   // all the relations together could not be too many.
@@ -236,8 +245,8 @@ logical rule_preplace(node_list* g) {
   if (!bit) return FALSE;
   for (geometry_node* k = g->first_node(); k; k = g->next_node(k)) {
     if (k->mark & bit) continue;
-    part_step(k);
-    k->mark_rigid_group(bit, nullptr);
+    part_step(k, bit);
+    if (!kit().walk_shortcuts) k->mark_rigid_group(bit, nullptr);
   }
   g->clear_marks(bit);
   return FALSE;

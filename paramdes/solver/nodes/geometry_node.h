@@ -254,6 +254,10 @@ class geometry_node : public numbered_element {
   // Link collectors and group searches (graph_searches.cpp).
   void collect_links(pointer_stack& stack, d_node* arrival);
   void collect_links_of_type(int32_t type, pointer_stack& stack, d_node* arrival);
+  // collect_links(stack, nullptr) that also gives the whole rigid group the
+  // (non-zero) bit, as mark_rigid_group(bit, nullptr) does, and answers what
+  // fixed_in_rigid_group(nullptr) answers: one walk of the group for three.
+  geometry_node* collect_group_links(pointer_stack& stack, uint32_t bit);
   bool collect_links_of_types(int32_t type1, int32_t type2, pointer_stack& stack, int limit,
                               d_node* arrival);
   void collect_links_both(int kind, pointer_stack* stack, uint32_t bit);

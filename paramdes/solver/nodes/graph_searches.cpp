@@ -34,9 +34,16 @@ struct link_step {
   Cursor links;
 };
 
-// A type below 0 admits every d_type.
+// A type below 0 admits every d_type.  With a group bit, every node the
+// walk enters takes the bit, and *fixed receives the first fixed node in the
+// order the walk meets them, which is the order of fixed_in_rigid_group.
 void collect_through_rigid(geometry_node* start, int32_t type, pointer_stack& stack,
-                           d_node* arrival) {
+                           d_node* arrival, uint32_t group_bit = 0,
+                           geometry_node** fixed = nullptr) {
+  if (group_bit) {
+    start->mark |= group_bit;
+    *fixed = start->is_fixed() ? start : nullptr;
+  }
   walk_stack<link_step<visible_cursor>> work{{start, arrival, visible_cursor(start)}};
   while (!work.empty()) {
     auto& s = work.back();
@@ -49,13 +56,24 @@ void collect_through_rigid(geometry_node* start, int32_t type, pointer_stack& st
     d_node* d = l->constraint->as_d_node();
     if (!d || d == s.arrival) continue;
     geometry_node* far = l->far_node();
-    if (d->rigid)
+    if (d->rigid) {
+      if (group_bit) {
+        far->mark |= group_bit;
+        if (!*fixed && far->is_fixed()) *fixed = far;
+      }
       work.push_back({far, d, visible_cursor(far)});
-    else if ((type < 0 || d->d_type() == type) && far->rigid_part != n->rigid_part)
+    } else if ((type < 0 || d->d_type() == type) && far->rigid_part != n->rigid_part) {
       stack.push(l);
+    }
   }
 }
 }  // namespace
+
+geometry_node* geometry_node::collect_group_links(pointer_stack& stack, uint32_t bit) {
+  geometry_node* fixed = nullptr;
+  collect_through_rigid(this, -1, stack, nullptr, bit, &fixed);
+  return fixed;
+}
 
 void geometry_node::collect_links(pointer_stack& stack, d_node* arrival) {
   collect_through_rigid(this, -1, stack, arrival);

@@ -4,6 +4,7 @@
 
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/kit/pointer_stack.h"
 #include "tests/paramdes/solver/graph_fixture.h"
 
 namespace ksl {
@@ -304,5 +305,56 @@ TEST_F(RigidPartsTest, ALongCoincidenceChainIsMarkedWithoutDeepRecursion) {
   for (geometry_node* n : chain) n->mark &= ~m;
 }
 
+
+TEST_F(RigidPartsTest, OneGroupWalkCollectsMarksAndFindsTheFixedAsTheThreeWalksDo) {
+  // A branching group of coincident points, with distances leaving it from
+  // both branches.
+  std::vector<geometry_node*> g;
+  for (int i = 0; i < 5; ++i) g.push_back(add(KSL_POINT, {0, 0}));
+  join(KSL_COINCIDENT, g[0], g[1]);
+  join(KSL_COINCIDENT, g[0], g[2]);
+  join(KSL_COINCIDENT, g[1], g[3]);
+  join(KSL_COINCIDENT, g[2], g[4]);
+  geometry_node* apart = add(KSL_POINT, {9, 9});
+  geometry_node* other = add(KSL_POINT, {5, 5});
+  join(KSL_DISTANCE, g[3], apart, 2);
+  join(KSL_DISTANCE, g[4], other, 3);
+  join(KSL_DISTANCE, apart, other, 4);
+  number_parts();
+  ASSERT_EQ(g[4]->rigid_part, g[0]->rigid_part);
+  ASSERT_NE(apart->rigid_part, g[0]->rigid_part);
+
+  // Nothing fixed; then g3 and g4, one in each branch, so that which is met
+  // first depends on the order of the walk.
+  for (int fixed_round = 0; fixed_round < 2; ++fixed_round) {
+    if (fixed_round == 1) {
+      sys.fix(g[3]);
+      sys.fix(g[4]);
+    }
+    for (geometry_node* start : {g[0], g[2], g[4], apart}) {
+      SCOPED_TRACE(fixed_round);
+      pointer_stack expected, got;
+      start->collect_links(expected, nullptr);
+      geometry_node* fixed = start->fixed_in_rigid_group(nullptr);
+      mark_bit three, one;
+      uint32_t by_three = three.take(), by_one = one.take();
+      ASSERT_NE(by_three, 0u);
+      ASSERT_NE(by_one, 0u);
+      start->mark_rigid_group(by_three, nullptr);
+      EXPECT_EQ(start->collect_group_links(got, by_one), fixed);
+      ASSERT_EQ(got.count(), expected.count());
+      for (int i = 0; i < got.count(); ++i) {
+        void *a = nullptr, *b = nullptr;
+        got.get(i, &a);
+        expected.get(i, &b);
+        EXPECT_EQ(a, b) << i;
+      }
+      for (geometry_node* n : {g[0], g[1], g[2], g[3], g[4], apart, other}) {
+        EXPECT_EQ((n->mark & by_one) != 0, (n->mark & by_three) != 0);
+        n->mark &= ~(by_one | by_three);
+      }
+    }
+  }
+}
 }  // namespace
 }  // namespace ksl
