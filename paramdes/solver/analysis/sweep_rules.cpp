@@ -263,18 +263,19 @@ logical rule_fixed_coincidences(node_list* g, constraint_list* t, bool* concentr
   if (g->empty()) return FALSE;
 
   constraint_system* sys = g->system;
-  node_list fixed(sys), sets(sys), others(sys), side(sys);
+  node_list fixed(sys), sets(sys), side(sys);
+  // The rest stays where it is: the fixed geometry and the sets go back
+  // after it, in this order.
   int32_t number = 0;
-  while (geometry_node* n = g->first_node()) {
+  for (geometry_node* n = g->first_node(); n;) {
+    geometry_node* next = g->next_node(n);
     n->ordinal = ++number;
     if (n->is_fixed_geometry())
       n->move_to_list(&fixed);
     else if (is_set(n))
       n->move_to_list(&sets);
-    else
-      n->move_to_list(&others);
+    n = next;
   }
-  others.move_all(g);
 
   // Fixed members of free sets are paired with the other fixed geometry,
   // carrying the negated ordinal of their set.

@@ -1,5 +1,7 @@
 // Rules 1 to 3 at the head of every sweep, and the sweep counters of the
 // driver's rule loop.
+#include <vector>
+
 #include "paramdes/solver/driver/evaluation_chain.h"
 #include "tests/paramdes/solver/analysis_rule_fixture.h"
 
@@ -131,7 +133,12 @@ TEST_F(SweepRulesTest, FixedMembersOfAFreeSetPairOnlyInTheFixedPass) {
   geometry_node* m2 = member(2);
   geometry_node* free_point = point(0, 0);
   geometry_node* fixed_point = fixed(point(5, 5));
+  geometry_node* free_line = line(1, 1, 30);
   ASSERT_GT(set->freedoms, 0);
+  // The free geometry keeps its order.
+  std::vector<geometry_node*> free_order;
+  for (geometry_node* n = g()->first_node(); n; n = g()->next_node(n))
+    if (n == free_point || n == free_line) free_order.push_back(n);
   rule1();
   // Paired once, by the pass over all fixed geometry.
   EXPECT_EQ(count_between(&scratch, KSL_COINCIDENT, m1, m2), 1);
@@ -142,8 +149,10 @@ TEST_F(SweepRulesTest, FixedMembersOfAFreeSetPairOnlyInTheFixedPass) {
   EXPECT_EQ(m2->list(), &set->member_nodes);
   EXPECT_EQ(g()->first_node(), set);
   EXPECT_EQ(g()->next_node(set), fixed_point);
-  EXPECT_EQ(g()->next_node(fixed_point), free_point);
-  for (geometry_node* n : {static_cast<geometry_node*>(set), m1, m2, free_point, fixed_point})
+  EXPECT_EQ(g()->next_node(fixed_point), free_order[0]);
+  EXPECT_EQ(g()->next_node(free_order[0]), free_order[1]);
+  for (geometry_node* n :
+       {static_cast<geometry_node*>(set), m1, m2, free_point, fixed_point, free_line})
     EXPECT_EQ(n->ordinal, 0);
 }
 
