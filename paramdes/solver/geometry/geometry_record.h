@@ -41,10 +41,12 @@ class geometry_record : public pool_allocated {
   geometry_record(const geometry_record& other) = default;
   geometry_record& operator=(const geometry_record& other) = default;
 
-  transform_record config[2];  // configuration 1 and 2
+  // The type and the internal flag, which the sweeps over the nodes test,
+  // lie before the motions, which only the placing reads.
   int32_t internal = 0;        // TRUE: carries its own coordinates
-  void* handle = nullptr;      // application geometry; the record itself when internal
   int32_t type = kNoGeometry;  // g_type, or one of the kit's own 6 and 7
+  void* handle = nullptr;      // application geometry; the record itself when internal
+  transform_record config[2];  // configuration 1 and 2
 };
 
 // An auxiliary point or line made by the kit; never goes to the application.

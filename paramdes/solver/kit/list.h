@@ -43,13 +43,14 @@ class list_element : public pool_allocated {
   list_element* previous() const { return prev_; }
   bool is_linked() const { return linked_; }
 
-  uint32_t mark = 0;    // traversal mark bits
-  int32_t ordinal = 0;  // written by list operations
-
   // Creation number, unique in the kit and increasing: elements are ordered
   // by it wherever an order by identity is needed, never by address.
   uint64_t serial() const { return serial_; }
 
+  // The fields are laid out for the sweeps over long lists: the links a walk
+  // follows and the mark it tests come first, close to the vtable pointer,
+  // and the one-byte flag last, so that the first 4-byte field of a derived
+  // class fills the padding behind it.
  private:
   friend class list_head;
   void link(list_head* list, list_element* before);
@@ -57,8 +58,14 @@ class list_element : public pool_allocated {
   list_head* list_ = nullptr;
   list_element* next_ = nullptr;
   list_element* prev_ = nullptr;
-  bool linked_ = false;
   uint64_t serial_;
+
+ public:
+  uint32_t mark = 0;    // traversal mark bits
+  int32_t ordinal = 0;  // written by list operations
+
+ private:
+  bool linked_ = false;
 };
 
 class list_head {

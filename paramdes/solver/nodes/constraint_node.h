@@ -102,14 +102,16 @@ class constraint_node : public list_element {
   geometry_node* value_variable() const;
   constraint_list* list() const { return static_cast<constraint_list*>(owning_list()); }
 
+  // What the sweeps over the constraint list read (the state, the record
+  // for the type, the first link for the ends) lies first.
   int32_t state = kStateUnsolved;
-  int32_t previous_state = kStateUnsolved;
   dimension_record* record_ = nullptr;  // owned
   node_link* first_link = nullptr;
+  int32_t type_field = 0;
+  int32_t previous_state = kStateUnsolved;
   node_link* value_link = nullptr;
   void* group_ = nullptr;
   int32_t longevity = kNoPendingChange;
-  int32_t type_field = 0;
   d_status status = D_UNKNOWN;
   d_status previous_status = D_UNKNOWN;
 };
@@ -258,9 +260,9 @@ class d_node : public constraint_node {
   d_link* link1() const { return static_cast<d_link*>(first_link); }
   d_link* link2() const { return link1()->partner; }
 
+  int32_t rigid = 0;
   int32_t sense = 0;
   int32_t equation_count = 1;
-  int32_t rigid = 0;
   geometry_node* initial_first = nullptr;
   geometry_node* initial_second = nullptr;
   d_node* substitute = nullptr;

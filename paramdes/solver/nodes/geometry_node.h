@@ -319,30 +319,35 @@ class geometry_node : public numbered_element {
   void number_levels(int32_t level_value, geometry_node* root, int parity);
   int placement_rank();
 
+  // The analysis sweeps the geometry list many times and tests a few
+  // fields of every node: those lie first, after the list links (state,
+  // freedoms, the dimension links, the record's type), then the class
+  // numbers of the structural analysis; what the placing and reporting
+  // read follows.
   int32_t state = kStateUnsolved;
-  int32_t saved_state = kStateUnsolved;
-  int32_t root_choice = 0;
   int32_t freedoms = 0;  // 0 or less: fixed
+  link_list* dimension_links;
+  geometry_record geometry;
   int32_t rigid_part = -1;
   int32_t direction_class = 0;
   int32_t position_class = 0;
   int32_t radius_class = 0;
   int32_t line_group = 0;
-  link_list* dimension_links;
-  link_list* radius_links = nullptr;
-  geometry_record geometry;
-  geometry_node** copies = nullptr;  // null-terminated, newest first
-  double placement_weight = 0.0;
-  int32_t level = -1;
-  void* resolver_vertex = nullptr;
   int32_t class_code = kNotReducible;  // a node_class
+  int32_t level = -1;
   int32_t partner_kind = 0;
-  void* numeric_entry = nullptr;
   geometry_node* owner = nullptr;
+  link_list* radius_links = nullptr;
+  int32_t saved_state = kStateUnsolved;
+  int32_t root_choice = 0;
   int32_t moved = 0;
   int32_t group_index = -1;
   int32_t longevity = kNoPendingChange;
   int32_t serial = 0;  // creation number given by add_g
+  geometry_node** copies = nullptr;  // null-terminated, newest first
+  double placement_weight = 0.0;
+  void* resolver_vertex = nullptr;
+  void* numeric_entry = nullptr;
   // The line group walk remembered for this node while the geometry list is
   // sorted (see open_line_walk_memo in node_reduction.h): round and entry.
   uint64_t walk_memo_round = 0;
