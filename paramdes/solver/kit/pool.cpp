@@ -4,6 +4,8 @@
 #include <new>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace ksl {
 
 #ifdef KSL_POOL_OFF
@@ -20,15 +22,27 @@ namespace {
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kLargest = 1024;  // above: the general heap
 constexpr std::size_t kClasses = kLargest / kGranule + 1;
-constexpr std::size_t kSlabBytes = std::size_t{64} << 10;
+// Small slabs first, so that a small drawing takes little; once the pool
+// holds a huge page's worth, slabs of a huge page each, aligned to it and
+// offered to the kernel for a huge page: a large drawing's sweeps then miss
+// the address translation cache far less often.
+constexpr std::size_t kSmallSlab = std::size_t{64} << 10;
+constexpr std::size_t kHugeSlab = std::size_t{2} << 20;
 
 struct free_block {
   free_block* next;
 };
 
+struct slab {
+  void* at;
+  std::size_t bytes;
+  bool mapped;  // by mmap, else from the general heap
+};
+
 struct pool_state {
   free_block* free[kClasses] = {};
-  std::vector<void*> slabs;
+  std::vector<slab> slabs;
+  std::size_t held = 0;
   char* bump = nullptr;  // the rest of the newest slab
   char* end = nullptr;
   std::size_t live = 0;
@@ -41,11 +55,38 @@ pool_state& pool() {
 
 std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 
+// A huge-page slab from the kernel: twice its size mapped, the unaligned
+// ends unmapped again.
+slab map_huge_slab() {
+  const std::size_t span = 2 * kHugeSlab;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return {::operator new(kHugeSlab), kHugeSlab, false};
+  const auto from = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t at = (from + kHugeSlab - 1) & ~(kHugeSlab - 1);
+  if (at > from) munmap(raw, at - from);
+  const std::uintptr_t to = at + kHugeSlab;
+  if (from + span > to) munmap(reinterpret_cast<void*>(to), from + span - to);
+  madvise(reinterpret_cast<void*>(at), kHugeSlab, MADV_HUGEPAGE);  // a hint only
+  return {reinterpret_cast<void*>(at), kHugeSlab, true};
+}
+
+slab new_slab(const pool_state& p) {
+  if (p.held >= kHugeSlab) return map_huge_slab();
+  return {::operator new(kSmallSlab), kSmallSlab, false};
+}
+
 // Every block is back: the slabs go, and with them the free lists, whose
 // blocks all lie in them.
 void release_slabs(pool_state& p) {
-  for (void* s : p.slabs) ::operator delete(s);
+  for (const slab& s : p.slabs) {
+    if (s.mapped) {
+      munmap(s.at, s.bytes);
+    } else {
+      ::operator delete(s.at);
+    }
+  }
   p.slabs.clear();
+  p.held = 0;
   p.slabs.shrink_to_fit();
   for (free_block*& f : p.free) f = nullptr;
   p.bump = p.end = nullptr;
@@ -66,10 +107,11 @@ void* pool_take(std::size_t size) {
     if (static_cast<std::size_t>(p.end - p.bump) < bytes) {
       // The tail of the old slab, too small for this class, stays unused.
       p.slabs.reserve(p.slabs.size() + 1);
-      char* s = static_cast<char*>(::operator new(kSlabBytes));
+      const slab s = new_slab(p);
       p.slabs.push_back(s);
-      p.bump = s;
-      p.end = s + kSlabBytes;
+      p.held += s.bytes;
+      p.bump = static_cast<char*>(s.at);
+      p.end = p.bump + s.bytes;
     }
     block = p.bump;
     p.bump += bytes;
@@ -92,7 +134,7 @@ void pool_give(void* block, std::size_t size) {
   if (--p.live == 0) release_slabs(p);
 }
 
-std::size_t pool_held_bytes() { return pool().slabs.size() * kSlabBytes; }
+std::size_t pool_held_bytes() { return pool().held; }
 std::size_t pool_live_blocks() { return pool().live; }
 
 #endif

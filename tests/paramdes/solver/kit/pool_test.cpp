@@ -32,10 +32,11 @@ bool intact(const block& b) {
 TEST(KitPool, BlocksOfEverySizeStayApartThroughFreesAndReuse) {
   const std::size_t held = pool_held_bytes();
   const std::size_t live = pool_live_blocks();
-  // Sizes across the classes, a slab boundary and the heap's side.
+  // Sizes across the classes and the heap's side, over a few megabytes:
+  // small slabs first, then huge-page ones.
   const std::size_t sizes[] = {1, 8, 16, 17, 40, 56, 64, 112, 344, 352, 1000, 1024, 1025, 5000};
   std::vector<block> blocks;
-  for (int round = 0; round < 400; ++round)
+  for (int round = 0; round < 1000; ++round)
     for (std::size_t s : sizes) {
       block b{static_cast<unsigned char*>(pool_take(s)), s,
               static_cast<unsigned char>(blocks.size() * 7 + 1)};
