@@ -152,17 +152,22 @@ struct rule_census {
   bool concentric_i = false;
   bool concentric_scratch = false;
   int internal_length = -1;
+  // The application's distances between two lines, in list order: the only
+  // dimensions that imply a parallel.  Their ends and types stay while the
+  // rules run.
+  std::vector<d_node*> line_distances;
 
   void clear_geometry() { circles = curves = false; }
   void read_geometry(const geometry_node* n) {
     circles = circles || is_circle(n);
     curves = curves || n->is_curve();
   }
-  void read_application(const d_node* d) {
+  void read_application(d_node* d) {
     int32_t type = d->d_type();
     symmetric_d = symmetric_d || type == KSL_SYMMETRIC;
     tangent_d = tangent_d || type == KSL_TANGENT;
     concentric_d = concentric_d || type == KSL_CONCENTRIC;
+    if (d->is_line_distance()) line_distances.push_back(d);
   }
   void read_internal(constraint_list& i) {
     if (i.count() == internal_length) return;
@@ -303,7 +308,11 @@ bool rule_passes(constraint_system& sys, constraint_list* scratch, rule_census& 
     if (implied_once) {
       if (poll_abort(false)) return false;
       bool added = false;
-      each_d_node(*d, [&](d_node* dim) { added = dim->add_implied_parallel(i, false) || added; });
+      auto imply = [&](d_node* dim) { added = dim->add_implied_parallel(i, false) || added; };
+      if (census.all())
+        each_d_node(*d, imply);
+      else
+        for (d_node* dim : census.line_distances) imply(dim);
       implied_once = false;
       if (added) continue;
     }
