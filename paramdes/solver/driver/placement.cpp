@@ -4,6 +4,9 @@
 // under-defined geometry, the report, the undo and the failure path.
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "paramdes/solver/analysis/anchors.h"
 #include "paramdes/solver/analysis/visitors.h"
@@ -14,6 +17,7 @@
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/constraint_system.h"
+#include "paramdes/solver/nodes/rigid_node.h"
 
 namespace ksl {
 
@@ -172,12 +176,58 @@ void perturb(constraint_system& sys) {
     l->clear_marks(bits);
 }
 
+// A rigid node carries its block onto its hinge as the hinge lies when the
+// node is placed.  The hinge may itself sit in the block of a rigid node
+// placed later (its copy was split off after that block was made), and
+// then moves again with that block.  So each carried node is noted by its
+// hinges, and when a later placement moves one of them, the carry is made
+// once more right there: the nodes placed in between have read the block
+// where its first carry put it, and the block ends on the hinge's final
+// place.
+namespace {
+class hinge_followers {
+ public:
+  // Notes a top-level rigid node that has just been placed.
+  void carried(geometry_node* n) {
+    if (n->geometry.type != kNoGeometry) return;
+    auto* r = dynamic_cast<rigid_node*>(n);
+    if (!r) return;
+    geometry_node* h[2];
+    r->hinges(h);
+    for (geometry_node* g : h)
+      if (g) on_hinge_[g].push_back(r);
+  }
+
+  // After node n was placed with the watch open: every rigid node carried
+  // before whose hinge the placement moved is carried again, each once;
+  // the watch stays open, so what these carries move is followed in turn.
+  template <typename F>
+  void follow(geometry_node* n, carry_watch& watch, F place_again) {
+    std::unordered_set<rigid_node*> again;
+    for (size_t i = 0; i < watch.moved.size(); ++i) {
+      auto it = on_hinge_.find(watch.moved[i]);
+      if (it == on_hinge_.end()) continue;
+      std::vector<rigid_node*> hung = std::move(it->second);
+      on_hinge_.erase(it);
+      for (rigid_node* r : hung) {
+        if (r == n || !again.insert(r).second) continue;
+        place_again(r);
+        carried(r);
+      }
+    }
+  }
+
+ private:
+  std::unordered_map<geometry_node*, std::vector<rigid_node*>> on_hinge_;
+};
+}  // namespace
+
 bool place_pass(constraint_system& sys, int real_pass) {
   sys.placement_flag = TRUE;
   if (sys.solved_list.empty()) return true;
   int other_modes = sys.mode != KSL_MINIMUM_MOVE_SOLVE ? 1 : 0;
   bool aborted = false;
-  each_top_node(sys.solved_list, [&](geometry_node* n) {
+  auto place_one = [&](geometry_node* n) {
     if (aborted || (aborted = poll_abort(false))) return;
     bool placed = n->place(real_pass, other_modes, 0);
     if (poll_abort(false)) {
@@ -190,6 +240,14 @@ bool place_pass(constraint_system& sys, int real_pass) {
       n->spread_not_changed();
       if (n->state != kStateReset) n->spread_not_consistent();
     }
+  };
+  hinge_followers followers;
+  each_top_node(sys.solved_list, [&](geometry_node* n) {
+    carry_watch watch;
+    place_one(n);
+    if (aborted) return;
+    followers.carried(n);
+    if (!watch.moved.empty()) followers.follow(n, watch, place_one);
   });
   if (aborted) return false;
   return !poll_abort(false);

@@ -26,7 +26,10 @@ class block_transform_visitor : public node_visitor {
       : t_(t), translation_only_(translation_only), skip_(skip) {}
   bool visit(geometry_node* node) override {
     if (node->is_fixed() || node->state == kStateSolved) return false;
-    if (node != skip_) node->copy_geometry_to(t_);
+    if (node != skip_) {
+      node->copy_geometry_to(t_);
+      carry_watch::note(node);
+    }
     return true;
   }
   bool follow(node_link* link) override {
@@ -134,7 +137,15 @@ bool blocks_match(geometry_node* block_node, geometry_node* hinge_node) {
 
 namespace {
 displaced_watch* open_watch = nullptr;
+carry_watch* open_carry_watch = nullptr;
 }  // namespace
+
+carry_watch::carry_watch() : outer_(open_carry_watch) { open_carry_watch = this; }
+carry_watch::~carry_watch() { open_carry_watch = outer_; }
+
+void carry_watch::note(geometry_node* moved) {
+  if (open_carry_watch) open_carry_watch->moved.push_back(moved);
+}
 
 displaced_watch::displaced_watch() : outer_(open_watch) { open_watch = this; }
 displaced_watch::~displaced_watch() { open_watch = outer_; }
@@ -244,6 +255,11 @@ void rigid_member_node::dissolve(int flag) {
   erase();
 }
 
+void rigid_member_node::hinges(geometry_node* out[2]) {
+  out[0] = copy->copied_node();
+  out[1] = nullptr;
+}
+
 geometry_node* rigid_member_node::dependant(d_node** second) {
   *second = nullptr;
   return copy;
@@ -293,6 +309,13 @@ int rigid_pair_node::copy_joined() {
   if (first_copied) return first_copy->copy_joined();
   if (second_copied) return second_copy->copy_joined();
   return 0;
+}
+
+// A hinge that was not copied is its own block-side anchor: the block moves
+// with it, so it is not listed.
+void rigid_pair_node::hinges(geometry_node* out[2]) {
+  out[0] = first_copied ? first_copy->copied_node() : nullptr;
+  out[1] = second_copied ? second_copy->copied_node() : nullptr;
 }
 
 bool rigid_pair_node::carry(int mode, int flag) {

@@ -35,6 +35,9 @@ class rigid_node : public geometry_node {
     *second = nullptr;
     return nullptr;
   }
+  // The real geometry that the carry puts the block on through a copy of
+  // it (null where there is none).
+  virtual void hinges(geometry_node* out[2]) { out[0] = out[1] = nullptr; }
 
   int32_t translation_only;
 };
@@ -50,6 +53,7 @@ class rigid_member_node : public rigid_node {
   bool offer(node_list* pending) override;
   void dissolve(int flag) override;
   geometry_node* dependant(d_node** second) override;
+  void hinges(geometry_node* out[2]) override;
 
   geometry_node* copy;
 };
@@ -72,6 +76,7 @@ class rigid_pair_node : public rigid_node {
   int readiness() override;
   void dissolve(int flag) override;
   geometry_node* dependant(d_node** second) override;
+  void hinges(geometry_node* out[2]) override;
 
   d_node* copy_dimension;
   d_node* real_dimension;
@@ -101,6 +106,24 @@ class displaced_watch {
  private:
   displaced_watch* outer_;
   std::unordered_set<rigid_node*> noted_;
+};
+
+// While one is open, every carry notes the geometry its block motion moves,
+// so that the placement can tell when a block moves the hinge of a block
+// carried before it.
+class carry_watch {
+ public:
+  carry_watch();
+  ~carry_watch();
+  carry_watch(const carry_watch&) = delete;
+  carry_watch& operator=(const carry_watch&) = delete;
+  // Called by a carry for each geometry it moves.
+  static void note(geometry_node* moved);
+  // In the order moved; a node moved twice is listed twice.
+  std::vector<geometry_node*> moved;
+
+ private:
+  carry_watch* outer_;
 };
 
 // Whether the dimension joins its ends rigidly, by the ordinals that
