@@ -23,6 +23,12 @@ constraint_node::constraint_node(constraint_list* list) : list_element(list, nul
 
 constraint_node::~constraint_node() { delete record_; }
 
+void constraint_node::set_record(dimension_record* r) {
+  record_ = r;
+  const bool fits = r && r->type > kTypeNotKept && r->type <= INT16_MAX;
+  record_type = fits ? static_cast<int16_t>(r->type) : kTypeNotKept;
+}
+
 void constraint_node::erase() {
   if (value_link) {
     geometry_node* variable = value_variable();
@@ -30,7 +36,7 @@ void constraint_node::erase() {
     if (variable) variable->erase();
   }
   delete record_;
-  record_ = nullptr;
+  set_record(nullptr);
   remove();
 }
 
@@ -138,7 +144,7 @@ geometry_node* constraint_node::value_variable() const {
 d_node::d_node(ad_candidate* candidate, geometry_node* first, geometry_node* second,
                constraint_list* list, void* app_dimension)
     : constraint_node(list) {
-  record_ = new_dimension_record(app_dimension, candidate, first->geometry, second->geometry);
+  set_record(new_dimension_record(app_dimension, candidate, first->geometry, second->geometry));
   auto* l1 = new d_link(this, first->dimension_links);
   auto* l2 = new d_link(this, second->dimension_links);
   l1->partner = l2;

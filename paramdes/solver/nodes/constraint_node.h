@@ -84,6 +84,9 @@ class constraint_node : public list_element {
     return false;
   }
 
+  // Every change of the record goes through here, which keeps its type
+  // beside the list links (record_type).
+  void set_record(dimension_record* r);
   void lower_to_not_changed() { lower_state(kStateNotChanged); }
   d_status status_of_state() const;
   static d_status status_of(int32_t state);
@@ -103,7 +106,12 @@ class constraint_node : public list_element {
   constraint_list* list() const { return static_cast<constraint_list*>(owning_list()); }
 
   // What the sweeps over the constraint list read (the state, the record
-  // for the type, the first link for the ends) lies first.
+  // for the type, the first link for the ends) lies first.  The record's
+  // type is kept in the padding behind the list links, so that a sweep
+  // asking d_type does not touch the record; a type that does not fit is
+  // read from the record.
+  static constexpr int16_t kTypeNotKept = INT16_MIN;
+  int16_t record_type = kTypeNotKept;
   int32_t state = kStateUnsolved;
   dimension_record* record_ = nullptr;  // owned
   node_link* first_link = nullptr;
@@ -145,7 +153,11 @@ class d_node : public constraint_node {
   void queue_unsolved(numeric_group* ns, node_list* list) override;
   void* group() override;
   bool value_determined() override;
-  int32_t d_type() const override { return record_->type; }
+  int32_t d_type() const override {
+    KSL_INVARIANT(record_type == kTypeNotKept || record_type == record_->type,
+                  "a dimension keeps its record's type");
+    return record_type != kTypeNotKept ? record_type : record_->type;
+  }
   // Mode 2 writes a warning to the standard error stream when not satisfied.
   bool satisfied(int ignored, int mode) override;
   // The same test taken between the given geometries in place of the ends

@@ -82,7 +82,7 @@ pruned_d_node::pruned_d_node(geometry_node* new_end, geometry_node* replaced_end
   const geometry_record& g = replaced_end->geometry;
   dimension_record* theirs = substitute->record();
   if (g.type == KSL_POINT) {
-    record_ = new dimension_record(nullptr, new ad_candidate(KSL_COINCIDENT, 0.0));
+    set_record(new dimension_record(nullptr, new ad_candidate(KSL_COINCIDENT, 0.0)));
   } else if (theirs->has_help_point(g)) {
     vec p;
     theirs->help_point(&p, g);
@@ -90,9 +90,9 @@ pruned_d_node::pruned_d_node(geometry_node* new_end, geometry_node* replaced_end
     auto* h = new point_help_point;
     h->set_point(p);
     candidate->set_first_help_point(h, &replaced_end->geometry);
-    record_ = new dimension_record_hp1(nullptr, candidate, replaced_end->geometry);
+    set_record(new dimension_record_hp1(nullptr, candidate, replaced_end->geometry));
   } else {
-    record_ = new dimension_record(nullptr, new ad_candidate(KSL_TANGENT, 0.0));
+    set_record(new dimension_record(nullptr, new ad_candidate(KSL_TANGENT, 0.0)));
   }
   record_->prepare();
   type_field = d_type();
@@ -113,7 +113,7 @@ symmetric_d_node::symmetric_d_node(ad_candidate* candidate, geometry_node* first
                                    constraint_list* list, void* app_dimension)
     : d_node(nullptr, first, second, list, nullptr), axis_node(axis) {
   delete record_;
-  record_ = new dimension_record(app_dimension, candidate);
+  set_record(new dimension_record(app_dimension, candidate));
   record_->prepare();
   equation_count = 1;
   type_field = KSL_SYMMETRIC;
@@ -236,7 +236,7 @@ symmetric_half_d_node::symmetric_half_d_node(geometry_node* geometry, geometry_n
                                              symmetric_d_node* parent, constraint_list* list)
     : d_node(nullptr, geometry, axis, list, nullptr), parent(parent) {
   delete record_;
-  record_ = new dimension_record(nullptr, new ad_candidate(kSymmetricHalf, 0.0));
+  set_record(new dimension_record(nullptr, new ad_candidate(kSymmetricHalf, 0.0)));
   record_->prepare();
   type_field = kSymmetricHalf;
 }

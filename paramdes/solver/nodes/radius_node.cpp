@@ -16,7 +16,7 @@ r_node::r_node(ad_candidate* candidate, geometry_node* node, constraint_list* li
                void* app_dimension)
     : constraint_node(list) {
   if (app_dimension || candidate) {
-    record_ = new dimension_record(app_dimension, candidate);
+    set_record(new dimension_record(app_dimension, candidate));
     record_->prepare();
   }
   type_field = d_type();
