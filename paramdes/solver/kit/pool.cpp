@@ -53,6 +53,16 @@ pool_state& pool() {
   return *p;
 }
 
+// Blocks of this size and above (the geometry nodes) start on a cache line,
+// so that the fields a sweep reads first span as few lines as they can.
+constexpr std::size_t kLineAligned = 256;
+constexpr std::uintptr_t kLine = 64;
+
+char* line_start(char* at) {
+  const auto a = reinterpret_cast<std::uintptr_t>(at);
+  return reinterpret_cast<char*>((a + kLine - 1) & ~(kLine - 1));
+}
+
 std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule; }
 
 // A huge-page slab from the kernel: twice its size mapped, the unaligned
@@ -104,7 +114,13 @@ void* pool_take(std::size_t size) {
     block = f;
   } else {
     const std::size_t bytes = c * kGranule;
-    if (static_cast<std::size_t>(p.end - p.bump) < bytes) {
+    const bool aligned = bytes >= kLineAligned;
+    char* at = aligned ? line_start(p.bump) : p.bump;
+    const auto fits = [&p, bytes](const char* from) {
+      return reinterpret_cast<std::uintptr_t>(from) + bytes <=
+             reinterpret_cast<std::uintptr_t>(p.end);
+    };
+    if (!p.bump || !fits(at)) {
       // The tail of the old slab, too small for this class, stays unused.
       p.slabs.reserve(p.slabs.size() + 1);
       const slab s = new_slab(p);
@@ -112,9 +128,17 @@ void* pool_take(std::size_t size) {
       p.held += s.bytes;
       p.bump = static_cast<char*>(s.at);
       p.end = p.bump + s.bytes;
+      at = aligned ? line_start(p.bump) : p.bump;
     }
-    block = p.bump;
-    p.bump += bytes;
+    // The gap before a line-aligned block serves a small class later.
+    if (at > p.bump) {
+      auto* gap = reinterpret_cast<free_block*>(p.bump);
+      const std::size_t gc = static_cast<std::size_t>(at - p.bump) / kGranule;
+      gap->next = p.free[gc];
+      p.free[gc] = gap;
+    }
+    block = at;
+    p.bump = at + bytes;
   }
   ++p.live;
   return block;

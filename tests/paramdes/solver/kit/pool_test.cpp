@@ -41,6 +41,10 @@ TEST(KitPool, BlocksOfEverySizeStayApartThroughFreesAndReuse) {
       block b{static_cast<unsigned char*>(pool_take(s)), s,
               static_cast<unsigned char>(blocks.size() * 7 + 1)};
       ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % 16, 0u);
+      // A node-sized block starts on a cache line.
+      if (kPoolServes && s >= 256 && s <= 1024) {
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % 64, 0u) << s;
+      }
       fill(b);
       blocks.push_back(b);
     }
