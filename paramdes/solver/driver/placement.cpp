@@ -187,6 +187,8 @@ void perturb(constraint_system& sys) {
 namespace {
 class hinge_followers {
  public:
+  bool empty() const { return on_hinge_.empty(); }
+
   // Notes a top-level rigid node that has just been placed.
   void carried(geometry_node* n) {
     if (n->geometry.type != kNoGeometry) return;
@@ -243,11 +245,15 @@ bool place_pass(constraint_system& sys, int real_pass) {
   };
   hinge_followers followers;
   each_top_node(sys.solved_list, [&](geometry_node* n) {
-    carry_watch watch;
-    place_one(n);
-    if (aborted) return;
-    followers.carried(n);
-    if (!watch.moved.empty()) followers.follow(n, watch, place_one);
+    // Until a rigid node has been carried there is no hinge to follow.
+    if (followers.empty()) {
+      place_one(n);
+    } else {
+      carry_watch watch;
+      place_one(n);
+      if (!aborted && !watch.moved.empty()) followers.follow(n, watch, place_one);
+    }
+    if (!aborted) followers.carried(n);
   });
   if (aborted) return false;
   return !poll_abort(false);
