@@ -11,6 +11,7 @@ namespace ksl {
 
 class node_list;
 class constraint_list;
+class d_node;
 
 // Rule 1: numbers the geometry into groups; where fixed geometry already
 // agrees, adds internal dimensions into the scratch list, which the driver
@@ -31,6 +32,18 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i);
 logical rule_circle_ellipse_coincidences(node_list* g, constraint_list* i);
 // Rules 7, 8 and 9.
 logical rule_incident_pairs(constraint_list* d, constraint_list* i);
+// A dimension of D with its place in D, counted from 0.
+struct placed_dimension {
+  int32_t place;
+  d_node* dimension;
+};
+// Whether rule 7 can act on the dimension: its type alone decides.
+bool incident_kind(const d_node* d);
+// Rule 7 with D's walk going over the given dimensions only, those of an
+// incident kind in list order; the rest of D takes its abort polls, which
+// fall as the full walk makes them.
+logical rule_incident_pairs(constraint_list* d, constraint_list* i,
+                            const placed_dimension* candidates, int count);
 logical rule_tangent_perpendicular(constraint_list* d, constraint_list* i);
 logical rule_symmetric_triples(constraint_list* d, constraint_list* i);
 // Rule 11: answers the number of symmetric dimensions it added.

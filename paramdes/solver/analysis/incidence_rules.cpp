@@ -1058,6 +1058,32 @@ logical rule_incident_pairs(constraint_list* d, constraint_list* i) {
   return over_d || over_i ? TRUE : FALSE;
 }
 
+bool incident_kind(const d_node* d) {
+  int32_t type = d->d_type();
+  return type == KSL_COINCIDENT || type == KSL_TANGENT || type == KSL_SYMMETRIC;
+}
+
+logical rule_incident_pairs(constraint_list* d, constraint_list* i,
+                            const placed_dimension* candidates, int count) {
+  bool aborted = false;
+  coincident_directions directions;
+  auto step = [&](d_node* c) { return incident_step(c, i, directions); };
+  // The poll before each constraint of D, up to the next candidate.
+  bool over_d = false;
+  int32_t due = 0;
+  for (int k = 0; k < count; ++k) {
+    const placed_dimension& c = candidates[k];
+    for (; due <= c.place; ++due)
+      if (poll_abort(false)) return FALSE;
+    if (!c.dimension->link1()->hidden && step(c.dimension)) over_d = true;
+  }
+  for (const int32_t length = d->count(); due < length; ++due)
+    if (poll_abort(false)) return FALSE;
+  bool over_i = walk(i, &aborted, step);
+  if (aborted) return FALSE;
+  return over_d || over_i ? TRUE : FALSE;
+}
+
 logical rule_tangent_perpendicular(constraint_list* d, constraint_list* i) {
   for (constraint_node* n = d->first_node(); n; n = d->next_node(n)) {
     d_node* c = n->as_d_node();

@@ -156,13 +156,18 @@ struct rule_census {
   // dimensions that imply a parallel.  Their ends and types stay while the
   // rules run.
   std::vector<d_node*> line_distances;
+  // The application's dimensions rule 7 can act on, with their places, and
+  // the length of the list they were read from.
+  std::vector<placed_dimension> incidences;
+  int application_length = 0;
 
   void clear_geometry() { circles = curves = false; }
   void read_geometry(const geometry_node* n) {
     circles = circles || is_circle(n);
     curves = curves || n->is_curve();
   }
-  void read_application(d_node* d) {
+  void read_application(d_node* d, int32_t place) {
+    if (incident_kind(d)) incidences.push_back({place, d});
     int32_t type = d->d_type();
     symmetric_d = symmetric_d || type == KSL_SYMMETRIC;
     tangent_d = tangent_d || type == KSL_TANGENT;
@@ -302,7 +307,11 @@ bool rule_passes(constraint_system& sys, constraint_list* scratch, rule_census& 
     announce(sys, "rule_symmetric_axes");
     if (census.may_hold_symmetries(*i) && rule_symmetric_axes(g, i)) continue;
     if (aborted_before(sys, "rule_incident_pairs")) return false;
-    if (rule_incident_pairs(d, i)) continue;
+    if (census.all() || d->count() != census.application_length
+            ? rule_incident_pairs(d, i)
+            : rule_incident_pairs(d, i, census.incidences.data(),
+                                  static_cast<int>(census.incidences.size())))
+      continue;
     if (aborted_before(sys, "rule_tangent_perpendicular")) return false;
     if (census.may_hold_application_tangents() && rule_tangent_perpendicular(d, i)) continue;
     if (implied_once) {
@@ -470,9 +479,12 @@ namespace {
 // the kinds of the dimensions on the way.
 void retire_determined(constraint_system& sys, constraint_list& dimensions, bool with_radii,
                        rule_census* census) {
-  each_d_node(dimensions, [census](d_node* d) {
-    if (census) census->read_application(d);
-    if (d->value_link) return;
+  int32_t place = 0;
+  each_constraint(dimensions, [census, &place](constraint_node* c) {
+    d_node* d = c->as_d_node();
+    if (census && d) census->read_application(d, place);
+    ++place;
+    if (!d || d->value_link) return;
     int32_t type = d->d_type();
     if (type == kSymmetricHalf) return;
     bool fixed_ends =
@@ -500,6 +512,7 @@ bool run_rule_loop(constraint_system& sys) {
   sys.analysis_cost = analysis_counters{};
   rule_census census;
   retire_determined(sys, sys.dimension_list, true, &census);
+  census.application_length = sys.dimension_list.count();
   constraint_list scratch(&sys);
   int32_t n = 0;
   bool ok = rule_passes(sys, &scratch, census, &n);

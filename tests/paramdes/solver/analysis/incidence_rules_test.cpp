@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
+#include "paramdes/solver/kit/kit_state.h"
 #include "tests/paramdes/solver/rule_graph_fixture.h"
 
 namespace ksl {
@@ -71,6 +72,45 @@ TEST_F(IncidenceRulesTest, PointOnTwoParallelLinesMergesThemUnlessKeptApart) {
     for (d_node* x : on_others)
       if (!retired(x)) x->retire(kStateRetired);
   }
+}
+
+TEST_F(IncidenceRulesTest, OverItsCandidatesTheRuleActsAndPollsAsTheFullWalk) {
+  // A point on two parallel lines, their coincidences placed among other
+  // dimensions of D; the rule given only the dimensions of an incident kind
+  // merges the lines and makes one poll for each constraint of D and I.
+  geometry_node* p = add(KSL_POINT, {0, 0});
+  geometry_node* l = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
+  geometry_node* q = add(KSL_LINE, {0, 0.1}, 1.0, {1, 0.01});
+  geometry_node* far = add(KSL_POINT, {5, 5});
+  join(KSL_DISTANCE, p, far, 7);
+  d_node* on_l = join(KSL_COINCIDENT, p, l);
+  join(KSL_PARALLEL, l, q);
+  d_node* on_q = join(KSL_COINCIDENT, p, q);
+  join(KSL_DISTANCE, q, far, 5);
+  number();
+  std::vector<placed_dimension> candidates;
+  int32_t place = 0;
+  for (constraint_node* c = d()->first_node(); c; c = d()->next_node(c), ++place)
+    if (d_node* dim = c->as_d_node(); dim && incident_kind(dim))
+      candidates.push_back({place, dim});
+  ASSERT_EQ(candidates.size(), 2u);
+
+  // An abort at the poll before the first coincidence stops the rule
+  // before it acts, after as many polls as the full walk makes.
+  ksl_test::reset_recorder();
+  ksl_test::rec().abort_from = candidates[0].place + 1;
+  const int count = static_cast<int>(candidates.size());
+  EXPECT_FALSE(rule_incident_pairs(d(), i(), candidates.data(), count));
+  EXPECT_EQ(ksl_test::rec().count("abort"), candidates[0].place + 1);
+  EXPECT_EQ(internal_count(), 0);
+  EXPECT_EQ(retired(on_l) + retired(on_q), 0);
+
+  kit().abort_latch = false;
+  ksl_test::reset_recorder();
+  EXPECT_TRUE(rule_incident_pairs(d(), i(), candidates.data(), count));
+  EXPECT_EQ(internal_between(l, q, KSL_COINCIDENT), 1);
+  EXPECT_EQ(retired(on_l) + retired(on_q), 1);
+  EXPECT_EQ(ksl_test::rec().count("abort"), d()->count() + i()->count());
 }
 
 TEST_F(IncidenceRulesTest, CircleTouchingTwoParallelLinesOnOneSideMergesThem) {
