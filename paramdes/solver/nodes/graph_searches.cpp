@@ -199,11 +199,13 @@ void geometry_node::collect_open_links_of_types(int32_t type1, int32_t type2, po
 
 // A rigid dimension counts as a rigid link of the resolving passes.  With
 // through_rigid_links, the links that copy_rigid_group crossed join the
-// group too, to internal geometry (a circle's centre, a construction line)
-// as well: a merge takes the whole copied group back, so no copy is left
-// behind in a block.  The original then sits in the block that another
-// rigid node keeps, and a block hung on it earlier is carried once more
-// when that node moves it (place_pass).
+// group too where they reach geometry of the drawing: a copied circle
+// concentric with a copied point merges back with it, where it was left
+// behind holding the construction that had reached it.  Internal geometry
+// (a circle's centre, a construction line) is still joined by plainly rigid
+// links only: its other links may have been handed to a block that another
+// rigid node of the pass keeps, and merging it back would hang the
+// original on that block's copy.
 void geometry_node::collect_group(uint32_t bit, pointer_stack* stack, bool through_rigid_links) {
   auto enter = [&](geometry_node* n) {
     if (!enter_marking(n, bit, stack != nullptr)) return false;
@@ -221,7 +223,7 @@ void geometry_node::collect_group(uint32_t bit, pointer_stack* stack, bool throu
     }
     d_node* d = l->constraint->as_d_node();
     geometry_node* far = l->far_node();
-    bool rigid = d && (d->rigid || (through_rigid_links && rigid_link(d)));
+    bool rigid = d && (d->rigid || (through_rigid_links && rigid_link(d) && !far->geometry.internal));
     if (rigid && enter(far)) work.push_back({far, nullptr, visible_cursor(far)});
   }
 }
