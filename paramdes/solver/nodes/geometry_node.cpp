@@ -20,7 +20,9 @@ numbered_element::numbered_element(node_list* list, list_element* before)
 }
 
 geometry_node::geometry_node(void* handle, node_list* list, int32_t internal)
-    : numbered_element(list, nullptr), dimension_links(new link_list(this)) {
+    : numbered_element(list, nullptr),
+      dimension_links(&own_dimension_links),
+      own_dimension_links(this) {
   geometry.handle = handle;
   geometry.internal = internal;
   g_identify_type(geometry);
@@ -28,7 +30,7 @@ geometry_node::geometry_node(void* handle, node_list* list, int32_t internal)
   if (!handle) rigid_part = -1;
 }
 
-geometry_node::geometry_node() : dimension_links(new link_list(this)) {}
+geometry_node::geometry_node() : dimension_links(&own_dimension_links), own_dimension_links(this) {}
 
 void geometry_node::project_work(const double* step, int count) {
   auto* entry = static_cast<struct numeric_entry*>(numeric_entry);
@@ -36,7 +38,6 @@ void geometry_node::project_work(const double* step, int count) {
 }
 
 geometry_node::~geometry_node() {
-  delete dimension_links;
   delete radius_links;
   free_copies();
 }
@@ -57,7 +58,6 @@ void erase_constraints(link_list* links) {
 
 void geometry_node::erase() {
   erase_constraints(dimension_links);
-  delete dimension_links;
   dimension_links = nullptr;
   erase_constraints(radius_links);
   delete radius_links;

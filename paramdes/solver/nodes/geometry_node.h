@@ -326,7 +326,11 @@ class geometry_node : public numbered_element {
   // read follows.
   int32_t state = kStateUnsolved;
   int32_t freedoms = 0;  // 0 or less: fixed
+  // Points at the node's own link list, which the node holds so that a
+  // walk reaching the node through a link (holder) reads the node's own
+  // memory; null once the node is erased.
   link_list* dimension_links;
+  link_list own_dimension_links;
   geometry_record geometry;
   int32_t rigid_part = -1;
   int32_t direction_class = 0;
