@@ -63,16 +63,36 @@ bool start_evaluation(constraint_system& sys, int re) {
 }
 
 void set_up_analysis(constraint_system& sys) {
-  each_node(sys.geometry_list, [](geometry_node* n) { n->restore_position(); });
-  each_node(sys.geometry_list, [](geometry_node* n) { n->reset(); });
+  if (kit().walk_shortcuts) {
+    // One walk restores, resets, flags and prepares each node, where the
+    // full form walks the geometry four times.  Each step reads and writes
+    // its own node (a set's restore and fixed flag read its members'
+    // positions and freedoms, which no reset changes), and the constraint
+    // resets between move no geometry and change no freedoms.
+    auto set_up = [](geometry_node* k) {
+      k->restore_position();
+      k->reset();
+      k->update_fixed_flag();
+    };
+    each_top_node(sys.geometry_list, [&](geometry_node* n) {
+      set_up(n);
+      n->prepare_variable();
+      if (node_list* m = n->members()) each_node(*m, set_up);
+    });
+  } else {
+    each_node(sys.geometry_list, [](geometry_node* n) { n->restore_position(); });
+    each_node(sys.geometry_list, [](geometry_node* n) { n->reset(); });
+  }
   each_constraint(sys.dimension_list, [](constraint_node* c) {
     c->reset();
     if (d_node* d = c->as_d_node()) d->capture_sense();
   });
   each_constraint(sys.radius_list, [](constraint_node* c) { c->reset(); });
   each_constraint(sys.equation_list, [](constraint_node* c) { c->reset(); });
-  each_node(sys.geometry_list, [](geometry_node* n) { n->update_fixed_flag(); });
-  each_top_node(sys.geometry_list, [](geometry_node* n) { n->prepare_variable(); });
+  if (!kit().walk_shortcuts) {
+    each_node(sys.geometry_list, [](geometry_node* n) { n->update_fixed_flag(); });
+    each_top_node(sys.geometry_list, [](geometry_node* n) { n->prepare_variable(); });
+  }
   // The equations' own preparation joins here once equation nodes exist.
   delete sys.placement_queue;
   sys.placement_queue = new_placement_queue(sys);

@@ -134,8 +134,17 @@ bool before_placement(constraint_system& sys) {
 }
 
 bool prepare_placement(constraint_system& sys) {
-  each_node(sys.solved_list, restore);
-  each_node(sys.solved_list, [](geometry_node* n) { n->mark_solved(); });
+  // Restoring touches a node's position and copy only, marking it solved
+  // its state and its members' states: with the shortcuts one walk does both.
+  if (kit().walk_shortcuts) {
+    each_node(sys.solved_list, [](geometry_node* n) {
+      restore(n);
+      n->mark_solved();
+    });
+  } else {
+    each_node(sys.solved_list, restore);
+    each_node(sys.solved_list, [](geometry_node* n) { n->mark_solved(); });
+  }
   each_node(sys.coupled_list, restore);
   each_node(sys.parked_list, restore);
   each_constraint_list(sys, [](constraint_node* c) { c->prepare_rerun(); });
@@ -377,15 +386,34 @@ bool report(constraint_system& sys) {
   auto merge_internal = [](geometry_node* n) {
     if (n->is_internal()) n->merge_status(n->status_of_state());
   };
-  each_node(sys.coupled_list, merge_application);
-  each_node(sys.solved_list, merge_application);
-  each_node(sys.coupled_list, merge_internal);
-  each_node(sys.solved_list, merge_internal);
   auto merge_members = [](geometry_node* n) {
     if (!n->is_internal() && n->geometry.type == KSL_SET) n->merge_member_status();
   };
-  each_node(sys.coupled_list, merge_members);
-  each_node(sys.solved_list, merge_members);
+  if (kit().walk_shortcuts) {
+    // Merging moves no node and changes no kind, so the internal nodes and
+    // the sets, gathered in list order on the first walks, are exactly the
+    // nodes the later walks would act on, in the same order.
+    std::vector<geometry_node*> internal, sets;
+    auto merge_and_gather = [&](geometry_node* n) {
+      if (n->is_internal()) {
+        internal.push_back(n);
+        return;
+      }
+      merge_application(n);
+      if (n->geometry.type == KSL_SET) sets.push_back(n);
+    };
+    each_node(sys.coupled_list, merge_and_gather);
+    each_node(sys.solved_list, merge_and_gather);
+    for (geometry_node* n : internal) merge_internal(n);
+    for (geometry_node* n : sets) merge_members(n);
+  } else {
+    each_node(sys.coupled_list, merge_application);
+    each_node(sys.solved_list, merge_application);
+    each_node(sys.coupled_list, merge_internal);
+    each_node(sys.solved_list, merge_internal);
+    each_node(sys.coupled_list, merge_members);
+    each_node(sys.solved_list, merge_members);
+  }
   each_d_node(sys.dimension_list, [](d_node* d) { d->update_help_points(); });
   each_d_node(sys.internal_dimension_list, [](d_node* d) { d->update_help_points(); });
   hand_back(sys);

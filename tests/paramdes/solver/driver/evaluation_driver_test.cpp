@@ -343,13 +343,16 @@ struct drawing_case {
   int fixed;  // -1: nothing fixed
 };
 
+// With a set (its index), the geometries after it are its members.
 evaluation_seen evaluate_drawing(drawing_case& w, std::vector<ksl_test::dimension>& dims,
-                                 bool shortcuts) {
+                                 bool shortcuts, int set = -1) {
   ksl_test::reset_kit();
   kit().walk_shortcuts = shortcuts;
   dimension_system s;
   std::vector<geometry_node*> nodes;
   for (ksl_test::geometry& g : w.geometry) nodes.push_back(s.add_g(&g));
+  for (size_t k = set + 1; set >= 0 && k < nodes.size(); ++k)
+    nodes[k]->move_to_list(nodes[set]->members());
   for (size_t k = 0; k < w.dimensions.size(); ++k) {
     auto [type, value, a, b] = w.dimensions[k];
     dims[k] = ksl_test::dimension_of(type, value);
@@ -416,6 +419,43 @@ TEST_F(EvaluationDriverTest, RulesADrawingCannotFeedAreSkippedKeepingTheirPolls)
     EXPECT_GT(std::count(spared.sequence.begin(), spared.sequence.end(), "abort"), 20);
     EXPECT_TRUE(spared == walked);
     EXPECT_EQ(spared.sequence, walked.sequence);
+  }
+}
+
+TEST_F(EvaluationDriverTest, SetsAndTheirMembersSeeTheSameWhereWalksAreJoined) {
+  // The set up, the placement and the report join walks over the nodes and
+  // over the members of sets, and walk only the internal nodes and the sets
+  // when merging statuses: the application sees what it sees with every
+  // walk made, where a set's status is passed on to its members and to the
+  // members' copies.
+  auto at = [](g_type type, vec p, vec d = {1, 0}) {
+    ksl_test::geometry g;
+    g.type = type;
+    g.p = p;
+    g.d = d;
+    return g;
+  };
+  // A line, a point, then the set: two points and a line.
+  std::vector<ksl_test::geometry> drawing = {
+      at(KSL_LINE, {0, 0}),   at(KSL_POINT, {1, 3.1}), at(KSL_SET, {0, 0}),
+      at(KSL_POINT, {2, 0.1}), at(KSL_POINT, {5, 1}),   at(KSL_LINE, {2, 0.1}, {1, 0.02})};
+  drawing_case cases[] = {
+      {"a member point both on the line and off it", drawing,
+       {{KSL_COINCIDENT, 0, 3, 0}, {KSL_DISTANCE, 2, 3, 0}, {KSL_DISTANCE, 5, 4, 1}}, 0},
+      {"a set held by a member and over defined", drawing,
+       {{KSL_COINCIDENT, 0, 3, 0}, {KSL_PARALLEL, 0, 5, 0}, {KSL_PERPENDICULAR, 0, 5, 0},
+        {KSL_DISTANCE, 5, 4, 1}},
+       4},
+      {"two members at one from a fixed point and from each other", drawing,
+       {{KSL_DISTANCE, 1, 3, 1}, {KSL_DISTANCE, 1, 4, 1}, {KSL_DISTANCE, 1, 3, 4}}, 1},
+  };
+  for (drawing_case& w : cases) {
+    SCOPED_TRACE(w.name);
+    std::vector<ksl_test::dimension> dims(w.dimensions.size());
+    evaluation_seen spared = evaluate_drawing(w, dims, true, 2);
+    evaluation_seen walked = evaluate_drawing(w, dims, false, 2);
+    EXPECT_FALSE(spared.statuses.empty());
+    EXPECT_TRUE(spared == walked);
   }
 }
 
