@@ -4,6 +4,7 @@
 // under-defined geometry, the report, the undo and the failure path.
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/constraint_system.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/nodes/rigid_node.h"
 
 namespace ksl {
@@ -147,9 +149,19 @@ bool prepare_placement(constraint_system& sys) {
   }
   each_node(sys.coupled_list, restore);
   each_node(sys.parked_list, restore);
-  each_constraint_list(sys, [](constraint_node* c) { c->prepare_rerun(); });
+  // Of all dimensions only the symmetric halves and the typed internal ones
+  // hide chain links.  Where the lists hold none, a plain geometry node's
+  // hiding calls nothing but empty hooks, and its dimensions are not read.
+  bool chain_dimensions = !kit().walk_shortcuts;
+  each_constraint_list(sys, [&](constraint_node* c) {
+    c->prepare_rerun();
+    chain_dimensions = chain_dimensions || typeid(*c) == typeid(symmetric_half_d_node) ||
+                       typeid(*c) == typeid(typed_internal_d_node);
+  });
   each_top_node(sys.coupled_list, [](geometry_node* n) { n->set_state_v(n->state); });
-  each_node(sys.solved_list, [](geometry_node* n) { n->hide_chain_links(); });
+  each_node(sys.solved_list, [&](geometry_node* n) {
+    if (chain_dimensions || typeid(*n) != typeid(geometry_node)) n->hide_chain_links();
+  });
   return true;
 }
 
