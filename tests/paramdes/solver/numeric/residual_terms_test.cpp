@@ -320,6 +320,16 @@ TEST_F(ResidualTermsTest, CurveDimensionRowsAndTheirParameter) {
 // Kind 3 on the equal-radius equation of two ellipses (r1 - r2 = 0 over
 // two variables): the row is the equation's residual, its Jacobian the
 // coefficients, and the iteration moves the free variable onto the other.
+// Sets the system up as an iteration does, as far as its rows and columns.
+void build_rows(numeric_system& ns) {
+  ns.attach_entries();
+  ns.compute_scales();
+  ns.setup_entries();
+  ns.row_count = 0;
+  ns.build_terms();
+  ns.assign_columns();
+}
+
 class EquationResidualTest : public ksl_test::GraphTest {};
 
 TEST_F(EquationResidualTest, RowIsTheEquationAndNewtonSolvesIt) {
@@ -338,12 +348,7 @@ TEST_F(EquationResidualTest, RowIsTheEquationAndNewtonSolvesIt) {
     ns.term_builder = [&](numeric_system& s) {
       new linear_equation_residual(&s, s.take_rows(1), eq);
     };
-    ns.attach_entries();
-    ns.compute_scales();
-    ns.setup_entries();
-    ns.row_count = 0;
-    ns.build_terms();
-    ns.assign_columns();
+    build_rows(ns);
     ASSERT_EQ(ns.row_count, 1);
     ASSERT_GE(free.column[0], 0);
     ns.build_jacobian();
@@ -382,12 +387,7 @@ TEST_F(HeldTargetTest, AnOpenInternalAngleKeepsTheAngleOfTheSetUp) {
   ns.add_boundary(&a->geometry, a);
   ns.add_geometry(&b->geometry, b);
   ns.term_builder = [&](numeric_system& s) { ASSERT_NE(dimension_residual_for(&s, d), nullptr); };
-  ns.attach_entries();
-  ns.compute_scales();
-  ns.setup_entries();
-  ns.row_count = 0;
-  ns.build_terms();
-  ns.assign_columns();
+  build_rows(ns);
   ASSERT_EQ(ns.row_count, 1);
   ns.residual_norm();
   EXPECT_NEAR(ns.residual[0], 0.0, 1e-12);
