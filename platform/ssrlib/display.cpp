@@ -122,21 +122,26 @@ void fail_updates(int32_t count) { display().failing_updates = count; }
 
 const std::vector<std::string>& journal() { return display().journal; }
 
+bool drawn_through(ElemPtr* cur) {
+  ElemPtr up{};
+  // A part's members are drawn where the part is used: a part header is
+  // stored under whichever view was current when it was made, its part
+  // element under the view (or part) that holds the part.
+  if (C_mgqry_getgt(cur) == ELEM_PART_HEADER && C_meqry_getpaptr(cur, &up) == 0 && up.elem != 0) {
+    *cur = up;
+    return true;
+  }
+  if (C_mgqry_getvwptr(cur, &up) != 0) return false;
+  *cur = up;
+  return true;
+}
+
 ElemPtr view_of(const ElemPtr& e) {
   ElemPtr cur = e;
   for (int i = 0; i < kMaxOwnerDepth && cur.elem != 0; ++i) {
     const int32_t type = C_mgqry_getgt(&cur);
     if (type == ELEM_VIEW) return cur;
-    ElemPtr up{};
-    // A part's members are drawn where the part is used: a part header is
-    // stored under whichever view was current when it was made, its part
-    // element under the view (or part) that holds the part.
-    if (type == ELEM_PART_HEADER && C_meqry_getpaptr(&cur, &up) == 0 && up.elem != 0) {
-      cur = up;
-      continue;
-    }
-    if (C_mgqry_getvwptr(&cur, &up) != 0) break;
-    cur = up;
+    if (!drawn_through(&cur)) break;
   }
   if (C_mgqry_getgt(&e) == 0) return ElemPtr{0, 0};
   if (e.model == MD.current_instance) {

@@ -26,6 +26,11 @@ const std::vector<std::string>& journal();
 // current view of its instance.
 ElemPtr view_of(const ElemPtr& e);
 
+// One step up the chain an element is drawn through: a part header to the
+// part element that uses it, anything else to its view pointer.  False at
+// the top.
+bool drawn_through(ElemPtr* cur);
+
 // The elements drawn on a view, in pointer order; whether one is.
 std::vector<ElemPtr> shown(const ElemPtr& view);
 bool is_shown(const ElemPtr& e);

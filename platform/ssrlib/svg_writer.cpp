@@ -298,13 +298,7 @@ ElemPtr boxed_part(const ElemPtr& e) {
     const int32_t type = C_mgqry_getgt(&cur);
     if (type == ELEM_VIEW) break;
     if (type == kPartElementType && C_meqry_getnbxb(&cur) == 1) found = cur;
-    ElemPtr up{};
-    if (type == ELEM_PART_HEADER && C_meqry_getpaptr(&cur, &up) == 0 && up.elem != 0) {
-      cur = up;
-      continue;
-    }
-    if (C_mgqry_getvwptr(&cur, &up) != 0) break;
-    cur = up;
+    if (!ssrlib_host::drawn_through(&cur)) break;
   }
   return found;
 }
