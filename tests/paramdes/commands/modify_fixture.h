@@ -39,11 +39,20 @@ class ModifyTest : public ConstraintCommandTest {
   // a fixed line below it, and the driving dimension D of 100 between P0
   // and P1: every solve is clean.
   void bar() {
+    draw_bar();
+    constrain_bar();
+    ASSERT_EQ(C_pdu_mlink(), 0);
+  }
+  // The bar's lines, points and dimension, drawn where elements are stored.
+  void draw_bar() {
     names["L"] = qvw::draft_line(0, 0, 100, 0);
     names["B"] = qvw::draft_line(0, -20, 100, -20);
     names["P0"] = qvw::draft_point(0, 0);
     names["P1"] = qvw::draft_point(100, 0);
     names["D"] = qvw::draft_dim_linear(DRAFT_DIM_POINTS, 0, 0, 100, 0, 10, "");
+  }
+  // The bar's constraint sets, and the model broken for solving.
+  void constrain_bar() {
     ElemPtr s{};
     ASSERT_EQ(pdu_add_vtx(&names["P0"], &names["L"], 0, &s), 0);
     ASSERT_EQ(pdu_add_vtx(&names["P1"], &names["L"], 1, &s), 0);
@@ -53,7 +62,6 @@ class ModifyTest : public ConstraintCommandTest {
     ASSERT_EQ(pdu_add_dim1(ELEM_CONSTR_SET_3031, &names["D"], &names["P0"], &names["P1"], &s), 0);
     C_mgqry_update(1);
     C_pdu_mbreak();
-    ASSERT_EQ(C_pdu_mlink(), 0);
   }
   // A parameter defined by a set of a name text and a value text.
   void defined(const char* name, double value, const char* shown, double x) {

@@ -27,16 +27,22 @@
 
 namespace param_preview_test {
 
+// The parts blocks as a fresh parts command has them, and window 74's
+// list callbacks.
+void reset_preview_state() {
+  PARTSCOM = PartscomBlock{};
+  PARTSC2 = Partsc2Block{};
+  PARTSC2.scale = 1.0;
+  PARTSCOM.separator[0] = '|';
+  PARTS_POP_clear_wininfo();
+  parts_pop_set_callbacks(74, ListWinCallback{&parts_drawpd_content}, ListWinCallback{&parts_drawpd_event});
+}
+
 class ParamPreview : public ModifyTest {
  protected:
   void SetUp() override {
     ModifyTest::SetUp();
-    PARTSCOM = PartscomBlock{};
-    PARTSC2 = Partsc2Block{};
-    PARTSC2.scale = 1.0;
-    PARTSCOM.separator[0] = '|';
-    PARTS_POP_clear_wininfo();
-    parts_pop_set_callbacks(74, ListWinCallback{&parts_drawpd_content}, ListWinCallback{&parts_drawpd_event});
+    reset_preview_state();
     // The part's members: the bar, its constraints and the parameter.
     part = make_part(PART_KIND_PARAMETRIC);
     C_mecrt_ststoelm(&header);
@@ -387,12 +393,7 @@ class CalledParamPreview : public ModifyTest {
  protected:
   void SetUp() override {
     ModifyTest::SetUp();
-    PARTSCOM = PartscomBlock{};
-    PARTSC2 = Partsc2Block{};
-    PARTSC2.scale = 1.0;
-    PARTSCOM.separator[0] = '|';
-    PARTS_POP_clear_wininfo();
-    parts_pop_set_callbacks(74, ListWinCallback{&parts_drawpd_content}, ListWinCallback{&parts_drawpd_event});
+    reset_preview_state();
     header = store_words(PARTS_TYPE_HEADER, PART_KIND_PARAM_LIBRARY, std::vector<int32_t>(kPartHeaderWords, 0));
     std::vector<int32_t> chains(kPartHeaderChains, header.elem);
     C_mgrpl_replce_l(&header, kPartHeaderChains, 0, chains.data());
@@ -415,21 +416,9 @@ class CalledParamPreview : public ModifyTest {
       C_pdu_mlink();
     }
     C_mecrt_ststoelm(&header);
-    names["L"] = qvw::draft_line(0, 0, 100, 0);
-    names["B"] = qvw::draft_line(0, -20, 100, -20);
-    names["P0"] = qvw::draft_point(0, 0);
-    names["P1"] = qvw::draft_point(100, 0);
-    names["D"] = qvw::draft_dim_linear(DRAFT_DIM_POINTS, 0, 0, 100, 0, 10, "");
+    draw_bar();
     C_mecrt_ststoelm(nullptr);
-    ElemPtr s{};
-    ASSERT_EQ(pdu_add_vtx(&names["P0"], &names["L"], 0, &s), 0);
-    ASSERT_EQ(pdu_add_vtx(&names["P1"], &names["L"], 1, &s), 0);
-    ASSERT_EQ(pdu_add_fix(&names["P0"], &s), 0);
-    ASSERT_EQ(pdu_add_fix(&names["B"], &s), 0);
-    ASSERT_EQ(pdu_add_gcon(8, &names["L"], &names["B"], &s), 0);
-    ASSERT_EQ(pdu_add_dim1(ELEM_CONSTR_SET_3031, &names["D"], &names["P0"], &names["P1"], &s), 0);
-    C_mgqry_update(1);
-    C_pdu_mbreak();
+    constrain_bar();
     if (part_mode) C_mgoper_activv(&view);
   }
   // The length changed to 120, executed and accepted in the preview of
