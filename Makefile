@@ -51,11 +51,17 @@ asan-configure: deps
 asan-build: asan-configure
 	$(STAGE) asan-build cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# A test whose leak check died in its tracer after it passed is run once
-# more (cmake/ctest_sanitized.py says why); every other failure stands.
+# intercept_tls_get_addr=0: the runtime of GCC 12 sizes the thread-local
+# block of a library loaded by dlopen (the transport loads libqvtcpt41.so)
+# from a header it guesses at when the block starts 16 bytes into a page.
+# glibc has no such header and takes the block from malloc, so on some heap
+# layouts the guess gives a range from address 0x575 on, and the leak check
+# dies scanning it ("Tracer caught signal 11") after every test passed.
+# The block stays reachable for the leak check through the thread's own
+# table of blocks, so nothing goes unchecked without the interception.
 asan-test: asan-build
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  $(STAGE) asan-test python3 cmake/ctest_sanitized.py $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
+	ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(STAGE) asan-test ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 # What CI runs, with the wall time of each stage at the end.
 ci-time:
