@@ -55,14 +55,17 @@ void collect_through_rigid(geometry_node* start, int32_t type, pointer_stack& st
     }
     d_node* d = l->constraint->as_d_node();
     if (!d || d == s.arrival) continue;
-    geometry_node* far = l->far_node();
+    // The far end is reached through the partner link and the far node's
+    // list, lines the dimension's own fields do not share: it is read only
+    // where the link is followed or may be taken.
     if (d->rigid) {
+      geometry_node* far = l->far_node();
       if (group_bit) {
         far->mark |= group_bit;
         if (!*fixed && far->is_fixed()) *fixed = far;
       }
       work.push_back({far, d, visible_cursor(far)});
-    } else if ((type < 0 || d->d_type() == type) && far->rigid_part != n->rigid_part) {
+    } else if ((type < 0 || d->d_type() == type) && l->far_node()->rigid_part != n->rigid_part) {
       stack.push(l);
     }
   }
@@ -97,12 +100,12 @@ bool geometry_node::collect_links_of_types(int32_t type1, int32_t type2, pointer
     if (limit > 0 && stack.count() >= limit) return true;
     d_node* d = l->constraint->as_d_node();
     if (!d || d == s.arrival) continue;
-    geometry_node* far = l->far_node();
     if (d->rigid) {
-      work.push_back({far, d, {}});
+      work.push_back({l->far_node(), d, {}});
       continue;
     }
-    if ((d->d_type() == type1 || d->d_type() == type2) && far->rigid_part != n->rigid_part) {
+    if ((d->d_type() == type1 || d->d_type() == type2) &&
+        l->far_node()->rigid_part != n->rigid_part) {
       stack.push(l);
       if (limit > 0 && stack.count() >= limit) return true;
     }
@@ -148,7 +151,7 @@ void geometry_node::collect_links_both2(int kind, int32_t type, pointer_stack* s
     if (d->is_kind(kind)) {
       if (enter_marking(far, bit, stack != nullptr))
         work.push_back({far, nullptr, visible_cursor(far)});
-    } else if (stack && !(far->mark & bit) && (type < 0 || d->d_type() == type)) {
+    } else if (stack && (type < 0 || d->d_type() == type) && !(far->mark & bit)) {
       stack->push(l);
     }
   }
@@ -174,10 +177,10 @@ void collect_open_links(geometry_node* start, pointer_stack& stack, d_node* arri
     }
     d_node* d = l->constraint->as_d_node();
     if (!d || d == s.arrival || d->is_set_aside()) continue;
-    geometry_node* far = l->far_node();
-    if (open_rigid(l, d))
+    if (open_rigid(l, d)) {
+      geometry_node* far = l->far_node();
       work.push_back({far, d, link_cursor(far)});
-    else if (takes(l, d, n))
+    } else if (takes(l, d, n))
       stack.push(l);
   }
 }
