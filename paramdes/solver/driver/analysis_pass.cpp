@@ -144,6 +144,9 @@ void prune_directed_distance(constraint_system& sys, d_node* d) {
 struct rule_census {
   bool circles = false;
   bool curves = false;  // ellipses and parametric curves
+  // Sets, parametric curves and nodes without geometry take a rigid part of
+  // their own however they are joined (see pair_free below).
+  bool own_parts = false;
   bool symmetric_d = false;
   bool tangent_d = false;
   bool concentric_d = false;
@@ -160,11 +163,15 @@ struct rule_census {
   // the length of the list they were read from.
   std::vector<placed_dimension> incidences;
   int application_length = 0;
+  // The internal coincidences and tangencies, read with the kinds of I.
+  std::vector<d_node*> internal_incidences;
 
-  void clear_geometry() { circles = curves = false; }
+  void clear_geometry() { circles = curves = own_parts = false; }
   void read_geometry(const geometry_node* n) {
     circles = circles || is_circle(n);
     curves = curves || n->is_curve();
+    int32_t type = n->geometry.type;
+    own_parts = own_parts || type == KSL_SET || type == KSL_PARAMETRIC || type == kNoGeometry;
   }
   void read_application(d_node* d, int32_t place) {
     if (incident_kind(d)) incidences.push_back({place, d});
@@ -177,11 +184,13 @@ struct rule_census {
   void read_internal(constraint_list& i) {
     if (i.count() == internal_length) return;
     symmetric_i = tangent_i = concentric_i = false;
+    internal_incidences.clear();
     each_d_node(i, [&](d_node* d) {
       int32_t type = d->d_type();
       symmetric_i = symmetric_i || type == KSL_SYMMETRIC;
       tangent_i = tangent_i || type == KSL_TANGENT;
       concentric_i = concentric_i || type == KSL_CONCENTRIC;
+      if (type == KSL_COINCIDENT || type == KSL_TANGENT) internal_incidences.push_back(d);
     });
     internal_length = i.count();
   }
@@ -202,7 +211,50 @@ struct rule_census {
     read_internal(i);
     return all() || concentric_d || concentric_i || concentric_scratch;
   }
+  bool may_hold_duplicates(constraint_list& d, constraint_list& i, constraint_list& scratch);
 };
+
+// Rule 3 retires a coincidence or tangency when another of its type joins
+// the same two rigid parts: its ends' parts as numbered this sweep, since a
+// rigid group walk keeps within one part.  So where no two such dimensions
+// share their pair of parts, the rule, walking every group's links, can find
+// nothing.  The pairs are read from D's incidences (read once), I's (read as
+// the list grows) and the scratch list's, which rule 1 makes afresh.  Parts
+// are not groups where a set, a parametric curve or a node without geometry
+// takes a number of its own, and symmetries also ask the axis: the rule then
+// runs.
+bool pair_free(const std::vector<placed_dimension>& application,
+               const std::vector<d_node*>& internal, constraint_list& scratch) {
+  struct pair {
+    int32_t type, low, high;
+    bool operator<(const pair& o) const {
+      return type != o.type ? type < o.type : low != o.low ? low < o.low : high < o.high;
+    }
+    bool operator==(const pair& o) const {
+      return type == o.type && low == o.low && high == o.high;
+    }
+  };
+  std::vector<pair> pairs;
+  auto read = [&](d_node* d) {
+    int32_t type = d->d_type();
+    if (type != KSL_COINCIDENT && type != KSL_TANGENT) return;
+    int32_t a = d->first_end()->rigid_part, b = d->second_end()->rigid_part;
+    if (a != b) pairs.push_back({type, std::min(a, b), std::max(a, b)});
+  };
+  for (const placed_dimension& p : application) read(p.dimension);
+  for (d_node* d : internal) read(d);
+  each_d_node(scratch, read);
+  if (pairs.size() < 2) return true;
+  std::sort(pairs.begin(), pairs.end());
+  return std::adjacent_find(pairs.begin(), pairs.end()) == pairs.end();
+}
+
+bool rule_census::may_hold_duplicates(constraint_list& d, constraint_list& i,
+                                      constraint_list& scratch) {
+  if (all() || own_parts || d.count() != application_length || may_hold_symmetries(i))
+    return true;
+  return !pair_free(incidences, internal_incidences, scratch);
+}
 
 // The abort polls of a walk over the dimensions and the internal list that
 // acts on nothing: one a constraint, up to the first abort.
@@ -296,7 +348,7 @@ bool rule_passes(constraint_system& sys, constraint_list* scratch, rule_census& 
     // Rule 2 acts on tangencies and symmetries only.
     if (census.may_hold_tangents(*i) || census.may_hold_symmetries(*i)) rule_same_group_dims(d, i);
     if (aborted_before(sys, "rule_duplicate_dims")) return false;
-    rule_duplicate_dims(g);
+    if (census.may_hold_duplicates(*d, *i, *scratch)) rule_duplicate_dims(g);
     if (poll_abort(false)) return false;
     *n = number_classes(sys);
     if (aborted_before(sys, "rule_concentric_points")) return false;

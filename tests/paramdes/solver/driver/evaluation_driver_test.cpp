@@ -379,8 +379,9 @@ evaluation_seen evaluate_drawing(drawing_case& w, std::vector<ksl_test::dimensio
 
 TEST_F(EvaluationDriverTest, RulesADrawingCannotFeedAreSkippedKeepingTheirPolls) {
   // Rules that act only on circles, curves, symmetries or tangencies are
-  // skipped on a drawing without them; the application sees exactly what
-  // it sees when every rule runs, polls included.
+  // skipped on a drawing without them, and the duplicate rule where no two
+  // dimensions of its kinds join the same parts; the application sees
+  // exactly what it sees when every rule runs, polls included.
   auto at = [](g_type type, vec p, vec d = {1, 0}, double r = 1.0) {
     ksl_test::geometry g;
     g.type = type;
@@ -410,6 +411,14 @@ TEST_F(EvaluationDriverTest, RulesADrawingCannotFeedAreSkippedKeepingTheirPolls)
        {at(KSL_ELLIPSE, {0, 0}, {1, 0}, 4), at(KSL_POINT, {4.1, 0}), at(KSL_LINE, {0, 0})},
        {{KSL_COINCIDENT, 0, 1, 0}, {KSL_COINCIDENT, 0, 1, 2}},
        2},
+      // The second point's coincidence repeats the first's between the same
+      // two rigid parts, written from the other end.
+      {"two coincident points each on an upright",
+       {at(KSL_LINE, {0, 0}), at(KSL_POINT, {1, 0.1}), at(KSL_POINT, {1.05, 0.1}),
+        at(KSL_LINE, {1, 0}, {0.02, 1})},
+       {{KSL_COINCIDENT, 0, 1, 2}, {KSL_COINCIDENT, 0, 1, 3}, {KSL_COINCIDENT, 0, 3, 2},
+        {KSL_PERPENDICULAR, 0, 0, 3}, {KSL_DISTANCE, 2, 0, 1}},
+       0},
   };
   for (drawing_case& w : cases) {
     SCOPED_TRACE(w.name);
