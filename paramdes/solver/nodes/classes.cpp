@@ -197,9 +197,9 @@ int geometry_node::spread_rigid_part(int32_t n, d_node* arrival) {
         continue;
       }
       d_node* d = l->constraint->as_d_node();
-      if (!d) continue;
+      if (!d || !d->is_analysis_only()) continue;
       geometry_node* far = l->far_node();
-      if (d->is_analysis_only() && far->rigid_part == -n) enter(far, d);
+      if (far->rigid_part == -n) enter(far, d);
     } else if (s.phase == 1) {
       // Members of one set that lie on each other move as one.
       geometry_node* m = s.members.take();
@@ -381,9 +381,17 @@ int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node*
         ++s.i;
         continue;
       }
+      // The far end is read only for the dimensions that tie directions
+      // or follow a rigid part: its partner link and node lie elsewhere.
+      int32_t type = d->d_type();
+      if (type != KSL_PARALLEL && type != KSL_PERPENDICULAR) {
+        ++s.i;
+        if (d->rigid && !line) enter(l->far_node(), c, d);
+        continue;
+      }
       geometry_node* far = l->far_node();
       int32_t fc = far->direction_class;
-      if (d->d_type() == KSL_PARALLEL) {
+      if (type == KSL_PARALLEL) {
         if (fc == c || fc == t) {
           d->retire(kStateRetired);
           continue;
@@ -393,7 +401,7 @@ int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node*
           g->set_state(kStateConflict);
         else
           enter(far, c, d);
-      } else if (d->d_type() == KSL_PERPENDICULAR) {
+      } else {
         *perpendicular = 1;
         if (fc == -c || fc == -t) {
           d->retire(kStateRetired);
@@ -404,9 +412,6 @@ int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node*
           g->set_state(kStateConflict);
         else
           enter(far, -c, d);
-      } else {
-        ++s.i;
-        if (d->rigid && !line) enter(far, c, d);
       }
     }
   }
@@ -482,8 +487,8 @@ int geometry_node::spread_position_class(int32_t a, d_node* arrival) {
         ++s.i;
         continue;
       }
-      geometry_node* far = l->far_node();
       if (d->type_field == KSL_CONCENTRIC) {
+        geometry_node* far = l->far_node();
         if (far->position_class == a || far->position_class == t) {
           d->retire(kStateRetired);
           continue;
@@ -492,7 +497,7 @@ int geometry_node::spread_position_class(int32_t a, d_node* arrival) {
         enter(far, d);
       } else {
         ++s.i;
-        if (d->rigid) enter(far, d);
+        if (d->rigid) enter(l->far_node(), d);
       }
     }
   }
@@ -615,24 +620,24 @@ int geometry_node::spread_radius_class(int32_t a, d_node* arrival) {
         ++s.i;
         continue;
       }
-      geometry_node* far = l->far_node();
-      if (d->d_type() == KSL_EQUAL_RADIUS) {
-        if (far->radius_class == a || far->radius_class == t) {
-          d->retire(kStateRetired);
-          if (g->is_fixed() && far->is_fixed()) d->set_state(kStateConflict);
-          continue;
-        }
-        if (g->owning_set() && far->owning_set() && same_radius_value(g, far)) {
-          d->retire(kStateRetired);
-          enter(far, nullptr);
-          continue;
-        }
+      if (d->d_type() != KSL_EQUAL_RADIUS) {
         ++s.i;
-        enter(far, d);
-      } else {
-        ++s.i;
-        if (d->rigid) enter(far, d);
+        if (d->rigid) enter(l->far_node(), d);
+        continue;
       }
+      geometry_node* far = l->far_node();
+      if (far->radius_class == a || far->radius_class == t) {
+        d->retire(kStateRetired);
+        if (g->is_fixed() && far->is_fixed()) d->set_state(kStateConflict);
+        continue;
+      }
+      if (g->owning_set() && far->owning_set() && same_radius_value(g, far)) {
+        d->retire(kStateRetired);
+        enter(far, nullptr);
+        continue;
+      }
+      ++s.i;
+      enter(far, d);
     }
   }
   return 1;
