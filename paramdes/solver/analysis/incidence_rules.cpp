@@ -458,20 +458,29 @@ bool has_visible_links(const geometry_node* n) { return n->dimension_links->visi
 class scaffold_points {
  public:
   // Reads one node of the list; the nodes may come in any order, and the
-  // filter is ready once finish() ran.
-  void read(geometry_node* n) {
-    if (all_) return;
+  // filter is ready once finish() ran.  With plain asked for, answers true
+  // for a line whose visible dimensions it read and found no coincidence,
+  // tangency or rigid dimension among: the line patterns find nothing to
+  // start from there.  The rigid flags are read only where the types found
+  // none, since they lie apart from the type.
+  bool read(geometry_node* n, bool plain) {
+    if (all_) return false;
     if (n->geometry.type == KSL_SET || n->rigid_part <= 0 || (n->is_fixed() && is_circle(n))) {
       all_ = true;
-      return;
+      return false;
     }
     if (n->is_fixed()) fixed_parts_.insert(n->rigid_part);
-    if (!is_line(n)) return;
+    if (!is_line(n)) return false;
+    bool joined = false;
     each_visible_dimension(n, [&](d_link* l, d_node* d) {
-      if (d->d_type() != KSL_COINCIDENT || d->rigid) return;
+      int32_t type = d->d_type();
+      joined = joined || type == KSL_COINCIDENT || type == KSL_TANGENT;
+      if (type != KSL_COINCIDENT || d->rigid) return;
       ++coincidences_[n->rigid_part];
       reached_.push_back({n->rigid_part, l->far_node()->rigid_part});
     });
+    if (!plain || joined) return false;
+    return !find_visible_dimension(n, [](d_link*, d_node* d) { return d->rigid != 0; });
   }
   // The parts that free line parts with two plain coincidences at least
   // reach through them.
@@ -1108,17 +1117,27 @@ logical rule_symmetric_triples(constraint_list* d, constraint_list* i) {
 logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
   constraint_system* sys = g->system;
   // One walk reads the scaffold filter, sets the fixed geometry apart and
-  // finds the sets that stay, in list order.
+  // finds the sets that stay, in list order.  With the walk shortcuts it
+  // also marks the free lines the filter found without a coincidence,
+  // tangency or rigid dimension (plain lines).  The scaffolds join fixed
+  // geometry and set members only, and a pattern changes links only when
+  // it acts, so until one acts a plain line stays so: its patterns would
+  // find nothing, and its rigid group is the line alone.
+  mark_bit pb;
+  const uint32_t plain = kit().walk_shortcuts ? pb.take() : 0;
   scaffold_points filter;
   node_list fixed(sys);
   std::vector<node_list*> member_lists;
   for (geometry_node* n = g->first_node(); n;) {
     geometry_node* next = g->next_node(n);
-    filter.read(n);
-    if (n->is_fixed() && n->geometry.type != KSL_SET)
+    const bool set_apart = n->is_fixed() && n->geometry.type != KSL_SET;
+    bool plain_line = filter.read(n, plain && !set_apart);
+    if (set_apart) {
       n->move_to_list(&fixed);
-    else if (node_list* members = n->members())
-      member_lists.push_back(members);
+    } else {
+      if (plain_line) n->mark |= plain;
+      if (node_list* members = n->members()) member_lists.push_back(members);
+    }
     n = next;
   }
   filter.finish();
@@ -1134,6 +1153,10 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
     pattern_links links;
     for (geometry_node* q = g->first_node(); q; q = g->next_node(q)) {
       if (q->mark & done) continue;
+      if (acted == 0 && (q->mark & plain)) {
+        q->mark |= done;
+        continue;
+      }
       const int before = acted;
       if (is_line(q))
         acted += line_patterns(q, done, i, &h, links) ? 1 : 0;
@@ -1143,7 +1166,9 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
       if (acted != before) links.clear();
       q->mark_rigid_group(done, nullptr);
     }
-    g->clear_marks(done);
+    g->clear_marks(done | plain);
+  } else if (plain) {
+    g->clear_marks(plain);
   }
   while (constraint_node* c = h.first_node()) c->erase();
   return acted ? TRUE : FALSE;

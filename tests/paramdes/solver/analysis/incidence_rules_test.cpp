@@ -217,6 +217,39 @@ TEST_F(IncidenceRulesTest, ALineThroughManyPointsMeetsTheLineThroughTwoOfThem) {
   EXPECT_EQ(retired_then_cleared(on), 2);
 }
 
+// A line L whose only way to the two points runs through a rigid tie to
+// the line X through them, and a line T through the same points.  L leads
+// the list, so its patterns find the pair (L, T) through its rigid group
+// before T's own walk could pair T with X; the walk shortcuts, which pass
+// over lines without a coincidence, tangency or rigid dimension, must not
+// pass over L.
+TEST_F(IncidenceRulesTest, ALineHeldRigidlyToALineThroughTwoPointsMeetsTheOtherLine) {
+  const bool was = kit().walk_shortcuts;
+  for (bool shortcuts : {true, false}) {
+    SCOPED_TRACE(shortcuts ? "walk shortcuts" : "full walks");
+    kit().walk_shortcuts = shortcuts;
+    // The newest node leads the list.
+    geometry_node* x = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
+    geometry_node* t = add(KSL_LINE, {0, 0}, 1.0, {std::cos(0.17), std::sin(0.17)});
+    geometry_node* p1 = add(KSL_POINT, {0, 0});
+    geometry_node* p2 = add(KSL_POINT, {10, 0});
+    geometry_node* l = add(KSL_LINE, {0, 1}, 1.0, {1, 0});
+    d_node* tie = join(KSL_DISTANCE, l, x, 1.0);
+    tie->rigid = 1;
+    std::vector<d_node*> on{join(KSL_COINCIDENT, p1, x), join(KSL_COINCIDENT, p2, x),
+                            join(KSL_COINCIDENT, p1, t), join(KSL_COINCIDENT, p2, t)};
+    number();
+    ASSERT_EQ(l->rigid_part, x->rigid_part);
+    EXPECT_EQ(rule_line_circle_coincidences(&cs().geometry_list, i()), TRUE);
+    EXPECT_EQ(internal_between(l, t, KSL_COINCIDENT), 1);
+    EXPECT_EQ(internal_between(x, t, KSL_COINCIDENT), 0);
+    EXPECT_EQ(retired_then_cleared(on), 2);
+    EXPECT_FALSE(any_marked());
+    tie->retire(kStateRetired);
+  }
+  kit().walk_shortcuts = was;
+}
+
 // Two lines touching the same two circles: one line when they touch them
 // on the same side; the two outer tangents above and below stay apart.
 TEST_F(IncidenceRulesTest, TwoLinesTouchingTwoCirclesAlikeAreOneLine) {
