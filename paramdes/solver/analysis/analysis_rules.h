@@ -5,6 +5,8 @@
 #ifndef TARVEX_PARAMDES_SOLVER_ANALYSIS_ANALYSIS_RULES_H
 #define TARVEX_PARAMDES_SOLVER_ANALYSIS_ANALYSIS_RULES_H
 
+#include <vector>
+
 #include "paramdes/solver/ksl.h"
 
 namespace ksl {
@@ -12,6 +14,8 @@ namespace ksl {
 class node_list;
 class constraint_list;
 class d_node;
+class geometry_node;
+class link_list;
 
 // Rule 1: numbers the geometry into groups; where fixed geometry already
 // agrees, adds internal dimensions into the scratch list, which the driver
@@ -56,7 +60,35 @@ logical rule_circle_chains(node_list* g);
 logical rule_curve_links(node_list* g);
 logical rule_line_circle_chains(node_list* g);
 logical rule_direction_groups(node_list* g);
-logical rule_preplace(node_list* g);
+// The nodes rule 21 can pass over, read from the dimensions: every relation
+// and rigid coincidence linked to the geometry (more do no harm).  The rule
+// sets nothing aside in a group whose relations are too few to test: a
+// node's group is the nodes rigid coincidences join it to, and the
+// relations it collects are among those its nodes hold.  A group of several
+// nodes may start at any node and hold fixed geometry or not, so it is
+// judged by least_freedoms, the fewest freedoms of any node's kind.  The
+// relations are taken for simple by their type alone, so no end may be an
+// ellipse, a parametric curve, a set or a node without geometry.
+class preplace_filter {
+ public:
+  preplace_filter(const std::vector<d_node*>& dims, int32_t least_freedoms);
+  ~preplace_filter();
+  preplace_filter(const preplace_filter&) = delete;
+  preplace_filter& operator=(const preplace_filter&) = delete;
+  bool passes_over(const geometry_node* k) const;
+
+ private:
+  struct entry;
+  struct slot;
+  int32_t index_of(const link_list* node);
+  int32_t root(int32_t i);
+  void place(const slot& s);
+  std::vector<entry> entries_;
+  std::vector<slot> slots_;
+  int32_t least_freedoms_;
+};
+// Rule 21; with a filter, the nodes it passes over are not looked at.
+logical rule_preplace(node_list* g, const preplace_filter* filter = nullptr);
 // Rule 18, over the driver's table of class buckets.
 logical rule_order_groups(node_list** table, int length);
 // Rule 19.

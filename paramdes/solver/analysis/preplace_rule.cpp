@@ -6,6 +6,10 @@
 // closed form by some of them.  One relation that does not hold leaves
 // every relation of the part active: the over-definition is then
 // resolution's to find and report.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "paramdes/solver/analysis/analysis_rules.h"
 #include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/geometry/geometry_record.h"
@@ -239,12 +243,139 @@ void part_step(geometry_node* k, uint32_t bit) {
 
 }  // namespace
 
-logical rule_preplace(node_list* g) {
+// A node's entry: the equations of the relations it holds, split as
+// relation_bound splits them (the angular ones counted by the largest), for
+// a free group and for a fixed one; and the entry that stands for the nodes
+// rigid coincidences join it to.  After the reading, the standing entry
+// holds the whole group's counts.
+struct preplace_filter::entry {
+  int32_t plain = 0, fixed_plain = 0;
+  int32_t parent = 0;
+  int8_t angular = 0, fixed_angular = 0;
+  bool joined = false;
+};
+
+// A slot of the table that finds a node's entry by its link list.
+struct preplace_filter::slot {
+  const link_list* node = nullptr;  // null: free
+  int32_t index = 0;
+};
+
+namespace {
+size_t pointer_hash(const void* p) {
+  uint64_t h = reinterpret_cast<uintptr_t>(p);
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ULL;
+  h ^= h >> 32;
+  return static_cast<size_t>(h);
+}
+
+// The larger of a count held small and another.
+int8_t larger(int8_t a, int32_t b) {
+  return static_cast<int8_t>(std::max<int32_t>(a, std::min(b, 127)));
+}
+}  // namespace
+
+preplace_filter::preplace_filter(const std::vector<d_node*>& dims, int32_t least_freedoms)
+    : least_freedoms_(least_freedoms) {
+  slots_.assign(1024, slot{});
+  for (d_node* d : dims) {
+    // Rigid coincidences join nodes into groups; a relation counts at both
+    // ends.  The other dimensions reach no count.
+    const bool relation = !d->rigid && is_relation(d);
+    if (!d->rigid && !relation) continue;
+    const int32_t a = index_of(d->link1()->list());
+    const int32_t b = index_of(d->link2()->list());
+    if (d->rigid) {
+      entries_[static_cast<size_t>(root(a))].parent = root(b);
+      continue;
+    }
+    const int32_t count = d->equation_count;
+    const bool angular = d->is_angular();
+    const bool counted_when_fixed = !is_simple_or_perpendicular(d);
+    for (int32_t i : {a, b}) {
+      entry& e = entries_[static_cast<size_t>(i)];
+      if (angular) {
+        e.angular = larger(e.angular, count);
+        if (counted_when_fixed) e.fixed_angular = larger(e.fixed_angular, count);
+      } else {
+        e.plain += count;
+        if (counted_when_fixed) e.fixed_plain += count;
+      }
+    }
+  }
+  // Each group's counts go to its standing entry.
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const int32_t r = root(static_cast<int32_t>(i));
+    entries_[i].parent = r;
+    if (r == static_cast<int32_t>(i)) continue;
+    entry& e = entries_[i];
+    entry& top = entries_[static_cast<size_t>(r)];
+    top.joined = true;
+    top.plain += e.plain;
+    top.fixed_plain += e.fixed_plain;
+    top.angular = larger(top.angular, e.angular);
+    top.fixed_angular = larger(top.fixed_angular, e.fixed_angular);
+  }
+}
+
+preplace_filter::~preplace_filter() = default;
+
+int32_t preplace_filter::root(int32_t i) {
+  while (entries_[static_cast<size_t>(i)].parent != i) {
+    entry& e = entries_[static_cast<size_t>(i)];
+    e.parent = entries_[static_cast<size_t>(e.parent)].parent;
+    i = e.parent;
+  }
+  return i;
+}
+
+int32_t preplace_filter::index_of(const link_list* node) {
+  if (2 * (entries_.size() + 1) > slots_.size()) {
+    std::vector<slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const slot& s : old)
+      if (s.node) place(s);
+  }
+  size_t at = pointer_hash(node) & (slots_.size() - 1);
+  while (slots_[at].node) {
+    if (slots_[at].node == node) return slots_[at].index;
+    at = (at + 1) & (slots_.size() - 1);
+  }
+  const int32_t index = static_cast<int32_t>(entries_.size());
+  entries_.push_back(entry{});
+  entries_.back().parent = index;
+  slots_[at] = {node, index};
+  return index;
+}
+
+void preplace_filter::place(const slot& s) {
+  size_t at = pointer_hash(s.node) & (slots_.size() - 1);
+  while (slots_[at].node) at = (at + 1) & (slots_.size() - 1);
+  slots_[at] = s;
+}
+
+bool preplace_filter::passes_over(const geometry_node* k) const {
+  const link_list* node = k->dimension_links;
+  size_t at = pointer_hash(node) & (slots_.size() - 1);
+  while (slots_[at].node && slots_[at].node != node) at = (at + 1) & (slots_.size() - 1);
+  if (!slots_[at].node) return true;  // no relation to count, nothing to join
+  const entry& e = entries_[static_cast<size_t>(
+      entries_[static_cast<size_t>(slots_[at].index)].parent)];
+  if (e.joined)  // a group that may hold fixed nodes or not, and start at any
+    return e.fixed_plain + e.fixed_angular <= 0 && e.plain + e.angular <= least_freedoms_;
+  // Alone in its group: the relations collected from k are among its own.
+  if (k->is_fixed()) return e.fixed_plain + e.fixed_angular <= 0;
+  return e.plain + e.angular <= g_freedoms(k->geometry.type);
+}
+
+logical rule_preplace(node_list* g, const preplace_filter* filter) {
   mark_bit mb;
   uint32_t bit = mb.take();
   if (!bit) return FALSE;
   for (geometry_node* k = g->first_node(); k; k = g->next_node(k)) {
     if (k->mark & bit) continue;
+    if (filter && filter->passes_over(k)) continue;
     part_step(k, bit);
     if (!kit().walk_shortcuts) k->mark_rigid_group(bit, nullptr);
   }

@@ -4,6 +4,7 @@
 // placement queue and what is left coupled for the resolving passes.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -165,13 +166,21 @@ struct rule_census {
   int application_length = 0;
   // The internal coincidences and tangencies, read with the kinds of I.
   std::vector<d_node*> internal_incidences;
+  // The dimensions of D and of I without a value, symmetries aside: the
+  // relations and coincidences rule 21 reads.
+  std::vector<d_node*> unvalued_d, unvalued_i;
+  int32_t least_freedoms = 0;  // of the kinds of geometry the list holds
 
-  void clear_geometry() { circles = curves = own_parts = false; }
+  void clear_geometry() {
+    circles = curves = own_parts = false;
+    least_freedoms = INT32_MAX;
+  }
   void read_geometry(const geometry_node* n) {
     circles = circles || is_circle(n);
     curves = curves || n->is_curve();
     int32_t type = n->geometry.type;
     own_parts = own_parts || type == KSL_SET || type == KSL_PARAMETRIC || type == kNoGeometry;
+    least_freedoms = std::min(least_freedoms, g_freedoms(type));
   }
   void read_application(d_node* d, int32_t place) {
     if (incident_kind(d)) incidences.push_back({place, d});
@@ -180,17 +189,20 @@ struct rule_census {
     tangent_d = tangent_d || type == KSL_TANGENT;
     concentric_d = concentric_d || type == KSL_CONCENTRIC;
     if (d->is_line_distance()) line_distances.push_back(d);
+    if (!d->is_valued() && type != KSL_SYMMETRIC) unvalued_d.push_back(d);
   }
   void read_internal(constraint_list& i) {
     if (i.count() == internal_length) return;
     symmetric_i = tangent_i = concentric_i = false;
     internal_incidences.clear();
+    unvalued_i.clear();
     each_d_node(i, [&](d_node* d) {
       int32_t type = d->d_type();
       symmetric_i = symmetric_i || type == KSL_SYMMETRIC;
       tangent_i = tangent_i || type == KSL_TANGENT;
       concentric_i = concentric_i || type == KSL_CONCENTRIC;
       if (type == KSL_COINCIDENT || type == KSL_TANGENT) internal_incidences.push_back(d);
+      if (!d->is_valued() && type != KSL_SYMMETRIC) unvalued_i.push_back(d);
     });
     internal_length = i.count();
   }
@@ -212,6 +224,8 @@ struct rule_census {
     return all() || concentric_d || concentric_i || concentric_scratch;
   }
   bool may_hold_duplicates(constraint_list& d, constraint_list& i, constraint_list& scratch);
+  std::unique_ptr<preplace_filter> preplace_reading(constraint_system& sys,
+                                                    constraint_list& scratch);
 };
 
 // Rule 3 retires a coincidence or tangency when another of its type joins
@@ -247,6 +261,26 @@ bool pair_free(const std::vector<placed_dimension>& application,
   if (pairs.size() < 2) return true;
   std::sort(pairs.begin(), pairs.end());
   return std::adjacent_find(pairs.begin(), pairs.end()) == pairs.end();
+}
+
+// Rule 21's filter, read from the dimensions without a value; null where
+// the rule is to walk every group: a kind whose relations are not simple by
+// their type alone, or whose members and parts are numbered apart.
+std::unique_ptr<preplace_filter> rule_census::preplace_reading(constraint_system& sys,
+                                                               constraint_list& scratch) {
+  constraint_list& i = sys.internal_dimension_list;
+  if (all() || own_parts || curves || sys.dimension_list.count() != application_length)
+    return nullptr;
+  read_internal(i);
+  std::vector<d_node*> dims;
+  dims.reserve(unvalued_d.size() + unvalued_i.size());
+  dims.insert(dims.end(), unvalued_d.begin(), unvalued_d.end());
+  dims.insert(dims.end(), unvalued_i.begin(), unvalued_i.end());
+  // The analysis coincidences are no relations, but may join fixed nodes.
+  each_d_node(scratch, [&](d_node* d) {
+    if (d->rigid) dims.push_back(d);
+  });
+  return std::make_unique<preplace_filter>(dims, least_freedoms);
 }
 
 bool rule_census::may_hold_duplicates(constraint_list& d, constraint_list& i,
@@ -396,7 +430,8 @@ bool rule_passes(constraint_system& sys, constraint_list* scratch, rule_census& 
   }
 }
 
-bool rules_after_loop(constraint_system& sys, rule_census& census, int32_t n) {
+bool rules_after_loop(constraint_system& sys, constraint_list& scratch, rule_census& census,
+                      int32_t n) {
   node_list* g = &sys.geometry_list;
   constraint_list* i = &sys.internal_dimension_list;
   if (aborted_before(sys, "rule_point_stars")) return false;
@@ -419,7 +454,7 @@ bool rules_after_loop(constraint_system& sys, rule_census& census, int32_t n) {
   if (census.may_hold_symmetries(*i)) rule_direction_groups(g);
   if (aborted_before(sys, "rule_preplace")) return false;
   retire_determined(sys, sys.internal_dimension_list, false);
-  rule_preplace(g);
+  rule_preplace(g, census.preplace_reading(sys, scratch).get());
   return true;
 }
 
@@ -568,7 +603,7 @@ bool run_rule_loop(constraint_system& sys) {
   constraint_list scratch(&sys);
   int32_t n = 0;
   bool ok = rule_passes(sys, &scratch, census, &n);
-  if (ok && n != 0) ok = rules_after_loop(sys, census, n);
+  if (ok && n != 0) ok = rules_after_loop(sys, scratch, census, n);
   scratch.move_all(&sys.internal_dimension_list);
   return ok;
 }

@@ -1,5 +1,7 @@
 // The pre-placement rule: relations from a rigid part to fixed geometry are
 // retired only when every tested one holds.
+#include <vector>
+
 #include "paramdes/solver/analysis/analysis_rules.h"
 #include "tests/paramdes/solver/rule_graph_fixture.h"
 
@@ -76,6 +78,81 @@ TEST_F(PreplaceRuleTest, NothingTestedWithoutSurplusOrFixedTarget) {
   rule_preplace(&cs().geometry_list);
   for (d_node* d : touching) EXPECT_FALSE(retired(d));
   for (d_node* d : on) EXPECT_FALSE(retired(d));
+}
+
+// The filter passes over a node only where its group is the node alone and
+// its relations are too few for the rule to test, and the rule passing over
+// those nodes retires what it retires walking them all.
+TEST_F(PreplaceRuleTest, FilterPassesOverOnlyNodesWhoseGroupCannotAct) {
+  // A fixed point on a fixed line and off another: acts from the line.
+  geometry_node* p = fixed(KSL_POINT, {1, 1});
+  geometry_node* h = fixed(KSL_LINE, {0, 1}, 1.0, {1, 0});
+  geometry_node* v = fixed(KSL_LINE, {1.5, 0}, 1.0, {0, 1});
+  d_node* on_h = join(KSL_COINCIDENT, p, h);
+  d_node* on_v = join(KSL_COINCIDENT, p, v);
+  // A free point on three concurrent fixed lines: one more than it needs.
+  geometry_node* s = add(KSL_POINT, {0.3, 0.2});
+  d_node* concurrent[] = {join(KSL_COINCIDENT, s, fixed(KSL_LINE, {1, 1}, 1.0, {1, 0})),
+                          join(KSL_COINCIDENT, s, fixed(KSL_LINE, {1, 1}, 1.0, {0, 1})),
+                          join(KSL_COINCIDENT, s, fixed(KSL_LINE, {1, 1}, 1.0, {1, 1}))};
+  // A circle touching three fixed lines, a point on two: no surplus.
+  geometry_node* k = add(KSL_CIRCLE, {0, 0}, 1.0);
+  for (vec at : {vec{0, 1}, vec{0, -1}}) join(KSL_TANGENT, k, fixed(KSL_LINE, at, 1.0, {1, 0}));
+  join(KSL_TANGENT, k, fixed(KSL_LINE, {1, 0}, 1.0, {0, 1}));
+  geometry_node* q = add(KSL_POINT, {5, 5});
+  join(KSL_COINCIDENT, q, fixed(KSL_LINE, {5, 5}, 1.0, {1, 0}));
+  join(KSL_COINCIDENT, q, fixed(KSL_LINE, {5, 5}, 1.0, {0, 1}));
+  // A free line through a point, square to one fixed line and parallel to
+  // another: its two angular relations count once.
+  geometry_node* m = add(KSL_LINE, {3, 0}, 1.0, {0.01, 1});
+  geometry_node* f = fixed(KSL_LINE, {0, 8}, 1.0, {1, 0});
+  join(KSL_PERPENDICULAR, m, f);
+  join(KSL_PARALLEL, m, fixed(KSL_LINE, {2, 0}, 1.0, {0, 1}));
+  join(KSL_COINCIDENT, add(KSL_POINT, {3, 2}), m);
+  // Two coincident free lines, one parallel to a fixed line: a group of two
+  // with one angular relation.
+  geometry_node* n1 = add(KSL_LINE, {0, 7}, 1.0, {1, 0.01});
+  geometry_node* n2 = add(KSL_LINE, {0, 7}, 1.0, {1, 0.01});
+  join(KSL_COINCIDENT, n1, n2);
+  join(KSL_PARALLEL, n2, f);
+  // Two coincident free points, one on a fixed line: a group of two that
+  // might hold fixed geometry, as far as its relations tell.
+  geometry_node* r1 = add(KSL_POINT, {9, 0});
+  geometry_node* r2 = add(KSL_POINT, {9, 0});
+  join(KSL_COINCIDENT, r1, r2);
+  join(KSL_COINCIDENT, r1, fixed(KSL_LINE, {9, 0}, 1.0, {1, 0}));
+  // A point held by a distance only.
+  geometry_node* z = add(KSL_POINT, {12, 0});
+  join(KSL_DISTANCE, z, p, 11.0);
+  number();
+
+  std::vector<d_node*> all;
+  constraint_list& list = cs().dimension_list;
+  for (constraint_node* c = list.first_node(); c; c = list.next_node(c))
+    all.push_back(c->as_d_node());
+  preplace_filter filter(all, 2);
+  struct Case {
+    const char* name;
+    geometry_node* node;
+    bool passed;
+  } cases[] = {{"fixed point", p, false},         {"line it lies on", h, false},
+               {"surplus point", s, false},       {"touching circle", k, true},
+               {"point on two", q, true},         {"line square and parallel", m, true},
+               {"its square target", f, true},    {"joined line", n1, true},
+               {"its partner", n2, true},         {"joined point", r1, false},
+               {"its partner", r2, false},        {"distance only", z, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(filter.passes_over(c.node), c.passed);
+  }
+
+  rule_preplace(&cs().geometry_list, &filter);
+  EXPECT_TRUE(retired(on_h));
+  EXPECT_FALSE(retired(on_v));
+  int count = 0;
+  for (d_node* d : concurrent) count += retired(d);
+  EXPECT_EQ(count, 1);
+  EXPECT_FALSE(any_marked());
 }
 
 }  // namespace
