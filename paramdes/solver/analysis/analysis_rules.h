@@ -66,12 +66,13 @@ logical rule_direction_groups(node_list* g);
 // node's group is the nodes rigid coincidences join it to, and the
 // relations it collects are among those its nodes hold.  A group of several
 // nodes may start at any node and hold fixed geometry or not, so it is
-// judged by least_freedoms, the fewest freedoms of any node's kind.  The
+// judged by least_freedoms, the fewest freedoms of any node's kind; nodes
+// is about how many nodes hold the dimensions (a size hint).  The
 // relations are taken for simple by their type alone, so no end may be an
 // ellipse, a parametric curve, a set or a node without geometry.
 class preplace_filter {
  public:
-  preplace_filter(const std::vector<d_node*>& dims, int32_t least_freedoms);
+  preplace_filter(const std::vector<d_node*>& dims, int32_t least_freedoms, int nodes);
   ~preplace_filter();
   preplace_filter(const preplace_filter&) = delete;
   preplace_filter& operator=(const preplace_filter&) = delete;

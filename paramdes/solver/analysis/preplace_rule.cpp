@@ -276,9 +276,15 @@ int8_t larger(int8_t a, int32_t b) {
 }
 }  // namespace
 
-preplace_filter::preplace_filter(const std::vector<d_node*>& dims, int32_t least_freedoms)
+preplace_filter::preplace_filter(const std::vector<d_node*>& dims, int32_t least_freedoms,
+                                 int nodes)
     : least_freedoms_(least_freedoms) {
-  slots_.assign(1024, slot{});
+  // Made to the size the nodes need, so that the table is not laid again
+  // and again as it fills.
+  size_t capacity = 16;
+  while (capacity < 2 * static_cast<size_t>(std::max(nodes, 0))) capacity *= 2;
+  slots_.assign(capacity, slot{});
+  entries_.reserve(capacity / 2);
   for (d_node* d : dims) {
     // Rigid coincidences join nodes into groups; a relation counts at both
     // ends.  The other dimensions reach no count.

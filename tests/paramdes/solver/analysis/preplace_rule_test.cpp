@@ -130,7 +130,8 @@ TEST_F(PreplaceRuleTest, FilterPassesOverOnlyNodesWhoseGroupCannotAct) {
   constraint_list& list = cs().dimension_list;
   for (constraint_node* c = list.first_node(); c; c = list.next_node(c))
     all.push_back(c->as_d_node());
-  preplace_filter filter(all, 2);
+  // Sized for a few nodes: the table grows as it fills.
+  preplace_filter filter(all, 2, 4);
   struct Case {
     const char* name;
     geometry_node* node;
