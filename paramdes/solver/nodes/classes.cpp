@@ -2,6 +2,7 @@
 // and the placement rank.  While a pass runs, nodes reached through the
 // pass's ties carry the tentative number t of the class being built and are
 // joined to it rather than given a class of their own.
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,104 @@ struct list_cursor {
   }
 };
 
+// The line distances of the lines that the last direction walk of
+// number_classes entered: for each line, its visible line distances without
+// a value link with their far ends, in link order.  The walk reads them as
+// it takes the line's dimensions by position, and keeps them for a line
+// only where it took every link the line showed when it started there: a
+// link that another step hides moves the later ones up, and the walk then
+// passes one over.  The line groups, numbered after the whole class is
+// walked, read them here instead of going back to the links, which a class
+// as long as the drawing has pushed out of the cache.  Until the next
+// number_classes pass the class walks only retire parallels,
+// perpendiculars, concentricities and equal radii, so what is read stays
+// what the links hold.  Any other direction walk and the clearing of
+// classes drop it.
+class line_distance_table {
+ public:
+  bool valid = false;
+
+  void start() {
+    valid = true;
+    ready_ = false;
+    pending_.clear();
+    taken_.clear();
+    kept_.clear();
+  }
+  // Where the entries of a line whose links the walk starts on begin.  The
+  // walk is a stack: the lines it enters from there are done with, and have
+  // given theirs back, before it takes the next link of this one.
+  uint32_t open() const { return static_cast<uint32_t>(pending_.size()); }
+  // A link that the walk takes from line g: the ends of each of g's
+  // dimensions are g and the far node, so only a distance's far end is read
+  // to tell a line distance.
+  void take(d_link* l) {
+    d_node* d = l->constraint->as_d_node();
+    if (!d || d->record_class() != KSL_DISTANCE || d->value_link) return;
+    geometry_node* far = l->far_node();
+    if (far->geometry.type == KSL_LINE) pending_.emplace_back(d, far);
+  }
+  // The walk is done with g's links, taken from the place open answered;
+  // whole tells whether it took them all.
+  void finish(const geometry_node* g, uint32_t from, bool whole) {
+    uint32_t begin = static_cast<uint32_t>(taken_.size());
+    if (whole) taken_.insert(taken_.end(), pending_.begin() + from, pending_.end());
+    pending_.resize(from);
+    if (whole) kept_.push_back({g, begin, static_cast<uint32_t>(taken_.size())});
+  }
+  // Whether the last walk kept g's entries; then [*begin, *end) are they.
+  bool find(const geometry_node* g, uint32_t* begin, uint32_t* end) {
+    if (!valid) return false;
+    if (!ready_) arrange();
+    for (size_t i = slot_of(g);; i = (i + 1) & (slots_.size() - 1)) {
+      int32_t k = slots_[i];
+      if (k < 0) return false;
+      if (kept_[k].line == g) {
+        *begin = kept_[k].begin;
+        *end = kept_[k].end;
+        return true;
+      }
+    }
+  }
+  std::pair<d_node*, geometry_node*> at(uint32_t i) const { return taken_[i]; }
+
+ private:
+  struct kept_line {
+    const geometry_node* line;
+    uint32_t begin, end;
+  };
+  // An open-addressed index of the kept lines by address; their order
+  // reaches no result.
+  size_t slot_of(const geometry_node* g) const {
+    uint64_t h = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(g)) >> 4) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 32) & (slots_.size() - 1);
+  }
+  void arrange() {
+    ready_ = true;
+    size_t size = 16;
+    while (size < 2 * kept_.size()) size *= 2;
+    slots_.assign(size, -1);
+    for (size_t k = 0; k < kept_.size(); ++k) {
+      size_t i = slot_of(kept_[k].line);
+      while (slots_[i] >= 0) i = (i + 1) & (size - 1);
+      slots_[i] = static_cast<int32_t>(k);
+    }
+  }
+
+  bool ready_ = false;
+  std::vector<std::pair<d_node*, geometry_node*>> pending_, taken_;
+  std::vector<kept_line> kept_;
+  std::vector<int32_t> slots_;
+};
+
+line_distance_table& line_distances() {
+  static line_distance_table table;
+  return table;
+}
+
+// Set by number_classes around its own direction walk and line group.
+bool numbering_classes = false;
+
 // Whether circle b has the radius of a.  A node that is no circle has no
 // radius to share, and its record is not asked for one.
 bool same_radius_value(const geometry_node* a, const geometry_node* b) {
@@ -168,6 +267,12 @@ struct class_step {
   list_cursor in_list;
   member_cursor members;
   int i = 0;
+  // For the direction walk's reading of line distances: the links shown
+  // when the scan by position started, the links it took, and where the
+  // line's entries begin.
+  int shown = 0;
+  int taken = 0;
+  uint32_t from = 0;
 };
 }  // namespace
 
@@ -235,6 +340,7 @@ int geometry_node::spread_rigid_part(int32_t n, d_node* arrival) {
 // Classes.
 
 void geometry_node::clear_classes() {
+  line_distances().valid = false;
   direction_class = 0;
   position_class = 0;
   radius_class = 0;
@@ -245,8 +351,10 @@ int32_t geometry_node::number_classes(int32_t n, int32_t& k, int* perpendicular)
   *perpendicular = 0;
   switch (geometry.type) {
     case KSL_LINE: {
+      numbering_classes = kit().walk_shortcuts;
       int32_t r = spread_direction_class(n, perpendicular, nullptr);
       k += spread_line_group(k, nullptr);
+      numbering_classes = false;
       return n + r;
     }
     case KSL_CIRCLE:
@@ -335,6 +443,12 @@ int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node*
     return true;
   };
   if (!enter(this, a, arrival)) return 0;
+  line_distance_table& distances = line_distances();
+  const bool reading = numbering_classes;
+  if (reading)
+    distances.start();
+  else
+    distances.valid = false;
   while (!work.empty()) {
     class_step& s = work.back();
     geometry_node* g = s.node;
@@ -363,6 +477,8 @@ int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node*
       geometry_node* m = s.members.take();
       if (!m) {
         s.phase = 2;
+        s.shown = g->dimension_links->visible;
+        s.from = distances.open();
         continue;
       }
       if (m->direction_class == 0 || !m->has_free_rotation()) continue;
@@ -373,8 +489,13 @@ int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node*
     } else {
       d_link* l = visible_link_at(g, s.i);
       if (!l) {
+        if (reading && line) distances.finish(g, s.from, s.taken == s.shown);
         work.pop_back();
         continue;
+      }
+      if (reading && line) {
+        ++s.taken;
+        distances.take(l);
       }
       d_node* d = l->constraint->as_d_node();
       if (!d || d == s.arrival || d->is_analysis_only()) {
@@ -654,6 +775,7 @@ int geometry_node::spread_line_group(int32_t g, d_node* arrival) {
     d_node* arrival;
   };
   walk_stack<step> work{{this, arrival}};
+  line_distance_table& distances = line_distances();
   std::vector<std::pair<node_list*, int32_t>> scanned;  // (list, direction class)
   bool first = true;
   while (!work.empty()) {
@@ -679,6 +801,14 @@ int geometry_node::spread_line_group(int32_t g, d_node* arrival) {
     each_other_member(n, [&](geometry_node* m) {
       if (n->same_direction(m)) work.push_back({m, nullptr});
     });
+    uint32_t begin = 0, end = 0;
+    if (numbering_classes && distances.find(n, &begin, &end)) {
+      for (uint32_t i = begin; i < end; ++i) {
+        auto [d, far] = distances.at(i);
+        if (d != s.arrival) work.push_back({far, d});
+      }
+      continue;
+    }
     each_visible_dimension(n, [&](d_link* l, d_node* d) {
       if (d != s.arrival && d->is_line_distance() && !d->value_link)
         work.push_back({l->far_node(), d});

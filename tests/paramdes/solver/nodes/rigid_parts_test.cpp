@@ -180,6 +180,44 @@ TEST_F(RigidPartsTest, LineGroupsFollowLineDistances) {
   EXPECT_FALSE(l1->same_line_group(l3));
 }
 
+// Two direction classes whose lines alternate in the list, line distances
+// within a class and one across them.  The line groups, numbered in list
+// order after each class walk, are the same whether they read a line's
+// distances from the class walk or from its links, and follow the links
+// again once a distance is retired between two numberings.
+TEST_F(RigidPartsTest, LineGroupsAlikeFromTheClassWalkAndFromTheLinks) {
+  // The newest node leads the list: a, e, f, b, g.
+  geometry_node* g = add(KSL_LINE, {0, 5}, 1.0, {1, 0});
+  geometry_node* b = add(KSL_LINE, {0, 1}, 1.0, {1, 0});
+  geometry_node* f = add(KSL_LINE, {0, 4}, 1.0, {1, 0});
+  geometry_node* e = add(KSL_LINE, {0, 0}, 1.0, {0.6, 0.8});
+  geometry_node* a = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
+  for (geometry_node* n : {b, f, g}) join(KSL_PARALLEL, a, n);
+  d_node* ab = join(KSL_DISTANCE, a, b, 1);
+  join(KSL_DISTANCE, f, g, 1);
+  join(KSL_DISTANCE, a, e, 0);
+  const bool was = kit().walk_shortcuts;
+  for (bool retired_ab : {false, true}) {
+    if (retired_ab) ab->retire(kStateRetired);
+    std::vector<int32_t> groups[2];
+    for (bool shortcuts : {false, true}) {
+      kit().walk_shortcuts = shortcuts;
+      number_parts();
+      number_classes();
+      for (geometry_node* n : {a, e, f, b, g}) groups[shortcuts].push_back(n->line_group);
+    }
+    SCOPED_TRACE(retired_ab ? "a to b retired" : "all distances");
+    EXPECT_EQ(groups[1], groups[0]);
+    EXPECT_TRUE(a->same_line_group(e));
+    EXPECT_EQ(a->same_line_group(b), !retired_ab);
+    EXPECT_TRUE(f->same_line_group(g));
+    EXPECT_FALSE(a->same_line_group(f));
+    // Numbered in list order: a's group first, then f's.
+    EXPECT_LT(a->line_group, f->line_group);
+  }
+  kit().walk_shortcuts = was;
+}
+
 TEST_F(RigidPartsTest, LevelsCountLinksAndPerpendicularsComeBack) {
   geometry_node* p0 = add(KSL_POINT, {0, 0});
   geometry_node* p1 = add(KSL_POINT, {3, 4});
