@@ -67,12 +67,17 @@ logical rule_direction_groups(node_list* g);
 // relations it collects are among those its nodes hold.  A group of several
 // nodes may start at any node and hold fixed geometry or not, so it is
 // judged by least_freedoms, the fewest freedoms of any node's kind; nodes
-// is about how many nodes hold the dimensions (a size hint).  The
+// is about how many nodes hold the dimensions (a size hint).  Where every
+// relation between two fixed geometries is retired already, as the
+// analysis retires what fixed ends determine before the rule (symmetric
+// halves and equal radii aside, which the filter looks out for), a fixed
+// node alone in its group has nothing to test.  The
 // relations are taken for simple by their type alone, so no end may be an
 // ellipse, a parametric curve, a set or a node without geometry.
 class preplace_filter {
  public:
-  preplace_filter(const std::vector<d_node*>& dims, int32_t least_freedoms, int nodes);
+  preplace_filter(const std::vector<d_node*>& dims, int32_t least_freedoms, int nodes,
+                  bool fixed_pairs_retired = false);
   ~preplace_filter();
   preplace_filter(const preplace_filter&) = delete;
   preplace_filter& operator=(const preplace_filter&) = delete;
@@ -87,6 +92,7 @@ class preplace_filter {
   std::vector<entry> entries_;
   std::vector<slot> slots_;
   int32_t least_freedoms_;
+  bool fixed_pairs_retired_;
 };
 // Rule 21; with a filter, the nodes it passes over are not looked at.
 logical rule_preplace(node_list* g, const preplace_filter* filter = nullptr);

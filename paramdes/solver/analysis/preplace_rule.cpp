@@ -277,8 +277,8 @@ int8_t larger(int8_t a, int32_t b) {
 }  // namespace
 
 preplace_filter::preplace_filter(const std::vector<d_node*>& dims, int32_t least_freedoms,
-                                 int nodes)
-    : least_freedoms_(least_freedoms) {
+                                 int nodes, bool fixed_pairs_retired)
+    : least_freedoms_(least_freedoms), fixed_pairs_retired_(fixed_pairs_retired) {
   // Made to the size the nodes need, so that the table is not laid again
   // and again as it fills.
   size_t capacity = 16;
@@ -290,6 +290,9 @@ preplace_filter::preplace_filter(const std::vector<d_node*>& dims, int32_t least
     // ends.  The other dimensions reach no count.
     const bool relation = !d->rigid && is_relation(d);
     if (!d->rigid && !relation) continue;
+    // Kept between fixed ends by the retiring of what fixed ends determine.
+    const int32_t type = d->d_type();
+    if (type == kSymmetricHalf || type == KSL_EQUAL_RADIUS) fixed_pairs_retired_ = false;
     const int32_t a = index_of(d->link1()->list());
     const int32_t b = index_of(d->link2()->list());
     if (d->rigid) {
@@ -371,7 +374,9 @@ bool preplace_filter::passes_over(const geometry_node* k) const {
   if (e.joined)  // a group that may hold fixed nodes or not, and start at any
     return e.fixed_plain + e.fixed_angular <= 0 && e.plain + e.angular <= least_freedoms_;
   // Alone in its group: the relations collected from k are among its own.
-  if (k->is_fixed()) return e.fixed_plain + e.fixed_angular <= 0;
+  // A fixed k tests only the relations that are not simple and reach fixed
+  // geometry directly; with fixed pairs retired, none is left to it.
+  if (k->is_fixed()) return fixed_pairs_retired_ || e.fixed_plain + e.fixed_angular <= 0;
   return e.plain + e.angular <= g_freedoms(k->geometry.type);
 }
 

@@ -280,7 +280,9 @@ std::unique_ptr<preplace_filter> rule_census::preplace_reading(constraint_system
   each_d_node(scratch, [&](d_node* d) {
     if (d->rigid) dims.push_back(d);
   });
-  return std::make_unique<preplace_filter>(dims, least_freedoms, sys.geometry_list.count());
+  // What fixed ends determine was retired from D as the loop began and
+  // from I just now.
+  return std::make_unique<preplace_filter>(dims, least_freedoms, sys.geometry_list.count(), true);
 }
 
 bool rule_census::may_hold_duplicates(constraint_list& d, constraint_list& i,

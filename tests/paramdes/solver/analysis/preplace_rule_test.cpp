@@ -154,6 +154,17 @@ TEST_F(PreplaceRuleTest, FilterPassesOverOnlyNodesWhoseGroupCannotAct) {
   for (d_node* d : concurrent) count += retired(d);
   EXPECT_EQ(count, 1);
   EXPECT_FALSE(any_marked());
+
+  // Where relations between fixed geometry are retired before the rule, as
+  // the analysis does, a fixed node alone has nothing left to test; not so
+  // where an equal radius, which that retiring keeps, ties two fixed
+  // circles.
+  preplace_filter retiring(all, 2, 4, true);
+  EXPECT_TRUE(retiring.passes_over(p));
+  EXPECT_FALSE(retiring.passes_over(s));
+  geometry_node* c1 = fixed(KSL_CIRCLE, {20, 0}, 1.0);
+  all.push_back(join(KSL_EQUAL_RADIUS, c1, fixed(KSL_CIRCLE, {24, 0}, 1.0)));
+  EXPECT_FALSE(preplace_filter(all, 2, 4, true).passes_over(c1));
 }
 
 }  // namespace
