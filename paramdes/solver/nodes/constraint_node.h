@@ -23,6 +23,17 @@ class e_node;
 class node_visitor;
 class numeric_group;
 
+// How many constraints alive act on touch(): a member of each kind that
+// overrides it.  While there are none, a walk that only touches constraints
+// can pass over the constraints without reading them.
+struct touch_census {
+  static inline int live = 0;
+  touch_census() { ++live; }
+  touch_census(const touch_census&) { ++live; }
+  touch_census& operator=(const touch_census&) { return *this; }
+  ~touch_census() { --live; }
+};
+
 // The virtual operations keep the order in which the node classes list their
 // overrides.
 class constraint_node : public list_element {
@@ -52,6 +63,7 @@ class constraint_node : public list_element {
   virtual void retire(int32_t code) {}
   virtual int update_pair() { return 0; }
   virtual void retire_value_link() {}
+  // Does nothing here; the few kinds that act on it hold a touch_census.
   virtual void touch() {}
   virtual void queue_value_variable(node_list* list) {}
   virtual d_node* as_d_node() { return nullptr; }

@@ -103,6 +103,7 @@ class symmetric_half_d_node : public d_node {
   symmetric_half_d_node* partner = nullptr;
   int32_t absorbed = 0;  // 1 direction part implied elsewhere, 2 position part
   int32_t open = 1;
+  [[no_unique_address]] touch_census touched;
 
  private:
   void chain_links(bool hide);
@@ -164,6 +165,7 @@ class typed_internal_d_node : public d_node {
   geometry_node* owner = nullptr;  // the node that holds the chain
   // The member the owner designates as its own (the block side).
   typed_internal_d_node* designated = nullptr;
+  [[no_unique_address]] touch_census touched;
 };
 
 class analysis_d_node : public d_node {

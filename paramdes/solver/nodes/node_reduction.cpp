@@ -1285,6 +1285,9 @@ bool geometry_node::place(int mode, int carry, int record_moves) {
 void geometry_node::set_under_defined() { set_state(kStateUnderDefined); }
 
 void geometry_node::touch_constraints() {
+  // Only a few internal dimensions act on touch(); while none is alive, the
+  // walk would read every constraint's line for nothing.
+  if (kit().walk_shortcuts && touch_census::live == 0) return;
   each_visible_link(dimension_links, [](node_link* l) { l->constraint->touch(); });
 }
 
