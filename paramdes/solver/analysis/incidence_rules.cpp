@@ -893,6 +893,11 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
       return decide_pair(p, i, h);
     };
 
+    // No second common geometry after c: nothing to try, and the lines at
+    // c, a walk of all of c's links, are not needed.
+    const size_t places = same.size() - static_cast<size_t>(at) - 1;
+    if (places == 0) continue;
+
     // The other lines T at c: they depend on c alone, not on the second
     // common geometry.  Tries name them by their place at c.
     const bool fixed_c = fixed_l && links.fixed_part(c);
@@ -905,9 +910,6 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
       const pattern_links::line_at& ct = lines_c[a];
       return try_pair(n, {ct.link, ct.t, fixed_l && ct.fixed}, fixed_e);
     };
-    const size_t places = same.size() - static_cast<size_t>(at) - 1;
-    if (places == 0) continue;
-
     // The tries go by place of e, then by T.  Only an e that links into T's
     // part can make one, so where that is the smaller side the tries are
     // found from the parts: from the parts the second common geometries
