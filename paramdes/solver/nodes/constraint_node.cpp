@@ -666,8 +666,10 @@ bool d_node::ends_in_sets() const {
 }
 
 bool d_node::is_within_one_set() const {
+  // The first end's set is read first: most dimensions hold no set, and
+  // they need not read the second end's link and node to learn it.
   geometry_node* a = link1()->geometry();
-  return a == link2()->geometry() && a->geometry.type == KSL_SET;
+  return a && a->geometry.type == KSL_SET && a == link2()->geometry();
 }
 
 bool d_node::toggle_mark(uint32_t bits) {
