@@ -760,8 +760,10 @@ class pattern_links {
   }
 
   // The lines that a common geometry c reaches by links of the kind, in
-  // link_at order, each with whether it sits in a fixed part; and the same
-  // without those in fixed parts.
+  // link_at order; once split, each with whether it sits in a fixed part,
+  // and the same without those in fixed parts.  Only a line in a fixed part
+  // asks for the split: the walk of every line's rigid group is spared
+  // where the lines at c are many and the line asking is free.
   struct line_at {
     d_link* link;
     geometry_node* t;
@@ -769,39 +771,45 @@ class pattern_links {
   };
   struct lines_at {
     std::vector<line_at> all, free;
+    bool split = false;
     // The places in all (or in free) of the lines of each rigid part, made
     // when first asked: most common geometries never need them.
     const std::unordered_map<int32_t, std::vector<int>>& by_part(bool free_only) const {
-      if (!parted) {
-        parted = true;
-        for (size_t a = 0; a < all.size(); ++a)
-          all_by_part[all[a].t->rigid_part].push_back(static_cast<int>(a));
-        for (size_t a = 0; a < free.size(); ++a)
-          free_by_part[free[a].t->rigid_part].push_back(static_cast<int>(a));
+      const std::vector<line_at>& from = free_only ? free : all;
+      auto& out = free_only ? free_by_part : all_by_part;
+      bool& made = free_only ? free_parted : all_parted;
+      if (!made) {
+        made = true;
+        for (size_t a = 0; a < from.size(); ++a)
+          out[from[a].t->rigid_part].push_back(static_cast<int>(a));
       }
-      return free_only ? free_by_part : all_by_part;
+      return out;
     }
 
    private:
-    mutable bool parted = false;
+    mutable bool all_parted = false, free_parted = false;
     mutable std::unordered_map<int32_t, std::vector<int>> all_by_part, free_by_part;
   };
-  const lines_at& lines_at_c(geometry_node* c, int k, int32_t kind) {
+  const lines_at& lines_at_c(geometry_node* c, int k, int32_t kind, bool split) {
     auto [it, fresh] = lines_[k].try_emplace(c);
+    lines_at& found = it->second;
     if (fresh) {
       pointer_stack from_c;
       c->collect_links_of_type(kind, from_c, nullptr);
       for (int a = 0; a < from_c.count(); ++a) {
         d_link* link = link_at(from_c, a);
         geometry_node* t = link->far_node();
-        if (!is_line(t)) continue;
-        line_at at{link, t, fixed_part(t)};
-        lines_at& found = it->second;
-        found.all.push_back(at);
+        if (is_line(t)) found.all.push_back({link, t, false});
+      }
+    }
+    if (split && !found.split) {
+      found.split = true;
+      for (line_at& at : found.all) {
+        at.fixed = fixed_part(at.t);
         if (!at.fixed) found.free.push_back(at);
       }
     }
-    return it->second;
+    return found;
   }
   bool fixed_part(geometry_node* n) {
     auto [it, fresh] = fixed_.try_emplace(n, false);
@@ -901,7 +909,7 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
     // The other lines T at c: they depend on c alone, not on the second
     // common geometry.  Tries name them by their place at c.
     const bool fixed_c = fixed_l && links.fixed_part(c);
-    const auto& at_c = links.lines_at_c(c, k, kind);
+    const auto& at_c = links.lines_at_c(c, k, kind, fixed_l);
     const auto& lines_c = fixed_c ? at_c.free : at_c.all;
     auto refused = [&](const pattern_links::line_at& ct) {
       return (ct.t->mark & done) || ct.t->rigid_part == l_line->rigid_part;
