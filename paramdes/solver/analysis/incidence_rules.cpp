@@ -834,9 +834,9 @@ class pattern_links {
 };
 
 bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, constraint_list* h,
-                   pattern_links& links) {
+                   pattern_links& links, pointer_stack* group) {
   pointer_stack popped;
-  l_line->collect_links_of_types(KSL_COINCIDENT, KSL_TANGENT, popped, 0, nullptr);
+  l_line->collect_links_of_types(KSL_COINCIDENT, KSL_TANGENT, popped, 0, nullptr, group);
   // L's links of each kind, collected once: the loops below ask for them for
   // every common geometry, and a line through many fixed points has many.
   std::vector<d_link*> same_of[2];
@@ -1161,6 +1161,13 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
   mark_bit mb;
   if (uint32_t done = mb.take()) {
     pattern_links links;
+    // The rigid group of a line as its patterns' first walk entered it.
+    // Until a pattern acts the links stay as they were, and no node of an
+    // undone line's group is done (the done mark covers whole groups, or a
+    // plain line alone), so these are the nodes mark_rigid_group would
+    // reach: with the walk shortcuts the group is not walked again.  A
+    // fixed line with every line of a drawing on it is read once, not twice.
+    pointer_stack group;
     for (geometry_node* q = g->first_node(); q; q = g->next_node(q)) {
       if (q->mark & done) continue;
       if (acted == 0 && (q->mark & plain)) {
@@ -1168,12 +1175,19 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
         continue;
       }
       const int before = acted;
+      const bool noted = kit().walk_shortcuts && is_line(q);
       if (is_line(q))
-        acted += line_patterns(q, done, i, &h, links) ? 1 : 0;
+        acted += line_patterns(q, done, i, &h, links, noted ? &group : nullptr) ? 1 : 0;
       else if (is_circle(q))
         acted += circle_patterns(q, done, i);
       // A pattern that acted changed the links.
       if (acted != before) links.clear();
+      if (noted && acted == 0) {
+        void* v;
+        while (group.pop(&v)) static_cast<geometry_node*>(v)->mark |= done;
+        continue;
+      }
+      group.drain();
       q->mark_rigid_group(done, nullptr);
     }
     g->clear_marks(done | plain);

@@ -258,8 +258,10 @@ class geometry_node : public numbered_element {
   // (non-zero) bit, as mark_rigid_group(bit, nullptr) does, and answers what
   // fixed_in_rigid_group(nullptr) answers: one walk of the group for three.
   geometry_node* collect_group_links(pointer_stack& stack, uint32_t bit);
+  // With a group stack, every node of the rigid group the walk enters
+  // (this one first) is pushed there.
   bool collect_links_of_types(int32_t type1, int32_t type2, pointer_stack& stack, int limit,
-                              d_node* arrival);
+                              d_node* arrival, pointer_stack* group = nullptr);
   void collect_links_both(int kind, pointer_stack* stack, uint32_t bit);
   void collect_links_both2(int kind, int32_t type, pointer_stack* stack, uint32_t bit);
   void collect_open_links_of_type(int32_t type, pointer_stack& stack, d_node* arrival);

@@ -87,7 +87,8 @@ void geometry_node::collect_links_of_type(int32_t type, pointer_stack& stack, d_
 }
 
 bool geometry_node::collect_links_of_types(int32_t type1, int32_t type2, pointer_stack& stack,
-                                           int limit, d_node* arrival) {
+                                           int limit, d_node* arrival, pointer_stack* group) {
+  if (group) group->push(this);
   walk_stack<link_step<live_visible_cursor>> work{{this, arrival, {}}};
   while (!work.empty()) {
     auto& s = work.back();
@@ -102,6 +103,7 @@ bool geometry_node::collect_links_of_types(int32_t type1, int32_t type2, pointer
     if (!d || d == s.arrival) continue;
     if (d->rigid) {
       work.push_back({l->far_node(), d, {}});
+      if (group) group->push(work.back().node);
       continue;
     }
     if ((d->d_type() == type1 || d->d_type() == type2) &&

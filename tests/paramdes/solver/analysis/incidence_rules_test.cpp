@@ -386,5 +386,33 @@ TEST_F(IncidenceRulesTest, CirclesThroughCommonPoints) {
   }
 }
 
+// A line touching one of two circles through three common points leads
+// the list and finds nothing.  Passing it by takes its rigid group out of
+// the rule, not the circle it touches: the circles are still one.
+TEST_F(IncidenceRulesTest, ALineTouchingACircleLeavesTheCirclesPatternsToRun) {
+  const bool was = kit().walk_shortcuts;
+  for (bool shortcuts : {true, false}) {
+    SCOPED_TRACE(shortcuts ? "walk shortcuts" : "full walks");
+    kit().walk_shortcuts = shortcuts;
+    geometry_node* k = add(KSL_CIRCLE, {0, 0}, 5.0);
+    geometry_node* p = add(KSL_CIRCLE, {0.001, 0}, 5.0);
+    std::vector<d_node*> on;
+    for (vec v : {vec{5, 0}, vec{0, 5}, vec{-5, 0}}) {
+      geometry_node* s = add(KSL_POINT, v);
+      on.push_back(join(KSL_COINCIDENT, s, k));
+      on.push_back(join(KSL_COINCIDENT, s, p));
+    }
+    // The newest node leads the list.
+    geometry_node* a = add(KSL_LINE, {0, -5}, 1.0, {1, 0});
+    on.push_back(join(KSL_TANGENT, a, k));
+    number();
+    EXPECT_EQ(rule_line_circle_coincidences(&cs().geometry_list, i()), TRUE);
+    EXPECT_EQ(internal_between(k, p, KSL_COINCIDENT), 1);
+    EXPECT_EQ(retired_then_cleared(on), 3);
+    EXPECT_FALSE(any_marked());
+  }
+  kit().walk_shortcuts = was;
+}
+
 }  // namespace
 }  // namespace ksl
