@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "paramdes/solver/kit/pointer_index.h"
 #include "paramdes/solver/ksl.h"
 
 namespace ksl {
@@ -85,12 +86,10 @@ class preplace_filter {
 
  private:
   struct entry;
-  struct slot;
   int32_t index_of(const link_list* node);
   int32_t root(int32_t i);
-  void place(const slot& s);
   std::vector<entry> entries_;
-  std::vector<slot> slots_;
+  pointer_index index_;
   int32_t least_freedoms_;
   bool fixed_pairs_retired_;
 };

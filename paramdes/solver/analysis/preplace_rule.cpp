@@ -255,21 +255,7 @@ struct preplace_filter::entry {
   bool joined = false;
 };
 
-// A slot of the table that finds a node's entry by its link list.
-struct preplace_filter::slot {
-  const link_list* node = nullptr;  // null: free
-  int32_t index = 0;
-};
-
 namespace {
-size_t pointer_hash(const void* p) {
-  uint64_t h = reinterpret_cast<uintptr_t>(p);
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ULL;
-  h ^= h >> 32;
-  return static_cast<size_t>(h);
-}
-
 // The larger of a count held small and another.
 int8_t larger(int8_t a, int32_t b) {
   return static_cast<int8_t>(std::max<int32_t>(a, std::min(b, 127)));
@@ -281,10 +267,9 @@ preplace_filter::preplace_filter(const std::vector<d_node*>& dims, int32_t least
     : least_freedoms_(least_freedoms), fixed_pairs_retired_(fixed_pairs_retired) {
   // Made to the size the nodes need, so that the table is not laid again
   // and again as it fills.
-  size_t capacity = 16;
-  while (capacity < 2 * static_cast<size_t>(std::max(nodes, 0))) capacity *= 2;
-  slots_.assign(capacity, slot{});
-  entries_.reserve(capacity / 2);
+  const size_t expected = static_cast<size_t>(std::max(nodes, 0));
+  index_.reset(expected);
+  entries_.reserve(expected);
   for (d_node* d : dims) {
     // Rigid coincidences join nodes into groups; a relation counts at both
     // ends.  The other dimensions reach no count.
@@ -340,37 +325,19 @@ int32_t preplace_filter::root(int32_t i) {
 }
 
 int32_t preplace_filter::index_of(const link_list* node) {
-  if (2 * (entries_.size() + 1) > slots_.size()) {
-    std::vector<slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    for (const slot& s : old)
-      if (s.node) place(s);
-  }
-  size_t at = pointer_hash(node) & (slots_.size() - 1);
-  while (slots_[at].node) {
-    if (slots_[at].node == node) return slots_[at].index;
-    at = (at + 1) & (slots_.size() - 1);
-  }
-  const int32_t index = static_cast<int32_t>(entries_.size());
+  int32_t index = index_.find(node);
+  if (index >= 0) return index;
+  index = static_cast<int32_t>(entries_.size());
   entries_.push_back(entry{});
   entries_.back().parent = index;
-  slots_[at] = {node, index};
+  index_.insert(node, index);
   return index;
 }
 
-void preplace_filter::place(const slot& s) {
-  size_t at = pointer_hash(s.node) & (slots_.size() - 1);
-  while (slots_[at].node) at = (at + 1) & (slots_.size() - 1);
-  slots_[at] = s;
-}
-
 bool preplace_filter::passes_over(const geometry_node* k) const {
-  const link_list* node = k->dimension_links;
-  size_t at = pointer_hash(node) & (slots_.size() - 1);
-  while (slots_[at].node && slots_[at].node != node) at = (at + 1) & (slots_.size() - 1);
-  if (!slots_[at].node) return true;  // no relation to count, nothing to join
-  const entry& e = entries_[static_cast<size_t>(
-      entries_[static_cast<size_t>(slots_[at].index)].parent)];
+  const int32_t index = index_.find(k->dimension_links);
+  if (index < 0) return true;  // no relation to count, nothing to join
+  const entry& e = entries_[static_cast<size_t>(entries_[static_cast<size_t>(index)].parent)];
   if (e.joined)  // a group that may hold fixed nodes or not, and start at any
     return e.fixed_plain + e.fixed_angular <= 0 && e.plain + e.angular <= least_freedoms_;
   // Alone in its group: the relations collected from k are among its own.

@@ -9,6 +9,7 @@
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/pointer_index.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/kit/walk_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
@@ -155,15 +156,11 @@ class line_distance_table {
   bool find(const geometry_node* g, uint32_t* begin, uint32_t* end) {
     if (!valid) return false;
     if (!ready_) arrange();
-    for (size_t i = slot_of(g);; i = (i + 1) & (slots_.size() - 1)) {
-      int32_t k = slots_[i];
-      if (k < 0) return false;
-      if (kept_[k].line == g) {
-        *begin = kept_[k].begin;
-        *end = kept_[k].end;
-        return true;
-      }
-    }
+    int32_t k = index_.find(g);
+    if (k < 0) return false;
+    *begin = kept_[static_cast<size_t>(k)].begin;
+    *end = kept_[static_cast<size_t>(k)].end;
+    return true;
   }
   std::pair<d_node*, geometry_node*> at(uint32_t i) const { return taken_[i]; }
 
@@ -172,28 +169,18 @@ class line_distance_table {
     const geometry_node* line;
     uint32_t begin, end;
   };
-  // An open-addressed index of the kept lines by address; their order
-  // reaches no result.
-  size_t slot_of(const geometry_node* g) const {
-    uint64_t h = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(g)) >> 4) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(h >> 32) & (slots_.size() - 1);
-  }
+  // The kept lines by address; a line kept twice is found at its first.
   void arrange() {
     ready_ = true;
-    size_t size = 16;
-    while (size < 2 * kept_.size()) size *= 2;
-    slots_.assign(size, -1);
-    for (size_t k = 0; k < kept_.size(); ++k) {
-      size_t i = slot_of(kept_[k].line);
-      while (slots_[i] >= 0) i = (i + 1) & (size - 1);
-      slots_[i] = static_cast<int32_t>(k);
-    }
+    index_.reset(kept_.size());
+    for (size_t k = 0; k < kept_.size(); ++k)
+      if (index_.find(kept_[k].line) < 0) index_.insert(kept_[k].line, static_cast<int32_t>(k));
   }
 
   bool ready_ = false;
   std::vector<std::pair<d_node*, geometry_node*>> pending_, taken_;
   std::vector<kept_line> kept_;
-  std::vector<int32_t> slots_;
+  pointer_index index_;
 };
 
 line_distance_table& line_distances() {

@@ -1,4 +1,5 @@
-// Lists, pointer stack, walk stack, heap and mark bits of the solver kit.
+// Lists, pointer stack, walk stack, heap, pointer index and mark bits of the
+// solver kit.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -6,6 +7,7 @@
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/list.h"
 #include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/kit/pointer_index.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/kit/priority_queue.h"
 #include "paramdes/solver/kit/walk_stack.h"
@@ -200,6 +202,19 @@ TEST(PriorityQueue, ClearFreesEntriesAndTheQueueIsReusable) {
   EXPECT_EQ(k->key, 1);
   delete k;
   q.clear();
+}
+
+TEST(PointerIndex, FindsEveryKeyThroughGrowthAndNothingElse) {
+  // Started with no room, the index grows many times over; keys 16 bytes
+  // apart, as nodes lie, probe into each other's neighbourhood.
+  std::vector<char> block(16 * 3000);
+  pointer_index index;
+  EXPECT_EQ(index.find(block.data()), -1);  // never reset: empty
+  index.reset();
+  for (int i = 0; i < 3000; i += 2) index.insert(&block[16 * i], i);
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(index.find(&block[16 * i]), i % 2 == 0 ? i : -1) << i;
+  index.reset(4);
+  EXPECT_EQ(index.find(block.data()), -1);
 }
 
 TEST(MarkBits, FourteenBitsTakenAndGivenBack) {
