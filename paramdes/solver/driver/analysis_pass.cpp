@@ -4,6 +4,7 @@
 // placement queue and what is left coupled for the resolving passes.
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -241,12 +242,7 @@ bool pair_free(const std::vector<placed_dimension>& application,
                const std::vector<d_node*>& internal, constraint_list& scratch) {
   struct pair {
     int32_t type, low, high;
-    bool operator<(const pair& o) const {
-      return type != o.type ? type < o.type : low != o.low ? low < o.low : high < o.high;
-    }
-    bool operator==(const pair& o) const {
-      return type == o.type && low == o.low && high == o.high;
-    }
+    auto operator<=>(const pair&) const = default;
   };
   std::vector<pair> pairs;
   auto read = [&](d_node* d) {
