@@ -1,5 +1,6 @@
 #include "tools/sketch/sketch_app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -26,6 +27,10 @@ constexpr double kDegree = std::numbers::pi / 180.0;
 
 }  // namespace
 
+geometry_values::geometry_values(const std::vector<double>& from) : count_(std::min(from.size(), kMost)) {
+  std::copy_n(from.begin(), count_, v_);
+}
+
 bool run_sketch(const sketch& s, const run_options& options, run_result* result,
                 std::string* error) {
   for (const auto& change : options.changes) {
@@ -38,9 +43,9 @@ bool run_sketch(const sketch& s, const run_options& options, run_result* result,
 
   application app;
   app.geometries.reserve(s.geometries.size());
-  for (const geometry& g : s.geometries) app.geometries.push_back({&g, g.values});
+  for (const geometry& g : s.geometries) app.geometries.push_back({&g, g.type, geometry_values(g.values)});
   app.dimensions.reserve(s.dimensions.size());
-  for (const dimension& d : s.dimensions) app.dimensions.push_back({&d, d.value});
+  for (const dimension& d : s.dimensions) app.dimensions.push_back({&d, d.type, d.direction_kind, d.value});
   result->before = app.geometries;
   current = &app;
 
@@ -130,7 +135,7 @@ using ksl::vec;
 // The callbacks, answered from the current sketch.
 extern "C" {
 
-ksl::g_type KSL_g_identify(void* g) { return sketch::geo(g).source->type; }
+ksl::g_type KSL_g_identify(void* g) { return sketch::geo(g).type; }
 
 void KSL_point_point(vec* out, void* g) {
   const auto& v = sketch::geo(g).values;
@@ -172,15 +177,17 @@ ksl::logical KSL_parametric_limits(double*, double*, void*) { return ksl::FALSE;
 void KSL_parametric_evaluator(vec*, vec*, vec*, void*, double) {}
 void KSL_parametric_direction(vec*, void*) {}
 
-ksl::d_type KSL_dimension_type(void* d) { return sketch::dim(d).source->type; }
+ksl::d_type KSL_dimension_type(void* d) { return sketch::dim(d).type; }
 
 double KSL_dimension_value(void* d) {
   const sketch::app_dimension& a = sketch::dim(d);
-  return a.source->type == ksl::KSL_ANGLE ? a.value * sketch::kDegree : a.value;
+  return a.type == ksl::KSL_ANGLE ? a.value * sketch::kDegree : a.value;
 }
 
 ksl::dir_type KSL_directed_distance(void* d, vec* direction, void** line) {
-  const sketch::dimension& s = *sketch::dim(d).source;
+  const sketch::app_dimension& a = sketch::dim(d);
+  if (a.direction_kind == ksl::KSL_NOT_DIRECTED) return ksl::KSL_NOT_DIRECTED;
+  const sketch::dimension& s = *a.source;
   switch (s.direction_kind) {
     case ksl::KSL_FIXED_DIRECTION:
       if (direction) *direction = s.direction;
@@ -235,27 +242,27 @@ ksl::update_result KSL_transform(const double m[3][3], void* g) {
     y = ny;
   };
   move(v[0], v[1]);
-  if (a.source->type == ksl::KSL_LINE || a.source->type == ksl::KSL_ELLIPSE) turn(v[2], v[3]);
+  if (a.type == ksl::KSL_LINE || a.type == ksl::KSL_ELLIPSE) turn(v[2], v[3]);
   return ksl::KSL_DONE;
 }
 
 ksl::update_result KSL_set_radius(double r, void* g) {
   sketch::app_geometry& a = sketch::geo(g);
-  if (a.source->type != ksl::KSL_CIRCLE) return ksl::KSL_NOT_DONE;
+  if (a.type != ksl::KSL_CIRCLE) return ksl::KSL_NOT_DONE;
   a.values[2] = r;
   return ksl::KSL_DONE;
 }
 
 ksl::update_result KSL_set_major_radius(double r, void* g) {
   sketch::app_geometry& a = sketch::geo(g);
-  if (a.source->type != ksl::KSL_ELLIPSE) return ksl::KSL_NOT_DONE;
+  if (a.type != ksl::KSL_ELLIPSE) return ksl::KSL_NOT_DONE;
   a.values[4] = r;
   return ksl::KSL_DONE;
 }
 
 ksl::update_result KSL_set_minor_radius(double r, void* g) {
   sketch::app_geometry& a = sketch::geo(g);
-  if (a.source->type != ksl::KSL_ELLIPSE) return ksl::KSL_NOT_DONE;
+  if (a.type != ksl::KSL_ELLIPSE) return ksl::KSL_NOT_DONE;
   a.values[5] = r;
   return ksl::KSL_DONE;
 }

@@ -14,16 +14,42 @@
 
 namespace sketch {
 
-// What the application holds while the solver runs.
+// A geometry's numbers, held in place: the solver asks for them through the
+// callbacks again and again, and on a large sketch a separate block per
+// geometry would cost a cache miss on nearly every call.
+class geometry_values {
+ public:
+  static constexpr size_t kMost = 6;  // an ellipse's
+
+  geometry_values() = default;
+  explicit geometry_values(const std::vector<double>& from);
+
+  size_t size() const { return count_; }
+  double& operator[](size_t i) { return v_[i]; }
+  double operator[](size_t i) const { return v_[i]; }
+  const double* begin() const { return v_; }
+  const double* end() const { return v_ + count_; }
+  bool operator==(const geometry_values&) const = default;
+
+ private:
+  double v_[kMost] = {};
+  size_t count_ = 0;
+};
+
+// What the application holds while the solver runs.  The type fields copy
+// the source's, so that the callbacks answer without reading the sketch.
 struct app_geometry {
   const geometry* source;
-  std::vector<double> values;  // current numbers, moved by the solver's hand-backs
+  ksl::g_type type;
+  geometry_values values;  // current numbers, moved by the solver's hand-backs
   ksl::g_status status = ksl::G_UNKNOWN;
   int underdefined = 0;
 };
 
 struct app_dimension {
   const dimension* source;
+  ksl::d_type type;
+  ksl::dir_type direction_kind;
   double value;  // as written (degrees for an angle)
   ksl::d_status status = ksl::D_UNKNOWN;
 };

@@ -19,7 +19,7 @@ struct line_values {
   double px, py, ux, uy;  // a point and the unit direction
 };
 
-line_values line_of(const std::vector<double>& v) {
+line_values line_of(const geometry_values& v) {
   double n = std::hypot(v[2], v[3]);
   return {v[0], v[1], v[2] / n, v[3] / n};
 }
@@ -86,7 +86,7 @@ TEST(ConstructionSketch, FreeParallelogramKeepsItsCorner) {
   x.s = s;
   ASSERT_TRUE(x.ran = run_sketch(x.s, {}, &x.r, &error)) << error;
   for (ksl::d_status d : x.r.dimension_status) EXPECT_EQ(d, ksl::D_SOLVED);
-  std::vector<double> a = x.values("A");
+  geometry_values a = x.values("A");
   EXPECT_EQ(x.status("A"), ksl::G_UNDER_DEFINED);
   expect_parallelogram(x, 3.0, 4.0, a[0], a[1]);
 }

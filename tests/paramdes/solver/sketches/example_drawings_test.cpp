@@ -76,7 +76,7 @@ struct solved : solved_sketch {
   }
 };
 
-double distance(const std::vector<double>& a, const std::vector<double>& b) {
+double distance(const geometry_values& a, const geometry_values& b) {
   return std::hypot(a[0] - b[0], a[1] - b[1]);
 }
 

@@ -35,7 +35,7 @@ struct solved_sketch {
     EXPECT_TRUE(ran) << path << ": " << error;
     return ran;
   }
-  const std::vector<double>& values(const char* name) const {
+  const geometry_values& values(const char* name) const {
     return r.after.at(s.find_geometry(name)).values;
   }
   ksl::g_status status(const char* name) const { return r.after.at(s.find_geometry(name)).status; }
