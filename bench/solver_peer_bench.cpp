@@ -7,13 +7,20 @@
 //
 // Counters per size: kit_eval_ms / kit_reeval_ms (evaluate, re_evaluate after
 // the change), kit_us_per_geometry (the first evaluation's time over the
-// number of geometries) and kit_exponent (how that time grew from the size
-// before: log(t / t0) / log(n / n0)), peer_ms / peer_resolve_ms (the two
+// number of geometries), kit_exponent (how that time grew from the size
+// before: log(t / t0) / log(n / n0)) and kit_exponent_1k (the same from the
+// size 1,000 of the drawing kind), peer_ms / peer_resolve_ms (the two
 // solves), ratio (peer time over kit time for the first solve, only where
 // both solvers ran and the peer succeeded), kit_defined (share of the kit's
 // geometry fixed or well defined) and peer_ok (1 when the peer answered
 // SLVS_RESULT_OKAY both times); peer_skipped=1 or kit_skipped=1 where that
 // solver was not run (see budget_ms).
+//
+// The kit's times are the median of several runs, each on a system built
+// afresh (five, or three where one run takes over a second): a single run of
+// a small drawing takes a few milliseconds, and one page-fault storm or
+// preempted slice would move the growth exponents by more than the
+// differences they are read for.
 #include <benchmark/benchmark.h>
 #include <cstring>  // slvs.h uses memset without including it
 #include <slvs.h>
@@ -448,8 +455,19 @@ bool within_budget(const history& last, int n, double growth, const char* variab
   return last.n == 0 || n <= 1000 || last.ms * std::pow(growth, last.exponent) <= budget_ms(variable);
 }
 
+// Runs of the kit per size, fewer where its first evaluation took over a
+// second.
+constexpr int kKitRuns = 5;
+constexpr int kKitRunsLong = 3;
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
 void run(benchmark::State& state, void (*make)(int, drawing*)) {
-  static std::unordered_map<void (*)(int, drawing*), history> peer_runs, kit_runs;
+  static std::unordered_map<void (*)(int, drawing*), history> peer_runs, kit_runs, kit_at_1k;
   int n = static_cast<int>(state.range(0));
   double kit_eval = 0, kit_reeval = 0, peer = 0, peer_resolve = 0, defined = 0;
   bool peer_ok = true;
@@ -479,17 +497,22 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
     if (run_kit) {
       sketch::run_options options;
       options.changes.push_back({d.change_name, d.change_value});
-      sketch::run_result result;
-      if (!sketch::run_sketch(s, options, &result, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
+      std::vector<double> evals, reevals;
+      for (int r = 0; r < kKitRunsLong || (r < kKitRuns && evals.front() < 1e3); ++r) {
+        sketch::run_result result;
+        if (!sketch::run_sketch(s, options, &result, &error)) {
+          state.SkipWithError(error.c_str());
+          return;
+        }
+        evals.push_back(result.evaluate_seconds * 1e3);
+        reevals.push_back(result.re_evaluate_seconds * 1e3);
+        int good = 0;
+        for (const auto& g : result.after)
+          good += g.status == ksl::G_FIXED || g.status == ksl::G_WELL_DEFINED;
+        defined = result.after.empty() ? 0.0 : static_cast<double>(good) / result.after.size();
       }
-      kit_eval += result.evaluate_seconds * 1e3;
-      kit_reeval += result.re_evaluate_seconds * 1e3;
-      int good = 0;
-      for (const auto& g : result.after)
-        good += g.status == ksl::G_FIXED || g.status == ksl::G_WELL_DEFINED;
-      defined = result.after.empty() ? 0.0 : static_cast<double>(good) / result.after.size();
+      kit_eval += median(evals);
+      kit_reeval += median(reevals);
     }
 
     if (!run_peer) continue;
@@ -517,6 +540,11 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
     if (geometries > 0) state.counters["kit_us_per_geometry"] = kit_eval / k * 1e3 / static_cast<double>(geometries);
     if (last_kit.n > 0 && last_kit.eval_ms > 0 && kit_eval > 0 && n != last_kit.n)
       state.counters["kit_exponent"] = std::log(kit_eval / k / last_kit.eval_ms) / std::log(kit_growth);
+    const history& at_1k = kit_at_1k[make];
+    if (at_1k.n > 0 && at_1k.eval_ms > 0 && kit_eval > 0 && n > at_1k.n)
+      state.counters["kit_exponent_1k"] =
+          std::log(kit_eval / k / at_1k.eval_ms) / std::log(static_cast<double>(n) / at_1k.n);
+    if (n == 1000) kit_at_1k[make] = {n, 0, kit_eval / k, 0};
     last_kit = next_history(last_kit, n, (kit_eval + kit_reeval) / k, kit_eval / k);
   } else {
     state.counters["kit_skipped"] = 1;
