@@ -14,34 +14,21 @@ namespace ksl {
 
 template <typename F>
 void each_node(node_list& list, F f) {
-  geometry_node* n = list.first_node();
-  while (n) {
-    geometry_node* next = list.next_node(n);
+  walk_list<geometry_node>(list, [&](geometry_node* n) {
     f(n);
     if (node_list* m = n->members()) each_node(*m, f);
-    n = next;
-  }
+  });
 }
 
 // The top level only.
 template <typename F>
 void each_top_node(node_list& list, F f) {
-  geometry_node* n = list.first_node();
-  while (n) {
-    geometry_node* next = list.next_node(n);
-    f(n);
-    n = next;
-  }
+  walk_list<geometry_node>(list, f);
 }
 
 template <typename F>
 void each_constraint(constraint_list& list, F f) {
-  constraint_node* c = list.first_node();
-  while (c) {
-    constraint_node* next = list.next_node(c);
-    f(c);
-    c = next;
-  }
+  walk_list<constraint_node>(list, f);
 }
 
 template <typename F>

@@ -7,8 +7,18 @@ namespace ksl {
 
 geometry_node* node_list::first_node() const { return static_cast<geometry_node*>(first()); }
 
+// The next node's further lines are fetched as it is answered: a walk reads
+// fields of a node beyond its first line, and on a list longer than the
+// cache holds they would be missed one after another.
 geometry_node* node_list::next_node(const geometry_node* n) const {
-  return static_cast<geometry_node*>(after(n));
+  auto* next = static_cast<geometry_node*>(after(n));
+  if (next) {
+    const char* at = reinterpret_cast<const char*>(next);
+    __builtin_prefetch(at + 64);
+    __builtin_prefetch(at + 128);
+    __builtin_prefetch(at + 192);
+  }
+  return next;
 }
 
 void node_list::clear_marks(uint32_t bits) {
@@ -30,7 +40,13 @@ constraint_node* constraint_list::first_node() const {
 }
 
 constraint_node* constraint_list::next_node(const constraint_node* n) const {
-  return static_cast<constraint_node*>(after(n));
+  auto* next = static_cast<constraint_node*>(after(n));
+  if (next) {
+    const char* at = reinterpret_cast<const char*>(next);
+    __builtin_prefetch(at + 64);
+    __builtin_prefetch(at + 128);
+  }
+  return next;
 }
 
 void constraint_list::clear_marks(uint32_t bits) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "paramdes/solver/kit/list.h"
+#include "paramdes/solver/kit/list_order.h"
 
 namespace ksl {
 
@@ -32,6 +33,7 @@ class node_list : public list_head {
 
   int32_t* sequence_counter;
   constraint_system* system;
+  list_order order;  // for the walks of the evaluation driver
 };
 
 // The member list of a set node: it is owned by the set, not by a system.
@@ -53,6 +55,7 @@ class constraint_list : public list_head {
   void clear_marks(uint32_t bits);
 
   constraint_system* system;
+  list_order order;  // for the walks of the evaluation driver
 };
 
 }  // namespace ksl

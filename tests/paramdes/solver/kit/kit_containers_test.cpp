@@ -6,6 +6,7 @@
 
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/list.h"
+#include "paramdes/solver/kit/list_order.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_index.h"
 #include "paramdes/solver/kit/pointer_stack.h"
@@ -96,6 +97,69 @@ TEST(KitList, SerialsFollowCreationOrder) {
   item* b = new item(&l, 2);
   EXPECT_LT(a->serial(), b->serial());
   free_all(l);
+}
+
+struct ordered_list : list_head {
+  list_order order;
+};
+
+// The walk along the links that the copied order stands in for: the next
+// element taken before the operation runs.
+template <typename F>
+void walk_links(list_head& l, F f) {
+  for (list_element* e = l.first(); e;) {
+    list_element* next = l.after(e);
+    f(static_cast<item*>(e));
+    e = next;
+  }
+}
+
+TEST(ListOrder, WalksVisitWhatAWalkAlongTheLinksVisitsWhateverTheOperationChanges) {
+  // Each operation gets a list 1..12 walked twice, the first walk leaving
+  // the copy of the order behind.
+  using change = void (*)(list_head&, item*);
+  const change changes[] = {
+      [](list_head&, item*) {},
+      [](list_head&, item* e) {
+        if (e->value % 2 == 0 && e->value < 100) {
+          e->value += 100;  // moved once, or the walk would never end
+          e->move_to_back();
+        }
+      },
+      [](list_head&, item* e) {
+        if (e->value % 3 == 0) e->remove();
+      },
+      [](list_head& l, item* e) {
+        if (e->value == 5) new item(&l, 100);
+      },
+      [](list_head& l, item* e) {
+        if (e->value == 12) new item(&l, 200, l.first());
+      },
+  };
+  for (change c : changes) {
+    ordered_list copied;
+    list_head plain;
+    for (int v = 12; v >= 1; --v) {
+      new item(&copied, v);
+      new item(&plain, v);
+    }
+    std::vector<int> seen, expected;
+    walk_list<item>(copied, [&](item*) {});
+    for (int round = 0; round < 2; ++round) {
+      walk_list<item>(copied, [&](item* e) {
+        seen.push_back(e->value);
+        c(copied, e);
+      });
+      walk_links(plain, [&](item* e) {
+        expected.push_back(e->value);
+        c(plain, e);
+      });
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(values(copied), values(plain));
+    free_all(copied);
+    free_all(plain);
+  }
 }
 
 TEST(PointerStack, BlocksOf128) {

@@ -1,0 +1,73 @@
+// The order of a list, copied into an array while the list stays unchanged.
+// A walk along the links waits on each element before it learns the next;
+// on a list longer than the cache holds that is one miss after another.  A
+// walk over a list it finds unchanged since the copy reads the array
+// instead, and fetches the elements a few places ahead while it works on
+// the present one.
+#ifndef TARVEX_PARAMDES_SOLVER_KIT_LIST_ORDER_H
+#define TARVEX_PARAMDES_SOLVER_KIT_LIST_ORDER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "paramdes/solver/kit/list.h"
+
+namespace ksl {
+
+class list_order {
+ public:
+  // How far ahead a walk fetches.
+  static constexpr size_t kAhead = 8;
+
+  // The list's elements in order, copied afresh where the list changed
+  // since the last copy.
+  const std::vector<list_element*>& of(const list_head& list) {
+    if (!copied_ || stamp_ != list.changes()) {
+      elements_.clear();
+      for (list_element* e = list.first(); e; e = list.after(e)) elements_.push_back(e);
+      stamp_ = list.changes();
+      copied_ = true;
+    }
+    return elements_;
+  }
+
+  // Starts fetching the first lines of an element.
+  static void fetch(const list_element* e) {
+    __builtin_prefetch(e);
+    __builtin_prefetch(reinterpret_cast<const char*>(e) + 64);
+  }
+
+ private:
+  std::vector<list_element*> elements_;
+  uint64_t stamp_ = 0;
+  bool copied_ = false;
+};
+
+// Applies f to every element of a list in order, from the list's copied
+// order while f leaves the list unchanged.  The element after the present
+// one is taken before f runs, so f may move or erase the element it is
+// given; once f changes the list, the walk goes on along the links from
+// the element that followed, as a walk along the links alone would.
+template <typename E, typename L, typename F>
+void walk_list(L& list, F f) {
+  const std::vector<list_element*>& order = list.order.of(list);
+  const uint64_t stamp = list.changes();
+  const size_t n = order.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + list_order::kAhead < n) list_order::fetch(order[i + list_order::kAhead]);
+    list_element* next = i + 1 < n ? order[i + 1] : nullptr;
+    f(static_cast<E*>(order[i]));
+    if (list.changes() == stamp) continue;
+    while (next) {
+      list_element* e = next;
+      next = list.after(e);
+      f(static_cast<E*>(e));
+    }
+    return;
+  }
+}
+
+}  // namespace ksl
+
+#endif
