@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "paramdes/solver/kit/list.h"
@@ -44,11 +45,25 @@ class list_order {
   bool copied_ = false;
 };
 
+namespace detail {
+// Calls f; an f that answers a bool answers whether the walk goes on.
+template <typename F, typename E>
+bool walk_on(F& f, E* e) {
+  if constexpr (std::is_same_v<decltype(f(e)), bool>) {
+    return f(e);
+  } else {
+    f(e);
+    return true;
+  }
+}
+}  // namespace detail
+
 // Applies f to every element of a list in order, from the list's copied
 // order while f leaves the list unchanged.  The element after the present
 // one is taken before f runs, so f may move or erase the element it is
 // given; once f changes the list, the walk goes on along the links from
-// the element that followed, as a walk along the links alone would.
+// the element that followed, as a walk along the links alone would.  An f
+// answering a bool stops the walk by answering false.
 template <typename E, typename L, typename F>
 void walk_list(L& list, F f) {
   const std::vector<list_element*>& order = list.order.of(list);
@@ -57,13 +72,32 @@ void walk_list(L& list, F f) {
   for (size_t i = 0; i < n; ++i) {
     if (i + list_order::kAhead < n) list_order::fetch(order[i + list_order::kAhead]);
     list_element* next = i + 1 < n ? order[i + 1] : nullptr;
-    f(static_cast<E*>(order[i]));
+    if (!detail::walk_on(f, static_cast<E*>(order[i]))) return;
     if (list.changes() == stamp) continue;
     while (next) {
       list_element* e = next;
       next = list.after(e);
-      f(static_cast<E*>(e));
+      if (!detail::walk_on(f, static_cast<E*>(e))) return;
     }
+    return;
+  }
+}
+
+// The same for a walk that takes the next element after f ran: once f
+// changes the list, the walk goes on from the element that then follows
+// the one f was given, wherever f put it.
+template <typename E, typename L, typename F>
+void walk_list_next_after(L& list, F f) {
+  const std::vector<list_element*>& order = list.order.of(list);
+  const uint64_t stamp = list.changes();
+  const size_t n = order.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + list_order::kAhead < n) list_order::fetch(order[i + list_order::kAhead]);
+    list_element* e = order[i];
+    if (!detail::walk_on(f, static_cast<E*>(e))) return;
+    if (list.changes() == stamp) continue;
+    for (e = list.after(e); e; e = list.after(e))
+      if (!detail::walk_on(f, static_cast<E*>(e))) return;
     return;
   }
 }

@@ -2,6 +2,7 @@
 // solver kit.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "paramdes/solver/kit/kit_state.h"
@@ -114,52 +115,85 @@ void walk_links(list_head& l, F f) {
   }
 }
 
-TEST(ListOrder, WalksVisitWhatAWalkAlongTheLinksVisitsWhateverTheOperationChanges) {
-  // Each operation gets a list 1..12 walked twice, the first walk leaving
-  // the copy of the order behind.
-  using change = void (*)(list_head&, item*);
-  const change changes[] = {
-      [](list_head&, item*) {},
-      [](list_head&, item* e) {
-        if (e->value % 2 == 0 && e->value < 100) {
-          e->value += 100;  // moved once, or the walk would never end
-          e->move_to_back();
-        }
-      },
-      [](list_head&, item* e) {
-        if (e->value % 3 == 0) e->remove();
-      },
-      [](list_head& l, item* e) {
-        if (e->value == 5) new item(&l, 100);
-      },
-      [](list_head& l, item* e) {
-        if (e->value == 12) new item(&l, 200, l.first());
-      },
-  };
-  for (change c : changes) {
-    ordered_list copied;
-    list_head plain;
-    for (int v = 12; v >= 1; --v) {
-      new item(&copied, v);
-      new item(&plain, v);
-    }
-    std::vector<int> seen, expected;
-    walk_list<item>(copied, [&](item*) {});
-    for (int round = 0; round < 2; ++round) {
-      walk_list<item>(copied, [&](item* e) {
-        seen.push_back(e->value);
-        c(copied, e);
-      });
-      walk_links(plain, [&](item* e) {
-        expected.push_back(e->value);
-        c(plain, e);
-      });
-    }
-    EXPECT_EQ(seen, expected);
-    EXPECT_EQ(values(copied), values(plain));
-    free_all(copied);
-    free_all(plain);
+// And the walk that takes the next element after the operation ran.
+template <typename F>
+void walk_links_next_after(list_head& l, F f) {
+  for (list_element* e = l.first(); e; e = l.after(e)) f(static_cast<item*>(e));
+}
+
+using change = void (*)(list_head&, item*);
+
+// Walks a list 1..12 with the copied order and another along the links,
+// twice each (the first walk leaves the copy behind), applying the change
+// to each element, and compares what they visited and left.
+template <typename WalkCopied, typename WalkPlain>
+void compare_walks(change c, WalkCopied walk_copied, WalkPlain walk_plain) {
+  ordered_list copied;
+  list_head plain;
+  for (int v = 12; v >= 1; --v) {
+    new item(&copied, v);
+    new item(&plain, v);
   }
+  std::vector<int> seen, expected;
+  walk_copied(copied, [&](item*) {});
+  for (int round = 0; round < 2; ++round) {
+    walk_copied(copied, [&](item* e) {
+      seen.push_back(e->value);
+      c(copied, e);
+    });
+    walk_plain(plain, [&](item* e) {
+      expected.push_back(e->value);
+      c(plain, e);
+    });
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(values(copied), values(plain));
+  free_all(copied);
+  free_all(plain);
+}
+
+TEST(ListOrder, WalksVisitWhatAWalkAlongTheLinksVisitsWhateverTheOperationChanges) {
+  const change unchanged = [](list_head&, item*) {};
+  const change move_evens_back = [](list_head&, item* e) {
+    if (e->value % 2 == 0 && e->value < 100) {
+      e->value += 100;  // moved once, or the walk would never end
+      e->move_to_back();
+    }
+  };
+  const change remove_threes = [](list_head&, item* e) {
+    if (e->value % 3 == 0) e->remove();
+  };
+  const change add_at_head = [](list_head& l, item* e) {
+    if (e->value == 5) new item(&l, 100);
+  };
+  const change add_before_first = [](list_head& l, item* e) {
+    if (e->value == 12) new item(&l, 200, l.first());
+  };
+  using fn = std::function<void(item*)>;
+  auto copied = [](list_head& l, const fn& f) { walk_list<item>(static_cast<ordered_list&>(l), f); };
+  auto copied_next_after = [](list_head& l, const fn& f) {
+    walk_list_next_after<item>(static_cast<ordered_list&>(l), f);
+  };
+  for (change c : {unchanged, move_evens_back, remove_threes, add_at_head, add_before_first})
+    compare_walks(c, copied, walk_links<fn>);
+  // Taking the next element after the operation: removing the element
+  // would leave nothing to take it from.
+  for (change c : {unchanged, move_evens_back, add_at_head, add_before_first})
+    compare_walks(c, copied_next_after, walk_links_next_after<fn>);
+}
+
+TEST(ListOrder, AnOperationAnsweringFalseStopsTheWalk) {
+  ordered_list l;
+  for (int v = 12; v >= 1; --v) new item(&l, v);
+  for (int round = 0; round < 2; ++round) {
+    std::vector<int> seen;
+    walk_list<item>(l, [&](item* e) {
+      seen.push_back(e->value);
+      return e->value < 4;
+    });
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
+  }
+  free_all(l);
 }
 
 TEST(PointerStack, BlocksOf128) {
