@@ -22,17 +22,17 @@ geometry_node* node_list::next_node(const geometry_node* n) const {
 }
 
 void node_list::clear_marks(uint32_t bits) {
-  for (geometry_node* n = first_node(); n; n = next_node(n)) {
+  walk_list<geometry_node>(*this, [bits](geometry_node* n) {
     n->mark &= ~bits;
     if (node_list* m = n->members()) m->clear_marks(bits);
-  }
+  });
 }
 
 void node_list::clear_node_ordinals() {
-  for (geometry_node* n = first_node(); n; n = next_node(n)) {
+  walk_list<geometry_node>(*this, [](geometry_node* n) {
     n->ordinal = 0;
     if (node_list* m = n->members()) m->clear_node_ordinals();
-  }
+  });
 }
 
 constraint_node* constraint_list::first_node() const {
@@ -50,7 +50,7 @@ constraint_node* constraint_list::next_node(const constraint_node* n) const {
 }
 
 void constraint_list::clear_marks(uint32_t bits) {
-  for (constraint_node* n = first_node(); n; n = next_node(n)) n->mark &= ~bits;
+  walk_list<constraint_node>(*this, [bits](constraint_node* n) { n->mark &= ~bits; });
 }
 
 }  // namespace ksl
