@@ -9,7 +9,8 @@
 // the change), kit_us_per_geometry (the first evaluation's time over the
 // number of geometries), kit_exponent (how that time grew from the size
 // before: log(t / t0) / log(n / n0)) and kit_exponent_1k (the same from the
-// size 1,000 of the drawing kind), peer_ms / peer_resolve_ms (the two
+// drawing of 1,000 of the kind, run beside each run: the median over the
+// runs), peer_ms / peer_resolve_ms (the two
 // solves), ratio (peer time over kit time for the first solve, only where
 // both solvers ran and the peer succeeded), kit_defined (share of the kit's
 // geometry fixed or well defined) and peer_ok (1 when the peer answered
@@ -459,6 +460,8 @@ bool within_budget(const history& last, int n, double growth, const char* variab
 // second.
 constexpr int kKitRuns = 5;
 constexpr int kKitRunsLong = 3;
+// Runs of the drawing of 1,000 beside each run of a larger one.
+constexpr int kPairedRuns = 3;
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -466,8 +469,34 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+// A sketch made and read from a drawing of the kind.
+bool sketch_of(void (*make)(int, drawing*), int n, drawing* d, sketch::sketch* s, std::string* error) {
+  make(n, d);
+  std::istringstream in(d->sketch_text);
+  return sketch::parse_sketch(in, "generated", s, error);
+}
+
+struct kit_run {
+  double eval_ms = 0;
+  double reeval_ms = 0;
+  double defined = 0;  // share of the geometry fixed or well defined
+};
+
+bool run_kit_once(const sketch::sketch& s, const drawing& d, kit_run* out, std::string* error) {
+  sketch::run_options options;
+  options.changes.push_back({d.change_name, d.change_value});
+  sketch::run_result result;
+  if (!sketch::run_sketch(s, options, &result, error)) return false;
+  out->eval_ms = result.evaluate_seconds * 1e3;
+  out->reeval_ms = result.re_evaluate_seconds * 1e3;
+  int good = 0;
+  for (const auto& g : result.after) good += g.status == ksl::G_FIXED || g.status == ksl::G_WELL_DEFINED;
+  out->defined = result.after.empty() ? 0.0 : static_cast<double>(good) / result.after.size();
+  return true;
+}
+
 void run(benchmark::State& state, void (*make)(int, drawing*)) {
-  static std::unordered_map<void (*)(int, drawing*), history> peer_runs, kit_runs, kit_at_1k;
+  static std::unordered_map<void (*)(int, drawing*), history> peer_runs, kit_runs;
   int n = static_cast<int>(state.range(0));
   double kit_eval = 0, kit_reeval = 0, peer = 0, peer_resolve = 0, defined = 0;
   bool peer_ok = true;
@@ -478,14 +507,23 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
   bool run_peer = within_budget(last, n, growth, "TARVEX_PEER_BUDGET_S");
   bool run_kit = within_budget(last_kit, n, kit_growth, "TARVEX_KIT_BUDGET_S");
   size_t geometries = 0;
+  std::vector<double> exponents_1k;  // of each run against the paired runs at 1,000
   for (auto _ : state) {
     state.PauseTiming();
     drawing d;
-    make(n, &d);
-    std::istringstream in(d.sketch_text);
     sketch::sketch s;
     std::string error;
-    if (!sketch::parse_sketch(in, "generated", &s, &error)) {
+    if (!sketch_of(make, n, &d, &s, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    // The speed of a shared machine drifts over minutes, so a growth figure
+    // from 1,000 compares each run with runs of the same kind at 1,000 made
+    // just before it, not with the runs of 1,000 made long before.
+    drawing d1k;
+    sketch::sketch s1k;
+    const bool paired = run_kit && n > 1000;
+    if (paired && !sketch_of(make, 1000, &d1k, &s1k, &error)) {
       state.SkipWithError(error.c_str());
       return;
     }
@@ -495,21 +533,26 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
     state.ResumeTiming();
 
     if (run_kit) {
-      sketch::run_options options;
-      options.changes.push_back({d.change_name, d.change_value});
       std::vector<double> evals, reevals;
       for (int r = 0; r < kKitRunsLong || (r < kKitRuns && evals.front() < 1e3); ++r) {
-        sketch::run_result result;
-        if (!sketch::run_sketch(s, options, &result, &error)) {
+        std::vector<double> evals_1k;
+        kit_run one;
+        for (int p = 0; paired && p < kPairedRuns; ++p) {
+          if (!run_kit_once(s1k, d1k, &one, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+          }
+          evals_1k.push_back(one.eval_ms);
+        }
+        if (!run_kit_once(s, d, &one, &error)) {
           state.SkipWithError(error.c_str());
           return;
         }
-        evals.push_back(result.evaluate_seconds * 1e3);
-        reevals.push_back(result.re_evaluate_seconds * 1e3);
-        int good = 0;
-        for (const auto& g : result.after)
-          good += g.status == ksl::G_FIXED || g.status == ksl::G_WELL_DEFINED;
-        defined = result.after.empty() ? 0.0 : static_cast<double>(good) / result.after.size();
+        evals.push_back(one.eval_ms);
+        reevals.push_back(one.reeval_ms);
+        defined = one.defined;
+        if (paired && one.eval_ms > 0 && median(evals_1k) > 0)
+          exponents_1k.push_back(std::log(one.eval_ms / median(evals_1k)) / std::log(n / 1000.0));
       }
       kit_eval += median(evals);
       kit_reeval += median(reevals);
@@ -540,11 +583,7 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
     if (geometries > 0) state.counters["kit_us_per_geometry"] = kit_eval / k * 1e3 / static_cast<double>(geometries);
     if (last_kit.n > 0 && last_kit.eval_ms > 0 && kit_eval > 0 && n != last_kit.n)
       state.counters["kit_exponent"] = std::log(kit_eval / k / last_kit.eval_ms) / std::log(kit_growth);
-    const history& at_1k = kit_at_1k[make];
-    if (at_1k.n > 0 && at_1k.eval_ms > 0 && kit_eval > 0 && n > at_1k.n)
-      state.counters["kit_exponent_1k"] =
-          std::log(kit_eval / k / at_1k.eval_ms) / std::log(static_cast<double>(n) / at_1k.n);
-    if (n == 1000) kit_at_1k[make] = {n, 0, kit_eval / k, 0};
+    if (!exponents_1k.empty()) state.counters["kit_exponent_1k"] = median(exponents_1k);
     last_kit = next_history(last_kit, n, (kit_eval + kit_reeval) / k, kit_eval / k);
   } else {
     state.counters["kit_skipped"] = 1;
