@@ -270,18 +270,17 @@ bool incident_step(d_node* c, constraint_list* i, coincident_directions& directi
 // stop.
 template <typename Step>
 bool walk(constraint_list* list, bool* aborted, Step step) {
-  bool acted = false;
-  for (constraint_node* c = list->first_node(); c;) {
-    constraint_node* next = list->next_node(c);
+  bool acted = false, stopped = false;
+  walk_list<constraint_node>(*list, [&](constraint_node* c) {
     if (poll_abort(false)) {
-      *aborted = true;
+      stopped = *aborted = true;
       return false;
     }
     d_node* d = c->as_d_node();
     if (d && !d->link1()->hidden && step(d)) acted = true;
-    c = next;
-  }
-  return acted;
+    return true;
+  });
+  return acted && !stopped;
 }
 
 // Whether line m passes through the centre of circle k: one of its
@@ -513,16 +512,16 @@ void incidence_scaffolds(node_list* list, constraint_list* h,
                          const scaffold_points* filter = nullptr) {
   double rl = res_linear(), ra = res_angular();
   std::vector<geometry_node*> points, line_points;
-  for (geometry_node* r = list->first_node(); r; r = list->next_node(r)) {
-    if (!is_point(r) || !has_visible_links(r)) continue;
+  walk_list_next_after<geometry_node>(*list, [&](geometry_node* r) {
+    if (!is_point(r) || !has_visible_links(r)) return;
     points.push_back(r);
     if (!filter || filter->serves_lines(r)) line_points.push_back(r);
-  }
-  for (geometry_node* q = list->first_node(); q; q = list->next_node(q)) {
-    if (!is_line(q) && !is_circle(q)) continue;
+  });
+  walk_list_next_after<geometry_node>(*list, [&](geometry_node* q) {
+    if (!is_line(q) && !is_circle(q)) return;
     for (geometry_node* r : is_line(q) ? line_points : points)
       if (g_incident(q->geometry, r->geometry, nullptr, rl, ra)) add_dim(q, r, KSL_COINCIDENT, h);
-  }
+  });
 }
 
 // The fixed lines tied to the first fixed line with links by a scaffold
@@ -530,16 +529,16 @@ void incidence_scaffolds(node_list* list, constraint_list* h,
 void angle_scaffolds(node_list* list, constraint_list* h) {
   double rl = res_linear(), ra = res_angular();
   geometry_node* first = nullptr;
-  for (geometry_node* n = list->first_node(); n; n = list->next_node(n)) {
-    if (!is_line(n)) continue;
+  walk_list_next_after<geometry_node>(*list, [&](geometry_node* n) {
+    if (!is_line(n)) return;
     if (!first) {
       if (has_visible_links(n)) first = n;
-      continue;
+      return;
     }
     if (!g_parallel(first->geometry, n->geometry, rl, ra) &&
         !g_perpendicular(first->geometry, n->geometry, rl, ra))
       add_dim(first, n, KSL_ANGLE, h);
-  }
+  });
 }
 
 // The contact point of the dimension on the circle, when its record holds
@@ -1104,15 +1103,17 @@ logical rule_incident_pairs(constraint_list* d, constraint_list* i,
 }
 
 logical rule_tangent_perpendicular(constraint_list* d, constraint_list* i) {
-  for (constraint_node* n = d->first_node(); n; n = d->next_node(n)) {
+  bool acted = false;
+  walk_list_next_after<constraint_node>(*d, [&](constraint_node* n) {
     d_node* c = n->as_d_node();
-    if (!c || c->d_type() != KSL_TANGENT || c->link1()->hidden) continue;
+    if (!c || c->d_type() != KSL_TANGENT || c->link1()->hidden) return true;
     geometry_node* a = c->first_end();
     geometry_node* b = c->second_end();
-    if (is_circle(a) && is_line(b) && tangent_perpendicular(c, a, b, i)) return TRUE;
-    if (is_line(a) && is_circle(b) && tangent_perpendicular(c, b, a, i)) return TRUE;
-  }
-  return FALSE;
+    acted = (is_circle(a) && is_line(b) && tangent_perpendicular(c, a, b, i)) ||
+            (is_line(a) && is_circle(b) && tangent_perpendicular(c, b, a, i));
+    return !acted;
+  });
+  return acted ? TRUE : FALSE;
 }
 
 logical rule_symmetric_triples(constraint_list* d, constraint_list* i) {
@@ -1138,8 +1139,7 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
   scaffold_points filter;
   node_list fixed(sys);
   std::vector<node_list*> member_lists;
-  for (geometry_node* n = g->first_node(); n;) {
-    geometry_node* next = g->next_node(n);
+  walk_list<geometry_node>(*g, [&](geometry_node* n) {
     const bool set_apart = n->is_fixed() && n->geometry.type != KSL_SET;
     bool plain_line = filter.read(n, plain && !set_apart);
     if (set_apart) {
@@ -1148,8 +1148,7 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
       if (plain_line) n->mark |= plain;
       if (node_list* members = n->members()) member_lists.push_back(members);
     }
-    n = next;
-  }
+  });
   filter.finish();
   constraint_list h(sys);
   incidence_scaffolds(&fixed, &h, &filter);
@@ -1168,11 +1167,11 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
     // reach: with the walk shortcuts the group is not walked again.  A
     // fixed line with every line of a drawing on it is read once, not twice.
     pointer_stack group;
-    for (geometry_node* q = g->first_node(); q; q = g->next_node(q)) {
-      if (q->mark & done) continue;
+    walk_list_next_after<geometry_node>(*g, [&](geometry_node* q) {
+      if (q->mark & done) return;
       if (acted == 0 && (q->mark & plain)) {
         q->mark |= done;
-        continue;
+        return;
       }
       const int before = acted;
       const bool noted = kit().walk_shortcuts && is_line(q);
@@ -1185,11 +1184,11 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
       if (noted && acted == 0) {
         void* v;
         while (group.pop(&v)) static_cast<geometry_node*>(v)->mark |= done;
-        continue;
+        return;
       }
       group.drain();
       q->mark_rigid_group(done, nullptr);
-    }
+    });
     g->clear_marks(done | plain);
   } else if (plain) {
     g->clear_marks(plain);

@@ -105,9 +105,9 @@ int partner_step(d_node* sym, constraint_list* i, pointer_stack& walk) {
 bool relations_to_mirrors(constraint_list* d, constraint_list* i, uint32_t m) {
   bool added = false;
   for (constraint_list* list : {d, i}) {
-    for (constraint_node* c = list->first_node(); c; c = list->next_node(c)) {
+    walk_list_next_after<constraint_node>(*list, [&](constraint_node* c) {
       d_node* dim = c->as_d_node();
-      if (!dim || (dim->mark & m)) continue;
+      if (!dim || (dim->mark & m)) return;
       int32_t type = dim->d_type();
       geometry_node* a = dim->first_end();
       geometry_node* b = dim->second_end();
@@ -115,10 +115,10 @@ bool relations_to_mirrors(constraint_list* d, constraint_list* i, uint32_t m) {
                      (type == KSL_PARALLEL && a->rigid_part != b->rigid_part) ||
                      (type == KSL_COINCIDENT && !dim->rigid) ||
                      (type == KSL_TANGENT && dim->record_flag() == 0);
-      if (!carried) continue;
+      if (!carried) return;
       pointer_stack va, vb;
       if (propagate_to_mirrors(dim, type, a, b, va, vb, m, i)) added = true;
-    }
+    });
   }
   d->clear_marks(m);
   i->clear_marks(m);
@@ -160,12 +160,12 @@ bool axes_search(geometry_node* v, int k, geometry_node* x1, geometry_node* x2, 
 
 bool perpendicular_axes(node_list* g, constraint_list* i) {
   bool added = false;
-  for (geometry_node* p = g->first_node(); p; p = g->next_node(p)) {
-    if (p->ordinal != 0) continue;
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* p) {
+    if (p->ordinal != 0) return;
     pointer_stack links;
     symmetric_links(p, links);
     if (links.count() > 1 && axes_search(p, 1, nullptr, nullptr, nullptr, i)) added = true;
-  }
+  });
   g->clear_node_ordinals();
   return added;
 }
@@ -199,16 +199,16 @@ struct parallel_walk {
 bool parallel_images(constraint_list* d, constraint_list* i, uint32_t m) {
   parallel_walk w{m, i, {}};
   for (constraint_list* list : {d, i}) {
-    for (constraint_node* c = list->first_node(); c; c = list->next_node(c)) {
+    walk_list_next_after<constraint_node>(*list, [&](constraint_node* c) {
       d_node* dim = c->as_d_node();
-      if (!dim || dim->d_type() != KSL_SYMMETRIC || !dim->first_end()->has_free_rotation()) continue;
+      if (!dim || dim->d_type() != KSL_SYMMETRIC || !dim->first_end()->has_free_rotation()) return;
       for (geometry_node* end : {dim->first_end(), dim->second_end()}) {
         if (end->mark & m) continue;
         w.walk(end, nullptr, nullptr, nullptr);
         void* p;
         while (w.marked.pop(&p)) static_cast<geometry_node*>(p)->mark &= ~m;
       }
-    }
+    });
   }
   return w.added;
 }
@@ -308,8 +308,9 @@ bool touching_point(geometry_node* k, constraint_list* i) {
 int32_t rule_symmetric_partners(node_list*, constraint_list* d, constraint_list* i) {
   pointer_stack walk;
   for (constraint_list* list : {d, i})
-    for (constraint_node* c = list->first_node(); c; c = list->next_node(c))
+    walk_list_next_after<constraint_node>(*list, [&](constraint_node* c) {
       if (d_node* dim = c->as_d_node(); dim && dim->d_type() == KSL_SYMMETRIC) walk.push(dim);
+    });
   int32_t count = 0;
   void* p;
   while (walk.pop(&p)) {
@@ -334,14 +335,14 @@ logical rule_symmetric_perpendicular(constraint_list* d, constraint_list* i, nod
 
 logical rule_circle_ellipse_coincidences(node_list* g, constraint_list* i) {
   bool added = false;
-  for (geometry_node* n = g->first_node(); n; n = g->next_node(n)) {
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* n) {
     if (g_is_circle(n->geometry.type)) {
       if (parallel_tangents(n, i)) added = true;
       if (touching_point(n, i)) added = true;
     } else if (n->geometry.type == KSL_ELLIPSE) {
       if (parallel_tangents(n, i)) added = true;
     }
-  }
+  });
   return added ? TRUE : FALSE;
 }
 

@@ -351,12 +351,12 @@ logical rule_preplace(node_list* g, const preplace_filter* filter) {
   mark_bit mb;
   uint32_t bit = mb.take();
   if (!bit) return FALSE;
-  for (geometry_node* k = g->first_node(); k; k = g->next_node(k)) {
-    if (k->mark & bit) continue;
-    if (filter && filter->passes_over(k)) continue;
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* k) {
+    if (k->mark & bit) return;
+    if (filter && filter->passes_over(k)) return;
     part_step(k, bit);
     if (!kit().walk_shortcuts) k->mark_rigid_group(bit, nullptr);
-  }
+  });
   g->clear_marks(bit);
   return FALSE;
 }

@@ -474,34 +474,40 @@ int shared_touching_point(geometry_node* k, const pointer_stack& tangents) {
 // Whether a node of the list, or a member of a set in it, holds a link to
 // a tangency, hidden or not.
 bool holds_tangency(node_list* list) {
-  for (geometry_node* n = list->first_node(); n; n = list->next_node(n)) {
-    for (node_link* l = n->dimension_links->first_link(); l; l = n->dimension_links->next_link(l)) {
+  bool found = false;
+  walk_list_next_after<geometry_node>(*list, [&](geometry_node* n) {
+    link_list* links = n->dimension_links;
+    for (node_link* l = links->first_link(); l && !found; l = links->next_link(l)) {
       d_node* d = l->constraint->as_d_node();
-      if (d && d->d_type() == KSL_TANGENT) return true;
+      found = d && d->d_type() == KSL_TANGENT;
     }
-    if (node_list* members = n->members(); members && holds_tangency(members)) return true;
-  }
-  return false;
+    if (node_list* members = n->members(); !found && members) found = holds_tangency(members);
+    return !found;
+  });
+  return found;
 }
 
 }  // namespace
 
 logical rule_point_stars(node_list* g) {
-  for (geometry_node* p = g->first_node(); p; p = g->next_node(p))
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* p) {
     if (is_point(p) && p->dimension_links->visible > 2) point_patterns(p);
+  });
   return FALSE;
 }
 
 logical rule_circle_chains(node_list* g) {
   int count = 0;
-  for (geometry_node* k = g->first_node(); k; k = g->next_node(k))
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* k) {
     if (is_circle(k)) count += equal_circle_patterns(k);
+  });
   return count ? TRUE : FALSE;
 }
 
 logical rule_curve_links(node_list* g) {
-  for (geometry_node* k = g->first_node(); k; k = g->next_node(k))
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* k) {
     if (is_circle(k) || k->is_curve()) tangent_triangles(k);
+  });
   return FALSE;
 }
 
@@ -510,7 +516,7 @@ logical rule_line_circle_chains(node_list* g) {
   // A line's walk reads its whole rigid group, which can be as long as the
   // drawing, and finds a touching pair only where a tangency exists.
   const bool tangencies = holds_tangency(g);
-  for (geometry_node* n = g->first_node(); n; n = g->next_node(n)) {
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* n) {
     if (is_line(n)) {
       if (tangencies) count += collinear_touching(n);
     } else if (is_circle(n)) {
@@ -519,7 +525,7 @@ logical rule_line_circle_chains(node_list* g) {
       count += inscribed_parallelogram(n, tangents);
       count += shared_touching_point(n, tangents);
     }
-  }
+  });
   return count ? TRUE : FALSE;
 }
 

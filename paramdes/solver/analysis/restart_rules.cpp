@@ -37,7 +37,7 @@ d_node* add_coincident(geometry_node* a, geometry_node* b, constraint_list* i) {
 // the same axis node make their far ends one geometry.
 bool merge_double_images(node_list* g, constraint_list* i) {
   bool acted = false;
-  for (geometry_node* v = g->first_node(); v; v = g->next_node(v)) {
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* v) {
     pointer_stack links;
     v->collect_links_of_type(KSL_SYMMETRIC, links, nullptr);
     for (int a = 0; a < links.count(); ++a) {
@@ -57,7 +57,7 @@ bool merge_double_images(node_list* g, constraint_list* i) {
         acted = true;
       }
     }
-  }
+  });
   return acted;
 }
 
@@ -88,8 +88,8 @@ bool mirror_tangency(geometry_node* v, geometry_node* s, geometry_node* x, const
 
 bool merge_touching_mirrors(node_list* g, constraint_list* i) {
   bool acted = false;
-  for (geometry_node* v = g->first_node(); v; v = g->next_node(v)) {
-    if (!g_is_circle(v->geometry.type)) continue;
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* v) {
+    if (!g_is_circle(v->geometry.type)) return;
     pointer_stack links;
     snapshot_visible(v, links);
     for (int k = 0; k < links.count(); ++k) {
@@ -98,14 +98,14 @@ bool merge_touching_mirrors(node_list* g, constraint_list* i) {
       if (l->hidden || d->d_type() != KSL_SYMMETRIC || !d->axis()) continue;
       if (mirror_tangency(v, l->far_node(), d->axis(), i)) acted = true;
     }
-  }
+  });
   return acted;
 }
 
 // One image in two axes: the axes are one, or (for a line) perpendicular.
 bool merge_axes(node_list* g, constraint_list* i) {
   bool acted = false;
-  for (geometry_node* v = g->first_node(); v; v = g->next_node(v)) {
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* v) {
     pointer_stack links;
     v->collect_links_of_type(KSL_SYMMETRIC, links, nullptr);
     for (int a = 0; a < links.count(); ++a) {
@@ -130,7 +130,7 @@ bool merge_axes(node_list* g, constraint_list* i) {
         }
       }
     }
-  }
+  });
   return acted;
 }
 
@@ -142,8 +142,8 @@ logical rule_concentric_points(node_list* g, constraint_list* i) {
   uint32_t walk = walk_bit.take();
   if (!part || !walk) return FALSE;
   bool added = false;
-  for (geometry_node* p = g->first_node(); p; p = g->next_node(p)) {
-    if (p->geometry.type != KSL_POINT || (p->mark & part)) continue;
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* p) {
+    if (p->geometry.type != KSL_POINT || (p->mark & part)) return;
     pointer_stack concentric;
     p->collect_links_of_type(KSL_CONCENTRIC, concentric, nullptr);
     pointer_stack points, walked;
@@ -166,15 +166,15 @@ logical rule_concentric_points(node_list* g, constraint_list* i) {
       added = true;
     }
     p->mark_rigid_group(part, nullptr);
-  }
+  });
   g->clear_marks(part);
   return added ? TRUE : FALSE;
 }
 
 logical rule_coincident_circles(node_list* g, constraint_list* i) {
   bool added = false;
-  for (geometry_node* q = g->first_node(); q; q = g->next_node(q)) {
-    if (!g_is_circle(q->geometry.type)) continue;
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* q) {
+    if (!g_is_circle(q->geometry.type)) return;
     pointer_stack links;
     snapshot_visible(q, links);
     for (int k = 0; k < links.count(); ++k) {
@@ -207,7 +207,7 @@ logical rule_coincident_circles(node_list* g, constraint_list* i) {
         }
       }
     }
-  }
+  });
   return added ? TRUE : FALSE;
 }
 

@@ -54,11 +54,13 @@ inline bool any_symmetric_link(node_list* g) {
 
 // Whether the constraint list holds a symmetric dimension.
 inline bool any_symmetric_dimension(constraint_list* list) {
-  for (constraint_node* c = list->first_node(); c; c = list->next_node(c)) {
+  bool found = false;
+  walk_list_next_after<constraint_node>(*list, [&](constraint_node* c) {
     d_node* d = c->as_d_node();
-    if (d && d->d_type() == KSL_SYMMETRIC) return true;
-  }
-  return false;
+    found = d && d->d_type() == KSL_SYMMETRIC;
+    return !found;
+  });
+  return found;
 }
 
 }  // namespace ksl

@@ -164,14 +164,14 @@ class position_grid {
 // does not compare every pair of many fixed points.
 void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list* t) {
   std::vector<geometry_node*> kept, candidates;
-  for (geometry_node* n = l->first_node(); n; n = l->next_node(n)) {
+  walk_list_next_after<geometry_node>(*l, [&](geometry_node* n) {
     bool idle = n->dimension_links->visible == 0 &&
                 !n->is_fixed_geometry();
     if (idle || (p.filter && !p.filter(n)))
       kept.push_back(n);
     else
       candidates.push_back(n);
-  }
+  });
   if (kept.size() + candidates.size() < 2) return;
   const bool members = l->is_member_list();
   const int count = static_cast<int>(candidates.size());
@@ -267,15 +267,13 @@ logical rule_fixed_coincidences(node_list* g, constraint_list* t, bool* concentr
   // The rest stays where it is: the fixed geometry and the sets go back
   // after it, in this order.
   int32_t number = 0;
-  for (geometry_node* n = g->first_node(); n;) {
-    geometry_node* next = g->next_node(n);
+  walk_list<geometry_node>(*g, [&](geometry_node* n) {
     n->ordinal = ++number;
     if (n->is_fixed_geometry())
       n->move_to_list(&fixed);
     else if (is_set(n))
       n->move_to_list(&sets);
-    n = next;
-  }
+  });
 
   // Fixed members of free sets are paired with the other fixed geometry,
   // carrying the negated ordinal of their set.
@@ -323,26 +321,26 @@ logical rule_fixed_coincidences(node_list* g, constraint_list* t, bool* concentr
 
 logical rule_same_group_dims(constraint_list* d, constraint_list* i) {
   for (constraint_list* list : {d, i}) {
-    for (constraint_node* c = list->first_node(); c; c = list->next_node(c)) {
+    walk_list_next_after<constraint_node>(*list, [&](constraint_node* c) {
       d_node* dim = c->as_d_node();
-      if (!dim || dim->link1()->hidden) continue;
+      if (!dim || dim->link1()->hidden) return;
       geometry_node* a = dim->first_end();
-      if (a->rigid_part != dim->second_end()->rigid_part) continue;
+      if (a->rigid_part != dim->second_end()->rigid_part) return;
       int32_t type = dim->d_type();
       if (type == KSL_TANGENT) {
         dim->retire(kStateImplied);
       } else if (type == KSL_SYMMETRIC) {
         geometry_node* x = dim->axis();
-        if (!x || a->geometry.type == KSL_LINE) continue;
+        if (!x || a->geometry.type == KSL_LINE) return;
         geometry_node* point = a;
         if (g_is_circle(a->geometry.type) || a->geometry.type == KSL_ELLIPSE)
           point = a->point_for(i);
         else if (a->geometry.type != KSL_POINT)
-          continue;
+          return;
         dim->retire(kStateImplied);
         if (!is_own_mirror(point, x)) x->add_internal_d_node(point, KSL_COINCIDENT, i, nullptr, true);
       }
-    }
+    });
   }
   return FALSE;
 }
@@ -351,8 +349,8 @@ logical rule_duplicate_dims(node_list* g) {
   mark_bit bit;
   uint32_t mark = bit.take();
   if (!mark) return FALSE;
-  for (geometry_node* p = g->first_node(); p; p = g->next_node(p)) {
-    if (p->mark & mark) continue;
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* p) {
+    if (p->mark & mark) return;
     pointer_stack leaving;
     p->collect_links(leaving, nullptr);
     while (d_link* l = pop_link(leaving)) {
@@ -378,7 +376,7 @@ logical rule_duplicate_dims(node_list* g) {
       }
     }
     p->mark_rigid_group(mark, nullptr);
-  }
+  });
   g->clear_marks(mark);
   return FALSE;
 }

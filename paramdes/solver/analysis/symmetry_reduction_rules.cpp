@@ -103,8 +103,9 @@ template <typename F>
 void each_dimension(constraint_list* d, constraint_list* i, F&& f) {
   for (constraint_list* list : {d, i}) {
     if (!list) continue;
-    for (constraint_node* c = list->first_node(); c; c = list->next_node(c))
+    walk_list_next_after<constraint_node>(*list, [&](constraint_node* c) {
       if (d_node* dn = c->as_d_node()) f(dn);
+    });
   }
 }
 
@@ -251,10 +252,10 @@ void keep_one_side(node_list* g, constraint_list* d, constraint_list* i) {
   uint32_t m1 = node_mark.take();
   uint32_t m2 = constraint_mark.take();
   if (!m1 || !m2) return;
-  for (geometry_node* p = g->first_node(); p; p = g->next_node(p)) {
-    if (p->mark & m1) continue;
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* p) {
+    if (p->mark & m1) return;
     d_link* first = find_visible_dimension(p, [](d_link*, d_node* d) { return is_symmetric(d); });
-    if (!first) continue;
+    if (!first) return;
     geometry_node* s = first->far_node();
     geometry_node* axis = dimension_of(first)->axis();
     pointer_stack p_side, s_side;
@@ -263,7 +264,7 @@ void keep_one_side(node_list* g, constraint_list* d, constraint_list* i) {
     bool p_first = side_links(p_side) >= side_links(s_side);
     keep_side_contacts(p_first ? p_side : s_side, m2);
     keep_side_contacts(p_first ? s_side : p_side, m2);
-  }
+  });
   g->clear_marks(m1);
   d->clear_marks(m2);
   i->clear_marks(m2);
@@ -338,11 +339,14 @@ void implied_symmetries(geometry_node* k) {
 // Whether a node of the list, or a member of a set in it, has a visible
 // link to a symmetric dimension.
 bool reaches_symmetric(node_list* list) {
-  for (geometry_node* n = list->first_node(); n; n = list->next_node(n)) {
-    if (find_visible_dimension(n, [](d_link*, d_node* d) { return is_symmetric(d); })) return true;
-    if (node_list* members = n->members(); members && reaches_symmetric(members)) return true;
-  }
-  return false;
+  bool found = false;
+  walk_list_next_after<geometry_node>(*list, [&](geometry_node* n) {
+    node_list* members = n->members();
+    found = find_visible_dimension(n, [](d_link*, d_node* d) { return is_symmetric(d); }) ||
+            (members && reaches_symmetric(members));
+    return !found;
+  });
+  return found;
 }
 
 }  // namespace
@@ -351,11 +355,13 @@ logical rule_direction_groups(node_list* g) {
   mark_bit mb;
   uint32_t bit = mb.take();
   if (!bit) return FALSE;
-  for (geometry_node* k = g->first_node(); k; k = g->next_node(k))
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* k) {
     if (k->has_free_rotation() && !(k->mark & bit)) component_step(k, kDirectional, bit, g);
+  });
   g->clear_marks(bit);
-  for (geometry_node* k = g->first_node(); k; k = g->next_node(k))
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* k) {
     if (k->has_position_point() && !(k->mark & bit)) component_step(k, kPositional, bit, g);
+  });
   g->clear_marks(bit);
   return FALSE;
 }
@@ -380,7 +386,7 @@ logical rule_symmetry_sides(node_list* g, constraint_list* d, constraint_list* i
   // Each node's walk reads its whole group, which can be as long as the
   // drawing; without a symmetric dimension in sight no walk finds one.
   if (!reaches_symmetric(g)) return FALSE;
-  for (geometry_node* k = g->first_node(); k; k = g->next_node(k)) implied_symmetries(k);
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* k) { implied_symmetries(k); });
   return FALSE;
 }
 

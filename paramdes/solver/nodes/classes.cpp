@@ -27,11 +27,11 @@ int32_t tentative(int32_t a) { return a > 0 ? a + 1 : a - 1; }
 template <typename F>
 void each_in_list(node_list* list, F f) {
   if (!list) return;
-  for (geometry_node* n = list->first_node(); n; n = list->next_node(n)) {
+  walk_list_next_after<geometry_node>(*list, [&](geometry_node* n) {
     f(n);
     if (node_list* m = n->members())
       for (geometry_node* k = m->first_node(); k; k = m->next_node(k)) f(k);
-  }
+  });
 }
 
 // The other members of the set that holds n.

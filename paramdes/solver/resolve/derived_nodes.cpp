@@ -365,13 +365,14 @@ void radius_step_node::reset_constraint() { radius->set_state(kStateNonAlgebraic
 
 void order_steps_before_carries(node_list* solved) {
   std::vector<step_node*> steps;
-  for (geometry_node* n = solved->first_node(); n; n = solved->next_node(n))
+  walk_list_next_after<geometry_node>(*solved, [&](geometry_node* n) {
     if (auto* step = dynamic_cast<step_node*>(n); step && !step->carriers.empty())
       steps.push_back(step);
+  });
   if (steps.empty()) return;
   std::unordered_map<const geometry_node*, int> position;
   int i = 0;
-  for (geometry_node* n = solved->first_node(); n; n = solved->next_node(n)) position[n] = i++;
+  walk_list_next_after<geometry_node>(*solved, [&](geometry_node* n) { position[n] = i++; });
   auto at = [&](const geometry_node* n) {
     auto p = position.find(n);
     return p == position.end() ? -1 : p->second;

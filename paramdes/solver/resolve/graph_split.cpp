@@ -858,11 +858,11 @@ void resolver::analyse(geometry_node* node, uint32_t mark) {
 
 void resolver::run_over_list(uint32_t mark) {
   for (int pass = 0; pass < 2; ++pass)
-    for (geometry_node* n = unresolved_->first_node(); n; n = unresolved_->next_node(n)) {
-      if (n->mark & mark) continue;
-      if (fixed_for_resolving(n) != (pass == 0)) continue;
+    walk_list_next_after<geometry_node>(*unresolved_, [&](geometry_node* n) {
+      if (n->mark & mark) return;
+      if (fixed_for_resolving(n) != (pass == 0)) return;
       analyse(n, mark);
-    }
+    });
   temporary_.move_all(unresolved_);
   unresolved_->clear_marks(mark);
   pending_->clear_marks(mark);

@@ -15,6 +15,8 @@ namespace ksl {
 
 namespace {
 bool any_unfixed(node_list* list) {
+  // The first free node answers, mostly at the head: copying the whole
+  // order would cost more than the walk.
   for (geometry_node* n = list->first_node(); n; n = list->next_node(n))
     if (!n->is_fixed_geometry()) return true;
   return false;
@@ -24,12 +26,12 @@ bool any_unfixed(node_list* list) {
 // constraint on their dimension links.
 void take_flags(std::initializer_list<node_list*> lists) {
   for (node_list* list : lists)
-    for (geometry_node* n = list->first_node(); n; n = list->next_node(n)) {
+    walk_list_next_after<geometry_node>(*list, [&](geometry_node* n) {
       n->take_flag();
       link_list* links = n->dimension_links;
       for (node_link* l = links->first_link(); l; l = links->next_link(l))
         l->constraint->take_flag();
-    }
+    });
 }
 
 // Moves both links of an internal dimension to the front of their lists.

@@ -15,23 +15,23 @@ bool has_half_symmetric_link(const geometry_node* n) {
 }
 
 void number_list(node_list* list, int& next) {
-  for (geometry_node* n = list->first_node(); n; n = list->next_node(n)) {
+  walk_list_next_after<geometry_node>(*list, [&](geometry_node* n) {
     n->ordinal = next++;
     if (node_list* m = n->members()) number_list(m, next);
-  }
+  });
 }
 
 // Answers whether a node of the list was negated for its half-symmetric
 // link.
 bool negate_list(node_list* list, bool members) {
   bool any_half = false;
-  for (geometry_node* n = list->first_node(); n; n = list->next_node(n)) {
+  walk_list_next_after<geometry_node>(*list, [&](geometry_node* n) {
     bool half = has_half_symmetric_link(n);
     bool member_half = false;
     if (node_list* m = n->members()) member_half = negate_list(m, true);
     if (half || members || member_half) n->ordinal = -n->ordinal;
     any_half |= half;
-  }
+  });
   return any_half;
 }
 }  // namespace
