@@ -142,10 +142,14 @@ TEST_F(PreplaceRuleTest, FilterPassesOverOnlyNodesWhoseGroupCannotAct) {
                {"its square target", f, true},    {"joined line", n1, true},
                {"its partner", n2, true},         {"joined point", r1, false},
                {"its partner", r2, false},        {"distance only", z, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(filter.passes_over(c.node), c.passed);
-  }
+  auto answers_cases = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(filter.passes_over(c.node), c.passed);
+    }
+  };
+  answers_cases("as read");
 
   rule_preplace(&cs().geometry_list, &filter);
   EXPECT_TRUE(retired(on_h));
@@ -165,6 +169,12 @@ TEST_F(PreplaceRuleTest, FilterPassesOverOnlyNodesWhoseGroupCannotAct) {
   geometry_node* c1 = fixed(KSL_CIRCLE, {20, 0}, 1.0);
   all.push_back(join(KSL_EQUAL_RADIUS, c1, fixed(KSL_CIRCLE, {24, 0}, 1.0)));
   EXPECT_FALSE(preplace_filter(all, 2, 4, true).passes_over(c1));
+
+  // A later reading, in another order, numbers the same nodes' lists for
+  // itself: the first filter still answers what it read.
+  std::vector<d_node*> reversed(all.rbegin(), all.rend());
+  preplace_filter later(reversed, 2, 4);
+  answers_cases("after later readings");
 }
 
 }  // namespace
