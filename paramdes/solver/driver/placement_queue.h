@@ -2,9 +2,24 @@
 // An entry holds its node and the node's placement weight as it was when
 // the entry was made.  Entries of nodes that left the system's queue list
 // are not removed; they are skipped when popped.
+//
+// The entries lie by value in the queue's own array, and each holds the
+// position key its node is ordered by on a tie in weight, read when the
+// entry is made: a comparison, made for two entries at every level of the
+// heap, then reads the array only, where reading the nodes and asking the
+// application for their positions would wait on memory far apart in a
+// large drawing.  No geometry moves and none changes type while the
+// analysis queues it: the placing comes after the analysis, and the
+// resolving passes, which copy and retype nodes, start from an empty queue.
+// So the key read at the push is the key a comparison would read; the
+// checked builds read it again at every comparison and stop where it
+// differs.
 #ifndef TARVEX_PARAMDES_SOLVER_DRIVER_PLACEMENT_QUEUE_H
 #define TARVEX_PARAMDES_SOLVER_DRIVER_PLACEMENT_QUEUE_H
 
+#include <vector>
+
+#include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/priority_queue.h"
 
 namespace ksl {
@@ -13,18 +28,30 @@ class constraint_system;
 class geometry_node;
 
 struct queue_entry {
-  geometry_node* node;
-  double weight;
+  geometry_node* node = nullptr;
+  double weight = 0.0;
+  bool keyed = false;  // false: the node orders itself (a variable)
+  g_order_key key;
 };
 
+// The system holds it as a priority_queue, which it clears and deletes.
 class placement_queue : public priority_queue {
  public:
   explicit placement_queue(const constraint_system* sys);
-  // Non-zero when child entry a may stay below parent entry b.
-  int compare(void* a, void* b) const override;
+  // Whether child entry a may stay below parent entry b.
+  bool may_stay_below(const queue_entry& a, const queue_entry& b) const;
+
+  void push_entry(geometry_node* node, double weight);
+  // Null when empty.
+  geometry_node* pop_node();
+  void clear() override;
+  int count() const override {
+    return entries_.empty() ? 0 : static_cast<int>(entries_.size() - 1);
+  }
 
  private:
   const constraint_system* sys_;
+  std::vector<queue_entry> entries_;
 };
 
 placement_queue* new_placement_queue(const constraint_system& sys);

@@ -232,30 +232,65 @@ logical circles_same_side(const geometry_record& c1, const geometry_record& c2,
   return to_logical(vec_dot(vec_sub(k1, p1), vec_sub(k2, p2)) > 0.0);
 }
 
-int g_compare(const geometry_record& a, const geometry_record& b, int64_t serial_a,
-              int64_t serial_b) {
+namespace {
+// The key of a geometry without its coordinates: all g_compare_keys reads
+// of two geometries of different types, or of curves without a position.
+g_order_key type_key(const geometry_record& r, int64_t serial) {
+  g_order_key k;
+  k.type = r.type;
+  k.serial = serial;
+  return k;
+}
+}  // namespace
+
+g_order_key g_order_key_of(const geometry_record& r, int64_t serial) {
+  g_order_key k = type_key(r, serial);
+  if (r.type >= KSL_PARAMETRIC) return k;
+  k.position = g_position(r);
+  if (r.type == KSL_CIRCLE) {
+    k.size1 = g_circle_radius(r);
+  } else if (r.type == KSL_ELLIPSE) {
+    k.size1 = g_ellipse_major_radius(r);
+    k.size2 = g_ellipse_minor_radius(r);
+  }
+  if (r.type == KSL_LINE || r.type == KSL_ELLIPSE) k.direction_x = std::fabs(g_direction(r).x);
+  return k;
+}
+
+bool g_same_order_key(const g_order_key& a, const g_order_key& b) {
+  auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  return a.type == b.type && a.serial == b.serial && same(a.position.x, b.position.x) &&
+         same(a.position.y, b.position.y) && same(a.size1, b.size1) && same(a.size2, b.size2) &&
+         same(a.direction_x, b.direction_x);
+}
+
+int g_compare_keys(const g_order_key& a, const g_order_key& b) {
   if (a.type != b.type) {
     int32_t ra = g_reduced_type(a.type), rb = g_reduced_type(b.type);
     if (ra != rb) return ra > rb ? -1 : 1;
     return a.type == KSL_POINT ? 1 : -1;
   }
-  int fallback = serial_a < serial_b ? 1 : -1;
+  int fallback = a.serial < b.serial ? 1 : -1;
   if (a.type >= KSL_PARAMETRIC) return fallback;
   double rl = res_linear();
-  vec pa = g_position(a), pb = g_position(b);
-  if (int c = compare_within(pa.x, pb.x, rl)) return c;
-  if (int c = compare_within(pa.y, pb.y, rl)) return c;
-  if (a.type == KSL_CIRCLE) {
-    if (int c = compare_within(g_circle_radius(a), g_circle_radius(b), rl)) return c;
-  } else if (a.type == KSL_ELLIPSE) {
-    if (int c = compare_within(g_ellipse_major_radius(a), g_ellipse_major_radius(b), rl)) return c;
-    if (int c = compare_within(g_ellipse_minor_radius(a), g_ellipse_minor_radius(b), rl)) return c;
-  }
-  if (a.type == KSL_LINE || a.type == KSL_ELLIPSE) {
-    double xa = std::fabs(g_direction(a).x), xb = std::fabs(g_direction(b).x);
-    if (int c = compare_within(xa, xb, res_angular())) return c;
-  }
+  if (int c = compare_within(a.position.x, b.position.x, rl)) return c;
+  if (int c = compare_within(a.position.y, b.position.y, rl)) return c;
+  if (a.type == KSL_CIRCLE || a.type == KSL_ELLIPSE)
+    if (int c = compare_within(a.size1, b.size1, rl)) return c;
+  if (a.type == KSL_ELLIPSE)
+    if (int c = compare_within(a.size2, b.size2, rl)) return c;
+  if (a.type == KSL_LINE || a.type == KSL_ELLIPSE)
+    if (int c = compare_within(a.direction_x, b.direction_x, res_angular())) return c;
   return fallback;
+}
+
+// Geometries of different types, or curves, are ordered without their
+// coordinates, which then are not asked for.
+int g_compare(const geometry_record& a, const geometry_record& b, int64_t serial_a,
+              int64_t serial_b) {
+  if (a.type != b.type || a.type >= KSL_PARAMETRIC)
+    return g_compare_keys(type_key(a, serial_a), type_key(b, serial_b));
+  return g_compare_keys(g_order_key_of(a, serial_a), g_order_key_of(b, serial_b));
 }
 
 double g_signature(const geometry_record& a) {

@@ -64,6 +64,22 @@ logical circles_same_side(const geometry_record& c1, const geometry_record& c2,
 // depend on addresses.
 int g_compare(const geometry_record& a, const geometry_record& b, int64_t serial_a,
               int64_t serial_b);
+// The values g_compare reads of one geometry, read at once, so that a
+// comparison may be made later without asking the application again: while
+// the geometry is neither moved nor retyped, g_compare_keys on two keys
+// answers what g_compare answers on their geometries.
+struct g_order_key {
+  int32_t type = kNoGeometry;
+  vec position{};
+  double size1 = 0.0;        // a circle's radius, an ellipse's major radius
+  double size2 = 0.0;        // an ellipse's minor radius
+  double direction_x = 0.0;  // a line's or an ellipse's |direction x|
+  int64_t serial = 0;
+};
+// Whether two keys hold the same values (a NaN matching a NaN).
+bool g_same_order_key(const g_order_key& a, const g_order_key& b);
+g_order_key g_order_key_of(const geometry_record& r, int64_t serial);
+int g_compare_keys(const g_order_key& a, const g_order_key& b);
 // A scalar mixing a geometry's defining values with powers of pi.
 double g_signature(const geometry_record& a);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "paramdes/solver/driver/evaluation_chain.h"
+#include "paramdes/solver/driver/placement_queue.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/ksl.h"
 #include "paramdes/solver/nodes/constraint_node.h"
@@ -323,6 +324,49 @@ TEST_F(EvaluationDriverTest, NodesReadyThroughFreeGeometryWaitInThePlacementQueu
   EXPECT_EQ(std::max(p->placement_weight, q->placement_weight), 2.0);
   EXPECT_EQ(p->status, G_UNDER_DEFINED);
   EXPECT_EQ(q->status, G_UNDER_DEFINED);
+}
+
+TEST_F(EvaluationDriverTest, ThePlacementQueueBreaksTiesByPositionAndSkipsNodesThatLeft) {
+  // In the standard solve the larger weight comes first; within the angular
+  // resolution the weights tie and the larger x, then the earlier node.
+  geometry_node* a = add(KSL_POINT, {1, 0});
+  geometry_node* b = add(KSL_POINT, {3, 0});
+  geometry_node* c = add(KSL_POINT, {2, 0});
+  geometry_node* d = add(KSL_POINT, {3, 0});
+  geometry_node* heavy = add(KSL_POINT, {0, 0});
+  geometry_node* gone = add(KSL_POINT, {5, 0});
+  constraint_system& s = record();
+  s.mode = KSL_STANDARD_SOLVE;
+  s.placement_queue = new_placement_queue(s);
+  for (geometry_node* n : {a, b, c, d, heavy, gone}) {
+    queue_push(s, n, n == heavy ? 2.0 : 1.0 + (n == c ? 1e-12 : 0.0));
+    n->move_to_list(&s.queue_list);
+  }
+  gone->move_to_list(&s.geometry_list);
+  std::vector<geometry_node*> popped;
+  while (geometry_node* n = queue_pop(s)) {
+    popped.push_back(n);
+    n->move_to_list(&s.geometry_list);
+  }
+  EXPECT_EQ(popped, (std::vector<geometry_node*>{heavy, b, d, c, a}));
+  EXPECT_EQ(s.placement_queue->count(), 0);
+}
+
+TEST_F(EvaluationDriverTest, AQueuedGeometryThatMovesIsCaughtWhereAssertionsAreOn) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the invariants are compiled out with NDEBUG";
+#else
+  // The queue orders ties by the positions read when the nodes were
+  // queued; a geometry moved while it waits would be ordered where it was.
+  geometry_node* a = add(KSL_POINT, {1, 0});
+  geometry_node* b = add(KSL_POINT, {2, 0});
+  constraint_system& s = record();
+  s.placement_queue = new_placement_queue(s);
+  queue_push(s, a, 1.0);
+  queue_push(s, b, 1.0);
+  apps[1]->p = {4, 0};  // b, at the root
+  EXPECT_DEATH(queue_push(s, add(KSL_POINT, {3, 0}), 1.0), "keeps its position key");
+#endif
 }
 
 // What the application sees of one evaluation: every rule the driver names

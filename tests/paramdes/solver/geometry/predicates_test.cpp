@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -188,6 +189,33 @@ TEST_F(PredicatesTest, CompareOrdersByTypeThenValuesThenSerial) {
   EXPECT_EQ(g_compare(rp, rp_again, 1, 2), 1);
   EXPECT_EQ(g_compare(rp_again, rp, 2, 1), -1);
   EXPECT_EQ(g_compare(rp, rp_again, 3, 3), -1);
+}
+
+TEST_F(PredicatesTest, KeysReadOnceCompareAsTheGeometry) {
+  // Every pair of a table of geometries, types and values apart, within
+  // the resolutions and equal: the keys order as the records do.
+  std::vector<geometry> apps = {point_at(0, 0),
+                                point_at(0.5e-8, 1),
+                                point_at(0, 0),
+                                line_through({0, 0}, {1, 0}),
+                                line_through({0, 0}, {0.6, 0.8}),
+                                line_through({0, 0}, {-1, 0}),
+                                circle_at(0, 0, 1),
+                                circle_at(0, 0, 2),
+                                circle_at(0, 0, 1),
+                                geometry{KSL_ELLIPSE, {0, 0}, {1, 0}, 2, 1},
+                                geometry{KSL_ELLIPSE, {0, 0}, {1, 0}, 2, 1.5},
+                                geometry{KSL_PARAMETRIC}};
+  std::vector<std::unique_ptr<geometry_record>> recs;
+  for (geometry& g : apps) recs.push_back(std::make_unique<geometry_record>(&g));
+  recs[8]->type = kCarriedRadiusCircle;
+  for (size_t i = 0; i < recs.size(); ++i) {
+    for (size_t j = 0; j < recs.size(); ++j) {
+      int64_t si = static_cast<int64_t>(i), sj = static_cast<int64_t>(j);
+      g_order_key ki = g_order_key_of(*recs[i], si), kj = g_order_key_of(*recs[j], sj);
+      EXPECT_EQ(g_compare_keys(ki, kj), g_compare(*recs[i], *recs[j], si, sj)) << i << " " << j;
+    }
+  }
 }
 
 TEST_F(PredicatesTest, SortingWithCompareIsStableUnderSerials) {
