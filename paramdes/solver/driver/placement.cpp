@@ -25,6 +25,37 @@ namespace ksl {
 
 namespace {
 
+// Fetching ahead of a walk over a list's copied order.  The walks fetch
+// the first two lines of the node some places ahead; an operation that
+// reads further into a node, or through its pointers into other blocks,
+// waits on each of them in turn on a drawing larger than the cache.  A
+// lookout, asked at each node of such a walk, fetches those too: the
+// element `d` places ahead is handed to a fetch stage, the nearer stages
+// following pointers that the farther ones fetched.  The order is read
+// only while the list is unchanged since the lookout was made, and a fetch
+// only reads; what the walk does is not changed.
+template <typename E, typename L>
+class lookout {
+ public:
+  explicit lookout(L& list) : list_(list), order_(list.order.of(list)), stamp_(list.changes()) {}
+  // The element d places after the present one, or null.
+  E* ahead(size_t d) const {
+    if (list_.changes() != stamp_ || at_ + d >= order_.size()) return nullptr;
+    return static_cast<E*>(order_[at_ + d]);
+  }
+  void next() { ++at_; }
+
+ private:
+  L& list_;
+  const std::vector<list_element*>& order_;
+  uint64_t stamp_;
+  size_t at_ = 0;
+};
+
+inline void fetch(const void* p) {
+  if (p) __builtin_prefetch(p);
+}
+
 // One record per group of given geometry.
 class anchor_record : public list_element {
  public:
@@ -265,7 +296,16 @@ bool place_pass(constraint_system& sys, int real_pass) {
     }
   };
   hinge_followers followers;
+  // Placing a node reads its type, motions and radius links, beyond the
+  // lines the walk fetches, and the radius links' list.
+  lookout<geometry_node, node_list> look(sys.solved_list);
   each_top_node(sys.solved_list, [&](geometry_node* n) {
+    if (geometry_node* far = look.ahead(list_order::kAhead)) {
+      const char* p = reinterpret_cast<const char*>(far);
+      for (size_t line = 128; line < sizeof(geometry_node); line += 64) fetch(p + line);
+    }
+    if (geometry_node* near = look.ahead(list_order::kAhead / 2)) fetch(near->radius_links);
+    look.next();
     // Until a rigid node has been carried there is no hinge to follow.
     if (followers.empty()) {
       place_one(n);
@@ -360,8 +400,24 @@ void check_solved_dimensions(constraint_system& sys) {
   auto not_met = [](geometry_node* n) {
     if (n && !n->is_internal() && n->freedoms > 0) n->set_state(kStateNotConsistent);
   };
-  each_d_node(sys.dimension_list, [&](d_node* d) {
-    if (d->status_of_state() != D_SOLVED) return;
+  // Each dimension's ends are read through its first link, the links'
+  // lists and their holders: three fetches one after another, made at
+  // three distances ahead.
+  lookout<constraint_node, constraint_list> look(sys.dimension_list);
+  each_constraint(sys.dimension_list, [&](constraint_node* c) {
+    if (constraint_node* far = look.ahead(6)) fetch(far->first_link);
+    if (constraint_node* mid = look.ahead(4); mid && mid->first_link) {
+      fetch(mid->first_link->owning_list());
+      if (d_node* d = mid->as_d_node()) fetch(d->link1()->partner);
+    }
+    if (constraint_node* close = look.ahead(2); close && close->first_link) {
+      if (link_list* l = static_cast<node_link*>(close->first_link)->list()) fetch(l->owner);
+      if (d_node* d = close->as_d_node(); d && d->link1()->partner)
+        fetch(d->link1()->partner->owning_list());
+    }
+    look.next();
+    d_node* d = c->as_d_node();
+    if (!d || d->status_of_state() != D_SOLVED) return;
     geometry_node* a = d->first_end();
     geometry_node* b = d->second_end();
     // A block's copy may meet the dimension where the application's
