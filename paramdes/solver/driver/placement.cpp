@@ -56,6 +56,25 @@ inline void fetch(const void* p) {
   if (p) __builtin_prefetch(p);
 }
 
+// A constraint walk whose operation reads each constraint's record, a
+// block of its own: the record is fetched some constraints ahead.
+template <typename F>
+void each_constraint_and_record(constraint_list& list, F f) {
+  lookout<constraint_node, constraint_list> look(list);
+  each_constraint(list, [&](constraint_node* c) {
+    if (constraint_node* a = look.ahead(list_order::kAhead / 2)) fetch(a->record_);
+    look.next();
+    f(c);
+  });
+}
+
+template <typename F>
+void each_d_node_and_record(constraint_list& list, F f) {
+  each_constraint_and_record(list, [&](constraint_node* c) {
+    if (d_node* d = c->as_d_node()) f(d);
+  });
+}
+
 // One record per group of given geometry.
 class anchor_record : public list_element {
  public:
@@ -124,11 +143,13 @@ void next_step(int* i) {
 
 void report_statuses(constraint_system& sys) {
   each_placed_list(sys, [](geometry_node* n) { n->report_status(); });
-  each_application_constraint(sys, [](constraint_node* c) { c->report_changed_status(); });
+  auto report = [](constraint_node* c) { c->report_changed_status(); };
+  for (constraint_list* l : {&sys.dimension_list, &sys.radius_list, &sys.equation_list})
+    each_constraint_and_record(*l, report);
 }
 
 void hand_back(constraint_system& sys) {
-  each_d_node(sys.dimension_list, [](d_node* d) { d->update_application(); });
+  each_d_node_and_record(sys.dimension_list, [](d_node* d) { d->update_application(); });
   each_placed_list(sys, [](geometry_node* n) { n->apply_to_application(); });
   sys.set_configuration(0);
 }
@@ -184,11 +205,15 @@ bool prepare_placement(constraint_system& sys) {
   // hide chain links.  Where the lists hold none, a plain geometry node's
   // hiding calls nothing but empty hooks, and its dimensions are not read.
   bool chain_dimensions = !kit().walk_shortcuts;
-  each_constraint_list(sys, [&](constraint_node* c) {
-    c->prepare_rerun();
-    chain_dimensions = chain_dimensions || typeid(*c) == typeid(symmetric_half_d_node) ||
-                       typeid(*c) == typeid(typed_internal_d_node);
-  });
+  // Every constraint list, as each_constraint_list walks them.
+  for (constraint_list* l : {&sys.dimension_list, &sys.internal_dimension_list, &sys.radius_list,
+                             &sys.internal_radius_list, &sys.equation_list,
+                             &sys.internal_equation_list})
+    each_constraint_and_record(*l, [&](constraint_node* c) {
+      c->prepare_rerun();
+      chain_dimensions = chain_dimensions || typeid(*c) == typeid(symmetric_half_d_node) ||
+                         typeid(*c) == typeid(typed_internal_d_node);
+    });
   each_top_node(sys.coupled_list, [](geometry_node* n) { n->set_state_v(n->state); });
   each_node(sys.solved_list, [&](geometry_node* n) {
     if (chain_dimensions || typeid(*n) != typeid(geometry_node)) n->hide_chain_links();
@@ -405,7 +430,10 @@ void check_solved_dimensions(constraint_system& sys) {
   // three distances ahead.
   lookout<constraint_node, constraint_list> look(sys.dimension_list);
   each_constraint(sys.dimension_list, [&](constraint_node* c) {
-    if (constraint_node* far = look.ahead(6)) fetch(far->first_link);
+    if (constraint_node* far = look.ahead(6)) {
+      fetch(far->first_link);
+      fetch(far->record_);
+    }
     if (constraint_node* mid = look.ahead(4); mid && mid->first_link) {
       fetch(mid->first_link->owning_list());
       if (d_node* d = mid->as_d_node()) fetch(d->link1()->partner);
@@ -482,8 +510,8 @@ bool report(constraint_system& sys) {
     each_node(sys.coupled_list, merge_members);
     each_node(sys.solved_list, merge_members);
   }
-  each_d_node(sys.dimension_list, [](d_node* d) { d->update_help_points(); });
-  each_d_node(sys.internal_dimension_list, [](d_node* d) { d->update_help_points(); });
+  each_d_node_and_record(sys.dimension_list, [](d_node* d) { d->update_help_points(); });
+  each_d_node_and_record(sys.internal_dimension_list, [](d_node* d) { d->update_help_points(); });
   hand_back(sys);
   report_statuses(sys);
   sys.state = kReported;
