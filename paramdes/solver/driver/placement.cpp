@@ -56,6 +56,40 @@ inline void fetch(const void* p) {
   if (p) __builtin_prefetch(p);
 }
 
+// The lines of a node past the two a walk fetches itself.
+void fetch_node_lines(const geometry_node* n) {
+  const char* p = reinterpret_cast<const char*>(n);
+  for (size_t line = 128; line < sizeof(geometry_node); line += 64) fetch(p + line);
+}
+
+// Node walks whose operation reads the whole node (its motions, states and
+// statuses lie past the first two lines): each_top_node and each_node,
+// fetching the whole node some nodes ahead.
+template <typename F>
+void each_whole_top_node(node_list& list, F f) {
+  lookout<geometry_node, node_list> look(list);
+  each_top_node(list, [&](geometry_node* n) {
+    if (geometry_node* a = look.ahead(list_order::kAhead)) fetch_node_lines(a);
+    look.next();
+    f(n);
+  });
+}
+
+template <typename F>
+void each_whole_node(node_list& list, F f) {
+  each_whole_top_node(list, [&](geometry_node* n) {
+    f(n);
+    if (node_list* m = n->members()) each_node(*m, f);
+  });
+}
+
+// each_placed_list with each_whole_node.
+template <typename F>
+void each_whole_placed_node(constraint_system& sys, F f) {
+  for (node_list* l : {&sys.geometry_list, &sys.solved_list, &sys.coupled_list})
+    each_whole_node(*l, f);
+}
+
 // A constraint walk whose operation reads each constraint's record, a
 // block of its own: the record is fetched some constraints ahead.
 template <typename F>
@@ -142,7 +176,7 @@ void next_step(int* i) {
 }
 
 void report_statuses(constraint_system& sys) {
-  each_placed_list(sys, [](geometry_node* n) { n->report_status(); });
+  each_whole_placed_node(sys, [](geometry_node* n) { n->report_status(); });
   auto report = [](constraint_node* c) { c->report_changed_status(); };
   for (constraint_list* l : {&sys.dimension_list, &sys.radius_list, &sys.equation_list})
     each_constraint_and_record(*l, report);
@@ -150,7 +184,7 @@ void report_statuses(constraint_system& sys) {
 
 void hand_back(constraint_system& sys) {
   each_d_node_and_record(sys.dimension_list, [](d_node* d) { d->update_application(); });
-  each_placed_list(sys, [](geometry_node* n) { n->apply_to_application(); });
+  each_whole_placed_node(sys, [](geometry_node* n) { n->apply_to_application(); });
   sys.set_configuration(0);
 }
 
@@ -191,7 +225,7 @@ bool prepare_placement(constraint_system& sys) {
   // Restoring touches a node's position and copy only, marking it solved
   // its state and its members' states: with the shortcuts one walk does both.
   if (kit().walk_shortcuts) {
-    each_node(sys.solved_list, [](geometry_node* n) {
+    each_whole_node(sys.solved_list, [](geometry_node* n) {
       restore(n);
       n->mark_solved();
     });
@@ -199,8 +233,8 @@ bool prepare_placement(constraint_system& sys) {
     each_node(sys.solved_list, restore);
     each_node(sys.solved_list, [](geometry_node* n) { n->mark_solved(); });
   }
-  each_node(sys.coupled_list, restore);
-  each_node(sys.parked_list, restore);
+  each_whole_node(sys.coupled_list, restore);
+  each_whole_node(sys.parked_list, restore);
   // Of all dimensions only the symmetric halves and the typed internal ones
   // hide chain links.  Where the lists hold none, a plain geometry node's
   // hiding calls nothing but empty hooks, and its dimensions are not read.
@@ -223,7 +257,7 @@ bool prepare_placement(constraint_system& sys) {
 
 void perturb(constraint_system& sys) {
   int i = 1;
-  each_top_node(sys.solved_list, [&](geometry_node* n) {
+  each_whole_top_node(sys.solved_list, [&](geometry_node* n) {
     if (n->move_by(i * 0.1, 1.0, 0)) next_step(&i);
   });
 
@@ -325,10 +359,7 @@ bool place_pass(constraint_system& sys, int real_pass) {
   // lines the walk fetches, and the radius links' list.
   lookout<geometry_node, node_list> look(sys.solved_list);
   each_top_node(sys.solved_list, [&](geometry_node* n) {
-    if (geometry_node* far = look.ahead(list_order::kAhead)) {
-      const char* p = reinterpret_cast<const char*>(far);
-      for (size_t line = 128; line < sizeof(geometry_node); line += 64) fetch(p + line);
-    }
+    if (geometry_node* far = look.ahead(list_order::kAhead)) fetch_node_lines(far);
     if (geometry_node* near = look.ahead(list_order::kAhead / 2)) fetch(near->radius_links);
     look.next();
     // Until a rigid node has been carried there is no hinge to follow.
@@ -357,14 +388,14 @@ void settle_definitions(constraint_system& sys, int mode) {
   extent_box box;
   const int32_t saved = kit().configuration_index;
   kit().configuration_index = 1;
-  each_top_node(sys.solved_list, [&](geometry_node* n) {
+  each_whole_top_node(sys.solved_list, [&](geometry_node* n) {
     if (settled(n)) g_extend_box(n->geometry, box);
   });
   kit().configuration_index = saved;
   kit().definition_scale =
       extent_valid(box) ? std::fmin(kLargestScale, std::fmax(1.0, extent_size(box) / res_size()))
                         : 1.0;
-  each_top_node(sys.solved_list, [&](geometry_node* n) {
+  each_whole_top_node(sys.solved_list, [&](geometry_node* n) {
     if (settled(n)) n->settle_definition(mode);
   });
   kit().definition_scale = 1.0;
@@ -464,8 +495,8 @@ void check_solved_dimensions(constraint_system& sys) {
                                      std::isfinite(t->c) && std::isfinite(t->s)))
       n->set_state(kStateNotConsistent);
   };
-  each_node(sys.solved_list, non_finite);
-  each_node(sys.coupled_list, non_finite);
+  each_whole_node(sys.solved_list, non_finite);
+  each_whole_node(sys.coupled_list, non_finite);
 }
 
 }  // namespace
@@ -498,8 +529,8 @@ bool report(constraint_system& sys) {
       merge_application(n);
       if (n->geometry.type == KSL_SET) sets.push_back(n);
     };
-    each_node(sys.coupled_list, merge_and_gather);
-    each_node(sys.solved_list, merge_and_gather);
+    each_whole_node(sys.coupled_list, merge_and_gather);
+    each_whole_node(sys.solved_list, merge_and_gather);
     for (geometry_node* n : internal) merge_internal(n);
     for (geometry_node* n : sets) merge_members(n);
   } else {
