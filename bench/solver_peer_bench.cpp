@@ -10,7 +10,8 @@
 // number of geometries), kit_exponent (how that time grew from the size
 // before: log(t / t0) / log(n / n0)) and kit_exponent_1k (the same from the
 // drawing of 1,000 of the kind, run beside each run: the median over the
-// runs), peer_ms / peer_resolve_ms (the two
+// runs; kit_paired_1k_ms is the median time of those runs of 1,000),
+// peer_ms / peer_resolve_ms (the two
 // solves), ratio (peer time over kit time for the first solve, only where
 // both solvers ran and the peer succeeded), kit_defined (share of the kit's
 // geometry fixed or well defined) and peer_ok (1 when the peer answered
@@ -508,6 +509,7 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
   bool run_kit = within_budget(last_kit, n, kit_growth, "TARVEX_KIT_BUDGET_S");
   size_t geometries = 0;
   std::vector<double> exponents_1k;  // of each run against the paired runs at 1,000
+  std::vector<double> paired_1k_ms;   // every paired run at 1,000
   for (auto _ : state) {
     state.PauseTiming();
     drawing d;
@@ -543,6 +545,7 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
             return;
           }
           evals_1k.push_back(one.eval_ms);
+          paired_1k_ms.push_back(one.eval_ms);
         }
         if (!run_kit_once(s, d, &one, &error)) {
           state.SkipWithError(error.c_str());
@@ -583,7 +586,10 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
     if (geometries > 0) state.counters["kit_us_per_geometry"] = kit_eval / k * 1e3 / static_cast<double>(geometries);
     if (last_kit.n > 0 && last_kit.eval_ms > 0 && kit_eval > 0 && n != last_kit.n)
       state.counters["kit_exponent"] = std::log(kit_eval / k / last_kit.eval_ms) / std::log(kit_growth);
-    if (!exponents_1k.empty()) state.counters["kit_exponent_1k"] = median(exponents_1k);
+    if (!exponents_1k.empty()) {
+      state.counters["kit_exponent_1k"] = median(exponents_1k);
+      state.counters["kit_paired_1k_ms"] = median(paired_1k_ms);
+    }
     last_kit = next_history(last_kit, n, (kit_eval + kit_reeval) / k, kit_eval / k);
   } else {
     state.counters["kit_skipped"] = 1;
