@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "paramdes/solver/kit/pointer_index.h"
+#include "paramdes/solver/nodes/node_entries.h"
 #include "paramdes/solver/ksl.h"
 
 namespace ksl {
@@ -88,15 +88,9 @@ class preplace_filter {
  private:
   struct entry;
   int32_t index_of(const link_list* node);
-  int32_t find(const link_list* node) const;
   int32_t root(int32_t i);
   std::vector<entry> entries_;
-  // Each node's entry number is kept on its link list.  Where another
-  // filter was read since this one, that number may be the other's: the
-  // entries are then looked up by address.
-  uint64_t reading_ = 0;
-  mutable pointer_index index_;
-  mutable bool indexed_ = false;
+  node_entries index_;
   int32_t least_freedoms_;
   bool fixed_pairs_retired_;
 };

@@ -1139,16 +1139,20 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
   scaffold_points filter;
   node_list fixed(sys);
   std::vector<node_list*> member_lists;
-  walk_list<geometry_node>(*g, [&](geometry_node* n) {
+  // The fixed nodes move once the walk is done, in their order: the walk
+  // then reads the list's copied order to the end.
+  std::vector<geometry_node*> apart;
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* n) {
     const bool set_apart = n->is_fixed() && n->geometry.type != KSL_SET;
     bool plain_line = filter.read(n, plain && !set_apart);
     if (set_apart) {
-      n->move_to_list(&fixed);
+      apart.push_back(n);
     } else {
       if (plain_line) n->mark |= plain;
       if (node_list* members = n->members()) member_lists.push_back(members);
     }
   });
+  for (geometry_node* n : apart) n->move_to_list(&fixed);
   filter.finish();
   constraint_list h(sys);
   incidence_scaffolds(&fixed, &h, &filter);

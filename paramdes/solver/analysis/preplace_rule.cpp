@@ -7,7 +7,6 @@
 // every relation of the part active: the over-definition is then
 // resolution's to find and report.
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -250,7 +249,6 @@ void part_step(geometry_node* k, uint32_t bit) {
 // rigid coincidences join it to.  After the reading, the standing entry
 // holds the whole group's counts.
 struct preplace_filter::entry {
-  const link_list* links = nullptr;  // the node's
   int32_t plain = 0, fixed_plain = 0;
   int32_t parent = 0;
   int8_t angular = 0, fixed_angular = 0;
@@ -258,10 +256,6 @@ struct preplace_filter::entry {
 };
 
 namespace {
-// Filters read so far, from any thread: a filter finds its entry numbers
-// on the link lists as long as no other was read after it.
-std::atomic<uint64_t> filter_readings{0};
-
 // The larger of a count held small and another.
 int8_t larger(int8_t a, int32_t b) {
   return static_cast<int8_t>(std::max<int32_t>(a, std::min(b, 127)));
@@ -271,10 +265,11 @@ int8_t larger(int8_t a, int32_t b) {
 preplace_filter::preplace_filter(const std::vector<d_node*>& dims, int32_t least_freedoms,
                                  int nodes, bool fixed_pairs_retired)
     : least_freedoms_(least_freedoms), fixed_pairs_retired_(fixed_pairs_retired) {
-  reading_ = ++filter_readings;
   // Made to the size the nodes need, so that the entries are not moved
   // again and again as they grow.
-  entries_.reserve(static_cast<size_t>(std::max(nodes, 0)));
+  const size_t expected = static_cast<size_t>(std::max(nodes, 0));
+  index_.clear(expected);
+  entries_.reserve(expected);
   for (d_node* d : dims) {
     // Rigid coincidences join nodes into groups; a relation counts at both
     // ends.  The other dimensions reach no count.
@@ -329,38 +324,17 @@ int32_t preplace_filter::root(int32_t i) {
   return i;
 }
 
-// A number kept on the list names this filter's entry only where that
-// entry is the list's; once another filter was read, a list without a
-// valid number may still have an entry here, overwritten by the other.
-int32_t preplace_filter::find(const link_list* node) const {
-  const int32_t kept = node->filter_entry;
-  if (kept >= 0 && static_cast<size_t>(kept) < entries_.size() &&
-      entries_[static_cast<size_t>(kept)].links == node)
-    return kept;
-  if (filter_readings.load() == reading_) return -1;
-  if (!indexed_) {
-    index_.reset(entries_.size());
-    for (size_t i = 0; i < entries_.size(); ++i)
-      index_.insert(entries_[i].links, static_cast<int32_t>(i));
-    indexed_ = true;
-  }
-  return index_.find(node);
-}
-
 int32_t preplace_filter::index_of(const link_list* node) {
-  int32_t index = find(node);
+  int32_t index = index_.find(node);
   if (index >= 0) return index;
-  index = static_cast<int32_t>(entries_.size());
+  index = index_.add(node);
   entries_.push_back(entry{});
-  entries_.back().links = node;
   entries_.back().parent = index;
-  node->filter_entry = index;
-  if (indexed_) index_.insert(node, index);
   return index;
 }
 
 bool preplace_filter::passes_over(const geometry_node* k) const {
-  const int32_t index = find(k->dimension_links);
+  const int32_t index = index_.find(k->dimension_links);
   if (index < 0) return true;  // no relation to count, nothing to join
   const entry& e = entries_[static_cast<size_t>(entries_[static_cast<size_t>(index)].parent)];
   if (e.joined)  // a group that may hold fixed nodes or not, and start at any

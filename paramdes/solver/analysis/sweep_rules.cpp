@@ -267,13 +267,17 @@ logical rule_fixed_coincidences(node_list* g, constraint_list* t, bool* concentr
   // The rest stays where it is: the fixed geometry and the sets go back
   // after it, in this order.
   int32_t number = 0;
-  walk_list<geometry_node>(*g, [&](geometry_node* n) {
+  // The nodes move once the walk is done, in their order: the walk then
+  // reads the list's copied order to the end.
+  std::vector<std::pair<geometry_node*, node_list*>> moves;
+  walk_list_next_after<geometry_node>(*g, [&](geometry_node* n) {
     n->ordinal = ++number;
     if (n->is_fixed_geometry())
-      n->move_to_list(&fixed);
+      moves.push_back({n, &fixed});
     else if (is_set(n))
-      n->move_to_list(&sets);
+      moves.push_back({n, &sets});
   });
+  for (auto [n, to] : moves) n->move_to_list(to);
 
   // Fixed members of free sets are paired with the other fixed geometry,
   // carrying the negated ordinal of their set.

@@ -487,6 +487,33 @@ void reduce_node(constraint_system& sys, geometry_node* n, node_list* home) {
     n->move_to_list(&sys.coupled_list);
 }
 
+// Takes the head of the list until the list is empty; f moves it away.
+// A node's step reads its links, which a list as long as the drawing has
+// pushed out of the cache.  The nodes that come next in the order the list
+// had as the walk began are fetched some places ahead; of the nodes still
+// in the list, the first link of the one after the next, and what the
+// next one's first link leads to (its constraint, the second link).  The
+// copied order is read where it stands: a walk within f may copy the list
+// afresh, and a node fetched for nothing then costs little.
+template <typename F>
+void take_heads(node_list& list, F f) {
+  const std::vector<list_element*>& ahead = list.order.of(list);
+  size_t at = 0;
+  while (geometry_node* g = list.first_node()) {
+    if (at + list_order::kAhead < ahead.size()) list_order::fetch(ahead[at + list_order::kAhead]);
+    ++at;
+    if (geometry_node* next = list.next_node(g)) {
+      if (geometry_node* after = list.next_node(next))
+        if (node_link* l = after->dimension_links->first_link()) list_order::fetch(l);
+      if (node_link* l = next->dimension_links->first_link()) {
+        list_order::fetch(l->constraint);
+        if (node_link* second = next->dimension_links->next_link(l)) list_order::fetch(second);
+      }
+    }
+    f(g);
+  }
+}
+
 // Sorts the geometry list by the nodes' resolve steps.
 bool reduction_step(constraint_system& sys) {
   node_list reduce_list(&sys);
@@ -498,7 +525,7 @@ bool reduction_step(constraint_system& sys) {
   };
   for (;;) {
     open_line_walk_memo();
-    while (geometry_node* g = sys.geometry_list.first_node()) {
+    take_heads(sys.geometry_list, [&](geometry_node* g) {
       geometry_node* partner = nullptr;
       int code = g->resolve_step(&partner, 1);
       if (code == 0 && sys.mode == KSL_MINIMUM_MOVE_SOLVE) code = 1;
@@ -519,10 +546,10 @@ bool reduction_step(constraint_system& sys) {
           g->move_to_list(&sys.coupled_list);
           break;
       }
-    }
+    });
     close_line_walk_memo();
     if (reduce_list.empty()) break;
-    while (geometry_node* n = reduce_list.first_node()) reduce_node(sys, n, &reduce_list);
+    take_heads(reduce_list, [&](geometry_node* n) { reduce_node(sys, n, &reduce_list); });
   }
   if (poll_abort(false)) {
     give_back();

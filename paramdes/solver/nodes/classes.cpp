@@ -9,11 +9,11 @@
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
-#include "paramdes/solver/kit/pointer_index.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/kit/walk_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/node_entries.h"
 #include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/nodes/variable_node.h"
 #include "paramdes/solver/nodes/visible_links.h"
@@ -156,10 +156,11 @@ class line_distance_table {
   bool find(const geometry_node* g, uint32_t* begin, uint32_t* end) {
     if (!valid) return false;
     if (!ready_) arrange();
-    int32_t k = index_.find(g);
+    int32_t k = index_.find(g->dimension_links);
     if (k < 0) return false;
-    *begin = kept_[static_cast<size_t>(k)].begin;
-    *end = kept_[static_cast<size_t>(k)].end;
+    const kept_line& line = kept_[first_kept_[static_cast<size_t>(k)]];
+    *begin = line.begin;
+    *end = line.end;
     return true;
   }
   std::pair<d_node*, geometry_node*> at(uint32_t i) const { return taken_[i]; }
@@ -169,18 +170,24 @@ class line_distance_table {
     const geometry_node* line;
     uint32_t begin, end;
   };
-  // The kept lines by address; a line kept twice is found at its first.
+  // The kept lines by number; a line kept twice is found at its first.
   void arrange() {
     ready_ = true;
-    index_.reset(kept_.size());
-    for (size_t k = 0; k < kept_.size(); ++k)
-      if (index_.find(kept_[k].line) < 0) index_.insert(kept_[k].line, static_cast<int32_t>(k));
+    index_.clear(kept_.size());
+    first_kept_.clear();
+    for (size_t k = 0; k < kept_.size(); ++k) {
+      const link_list* links = kept_[k].line->dimension_links;
+      if (index_.find(links) >= 0) continue;
+      index_.add(links);
+      first_kept_.push_back(k);
+    }
   }
 
   bool ready_ = false;
   std::vector<std::pair<d_node*, geometry_node*>> pending_, taken_;
   std::vector<kept_line> kept_;
-  pointer_index index_;
+  node_entries index_;
+  std::vector<size_t> first_kept_;  // by number, the kept line's first place
 };
 
 line_distance_table& line_distances() {

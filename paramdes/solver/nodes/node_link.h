@@ -24,9 +24,9 @@ class link_list : public list_head, public pool_allocated {
 
   geometry_node* owner;
   int32_t visible = 0;
-  // The node's entry in the preplace filter last read over it (the filter
-  // checks that the entry names this list).
-  mutable int32_t filter_entry = -1;
+  // The node's number in the side table last filled with it (see
+  // nodes/node_entries.h).
+  mutable int32_t table_entry = -1;
   // The last link found by its place (visible_link_at), and the list's
   // change count then.
   mutable uint64_t place_changes = ~uint64_t{0};
