@@ -25,6 +25,90 @@ namespace ksl {
 
 namespace {
 
+// Fetching ahead of a walk over a list's copied order.  The walks fetch
+// the first two lines of the node some places ahead; an operation that
+// reads further into a node, or through its pointers into other blocks,
+// waits on each of them in turn on a drawing larger than the cache.  A
+// lookout, asked at each node of such a walk, fetches those too: the
+// element `d` places ahead is handed to a fetch stage, the nearer stages
+// following pointers that the farther ones fetched.  The order is read
+// only while the list is unchanged since the lookout was made, and a fetch
+// only reads; what the walk does is not changed.
+template <typename E, typename L>
+class lookout {
+ public:
+  explicit lookout(L& list) : list_(list), order_(list.order.of(list)), stamp_(list.changes()) {}
+  // The element d places after the present one, or null.
+  E* ahead(size_t d) const {
+    if (list_.changes() != stamp_ || at_ + d >= order_.size()) return nullptr;
+    return static_cast<E*>(order_[at_ + d]);
+  }
+  void next() { ++at_; }
+
+ private:
+  L& list_;
+  const std::vector<list_element*>& order_;
+  uint64_t stamp_;
+  size_t at_ = 0;
+};
+
+inline void fetch(const void* p) {
+  if (p) __builtin_prefetch(p);
+}
+
+// The lines of a node past the two a walk fetches itself.
+void fetch_node_lines(const geometry_node* n) {
+  const char* p = reinterpret_cast<const char*>(n);
+  for (size_t line = 128; line < sizeof(geometry_node); line += 64) fetch(p + line);
+}
+
+// Node walks whose operation reads the whole node (its motions, states and
+// statuses lie past the first two lines): each_top_node and each_node,
+// fetching the whole node some nodes ahead.
+template <typename F>
+void each_whole_top_node(node_list& list, F f) {
+  lookout<geometry_node, node_list> look(list);
+  each_top_node(list, [&](geometry_node* n) {
+    if (geometry_node* a = look.ahead(list_order::kAhead)) fetch_node_lines(a);
+    look.next();
+    f(n);
+  });
+}
+
+template <typename F>
+void each_whole_node(node_list& list, F f) {
+  each_whole_top_node(list, [&](geometry_node* n) {
+    f(n);
+    if (node_list* m = n->members()) each_node(*m, f);
+  });
+}
+
+// each_placed_list with each_whole_node.
+template <typename F>
+void each_whole_placed_node(constraint_system& sys, F f) {
+  for (node_list* l : {&sys.geometry_list, &sys.solved_list, &sys.coupled_list})
+    each_whole_node(*l, f);
+}
+
+// A constraint walk whose operation reads each constraint's record, a
+// block of its own: the record is fetched some constraints ahead.
+template <typename F>
+void each_constraint_and_record(constraint_list& list, F f) {
+  lookout<constraint_node, constraint_list> look(list);
+  each_constraint(list, [&](constraint_node* c) {
+    if (constraint_node* a = look.ahead(list_order::kAhead / 2)) fetch(a->record_);
+    look.next();
+    f(c);
+  });
+}
+
+template <typename F>
+void each_d_node_and_record(constraint_list& list, F f) {
+  each_constraint_and_record(list, [&](constraint_node* c) {
+    if (d_node* d = c->as_d_node()) f(d);
+  });
+}
+
 // One record per group of given geometry.
 class anchor_record : public list_element {
  public:
@@ -92,13 +176,15 @@ void next_step(int* i) {
 }
 
 void report_statuses(constraint_system& sys) {
-  each_placed_list(sys, [](geometry_node* n) { n->report_status(); });
-  each_application_constraint(sys, [](constraint_node* c) { c->report_changed_status(); });
+  each_whole_placed_node(sys, [](geometry_node* n) { n->report_status(); });
+  auto report = [](constraint_node* c) { c->report_changed_status(); };
+  for (constraint_list* l : {&sys.dimension_list, &sys.radius_list, &sys.equation_list})
+    each_constraint_and_record(*l, report);
 }
 
 void hand_back(constraint_system& sys) {
-  each_d_node(sys.dimension_list, [](d_node* d) { d->update_application(); });
-  each_placed_list(sys, [](geometry_node* n) { n->apply_to_application(); });
+  each_d_node_and_record(sys.dimension_list, [](d_node* d) { d->update_application(); });
+  each_whole_placed_node(sys, [](geometry_node* n) { n->apply_to_application(); });
   sys.set_configuration(0);
 }
 
@@ -139,7 +225,7 @@ bool prepare_placement(constraint_system& sys) {
   // Restoring touches a node's position and copy only, marking it solved
   // its state and its members' states: with the shortcuts one walk does both.
   if (kit().walk_shortcuts) {
-    each_node(sys.solved_list, [](geometry_node* n) {
+    each_whole_node(sys.solved_list, [](geometry_node* n) {
       restore(n);
       n->mark_solved();
     });
@@ -147,17 +233,21 @@ bool prepare_placement(constraint_system& sys) {
     each_node(sys.solved_list, restore);
     each_node(sys.solved_list, [](geometry_node* n) { n->mark_solved(); });
   }
-  each_node(sys.coupled_list, restore);
-  each_node(sys.parked_list, restore);
+  each_whole_node(sys.coupled_list, restore);
+  each_whole_node(sys.parked_list, restore);
   // Of all dimensions only the symmetric halves and the typed internal ones
   // hide chain links.  Where the lists hold none, a plain geometry node's
   // hiding calls nothing but empty hooks, and its dimensions are not read.
   bool chain_dimensions = !kit().walk_shortcuts;
-  each_constraint_list(sys, [&](constraint_node* c) {
-    c->prepare_rerun();
-    chain_dimensions = chain_dimensions || typeid(*c) == typeid(symmetric_half_d_node) ||
-                       typeid(*c) == typeid(typed_internal_d_node);
-  });
+  // Every constraint list, as each_constraint_list walks them.
+  for (constraint_list* l : {&sys.dimension_list, &sys.internal_dimension_list, &sys.radius_list,
+                             &sys.internal_radius_list, &sys.equation_list,
+                             &sys.internal_equation_list})
+    each_constraint_and_record(*l, [&](constraint_node* c) {
+      c->prepare_rerun();
+      chain_dimensions = chain_dimensions || typeid(*c) == typeid(symmetric_half_d_node) ||
+                         typeid(*c) == typeid(typed_internal_d_node);
+    });
   each_top_node(sys.coupled_list, [](geometry_node* n) { n->set_state_v(n->state); });
   each_node(sys.solved_list, [&](geometry_node* n) {
     if (chain_dimensions || typeid(*n) != typeid(geometry_node)) n->hide_chain_links();
@@ -167,7 +257,7 @@ bool prepare_placement(constraint_system& sys) {
 
 void perturb(constraint_system& sys) {
   int i = 1;
-  each_top_node(sys.solved_list, [&](geometry_node* n) {
+  each_whole_top_node(sys.solved_list, [&](geometry_node* n) {
     if (n->move_by(i * 0.1, 1.0, 0)) next_step(&i);
   });
 
@@ -265,7 +355,13 @@ bool place_pass(constraint_system& sys, int real_pass) {
     }
   };
   hinge_followers followers;
+  // Placing a node reads its type, motions and radius links, beyond the
+  // lines the walk fetches, and the radius links' list.
+  lookout<geometry_node, node_list> look(sys.solved_list);
   each_top_node(sys.solved_list, [&](geometry_node* n) {
+    if (geometry_node* far = look.ahead(list_order::kAhead)) fetch_node_lines(far);
+    if (geometry_node* near = look.ahead(list_order::kAhead / 2)) fetch(near->radius_links);
+    look.next();
     // Until a rigid node has been carried there is no hinge to follow.
     if (followers.empty()) {
       place_one(n);
@@ -292,14 +388,14 @@ void settle_definitions(constraint_system& sys, int mode) {
   extent_box box;
   const int32_t saved = kit().configuration_index;
   kit().configuration_index = 1;
-  each_top_node(sys.solved_list, [&](geometry_node* n) {
+  each_whole_top_node(sys.solved_list, [&](geometry_node* n) {
     if (settled(n)) g_extend_box(n->geometry, box);
   });
   kit().configuration_index = saved;
   kit().definition_scale =
       extent_valid(box) ? std::fmin(kLargestScale, std::fmax(1.0, extent_size(box) / res_size()))
                         : 1.0;
-  each_top_node(sys.solved_list, [&](geometry_node* n) {
+  each_whole_top_node(sys.solved_list, [&](geometry_node* n) {
     if (settled(n)) n->settle_definition(mode);
   });
   kit().definition_scale = 1.0;
@@ -360,8 +456,27 @@ void check_solved_dimensions(constraint_system& sys) {
   auto not_met = [](geometry_node* n) {
     if (n && !n->is_internal() && n->freedoms > 0) n->set_state(kStateNotConsistent);
   };
-  each_d_node(sys.dimension_list, [&](d_node* d) {
-    if (d->status_of_state() != D_SOLVED) return;
+  // Each dimension's ends are read through its first link, the links'
+  // lists and their holders: three fetches one after another, made at
+  // three distances ahead.
+  lookout<constraint_node, constraint_list> look(sys.dimension_list);
+  each_constraint(sys.dimension_list, [&](constraint_node* c) {
+    if (constraint_node* far = look.ahead(6)) {
+      fetch(far->first_link);
+      fetch(far->record_);
+    }
+    if (constraint_node* mid = look.ahead(4); mid && mid->first_link) {
+      fetch(mid->first_link->owning_list());
+      if (d_node* d = mid->as_d_node()) fetch(d->link1()->partner);
+    }
+    if (constraint_node* close = look.ahead(2); close && close->first_link) {
+      if (link_list* l = static_cast<node_link*>(close->first_link)->list()) fetch(l->owner);
+      if (d_node* d = close->as_d_node(); d && d->link1()->partner)
+        fetch(d->link1()->partner->owning_list());
+    }
+    look.next();
+    d_node* d = c->as_d_node();
+    if (!d || d->status_of_state() != D_SOLVED) return;
     geometry_node* a = d->first_end();
     geometry_node* b = d->second_end();
     // A block's copy may meet the dimension where the application's
@@ -380,8 +495,8 @@ void check_solved_dimensions(constraint_system& sys) {
                                      std::isfinite(t->c) && std::isfinite(t->s)))
       n->set_state(kStateNotConsistent);
   };
-  each_node(sys.solved_list, non_finite);
-  each_node(sys.coupled_list, non_finite);
+  each_whole_node(sys.solved_list, non_finite);
+  each_whole_node(sys.coupled_list, non_finite);
 }
 
 }  // namespace
@@ -414,8 +529,8 @@ bool report(constraint_system& sys) {
       merge_application(n);
       if (n->geometry.type == KSL_SET) sets.push_back(n);
     };
-    each_node(sys.coupled_list, merge_and_gather);
-    each_node(sys.solved_list, merge_and_gather);
+    each_whole_node(sys.coupled_list, merge_and_gather);
+    each_whole_node(sys.solved_list, merge_and_gather);
     for (geometry_node* n : internal) merge_internal(n);
     for (geometry_node* n : sets) merge_members(n);
   } else {
@@ -426,8 +541,8 @@ bool report(constraint_system& sys) {
     each_node(sys.coupled_list, merge_members);
     each_node(sys.solved_list, merge_members);
   }
-  each_d_node(sys.dimension_list, [](d_node* d) { d->update_help_points(); });
-  each_d_node(sys.internal_dimension_list, [](d_node* d) { d->update_help_points(); });
+  each_d_node_and_record(sys.dimension_list, [](d_node* d) { d->update_help_points(); });
+  each_d_node_and_record(sys.internal_dimension_list, [](d_node* d) { d->update_help_points(); });
   hand_back(sys);
   report_statuses(sys);
   sys.state = kReported;
