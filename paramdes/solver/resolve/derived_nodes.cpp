@@ -1,6 +1,7 @@
 #include "paramdes/solver/resolve/derived_nodes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_map>
 
@@ -363,7 +364,26 @@ constraint_node* radius_step_node::constraint() { return radius; }
 
 void radius_step_node::reset_constraint() { radius->set_state(kStateNonAlgebraic); }
 
+namespace {
+std::atomic<int64_t> holding_carriers{0};
+}  // namespace
+
+step_node::~step_node() { clear_carriers(); }
+
+void step_node::add_carrier(geometry_node* rigid) {
+  if (carriers.empty()) ++holding_carriers;
+  carriers.emplace_back(rigid, rigid->list_element::serial());
+}
+
+void step_node::clear_carriers() {
+  if (!carriers.empty()) --holding_carriers;
+  carriers.clear();
+}
+
+int64_t steps_with_carriers() { return holding_carriers.load(); }
+
 void order_steps_before_carries(node_list* solved) {
+  if (steps_with_carriers() == 0) return;
   std::vector<step_node*> steps;
   walk_list_next_after<geometry_node>(*solved, [&](geometry_node* n) {
     if (auto* step = dynamic_cast<step_node*>(n); step && !step->carriers.empty())
@@ -386,7 +406,7 @@ void order_steps_before_carries(node_list* solved) {
       if (lead < 0 || pr < 0 || lead > pr || pr > at(step)) continue;
       if (!first || pr < at(first)) first = r;
     }
-    step->carriers.clear();
+    step->clear_carriers();
     if (!first) continue;
     step->move_to(solved, first);
     position[step] = at(first);  // ahead of it; ties only among moved steps

@@ -37,6 +37,7 @@ class step_node : public geometry_node {
   // Owns every node reached from the wrapped node through visible links
   // that are not angular; solved from the start.
   step_node(geometry_node* wrapped, node_list* list);
+  ~step_node() override;
 
   int is_internal() const override { return 1; }
   int placement_kind() override { return 1; }
@@ -62,7 +63,11 @@ class step_node : public geometry_node {
   // Rigid nodes made after the step that carry a block the step scales,
   // with their creation numbers: one dissolved since is gone from the
   // solved list, and its address may have been taken by another node.
+  // Added and cleared through the two calls below, which keep the count
+  // steps_with_carriers answers.
   std::vector<std::pair<geometry_node*, uint64_t>> carriers;
+  void add_carrier(geometry_node* rigid);
+  void clear_carriers();
 
   geometry_node* wrapped;
 };
@@ -116,6 +121,9 @@ class radius_step_node : public step_node {
 // them: such a step node moves to just before the first of those rigid
 // nodes, where the block stands in its own frame.
 void order_steps_before_carries(node_list* solved);
+// How many step nodes, of every system, hold carriers: where none does,
+// there is nothing to order and the solved list is not walked.
+int64_t steps_with_carriers();
 
 // Geometry placed by a tangent or intersection construction from up to
 // three dimensions (see construction_key for the patterns).

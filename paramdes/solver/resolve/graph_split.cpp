@@ -721,7 +721,7 @@ namespace {
 void scale_before_carry(geometry_node* original, geometry_node* copy, geometry_node* rigid) {
   auto* step = dynamic_cast<step_node*>(original->owner);
   if (!step || step->list() != rigid->list() || !step->scales(copy)) return;
-  step->carriers.emplace_back(rigid, rigid->list_element::serial());
+  step->add_carrier(rigid);
 }
 }  // namespace
 

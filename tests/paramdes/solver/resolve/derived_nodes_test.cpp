@@ -1,6 +1,7 @@
 // Derived nodes of the pre-pass: placing step nodes by scaling, their
 // refusals, and where a construction starts.
 #include <cmath>
+#include <vector>
 
 #include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/kit/kit_state.h"
@@ -51,6 +52,38 @@ TEST_F(DerivedNodeTest, AStepAtItsTargetMovesNothing) {
   EXPECT_EQ(at.y, 5);
   // Placed already: nothing more to do.
   EXPECT_TRUE(s->place(0, 1, 1));
+}
+
+// The solved list is searched for steps only while some step holds
+// carriers: a step counts once, however many it holds, until the ordering
+// clears them or the step goes.  The ordering still puts a step before the
+// first carrier it noted.
+TEST_F(DerivedNodeTest, StepsHoldingCarriersAreCountedUntilOrderedOrGone) {
+  const int64_t before = steps_with_carriers();
+  geometry_node* p = point({0, 0});
+  geometry_node* q = point({3, 4});
+  dimension_step_node* s = step(p, q, 5, kStateUnderDefined);
+  node_list* solved = &cs().solved_list;
+  geometry_node* r1 = point({9, 9});
+  geometry_node* r2 = point({7, 7});
+  p->move_to_list(solved, s);
+  r1->move_to_list(solved, s);
+  r2->move_to_list(solved, s);
+  s->add_carrier(r2);
+  s->add_carrier(r1);
+  EXPECT_EQ(steps_with_carriers(), before + 1);
+  order_steps_before_carries(solved);
+  EXPECT_EQ(steps_with_carriers(), before);
+  std::vector<geometry_node*> order;
+  for (geometry_node* n = solved->first_node(); n; n = solved->next_node(n)) order.push_back(n);
+  EXPECT_EQ(order, (std::vector<geometry_node*>{p, s, r1, r2}));
+
+  geometry_node* a = point({0, 10});
+  dimension_step_node* t = step(a, point({0, 13}), 3, kStateUnderDefined);
+  t->add_carrier(r1);
+  EXPECT_EQ(steps_with_carriers(), before + 1);
+  t->erase();
+  EXPECT_EQ(steps_with_carriers(), before);
 }
 
 TEST_F(DerivedNodeTest, TheScaleFactorMustLieWithinTheResolutions) {
