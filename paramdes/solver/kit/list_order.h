@@ -59,47 +59,43 @@ bool walk_on(F& f, E* e) {
 }  // namespace detail
 
 // Applies f to every element of a list in order, from the list's copied
-// order while f leaves the list unchanged.  The element after the present
-// one is taken before f runs, so f may move or erase the element it is
-// given; once f changes the list, the walk goes on along the links from
-// the element that followed, as a walk along the links alone would.  An f
+// order while f leaves the list unchanged.  With next_before, the element
+// after the present one is taken before f runs, so f may move or erase the
+// element it is given; without, it is taken after f ran, from wherever f
+// put the element.  Once f changes the list, the walk goes on along the
+// links in the same way, as a walk along the links alone would.  An f
 // answering a bool stops the walk by answering false.
-template <typename E, typename L, typename F>
-void walk_list(L& list, F f) {
-  const std::vector<list_element*>& order = list.order.of(list);
-  const uint64_t stamp = list.changes();
-  const size_t n = order.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i + list_order::kAhead < n) list_order::fetch(order[i + list_order::kAhead]);
-    list_element* next = i + 1 < n ? order[i + 1] : nullptr;
-    if (!detail::walk_on(f, static_cast<E*>(order[i]))) return;
-    if (list.changes() == stamp) continue;
-    while (next) {
-      list_element* e = next;
-      next = list.after(e);
-      if (!detail::walk_on(f, static_cast<E*>(e))) return;
-    }
-    return;
-  }
-}
-
-// The same for a walk that takes the next element after f ran: once f
-// changes the list, the walk goes on from the element that then follows
-// the one f was given, wherever f put it.
-template <typename E, typename L, typename F>
-void walk_list_next_after(L& list, F f) {
+template <bool next_before, typename E, typename L, typename F>
+void walk_copied_order(L& list, F f) {
   const std::vector<list_element*>& order = list.order.of(list);
   const uint64_t stamp = list.changes();
   const size_t n = order.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + list_order::kAhead < n) list_order::fetch(order[i + list_order::kAhead]);
     list_element* e = order[i];
+    list_element* next = i + 1 < n ? order[i + 1] : nullptr;
     if (!detail::walk_on(f, static_cast<E*>(e))) return;
     if (list.changes() == stamp) continue;
-    for (e = list.after(e); e; e = list.after(e))
+    for (e = next_before ? next : list.after(e); e;) {
+      next = next_before ? list.after(e) : nullptr;
       if (!detail::walk_on(f, static_cast<E*>(e))) return;
+      e = next_before ? next : list.after(e);
+    }
     return;
   }
+}
+
+// The walk of `each_node`: the next element taken before f runs.
+template <typename E, typename L, typename F>
+void walk_list(L& list, F f) {
+  walk_copied_order<true, E>(list, f);
+}
+
+// The walk of a `for (e = first; e; e = after(e))` loop: the next element
+// taken after f ran.
+template <typename E, typename L, typename F>
+void walk_list_next_after(L& list, F f) {
+  walk_copied_order<false, E>(list, f);
 }
 
 }  // namespace ksl
