@@ -2,8 +2,8 @@
 // the drawing looked up by address misses the cache at every lookup; the
 // number is kept on the node's dimension link list instead, which the
 // lookup reads anyway, and checked against the table's own record of the
-// list.  Another table filled since may have put its own number there:
-// from then on the lists are looked up by address.
+// list.  Another table that wrote numbers since may have put its own
+// there: from then on the lists are looked up by address.
 #ifndef TARVEX_PARAMDES_SOLVER_NODES_NODE_ENTRIES_H
 #define TARVEX_PARAMDES_SOLVER_NODES_NODE_ENTRIES_H
 
@@ -31,7 +31,11 @@ class node_entries {
   size_t size() const { return lists_.size(); }
 
   // Gives the list the next number; it must not have one in this table.
+  // Writing a number counts as a filling, so that a table whose numbers
+  // may have been overwritten since its own last write knows it, whatever
+  // order the tables are filled in.
   int32_t add(const link_list* list) {
+    filling_ = ++fillings();
     const int32_t k = static_cast<int32_t>(lists_.size());
     lists_.push_back(list);
     list->table_entry = k;
@@ -55,7 +59,7 @@ class node_entries {
   }
 
  private:
-  // Tables filled so far, in any thread.
+  // Clearings and numbers written so far, by any table in any thread.
   static std::atomic<uint64_t>& fillings() {
     static std::atomic<uint64_t> count{0};
     return count;

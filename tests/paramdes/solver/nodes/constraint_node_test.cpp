@@ -2,6 +2,7 @@
 // precedence, reporting and longevity, and hiding, unhiding and moving
 // links.
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/node_entries.h"
 
 #include "tests/paramdes/solver/graph_fixture.h"
 
@@ -160,6 +161,23 @@ TEST_F(ConstraintNodeTest, ChainEndFollowsFreeNodesHangingOnOneLink) {
   // a now holds one visible link (to b) whose partner is hidden.
   EXPECT_EQ(pa->first_link->chain_end(), ab->link2());
   EXPECT_EQ(pa->first_link->chain_end()->holder(), b);
+}
+
+// Two tables keyed by node filled in turn: whichever wrote a list's number
+// last, each still finds its own entries, and nothing it does not hold.
+TEST(NodeEntries, TablesFilledInTurnFindTheirOwnEntries) {
+  link_list l0(nullptr), l1(nullptr), l2(nullptr);
+  node_entries a, b;
+  a.clear();
+  b.clear();
+  EXPECT_EQ(b.add(&l0), 0);
+  EXPECT_EQ(b.add(&l1), 1);
+  EXPECT_EQ(a.add(&l1), 0);  // overwrites the number b gave l1
+  EXPECT_EQ(b.find(&l1), 1);
+  EXPECT_EQ(b.find(&l0), 0);
+  EXPECT_EQ(a.find(&l1), 0);
+  EXPECT_EQ(a.find(&l0), -1);
+  EXPECT_EQ(b.find(&l2), -1);
 }
 
 }  // namespace
