@@ -168,8 +168,8 @@ std::vector<double> cre_line_through(const double normal[2], double c) {
   return {normal[0], normal[1], c, -r, r};
 }
 
-// The direction of a line as the Parts read it: (n.y, -n.x), reversed when
-// it runs from a larger parameter to a smaller one.
+// The direction in which a line runs: (n.y, -n.x) from its record,
+// reversed when it runs from a larger parameter to a smaller one.
 bool cre_line_direction(const ElemPtr& line, double d[2]) {
   double rec[5];
   if (!pdu::line_record(line, rec)) return false;
