@@ -151,7 +151,7 @@ struct ModifyRun {
     int32_t index = C_pdu_prmval(3, name, &old);
     if (index < 0) return;
     bool defined = set.elem != 0;
-    if (C_fkpd_udix(index) < 0) {
+    if (!fkpd::param_recorded(index)) {
       int32_t words[2];
       fkpd::value_words(old, words);
       int32_t added = defined ? C_fkpd_udadd(kMvKindDefinition, &set, index, words[0], words[1], old_text.data(),

@@ -57,6 +57,15 @@ bool text_param_name(const ElemPtr& text, char* name) {
   return C_fkpd_asignprm(chars.data(), static_cast<int32_t>(chars.size()), name, &value) == 2;
 }
 
+bool param_recorded(int32_t index) {
+  std::vector<unsigned char> payload(kFkpdUndoPayloadMax);
+  ElemPtr element{};
+  int32_t key = 0, old[2] = {}, length = 0, kind = 0;
+  for (int32_t i = 0; (kind = C_fkpd_udget(i, &element, &key, old, payload.data(), &length)) != -1; ++i)
+    if ((kind == kVrKindDefinition || kind == kVrKindParameter) && key == index) return true;
+  return false;
+}
+
 void value_words(double value, int32_t* words) { std::memcpy(words, &value, sizeof value); }
 
 double words_value(const int32_t* words) {
@@ -132,7 +141,7 @@ int32_t C_fkpd_selenum(const ElemPtr* set, const ElemPtr* text, int32_t* index) 
   double old = value;
   int32_t at = C_pdu_prmval(3, name, &old);
   if (at < 0) return 1;
-  if (C_fkpd_udix(at) < 0) {
+  if (!fkpd::param_recorded(at)) {
     int32_t words[2];
     fkpd::value_words(old, words);
     if (C_fkpd_udadd(kVrKindParameter, text, at, words[0], words[1], kVrBlanks, 4) < 0) {

@@ -18,6 +18,10 @@ bool text_chars(const ElemPtr& text, std::string* chars, int32_t* subtype);
 // The parameter name that a text reads as (NUL-terminated, 20 characters
 // blank-padded); false when the text names none.
 bool text_param_name(const ElemPtr& text, char* name);
+// Whether the undo list holds the change of the parameter at table index
+// `index` already: a record of a parameter (kind 2 or 3) with that key.
+// The key alone does not tell: a dimension's record has the key 0 too.
+bool param_recorded(int32_t index);
 // A double as the two 32-bit words the undo list keeps, and back.
 void value_words(double value, int32_t* words);
 double words_value(const int32_t* words);

@@ -76,8 +76,11 @@ TEST_F(RestoreTest, ValuesGoBackBeforeAddedParametersAreDeleted) {
   EXPECT_EQ(coreutil_host::dump(model), before);
 }
 
+// W sits at index 0, the key a dimension's record carries too: the
+// dimension's record does not stand for W's change.
 TEST_F(RestoreTest, AValueListPickedTwiceKeepsTheFirstOldValue) {
   ASSERT_EQ(C_pdu_prmadd("W", 5), 0);
+  ASSERT_EQ(record(1, 0, 100, "100"), 0);
   ElemPtr v1 = text("10"), v2 = text("20");
   ElemPtr list = param_set(101, {text("W"), v1, v2});
   int32_t index = -1;
@@ -85,7 +88,8 @@ TEST_F(RestoreTest, AValueListPickedTwiceKeepsTheFirstOldValue) {
   EXPECT_EQ(index, 0);
   EXPECT_EQ(C_fkpd_selenum(&list, &v2, &index), 0);
   EXPECT_EQ(param("W"), 20);
-  EXPECT_EQ(C_fkpd_uduse(), 1);
+  EXPECT_EQ(C_fkpd_uduse(), 2);
+  C_fkpd_uddel(0);
   C_fkpd_restall();
   EXPECT_EQ(param("W"), 5);
   // A list whose parameter is not in the table changes nothing.
