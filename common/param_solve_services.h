@@ -30,7 +30,9 @@ int32_t C_pdu_qrypls(const ElemPtr* element, ElemPtr* set);
 int32_t C_pdu_lexprm(const char* text, int32_t length, char* name, int32_t* offset);
 // The index of a name in the drawing's table, -1 when absent.
 int32_t C_pdu_prmfind(const char* name);
-// An arithmetic text: 0 without a letter (copied), 1 with one.
+// An arithmetic text, its names the drawing's parameters: 0 without a
+// letter (copied), 1 with one (the value "%g"), -1 when it cannot be
+// evaluated (value 0).
 int32_t C_pdu_rtext(const char* text, int32_t length, char* buffer, int32_t* out_length, double* value);
 // flags 2 writes *value into the named entry, 1 reads it, 3 exchanges:
 // the index, or -1.

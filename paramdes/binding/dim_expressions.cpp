@@ -43,23 +43,27 @@ bool expr_source(const ElemPtr& element, ElemPtr* dimension, ElemPtr* text) {
   return !elem_is_null(*text);
 }
 
+// Expands with delta and evaluates: 0 and the value of either sign, 1
+// unknown name or bad text, 3 too long.
+int32_t expr_expand_eval(int32_t delta, const std::string& chars, double* value) {
+  char buffer[kPduExpressionMax + 1];
+  int32_t n = pdu_prm_expand(delta, chars.data(), static_cast<int32_t>(chars.size()), buffer, kPduExpressionMax);
+  if (n < 0) return 1;
+  if (n > kPduExpressionMax) return 3;
+  buffer[n] = '\0';
+  return C_adm_varary(buffer, 1, value) == 1 ? 0 : 1;
+}
+
 // Expands with delta, evaluates, and takes the counts back on any
 // failure: 0 and the value, 1 unknown name or bad text, 2 negative, 3 too
 // long.
 int32_t expr_evaluate(int32_t delta, const std::string& chars, double* value) {
-  char buffer[kPduExpressionMax + 1];
-  int32_t n = pdu_prm_expand(delta, chars.data(), static_cast<int32_t>(chars.size()), buffer, kPduExpressionMax);
-  int32_t rc = 0;
-  if (n < 0) rc = 1;
-  else if (n > kPduExpressionMax) rc = 3;
-  if (rc == 0) {
-    buffer[n] = '\0';
-    double v = 0.0;
-    if (C_adm_varary(buffer, 1, &v) != 1) rc = 1;
-    else if (v < 0.0) rc = 2;
-    else *value = v;
-  }
-  if (rc != 0 && delta != 0) pdu_prm_expand(-delta, chars.data(), static_cast<int32_t>(chars.size()), buffer, 0);
+  double v = 0.0;
+  int32_t rc = expr_expand_eval(delta, chars, &v);
+  if (rc == 0 && v < 0.0) rc = 2;
+  if (rc == 0) *value = v;
+  char none[1];
+  if (rc != 0 && delta != 0) pdu_prm_expand(-delta, chars.data(), static_cast<int32_t>(chars.size()), none, 0);
   return rc;
 }
 
@@ -275,6 +279,10 @@ void pdu_dim_eval_all(int32_t mode, const ElemPtr* dimension) {
 
 int32_t pdu_txt_value(const char* text, int32_t length, double* value) {
   return expr_evaluate(0, std::string(text, static_cast<size_t>(std::max(length, 0))), value);
+}
+
+int32_t pdu_txt_eval(const char* text, int32_t length, double* value) {
+  return expr_expand_eval(0, std::string(text, static_cast<size_t>(std::max(length, 0))), value);
 }
 
 int32_t pdu_dimtxt_num(const ElemPtr* dimension, double* value) {

@@ -48,6 +48,10 @@ void pdu_dim_eval_all(int32_t mode, const ElemPtr* dimension);
 // Expands without counting and evaluates: 0, 1 (unknown name or bad
 // text), 2 (negative), 3 (too long).
 int32_t pdu_txt_value(const char* text, int32_t length, double* value);
+// The same evaluation for a value of either sign: 0 and the value, 1 an
+// unknown name or a text that is no arithmetic, 3 an expansion beyond
+// 1024 bytes.
+int32_t pdu_txt_eval(const char* text, int32_t length, double* value);
 // -1 plain value, 1 double-byte text, else pdu_txt_value of its text.
 int32_t pdu_dimtxt_num(const ElemPtr* dimension, double* value);
 // 1 when the text is wholly in one pair of parentheses (a reference

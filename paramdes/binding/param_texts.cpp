@@ -79,11 +79,17 @@ int32_t C_pdu_lexprm(const char* text, int32_t length, char* name, int32_t* offs
 }
 
 int32_t C_pdu_rtext(const char* text, int32_t length, char* buffer, int32_t* out_length, double* value) {
-  std::string chars(text, static_cast<size_t>(length > 0 ? length : 0));
-  double values[1] = {0.0};
-  *value = C_adm_varary(chars.c_str(), 1, values) >= 1 ? values[0] : 0.0;
+  if (length < 0) length = 0;
+  // Names in the text stand for the values of the drawing's parameters.
+  *value = 0.0;
+  if (pdu_txt_eval(text, length, value) != 0) {
+    *value = 0.0;
+    buffer[0] = '\0';
+    *out_length = 0;
+    return -1;
+  }
   bool letter = false;
-  for (char c : chars) letter = letter || ptext_letter(c);
+  for (int32_t i = 0; i < length; ++i) letter = letter || ptext_letter(text[i]);
   if (length >= 1 && length <= kTextValueMax && !letter) {
     std::memcpy(buffer, text, static_cast<size_t>(length));
     if (length < kTextValueMax) buffer[length] = '\0';

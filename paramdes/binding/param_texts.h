@@ -17,9 +17,12 @@ extern "C" {
 // characters); 2 no "=" or nothing after it.
 int32_t C_pdu_lexprm(const char* text, int32_t length, char* name, int32_t* offset);
 
-// Evaluates an arithmetic text: 0 when it holds 1 to 32 characters and no
-// letter (the text copied to buffer as it is), else 1 with the value
-// written "%g" into buffer (32 bytes, NUL-terminated when it fits).
+// Evaluates an arithmetic text whose names stand for the values of the
+// drawing's parameters: 0 when it holds 1 to 32 characters and no letter
+// (the text copied to buffer as it is), else 1 with the value written
+// "%g" into buffer (32 bytes, NUL-terminated when it fits); -1 with the
+// value 0 and an empty buffer when it names no parameter of the table or
+// is no arithmetic text.
 int32_t C_pdu_rtext(const char* text, int32_t length, char* buffer, int32_t* out_length, double* value);
 
 // 1 and the set when a definition set (kind 100) of any view names the

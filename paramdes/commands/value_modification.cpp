@@ -213,7 +213,10 @@ struct ModifyRun {
     int32_t shown_length = 0;
     double value = 0.0;
     int32_t part = length - offset;
+    // A value part that names parameters takes their values; one that
+    // cannot be evaluated is ignored like an unknown name.
     int32_t lettered = C_pdu_rtext(text + offset, part, shown, &shown_length, &value);
+    if (lettered < 0) return 0;
     ElemPtr set{0, 0};
     std::string old_text;
     if (fields[0] == 1) {

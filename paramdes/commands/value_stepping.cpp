@@ -291,11 +291,11 @@ struct StepRun {
         int32_t lexed = C_pdu_lexprm(text, length, name, &from);
         int32_t index = lexed == 1 ? -1 : C_pdu_prmfind(name);
         if (index < 0) return;
-        if (lexed == 0) read_end(text + from, length - from);
+        if (lexed == 0 && !read_end(text + from, length - from)) return;
         choose_param(index, lexed != 0);
         if (lexed != 0) return;
-      } else {
-        read_end(text, length);
+      } else if (!read_end(text, length)) {
+        return;
       }
     } else if (item == 2 || item == 3) {
       int32_t keyed = 0;
@@ -316,12 +316,17 @@ struct StepRun {
     mask_for_walk();
   }
 
-  void read_end(const char* text, int32_t length) {
+  // The end value and its display text; false (nothing changed) for a
+  // text that cannot be evaluated.
+  bool read_end(const char* text, int32_t length) {
     char shown[kVsTextMax + 1] = {};
     int32_t shown_length = 0;
-    C_pdu_rtext(text, length, shown, &shown_length, &record.end);
+    double end = 0.0;
+    if (C_pdu_rtext(text, length, shown, &shown_length, &end) < 0) return false;
+    record.end = end;
     std::memcpy(end_text, shown, sizeof end_text);
     end_length = shown_length;
+    return true;
   }
 
   int32_t reply() {

@@ -2,6 +2,7 @@
 // table's usage fields rebuilt from the sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,7 +13,9 @@
 namespace binding_test {
 namespace {
 
-TEST(ParamTexts, NameEqualsValueTexts) {
+class ParamTexts : public BindingTest {};
+
+TEST_F(ParamTexts, NameEqualsValueTexts) {
   struct Case {
     const char* text;
     int32_t code;
@@ -36,15 +39,28 @@ TEST(ParamTexts, NameEqualsValueTexts) {
   }
 }
 
-TEST(ParamTexts, ValueTextsKeepPlainNumbers) {
+// A value text is evaluated with the drawing's parameters: one that names
+// them gets their values (never 0 for a name it knows), one that names an
+// unknown parameter or is no arithmetic is refused with -1 and 0.
+TEST_F(ParamTexts, ValueTextsKeepPlainNumbers) {
+  ASSERT_EQ(C_pdu_prmadd("L", 60), 0);
+  ASSERT_EQ(C_pdu_prmadd("W2", 2.5), 0);
   struct Case {
     const char* text;
     int32_t code;
     const char* out;
     double value;
   } cases[] = {
-      {"12.5", 0, "12.5", 12.5}, {"2*4", 0, "2*4", 8}, {"2*L", 1, nullptr, 0},
-      {"1234567890123456789012345678901234", 1, nullptr, 0},  // 34 characters
+      {"12.5", 0, "12.5", 12.5},
+      {"2*4", 0, "2*4", 8},
+      {"2*L", 1, "120", 120},
+      {"l / 4 + w2", 1, "17.5", 17.5},
+      {"-L", 1, "-60", -60},
+      {"1234567890123456789012345678901234", 1, "1.23457e+33", 1234567890123456789012345678901234.0},
+      {"2*Q", -1, "", 0},
+      {"1OO", -1, "", 0},
+      {"abc", -1, "", 0},
+      {"2*", -1, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -52,12 +68,8 @@ TEST(ParamTexts, ValueTextsKeepPlainNumbers) {
     int32_t length = -1;
     double value = -1;
     EXPECT_EQ(C_pdu_rtext(c.text, static_cast<int32_t>(std::strlen(c.text)), buffer, &length, &value), c.code);
-    char expected[32];
-    std::snprintf(expected, sizeof expected, "%g", value);
-    EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), c.out ? c.out : expected);
-    if (c.out) {
-      EXPECT_DOUBLE_EQ(value, c.value);
-    }
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max(length, 0))), c.out);
+    EXPECT_DOUBLE_EQ(value, c.value);
   }
 }
 

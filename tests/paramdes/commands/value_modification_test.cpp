@@ -15,6 +15,7 @@
 #include "hosts/qvw/drafting.h"
 #include "paramdes/binding/constraint_creation.h"
 #include "paramdes/binding/constraint_queries.h"
+#include "paramdes/binding/dim_expressions.h"
 #include "paramdes/binding/param_tables.h"
 #include "paramdes/binding/param_texts.h"
 #include "paramdes/binding/program_run.h"
@@ -109,6 +110,9 @@ TEST_F(ModifyTest, KeyInsOfNamesAndValues) {
       {"an unknown name is ignored", "key X=4\n", 5, 7},
       {"letters in the value of a defined parameter are ignored", "key A=W+1\n", 5, 7},
       {"a defined parameter's name=number", "key A=2.5\n", 5, 2.5},
+      {"a value naming parameters takes their values", "key W=2*A\n", 14, 7},
+      {"a value naming an unknown parameter is ignored", "key W=2*Q\n", 5, 7},
+      {"a value that is no number is ignored", "key W=1OO\n", 5, 7},
       {"the reply key drops the waiting parameter", "key W\nback\nkey 4\n", 5, 7},
   };
   for (const Case& c : cases) {
@@ -125,6 +129,44 @@ TEST_F(ModifyTest, KeyInsOfNamesAndValues) {
   }
 }
 
+// A dimension's record has the key 0 as the record of the parameter at
+// index 0 has: the parameter still gets a record of its own, and leaving
+// without a solve puts every change back, that parameter's included.
+TEST_F(ModifyTest, UnsolvedChangesOfADimensionAndTheFirstParameterAllGoBack) {
+  bar();
+  ASSERT_EQ(C_pdu_prmadd("A", 5), 0);
+  ASSERT_EQ(C_pdu_prmadd("Z", 7), 0);
+  ASSERT_EQ(C_pdu_prmfind("A"), 0);
+  const std::string before = unlinked_dump();
+  for (const char* script : {"pick @D\nkey 120\nkey A=50\nkey Z=70\nkey A=55\n",
+                             "key A=50\npick @D\nkey 120\nkey Z=70\nkey A=55\n"}) {
+    SCOPED_TRACE(script);
+    probe = [&] {
+      EXPECT_EQ(param("A"), 55);
+      EXPECT_EQ(param("Z"), 70);
+      EXPECT_EQ(dim_text(), "120");
+      EXPECT_EQ(C_fkpd_uduse(), 3);
+    };
+    EXPECT_EQ(values(std::string(script) + "run probe\nend\n"), 6);
+    EXPECT_EQ(param("A"), 5);
+    EXPECT_EQ(param("Z"), 7);
+    EXPECT_EQ(dim_text(), "100");
+    EXPECT_EQ(unlinked_dump(), before);
+  }
+}
+
+// W = 2*L keyed in the modification: W becomes 120 (not 0) and the
+// drawing solves with it; a dimension whose text is W follows.
+TEST_F(ModifyTest, AKeyedExpressionIsSolvedWithTheParametersItNames) {
+  bar();
+  ASSERT_EQ(C_pdu_prmadd("W", 100), 0);
+  ASSERT_EQ(C_pdu_prmadd("L", 60), 0);
+  ASSERT_EQ(pdu_dimtxt_rewrite(&names["D"], 1, 0, "W", 1, 100), 0);
+  C_mgqry_update(1);
+  EXPECT_EQ(values("key W=2*L\nexpect message 6 58\nback\nexpect message 6 204\nexpect message 6 147\nend\n"), 6);
+  EXPECT_EQ(param("W"), 120);
+  EXPECT_NEAR(x_of("P1"), 120, 1e-6);
+}
 
 // A program applied from the catalogue during a series, solved and gone
 // back on: the drawing, its parameters and the loaded program are as
