@@ -636,6 +636,30 @@ bool check_expect(const Action& a, const SymbolFinder& find, std::string* why) {
     if ((same(s, n[0], n[1]) && same(t, n[2], n[3])) || (same(s, n[2], n[3]) && same(t, n[0], n[1]))) return true;
     return mismatch(check_num(s[0]) + " " + check_num(s[1]) + " " + check_num(t[0]) + " " + check_num(t[1]));
   }
+  if (what == "tips") {
+    if (type != ELEM_DIM_3015 && type != ELEM_DIM_3016) return mismatch(check_type_name(type));
+    size_t count = v.size() - 2;
+    if (count % 2 != 0) return *why = "tips takes pairs of numbers", false;
+    std::vector<double> want(count);
+    if (!check_numbers(v, 2, count, want.data(), why)) return false;
+    int32_t is_set = 0, members = 0, parents = 0;
+    C_meqry_qryset(&e, &is_set, &members, &parents);
+    std::vector<double> found;
+    for (int32_t i = 0; is_set && i < members; ++i) {
+      ElemPtr m{};
+      double tip[2];
+      if (C_meqry_getmem(&e, 1, i, &m) == 1 && C_mgqry_getgt(&m) == ELEM_SET_DATA && C_mgqry_getsgt(&m) == 3 &&
+          C_mgqry_retrve(&m, 2, 0, tip) == 0)
+        found.insert(found.end(), tip, tip + 2);
+    }
+    bool same = found.size() == want.size();
+    std::string text;
+    for (size_t i = 0; i < found.size(); ++i) {
+      same = same && check_agree(found[i], want[i]);
+      text += (i ? " " : "") + check_num(found[i]);
+    }
+    return same || mismatch(text.empty() ? std::string("no arrow tip") : text);
+  }
   if (what == "shown") {
     if (v[2] != "0" && v[2] != "1") return *why = "shown takes 0 or 1", false;
     bool shown = ssrlib_host::is_shown(e);

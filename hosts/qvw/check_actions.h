@@ -40,6 +40,9 @@
 //                              and first axis direction (modulo a half turn)
 //   expect segment NAME X1 Y1 X2 Y2   a line's or arc's two ends, in
 //                              either order
+//   expect tips NAME X1 Y1 ...    exactly the arrow tips of a drafting
+//                              dimension (its members 3009 of sub-kind 3),
+//                              in member order
 //   expect touches NAME1 NAME2 a line, arc or circle touches a circle or
 //                              arc at a point on both as drawn (worked out
 //                              by the host from the data)

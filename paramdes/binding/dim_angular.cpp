@@ -210,8 +210,7 @@ int32_t angular_layout(Layout& g, const ElemPtr& set, double* arc_out) {
     an_write_arc(g.slot[1], now);
     g.store(2, now.a1);
     g.store(3, now.a2);
-    int32_t st = 0;
-    C_fkdm2_isoans(&g.dim, &st);
+    g.complete();
     return 0;
   }
   const int32_t old_angle = g.has_text ? text_angle(g.text) : 0;

@@ -1,5 +1,6 @@
 #include "paramdes/binding/dim_relayout.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -216,6 +217,16 @@ bool Layout::load(const ElemPtr& dimension) {
   has_leader = read_line(slot[5], &leader);
   has_base = read_line(slot[6], &base);
   has_aux = read_line(slot[7], &aux);
+  arrows.clear();
+  for (int32_t i = 0, n = member_count(dim); i < n; ++i) {
+    ElemPtr m{};
+    if (set_member(dim, i, &m) && C_mgqry_getgt(&m) == ELEM_SET_DATA && C_mgqry_getsgt(&m) == DRAFT_ROLE_ARROW)
+      arrows.push_back(m);
+  }
+  int32_t st = 1;
+  has_ends = C_mgqry_endpts(&slot[0], ends[0].data(), ends[1].data(), dirs[0].data(), dirs[1].data(), &st) == 0 &&
+             st == 0;
+  completed = false;
   return true;
 }
 
@@ -241,11 +252,42 @@ void Layout::range_into(Line* l) const {
   (*l)[4] = stored(3);
 }
 
-void Layout::finish_range(const Line& l) const {
+void Layout::finish_range(const Line& l) {
   store(2, l[3]);
   store(3, l[4]);
+  complete();
+}
+
+void Layout::complete() {
   int32_t st = 0;
   C_fkdm2_isoans(&dim, &st);
+  completed = true;
+}
+
+void Layout::carry_arrows() const {
+  if (completed || arrows.empty() || !has_ends) return;
+  Pt now[2], dir[2];
+  int32_t st = 1;
+  if (C_mgqry_endpts(&slot[0], now[0].data(), now[1].data(), dir[0].data(), dir[1].data(), &st) != 0 || st != 0)
+    return;
+  if (now[0] == ends[0] && now[1] == ends[1] && dir[0] == dirs[0] && dir[1] == dirs[1]) return;
+  // Ends that lie together cannot tell the arrows apart: the first goes
+  // with the start, the others with the end, as C_fkdm2_isoans places them.
+  const bool together = dist(ends[0], ends[1]) <= tol();
+  for (size_t i = 0; i < arrows.size(); ++i) {
+    Pt tip{};
+    if (C_mgqry_retrve(&arrows[i], 2, 0, tip.data()) != 0) continue;
+    const int k = together ? (i == 0 && arrows.size() > 1 ? 0 : 1) : (dist(tip, ends[0]) <= dist(tip, ends[1]) ? 0 : 1);
+    const Pt off{tip[0] - ends[k][0], tip[1] - ends[k][1]};
+    Pt moved = now[k];
+    if (std::hypot(off[0], off[1]) > tol()) {
+      // Turned as the line's direction turned at that end.
+      const double c = dirs[k][0] * dir[k][0] + dirs[k][1] * dir[k][1];
+      const double s = dirs[k][0] * dir[k][1] - dirs[k][1] * dir[k][0];
+      moved = {now[k][0] + c * off[0] - s * off[1], now[k][1] + s * off[0] + c * off[1]};
+    }
+    C_mgrpl_replce(&arrows[i], 2, 0, moved.data());
+  }
 }
 
 }  // namespace pdu
@@ -688,7 +730,9 @@ int32_t pdu_dim_relayout(const ElemPtr* dimension) {
   const int32_t kind = C_mgqry_getsgt(&set);
   if (kind < 1 || kind > 10 || !g.has_dl) return -1;
   Pt p{}, q{};
-  Line l{};
+  // What the reference value is measured on: the reference line, the new
+  // dimension arc or the circle.
+  double measured[5] = {};
   int32_t rc = -1;
   switch (kind) {
     case 1:
@@ -698,44 +742,45 @@ int32_t pdu_dim_relayout(const ElemPtr* dimension) {
     case 2:
     case 3:
     case 4:
-    case 7:
+    case 7: {
       if (kind == 7 ? !rl_point(set, 3, &p) || !rl_point(set, 4, &q) : !rl_point(set, 5, &p) || !rl_point(set, 6, &q))
         return -1;
+      Line l{};
       if (!rl_line(set, 2, &l)) return -1;
       if (kind == 7) rl_turn(&l);
       rc = rl_projected(g, p, q, l);
+      std::copy(l.begin(), l.end(), measured);
       break;
+    }
     case 9: {
       Pt a{}, b{};
+      Line l{};
       if (!rl_point(set, 6, &a) || !rl_point(set, 7, &b) || !rl_line(set, 2, &l)) return -1;
       p = {(a[0] + b[0]) / 2.0, (a[1] + b[1]) / 2.0};
       rl_turn(&l);
       rc = rl_midpoint(g, p, l);
+      std::copy(l.begin(), l.end(), measured);
       break;
     }
     case 5:
-    case 8: {
-      double arc[5] = {};
-      rc = pdu::angular_layout(g, set, arc);
-      if (rc == 0 && C_mgqry_getgt(&set) == ELEM_CONSTR_SET_3032) pdu_dim_refvalue(dimension, kind, p.data(), q.data(), arc);
-      return rc;
-    }
+    case 8:
+      rc = pdu::angular_layout(g, set, measured);
+      break;
     case 6:
     case 10: {
       ElemPtr circle{};
-      double rec[5] = {};
-      if (!pdu::set_member(set, 2, &circle) || C_mgqry_retrve(&circle, 3, 0, rec) != 0) return -1;
-      rc = pdu::radial_layout(g, rec);
-      if (rc == 0 && C_mgqry_getgt(&set) == ELEM_CONSTR_SET_3032) pdu_dim_refvalue(dimension, kind, p.data(), q.data(), rec);
-      return rc;
+      if (!pdu::set_member(set, 2, &circle) || C_mgqry_retrve(&circle, 3, 0, measured) != 0) return -1;
+      rc = pdu::radial_layout(g, measured);
+      break;
     }
     default:
       return -1;
   }
-  if (rc == 0 && C_mgqry_getgt(&set) == ELEM_CONSTR_SET_3032) {
-    double rec[5] = {l[0], l[1], l[2], l[3], l[4]};
-    pdu_dim_refvalue(dimension, kind, p.data(), q.data(), rec);
-  }
+  // The drafting module keeps the arrow heads apart from the dimension
+  // line; a layout that did not complete the dimension moves them here,
+  // also after a refusal that had moved the line already.
+  g.carry_arrows();
+  if (rc == 0 && C_mgqry_getgt(&set) == ELEM_CONSTR_SET_3032) pdu_dim_refvalue(dimension, kind, p.data(), q.data(), measured);
   return rc;
 }
 

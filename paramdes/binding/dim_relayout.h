@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "common/elem.h"
 
@@ -94,7 +95,14 @@ struct Layout {
   void store(int32_t i, double v) const;
   bool has_range() const;              // the row holds the range (8 words)
   void range_into(Line* l) const;      // t1, t2 from the stored range
-  void finish_range(const Line& l) const;  // store the range, complete the dimension
+  void finish_range(const Line& l);    // store the range, complete the dimension
+  // C_fkdm2_isoans puts the arrow heads back on the ends of the new
+  // dimension line; the layout is then complete.
+  void complete();
+  // Carries every arrow head with the end of the dimension line it sat at
+  // (turned with the line's direction there), unless the layout was
+  // completed; nothing when the line did not move.
+  void carry_arrows() const;
 
   ElemPtr dim{}, text{};
   int32_t type = 0, sub = 0;
@@ -103,6 +111,11 @@ struct Layout {
   bool has_leader = false, has_base = false, has_aux = false;
   Pt t0{};
   Line dl{}, dl2{}, e1{}, e2{}, leader{}, base{}, aux{};
+  // The arrow heads (3009 of sub-kind 3, the tip as two doubles) and the
+  // ends and directions of travel of the dimension line as loaded.
+  std::vector<ElemPtr> arrows;
+  bool has_ends = false, completed = false;
+  Pt ends[2] = {}, dirs[2] = {};
 };
 
 }  // namespace pdu

@@ -114,6 +114,7 @@ constexpr DrawingCheck kDrawingChecks[] = {
     {"on", 3, 4, "NAME X Y [TOL]"},
     {"ellipse", 6, 6, "NAME CX CY A B DEGREES"},
     {"segment", 5, 5, "NAME X1 Y1 X2 Y2"},
+    {"tips", 3, kCheckOpen, "NAME X1 Y1 ..."},
     {"touches", 2, 2, "NAME1 NAME2"},
     {"gone", 1, 1, "NAME"},
     {"shown", 2, 2, "NAME 0|1"},

@@ -301,3 +301,130 @@ TEST_F(RelayoutTest, TheTextFitOfSubKindElevenProlongsTheDimensionLine) {
 
 }  // namespace
 }  // namespace binding_test
+
+namespace binding_test {
+namespace {
+
+// The arrow tips of a dimension (members 3009 of sub-kind 3), in order.
+std::vector<pdu::Pt> arrow_tips(ElemPtr dim) {
+  std::vector<pdu::Pt> tips;
+  int32_t is_set = 0, count = 0, parents = 0;
+  C_meqry_qryset(&dim, &is_set, &count, &parents);
+  for (int32_t i = 0; i < count; ++i) {
+    ElemPtr m{};
+    pdu::Pt tip{};
+    if (C_meqry_getmem(&dim, 1, i, &m) == 1 && C_mgqry_getgt(&m) == ELEM_SET_DATA &&
+        C_mgqry_getsgt(&m) == DRAFT_ROLE_ARROW && C_mgqry_retrve(&m, 2, 0, tip.data()) == 0)
+      tips.push_back(tip);
+  }
+  return tips;
+}
+
+// The ends of a dimension's line or arc (slot 1).
+std::vector<pdu::Pt> line_ends(ElemPtr dim) {
+  C_fkdm2_dmprim(&dim);
+  pdu::Pt s{}, e{};
+  int32_t st = 1;
+  EXPECT_EQ(C_mgqry_endpts(&DMSPC.component[0], s.data(), e.data(), nullptr, nullptr, &st), 0);
+  return {s, e};
+}
+
+void expect_tips_at_ends(ElemPtr dim, const char* what) {
+  SCOPED_TRACE(what);
+  std::vector<pdu::Pt> tips = arrow_tips(dim), ends = line_ends(dim);
+  ASSERT_FALSE(tips.empty());
+  // Two heads sit at the start and the end; a radius's one at the rim.
+  std::vector<pdu::Pt> want = tips.size() == 1 ? std::vector<pdu::Pt>{ends[1]} : ends;
+  ASSERT_EQ(tips.size(), want.size());
+  for (size_t i = 0; i < tips.size(); ++i) {
+    EXPECT_NEAR(tips[i][0], want[i][0], 1e-9) << "tip " << i;
+    EXPECT_NEAR(tips[i][1], want[i][1], 1e-9) << "tip " << i;
+  }
+}
+
+// The drafting module keeps the arrow heads apart from the dimension line;
+// every re-layout that moves the line carries them along: distances with
+// and without extension lines, a radius and an angle, each after the
+// geometry it measures moved, and the undo back.
+TEST_F(RelayoutTest, ArrowTipsFollowTheDimensionLine) {
+  ElemPtr p = qvw::draft_point(0, 0), q = qvw::draft_point(10, 0);
+  ElemPtr horizontal = qvw::draft_dim_linear(DRAFT_DIM_HORIZONTAL, 0, 0, 10, 0, -5, "");
+  ElemPtr points = qvw::draft_dim_linear(DRAFT_DIM_POINTS, 0, 0, 10, 0, 0, "");
+  ElemPtr c = qvw::draft_circle(40, 0, 5);
+  ElemPtr radius = qvw::draft_dim_radial(DRAFT_DIM_RADIUS, c, 30, "");
+  ElemPtr diameter = qvw::draft_dim_radial(DRAFT_DIM_DIAMETER, c, 60, "");
+  ElemPtr vertex = qvw::draft_point(0, 50);
+  ElemPtr l1 = qvw::draft_line(0, 50, 20, 50), l2 = qvw::draft_line(0, 50, 0, 70);
+  ElemPtr angle = qvw::draft_dim_angle(l1, l2, 8, "");
+  ElemPtr s{};
+  ASSERT_EQ(pdu_mkset_dim1(ELEM_CONSTR_SET_3031, &horizontal, &p, &q, &s), 0);
+  ASSERT_EQ(pdu_mkset_dim1(ELEM_CONSTR_SET_3031, &points, &p, &q, &s), 0);
+  ASSERT_EQ(pdu_mkset_radius(ELEM_CONSTR_SET_3031, 6, &radius, &c, &s), 0);
+  ASSERT_EQ(pdu_mkset_radius(ELEM_CONSTR_SET_3031, 10, &diameter, &c, &s), 0);
+  ASSERT_EQ(pdu_add_ang(ELEM_CONSTR_SET_3031, &angle, &l1, &l2, &vertex, &s), 0);
+  const ElemPtr all[] = {horizontal, points, radius, diameter, angle};
+  const char* names[] = {"horizontal", "points", "radius", "diameter", "angle"};
+  std::vector<std::vector<pdu::Pt>> before;
+  for (ElemPtr d : all) before.push_back(arrow_tips(d));
+
+  double moved_q[2] = {25, 0}, bigger[3] = {40, 0, 9};
+  ASSERT_EQ(C_mgrpl_replce(&q, 2, 0, moved_q), 0);
+  ASSERT_EQ(C_mgrpl_replce(&c, 3, 0, bigger), 0);
+  std::vector<double> turned = relayout_line_rec(0, 50, -20, 70);
+  ASSERT_EQ(C_mgrpl_replce(&l2, 5, 0, turned.data()), 0);
+  for (size_t i = 0; i < 5; ++i) {
+    ASSERT_EQ(pdu_dim_relayout(&all[i]), 0) << names[i];
+    expect_tips_at_ends(all[i], names[i]);
+  }
+  EXPECT_NEAR(arrow_tips(horizontal)[1][0], 25, 1e-9);
+  EXPECT_NEAR(arrow_tips(radius)[0][0], 40 + 9 * std::cos(30 * kPiD / 180), 1e-9);
+
+  // Back as drawn: the tips are where they were.
+  double back_q[2] = {10, 0}, back_c[3] = {40, 0, 5};
+  std::vector<double> back_l2 = relayout_line_rec(0, 50, 0, 70);
+  ASSERT_EQ(C_mgrpl_replce(&q, 2, 0, back_q), 0);
+  ASSERT_EQ(C_mgrpl_replce(&c, 3, 0, back_c), 0);
+  ASSERT_EQ(C_mgrpl_replce(&l2, 5, 0, back_l2.data()), 0);
+  for (size_t i = 0; i < 5; ++i) {
+    ASSERT_EQ(pdu_dim_relayout(&all[i]), 0) << names[i];
+    std::vector<pdu::Pt> tips = arrow_tips(all[i]);
+    ASSERT_EQ(tips.size(), before[i].size()) << names[i];
+    for (size_t k = 0; k < tips.size(); ++k) {
+      EXPECT_NEAR(tips[k][0], before[i][k][0], 1e-9) << names[i] << " tip " << k;
+      EXPECT_NEAR(tips[k][1], before[i][k][1], 1e-9) << names[i] << " tip " << k;
+    }
+  }
+}
+
+// A tip that the drafter put off the end of the line (here 2 beyond the
+// start, outside the line) keeps its place at that end: turned and moved
+// with it.
+TEST_F(RelayoutTest, ATipOffTheLineMovesWithItsEnd) {
+  ElemPtr p = qvw::draft_point(0, 0), q = qvw::draft_point(10, 0);
+  ElemPtr d = qvw::draft_dim_linear(DRAFT_DIM_POINTS, 0, 0, 10, 0, 0, "");
+  ElemPtr s{};
+  ASSERT_EQ(pdu_mkset_dim1(ELEM_CONSTR_SET_3031, &d, &p, &q, &s), 0);
+  ElemPtr first{};
+  int32_t is_set = 0, count = 0, parents = 0;
+  C_meqry_qryset(&d, &is_set, &count, &parents);
+  for (int32_t i = 0; i < count && first.elem == 0; ++i) {
+    ElemPtr m{};
+    if (C_meqry_getmem(&d, 1, i, &m) == 1 && C_mgqry_getgt(&m) == ELEM_SET_DATA && C_mgqry_getsgt(&m) == DRAFT_ROLE_ARROW)
+      first = m;
+  }
+  ASSERT_NE(first.elem, 0);
+  double outside[2] = {-2, 0};
+  ASSERT_EQ(C_mgrpl_replce(&first, 2, 0, outside), 0);
+  double up[2] = {0, 20};
+  ASSERT_EQ(C_mgrpl_replce(&q, 2, 0, up), 0);
+  ASSERT_EQ(pdu_dim_relayout(&d), 0);
+  std::vector<pdu::Pt> tips = arrow_tips(d);
+  ASSERT_EQ(tips.size(), 2u);
+  EXPECT_NEAR(tips[0][0], 0, 1e-9);
+  EXPECT_NEAR(tips[0][1], -2, 1e-9);
+  EXPECT_NEAR(tips[1][0], 0, 1e-9);
+  EXPECT_NEAR(tips[1][1], 20, 1e-9);
+}
+
+}  // namespace
+}  // namespace binding_test
