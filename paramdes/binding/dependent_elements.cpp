@@ -295,8 +295,11 @@ int32_t C_pdu_varyutl_dsp(uint32_t mode) {
   int32_t shown = 0;
   auto show = [&](const ElemPtr& e) {
     int32_t st = 0;
+    // The modes are those of C_pdu_dspctl: 0 and 10 take the element off
+    // before a change (display call 5 with the flag 1), 1 and 11 draw it
+    // again afterwards (the flag 0).
     if (mode == 20) C_disp_rub_disp(&e);
-    else SSR_ssr_ssr(5, (mode == 0 || mode == 10) ? 0 : 1, &e, &st);
+    else SSR_ssr_ssr(5, (mode == 0 || mode == 10) ? 1 : 0, &e, &st);
     shown = 1;
   };
   dep_each_current([&](CentreLineEntry& e) {

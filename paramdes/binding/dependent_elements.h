@@ -35,8 +35,9 @@ void pdu_varyutl_save(void);
 int32_t C_pdu_varyutl_chg(int32_t mode);
 // Displays the centre lines of constrained circles and the outlines the
 // rebuild would take (contours left out) of the current view:
-// modes 0 and 10 draw, 1 and 11 take off, 20 shows as rubber band; other
-// modes show nothing.  1 when a line was displayed.
+// modes 0 and 10 take them off before a change, 1 and 11 draw them (as
+// C_pdu_dspctl and C_pdu_showbad pass their modes), 20 shows them as
+// rubber band; other modes show nothing.  1 when a line was displayed.
 int32_t C_pdu_varyutl_dsp(uint32_t mode);
 
 }  // extern "C"

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "binding_fixture.h"
+#include "paramdes/binding/model_link.h"
+#include "paramdes/binding/param_tables.h"
 #include "paramdes/binding/set_makers.h"
+#include "paramdes/binding/solve_views.h"
 #include "platform/ssrlib/ssrlib.h"
 #include "platform/ssrlib/ssrlib_host.h"
 
@@ -22,6 +25,7 @@ class CentreLineTest : public BindingTest {
   }
   void TearDown() override {
     C_pdu_varyutl_set(1);
+    C_pdu_mbreak();
     BindingTest::TearDown();
   }
   // Puts the circle into a radius set, as a constrained circle is.
@@ -141,20 +145,43 @@ TEST_F(CentreLineTest, AConstrainedCentreLineMovesOnlyWhereItStillFits) {
   }
 }
 
-// Display: modes 0 and 10 draw the centre lines of constrained circles,
-// 1 and 11 take them off.
+// Display: modes 0 and 10 take the centre lines of constrained circles
+// off, 1 and 11 draw them, as the display calls of the solve pass them on:
+// C_pdu_dspctl (0) before a change, C_pdu_dspctl (1) and C_pdu_showbad
+// after it, so that every redraw shows the centre lines again.
 TEST_F(CentreLineTest, CentreLinesOfConstrainedCirclesAreDrawnAndTakenOff) {
   ElemPtr c = circle(0, 0, 5), l = line(-8, 0, 8, 0);
   ElemPtr free_circle = circle(50, 0, 5), free_line = line(42, 0, 58, 0);
   constrain(c);
   ASSERT_EQ(C_pdu_varyutl_set(0), 0);
-  EXPECT_EQ(C_pdu_varyutl_dsp(0), 1);
+  EXPECT_EQ(C_pdu_varyutl_dsp(1), 1);
   EXPECT_TRUE(ssrlib_host::is_shown(l));
   EXPECT_FALSE(ssrlib_host::is_shown(free_line));
+  EXPECT_EQ(C_pdu_varyutl_dsp(10), 1);
+  EXPECT_FALSE(ssrlib_host::is_shown(l));
   EXPECT_EQ(C_pdu_varyutl_dsp(11), 1);
+  EXPECT_TRUE(ssrlib_host::is_shown(l));
+  EXPECT_EQ(C_pdu_varyutl_dsp(0), 1);
   EXPECT_FALSE(ssrlib_host::is_shown(l));
   EXPECT_EQ(C_pdu_varyutl_dsp(5), 0);
-  (void)free_circle;
+
+  ASSERT_EQ(C_pdu_putcptb(0, 1), 0);
+  ASSERT_EQ(C_pdu_mlink(), 0);
+  int32_t st = 0;
+  for (ElemPtr e : {c, l, free_circle, free_line}) SSR_ssr_ssr(5, 0, &e, &st);
+  EXPECT_EQ(C_pdu_dspctl(0, 0), 1);
+  EXPECT_FALSE(ssrlib_host::is_shown(l));
+  EXPECT_TRUE(ssrlib_host::is_shown(free_line));
+  EXPECT_EQ(C_pdu_dspctl(1, 0), 1);
+  EXPECT_TRUE(ssrlib_host::is_shown(l));
+  C_pdu_dspctl(0, 0);
+  for (int32_t category : {2, 7}) {
+    SCOPED_TRACE(category);
+    SSR_ssr_ssr(5, 1, &l, &st);
+    C_pdu_showbad(category);
+    EXPECT_TRUE(ssrlib_host::is_shown(l));
+  }
+  EXPECT_TRUE(ssrlib_host::is_shown(free_line));
 }
 
 }  // namespace
