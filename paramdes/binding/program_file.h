@@ -32,12 +32,15 @@ enum { PROG_LINE = 0, PROG_LINE_CUT = 1, PROG_LINE_END = 2 };
 // into line, at most `length` characters (line holds length + 1 bytes).
 // With the read-from-memory flag of PDFILE set the line comes from the
 // loaded text (lines ended by NUL) and `file` is not used; otherwise from
-// the line file `file`.  PROG_LINE; PROG_LINE_CUT when the line was longer
-// than length and was cut there (from a file: only when a character past
-// length is not a blank or tab; a longer line that only carries trailing
-// blanks reads as a line); PROG_LINE_END at the end or when the rewind
-// fails.
+// the file `file`, a text stream (or a line file).  PROG_LINE;
+// PROG_LINE_CUT when a line of the loaded text was longer than length and
+// was cut there; PROG_LINE_END at the end or when the rewind fails.  A
+// line of the file is cut to length characters without a word, and the
+// rest of it is skipped: it is never read as a further line.
 int fkpd_prog_getln(int next, int file, int length, char* line);
+// Opens a program file for reading by fkpd_prog_getln: a text stream, so
+// that the rest of a long line can be skipped.  The handle, or 0.
+int pdu_prog_fopen(const char* path);
 // The read position of the loaded text back to its start.
 void fkpd_prog_rewind();
 // The next character of the loaded text (its byte value, also in *c), or

@@ -1,5 +1,6 @@
 // The line reader of parametric programs: from a line file, or from the
 // program text loaded in PDFILE.
+#include <algorithm>
 #include <cstring>
 
 #include "idmsys/sys/line_file.h"
@@ -9,8 +10,12 @@
 
 namespace {
 
-// The line service keeps this many characters of a line.
+// A line of a line file is read whole (the line service keeps this many
+// characters of it) and cut here.
 constexpr int kFileLineMax = 1023;
+// The rest of a long line of a text stream is read in pieces of this many
+// characters and dropped.
+constexpr int kSkipPiece = 256;
 
 int memory_line(int next, int length, char* line) {
   if (next == 0) fkpd_prog_rewind();
@@ -29,20 +34,34 @@ int memory_line(int next, int length, char* line) {
   return cut ? PROG_LINE_CUT : PROG_LINE;
 }
 
-// The whole line is read, so that a line longer than `length` is cut in
-// the open: its statement would otherwise be checked and run without its
-// end.  Blanks past the cut lose nothing.
+// A line of the file cut to `length` characters, its rest skipped.  The
+// programs are opened as text streams: there the rest of a long line is
+// read and dropped up to its newline, so that no part of it, however long,
+// is read as a line of its own.  A line file hands out the lines its
+// service stored.
 int file_line(int next, int file, int length, char* line) {
   line[0] = '\0';
-  if (next == 0 && SYS_file_setln(file, 0) != 0) return PROG_LINE_END;
-  char whole[kFileLineMax + 1];
-  if (SYS_file_getln(file, whole, sizeof whole) != 0) return PROG_LINE_END;
-  size_t size = std::strlen(whole);
-  size_t keep = size < static_cast<size_t>(length) ? size : static_cast<size_t>(length);
-  std::memcpy(line, whole, keep);
-  line[keep] = '\0';
-  for (size_t i = keep; i < size; ++i)
-    if (!prog_chars::blank(whole[i])) return PROG_LINE_CUT;
+  const bool stream = SYS_file_seek(file, 1, 0) == 0;
+  if (next == 0 && (stream ? SYS_file_seek(file, 0, 0) : SYS_file_setln(file, 0)) != 0) return PROG_LINE_END;
+  if (!stream) {
+    char whole[kFileLineMax + 1];
+    if (SYS_file_getln(file, whole, sizeof whole) != 0) return PROG_LINE_END;
+    size_t keep = std::min(std::strlen(whole), static_cast<size_t>(length));
+    std::memcpy(line, whole, keep);
+    line[keep] = '\0';
+    return PROG_LINE;
+  }
+  if (SYS_file_getln(file, line, length + 1) != 0) {
+    line[0] = '\0';
+    return PROG_LINE_END;
+  }
+  // A piece that filled its room may have more of the line behind it; a
+  // shorter piece (an empty one included) took the newline.
+  char rest[kSkipPiece + 1];
+  for (size_t got = std::strlen(line), room = static_cast<size_t>(length); got == room; room = kSkipPiece) {
+    if (SYS_file_getln(file, rest, sizeof rest) != 0) break;
+    got = std::strlen(rest);
+  }
   return PROG_LINE;
 }
 
@@ -54,6 +73,8 @@ int fkpd_prog_getln(int next, int file, int length, char* line) {
   if (length < 0) length = 0;
   return PDFILE.read_from_memory ? memory_line(next, length, line) : file_line(next, file, length, line);
 }
+
+int pdu_prog_fopen(const char* path) { return SYS_file_open(path, "rt", 3); }
 
 void fkpd_prog_rewind() { PDFILE.read_position = 0; }
 

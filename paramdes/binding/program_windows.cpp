@@ -58,7 +58,7 @@ int fkpd_prog_catpath(char* path) {
 int fkpd_prog_catwin(int* window) {
   char path[kProgPathMax + 1];
   if (fkpd_prog_catpath(path) != 0) return -1;
-  int file = SYS_file_open(path, "r", 3);
+  int file = pdu_prog_fopen(path);
   if (file == 0) return -1;
   *window = kProgCatalogueWindow;
   if (DLM_pop_MakeWindow(kProgCatalogueWindow) != 0) {
@@ -105,7 +105,7 @@ int fkpd_prog_catevent(int* window, int object, int kind, int* done, char* path)
 }
 
 int fkpd_prog_preview(const char* path) {
-  int file = SYS_file_open(path, "r", 3);
+  int file = pdu_prog_fopen(path);
   if (file == 0) return -1;
   DLM_pop_DelListItem(kProgCatalogueWindow, kPreviewList, 0, 0);
   fill_list(kProgCatalogueWindow, kPreviewList, file, kProgPreviewShown);

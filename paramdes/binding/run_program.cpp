@@ -98,7 +98,7 @@ int prun_conditions(ChkexeResult* result) {
 extern "C" {
 
 int fkpd_prog_open(const char* path) {
-  int file = SYS_file_open(path, "r", 3);
+  int file = pdu_prog_fopen(path);
   if (file == 0) {
     DLM_msg_pcmsg(kMsgCannotRead);
     return -1;

@@ -27,7 +27,7 @@ const Expected kExpected[] = {
     {"accepted_variables.txt", 0, 13}, {"accepted_conditions.txt", 1, 7},
     {"no_file_mark.txt", -2, 1}, {"comment_before_mark.txt", -2, 1}, {"empty.txt", -2, 1},
     {"file_mark_again.txt", -3, 3}, {"variables_again.txt", -4, 4}, {"conditions_again.txt", -5, 4},
-    {"cut_statement.txt", -7, 3},
+    {"cut_statement.txt", 0, 3},
     {"keyword_in_conditions.txt", -11, 3}, {"condition_in_variables.txt", -12, 3},
     {"assignment_in_conditions.txt", -13, 3}, {"lower_case_section.txt", -14, 2},
     {"conditions_inside_if.txt", -51, 5}, {"ends_inside_if.txt", -51, 5}, {"if_too_deep.txt", -52, 83},

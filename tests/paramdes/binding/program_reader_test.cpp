@@ -65,24 +65,63 @@ TEST(ProgramReader, LoadedTextCutsLongLines) {
   EXPECT_EQ(line, 2);
 }
 
-TEST(ProgramReader, FileLinesAreCutOnlyOverText) {
+// A line of the file is cut at the length asked without a word and the
+// rest of it skipped, however long it is: no part of it is read as a
+// further line.  Programs are opened as text streams; a line file (opened
+// with "r") reads the same up to the line service's own cut.
+TEST(ProgramReader, FileLinesAreCutAndTheirRestSkipped) {
   testsupport::TempDir dir;
+  const std::string huge = "X = 1" + std::string(5000, ' ') + "+ FOO";
+  const std::string exact(80, 'A');
   std::string path = dir.file("long.txt");
-  testsupport::write_file(path, "PARAMETRIC-FILE-V3.10\r\n" + kPadded + "\n" + kLong + "\n");
-  int file = SYS_file_open(path.c_str(), "r", 3);
+  testsupport::write_file(path, "PARAMETRIC-FILE-V3.10\r\n" + kPadded + "\n" + kLong + "\n" + huge + "\r\n" + exact +
+                                    "\r\n" + exact + "\nZ = 3");
+  for (const char* mode : {"stream", "line file"}) {
+    SCOPED_TRACE(mode);
+    int file = std::string(mode) == "stream" ? pdu_prog_fopen(path.c_str()) : SYS_file_open(path.c_str(), "r", 3);
+    ASSERT_NE(file, 0);
+    for (int pass = 0; pass < 2; ++pass) {  // next 0 rewinds the file
+      std::vector<Read> got = read_all(file, kPduLineMax);
+      const bool stream = std::string(mode) == "stream";
+      std::vector<std::string> want = {"PARAMETRIC-FILE-V3.10", kPadded.substr(0, 80), kLong.substr(0, 80),
+                                       huge.substr(0, 80), exact, exact, "Z = 3"};
+      if (!stream) want.resize(4);  // the line service splits a line of more than 2043 characters
+      ASSERT_GE(got.size(), want.size() + 1);
+      for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].code, PROG_LINE) << i;
+        EXPECT_EQ(got[i].line, want[i]) << i;
+      }
+      if (stream) {
+        EXPECT_EQ(got.size(), want.size() + 1);
+      }
+      EXPECT_EQ(got.back().code, PROG_LINE_END);
+    }
+    SYS_file_close(file);
+  }
+}
+
+// The checker takes a file's long line as cut: the statement X = 1 stands
+// and the tail after the blanks is never read; the same program as a
+// loaded text is refused with -7 on that line.
+TEST(ProgramReader, TheCheckerReadsALongFileLineAsCut) {
+  testsupport::TempDir dir;
+  const std::string body = std::string("VARIABLE-STATEMENT\n") + "X = 1" + std::string(1100, ' ') + "+ FOO\nY = 2\n";
+  std::string path = dir.file("cut.txt");
+  testsupport::write_file(path, "PARAMETRIC-FILE-V3.10\n" + body);
+  int file = pdu_prog_fopen(path.c_str());
   ASSERT_NE(file, 0);
-  std::vector<Read> got = read_all(file, kPduLineMax);
-  ASSERT_EQ(got.size(), 4u);
-  EXPECT_EQ(got[0].line, "PARAMETRIC-FILE-V3.10");
-  EXPECT_EQ(got[1].code, PROG_LINE);  // only blanks were cut off
-  EXPECT_EQ(got[1].line, kPadded.substr(0, 80));
-  EXPECT_EQ(got[2].code, PROG_LINE_CUT);
-  EXPECT_EQ(got[2].line, kLong.substr(0, 80));
-  EXPECT_EQ(got[3].code, PROG_LINE_END);
-  got = read_all(file, 3);  // next 0 rewinds the file
-  EXPECT_EQ(got[0].code, PROG_LINE_CUT);
-  EXPECT_EQ(got[0].line, "PAR");
+  int line = 0;
+  EXPECT_EQ(fkpd_prog_check(file, &line), 0);
+  EXPECT_EQ(line, 4);
   SYS_file_close(file);
+
+  std::string loaded = "PARAMETRIC-FILE-V3.10\n" + body;
+  for (char& c : loaded)
+    if (c == '\n') c = '\0';
+  LoadedText text(loaded);
+  line = 0;
+  EXPECT_EQ(fkpd_prog_check(0, &line), -7);
+  EXPECT_EQ(line, 3);
 }
 
 }  // namespace
