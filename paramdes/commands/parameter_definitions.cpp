@@ -17,6 +17,7 @@
 #include "paramdes/commands/program_commands.h"
 #include "paramdes/commands/value_modification.h"
 #include "paramdes/commands/value_restore.h"
+#include "paramdes/commands/value_texts.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/dlgmgr/dlgmgr.h"
@@ -138,7 +139,9 @@ struct ItemsRun {
       else show(index);
       return;
     }
-    if (read != 0) {
+    // The conversion reads letters as 0: a value part that is no number
+    // (W=1OO, V=ABC) is refused here, and the table stays as it was.
+    if (read != 0 || !fkpd::value_part_is_number(text, length)) {
       DLM_msg_pcmsg(97);
       return;
     }

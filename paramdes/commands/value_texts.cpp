@@ -1,5 +1,7 @@
 // Parameter assignment texts ("NAME = VALUE") and number texts, read from
 // text elements or keyed by the operator.
+#include "paramdes/commands/value_texts.h"
+
 #include <cstring>
 
 #include "common/param_command_services.h"
@@ -71,6 +73,19 @@ bool asign_number_ok(const char* text, int32_t length) {
 }
 
 }  // namespace
+
+namespace fkpd {
+
+bool value_part_is_number(const char* text, int32_t length) {
+  int32_t i = 0;
+  while (i < length && text[i] != '=') ++i;
+  if (i >= length) return false;
+  bool digit = false;
+  for (int32_t k = i + 1; k < length; ++k) digit = digit || asign_digit(text[k]);
+  return digit && asign_number_ok(text + i + 1, length - i - 1);
+}
+
+}  // namespace fkpd
 
 extern "C" {
 

@@ -54,6 +54,29 @@ TEST_F(ParamDefTest, KeyInsAddParametersAndTheFirstEndsTheEmptyTableNote) {
   EXPECT_EQ(field("W", 0), 0);
 }
 
+// A value part that is no number (the letter O for a zero, letters, a sign
+// alone, blanks, arithmetic) is refused with message 97 and adds nothing;
+// numbers in every form the number check takes are added.
+TEST_F(ParamDefTest, AKeyedValueThatIsNoNumberIsRefused) {
+  ASSERT_EQ(C_pdu_prmadd("L", 60), 0);
+  for (const char* text : {"W=1OO", "V=abc", "X = -", "Y =   ", "Z=2*L", "U=1 2", "T=5+"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(items(std::string("key ") + text + "\nexpect message 6 97\nend\n"), kFkpdAttnEnd);
+    EXPECT_EQ(fkpd::param_named(), 1);
+  }
+  struct Case {
+    const char* text;
+    const char* name;
+    double value;
+  } cases[] = {{"A = -1.5", "A", -1.5}, {"B=+.5", "B", 0.5}, {"C=  2e-3  ", "C", 0.002}, {"D=1.E2", "D", 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(items(std::string("key ") + c.text + "\nexpect message 6 58\nexpect message 6 54\nend\n"),
+              kFkpdAttnEnd);
+    EXPECT_EQ(param(c.name), c.value);
+  }
+}
+
 TEST_F(ParamDefTest, ADefinitionSetFromANameTextAndAValueText) {
   names["Hname"] = qvw::draft_text(0, 50, "H", 0, 0);
   names["Hvalue"] = qvw::draft_text(10, 50, "40", 0, 0);
