@@ -639,7 +639,7 @@ bool check_expect(const Action& a, const SymbolFinder& find, std::string* why) {
   if (what == "tips") {
     if (type != ELEM_DIM_3015 && type != ELEM_DIM_3016) return mismatch(check_type_name(type));
     size_t count = v.size() - 2;
-    if (count % 2 != 0) return *why = "tips takes pairs of numbers", false;
+    if (count % 2 != 0) return *why = "each tip is a pair of numbers", false;
     std::vector<double> want(count);
     if (!check_numbers(v, 2, count, want.data(), why)) return false;
     int32_t is_set = 0, members = 0, parents = 0;

@@ -43,6 +43,9 @@ struct CheckCase {
   std::string found;  // "" passes, else a part of the failure
 };
 
+template <size_t N>
+void expect_cases(const std::string& drawing, const CheckCase (&cases)[N]);
+
 TEST(DraftingChecks, EachPassesAndFailsNamingItsLine) {
   const CheckCase cases[] = {
       {"expect touches L C", ""},
@@ -109,12 +112,19 @@ TEST(DraftingChecks, EachPassesAndFailsNamingItsLine) {
       {"expect points P 0 0 10", "expect points takes NAME X1 Y1 ..."},
       {"name N last 1 0 0", "name takes NAME last [TYPE [SUBTYPE]]"},
   };
+  expect_cases(kDrawing, cases);
+}
+
+// Runs each case after the drawing: a case with nothing to find passes, any
+// other fails on its last line naming what it found.
+template <size_t N>
+void expect_cases(const std::string& drawing, const CheckCase (&cases)[N]) {
   TempDir dir;
   int drawing_lines = 0;
-  for (const char* c = kDrawing; *c; ++c) drawing_lines += *c == '\n';
+  for (char c : drawing) drawing_lines += c == '\n';
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.lines);
-    write_file(dir.file("c.qvs"), std::string(kDrawing) + c.lines + "\n");
+    write_file(dir.file("c.qvs"), drawing + c.lines + "\n");
     std::string out, err;
     int rc = drafting_qvw(dir.path(), "c.qvs", &out, &err);
     if (c.found.empty()) {
@@ -130,6 +140,20 @@ TEST(DraftingChecks, EachPassesAndFailsNamingItsLine) {
         << err;
     EXPECT_NE(err.find(c.found), std::string::npos) << err;
   }
+}
+
+// The arrow tips of a drawn dimension, in member order; a wrong tip or
+// count, or an element that is no dimension, fails naming what it found.
+TEST(DraftingChecks, ArrowTipsOfADimension) {
+  const CheckCase cases[] = {
+      {"expect tips D 0 50 30 50", ""},
+      {"expect tips D 0 50 31 50", "found 0 50 30 50"},
+      {"expect tips D 0 50", "found 0 50 30 50"},
+      {"expect tips D 0 50 30", "each tip is a pair of numbers"},
+      {"expect tips L 0 0", "found a line"},
+      {"expect tips D 0", "expect tips takes NAME X1 Y1 ..."},
+  };
+  expect_cases("new\ndraw dim D horizontal 0 0 30 40 50\ndraw line L 0 0 10 0\n", cases);
 }
 
 // pick @NAME X Y picks the named element at that pick position.
