@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "modify_fixture.h"
+#include "paramdes/binding/dim_expressions.h"
 #include "paramdes/commands/main_command.h"
 #include "paramdes/commands/value_stepping.h"
 #include "platform/dlgmgr/dlgmgr_host.h"
@@ -85,6 +86,21 @@ TEST_F(StepTest, StepAndIntervalKeyInsAreCheckedAndTheWalkPausesForTheInterval) 
   EXPECT_EQ(clock.sleeps(), (std::vector<int64_t>{60000, 60000, 60000}));
   EXPECT_NEAR(x_of("P1"), 106, 1e-6);
   EXPECT_EQ(dim_text(), "106");
+}
+
+// A parameter walked to an end keyed as an expression of parameters: W=2*L
+// ends at 120, not at 0.
+TEST_F(StepTest, AnEndNamingParametersTakesTheirValues) {
+  bar();
+  ASSERT_EQ(C_pdu_prmadd("W", 100), 0);
+  ASSERT_EQ(C_pdu_prmadd("L", 60), 0);
+  ASSERT_EQ(pdu_dimtxt_rewrite(&names["D"], 1, 0, "W", 1, 100), 0);
+  C_mgqry_update(1);
+  EXPECT_EQ(step("key W=2*L\nmenu 1 2\nkey 10\nback\nexpect message 6 211\nexpect message 6 250\n"
+                 "expect message 6 222\nexpect message 6 243\nend\n"),
+            6);
+  EXPECT_EQ(param("W"), 120);
+  EXPECT_NEAR(x_of("P1"), 120, 1e-6);
 }
 
 TEST_F(StepTest, TheReplyKeyAfterAWalkGivesBackTheDrawing) {
