@@ -433,7 +433,7 @@ bool geometry_ok(const Instance& in, const int32_t* h) {
     double v;
     std::memcpy(&v, &in.data[static_cast<size_t>(idx) + 2 + 2 * static_cast<size_t>(i)], sizeof v);
     const bool angle = type == ELEM_CIRCLE && (i == 3 || i == 4);
-    if (angle ? !coreutil_range::angle_ok(v) : !coreutil_range::coordinate_ok(v)) return false;
+    if (angle ? !coreutil_range::angle_ok(v) : !coreutil_range::stored_ok(v)) return false;
   }
   return true;
 }
@@ -470,7 +470,7 @@ int read_views(const std::vector<int32_t>& w, Instance& in) {
     for (int i = 0; i < 5; ++i) {
       uint64_t bits = uint64_t{static_cast<uint32_t>(w[at + 2 + 2 * i])} << 32 | static_cast<uint32_t>(w[at + 3 + 2 * i]);
       std::memcpy(&v.axis[static_cast<size_t>(i)], &bits, sizeof bits);
-      if (!coreutil_range::coordinate_ok(v.axis[static_cast<size_t>(i)])) return coreutil_host::kDrawingDamaged;
+      if (!coreutil_range::stored_ok(v.axis[static_cast<size_t>(i)])) return coreutil_host::kDrawingDamaged;
     }
     in.views.push_back(v);
   }

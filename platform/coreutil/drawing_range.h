@@ -1,11 +1,16 @@
 // The magnitudes a drawing holds, and arc angles brought into one turn.
 //
-// Coordinates, radii and sizes lie within kMaxCoordinate either way, so
-// that their sums, differences and squares stay finite wherever a picture,
-// a pick or a measure works them out; angles lie within kMaxAngle radians
-// either way (at that size a double still resolves 1e-10 of a radian).  The
+// A coordinate, radius or size given to the system (a script's number, a
+// key-in) lies within kMaxCoordinate either way.  What a drawing holds
+// lies within kMaxStored either way: values worked out from given ones (a
+// line's distances along its direction, a curve's coefficients, a
+// dimension's lines) exceed the given ones by small factors, and sums and
+// differences of a few stored values, as a picture, a pick or a measure
+// works them out, stay finite.  Angles lie within kMaxAngle radians either
+// way (at that size a double still resolves 1e-10 of a radian).  The
 // drawing loader refuses a drawing that holds more, the script readers a
-// number beyond them, and the drawn form of an element beyond them is none.
+// number beyond the given range, and an element beyond the stored range
+// has no drawn form.
 #ifndef TARVEX_PLATFORM_COREUTIL_DRAWING_RANGE_H
 #define TARVEX_PLATFORM_COREUTIL_DRAWING_RANGE_H
 
@@ -14,11 +19,13 @@
 namespace coreutil_range {
 
 constexpr double kMaxCoordinate = 1e150;
+constexpr double kMaxStored = 1e300;
 constexpr double kMaxAngle = 1e6;
 constexpr double kTurn = 6.283185307179586;
 
 // False for NaN and the infinities too.
 inline bool coordinate_ok(double v) { return std::fabs(v) <= kMaxCoordinate; }
+inline bool stored_ok(double v) { return std::fabs(v) <= kMaxStored; }
 inline bool angle_ok(double a) { return std::fabs(a) <= kMaxAngle; }
 
 // The counter-clockwise sweep of an arc from a0 to a1, in (0, 2 pi]: an end

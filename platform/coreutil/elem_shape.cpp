@@ -32,10 +32,10 @@ double sweep_of(const Piece& p) { return coreutil_range::arc_sweep(p.a0, p.a1); 
 // piece beyond it has no drawn form, so that no picture, pick or bound
 // works with a value that overflows.
 bool in_range(const Piece& p) {
-  using coreutil_range::coordinate_ok;
+  using coreutil_range::stored_ok;
   for (double v : p.xy)
-    if (!coordinate_ok(v)) return false;
-  return coordinate_ok(p.cx) && coordinate_ok(p.cy) && coordinate_ok(p.r) && coordinate_ok(p.height) &&
+    if (!stored_ok(v)) return false;
+  return stored_ok(p.cx) && stored_ok(p.cy) && stored_ok(p.r) && stored_ok(p.height) &&
          coreutil_range::angle_ok(p.a0) && coreutil_range::angle_ok(p.a1);
 }
 

@@ -117,7 +117,7 @@ bool write_hidden(std::ostream& o, const ElemPtr& e, double mark) {
         type == 21 ? std::pair{word_double(r + 2) + word_double(r + 4), word_double(r + 6) + word_double(r + 8)}
                    : std::pair{word_double(r + 2), word_double(r + 4)};
     // A stretch beyond the range of a drawing is none that can be drawn.
-    if (coreutil_range::coordinate_ok(h.first) && coreutil_range::coordinate_ok(h.second)) hidden.push_back(h);
+    if (coreutil_range::stored_ok(h.first) && coreutil_range::stored_ok(h.second)) hidden.push_back(h);
   }
   if (type == 2) {
     double l[5];

@@ -299,8 +299,8 @@ TEST(QvwSession, FailuresNameTheScriptLineAndEndWithStatusOne) {
 }
 
 // Numbers that no drawing holds and NUL bytes are refused with the
-// script's file and line, before anything is drawn; the largest numbers a
-// drawing holds draw and picture with finite numbers only.
+// script's file and line, before anything is drawn; the largest numbers
+// given draw, save, open and picture with finite numbers only.
 TEST(QvwSession, NumbersNoDrawingHoldsAndNulBytesAreRefusedWithTheLine) {
   struct Case {
     std::string script;
@@ -326,11 +326,19 @@ TEST(QvwSession, NumbersNoDrawingHoldsAndNulBytesAreRefusedWithTheLine) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.svg")));
   }
   TempDir dir;
-  write_file(dir.file("s.qvs"), "new\ndraw circle C1 1e150 -1e150 1e150\ndraw arc A1 0 5 3 300 60\nsvg V1 out.svg\n");
+  // What the session draws, it saves and opens again, however large:
+  // values worked out from the numbers given (a line's distances along
+  // it, a curve's coefficients) lie beyond them.
+  write_file(dir.file("s.qvs"),
+             "new\ndraw circle C1 1e150 -1e150 1e150\ndraw arc A1 0 5 3 300 60\n"
+             "draw line L1 -1e150 -1e150 1e150 1e150\ndraw curve S1 0 0 1e150 1e150 -1e150 -1e150 1e150 -1e150\n"
+             "draw ellipse E1 -1e150 1e150 1e150 1e150 45\ndraw dim D1 aligned -1e150 -1e150 1e150 1e150 1e150\n"
+             "save big.dwg\nopen big.dwg\nsvg V1 out.svg\n");
   std::string out, err;
   ASSERT_EQ(run_qvw(dir.path(), {"s.qvs"}, &out, &err), 0) << err;
   const std::string svg = read_file(dir.file("out.svg"));
   EXPECT_NE(svg.find("<circle"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("class=\"dimension\""), std::string::npos) << svg;
   EXPECT_EQ(svg.find("inf"), std::string::npos) << svg;
   EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
 }

@@ -410,8 +410,8 @@ TEST_F(DrawingIoTest, IndexesAndNumbersBeyondTheDrawingAreRefused) {
       {"arc start angle -1e6", arc, 3, -1e6, coreutil_host::kDrawingOk},
       {"radius infinite", c1, 2, inf, coreutil_host::kDrawingDamaged},
       {"centre not a number", c2, 0, std::nan(""), coreutil_host::kDrawingDamaged},
-      {"line distance 1e151", l1, 2, 1e151, coreutil_host::kDrawingDamaged},
-      {"centre 1e150", c2, 1, -1e150, coreutil_host::kDrawingOk},
+      {"line distance 1e301", l1, 2, 1e301, coreutil_host::kDrawingDamaged},
+      {"centre -1e300", c2, 1, -1e300, coreutil_host::kDrawingOk},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -237,7 +237,7 @@ TEST_F(DisplayTest, GeometryBeyondTheDrawingRangeIsLeftOutOfThePicture) {
                                                                        {1e308, 1e308, 1e308, 0, kTwoPi},
                                                                        {0, 0, std::nan(""), 0, kTwoPi}})
     draw(store(3, 0, d));
-  draw(store(2, 0, {0, 1, 1e200, 0, 10}));
+  draw(store(2, 0, {0, 1, 1e301, 0, 10}));
   draw(store(3, 0, {0, 5, 3, 5.235987755982989, 7.330382858376184}));
   const std::string svg = ssrlib_host::svg_of(v1_);
   svgscan::Picture pic = svgscan::scan(svg);
