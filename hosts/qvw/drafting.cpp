@@ -7,6 +7,7 @@
 
 #include "draftfn/draftfn.h"
 #include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/drawing_range.h"
 
 namespace qvw {
 namespace {
@@ -143,11 +144,9 @@ ElemPtr draft_circle(double x, double y, double r) {
 
 ElemPtr draft_arc(double x, double y, double r, double a1, double a2) {
   if (!(r > 0.0)) return ElemPtr{0, 0};
-  double s = std::fmod(a1 * kDraftDegree, kDraftTurn);
-  if (s < 0) s += kDraftTurn;
-  double sweep = std::fmod((a2 - a1) * kDraftDegree, kDraftTurn);
-  if (sweep <= 0) sweep += kDraftTurn;
-  return draft_store(ELEM_CIRCLE, 0, {x, y, r, s, s + sweep});
+  double s = 0.0, e = 0.0;
+  coreutil_range::arc_of_degrees(a1, a2, &s, &e);
+  return draft_store(ELEM_CIRCLE, 0, {x, y, r, s, e});
 }
 
 ElemPtr draft_text(double x, double y, const std::string& text, int32_t tenths, int32_t subtype) {

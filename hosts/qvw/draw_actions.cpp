@@ -1,6 +1,5 @@
 #include "hosts/qvw/draw_actions.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -9,6 +8,7 @@
 #include "draftfn/draftfn.h"
 #include "hosts/qvw/drafting.h"
 #include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/drawing_range.h"
 #include "platform/ssrlib/ssrlib.h"
 
 namespace qvw {
@@ -22,20 +22,28 @@ std::map<std::string, ElemPtr>& draw_names() {
   return names;
 }
 
+// A whole word as a number; one too large for a double reads as infinite,
+// which the range check then refuses by name.
 bool draw_number(const std::string& s, double* v) {
   char* end = nullptr;
-  errno = 0;
   *v = std::strtod(s.c_str(), &end);
-  return !s.empty() && *end == '\0' && errno == 0;
+  return !s.empty() && *end == '\0';
 }
 
-// The numbers args[from .. from + n); false when any is no number.
-bool draw_numbers(const std::vector<std::string>& args, size_t from, size_t n, std::vector<double>* out) {
+// The numbers args[from .. from + n); false when any is no number, or is
+// a coordinate or size that no drawing can hold (*why then says which).
+bool draw_numbers(const std::vector<std::string>& args, size_t from, size_t n, std::vector<double>* out,
+                  std::string* why) {
   out->clear();
   if (args.size() < from + n) return false;
   for (size_t i = 0; i < n; ++i) {
     double v;
-    if (!draw_number(args[from + i], &v)) return false;
+    const std::string& word = args[from + i];
+    if (!draw_number(word, &v)) return false;
+    if (!coreutil_range::coordinate_ok(v)) {
+      *why = "number '" + word + "' out of range (magnitude above 1e150)";
+      return false;
+    }
     out->push_back(v);
   }
   return true;
@@ -98,8 +106,8 @@ bool draw_dimension(const dlgmgr_host::Action& a, ElemPtr* made, std::string* wh
     text = draw_rest(a, end);
   }
   std::vector<double> n;
-  if (!draw_numbers(v, numbers_from, count, &n)) {
-    *why = "draw dim " + style + ": numbers expected";
+  if (!draw_numbers(v, numbers_from, count, &n, why)) {
+    if (why->empty()) *why = "draw dim " + style + ": numbers expected";
     return false;
   }
   if (code <= DRAFT_DIM_POINTS) {
@@ -196,30 +204,30 @@ bool draw_host_action(const dlgmgr_host::Action& a, std::string* why) {
   const std::string& name = v[1];
   ElemPtr made{0, 0};
   std::vector<double> n;
-  if (what == "point" && v.size() == 4 && draw_numbers(v, 2, 2, &n)) {
+  if (what == "point" && v.size() == 4 && draw_numbers(v, 2, 2, &n, why)) {
     made = draft_point(n[0], n[1]);
-  } else if (what == "line" && v.size() == 6 && draw_numbers(v, 2, 4, &n)) {
+  } else if (what == "line" && v.size() == 6 && draw_numbers(v, 2, 4, &n, why)) {
     made = draft_line(n[0], n[1], n[2], n[3]);
-  } else if (what == "circle" && v.size() == 5 && draw_numbers(v, 2, 3, &n)) {
+  } else if (what == "circle" && v.size() == 5 && draw_numbers(v, 2, 3, &n, why)) {
     made = draft_circle(n[0], n[1], n[2]);
-  } else if (what == "arc" && v.size() == 7 && draw_numbers(v, 2, 5, &n)) {
+  } else if (what == "arc" && v.size() == 7 && draw_numbers(v, 2, 5, &n, why)) {
     made = draft_arc(n[0], n[1], n[2], n[3], n[4]);
-  } else if (what == "text" && v.size() >= 5 && draw_numbers(v, 2, 2, &n)) {
+  } else if (what == "text" && v.size() >= 5 && draw_numbers(v, 2, 2, &n, why)) {
     made = draft_text(n[0], n[1], draw_rest(a, 3));
-  } else if (what == "note" && v.size() >= 5 && draw_numbers(v, 2, 2, &n)) {
+  } else if (what == "note" && v.size() >= 5 && draw_numbers(v, 2, 2, &n, why)) {
     made = draft_text(n[0], n[1], draw_rest(a, 3), 0, 0);
   } else if (what == "polyline" && v.size() >= 6 && v.size() % 2 == 0 &&
-             draw_numbers(v, 2, v.size() - 2, &n)) {
+             draw_numbers(v, 2, v.size() - 2, &n, why)) {
     made = draw_polyline(n);
   } else if ((what == "curve" || what == "chain") && v.size() >= 6 && v.size() % 2 == 0 &&
-             draw_numbers(v, 2, v.size() - 2, &n)) {
+             draw_numbers(v, 2, v.size() - 2, &n, why)) {
     made = draw_curve(what == "curve" ? 0 : 3, n);
-  } else if (what == "ellipse" && v.size() == 7 && draw_numbers(v, 2, 5, &n)) {
+  } else if (what == "ellipse" && v.size() == 7 && draw_numbers(v, 2, 5, &n, why)) {
     made = draw_ellipse(n[0], n[1], n[2], n[3], n[4]);
   } else if (what == "dim") {
     if (!draw_dimension(a, &made, why)) return false;
   } else {
-    *why = "draw " + what + ": not understood";
+    if (why->empty()) *why = "draw " + what + ": not understood";
     return false;
   }
   if (elem_is_null(made)) {

@@ -11,8 +11,11 @@
 // words are read or later written: the lists and tables against the
 // preamble, the model record, and every pointer of the model (element
 // headers, data and application-data blocks, owners, the free chain,
-// views and set members).  The instance is opened only after the whole
-// model was read and checked, so a refused file leaves nothing behind.
+// views and set members), each in a width that a word of the file cannot
+// overflow, and the numbers of the geometry and the views against the
+// range a drawing holds (drawing_range.h).  The instance is opened only
+// after the whole model was read and checked, so a refused file leaves
+// nothing behind.
 #include "platform/coreutil/drawing_io.h"
 
 #include <fcntl.h>
@@ -32,6 +35,7 @@
 #include "idmsys/dwgformat/drawing_pack.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
+#include "platform/coreutil/drawing_range.h"
 #include "platform/coreutil/model_db.h"
 
 namespace cu {
@@ -399,16 +403,39 @@ class Reader {
 
 // A header pointer: 0 or the start of a header slot in use so far.
 bool slot_or_zero(const Instance& in, int32_t p) {
-  return p == 0 || (p >= 1 && (p - 1) % kHeaderWords == 0 && p + kHeaderWords - 1 <= in.header_end);
+  return p == 0 || (p >= 1 && (p - 1) % kHeaderWords == 0 && int64_t{p} + kHeaderWords - 1 <= in.header_end);
 }
 
 // A block index of element p: inside the data in use, at least its two
 // block words long, and owned by p.
 bool block_ok(const Instance& in, int32_t idx, int32_t p) {
   if (idx == 0) return true;
-  if (idx < 1 || idx + 1 >= in.data_end) return false;
+  if (idx < 1 || int64_t{idx} + 1 >= in.data_end) return false;
   int32_t len = in.data[idx];
   return len >= 2 && int64_t{idx} + len <= in.data_end && in.data[idx + 1] == p;
+}
+
+// The doubles of a geometric element's data block (a point, a line, an arc
+// or circle, a curve, a point list, an end mark) within the range a drawing
+// holds: all are coordinates or sizes but an arc's two angles.  The block
+// was checked to lie in the data.
+bool geometry_ok(const Instance& in, const int32_t* h) {
+  const int32_t type = h[kHType] & 0xFFFF, idx = h[kHData];
+  switch (type) {
+    case ELEM_POINT: case ELEM_LINE: case ELEM_CIRCLE: case ELEM_CURVE_15: case ELEM_CURVE_21: case ELEM_GEOM_2002:
+      break;
+    default:
+      return true;
+  }
+  if (idx == 0) return true;
+  const int32_t doubles = (in.data[idx] - 2) / 2;
+  for (int32_t i = 0; i < doubles; ++i) {
+    double v;
+    std::memcpy(&v, &in.data[static_cast<size_t>(idx) + 2 + 2 * static_cast<size_t>(i)], sizeof v);
+    const bool angle = type == ELEM_CIRCLE && (i == 3 || i == 4);
+    if (angle ? !coreutil_range::angle_ok(v) : !coreutil_range::stored_ok(v)) return false;
+  }
+  return true;
 }
 
 bool model_ok(const Instance& in) {
@@ -418,7 +445,9 @@ bool model_ok(const Instance& in) {
   for (int32_t p = 1; p < in.header_end; p += kHeaderWords) {
     const int32_t* h = &in.header[p];
     if (!(h[kHFlags] & kFInUse)) continue;
-    if (!block_ok(in, h[kHData], p) || !block_ok(in, h[kHAppData], p) || !slot_or_zero(in, h[kHOwner])) return false;
+    if (!block_ok(in, h[kHData], p) || !block_ok(in, h[kHAppData], p) || !slot_or_zero(in, h[kHOwner]) ||
+        !geometry_ok(in, h))
+      return false;
   }
   // The free chain runs through free slots only, and ends.
   std::vector<bool> seen(static_cast<size_t>(slots) + 1, false);
@@ -441,6 +470,7 @@ int read_views(const std::vector<int32_t>& w, Instance& in) {
     for (int i = 0; i < 5; ++i) {
       uint64_t bits = uint64_t{static_cast<uint32_t>(w[at + 2 + 2 * i])} << 32 | static_cast<uint32_t>(w[at + 3 + 2 * i]);
       std::memcpy(&v.axis[static_cast<size_t>(i)], &bits, sizeof bits);
+      if (!coreutil_range::stored_ok(v.axis[static_cast<size_t>(i)])) return coreutil_host::kDrawingDamaged;
     }
     in.views.push_back(v);
   }

@@ -8,6 +8,7 @@
 
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/curve_elements.h"
+#include "platform/coreutil/drawing_range.h"
 
 namespace coreutil_shape {
 namespace {
@@ -23,6 +24,19 @@ std::vector<double> doubles_of(const ElemPtr& e) {
   std::vector<double> d(static_cast<size_t>(std::max(words, 0) / 2));
   if (!d.empty()) C_mgqry_retrve(&e, static_cast<int32_t>(d.size()), 0, d.data());
   return d;
+}
+
+double sweep_of(const Piece& p) { return coreutil_range::arc_sweep(p.a0, p.a1); }
+
+// Whether every number of a piece lies in the range a drawing holds: a
+// piece beyond it has no drawn form, so that no picture, pick or bound
+// works with a value that overflows.
+bool in_range(const Piece& p) {
+  using coreutil_range::stored_ok;
+  for (double v : p.xy)
+    if (!stored_ok(v)) return false;
+  return stored_ok(p.cx) && stored_ok(p.cy) && stored_ok(p.r) && stored_ok(p.height) &&
+         coreutil_range::angle_ok(p.a0) && coreutil_range::angle_ok(p.a1);
 }
 
 // A Hermite span (p0, m0, p1, m1) as one Bezier segment appended to xy.
@@ -81,6 +95,7 @@ bool basic_shape(const ElemPtr& e, int32_t type, int32_t sub, Shape* out) {
     p.alignment = params[10];
     p.drawn_chars = C_tool1_txtrlen(subtype, length, chars.data());
     p.text = std::move(chars);
+    if (!in_range(p)) return false;
     out->pieces.push_back(std::move(p));
     return true;
   }
@@ -123,6 +138,7 @@ bool basic_shape(const ElemPtr& e, int32_t type, int32_t sub, Shape* out) {
     default:
       return false;
   }
+  if (!in_range(p)) return false;
   out->pieces.push_back(std::move(p));
   return true;
 }
@@ -160,6 +176,7 @@ bool arrow_head_shape(const ElemPtr& e, const Shape& dimension, Shape* out) {
   p.kind = Piece::kPolyline;
   p.xy = {tip[0] + size * dx - half * dy, tip[1] + size * dy + half * dx, tip[0], tip[1],
           tip[0] + size * dx + half * dy, tip[1] + size * dy - half * dx};
+  if (!in_range(p)) return false;
   out->elem = e;
   out->type = ELEM_SET_DATA;
   out->subtype = 3;
@@ -195,11 +212,6 @@ double segment_distance(double x, double y, double x1, double y1, double x2, dou
   return std::hypot(x - (x1 + t * dx), y - (y1 + t * dy));
 }
 
-double sweep_of(const Piece& p) {
-  double s = p.a1 - p.a0;
-  while (s <= 0) s += kTurn;
-  return std::min(s, kTurn);
-}
 
 }  // namespace
 
@@ -265,9 +277,7 @@ double distance(const Shape& s, double x, double y, ElemPtr* member) {
   }
   for (const Piece& p : s.pieces) {
     if (p.kind == Piece::kArc) {
-      double a = std::atan2(y - p.cy, x - p.cx) - p.a0;
-      while (a < 0) a += kTurn;
-      while (a >= kTurn) a -= kTurn;
+      double a = coreutil_range::turn_angle(std::atan2(y - p.cy, x - p.cx) - p.a0);
       if (a <= sweep_of(p)) {
         best = std::min(best, std::fabs(std::hypot(x - p.cx, y - p.cy) - p.r));
         continue;

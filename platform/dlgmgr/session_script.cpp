@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/coreutil/drawing_range.h"
 #include "platform/dlgmgr/dlgmgr.h"
 
 namespace dlgmgr_host {
@@ -320,6 +321,34 @@ std::string parse_line(Action& a) {
   return "";
 }
 
+// A coordinate or a keyed value that no drawing can hold: the first
+// number of a position (pick, point, drag, a drawing-area event, name,
+// numitem), of the pixel size or of a key-in whose magnitude is beyond the drawing's range or
+// that is not finite; an empty message when there is none.
+std::string number_out_of_range(const Action& a) {
+  std::vector<std::string> words;
+  if (a.word == "pick" || a.word == "point" || a.word == "drag" || a.word == "pixel") {
+    words = a.args;
+  } else if (a.word == "key") {
+    std::string text = a.text;
+    for (char& c : text)
+      if (c == ',') c = ' ';
+    std::istringstream in(text);
+    for (std::string w; in >> w;) words.push_back(w);
+  } else if (a.word == "window" && a.object_kind == DLM_KIND_DRAW) {
+    words = {a.args[3], a.args[4]};
+  } else if ((a.word == "name" || a.word == "numitem") && a.args.size() >= 3) {
+    words.assign(a.args.begin() + (a.word == "name" ? 1 : 2), a.args.end());
+  }
+  for (const std::string& w : words) {
+    char* end = nullptr;
+    const double v = std::strtod(w.c_str(), &end);
+    if (end == w.c_str() || *end != '\0') continue;  // no number
+    if (!coreutil_range::coordinate_ok(v)) return "number '" + w + "' out of range (magnitude above 1e150)";
+  }
+  return "";
+}
+
 }  // namespace
 
 bool parse_script(const std::string& text, std::vector<Action>* actions, std::string* error) {
@@ -334,6 +363,12 @@ bool parse_script(const std::string& text, std::vector<Action>* actions, std::st
       *error = "line " + std::to_string(number) + ": too long";
       return false;
     }
+    // A NUL would end the line wherever it is shown again, and the reason
+    // with it.
+    if (line.find('\0') != std::string::npos) {
+      *error = "line " + std::to_string(number) + ": NUL byte in the line";
+      return false;
+    }
     size_t hash = line.find('#');
     // A '#' inside a text key-in is part of the text.
     std::string head = line.substr(0, line.find_first_of(" \t#", line.find_first_not_of(" \t")));
@@ -345,6 +380,7 @@ bool parse_script(const std::string& text, std::vector<Action>* actions, std::st
     if (!(words >> a.word)) continue;
     for (std::string w; words >> w;) a.args.push_back(w);
     std::string why = parse_line(a);
+    if (why.empty()) why = number_out_of_range(a);
     // The environment is set before the host loads anything.
     if (why.empty() && a.word == "env" && !actions->empty() && actions->back().word != "env")
       why = "env comes before the first action";

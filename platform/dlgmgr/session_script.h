@@ -74,6 +74,11 @@
 //          | block BLOCK OFFSET double|int V...
 //          | row WINDOW LIST LINE COLUMN TEXT     checks of the drawing by
 //                            the host (hosts/qvw/check_actions.h)
+//
+// A line holding a NUL byte is refused, and so is a position (pick, point,
+// drag, a drawing-area event, name, numitem), a pixel size or a key-in
+// with a number that is not finite or whose magnitude is above 1e150, the
+// range of a drawing (platform/coreutil/drawing_range.h).
 #ifndef TARVEX_PLATFORM_DLGMGR_SESSION_SCRIPT_H
 #define TARVEX_PLATFORM_DLGMGR_SESSION_SCRIPT_H
 

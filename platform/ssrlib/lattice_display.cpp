@@ -46,6 +46,8 @@ bool lattice_lines(const LatticeRecord& r, int dir, double lo, double hi, std::v
   while (u <= hi) {
     if (u >= lo) out->push_back(u);
     if (static_cast<int32_t>(out->size()) > kLatticeMaxLines) return false;
+    // A step too small to move a position that far out draws nothing.
+    if (!(u + steps[k] > u)) return false;
     u += steps[k];
     k = (k + 1) % steps.size();
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/coreutil/coreutil.h"
+#include "platform/coreutil/drawing_range.h"
 
 namespace ssrlib_svg {
 namespace {
@@ -19,11 +20,7 @@ constexpr int32_t kStyleCode = 5100, kInfoCode = 5101;
 // The most records read: far more than a run leaves on one element.
 constexpr int32_t kMaxWords = 1 + 10 * 4096;
 
-std::string num(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.6g", std::fabs(v) < 1e-12 ? 0.0 : v);
-  return buf;
-}
+std::string num(double v) { return svg_number(v); }
 
 // The dash of the model's hidden-line style, in units of `unit`: style 1
 // dotted, 2 chain, 3 double chain, any other (0, 4 to 6, 9) dashed.
@@ -89,6 +86,13 @@ void write_runs(std::ostream& o, const std::vector<Run>& rs, const std::string& 
 
 }  // namespace
 
+std::string svg_number(double v) {
+  if (!std::isfinite(v)) v = 0.0;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.6g", std::fabs(v) < 1e-12 ? 0.0 : v);
+  return buf;
+}
+
 bool write_hidden(std::ostream& o, const ElemPtr& e, double mark) {
   const int32_t type = C_mgqry_getgt(&e);
   if (type != 1 && type != 2 && type != 3 && type != 21) return false;
@@ -109,8 +113,11 @@ bool write_hidden(std::ostream& o, const ElemPtr& e, double mark) {
   for (int32_t i = 0; i < n; ++i) {
     const int32_t* r = &w[1 + per * static_cast<size_t>(i)];
     // A curve's parameter is its segment and fraction summed.
-    if (type == 21) hidden.push_back({word_double(r + 2) + word_double(r + 4), word_double(r + 6) + word_double(r + 8)});
-    else hidden.push_back({word_double(r + 2), word_double(r + 4)});
+    const std::pair<double, double> h =
+        type == 21 ? std::pair{word_double(r + 2) + word_double(r + 4), word_double(r + 6) + word_double(r + 8)}
+                   : std::pair{word_double(r + 2), word_double(r + 4)};
+    // A stretch beyond the range of a drawing is none that can be drawn.
+    if (coreutil_range::stored_ok(h.first) && coreutil_range::stored_ok(h.second)) hidden.push_back(h);
   }
   if (type == 2) {
     double l[5];
@@ -131,13 +138,13 @@ bool write_hidden(std::ostream& o, const ElemPtr& e, double mark) {
   if (type == 3) {
     double c[5];
     if (C_mgqry_retrve(&e, 5, 0, c) != 0) return false;
-    double sweep = c[4] - c[3];
-    while (sweep <= 0) sweep += 2 * kPi;
-    // Angles taken from the arc's start, counter-clockwise.
+    const double sweep = coreutil_range::arc_sweep(c[3], c[4]);
+    // Angles taken from the arc's start, counter-clockwise: a stretch is
+    // moved by whole turns until it starts within the first.
     for (auto& [a, b] : hidden) {
       a -= c[3], b -= c[3];
-      while (a < -1e-9) a += 2 * kPi, b += 2 * kPi;
-      while (a >= 2 * kPi - 1e-9 && b > 2 * kPi) a -= 2 * kPi, b -= 2 * kPi;
+      const double shift = coreutil_range::turn_angle(a + 1e-9) - 1e-9 - a;
+      a += shift, b += shift;
     }
     write_runs(o, runs(0.0, sweep, hidden), dashes, [&](std::ostream& s, double a, double b) {
       const double a0 = c[3] + a, a1 = c[3] + b;

@@ -6,6 +6,7 @@
 #define TARVEX_PLATFORM_SSRLIB_SVG_HIDDEN_H
 
 #include <ostream>
+#include <string>
 
 #include "common/elem.h"
 
@@ -16,6 +17,11 @@ namespace ssrlib_svg {
 // <g class="hidden">; false (nothing written) for any other element or
 // one with nothing hidden.  `mark` is the size of a point's mark.
 bool write_hidden(std::ostream& o, const ElemPtr& e, double mark);
+
+// A number as the pictures write it: six significant digits, a value
+// within 1e-12 of 0 as 0.  One that is not finite (which no drawn form
+// gives) is written as 0, so that the picture stays readable.
+std::string svg_number(double v);
 
 }  // namespace ssrlib_svg
 

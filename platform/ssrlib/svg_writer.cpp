@@ -16,6 +16,7 @@
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
+#include "platform/coreutil/drawing_range.h"
 #include "platform/coreutil/elem_shape.h"
 #include "platform/ssrlib/ssrlib_host.h"
 #include "platform/ssrlib/ssrlib_lattice.h"
@@ -31,11 +32,7 @@ constexpr int32_t kHiddenBit = 0x2;
 constexpr int32_t kHighlightBit = 0x800;
 constexpr int kAttrWordBits = 9;
 
-std::string num(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.6g", std::fabs(v) < 1e-12 ? 0.0 : v);
-  return buf;
-}
+std::string num(double v) { return ssrlib_svg::svg_number(v); }
 
 // Texts keep Shift-JIS bytes; the picture needs UTF-8.  Bytes that do not
 // convert become '?'.
@@ -85,11 +82,7 @@ const char* class_of(const Shape& s) {
   switch (p.kind) {
     case Piece::kPoint: return "point";
     case Piece::kLine: return "line";
-    case Piece::kArc: {
-      double sweep = p.a1 - p.a0;
-      while (sweep <= 0) sweep += 2 * kPi;
-      return sweep >= 2 * kPi - 1e-9 ? "circle" : "arc";
-    }
+    case Piece::kArc: return coreutil_range::arc_sweep(p.a0, p.a1) >= 2 * kPi - 1e-9 ? "circle" : "arc";
     case Piece::kCubic: case Piece::kPolyline: return "curve";
     case Piece::kText: return "text";
   }
@@ -159,8 +152,7 @@ void write_piece(std::ostream& o, const Piece& p, double mark) {
         << "\" y2=\"" << num(-p.xy[3]) << "\"/>";
       break;
     case Piece::kArc: {
-      double sweep = p.a1 - p.a0;
-      while (sweep <= 0) sweep += 2 * kPi;
+      const double sweep = coreutil_range::arc_sweep(p.a0, p.a1);
       if (sweep >= 2 * kPi - 1e-9) {
         o << "<circle cx=\"" << num(p.cx) << "\" cy=\"" << num(-p.cy) << "\" r=\"" << num(p.r) << "\"/>";
         break;

@@ -18,6 +18,7 @@
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
+#include "platform/coreutil/drawing_range.h"
 #include "platform/ssrlib/ssrlib.h"
 #include "platform/ssrlib/ssrlib_host.h"
 
@@ -235,7 +236,13 @@ bool build_drawing(const std::vector<Item>& items, Built* built, std::string* er
       ElemPtr e{0, 0};
       if (i.word == "point") e = store(1, {v[0], v[1]});
       else if (i.word == "line") e = store_line(v[0], v[1], v[2], v[3]);
-      else if (i.word == "arc") e = store(3, {v[0], v[1], v[2], v[3] * kPi / 180.0, v[4] * kPi / 180.0});
+      else if (i.word == "arc") {
+        // Stored as the main program stores a keyed arc: counter-clockwise
+        // from the start, so an end below the start goes round to it.
+        double a0 = 0.0, a1 = 0.0;
+        coreutil_range::arc_of_degrees(v[3], v[4], &a0, &a1);
+        e = store(3, {v[0], v[1], v[2], a0, a1});
+      }
       else {
         std::vector<double> d{static_cast<double>(v.size() / 2)};
         d.insert(d.end(), v.begin(), v.end());

@@ -298,4 +298,49 @@ TEST(QvwSession, FailuresNameTheScriptLineAndEndWithStatusOne) {
   }
 }
 
+// Numbers that no drawing holds and NUL bytes are refused with the
+// script's file and line, before anything is drawn; the largest numbers
+// given draw, save, open and picture with finite numbers only.
+TEST(QvwSession, NumbersNoDrawingHoldsAndNulBytesAreRefusedWithTheLine) {
+  struct Case {
+    std::string script;
+    int status;
+    std::string reason;
+  } cases[] = {
+      {"new\ndraw circle C1 1e308 1e308 1e308\nsvg V1 out.svg\n", 1,
+       "s.qvs line 2 'draw circle C1 1e308 1e308 1e308': number '1e308' out of range (magnitude above 1e150)"},
+      {"new\ndraw line L1 0 0 1e400 0\n", 1, "s.qvs line 2 'draw line L1 0 0 1e400 0': number '1e400' out of range"},
+      {"new\ndraw dim D1 horizontal 0 0 -2e150 0 5\n", 1, "number '-2e150' out of range"},
+      {"new\npick 1e200 0\n", 2, "s.qvs: line 2: number '1e200' out of range (magnitude above 1e150)"},
+      {"new\nkey 5, 1e300\n", 2, "s.qvs: line 2: number '1e300' out of range"},
+      {"new\nwindow 1 2 draw nan 0\n", 2, "s.qvs: line 2: number 'nan' out of range"},
+      {std::string("new\ndraw text T1 0 0 A\0B\n", 25), 2, "s.qvs: line 2: NUL byte in the line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    TempDir dir;
+    write_file(dir.file("s.qvs"), c.script);
+    std::string out, err;
+    EXPECT_EQ(run_qvw(dir.path(), {"s.qvs"}, &out, &err), c.status);
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.svg")));
+  }
+  TempDir dir;
+  // What the session draws, it saves and opens again, however large:
+  // values worked out from the numbers given (a line's distances along
+  // it, a curve's coefficients) lie beyond them.
+  write_file(dir.file("s.qvs"),
+             "new\ndraw circle C1 1e150 -1e150 1e150\ndraw arc A1 0 5 3 300 60\n"
+             "draw line L1 -1e150 -1e150 1e150 1e150\ndraw curve S1 0 0 1e150 1e150 -1e150 -1e150 1e150 -1e150\n"
+             "draw ellipse E1 -1e150 1e150 1e150 1e150 45\ndraw dim D1 aligned -1e150 -1e150 1e150 1e150 1e150\n"
+             "save big.dwg\nopen big.dwg\nsvg V1 out.svg\n");
+  std::string out, err;
+  ASSERT_EQ(run_qvw(dir.path(), {"s.qvs"}, &out, &err), 0) << err;
+  const std::string svg = read_file(dir.file("out.svg"));
+  EXPECT_NE(svg.find("<circle"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("class=\"dimension\""), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("inf"), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
+}
+
 }  // namespace

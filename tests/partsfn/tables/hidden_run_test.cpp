@@ -70,6 +70,9 @@ TEST(HiddenRunTest, PartsHideWhatLiesBehindTheirContours) {
        "free\npolyline -2 8 8 8 8 20\n",
        "1 polyline (0.000,8.000)-(8.000,15.000)\n"},
       {"a model without parts changes nothing", "line 0 0 10 10\npoint 1 1\n", "1 line none\n2 point none\n"},
+      {"an end angle below the start runs counter-clockwise through 0, as the main program stores the arc",
+       "part P 10\nloop 0 0 10 0 10 10 0 10\nfree\narc 0 5 3 300 60\narc 0 5 3 60 300\n",
+       "1 arc (1.500,2.402)-(1.500,7.598)\n2 arc (1.500,7.598)-(0.000,8.000) (0.000,2.000)-(1.500,2.402)\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.drawing), c.expected) << c.what;
 }

@@ -1,7 +1,10 @@
 // Models saved as drawing files and loaded back.
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -352,6 +355,78 @@ TEST_F(DrawingIoTest, ModelWordsThatDoNotHoldTogetherAreRefused) {
   // The same file unchanged loads.
   write_file(dir.file("plain.dwg"), text_of(plain));
   EXPECT_EQ(load(dir.file("plain.dwg")), 2);
+}
+
+// A small drawing (two circles, a line and an arc, as a session draws
+// them): an index word of 0x7FFFFFFF, which once overflowed the bounds
+// check and sent the read far outside the data, and numbers that no
+// drawing holds are refused; no word of the file set so makes the load
+// fail otherwise.
+TEST_F(DrawingIoTest, IndexesAndNumbersBeyondTheDrawingAreRefused) {
+  const ElemPtr c1 = circle(0, 0, 10, 0, 6.283185307179586), c2 = circle(30, 0, 5, 0, 6.283185307179586);
+  const ElemPtr l1 = line(0, 10, 30, 5), arc = circle(0, 5, 3, 5.235987755982989, 7.330382858376184);
+  C_mgqry_update(1);
+  Bytes plain = unpacked(read_file(save("small.dwg")));
+  const int32_t header_end = MODEL.header_end;
+  const size_t list1 = 420 + 4 * cu::kModelRecordWords, list2 = list1 + 4 * static_cast<size_t>(header_end);
+  auto header_word = [&](const ElemPtr& e, int w) { return list1 + 4 * static_cast<size_t>(e.elem - 1 + w); };
+  // Double i of an element's data, as the model keeps it: two words in
+  // their order in memory.
+  std::map<int32_t, int32_t> block;  // data index by element
+  for (const ElemPtr& e : {c1, c2, l1, arc}) block[e.elem] = MD4H[e.elem + 3];
+  auto put_double = [&](Bytes& b, const ElemPtr& e, int i, double v) {
+    uint32_t w[2];
+    std::memcpy(w, &v, sizeof v);
+    const size_t at = list2 + 4 * static_cast<size_t>(block[e.elem] - 1 + 2 + 2 * i);
+    dwgtest::put32(&b[at], w[0], true);
+    dwgtest::put32(&b[at + 4], w[1], true);
+  };
+  std::string path = dir.file("bad.dwg");
+  auto load_bad = [&](const Bytes& bad) {
+    write_file(path, text_of(bad));
+    int32_t k = -1;
+    int rc = coreutil_host::load_drawing(path, &k);
+    if (rc == coreutil_host::kDrawingOk) coreutil_host::reset();  // room for the next
+    return rc;
+  };
+  for (const ElemPtr& e : {c1, c2, l1, arc}) {
+    for (int w : {3, 4, 8}) {
+      SCOPED_TRACE(std::to_string(e.elem) + " word " + std::to_string(w));
+      Bytes bad = plain;
+      dwgtest::put32(&bad[header_word(e, w)], 0x7FFFFFFFu, true);
+      EXPECT_EQ(load_bad(bad), coreutil_host::kDrawingDamaged);
+    }
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    ElemPtr e;
+    int i;
+    double v;
+    int result;
+  } cases[] = {
+      {"arc end angle -1.8e308", arc, 4, -1.7976931348623157e308, coreutil_host::kDrawingDamaged},
+      {"arc start angle 2e6", arc, 3, 2e6, coreutil_host::kDrawingDamaged},
+      {"arc start angle -1e6", arc, 3, -1e6, coreutil_host::kDrawingOk},
+      {"radius infinite", c1, 2, inf, coreutil_host::kDrawingDamaged},
+      {"centre not a number", c2, 0, std::nan(""), coreutil_host::kDrawingDamaged},
+      {"line distance 1e301", l1, 2, 1e301, coreutil_host::kDrawingDamaged},
+      {"centre -1e300", c2, 1, -1e300, coreutil_host::kDrawingOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bad = plain;
+    put_double(bad, c.e, c.i, c.v);
+    EXPECT_EQ(load_bad(bad), c.result);
+  }
+  // Every word past the drawing header, in turn, set to the largest index.
+  for (size_t at = 420; at + 4 <= plain.size(); at += 4) {
+    Bytes bad = plain;
+    dwgtest::put32(&bad[at], 0x7FFFFFFFu, true);
+    const int rc = load_bad(bad);
+    EXPECT_TRUE(rc == coreutil_host::kDrawingOk || rc == coreutil_host::kDrawingDamaged ||
+                rc == coreutil_host::kDrawingForeign) << at;
+  }
 }
 
 TEST_F(DrawingIoTest, FailedSaveLeavesTheOldFile) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -224,6 +225,27 @@ TEST_F(DisplayTest, SvgOfEveryElementKind) {
   C_mgers_erasee(&cir, &st);
   C_mgqry_update(1);
   EXPECT_EQ(ssrlib_host::svg_of(v1_).find("class=\"circle"), std::string::npos);
+}
+
+// An arc whose angles no drawing holds (an end of -1.8e308 once sent the
+// sweep into an endless loop) and geometry beyond the range have no drawn
+// form; the picture holds the rest and only finite numbers.
+TEST_F(DisplayTest, GeometryBeyondTheDrawingRangeIsLeftOutOfThePicture) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const std::vector<double>& d : std::vector<std::vector<double>>{{0, 5, 3, 0, -1.7976931348623157e308},
+                                                                       {0, 5, 3, -inf, 1},
+                                                                       {1e308, 1e308, 1e308, 0, kTwoPi},
+                                                                       {0, 0, std::nan(""), 0, kTwoPi}})
+    draw(store(3, 0, d));
+  draw(store(2, 0, {0, 1, 1e301, 0, 10}));
+  draw(store(3, 0, {0, 5, 3, 5.235987755982989, 7.330382858376184}));
+  const std::string svg = ssrlib_host::svg_of(v1_);
+  svgscan::Picture pic = svgscan::scan(svg);
+  EXPECT_TRUE(pic.well_formed);
+  ASSERT_EQ(pic.groups.size(), 1u) << svg;
+  EXPECT_EQ(pic.groups[0].cls, "arc");
+  EXPECT_EQ(svg.find("inf"), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
 }
 
 TEST_F(DisplayTest, EmptyViewGivesAnEmptyPicture) {
