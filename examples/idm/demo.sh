@@ -14,21 +14,10 @@
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-out=$build/demo
-mkdir -p "$out"
-work=$(mktemp -d)
-store=$work/store
-socket=$work/qvserverd.sock
-daemon=
-finish() {
-  if [ -n "$daemon" ]; then kill "$daemon" 2>/dev/null || true; wait "$daemon" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap finish EXIT
+. "$here/../demo_server.sh"
 
-password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8)
-password2=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8)
-adm() { "$build/bin/qvserveradm" --root "$store" "$@"; }
+password=$(new_password)
+password2=$(new_password)
 adm host add SRV1
 adm volume add SRV1 K:
 adm host add QVLOCAL
@@ -43,16 +32,11 @@ printf '%s\n' "$password2" | adm account add SRV1 USER02
 adm grant SRV1 USER01 GRP1 '*' 4 5 6 7 8 9 11 12 13 14 15 16
 adm grant SRV1 USER02 GRP1 USR001 1 2 3 7 16
 
-"$build/bin/qvserverd" --root "$store" --socket "$socket" > "$work/qvserverd.log" 2>&1 &
-daemon=$!
-for _ in $(seq 100); do grep -q "qvserverd ready" "$work/qvserverd.log" 2>/dev/null && break; sleep 0.1; done
+start_server
 
 # The workstation: drives C and S, the system files naming the volume K.
-mkdir -p "$work/drive_C/OUT" "$work/drive_S/TARVEX"
-printf 'QVSERVER=K:QVW_SRV1/K\nPRPRPRPR=K\n' > "$work/drive_S/TARVEX/QVFILE4.SYS"
-: > "$work/drive_S/TARVEX/TARVEX4.SYS"
-export QVSERVERSOCKET=$socket QVDRIVE_C=$work/drive_C QVDRIVE_S=$work/drive_S QVVOL=S
-export TARVEX_REGISTRY=$work/settings.ini TARVEX_PASSWORD=$password
+workstation "$password"
+mkdir -p "$work/drive_C/OUT"
 
 # PLAN1 is filed through the data manager; BASE is laid into USR002's
 # folder of the store beside it.
@@ -116,7 +100,7 @@ echo "   picture of PLAN1 after the copy: $out/plan1_copied.svg"
 # Drawing passwords, conversion to a drawing file and back, and an archive
 # of three models.  The drawing password comes from the environment only
 # (a password made for this run) and appears in no transcript.
-dwgpassword=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8)
+dwgpassword=$(new_password)
 TARVEX_DWGPASSWORD=$dwgpassword operator user01_password_set "$password" 'logon USER01
 new
 draw circle C1 50 50 20

@@ -16,22 +16,11 @@
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-out=$build/demo
-mkdir -p "$out"
-work=$(mktemp -d)
-store=$work/store
-socket=$work/qvserverd.sock
-daemon=
-finish() {
-  if [ -n "$daemon" ]; then kill "$daemon" 2>/dev/null || true; wait "$daemon" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap finish EXIT
+. "$here/../demo_server.sh"
 
-password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8)
-password2=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8)
-password3=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8)
-adm() { "$build/bin/qvserveradm" --root "$store" "$@"; }
+password=$(new_password)
+password2=$(new_password)
+password3=$(new_password)
 adm host add SRV1 > /dev/null
 adm volume add SRV1 K: > /dev/null
 adm group add SRV1 GRP1 USR001 > /dev/null
@@ -42,15 +31,9 @@ adm grant SRV1 USER01 GRP1 '*' 1 2 3 > /dev/null
 adm grant SRV1 USER02 GRP1 '*' 1 > /dev/null
 adm grant SRV1 USER03 GRP1 '*' 2 > /dev/null
 
-"$build/bin/qvserverd" --root "$store" --socket "$socket" > "$work/qvserverd.log" 2>&1 &
-daemon=$!
-for _ in $(seq 100); do grep -q "qvserverd ready" "$work/qvserverd.log" 2>/dev/null && break; sleep 0.1; done
+start_server
 
-mkdir -p "$work/drive_C" "$work/drive_S/TARVEX"
-printf 'QVSERVER=K:QVW_SRV1/K\nPRPRPRPR=K\n' > "$work/drive_S/TARVEX/QVFILE4.SYS"
-: > "$work/drive_S/TARVEX/TARVEX4.SYS"
-export QVSERVERSOCKET=$socket QVDRIVE_C=$work/drive_C QVDRIVE_S=$work/drive_S QVVOL=S
-export TARVEX_REGISTRY=$work/settings.ini TARVEX_PASSWORD=$password
+workstation "$password"
 
 printf 'logon USER01\nexpect idm 0\nopen %s\nsave model K:GRP1,USR001/PLAN1\nexpect idm 0\n' \
   "$here/PUMP.DWG" > "$work/setup.qvs"

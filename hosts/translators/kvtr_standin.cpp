@@ -259,22 +259,12 @@ bool serve(const Library& lib, int fd, const char* request, Translation& t) {
     char cwd[256] = {};
     if (!getcwd(cwd, sizeof cwd - 1)) cwd[0] = '\0';
     std::string work = setting("KVTR_WORKDIR", cwd);
-    KvtrDefaults d{};
-    d.code = 0;
-    d.full_disk = 1;
-    d.overlay = 0;
-    d.duplicate = 1;
-    d.gx_precision = 2;
-    d.conversion = 1;
-    d.qv_precision = 2;
-    d.unit = 3;
-    d.ignore = 0;
+    KvtrDefaults d{.code = 0, .full_disk = 1, .overlay = 0, .duplicate = 1, .gx_precision = 2, .conversion = 1,
+                   .qv_precision = 2, .unit = 3, .ignore = 0};
     std::snprintf(d.transfer_file, sizeof d.transfer_file, "%s", setting("KVTR_TRFILE", "C:\\KVTR.WXL").c_str());
     std::snprintf(d.message_file, sizeof d.message_file, "%s", setting("KVTR_MSGFILE").c_str());
     std::snprintf(d.work_directory, sizeof d.work_directory, "%s", work.c_str());
-    std::string block(4096, '\0');
-    std::memcpy(block.data(), &d, sizeof d);
-    blocks.push_back(block);
+    blocks.push_back(dftr::defaults_block(d));
     reply = answer(0, "1");
   } else if (op == 'L') {
     std::vector<std::string> names = transfer_names(text);

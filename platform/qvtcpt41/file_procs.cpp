@@ -36,6 +36,26 @@ int open_remote(Kind kind, const char* host, const qvwire::Builder& request, int
 
 }  // namespace
 
+// The read, write, seek and close of an open handle of one kind: the same
+// four procedures for drawings, client drawings and general files.
+#define QV_HANDLE_PROCS(kind, read, write, seek, close)                                    \
+  int32_t read(int32_t handle, void* buffer, int32_t length, int32_t* count) {            \
+    QV_ENTER(#read);                                                                       \
+    return qvstore::read_file(kind, handle, buffer, length, count);                        \
+  }                                                                                        \
+  int32_t write(int32_t handle, const void* buffer, int32_t length, int32_t* count) {     \
+    QV_ENTER(#write);                                                                      \
+    return qvstore::write_file(kind, handle, buffer, length, count);                       \
+  }                                                                                        \
+  int32_t seek(int32_t handle, int32_t origin, int32_t offset, int32_t* position) {       \
+    QV_ENTER(#seek);                                                                       \
+    return qvstore::seek_file(kind, handle, origin, offset, position);                     \
+  }                                                                                        \
+  int32_t close(int32_t handle) {                                                          \
+    QV_ENTER(#close);                                                                      \
+    return qvstore::close_file(kind, handle);                                              \
+  }
+
 extern "C" {
 
 int32_t _C_DWG07A(QvText host, QvText dir, QvText group, QvText user, QvText name,
@@ -49,25 +69,7 @@ int32_t _C_DWG07A(QvText host, QvText dir, QvText group, QvText user, QvText nam
   return open_remote(Kind::Drawing, host, request, handle);
 }
 
-int32_t _C_DWG07B(int32_t handle, void* buffer, int32_t length, int32_t* count) {
-  QV_ENTER("_C_DWG07B");
-  return qvstore::read_file(Kind::Drawing, handle, buffer, length, count);
-}
-
-int32_t _C_DWG07C(int32_t handle, const void* buffer, int32_t length, int32_t* count) {
-  QV_ENTER("_C_DWG07C");
-  return qvstore::write_file(Kind::Drawing, handle, buffer, length, count);
-}
-
-int32_t _C_DWG07D(int32_t handle, int32_t origin, int32_t offset, int32_t* position) {
-  QV_ENTER("_C_DWG07D");
-  return qvstore::seek_file(Kind::Drawing, handle, origin, offset, position);
-}
-
-int32_t _C_DWG07E(int32_t handle) {
-  QV_ENTER("_C_DWG07E");
-  return qvstore::close_file(Kind::Drawing, handle);
-}
+QV_HANDLE_PROCS(Kind::Drawing, _C_DWG07B, _C_DWG07C, _C_DWG07D, _C_DWG07E)
 
 int32_t _C_DWGC07A(QvText host, QvText dir, QvText file, int32_t mode, QvText kind,
                    int32_t one, int32_t size, int32_t* handle) {
@@ -87,25 +89,7 @@ int32_t _C_DWGC07A(QvText host, QvText dir, QvText file, int32_t mode, QvText ki
   return code != DWG_OK ? code : open_local_drawing(path, mode, handle);
 }
 
-int32_t _C_DWGC07B(int32_t handle, void* buffer, int32_t length, int32_t* count) {
-  QV_ENTER("_C_DWGC07B");
-  return qvstore::read_file(Kind::ClientDrawing, handle, buffer, length, count);
-}
-
-int32_t _C_DWGC07C(int32_t handle, const void* buffer, int32_t length, int32_t* count) {
-  QV_ENTER("_C_DWGC07C");
-  return qvstore::write_file(Kind::ClientDrawing, handle, buffer, length, count);
-}
-
-int32_t _C_DWGC07D(int32_t handle, int32_t origin, int32_t offset, int32_t* position) {
-  QV_ENTER("_C_DWGC07D");
-  return qvstore::seek_file(Kind::ClientDrawing, handle, origin, offset, position);
-}
-
-int32_t _C_DWGC07E(int32_t handle) {
-  QV_ENTER("_C_DWGC07E");
-  return qvstore::close_file(Kind::ClientDrawing, handle);
-}
+QV_HANDLE_PROCS(Kind::ClientDrawing, _C_DWGC07B, _C_DWGC07C, _C_DWGC07D, _C_DWGC07E)
 
 // General files: mode 1 creates (or empties), 2 reads, 3 reads and writes
 // an existing file.
@@ -129,24 +113,6 @@ int32_t _C_GFL01A(QvText host, QvText path, int32_t mode, int32_t* handle) {
   return qvstore::open_file(Kind::General, host_path, flags, false, handle);
 }
 
-int32_t _C_GFL01B(int32_t handle, void* buffer, int32_t length, int32_t* count) {
-  QV_ENTER("_C_GFL01B");
-  return qvstore::read_file(Kind::General, handle, buffer, length, count);
-}
-
-int32_t _C_GFL01C(int32_t handle, const void* buffer, int32_t length, int32_t* count) {
-  QV_ENTER("_C_GFL01C");
-  return qvstore::write_file(Kind::General, handle, buffer, length, count);
-}
-
-int32_t _C_GFL01D(int32_t handle, int32_t origin, int32_t offset, int32_t* position) {
-  QV_ENTER("_C_GFL01D");
-  return qvstore::seek_file(Kind::General, handle, origin, offset, position);
-}
-
-int32_t _C_GFL01E(int32_t handle) {
-  QV_ENTER("_C_GFL01E");
-  return qvstore::close_file(Kind::General, handle);
-}
+QV_HANDLE_PROCS(Kind::General, _C_GFL01B, _C_GFL01C, _C_GFL01D, _C_GFL01E)
 
 }  // extern "C"

@@ -134,6 +134,18 @@ int close_list(int32_t handle, bool client) {
 
 }  // namespace
 
+// The page and close procedures of one list family: model lists and client
+// lists, each in the layout of 3 and of 4.
+#define QV_LIST_PAGES(get, close, client)                                                          \
+  int32_t get(int32_t list, int32_t first, int32_t wanted, int32_t* delivered, void* entries) {    \
+    QV_ENTER(#get);                                                                                \
+    return get_list(list, first, wanted, delivered, entries, client);                              \
+  }                                                                                                \
+  int32_t close(int32_t list) {                                                                    \
+    QV_ENTER(#close);                                                                              \
+    return close_list(list, client);                                                               \
+  }
+
 extern "C" {
 
 int32_t _C_CTL08(QvText host, QvText, QvText, QvText, void* block1, void* block2, void*) {
@@ -160,15 +172,7 @@ int32_t _C_DWG36A(QvText host, QvText dir, QvText group, QvText user, const void
   return code;
 }
 
-int32_t _C_DWG36B(int32_t list, int32_t first, int32_t wanted, int32_t* delivered, void* entries) {
-  QV_ENTER("_C_DWG36B");
-  return get_list(list, first, wanted, delivered, entries, false);
-}
-
-int32_t _C_DWG36C(int32_t list) {
-  QV_ENTER("_C_DWG36C");
-  return close_list(list, false);
-}
+QV_LIST_PAGES(_C_DWG36B, _C_DWG36C, false)
 
 int32_t _C_DWG43A(QvText host, QvText dir, QvText group, QvText user, const void* search,
                   int32_t* count, int32_t* list) {
@@ -176,44 +180,20 @@ int32_t _C_DWG43A(QvText host, QvText dir, QvText group, QvText user, const void
   return make_list(host, dir, group, user, search, 4, count, list);
 }
 
-int32_t _C_DWG43B(int32_t list, int32_t first, int32_t wanted, int32_t* delivered, void* entries) {
-  QV_ENTER("_C_DWG43B");
-  return get_list(list, first, wanted, delivered, entries, false);
-}
-
-int32_t _C_DWG43C(int32_t list) {
-  QV_ENTER("_C_DWG43C");
-  return close_list(list, false);
-}
+QV_LIST_PAGES(_C_DWG43B, _C_DWG43C, false)
 
 int32_t _C_DWGC36A(QvText host, QvText dir, const void* search, int32_t* count, int32_t* list) {
   QV_ENTER("_C_DWGC36A");
   return make_client_list(host, dir, search, 3, count, list);
 }
 
-int32_t _C_DWGC36B(int32_t list, int32_t first, int32_t wanted, int32_t* delivered, void* entries) {
-  QV_ENTER("_C_DWGC36B");
-  return get_list(list, first, wanted, delivered, entries, true);
-}
-
-int32_t _C_DWGC36C(int32_t list) {
-  QV_ENTER("_C_DWGC36C");
-  return close_list(list, true);
-}
+QV_LIST_PAGES(_C_DWGC36B, _C_DWGC36C, true)
 
 int32_t _C_DWGC43A(QvText host, QvText dir, const void* search, int32_t* count, int32_t* list) {
   QV_ENTER("_C_DWGC43A");
   return make_client_list(host, dir, search, 4, count, list);
 }
 
-int32_t _C_DWGC43B(int32_t list, int32_t first, int32_t wanted, int32_t* delivered, void* entries) {
-  QV_ENTER("_C_DWGC43B");
-  return get_list(list, first, wanted, delivered, entries, true);
-}
-
-int32_t _C_DWGC43C(int32_t list) {
-  QV_ENTER("_C_DWGC43C");
-  return close_list(list, true);
-}
+QV_LIST_PAGES(_C_DWGC43B, _C_DWGC43C, true)
 
 }  // extern "C"

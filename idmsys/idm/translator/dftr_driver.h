@@ -12,9 +12,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "idmsys/idm/mem_array.h"
+#include "idmsys/idm/translator/dfif_process.h"
 #include "idmsys/idm/search_criteria.h"
 #include "idmsys/idm/volume_table.h"
 
@@ -98,6 +100,14 @@ namespace dftr {
 // planted file or link is used; "KVTRPARM.BCH" when the directory does not
 // exist or no number is free.
 std::string make_batch_name(const std::string& work_directory, const char* extension);
+
+// The defaults as the translator sends them: leading a parameter block of
+// DFIF_PARAM_BLOCK bytes, the rest zero.
+inline std::string defaults_block(const KvtrDefaults& d) {
+  std::string block(DFIF_PARAM_BLOCK, '\0');
+  std::memcpy(block.data(), &d, sizeof d);
+  return block;
+}
 
 // Forgets the kept names and the last error (for the tests).
 void reset_for_tests();

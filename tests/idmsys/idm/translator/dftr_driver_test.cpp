@@ -63,23 +63,13 @@ class DftrDriver : public testsupport::ServerFixture {
 
   // The translator's defaults naming the work directory and transfer file.
   std::string defaults_block(const std::string& message = "") {
-    KvtrDefaults d{};
-    d.code = 1;
-    d.full_disk = 2;
-    d.overlay = 1;
-    d.duplicate = 3;
-    d.gx_precision = 2;
-    d.conversion = 2;
-    d.qv_precision = 1;
-    d.unit = 5;
-    d.ignore = 2;
+    KvtrDefaults d{.code = 1, .full_disk = 2, .overlay = 1, .duplicate = 3, .gx_precision = 2, .conversion = 2,
+                   .qv_precision = 1, .unit = 5, .ignore = 2};
     std::snprintf(d.transfer_file, sizeof d.transfer_file, "%s/T.WXL", work_.c_str());
     std::snprintf(d.message_file, sizeof d.message_file, "%s", message.c_str());
     std::snprintf(d.work_directory, sizeof d.work_directory, "%s", work_.c_str());
     std::memcpy(d.texts[0], "TEXT1", 5);
-    std::string block(4096, '\0');
-    std::memcpy(block.data(), &d, sizeof d);
-    return block;
+    return dftr::defaults_block(d);
   }
   void get_defaults() {
     peer_.replies.push_back(peer_answer({{0, "0"}, {4, "1"}}));
