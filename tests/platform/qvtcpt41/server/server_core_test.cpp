@@ -233,9 +233,14 @@ TEST_F(ServerCore, LimitsAndFilesOfTheHost) {
                          .num(qvwire::kGeneralFile).num(mode))
         .result;
   };
-  EXPECT_EQ(file_open("D:\\WORK\\A.TXT", 1), 0);
   EXPECT_EQ(file_open("D:\\WORK\\..\\..\\..\\qvserver.db", 2), 65);
   EXPECT_EQ(file_open("\\..\\H1\\volumes\\dwg\\GRP\\U1\\M1.dwg", 2), 65);
+  // The file is written through a temporary file: there once closed.
+  Message made = call(one, Builder::request(qvwire::kFileOpen).text("H1").text("D:\\WORK\\A.TXT").text("")
+                               .num(qvwire::kGeneralFile).num(1));
+  ASSERT_EQ(made.result, 0);
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/H1/files/D/WORK/A%2ETXT"));
+  EXPECT_EQ(call(one, Builder::request(qvwire::kClose).num(made.num(0)).num(qvwire::kGeneralFile)).result, 0);
   EXPECT_TRUE(std::filesystem::exists(root_ + "/H1/files/D/WORK/A%2ETXT"));
   uint32_t nobody = session();
   EXPECT_EQ(call(nobody, Builder::request(qvwire::kFileOpen).text("H1").text("D:\\WORK\\A.TXT").text("")
