@@ -1149,6 +1149,8 @@ struct Server::Impl {
     db.each_rename([&](const ModelKey& from, const std::string& new_name) {
       ModelKey to = from;
       to.name = new_name;
+      std::string dir = drawing_path(from);
+      if (!is_dir(dir.substr(0, dir.find_last_of('/')))) return;  // decided when it is back
       struct stat old_st {}, new_st {};
       bool old_there = regular_file(drawing_path(from), &old_st);
       bool new_there = regular_file(drawing_path(to), &new_st);
