@@ -77,6 +77,8 @@ class Bookkeeping::Use {
     if (stmt_) sqlite3_bind_int64(stmt_, ++at_, v);
     return *this;
   }
+  // A model's address: host, volume, group, user and name.
+  Use& key(const ModelKey& k) { return text(k.host).text(k.volume).text(k.group).text(k.user).blob(k.name); }
   // SQLITE_ROW, SQLITE_DONE or an error, which is told on standard error
   // (the texts of statements and of SQLite's messages hold no values).
   int step() {
@@ -403,11 +405,7 @@ bool Bookkeeping::put_model(const ModelKey& key, const ModelRow& row) {
 bool Bookkeeping::delete_model(const ModelKey& key) {
   return Use(*this,
              "DELETE FROM models WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND name = ?")
-      .text(key.host)
-      .text(key.volume)
-      .text(key.group)
-      .text(key.user)
-      .blob(key.name)
+      .key(key)
       .done();
 }
 
@@ -415,11 +413,7 @@ bool Bookkeeping::begin_rename(const ModelKey& key, const std::string& new_name)
   return Use(*this,
              "INSERT OR REPLACE INTO renames(host, volume, grp, usr, name, new_name)"
              " VALUES(?, ?, ?, ?, ?, ?)")
-      .text(key.host)
-      .text(key.volume)
-      .text(key.group)
-      .text(key.user)
-      .blob(key.name)
+      .key(key)
       .blob(new_name)
       .done();
 }
@@ -427,11 +421,7 @@ bool Bookkeeping::begin_rename(const ModelKey& key, const std::string& new_name)
 bool Bookkeeping::end_rename(const ModelKey& key) {
   return Use(*this,
              "DELETE FROM renames WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND name = ?")
-      .text(key.host)
-      .text(key.volume)
-      .text(key.group)
-      .text(key.user)
-      .blob(key.name)
+      .key(key)
       .done();
 }
 

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <list>
 #include <map>
-#include <thread>
 #include <vector>
 
 #include "platform/qvtcpt41/server/drawing_files.h"
@@ -36,11 +35,9 @@ void on_stop(int) { g_stop = 1; }
 // Output waiting for a slow reader beyond this stops reading its requests.
 constexpr size_t kOutputHigh = 4 * qvwire::kMaxFrame;
 
-// Threads that compare logon passwords with their hashes.
-unsigned hash_threads() {
-  unsigned n = std::thread::hardware_concurrency() / 2;
-  return std::clamp(n, 2u, 4u);
-}
+// Threads that compare logon passwords with their hashes: two, so that a
+// burst of logons leaves the machine's other cores to the loop and others.
+constexpr unsigned kHashThreads = 2;
 
 // After the descriptor limit is met with no spare to spend, the listening
 // socket rests this long.
@@ -276,7 +273,7 @@ int run_daemon(const DaemonOptions& options) {
   std::printf("qvserverd ready %s\n", options.socket.c_str());
   std::fflush(stdout);
 
-  HashWorkers workers(hash_threads());
+  HashWorkers workers(kHashThreads);
   if (workers.wake_fd() < 0) return fail("cannot start the hash workers");
   // Spent to take and close a connection when the descriptors run out.
   int spare_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);

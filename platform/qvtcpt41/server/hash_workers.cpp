@@ -1,6 +1,7 @@
 #include "platform/qvtcpt41/server/hash_workers.h"
 
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -44,6 +45,9 @@ std::vector<HashWorkers::Done> HashWorkers::take_done() {
 }
 
 void HashWorkers::work() {
+  // Below the loop's own thread: on a busy machine a hash may wait, the
+  // answers to the other clients should not.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
   for (;;) {
     Job job;
     {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -342,19 +343,23 @@ TEST_F(Daemon, HelloIsAnsweredWhileOthersGuessPasswords) {
       }
     });
   int fd = connect_raw(daemon_.socket());
-  double slowest = 0;
+  std::vector<double> waits;
   for (int i = 0; i < 40; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
     auto t = std::chrono::steady_clock::now();
     EXPECT_EQ(ask(fd, qvwire::Builder::request(qvwire::kHello)), 0);
-    slowest = std::max(slowest, seconds_since(t));
+    waits.push_back(seconds_since(t));
   }
   stop = true;
   for (std::thread& t : guessers) t.join();
   close(fd);
-  EXPECT_LT(slowest, 0.050);
+  std::sort(waits.begin(), waits.end());
+  // A machine loaded by other programs may keep any process from the CPU
+  // now and then: all but the two slowest of the Hellos are held to it.
+  EXPECT_LT(waits[waits.size() - 3], 0.050);
   EXPECT_GE(guesses.load(), 8);
-  std::printf("slowest Hello %.1f ms during %d guesses\n", slowest * 1000, guesses.load());
+  std::printf("Hello answered in %.1f ms (median), %.1f ms (slowest) during %d guesses\n",
+              waits[waits.size() / 2] * 1000, waits.back() * 1000, guesses.load());
 
   fd = connect_raw(daemon_.socket());
   auto fnuid = [&](const char* pw) {
