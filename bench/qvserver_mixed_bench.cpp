@@ -8,7 +8,9 @@
 //   bench_qvserver_mixed [--benchmark_...] [OTHER_BIN_DIR...]
 //
 // measures this build's qvserverd ("this") and the qvserverd and
-// qvserveradm of each OTHER_BIN_DIR ("other1", ...).
+// qvserveradm of each OTHER_BIN_DIR ("other1", ...), in QVMIXED_ROUNDS
+// rounds (2 when unset); the drawings reach the disk (fsync), so a busy
+// machine spreads the figures: compare the rounds' means.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -18,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -191,11 +194,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot start the daemon of %s\n", g_daemons[i].bin.c_str());
       return 1;
     }
-  // Alternating rounds: this, other, this, other, ...
-  for (int round = 0; round < 2; ++round)
-    for (size_t i = 0; i < g_daemons.size(); ++i)
+  const char* rounds_text = std::getenv("QVMIXED_ROUNDS");
+  int rounds = rounds_text ? std::max(1, std::atoi(rounds_text)) : 2;
+  // Every other round in the opposite order, so that a machine getting
+  // busier or quieter during the run favours no daemon.
+  for (int round = 0; round < rounds; ++round)
+    for (size_t k = 0; k < g_daemons.size(); ++k)
       benchmark::RegisterBenchmark("mixed_50_clients", BM_MixedPutsAndGets)
-          ->Arg(static_cast<int64_t>(i))
+          ->Arg(static_cast<int64_t>(round % 2 == 0 ? k : g_daemons.size() - 1 - k))
           ->Iterations(2)
           ->UseRealTime()
           ->Unit(benchmark::kMillisecond);
