@@ -40,6 +40,7 @@ std::unique_ptr<qvserver::Server> open_store(const std::string& root) {
   options.root = root;
   options.durable = false;
   options.hash_cost = 1;  // cheap hashes: the fuzzer is after the requests
+  options.create = true;
   std::string error;
   if (!server->open(options, error)) std::abort();
   return server;

@@ -28,6 +28,8 @@ struct OpenFile {
   std::string temp;  // the temporary file that replaces it on close, if any
   std::string host;  // a file of the server: its host and handle there
   int32_t remote = 0;
+  int failed = 0;       // the code of a write that failed: the close fails too
+  bool written = false; // a write came (a replacing close without one keeps the target)
 };
 
 std::map<int32_t, OpenFile> g_files;
@@ -127,7 +129,7 @@ int general_path(const char* path, std::string& out) {
 
 int open_file(Kind kind, const std::string& path, int flags, bool replace, int32_t* handle) {
   if (!handle) return DWG_ERR_PARAM;
-  OpenFile file{kind, -1, path, {}, {}, 0};
+  OpenFile file{kind, -1, path, {}, {}, 0, 0, false};
   if (replace) {
     size_t slash = path.find_last_of('/');
     file.temp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
@@ -143,7 +145,7 @@ int open_file(Kind kind, const std::string& path, int flags, bool replace, int32
 }
 
 void add_remote(Kind kind, const char* host, int32_t remote, int32_t* handle) {
-  OpenFile file{kind, -1, {}, {}, host ? host : "", remote};
+  OpenFile file{kind, -1, {}, {}, host ? host : "", remote, 0, false};
   *handle = g_next_handle++;
   g_files[*handle] = file;
 }
@@ -186,6 +188,8 @@ int32_t write_file(Kind kind, int32_t handle, const void* buffer, int32_t length
     put += static_cast<int32_t>(n);
   }
   if (count) *count = put;
+  f->written = true;
+  if (code != DWG_OK) f->failed = code;
   return code;
 }
 
@@ -221,12 +225,15 @@ int close_file(Kind kind, int32_t handle) {
     g_files.erase(handle);
     return code;
   }
-  int code = DWG_OK;
-  if (!f->temp.empty() && fsync(f->fd) != 0) code = errno_code(errno);
+  // A replacing write installs its temporary file only when every write
+  // went well, and an existing target that nothing was written for stays.
+  int code = f->failed;
+  bool keep = !f->temp.empty() && !f->written && access(f->path.c_str(), F_OK) == 0;
+  if (!f->temp.empty() && code == DWG_OK && !keep && fsync(f->fd) != 0) code = errno_code(errno);
   if (close(f->fd) != 0 && code == DWG_OK) code = errno_code(errno);
   if (!f->temp.empty()) {
-    if (code == DWG_OK && rename(f->temp.c_str(), f->path.c_str()) != 0) code = errno_code(errno);
-    if (code != DWG_OK) unlink(f->temp.c_str());
+    if (code == DWG_OK && !keep && rename(f->temp.c_str(), f->path.c_str()) != 0) code = errno_code(errno);
+    if (code != DWG_OK || keep) unlink(f->temp.c_str());
   }
   g_files.erase(handle);
   return code;

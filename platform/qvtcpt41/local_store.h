@@ -22,7 +22,8 @@ int general_path(const char* path, std::string& out);
 
 // Opens a local file: for writing drawings (`replace`), a temporary file
 // beside the target takes the data and replaces the target when it is
-// closed.
+// closed, unless a write failed (the close then fails) or nothing was
+// written (an existing target stays).
 int open_file(Kind kind, const std::string& path, int flags, bool replace, int32_t* handle);
 // A handle for a file that the server opened for the host.
 void add_remote(Kind kind, const char* host, int32_t remote, int32_t* handle);

@@ -173,7 +173,8 @@ int connect_to(const std::string& path) {
 bool start_server(const std::string& socket) {
   std::string program = server_program(), root = store_root();
   if (program.empty() || root.empty() || access(program.c_str(), X_OK) != 0) return false;
-  std::vector<std::string> args = {program, "--root", root, "--socket", socket};
+  // The library's store is this user's own: made (single-user) on first use.
+  std::vector<std::string> args = {program, "--root", root, "--socket", socket, "--create"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -135,7 +135,7 @@ void QvDaemon::end_other() {
 
 bool QvDaemon::start(const EnvList& env) {
   if (pid_ > 0) return true;
-  pid_ = spawn("qvserverd", {"--root", root_, "--socket", socket_}, env, -1, &out_fd_);
+  pid_ = spawn("qvserverd", {"--root", root_, "--socket", socket_, "--create"}, env, -1, &out_fd_);
   if (pid_ < 0) return false;
   // The ready line comes once it listens; a daemon that ends first closes
   // the pipe.

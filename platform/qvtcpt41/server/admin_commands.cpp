@@ -16,6 +16,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qvserveradm --root DIR COMMAND\n"
+    "\n"
+    "Sets up the drawing server's store DIR for several people (one\n"
+    "transaction on its bookkeeping DIR/qvserver.db per command; qvserverd\n"
+    "serves the store).  A store that qvserveradm made or changed requires a\n"
+    "logon on each host unless told otherwise.\n"
+    "\n"
+    "  init                                  make the store (empty)\n"
     "  host add HOST [--registry OTHERHOST | --gx]\n"
     "  volume add HOST VOLDIR\n"
     "  group add HOST GROUP [USER...] [--fields LL:W,...]\n"
@@ -25,7 +32,18 @@ constexpr const char* kUsage =
     "  quota HOST VOLDIR BYTES\n"
     "  logon-required HOST yes|no\n"
     "  filetype HOST DRIVE TYPE\n"
-    "  parts add HOST VOLDIR GROUP USER LIBRARY   (340-byte records: standard input)\n";
+    "  parts add HOST VOLDIR GROUP USER LIBRARY   (340-byte records: standard input)\n"
+    "\n"
+    "Privilege kinds of grant: 1 read, 2 create, 3 replace, 4 delete, 5 rename,\n"
+    "6 to 9 copy and move, 11 to 16 read status, passwords and locks; on the\n"
+    "client and general files below a folder GROUP\\USER of the host's files,\n"
+    "1 reads and lists, 2 creates, 3 replaces.\n"
+    "\n"
+    "The store DIR holds qvserver.db (hosts, volumes, groups, accounts with\n"
+    "password hashes, rights, read status and locks, parts registries),\n"
+    "HOST/volumes/... (the drawings), HOST/files/... (drawing files and general\n"
+    "files), qvserverd.log (failed logons) and qvserverd.lock.\n"
+    "  -h, --help   this text\n";
 
 class Admin {
  public:
@@ -36,6 +54,7 @@ class Admin {
     auto is = [&](const char* w0, const char* w1, size_t min) {
       return a.size() >= min && a[0] == w0 && (!w1 || a[1] == w1);
     };
+    if (a.size() == 1 && a[0] == "init") return 0;  // opening the bookkeeping made it
     if (is("host", "add", 3) && (a.size() == 3 || (a.size() == 5 && a[3] == "--registry")))
       return host_add(a[2], a.size() == 5 ? a[4] : a[2], false);
     if (is("host", "add", 4) && a.size() == 4 && a[3] == "--gx") return host_add(a[2], a[2], true);
@@ -273,6 +292,8 @@ class Admin {
 };
 
 }  // namespace
+
+void admin_usage(FILE* out) { std::fputs(kUsage, out); }
 
 int run_admin(const std::string& root, const std::vector<std::string>& args, FILE* in,
               FILE* err) {

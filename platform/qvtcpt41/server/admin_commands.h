@@ -3,6 +3,7 @@
 // touched is no longer a single-user store, so its unknown hosts answer 60
 // and its hosts require a logon unless told otherwise.
 //
+//   init                                  (makes the store, empty)
 //   host add HOST [--registry OTHERHOST | --gx]
 //   volume add HOST VOLDIR
 //   group add HOST GROUP [USER...] [--fields LL:W,...]
@@ -37,6 +38,8 @@ namespace qvserver {
 // in, never echoed or written anywhere.
 int run_admin(const std::string& root, const std::vector<std::string>& args, FILE* in,
               FILE* err);
+// What the program does, its commands and the files of a store.
+void admin_usage(FILE* out);
 
 }  // namespace qvserver
 

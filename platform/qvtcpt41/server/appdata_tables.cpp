@@ -99,7 +99,7 @@ int Server::Impl::appdata_change(Session& s, const Message& m) {
 // The drawing file of a request's fields 0 to 3: on the local host in the
 // directory the library mapped (the caller's own files, as the library's
 // other file calls serve them), on a daemon host below its files.
-int Server::Impl::table_file(Session& s, const Message& m, std::string& path) {
+int Server::Impl::table_file(Session& s, const Message& m, std::string& path, int kind) {
   HostRow h;
   int code = resolve_host(m.str(0), h);
   if (code != DWG_OK) return code;
@@ -112,7 +112,7 @@ int Server::Impl::table_file(Session& s, const Message& m, std::string& path) {
     if ((code = local_directory(m.str(3), dir)) != DWG_OK) return code;
     path = dir + "/" + file;
   } else {
-    if ((code = host_directory(s, m.str(0), m.str(1), dir)) != DWG_OK) return code;
+    if ((code = host_directory(s, m.str(0), m.str(1), dir, kind)) != DWG_OK) return code;
     path = dir + "/" + escape_name(file);
   }
   return regular_file(path) ? DWG_OK : DWG_ERR_FILE_NOT_FOUND;
@@ -120,7 +120,7 @@ int Server::Impl::table_file(Session& s, const Message& m, std::string& path) {
 
 std::string Server::Impl::file_appdata_answer(Session& s, const Message& m) {
   std::string path;
-  int code = table_file(s, m, path);
+  int code = table_file(s, m, path, 1);
   if (code != DWG_OK) return Builder::answer(code).frame();
   if (m.proc == qvwire::kFileAplRead) return read_answer(path, m.num(4), m.num(5), m.num(6));
   return tables_answer(m.proc, path, m.proc == qvwire::kFileAplItem ? m.num(4) : 0);
@@ -128,7 +128,7 @@ std::string Server::Impl::file_appdata_answer(Session& s, const Message& m) {
 
 int Server::Impl::file_appdata_change(Session& s, const Message& m) {
   std::string path;
-  int code = table_file(s, m, path);
+  int code = table_file(s, m, path, 3);
   if (code != DWG_OK) return code;
   bool put = m.proc == qvwire::kFileAplPut;
   return change_table(path, put, m.num(4), put ? m.num(5) : 0, put ? m.str(6) : std::string());

@@ -42,7 +42,12 @@ const char* const kSchema =
     "  bytes INTEGER NOT NULL, PRIMARY KEY(host, volume));"
     "CREATE TABLE IF NOT EXISTS registrations(host TEXT NOT NULL, volume TEXT NOT NULL,"
     "  grp TEXT NOT NULL, usr TEXT NOT NULL, library BLOB NOT NULL, seq INTEGER NOT NULL,"
-    "  record BLOB NOT NULL, PRIMARY KEY(host, volume, grp, usr, library, seq));";
+    "  record BLOB NOT NULL, PRIMARY KEY(host, volume, grp, usr, library, seq));"
+    // A rename between its journal entry and the row's move: the start-up
+    // repair finishes or undoes it by the files it finds.
+    "CREATE TABLE IF NOT EXISTS renames(host TEXT NOT NULL, volume TEXT NOT NULL,"
+    "  grp TEXT NOT NULL, usr TEXT NOT NULL, name BLOB NOT NULL, new_name BLOB NOT NULL,"
+    "  PRIMARY KEY(host, volume, grp, usr, name));";
 
 }  // namespace
 
@@ -72,6 +77,8 @@ class Bookkeeping::Use {
     if (stmt_) sqlite3_bind_int64(stmt_, ++at_, v);
     return *this;
   }
+  // A model's address: host, volume, group, user and name.
+  Use& key(const ModelKey& k) { return text(k.host).text(k.volume).text(k.group).text(k.user).blob(k.name); }
   // SQLITE_ROW, SQLITE_DONE or an error, which is told on standard error
   // (the texts of statements and of SQLite's messages hold no values).
   int step() {
@@ -398,12 +405,35 @@ bool Bookkeeping::put_model(const ModelKey& key, const ModelRow& row) {
 bool Bookkeeping::delete_model(const ModelKey& key) {
   return Use(*this,
              "DELETE FROM models WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND name = ?")
-      .text(key.host)
-      .text(key.volume)
-      .text(key.group)
-      .text(key.user)
-      .blob(key.name)
+      .key(key)
       .done();
+}
+
+bool Bookkeeping::begin_rename(const ModelKey& key, const std::string& new_name) {
+  return Use(*this,
+             "INSERT OR REPLACE INTO renames(host, volume, grp, usr, name, new_name)"
+             " VALUES(?, ?, ?, ?, ?, ?)")
+      .key(key)
+      .blob(new_name)
+      .done();
+}
+
+bool Bookkeeping::end_rename(const ModelKey& key) {
+  return Use(*this,
+             "DELETE FROM renames WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND name = ?")
+      .key(key)
+      .done();
+}
+
+void Bookkeeping::each_rename(const std::function<void(const ModelKey&, const std::string&)>& f) {
+  std::vector<std::pair<ModelKey, std::string>> pending;
+  {
+    Use q(*this, "SELECT host, volume, grp, usr, name, new_name FROM renames");
+    while (q.row())
+      pending.emplace_back(ModelKey{q.col_text(0), q.col_text(1), q.col_text(2), q.col_text(3), q.col_text(4)},
+                           q.col_text(5));
+  }
+  for (const auto& [k, to] : pending) f(k, to);
 }
 
 void Bookkeeping::each_model(const std::function<void(const ModelKey&, const ModelRow&)>& f) {

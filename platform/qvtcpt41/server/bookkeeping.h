@@ -122,6 +122,12 @@ class Bookkeeping {
   bool put_model(const ModelKey& key, const ModelRow& row);
   bool delete_model(const ModelKey& key);
   void each_model(const std::function<void(const ModelKey&, const ModelRow&)>& f);
+  // The journal of renames: an entry is committed before a drawing's file
+  // takes its new name and goes with the row's move, so that the start-up
+  // repair can finish or undo a rename that a crash cut short.
+  bool begin_rename(const ModelKey& key, const std::string& new_name);
+  bool end_rename(const ModelKey& key);
+  void each_rename(const std::function<void(const ModelKey& from, const std::string& new_name)>& f);
 
   // The parts registry of a library location: the registrations' records
   // in the order they were added.  library: host, volume, group and user of

@@ -13,10 +13,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <list>
+#include <map>
 #include <vector>
 
 #include "platform/qvtcpt41/server/drawing_files.h"
+#include "platform/qvtcpt41/server/hash_workers.h"
+#include "platform/qvtcpt41/server/logon_guard.h"
 #include "platform/qvtcpt41/server/server_core.h"
 #include "platform/qvtcpt41/wire.h"
 
@@ -31,6 +35,14 @@ void on_stop(int) { g_stop = 1; }
 // Output waiting for a slow reader beyond this stops reading its requests.
 constexpr size_t kOutputHigh = 4 * qvwire::kMaxFrame;
 
+// Threads that compare logon passwords with their hashes: two, so that a
+// burst of logons leaves the machine's other cores to the loop and others.
+constexpr unsigned kHashThreads = 2;
+
+// After the descriptor limit is met with no spare to spend, the listening
+// socket rests this long.
+constexpr int64_t kAcceptRestMs = 100;
+
 struct Connection {
   int fd = -1;
   uint32_t session = 0;
@@ -38,6 +50,8 @@ struct Connection {
   std::string out;
   size_t out_at = 0;
   bool dead = false;
+  bool hashing = false;     // a logon waits for its hash: nothing more is served
+  int64_t held_until = 0;   // a failed logon's answer is held back until then
 };
 
 bool fill_address(const std::string& path, sockaddr_un& addr) {
@@ -59,8 +73,36 @@ int fail(const std::string& what) {
   return 1;
 }
 
-// Reads what a session's requests give and queues the answers.
-void take_input(qvserver::Server& server, Connection& c) {
+// Serves the whole requests that arrived, in order, and queues their
+// answers; stops at a logon that waits for its hash (handed to the
+// workers; the request is served again with the outcome) and after a
+// failed logon whose answer is held back.
+void serve_input(qvserver::Server& server, HashWorkers& workers, Connection& c) {
+  size_t at = 0;
+  while (!c.dead && !c.hashing && c.held_until == 0 && c.out.size() - c.out_at < kOutputHigh) {
+    uint32_t body = 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(c.in.data()) + at;
+    int ready = qvwire::frame_ready(p, c.in.size() - at, body);
+    if (ready < 0) {
+      c.dead = true;
+      break;
+    }
+    if (ready == 0) break;
+    if (!server.serve(c.session, p + 4, body, c.out)) c.dead = true;
+    std::string password, hash;
+    if (server.hash_wanted(c.session, password, hash)) {
+      c.hashing = true;
+      workers.submit(c.session, std::move(password), std::move(hash));
+      break;
+    }
+    at += 4 + body;
+    c.held_until = server.held_until(c.session);
+  }
+  c.in.erase(0, at);
+}
+
+// Reads what a session's requests give and serves them.
+void take_input(qvserver::Server& server, HashWorkers& workers, Connection& c) {
   char buf[65536];
   for (;;) {
     ssize_t n = recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
@@ -73,20 +115,7 @@ void take_input(qvserver::Server& server, Connection& c) {
     if (n < 0 && errno == EINTR) continue;
     break;
   }
-  size_t at = 0;
-  while (!c.dead && c.out.size() - c.out_at < kOutputHigh) {
-    uint32_t body = 0;
-    const auto* p = reinterpret_cast<const uint8_t*>(c.in.data()) + at;
-    int ready = qvwire::frame_ready(p, c.in.size() - at, body);
-    if (ready < 0) {
-      c.dead = true;
-      break;
-    }
-    if (ready == 0) break;
-    if (!server.serve(c.session, p + 4, body, c.out)) c.dead = true;
-    at += 4 + body;
-  }
-  c.in.erase(0, at);
+  serve_input(server, workers, c);
 }
 
 void give_output(Connection& c) {
@@ -107,10 +136,12 @@ void give_output(Connection& c) {
   }
 }
 
-bool same_user(int fd) {
+// The peer's process id when it runs as this user, else 0.
+pid_t same_user(int fd) {
   ucred cred{};
   socklen_t len = sizeof cred;
-  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
+  bool ok = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
+  return ok ? std::max<pid_t>(cred.pid, 1) : 0;
 }
 
 // The directory of the socket: made 0700 when it is missing; one that is
@@ -179,6 +210,10 @@ int run_daemon(const DaemonOptions& options) {
   sigdelset(&during_wait, SIGTERM);
   sigdelset(&during_wait, SIGINT);
 
+  if (!options.create && !holds_store(options.root))
+    return fail("the folder " + options.root + " holds no store (no " + kStoreFile +
+                "): give the right --root, make a store for several people with \"qvserveradm --root " +
+                options.root + " init\", or start with --create for a single-user store");
   if (!make_dirs(options.root)) return fail("cannot make the store " + options.root);
   std::string lock_path = options.root + "/qvserverd.lock";
   int lock_fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -204,6 +239,9 @@ int run_daemon(const DaemonOptions& options) {
   server_options.root = options.root;
   server_options.die_at_block = die_at_from_env();
   server_options.gx_fault = gx_fault_from_env();
+  server_options.die_after_rename = die_after_rename_from_env();
+  server_options.create = options.create;
+  server_options.defer_hashes = true;
   std::string error;
   if (!server.open(server_options, error)) return fail(error);
 
@@ -235,47 +273,98 @@ int run_daemon(const DaemonOptions& options) {
   std::printf("qvserverd ready %s\n", options.socket.c_str());
   std::fflush(stdout);
 
+  HashWorkers workers(kHashThreads);
+  if (workers.wake_fd() < 0) return fail("cannot start the hash workers");
+  // Spent to take and close a connection when the descriptors run out.
+  int spare_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int64_t accept_rest_until = 0;
+
   std::list<Connection> connections;
+  std::map<uint32_t, Connection*> by_session;
   std::vector<pollfd> fds;
   std::vector<Connection*> by_slot;
   while (!g_stop) {
+    int64_t now = monotonic_ms();
+    // Held answers whose time has come go out, and what waited behind
+    // them is served.
+    for (Connection& c : connections)
+      if (c.held_until != 0 && c.held_until <= now) {
+        c.held_until = 0;
+        serve_input(server, workers, c);
+      }
+    int64_t wake_at = accept_rest_until > now ? accept_rest_until : 0;
     fds.clear();
     by_slot.clear();
-    fds.push_back(pollfd{listen_fd, POLLIN, 0});
+    fds.push_back(pollfd{accept_rest_until > now ? -1 : listen_fd, POLLIN, 0});
+    fds.push_back(pollfd{workers.wake_fd(), POLLIN, 0});
+    by_slot.push_back(nullptr);
     by_slot.push_back(nullptr);
     for (Connection& c : connections) {
       short events = 0;
-      if (c.out.size() - c.out_at < kOutputHigh) events |= POLLIN;
-      if (c.out_at < c.out.size()) events |= POLLOUT;
+      bool paused = c.hashing || c.held_until != 0;
+      if (c.held_until != 0) wake_at = wake_at == 0 ? c.held_until : std::min(wake_at, c.held_until);
+      if (!paused && c.out.size() - c.out_at < kOutputHigh) events |= POLLIN;
+      if (c.held_until == 0 && c.out_at < c.out.size()) events |= POLLOUT;
       fds.push_back(pollfd{c.fd, events, 0});
       by_slot.push_back(&c);
     }
-    int n = ppoll(fds.data(), fds.size(), nullptr, &during_wait);
+    timespec wait{};
+    if (wake_at != 0) {
+      int64_t ms = std::max<int64_t>(wake_at - now, 0);
+      wait = timespec{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
+    }
+    int n = ppoll(fds.data(), fds.size(), wake_at != 0 ? &wait : nullptr, &during_wait);
     if (n < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    for (size_t i = 1; i < fds.size(); ++i) {
+    if (fds[1].revents & POLLIN) {
+      for (const HashWorkers::Done& d : workers.take_done()) {
+        server.hash_done(d.session, d.matches);
+        auto it = by_session.find(d.session);
+        if (it == by_session.end()) continue;  // its connection ended meanwhile
+        it->second->hashing = false;
+        serve_input(server, workers, *it->second);
+        if (!it->second->out.empty() && it->second->held_until == 0) give_output(*it->second);
+      }
+    }
+    for (size_t i = 2; i < fds.size(); ++i) {
       Connection& c = *by_slot[i];
-      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) take_input(server, c);
-      if (!c.out.empty()) give_output(c);
+      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) take_input(server, workers, c);
+      if (!c.out.empty() && c.held_until == 0) give_output(c);
     }
     if (fds[0].revents & POLLIN) {
       for (;;) {
         int fd = accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) break;
-        if (!same_user(fd)) {
+        if (fd < 0) {
+          if (errno != EMFILE && errno != ENFILE) break;
+          // Out of descriptors: the waiting connection would keep ppoll
+          // returning at once.  The spare takes it and closes it; without
+          // one the listening socket rests a while.
+          if (spare_fd >= 0) {
+            close(spare_fd);
+            fd = accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) close(fd);
+            spare_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+          }
+          if (spare_fd < 0) accept_rest_until = monotonic_ms() + kAcceptRestMs;
+          break;
+        }
+        pid_t client = same_user(fd);
+        if (client == 0) {
           close(fd);
           continue;
         }
         Connection c;
         c.fd = fd;
-        c.session = server.open_session();
+        c.session = server.open_session(static_cast<uint64_t>(client));
         connections.push_back(std::move(c));
+        by_session[connections.back().session] = &connections.back();
       }
     }
     for (auto it = connections.begin(); it != connections.end();) {
       if (it->dead) {
+        by_session.erase(it->session);
         server.close_session(it->session);
         close(it->fd);
         it = connections.erase(it);
@@ -290,6 +379,7 @@ int run_daemon(const DaemonOptions& options) {
     close(c.fd);
   }
   close(listen_fd);
+  if (spare_fd >= 0) close(spare_fd);
   // The socket goes unless another daemon has taken its name meanwhile.
   if (lstat(options.socket.c_str(), &st) == 0 && st.st_ino == mine.st_ino && st.st_dev == mine.st_dev)
     unlink(options.socket.c_str());

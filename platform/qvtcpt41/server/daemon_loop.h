@@ -1,6 +1,12 @@
 // qvserverd's process: the store's lock, the listening Unix-domain socket,
 // one session of the server core per client connection, all served from
 // one thread by a poll loop, until SIGTERM (or SIGINT) ends it cleanly.
+// Password hashes of logons run on a few worker threads meanwhile; the
+// answer to a failed logon may be held back (logon_guard.h), which holds
+// only that connection.  At the descriptor limit a spare descriptor lets
+// the loop take and close the waiting connection instead of spinning.
+// The daemon logs failed logons to DIR/qvserverd.log and its own troubles
+// to standard error.
 //
 // The socket's directory is made 0700 (one that is there must be the
 // user's own with that mode) and the socket 0600, and a peer of another
@@ -19,6 +25,7 @@ namespace qvserver {
 struct DaemonOptions {
   std::string root;    // the store
   std::string socket;  // the socket's path
+  bool create = false; // make a single-user store where the folder has none
 };
 
 // Serves until asked to end; the exit status of the program.  Prints

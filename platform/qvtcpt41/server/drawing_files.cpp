@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 
@@ -93,6 +94,35 @@ int install_temp(int fd, const std::string& temp, const std::string& target, boo
   }
   if (durable) sync_dir(target.substr(0, target.find_last_of('/')));
   return DWG_OK;
+}
+
+int rename_noreplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  if (link(from.c_str(), to.c_str()) != 0) return -1;
+  if (unlink(from.c_str()) != 0) {
+    int err = errno;
+    unlink(to.c_str());
+    errno = err;
+    return -1;
+  }
+  return 0;
+}
+
+int copy_file(int from, int to) {
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(from, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno_code(errno);
+    if (n == 0) return DWG_OK;
+    for (ssize_t put = 0; put < n;) {
+      ssize_t w = write(to, buf + put, static_cast<size_t>(n - put));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return errno_code(errno);
+      put += w;
+    }
+  }
 }
 
 void scan_user_dir(const std::string& dir,

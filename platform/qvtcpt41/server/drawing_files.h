@@ -39,6 +39,13 @@ void stamp_status(int fd, int status);
 // this fails.  A DwgServiceCode.
 int install_temp(int fd, const std::string& temp, const std::string& target, bool durable);
 
+// Renames a file unless the new name exists (EEXIST): renameat2 with
+// RENAME_NOREPLACE, or link and unlink where the file system lacks it.
+int rename_noreplace(const std::string& from, const std::string& to);
+
+// Copies what is left of one open file into another; a DwgServiceCode.
+int copy_file(int from, int to);
+
 // Reads a whole regular file (never through a link) into out; a
 // DwgServiceCode.
 int read_whole_file(const std::string& path, std::string& out);

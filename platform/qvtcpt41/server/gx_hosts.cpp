@@ -139,8 +139,9 @@ std::string Server::Impl::gx_from_answer(Session& s, const Message& m) {
   // which acts for the managed host.
   Account gx_account;
   uint64_t digest = 0;
-  if (verify(Session{}, gx, m.str(1), m.str(2), gx_account, digest) != 0)
-    return Builder::answer(DWG_ERR_LOGIN).frame();
+  int verified_code = verify(s, gx, m.str(1), m.str(2), gx_account, digest);
+  if (verified_code == kHashPending) return {};  // served again with the hash
+  if (verified_code != 0) return Builder::answer(DWG_ERR_LOGIN).frame();
   std::string gx_group, gx_user;
   if (!checked_name(m.str(3), kGroupMax, gx_group) || !checked_name(m.str(4), kUserMax, gx_user))
     return Builder::answer(DWG_ERR_PARAM).frame();

@@ -2,7 +2,8 @@
 // subdirectories, and the host's drives (the one-letter directories at the
 // top of its files).  The local host's are the library's own; a daemon
 // host's are those below DIR/<host>/files, read by any account the host
-// admits.
+// admits, except in the folders of its registry's groups and users, which
+// their drawing kinds guard (server_core.h).
 #include "platform/qvtcpt41/server/server_impl.h"
 
 #include "platform/qvtcpt41/name_lists.h"
@@ -30,7 +31,12 @@ std::vector<std::pair<std::string, std::string>> store_subdirs(const std::string
 }  // namespace
 
 int Server::Impl::host_directory(Session& s, const std::string& host, const std::string& dir,
-                                 std::string& path) {
+                                 std::string& path, int kind) {
+  return host_file(s, host, dir, nullptr, kind, path);
+}
+
+int Server::Impl::host_file(Session& s, const std::string& host, const std::string& dir,
+                            const std::string* file, int kind, std::string& path) {
   HostRow h;
   int code = resolve_host(host, h);
   if (code != DWG_OK) return code;
@@ -40,8 +46,37 @@ int Server::Impl::host_directory(Session& s, const std::string& host, const std:
   std::vector<std::string> parts;
   bool leaves = false;
   if (!path_parts(dir, true, parts, &leaves)) return leaves ? DWG_ERR_ACCESS : DWG_ERR_PARAM;
+  if (file) {
+    std::string name;
+    if (!trimmed(*file, 255, name) || name == "." || name == ".." ||
+        name.find_first_of("/\\") != std::string::npos)
+      return DWG_ERR_PARAM;
+    parts.push_back(escape_name(name));
+  }
   path = host_dir(h.name) + "/files" + (parts.empty() ? "" : "/" + join_parts(parts));
-  return DWG_OK;
+  if (kind == 0) kind = regular_file(path) ? 3 : 2;
+  return file_allowed(h, a, parts, kind) ? DWG_OK : DWG_ERR_ACCESS;
+}
+
+bool Server::Impl::file_allowed(const HostRow& h, const Account& a,
+                                const std::vector<std::string>& parts, int kind) {
+  if (a.admin()) return true;
+  // The folder of a group may lie at the top or below a drive letter.
+  for (size_t at = 0; at < parts.size() && at < 2; ++at) {
+    if (at == 1 && parts[0].size() != 1) break;
+    const std::string& group = parts[at];
+    if (!db.has_group(h.registry, group)) continue;
+    if (at + 1 < parts.size() && db.has_user(h.registry, group, parts[at + 1]))
+      return allowed(a, group, parts[at + 1], kind);
+    // The group's own folder: the kind on any of its users.
+    if (db.holds(a.registry, a.id, group, "*", kind)) return true;
+    bool any = false;
+    db.each_user(h.registry, group, [&](const std::string& user) {
+      any = any || db.holds(a.registry, a.id, group, user, kind);
+    });
+    return any;
+  }
+  return true;
 }
 
 std::string Server::Impl::subdirs_answer(Session& s, const Message& m) {

@@ -13,6 +13,16 @@ int64_t die_at_from_env() {
   return end && *end == '\0' && n > 0 ? n : 0;
 }
 
+bool die_after_rename_from_env() {
+  const char* v = std::getenv("QVSERVER_DIE_AT");
+  return v && std::strcmp(v, "rename") == 0;
+}
+
+bool holds_store(const std::string& root) {
+  struct stat st;
+  return lstat((root + "/" + kStoreFile).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int32_t gx_fault_from_env() {
   const char* v = std::getenv("QVSERVER_GX_FAULT");
   if (!v) return 0;
@@ -32,6 +42,12 @@ Server::~Server() {
 bool Server::open(const ServerOptions& options, std::string& error) {
   Impl& d = *impl_;
   d.options = options;
+  if (!options.create && !holds_store(options.root)) {
+    error = "the folder " + options.root + " holds no store (no " + kStoreFile +
+            "); make one with \"qvserveradm --root " + options.root +
+            " init\", or start qvserverd with --create for a single-user store";
+    return false;
+  }
   if (!make_dirs(options.root)) {
     error = "cannot make the store " + options.root + ": " + std::strerror(errno);
     return false;
@@ -42,22 +58,56 @@ bool Server::open(const ServerOptions& options, std::string& error) {
     return false;
   }
   d.root = real;
-  if (!d.db.open(d.root + "/qvserver.db", true, options.durable, error)) return false;
+  if (!d.db.open(d.root + "/" + kStoreFile, true, options.durable, error)) return false;
+  if (!d.guard.open_log(d.root + "/" + kLogFile, error)) return false;
   d.token = make_token();
   if (d.token.empty() || !random_bytes(d.digest_key, sizeof d.digest_key)) {
     error = "no random bytes";
+    return false;
+  }
+  // A password nobody knows, hashed at the store's cost.
+  std::string nobody = make_token();
+  d.stand_in_hash = hash_password(nobody, options.hash_cost);
+  wipe(nobody);
+  if (d.stand_in_hash.empty()) {
+    error = "no password hash could be made";
     return false;
   }
   d.repair();
   return true;
 }
 
-uint32_t Server::open_session() {
+uint32_t Server::open_session(uint64_t client) {
   Impl& d = *impl_;
   uint32_t id = d.next_session++;
   if (d.next_session == 0) d.next_session = 1;
   d.sessions[id] = Session{};
+  d.sessions[id].client = client;
   return id;
+}
+
+bool Server::hash_wanted(uint32_t session, std::string& password, std::string& hash) {
+  auto it = impl_->sessions.find(session);
+  if (it == impl_->sessions.end() || !it->second.hash_wanted) return false;
+  Session& s = it->second;
+  s.hash_wanted = false;
+  password = std::move(s.job_password);
+  hash = std::move(s.job_hash);
+  s.job_password.clear();
+  s.job_hash.clear();
+  return true;
+}
+
+void Server::hash_done(uint32_t session, bool matches) {
+  auto it = impl_->sessions.find(session);
+  if (it == impl_->sessions.end()) return;
+  it->second.hash_ready = true;
+  it->second.hash_matches = matches;
+}
+
+int64_t Server::held_until(uint32_t session) {
+  auto it = impl_->sessions.find(session);
+  return it == impl_->sessions.end() ? 0 : it->second.hold_until;
 }
 
 void Server::close_session(uint32_t session) {

@@ -7,7 +7,8 @@
 // - A host's rights come from the registry that governs it.  A session acts
 //   for the account it last verified on that registry, or for the
 //   registry's default account (its first of class "A") when the registry
-//   requires no logon, or for none.  Class "A" holds every privilege kind;
+//   requires no logon, or for none.  That account's token is taken as its
+//   password, and handed out, only on a host that requires no logon.  Class "A" holds every privilege kind;
 //   any other account holds the kinds granted on the group and user.
 //   Kind 1 reads, 2 creates, 3 replaces, 4 deletes, 5 renames, 11 to 16
 //   change read status, passwords and locks.  A refused drawing service
@@ -24,7 +25,8 @@
 //   only with a password's hash.  The read status is also written into
 //   the flag field of the drawing's header, when it has one.
 // - No answer carries a password or a hash: only _C_RPR02 hands out the
-//   default logon's token, as that account's password; records that have a
+//   default logon's token, on a host that requires no logon, as that
+//   account's password; records that have a
 //   password field go out with it blank.  No password reaches a file, the
 //   bookkeeping (which keeps hashes) or the server's output.
 // - A single-user store (one that the daemon made itself) makes hosts and
@@ -32,6 +34,23 @@
 //   default account is "QVADMIN" of class "A", whose password is the
 //   token this process made at start-up.  In a store set up with
 //   qvserveradm an unknown host answers 60 (-60 in the registry family).
+//   A folder without bookkeeping becomes a store only when asked
+//   (ServerOptions::create).
+// - Logons (logon_guard.h): an unknown account is answered after the same
+//   hash as a known one; failures are counted per account and per
+//   session, answered late and then refused, and each is written to the
+//   store's log DIR/qvserverd.log (account and time, never the password).
+// - Client and general files of a daemon host below a folder GROUP\USER
+//   (optionally under a drive, "D:\GROUP\USER\...") of the registry's
+//   group and user are guarded by that group and user's drawing kinds: 1
+//   reads and lists, 2 creates, 3 replaces or changes; a group's own folder
+//   is listed with kind 1 on any of its users.  Other paths are open to
+//   every account the host admits.
+// - A failed write makes its handle's close fail and leaves the earlier
+//   file whole: drawings, client files and general files are all written
+//   through a temporary file that replaces the target only at a clean
+//   close.  A client file opened for replacing and closed without any
+//   write leaves an existing file as it was.
 #ifndef TARVEX_PLATFORM_QVTCPT41_SERVER_SERVER_CORE_H
 #define TARVEX_PLATFORM_QVTCPT41_SERVER_SERVER_CORE_H
 
@@ -53,10 +72,22 @@ struct ServerOptions {
   int64_t die_at_block = 0;  // end at once when this block of a write arrives
   unsigned long hash_cost = 0;  // of drawing passwords; 0 the library's default
   int32_t gx_fault = 0;      // every GX transfer answers this code (1000 up)
+  bool die_after_rename = false;  // end at once between a rename's file and its row
+  bool create = false;       // make a single-user store where none is
+  // Logon hashes are left to the caller (hash_wanted, hash_done) instead
+  // of being computed inside serve: the daemon's worker threads do them.
+  bool defer_hashes = false;
 };
+
+// The file of a folder that holds a store.
+constexpr const char kStoreFile[] = "qvserver.db";
+// True when the folder holds a store.
+bool holds_store(const std::string& root);
 
 // QVSERVER_DIE_AT=write-block:N gives N; anything else 0.
 int64_t die_at_from_env();
+// QVSERVER_DIE_AT=rename: true.
+bool die_after_rename_from_env();
 // QVSERVER_GX_FAULT=N (1000 to 32767): the GX host's own error number that
 // every transfer to or from a GX host answers; anything else 0.
 int32_t gx_fault_from_env();
@@ -73,7 +104,10 @@ class Server {
   // bookkeeping agree with the drawing files.  False with a message.
   bool open(const ServerOptions& options, std::string& error);
 
-  uint32_t open_session();
+  // A session for a client (its process id, 0 for none): a move's copy
+  // and the deletion of its source may come on different sessions of one
+  // client.
+  uint32_t open_session(uint64_t client = 0);
   // Ends a session: its open files are closed, the drawings it was writing
   // stay as they were, its locks are released.
   void close_session(uint32_t session);
@@ -81,6 +115,16 @@ class Server {
   // Serves one request body and appends the answer frame to out; false for
   // a malformed request, which ends the session.
   bool serve(uint32_t session, const uint8_t* body, size_t n, std::string& out);
+
+  // With defer_hashes: true when the last request of the session waits for
+  // a password hash (nothing was answered); the password and the hash to
+  // compare are moved out.  The caller compares them (password_matches),
+  // gives the outcome to hash_done and serves the same request again.
+  bool hash_wanted(uint32_t session, std::string& password, std::string& hash);
+  void hash_done(uint32_t session, bool matches);
+  // The time (CLOCK_MONOTONIC, milliseconds) until which the session's
+  // last answer is to be held back after a failed logon; 0 for none.
+  int64_t held_until(uint32_t session);
 
  private:
   struct Impl;

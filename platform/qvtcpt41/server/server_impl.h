@@ -28,6 +28,7 @@
 #include "platform/qvtcpt41/server/bookkeeping.h"
 #include "platform/qvtcpt41/server/drawing_files.h"
 #include "platform/qvtcpt41/server/list_records.h"
+#include "platform/qvtcpt41/server/logon_guard.h"
 #include "platform/qvtcpt41/server/logons.h"
 #include "platform/qvtcpt41/server/server_core.h"
 #include "platform/qvtcpt41/server/store_names.h"
@@ -47,6 +48,8 @@ constexpr int kRprNoGroup = -6;
 constexpr int kRprNoMember = -7;    // no such user in the group
 constexpr int kRprRefused = -8;
 constexpr int kRprNoHost = -60;     // as 60 for the other families
+// Not an answer: the logon waits for its hash (ServerOptions::defer_hashes).
+constexpr int kHashPending = INT_MIN;
 
 // Interface and server versions; server type 21 is one that the data
 // manager's handshake accepts.
@@ -69,6 +72,22 @@ struct OpenFile {
   ModelKey key;
   int64_t blocks = 0;    // write blocks that arrived
   int64_t announced = 0; // the size given at the open for writing (0: not given)
+  int failed = DWG_OK;   // the code of a write that failed: the close fails too
+  bool keep_unwritten = false;  // a close without any write leaves the target
+  // A drawing opened for reading: whether a read met its end, and the file
+  // as it was opened.
+  bool read_end = false;
+  struct stat opened {};
+};
+
+// The last drawing a session read whole, and whether a drawing of the same
+// size was written and closed since by the same client: a move's copy,
+// whose source the move may then delete.
+struct MoveSource {
+  bool set = false;
+  bool copied = false;
+  ModelKey key;
+  struct stat file {};
 };
 
 // A list file of a session: the records it hands out, in order.
@@ -78,6 +97,7 @@ struct ListFile {
 };
 
 struct Session {
+  uint64_t client = 0;
   bool bound = false;
   Account account;
   uint64_t digest = 0;  // of the logon it verified
@@ -87,6 +107,16 @@ struct Session {
   ListSort sort;        // of the next list files (kSrtMod)
   std::map<int32_t, ListFile> lists;
   int32_t next_list = 1;
+  MoveSource moved;
+  // Logons: failures of this session, the answer held back after one, and
+  // a hash computed off the loop (requested, then its outcome).
+  int failed_logons = 0;
+  int64_t hold_until = 0;
+  bool hash_wanted = false;
+  std::string job_password, job_hash;
+  bool hash_ready = false;
+  uint64_t hash_for = 0;
+  bool hash_matches = false;
 
   int32_t add(OpenFile&& f) {
     int32_t handle;
@@ -164,6 +194,10 @@ struct Server::Impl {
   Bookkeeping db;
   std::string token;
   uint8_t digest_key[16] = {};
+  // What an unknown account's password is compared with: a hash of the
+  // store's cost, so that it is answered after the same work as a known one.
+  std::string stand_in_hash;
+  LogonGuard guard;
   std::map<uint32_t, Session> sessions;
   std::map<ModelKey, uint32_t> write_locks;
   uint32_t next_session = 1;
@@ -198,29 +232,78 @@ struct Server::Impl {
     return a.admin() || db.holds(a.registry, a.id, group, user, kind);
   }
 
-  // Verifies a logon against the host's registry: 0, -4 or -5.  The digest
-  // of the logon comes back for the session to remember.
-  int verify(const Session& s, const HostRow& h, const std::string& id_text,
+  // Verifies a logon against the host's registry: 0, -4, -5, -8 when too
+  // many have failed, or kHashPending (see hash_check).  The digest of the
+  // logon comes back for the session to remember.
+  int verify(Session& s, const HostRow& h, const std::string& id_text,
              const std::string& password_text, Account& out, uint64_t& digest) {
     std::string id;
-    if (!trimmed(id_text, kAccountMax, id)) return kRprNoUser;
     AccountRow row;
-    if (!db.find_account(h.registry, id, row)) return kRprNoUser;
+    bool known = trimmed(id_text, kAccountMax, id) && db.find_account(h.registry, id, row);
     std::string password = without_blanks(password_text);
     std::string material = h.registry + '\0' + id + '\0' + password;
     digest = keyed_digest(digest_key, material);
     wipe(material);
-    bool ok = s.bound && s.account.registry == h.registry && s.account.id == id &&
+    // The logon this session verified already, and the default account's
+    // token on a host that requires no logon, need no hash.
+    bool ok = known && s.bound && s.account.registry == h.registry && s.account.id == id &&
               same_bytes(std::string_view(reinterpret_cast<const char*>(&s.digest), 8),
                          std::string_view(reinterpret_cast<const char*>(&digest), 8));
     AccountRow def;
-    if (!ok && !token.empty() && db.default_account(h.registry, def) && def.id == id)
+    if (!ok && known && !h.logon_required && !token.empty() &&
+        db.default_account(h.registry, def) && def.id == id)
       ok = same_bytes(password, token);
-    if (!ok) ok = password_matches(password, row.hash);
+    int64_t now = monotonic_ms();
+    if (!ok && !guard.admits(h.registry, id, s.failed_logons, now)) {
+      wipe(password);
+      s.hold_until = guard.failed(h.name, h.registry, id, s.failed_logons, true, now);
+      return kRprRefused;
+    }
+    if (!ok) {
+      // An account without a hash (the default account of a single-user
+      // store) logs on by token alone.
+      const std::string& hash = known && !row.hash.empty() ? row.hash : stand_in_hash;
+      int code = hash_check(s, password, hash, ok);
+      if (code == kHashPending) {
+        wipe(password);
+        return code;
+      }
+      ok = ok && known && !row.hash.empty();
+    }
     wipe(password);
-    if (!ok) return kRprPassword;
+    if (!ok) {
+      s.hold_until = guard.failed(h.name, h.registry, id, s.failed_logons, false, now);
+      return known ? kRprPassword : kRprNoUser;
+    }
+    guard.succeeded(h.registry, id);
     out = Account{h.registry, id, row.user_class};
     return 0;
+  }
+
+  // Compares a password with a hash.  With defer_hashes the comparison is
+  // the caller's: the first time the request asks for it (kHashPending) and
+  // the session keeps the password and the hash for the caller; served
+  // again, it finds the outcome the caller gave for that very pair.
+  int hash_check(Session& s, const std::string& password, const std::string& hash, bool& matches) {
+    if (!options.defer_hashes) {
+      matches = password_matches(password, hash);
+      return DWG_OK;
+    }
+    std::string material = hash + '\0' + password;
+    uint64_t pair = keyed_digest(digest_key, material);
+    wipe(material);
+    if (s.hash_ready && s.hash_for == pair) {
+      s.hash_ready = false;
+      matches = s.hash_matches;
+      return DWG_OK;
+    }
+    s.hash_ready = false;
+    s.hash_wanted = true;
+    s.hash_for = pair;
+    wipe(s.job_password);
+    s.job_password = password;
+    s.job_hash = hash;
+    return kHashPending;
   }
 
   static void bind(Session& s, const Account& a, uint64_t digest) {
@@ -333,6 +416,7 @@ struct Server::Impl {
     if (mode == 2) {
       f.fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
       if (f.fd < 0) return errno_code(errno);
+      fstat(f.fd, &f.opened);
     } else {
       ModelRow row = row_of(p.key);
       if (exists) {
@@ -361,16 +445,8 @@ struct Server::Impl {
   // bookkeeping commits with it.  A write whose length differs from the
   // size announced at its open is abandoned: the model stays as it was.
   int finish_model(OpenFile& f) {
-    if (f.announced > 0) {
-      off_t end = lseek(f.fd, 0, SEEK_END);
-      if (end != static_cast<off_t>(f.announced)) {
-        close(f.fd);
-        unlink(f.temp.c_str());
-        f.fd = -1;
-        f.temp.clear();
-        return DWG_ERR_IO;
-      }
-    }
+    if (f.announced > 0 && lseek(f.fd, 0, SEEK_END) != static_cast<off_t>(f.announced))
+      return abandon(f, DWG_ERR_IO);
     ModelRow row = f.existed ? row_of(f.key) : ModelRow{};
     stamp_status(f.fd, row.status);
     int code = install_temp(f.fd, f.temp, f.target, options.durable);
@@ -472,30 +548,56 @@ struct Server::Impl {
     return DWG_OK;
   }
 
-  // An existing model that the account may change as the kind says; a
-  // read-only or password-protected one only when `protected_too`.
+  // An existing model that the account may change as the kind says,
+  // neither read-only nor password-protected.
   int enter_change(Session& s, const Message& m, int kind, Place& p, Account& a,
-                   ModelRow& row, bool protected_too = false) {
+                   ModelRow& row) {
+    struct stat st;
+    int code = enter_existing(s, m, p, a, st);
+    return code != DWG_OK ? code : check_change(p, a, {kind}, false, row);
+  }
+
+  int enter_existing(Session& s, const Message& m, Place& p, Account& a, struct stat& st) {
     int code = enter_model(s, m, 5, false, p, a);
     if (code != DWG_OK) return code;
-    if (!regular_file(model_path(p))) return DWG_ERR_FILE_NOT_FOUND;
-    if (!allowed(a, p.key.group, p.key.user, kind)) return DWG_ERR_ACCESS;
+    return regular_file(model_path(p), &st) ? DWG_OK : DWG_ERR_FILE_NOT_FOUND;
+  }
+
+  // The account holds one of the kinds, nobody else writes or holds the
+  // model, and its read status allows the change (or protected_too).
+  int check_change(const Place& p, const Account& a, std::initializer_list<int> kinds,
+                   bool protected_too, ModelRow& row) {
+    bool held = false;
+    for (int kind : kinds) held = held || allowed(a, p.key.group, p.key.user, kind);
+    if (!held) return DWG_ERR_ACCESS;
     row = row_of(p.key);
-    code = busy(p.key, row, a);
+    int code = busy(p.key, row, a);
     if (code != DWG_OK) return code;
     if (!protected_too && (row.status == 2 || row.status == 3)) return DWG_ERR_ATTRIBUTE;
     return DWG_OK;
   }
 
-  // Mode 2 is the deletion that ends a move, whose copy the read status of
-  // the source allowed already: a read-only or password-protected source
-  // goes too.
+  // Mode 2 ends a move: the data manager deletes the source after its own
+  // checks of the move (kinds 8 or 9, and the read status, which may let a
+  // read-only source move).  It is taken as such only for the drawing this
+  // session read whole and whose copy the same client has since written
+  // and closed, the file unchanged since: then kinds 8 and 9 stand for 4
+  // and a read-only or password-protected source goes too.  Any other
+  // deletion is checked as mode 1.
   int remove_drawing(Session& s, const Message& m) {
     Place p;
     Account a;
     ModelRow row;
-    int code = enter_change(s, m, 4, p, a, row, m.num(6) == 2);
+    struct stat st;
+    int code = enter_existing(s, m, p, a, st);
     if (code != DWG_OK) return code;
+    const MoveSource& src = s.moved;
+    bool move = m.num(6) == 2 && src.set && src.copied && !(src.key < p.key) && !(p.key < src.key) &&
+                src.file.st_dev == st.st_dev && src.file.st_ino == st.st_ino &&
+                src.file.st_size == st.st_size && src.file.st_mtime == st.st_mtime;
+    code = move ? check_change(p, a, {4, 8, 9}, true, row) : check_change(p, a, {4}, false, row);
+    if (code != DWG_OK) return code;
+    if (move) s.moved = MoveSource{};
     if (unlink(model_path(p).c_str()) != 0) return errno_code(errno);
     if (options.durable) sync_dir(p.user_dir);
     Bookkeeping::Transaction t(db);
@@ -503,6 +605,11 @@ struct Server::Impl {
     return DWG_OK;
   }
 
+  // The file takes its new name in one step that never replaces another
+  // (renameat2 RENAME_NOREPLACE; where the file system lacks it, link and
+  // unlink).  A journal entry committed before the step lets the start-up
+  // repair finish or undo a rename that a crash cut short, so that the row
+  // (read status, lock) moves with the file.
   int rename_drawing(Session& s, const Message& m) {
     Place p;
     Account a;
@@ -514,57 +621,70 @@ struct Server::Impl {
     if (write_locks.count(to.key)) return DWG_ERR_BUSY;
     std::string from_path = model_path(p), to_path = model_path(to);
     if (from_path == to_path) return DWG_OK;
-    // link() never replaces: a model of the new name stays as it is.
-    if (link(from_path.c_str(), to_path.c_str()) != 0) return errno_code(errno);
-    if (unlink(from_path.c_str()) != 0) {
+    {
+      Bookkeeping::Transaction t(db);
+      if (!db.begin_rename(p.key, to.key.name) || !t.commit()) return DWG_ERR_IO;
+    }
+    if (rename_noreplace(from_path, to_path) != 0) {
       int err = errno;
-      unlink(to_path.c_str());
+      Bookkeeping::Transaction t(db);
+      db.end_rename(p.key);
+      t.commit();
       return errno_code(err);
     }
     if (options.durable) sync_dir(p.user_dir);
+    if (options.die_after_rename) kill(getpid(), SIGKILL);  // the test hook
     Bookkeeping::Transaction t(db);
-    if (!db.delete_model(p.key) || !db.put_model(to.key, row) || !t.commit()) return DWG_ERR_IO;
+    if (!db.delete_model(p.key) || !db.put_model(to.key, row) || !db.end_rename(p.key) || !t.commit())
+      return DWG_ERR_IO;
     return DWG_OK;
   }
 
-  // Drawing files of directories and general files of a daemon host.
+  // Drawing files of directories and general files of a daemon host.  A
+  // file opened for writing is written through a temporary file beside it:
+  // mode 1 starts empty, mode 3 of a general file from a copy of the file.
   int open_file(Session& s, const Message& m, int32_t& handle) {
-    HostRow h;
-    int code = resolve_host(m.str(0), h);
-    if (code != DWG_OK) return code;
-    if (h.name == kLocalHost) return DWG_ERR_PARAM;  // the library serves these
-    Account a;
-    if (!effective_account(s, h, a)) return DWG_ERR_ACCESS;
     int32_t kind = m.num(3), mode = m.num(4);
-    std::vector<std::string> parts;
-    bool leaves = false;
-    if (!path_parts(m.str(1), true, parts, &leaves)) return leaves ? DWG_ERR_ACCESS : DWG_ERR_PARAM;
     if (kind == qvwire::kClientFile) {
-      std::string file;
-      if (!trimmed(m.str(2), 255, file) || file == "." || file == ".." ||
-          file.find_first_of("/\\") != std::string::npos)
-        return DWG_ERR_PARAM;
-      parts.push_back(escape_name(file));
       if (mode != 1 && mode != 2) return DWG_ERR_PARAM;
     } else if (kind == qvwire::kGeneralFile) {
       if (!m.str(2).empty() || mode < 1 || mode > 3) return DWG_ERR_PARAM;
     } else {
       return DWG_ERR_PARAM;
     }
-    if (parts.empty()) return DWG_ERR_PARAM;
-    std::string path = host_dir(h.name) + "/files/" + join_parts(parts);
-    std::string dir = path.substr(0, path.find_last_of('/'));
+    std::string path;
+    int code = host_file(s, m.str(0), m.str(1), kind == qvwire::kClientFile ? &m.str(2) : nullptr,
+                         mode == 2 ? 1 : 0, path);
+    if (code != DWG_OK) return code;
+    if (is_dir(path)) return DWG_ERR_PARAM;  // a folder, or the top of the files
+    size_t slash = path.find_last_of('/');
+    std::string dir = path.substr(0, slash), base = path.substr(slash + 1);
     OpenFile f;
     f.kind = kind;
     f.target = path;
-    if (mode == 1 && !make_dirs(dir)) return errno_code(errno);
-    if (kind == qvwire::kClientFile && mode == 1) {
-      f.fd = make_temp(dir, parts.back(), f.temp);
-    } else {
-      int flags = mode == 1 ? O_RDWR | O_CREAT | O_TRUNC : mode == 2 ? O_RDONLY : O_RDWR;
-      f.fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (mode == 2) {
+      f.fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (f.fd < 0) return errno_code(errno);
+      handle = s.add(std::move(f));
+      return DWG_OK;
     }
-    if (f.fd < 0) return errno_code(errno);
+    int from = -1;
+    if (mode == 3 && (from = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) < 0)
+      return errno_code(errno);
+    if (mode == 1 && !make_dirs(dir)) return errno_code(errno);
+    f.fd = make_temp(dir, base, f.temp);
+    if (f.fd < 0) {
+      int err = errno;
+      if (from >= 0) close(from);
+      return errno_code(err);
+    }
+    if (from >= 0) {
+      code = copy_file(from, f.fd);
+      close(from);
+      if (code == DWG_OK && lseek(f.fd, 0, SEEK_SET) != 0) code = errno_code(errno);
+      if (code != DWG_OK) return abandon(f, code);
+    }
+    f.keep_unwritten = kind == qvwire::kClientFile;
     handle = s.add(std::move(f));
     return DWG_OK;
   }
@@ -591,17 +711,19 @@ struct Server::Impl {
       got += static_cast<size_t>(n);
     }
     data.resize(got);
+    if (got < static_cast<size_t>(length)) f->read_end = true;
     return DWG_OK;
   }
 
   int write_file(Session& s, const Message& m, int32_t& count) {
     OpenFile* f = find_file(s, m.num(0), m.num(1));
     if (!f) return DWG_ERR_PARAM;
-    if (f->model && options.die_at_block > 0 && ++f->blocks == options.die_at_block)
+    ++f->blocks;
+    if (f->model && options.die_at_block > 0 && f->blocks == options.die_at_block)
       kill(getpid(), SIGKILL);  // the test hook: a crash, with no clean-up at all
     const std::string& data = m.str(2);
     off_t at = lseek(f->fd, 0, SEEK_CUR);
-    if (at < 0 || at + static_cast<off_t>(data.size()) > INT32_MAX) return DWG_ERR_OVERFLOW;
+    if (at < 0 || at + static_cast<off_t>(data.size()) > INT32_MAX) return f->failed = DWG_ERR_OVERFLOW;
     size_t put = 0;
     int code = DWG_OK;
     while (put < data.size()) {
@@ -614,6 +736,7 @@ struct Server::Impl {
       put += static_cast<size_t>(n);
     }
     count = static_cast<int32_t>(put);
+    if (code != DWG_OK && !f->temp.empty()) f->failed = code;
     return code;
   }
 
@@ -628,27 +751,65 @@ struct Server::Impl {
     return DWG_OK;
   }
 
-  // Closes an open file; a write that did not end with its close (abandon)
-  // leaves the old file as it was.
-  int close_file(uint32_t sid, OpenFile& f, bool abandon) {
+  // Drops a write: the temporary file goes, the target stays as it was.
+  static int abandon(OpenFile& f, int code) {
+    if (f.fd >= 0) close(f.fd);
+    if (!f.temp.empty()) unlink(f.temp.c_str());
+    f.fd = -1;
+    f.temp.clear();
+    return code;
+  }
+
+  // Closes an open file.  A write that did not end with its close
+  // (abandon), or one of whose writes failed, leaves the old file as it
+  // was; so does a client file that was never written.
+  int close_file(uint32_t sid, OpenFile& f, bool abandoning) {
     int code = DWG_OK;
     if (!f.temp.empty()) {
-      if (abandon) {
-        close(f.fd);
-        unlink(f.temp.c_str());
+      if (abandoning) {
+        abandon(f, DWG_OK);
+      } else if (f.failed != DWG_OK) {
+        code = abandon(f, f.failed);
+      } else if (f.keep_unwritten && f.blocks == 0 && regular_file(f.target)) {
+        abandon(f, DWG_OK);
       } else if (f.model) {
         code = finish_model(f);
+        if (code == DWG_OK) copy_closed(sid, f.target);
       } else {
         code = install_temp(f.fd, f.temp, f.target, options.durable);
       }
-    } else if (f.fd >= 0 && close(f.fd) != 0) {
-      code = errno_code(errno);
+    } else {
+      if (f.kind == qvwire::kDrawing && !abandoning && f.read_end)
+        note_read_whole(sid, f);
+      if (f.fd >= 0 && close(f.fd) != 0) code = errno_code(errno);
     }
     if (f.model) {
       auto it = write_locks.find(f.key);
       if (it != write_locks.end() && it->second == sid) write_locks.erase(it);
     }
     return code;
+  }
+
+  // A drawing read whole by a session: a move's source, perhaps.
+  void note_read_whole(uint32_t sid, const OpenFile& f) {
+    auto it = sessions.find(sid);
+    if (it == sessions.end()) return;
+    MoveSource& src = it->second.moved;
+    src = MoveSource{};
+    src.set = true;
+    src.file = f.opened;
+    src.key = f.key;
+  }
+
+  // A drawing written and closed: the copy of a source of the same size
+  // that a session of the same client read whole before.
+  void copy_closed(uint32_t sid, const std::string& target) {
+    struct stat st;
+    auto writer = sessions.find(sid);
+    if (writer == sessions.end() || !regular_file(target, &st)) return;
+    for (auto& [id, other] : sessions)
+      if (other.client == writer->second.client && other.moved.set && other.moved.file.st_size == st.st_size)
+        other.moved.copied = true;
   }
 
   // --- Registry services -------------------------------------------------
@@ -694,10 +855,20 @@ struct Server::Impl {
 
   // --- Dispatch ------------------------------------------------------------
 
+  // Serves a request; one whose logon waits for its hash answers nothing
+  // yet (hash_check).
   bool serve(uint32_t sid, Message& m, std::string& out) {
     auto it = sessions.find(sid);
     if (it == sessions.end()) return false;
     Session& s = it->second;
+    size_t answered = out.size();
+    s.hold_until = 0;
+    bool ok = serve_request(sid, s, m, out);
+    if (s.hash_wanted) out.resize(answered);
+    return ok;
+  }
+
+  bool serve_request(uint32_t sid, Session& s, Message& m, std::string& out) {
     HostRow h;
     int code = DWG_OK;
     switch (m.proc) {
@@ -810,7 +981,8 @@ struct Server::Impl {
         AccountRow def;
         if (resolve_host(m.str(0), h) != DWG_OK) {
           out += Builder::answer(kRprNoHost).frame();
-        } else if (!db.default_account(h.registry, def) || token.empty()) {
+        } else if (h.logon_required || !db.default_account(h.registry, def) || token.empty()) {
+          // A host that requires a logon hands out no account.
           out += Builder::answer(kRprNoUser).frame();
         } else {
           std::string id = def.id;
@@ -842,7 +1014,9 @@ struct Server::Impl {
         }
         Account a;
         uint64_t digest = 0;
-        if (verify(s, h, m.str(1), m.str(2), a, digest) == 0) {
+        code = verify(s, h, m.str(1), m.str(2), a, digest);
+        if (code == kHashPending) return true;
+        if (code == 0) {
           bind(s, a, digest);
         } else if (s.bound && s.account.registry == h.registry) {
           s.bound = false;  // this logon could not be verified: no account
@@ -904,7 +1078,15 @@ struct Server::Impl {
   int32_t add_list(Session& s, ListFile&& list);
 
   // Directories and drives of a host's files (host_dirs.cpp).
-  int host_directory(Session& s, const std::string& host, const std::string& dir, std::string& path);
+  // The path of a directory (or, with file, of a file in it) of a daemon
+  // host's files for the session's account, which must hold the kind on a
+  // group and user folder it lies in: 1 reads, 0 writes (2 when the file is
+  // new, 3 when it exists).
+  int host_directory(Session& s, const std::string& host, const std::string& dir, std::string& path,
+                     int kind = 1);
+  int host_file(Session& s, const std::string& host, const std::string& dir, const std::string* file,
+                int kind, std::string& path);
+  bool file_allowed(const HostRow& h, const Account& a, const std::vector<std::string>& parts, int kind);
   std::string subdirs_answer(Session& s, const Message& m);
   std::string drives_answer(Session& s, const Message& m);
 
@@ -929,7 +1111,7 @@ struct Server::Impl {
   std::string tables_answer(uint16_t proc, const std::string& path, int32_t id);
   std::string appdata_read_answer(Session& s, const Message& m);
   int appdata_change(Session& s, const Message& m);
-  int table_file(Session& s, const Message& m, std::string& path);
+  int table_file(Session& s, const Message& m, std::string& path, int kind);
   std::string file_appdata_answer(Session& s, const Message& m);
   int file_appdata_change(Session& s, const Message& m);
 
@@ -957,10 +1139,32 @@ struct Server::Impl {
   // --- Start-up ----------------------------------------------------------
 
   // Removes stray temporary files and makes the rows of the models agree
-  // with the drawing files: a file without a row gets one (free), a row
-  // without a file goes, sizes and dates are taken from the files.
+  // with the drawing files: a rename that a crash cut short is finished or
+  // undone, a file without a row gets one (free), a row whose file is gone
+  // from its directory goes, sizes and dates are taken from the files.  A
+  // row whose whole directory is missing (a volume unmounted or renamed
+  // for the moment) stays with its read status and lock.
   void repair() {
     Bookkeeping::Transaction t(db);
+    db.each_rename([&](const ModelKey& from, const std::string& new_name) {
+      ModelKey to = from;
+      to.name = new_name;
+      std::string dir = drawing_path(from);
+      if (!is_dir(dir.substr(0, dir.find_last_of('/')))) return;  // decided when it is back
+      struct stat old_st {}, new_st {};
+      bool old_there = regular_file(drawing_path(from), &old_st);
+      bool new_there = regular_file(drawing_path(to), &new_st);
+      if (old_there && new_there && old_st.st_ino == new_st.st_ino && old_st.st_dev == new_st.st_dev) {
+        unlink(drawing_path(to).c_str());  // linked but not yet unlinked: undone
+      } else if (!old_there && new_there) {
+        ModelRow row;
+        if (db.find_model(from, row)) {  // renamed, the row not yet moved
+          db.delete_model(from);
+          db.put_model(to, row);
+        }
+      }
+      db.end_rename(from);
+    });
     std::vector<std::pair<std::string, std::string>> volumes;
     db.each_volume([&](const std::string& host, const std::string& volume) {
       volumes.emplace_back(host, volume);
@@ -971,24 +1175,50 @@ struct Server::Impl {
       std::string base = volume_dir(host, volume);
       for (const std::string& group : subdirs(base, kGroupMax))
         for (const std::string& user : subdirs(base + "/" + group, kUserMax))
-          scan_user_dir(base + "/" + group + "/" + user,
-                        [&](const std::string& file, const struct stat& st) {
-                          ModelKey key{host, volume, group, user, ""};
-                          if (!unescape_name(file, key.name) || key.name.empty()) return;
-                          ModelRow row;
-                          bool known = db.find_model(key, row);
-                          if (known && row.size == st.st_size && row.mtime == st.st_mtime) return;
-                          row.size = st.st_size;
-                          row.mtime = st.st_mtime;
-                          db.put_model(key, row);
-                        });
+          repair_user_dir(ModelKey{host, volume, group, user, ""}, base + "/" + group + "/" + user);
     }
     db.each_model([&](const ModelKey& key, const ModelRow&) {
-      std::string path = volume_dir(key.host, key.volume) + "/" + key.group + "/" + key.user + "/" +
-                         escape_name(key.name) + kDrawingSuffix;
-      if (!regular_file(path)) db.delete_model(key);
+      std::string path = drawing_path(key);
+      if (!regular_file(path) && is_dir(path.substr(0, path.find_last_of('/')))) db.delete_model(key);
     });
     t.commit();
+  }
+
+  std::string drawing_path(const ModelKey& key) const {
+    return volume_dir(key.host, key.volume) + "/" + key.group + "/" + key.user + "/" +
+           escape_name(key.name) + kDrawingSuffix;
+  }
+
+  // The files of one user directory.  A file without a row that shares its
+  // inode with one that has a row is the new name of a rename made by
+  // link and unlink that a crash cut short: it goes, the row's name stays.
+  void repair_user_dir(const ModelKey& place, const std::string& dir) {
+    std::vector<std::pair<ModelKey, struct stat>> rowless;
+    std::set<std::pair<dev_t, ino_t>> booked;
+    scan_user_dir(dir, [&](const std::string& file, const struct stat& st) {
+      ModelKey key = place;
+      if (!unescape_name(file, key.name) || key.name.empty()) return;
+      ModelRow row;
+      if (!db.find_model(key, row)) {
+        rowless.emplace_back(key, st);
+        return;
+      }
+      booked.insert({st.st_dev, st.st_ino});
+      if (row.size == st.st_size && row.mtime == st.st_mtime) return;
+      row.size = st.st_size;
+      row.mtime = st.st_mtime;
+      db.put_model(key, row);
+    });
+    for (const auto& [key, st] : rowless) {
+      if (st.st_nlink > 1 && booked.count({st.st_dev, st.st_ino})) {
+        unlink(drawing_path(key).c_str());
+        continue;
+      }
+      ModelRow row;
+      row.size = st.st_size;
+      row.mtime = st.st_mtime;
+      db.put_model(key, row);
+    }
   }
 
   static std::vector<std::string> subdirs(const std::string& dir, size_t max) {

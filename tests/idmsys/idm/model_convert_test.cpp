@@ -115,6 +115,20 @@ TEST_F(ModelConvert, ModelsToFiles) {
   EXPECT_EQ(os_file(file), expected);
 }
 
+// A conversion whose read of the model fails before the copy began leaves
+// the file it was to replace as it was.
+TEST_F(ModelConvert, AFailedCopyKeepsTheFileItWasToReplace) {
+  store("K", "GRP1", "USR001", "PLAN A", archivesamples::drawing_v3("PLAN A"));
+  std::string file = "PLAN_A" + ext_;
+  archivesamples::write_file(drive_dir('C') + "/OUT/" + file, "the file as it was");
+  fault("_C_DWG07B", 31);
+  EXPECT_EQ(qvos("PLAN A", "", 0), 0);
+  EXPECT_EQ(codes().size(), 1u);
+  EXPECT_EQ(os_file(file), "the file as it was");
+  for (const auto& e : std::filesystem::directory_iterator(drive_dir('C') + "/OUT"))
+    EXPECT_EQ(e.path().filename(), file);  // no temporary file left
+}
+
 TEST_F(ModelConvert, FilesToModels) {
   std::string d = archivesamples::drawing_v3("SOMETHING");
   archivesamples::write_file(drive_dir('C') + "/OUT/F1" + ext_, d);

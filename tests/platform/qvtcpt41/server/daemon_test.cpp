@@ -3,16 +3,23 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/qvtcpt41/qvtcpt41.h"
 #include "platform/qvtcpt41/server/bookkeeping.h"
@@ -41,6 +48,37 @@ struct Transport {
 #define QV(t, name) (t).get<decltype(name)>(#name)
 
 const char* const kPasswords[] = {"Kx7pw01", "Kx7pw02", "Kx7pw03"};
+
+// A connection of the test's own to the daemon, speaking the wire.
+int connect_raw(const std::string& socket_path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, socket_path.c_str());
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// One request and its answer's result; -999 when the connection failed.
+int ask(int fd, const qvwire::Builder& request) {
+  std::string frame = request.frame();
+  if (send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size())) return -999;
+  uint8_t head[4];
+  uint32_t body = 0;
+  if (recv(fd, head, 4, MSG_WAITALL) != 4 || qvwire::frame_ready(head, 4, body) < 0) return -999;
+  std::string data(body, '\0');
+  if (recv(fd, data.data(), body, MSG_WAITALL) != static_cast<ssize_t>(body)) return -999;
+  qvwire::Message m;
+  if (!qvwire::decode_answer(reinterpret_cast<const uint8_t*>(data.data()), body, m)) return -999;
+  return m.result;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
 
 class Daemon : public testing::Test {
  protected:
@@ -257,4 +295,153 @@ TEST(DaemonStart, TheLibraryStartsOneWhenNoneAnswers) {
   EXPECT_EQ(QV(t, _C_CTL05)("ANYHOST", &type, &major, &minor), 0);
   EXPECT_EQ(type, 21);
   QV(t, _C_CTL03)("ANYHOST");
+}
+
+// A rename that a crash cuts short between the file's new name and the
+// row's: the next start finishes it, and the lock goes with the name.
+TEST_F(Daemon, ARenameCutShortByACrashKeepsTheLock) {
+  ASSERT_EQ(logon("USER01", kPasswords[0]), 0);
+  ASSERT_EQ(put("M1", "locked drawing"), 0);
+  ASSERT_EQ(QV(t_, _C_DWG05)("H1", "/dwg", "GRP", "U1", "M1", 41, nullptr, nullptr), 0);
+  daemon_.stop();
+  ASSERT_TRUE(daemon_.start({{"QVSERVER_DIE_AT", "rename"}}));
+  ASSERT_EQ(logon("USER01", kPasswords[0]), 0);
+  EXPECT_NE(QV(t_, _C_DWG06)("H1", "/dwg", "GRP", "U1", "M1", "M9", 1, nullptr), 0);
+  EXPECT_TRUE(WIFSIGNALED(daemon_.wait_exit()));
+  EXPECT_TRUE(std::filesystem::exists(user_dir() + "/M9.dwg"));
+  ASSERT_TRUE(daemon_.start());
+  ASSERT_EQ(logon("USER02", kPasswords[1]), 0);
+  EXPECT_EQ(get("M9"), "locked drawing");
+  EXPECT_EQ(put("M9", "taken"), 32);
+  char status[4] = {};
+  EXPECT_EQ(QV(t_, _C_DWG05)("H1", "/dwg", "GRP", "U1", "M9", 1, status, nullptr), 0);
+  EXPECT_EQ(status[1], '4');
+  EXPECT_EQ(get("M1"), "code 2");
+}
+
+// Logons hash on worker threads: a Hello is answered at once while four
+// connections keep guessing passwords (hashes at the library's default
+// cost).  A connection's third failure in a row is answered a second late.
+TEST_F(Daemon, HelloIsAnsweredWhileOthersGuessPasswords) {
+  daemon_.stop();
+  ASSERT_TRUE(daemon_.start({{"QVSERVER_HASH_COST", "5"}}));
+  std::atomic<bool> stop{false};
+  std::atomic<int> guesses{0};
+  std::vector<std::thread> guessers;
+  for (int g = 0; g < 4; ++g)
+    guessers.emplace_back([&, g] {
+      for (int n = 0; !stop; ++n) {
+        // Two guesses a connection, each at an account of its own: no
+        // holding back slows the guessing down.
+        int fd = connect_raw(daemon_.socket());
+        for (int i = 0; i < 2 && !stop; ++i) {
+          std::string id = "G" + std::to_string(g) + "N" + std::to_string(n * 2 + i);
+          if (ask(fd, qvwire::Builder::request(qvwire::kFnUid).text("H1").text("").text(id).text("wrong")) == -4)
+            ++guesses;
+        }
+        close(fd);
+      }
+    });
+  int fd = connect_raw(daemon_.socket());
+  std::vector<double> waits;
+  for (int i = 0; i < 40; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    auto t = std::chrono::steady_clock::now();
+    EXPECT_EQ(ask(fd, qvwire::Builder::request(qvwire::kHello)), 0);
+    waits.push_back(seconds_since(t));
+  }
+  stop = true;
+  for (std::thread& t : guessers) t.join();
+  close(fd);
+  std::sort(waits.begin(), waits.end());
+  // A machine loaded by other programs may keep any process from the CPU
+  // now and then: all but the two slowest of the Hellos are held to it.
+  EXPECT_LT(waits[waits.size() - 3], 0.050);
+  EXPECT_GE(guesses.load(), 8);
+  std::printf("Hello answered in %.1f ms (median), %.1f ms (slowest) during %d guesses\n",
+              waits[waits.size() / 2] * 1000, waits.back() * 1000, guesses.load());
+
+  fd = connect_raw(daemon_.socket());
+  auto fnuid = [&](const char* pw) {
+    return ask(fd, qvwire::Builder::request(qvwire::kFnUid).text("H1").text("").text("USER01").text(pw));
+  };
+  EXPECT_EQ(fnuid("wrong1"), -5);
+  EXPECT_EQ(fnuid("wrong2"), -5);
+  auto t = std::chrono::steady_clock::now();
+  EXPECT_EQ(fnuid("wrong3"), -5);
+  EXPECT_GE(seconds_since(t), 0.9);
+  close(fd);
+  std::string log = testsupport::read_file(daemon_.root() + "/qvserverd.log");
+  EXPECT_NE(log.find("failed logon host H1 account USER01\n"), std::string::npos);
+  EXPECT_NE(log.find("failed logon host H1 account G0N0\n"), std::string::npos);
+  EXPECT_EQ(log.find("wrong"), std::string::npos);
+}
+
+// At its descriptor limit the daemon waits for a descriptor instead of
+// spinning on the connection it cannot take, and serves on afterwards.
+TEST_F(Daemon, AtTheDescriptorLimitTheDaemonWaits) {
+  daemon_.stop();
+  rlimit was;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+  rlimit low = was;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  bool started = daemon_.start();  // the daemon inherits the limit
+  setrlimit(RLIMIT_NOFILE, &was);
+  ASSERT_TRUE(started);
+  pid_t pid = std::atoi(testsupport::read_file(daemon_.root() + "/qvserverd.lock").c_str());
+  ASSERT_GT(pid, 0);
+  auto cpu_seconds = [&] {
+    std::string stat = testsupport::read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream in(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i)
+      if (i == 14 || i == 15) ticks += std::atol(field.c_str());
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  };
+  std::vector<int> held;
+  for (int i = 0; i < 80; ++i) {
+    int fd = connect_raw(daemon_.socket());
+    if (fd >= 0) held.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  double before = cpu_seconds();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  double used = cpu_seconds() - before;
+  EXPECT_LT(used, 0.2) << "the daemon spins";
+  for (int fd : held) close(fd);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int fd = connect_raw(daemon_.socket());
+  EXPECT_EQ(ask(fd, qvwire::Builder::request(qvwire::kHello)), 0);
+  close(fd);
+}
+
+// A mistyped --root is refused with a message that says how to make a
+// store; qvserveradm init makes one.  Both programs answer --help and -h
+// on standard output and a wrong option with the usage on standard error.
+TEST(DaemonStart, AFolderWithoutAStoreIsRefusedUnlessOneIsMade) {
+  testsupport::TempDir dir;
+  std::string root = dir.file("typo"), socket_path = dir.file("run/s.sock");
+  ProgramRun run = testsupport::run_program("qvserverd", {"--root", root, "--socket", socket_path});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("holds no store"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("qvserveradm --root " + root + " init"), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(root));
+  EXPECT_EQ(testsupport::run_program("qvserveradm", {"--root", root, "init"}).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(root + "/qvserver.db"));
+
+  for (const char* program : {"qvserverd", "qvserveradm"})
+    for (const char* option : {"--help", "-h", "--bogus"}) {
+      SCOPED_TRACE(std::string(program) + " " + option);
+      std::string out = dir.file("out"), err = dir.file("err");
+      std::string command = std::string(TARVEX_BIN_DIR) + "/" + program + " " + option + " >" + out + " 2>" + err;
+      int status = std::system(command.c_str());
+      bool help = option[1] != '-' || option[2] == 'h';
+      EXPECT_EQ(WEXITSTATUS(status), help ? 0 : 2);
+      std::string said = testsupport::read_file(help ? out : err);
+      EXPECT_EQ(said.rfind("usage: ", 0), 0u) << said;
+      EXPECT_NE(said.find("qvserver.db"), std::string::npos);
+      EXPECT_EQ(testsupport::read_file(help ? err : out), "");
+    }
 }

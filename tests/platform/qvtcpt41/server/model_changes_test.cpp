@@ -81,8 +81,10 @@ TEST_F(ModelChanges, CompressAndExpandInPlace) {
   EXPECT_EQ(compress(s, "M1", 0), DWG_ERR_ATTRIBUTE);
 }
 
-// Mode 2 deletes the source of a move whatever its protection; mode 1
-// keeps a read-only model.  Neither takes a model another account locked.
+// Mode 2 ends a move: a read-only or password-protected source goes only
+// once this client has read it whole and written and closed its copy.  Any
+// other mode-2 deletion is checked as mode 1, and neither takes a model
+// another account locked.
 TEST_F(ModelChanges, DeletionThatEndsAMove) {
   uint32_t s = as("USER01", "pass01");
   auto remove = [&](uint32_t session, const std::string& model, int mode) {
@@ -90,12 +92,35 @@ TEST_F(ModelChanges, DeletionThatEndsAMove) {
   };
   ASSERT_EQ(put(s, "RO", "data"), 0);
   ASSERT_EQ(attr(s, "RO", 21), 0);
-  EXPECT_EQ(remove(s, "RO", 1), DWG_ERR_ATTRIBUTE);
+  ASSERT_EQ(put(s, "PW", "data"), 0);
+  ASSERT_EQ(attr(s, "PW", 31, "dwgpw"), 0);
+  admin({"grant", "H1", "USER02", "GRP", "U1", "4"});
+  uint32_t two = as("USER02", "pass02");
+  for (const char* model : {"RO", "PW"}) {
+    SCOPED_TRACE(model);
+    EXPECT_EQ(remove(two, model, 1), DWG_ERR_ATTRIBUTE);
+    EXPECT_EQ(remove(two, model, 2), DWG_ERR_ATTRIBUTE);  // no move behind it
+    EXPECT_EQ(get(two, model), "data");                   // read whole ...
+    EXPECT_EQ(remove(two, model, 2), DWG_ERR_ATTRIBUTE);  // ... but never copied
+    EXPECT_EQ(put(two, "OTHER", "longer data"), 0);       // a write that is no copy of it
+    EXPECT_EQ(remove(two, model, 2), DWG_ERR_ATTRIBUTE);
+  }
+  // A real move: the source read whole, its copy written and closed.
+  EXPECT_EQ(get(s, "RO"), "data");
+  ASSERT_EQ(put(s, "RO2", "dat2"), 0);
   EXPECT_EQ(remove(s, "RO", 2), 0);
+  EXPECT_EQ(remove(s, "PW", 2), DWG_ERR_ATTRIBUTE);  // that copy was of another model
+  // A copy whose source changed after it was read takes nothing.
+  ASSERT_EQ(put(s, "M1", "free"), 0);
+  EXPECT_EQ(get(s, "M1"), "free");
+  ASSERT_EQ(put(s, "M2", "copy"), 0);
+  ASSERT_EQ(put(s, "M1", "new drawing"), 0);
+  ASSERT_EQ(attr(s, "M1", 21), 0);
+  EXPECT_EQ(remove(s, "M1", 2), DWG_ERR_ATTRIBUTE);
+
   ASSERT_EQ(put(s, "LK", "data"), 0);
   ASSERT_EQ(attr(s, "LK", 41), 0);
-  admin({"grant", "H1", "USER02", "GRP", "U1", "4"});
-  EXPECT_EQ(remove(as("USER02", "pass02"), "LK", 2), DWG_ERR_BUSY);
+  EXPECT_EQ(remove(two, "LK", 2), DWG_ERR_BUSY);
 }
 
 TEST_F(ModelChanges, WriteShortOfItsAnnouncedSizeKeepsTheModel) {

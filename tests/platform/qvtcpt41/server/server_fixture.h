@@ -49,6 +49,7 @@ class ServerFixture : public testing::Test {
     options.root = root_;
     options.durable = false;
     options.gx_fault = gx_fault;
+    options.create = true;
     std::string error;
     ASSERT_TRUE(server_->open(options, error)) << error;
   }
