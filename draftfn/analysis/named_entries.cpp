@@ -1,7 +1,8 @@
 // Named entries: the file, the line grammar and the rows of the list.
 //
 // The file comes from outside the system.  A line is taken into a buffer of
-// its own and cut to 80 characters before anything looks at it; every field
+// its own and cut to 80 characters before anything looks at it (a typed
+// line to the 100 its key-in field takes); every field
 // is cut to its width when copied, and the value text goes nowhere but to
 // coreutil's arithmetic evaluation.
 #include "draftfn/analysis/named_entries.h"
@@ -49,7 +50,7 @@ void ne_pad(char* text, size_t width) {
 }  // namespace
 
 int32_t fkan_neparse(const char* line) {
-  size_t len = strnlen(line, kNamedLineMax);
+  size_t len = strnlen(line, kNamedKeyinMax);
   const char* end = line + len;
   const char* eq = ne_find(line, end, '=');
   if (!eq) return -2;
@@ -59,9 +60,14 @@ int32_t fkan_neparse(const char* line) {
   const char* p = line;
   while (p < eq && (*p == ' ' || *p == '?')) ++p;
 
-  if (p < eq && *p == '"') {
-    const char* close = ne_find(p + 1, eq, '"');
-    if (!close) return -3;
+  // A quoted key: the first double quote of the definition and a second
+  // one before the equals sign, wherever the first stands (an at sign and
+  // a comment may come ahead of it).
+  const char* open = ne_find(p, eq, '"');
+  const char* close = open ? ne_find(open + 1, eq, '"') : nullptr;
+  if (p < eq && *p == '"' && !close) return -3;
+  if (close) {
+    p = open;
     if (text[0] == '\0' || close - p + 1 > kNamedEntryKey) return -3;
     ne_take(key, p, close + 1, kNamedEntryKey);
     // An at sign inside or ahead of the quotes belongs to the key; the

@@ -9,6 +9,7 @@
 namespace draftfn_analysis __attribute__((visibility("hidden"))) {
 
 constexpr int kNamedLineMax = 80;    // characters of a file line that are read
+constexpr int kNamedKeyinMax = 100;  // characters of a typed line that are read
 constexpr int kNamedRowLength = 96;  // a formatted row and its zero
 
 // Parses one line and stores its entry: the entry number, -1 refused by the

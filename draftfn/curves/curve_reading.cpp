@@ -7,6 +7,7 @@
 #include "draftfn/curves/curve_edit.h"
 #include "draftfn/curves/curve_routines.h"
 #include "draftfn/curves/curve_steps.h"
+#include "platform/coreutil/style_groups.h"
 
 namespace {
 
@@ -35,6 +36,20 @@ int32_t rd_store_bracketed(const int32_t* header, int32_t n, const double* point
   C_mgcrt_stocrv(header, n, points, tangents, chords, out, &status);
   C_mgoper_modset(2, st::kCurveStoreMode);
   return status;
+}
+
+// The old curve's attribute number of 200 or above with its value (style
+// group A) and its attribute code 100 with its data (style group B), onto
+// a curve made from it.  A failed read is returned; a failed carry of the
+// number gives 1, of the code only a refused store (100).
+int32_t rd_carry_attributes(const ElemPtr* from, const ElemPtr* to) {
+  int32_t number = 0, code = 0, integer = 0;
+  double value = 0.0, real = 0.0;
+  if (int32_t r = C_styl2_rdstya(from, &number, &value); r != 0) return r;
+  if (int32_t r = C_styl2_rdstyb(from, &code, &integer, &real); r != 0) return r;
+  if (number >= 200 && C_styl2_wrstya(to, number, value) != 0) return 1;
+  if (code == 100 && C_styl2_wrstyb(to, code, integer, real) == st::kStoreRefused) return st::kStoreRefused;
+  return 0;
 }
 
 }  // namespace
@@ -117,7 +132,8 @@ int32_t fkcv_rebuild(const ElemPtr* old, const double* points, int32_t n, ElemPt
   if (status != 0) return 1;
   const int32_t header[kElemAttrWords] = {15, 0, 1};
   if (rd_store_bracketed(header, n, points, tangents, chords, out) != 0) return st::kStoreRefused;
-  return C_mgrpl_carryov(2, old, out);
+  if (int32_t r = C_mgrpl_carryov(2, old, out); r != 0) return r;
+  return rd_carry_attributes(old, out);
 }
 
 int32_t fkcv_subcrv(const ElemPtr* curve, int32_t first, int32_t last, ElemPtr* out) {
@@ -135,8 +151,8 @@ int32_t fkcv_subcrv(const ElemPtr* curve, int32_t first, int32_t last, ElemPtr* 
     C_mgoper_modset(2, st::kCurveStoreMode);
   }
   if (status != 0) return status;
-  const int32_t carried = C_mgrpl_carryov(1, curve, out);
-  if (carried != 0) return carried;
+  if (int32_t r = C_mgrpl_carryov(1, curve, out); r != 0) return r;
+  if (int32_t r = rd_carry_attributes(curve, out); r != 0) return r;
   const double header[4] = {1.0, 0.0, static_cast<double>(spans), 1.0};
   C_mgrpl_replce(out, 4, 0, header);
   for (int32_t i = 0; i < spans; ++i) {

@@ -45,6 +45,36 @@ int32_t trim_sub(const ElemPtr* e) {
 bool trim_same(const ElemPtr& a, const ElemPtr& b) { return a.model == b.model && a.elem == b.elem; }
 bool trim_held(const ElemPtr& e) { return e.elem != 0; }
 
+// The fix-up state of a line or arc the item changed: nonzero when the
+// change left it degenerate (no length, or no radius, within the distance
+// tolerance), so that it has to be given back or taken away.  Other
+// elements are never in it.
+bool trim_fixup(const ElemPtr& e) {
+  const int32_t type = C_mgqry_getgt(&e);
+  return (type == ELEM_LINE || type == ELEM_CIRCLE) && C_mgqry_geochk(&e) != 0;
+}
+
+// The dimension or compound text (or type-2002 element) an element is a
+// member of; false when it belongs to none.
+bool trim_compound_owner(const ElemPtr& e, ElemPtr* owner, int32_t* type) {
+  ElemPtr parents[4] = {};
+  const int32_t n = C_mgqry_getpar(&e, 4, 0, parents);
+  for (int32_t i = 0; i < n && i < 4; ++i) {
+    int32_t header[kElemAttrWords] = {};
+    C_mgqry_retrvh(&parents[i], header);
+    switch (header[0]) {
+      case 3015: case 3016: case 3018: case 3019: case 3020: case 2002:
+        *owner = parents[i];
+        type[0] = header[0];
+        type[1] = header[1] & 0xFFFF;
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
 // A compound whose member item 1 does not edit: message 32.
 bool trim_refused_compound(int32_t type, int32_t sub, int32_t member_sub) {
   switch (type) {
@@ -61,22 +91,7 @@ bool trim_refused_compound(int32_t type, int32_t sub, int32_t member_sub) {
 // A line picked as itself that is a member of a dimension or compound
 // text stands for a pick of that member within its compound.
 void trim_owner(ElemPtr* picked, int32_t* type) {
-  if (type[0] != ELEM_LINE) return;
-  ElemPtr parents[4] = {};
-  const int32_t n = C_mgqry_getpar(picked, 4, 0, parents);
-  for (int32_t i = 0; i < n && i < 4; ++i) {
-    int32_t header[kElemAttrWords] = {};
-    C_mgqry_retrvh(&parents[i], header);
-    switch (header[0]) {
-      case 3015: case 3016: case 3018: case 3019: case 3020: case 2002:
-        *picked = parents[i];
-        type[0] = header[0];
-        type[1] = header[1] & 0xFFFF;
-        return;
-      default:
-        break;
-    }
-  }
+  if (type[0] == ELEM_LINE) trim_compound_owner(*picked, picked, type);
 }
 
 // The cut point of an element: the foot of a position (modes 1 and 3) or
@@ -498,6 +513,12 @@ TrimStep TrimDriver::state1() {
   if (waiting && trim_held(current)) {
     C_disp_bright(1, &current);
     if (!trim_same(current, member)) FKEDCM.closed = 0;
+    // A line or arc the last edit left degenerate gets its saved extent
+    // back before the next element is worked on.
+    if (trim_fixup(current)) {
+      int32_t status = 0;
+      fked_trimop(6, &current, &boundary, edit, &side, pick, &status);
+    }
   }
   unhighlight();
   current = member;
@@ -744,6 +765,15 @@ TrimStep TrimDriver::menu() {
 void TrimDriver::finish() {
   if ((waiting || state == 2) && trim_held(current)) {
     C_disp_bright(1, &current);
+    // A degenerate line or arc of no compound is not left behind: the
+    // changes so far are kept and it is taken away.
+    ElemPtr owner{0, 0};
+    int32_t owner_type[2] = {0, 0};
+    if (trim_fixup(current) && !trim_compound_owner(current, &owner, owner_type)) {
+      C_mgqry_update(1);
+      int32_t status = 0;
+      C_mgers_erasee(&current, &status);
+    }
   } else if (poly_touched && trim_held(current)) {
     C_disp_bright(1, &current);
   }

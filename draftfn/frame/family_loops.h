@@ -25,12 +25,6 @@ using draftfn_calls::kMaskMenuOrEnd;
 using IntCommand = int32_t (*)();              // blocks 1, 3 and 16
 using EndCommand = void (*)(int32_t* end);     // block 4
 using LineDispatch = int32_t (*)(int32_t item);  // block 2: runs item 1 to 10
-// Block 19: the family's end word and its work words.
-struct EraseWork {
-  int32_t set_flag = 0;        // 1 when a current set of the current model exists
-  int32_t restore_status = 0;  // the outcome of the restore sequence
-};
-using EraseCommand = void (*)(int32_t* end, EraseWork* work);
 
 // Prompts of the families.
 constexpr int32_t kPromptPlacement = 9;
@@ -38,7 +32,6 @@ constexpr int32_t kPromptLines = 46;
 constexpr int32_t kPromptCircles = 47;
 constexpr int32_t kPromptCurves = 16;
 constexpr int32_t kPromptAnalysis = 74;
-constexpr int32_t kPromptErase = 5;
 
 // Shows the prompt and waits for a menu pick or the end: the attention.
 inline int32_t prompt_wait(int32_t prompt) {
@@ -244,84 +237,6 @@ inline int32_t analysis_loop(const IntCommand (&items)[5]) {
   C_mltmi_mistrv(2);
   DLM_menu_endblock(16);
   DLM_msg_endblock(16);
-  return 1;
-}
-
-// Block 19: group 1 items 1 to 3, group 2 (any item) the restore, group 3
-// items 1 to 7.
-struct EraseItems {
-  EraseCommand group1[3];
-  EraseCommand restore;
-  EraseCommand group3[7];
-};
-
-// Reads the menu pick behind an end word of 5 into (group, item); group 0
-// when the pick was none of the family's groups.
-inline void erase_read_pick(int32_t* group, int32_t* item) {
-  DLM_attn_mnuslt(group, item);
-  if (*group < 1 || *group > 3 || *item < 1) *group = 0, *item = 0;
-}
-
-inline int32_t erase_loop(const EraseItems& items) {
-  DLM_menu_setblock(19);
-  DLM_msg_setblock(19);
-  C_mltmi_mitrvs(1, 0, 1);
-  draftfn_calls::selcnt(1);
-  draftfn_calls::selmask(0, 0, 0);
-  FKCMC2.active = 1;
-  EraseWork work;
-  int32_t end = 0;
-  for (;;) {
-    // The outer loop: the item groups, in the order 1, 3, 2.
-    DLM_msg_clrlin(kCycleLine);
-    DLM_menu_setid(kItemMenu);
-    int32_t group = 0, item = 0;
-    for (int32_t g : {1, 3, 2}) {
-      if ((item = DLM_menu_query(g)) > 0) {
-        group = g;
-        break;
-      }
-    }
-    if (group == 0) {
-      item = 0;
-      end = prompt_wait(kPromptErase);
-      if (end == DLM_ATTN_MENU) erase_read_pick(&group, &item);
-    }
-    // The action loop on (group, item).
-    bool outer = false;
-    while (!outer && end != DLM_ATTN_END) {
-      if (group == 1 && item <= 3) {
-        DLM_menu_change(kItemMenu, 3, 0);
-        items.group1[item - 1](&end, &work);
-      } else if (group == 2) {
-        items.restore(&end, &work);
-      } else if (group == 3 && item <= 7) {
-        DLM_menu_change(kItemMenu, 1, 0);
-        items.group3[item - 1](&end, &work);
-      } else if (group != 0) {
-        drop_item(group);
-        outer = true;
-        break;
-      }
-      if (end == DLM_ATTN_END) break;
-      if (end == DLM_ATTN_MENU && group != 0) {
-        erase_read_pick(&group, &item);
-        if (group != 0) continue;
-      }
-      // Ask anew: the prompt with no item chosen.
-      DLM_msg_pcmsg(kPromptErase);
-      for (int32_t g = 1; g <= 3; ++g) DLM_menu_change(kItemMenu, g, 0);
-      DLM_attn_attn(kMaskMenuOrEnd, &end);
-      group = 0, item = 0;
-      if (end == DLM_ATTN_MENU) erase_read_pick(&group, &item);
-      DLM_msg_clrlin(kCycleLine);
-    }
-    if (!outer) break;
-  }
-  FKCMC2.active = 0;
-  draftfn_calls::selcnt(2);
-  DLM_menu_endblock(19);
-  DLM_msg_endblock(19);
   return 1;
 }
 

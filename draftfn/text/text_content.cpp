@@ -332,7 +332,7 @@ int32_t fktx_content(int32_t* choice) {
       DLM_attn_keytext(kCntKeyBytes, &keyed, FKTXCM.chars);
       FKTXCM.length = keyed > 0 ? keyed : 0;
       int32_t status = 0;
-      if (DLM_tin_getelm() != 0) {
+      if (fktx::takeover(FKTXCM.text) != 0) {
         if (saves) {
           int32_t sub = C_mgqry_getsgt(&FKTXCM.text);
           C_cptxt_modtxt(3, &FKTXCM.text, sub, nullptr, nullptr, saved_length, saved, &status);

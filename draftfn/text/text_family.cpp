@@ -24,9 +24,6 @@ void selection_mask(int32_t op) {
 }
 
 int32_t run_item(int32_t item) {
-  // Items whose commands have not landed wait for the next menu pick or
-  // the end.
-  if (item < 1 || item > 8) return 0;
   if (item == 1) return fktx_place();
   if (item == 2) return fktx_series();
   if (item == 3) return fktx_modify();
@@ -35,21 +32,10 @@ int32_t run_item(int32_t item) {
   if (item == 6) return fktx_origin(0);
   if (item == 7) return fktx_flwmain();
   if (item == 8) return fktx_tblmain();
-  return fktx::least_item();
+  return 0;  // an item outside 1 to 8 runs nothing
 }
 
 }  // namespace
-
-namespace fktx {
-
-int32_t least_item() {
-  FKTXCM.attention = 0;
-  DLM_attn_attn(0, &FKTXCM.attention);
-  if (FKTXCM.attention == DLM_ATTN_MENU) DLM_attn_mnuslt(&FKTXCM.picked_menu, &FKTXCM.picked_item);
-  return 0;
-}
-
-}  // namespace fktx
 
 extern "C" int32_t C_fktx_maintx(void) {
   C_fktx_bsyrst();
@@ -72,10 +58,16 @@ extern "C" int32_t C_fktx_maintx(void) {
     FKTXCM.length = 0;
     int32_t params[kTextParamWords] = {};
     C_cptxt_txtprm(2, params);
+    // The family's settings are kept in step with the current parameters
+    // from the first pass on, not only once the parameter window opened.
+    fktx::settings_from_params(params);
     DLM_menu_setid(1);
     DLM_msg_clrlin(10);
     FKTXCM.current_item = DLM_menu_query(fktx::kItemMenu);
-    if (FKTXCM.current_item == 0) {
+    // No item chosen, or one the family does not have: the prompt waits
+    // for a menu pick or the end, so that the loop never queries the same
+    // answer again without the operator.
+    if (FKTXCM.current_item < 1 || FKTXCM.current_item > 8) {
       DLM_msg_pcmsg(fktx::kPromptItem);
       FKTXCM.attention = 0;
       DLM_attn_attn(0, &FKTXCM.attention);

@@ -4,6 +4,7 @@
 // fields.  The family's settings follow the model's current text
 // parameters: every accepted value is written to both, so that new texts
 // take it at once and cancel puts both back.
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -85,6 +86,19 @@ void show_number(int32_t field, double v) {
   DLM_pop_SetKeyinText(kWindow, field, buf);
 }
 
+// The switches and the attribute word a text record carries, from the
+// family's settings and back.
+void give_switches(int32_t* p) {
+  p[fktx::kParamSwitchA] = FKTXC2.switch_a;
+  p[fktx::kParamSwitchB] = FKTXC2.switch_b;
+  p[fktx::kParamAttribute] = FKTXC2.attrs[0];
+}
+void take_switches(const int32_t* p) {
+  FKTXC2.switch_a = p[fktx::kParamSwitchA] != 0 ? 1 : 0;
+  FKTXC2.switch_b = p[fktx::kParamSwitchB] != 0 ? 1 : 0;
+  FKTXC2.attrs[0] = p[fktx::kParamAttribute];
+}
+
 // The family's settings into the current text parameters, and back.
 void settings_to_params() {
   int32_t p[kTextParamWords] = {};
@@ -97,10 +111,13 @@ void settings_to_params() {
   p[fktx::kParamAngle] = FKTXC2.angle;
   p[fktx::kParamTenths] = FKTXC2.tenths;
   p[fktx::kParamStyle] = FKTXC2.style;
+  give_switches(p);
   C_cptxt_txtprm(0, p);
 }
 
-void params_to_settings(const int32_t* p) {
+}  // namespace
+
+void fktx::settings_from_params(const int32_t* p) {
   FKTXC2.height = fktx::param_float(p, fktx::kParamHeight);
   FKTXC2.width = fktx::param_float(p, fktx::kParamWidth);
   FKTXC2.spacing = fktx::param_float(p, fktx::kParamSpacing);
@@ -109,12 +126,15 @@ void params_to_settings(const int32_t* p) {
   FKTXC2.angle = p[fktx::kParamAngle];
   FKTXC2.tenths = p[fktx::kParamTenths];
   FKTXC2.style = p[fktx::kParamStyle];
+  take_switches(p);
 }
+
+namespace {
 
 // Puts the current text parameters and the family's settings to `p`.
 void set_params(int32_t* p) {
   C_cptxt_txtprm(0, p);
-  params_to_settings(p);
+  fktx::settings_from_params(p);
 }
 
 // What cancel puts back.
@@ -285,6 +305,13 @@ static int32_t fktx_pfield(int32_t module, int32_t step) {
       break;
     default: return 2;
   }
+  // Texts keep their sizes as single floats: a value that would leave one
+  // of them infinite or not a number is refused and the old sizes stay.
+  auto fits = [](double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; };
+  if (!fits(*s.height) || !fits(*s.width) || !fits(*s.spacing) || !fits(*s.line_gap)) {
+    *s.height = h, *s.width = w, *s.spacing = sp, *s.line_gap = g;
+    return 2;
+  }
   if (module == 13) FKTXP3.state = 1;
   if (module == 17) settings_to_params();
   refresh(module);
@@ -319,6 +346,7 @@ static int32_t fktx_papply(int32_t module, const ElemPtr* text) {
       if (fktx::pdelm(*text, 1, 0, 0) == 0) p[fktx::kParamAngle] = FKTXC2.angle;
       fktx::set_param_float(p, fktx::kParamStepped, FKTXC2.stepped);
       p[fktx::kParamStyle] = FKTXC2.style;
+      give_switches(p);
     }
     KANJI.next_text_set = KANJI.current_set;
     C_cptxt_modtxt(2, text, sub, nullptr, p, 0, nullptr, &status);
@@ -334,7 +362,8 @@ int32_t fktx_ptake(const ElemPtr* text) {
   int32_t current[kTextParamWords] = {};
   C_cptxt_txtprm(2, current);
   for (int i : {fktx::kParamHeight, fktx::kParamWidth, fktx::kParamSpacing, fktx::kParamLineGap,
-                fktx::kParamStepped, fktx::kParamAngle, fktx::kParamTenths, fktx::kParamStyle})
+                fktx::kParamStepped, fktx::kParamAngle, fktx::kParamTenths, fktx::kParamStyle,
+                fktx::kParamSwitchA, fktx::kParamSwitchB, fktx::kParamAttribute})
     current[i] = p[i];
   set_params(current);
   return 0;
@@ -432,7 +461,7 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
   if (module == 17) {
     int32_t p[kTextParamWords] = {};
     C_cptxt_txtprm(2, p);
-    params_to_settings(p);
+    fktx::settings_from_params(p);
   }
   Saved saved{};
   int32_t preview = 0;  // the preview item highlighted
@@ -599,6 +628,7 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
       // with no field for the focus to come back to.
       if (object == 23) FKTXC2.switch_a = DLM_pop_GetButtonFlag(kWindow, 23) ? 0 : 1, step = 9;
       if (object == 24) FKTXC2.switch_b = DLM_pop_GetButtonFlag(kWindow, 24) ? 0 : 1, step = 10;
+      if (module == 17 && (object == 23 || object == 24)) settings_to_params();  // new texts take it too
       if (object == 27) look = true;
       if (object == 22 && module == 17) {
         // The stepped-value window on top; its end ends the editor too.

@@ -254,7 +254,7 @@ int32_t fktx_place() {
       DLM_tin_putelm(&FKTXCM.text, 3);
       fktx_attn(15, &att);
       if (att == DLM_ATTN_KEYIN) {
-        if (DLM_tin_getelm() != 0) {
+        if (fktx::takeover(FKTXCM.text) != 0) {
           DLM_tin_reselm();
           continue;
         }
@@ -312,7 +312,7 @@ int32_t fktx_place() {
         fktx_ptwait(0, 15);
         bool edited = false;
         if (att == DLM_ATTN_KEYIN) {
-          if (DLM_tin_getelm() != 0) {
+          if (fktx::takeover(FKTXCM.text) != 0) {
             DLM_tin_reselm();
             continue;
           }

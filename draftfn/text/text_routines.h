@@ -20,10 +20,6 @@ constexpr int32_t kOriginMenu = 3;  // sets the origin code of the current text
 // first).
 int32_t hastext(int32_t len, const char* text);
 
-// The least body of an item whose commands have not landed: it waits for
-// a menu pick or the end into the command state and reads a menu pick.
-int32_t least_item();
-
 // The placement marker: put at a position (a refused store leaves none),
 // removed (taken off the display and deleted) when there is one.
 void marker_put(const double* position);
@@ -32,16 +28,23 @@ ElemPtr marker_element();
 
 // Words of a TextParams record: four sizes and the stepped value (floats),
 // the angle in tenths of a degree, three words passed through, the origin
-// code and its horizontal and vertical positions, the tenths value.
+// code and its horizontal and vertical positions, the tenths value.  Of
+// the three passed through, the first two are the text's switches A and B
+// (the model database's switches p and q) and the third the first of the
+// family's attribute words.
 constexpr int kParamHeight = 0, kParamWidth = 1, kParamSpacing = 2, kParamLineGap = 3, kParamAngle = 5,
               kParamOrigin = 9, kParamHorizontal = 10, kParamVertical = 11, kParamStepped = 4, kParamTenths = 12,
-              kParamStyle = 13;
+              kParamStyle = 13, kParamSwitchA = 6, kParamSwitchB = 7, kParamAttribute = 8;
 constexpr int32_t kDragTurn = 21002;  // the drag kind of fktx_attndrag that turns
 constexpr double kNoChangeHeight = 0.0;  // a keyed height equal to it leaves the sizes
 constexpr int32_t kCountLimit = 0;
 constexpr double kSteppedMax = 1000.0;  // the largest stepped value
 constexpr double kSteppedStep = 0.5;    // stepped values are multiples of it  // a keyed count at or below it counts texts per row
 
+// The family's settings (FKTXC2) from a TextParams record: its sizes,
+// stepped value, angle, tenths value, style number, switches and
+// attribute word.
+void settings_from_params(const int32_t* params);
 float param_float(const int32_t* params, int i);
 void set_param_float(int32_t* params, int i, double v);
 // The height becomes `height`; width, spacing and line gap keep their
@@ -52,6 +55,9 @@ void scale_sizes(int32_t* params, double height);
 void hand_item(int32_t item);
 // The parametric layer's test of an element (0 when it is not loaded).
 int32_t pdelm(const ElemPtr& e, int32_t a, int32_t b, int32_t c);
+// The dialog manager's take-over of the text typed into `text`: 0 done,
+// 1 when it failed or the text is longer than the command state's buffer.
+int32_t takeover(const ElemPtr& text);
 // Draws (off 0) or takes off the display (off 1).
 void show(const ElemPtr& e, int32_t off);
 bool is_point(int32_t type);

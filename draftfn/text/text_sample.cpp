@@ -156,8 +156,7 @@ int32_t fktx_samplewin(int32_t module, int32_t* zoomed, int32_t* place) {
           int32_t p[kTextParamWords] = {};
           C_cptxt_txtprm(2, p);
           fktx::scale_sizes(p, fktx::param_float(p, fktx::kParamHeight) * f);
-          C_cptxt_txtprm(0, p);
-          FKTXC2.height *= f, FKTXC2.width *= f, FKTXC2.spacing *= f, FKTXC2.line_gap *= f;
+          C_cptxt_txtprm(0, p);  // the model's parameters carry the sizes into FKTXC2
           rescale = false;
         } else if (chosen.elem != 0 && module == 13) {
           int32_t p[kTextParamWords] = {}, status = 0;

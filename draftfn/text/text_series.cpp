@@ -229,7 +229,7 @@ int32_t fktx_series() {
       DLM_tin_putelm(&FKTXCM.text, 3);
       fktx_attn(13, &att);
       if (att == DLM_ATTN_KEYIN) {
-        const int32_t failed = DLM_tin_getelm() != 0 ? 1 : 0;
+        const int32_t failed = fktx::takeover(FKTXCM.text) != 0 ? 1 : 0;
         if (failed) DLM_tin_reselm();
         else DLM_tin_end();
         fktx_nexttext(failed);

@@ -68,6 +68,19 @@ int32_t read_text(int32_t mode, const ElemPtr& text, int32_t* type, double* posi
   return NLS_code_aspbrktx(mode, &text, type, positions, params, length, FKTXCM.chars, &status, flag);
 }
 
+int32_t takeover(const ElemPtr& text) {
+  if (DLM_tin_getelm() != 0) return 1;
+  // A typed text longer than the command state's buffer could be placed
+  // but never read back to be changed: it is refused like any take-over
+  // that fails, the text given back as it was before the input.
+  int32_t length = 0, status = 0;
+  if (C_cptxt_brktxt(3, &text, nullptr, nullptr, nullptr, &length, nullptr, &status) != 0 ||
+      length <= kFktxTextBytes)
+    return 0;
+  DLM_tin_reselm();
+  return 1;
+}
+
 }  // namespace fktx
 
 using namespace fktx;

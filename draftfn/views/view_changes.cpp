@@ -29,7 +29,11 @@ constexpr int32_t kMsgBaseTaken = 84;
 
 constexpr double kTurnTol = 1.0e-9;   // the display must not be turned
 constexpr double kAxisTol = 1.0e-12;  // a cosine or sine this small is 0
-constexpr double kRatioLimit = 1.0e-6;
+// One rescale must leave a view more than a thousandth of its scale: a
+// scale keyed negative (taken as the lower limit) is refused with message
+// 35 and asked again on every view of scale 0.1 and above, instead of
+// shrinking the view and all in it that many times.
+constexpr double kRatioLimit = 0.001;
 
 // A wait inside the instance traversal of the drafting instances.
 int32_t drafting_wait(int32_t mask) {

@@ -341,14 +341,51 @@ bool check_points(const Action& a, const ElemPtr& e, int32_t type, std::string* 
   return *why = "found " + std::to_string(found.size() / 2) + " points " + text, false;
 }
 
-// `expect on NAME X Y [TOL]`: the point lies on the element as it is drawn.
+// The distance from (x, y) to an element's own geometry, not to the
+// polyline it is drawn with: a curve of type 15 through the curve
+// library's nearest point, an arc to its circle within its sweep and to
+// its nearer end outside it, a compound to its nearest member; everything
+// else (points, lines, polylines, texts) is drawn as it is.
+double check_exact_distance(const coreutil_shape::Shape& s, double x, double y) {
+  double best = std::numeric_limits<double>::infinity();
+  if (s.compound) {
+    for (const coreutil_shape::Shape& m : s.members) best = std::min(best, check_exact_distance(m, x, y));
+    return best;
+  }
+  const double at[2] = {x, y};
+  double foot[2], u = 0.0;
+  if (s.type == ELEM_CURVE_15 && C_splin_nearpt(&s.elem, at, &u, foot) == 0)
+    return std::hypot(x - foot[0], y - foot[1]);
+  for (const coreutil_shape::Piece& p : s.pieces) {
+    if (p.kind != coreutil_shape::Piece::kArc) {
+      coreutil_shape::Shape one = s;
+      one.pieces = {p};
+      best = std::min(best, coreutil_shape::distance(one, x, y));
+      continue;
+    }
+    constexpr double kTurn = 6.283185307179586;
+    double sweep = p.a1 - p.a0;
+    if (sweep >= kTurn || sweep <= 0.0) sweep = std::fmod(std::fmod(sweep, kTurn) + kTurn, kTurn);
+    if (sweep == 0.0) sweep = kTurn;
+    const double along = std::fmod(std::fmod(std::atan2(y - p.cy, x - p.cx) - p.a0, kTurn) + kTurn, kTurn);
+    if (along <= sweep) {
+      best = std::min(best, std::fabs(std::hypot(x - p.cx, y - p.cy) - p.r));
+      continue;
+    }
+    for (double a : {p.a0, p.a0 + sweep})
+      best = std::min(best, std::hypot(x - p.cx - p.r * std::cos(a), y - p.cy - p.r * std::sin(a)));
+  }
+  return best;
+}
+
+// `expect on NAME X Y [TOL]`: the point lies on the element's own geometry.
 bool check_on(const Action& a, const ElemPtr& e, std::string* why) {
   const auto& v = a.args;
   double n[3] = {0, 0, 0};
   if (!check_numbers(v, 2, v.size() - 2, n, why)) return false;
   coreutil_shape::Shape shape;
   if (!coreutil_shape::shape_of(e, &shape)) return *why = "found no drawn form", false;
-  double d = coreutil_shape::distance(shape, n[0], n[1]);
+  double d = check_exact_distance(shape, n[0], n[1]);
   double tol = v.size() == 5 ? n[2] : 1e-6 * std::max({1.0, std::fabs(n[0]), std::fabs(n[1])});
   return d <= tol || (*why = "found it " + check_num(d) + " away", false);
 }

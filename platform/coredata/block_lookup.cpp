@@ -3,8 +3,12 @@
 
 #include <cstring>
 
+#include "platform/coredata/analysis_blocks.h"
+#include "platform/coredata/construction_blocks.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coredata/editing_blocks.h"
+#include "platform/coredata/flow_text_blocks.h"
+#include "platform/coredata/offset_blocks.h"
 #include "platform/coredata/text_blocks.h"
 #include "platform/coredata/view_blocks.h"
 
@@ -92,6 +96,32 @@ const NamedBlock kNamedBlocks[] = {
     CD_BLOCK(FKEDCM),
     CD_BLOCK(FKEDOP),
     CD_BLOCK(FKEDNS),
+    CD_BLOCK(FKANNM),
+    CD_BLOCK(FKANPF),
+    CD_BLOCK(FKCIC2),
+    CD_BLOCK(FKCNC2),
+    CD_BLOCK(FKCNCM),
+    CD_BLOCK(FKDFS2),
+    CD_BLOCK(FKDFST),
+    CD_BLOCK(FKDMCM),
+    CD_BLOCK(FKOPTS),
+    CD_BLOCK(FKOSC2),
+    CD_BLOCK(FKOSCM),
+    CD_BLOCK(FKOSMN),
+    CD_BLOCK(FKTXCT),
+    CD_BLOCK(FKTXDF),
+    CD_BLOCK(FKTXEN),
+    CD_BLOCK(FKTXL1),
+    CD_BLOCK(FKTXL2),
+    CD_BLOCK(FKTXL3),
+    CD_BLOCK(FKTXL4),
+    CD_BLOCK(FKTXL5),
+    CD_BLOCK(FKTXLS),
+    CD_BLOCK(FKTXP3),
+    CD_BLOCK(FKTXPS),
+    CD_BLOCK(FKTXRQ),
+    CD_BLOCK(FKTXSV),
+    CD_BLOCK(FKTXW1),
 };
 #undef CD_BLOCK
 

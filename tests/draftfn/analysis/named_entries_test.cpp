@@ -39,6 +39,10 @@ TEST(NamedEntries, LineGrammar) {
       {"  ??LENGTH_X @comment = 2*3", 0, "LENGTH", " 2*3", "comment ", 6},
       {"\"AB\"=some text", 0, "\"AB\"", "some text", "", 0},
       {"\"A@\"@note=x", 0, "\"A@\"", "x", "note", 0},
+      // The at sign ahead of the quotes: a quoted key with no comment, or
+      // the comment from the next at sign after them.
+      {"@c\"K\"=v", 0, "\"K\"", "v", "", 0},
+      {"@c\"K\"@d=v", 0, "\"K\"", "v", "d", 0},
       {"\"ABCDE\"=1", -3, "", "", "", 0},
       {"\"AB\"=", -3, "", "", "", 0},
       {"\"AB=1", -3, "", "", "", 0},
@@ -198,6 +202,20 @@ TEST_F(NamedEntryCommand, TypedLinesItemFourAndClose) {
   EXPECT_DOUBLE_EQ(entry(1).value, 15);
   EXPECT_EQ(C_nament_count(), 2);
   EXPECT_EQ(row(2).substr(0, 24), "  2 B      :     15.0000");
+}
+
+// A typed line keeps all the 100 characters its field takes: an equals
+// sign at character 95 still gives an entry (a file line is cut at 80).
+TEST_F(NamedEntryCommand, TypedLineOfAHundredCharacters) {
+  const std::string line = "Z@" + std::string(91, 'c') + "=7";
+  ASSERT_EQ(line.size(), 95u);
+  script("window 137 2 keyin " + line + "\nwindow 137 3 button\n");
+  EXPECT_EQ(C_fkan_nament(), 0);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  ASSERT_EQ(C_nament_count(), 1);
+  EXPECT_EQ(entry(0).key, "Z");
+  EXPECT_EQ(entry(0).comment, std::string(30, 'c'));
+  EXPECT_DOUBLE_EQ(entry(0).value, 7);
 }
 
 TEST_F(NamedEntryCommand, EmptyAsksAndLoadReportsAMissingFile) {

@@ -13,6 +13,7 @@
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
+#include "platform/coreutil/style_groups.h"
 #include "tests/draftfn/frame/frame_fixture.h"
 
 namespace {
@@ -277,6 +278,49 @@ TEST_F(CurveEdit, SplitPieces) {
                 std::vector<double>(old.begin() + 10 * a - 6, old.begin() + 10 * b - 4));
     }
     EXPECT_TRUE(elements(2002).empty());
+  }
+}
+
+// A curve whose attribute number is 250 (with its value) and whose
+// attribute code is 100 (with its data) keeps both through an insert, a
+// delete, a move and a split; a number below 200 and another code are
+// not carried.
+TEST_F(CurveEdit, AttributesCarriedByEditsAndSplit) {
+  struct Row {
+    const char* what;
+    std::string steps;
+    size_t curves;
+  };
+  const Row rows[] = {
+      {"insert", "menu 1 2\npick @C\npick @m1\npoint 5 7\nback\n", 1},
+      {"delete", "menu 1 3\npick @C\npick @m2\n", 1},
+      {"move", "menu 1 4\npick @C\npick @m3\npoint 22 1\n", 1},
+      {"split", "menu 1 5\npick @C\npick @m2\n", 2},
+  };
+  for (const Row& row : rows) {
+    for (bool carried : {true, false}) {
+      SCOPED_TRACE(std::string(row.what) + (carried ? "" : ", not carried"));
+      start({0.0, 0.0, 1.0, 0.0, 1.0});
+      curve_ = make_curve(kFour);
+      ASSERT_EQ(C_styl2_wrstya(&curve_, carried ? 250 : 199, 2.5), 0);
+      ASSERT_EQ(C_styl2_wrstyb(&curve_, carried ? 100 : 99, 7, 0.75), 0);
+      C_mgqry_update(1);
+      run("menu 1 5\n" + row.steps + "end\n");
+      const std::vector<ElemPtr> curves = elements(15, 0);
+      ASSERT_EQ(curves.size(), row.curves);
+      for (const ElemPtr& c : curves) {
+        EXPECT_FALSE(c == curve_);
+        int32_t number = -1, code = -1, integer = -1;
+        double value = -1, real = -1;
+        ASSERT_EQ(C_styl2_rdstya(&c, &number, &value), 0);
+        ASSERT_EQ(C_styl2_rdstyb(&c, &code, &integer, &real), 0);
+        EXPECT_EQ(number, carried ? 250 : 0);
+        EXPECT_EQ(value, carried ? 2.5 : 0.0);
+        EXPECT_EQ(code, carried ? 100 : 0);
+        EXPECT_EQ(integer, carried ? 7 : 0);
+        EXPECT_EQ(real, carried ? 0.75 : 0.0);
+      }
+    }
   }
 }
 

@@ -135,6 +135,41 @@ TEST_F(TrimExtend, StepBacksAndNoCrossing) {
   expect_segment(e, {0, 0}, {100, 0});
 }
 
+// The first change stays at the pick: picked at (90, 0) and ended, the
+// line runs to the foot of the pick.  A boundary edit that leaves a line
+// no longer than the distance tolerance puts it in its fix-up state: the
+// next element picked gives it its saved extent back first, and the end
+// keeps the changes and takes it away.
+TEST_F(TrimExtend, DegenerateLineRestoredOrTakenAway) {
+  ElemPtr e = line(0, 0, 100, 0);
+  run("menu 1 1\nmenu 1 1\npick 90 0\nend\n");
+  expect_segment(e, {0, 0}, {90, 0});
+
+  struct Case {
+    const char* name;
+    std::string after;  // what follows the boundary edit
+    bool gone;
+  };
+  const Case cases[] = {
+      {"another element picked", "pick 50 40\nend\n", false},
+      {"the end", "end\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    UNITS.distance_tol = 0.5;
+    e = line(0, 0, 100, 0);
+    line(99.5, -10, 99.5, 10);
+    line(0, 40, 100, 40);
+    run("menu 1 1\nmenu 1 1\npick 10 0\npick 99.5 5\n" + c.after);
+    if (c.gone) {
+      EXPECT_EQ(C_mgqry_getgt(&e), 0);
+    } else {
+      expect_segment(e, {0, 0}, {100, 0});
+    }
+  }
+}
+
 // The kept boundary is refused before a boundary edit (3 and 16); after
 // one, the next element picked goes to it at once, the part on the pick's
 // side cut away, with the boundary drawn either way; the step back gives

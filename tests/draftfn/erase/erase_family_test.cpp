@@ -69,6 +69,23 @@ TEST_F(EraseFamily, GroupOrder) {
   }
 }
 
+// After an item, a menu pick it ended with runs the picked item at once;
+// any other ending asks anew at the prompt with no item chosen.
+TEST_F(EraseFamily, NextItemAfterAnItem) {
+  styled_line(0, 0, 1, 0);
+  run("menu 3 2\nmenu 2 1\nmenu 1 3\nmenu 3 2\nend\n");
+  const std::vector<std::string> m = messages();
+  EXPECT_EQ(std::count(m.begin(), m.end(), "19/5"), 4) << ::testing::PrintToString(m);
+  EXPECT_EQ(std::count(m.begin(), m.end(), "19/4"), 1) << ::testing::PrintToString(m);
+  // Four prompts: at the start and after each of three items; none after
+  // item 3 of group 1, whose ending pick ran group 3's item 2 straight
+  // away.  The other group is released before each item (group 3 for
+  // group 1 and group 1 for group 3) and all three at each prompt after
+  // an item.
+  EXPECT_EQ(count("menu change 19 1 1 0"), 2 + 3);
+  EXPECT_EQ(count("menu change 19 1 3 0"), 1 + 3);
+}
+
 // The fence item left with a pick outside its menu shows menu 1 with its
 // three groups again and goes back to the outer loop, which finds the
 // fence item still chosen and runs it again.

@@ -29,12 +29,6 @@ int32_t loop_item() {
   return loop_answer();
 }
 
-template <int G, int I>
-void loop_erase(int32_t* end, draftfn_frame::EraseWork*) {
-  g_loop_runs.push_back(std::to_string(G) + "/" + std::to_string(I) + " active " + std::to_string(FKCMC2.active));
-  *end = loop_answer();
-}
-
 class FamilyLoops : public FrameTest {
  protected:
   void SetUp() override {
@@ -90,56 +84,6 @@ TEST_F(FamilyLoops, AnalysisRegionWord) {
   script("menu 1 2\nend\n");
   draftfn_frame::analysis_loop(kLoopAnalysis);
   EXPECT_EQ(FKANCM.region_item, 0);
-}
-
-const draftfn_frame::EraseItems kLoopErase = {
-    {loop_erase<1, 1>, loop_erase<1, 2>, loop_erase<1, 3>},
-    loop_erase<2, 0>,
-    {loop_erase<3, 1>, loop_erase<3, 2>, loop_erase<3, 3>, loop_erase<3, 4>, loop_erase<3, 5>, loop_erase<3, 6>,
-     loop_erase<3, 7>},
-};
-
-// Block 19 takes the first chosen item of groups 1, 3 and 2, with its
-// active flag up while an item runs.
-TEST_F(FamilyLoops, EraseGroupOrder) {
-  struct Case {
-    const char* name;
-    int32_t chosen[3];  // items of groups 1, 2 and 3
-    std::string ran;
-  };
-  const Case cases[] = {
-      {"all three", {2, 1, 4}, "1/2 active 1"},
-      {"groups 2 and 3", {0, 1, 4}, "3/4 active 1"},
-      {"group 2 alone", {0, 2, 0}, "2/0 active 1"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    start({0.0, 0.0, 1.0, 0.0, 1.0});
-    g_loop_runs.clear();
-    DLM_menu_setblock(19);
-    DLM_menu_setid(1);
-    for (int32_t g = 1; g <= 3; ++g)
-      if (c.chosen[g - 1]) DLM_menu_change(1, g, c.chosen[g - 1]);
-    script("end\n");
-    EXPECT_EQ(draftfn_frame::erase_loop(kLoopErase), 1);
-    EXPECT_EQ(g_loop_runs, std::vector<std::string>{c.ran});
-    EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(FKCMC2.active, 0);
-    DLM_menu_endblock(19);
-  }
-}
-
-// Block 19 after an item: a menu pick runs the picked item next (the other
-// group's item released), anything else asks anew at the prompt.
-TEST_F(FamilyLoops, EraseNextItem) {
-  // After group 2 answers 4 (no pick), the prompt is shown again and the
-  // end is waited for.
-  g_loop_answers = {5, 5, 4};
-  script("menu 1 2\nmenu 3 6\nmenu 2 1\nmenu 1 1\nend\n");
-  EXPECT_EQ(draftfn_frame::erase_loop(kLoopErase), 1);
-  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
-  EXPECT_EQ(g_loop_runs, (std::vector<std::string>{"1/2 active 1", "3/6 active 1", "2/0 active 1"}));
-  EXPECT_EQ(messages(), (std::vector<std::string>{"19/5", "19/5"}));
 }
 
 }  // namespace

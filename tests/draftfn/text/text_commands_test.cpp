@@ -230,7 +230,8 @@ TEST_F(TextCommands, SteppingPatterns) {
     FKTXST = FktxstBlock{};
     FKTXST.line_pitch = 10;
     FKTXST.mode = 1;
-    FKTXC2.height = 1;
+    // As in a new drawing: the family's height not yet set by anything.
+    FKTXC2.height = 0;
     std::string s = std::string("menu 14 2\npoint 0 100\n") + c.pattern;
     for (size_t i = 0; i < c.at.size(); ++i) s += "text T" + std::to_string(i) + "\n";
     run(s + "end\n");
@@ -244,15 +245,33 @@ TEST_F(TextCommands, SteppingPatterns) {
   }
 }
 
-// A text taller than the family's height adds its extra height to the
-// line advance of a column run.
-TEST_F(TextCommands, TallTextAdvancesFurther) {
+// A height keyed in the item becomes the family's height too: a text of
+// one line of it adds no extra height to the line advance of a column run.
+TEST_F(TextCommands, KeyedHeightIsTheFamilysHeight) {
   FKTXC2.height = 1;
   run("menu 14 2\nkey 3\npoint 0 0\nkey 10 50 3\ntext A\ntext B\nend\n");
   const std::vector<TextRecord> t = texts();
   ASSERT_EQ(t.size(), 2u);
   EXPECT_DOUBLE_EQ(t[0].height, 3);
-  EXPECT_DOUBLE_EQ(t[1].y, 12);
+  EXPECT_DOUBLE_EQ(FKTXC2.height, 3);
+  EXPECT_DOUBLE_EQ(t[1].y, 10);
+}
+
+// A typed text longer than the 516 bytes of the command state's buffer is
+// not taken over: the input is reset and the item keeps keying the same
+// text, which then takes a text that fits and can be changed afterwards.
+TEST_F(TextCommands, TextLongerThanTheBufferIsNotTakenOver) {
+  const std::string long_text(600, 'W');
+  run("menu 14 1\npoint 10 10\ntext " + long_text + "\ntext SHORT\nend\n");
+  std::vector<TextRecord> t = texts();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].chars, "SHORT");
+  const ElemPtr placed = elements(ELEM_TEXT).front();
+  run("menu 14 1\n" + pick(placed) + "point 40 40\nend\n");
+  t = texts();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_DOUBLE_EQ(t[0].x, 40);
+  EXPECT_DOUBLE_EQ(t[0].y, 40);
 }
 
 // A picked text's characters fill the text at the current position and

@@ -191,4 +191,14 @@ TEST_F(TextFamily, TextParameters) {
   EXPECT_EQ(C_cptxt_txtprm(3, back), 1);
 }
 
+// An item the family's menu does not have runs nothing and the family
+// waits at its prompt for the next pick or the end, as with no item.
+TEST_F(TextFamily, ItemOutsideTheMenuWaitsAtThePrompt) {
+  script("menu 14 9\nmenu 14 9\nend\n");
+  EXPECT_EQ(C_fktx_maintx(), 1);
+  EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+  EXPECT_EQ(dlgmgr_host::peek_action(), nullptr) << "script not used up";
+  EXPECT_EQ(FKACTV.active, 0);
+}
+
 }  // namespace

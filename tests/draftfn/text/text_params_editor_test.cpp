@@ -54,6 +54,15 @@ TEST_F(TextParamsEditor, FieldRules) {
        "window 29 21 keyin 1\nwindow 29 25 keyin 1.5\nwindow 29 30 keyin 2\nwindow 29 18 button\n", 2, 2, 1, 2, 0, 0},
       {"zero height refused", 3, 2, 1, 2,
        "window 29 8 keyin 0\nexpect message 13 129\nwindow 29 18 button\n", 3, 2, 1, 2, 0, 0},
+      // A value that would leave a size infinite as the float a text keeps
+      // is refused like zero: the old value stays and the step with it.
+      {"huge height refused", 3, 2, 1, 2,
+       "window 29 8 keyin 1e300\nexpect message 13 129\nwindow 29 18 button\n", 3, 2, 1, 2, 0, 0},
+      {"huge proportional height refused", 3, 2, 1, 2,
+       "window 29 20 keyin 1e300\nexpect message 13 129\nwindow 29 18 button\n", 3, 2, 1, 2, 0, 0},
+      {"huge width, pitch and ratio refused", 3, 2, 1, 2,
+       "window 29 2 keyin 1e39\nwindow 29 3 keyin -1e39\nwindow 29 30 keyin 1e300\nwindow 29 18 button\n", 3,
+       2, 1, 2, 0, 0},
       {"angle 450 degrees", 3, 2, 1, 2, "window 29 6 keyin 450\nwindow 29 18 button\n", 3, 2, 1, 2, 900, 0},
       {"style 7", 3, 2, 1, 2, "window 29 7 keyin 7\nwindow 29 18 button\n", 3, 2, 1, 2, 0, 7},
       {"style 1 stores 0", 3, 2, 1, 2, "window 29 7 keyin 7\nwindow 29 7 keyin 1\nwindow 29 18 button\n", 3, 2, 1,
@@ -368,6 +377,42 @@ TEST_F(TextParamsEditor, WindowsOnTop) {
 }  // namespace
 
 namespace {
+
+// Switch A switched on (its button off) and a placed text picked: the text gets switch A (and
+// new texts with it); the look of a text with switch B and an attribute
+// word taken: the settings get both, switch A cleared.
+TEST_F(TextParamsEditor, SwitchesGivenToAndTakenFromTexts) {
+  int32_t p[kTextParamWords] = {}, status = 0;
+  C_cptxt_txtprm(1, p);
+  const double at[6] = {10, 10, 0, 0, 0, 0};
+  ElemPtr plain{}, marked{};
+  C_cptxt_maktxt(0, 0, at, p, 3, "ABC", &plain, &status);
+  p[fktx::kParamSwitchB] = 1;
+  p[fktx::kParamAttribute] = 5;
+  const double at2[6] = {10, 30, 0, 0, 0, 0};
+  C_cptxt_maktxt(0, 0, at2, p, 3, "DEF", &marked, &status);
+  C_mgqry_update(1);
+  auto params = [](const ElemPtr& e, int32_t* q) {
+    int32_t st = 0;
+    C_cptxt_brktxt(2, &e, nullptr, nullptr, q, nullptr, nullptr, &st);
+  };
+
+  current(3, 2, 1, 2);
+  run("window 29 23 button 0\npick @" + std::to_string(plain.elem) + "\nwindow 29 18 button\n");
+  int32_t q[kTextParamWords] = {};
+  params(plain, q);
+  EXPECT_EQ(q[fktx::kParamSwitchA], 1);
+  EXPECT_EQ(q[fktx::kParamSwitchB], 0);
+  EXPECT_EQ(FKTXC2.switch_a, 1);
+  C_cptxt_txtprm(2, q);
+  EXPECT_EQ(q[fktx::kParamSwitchA], 1);
+
+  run("window 29 27 button\npick @" + std::to_string(marked.elem) +
+      "\nexpect message 13 442\nwindow 29 18 button\n");
+  EXPECT_EQ(FKTXC2.switch_a, 0);
+  EXPECT_EQ(FKTXC2.switch_b, 1);
+  EXPECT_EQ(FKTXC2.attrs[0], 5);
+}
 
 // The switches and the origin window are steps without a field: after
 // their buttons the focus goes to the height, not back to the field the

@@ -347,6 +347,15 @@ TEST_F(Views, MoveTurnRescale) {
   expect_near(axis().data(), {0, 0, 1, 0, 2});
   EXPECT_EQ(run("menu 1 8\nkey 1\nkey 5000\nend\n"), 1);
   expect_near(axis().data(), {0, 0, 1, 0, 1000});
+  // A negative scale is taken as the lower limit 0.0001, ten million times
+  // smaller than 1000 and ten thousand times smaller than 1: refused with
+  // 35 and asked again each time, the view left as it was.
+  dlgmgr_host::clear_transcript();
+  EXPECT_EQ(run("menu 1 8\nkey -5\nexpect message 20 57\nexpect message 20 35\nkey 2\nend\n"), 1);
+  expect_near(axis().data(), {0, 0, 1, 0, 2});
+  EXPECT_EQ(run("menu 1 8\nkey 1\nkey -5\nexpect message 20 57\nexpect message 20 35\nend\n"), 1);
+  expect_near(axis().data(), {0, 0, 1, 0, 1});
+  expect_near(ends(line).data(), {10, 0, 20, 0});
 }
 
 // Rebasing on SD exchanges the names and re-expresses every definition in
