@@ -141,6 +141,35 @@ TEST(StatusSketch, AConflictingDimensionIsNotReportedSolved) {
     if (std::fabs(met[i]) > 1e-6) { EXPECT_NE(x.dimension(names[i]), ksl::D_SOLVED) << names[i]; }
 }
 
+// A lone ellipse takes the radii asked of it, as a lone circle does; it
+// kept its drawn radii and reported both dimensions solved.
+TEST(StatusSketch, ALoneCurveTakesTheRadiiAskedOfIt) {
+  struct asked {
+    const char* dimension;
+    const char* curve;
+    int slot;  // of the curve's values
+    double value;
+  };
+  const struct {
+    const char* text;
+    std::vector<asked> radii;
+  } cases[] = {
+      {"ellipse E 0 0 1 0 5 2\nmajor_radius ME E 8\nminor_radius MI E 3\n",
+       {{"ME", "E", 4, 8.0}, {"MI", "E", 5, 3.0}}},
+      {"ellipse E 0 0 1 0 5 2\nmajor_radius ME E 8\n", {{"ME", "E", 4, 8.0}}},
+      {"circle C 0 0 4\nradius r C 5\n", {{"r", "C", 2, 5.0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    solved_sketch x;
+    solve_status_text(c.text, &x);
+    for (const asked& a : c.radii) {
+      EXPECT_EQ(x.dimension(a.dimension), ksl::D_SOLVED) << a.dimension;
+      EXPECT_NEAR(x.values(a.curve)[static_cast<size_t>(a.slot)], a.value, 1e-9) << a.dimension;
+    }
+  }
+}
+
 // The slot whose second centre is put on the axis once more: a tangent is
 // reported solved only where the circle and the line handed back touch, at
 // the circle's radius as handed back.
