@@ -224,22 +224,33 @@ void staggered_rectangles(int n, drawing* d) {
   });
 }
 
-// A strip of N rectangles side by side, each sharing its left side with the
-// one before, on a fixed base line: changing the first width moves them all.
-void rectangle_chain(int n, drawing* d) {
+// The kit's strip: N + 1 uprights 20 apart on a fixed base line, under a
+// top 10 above it; each upright after the first is kept upright by its
+// neighbour (parallel) or by the base (square).
+void strip_sketch(int n, bool square, drawing* d) {
   std::ostringstream s;
   s << "point A 0 0\nline base 0 0 1 0\nline top 0 9.5 1 0.01\n"
     << "fix A base\n"
     << "parallel top_level base top\ndistance h base top 10\n"
     << "line v0 0.2 0 0.02 1\n"
     << "coincident v0_at_A A v0\nperpendicular v0_square base v0\n";
-  for (int i = 1; i <= n; ++i)
-    s << "line v" << i << ' ' << 20.0 * i + 0.4 << " 0 0.01 1\n"
-      << "parallel v" << i << "_upright v" << i - 1 << " v" << i << '\n'
-      << "distance w" << i << " v" << i - 1 << " v" << i << " 20\n";
+  for (int i = 1; i <= n; ++i) {
+    s << "line v" << i << ' ' << 20.0 * i + 0.4 << " 0 0.01 1\n";
+    if (square)
+      s << "perpendicular v" << i << "_square base v" << i << '\n';
+    else
+      s << "parallel v" << i << "_upright v" << i - 1 << " v" << i << '\n';
+    s << "distance w" << i << " v" << i - 1 << " v" << i << " 20\n";
+  }
   d->sketch_text = s.str();
   d->change_name = "w1";
   d->change_value = 25;
+}
+
+// A strip of N rectangles side by side, each sharing its left side with the
+// one before, on a fixed base line: changing the first width moves them all.
+void rectangle_chain(int n, drawing* d) {
+  strip_sketch(n, false, d);
 
   peer_drawing& p = d->peer;
   Slvs_hEntity b_prev = p.point(0, 0, true);
@@ -267,19 +278,7 @@ void rectangle_chain(int n, drawing* d) {
 // upright is square to the one base line, and the top runs along all of
 // them, so the base's and the top's link lists grow with N.
 void square_strip(int n, drawing* d) {
-  std::ostringstream s;
-  s << "point A 0 0\nline base 0 0 1 0\nline top 0 9.5 1 0.01\n"
-    << "fix A base\n"
-    << "parallel top_level base top\ndistance h base top 10\n"
-    << "line v0 0.2 0 0.02 1\n"
-    << "coincident v0_at_A A v0\nperpendicular v0_square base v0\n";
-  for (int i = 1; i <= n; ++i)
-    s << "line v" << i << ' ' << 20.0 * i + 0.4 << " 0 0.01 1\n"
-      << "perpendicular v" << i << "_square base v" << i << '\n'
-      << "distance w" << i << " v" << i - 1 << " v" << i << " 20\n";
-  d->sketch_text = s.str();
-  d->change_name = "w1";
-  d->change_value = 25;
+  strip_sketch(n, true, d);
 
   peer_drawing& p = d->peer;
   Slvs_hEntity b_prev = p.point(0, 0, true);
