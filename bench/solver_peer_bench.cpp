@@ -213,14 +213,14 @@ void rectangles(int n, drawing* d) {
   rectangles_at(n, d, [](int i) { return std::pair{30.0 * i, 0.0}; });
 }
 
-// In staggered rows of about the square root of N, each row 20 above the
-// one before and shifted by half a pitch: every base line is a line of its
-// own, and fixed geometry lies on a grid of distinct positions.
+// In staggered rows of about the square root of N, each row shifted by
+// half a pitch and each rectangle a quarter higher than the one before it
+// in its row: every base line is a line of its own, none on another.
 void staggered_rectangles(int n, drawing* d) {
   const int row = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(n))));
   rectangles_at(n, d, [row](int i) {
     const int r = i / row, c = i % row;
-    return std::pair{30.0 * c + 15.0 * (r % 2), 20.0 * r};
+    return std::pair{30.0 * c + 15.0 * (r % 2), (20.0 + 0.25 * row) * r + 0.25 * c};
   });
 }
 
