@@ -168,16 +168,18 @@ struct drawing {
 };
 
 // N separate rectangles, 20 by 10, each on a fixed corner and a fixed base
-// direction.
-void rectangles(int n, drawing* d) {
+// line of its own through that corner; the corner of rectangle i is at
+// corner(i).
+template <typename Corner>
+void rectangles_at(int n, drawing* d, Corner corner) {
   std::ostringstream s;
   for (int i = 0; i < n; ++i) {
-    double x = 30.0 * i;
-    s << "point A" << i << ' ' << x << " 0\n"
-      << "line b" << i << ' ' << x << " 0 1 0\n"
-      << "line l" << i << ' ' << x << " 0 0.03 1\n"
-      << "line t" << i << ' ' << x << " 9.5 1 0.02\n"
-      << "line r" << i << ' ' << x + 21 << " 0 -0.02 1\n"
+    const auto [x, y] = corner(i);
+    s << "point A" << i << ' ' << x << ' ' << y << "\n"
+      << "line b" << i << ' ' << x << ' ' << y << " 1 0\n"
+      << "line l" << i << ' ' << x << ' ' << y << " 0.03 1\n"
+      << "line t" << i << ' ' << x << ' ' << y + 9.5 << " 1 0.02\n"
+      << "line r" << i << ' ' << x + 21 << ' ' << y << " -0.02 1\n"
       << "fix A" << i << " b" << i << '\n'
       << "coincident l" << i << "_at_A A" << i << " l" << i << '\n'
       << "perpendicular l" << i << "_square b" << i << " l" << i << '\n'
@@ -187,10 +189,10 @@ void rectangles(int n, drawing* d) {
       << "distance w" << i << " l" << i << " r" << i << " 20\n";
 
     peer_drawing& p = d->peer;
-    Slvs_hEntity c0 = p.point(x, 0, true);
-    Slvs_hEntity c1 = p.point(x + 21, 0.3, false);
-    Slvs_hEntity c2 = p.point(x + 20.5, 9.6, false);
-    Slvs_hEntity c3 = p.point(x + 0.2, 10.4, false);
+    Slvs_hEntity c0 = p.point(x, y, true);
+    Slvs_hEntity c1 = p.point(x + 21, y + 0.3, false);
+    Slvs_hEntity c2 = p.point(x + 20.5, y + 9.6, false);
+    Slvs_hEntity c3 = p.point(x + 0.2, y + 10.4, false);
     Slvs_hEntity bottom = p.segment(c0, c1), right = p.segment(c1, c2);
     Slvs_hEntity top = p.segment(c2, c3), left = p.segment(c3, c0);
     p.constrain(SLVS_C_HORIZONTAL, 0, 0, 0, bottom, 0);
@@ -206,22 +208,49 @@ void rectangles(int n, drawing* d) {
   d->change_value = 25;
 }
 
-// A strip of N rectangles side by side, each sharing its left side with the
-// one before, on a fixed base line: changing the first width moves them all.
-void rectangle_chain(int n, drawing* d) {
+// In one row: their base lines are one line.
+void rectangles(int n, drawing* d) {
+  rectangles_at(n, d, [](int i) { return std::pair{30.0 * i, 0.0}; });
+}
+
+// In staggered rows of about the square root of N, each row shifted by
+// half a pitch and each rectangle a quarter higher than the one before it
+// in its row: every base line is a line of its own, none on another.
+void staggered_rectangles(int n, drawing* d) {
+  const int row = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(n))));
+  rectangles_at(n, d, [row](int i) {
+    const int r = i / row, c = i % row;
+    return std::pair{30.0 * c + 15.0 * (r % 2), (20.0 + 0.25 * row) * r + 0.25 * c};
+  });
+}
+
+// The kit's strip: N + 1 uprights 20 apart on a fixed base line, under a
+// top 10 above it; each upright after the first is kept upright by its
+// neighbour (parallel) or by the base (square).
+void strip_sketch(int n, bool square, drawing* d) {
   std::ostringstream s;
   s << "point A 0 0\nline base 0 0 1 0\nline top 0 9.5 1 0.01\n"
     << "fix A base\n"
     << "parallel top_level base top\ndistance h base top 10\n"
     << "line v0 0.2 0 0.02 1\n"
     << "coincident v0_at_A A v0\nperpendicular v0_square base v0\n";
-  for (int i = 1; i <= n; ++i)
-    s << "line v" << i << ' ' << 20.0 * i + 0.4 << " 0 0.01 1\n"
-      << "parallel v" << i << "_upright v" << i - 1 << " v" << i << '\n'
-      << "distance w" << i << " v" << i - 1 << " v" << i << " 20\n";
+  for (int i = 1; i <= n; ++i) {
+    s << "line v" << i << ' ' << 20.0 * i + 0.4 << " 0 0.01 1\n";
+    if (square)
+      s << "perpendicular v" << i << "_square base v" << i << '\n';
+    else
+      s << "parallel v" << i << "_upright v" << i - 1 << " v" << i << '\n';
+    s << "distance w" << i << " v" << i - 1 << " v" << i << " 20\n";
+  }
   d->sketch_text = s.str();
   d->change_name = "w1";
   d->change_value = 25;
+}
+
+// A strip of N rectangles side by side, each sharing its left side with the
+// one before, on a fixed base line: changing the first width moves them all.
+void rectangle_chain(int n, drawing* d) {
+  strip_sketch(n, false, d);
 
   peer_drawing& p = d->peer;
   Slvs_hEntity b_prev = p.point(0, 0, true);
@@ -238,6 +267,34 @@ void rectangle_chain(int n, drawing* d) {
     p.constrain(SLVS_C_HORIZONTAL, 0, b_prev, b, 0, 0);
     size_t w = p.constrain(SLVS_C_PT_PT_DISTANCE, 20, b_prev, b, 0, 0);
     p.constrain(SLVS_C_VERTICAL, 0, b, t, 0, 0);
+    p.constrain(SLVS_C_PT_PT_DISTANCE, 10, b, t, 0, 0);
+    if (i == 1) d->peer_changes.push_back(w);
+    b_prev = b;
+    t_prev = t;
+  }
+}
+
+// A strip of N rectangles sharing their sides, as a user draws it: every
+// upright is square to the one base line, and the top runs along all of
+// them, so the base's and the top's link lists grow with N.
+void square_strip(int n, drawing* d) {
+  strip_sketch(n, true, d);
+
+  peer_drawing& p = d->peer;
+  Slvs_hEntity b_prev = p.point(0, 0, true);
+  Slvs_hEntity t_prev = p.point(0.2, 9.5, false);
+  Slvs_hEntity base = p.segment(b_prev, p.point(20.0 * n, 0, true), true);
+  Slvs_hEntity upright = p.segment(b_prev, t_prev);
+  p.constrain(SLVS_C_PERPENDICULAR, 0, 0, 0, base, upright);
+  p.constrain(SLVS_C_PT_PT_DISTANCE, 10, b_prev, t_prev, 0, 0);
+  for (int i = 1; i <= n; ++i) {
+    Slvs_hEntity b = p.point(20.0 * i + 0.4, 0.1, false);
+    Slvs_hEntity t = p.point(20.0 * i + 0.3, 9.7, false);
+    p.segment(t_prev, t);
+    upright = p.segment(b, t);
+    p.constrain(SLVS_C_PT_ON_LINE, 0, b, 0, base, 0);
+    p.constrain(SLVS_C_PERPENDICULAR, 0, 0, 0, base, upright);
+    size_t w = p.constrain(SLVS_C_PT_PT_DISTANCE, 20, b_prev, b, 0, 0);
     p.constrain(SLVS_C_PT_PT_DISTANCE, 10, b, t, 0, 0);
     if (i == 1) d->peer_changes.push_back(w);
     b_prev = b;
@@ -615,7 +672,9 @@ void apply_sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK_CAPTURE(run, rectangles, rectangles)->Apply(apply_sizes);
+BENCHMARK_CAPTURE(run, staggered_rectangles, staggered_rectangles)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, rectangle_chain, rectangle_chain)->Apply(apply_sizes);
+BENCHMARK_CAPTURE(run, square_strip, square_strip)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, ring, ring)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, shared_base, shared_base)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, star, star)->Apply(apply_sizes);

@@ -126,6 +126,10 @@ class reader {
   bool add_help(const std::vector<std::string>& w, std::string* error);
   bool add_list(const std::vector<std::string>& w, std::vector<int>* to, std::string* error);
 
+  // Which geometries a fix or a given statement has named so far: fixing
+  // toggles in the solver, so a geometry named twice would end up free.
+  std::vector<char> fixed_;
+  std::vector<char> given_;
   std::string file_;
   sketch* out_;
   int line_ = 0;
@@ -268,9 +272,14 @@ bool reader::add_help(const std::vector<std::string>& w, std::string* error) {
 
 bool reader::add_list(const std::vector<std::string>& w, std::vector<int>* to, std::string* error) {
   if (w.size() < 2) return fail(error, "'" + w[0] + "' names at least one geometry");
+  std::vector<char>& named = to == &out_->fixes ? fixed_ : given_;
+  named.resize(out_->geometries.size(), 0);
   for (size_t i = 1; i < w.size(); ++i) {
     int gi;
     if (!geometry_ref(w[i], &gi, error)) return false;
+    if (named[static_cast<size_t>(gi)])
+      return fail(error, "geometry '" + w[i] + "' named twice in '" + w[0] + "'");
+    named[static_cast<size_t>(gi)] = 1;
     to->push_back(gi);
   }
   return true;

@@ -155,6 +155,63 @@ class position_grid {
   size_t mask_ = 0;
 };
 
+// Lines of the coincidence pass, by the cell of their direction and of
+// their offset from the origin, so that a line is tested only against the
+// lines in the cells around its own.  Two lines coincide when their
+// directions' cross product is below the angular resolution and the first
+// line's point lies within the linear resolution of the second line: their
+// directions then lie in the same or a neighbouring direction cell, and
+// their offsets (each line's point across its own direction) differ by at
+// most the linear resolution and the direction's difference times the
+// farthest line point of the pass, which the offset cells are wider than.
+// Directions are taken in a half turn that starts off the axes; a line
+// whose direction lies near either end of it, or whose numbers are not
+// finite, is met anywhere.
+class line_cells {
+ public:
+  // The direction and offset of each line, before the cells are known.
+  bool measure(const geometry_node* n, double* angle, double* offset, double* reach) const {
+    vec u = g_direction(n->geometry);
+    const vec p = g_line_point(n->geometry);
+    double a = std::atan2(u.y, u.x);
+    if (!std::isfinite(a) || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    // Into [start, start + pi), the direction turned with it.
+    if (a < kStart) {
+      a += kPi;
+      u = {-u.x, -u.y};
+    } else if (a >= kStart + kPi) {
+      a -= kPi;
+      u = {-u.x, -u.y};
+    }
+    const double width = angle_cell();
+    if (a < kStart + 2.0 * width || a > kStart + kPi - 2.0 * width) return false;
+    *angle = a;
+    *offset = u.x * p.y - u.y * p.x;
+    *reach = std::fabs(p.x) + std::fabs(p.y);
+    return std::isfinite(*offset) && std::isfinite(*reach);
+  }
+  // The offset cells' width for lines whose points lie within reach of the
+  // origin (in the sum of the coordinates' sizes).
+  void set_reach(double reach) {
+    offset_cell_ = 4.0 * (res_linear() + 2.0 * angle_cell() * reach) + 1e-12 * reach;
+  }
+  bool cell_of(double angle, double offset, int64_t* ca, int64_t* co) const {
+    const double a = std::floor((angle - kStart) / angle_cell());
+    const double o = std::floor(offset / offset_cell_);
+    constexpr double kLimit = 1e15;
+    if (!(std::fabs(a) < kLimit && std::fabs(o) < kLimit)) return false;
+    *ca = static_cast<int64_t>(a);
+    *co = static_cast<int64_t>(o);
+    return true;
+  }
+
+ private:
+  static constexpr double kPi = 3.14159265358979323846;
+  static constexpr double kStart = -1.1893;  // no axis lies near either end
+  static double angle_cell() { return std::fmax(4.0 * res_angular(), 1e-14); }
+  double offset_cell_ = 1.0;
+};
+
 // Runs one pass over l.  Nodes the first test matched go to the side list
 // m when one is given; l is left holding the nodes set aside at the start,
 // then each pivot followed by the nodes it took out.  Each remaining
@@ -184,9 +241,30 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
   // the coincidence of two geometries of different kinds never holds, so
   // of those met anywhere only the ones off the grid are tried with it.
   std::vector<int> anywhere, off_grid;
+  // Lines of the coincidence pass go into the line cells where they can;
+  // the other candidates met anywhere are every line pivot's too.
+  const bool line_pass = !members && p.first == g_coincident && !p.second;
+  line_cells lines;
+  position_grid line_grid(res_linear());
+  std::vector<double> line_angle, line_offset;
+  std::vector<char> celled(line_pass ? static_cast<size_t>(count) : 0, 0);
+  std::vector<int> not_celled;
+  double farthest = 0.0;
+  if (line_pass) {
+    line_angle.assign(static_cast<size_t>(count), 0.0);
+    line_offset.assign(static_cast<size_t>(count), 0.0);
+  }
   for (int i = 0; i < count; ++i) {
     geometry_node* n = candidates[static_cast<size_t>(i)];
     const bool near = pass_reach(p, n) == reach::near_position;
+    if (line_pass && n->geometry.type == KSL_LINE) {
+      double reach_of = 0.0;
+      if (lines.measure(n, &line_angle[static_cast<size_t>(i)], &line_offset[static_cast<size_t>(i)],
+                        &reach_of)) {
+        celled[static_cast<size_t>(i)] = 1;
+        farthest = std::fmax(farthest, reach_of);
+      }
+    }
     if (!members && near &&
         grid.cell_of(g_position(n->geometry), &cell_x[static_cast<size_t>(i)],
                      &cell_y[static_cast<size_t>(i)])) {
@@ -198,6 +276,22 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
     }
   }
   grid.build();
+  std::vector<int64_t> line_x, line_y;
+  if (line_pass) {
+    lines.set_reach(farthest);
+    line_x.assign(static_cast<size_t>(count), 0);
+    line_y.assign(static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+      const size_t k = static_cast<size_t>(i);
+      if (celled[k] && !lines.cell_of(line_angle[k], line_offset[k], &line_x[k], &line_y[k]))
+        celled[k] = 0;
+      if (celled[k])
+        line_grid.add(line_x[k], line_y[k], i);
+      else if (!gridded[k])
+        not_celled.push_back(i);
+    }
+    line_grid.build();
+  }
 
   std::vector<char> taken(static_cast<size_t>(count), 0);
   std::vector<int> later;
@@ -210,6 +304,10 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
     if (gridded[static_cast<size_t>(i)]) {
       grid.near(cell_x[static_cast<size_t>(i)], cell_y[static_cast<size_t>(i)], &later);
       later.insert(later.end(), off_grid.begin(), off_grid.end());
+      std::sort(later.begin(), later.end());
+    } else if (line_pass && celled[static_cast<size_t>(i)]) {
+      line_grid.near(line_x[static_cast<size_t>(i)], line_y[static_cast<size_t>(i)], &later);
+      later.insert(later.end(), not_celled.begin(), not_celled.end());
       std::sort(later.begin(), later.end());
     } else {
       for (int j = i + 1; j < count; ++j) later.push_back(j);

@@ -19,6 +19,7 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/nodes/rigid_node.h"
 
 namespace ksl {
@@ -488,6 +489,13 @@ void check_solved_dimensions(constraint_system& sys) {
     d->set_state(kStateNotConsistent);
     not_met(a);
     not_met(b);
+  });
+  // A radius is measured on its circle or ellipse the same way.
+  each_constraint(sys.radius_list, [&](constraint_node* c) {
+    r_node* r = c->as_r_node();
+    if (!r || r->status_of_state() != D_SOLVED || r->satisfied(0, 0)) return;
+    r->set_state(kStateNotConsistent);
+    not_met(r->circle());
   });
   auto non_finite = [](geometry_node* n) {
     const transform_record* t = current_transform(n->geometry);

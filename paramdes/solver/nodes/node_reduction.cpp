@@ -1147,9 +1147,43 @@ int geometry_node::place_by_pairs() {
 
 namespace {
 
+// An ellipse's radii: each of its solved radius dimensions, at most one of
+// each kind, sets its radius; the curve placements keep the radii they
+// find, so an ellipse that nothing else places still takes them.
+int settle_ellipse_radii(geometry_node* node) {
+  r_node* of_kind[2] = {nullptr, nullptr};
+  bool usable = true;
+  each_visible_link(node->radius_links, [&](node_link* l) {
+    r_node* r = l->constraint->as_r_node();
+    const int32_t t = l->constraint->d_type();
+    const int k = t == KSL_MAJOR_RADIUS ? 0 : t == KSL_MINOR_RADIUS ? 1 : -1;
+    if (!r || k < 0 || of_kind[k] || l->constraint->state != kStateSolved) {
+      usable = false;
+      return;
+    }
+    of_kind[k] = r;
+  });
+  if (!usable) return 0;
+  int settled = 0;
+  for (int k = 0; k < 2; ++k) {
+    if (!of_kind[k]) continue;
+    int kind = 0;
+    double v = 0.0;
+    if (!of_kind[k]->target_value(&kind, &v) || v < res_linear()) {
+      of_kind[k]->set_state(kStateNotConsistent);
+      return -1;
+    }
+    if (k == 0)
+      g_set_major_radius(v, node->geometry);
+    else
+      g_set_minor_radius(v, node->geometry);
+    settled = 1;
+  }
+  return settled;
+}
+
 int settle_radius(geometry_node* node) {
-  // Ellipses are reported by this application as points, lines and
-  // circles only; their radii are settled with the curve placements.
+  if (node->geometry.type == KSL_ELLIPSE) return settle_ellipse_radii(node);
   if (node->geometry.type != KSL_CIRCLE) return 0;
   constraint_node* only = nullptr;
   int count = 0;

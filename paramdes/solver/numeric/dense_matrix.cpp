@@ -136,33 +136,53 @@ int dense_solve(int m, int n, const double* j, const double* r, double* x) {
   if (m <= 0 || n <= 0) return 0;
   if (m == n) return solve_square(n, j, r, x);
 
-  // G = J J^T and y with G y = -r; up to order 10 on the stack.
+  // The smaller of the two normal matrices: G = J J^T with G y = -r and
+  // x = J^T y for m < n (the minimum-norm solution), G = J^T J with
+  // G x = -J^T r for m > n (the least-squares solution: rows that say
+  // again what others say leave J J^T singular, J^T J not).  Up to order
+  // 10 on the stack.
+  const bool wide = m < n;
+  const int k_order = wide ? m : n;
   constexpr int kInline = lu_solver::kInlineOrder;
   double inline_g[kInline * kInline];
   double inline_y[kInline];
   std::vector<double> heap;
   double* g = inline_g;
   double* y = inline_y;
-  if (m > kInline) {
-    heap.resize(static_cast<size_t>(m) * m + m);
+  if (k_order > kInline) {
+    heap.resize(static_cast<size_t>(k_order) * k_order + k_order);
     g = heap.data();
-    y = g + static_cast<size_t>(m) * m;
+    y = g + static_cast<size_t>(k_order) * k_order;
   }
-  for (int i = 0; i < m; ++i) {
-    for (int k = i; k < m; ++k) {
-      double s = 0.0;
-      for (int c = 0; c < n; ++c) s += j[i * n + c] * j[k * n + c];
-      g[i * m + k] = s;
-      g[k * m + i] = s;
+  if (wide) {
+    for (int i = 0; i < m; ++i) {
+      for (int k = i; k < m; ++k) {
+        double s = 0.0;
+        for (int c = 0; c < n; ++c) s += j[i * n + c] * j[k * n + c];
+        g[i * m + k] = s;
+        g[k * m + i] = s;
+      }
     }
+    if (!solve_square(m, g, r, y)) return 0;
+    for (int c = 0; c < n; ++c) {
+      double s = 0.0;
+      for (int k = 0; k < m; ++k) s += j[k * n + c] * y[k];
+      x[c] = s;
+    }
+    return 1;
   }
-  if (!solve_square(m, g, r, y)) return 0;
-  for (int c = 0; c < n; ++c) {
+  for (int a = 0; a < n; ++a) {
+    for (int b = a; b < n; ++b) {
+      double s = 0.0;
+      for (int i = 0; i < m; ++i) s += j[i * n + a] * j[i * n + b];
+      g[a * n + b] = s;
+      g[b * n + a] = s;
+    }
     double s = 0.0;
-    for (int k = 0; k < m; ++k) s += j[k * n + c] * y[k];
-    x[c] = s;
+    for (int i = 0; i < m; ++i) s += j[i * n + a] * r[i];
+    y[a] = s;
   }
-  return 1;
+  return solve_square(n, g, y, x);
 }
 
 int svd(double* a, int m, int n, double* w, double* v) {

@@ -111,6 +111,9 @@ TEST(SketchFile, MalformedLinesNameTheFileAndLine) {
       {"circle C 0 0 1\ncircle D 3 0 1\ncircle F 0 5 1\ndistance d C D 1\nhelp d F 0 0\n",
        "t.sketch:5: 'F' is not an end of 'd'"},
       {"fix\n", "t.sketch:1: 'fix' names at least one geometry"},
+      {"point A 0 0\nfix A A\n", "t.sketch:2: geometry 'A' named twice in 'fix'"},
+      {"point A 0 0\npoint B 1 0\nfix A\nfix B A\n", "t.sketch:4: geometry 'A' named twice in 'fix'"},
+      {"point A 0 0\ngiven A\ngiven A\n", "t.sketch:3: geometry 'A' named twice in 'given'"},
       {"point P 0 0\ngiven P nothing\n", "t.sketch:2: no geometry 'nothing'"},
       {"point P 0 0\ndistance d P P 1\nfix d\n", "t.sketch:3: no geometry 'd'"},
   };

@@ -109,6 +109,43 @@ TEST_F(SweepRulesTest, FixedPointsPairWhereverTheyLie) {
     EXPECT_NE(c->as_d_node()->first_end(), spot[1]);
 }
 
+// Fixed lines are paired through cells of their direction and offset: in
+// every direction, the axes and both ends of the half turn the directions
+// are taken in included, near the origin and a million out, a line whose
+// point lies far along another and within the resolution of it, turned by
+// less than the angular resolution, coincides with it; one three
+// resolutions aside does not.
+TEST_F(SweepRulesTest, FixedLinesCoincideWhereverTheyLie) {
+  const double lin = res_linear(), ang = res_angular();
+  struct trio {
+    geometry_node *first, *close, *aside;
+  };
+  std::vector<trio> lines;
+  for (double degrees : {0.0, 90.0, 45.0, 180.0, -68.1427, 111.8573, 30.0}) {
+    for (double out : {0.0, 1e6}) {
+      const double a = degrees * M_PI / 180.0;
+      const vec u{std::cos(a), std::sin(a)}, across{-u.y, u.x};
+      // Each trio through a point of its own, so that no two trios meet.
+      const double k = static_cast<double>(lines.size());
+      const vec p{out * 0.6 + 3.0 + 37.0 * k, -out * 0.8 + 1.0 + 11.0 * k};
+      const vec along{p.x + 1000.0 * u.x, p.y + 1000.0 * u.y};
+      const double turned = degrees + 0.3 * ang * 180.0 / M_PI;
+      trio t;
+      t.first = fixed(line(p.x, p.y, degrees));
+      t.close = fixed(line(along.x + 0.3 * lin * across.x, along.y + 0.3 * lin * across.y, turned));
+      t.aside = fixed(line(p.x + 3.0 * lin * across.x, p.y + 3.0 * lin * across.y, degrees));
+      lines.push_back(t);
+    }
+  }
+  rule1();
+  for (const trio& t : lines) {
+    SCOPED_TRACE(&t - lines.data());
+    EXPECT_EQ(count_between(&scratch, KSL_COINCIDENT, t.first, t.close), 1);
+    EXPECT_EQ(count_between(&scratch, KSL_COINCIDENT, t.first, t.aside), 0);
+    EXPECT_EQ(count_between(&scratch, KSL_COINCIDENT, t.close, t.aside), 0);
+  }
+}
+
 TEST_F(SweepRulesTest, FreeGeometryIsNotPaired) {
   fixed(point(1, 1));
   geometry_node* linked = point(1, 1);

@@ -140,6 +140,36 @@ TEST_F(DenseMatrixTest, DenseSolveSquareAndMinimumNorm) {
   EXPECT_EQ(dense_solve(2, 3, twice.data(), rs.data(), xs.data()), 0);
 }
 
+// More equations than unknowns: a row that says again what the others say
+// (consistent) is met with them, as the iteration of a group with a
+// redundant dimension needs; inconsistent rows get the least-squares step.
+TEST_F(DenseMatrixTest, DenseSolveTallTakesTheLeastSquaresStep) {
+  // x = 1, y = 2, and x + y = 3 once more.
+  Matrix j = {1, 0, 0, 1, 1, 1};
+  std::vector<double> r = {-1, -2, -3}, x(2);
+  ASSERT_EQ(dense_solve(3, 2, j.data(), r.data(), x.data()), 1);
+  EXPECT_NEAR(x[0], 1.0, 1e-14);
+  EXPECT_NEAR(x[1], 2.0, 1e-14);
+  // x = 0 and x = 2: the mean.
+  Matrix k = {1, 1};
+  std::vector<double> q = {0, -2}, y(1);
+  ASSERT_EQ(dense_solve(2, 1, k.data(), q.data(), y.data()), 1);
+  EXPECT_NEAR(y[0], 1.0, 1e-14);
+  // Fifteen rows, twelve unknowns, built from a solution: the normal
+  // matrix is allocated and the solution found again.
+  Matrix tall = sample_matrix(15, 12, 5);
+  std::vector<double> want(12), xt(12);
+  for (int c = 0; c < 12; ++c) want[c] = 0.5 * c - 2.0;
+  std::vector<double> rt = times(tall, 15, 12, want);
+  for (double& v : rt) v = -v;
+  ASSERT_EQ(dense_solve(15, 12, tall.data(), rt.data(), xt.data()), 1);
+  for (int c = 0; c < 12; ++c) EXPECT_NEAR(xt[c], want[c], 1e-9);
+  // A column no row holds: singular.
+  Matrix none = {1, 0, 1, 0, 1, 0};
+  std::vector<double> r3 = {1, 1, 1}, x3(2);
+  EXPECT_EQ(dense_solve(3, 2, none.data(), r3.data(), x3.data()), 0);
+}
+
 TEST_F(DenseMatrixTest, SvdReconstructsTheMatrix) {
   struct Shape {
     int m, n;

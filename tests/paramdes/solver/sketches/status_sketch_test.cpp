@@ -126,6 +126,60 @@ TEST(StatusSketch, AConsistentRedundantSlotIsSolvedWhereTheHandPutsIt) {
         << d.name;
 }
 
+// A slot of width 20 whose end circles each touch both sides: the width
+// already gives the radii, so a radius of 10 on either circle says again
+// what the rest says.  The numeric group that places a circle between the
+// sides then holds more rows than unknowns; its iteration took no step at
+// all (the minimum-norm solve of such rows is singular), and nine
+// dimensions were reported not consistent.  Drawn level and tilted by 30
+// degrees, the slot lands where the hand puts it: centres 15 and 65 along
+// the lower side and 10 above it, radii 10, the upper side 20 above.
+TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
+  const char* redundant[] = {"radius ra ca 10\n", "radius rb cb 10\n"};
+  for (const double angle : {0.0, 30.0}) {
+    const double c = std::cos(angle * kDeg), s = std::sin(angle * kDeg);
+    // The level drawing turned by the angle about the origin.
+    auto at = [&](double x, double y) {
+      std::ostringstream out;
+      out.precision(12);
+      out << x * c - y * s << ' ' << x * s + y * c;
+      return out.str();
+    };
+    const std::string slot =
+        "point O 0 0\nline low 0 0 " + at(1, 0) + "\nfix O low\nline up " + at(0, 21) + " " +
+        at(1, 0.01) + "\nparallel up_level low up\ndistance width low up 20\n" +
+        "point A " + at(14, 9) + "\npoint B " + at(66, 11) + "\ncircle ca " + at(14, 9) +
+        " 9\ncircle cb " + at(66, 11) + " 11\nconcentric ca_at ca A\nconcentric cb_at cb B\n" +
+        "tangent ta_low ca low\ntangent ta_up ca up\ntangent tb_low cb low\n"
+        "tangent tb_up cb up\nline edge 0 0 " + at(0.02, 1) +
+        "\ncoincident edge_at_O O edge\nperpendicular edge_square low edge\n"
+        "distance a_from_edge edge A 15\ndistance pitch A B 50\n";
+    for (const char* extra : redundant) {
+      const std::string text = slot + extra;
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const auto& [circle, along] : {std::pair{"ca", 15.0}, std::pair{"cb", 65.0}}) {
+        const auto& v = x.values(circle);
+        EXPECT_NEAR(v[0], along * c - 10.0 * s, 1e-9) << circle;
+        EXPECT_NEAR(v[1], along * s + 10.0 * c, 1e-9) << circle;
+        EXPECT_NEAR(v[2], 10.0, 1e-9) << circle;
+      }
+      // The upper side: along the lower one, 20 across it.
+      const auto& up = x.values("up");
+      const double length = std::hypot(up[2], up[3]);
+      EXPECT_NEAR((up[2] * s - up[3] * c) / length, 0.0, 1e-9);
+      EXPECT_NEAR(-up[0] * s + up[1] * c, 20.0, 1e-9);
+      for (const char* g : {"up", "A", "B", "ca", "cb", "edge"})
+        EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+      for (const dimension& d : x.s.dimensions) {
+        const ksl::d_status st = x.dimension(d.name.c_str());
+        EXPECT_TRUE(st == ksl::D_SOLVED || st == ksl::D_OVER_DEFINED) << d.name;
+      }
+    }
+  }
+}
+
 // The same redundancy made a conflict (a height of 3.5) still solves
 // nothing wrongly: no dimension of C is reported solved where C does not
 // meet it.
@@ -139,6 +193,35 @@ TEST(StatusSketch, AConflictingDimensionIsNotReportedSolved) {
   const char* names[] = {"bc", "ca", "height"};
   for (int i = 0; i < 3; ++i)
     if (std::fabs(met[i]) > 1e-6) { EXPECT_NE(x.dimension(names[i]), ksl::D_SOLVED) << names[i]; }
+}
+
+// A lone ellipse takes the radii asked of it, as a lone circle does; it
+// kept its drawn radii and reported both dimensions solved.
+TEST(StatusSketch, ALoneCurveTakesTheRadiiAskedOfIt) {
+  struct asked {
+    const char* dimension;
+    const char* curve;
+    int slot;  // of the curve's values
+    double value;
+  };
+  const struct {
+    const char* text;
+    std::vector<asked> radii;
+  } cases[] = {
+      {"ellipse E 0 0 1 0 5 2\nmajor_radius ME E 8\nminor_radius MI E 3\n",
+       {{"ME", "E", 4, 8.0}, {"MI", "E", 5, 3.0}}},
+      {"ellipse E 0 0 1 0 5 2\nmajor_radius ME E 8\n", {{"ME", "E", 4, 8.0}}},
+      {"circle C 0 0 4\nradius r C 5\n", {{"r", "C", 2, 5.0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    solved_sketch x;
+    solve_status_text(c.text, &x);
+    for (const asked& a : c.radii) {
+      EXPECT_EQ(x.dimension(a.dimension), ksl::D_SOLVED) << a.dimension;
+      EXPECT_NEAR(x.values(a.curve)[static_cast<size_t>(a.slot)], a.value, 1e-9) << a.dimension;
+    }
+  }
 }
 
 // The slot whose second centre is put on the axis once more: a tangent is
