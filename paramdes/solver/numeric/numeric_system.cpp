@@ -20,6 +20,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/equation_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/nodes/node_visitor.h"
 #include "paramdes/solver/nodes/radius_helper_node.h"
 #include "paramdes/solver/nodes/radius_node.h"
@@ -1050,15 +1051,33 @@ int keep_rank(constraint_node* c) {
 }  // namespace
 
 std::vector<int> numeric_system::rows_firmest_first() const {
-  std::vector<std::pair<int, int>> ranked;
+  // The values between two geometries go in the order the application
+  // made them (a substitute in its replaced dimension's place): of two
+  // that conflict alike, the one given last is found dependent and given
+  // up, whichever order the group gathered them in.
+  struct ranked_row {
+    int rank;
+    uint64_t made;
+    int row;
+    bool operator<(const ranked_row& o) const {
+      return rank != o.rank ? rank < o.rank : made != o.made ? made < o.made : row < o.row;
+    }
+  };
+  auto made = [](constraint_node* c) {
+    d_node* d = c->as_d_node();
+    if (d && d->substitute_hook()) return static_cast<substitute_d_node*>(d)->replaced->serial();
+    return c->serial();
+  };
+  std::vector<ranked_row> ranked;
   for (const constraint_entry& c : constraints) {
     if (!c.term || c.term->first_row < 0) continue;
     const int rank = keep_rank(c.node);
-    for (int i = 0; i < c.term->row_count; ++i) ranked.push_back({rank, c.term->first_row + i});
+    const uint64_t order = rank == 2 ? made(c.node) : 0;
+    for (int i = 0; i < c.term->row_count; ++i) ranked.push_back({rank, order, c.term->first_row + i});
   }
   std::sort(ranked.begin(), ranked.end());
   std::vector<int> rows;
-  for (const auto& [rank, row] : ranked) rows.push_back(row);
+  for (const ranked_row& r : ranked) rows.push_back(r.row);
   return rows;
 }
 
@@ -1392,11 +1411,14 @@ int numeric_system::solve_group(double* condition, int allow_rank_handling) {
       // The rows a conflict would give up are read here, at the generic
       // position, before the trials move the geometry or freeze a radius.
       // The Jacobian there is kept for the other choices, read only when
-      // the first gives up more than one constraint.
+      // the first gives up more than one constraint.  A group that leaves
+      // some of its geometry free (rank below the unknowns) is searched as
+      // well: a plate whose holes conflict in x while its sides' turn is
+      // held in another group is over-defined in x all the same.
       std::vector<int> conflict, firmest;
       std::vector<double> generic;
       std::vector<std::vector<int>> frozen;
-      if (!first_pass && allow_rank_handling && rank == unknown_count) {
+      if (!first_pass && allow_rank_handling) {
         firmest = rows_firmest_first();
         conflict = dependent_rows(firmest);
         generic = jacobian;

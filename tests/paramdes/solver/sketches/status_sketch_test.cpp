@@ -1,6 +1,7 @@
 // Statuses that tell the truth: a dimension reported solved is met by the
 // geometry the application holds afterwards, however far from the origin
 // the geometry was drawn.
+#include <array>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,9 +134,13 @@ TEST(StatusSketch, AConsistentRedundantSlotIsSolvedWhereTheHandPutsIt) {
 // all (the minimum-norm solve of such rows is singular), and nine
 // dimensions were reported not consistent.  Drawn level and tilted by 30
 // degrees, the slot lands where the hand puts it: centres 15 and 65 along
-// the lower side and 10 above it, radii 10, the upper side 20 above.
+// the lower side and 10 above it, radii 10, the upper side 20 above.  With
+// the radius, the radii equal and B 65 from the edge all given, nothing
+// moved and everything was reported over-defined.
 TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
-  const char* redundant[] = {"radius ra ca 10\n", "radius rb cb 10\n"};
+  const char* redundant[] = {
+      "radius ra ca 10\n", "radius rb cb 10\n",
+      "radius ra ca 10\nequal_radius same ca cb\ndistance b_from_edge edge B 65\n"};
   for (const double angle : {0.0, 30.0}) {
     const double c = std::cos(angle * kDeg), s = std::sin(angle * kDeg);
     // The level drawing turned by the angle about the origin.
@@ -195,6 +200,78 @@ TEST(StatusSketch, AConflictingDimensionIsNotReportedSolved) {
     if (std::fabs(met[i]) > 1e-6) { EXPECT_NE(x.dimension(names[i]), ksl::D_SOLVED) << names[i]; }
 }
 
+// A plate 60 by 40 on a fixed left side, hole A 15 from the left and 10
+// up with radius 5, hole B 10 up and 30 from A, and one dimension more
+// that the rest contradicts: B 20 from the right (the rest gives 15), or B
+// 25 below the top (the rest gives 30).  The plate's sides turn in one
+// numeric group and the holes lie in another that leaves the turn to it;
+// such a group was not searched for a conflict, so eight dimensions were
+// reported over-defined and nothing moved.  The dimension given last is
+// the conflict, given up alone, and everything else is solved and met: the
+// holes at (15, 10) and (45, 10), hole A with its radius 5.
+TEST(StatusSketch, APlateGivesUpTheConflictingDimensionAlone) {
+  const std::string plate =
+      "point O 0 0\nline left 0 0 0 1\nfix O left\nline bottom 0 0 1 0.02\n"
+      "line right 61 0 0.02 1\nline top 0 39 1 0.01\ncoincident O_on_bottom O bottom\n"
+      "perpendicular sq_left left bottom\nperpendicular sq_right bottom right\n"
+      "parallel level bottom top\ndistance width left right 60\n"
+      "distance height bottom top 40\npoint A 14 11\ncircle cA 14 11 4.5\n"
+      "concentric A_hole A cA\nradius rA cA 5\npoint B 44 9\n"
+      "distance ax left A 15\ndistance ay bottom A 10\ndistance by bottom B 10\n"
+      "distance pitch A B 30\n";
+  const struct {
+    const char* extra;
+    const char* conflict;
+  } cases[] = {{"distance bx right B 20\n", "bx"}, {"distance bt top B 25\n", "bt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extra);
+    solved_sketch x;
+    solve_status_text(plate + c.extra, &x);
+    for (const dimension& d : x.s.dimensions)
+      EXPECT_EQ(x.dimension(d.name.c_str()),
+                d.name == c.conflict ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED)
+          << d.name;
+    for (const auto& [point, at] : {std::pair{"A", 15.0}, std::pair{"B", 45.0}}) {
+      EXPECT_NEAR(x.values(point)[0], at, 1e-9) << point;
+      EXPECT_NEAR(x.values(point)[1], 10.0, 1e-9) << point;
+    }
+    EXPECT_NEAR(x.values("cA")[2], 5.0, 1e-9);
+    EXPECT_NEAR(x.values("right")[0], 60.0, 1e-9);
+    EXPECT_NEAR(x.values("top")[1], 40.0, 1e-9);
+    for (const char* g : {"bottom", "right", "top", "A", "cA", "B"})
+      EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+  }
+}
+
+// A triangle on a fixed corner and base line whose side AB is given twice,
+// 50 and then 60: the second is the conflict.  C hangs on A and B through
+// the other two sides (and, drawn with its side lines, through lines that
+// pass through the corners), and must be placed from B where the rest puts
+// it, not carried with B from where it was drawn.
+TEST(StatusSketch, ATriangleWithASideGivenTwicePlacesItsApexFromTheSolvedSide) {
+  const std::string corners =
+      "point A 0 0\npoint B 48 0\npoint C 33 25\n";
+  const std::string sides =
+      "line ab 0 0 48 0\nline bc 48 0 -15 25\nline ca 33 25 -33 -25\n"
+      "coincident a_ab A ab\ncoincident b_ab B ab\ncoincident b_bc B bc\n"
+      "coincident c_bc C bc\ncoincident c_ca C ca\ncoincident a_ca A ca\n";
+  const std::string bare = "line ab 0 0 1 0\ncoincident b_ab B ab\n";
+  const std::string sizes =
+      "fix A ab\ndistance dab A B 50\ndistance dac A C 40\ndistance dbc B C 30\n"
+      "distance extra A B 60\n";
+  for (const std::string& drawing : {corners + bare + sizes, corners + sides + sizes}) {
+    SCOPED_TRACE(drawing);
+    solved_sketch x;
+    solve_status_text(drawing, &x);
+    EXPECT_EQ(x.dimension("extra"), ksl::D_NOT_CONSISTENT);
+    for (const char* d : {"dab", "dac", "dbc", "b_ab"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+    EXPECT_NEAR(x.values("B")[0], 50.0, 1e-9);
+    EXPECT_NEAR(x.values("C")[0], 32.0, 1e-9);
+    EXPECT_NEAR(x.values("C")[1], 24.0, 1e-9);
+    for (const char* g : {"B", "C"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+  }
+}
+
 // A lone ellipse takes the radii asked of it, as a lone circle does; it
 // kept its drawn radii and reported both dimensions solved.
 TEST(StatusSketch, ALoneCurveTakesTheRadiiAskedOfIt) {
@@ -251,8 +328,10 @@ TEST(StatusSketch, ATangentReportedSolvedTouchesTheCircleHandedBack) {
 // A distance from a point to a circle measured along a line runs to the
 // circle's rim point nearest the point along that line.  In the drawing of
 // every statement, the centre is also put on P, 10 from Q, where the rim is
-// only 6 from Q: that distance must not be reported solved.  Where nothing
-// else holds the circle, the same distance is solved and met.
+// only 6 from Q: that distance must not be reported solved; it alone is
+// the conflict, and the circle the rest determines stays where the rest
+// puts it.  Where nothing else holds the circle, the same distance is
+// solved and met.
 TEST(StatusSketch, ADirectedDistanceToARimIsReportedSolvedOnlyWhereMet) {
   struct drawn {
     const char* path;  // an example, or null for the text
@@ -282,8 +361,9 @@ TEST(StatusSketch, ADirectedDistanceToARimIsReportedSolvedOnlyWhereMet) {
       EXPECT_EQ(x.dimension("d_par"), ksl::D_SOLVED);
       EXPECT_NEAR(to_rim, 10.0, 1e-9);
     } else if (std::fabs(to_rim - 10.0) > 1e-6) {
-      EXPECT_NE(x.dimension("d_par"), ksl::D_SOLVED) << "rim " << to_rim << " from Q";
-      EXPECT_NE(x.status("C1"), ksl::G_WELL_DEFINED);
+      EXPECT_EQ(x.dimension("d_par"), ksl::D_NOT_CONSISTENT) << "rim " << to_rim << " from Q";
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(circle[i], (std::array{0.0, 0.0, 4.0})[i], 1e-9) << i;
+      EXPECT_EQ(x.status("C1"), ksl::G_WELL_DEFINED);
     }
   }
 }
