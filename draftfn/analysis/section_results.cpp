@@ -9,6 +9,7 @@
 
 #include "draftfn/analysis/result_texts.h"
 #include "draftfn/analysis/section_properties.h"
+#include "draftfn/frame/prompt_step.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/dlgmgr/dlgmgr.h"
@@ -52,11 +53,7 @@ constexpr SecShown kSecSets[8][5] = {
 ElemPtr sec_g_table[kSectionValues];
 int32_t sec_g_set = 0;
 
-int32_t sec_wait(int32_t mask) {
-  int32_t r = 0;
-  DLM_attn_attn(mask, &r);
-  return r;
-}
+int32_t sec_wait(int32_t mask) { return draftfn_frame::attention(mask); }
 
 double sec_pitch() { return FKTXSZ.size[0] * kSecPitchFactor; }
 
