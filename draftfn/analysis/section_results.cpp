@@ -55,6 +55,20 @@ int32_t sec_g_set = 0;
 
 int32_t sec_wait(int32_t mask) { return draftfn_frame::attention(mask); }
 
+// A menu pick at the table's prompts: the placeholders item brings them up
+// to date and ends the prompt, another item of the totals is waited past,
+// anything else ends the prompt with the menu pick.
+enum class SecMenu { kUpdated, kAgain, kLeave };
+SecMenu sec_menu_pick() {
+  int32_t g = 0, i = 0;
+  DLM_attn_mnuslt(&g, &i);
+  if (g == kSecGroupTotals && i == kSecItemPlaceholders) {
+    fkan_tplupd();
+    return SecMenu::kUpdated;
+  }
+  return g == kSecGroupTotals ? SecMenu::kAgain : SecMenu::kLeave;
+}
+
 double sec_pitch() { return FKTXSZ.size[0] * kSecPitchFactor; }
 
 void sec_show_next_set() {
@@ -220,14 +234,9 @@ int32_t fkan_rsttbl(int32_t mode, double* p) {
       break;
     }
     if (r == DLM_ATTN_MENU) {
-      int32_t g = 0, i = 0;
-      DLM_attn_mnuslt(&g, &i);
-      if (g == kSecGroupTotals && i == kSecItemPlaceholders) {
-        fkan_tplupd();
-        r = 0;
-        break;
-      }
-      if (g == kSecGroupTotals) continue;
+      const SecMenu m = sec_menu_pick();
+      if (m == SecMenu::kAgain) continue;
+      if (m == SecMenu::kUpdated) r = 0;
       break;
     }
     if (r == DLM_ATTN_END) break;
@@ -246,14 +255,9 @@ int32_t fkan_rsttbl(int32_t mode, double* p) {
         break;
       }
       if (r == DLM_ATTN_MENU) {
-        int32_t g = 0, i = 0;
-        DLM_attn_mnuslt(&g, &i);
-        if (g == kSecGroupTotals && i == kSecItemPlaceholders) {
-          fkan_tplupd();
-          r = 0;
-          break;
-        }
-        if (g == kSecGroupTotals) continue;
+        const SecMenu m = sec_menu_pick();
+        if (m == SecMenu::kAgain) continue;
+        if (m == SecMenu::kUpdated) r = 0;
         break;
       }
       if (r == DLM_ATTN_END) break;
