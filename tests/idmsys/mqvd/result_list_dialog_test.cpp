@@ -139,4 +139,27 @@ TEST_F(MqvdResultListTest, TitleHeadingAndChooseButtonByMode) {
   }
 }
 
+// Without a parent dialog the closing of the window's frame is turned into
+// kind 128 and the dialog stays for its buttons; under a parent the notice
+// is the parent's business and stays as it came.
+TEST_F(MqvdResultListTest, ClosingTheFrameWithoutAParentIsLeftToTheButtons) {
+  for (bool alone : {true, false}) {
+    SCOPED_TRACE(alone);
+    uikit::clear_journal();
+    if (!alone) {
+      ASSERT_EQ(MQVD_mqvd_parwin_push(UI_uiapi_FindWinById(mqvd_resource_handle(), 17)), 1);
+    }
+    Models models(2);
+    queue(MQVD_QVCAPS_LIST, "select", {"1"});
+    queue(0, "close");
+    queue(MQVD_QVCAPS_REMOVE, "press");
+    queue(MQVD_QVCAPS_CANCEL, "press");
+    EXPECT_EQ(MQVD_mqvd_qvcaps(0, &models.mem), 0);
+    if (!alone) MQVD_mqvd_parwin_pop();
+    EXPECT_EQ(uikit::take_failure(), "");
+    EXPECT_EQ(journal_lines("notice "), std::vector<std::string>{alone ? "notice 16 128" : "notice 16 19"});
+    EXPECT_EQ(models.marks(), (std::vector<uint32_t>{2, 0}));
+  }
+}
+
 }  // namespace
