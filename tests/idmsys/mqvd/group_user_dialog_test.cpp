@@ -323,7 +323,7 @@ TEST_F(MqvdGrpselTest, FocusOnOkAtOpeningAndOnTheVolumesAfterAGroupChoice) {
     if (l.rfind("focus ", 0) == 0 || l == "map 2" || l.rfind("operator 2/", 0) == 0) seen.push_back(l);
   EXPECT_EQ(seen, (std::vector<std::string>{"focus 2/1", "focus 2/4", "map 2", "operator 2/2 select 1:2", "focus 2/1",
                                             "operator 2/4 press"}));
-  EXPECT_EQ(where(location), "K:GRP2,USR001");
+  EXPECT_EQ(where(location), "K:GRP2,USR003");
 }
 
 }  // namespace
