@@ -144,7 +144,7 @@ TEST_F(MqvdResultListTest, TitleHeadingAndChooseButtonByMode) {
 // kind 128 and the dialog stays for its buttons; under a parent the notice
 // is the parent's business and stays as it came.
 TEST_F(MqvdResultListTest, ClosingTheFrameWithoutAParentIsLeftToTheButtons) {
-  for (bool alone : {true, false}) {
+  for (bool alone : {false, true}) {
     SCOPED_TRACE(alone);
     uikit::clear_journal();
     // The CAD main program's screen (-1) on top of the parent stack, or a
