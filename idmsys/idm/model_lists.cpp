@@ -28,6 +28,7 @@
 namespace {
 
 constexpr int kServerPage = 300, kGxBlock = 300;
+constexpr size_t kGxGroupField = 5, kGxUserField = 7;
 
 struct ModelListState {
   bool open = false;
@@ -236,8 +237,10 @@ int idm_gx_model_list(const IdmModelS* place, const IdmSearchCriteria* criteria,
   const char* dir = " ";
   int ignored = 0;
   IDM_idm_gxsocket_connect(vol, &ignored);
-  std::string group = padded_field(place->group, sizeof place->group, 4);
-  std::string user = padded_field(place->user, sizeof place->user, 6);
+  // The GX services take the group and user blank-padded one past their
+  // longest names.
+  std::string group = padded_field(place->group, sizeof place->group, kGxGroupField);
+  std::string user = padded_field(place->user, sizeof place->user, kGxUserField);
   if (debug_file()) std::printf("GX Group <%s>  User <%s>", group.c_str(), user.c_str());
   int rc = C_rpr_fnusr(host, dir, id, password, group.c_str(), user.c_str());
   if (rc != 0) return gx_fail(vol, idm_svcerr_registry(rc));

@@ -13,6 +13,7 @@
 #include "idmsys/dwgformat/drawing_builder.h"
 #include "idmsys/idm/cmodel_lists.h"
 #include "idmsys/idm/gx_transfer.h"
+#include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/model_info.h"
 #include "platform/qvtcpt41/server/drawing_samples.h"
 #include "server_fixture.h"
@@ -166,7 +167,14 @@ TEST_F(ModelLists, AGxListWithAPatternIsHeldInMemory) {
   ASSERT_EQ(IDM_idm_gxsystem_setprivilege(&g, &l), 1) << last_error();
   c.options = 1;
   std::strcpy(c.name, "AB*");
-  ASSERT_EQ(IDM_idm_model_listm(&g, &c, &count), 1) << last_error();
+  // The GX services get the group and user padded to 5 and 7 characters.
+  idm_set_debug_mask(DEBUG_FILE);
+  testing::internal::CaptureStdout();
+  int listed = IDM_idm_model_listm(&g, &c, &count);
+  const std::string trace = testing::internal::GetCapturedStdout();
+  idm_set_debug_mask(0);
+  ASSERT_EQ(listed, 1) << last_error();
+  EXPECT_NE(trace.find("GX Group <GRP1 >  User <USR001 >"), std::string::npos) << trace;
   EXPECT_EQ(count, 2);
   idm_model_set_listmode(1);
   IdmListPos pos{2, 0, 5};
