@@ -33,13 +33,15 @@ test: build
 
 # The same suite, every label of it, under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a build of its own (the benchmarks left
-# out).  The libraries are optimised lightly (-O1, as the sanitizers advise),
+# out, and the runs of each test program as one process, which `make test`
+# makes already).  The libraries are optimised lightly (-O1, as the sanitizers advise),
 # so that the suite runs fast; the test programs are not optimised at all,
 # which makes them compile in a third of the time.  Line tables for the
 # reports (-g1) and assertions on.
 SANITIZE := -fsanitize=address,undefined -fno-omit-frame-pointer
 asan-configure: deps
 	$(STAGE) asan-configure cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Sanitize -DTARVEX_BENCH=OFF \
+	  -DTARVEX_WHOLE_RUNS=OFF \
 	  -DTARVEX_TEST_COMPILE_OPTIONS=-O0 \
 	  -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1" -DCMAKE_C_FLAGS_SANITIZE="-O1 -g1" \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE) -fno-sanitize-recover=undefined" \

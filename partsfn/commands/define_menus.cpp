@@ -277,8 +277,12 @@ PartId define_default_id() {
   return id;
 }
 
+// The new part goes with its part element, and the erasure is committed.
 void define_erase_new_part(DefineState& s) {
-  if (s.part.elem != 0) C_parts_erasepa(1, &s.part);
+  if (s.part.elem != 0) {
+    parts_erase_whole(&s.part);
+    C_mgqry_update(1);
+  }
   s.part = ElemPtr{0, 0};
   s.id_given = s.placed = 0;
 }

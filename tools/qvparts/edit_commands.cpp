@@ -135,7 +135,7 @@ int erase(int argc, char** argv) {
   if (int rc = edit_load(w[0], &model)) return rc;
   ElemPtr part = edit_find(w[1]);
   if (part.elem == 0) return edit_fail("no part carries the id " + w[1]);
-  if (int32_t rc = C_parts_erasepa(1, &part); rc != PARTS_OK)
+  if (int32_t rc = parts_erase_whole(&part); rc != PARTS_OK)
     return edit_fail("erasing " + w[1] + " failed: parts result " + std::to_string(rc));
   C_mgqry_update(1);
   if (int bad = edit_save(model, out)) return bad;

@@ -109,6 +109,9 @@ TEST(Qvparts, CopyAndEraseSaveTheChangedDrawing) {
   EXPECT_EQ(count_of(tree, "SEAL|1"), 0u) << tree;
   EXPECT_EQ(count_of(tree, "BOLT|M8"), 1u) << tree;
   EXPECT_EQ(count_of(tree, "IMPELLER|1"), 1u) << tree;
+  // The erased part's element went with it: no use without a header.
+  EXPECT_EQ(count_of(tree, " 0 - "), 0u) << tree;
+  EXPECT_EQ(tree.rfind("0 - ", 0), std::string::npos) << tree;
   std::remove(out.c_str());
   rmdir(dir);
 }
