@@ -156,7 +156,9 @@ TEST(PdmQueue, RequestFileLinesTakenWholeOrRefused) {
     int result = pdm_request_file_lines(c.text, &lines, &refused);
     EXPECT_EQ(result, c.lines.empty() ? PDM_QUEUE_REQUEST : PDM_QUEUE_OK) << c.text;
     EXPECT_EQ(lines, c.lines) << c.text;
-    if (c.lines.empty()) EXPECT_EQ(refused, c.refused) << c.text;
+    if (c.lines.empty()) {
+      EXPECT_EQ(refused, c.refused) << c.text;
+    }
   }
 }
 
