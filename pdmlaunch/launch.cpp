@@ -30,7 +30,7 @@ int start_exit(int result) {
 }
 
 // Every ending of a run passes here.
-int finish(const OptionStore& store, int code, const char* text) {
+int finish(const OptionStore& store, int code, std::string_view text) {
   pdm_write_result(store, code, text);
   return code;
 }
@@ -43,7 +43,7 @@ int pdm_main(int argc, const char* const* argv) {
   // An earlier run's outcome goes now, so that this run, if it never
   // ends, is not reported as that outcome.
   pdm_clear_result(store);
-  if (parsed.code != PDM_EXIT_OK) return finish(store, parsed.code, parsed.text.c_str());
+  if (parsed.code != PDM_EXIT_OK) return finish(store, parsed.code, parsed.text);
   const int kind = store.target_kind();
 
   // A running program may have finished earlier entries: drop them first.
@@ -53,9 +53,9 @@ int pdm_main(int argc, const char* const* argv) {
   }
 
   PdmEntry entry;
-  int result = pdm_queue_append(store, &entry);
-  if (result != PDM_QUEUE_OK)
-    return finish(store, queue_exit(result), result == PDM_QUEUE_REQUEST ? store.que.c_str() : "");
+  std::string refused;
+  int result = pdm_queue_append(store, &entry, &refused);
+  if (result != PDM_QUEUE_OK) return finish(store, queue_exit(result), result == PDM_QUEUE_REQUEST ? refused : "");
 
   int child = 0;
   {

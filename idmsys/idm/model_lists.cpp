@@ -225,6 +225,8 @@ int idm_model_listg_gx(const IdmModelS* place, IdmListPos* position, IdmMem* rec
 }
 
 int idm_gx_model_list(const IdmModelS* place, const IdmSearchCriteria* criteria, IdmMem* list) {
+  // The list is written as type-2 records.
+  if (!list || list->type != IDM_REC_X) return mlist_fail(IDM_INVALID_ARG);
   if (debug_file()) std::printf("Start to get GX Drawing list.\n");
   const int vol = place->vol;
   if (IDM_idm_vvtbl_vvtype(vol, 5) != 1) return mlist_fail(187);

@@ -189,6 +189,15 @@ TEST_F(ModelLists, AGxListWithAPatternIsHeldInMemory) {
   pos = IdmListPos{3, 0, 0};
   EXPECT_EQ(IDM_idm_model_listg(&g, &pos, &records_), 0);
   EXPECT_EQ(last_error(), IDM_EXCEED_DATA);
+  // The GX list is written as extended records: a buffer of short ones is
+  // refused before anything is asked.
+  IdmMem shorter{};
+  IDM_idm_idmmem_init(&shorter, IDM_REC_S);
+  ASSERT_EQ(IDM_idm_idmmem_allocate(&shorter, 1), 1);
+  EXPECT_EQ(idm_gx_model_list(&g, &c, &shorter), 0);
+  EXPECT_EQ(last_error(), IDM_INVALID_ARG);
+  EXPECT_EQ(shorter.used, 0u);
+  IDM_idm_idmmem_free(&shorter);
 }
 
 TEST_F(ModelLists, ModelInformationWithTablesAndTheYearWindow) {
