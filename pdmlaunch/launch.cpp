@@ -1,5 +1,7 @@
 #include "pdmlaunch/launch.h"
 
+#include <cstdio>
+
 #include "pdmlaunch/exit_codes.h"
 #include "pdmlaunch/options.h"
 #include "pdmlaunch/queue_file.h"
@@ -74,6 +76,10 @@ int pdm_main(int argc, const char* const* argv) {
       pdm_wait_window(kind, child);
     }
   }
+  // The wait has no time limit: it says what it waits for.
+  if (!entry.lines.empty())
+    std::fprintf(stderr, "pdmlaunch: waiting until %s marks entry %03d of %s done\n", pdm_target_title(kind),
+                 entry.number, pdm_queue_path(kind).c_str());
   return finish(store, pdm_wait_done(kind, entry.number, !entry.lines.empty(), child), "");
 }
 

@@ -41,7 +41,7 @@ bool pv_relist() { return mqvd::grid_relist(&g_pv.grid); }
 void pv_complete_pattern() {
   IDM_idm_system_setpnfield(&g_pv.location);
   if ((g_pv.criteria.options & IDM_SEARCH_NAME) == 0) return;
-  char completed[kIdmPnTextMax + 18] = {};
+  char completed[kIdmPnTextMax + 1] = {};
   idm_system_pnfill(g_pv.criteria.name, completed);
   std::snprintf(g_pv.criteria.name, sizeof g_pv.criteria.name, "%s", completed);
 }

@@ -184,7 +184,7 @@ void mdlsel_host_enable() {
 void mdlsel_complete_pattern() {
   IDM_idm_system_setpnfield(&g_mdlsel.location);
   if (g_mdlsel.criteria.options & IDM_SEARCH_NAME) {
-    char completed[kIdmPnTextMax + 18] = {};
+    char completed[kIdmPnTextMax + 1] = {};
     idm_system_pnfill(g_mdlsel.criteria.name, completed);
     std::snprintf(g_mdlsel.criteria.name, sizeof g_mdlsel.criteria.name, "%s", completed);
   }

@@ -25,15 +25,13 @@
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
+#include "tools/qvparts/messages.h"
 
 namespace qvparts {
 
 namespace {
 
-int edit_fail(const std::string& message) {
-  std::fprintf(stderr, "qvparts: %s\n", message.c_str());
-  return 1;
-}
+int edit_fail(const std::string& message) { return refuse(message); }
 
 // The words without "-o OUT"; OUT empty when it is missing.
 std::vector<std::string> edit_words(int argc, char** argv, std::string& out) {

@@ -84,6 +84,13 @@ double picture_layout::box_cost(const pixel_box& b) const {
   return cost;
 }
 
+bool picture_layout::label_blocked(const pixel_box& b) const {
+  if (b.x0 < panel_.x0 || b.y0 < panel_.y0 || b.x1 > panel_.x1 || b.y1 > panel_.y1) return true;
+  for (const pixel_box& o : labels_)
+    if (layout_detail::overlap(b, o)) return true;
+  return false;
+}
+
 double picture_layout::segment_cost(ksl::vec a, ksl::vec b) const {
   using namespace layout_detail;
   for (ksl::vec p : {a, b})

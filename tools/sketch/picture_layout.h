@@ -25,6 +25,13 @@ class picture_layout {
 
   // What a new piece must not cover: a label or a dot, and a drawn line.
   void add_box(const pixel_box& b) { boxes_.push_back(b); }
+  // A label: no later label may cover it.
+  void add_label(const pixel_box& b) {
+    boxes_.push_back(b);
+    labels_.push_back(b);
+  }
+  // Whether b would cover a label, or leave the panel.
+  bool label_blocked(const pixel_box& b) const;
   void add_segment(ksl::vec a, ksl::vec b) { segments_.push_back({a, b}); }
 
   // The price of a label at b: the labels and dots it covers count most,
@@ -41,6 +48,7 @@ class picture_layout {
   };
   pixel_box panel_;
   std::vector<pixel_box> boxes_;
+  std::vector<pixel_box> labels_;
   std::vector<segment> segments_;
 };
 

@@ -209,9 +209,34 @@ void panel_painter::segment(std::string& out, vec a, vec b, const char* colour, 
   out += buf;
 }
 
+// Where a label may go when its place covers another label: the nearest
+// free place on rings round it (false when the panel has none).
+bool free_place(const picture_layout& layout, vec centre, size_t chars, vec* at) {
+  for (double r = 6.0; r <= 240.0; r += 6.0) {
+    const int steps = 16;
+    for (int k = 0; k < steps; ++k) {
+      double a = 2.0 * std::numbers::pi * k / steps;
+      vec c = add(centre, {r * std::cos(a) * 1.5, r * std::sin(a)});
+      if (!layout.label_blocked(text_box(c, chars))) {
+        *at = c;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void panel_painter::add_text(vec centre, const std::string& text, const char* colour, bool halo) {
   char buf[256];
   pixel_box box = text_box(centre, shown_length(text));
+  // No label covers another: one whose place is taken moves to the nearest
+  // free place, with a leader back to where it belongs.
+  vec moved;
+  if (layout_.label_blocked(box) && free_place(layout_, centre, shown_length(text), &moved)) {
+    segment(marks_, centre, moved, colour, 0.5);
+    centre = moved;
+    box = text_box(centre, shown_length(text));
+  }
   if (!halo) {
     // A dimension's label breaks the lines under it.
     std::snprintf(buf, sizeof buf,
@@ -227,7 +252,7 @@ void panel_painter::add_text(vec centre, const std::string& text, const char* co
   labels_ += buf;
   labels_ += text;  // names are identifiers and values numbers: nothing to escape
   labels_ += "</text>\n";
-  layout_.add_box(box);
+  layout_.add_label(box);
 }
 
 // A filled arrowhead with its tip at `tip`, its body towards `back`.
