@@ -246,7 +246,8 @@ bool serve(const Library& lib, int fd, const char* request, Translation& t) {
     if (!getcwd(cwd, sizeof cwd - 1)) cwd[0] = '\0';
     std::string work = setting("KVTR_WORKDIR", cwd);
     KvtrDefaults d{.code = 0, .full_disk = 1, .overlay = 0, .duplicate = 1, .gx_precision = 2, .conversion = 1,
-                   .qv_precision = 2, .unit = 3, .ignore = 0};
+                   .qv_precision = 2, .unit = 3, .ignore = 0, .transfer_file = {}, .message_file = {},
+                   .work_directory = {}, .texts = {}};
     std::snprintf(d.transfer_file, sizeof d.transfer_file, "%s", setting("KVTR_TRFILE", "C:\\KVTR.WXL").c_str());
     std::snprintf(d.message_file, sizeof d.message_file, "%s", setting("KVTR_MSGFILE").c_str());
     std::snprintf(d.work_directory, sizeof d.work_directory, "%s", work.c_str());
