@@ -209,7 +209,7 @@ int d_node::reset() {
   if (type_field == KSL_CONCENTRIC && first_end()->geometry.type == KSL_POINT &&
       second_end()->geometry.type == KSL_POINT)
     type_field = KSL_COINCIDENT;
-    ++kit().growth_epoch;
+  ++kit().growth_epoch;
   compute_rigid();
   return update_pair();
 }
