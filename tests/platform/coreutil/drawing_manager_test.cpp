@@ -174,8 +174,10 @@ std::string header_users(const char* name) {
   if (file.size() < DWG_HDR_V3_OFFSET + sizeof(DwgHeaderV3)) return "no header";
   DwgHeaderV3 h;
   std::memcpy(&h, file.data() + DWG_HDR_V3_OFFSET, sizeof h);
-  return std::string(h.name, sizeof h.name) + "|" + std::string(h.create_user, sizeof h.create_user) + "|" +
-         std::string(h.update_user, sizeof h.update_user);
+  std::string out(h.name, sizeof h.name);
+  out.append("|").append(h.create_user, sizeof h.create_user);
+  out.append("|").append(h.update_user, sizeof h.update_user);
+  return out;
 }
 
 // A drawing filed under a new name carries that name, and the account
