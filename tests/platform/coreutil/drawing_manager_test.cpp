@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,10 +175,10 @@ std::string header_users(const char* name) {
   if (file.size() < DWG_HDR_V3_OFFSET + sizeof(DwgHeaderV3)) return "no header";
   DwgHeaderV3 h;
   std::memcpy(&h, file.data() + DWG_HDR_V3_OFFSET, sizeof h);
-  std::string out(h.name, sizeof h.name);
-  out.append("|").append(h.create_user, sizeof h.create_user);
-  out.append("|").append(h.update_user, sizeof h.update_user);
-  return out;
+  std::ostringstream out;
+  out.write(h.name, sizeof h.name).put('|').write(h.create_user, sizeof h.create_user).put('|');
+  out.write(h.update_user, sizeof h.update_user);
+  return out.str();
 }
 
 // A drawing filed under a new name carries that name, and the account
