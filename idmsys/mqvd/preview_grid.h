@@ -38,7 +38,7 @@ struct GridSpec {
 enum { kGridOk, kGridCancel, kGridCells, kGridLocateButton, kGridLocateField };
 
 struct PreviewGrid {
-  const GridSpec* spec = nullptr;
+  const GridSpec* plan = nullptr;
   int32_t* words = nullptr;  // the dialog's working options
   const void* location = nullptr;
   const IdmSearchCriteria* criteria = nullptr;
@@ -52,11 +52,11 @@ struct PreviewGrid {
 };
 
 // Finds the window (false without one) and its cells, registers the
-// spec's handlers with the client, the cells' drawing (names get the
+// plan's handlers with the client, the cells' drawing (names get the
 // extension) and the help on the window and on the Help object, enables
 // the location's objects when locatable and sets the grid's selection
 // mode.
-bool open_grid(PreviewGrid* grid, const GridSpec& spec, int32_t* words, const void* location,
+bool open_grid(PreviewGrid* grid, const GridSpec& plan, int32_t* words, const void* location,
                const IdmSearchCriteria* criteria, const char* extension, IdmMem* selection, void* client,
                bool locatable, int selection_mode);
 UiObject* grid_object(const PreviewGrid& grid, int number);
