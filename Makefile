@@ -21,8 +21,12 @@ deps:
 # and the test programs, whose GoogleTest macros make most of the debug
 # information, compile in little more than half the time.
 RELFLAGS := -O2 -g1 -DNDEBUG
+# The release and the sanitizer builds treat every warning as an error
+# (`make test WERROR=` builds without).  The fuzz build stays without: it
+# is clang's, whose warnings differ.
+WERROR ?= -DTARVEX_WERROR=ON
 configure: deps
-	$(STAGE) configure cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	$(STAGE) configure cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(RELFLAGS)" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(RELFLAGS)"
 
 build: configure
@@ -33,13 +37,15 @@ test: build
 
 # The same suite, every label of it, under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a build of its own (the benchmarks left
-# out).  The libraries are optimised lightly (-O1, as the sanitizers advise),
+# out, and the runs of each test program as one process, which `make test`
+# makes already).  The libraries are optimised lightly (-O1, as the sanitizers advise),
 # so that the suite runs fast; the test programs are not optimised at all,
 # which makes them compile in a third of the time.  Line tables for the
 # reports (-g1) and assertions on.
 SANITIZE := -fsanitize=address,undefined -fno-omit-frame-pointer
 asan-configure: deps
-	$(STAGE) asan-configure cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Sanitize -DTARVEX_BENCH=OFF \
+	$(STAGE) asan-configure cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Sanitize -DTARVEX_BENCH=OFF $(WERROR) \
+	  -DTARVEX_WHOLE_RUNS=OFF \
 	  -DTARVEX_TEST_COMPILE_OPTIONS=-O0 \
 	  -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1" -DCMAKE_C_FLAGS_SANITIZE="-O1 -g1" \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE) -fno-sanitize-recover=undefined" \

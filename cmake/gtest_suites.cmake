@@ -7,7 +7,8 @@
 # is built again.
 #
 # In: TARVEX_SUITE_EXE, TARVEX_SUITE_LABEL, TARVEX_SUITE_DIR (working folder),
-# TARVEX_SUITE_LIST (the file the list is kept in).
+# TARVEX_SUITE_LIST (the file the list is kept in), TARVEX_WHOLE_RUNS (a run of
+# the whole program besides).
 
 if(NOT EXISTS "${TARVEX_SUITE_EXE}")
   get_filename_component(tarvex_missing "${TARVEX_SUITE_EXE}" NAME)
@@ -45,3 +46,17 @@ foreach(tarvex_suite IN LISTS tarvex_suites)
   set_tests_properties("${tarvex_suite}" PROPERTIES
     LABELS "${TARVEX_SUITE_LABEL}" WORKING_DIRECTORY "${TARVEX_SUITE_DIR}")
 endforeach()
+
+# The program once more as one process, every suite after the other, so that
+# state one suite leaves behind in a module fails the next one here rather
+# than only in a developer's unfiltered run.  Named after the program and
+# labelled "whole" besides its folder's label; it waits for the program's
+# suites (they may share files in the working folder).  TARVEX_WHOLE_RUNS
+# OFF at configure time leaves it out (the sanitizer build does: a second
+# pass there costs more than the leaks it would find anew).
+if(TARVEX_WHOLE_RUNS AND tarvex_suites)
+  get_filename_component(tarvex_program "${TARVEX_SUITE_EXE}" NAME)
+  add_test("${tarvex_program}" "${TARVEX_SUITE_EXE}")
+  set_tests_properties("${tarvex_program}" PROPERTIES
+    LABELS "${TARVEX_SUITE_LABEL};whole" WORKING_DIRECTORY "${TARVEX_SUITE_DIR}" DEPENDS "${tarvex_suites}")
+endif()

@@ -34,7 +34,7 @@ set(TARVEX_INSTALL_VERSION 0.1)
 set(tarvex_install_roots idmsys ksl paramdes partsfn draftfn)
 set(tarvex_install_modules qvtcpt41 WXLP410 WXLT410)  # loaded by name
 set(tarvex_install_programs
-  pdmlaunch qvw qvserverd qvserveradm qvclient dwgtbl pdprog ksl-sketch)
+  pdmlaunch qvw qvserverd qvserveradm qvclient qvparts parts-hidden dwgtbl pdprog ksl-sketch)
 # The folders whose headers may declare exported C functions.
 set(tarvex_install_header_folders common idmsys paramdes partsfn draftfn)
 

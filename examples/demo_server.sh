@@ -1,12 +1,8 @@
-# Sourced by the demos that run a drawing server on a store of their own,
-# after they set `build` (the build folder) and `here` (their own folder).
-# Sets out (the demo folder), work (a folder removed at exit), store and
-# socket; gives new_password (a password made for this run alone), adm
-# (qvserveradm on the store), start_server (the daemon in the background,
-# waited for until it is ready; stopped at exit) and workstation (drives C
-# and S, and the system files that name the volume K of host SRV1).
-out=$build/demo
-mkdir -p "$out"
+# What the data manager's and the parts module's demos share, sourced by
+# each (with build, here and out set): a drawing server on a store of its
+# own in a temporary folder, stopped when the demo ends, the workstation's
+# drives and system files naming its volume K, and the line of checks
+# passed that follows a session's transcript.
 work=$(mktemp -d)
 store=$work/store
 socket=$work/qvserverd.sock
@@ -17,20 +13,31 @@ finish() {
 }
 trap finish EXIT
 
+# A password made for this run alone.
 new_password() { head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8; }
 adm() { "$build/bin/qvserveradm" --root "$store" "$@"; }
 
+# Starts the server once the store is set up, and waits until it answers.
 start_server() {
   "$build/bin/qvserverd" --root "$store" --socket "$socket" > "$work/qvserverd.log" 2>&1 &
   daemon=$!
   for _ in $(seq 100); do grep -q "qvserverd ready" "$work/qvserverd.log" 2>/dev/null && break; sleep 0.1; done
 }
 
-# $1: the password of USER01, the account the sessions log on as.
-workstation() {
-  mkdir -p "$work/drive_C" "$work/drive_S/TARVEX"
+# The workstation: drives C and S, the system files naming the volume K of
+# SRV1, the server's socket and the password of the first account.
+workstation() {  # PASSWORD
+  mkdir -p "$work/drive_C/OUT" "$work/drive_S/TARVEX"
   printf 'QVSERVER=K:QVW_SRV1/K\nPRPRPRPR=K\n' > "$work/drive_S/TARVEX/QVFILE4.SYS"
   : > "$work/drive_S/TARVEX/TARVEX4.SYS"
   export QVSERVERSOCKET=$socket QVDRIVE_C=$work/drive_C QVDRIVE_S=$work/drive_S QVVOL=S
   export TARVEX_REGISTRY=$work/settings.ini TARVEX_PASSWORD=$1
 }
+
+# Files a drawing file as a model through the data manager, as USER01.
+file_model() {  # FILE LOCATION
+  printf 'logon USER01\nexpect idm 0\nopen %s\nsave model %s\nexpect idm 0\n' "$1" "$2" > "$work/file.qvs"
+  "$build/bin/qvw" "$work/file.qvs" > "$work/file.log" 2>&1 || { cat "$work/file.log"; exit 1; }
+}
+
+. "$(dirname "${BASH_SOURCE[0]}")/demo_checks.sh"

@@ -1,5 +1,7 @@
 #include "pdmlaunch/launch.h"
 
+#include <cstdio>
+
 #include "pdmlaunch/exit_codes.h"
 #include "pdmlaunch/options.h"
 #include "pdmlaunch/queue_file.h"
@@ -30,7 +32,7 @@ int start_exit(int result) {
 }
 
 // Every ending of a run passes here.
-int finish(const OptionStore& store, int code, const char* text) {
+int finish(const OptionStore& store, int code, std::string_view text) {
   pdm_write_result(store, code, text);
   return code;
 }
@@ -43,7 +45,7 @@ int pdm_main(int argc, const char* const* argv) {
   // An earlier run's outcome goes now, so that this run, if it never
   // ends, is not reported as that outcome.
   pdm_clear_result(store);
-  if (parsed.code != PDM_EXIT_OK) return finish(store, parsed.code, parsed.text.c_str());
+  if (parsed.code != PDM_EXIT_OK) return finish(store, parsed.code, parsed.text);
   const int kind = store.target_kind();
 
   // A running program may have finished earlier entries: drop them first.
@@ -53,9 +55,9 @@ int pdm_main(int argc, const char* const* argv) {
   }
 
   PdmEntry entry;
-  int result = pdm_queue_append(store, &entry);
-  if (result != PDM_QUEUE_OK)
-    return finish(store, queue_exit(result), result == PDM_QUEUE_REQUEST ? store.que.c_str() : "");
+  std::string refused;
+  int result = pdm_queue_append(store, &entry, &refused);
+  if (result != PDM_QUEUE_OK) return finish(store, queue_exit(result), result == PDM_QUEUE_REQUEST ? refused : "");
 
   int child = 0;
   {
@@ -74,6 +76,10 @@ int pdm_main(int argc, const char* const* argv) {
       pdm_wait_window(kind, child);
     }
   }
+  // The wait has no time limit: it says what it waits for.
+  if (!entry.lines.empty())
+    std::fprintf(stderr, "pdmlaunch: waiting until %s marks entry %03d of %s done\n", pdm_target_title(kind),
+                 entry.number, pdm_queue_path(kind).c_str());
   return finish(store, pdm_wait_done(kind, entry.number, !entry.lines.empty(), child), "");
 }
 

@@ -24,11 +24,9 @@ constexpr OptionName kOptions[] = {
     {"MODEL", PDM_OPT_MODEL}, {"SEGMENT", PDM_OPT_SEGMENT},
 };
 
-// A value must fit on one queue line as it is: a line break would end the
-// line early and start a forged one, and the end-of-text byte 0x1A would
-// end the whole file there for its next reader, dropping every line after
-// it.  (A NUL cannot reach here: it ends the word.)
-bool holds_line_end(const char* value) { return std::strpbrk(value, "\r\n\x1A") != nullptr; }
+// A value must fit on one queue line as it is (a NUL cannot reach here:
+// it ends the word).
+bool holds_line_end(const char* value) { return !pdm_plain_text(value); }
 
 // Distance between two positions, either way.
 size_t distance(size_t a, size_t b) { return a > b ? a - b : b - a; }

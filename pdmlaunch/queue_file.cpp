@@ -95,13 +95,24 @@ int pdm_queue_requests(EntryWriter& out, const std::vector<std::string>& values,
   return PDM_QUEUE_OK;
 }
 
+// The length of the request keyword that begins the line, in any case, or
+// 0.
+size_t request_keyword(const char* line) {
+  for (const char* key : {PDM_KEY_MODEL, PDM_KEY_FILE}) {
+    size_t n = std::strlen(key);
+    if (strncasecmp(line, key, n) == 0) return n;
+  }
+  return 0;
+}
+
+const char* skip_blanks(const char* p) {
+  while (*p == ' ') ++p;
+  return p;
+}
+
 // True when the first character other than a blank begins a request
 // keyword, in any case.
-bool request_line(const char* line) {
-  while (*line == ' ') ++line;
-  return strncasecmp(line, PDM_KEY_MODEL, std::strlen(PDM_KEY_MODEL)) == 0 ||
-         strncasecmp(line, PDM_KEY_FILE, std::strlen(PDM_KEY_FILE)) == 0;
-}
+bool request_line(const char* line) { return request_keyword(skip_blanks(line)) != 0; }
 
 // Copies the lines of a -QUE request file, each request with a header.
 int copy_request_lines(EntryWriter& out, const std::vector<std::string>& lines, int number,
@@ -143,13 +154,14 @@ int rewrite_queue(int kind, Keep keep) {
     return PDM_QUEUE_NOMEM;
   }
   int result = PDM_QUEUE_OK;
-  if (kept.size() != lines.size()) {
-    std::string host;
-    struct stat st;
-    if (!sys::path_to_host(path.c_str(), host) || lstat(host.c_str(), &st) != 0)
-      result = PDM_QUEUE_OPEN;
-    else
-      result = pdm_replace_file(host, text, st.st_mode);
+  std::string host;
+  struct stat st;
+  if (!sys::path_to_host(path.c_str(), host)) {
+    result = kept.size() != lines.size() ? PDM_QUEUE_OPEN : PDM_QUEUE_OK;
+  } else {
+    pdm_remove_stale_replacements(host);
+    if (kept.size() != lines.size())
+      result = lstat(host.c_str(), &st) != 0 ? PDM_QUEUE_OPEN : pdm_replace_file(host, text, st.st_mode);
   }
   SYS_file_close(handle);
   return result;
@@ -183,6 +195,26 @@ std::string pdm_header_line(int number, char new_char, char list_char) {
 
 bool pdm_request_fits(const char* keyword, const char* value) {
   return std::strlen(keyword) + std::strlen(value) + 2 <= kPdmLineMax;
+}
+
+bool pdm_plain_text(std::string_view text) {
+  return text.find_first_of(std::string_view("\0\r\n\x1A", 4)) == std::string_view::npos;
+}
+
+bool pdm_request_file_line(const char* line) {
+  if (std::strlen(line) == 6) return false;
+  const char* p = skip_blanks(line);
+  if (*p == '\0' || *p == '{' || *p == '}' || *p == '#' || strncasecmp(p, "QV_WINDOW", 9) == 0) return true;
+  size_t key = request_keyword(p);
+  if (key == 0) return false;
+  // The value stands in parentheses; after them only the braces of a
+  // window block opened (and closed) on the line.
+  p = skip_blanks(p + key);
+  const char* close = std::strrchr(p, ')');
+  if (*p != '(' || close == nullptr) return false;
+  for (p = close + 1; *p != '\0'; ++p)
+    if (*p != ' ' && *p != '{' && *p != '}') return false;
+  return true;
 }
 
 void EntryNumbering::see(const char* line) {
@@ -219,40 +251,81 @@ int pdm_open_retry(const char* path, const char* mode) {
   return open_retry(path, mode, temp_file_demands());
 }
 
-int pdm_read_request_file(const std::string& path, std::vector<std::string>* lines) {
+int pdm_read_request_file(const std::string& path, std::vector<std::string>* lines, std::string* refused) {
   lines->clear();
+  if (refused != nullptr) *refused = path;
   // The caller names the file: a link is followed, but only to a regular
-  // file of bounded size (a device such as /dev/zero would never end).
+  // file of bounded size (a device such as /dev/zero would never end).  It
+  // is read as bytes, so that what the line files would cut or end early
+  // (a NUL, the end mark, an over-long line) is seen and refused here.
   sys::FileDemands demands;
   demands.regular_only = true;
   demands.max_bytes = kPdmRequestFileMax;
-  int handle = open_retry(path.c_str(), "rs", demands);
+  int handle = open_retry(path.c_str(), "rbs", demands);
   if (handle == 0) {
     // Refused, or else nothing to copy (a missing file is not an error).
     int err = SYS_file_error();
     return err == SYS_ERR_NOTDIR || err == SYS_ERR_OTHER ? PDM_QUEUE_REQUEST : PDM_QUEUE_OK;
   }
+  std::string text;
   int result = PDM_QUEUE_OK;
-  char line[kPdmLineMax + 2];
-  std::string rewritten;
   try {
-    while (SYS_file_getln(handle, line, sizeof line) == 0)
-      lines->emplace_back(pdm_que_line(line, &rewritten) ? rewritten : std::string(line));
+    char chunk[16384];
+    int got;
+    while ((got = SYS_file_read(handle, chunk, sizeof chunk)) > 0) {
+      text.append(chunk, static_cast<size_t>(got));
+      // A file that grew past the bound while it was read.
+      if (text.size() > static_cast<size_t>(kPdmRequestFileMax)) break;
+    }
+    if (got < 0) result = PDM_QUEUE_OPEN;
   } catch (const std::bad_alloc&) {
     result = PDM_QUEUE_NOMEM;
   }
   SYS_file_close(handle);
-  return result;
+  if (result != PDM_QUEUE_OK) return result;
+  if (text.size() > static_cast<size_t>(kPdmRequestFileMax)) return PDM_QUEUE_REQUEST;
+  return pdm_request_file_lines(text, lines, refused);
 }
 
-int pdm_queue_append(const OptionStore& store, PdmEntry* entry) {
+int pdm_request_file_lines(std::string_view text, std::vector<std::string>* lines, std::string* refused) {
+  lines->clear();
+  // An end mark that ends the file drops nothing.
+  if (!text.empty() && text.back() == '\x1A') text.remove_suffix(1);
+  std::string rewritten;
+  try {
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view line = text.substr(at, end - at);
+      at = end + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      // Refused as the command line refuses a value, and a line that no
+      // reader of the queue would take as part of a request.
+      std::string copy(line);
+      bool ok = pdm_plain_text(line) && line.size() <= kPdmLineMax;
+      if (ok && pdm_que_line(copy.c_str(), &rewritten)) copy = rewritten;
+      if (!ok || !pdm_request_file_line(copy.c_str())) {
+        if (refused != nullptr) refused->assign(line);
+        lines->clear();
+        return PDM_QUEUE_REQUEST;
+      }
+      lines->push_back(std::move(copy));
+    }
+  } catch (const std::bad_alloc&) {
+    lines->clear();
+    return PDM_QUEUE_NOMEM;
+  }
+  return PDM_QUEUE_OK;
+}
+
+int pdm_queue_append(const OptionStore& store, PdmEntry* entry, std::string* refused) {
   entry->number = 0;
   entry->lines.clear();
   // The request file is read first, so that the queue is never held
   // locked while it is read.
   std::vector<std::string> requests;
   if (store.que_given) {
-    int result = pdm_read_request_file(store.que, &requests);
+    int result = pdm_read_request_file(store.que, &requests, refused);
     if (result != PDM_QUEUE_OK) return result;
   }
 
@@ -263,6 +336,8 @@ int pdm_queue_append(const OptionStore& store, PdmEntry* entry) {
     handle = pdm_open_retry(path.c_str(), "as");
     if (handle == 0) return PDM_QUEUE_OPEN;
   }
+  // Under the lock, no rewrite is under way: what one left is stale.
+  if (std::string host; sys::path_to_host(path.c_str(), host)) pdm_remove_stale_replacements(host);
 
   // Reading to the end leaves the file positioned for appending.
   EntryNumbering numbering;

@@ -13,6 +13,7 @@
 #define TARVEX_PDMLAUNCH_QUEUE_FILE_H
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pdm {
@@ -26,7 +27,7 @@ enum QueueResult : int {
   PDM_QUEUE_OPEN = 4,   // cannot open
   PDM_QUEUE_CLOSE = 5,  // cannot close
   PDM_QUEUE_WRITE = 6,  // cannot write
-  PDM_QUEUE_REQUEST = 7,  // the -QUE file is not a regular file or too large
+  PDM_QUEUE_REQUEST = 7,  // the -QUE file is refused: no regular file, too large or a line refused
 };
 
 // Line length that a queue line may have (the line files keep no more).
@@ -68,6 +69,11 @@ bool pdm_parse_header(const char* line, EntryHeader* out);
 std::string pdm_header_line(int number, char new_char, char list_char);
 // True when "keyword(value)" fits in one queue line.
 bool pdm_request_fits(const char* keyword, const char* value);
+// True when a text can stand on a queue line as it is: no line break (it
+// would end the line early and start a forged one), no end-of-text byte
+// 0x1A (it ends the file there for its next reader, dropping every line
+// after it) and no NUL (a reader's line ends there).
+bool pdm_plain_text(std::string_view text);
 
 // Entry numbering over the header lines in file order: after each header
 // numbered v the next number is at least v + 1, and 1000 wraps to 0.  A
@@ -102,15 +108,31 @@ bool pdm_que_line(const char* line, std::string* out);
 // with the service layer's error.
 int pdm_open_retry(const char* path, const char* mode);
 
+// True when a line may stand in a -QUE file (after the fixed-column
+// rewrite): a blank line, a request (keyword, "(", the value, ")", then at
+// most braces), a brace or "QV_WINDOW" line of a window block, or a comment
+// ("#" first), and never exactly six characters long (every reader of the
+// queue takes such a line for a header).
+bool pdm_request_file_line(const char* line);
+
 // Reads a -QUE request file whole (its lines after the fixed-column
-// rewrite).  0, also for a file that does not exist (no lines); 7 for one
-// that is not a regular file or is larger than kPdmRequestFileMax; 4 when
-// it cannot be read.
-int pdm_read_request_file(const std::string& path, std::vector<std::string>* lines);
+// rewrite).  0, also for a file that does not exist (no lines); 4 when it
+// cannot be read; 7 for one that is not a regular file or is larger than
+// kPdmRequestFileMax, or that holds a line that the command line would
+// refuse as a value (a NUL, a lone CR, the byte 0x1A anywhere but as the
+// file's last byte, more than kPdmLineMax characters) or that
+// pdm_request_file_line refuses: the file is then refused whole, and the
+// refused line (else the path) goes to *refused when given.
+int pdm_read_request_file(const std::string& path, std::vector<std::string>* lines,
+                          std::string* refused = nullptr);
+// The lines of a -QUE file's bytes, as pdm_read_request_file takes them:
+// 0, 3 or 7 (the refused line in *refused when given).
+int pdm_request_file_lines(std::string_view text, std::vector<std::string>* lines, std::string* refused);
 
 // Appends the run's entry to its target's queue file; *entry gets what was
-// written.  0, 4, 5, 6, or 7 for a -QUE file that is refused.
-int pdm_queue_append(const OptionStore& store, PdmEntry* entry);
+// written.  0, 4, 5, 6, or 7 for a -QUE file that is refused (with the text
+// to report in *refused when given).
+int pdm_queue_append(const OptionStore& store, PdmEntry* entry, std::string* refused = nullptr);
 // Drops the entries marked done.
 int pdm_queue_compact(int kind);
 // Removes the run's entry: its lines as written, found whole and still

@@ -1,5 +1,6 @@
 #include "pdmlaunch/replace_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "pdmlaunch/queue_file.h"
 
@@ -42,6 +45,21 @@ std::string directory_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The characters mkostemp puts in place of the X's.
+constexpr size_t kFreshSuffix = 6;
+// True for a name that pdm_replace_file gives a fresh file of `base`.
+bool fresh_name_of(const char* name, const std::string& base) {
+  size_t n = std::strlen(name);
+  if (n != base.size() + 1 + kFreshSuffix || base.compare(0, base.size(), name, base.size()) != 0 ||
+      name[base.size()] != '.')
+    return false;
+  for (size_t i = base.size() + 1; i < n; ++i) {
+    char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
 bool sync_directory(const std::string& dir) {
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -67,6 +85,33 @@ int pdm_replace_file(const std::string& host_path, const std::string& text, mode
     return PDM_QUEUE_WRITE;
   }
   return sync_directory(directory_of(host_path)) ? PDM_QUEUE_OK : PDM_QUEUE_CLOSE;
+}
+
+void pdm_remove_stale_replacements(const std::string& host_path) {
+  const std::string dir = directory_of(host_path);
+  size_t slash = host_path.rfind('/');
+  const std::string base = slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  DIR* d = fdopendir(dfd);
+  if (d == nullptr) {
+    close(dfd);
+    return;
+  }
+  // Names are collected first: removing while the directory is read may
+  // skip entries.
+  std::vector<std::string> stale;
+  while (dirent* e = readdir(d)) {
+    if (!fresh_name_of(e->d_name, base)) continue;
+    // Only a regular file of this user: a link, or another user's file
+    // planted under such a name in a shared TEMP, is none of ours.
+    struct stat st;
+    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == geteuid())
+      stale.emplace_back(e->d_name);
+  }
+  for (const std::string& name : stale) unlinkat(dfd, name.c_str(), 0);
+  closedir(d);
 }
 
 }  // namespace pdm

@@ -33,6 +33,13 @@ void pdm_io_hooks_set(const PdmIoHooks* hooks);
 // file could not be made durable.
 int pdm_replace_file(const std::string& host_path, const std::string& text, mode_t mode);
 
+// Removes the fresh files that killed replacements of a file (host path)
+// left beside it: regular files of this user named "<file>.XXXXXX" as
+// pdm_replace_file names them, nothing else.  The caller must know that no
+// replacement of the file is under way: the queue files are replaced only
+// under their lock, which this is called under.
+void pdm_remove_stale_replacements(const std::string& host_path);
+
 }  // namespace pdm
 
 #endif

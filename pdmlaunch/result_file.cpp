@@ -57,11 +57,26 @@ constexpr Message kMessages[] = {
 
 }  // namespace
 
-std::string pdm_result_message(int code, const char* text, bool japanese) {
+std::string pdm_shown_text(std::string_view text) {
+  std::string shown;
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7F) {
+      shown += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<0x%02X>", u);
+      shown += hex;
+    }
+  }
+  return shown;
+}
+
+std::string pdm_result_message(int code, std::string_view text, bool japanese) {
   for (const Message& m : kMessages) {
     if (m.code != code) continue;
     char buf[kPdmMessageSize];
-    std::snprintf(buf, sizeof buf, japanese ? m.japanese : m.english, text ? text : "");
+    std::snprintf(buf, sizeof buf, japanese ? m.japanese : m.english, pdm_shown_text(text).c_str());
     return buf;
   }
   return {};
@@ -76,7 +91,7 @@ bool pdm_result_japanese() {
   return japanese;
 }
 
-int pdm_write_result(const OptionStore& store, int code, const char* text) {
+int pdm_write_result(const OptionStore& store, int code, std::string_view text) {
   if (!store.result_file) return PDM_QUEUE_OK;
   std::string host;
   if (!sys::path_to_host(pdm_result_path(store.target_kind()).c_str(), host)) return PDM_QUEUE_OPEN;

@@ -4,6 +4,7 @@
 #define TARVEX_PDMLAUNCH_RESULT_FILE_H
 
 #include <string>
+#include <string_view>
 
 namespace pdm {
 
@@ -13,9 +14,14 @@ struct OptionStore;
 constexpr size_t kPdmMessageSize = 1025;
 
 // The message for an exit code with its text in place of "%s", ending in a
-// line break; "" for a code without a message.  Texts too long for the
-// message buffer are cut.
-std::string pdm_result_message(int code, const char* text, bool japanese);
+// line break; "" for a code without a message.  A control character of the
+// text (a refused value may hold a NUL, a line break or the end-of-text
+// byte 0x1A) is shown as "<0xHH>", so that the message stays one line that
+// a reader sees whole.  Texts too long for the message buffer are cut.
+std::string pdm_result_message(int code, std::string_view text, bool japanese);
+
+// A text with its control characters shown as "<0xHH>".
+std::string pdm_shown_text(std::string_view text);
 
 // True when messages are written in Japanese: the console's language is
 // Japanese.  Decided once per run.
@@ -24,7 +30,7 @@ bool pdm_result_japanese();
 // Writes the result file of the run's target kind when the store asks for
 // it, replacing the old file whole in one step.  0 ok, 4 cannot open, 5
 // cannot close, 6 cannot write.
-int pdm_write_result(const OptionStore& store, int code, const char* text);
+int pdm_write_result(const OptionStore& store, int code, std::string_view text);
 
 // Removes the result file of an earlier run when the store asks for a
 // result, so that a run that never ends (killed) leaves no outcome rather

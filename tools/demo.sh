@@ -19,6 +19,7 @@ mkdir -p "$out"
 # $out/sessions.
 sessions=$out/sessions
 mkdir -p "$sessions"
+. examples/demo_checks.sh
 qvw=$(cd "$build/bin" && pwd)/qvw
 src=$(pwd)
 for d in examples/drawings/plate.qvs examples/drawings/angle_bracket.qvs; do
@@ -30,6 +31,7 @@ for s in examples/sessions/*_parametric.qvs; do
   echo "== session $s"
   sed -n '1,/^#$/s/^# *//p' "$s" | sed 's/^/   /'
   (cd "$sessions" && "$qvw" "$src/$s" 2>&1) | sed -n -e 's/^host: /   /p' -e 's/^failed: /   FAILED: /p'
+  checks_passed "$s"
   for p in before after; do echo "   picture: $sessions/$(basename "$s" .qvs)_$p.svg"; done
 done
 # The drafting session: the main program draws a bracket plate with the
@@ -42,6 +44,7 @@ s=examples/sessions/drafting_bracket.qvs
 echo "== session $s"
 sed -n '1,/^#$/s/^# *//p' "$s" | sed 's/^/   /'
 (cd "$drafting" && "$qvw" "$src/$s" 2>&1) | sed -n -e 's/^host: /   /p' -e 's/^failed: /   FAILED: /p'
+checks_passed "$s"
 for p in "$drafting"/drafting_bracket_*.svg; do echo "   picture: $p"; done
 # The two folders of drawings name each drawing differently, so that every
 # picture can go to the one demo folder.

@@ -7,12 +7,18 @@
 
 #include "draftfn/analysis/body_definition.h"
 #include "draftfn/analysis/mass_properties.h"
+#include "draftfn/frame/prompt_step.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/dlgmgr/dlgmgr.h"
 
 namespace draftfn_analysis {
 
 namespace {
+
+using draftfn_frame::prompt_step;
+using draftfn_frame::PromptStep;
+using draftfn_frame::refuse;
+using draftfn_frame::StepAnswer;
 
 constexpr double kLengthThreshold = 1e-9, kParallelTolerance = 1e-6, kCrossThreshold = 1e-9;
 constexpr double kSideThreshold = 0.0;
@@ -123,86 +129,45 @@ int32_t fkan_planes(const ElemPtr& region_pick) {
   const double* region = ms.placement;
   double s1 = 0, i1 = 0, s2 = 0, i2 = 0, origin[2] = {0, 0}, normal[2] = {0, 0};
   Picked first;
-  int32_t r = 0;
   C_disp_bright(2, &region_pick);
-  for (;;) {
-    DLM_msg_clrlin(2);
-    DLM_msg_pcmsg(203);
-    C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 0, 0, 1);
-    DLM_attn_attn(1, &r);
-    DLM_msg_clrlin(3);
-    if (r == DLM_ATTN_PICK) {
-      first = read_pick();
-      if (first.type == 1) break;
-      if (first.type != 2) continue;
-      if (same(first.view, ms.region_view)) {
-        DLM_msg_pcmsg(kMsgWrongView);
-        continue;
-      }
-      double axis[5], placement[12], p1[2], p2[2], z[3], v[3];
-      C_mgoper_activv(&first.view);
-      C_meqry_vwaxis(&first.view, axis);
-      fkan_placement(first.view, placement);
-      line_ends(first.e, axis, p1, p2);
-      // The side view's normal seen in the region: the body's x.
-      normal_in_region(placement, region, ms.direction);
-      // The region's origin and normal seen in the side view.
-      for (int k = 0; k < 3; ++k) z[k] = region[9 + k] - placement[9 + k];
-      into_view(placement, z, v);
-      origin[0] = v[0];
-      origin[1] = v[1];
-      normal_in_region(region, placement, normal);
-      if (fkan_planeln(p1, p2, origin, normal, &s1, &i1) != 0) {
-        DLM_msg_pcmsg(kMsgNoPlane);
-        continue;
-      }
-      r = 0;
-      break;
-    }
-    if (r == DLM_ATTN_MENU) {
-      int32_t g = 0, it = 0;
-      DLM_attn_mnuslt(&g, &it);
-      if (g == -1) break;
-      continue;
-    }
-    if (r == DLM_ATTN_END) break;
-  }
+  int32_t r = prompt_step({.prompt = 203, .mask = 1, .traverse = true, .clear_reply = true}, [&](int32_t a) {
+    if (a != DLM_ATTN_PICK) return StepAnswer::kPass;
+    first = read_pick();
+    if (first.type == 1) return StepAnswer::kLeave;
+    if (first.type != 2) return StepAnswer::kAgain;
+    if (same(first.view, ms.region_view)) return refuse(kMsgWrongView);
+    double axis[5], placement[12], p1[2], p2[2], z[3], v[3];
+    C_mgoper_activv(&first.view);
+    C_meqry_vwaxis(&first.view, axis);
+    fkan_placement(first.view, placement);
+    line_ends(first.e, axis, p1, p2);
+    // The side view's normal seen in the region: the body's x.
+    normal_in_region(placement, region, ms.direction);
+    // The region's origin and normal seen in the side view.
+    for (int k = 0; k < 3; ++k) z[k] = region[9 + k] - placement[9 + k];
+    into_view(placement, z, v);
+    origin[0] = v[0];
+    origin[1] = v[1];
+    normal_in_region(region, placement, normal);
+    if (fkan_planeln(p1, p2, origin, normal, &s1, &i1) != 0) return refuse(kMsgNoPlane);
+    return StepAnswer::kTaken;
+  });
   C_disp_bright(1, &region_pick);
   if (r != 0) return r == DLM_ATTN_PICK ? 1 : r;
   C_disp_bright(2, &first.e);
-  for (;;) {
-    DLM_msg_clrlin(2);
-    DLM_msg_pcmsg(204);
-    DLM_attn_attn(9, &r);
-    if (r == DLM_ATTN_PICK) {
-      const Picked p = read_pick();
-      if (p.type != 2) continue;
-      if (same(p.e, first.e) || (!same(p.view, first.view) && !same(p.view, ms.region_view))) {
-        DLM_msg_pcmsg(kMsgNoPlane);
-        continue;
-      }
-      if (same(p.view, ms.region_view)) {
-        DLM_msg_pcmsg(kMsgWrongView);
-        continue;
-      }
-      double axis[5], p1[2], p2[2];
-      C_meqry_vwaxis(&first.view, axis);
-      line_ends(p.e, axis, p1, p2);
-      if (fkan_planeln(p1, p2, origin, normal, &s2, &i2) != 0) {
-        DLM_msg_pcmsg(kMsgNoPlane);
-        continue;
-      }
-      r = 0;
-      break;
-    }
-    if (r == DLM_ATTN_MENU) {
-      int32_t g = 0, it = 0;
-      DLM_attn_mnuslt(&g, &it);
-      if (g == -1) break;
-      continue;
-    }
-    if (r == DLM_ATTN_REPLY || r == DLM_ATTN_END) break;
-  }
+  r = prompt_step({.prompt = 204, .mask = 9, .reply_ends = true}, [&](int32_t a) {
+    if (a != DLM_ATTN_PICK) return StepAnswer::kPass;
+    const Picked p = read_pick();
+    if (p.type != 2) return StepAnswer::kAgain;
+    if (same(p.e, first.e) || (!same(p.view, first.view) && !same(p.view, ms.region_view)))
+      return refuse(kMsgNoPlane);
+    if (same(p.view, ms.region_view)) return refuse(kMsgWrongView);
+    double axis[5], p1[2], p2[2];
+    C_meqry_vwaxis(&first.view, axis);
+    line_ends(p.e, axis, p1, p2);
+    if (fkan_planeln(p1, p2, origin, normal, &s2, &i2) != 0) return refuse(kMsgNoPlane);
+    return StepAnswer::kTaken;
+  });
   C_disp_bright(1, &first.e);
   if (r != 0) return r;
   if (i2 < i1) {
@@ -219,40 +184,21 @@ int32_t fkan_planes(const ElemPtr& region_pick) {
 
 int32_t fkan_halfrev(const ElemPtr& axis_pick, const double* p1, const double* p2) {
   MpSession& ms = mp_session();
-  int32_t r = 0;
   Picked section;
   double section_normal[2] = {0, 0};
-  for (;;) {
-    DLM_msg_clrlin(2);
-    DLM_msg_pcmsg(247);
-    DLM_attn_attn(1, &r);
-    if (r == DLM_ATTN_PICK) {
-      section = read_pick();
-      if (section.type != 2) continue;
-      if (same(section.view, ms.region_view)) {
-        DLM_msg_pcmsg(kMsgWrongView);
-        continue;
-      }
-      double placement[12], n[2], s = 0, i = 0, o[2] = {0, 0};
-      fkan_placement(section.view, placement);
-      normal_in_region(placement, ms.placement, n);
-      if (fkan_planeln(p1, p2, o, n, &s, &i) != 1) {
-        DLM_msg_pcmsg(kMsgNoPlane);
-        continue;
-      }
-      section_normal[0] = n[0];
-      section_normal[1] = n[1];
-      r = 0;
-      break;
-    }
-    if (r == DLM_ATTN_MENU) {
-      int32_t g = 0, it = 0;
-      DLM_attn_mnuslt(&g, &it);
-      if (g == -1) break;
-      continue;
-    }
-    if (r == DLM_ATTN_END) break;
-  }
+  int32_t r = prompt_step({.prompt = 247, .mask = 1}, [&](int32_t a) {
+    if (a != DLM_ATTN_PICK) return StepAnswer::kPass;
+    section = read_pick();
+    if (section.type != 2) return StepAnswer::kAgain;
+    if (same(section.view, ms.region_view)) return refuse(kMsgWrongView);
+    double placement[12], n[2], s = 0, i = 0, o[2] = {0, 0};
+    fkan_placement(section.view, placement);
+    normal_in_region(placement, ms.placement, n);
+    if (fkan_planeln(p1, p2, o, n, &s, &i) != 1) return refuse(kMsgNoPlane);
+    section_normal[0] = n[0];
+    section_normal[1] = n[1];
+    return StepAnswer::kTaken;
+  });
   C_disp_bright(1, &axis_pick);
   if (r != 0) return r;
   // The side is read in the section view: the body's axes must agree
@@ -266,26 +212,16 @@ int32_t fkan_halfrev(const ElemPtr& axis_pick, const double* p1, const double* p
   DLM_msg_clrlin(2);
   DLM_msg_clrlin(3);
   DLM_msg_pcmsg(211);
-  for (;;) {
-    DLM_attn_attn(2, &r);
-    if (r == DLM_ATTN_POSITION) {
-      double k[2], v[2];
-      DLM_attn_ind(k);
-      C_geom_t2dpt(2, axis, k, v);
-      const double e = line[1] * v[1] + line[0] * v[0] - line[2];
-      ms.sweep = M_PI;
-      ms.centre = std::atan2(line[1], line[0]) + (e < kSideThreshold ? M_PI : 0.0) - std::atan2(axis[3], axis[2]);
-      r = 0;
-      break;
-    }
-    if (r == DLM_ATTN_MENU) {
-      int32_t g = 0, it = 0;
-      DLM_attn_mnuslt(&g, &it);
-      if (g == -1) break;
-      continue;
-    }
-    if (r == DLM_ATTN_END) break;
-  }
+  r = prompt_step({.mask = 2}, [&](int32_t a) {
+    if (a != DLM_ATTN_POSITION) return StepAnswer::kPass;
+    double k[2], v[2];
+    DLM_attn_ind(k);
+    C_geom_t2dpt(2, axis, k, v);
+    const double e = line[1] * v[1] + line[0] * v[0] - line[2];
+    ms.sweep = M_PI;
+    ms.centre = std::atan2(line[1], line[0]) + (e < kSideThreshold ? M_PI : 0.0) - std::atan2(axis[3], axis[2]);
+    return StepAnswer::kTaken;
+  });
   C_disp_bright(1, &section.e);
   return r;
 }
@@ -328,77 +264,59 @@ bool is_section_view(const Picked& p, const double* p1, const double* p2) {
   return fkan_planeln(p1, p2, o, n, &s, &i) == 1;
 }
 
+// A line picked at a sector prompt: handed back in pending (the step
+// leaves), anything else passed over.
+StepAnswer hand_back(Picked* pending, bool* handed) {
+  const Picked p = read_pick();
+  if (p.type != 2) return StepAnswer::kAgain;
+  *pending = p;
+  *handed = true;
+  return StepAnswer::kLeave;
+}
+
+// The position indicated in the section view, from the corner x0.
+void from_corner(const SectionLine& first, const double* x0, double* k) {
+  section_position(first.pick.view, k);
+  k[0] -= x0[0];
+  k[1] -= x0[1];
+}
+
 // The sector's sides and the inside of the sector, by indicated positions;
 // -1 when a line is picked meanwhile (handed back in pending).
 int32_t fkan_sectdir(const SectionLine& first, const SectionLine& second, const double* x0, Picked* pending) {
   MpSession& ms = mp_session();
   double n1[2] = {first.normal[0], first.normal[1]}, n2[2] = {second.normal[0], second.normal[1]};
-  int32_t r = 0;
-  for (;;) {
-    DLM_msg_clrlin(2);
-    DLM_msg_pcmsg(210);
-    DLM_attn_attn(3, &r);
-    DLM_msg_clrlin(3);
-    if (r == DLM_ATTN_PICK) {
-      const Picked p = read_pick();
-      if (p.type != 2) continue;
-      *pending = p;
-      return -1;
+  bool handed = false;
+  int32_t r = prompt_step({.prompt = 210, .mask = 3, .clear_reply = true}, [&](int32_t a) {
+    if (a == DLM_ATTN_PICK) return hand_back(pending, &handed);
+    if (a != DLM_ATTN_POSITION) return StepAnswer::kPass;
+    double k[2];
+    from_corner(first, x0, k);
+    // The second line's half on the side of the position.
+    if (n2[1] * k[0] - n2[0] * k[1] < kSideThreshold) n2[0] = -n2[0], n2[1] = -n2[1];
+    return StepAnswer::kTaken;
+  });
+  if (handed) return -1;
+  if (r == 0) r = prompt_step({.prompt = 211, .mask = 2}, [&](int32_t a) {
+    if (a != DLM_ATTN_POSITION) return StepAnswer::kPass;
+    double k[2];
+    from_corner(first, x0, k);
+    const double s1 = n1[0] * k[0] + n1[1] * k[1], s2 = n2[0] * k[0] + n2[1] * k[1];
+    if (s1 < kSideThreshold || s2 > kSideThreshold) {
+      std::swap(n1[0], n2[0]);
+      std::swap(n1[1], n2[1]);
     }
-    if (r == DLM_ATTN_POSITION) {
-      double k[2];
-      section_position(first.pick.view, k);
-      k[0] -= x0[0];
-      k[1] -= x0[1];
-      // The second line's half on the side of the position.
-      if (n2[1] * k[0] - n2[0] * k[1] < kSideThreshold) n2[0] = -n2[0], n2[1] = -n2[1];
-      r = 0;
-      break;
-    }
-    if (r == DLM_ATTN_MENU) {
-      int32_t g = 0, it = 0;
-      DLM_attn_mnuslt(&g, &it);
-      if (g == -1) break;
-      continue;
-    }
-    if (r == DLM_ATTN_END) break;
-  }
-  while (r == 0) {
-    DLM_msg_clrlin(2);
-    DLM_msg_pcmsg(211);
-    DLM_attn_attn(2, &r);
-    if (r == DLM_ATTN_POSITION) {
-      double k[2];
-      section_position(first.pick.view, k);
-      k[0] -= x0[0];
-      k[1] -= x0[1];
-      const double s1 = n1[0] * k[0] + n1[1] * k[1], s2 = n2[0] * k[0] + n2[1] * k[1];
-      if (s1 < kSideThreshold || s2 > kSideThreshold) {
-        std::swap(n1[0], n2[0]);
-        std::swap(n1[1], n2[1]);
-      }
-      double t1 = std::atan2(n2[1], n2[0]);
-      const double t2 = std::atan2(n1[1], n1[0]);
-      while (t1 < t2) t1 += 2.0 * M_PI;
-      double axis[5];
-      C_meqry_vwaxis(&first.pick.view, axis);
-      // The bisector of the two normals turned back a quarter is the
-      // bisector of the two half-lines, less the section view's rotation.
-      ms.sweep = t1 - t2;
-      ms.centre = (t1 + t2) / 2.0 - M_PI / 2.0 - std::atan2(axis[3], axis[2]);
-      r = 0;
-      break;
-    }
-    if (r == DLM_ATTN_MENU) {
-      int32_t g = 0, it = 0;
-      DLM_attn_mnuslt(&g, &it);
-      if (g == -1) break;
-      r = 0;
-      continue;
-    }
-    if (r == DLM_ATTN_END) break;
-    r = 0;
-  }
+    double t1 = std::atan2(n2[1], n2[0]);
+    const double t2 = std::atan2(n1[1], n1[0]);
+    while (t1 < t2) t1 += 2.0 * M_PI;
+    double axis[5];
+    C_meqry_vwaxis(&first.pick.view, axis);
+    // The bisector of the two normals turned back a quarter is the
+    // bisector of the two half-lines, less the section view's rotation.
+    ms.sweep = t1 - t2;
+    ms.centre = (t1 + t2) / 2.0 - M_PI / 2.0 - std::atan2(axis[3], axis[2]);
+    return StepAnswer::kTaken;
+  });
   C_disp_bright(1, &first.pick.e);
   C_disp_bright(1, &second.pick.e);
   return r;
@@ -408,32 +326,15 @@ int32_t fkan_sectdir(const SectionLine& first, const SectionLine& second, const 
 // view; -1 when a line is picked at the first prompt (handed back).
 int32_t fkan_sector(const SectionLine& first_in, const double* p1, const double* p2, Picked* pending) {
   SectionLine first = first_in;
-  int32_t r = 0;
   double q1[2] = {0, 0};
-  for (;;) {
-    DLM_msg_clrlin(2);
-    DLM_msg_pcmsg(208);
-    DLM_attn_attn(3, &r);
-    DLM_msg_clrlin(3);
-    if (r == DLM_ATTN_PICK) {
-      const Picked p = read_pick();
-      if (p.type != 2) continue;
-      *pending = p;
-      return -1;
-    }
-    if (r == DLM_ATTN_POSITION) {
-      section_position(first.pick.view, q1);
-      r = 0;
-      break;
-    }
-    if (r == DLM_ATTN_MENU) {
-      int32_t g = 0, it = 0;
-      DLM_attn_mnuslt(&g, &it);
-      if (g == -1) break;
-      continue;
-    }
-    if (r == DLM_ATTN_END) break;
-  }
+  bool handed = false;
+  int32_t r = prompt_step({.prompt = 208, .mask = 3, .clear_reply = true}, [&](int32_t a) {
+    if (a == DLM_ATTN_PICK) return hand_back(pending, &handed);
+    if (a != DLM_ATTN_POSITION) return StepAnswer::kPass;
+    section_position(first.pick.view, q1);
+    return StepAnswer::kTaken;
+  });
+  if (handed) return -1;
   if (r != 0) {
     C_disp_bright(1, &first.pick.e);
     return r;
@@ -456,9 +357,7 @@ int32_t fkan_sector(const SectionLine& first_in, const double* p1, const double*
       DLM_attn_attn(1, &r);
       if (r == DLM_ATTN_END) break;
       if (r == DLM_ATTN_MENU) {
-        int32_t g = 0, it = 0;
-        DLM_attn_mnuslt(&g, &it);
-        if (g == -1) break;
+        if (draftfn_frame::menu_ends_step()) break;
         continue;
       }
       if (r != DLM_ATTN_PICK) continue;
@@ -503,35 +402,22 @@ int32_t fkan_sector(const SectionLine& first_in, const double* p1, const double*
 
 int32_t fkan_axis(const ElemPtr& region_pick) {
   MpSession& ms = mp_session();
-  int32_t r = 0;
   Picked axis_line;
   C_disp_bright(2, &region_pick);
-  for (;;) {
-    DLM_msg_clrlin(2);
-    DLM_msg_pcmsg(206);
-    DLM_msg_pcmsgd(96, 1, &ms.wall);
-    C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 0, 0, 1);
-    DLM_attn_attn(1, &r);
-    DLM_msg_clrlin(3);
-    if (r == DLM_ATTN_PICK) {
-      axis_line = read_pick();
-      if (axis_line.type == 1) break;
-      if (axis_line.type != 2) continue;
-      if (!same(axis_line.view, ms.region_view)) {
-        DLM_msg_pcmsg(kMsgNoPlane);
-        continue;
-      }
-      r = 0;
-      break;
-    }
-    if (r == DLM_ATTN_MENU) {
-      int32_t g = 0, it = 0;
-      DLM_attn_mnuslt(&g, &it);
-      if (g == -1) break;
-      continue;
-    }
-    if (r == DLM_ATTN_END) break;
-  }
+  // The prompt shows the wall thickness with it.
+  const PromptStep axis_step = {.prompt = 206,
+                                .mask = 1,
+                                .traverse = true,
+                                .clear_reply = true,
+                                .also = [] { DLM_msg_pcmsgd(96, 1, &mp_session().wall); }};
+  int32_t r = prompt_step(axis_step, [&](int32_t a) {
+    if (a != DLM_ATTN_PICK) return StepAnswer::kPass;
+    axis_line = read_pick();
+    if (axis_line.type == 1) return StepAnswer::kLeave;
+    if (axis_line.type != 2) return StepAnswer::kAgain;
+    if (!same(axis_line.view, ms.region_view)) return refuse(kMsgNoPlane);
+    return StepAnswer::kTaken;
+  });
   C_disp_bright(1, &region_pick);
   if (r != 0) return r == DLM_ATTN_PICK ? 1 : r;
   double p1[2], p2[2];

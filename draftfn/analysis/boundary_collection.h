@@ -7,12 +7,22 @@
 #include <cstdint>
 
 #include "common/elem.h"
+#include "platform/coreutil/boundary_builder.h"
 
 namespace draftfn_analysis __attribute__((visibility("hidden"))) {
 
 // The control record handed to the builder (seven words).
 constexpr int kBndCtlWords = 7;
 constexpr int kBoundaryWorkBytes = 4000;
+
+// What one boundary run hands the builder: its control record, the
+// elements collected with their sides, and its work area.
+struct BoundaryRun {
+  int32_t ctl[kBndCtlWords] = {};
+  ElemPtr list[kBoundaryMaxElements] = {};
+  int32_t sides[kBoundaryMaxElements] = {};
+  char work[kBoundaryWorkBytes] = {};
+};
 
 // The menu layout of the calling item: groups G0, G1, G2; items A0 (one
 // way of giving the boundary), A1 (released in favour of A2), A2 (the

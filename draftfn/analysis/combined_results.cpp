@@ -9,6 +9,7 @@
 #include "draftfn/analysis/mass_command.h"
 #include "draftfn/analysis/mass_properties.h"
 #include "draftfn/analysis/result_texts.h"
+#include "draftfn/frame/prompt_step.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/dlgmgr/dlgmgr.h"
@@ -102,9 +103,7 @@ int32_t fkan_cmbput(double* sums) {
         below = placed = true;
       }
     } else if (r == DLM_ATTN_MENU) {
-      int32_t g = 0, i = 0;
-      DLM_attn_mnuslt(&g, &i);
-      if (g == -1) return DLM_ATTN_MENU;
+      if (draftfn_frame::menu_ends_step()) return DLM_ATTN_MENU;
     } else if (r == DLM_ATTN_END) {
       return r;
     }

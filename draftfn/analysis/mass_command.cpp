@@ -9,6 +9,7 @@
 #include "draftfn/analysis/mass_command.h"
 #include "draftfn/analysis/mass_properties.h"
 #include "draftfn/analysis/result_texts.h"
+#include "draftfn/frame/prompt_step.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/boundary_builder.h"
 #include "platform/coreutil/coreutil.h"
@@ -47,18 +48,8 @@ constexpr MassMenus kMassMenus[2] = {
 const MassMenus& mass_menus() { return kMassMenus[mp_session().mode == kModeRevolved ? 1 : 0]; }
 constexpr int32_t kSweepMenu = 7;
 
-struct RunState {
-  int32_t ctl[kBndCtlWords] = {};
-  ElemPtr list[kBoundaryMaxElements] = {};
-  int32_t sides[kBoundaryMaxElements] = {};
-  char work[kBoundaryWorkBytes] = {};
-};
 
-int32_t wait(int32_t mask) {
-  int32_t r = 0;
-  DLM_attn_attn(mask, &r);
-  return r;
-}
+int32_t wait(int32_t mask) { return draftfn_frame::attention(mask); }
 
 int32_t fkan_keydens(double* density) {
   DLM_msg_clrlin(2);
@@ -130,9 +121,7 @@ int32_t fkan_pickpnt(int32_t r, ElemPtr* pick) {
       ms.wall = std::fabs(w) > kWallThreshold ? std::fabs(w) : 0.0;
       DLM_msg_clrlin(2);
     } else if (r == DLM_ATTN_MENU) {
-      int32_t g = 0, i = 0;
-      DLM_attn_mnuslt(&g, &i);
-      if (g == -1) return DLM_ATTN_MENU;
+      if (draftfn_frame::menu_ends_step()) return DLM_ATTN_MENU;
     } else if (r == DLM_ATTN_END) {
       return r;
     }
@@ -255,7 +244,7 @@ int32_t fkan_mpbody(int32_t mode, int32_t* ctl) {
   MpSession& ms = mp_session();
   ms.mode = mode;
   for (;;) {
-    RunState run;
+    BoundaryRun run;
     for (int32_t& s : run.sides) s = kSideFree;
     for (int k = 0; k < kBndCtlWords; ++k) run.ctl[k] = ctl[k];
     C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 0, 0, 0);
@@ -302,9 +291,7 @@ int32_t fkan_mpbody(int32_t mode, int32_t* ctl) {
     run.ctl[2] = 0;
     for (int k = 0; k < kBndCtlWords; ++k) ctl[k] = run.ctl[k];
     if (r == DLM_ATTN_MENU) {
-      int32_t g = 0, i = 0;
-      DLM_attn_mnuslt(&g, &i);
-      if (g == -1) return DLM_ATTN_MENU;
+      if (draftfn_frame::menu_ends_step()) return DLM_ATTN_MENU;
     }
     if (r == DLM_ATTN_END) return r;
     if (r == DLM_ATTN_REPLY) count = 0;  // stepped back: an empty boundary

@@ -9,6 +9,7 @@
 #include "draftfn/analysis/boundary_collection.h"
 #include "draftfn/analysis/section_outline.h"
 #include "draftfn/analysis/section_properties.h"
+#include "draftfn/frame/prompt_step.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/boundary_builder.h"
 #include "platform/coreutil/coreutil.h"
@@ -29,18 +30,8 @@ constexpr int32_t kGroupWay = 1, kGroupSense = 3, kGroupFinish = 4, kGroupTotals
 constexpr int32_t kItemAccept = 1, kItemPlaceholders = 2, kItemChain = 3, kItemList = 4;
 constexpr double kSecLengthThreshold = 1e-9, kSecWeightThreshold = 1e-12;
 
-struct SectionRun {
-  int32_t ctl[kBndCtlWords] = {};
-  ElemPtr list[kBoundaryMaxElements] = {};
-  int32_t sides[kBoundaryMaxElements] = {};
-  char work[kBoundaryWorkBytes] = {};
-};
 
-int32_t sec_attn(int32_t mask) {
-  int32_t r = 0;
-  DLM_attn_attn(mask, &r);
-  return r;
-}
+int32_t sec_attn(int32_t mask) { return draftfn_frame::attention(mask); }
 
 void enable(int32_t flag, int32_t group, int32_t item) { DLM_menu_enabled(flag, -1, group, item); }
 
@@ -267,7 +258,7 @@ extern "C" int32_t C_fkan_secprp(void) {
   KANJI.next_text_set = 0;
   C_mgoper_cmdrst();
   C_mgoper_cmdini();
-  static SectionRun run;  // 10 kB of picks: kept off the stack
+  static BoundaryRun run;  // 10 kB of picks: kept off the stack
   double chain = 0.0;
   int32_t direction = 0, result = 0, highlighted = 0;
   bool fresh = true;

@@ -9,6 +9,7 @@
 
 #include "draftfn/analysis/result_texts.h"
 #include "draftfn/analysis/section_properties.h"
+#include "draftfn/frame/prompt_step.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/dlgmgr/dlgmgr.h"
@@ -52,10 +53,21 @@ constexpr SecShown kSecSets[8][5] = {
 ElemPtr sec_g_table[kSectionValues];
 int32_t sec_g_set = 0;
 
-int32_t sec_wait(int32_t mask) {
-  int32_t r = 0;
-  DLM_attn_attn(mask, &r);
-  return r;
+int32_t sec_wait(int32_t mask) { return draftfn_frame::attention(mask); }
+
+using draftfn_frame::StepAnswer;
+
+// A menu pick at the table's prompts: the placeholders item brings them up
+// to date and ends the prompt (taken), another item of the totals is
+// waited past, anything else ends the prompt with the menu pick.
+StepAnswer sec_menu_answer() {
+  int32_t g = 0, i = 0;
+  DLM_attn_mnuslt(&g, &i);
+  if (g == kSecGroupTotals && i == kSecItemPlaceholders) {
+    fkan_tplupd();
+    return StepAnswer::kTaken;
+  }
+  return g == kSecGroupTotals ? StepAnswer::kAgain : StepAnswer::kLeave;
 }
 
 double sec_pitch() { return FKTXSZ.size[0] * kSecPitchFactor; }
@@ -204,63 +216,33 @@ int32_t fkan_rsttbl(int32_t mode, double* p) {
   }
   DLM_msg_clrlin(10);
   DLM_msg_pcmsg(69);
-  int32_t r = 0;
   bool columns = false;
-  for (;;) {
-    r = sec_wait(11);
-    if (r == DLM_ATTN_PICK || r == DLM_ATTN_POSITION) {
+  int32_t r = draftfn_frame::prompt_step({.mask = 11}, [&](int32_t a) {
+    if (a == DLM_ATTN_PICK || a == DLM_ATTN_POSITION) {
       double q[2];
-      if (sec_position_of(r, q)) {
+      if (sec_position_of(a, q)) {
         p[0] = q[0];
         p[1] = q[1];
         sec_move_to(p);
       }
-      continue;
+      return StepAnswer::kAgain;
     }
-    if (r == DLM_ATTN_REPLY) {
-      sec_three_columns(p, double_byte);
-      columns = true;
-      break;
-    }
-    if (r == DLM_ATTN_MENU) {
-      int32_t g = 0, i = 0;
-      DLM_attn_mnuslt(&g, &i);
-      if (g == kSecGroupTotals && i == kSecItemPlaceholders) {
-        fkan_tplupd();
-        r = 0;
-        break;
-      }
-      if (g == kSecGroupTotals) continue;
-      break;
-    }
-    if (r == DLM_ATTN_END) break;
-    columns = true;  // 3 and others: the give-up prompt
-    break;
-  }
+    if (a == DLM_ATTN_MENU) return sec_menu_answer();
+    if (a == DLM_ATTN_END) return StepAnswer::kLeave;
+    if (a == DLM_ATTN_REPLY) sec_three_columns(p, double_byte);
+    columns = true;  // the reply and any other answer: the give-up prompt
+    return StepAnswer::kLeave;
+  });
   if (columns) {
     DLM_msg_clrlin(10);
     DLM_msg_pcmsg(75);
-    for (;;) {
-      r = sec_wait(8);
-      if (r == DLM_ATTN_REPLY) {
-        sec_display(1);
-        C_mgqry_update(0);  // the table is given up
-        r = 0;
-        break;
-      }
-      if (r == DLM_ATTN_MENU) {
-        int32_t g = 0, i = 0;
-        DLM_attn_mnuslt(&g, &i);
-        if (g == kSecGroupTotals && i == kSecItemPlaceholders) {
-          fkan_tplupd();
-          r = 0;
-          break;
-        }
-        if (g == kSecGroupTotals) continue;
-        break;
-      }
-      if (r == DLM_ATTN_END) break;
-    }
+    r = draftfn_frame::prompt_step({.mask = 8}, [&](int32_t a) {
+      if (a == DLM_ATTN_MENU) return sec_menu_answer();
+      if (a != DLM_ATTN_REPLY) return StepAnswer::kPass;
+      sec_display(1);
+      C_mgqry_update(0);  // the table is given up
+      return StepAnswer::kTaken;
+    });
   }
   C_mgqry_update(1);
   KANJI.next_text_set = saved;

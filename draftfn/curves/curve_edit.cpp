@@ -142,27 +142,20 @@ int32_t fkcv_confirm(ElemPtr* new_curve, ElemPtr* curve, int32_t* attention) {
   DLM_msg_clrlin(ed::kMessageLine);
   DLM_msg_pcmsg(66);
   bool old_shown = false;
-  int32_t a = 0;
-  for (;;) {
-    a = st::wait(9);
-    if (a == DLM_ATTN_REPLY) {
-      DLM_msg_clrlin(ed::kMessageLine);
-      const ElemPtr shown = old_shown ? *curve : *new_curve;
-      const ElemPtr other = old_shown ? *new_curve : *curve;
-      fkcv_markers(1, &shown);
-      st::show(st::kModeOff, shown);
-      st::show(st::kModeAgain, other);
-      C_disp_bright(2, &other);
-      old_shown = !old_shown;
-      if (fkcv_markers(2, &other) != 0) {
-        *attention = st::wait(0);
-        return 0;
-      }
-      DLM_msg_pcmsg(old_shown ? 75 : 66);
-      continue;
-    }
-    if (a == DLM_ATTN_PICK && !st::valid(st::read_pick().sel)) continue;
-    break;
+  const int32_t a = st::keep_or_undo_wait(9, ed::kMessageLine, &old_shown, [&](bool old) {
+    const ElemPtr shown = old ? *curve : *new_curve;
+    const ElemPtr other = old ? *new_curve : *curve;
+    fkcv_markers(1, &shown);
+    st::show(st::kModeOff, shown);
+    st::show(st::kModeAgain, other);
+    C_disp_bright(2, &other);
+    if (fkcv_markers(2, &other) != 0) return false;
+    DLM_msg_pcmsg(old ? 66 : 75);
+    return true;
+  });
+  if (a == -1) {
+    *attention = st::wait(0);
+    return 0;
   }
   *attention = a;
   DLM_msg_clrlin(ed::kMessageLine);

@@ -137,22 +137,17 @@ int32_t et_keep_or_undo(EtState& s, std::vector<int32_t> other) {
   C_disp_bright(2, s.curve);
   DLM_msg_pcmsg(73);
   bool old_shown = false;
-  for (;;) {
-    const int32_t a = st::wait(15);
-    if (a == DLM_ATTN_REPLY) {
-      st::show(st::kModeOff, *s.curve);
-      C_mgrpl_replce_l(s.curve, static_cast<int32_t>(other.size()), 0, other.data());
-      st::show(st::kModeAgain, *s.curve);
-      shown.swap(other);
-      old_shown = !old_shown;
-      DLM_msg_pcmsg(old_shown ? 76 : 73);
-      continue;
-    }
-    if (a == DLM_ATTN_PICK && !st::valid(st::read_pick().sel)) continue;
-    DLM_msg_clrlin(ed::kMessageLine);
-    if (a > DLM_ATTN_REPLY) C_disp_bright(1, s.curve);
-    return a;
-  }
+  const int32_t a = st::keep_or_undo_wait(15, 0, &old_shown, [&](bool old) {
+    st::show(st::kModeOff, *s.curve);
+    C_mgrpl_replce_l(s.curve, static_cast<int32_t>(other.size()), 0, other.data());
+    st::show(st::kModeAgain, *s.curve);
+    shown.swap(other);
+    DLM_msg_pcmsg(old ? 73 : 76);
+    return true;
+  });
+  DLM_msg_clrlin(ed::kMessageLine);
+  if (a > DLM_ATTN_REPLY) C_disp_bright(1, s.curve);
+  return a;
 }
 
 int32_t et_prompt(const EtState& s) {

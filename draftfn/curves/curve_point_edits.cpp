@@ -187,27 +187,19 @@ int32_t pt_keep_or_split(PtPair pair, ElemPtr* curve) {
   DLM_msg_pcmsg(74);
   pt_pieces(pair, st::kModeShow, 0);
   bool old_shown = false;
-  int32_t a = 0;
-  for (;;) {
-    a = st::wait(9);
-    if (a == DLM_ATTN_REPLY) {
-      DLM_msg_clrlin(ed::kMessageLine);
-      if (!old_shown) {
-        pt_pieces(pair, st::kModeOff, 1);
-        st::show(st::kModeAgain, *curve);
-        C_disp_bright(2, curve);
-        DLM_msg_pcmsg(77);
-      } else {
-        st::show(st::kModeOff, *curve);
-        pt_pieces(pair, st::kModeAgain, 2);
-        DLM_msg_pcmsg(69);
-      }
-      old_shown = !old_shown;
-      continue;
+  const int32_t a = st::keep_or_undo_wait(9, ed::kMessageLine, &old_shown, [&](bool old) {
+    if (!old) {
+      pt_pieces(pair, st::kModeOff, 1);
+      st::show(st::kModeAgain, *curve);
+      C_disp_bright(2, curve);
+      DLM_msg_pcmsg(77);
+    } else {
+      st::show(st::kModeOff, *curve);
+      pt_pieces(pair, st::kModeAgain, 2);
+      DLM_msg_pcmsg(69);
     }
-    if (a == DLM_ATTN_PICK && !st::valid(st::read_pick().sel)) continue;
-    break;
-  }
+    return true;
+  });
   DLM_msg_clrlin(ed::kMessageLine);
   if (!old_shown) {
     C_mgers_releas(0, curve);

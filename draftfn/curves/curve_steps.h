@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "draftfn/frame/drafting_calls.h"
+#include "draftfn/frame/prompt_step.h"
 
 namespace fkcv_steps __attribute__((visibility("hidden"))) {
 
@@ -139,10 +140,28 @@ inline Pick read_pick() {
 // The model is full: the acknowledgement into the end word.
 inline void abort_wait(int32_t* end) { DLM_attn_attn(draftfn_calls::kMaskAcknowledge, end); }
 
-inline int32_t wait(int32_t mask) {
-  int32_t a = 0;
-  DLM_attn_attn(mask, &a);
-  return a;
+inline int32_t wait(int32_t mask) { return draftfn_frame::attention(mask); }
+
+// The wait of a keep-or-undo in the mask: the reply key shows the other of
+// the changed curve and the old one (the message line cleared first when
+// one is given; swap does it, told whether the old one shows, and answers
+// false to end the wait at once; old_shown follows every swap), a pick on
+// no element is waited past.  The attention that ended the wait, -1 when
+// swap ended it.
+template <class Swap>
+int32_t keep_or_undo_wait(int32_t mask, int32_t line, bool* old_shown, Swap&& swap) {
+  for (;;) {
+    const int32_t a = wait(mask);
+    if (a == DLM_ATTN_REPLY) {
+      if (line != 0) DLM_msg_clrlin(line);
+      const bool go_on = swap(*old_shown);
+      *old_shown = !*old_shown;
+      if (!go_on) return -1;
+      continue;
+    }
+    if (a == DLM_ATTN_PICK && !valid(read_pick().sel)) continue;
+    return a;
+  }
 }
 
 }  // namespace fkcv_steps

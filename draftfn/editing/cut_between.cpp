@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "draftfn/editing/editing_routines.h"
+#include "draftfn/frame/prompt_step.h"
 #include "platform/coredata/coredata.h"
 #include "platform/ssrlib/ssrlib.h"
 
@@ -505,6 +506,21 @@ int32_t fked_brkgrp(BrkCuts& cuts, BrkTemporaries& temporaries) {
   }
 }
 
+// Waits on the sub-menu for an item that `wanted` takes, passing over the
+// others: 0 with the group and item read, 5 for a pick outside the
+// sub-menu, 6 for the end.
+template <class Wanted>
+int32_t brk_wait_item(int32_t* group, int32_t* item, Wanted wanted) {
+  using draftfn_frame::StepAnswer;
+  const int32_t r = draftfn_frame::prompt_step({.mask = draftfn_calls::kMaskMenuOrEnd}, [&](int32_t a) {
+    if (a == DLM_ATTN_END) return StepAnswer::kPass;
+    DLM_attn_mnuslt(group, item);
+    if (*group == -1) return StepAnswer::kLeave;
+    return wanted(*item) ? StepAnswer::kTaken : StepAnswer::kAgain;
+  });
+  return r == 0 ? 0 : r == DLM_ATTN_END ? 6 : 5;
+}
+
 // The sub-menu: 5 a pick outside it, 6 the end, else 0 (with the phase and
 // the current item set).
 int32_t fked_brkmenu(int32_t group, int32_t item, int32_t* phase, int32_t* current, BrkCuts& cuts,
@@ -516,14 +532,8 @@ int32_t fked_brkmenu(int32_t group, int32_t item, int32_t* phase, int32_t* curre
     if (item == 3 && !has_group) {
       DLM_msg_clrlin(draftfn_calls::kCycleLine);
       DLM_msg_pcmsg(kBrkMsgNoGroup);
-      for (;;) {
-        int32_t attention = 0;
-        DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, &attention);
-        if (attention == DLM_ATTN_END) return 6;
-        DLM_attn_mnuslt(&group, &item);
-        if (group == -1) return 5;
-        if (item == 1) break;
-      }
+      const int32_t waited = brk_wait_item(&group, &item, [](int32_t i) { return i == 1; });
+      if (waited != 0) return waited;
       DLM_msg_clrlin(3);
       continue;
     }
@@ -531,14 +541,8 @@ int32_t fked_brkmenu(int32_t group, int32_t item, int32_t* phase, int32_t* curre
     if (item == 2 && *phase != 4) {
       DLM_msg_pcmsg(kBrkMsgNotYet);
       DLM_msg_pcmsg(kBrkMsgNotYet2);
-      for (;;) {
-        int32_t attention = 0;
-        DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, &attention);
-        if (attention == DLM_ATTN_END) return 6;
-        DLM_attn_mnuslt(&group, &item);
-        if (group == -1) return 5;
-        if (item != 2) break;
-      }
+      const int32_t waited = brk_wait_item(&group, &item, [](int32_t i) { return i != 2; });
+      if (waited != 0) return waited;
       DLM_msg_clrlin(3);
       brk_enable(0, 2);
       continue;

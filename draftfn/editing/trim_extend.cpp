@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "draftfn/editing/editing_routines.h"
+#include "draftfn/frame/prompt_step.h"
 #include "platform/coredata/coredata.h"
 #include "platform/ssrlib/ssrlib.h"
 
@@ -329,12 +330,18 @@ int32_t fked_trimpl(const ElemPtr* polyline, double* pick, const ElemPtr* bounda
   write(foot);
   C_mltmi_mitrvs(2, 0, 1);
   C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 0, 0, 0);
-  for (;;) {
-    DLM_msg_pcmsg(kTrimMsgBoundary);
-    DLM_msg_pcmsg(fked::kMsgStepBack);
-    DLM_attn_attn(kTrimMaskAll, attention);
-    DLM_msg_clrlin(3);
-    if (*attention == DLM_ATTN_PICK) {
+  // The boundary or a position for the moved vertex: 0 when a vertex or the
+  // step back is taken, 1 on a refused boundary, 80 or 90 for a menu pick or
+  // the end; the polyline's brightening is put back whenever it leaves.
+  int32_t result = 0;
+  const draftfn_frame::PromptStep step{.mask = kTrimMaskAll, .clear_reply = true, .also = [] {
+                                         DLM_msg_pcmsg(kTrimMsgBoundary);
+                                         DLM_msg_pcmsg(fked::kMsgStepBack);
+                                       }};
+  draftfn_frame::prompt_step(step, [&](int32_t a) {
+    using draftfn_frame::StepAnswer;
+    *attention = a;
+    if (a == DLM_ATTN_PICK) {
       ElemPtr picked{0, 0}, member{0, 0};
       int32_t type[2] = {}, member_type[2] = {};
       double at[2] = {};
@@ -344,12 +351,11 @@ int32_t fked_trimpl(const ElemPtr* polyline, double* pick, const ElemPtr* bounda
       if (found != 0) {
         DLM_msg_pcmsg(found == 1 ? fked::kMsgRefusedJoin : fked::kMsgRefusedPick);
         C_disp_bright(1, polyline);
-        return 1;
+        result = 1;
+        return StepAnswer::kLeave;
       }
-      if (count == 1 && std::fabs(vertex[0] - other[0]) <= tol && std::fabs(vertex[1] - other[1]) <= tol) {
-        DLM_msg_pcmsg(fked::kMsgRefusedJoin);
-        continue;
-      }
+      if (count == 1 && std::fabs(vertex[0] - other[0]) <= tol && std::fabs(vertex[1] - other[1]) <= tol)
+        return draftfn_frame::refuse(fked::kMsgRefusedJoin);
       write(vertex);
       FKEDCM.removed_point[0] = (FKEDCM.removed_point[0] + at[0]) / 2.0;
       FKEDCM.removed_point[1] = (FKEDCM.removed_point[1] + at[1]) / 2.0;
@@ -357,25 +363,28 @@ int32_t fked_trimpl(const ElemPtr* polyline, double* pick, const ElemPtr* bounda
       FKEDCM.boundary_point[1] = vertex[1];
       FKEDCM.cut_point[0] = at[0];
       FKEDCM.cut_point[1] = at[1];
-      return 0;
+      return StepAnswer::kTaken;
     }
-    if (*attention == DLM_ATTN_POSITION) {
+    if (a == DLM_ATTN_POSITION) {
       double position[2];
       DLM_attn_ind(position);
       C_intsc_ptxln(position, segment, foot);
       write(foot);
-      continue;
+      return StepAnswer::kAgain;
     }
-    if (*attention == DLM_ATTN_REPLY) {
+    if (a == DLM_ATTN_REPLY) {
       write(saved);  // the vertex that moved, as it was
       C_disp_bright(1, polyline);
-      return 0;
+      return StepAnswer::kTaken;
     }
-    if (*attention == DLM_ATTN_MENU || *attention == DLM_ATTN_END) {
+    if (a == DLM_ATTN_MENU || a == DLM_ATTN_END) {
       C_disp_bright(1, polyline);
-      return *attention == DLM_ATTN_MENU ? 80 : 90;
+      result = a == DLM_ATTN_MENU ? 80 : 90;
+      return StepAnswer::kLeave;
     }
-  }
+    return StepAnswer::kAgain;
+  });
+  return result;
 }
 
 namespace {

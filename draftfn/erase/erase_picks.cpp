@@ -111,23 +111,26 @@ void picks_erase(const Pick& p) {
   }
 }
 
-// The instance traversal and the current view set up for a walk of every
-// element; answers the view output (0: the view is redrawn at the end).
-int32_t picks_walk_setup(int32_t* kept_model) {
+// Walks every element of the current model: the instance traversal and the
+// current view set up first, the visit given each element, its header and
+// the view output (0: the view is redrawn at the end).
+template <class Visit>
+void picks_walk(Visit visit) {
   C_mltmi_mistrv(1);
   C_mltmi_mitrvs(FKSWCH.swap_traversal == 1 ? 2 : 1, 0, 1);
   C_mltmi_micrnt(MD.current_instance);
   int32_t flag = 0;
   ElemPtr view{};
   C_meqry_getvdt(&flag, &view);
-  const int32_t out = flag;
-  *kept_model = MODEL.view_instance;
+  const int32_t view_out = flag;
+  const int32_t kept_model = MODEL.view_instance;
   C_mgoper_rsttrv(1);
   C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 0, 1);
-  return out;
-}
-
-void picks_walk_close(int32_t view_out, int32_t kept_model) {
+  ElemPtr at{0, 0}, e{};
+  while (C_mgqry_nexte(&at, &e) == 0 && e.elem != 0) {
+    at = e;
+    visit(e, header_of(e), view_out);
+  }
   if (view_out == 0) {
     C_disp_clrwdw();
     int32_t st = 0;
@@ -147,17 +150,12 @@ bool picks_swap_skipped(int32_t type) {
 }  // namespace
 
 void fkcm_swapshow() {
-  int32_t kept_model = 0;
-  const int32_t view_out = picks_walk_setup(&kept_model);
-  ElemPtr at{0, 0}, e{};
-  while (C_mgqry_nexte(&at, &e) == 0 && e.elem != 0) {
-    at = e;
-    const Header h = header_of(e);
-    if (picks_swap_skipped(h.type)) continue;
+  picks_walk([](ElemPtr& e, const Header& h, int32_t view_out) {
+    if (picks_swap_skipped(h.type)) return;
     int32_t s = C_mgqry_getshob(&e), p = C_mgqry_getshob2(&e), st = 0;
     if (is_compound(h.type)) {
       C_meers_setutl(&e, p == 1 ? 9 : view_out == 1 ? (s == 1 ? 7 : 6) : (s == 1 ? 11 : 10));
-      continue;
+      return;
     }
     if (p == 1) {
       if (view_out == 1) SSR_ssr_ssr(5, 0, &e, &st);
@@ -172,22 +170,15 @@ void fkcm_swapshow() {
     }
     C_mgrpl_setshob(s, &e);
     C_mgrpl_setshob2(p, &e);
-  }
-  picks_walk_close(view_out, kept_model);
+  });
 }
 
 void fkcm_showall() {
-  int32_t kept_model = 0;
-  const int32_t view_out = picks_walk_setup(&kept_model);
-  ElemPtr at{0, 0}, e{};
-  while (C_mgqry_nexte(&at, &e) == 0 && e.elem != 0) {
-    at = e;
-    const Header h = header_of(e);
-    if (h.type == 2000 || h.third != 0) continue;
+  picks_walk([](ElemPtr& e, const Header& h, int32_t) {
+    if (h.type == 2000 || h.third != 0) return;
     show_pair(e, h.type, 1, 6);
     C_mgrpl_setshob(1, &e);
-  }
-  picks_walk_close(view_out, kept_model);
+  });
 }
 
 void fkcm_swapsel(int32_t* end) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "draftfn/frame/prompt_step.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coredata/drafting_blocks.h"
 #include "platform/coreutil/coreutil.h"
@@ -27,11 +28,7 @@ NumberedChoice& numbered_choice() {
   return choice;
 }
 
-int32_t numbered_wait(int32_t mask) {
-  int32_t a = 0;
-  DLM_attn_attn(mask, &a);
-  return a;
-}
+int32_t numbered_wait(int32_t mask) { return draftfn_frame::attention(mask); }
 
 void numbered_choose_item(bool enabled) { DLM_menu_enabled(enabled ? 1 : 0, kChoiceMenu, 2, 1); }
 

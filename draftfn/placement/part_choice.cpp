@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "draftfn/frame/prompt_step.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coredata/drafting_blocks.h"
 #include "platform/coreutil/coreutil.h"
@@ -123,11 +124,7 @@ class PartChoiceScope {
   int32_t mode_ = 0;
 };
 
-int32_t part_wait(int32_t mask) {
-  int32_t a = 0;
-  DLM_attn_attn(mask, &a);
-  return a;
-}
+int32_t part_wait(int32_t mask) { return draftfn_frame::attention(mask); }
 
 void part_choose_item(bool enabled) { DLM_menu_enabled(enabled ? 1 : 0, kPartMenu, 2, 1); }
 

@@ -86,8 +86,9 @@ void show_number(int32_t field, double v) {
   DLM_pop_SetKeyinText(kWindow, field, buf);
 }
 
-// The switches and the attribute word a text record carries, from the
-// family's settings and back.
+// The switches and the first attribute word, which a TextParams record
+// carries, from the family's settings and back (the text's other two
+// attribute words are given and taken with C_cptxt_txtattr).
 void give_switches(int32_t* p) {
   p[fktx::kParamSwitchA] = FKTXC2.switch_a;
   p[fktx::kParamSwitchB] = FKTXC2.switch_b;
@@ -143,6 +144,7 @@ struct Saved {
   double p3[4];
   int32_t p3_tenths;
   int32_t switches[2];
+  int32_t attrs[3];
 };
 
 }  // namespace
@@ -350,7 +352,10 @@ static int32_t fktx_papply(int32_t module, const ElemPtr* text) {
     }
     KANJI.next_text_set = KANJI.current_set;
     C_cptxt_modtxt(2, text, sub, nullptr, p, 0, nullptr, &status);
-    if (status != 100) C_mgqry_update(1);
+    // The attribute words go with the rest of the look: when the model
+    // refuses them, the text keeps its old look whole.
+    if (status != 100 && C_cptxt_txtattr(2, text, FKTXC2.attrs) != 0) C_mgqry_update(0);
+    else if (status != 100) C_mgqry_update(1);
   }
   fktx::show(*text, 0);
   return 0;
@@ -366,6 +371,7 @@ int32_t fktx_ptake(const ElemPtr* text) {
                 fktx::kParamSwitchA, fktx::kParamSwitchB, fktx::kParamAttribute})
     current[i] = p[i];
   set_params(current);
+  C_cptxt_txtattr(1, text, FKTXC2.attrs);
   return 0;
 }
 
@@ -404,6 +410,7 @@ static int32_t fktx_popen(int32_t module, Saved* saved, int32_t* preview) {
   saved->p3[2] = FKTXP3.spacing, saved->p3[3] = FKTXP3.line_gap;
   saved->p3_tenths = FKTXP3.tenths;
   saved->switches[0] = FKTXC2.switch_a, saved->switches[1] = FKTXC2.switch_b;
+  std::memcpy(saved->attrs, FKTXC2.attrs, sizeof saved->attrs);
   if (module == 13)
     for (int32_t o : {6, 7, 9, 15, 16, 17, 19, 22, 23, 24, 26}) DLM_pop_SetEnabledFlag(kWindow, o, 0);
   if (int32_t rc = DLM_pop_DisplayWindow(kWindow); rc != 0) {
@@ -423,6 +430,7 @@ static void put_back(int32_t module, Saved* saved) {
   } else {
     set_params(saved->params);
     FKTXC2.switch_a = saved->switches[0], FKTXC2.switch_b = saved->switches[1];
+    std::memcpy(FKTXC2.attrs, saved->attrs, sizeof FKTXC2.attrs);
   }
 }
 

@@ -111,6 +111,28 @@ namespace fktx {
 
 int32_t origin_item(int32_t code) { return code >= 1 && code <= 3 ? code + 1 : 1; }
 
+int32_t keying_answer(int32_t att, int32_t step, ElemPtr* picked, double* positions, int32_t* status) {
+  if (att == DLM_ATTN_MENU) {
+    DLM_attn_mnuslt(&FKTXCM.picked_menu, &FKTXCM.picked_item);
+    if (FKTXCM.picked_menu == kOriginMenu) {
+      DLM_tin_end();
+      show(FKTXCM.text, 1);
+      fktx_origmenu(FKTXCM.picked_item, step);
+      return 1;
+    }
+  }
+  DLM_tin_reselm();
+  show(FKTXCM.text, 1);
+  C_fktx_bsyrel();
+  if (att == DLM_ATTN_PICK) {
+    int32_t params[kTextParamWords] = {}, length = 0;
+    FKTXCM.edit_pick = 1;
+    fktx_pickrd(2, picked, positions, params, &length, status);
+    FKTXCM.edit_pick = 0;
+  }
+  return 0;
+}
+
 }  // namespace fktx
 
 int32_t fktx_newtext(const double* position, int32_t* status) {
@@ -265,25 +287,10 @@ int32_t fktx_place() {
         step = kPlaceFinished;
         continue;
       }
-      if (att == DLM_ATTN_MENU) {
-        DLM_attn_mnuslt(&FKTXCM.picked_menu, &FKTXCM.picked_item);
-        if (FKTXCM.picked_menu == fktx::kOriginMenu) {
-          DLM_tin_end();
-          fktx::show(FKTXCM.text, 1);
-          fktx_origmenu(FKTXCM.picked_item, step);
-          continue;
-        }
-      }
-      DLM_tin_reselm();
-      fktx::show(FKTXCM.text, 1);
-      C_fktx_bsyrel();
+      ElemPtr t{};
+      double positions[6] = {};
+      if (fktx::keying_answer(att, step, &t, positions, &status) != 0) continue;
       if (att == DLM_ATTN_PICK) {
-        ElemPtr t{};
-        double positions[6] = {};
-        int32_t params[kTextParamWords] = {}, length = 0;
-        FKTXCM.edit_pick = 1;
-        fktx_pickrd(2, &t, positions, params, &length, &status);
-        FKTXCM.edit_pick = 0;
         if (FKTXCM.special || status == 98) continue;
         if (status == 0 && t.elem != 0) {
           if (fktx_copychars(&status) == 100) break;

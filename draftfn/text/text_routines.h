@@ -107,6 +107,15 @@ FKTX_INTERNAL int32_t fktx_keysize();
 FKTX_INTERNAL int32_t fktx_togsize();
 FKTX_INTERNAL int32_t fktx_origmenu(int32_t item, int32_t step);
 FKTX_INTERNAL int32_t fktx_menupick(int32_t* step);
+namespace fktx __attribute__((visibility("hidden"))) {
+// The keying steps of items 1 and 2 after an answer other than a key-in:
+// a pick in the origin menu sets the origin code while the text input
+// goes on (1).  Any other answer resets the input, takes the current text
+// off the display and gives the busy indicator back (0); a pick is then
+// read as an edit pick (fktx_pickrd mode 2) into `picked`, `positions`
+// and `status`.
+int32_t keying_answer(int32_t att, int32_t step, ElemPtr* picked, double* positions, int32_t* status);
+}  // namespace fktx
 
 // Item 3, changes of texts through sub-menu 3; answers the attention.
 FKTX_INTERNAL int32_t fktx_modify();

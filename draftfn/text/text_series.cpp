@@ -238,32 +238,16 @@ int32_t fktx_series() {
         C_fktx_bsyrel();
         continue;
       }
-      if (att == DLM_ATTN_MENU) {
-        DLM_attn_mnuslt(&FKTXCM.picked_menu, &FKTXCM.picked_item);
-        if (FKTXCM.picked_menu == fktx::kOriginMenu) {
-          DLM_tin_end();
-          fktx::show(FKTXCM.text, 1);
-          fktx_origmenu(FKTXCM.picked_item, step);
-          continue;
-        }
-      }
-      DLM_tin_reselm();
-      fktx::show(FKTXCM.text, 1);
-      C_fktx_bsyrel();
+      ElemPtr t{};
+      double positions[6] = {};
+      if (fktx::keying_answer(att, step, &t, positions, &status) != 0) continue;
       if (att == DLM_ATTN_PICK) {
-        ElemPtr t{};
-        double positions[6] = {};
-        int32_t params[kTextParamWords] = {}, length = 0;
-        FKTXCM.edit_pick = 1;
-        fktx_pickrd(2, &t, positions, params, &length, &status);
-        FKTXCM.edit_pick = 0;
         if (!FKTXCM.special && status != 98 && status == 0 && t.elem != 0) {
           fktx_seriescopy();
           FKTXCM.new_text = FKTXCM.text;
         }
         FKTXST.dir_flag = 0;
       } else if (att == DLM_ATTN_REPLY) {
-        double positions[6] = {};
         int32_t type[2] = {0, 0}, length = 0, flag = 0;
         NLS_code_aspbrktx(1, &FKTXCM.text, type, positions, nullptr, &length, nullptr, &status, &flag);
         fktx::marker_put(positions);

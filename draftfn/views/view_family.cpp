@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "draftfn/frame/family_loops.h"
+#include "draftfn/frame/prompt_step.h"
 #include "draftfn/views/view_routines.h"
 #include "platform/fnlib2/fnlib2.h"
 #include "platform/nlslib/nlslib.h"
@@ -12,11 +13,7 @@
 
 namespace fkce {
 
-int32_t wait(int32_t mask) {
-  int32_t a = 0;
-  DLM_attn_attn(mask, &a);
-  return a;
-}
+int32_t wait(int32_t mask) { return draftfn_frame::attention(mask); }
 
 Pick read_pick() {
   Pick p;

@@ -14,6 +14,8 @@
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+out=$build/demo
+mkdir -p "$out"
 . "$here/../demo_server.sh"
 
 password=$(new_password)
@@ -31,18 +33,12 @@ adm grant SRV1 USER01 GRP1 '*' 1 2 3
 printf '%s\n' "$password2" | adm account add SRV1 USER02
 adm grant SRV1 USER01 GRP1 '*' 4 5 6 7 8 9 11 12 13 14 15 16
 adm grant SRV1 USER02 GRP1 USR001 1 2 3 7 16
-
 start_server
-
-# The workstation: drives C and S, the system files naming the volume K.
 workstation "$password"
-mkdir -p "$work/drive_C/OUT"
 
 # PLAN1 is filed through the data manager; BASE is laid into USR002's
 # folder of the store beside it.
-printf 'logon USER01\nexpect idm 0\nopen %s\nsave model K:GRP1,USR001/PLAN1\nexpect idm 0\n' \
-  "$here/../parts/PUMP.DWG" > "$work/setup.qvs"
-"$build/bin/qvw" "$work/setup.qvs" > "$work/setup.log" 2>&1 || { cat "$work/setup.log"; exit 1; }
+file_model "$here/../parts/PUMP.DWG" K:GRP1,USR001/PLAN1
 plan1=$(find "$store" -name PLAN1.dwg | head -n 1)
 mkdir -p "$(dirname "$plan1")/../USR002"
 cp "$here/BASE.DWG" "$(dirname "$plan1")/../USR002/BASE.dwg"
@@ -50,6 +46,7 @@ cp "$here/BASE.DWG" "$(dirname "$plan1")/../USR002/BASE.dwg"
 echo "== examples/idm/session.qvs against a drawing server"
 (cd "$out" && "$build/bin/qvw" "$here/session.qvs") > "$out/idm_session.txt" 2>&1 || { cat "$out/idm_session.txt"; exit 1; }
 grep '^host: ' "$out/idm_session.txt" | sed 's/^/   /'
+checks_passed "$here/session.qvs"
 echo "   transcript: $out/idm_session.txt, picture: $out/plan1.svg"
 
 # Two operators, one run after the other, against the one server.
@@ -58,6 +55,7 @@ operator() {  # NAME PASSWORD SCRIPT-TEXT
   (cd "$out" && TARVEX_PASSWORD=$2 "$build/bin/qvw" "$work/$1.qvs") > "$out/idm_$1.txt" 2>&1 || { cat "$out/idm_$1.txt"; exit 1; }
   echo "== $1"
   grep '^host: ' "$out/idm_$1.txt" | grep -v '^host: data manager started' | sed 's/^/   /'
+  checks_passed "$work/$1.qvs"
 }
 operator user01_checkout "$password" 'logon USER01
 new
@@ -83,7 +81,7 @@ idm copy K:GRP1,USR001/PLAN2 K:GRP1,USR001/PLAN1 4
 expect report 1
 open model K:GRP1,USR001/PLAN1
 expect idm 0
-svg V1 plan1_copied.svg
+svg V1 plan1_copied.svg title PLAN1 (K:GRP1,USR001), view V1, after USER02 copied PLAN2 onto it: the circle and line of PLAN2
 '
 operator user01_move_delete "$password" 'logon USER01
 idm move K:GRP1,USR001/PLAN2 K:GRP1,USR002/PLAN2
@@ -125,10 +123,10 @@ idm osqv C:\OUT PLAN1 K:GRP1,USR002/PLAN1
 expect report 1
 open model K:GRP1,USR001/PLAN1
 expect idm 0
-svg V1 plan1_before_os.svg
+svg V1 plan1_before_os.svg title PLAN1 (K:GRP1,USR001), view V1: the model before its conversion to a drawing file
 open model K:GRP1,USR002/PLAN1
 expect idm 0
-svg V1 plan1_from_os.svg
+svg V1 plan1_from_os.svg title PLAN1 (K:GRP1,USR002), view V1: the same model back from the drawing file C:\OUT\PLAN1
 idm archive write C:\PLANS.RUZ new K:GRP1,USR001/PLAN1 K:GRP1,USR001/PLAN2 K:GRP1,USR002/PLAN1
 expect report 1
 idm archive list C:\PLANS.RUZ
@@ -137,10 +135,10 @@ idm archive restore C:\PLANS.RUZ 1 K:GRP1,USR002/PLAN9
 expect report 1
 open model K:GRP1,USR002/PLAN9
 expect idm 0
-svg V1 plan9_restored.svg
+svg V1 plan9_restored.svg title PLAN9 (K:GRP1,USR002), view V1: archive entry 1 (PLAN2) restored
 '
 # The pictures differ only in the model instance that drew them.
-drawn() { sed -E 's/\(([0-9]+)\//(/; s/data-elem="[0-9]+\//data-elem="/g' "$1"; }
+drawn() { sed -E '/<text class="title"/d; s/\(([0-9]+)\//(/; s/data-elem="[0-9]+\//data-elem="/g' "$1"; }
 if [ "$(drawn "$out/plan1_before_os.svg")" = "$(drawn "$out/plan1_from_os.svg")" ]; then
   echo "   PLAN1 through a drawing file and back draws the same: $out/plan1_from_os.svg"
 else

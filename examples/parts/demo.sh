@@ -16,6 +16,8 @@
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+out=$build/demo
+mkdir -p "$out"
 . "$here/../demo_server.sh"
 
 password=$(new_password)
@@ -30,14 +32,9 @@ printf '%s\n' "$password3" | adm account add SRV1 USER03 > /dev/null
 adm grant SRV1 USER01 GRP1 '*' 1 2 3 > /dev/null
 adm grant SRV1 USER02 GRP1 '*' 1 > /dev/null
 adm grant SRV1 USER03 GRP1 '*' 2 > /dev/null
-
 start_server
-
 workstation "$password"
-
-printf 'logon USER01\nexpect idm 0\nopen %s\nsave model K:GRP1,USR001/PLAN1\nexpect idm 0\n' \
-  "$here/PUMP.DWG" > "$work/setup.qvs"
-"$build/bin/qvw" "$work/setup.qvs" > "$work/setup.log" 2>&1 || { cat "$work/setup.log"; exit 1; }
+file_model "$here/PUMP.DWG" K:GRP1,USR001/PLAN1
 
 echo "== the parts of PUMP.DWG"
 "$build/bin/qvparts" tree "$here/PUMP.DWG" | sed 's/^/   /'
@@ -55,12 +52,14 @@ echo "   the list read back: $out/parts_applist.txt"
 # assembly (with the parts nested in it) is placed twice into view FR of
 # a copy of the pump, before and after drawn.
 cp "$here/PUMP.DWG" "$work/FIXTURE.DWG"
-printf 'open %s\nsvg FR %s\n' "$work/FIXTURE.DWG" "$out/parts_place_before.svg" > "$work/before.qvs"
+printf 'open %s\nsvg FR %s title %s\n' "$work/FIXTURE.DWG" "$out/parts_place_before.svg" \
+  "FIXTURE.DWG (a copy of the pump), view FR, before: the original assembly ASSEMBLY|A only" > "$work/before.qvs"
 "$build/bin/qvw" "$work/before.qvs" > "$work/before.log" 2>&1 || { cat "$work/before.log"; exit 1; }
 echo "== qvparts place K:GRP1,USR001/PLAN1 ASSEMBLY|A into view FR at (300, 0), then (300, 160) (USER01)"
 (cd "$work" && "$build/bin/qvparts" place K:GRP1,USR001/PLAN1 'ASSEMBLY|A' "$work/FIXTURE.DWG" FR 300 0 \
   -o "$work/PLACED1.DWG" --user USER01 && "$build/bin/qvparts" place K:GRP1,USR001/PLAN1 'ASSEMBLY|A' \
-  "$work/PLACED1.DWG" FR 300 160 -o "$out/parts_placed.DWG" --svg "$out/parts_place_after.svg" --user USER01) |
+  "$work/PLACED1.DWG" FR 300 160 -o "$out/parts_placed.DWG" --svg "$out/parts_place_after.svg" --user USER01 \
+  --title "FIXTURE.DWG, view FR, after: the original ASSEMBLY|A at the left, placed copies from PLAN1 at (300, 0) and (300, 160)") |
   sed "s|$work/||; s|$out/||" | sed 's/^/   /'
 "$build/bin/qvparts" tree "$out/parts_placed.DWG" | sed -n '/view FR/,/view SD/p' | grep -v 'view SD' | sed 's/^/   /'
 echo "== qvparts place by USER03, who holds no call privilege on GRP1"
@@ -72,22 +71,21 @@ echo "   pictures: $out/parts_place_before.svg $out/parts_place_after.svg"
 # of QVLOCAL, which the start-up takes as the volume of drawings.
 adm host add QVLOCAL > /dev/null
 adm logon-required QVLOCAL no > /dev/null
-head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8 | adm account add QVLOCAL LOCAL --admin > /dev/null
+new_password | adm account add QVLOCAL LOCAL --admin > /dev/null
 mkdir -p "$work/drive_L/GRP1/USR001"
 printf 'QVSERVER=L:QVW_QVLOCAL/L\nDRWVOL=L:GRP1,USR001\n' >> "$work/drive_S/TARVEX/QVFILE4.SYS"
 export QVDRIVE_L=$work/drive_L
-file_motor() {
-  printf 'logon USER01\nexpect idm 0\nopen %s\nsave model L:GRP1,USR001/MOTOR\nexpect idm 0\n' "$1" > "$work/motor.qvs"
-  "$build/bin/qvw" "$work/motor.qvs" > "$work/motor.log" 2>&1 || { cat "$work/motor.log"; exit 1; }
-}
+file_motor() { file_model "$1" L:GRP1,USR001/MOTOR; }
 file_motor "$here/PUMP.DWG"
 echo "== qvparts reference: L:GRP1,USR001/MOTOR (the pump) in view SD of the pump at (200, 0) (USER01)"
 (cd "$work" && "$build/bin/qvparts" reference "$here/PUMP.DWG" SD L:GRP1,USR001/MOTOR 200 0 -o "$work/REF.DWG" \
-  --svg "$out/parts_reference.svg" --user USER01) | sed "s|$work/||; s|$here/||" | sed 's/^/   /'
+  --svg "$out/parts_reference.svg" --user USER01 \
+  --title "PUMP.DWG, view SD, after: a reference part at (200, 0) showing MOTOR (L:GRP1,USR001) as filed") | sed "s|$work/||; s|$here/||" | sed 's/^/   /'
 echo "== MOTOR changed: a second body at (0, 100), filed again; qvparts rebuild"
 "$build/bin/qvparts" copy "$here/PUMP.DWG" 'BODY|1' FR 0 100 -o "$work/CHANGED.DWG" > /dev/null
 file_motor "$work/CHANGED.DWG"
 (cd "$work" && "$build/bin/qvparts" rebuild "$work/REF.DWG" -o "$out/parts_rebuilt.DWG" \
-  --svg "$out/parts_rebuild.svg" --view SD --user USER01) | sed "s|$work/||; s|$out/||" | sed 's/^/   /'
+  --svg "$out/parts_rebuild.svg" --view SD --user USER01 \
+  --title "PUMP.DWG, view SD, after the rebuild: the reference part shows MOTOR changed, with its second body") | sed "s|$work/||; s|$out/||" | sed 's/^/   /'
 "$build/bin/qvparts" tree "$out/parts_rebuilt.DWG" | sed -n '/view SD/,$p' | sed 's/^/   /'
 echo "   pictures: $out/parts_reference.svg $out/parts_rebuild.svg"

@@ -112,7 +112,8 @@ bool model_location(const std::string& text, IdmModelS* rec, std::string* why) {
 }
 
 // The fields of a listed model after its name: read status, kind,
-// version, size, update and creation date and time.
+// version, size, update and creation date and time, and its creator and
+// updater ("-" for none).
 std::string model_facts(const IdmModelExt& x) {
   static const char* const kStatus[] = {"--", "FR", "PW", "RO", "LK", "BD", "GX"};
   static const struct { int kind; const char* name; } kKinds[] = {
@@ -120,10 +121,16 @@ std::string model_facts(const IdmModelExt& x) {
   const char* kind = "--";
   for (const auto& k : kKinds)
     if (k.kind == x.dwgtype) kind = k.name;
-  char line[160];
-  std::snprintf(line, sizeof line, "%s %-3s %-2.2s size %d updated %07d %04d created %07d %04d",
+  auto who = [](const char* id) {
+    std::string s(id, strnlen(id, 8));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s.empty() ? std::string("-") : s;
+  };
+  char line[200];
+  std::snprintf(line, sizeof line, "%s %-3s %-2.2s size %d updated %07d %04d created %07d %04d by %s/%s",
                 x.read_status >= 0 && x.read_status <= 6 ? kStatus[x.read_status] : "??", kind,
-                x.dwgver[0] ? x.dwgver : "--", x.dwgsize, x.update.date, x.update.time, x.create.date, x.create.time);
+                x.dwgver[0] ? x.dwgver : "--", x.dwgsize, x.update.date, x.update.time, x.create.date, x.create.time,
+                who(x.cuserid).c_str(), who(x.uuserid).c_str());
   return line;
 }
 
@@ -135,15 +142,9 @@ std::string model_line(IdmModelX* x) {
   return prefix + model_facts(x->x);
 }
 
-// Every model of a place, page after page as the model dialogs read them
-// (120 a page): the list's result.
-int list_models(const IdmModelS& place, const std::string& pattern, std::vector<std::string>* lines) {
-  IdmSearchCriteria criteria{};
-  criteria.short_text = 1;
-  if (!pattern.empty()) {
-    criteria.options = 1;
-    std::snprintf(criteria.name, sizeof criteria.name, "%s", pattern.c_str());
-  }
+// Every model of a place that meets the criteria, page after page as the
+// model dialogs read them (120 a page): the list's result.
+int list_models(const IdmModelS& place, const IdmSearchCriteria& criteria, std::vector<std::string>* lines) {
   int32_t count = 0;
   if (!IDM_idm_model_listm(&place, &criteria, &count)) return 0;
   int result = 1;
@@ -172,9 +173,21 @@ bool idm_model_action(const dlgmgr_host::Action& a, bool* handled, std::string* 
   std::vector<std::string> lines;
   IdmModelS rec{};
   *handled = true;
-  if (what == "list" && (v.size() == 2 || v.size() == 3)) {
+  // "idm list LOCATION [PATTERN]" and "idm search LOCATION updater ID":
+  // the models of a name pattern, or those that the account updated last.
+  const bool search = what == "search" && v.size() == 4 && v[2] == "updater";
+  if ((what == "list" && (v.size() == 2 || v.size() == 3)) || search) {
     if (!location(v[1], &rec, why)) return false;
-    int result = list_models(rec, v.size() == 3 ? v[2] : "", &lines);
+    IdmSearchCriteria criteria{};
+    criteria.short_text = 1;
+    if (search) {
+      criteria.options = IDM_SEARCH_USER;
+      std::snprintf(criteria.user_id, sizeof criteria.user_id, "%s", v[3].c_str());
+    } else if (v.size() == 3) {
+      criteria.options = IDM_SEARCH_NAME;
+      std::snprintf(criteria.name, sizeof criteria.name, "%s", v[2].c_str());
+    }
+    int result = list_models(rec, criteria, &lines);
     note_list(a, result, lines);
     return true;
   }

@@ -12,7 +12,9 @@
 //   idm index VOL:GROUP,USER     the drawing counts
 //   idm list VOL:GROUP,USER [PATTERN]   the models, every page, one line each
 //                                (report prefix, read status, kind, version,
-//                                size, update and creation date and time)
+//                                size, update and creation date and time,
+//                                "by CREATOR/UPDATER")
+//   idm search VOL:GROUP,USER updater ID  the models that ID updated last
 //   idm count VOL:GROUP,USER     the number of models
 //   idm clist VOL PATH [PATTERN] the drawing files of a directory volume
 //   idm info VOL:GROUP,USER/MODEL       one model's information line

@@ -16,6 +16,7 @@
 #include "hosts/qvw/system_texts.h"
 #include "hosts/qvw/system_drive.h"
 #include "hosts/qvw/translate_actions.h"
+#include "hosts/qvw/picture_actions.h"
 #include "idmsys/sys/library.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
@@ -254,7 +255,7 @@ class Session {
         *why = "no view " + a.args[0];
         return false;
       }
-      return ssrlib_host::write_svg(view, a.args[1], why);
+      return write_picture(view, a.args, why);
     }
     if (a.word == "run") {
       if (!has_model(why)) return false;

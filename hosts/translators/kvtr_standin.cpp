@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/translators/transfer_file.h"
 #include "idmsys/dwgclient/transport.h"
 #include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/logon.h"
@@ -146,21 +147,6 @@ void append(IdmMem& mem, const IdmModelS& r) {
   static_cast<IdmModelS*>(mem.storage)[mem.used++] = r;
 }
 
-// The names the transfer file holds, in order.
-std::vector<std::string> transfer_names(const std::string& file) {
-  std::vector<std::string> names;
-  if (SYS_file_chkfile(file.c_str()) != 0) return names;
-  IdmMem listed{};
-  IDM_idm_idmmem_init(&listed, 1);
-  if (IDM_idm_ruzuzo_filelist(file.c_str(), nullptr, &listed))
-    for (uint32_t i = 0; i < listed.used; ++i) {
-      std::string name = static_cast<IdmModelS*>(listed.storage)[i].name;
-      names.push_back(name.substr(0, name.find_last_not_of(' ') + 1));
-    }
-  IDM_idm_idmmem_free(&listed);
-  return names;
-}
-
 // Carries out the translation of a batch file: the number of drawings, or
 // -1 when it failed.
 int translate(const std::string& batch_path) {
@@ -204,7 +190,7 @@ int translate(const std::string& batch_path) {
         for (std::string n; std::getline(s, n, ',');) positions.push_back(std::atoi(n.c_str()));
       }
     }
-    size_t listed = transfer_names(file).size();
+    size_t listed = kvtr::transfer_names(file).size();
     if (all)
       for (size_t i = 1; i <= listed; ++i) positions.push_back(static_cast<int>(i));
     IdmMem targets{};
@@ -260,23 +246,17 @@ bool serve(const Library& lib, int fd, const char* request, Translation& t) {
     if (!getcwd(cwd, sizeof cwd - 1)) cwd[0] = '\0';
     std::string work = setting("KVTR_WORKDIR", cwd);
     KvtrDefaults d{.code = 0, .full_disk = 1, .overlay = 0, .duplicate = 1, .gx_precision = 2, .conversion = 1,
-                   .qv_precision = 2, .unit = 3, .ignore = 0};
+                   .qv_precision = 2, .unit = 3, .ignore = 0, .transfer_file = {}, .message_file = {},
+                   .work_directory = {}, .texts = {}};
     std::snprintf(d.transfer_file, sizeof d.transfer_file, "%s", setting("KVTR_TRFILE", "C:\\KVTR.WXL").c_str());
     std::snprintf(d.message_file, sizeof d.message_file, "%s", setting("KVTR_MSGFILE").c_str());
     std::snprintf(d.work_directory, sizeof d.work_directory, "%s", work.c_str());
     blocks.push_back(dftr::defaults_block(d));
     reply = answer(0, "1");
   } else if (op == 'L') {
-    std::vector<std::string> names = transfer_names(text);
-    if (names.size() > 300) names.resize(300);
-    size_t n = names.size();
-    for (size_t b = 0; b * 150 < n; ++b) {
-      std::string block(3750, '\0');
-      for (size_t i = b * 150; i < n && i < (b + 1) * 150; ++i)
-        std::memcpy(&block[(i - b * 150) * 25], names[i].data(), std::min<size_t>(names[i].size(), 24));
-      blocks.push_back(block);
-    }
-    reply = answer(40, std::to_string(n), std::to_string(blocks.size()));
+    std::vector<std::string> names = kvtr::transfer_names(text);
+    blocks = kvtr::list_blocks(names);
+    reply = answer(40, std::to_string(std::min(names.size(), kvtr::kListMax)), std::to_string(blocks.size()));
   } else if (op == 'M') {
     std::string id = command_part(text, "ID");
     size_t comma = id.find(',');

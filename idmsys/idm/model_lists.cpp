@@ -28,6 +28,7 @@
 namespace {
 
 constexpr int kServerPage = 300, kGxBlock = 300;
+constexpr size_t kGxGroupField = 5, kGxUserField = 7;
 
 struct ModelListState {
   bool open = false;
@@ -224,6 +225,8 @@ int idm_model_listg_gx(const IdmModelS* place, IdmListPos* position, IdmMem* rec
 }
 
 int idm_gx_model_list(const IdmModelS* place, const IdmSearchCriteria* criteria, IdmMem* list) {
+  // The list is written as type-2 records.
+  if (!list || list->type != IDM_REC_X) return mlist_fail(IDM_INVALID_ARG);
   if (debug_file()) std::printf("Start to get GX Drawing list.\n");
   const int vol = place->vol;
   if (IDM_idm_vvtbl_vvtype(vol, 5) != 1) return mlist_fail(187);
@@ -236,8 +239,10 @@ int idm_gx_model_list(const IdmModelS* place, const IdmSearchCriteria* criteria,
   const char* dir = " ";
   int ignored = 0;
   IDM_idm_gxsocket_connect(vol, &ignored);
-  std::string group = padded_field(place->group, sizeof place->group, 4);
-  std::string user = padded_field(place->user, sizeof place->user, 6);
+  // The GX services take the group and user blank-padded one past their
+  // longest names.
+  std::string group = padded_field(place->group, sizeof place->group, kGxGroupField);
+  std::string user = padded_field(place->user, sizeof place->user, kGxUserField);
   if (debug_file()) std::printf("GX Group <%s>  User <%s>", group.c_str(), user.c_str());
   int rc = C_rpr_fnusr(host, dir, id, password, group.c_str(), user.c_str());
   if (rc != 0) return gx_fail(vol, idm_svcerr_registry(rc));

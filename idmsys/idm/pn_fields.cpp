@@ -151,6 +151,13 @@ int idm_system_pnfill(const char* pattern, char* out) {
     }
     at += n + 1;
   }
+  // A completion longer than a name pattern holds would be cut short where
+  // it is stored, and a cut pattern asks for other models than the one
+  // typed: it matches everything instead, as a field too wide does.
+  if (p.size() > static_cast<size_t>(kIdmPnTextMax)) {
+    std::memcpy(out, all.c_str(), all.size() + 1);
+    return 0;
+  }
   std::memcpy(out, p.c_str(), p.size() + 1);
   return 1;
 }

@@ -30,9 +30,10 @@ int IDM_idm_system_pnfnck(const char* templ, char* text);
 // The same against a given table, the template taken as it is.
 int idm_system_pnfnck_fields(const IdmPnFields* table, const char* templ, char* text);
 
-// Completes a pattern to the current table's fields (out: the pattern's
-// length plus 17 bytes): 1 when it keeps the pattern, 0 when it became the
-// match-all pattern ("*" per field).
+// Completes a pattern to the current table's fields (out: kIdmPnTextMax + 1
+// bytes): 1 when it keeps the pattern, 0 when it became the match-all
+// pattern ("*" per field), as a pattern whose completion is longer than
+// kIdmPnTextMax does.
 int idm_system_pnfill(const char* pattern, char* out);
 
 // The model name as comma-separated fields (out: 49 bytes); 1.

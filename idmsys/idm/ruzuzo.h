@@ -40,7 +40,8 @@ int IDM_idm_ruzuzo_filelist(const char* path, IdmSearchCriteria* criteria, IdmMe
 // Index of an archive open for reading (a SYS_file handle): one record per
 // complete entry, application value 1 its byte offset, drawing kind 7 or 8,
 // size, group and user when the entry carries them, the 20-character
-// drawing name.  0, 140 or 222.
+// drawing name.  0, 140 or 222; 160 for a buffer of another type than 1
+// or 2.
 int idm_ruzuzo_index(int archive, IdmMem* buffer);
 
 // Appends the selection's drawings (type 1 or 2 records) to the archive,

@@ -218,6 +218,8 @@ RuzuzoRead ruzuzo_read_entry(int archive, long offset, long length, RuzuzoEntry&
 
 int ruzuzo_index(int archive, IdmMem* buffer, bool* cut) {
   *cut = false;
+  // The index is made of type-2 records, read as type 1 or 2.
+  if (buffer->type != IDM_REC_S && buffer->type != IDM_REC_X) return IDM_INVALID_ARG;
   long length = SYS_file_length(archive);
   if (length < 0) return IDM_RUZUZO_FILE_ERROR;
   IdmMemArray* cursor = IDM_idm_memarray_open(buffer);

@@ -57,7 +57,11 @@ int registry_list(const void* location, IdmMem* buffer, bool users, const char* 
   idm_clear_error();
   if (!location || !buffer) return server_list_fail(IDM_INVALID_ARG);
   if (!users && buffer->type != IDM_REC_S && buffer->type != IDM_REC_X) return server_list_fail(IDM_INVALID_ARG);
-  if (users && idm_mem_record_size(static_cast<int>(buffer->type)) == 0) return server_list_fail(IDM_INVALID_ARG);
+  // Users go into records of type 1, or of type 2 for any other buffer:
+  // a buffer whose records are smaller (types 5 and 6) cannot hold them.
+  if (users && idm_mem_record_size(static_cast<int>(buffer->type)) <
+                   (buffer->type == IDM_REC_S ? sizeof(IdmModelS) : sizeof(IdmModelX)))
+    return server_list_fail(IDM_INVALID_ARG);
   idm::RegistryPlace place;
   int code = idm::enter_registry(list_volume_of(location), place);
   if (code == 0) {

@@ -28,7 +28,8 @@ struct IdmListPos {
 // not logged on).  The second argument is not read.
 int IDM_idm_group_list(const void* location, const void* reserved, IdmMem* buffer);
 // The users of the location's group: 206 when it has none.  Type-1 buffers
-// take 64-byte records, any other its own records with the user at byte 6.
+// take 64-byte records, types 2 to 4 their own records with the user at
+// byte 6; a buffer of smaller records (types 5 and 6) is refused with 160.
 int IDM_idm_user_list(const void* location, const void* reserved, IdmMem* buffer);
 
 // The subdirectories of the directory of a client record (volume and path)

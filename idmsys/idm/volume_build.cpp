@@ -95,7 +95,7 @@ void describe(int id, const std::string& directory, int state1, int index_kind) 
 
 // The first of *000 to *999 that names no volume, or "".
 std::string free_star_name() {
-  char name[8];
+  char name[16];  // room for any int, though the names stop at *999
   for (int i = 0; i < 1000; ++i) {
     std::snprintf(name, sizeof name, "*%03d", i);
     if (IDM_idm_vvtbl_vvfind(name) == 0) return name;

@@ -43,11 +43,7 @@ void compress_enable(int on) {
 void compress_models(bool all) {
   CompressContext* ctx = &g_compress;
   if (all) {
-    char question[kMqvdTextMax] = "";
-    int answer = kMqvdAnswerNo;
-    mqvd_question_text(ctx->compress ? 12 : 13, question);
-    mqvd_msgdlg(ctx->op.window, question, 2, 3, &answer);
-    if (answer == kMqvdAnswerNo) return;
+    if (!mqvd::ask_all(ctx->op.window, ctx->compress ? 12 : 13)) return;
     compress_enable(0);
   }
   g_compress_stopped = false;

@@ -133,13 +133,7 @@ int cm_step(const IdmModelS& model, void*) {
 void cm_models(bool all) {
   CopyMoveContext* ctx = &g_copymove;
   UiObject* window = ctx->op.window;
-  if (all) {
-    char question[kMqvdTextMax] = "";
-    int answer = kMqvdAnswerNo;
-    mqvd_question_text(cm_copy() ? 1 : 2, question);
-    mqvd_msgdlg(window, question, 2, 3, &answer);
-    if (answer == kMqvdAnswerNo) return;
-  }
+  if (all && !mqvd::ask_all(window, cm_copy() ? 1 : 2)) return;
   if (cm_field(MQVD_COPYMOVE_NAME).empty() && cm_field(MQVD_COPYMOVE_VOLUME).empty() &&
       cm_field(MQVD_COPYMOVE_GROUP).empty() && cm_field(MQVD_COPYMOVE_USER).empty()) {
     // Nothing is copied without a destination or a new name: the shown

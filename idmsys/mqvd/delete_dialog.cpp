@@ -33,11 +33,7 @@ void delete_enable(DeleteContext* ctx, int on) {
 int delete_models(DeleteContext* ctx, bool all) {
   UiObject* window = ctx->op.window;
   if (all) {
-    char question[kMqvdTextMax] = "";
-    int answer = kMqvdAnswerNo;
-    mqvd_question_text(3, question);
-    mqvd_msgdlg(window, question, 2, 3, &answer);
-    if (answer == kMqvdAnswerNo) return 0;
+    if (!mqvd::ask_all(window, 3)) return 0;
     delete_enable(ctx, 0);
   }
   g_delete_cancelled = false;

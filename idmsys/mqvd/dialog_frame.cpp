@@ -187,6 +187,10 @@ void mqvd_win_place(UiObject* parent, UiObject* window) {
   frame_set_geometry(window, w);
 }
 
+void mqvd_win_notice(UiObject*, UiEvent* event, void*) {
+  if (event != nullptr && event->detail == 2) event->kind = 128;
+}
+
 int MQVD_mqvd1_window_center(UiObject* window) {
   int32_t info[4] = {};
   if (int rc = UI_uidsp_GetDeviceInfo(window, info); rc != 0) return rc;

@@ -50,6 +50,10 @@ int MQVD_mqvd_parwin_get(UiObject** window);
 void mqvd_win_place(UiObject* parent, UiObject* window);
 // Centres the window on the screen; the toolkit's status (0 done).
 int MQVD_mqvd1_window_center(UiObject* window);
+// The window notice handler (event 19) of a dialog opened without a parent
+// window: the closing of its frame (detail 2) becomes kind 128, so that
+// the toolkit leaves the modal dialog to its own buttons.
+void mqvd_win_notice(UiObject* window, UiEvent* event, void* client);
 // Resizes child in proportion to reference (size x multiplier / divisor),
 // never below the child's minimum size.
 void mqvd_scale_child(UiObject* reference, UiObject* child, int x_divisor, int y_divisor, int x_multiplier,

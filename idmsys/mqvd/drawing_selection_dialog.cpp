@@ -19,6 +19,7 @@
 #include "idmsys/mqvd/messages.h"
 #include "idmsys/mqvd/model_selection_dialog.h"
 #include "idmsys/mqvd/paged_list.h"
+#include "idmsys/mqvd/picking_frame.h"
 #include "idmsys/mqvd/search_dialog.h"
 #include "idmsys/mqvd/selection.h"
 #include "idmsys/mqvd/thumbnails.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int kQvdselType = IDM_REC_XC;  // the lists' records
-constexpr int kQvdselTextColumn = 34;    // details start here
 
 struct QvdselState {
   int resource = 0;
@@ -239,15 +239,8 @@ void qvdsel_add_one(IdmModelXC* rec) {
 }
 
 void qvdsel_reopen_selected() {
-  if (qvdsel_app()) {
-    mqvd_modellist_close(g_qvdsel.selected);
-    mqvd_modellist_open(kQvdselType);
-    qvdsel_label(MQVD_QVDSEL_APPLABEL, " ");
-  } else {
-    mqvd_sellist_close(g_qvdsel.selected);
-    mqvd_sellist_open(kQvdselType);
-    qvdsel_label(MQVD_QVDSEL_SELCOUNT, "0");
-  }
+  mqvd::reopen_picked(g_qvdsel.selected, qvdsel_app(), kQvdselType, qvdsel_obj(MQVD_QVDSEL_APPLABEL),
+                      qvdsel_obj(MQVD_QVDSEL_SELCOUNT));
 }
 
 // Application mode asks the callback before the location changes and then
@@ -329,15 +322,7 @@ void qvdsel_register() {
 // Moves the view so that the first visible row is word 11 (clamped to the
 // drawing count), the last row kept at the bottom when fewer than a view
 // lie below it.
-void qvdsel_restore_view() {
-  QvdselState& s = g_qvdsel;
-  int visible = 0;
-  UI_uiapi_VaGetValues(s.drawings, UI_ATTR_LIST_VIEW, &visible, 0);
-  qvdsel_word(11) = std::min(qvdsel_word(11), std::max(s.count, 1));
-  int first = qvdsel_word(11);
-  if (visible > 0 && first + visible - 1 > s.count) first = std::max(s.count - visible + 1, 1);
-  UI_uiapi_ListSetPosition(s.drawings, first);
-}
+void qvdsel_restore_view() { mqvd::scroll_to_kept(g_qvdsel.drawings, qvdsel_word(11), g_qvdsel.count); }
 
 }  // namespace
 
@@ -363,6 +348,14 @@ std::string mqvd_pattern_typed(UiObject* field, IdmSearchCriteria* criteria) {
     criteria->options |= IDM_SEARCH_NAME;
   UI_uiapi_VaSetValues(field, UI_ATTR_FIELD_TEXT, text.c_str(), 0);
   return text;
+}
+
+void mqvd_pattern_returned(IdmSearchCriteria* criteria) {
+  if (char* dot = std::strrchr(criteria->name, '.')) *dot = '\0';
+  if (std::string(criteria->name).find_first_not_of('*') != std::string::npos)
+    criteria->options |= IDM_SEARCH_NAME;
+  else
+    criteria->options &= ~IDM_SEARCH_NAME;
 }
 
 void mqvd_label_filepattern(UiObject* field, const IdmSearchCriteria* criteria) {
@@ -500,24 +493,19 @@ void mqvd_qvdsel_criteria(UiObject*, UiEvent*, void*) {
 }
 
 void mqvd_qvdsel_details(UiObject* toggle, UiEvent*, void*) {
-  int on = 0;
-  UI_uiapi_VaGetValues(toggle, UI_ATTR_TOGGLE, &on, 0);
-  qvdsel_word(2) = on ? 1 : 0;
+  qvdsel_word(2) = mqvd::toggle_on(toggle);
   UI_uiapi_UpdateObject(g_qvdsel.drawings);
 }
 
 void mqvd_qvdsel_preview(UiObject* toggle, UiEvent*, void*) {
-  int on = 0;
-  UI_uiapi_VaGetValues(toggle, UI_ATTR_TOGGLE, &on, 0);
-  qvdsel_word(3) = on ? 1 : 0;
+  qvdsel_word(3) = mqvd::toggle_on(toggle);
   qvdsel_deselect_all();
   qvdsel_redraw_canvas();
 }
 
 void mqvd_qvdsel_multi(UiObject* toggle, UiEvent*, void*) {
-  int on = 0;
-  UI_uiapi_VaGetValues(toggle, UI_ATTR_TOGGLE, &on, 0);
-  qvdsel_word(1) = on ? 1 : 0;
+  const int on = mqvd::toggle_on(toggle);
+  qvdsel_word(1) = on;
   UI_uiapi_VaSetValues(g_qvdsel.drawings, UI_ATTR_LIST_SELMODE, on ? 2 : 4, 0);
   qvdsel_reopen_selected();
   qvdsel_deselect_all();
@@ -596,16 +584,13 @@ void mqvd_qvdsel_appdone(UiObject* button, UiEvent*, void*) {
 }
 
 void mqvd_qvdsel_addmode(UiObject* toggle, UiEvent*, void*) {
-  int on = 0;
-  UI_uiapi_VaGetValues(toggle, UI_ATTR_TOGGLE, &on, 0);
+  const int on = mqvd::toggle_on(toggle);
   const bool is22 = UI_uiapi_FindObjectByWin(g_qvdsel.window, 22) == toggle;
   if (on) g_qvdsel.add_mode = is22 ? 1 : 0;
 }
 
 void mqvd_qvdsel_apptoggle(UiObject* object, UiEvent*, void*) {
-  int on = 0;
-  UI_uiapi_VaGetValues(object, UI_ATTR_TOGGLE, &on, 0);
-  on = on ? 1 : 0;
+  const int on = mqvd::toggle_on(object);
   if (object == qvdsel_obj(19)) {
     IdmModelXC rec{};
     qvdsel_call(8, &rec);
@@ -624,24 +609,13 @@ int mqvd_qvdsel_apphead(UiObject*, UiEvent* ev, void*) {
   return qvdsel_head(ev != nullptr && ev->detail == 4, false) ? 1 : 0;
 }
 
-void mqvd_qvdsel_palette(UiAttributePacket* packet) {
-  if (packet != nullptr) {
-    UI_uidsp_SetBackgroundValue(packet, 0);
-    UI_uidsp_SetMarkerSize(packet, 1);
-    UI_uidsp_SetLineWidth(packet, 0);
-  }
-  mqvd_mdlsel_palette(nullptr);
-}
+void mqvd_qvdsel_palette(UiAttributePacket* packet) { mqvd::row_palette(packet, nullptr); }
 
 void mqvd_qvdsel_drawrow(UiObject* list, UiEvent* ev, void*) {
   if (ev == nullptr) return;
   QvdselState& s = g_qvdsel;
   if (ev->detail == 16) {
-    mqvd_qvdsel_palette(ev->packet);
-    s.cell_colours[0] = UI_uidsp_SetAdaptiveRGBValue(0, 0, 0);
-    s.cell_colours[1] = UI_uidsp_SetAdaptiveRGBValue(255, 255, 255);
-    s.cell_colours[2] = UI_uidsp_SetAdaptiveRGBValue(255, 255, 0);
-    s.cell_colours[3] = UI_uidsp_SetAdaptiveRGBValue(0, 0, 255);
+    mqvd::row_palette(ev->packet, s.cell_colours);
     return;
   }
   const bool mapped = s.window != nullptr;
@@ -654,41 +628,23 @@ void mqvd_qvdsel_drawrow(UiObject* list, UiEvent* ev, void*) {
     if (count == 0) qvdsel_redraw_canvas();
     return;
   }
-  UiDrawContext* ctx = ev->context;
-  if (ctx == nullptr || ctx->canvas == nullptr || ev->packet == nullptr) return;
-  const bool selected = (ctx->state & 1) != 0;
-  const UiRect& r = ctx->rect;
-  std::string text(ev->text ? ev->text : "", ev->text ? strnlen(ev->text, std::max(ev->text_length, 0)) : 0);
-  if (qvdsel_word(2) != 1 && text.size() > kQvdselTextColumn)
-    std::fill(text.begin() + kQvdselTextColumn, text.end(), ' ');
-  auto draw_text = [&](int colour) {
-    UI_uidsp_SetColorValue(ev->packet, s.cell_colours[colour]);
-    UI_uidsp_DrawText(ctx->canvas, r.x, r.y, r.width, r.height, text.c_str(), static_cast<int>(text.size()));
-  };
-  auto background = [&]() {
-    UI_uidsp_SetColorValue(ev->packet, s.cell_colours[selected ? 3 : 1]);
-    UI_uidsp_FillRectangle(ctx->canvas, r.x, r.y, r.width, r.height);
-  };
-  if (ev->detail == 17 && ctx->action == 0) {
-    background();
-    if (!text.empty()) {
-      draw_text(selected ? 2 : 0);
+  mqvd::ListRow row;
+  if (!mqvd::open_row(ev, s.cell_colours, qvdsel_word(2) == 1, &row) || mqvd::paint_plain_row(row)) return;
+  if (ev->detail == 17 && row.ctx->action == 0) {
+    row.background();
+    if (!row.text.empty()) {
+      row.draw_text(row.selected ? mqvd::kRowYellow : mqvd::kRowBlack);
       if (ev->row > 0 && mqvd_pagelist_loaded(ev->row) == 0)
         mqvd_pagelist_load(list, s.criteria.date_form, kQvdselType, &s.location, ev->row);
     }
-    if (ctx->state & 2) mqvd_pagelist_focus(ctx->canvas, ev->packet, &ctx->rect);
-  } else if (ev->detail == 17 && ctx->action == 1) {
-    background();
-    draw_text(0);
-  } else if (ev->detail == 17 && ctx->action == 2) {
-    mqvd_pagelist_focus(ctx->canvas, ev->packet, &ctx->rect);
+    if (row.ctx->state & 2) row.focus();
   } else if (ev->detail == 8) {
-    draw_text(2);
+    row.draw_text(mqvd::kRowYellow);
     if (!mapped) return;
-    if (selected && qvdsel_word(3) == 1) qvdsel_preview_row();
+    if (row.selected && qvdsel_word(3) == 1) qvdsel_preview_row();
     if (qvdsel_multi()) qvdsel_set(MQVD_QVDSEL_ADD, UI_ATTR_ENABLED, UI_uiapi_LBoxGetSelCount(list) > 0);
   } else if (ev->detail == 24) {
-    draw_text(0);
+    row.draw_text(mqvd::kRowBlack);
     if (!mapped) return;
     const int count = UI_uiapi_LBoxGetSelCount(list);
     qvdsel_set(MQVD_QVDSEL_ADD, UI_ATTR_ENABLED, count > 0);
@@ -733,16 +689,11 @@ int MQVD_mqvd_qvdsel(MqvdDrawingSelOptions* options, IdmModelSC* location, IdmSe
       (s.criteria.options & IDM_SEARCH_NAME) ? std::string(s.criteria.name, strnlen(s.criteria.name, 40)) : "*";
   qvdsel_pattern_with_ext(pattern);
 
-  const bool opened = qvdsel_app() ? mqvd_modellist_open(kQvdselType) != 0 : mqvd_sellist_open(kQvdselType) != 0;
-  if (!opened) {
-    MQVD_mqvd_parwin_pop();
+  if (!mqvd::open_picked(qvdsel_app(), kQvdselType, qvdsel_obj(MQVD_QVDSEL_APPLABEL),
+                         qvdsel_obj(MQVD_QVDSEL_SELCOUNT))) {
     s.window = nullptr;
     return 0;
   }
-  if (qvdsel_app())
-    qvdsel_label(MQVD_QVDSEL_APPLABEL, "");
-  else
-    qvdsel_label(MQVD_QVDSEL_SELCOUNT, "0");
   mqvd_label_hostpath(qvdsel_obj(MQVD_QVDSEL_LOCATION), &s.location);
   mqvd_label_filepattern(qvdsel_obj(MQVD_QVDSEL_PATTERN), &s.criteria);
 
@@ -757,20 +708,8 @@ int MQVD_mqvd_qvdsel(MqvdDrawingSelOptions* options, IdmModelSC* location, IdmSe
 
   UI_uiapi_MapObject(s.window);
 
-  if (qvdsel_app())
-    mqvd_modellist_close(s.selected);
-  else
-    mqvd_sellist_close(s.selected);
-  mqvd_pagelist_close(kQvdselType);
-  mqvd_pagelist_reset(s.drawings);
-  // The pattern goes back without its extension; the name criterion is in
-  // force when it holds more than "*".
-  if (char* dot = std::strrchr(s.criteria.name, '.')) *dot = '\0';
-  const std::string kept = s.criteria.name;
-  if (kept.find_first_not_of('*') != std::string::npos)
-    s.criteria.options |= IDM_SEARCH_NAME;
-  else
-    s.criteria.options &= ~IDM_SEARCH_NAME;
+  mqvd::close_picked(s.selected, qvdsel_app(), kQvdselType, s.drawings);
+  mqvd_pattern_returned(&s.criteria);
   if (s.result == 1) {
     *location = s.location;
     *criteria = s.criteria;

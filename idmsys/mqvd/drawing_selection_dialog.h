@@ -77,6 +77,9 @@ void mqvd_label_filepattern(UiObject* field, const IdmSearchCriteria* criteria);
 // to it) and switches the criteria's name criterion on unless the pattern
 // is all "*".  The pattern.
 std::string mqvd_pattern_typed(UiObject* field, IdmSearchCriteria* criteria);
+// The pattern as it goes back to the caller: without its extension, the
+// name criterion in force when it holds more than "*".
+void mqvd_pattern_returned(IdmSearchCriteria* criteria);
 
 // The handlers of window 14 (the dialog's context as client value).
 void mqvd_qvdsel_refresh(UiObject* object, UiEvent* event, void* client);

@@ -66,13 +66,7 @@ int flags_one_model(const IdmModelS& model, void* data) {
 
 void flags_models(FlagsContext* ctx, bool all) {
   UiObject* window = ctx->op.window;
-  if (all) {
-    char question[kMqvdTextMax] = "";
-    int answer = kMqvdAnswerNo;
-    mqvd_question_text(4, question);
-    mqvd_msgdlg(window, question, 2, 3, &answer);
-    if (answer == kMqvdAnswerNo) return;
-  }
+  if (all && !mqvd::ask_all(window, 4)) return;
   int status = flags_read_choice(ctx);
   if (all) flags_enable(ctx, 0);
   g_flags_stopped = false;

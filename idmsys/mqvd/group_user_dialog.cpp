@@ -418,6 +418,7 @@ void grpsel_group_selected(UiObject*, UiEvent*, void*) {
   grpsel_put(g_grpsel.work.group, sizeof g_grpsel.work.group, group);
   int count = 0;
   int code = grpsel_fill_users(&count);
+  UI_uiapi_ObjectGainFocus(g_grpsel.volumes);
   if (code == 0) {
     g_grpsel_reset = false;
     grpsel_count(2, count);
@@ -587,6 +588,7 @@ int MQVD_mqvd_grpsel(const MqvdGrpselOptions* options, IdmModelS* location) {
   int count = 0;
   if (int code = grpsel_fill_volumes(&count); code != 0) grpsel_fail(code);
   grpsel_count(0, count);
+  UI_uiapi_ObjectGainFocus(s.ok);
   UI_uiapi_MapObject(s.window);
   MQVD_mqvd_parwin_pop();
   if (s.result != 1) return 0;

@@ -111,10 +111,6 @@ namespace mqvd {
 
 namespace {
 
-void logon_window_notice(UiObject*, UiEvent* event, void*) {
-  if (event != nullptr && event->detail == 2) event->kind = 128;
-}
-
 // The field's text when it fits the logon record's 8 characters, else
 // empty.
 void logon_field_take(UiObject* field, char* out, size_t size) {
@@ -132,7 +128,7 @@ bool logon_window_attach(int number, UiObject* window, UiObject* help) {
   UiObject* parent = nullptr;
   MQVD_mqvd_parwin_get(&parent);
   if (parent == MQVD_SCREEN) {
-    UI_uiapi_RegisterEventHandler(window, UI_EV_WIN_NOTICE2, logon_window_notice, nullptr);
+    UI_uiapi_RegisterEventHandler(window, UI_EV_WIN_NOTICE2, mqvd_win_notice, nullptr);
     UI_uiapi_InitWindow(window);
     return true;
   }

@@ -20,6 +20,7 @@
 #include "idmsys/mqvd/list_rows.h"
 #include "idmsys/mqvd/messages.h"
 #include "idmsys/mqvd/paged_list.h"
+#include "idmsys/mqvd/picking_frame.h"
 #include "idmsys/mqvd/search_dialog.h"
 #include "idmsys/mqvd/selection.h"
 #include "idmsys/mqvd/thumbnails.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr int kMdlselType = IDM_REC_X;  // the selected list's records
-constexpr int kMdlselTextColumn = 34;   // details start here
 constexpr int kMdlselRefused = 186;     // data manager code of a refused location
 
 struct MdlselState {
@@ -142,12 +142,7 @@ void mdlsel_keep_view() { mdlsel_word(14) = mqvd_list_first_shown(g_mdlsel.model
 
 // Moves the view so that `first` is its first row, the last row kept at
 // the bottom when fewer than a view lie below it, never above row 1.
-void mdlsel_scroll(int first) {
-  const int visible = mdlsel_visible();
-  first = std::clamp(first, 1, std::max(g_mdlsel.count, 1));
-  if (visible > 0 && g_mdlsel.count - first + 1 < visible) first = std::max(g_mdlsel.count - visible + 1, 1);
-  UI_uiapi_ListSetPosition(g_mdlsel.models, first);
-}
+void mdlsel_scroll(int first) { mqvd::scroll_to_kept(g_mdlsel.models, first, g_mdlsel.count); }
 
 // Lists the location; false (the error shown) when it cannot be listed.
 bool mdlsel_list() {
@@ -189,7 +184,7 @@ void mdlsel_host_enable() {
 void mdlsel_complete_pattern() {
   IDM_idm_system_setpnfield(&g_mdlsel.location);
   if (g_mdlsel.criteria.options & IDM_SEARCH_NAME) {
-    char completed[kIdmPnTextMax + 18] = {};
+    char completed[kIdmPnTextMax + 1] = {};
     idm_system_pnfill(g_mdlsel.criteria.name, completed);
     std::snprintf(g_mdlsel.criteria.name, sizeof g_mdlsel.criteria.name, "%s", completed);
   }
@@ -323,15 +318,8 @@ void mdlsel_on_add(UiObject*, UiEvent*, void*) {
 }
 
 void mdlsel_empty_selected() {
-  if (mdlsel_app()) {
-    mqvd_modellist_close(g_mdlsel.selected);
-    mqvd_modellist_open(kMdlselType);
-    mdlsel_label(MQVD_MDLSEL_APPLABEL, " ");
-  } else {
-    mqvd_sellist_close(g_mdlsel.selected);
-    mqvd_sellist_open(kMdlselType);
-    mdlsel_label(MQVD_MDLSEL_SELCOUNT, "0");
-  }
+  mqvd::reopen_picked(g_mdlsel.selected, mdlsel_app(), kMdlselType, mdlsel_obj(MQVD_MDLSEL_APPLABEL),
+                      mdlsel_obj(MQVD_MDLSEL_SELCOUNT));
 }
 
 void mdlsel_on_clear(UiObject*, UiEvent*, void*) {
@@ -485,9 +473,7 @@ void mdlsel_on_page(UiObject* field, UiEvent* ev, void*) {
 }
 
 void mdlsel_on_toggle(UiObject* toggle, UiEvent*, void* client) {
-  int on = 0;
-  UI_uiapi_VaGetValues(toggle, UI_ATTR_TOGGLE, &on, 0);
-  on = on ? 1 : 0;
+  const int on = mqvd::toggle_on(toggle);
   switch (static_cast<int>(reinterpret_cast<intptr_t>(client))) {
     case 12:
       mdlsel_word(2) = on;
@@ -641,18 +627,8 @@ int mqvd_mdlsel_append(UiObject* list, int mode, int type, const void* record) {
 void mqvd_mdlsel_drawrow(UiObject* list, UiEvent* ev, void*) {
   if (ev == nullptr) return;
   MdlselState& s = g_mdlsel;
-  UiDrawContext* ctx = ev->context;
   if (ev->detail == 16) {
-    if (ev->packet) {
-      UI_uidsp_SetBackgroundValue(ev->packet, 0);
-      UI_uidsp_SetMarkerSize(ev->packet, 1);
-      UI_uidsp_SetLineWidth(ev->packet, 0);
-    }
-    mqvd_mdlsel_palette(nullptr);
-    s.cell_colours[0] = UI_uidsp_SetAdaptiveRGBValue(0, 0, 0);
-    s.cell_colours[1] = UI_uidsp_SetAdaptiveRGBValue(255, 255, 255);
-    s.cell_colours[2] = UI_uidsp_SetAdaptiveRGBValue(255, 255, 0);
-    s.cell_colours[3] = UI_uidsp_SetAdaptiveRGBValue(0, 0, 255);
+    mqvd::row_palette(ev->packet, s.cell_colours);
     return;
   }
   // The selection changed without a row to draw (the toolkit's selection
@@ -661,35 +637,17 @@ void mqvd_mdlsel_drawrow(UiObject* list, UiEvent* ev, void*) {
     if (s.window != nullptr) mdlsel_follow_selection(list, UI_uiapi_LBoxGetSelCount(list) > 0);
     return;
   }
-  if (ctx == nullptr || ctx->canvas == nullptr || ev->packet == nullptr) return;
-  const bool selected = (ctx->state & 1) != 0;
-  const UiRect& r = ctx->rect;
-  // The text with the details blanked when they are hidden.
-  std::string text(ev->text ? ev->text : "", ev->text ? strnlen(ev->text, std::max(ev->text_length, 0)) : 0);
-  if ((s.options.words[2] & 1) == 0 && text.size() > kMdlselTextColumn)
-    std::fill(text.begin() + kMdlselTextColumn, text.end(), ' ');
-  auto draw_text = [&](int colour) {
-    UI_uidsp_SetColorValue(ev->packet, s.cell_colours[colour]);
-    UI_uidsp_DrawText(ctx->canvas, r.x, r.y, r.width, r.height, text.c_str(), static_cast<int>(text.size()));
-  };
-  auto background = [&]() {
-    UI_uidsp_SetColorValue(ev->packet, s.cell_colours[selected ? 3 : 1]);
-    UI_uidsp_FillRectangle(ctx->canvas, r.x, r.y, r.width, r.height);
-  };
-  if (ev->detail == 17 && ctx->action == 0) {
-    background();
-    draw_text(selected ? 2 : 0);
+  mqvd::ListRow row;
+  if (!mqvd::open_row(ev, s.cell_colours, (s.options.words[2] & 1) != 0, &row) || mqvd::paint_plain_row(row)) return;
+  if (ev->detail == 17 && row.ctx->action == 0) {
+    row.background();
+    row.draw_text(row.selected ? mqvd::kRowYellow : mqvd::kRowBlack);
     if (ev->row > 0 && mqvd_pagelist_loaded(ev->row) == 0)
       mqvd_pagelist_load(list, s.criteria.date_form, kMdlselType, &s.location, ev->row);
     if (s.window != nullptr) mdlsel_show_pages();
-    if (ctx->state & 2) mqvd_pagelist_focus(ctx->canvas, ev->packet, &ctx->rect);
-  } else if (ev->detail == 17 && ctx->action == 1) {
-    background();
-    draw_text(0);
-  } else if (ev->detail == 17 && ctx->action == 2) {
-    mqvd_pagelist_focus(ctx->canvas, ev->packet, &ctx->rect);
+    if (row.ctx->state & 2) row.focus();
   } else if (ev->detail == 8 || ev->detail == 24) {
-    draw_text(ev->detail == 8 ? 2 : 0);
+    row.draw_text(ev->detail == 8 ? mqvd::kRowYellow : mqvd::kRowBlack);
     if (s.window != nullptr) mdlsel_follow_selection(list, ev->detail == 8);
   }
 }
@@ -785,16 +743,11 @@ int MQVD_mqvd_mdlsel(MqvdModelSelOptions* options, IdmModelS* location, IdmSearc
   s.selection = selection;
   s.add_mode = 1;
 
-  const bool opened = mdlsel_app() ? mqvd_modellist_open(kMdlselType) != 0 : mqvd_sellist_open(kMdlselType) != 0;
-  if (!opened) {
-    MQVD_mqvd_parwin_pop();
+  if (!mqvd::open_picked(mdlsel_app(), kMdlselType, mdlsel_obj(MQVD_MDLSEL_APPLABEL),
+                         mdlsel_obj(MQVD_MDLSEL_SELCOUNT))) {
     s.window = nullptr;
     return 0;
   }
-  if (mdlsel_app())
-    mdlsel_label(MQVD_MDLSEL_APPLABEL, "");
-  else
-    mdlsel_label(MQVD_MDLSEL_SELCOUNT, "0");
 
   mqvd_pagelist_reset(s.models);
   mqvd_list_deselect(s.models);
@@ -812,12 +765,7 @@ int MQVD_mqvd_mdlsel(MqvdModelSelOptions* options, IdmModelS* location, IdmSearc
 
   UI_uiapi_MapObject(s.window);
 
-  if (mdlsel_app())
-    mqvd_modellist_close(s.selected);
-  else
-    mqvd_sellist_close(s.selected);
-  mqvd_pagelist_close(kMdlselType);
-  mqvd_pagelist_reset(s.models);
+  mqvd::close_picked(s.selected, mdlsel_app(), kMdlselType, s.models);
   if (s.result == 1) {
     *location = s.location;
     *criteria = s.criteria;

@@ -72,11 +72,11 @@ int mqvd_mdlsel_pattern(const char* typed, IdmSearchCriteria* criteria, char* te
     for (int i = 1; i < fields; ++i) text += ',';
   }
   text.resize(std::min<size_t>(text.size(), kIdmPnTextMax));
-  char completed[kIdmPnTextMax + 18] = {};
+  char completed[kIdmPnTextMax + 1] = {};
   const int kept = idm_system_pnfill(text.c_str(), completed);
   criteria->options &= ~IDM_SEARCH_NAME;
   if (kept) {
-    char wild[32] = {};
+    char wild[kIdmPnLength + 1] = {};  // the 20 positions of a name
     IDM_idm1_idmstr_wildtostr(completed, &table, wild);
     if (std::string(wild).find_first_not_of(',') != std::string::npos) criteria->options |= IDM_SEARCH_NAME;
     if (templ) std::snprintf(templ, 21, "%s", wild);

@@ -2,10 +2,38 @@
 
 #include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/server_lists.h"
+#include "idmsys/mqvd/messages.h"
 #include "idmsys/mqvd/report_file.h"
 #include "idmsys/mqvd/selection.h"
 
 namespace mqvd {
+
+void press_walk_button(OperatingContext* op, UiObject* object, const WalkButtons& buttons, int header_kind,
+                       bool* stopped, void (*walk)(bool all), void (*read_choice)(), void (*select)()) {
+  auto is = [&](int number) { return object == UI_uiapi_FindObjectByWin(op->window, number); };
+  if (is(buttons.one)) {
+    walk(false);
+  } else if (is(buttons.all)) {
+    walk(true);
+  } else if (is(buttons.skip)) {
+    read_choice();
+    skip_model(op, header_kind);
+  } else if (is(buttons.cancel)) {
+    UI_uiapi_UnmapObject(op->window);
+    *stopped = true;
+  } else if (is(buttons.select)) {
+    select();
+  }
+}
+
+bool ask_all(UiObject* window, int question) {
+  char text[kMqvdTextMax] = "";
+  int answer = kMqvdAnswerNo;
+  mqvd_question_text(question, text);
+  mqvd_msgdlg(window, text, 2, 3, &answer);
+  return answer != kMqvdAnswerNo;
+}
+
 namespace {
 
 bool walk_show_next(OperatingContext* ctx) {

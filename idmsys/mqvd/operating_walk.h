@@ -31,6 +31,21 @@ bool walk_models(OperatingContext* ctx, bool all, int header_kind, const bool* s
 // (closing after the last).
 void skip_model(OperatingContext* ctx, int header_kind);
 
+// The buttons of a conversion dialog.
+struct WalkButtons {
+  int one, all, skip, cancel, select;
+};
+// A press of one of them: one model or all remaining ones walked by
+// `walk`, Skip with the replacement choice read first, Cancel closing the
+// dialog and stopping a walk under way, the destination's selection by
+// `select`.
+void press_walk_button(OperatingContext* op, UiObject* object, const WalkButtons& buttons, int header_kind,
+                       bool* stopped, void (*walk)(bool all), void (*read_choice)(), void (*select)());
+
+// Asks the question of the messages (its number) before All walks the
+// remaining models: true when the operator answered yes.
+bool ask_all(UiObject* window, int question);
+
 // 0 when the volume is in the data manager's list of volumes of the record
 // type (1 server volumes, 3 client volumes), else the code of the message: 200, 140
 // or the data manager's error.

@@ -110,13 +110,7 @@ int osqv_step(const IdmModelS&, void*) {
 
 void osqv_files(bool all) {
   OsqvContext* ctx = &g_osqv;
-  if (all) {
-    char question[kMqvdTextMax] = "";
-    int answer = kMqvdAnswerNo;
-    mqvd_question_text(11, question);
-    mqvd_msgdlg(ctx->op.window, question, 2, 3, &answer);
-    if (answer == kMqvdAnswerNo) return;
-  }
+  if (all && !mqvd::ask_all(ctx->op.window, 11)) return;
   osqv_read_choice();
   ctx->target = IdmModelS{};
   osqv_fields().read(&ctx->target);
@@ -145,19 +139,8 @@ void osqv_select_location() {
 
 void osqv_handler(UiObject* object, UiEvent*, void* context) {
   if (context == nullptr) return;
-  if (object == osqv_object(MQVD_OSQV_ONE)) {
-    osqv_files(false);
-  } else if (object == osqv_object(MQVD_OSQV_ALL)) {
-    osqv_files(true);
-  } else if (object == osqv_object(MQVD_OSQV_SKIP)) {
-    osqv_read_choice();
-    mqvd::skip_model(&g_osqv.op, MQVD_REPORT_OSQV);
-  } else if (object == osqv_object(MQVD_OSQV_CANCEL)) {
-    UI_uiapi_UnmapObject(g_osqv.op.window);
-    g_osqv_stopped = true;
-  } else if (object == osqv_object(MQVD_OSQV_SELECT)) {
-    osqv_select_location();
-  }
+  static constexpr mqvd::WalkButtons kWalk = {MQVD_OSQV_ONE, MQVD_OSQV_ALL, MQVD_OSQV_SKIP, MQVD_OSQV_CANCEL, MQVD_OSQV_SELECT};
+  mqvd::press_walk_button(&g_osqv.op, object, kWalk, MQVD_REPORT_OSQV, &g_osqv_stopped, osqv_files, osqv_read_choice, osqv_select_location);
 }
 
 }  // namespace

@@ -112,13 +112,7 @@ void password_refuse(int message) {
 
 void password_models(bool all) {
   PasswordContext* ctx = &g_password;
-  if (all) {
-    char question[kMqvdTextMax] = "";
-    int answer = kMqvdAnswerNo;
-    mqvd_question_text(5, question);
-    mqvd_msgdlg(ctx->op.window, question, 2, 3, &answer);
-    if (answer == kMqvdAnswerNo) return;
-  }
+  if (all && !mqvd::ask_all(ctx->op.window, 5)) return;
   password_forget();
   if (int message = password_read(MQVD_PASSWORD_CURRENT, ctx->current)) return password_refuse(message);
   if (ctx->mode == 1) {

@@ -85,13 +85,7 @@ void qvos_enable(int on) {
 
 void qvos_models(bool all) {
   QvosContext* ctx = &g_qvos;
-  if (all) {
-    char question[kMqvdTextMax] = "";
-    int answer = kMqvdAnswerNo;
-    mqvd_question_text(11, question);
-    mqvd_msgdlg(ctx->op.window, question, 2, 3, &answer);
-    if (answer == kMqvdAnswerNo) return;
-  }
+  if (all && !mqvd::ask_all(ctx->op.window, 11)) return;
   qvos_read_choice();
   ctx->target = IdmModelSC{};
   qvos_read_directory(&ctx->target);
@@ -116,19 +110,8 @@ void qvos_select_directory() {
 
 void qvos_handler(UiObject* object, UiEvent*, void* context) {
   if (context == nullptr) return;
-  if (object == qvos_object(MQVD_QVOS_ONE)) {
-    qvos_models(false);
-  } else if (object == qvos_object(MQVD_QVOS_ALL)) {
-    qvos_models(true);
-  } else if (object == qvos_object(MQVD_QVOS_SKIP)) {
-    qvos_read_choice();
-    mqvd::skip_model(&g_qvos.op, MQVD_REPORT_QVOS);
-  } else if (object == qvos_object(MQVD_QVOS_CANCEL)) {
-    UI_uiapi_UnmapObject(g_qvos.op.window);
-    g_qvos_stopped = true;
-  } else if (object == qvos_object(MQVD_QVOS_SELECT)) {
-    qvos_select_directory();
-  }
+  static constexpr mqvd::WalkButtons kWalk = {MQVD_QVOS_ONE, MQVD_QVOS_ALL, MQVD_QVOS_SKIP, MQVD_QVOS_CANCEL, MQVD_QVOS_SELECT};
+  mqvd::press_walk_button(&g_qvos.op, object, kWalk, MQVD_REPORT_QVOS, &g_qvos_stopped, qvos_models, qvos_read_choice, qvos_select_directory);
 }
 
 }  // namespace

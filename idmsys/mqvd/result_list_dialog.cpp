@@ -134,8 +134,6 @@ void caps_cancel(UiObject*, UiEvent*, void*) {
   caps_close();
 }
 
-void caps_notice(UiObject*, UiEvent*, void*) {}
-
 // Every caller's record 2, then each listed one 1 (chosen) or 0.
 void caps_answer(IdmMem* models) {
   CapsState& s = g_caps;
@@ -183,7 +181,7 @@ int MQVD_mqvd_qvcaps(int32_t mode, IdmMem* models) {
   MQVD_mqvd_parwin_get(&parent);
   if (parent == MQVD_SCREEN) {
     s.own_window = true;
-    UI_uiapi_RegisterEventHandler(s.window, UI_EV_WIN_NOTICE2, caps_notice, nullptr);
+    UI_uiapi_RegisterEventHandler(s.window, UI_EV_WIN_NOTICE2, mqvd_win_notice, nullptr);
     UI_uiapi_InitWindow(s.window);
   } else {
     int already = 0;

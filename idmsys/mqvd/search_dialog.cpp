@@ -227,7 +227,7 @@ void search_ok_name(SearchDialogContext* ctx) {
     return;
   }
   std::string pattern = typed.substr(0, kIdmPnTextMax);
-  char completed[kIdmPnTextMax + 18] = {};
+  char completed[kIdmPnTextMax + 1] = {};
   const int kept = idm_system_pnfill(pattern.c_str(), completed);
   search_copy(c.name, sizeof c.name, completed);
   IdmPnFields table{};

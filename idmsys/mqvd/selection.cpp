@@ -299,7 +299,7 @@ int mqvd_sel_show_osqv(UiObject* label, UiObject* name_field, IdmMemArray* selec
   char path[1200] = "";
   CFU_osut_mkpath(1, c->vol, c->path, c->name, path);
   UI_uiapi_VaSetValues(label, UI_ATTR_LABEL, path, 0);
-  char name[64] = "";
+  char name[sizeof c->name] = "";  // the name without its extension is no longer
   const char* ext = IDMINI_idm_cfinfo_cfgext_os();
   CFU_osut_delext(c->name, ext ? ext : "", name);
   std::snprintf(c->name, sizeof c->name, "%s", name);

@@ -78,13 +78,7 @@ void text_enable(int on) {
 
 void text_models(bool all) {
   TextContext* ctx = &g_text;
-  if (all) {
-    char question[kMqvdTextMax] = "";
-    int answer = kMqvdAnswerNo;
-    mqvd_question_text(6, question);
-    mqvd_msgdlg(ctx->op.window, question, 2, 3, &answer);
-    if (answer == kMqvdAnswerNo) return;
-  }
+  if (all && !mqvd::ask_all(ctx->op.window, 6)) return;
   const char* typed = nullptr;
   if (UI_uiapi_VaGetValues(ctx->field, UI_ATTR_FIELD_TEXT, &typed, 0) != 0) return;
   // The field may hold more than a model text: the text handed on is cut to

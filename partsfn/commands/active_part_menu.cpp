@@ -2,11 +2,11 @@
 // menu-bar choice of the active part.
 #include "partsfn/commands/active_part_menu.h"
 
+#include "partsfn/commands/contour_commands.h"
 #include "partsfn/commands/define_menus.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
 #include "partsfn/commands/members_menu.h"
-#include "partsfn/commands/pending_menus.h"
 #include "partsfn/commands/place_menu.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"

@@ -179,16 +179,6 @@ int32_t define_scale_angle_keyin(int32_t row, int32_t* refusal) {
   }
 }
 
-// A pick during the placement: 0 for the item itself (the pass again),
-// else 5 (a pick of another row leaves the calling row unmarked).
-int32_t define_place_pick(int32_t row, int32_t item) {
-  int32_t r = 0, i = 0;
-  DLM_attn_mnuslt(&r, &i);
-  if (r == row && i == item) return 0;
-  if (r != row) DLM_menu_weakchg(-1, row, 0);
-  return 5;
-}
-
 // A keyed position in axis coordinates into the working origin: 0 with a
 // point, 1 to ask again, or the attention that ended it.  In menu 3 one
 // number from an empty text also takes the identity direction and scale.
@@ -277,8 +267,12 @@ PartId define_default_id() {
   return id;
 }
 
+// The new part goes with its part element, and the erasure is committed.
 void define_erase_new_part(DefineState& s) {
-  if (s.part.elem != 0) C_parts_erasepa(1, &s.part);
+  if (s.part.elem != 0) {
+    parts_erase_whole(&s.part);
+    C_mgqry_update(1);
+  }
   s.part = ElemPtr{0, 0};
   s.id_given = s.placed = 0;
 }
@@ -411,10 +405,7 @@ int32_t parts_part_id(int32_t row, int32_t item, const ElemPtr* part, int32_t* r
     DLM_attn_attn(C_parts_paatnkey(0x4), &code);
     parts_clear_refusal(refusal);
     if (code == DLM_ATTN_MENU) {
-      int32_t r = 0, i = 0;
-      DLM_attn_mnuslt(&r, &i);
-      if (r == row && i == item) continue;
-      if (r != row) DLM_menu_weakchg(-1, row, 0);
+      if (parts_step_menu_pick(row, item, 1) == 0) continue;
       return 5;
     }
     if (code != DLM_ATTN_KEYIN) return code;
@@ -485,13 +476,13 @@ int32_t parts_part_place(int32_t menu, int32_t row, int32_t item, const ElemPtr*
       case DLM_ATTN_REPLY: {
         C_parts_clrmsg(define_msg7(16));
         int32_t rc = define_scale_angle_keyin(row, refusal);
-        if (rc == DLM_ATTN_MENU) rc = define_place_pick(row, item);
+        if (rc == DLM_ATTN_MENU) rc = parts_step_menu_pick(row, item, 1);
         if (rc != 0) result = rc, done = true;
         else if (*placed) position = true;
         break;
       }
       case DLM_ATTN_MENU:
-        if (define_place_pick(row, item) != 0) result = 5, done = true;
+        if (parts_step_menu_pick(row, item, 1) != 0) result = 5, done = true;
         break;
       default: result = code, done = true; break;
     }

@@ -10,7 +10,6 @@
 #include "partsfn/commands/filing_steps.h"
 #include "partsfn/commands/active_part_menu.h"
 #include "partsfn/commands/menu_loop.h"
-#include "partsfn/commands/pending_menus.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"
 #include "partsfn/display/window_openers.h"

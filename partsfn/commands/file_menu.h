@@ -13,9 +13,9 @@
 
 extern "C" {
 
-// Menu 14 (main menu row 1 item 2): 5 a pending menu pick, 6 the end of
-// the command, else done.  parts_file_menu itself is declared with the
-// other main-menu entries.
+// Menu 14 (main menu row 1 item 2): takes the refusal word; 5 a pending
+// menu pick, 6 the end of the command, else done.
+int32_t parts_file_menu(int32_t* refusal);
 int32_t parts_file_dispatch(int32_t menu, int32_t row, int32_t item, int32_t* refusal, const ElemPtr* view,
                             int32_t* mode, int32_t* preselection);
 int32_t parts_file_pick(int32_t code, int32_t* refusal, int32_t* preselection);

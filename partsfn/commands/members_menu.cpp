@@ -424,17 +424,6 @@ int32_t members_dispatch(PartsMenuLoop* loop, int32_t row, int32_t item) {
   return 0;
 }
 
-// A pick of a menu item during a command: 0 for the command's own item
-// (the pass again), else 5 (a pick of another row leaves the calling row
-// with nothing chosen).
-int32_t members_menu_pick(int32_t row, int32_t item) {
-  int32_t r = 0, i = 0;
-  DLM_attn_mnuslt(&r, &i);
-  if (r == row && i == item) return 0;
-  if (r != row) DLM_menu_change(-1, row, 0);
-  return 5;
-}
-
 }  // namespace
 
 extern "C" {
@@ -502,7 +491,7 @@ int32_t parts_edit_members(int32_t row, int32_t item, int32_t* refusal) {
         break;
       }
       case DLM_ATTN_MENU:
-        if (members_menu_pick(row, item) != 0) result = 5, done = true;
+        if (parts_step_menu_pick(row, item, 0) != 0) result = 5, done = true;
         break;
       default: result = code, done = true; break;
     }
@@ -562,7 +551,7 @@ int32_t parts_end_sharing(int32_t row, int32_t item, int32_t* refusal) {
         break;
       case DLM_ATTN_END: result = 6, done = true; break;
       case DLM_ATTN_MENU:
-        if (members_menu_pick(row, item) != 0) result = 5, done = true;
+        if (parts_step_menu_pick(row, item, 0) != 0) result = 5, done = true;
         break;
       default: break;
     }

@@ -76,6 +76,20 @@ int32_t parts_row_or_pick(int32_t query_row, int32_t* refusal, int32_t* row, int
   return *item == -1 ? 5 : 0;
 }
 
+int32_t parts_step_menu_pick(int32_t row, int32_t item, int32_t weak) {
+  int32_t r = 0, i = 0;
+  DLM_attn_mnuslt(&r, &i);
+  if (r == row && i == item) return 0;
+  if (r != row) {
+    if (weak) {
+      DLM_menu_weakchg(-1, row, 0);
+    } else {
+      DLM_menu_change(-1, row, 0);
+    }
+  }
+  return 5;
+}
+
 void parts_show_refusal(int32_t* refusal, MsgId message) {
   *refusal = static_cast<int32_t>(message);
   C_parts_dspmsg(message);

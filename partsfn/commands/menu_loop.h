@@ -68,6 +68,12 @@ void parts_show_refusal(int32_t* refusal, MsgId message);
 // (the caller asks again).
 int32_t parts_row_or_pick(int32_t query_row, int32_t* refusal, int32_t* row, int32_t* item);
 
+// The menu pick a command's step waits on, read: 0 for the step's own row
+// and item (the step again), else 5 (the pick is handed on).  A pick of
+// another row leaves the calling row unmarked: its mark only when weak is
+// 1, else with nothing chosen.
+int32_t parts_step_menu_pick(int32_t row, int32_t item, int32_t weak);
+
 // The wait of the menus that work on the active part (4 and 5), after the
 // pass has shown the active part's id: a pending pick (last result 5) is
 // read, else prompt 7/6 waits for a pick, a key-in or a menu pick, the

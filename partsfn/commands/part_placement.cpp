@@ -95,13 +95,7 @@ int32_t parts_position_keyin(int32_t row, int32_t item, const double* axis, doub
     int32_t code = 0;
     DLM_attn_attn(0x4, &code);
     C_parts_clrmsg(placing_msg7(18));
-    if (code == DLM_ATTN_MENU && row != 0) {
-      int32_t r = 0, i = 0;
-      DLM_attn_mnuslt(&r, &i);
-      if (r == row && i == item) return 1;
-      if (r != row) DLM_menu_weakchg(-1, row, 0);
-      return 5;
-    }
+    if (code == DLM_ATTN_MENU && row != 0) return parts_step_menu_pick(row, item, 1) == 0 ? 1 : 5;
     if (code != DLM_ATTN_KEYIN) return code;
     DLM_attn_keydbl(1, &keyed, &xy[1]);
   } else if (keyed <= 1) {

@@ -252,10 +252,7 @@ int32_t C_parts_mnheight(const ElemPtr* part, int32_t row, int32_t item, int32_t
     }
     if (code == DLM_ATTN_REPLY) return 0;
     if (code != DLM_ATTN_MENU) return code;
-    int32_t r = 0, i = 0;
-    DLM_attn_mnuslt(&r, &i);
-    if (r == row && i == item) continue;
-    if (r != row) DLM_menu_change(-1, row, 0);
+    if (parts_step_menu_pick(row, item, 0) == 0) continue;
     return 5;
   }
 }

@@ -63,6 +63,14 @@ bool frame_place(int32_t window, int32_t placement, FrameRect* r) {
          DLM_pop_SetObjectSize(window, 0, r->x, r->y, r->width, r->height) == 0;
 }
 
+// The change of one side of the grown object: the asked change, but a
+// shrink stops at the least side (one unit), or takes nothing from a side
+// that is no longer than that already.
+int32_t frame_change(int32_t side, int32_t asked, int32_t least) {
+  if (asked >= 0 || side + asked >= least) return asked;
+  return side > least ? least - side : 0;
+}
+
 // The window code of an attention the filter ended the window on.
 int32_t frame_filter_code(int32_t attention) {
   switch (attention) {
@@ -100,19 +108,30 @@ int32_t parts_pop_layout(int32_t window, int32_t flags, int32_t* code) {
     *code = POP_DLGMGR_FAILED;
     return 0;
   }
-  const int32_t dw = (w - row->columns) * row->column_unit;
-  const int32_t dh = (h - row->lines) * row->line_unit;
-  std::vector<FrameRect> kept;
-  auto take = [&](int32_t object, int32_t grow_w, int32_t grow_h, int32_t move_x, int32_t move_y) {
+  // The grown object shrinks at most to one column and one line of its
+  // window (a list still shows a line, a drawing area a unit square): a
+  // window asked far below its default, as a stored size of 0 asks for the
+  // least one, would otherwise give the list a height of nothing or less.
+  // What lies below or right of it follows the change it really takes.
+  FrameRect grown{};
+  if (!frame_read(window, row->grown, &grown)) {
+    *code = POP_DLGMGR_FAILED;
+    return 0;
+  }
+  const int32_t dw = frame_change(grown.width, (w - row->columns) * row->column_unit, row->column_unit);
+  const int32_t dh = frame_change(grown.height, (h - row->lines) * row->line_unit, row->line_unit);
+  grown.width += dw, grown.height += dh;
+  std::vector<FrameRect> kept{grown};
+  auto take = [&](int32_t object, int32_t move_x, int32_t move_y) {
     FrameRect r{};
     if (!frame_read(window, object, &r)) return false;
-    r.width += grow_w, r.height += grow_h, r.x += move_x, r.y += move_y;
+    r.x += move_x, r.y += move_y;
     kept.push_back(r);
     return true;
   };
-  bool ok = take(row->grown, dw, dh, 0, 0);
-  for (int32_t object : row->down) ok = ok && take(object, 0, 0, 0, dh);
-  for (int32_t object : row->down_right) ok = ok && take(object, 0, 0, dw, dh);
+  bool ok = true;
+  for (int32_t object : row->down) ok = ok && take(object, 0, dh);
+  for (int32_t object : row->down_right) ok = ok && take(object, dw, dh);
   frame.width += dw, frame.height += dh;
   ok = ok && parts_pop_place(placement, frame.width, frame.height, &frame.x, &frame.y) == 0 &&
        DLM_pop_SetWindowMinSize(window, frame.width, frame.height) == 0 &&

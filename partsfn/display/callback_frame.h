@@ -14,7 +14,9 @@ extern "C" {
 // always); else the window and its list or drawing area grow by the
 // difference times the window's units, the objects below it move down and
 // those at its lower right move down and right, and the window's minimum
-// size becomes its new size.  1, or 0 with the window code in *code (27 a
+// size becomes its new size.  A shrink leaves the list or drawing area at
+// least one column wide and one line high (the objects beyond it move by
+// what it took).  1, or 0 with the window code in *code (27 a
 // dialog-manager call failed, 22 a window without a layout).
 int32_t parts_pop_layout(int32_t window, int32_t flags, int32_t* code);
 

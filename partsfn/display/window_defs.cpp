@@ -378,4 +378,12 @@ bool parts_pop_set_callbacks(int32_t window, ListWinCallback content, ListWinCal
   return true;
 }
 
+bool parts_pop_get_callbacks(int32_t window, ListWinCallback* content, ListWinCallback* event) {
+  const WindowCallbacks* c = callbacks_of(window);
+  if (!c) return false;
+  *content = c->content;
+  *event = c->event;
+  return true;
+}
+
 }  // extern "C"

@@ -85,6 +85,9 @@ int32_t parts_pop_srchimplib_same(const char* name);
 // whose callbacks are not built has none, and opening it fails (3003);
 // tests install their own here.  False for a window without a builder.
 bool parts_pop_set_callbacks(int32_t window, ListWinCallback content, ListWinCallback event);
+// The callbacks a window's definitions get now; false for a window without
+// a builder.
+bool parts_pop_get_callbacks(int32_t window, ListWinCallback* content, ListWinCallback* event);
 
 }  // extern "C"
 

@@ -247,6 +247,14 @@ int32_t C_parts_erasepa(int32_t mode, const ElemPtr* part) {
   return PARTS_OK;
 }
 
+int32_t parts_erase_whole(const ElemPtr* part) {
+  const int32_t rc = C_parts_erasepa(1, part);
+  if (rc != PARTS_OK) return rc;
+  int32_t status = 0;
+  C_mgers_erasez(part, &status);
+  return PARTS_OK;
+}
+
 }  // extern "C"
 
 namespace {

@@ -15,6 +15,12 @@ extern "C" {
 // own header too, any other mode keeps it with its origin element); 0, 1
 // when the nesting cannot be listed, 212 when memory runs out.
 int32_t C_parts_erasepa(int32_t mode, const ElemPtr* part);
+// Takes a part out of the drawing for good: C_parts_erasepa (1) and then
+// the part element itself, which C_parts_erasepa leaves to its caller (its
+// header slot would otherwise be handed to the next part while the element
+// still names it).  C_parts_erasepa's code; the element stays when that
+// fails.
+int32_t parts_erase_whole(const ElemPtr* part);
 // Mode 1 erases the members, data elements and the header itself; mode 2
 // keeps the header and its origin element.  0.
 int32_t C_parts_eraseph(int32_t mode, const ElemPtr* header);

@@ -2,6 +2,8 @@
 // execute menu (19: all parts, or marked ones), its editing menu (20), its
 // recover menu (21), contours and z values (22) and the hidden-line style
 // window.  Messages and menus are those of block 7.
+#include "partsfn/tables/hidden_command.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>

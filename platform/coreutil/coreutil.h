@@ -386,6 +386,13 @@ int32_t C_cptxt_txtprm(int32_t mode, int32_t* params);
 // characters drawn.  Each output may be null.  0, or 1 for no text.
 int32_t C_cptxt_txtsize(const ElemPtr* text, double* size, int32_t* p, int32_t* q, int32_t* mode);
 int32_t C_cptxt_txtwidth(const ElemPtr* text, double* width, int32_t* count);
+// The three attribute words of a text (its attribute data, handed from
+// one text to others unchanged): op 1 reads them into words[0..2], op 2
+// writes them.  The first is TextParams word 8 (the mode above), the
+// other two an application-data record of code 16 kept only while one of
+// them is not zero (absent, they read 0).  0; 1 for no text or another op;
+// 100 when the model refuses the store.
+int32_t C_cptxt_txtattr(int32_t op, const ElemPtr* text, int32_t* words);
 // The extent of a text: its drawn width (characters times width plus
 // spacing) and its total height (texts here are one line: the height).
 // 0, or 1 for no text.

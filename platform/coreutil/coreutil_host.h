@@ -87,9 +87,19 @@ enum DrawingResult : int {
   kDrawingWriteFailed = 8,  // save: the file cannot be written (an old file stays as it was)
 };
 
+// What a filing into the data manager writes into the drawing header: the
+// model name it is filed as (null: the name stays), and the account that
+// files it (null: the save's own), which becomes the updater and, for a
+// drawing filed for the first time (whose header names no creator yet),
+// the creator.
+struct DrawingFiling {
+  const char* name = nullptr;
+  const char* account = nullptr;
+};
 // Writes the instance to the file (replaced whole, or not at all).
 // Elements erased in the running step are left out; the step goes on.
-int save_drawing(int32_t instance, const std::string& host_path);
+// The header written is kept as the instance's.
+int save_drawing(int32_t instance, const std::string& host_path, const DrawingFiling* filing = nullptr);
 // Reads the file into a new instance (its number in `instance`, 0 on
 // failure).  Nothing is opened unless the whole drawing was read and
 // checked.

@@ -107,11 +107,21 @@ std::string drawing_name(const std::string& path) {
   return name;
 }
 
+bool blank_field(const char* field, size_t width) {
+  for (size_t i = 0; i < width; ++i)
+    if (field[i] != ' ' && field[i] != '\0') return false;
+  return true;
+}
+
 // The header of the instance's drawing: the one it was loaded with or
-// last saved with, else a new one; the update fields are set now.
-DwgHeaderV3 header_for(const Instance& in, const std::string& path) {
+// last saved with, else a new one; the update fields are set now.  A
+// filing names the drawing as the model it is filed as, and its account
+// is the updater, and the creator of a drawing filed for the first time
+// (a new header, or one that names no creator).
+DwgHeaderV3 header_for(const Instance& in, const std::string& path, const coreutil_host::DrawingFiling* filing) {
   DwgHeaderV3 h;
-  if (in.drawing_header.size() == sizeof h) {
+  const bool fresh = in.drawing_header.size() != sizeof h;
+  if (!fresh) {
     std::memcpy(&h, in.drawing_header.data(), sizeof h);
   } else {
     std::memset(&h, 0, sizeof h);
@@ -122,7 +132,15 @@ DwgHeaderV3 header_for(const Instance& in, const std::string& path) {
     std::memset(h.model_text, ' ', sizeof h.model_text);
     stamp(h.create_user, h.create_time, h.create_date);
   }
+  const bool first_filing = fresh || blank_field(h.create_user, sizeof h.create_user);
   stamp(h.update_user, h.update_time, h.update_date);
+  if (filing) {
+    if (filing->name) put_text(h.name, sizeof h.name, filing->name);
+    if (filing->account) {
+      put_text(h.update_user, sizeof h.update_user, filing->account);
+      if (first_filing) put_text(h.create_user, sizeof h.create_user, filing->account);
+    }
+  }
   return h;
 }
 
@@ -548,7 +566,7 @@ namespace coreutil_host {
 
 using namespace cu;
 
-int save_drawing(int32_t k, const std::string& host_path) {
+int save_drawing(int32_t k, const std::string& host_path, const DrawingFiling* filing) {
   Instance* live = instance(k);
   if (!live) return kDrawingNoModel;
   // The drawing holds the model as the running step leaves it: elements
@@ -556,7 +574,7 @@ int save_drawing(int32_t k, const std::string& host_path) {
   Instance copy = *live;
   for (int32_t p = 1; p < copy.header_end; p += kHeaderWords)
     if ((copy.header[p + kHFlags] & kFInUse) && (copy.header[p + kHFlags] & kFErased)) release_slot(copy, p);
-  DwgHeaderV3 header = header_for(copy, host_path);
+  DwgHeaderV3 header = header_for(copy, host_path, filing);
   Bytes plain;
   if (int rc = build_drawing(copy, k, header, plain); rc != kDrawingOk) return rc;
   void* packed = nullptr;

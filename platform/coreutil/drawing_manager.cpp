@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
@@ -137,15 +138,29 @@ int32_t C_drm_flfile(int32_t k, int32_t volume, const char* group, const char* u
                      DrmProgress progress) {
   if (!g_manager || !g_manager->store) return kDrmUnreachable;
   if (!group || !user || !name) return kDrmUnwritable;
+  cu::Instance* in = cu::instance(k);
+  if (!in) return kDrmUnwritable;
   DrmTempFile file(name);
   if (!file.ok()) return kDrmUnwritable;
-  int saved = coreutil_host::save_drawing(k, file.path());
+  // The drawing is filed under its new name, by the account logged on (none
+  // logged on: the save's own user).  The instance keeps the header it had
+  // until the drawing is filed.
+  char account[kDrmUserIdChars + 1] = {};
+  coreutil_host::DrawingFiling filing;
+  filing.name = name;
+  filing.account = C_drm_cfguid(account) == 0 && account[0] != '\0' ? account : nullptr;
+  const std::vector<uint8_t> header = in->drawing_header;
+  int saved = coreutil_host::save_drawing(k, file.path(), &filing);
   if (saved == coreutil_host::kDrawingNoRoom) return kDrmNoRoom;
   if (saved != coreutil_host::kDrawingOk) return kDrmUnwritable;
-  // Phase 0: the size; 2 asks for it alone.
-  if (progress && progress(0, 0, 0, 0, 0, 0, file.size()) == 2) return kDrmDone;
-  int code = g_manager->store(volume, group, user, name, file.path());
-  if (code == kDrmDone && progress) progress(1, 0, 0, 0, 0, 0, file.size());
+  // Phase 0: the size; 2 asks for it alone, and nothing is filed.
+  const bool size_only = progress && progress(0, 0, 0, 0, 0, 0, file.size()) == 2;
+  int code = size_only ? kDrmDone : g_manager->store(volume, group, user, name, file.path());
+  if (size_only || code != kDrmDone) {
+    if ((in = cu::instance(k)) != nullptr) in->drawing_header = header;
+    return code;
+  }
+  if (progress) progress(1, 0, 0, 0, 0, 0, file.size());
   return code;
 }
 

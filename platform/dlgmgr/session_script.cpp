@@ -305,9 +305,11 @@ std::string parse_line(Action& a) {
   } else if (w == "svg") {
     a.kind = Action::kHost;
     // `svg WINDOW/OBJECT FILE area` pictures what the area shows through
-    // its display parameters.
-    if (!count(2, 3) || (v.size() == 3 && (v[2] != "area" || v[0].find('/') == std::string::npos)))
-      return "svg takes VIEW FILE, or WINDOW/OBJECT FILE [area]";
+    // its display parameters; a view's picture may take `like EARLIER` and
+    // `title TEXT...` (the host reads them).
+    const bool area = v.size() >= 1 && v[0].find('/') != std::string::npos;
+    if (v.size() < 2 || (area && (v.size() > 3 || (v.size() == 3 && v[2] != "area"))))
+      return "svg takes VIEW FILE [like EARLIER] [title TEXT...], or WINDOW/OBJECT FILE [area]";
   } else if (w == "catalogue") {
     a.kind = Action::kHost;
     if (!count(1, 1)) return "catalogue takes FILE";

@@ -28,7 +28,10 @@
 //                            both forms run the drag callbacks there
 //   new [TYPE] | open FILE | run ENTRY [ARG...] | save FILE | svg VIEW FILE
 //                            host actions (new TYPE: a model of another
-//                            model type; run: an entry with its arguments)
+//                            model type; run: an entry with its arguments;
+//                            svg VIEW FILE [like EARLIER] [title TEXT...]:
+//                            the picture at the scale of the session's
+//                            picture EARLIER, with TEXT written above it)
 //   draw WHAT NAME ...       host action: the main program draws an element
 //   numitem NAME DRAWN RX RY [follow]   host action: a numbered library
 //                            item on a drawn element

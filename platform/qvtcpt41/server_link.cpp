@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -203,18 +204,34 @@ bool start_server(const std::string& socket) {
 // A connection to the server of the setting; when none answers and `start`
 // is set, the server is started and waited for.  -1 when there is none (in
 // time).
+// The program says on standard error that it starts a server, that it
+// waits for it and how that ended: the server outlives it.
 int open_link(const std::string& socket, bool start) {
   int fd = connect_to(socket);
   if (fd >= 0 || !start || (errno != ENOENT && errno != ECONNREFUSED)) return fd;
-  if (!start_server(socket)) return -1;
+  const std::string root = store_root();
+  std::fprintf(stderr, "no drawing server answers on %s: starting qvserverd in the background (store %s)\n",
+               socket.c_str(), root.c_str());
+  if (!start_server(socket)) {
+    std::fprintf(stderr, "the drawing server cannot be started (set QVSERVERD to the path of qvserverd)\n");
+    return -1;
+  }
+  std::fprintf(stderr, "waiting up to %d s for the drawing server to answer on %s\n",
+               static_cast<int>(kStartWaitMs / 1000), socket.c_str());
   NowFn now;
   SleepFn sleep;
   clock_seam(now, sleep);
   for (int64_t deadline = now() + kStartWaitMs; now() < deadline;) {
     sleep(kStartPollMs);
     fd = connect_to(socket);
-    if (fd >= 0) return fd;
+    if (fd >= 0) {
+      std::fprintf(stderr, "the drawing server answers on %s; it keeps running after this program ends\n",
+                   socket.c_str());
+      return fd;
+    }
   }
+  std::fprintf(stderr, "the drawing server did not answer on %s (is the store %s set up? see qvserveradm --help)\n",
+               socket.c_str(), root.c_str());
   return -1;
 }
 

@@ -50,6 +50,25 @@ void set_mm_pixel(double value);
 std::string svg_of(const ElemPtr& view);
 bool write_svg(const ElemPtr& view, const std::string& path, std::string* error);
 
+// What a picture of a view shows beyond the view: a title line written
+// above the drawing, and the frame (the model rectangle seen and the
+// pixels per model unit).  A frame that is set on the way in is kept: the
+// picture is drawn at its scale, round its rectangle grown to hold the
+// drawing, so that two pictures of one drawing compare at one scale.  The
+// frame drawn is handed back.
+struct PictureFrame {
+  bool set = false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  double pixels_per_unit = 0;
+  double stroke = 0;  // line width, in model units
+};
+struct PictureOptions {
+  std::string title;
+  PictureFrame frame;
+};
+std::string svg_of(const ElemPtr& view, PictureOptions* options);
+bool write_svg(const ElemPtr& view, PictureOptions* options, const std::string& path, std::string* error);
+
 // The same picture as a pop-up drawing area shows it: the rectangle its
 // display parameters (centre x, y, a pass-through word pair, the scale)
 // see on an area of width by height pixels, one model unit taking `unit`

@@ -295,7 +295,7 @@ ElemPtr boxed_part(const ElemPtr& e) {
   return found;
 }
 
-std::string picture(const ElemPtr& view, const AreaFrame* area) {
+std::string picture(const ElemPtr& view, const AreaFrame* area, ssrlib_host::PictureOptions* options) {
   std::vector<Shape> shapes;
   std::set<std::pair<int32_t, int32_t>> inside;  // members drawn with their compound
   for (const ElemPtr& e : area ? drawing_of(view.model) : C_mgqry_getgt(&view) == ELEM_DETAIL ? held_by(view) : shown(view)) {
@@ -320,17 +320,26 @@ std::string picture(const ElemPtr& view, const AreaFrame* area) {
   // An area's picture shows exactly the rectangle the area sees, at the
   // area's size; a view's is fitted round its elements.
   if (area) b = Bounds{}, b.add(area->x0, area->y0), b.add(area->x1, area->y1);
+  // A frame handed in keeps its scale and its stroke; the rectangle grows
+  // to hold this drawing too.
+  const bool framed = options && options->frame.set && options->frame.pixels_per_unit > 0;
+  if (framed) b.add(options->frame.x0, options->frame.y0), b.add(options->frame.x1, options->frame.y1);
   double w = std::max(b.x1 - b.x0, 1e-6), h = std::max(b.y1 - b.y0, 1e-6);
-  double size = std::max(w, h), margin = area ? 0.0 : size * 0.05;
-  double stroke = size / 400.0;
+  double size = std::max(w, h), margin = area || framed ? 0.0 : size * 0.05;
+  double stroke = framed ? options->frame.stroke : size / 400.0;
   char id[3] = "  ";
   coreutil_host::view_info(view, id, nullptr);
 
   std::ostringstream o;
-  double px = (area ? area->width : 800.0) / (w + 2 * margin);
-  o << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << num(b.x0 - margin) << " " << num(-b.y1 - margin)
-    << " " << num(w + 2 * margin) << " " << num(h + 2 * margin) << "\" width=\"" << num((w + 2 * margin) * px)
-    << "\" height=\"" << num((h + 2 * margin) * px) << "\">\n";
+  double px = framed ? options->frame.pixels_per_unit : (area ? area->width : 800.0) / (w + 2 * margin);
+  if (options)
+    options->frame = ssrlib_host::PictureFrame{true, b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin, px, stroke};
+  // The title: a band of 30 pixels above the drawing.
+  const bool titled = options && !options->title.empty();
+  const double band = titled ? 30.0 / px : 0.0;
+  o << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << num(b.x0 - margin) << " " << num(-b.y1 - margin - band)
+    << " " << num(w + 2 * margin) << " " << num(h + 2 * margin + band) << "\" width=\"" << num((w + 2 * margin) * px)
+    << "\" height=\"" << num((h + 2 * margin + band) * px) << "\">\n";
   o << "<title>view " << escape(id) << " (" << view.model << "/" << view.elem << ")";
   if (area)
     o << " in a drawing area, centre " << num((b.x0 + b.x1) / 2) << " " << num((b.y0 + b.y1) / 2) << ", "
@@ -339,8 +348,13 @@ std::string picture(const ElemPtr& view, const AreaFrame* area) {
   o << "<style>g{fill:none;stroke:#1a1a1a;stroke-width:" << num(stroke)
     << "} g.highlight{stroke:#d01010} circle.mark{fill:#1a1a1a} g.highlight circle.mark{fill:#d01010}"
        " text{fill:#1a1a1a;stroke:none;font-family:sans-serif} g.highlight text{fill:#d01010}</style>\n";
-  o << "<rect x=\"" << num(b.x0 - margin) << "\" y=\"" << num(-b.y1 - margin) << "\" width=\"" << num(w + 2 * margin)
-    << "\" height=\"" << num(h + 2 * margin) << "\" fill=\"#ffffff\" stroke=\"none\"/>\n";
+  o << "<rect x=\"" << num(b.x0 - margin) << "\" y=\"" << num(-b.y1 - margin - band) << "\" width=\"" << num(w + 2 * margin)
+    << "\" height=\"" << num(h + 2 * margin + band) << "\" fill=\"#ffffff\" stroke=\"none\"/>\n";
+  if (titled)
+    o << "<text class=\"title\" x=\"" << num(b.x0 - margin + 8.0 / px) << "\" y=\""
+      << num(-b.y1 - margin - band + 20.0 / px) << "\" font-size=\"" << num(13.0 / px)
+      << "\" style=\"fill:#1a1a1a;stroke:none;font-family:sans-serif;font-weight:bold\">"
+      << escape(to_utf8(options->title)) << "</text>\n";
   const double bounds[4] = {b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin};
   o << ssrlib_lattice::svg_lines(view, bounds, stroke);
   for (const Shape& s : shapes) write_shape(o, s, stroke * 2.5, false, "");
@@ -369,10 +383,16 @@ bool write_text(const std::string& text, const std::string& path, std::string* e
 
 }  // namespace
 
-std::string svg_of(const ElemPtr& view) { return picture(view, nullptr); }
+std::string svg_of(const ElemPtr& view) { return picture(view, nullptr, nullptr); }
 
 bool write_svg(const ElemPtr& view, const std::string& path, std::string* error) {
   return write_text(svg_of(view), path, error);
+}
+
+std::string svg_of(const ElemPtr& view, PictureOptions* options) { return picture(view, nullptr, options); }
+
+bool write_svg(const ElemPtr& view, PictureOptions* options, const std::string& path, std::string* error) {
+  return write_text(svg_of(view, options), path, error);
 }
 
 std::string svg_of_area(const ElemPtr& view, const double* parms, int32_t width, int32_t height, double unit) {
@@ -380,7 +400,7 @@ std::string svg_of_area(const ElemPtr& view, const double* parms, int32_t width,
   const double w = std::max(width, 1), h = std::max(height, 1);
   const AreaFrame area{parms[0] - w * per_pixel / 2, parms[1] - h * per_pixel / 2, parms[0] + w * per_pixel / 2,
                        parms[1] + h * per_pixel / 2, w, h};
-  return picture(view, &area);
+  return picture(view, &area, nullptr);
 }
 
 bool write_area_svg(const ElemPtr& view, const double* parms, int32_t width, int32_t height, double unit,

@@ -153,13 +153,15 @@ bool parse_resource(std::istream& in, Resource& res) {
   return true;
 }
 
-int uikit_fire(UiObject* object, UiEvent& ev) {
+// Each handler gets a copy of the event, or with `shared` the event itself,
+// as the handlers before it left it.
+int uikit_fire(UiObject* object, UiEvent& ev, bool shared = false) {
   std::vector<Handler> matching;
   for (const auto& h : st().handlers)
     if (h.object == object && h.event == ev.kind) matching.push_back(h);
   for (const auto& h : matching) {
     UiEvent copy = ev;
-    h.handler(object, &copy, h.client);
+    h.handler(object, shared ? &ev : &copy, h.client);
   }
   return static_cast<int>(matching.size());
 }
@@ -332,13 +334,15 @@ bool uikit_apply(const uikit::OperatorInput& in) {
     }
   } else if (in.action == "close") {
     // The window's frame closed: the window notice (detail 2) to the
-    // window's handlers; a modeless window is then taken off the screen,
-    // a modal one is left to its handlers.
+    // window's handlers, whose answer is the kind they leave in it
+    // ("notice <window> <kind>"); a modeless window is then taken off the
+    // screen, a modal one is left to its handlers.
     ev.kind = UI_EV_WIN_NOTICE2;
     ev.detail = 2;
     obj = win;
     note("operator " + name + " " + shown);
-    uikit_fire(obj, ev);
+    uikit_fire(obj, ev, true);
+    note("notice " + std::to_string(in.window) + " " + std::to_string(ev.kind));
     if (!win->modal && win->mapped) UI_uiapi_UnmapObject(win);
     return true;
   } else {

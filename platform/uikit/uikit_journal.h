@@ -21,6 +21,7 @@ namespace uikit {
 //   "message <mode> <icon> <style> <style> <text>"  "answer <n>"
 //   "help <help value> <file> <command>"  "cursor <window> <name>"
 //   "operator <window>/<object> <action> [<value>]" (a password as "*")
+//   "notice <window> <kind>" (after a close: the kind its handlers left)
 //   "filedialog <kind> <owner window> <title>|<directory>|<file>"
 //   "file <path>" or "file cancel" (the file dialog's answer)
 // Objects are named by window and object number (a window is <n>/0).

@@ -22,7 +22,7 @@ prefix=$work/prefix
 for f in lib/libidmsys.so lib/libksl.a lib/libtarvex_common.a lib/libqvtcpt41.so \
          include/tarvex/paramdes/solver/ksl.h include/tarvex/idmsys/dwgformat/drawing_header.h \
          lib/cmake/tarvex/tarvexConfig.cmake lib/pkgconfig/tarvex-ksl.pc lib/pkgconfig/tarvex-idmsys.pc \
-         bin/ksl-sketch bin/pdmlaunch; do
+         bin/ksl-sketch bin/pdmlaunch bin/qvparts bin/parts-hidden; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 # An internal header stays out.
@@ -32,6 +32,8 @@ if [ -e "$prefix/include/tarvex/paramdes/solver/nodes/geometry_node.h" ]; then
 fi
 # The installed programs find their libraries under the prefix.
 "$prefix/bin/ksl-sketch" --help > /dev/null
+"$prefix/bin/qvparts" --help > /dev/null
+"$prefix/bin/parts-hidden" --help > /dev/null
 
 echo "== find_package(tarvex)"
 mkdir "$work/src"

@@ -85,6 +85,39 @@ TEST(PdmLaunch, ARequestFileThatIsNoPlainFileEndsTheRunAtOnce) {
   }
 }
 
+// A -QUE file holding a line that the command line would refuse as a value
+// (a NUL, the end-of-text byte, an over-long line) or that is no request
+// (a header of its own) is refused whole, as the command line refuses the
+// value: nothing is queued and the result names the line, its control
+// characters shown.
+TEST(PdmLaunch, RequestFilesWithLinesNoValueMayHoldAreRefusedWhole) {
+  PdmEnv env;
+  const std::string queue = env.file("PDMBASE.DAT");
+  struct {
+    const char* fixture;
+    std::string shown;
+  } cases[] = {
+      {"refused_nul.que", "QV_MODEL(V:G,U/NUL<0x00>X)"},
+      {"refused_eot.que", "QV_MODEL(V:G,U/EOT<0x1A>after)"},
+      {"refused_long.que", "QV_FILE(H:/" + std::string(100, 'a')},  // cut to the message's room
+      {"refused_header.que", "999000"},
+  };
+  for (const auto& c : cases) {
+    write_file(queue, "001000\nQV_FILE(H:earlier)\n");
+    const std::string que = pdmtest::fixture(c.fixture);
+    testsupport::FakeClock clock;
+    EXPECT_EQ(run_launch({"-ERR", "-QUE", que.c_str()}), PDM_EXIT_BAD_VALUE) << c.fixture;
+    EXPECT_EQ(read_file(queue), "001000\nQV_FILE(H:earlier)\n") << c.fixture;
+    std::string result = read_file(env.file("PDMBASE.ERR"));
+    EXPECT_EQ(result.substr(0, 11 + c.shown.size()), "Parameter \"" + c.shown) << c.fixture;
+    EXPECT_EQ(result.find('\x1A'), std::string::npos) << c.fixture;
+    EXPECT_EQ(result.back(), '\n') << c.fixture;
+  }
+  // The command line's refused value is shown the same way.
+  EXPECT_EQ(run_launch({"-ERR", "-FILE", "a:one\x1Atail"}), PDM_EXIT_BAD_VALUE);
+  EXPECT_EQ(read_file(env.file("PDMBASE.ERR")), "Parameter \"a:one<0x1A>tail\" is invalid.\n\n");
+}
+
 TEST(PdmLaunch, AProgramKilledWhileWaitedForEndsTheWait) {
   PdmEnv env;
   // The running program, which this run does not start: another process

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <filesystem>
 #include <set>
 
 #include "idmsys/sys/line_file.h"
@@ -128,6 +129,39 @@ TEST(PdmQueue, ColumnLinesBecomeModelLines) {
   EXPECT_FALSE(pdm_que_line("QV_MODEL (VOL1:GRP1,USER01/PART1)    ", &out));
 }
 
+TEST(PdmQueue, RequestFileLinesTakenWholeOrRefused) {
+  using namespace std::string_literals;
+  struct {
+    std::string text;
+    std::vector<std::string> lines;  // none: refused
+    std::string refused;
+  } cases[] = {
+      // CR LF line ends, a last line without one, an end mark as the last byte.
+      {"QV_MODEL (A:G,U/M) {}\r\n{\r\n  qv_window(1,1,1,1,1,1,1,1,0)\r\n}\r\n\x1A",
+       {"QV_MODEL (A:G,U/M) {}", "{", "  qv_window(1,1,1,1,1,1,1,1,0)", "}"}, ""},
+      {"# a comment\n\n  QV_FILE(H:f)", {"# a comment", "", "  QV_FILE(H:f)"}, ""},
+      {"QV_FILE(H:f)\nQV_FILE(H:a\rb)\n", {}, "QV_FILE(H:a\rb)"},     // a lone CR
+      {"QV_FILE(H:f)\x1A\n", {}, "QV_FILE(H:f)\x1A"},                  // an end mark inside
+      {"QV_FILE(H:f\n", {}, "QV_FILE(H:f"},                              // no closing parenthesis
+      {"QV_FILE(H:f) x\n", {}, "QV_FILE(H:f) x"},                        // more after it
+      {"QV_FILE H:f)\n", {}, "QV_FILE H:f)"},
+      {"MODEL1\n", {}, "MODEL1"},                                        // no request
+      {"#end01\n", {}, "#end01"},                                        // read as a header
+      {"QV_FILE(" + std::string(1014, 'a') + ")\n", {"QV_FILE(" + std::string(1014, 'a') + ")"}, ""},
+      {"QV_FILE(" + std::string(1015, 'a') + ")\n", {}, "QV_FILE(" + std::string(1015, 'a') + ")"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    std::string refused;
+    int result = pdm_request_file_lines(c.text, &lines, &refused);
+    EXPECT_EQ(result, c.lines.empty() ? PDM_QUEUE_REQUEST : PDM_QUEUE_OK) << c.text;
+    EXPECT_EQ(lines, c.lines) << c.text;
+    if (c.lines.empty()) {
+      EXPECT_EQ(refused, c.refused) << c.text;
+    }
+  }
+}
+
 TEST(PdmQueue, CompactionDropsDoneEntries) {
   PdmEnv env;
   write_file(env.file("PDMVIEW.DAT"),
@@ -167,10 +201,36 @@ TEST(PdmQueue, CompactionKilledAtAnyStepKeepsEveryEntryOnce) {
       break;
     }
   }
-  // What the killed runs left beside the queue is never taken for it.
+  // What the killed runs left beside the queue is never taken for it, and
+  // the next run under the queue's lock removes it.
   write_file(queue, before);
   EXPECT_EQ(pdm_queue_compact(1), PDM_QUEUE_OK);
   EXPECT_EQ(read_file(queue), after);
+  for (const auto& e : std::filesystem::directory_iterator(env.dir()))
+    EXPECT_EQ(e.path().filename().string().rfind("PDMBASE.DAT.", 0), std::string::npos) << e.path();
+}
+
+// Only the fresh files of this queue's own rewrites go: not another file of
+// a like name, a link planted under such a name, or the file it points to.
+TEST(PdmQueue, StaleRewritesRemovedOnlyTheirOwn) {
+  PdmEnv env;
+  testsupport::TempDir elsewhere;
+  write_file(elsewhere.file("victim"), "precious\n");
+  const std::vector<std::string> kept = {"PDMBASE.DAT.abc12", "PDMBASE.DAT.abc1234", "PDMBASE.DAT.ab-123",
+                                         "PDMVIEW.DAT.abc123", "XPDMBASE.DAT.abc123", "PDMBASE.DAT.LINK01"};
+  for (const std::string& name : kept)
+    if (name != "PDMBASE.DAT.LINK01") write_file(env.file(name), "x\n");
+  ASSERT_EQ(symlink(elsewhere.file("victim").c_str(), env.file("PDMBASE.DAT.LINK01").c_str()), 0);
+  write_file(env.file("PDMBASE.DAT.Zq81xA"), "000000\nQV_FILE(H:half)\n");
+  OptionStore store;
+  store.files = {"H:f"};
+  PdmEntry entry;
+  ASSERT_EQ(pdm_queue_append(store, &entry), PDM_QUEUE_OK);
+  EXPECT_FALSE(std::filesystem::exists(env.file("PDMBASE.DAT.Zq81xA")));
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::is_symlink(env.file(name)) ||
+                                                   std::filesystem::exists(env.file(name))) << name;
+  EXPECT_EQ(read_file(elsewhere.file("victim")), "precious\n");
+  EXPECT_EQ(read_file(env.file("PDMBASE.DAT")), "000000\nQV_FILE(H:f)\n");
 }
 
 // Marks an entry done, as the CAD program does.

@@ -22,9 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "common/drive_table.h"
+#include "common/program_args.h"
 #include "idmsys/dwgformat/drawing_body.h"
 #include "idmsys/dwgformat/drawing_header.h"
 #include "idmsys/dwgformat/port_files.h"
+#include "idmsys/dwgformat/service_codes.h"
 
 namespace {
 
@@ -67,15 +70,49 @@ int list(const char* path) {
   return 0;
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: dwgtbl FILE {make | put ID BYTES [MODE] | remove ID | list}...\n");
-  return 2;
+const char kUsage[] = "usage: dwgtbl FILE {make | put ID BYTES [MODE] | remove ID | list}...\n";
+
+const char kHelp[] =
+    "\n"
+    "Changes the tables of a drawing file from a shell, through the drawing\n"
+    "format's table changes (a test application: two can run at once in two\n"
+    "processes, or one under a tracer that kills it).  A drawing file holds a\n"
+    "preamble, a header and the data, then a directory of tables (id, size)\n"
+    "and the tables themselves.\n"
+    "\n"
+    "  make                  writes a drawing without tables (header only)\n"
+    "  put ID BYTES [MODE]   puts BYTES bytes of a pattern as table ID (mode 0\n"
+    "                        replaces, 1 appends; 0 when left out)\n"
+    "  remove ID             removes table ID\n"
+    "  list                  prints the size and the directory\n"
+    "\n"
+    "Operations run in order, each printing its result code; a failure is\n"
+    "also said on standard error with the file and what is wrong.  FILE is a\n"
+    "host path or a system path (drive letter, backslashes) through the\n"
+    "drive table.  Exit status: 0 when every operation answered 0, 1 when one\n"
+    "failed, 2 for a wrong use.\n";
+
+int usage(const std::string& message) { return program_args::usage_error("dwgtbl", message, kUsage); }
+
+// What a result code means for the file, said on standard error.
+void explain(const char* path, const std::string& what, int code) {
+  if (code == 0) return;
+  std::string host;
+  std::string why = sys::path_to_host(path, host) ? program_args::unreadable(host.c_str()) : "its drive does not exist";
+  if (!why.empty() && what != "make")
+    std::fprintf(stderr, "dwgtbl: %s: %s: %s\n", path, what.c_str(), why.c_str());
+  else
+    std::fprintf(stderr, "dwgtbl: %s: %s: %s (%d)%s\n", path, what.c_str(), dwg_errtext(code), code,
+                 code == DWG_ERR_IO && what != "make" ? ": not a drawing whose preamble and table directory hold together"
+                                                       : "");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return usage();
+  if (program_args::asks_help(argc, argv)) return program_args::help(kUsage, kHelp);
+  if (argc > 1 && argv[1][0] == '-') return usage(std::string("unknown option ") + argv[1]);
+  if (argc < 3) return usage(argc < 2 ? "no file" : "no operation");
   const char* path = argv[1];
   int failed = 0;
   for (int i = 2; i < argc; ++i) {
@@ -94,7 +131,7 @@ int main(int argc, char** argv) {
       int mode = i + 1 < argc && (std::strcmp(argv[i + 1], "0") == 0 || std::strcmp(argv[i + 1], "1") == 0)
                      ? std::atoi(argv[++i])
                      : 0;
-      if (n < 0 || n > 0x7FFFFFFF) return usage();
+      if (n < 0 || n > 0x7FFFFFFF) return usage("BYTES runs from 0 to 2147483647");
       std::vector<uint8_t> data(static_cast<size_t>(n));
       for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<uint8_t>(k * 31 + id);
       what = "put " + std::to_string(id) + " " + std::to_string(n) + " bytes, mode " + std::to_string(mode);
@@ -109,11 +146,12 @@ int main(int argc, char** argv) {
       code = dwg_tbl_remove(path, id, &dir_bytes, &table_bytes);
       what = "remove " + std::to_string(id) + " (" + std::to_string(table_bytes) + " bytes removed)";
     } else {
-      return usage();
+      return usage("unknown operation or missing value: " + op);
     }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("[%d] %s: %d (%.2f s)\n", static_cast<int>(getpid()), what.c_str(), code, s);
     std::fflush(stdout);
+    explain(path, op, code);
     failed |= code != 0;
   }
   return failed;

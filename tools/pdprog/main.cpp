@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "common/drive_table.h"
+#include "common/program_args.h"
 #include "idmsys/sys/line_file.h"
 #include "paramdes/binding/expression_eval.h"
 #include "paramdes/binding/param_tables.h"
@@ -42,15 +44,44 @@ namespace {
 
 constexpr size_t kRunMax = 255;  // characters of one text run
 
-int usage(const char* message) {
-  if (message) std::fprintf(stderr, "pdprog: %s\n", message);
-  std::fprintf(stderr,
-               "usage: pdprog check FILE\n       pdprog eval [--units U] EXPR...\n"
-               "       pdprog run FILE [NAME=VALUE...]\n");
-  return 2;
+const char kUsage[] =
+    "usage: pdprog check FILE\n"
+    "       pdprog eval [--units U] EXPR...\n"
+    "       pdprog run FILE [NAME=VALUE...]\n";
+
+const char kHelp[] =
+    "\n"
+    "Checks parametric program files and evaluates expressions from a shell,\n"
+    "with the parametric design module's own checker and evaluator.  A\n"
+    "program file is a text file of statements, one a line: assignments of\n"
+    "parameters (W=2*L), conditions and their actions.\n"
+    "\n"
+    "  check FILE   prints \"CODE LINE\": the checker's code and the number of the\n"
+    "               last line it read (the offending line when it refused)\n"
+    "  eval EXPR... prints \"CODE VALUE\" for each expression; U is the length\n"
+    "               of an inch for numbers in feet and inches (1 by default)\n"
+    "  run FILE     runs the program on an empty drawing whose parameter table\n"
+    "               holds the given parameters, then prints \"NAME VALUE\" for\n"
+    "               each parameter and \"conditions CODE LINE\"\n"
+    "\n"
+    "Exit status: 0 when the file was read, the expressions evaluated or the\n"
+    "program run, whatever their codes; 1 when run's program is refused; 2\n"
+    "for a file that cannot be read, an expression longer than 255\n"
+    "characters once compressed, or a wrong use.\n";
+
+int usage(const char* message) { return program_args::usage_error("pdprog", message ? message : "", kUsage); }
+
+// A program file that cannot be read is refused with its name and why.
+bool readable(const char* path) {
+  std::string host;
+  std::string why = sys::path_to_host(path, host) ? program_args::unreadable(host.c_str()) : "its drive does not exist";
+  if (why.empty()) return true;
+  std::fprintf(stderr, "pdprog: %s: %s\n", path, why.c_str());
+  return false;
 }
 
 int check(const char* path) {
+  if (!readable(path)) return 2;
   int file = SYS_file_open(path, "r", 3);
   if (file == 0) {
     std::fprintf(stderr, "pdprog: cannot open %s\n", path);
@@ -116,6 +147,7 @@ bool parse_param(const char* arg, std::string* name, double* value) {
 
 int run(int argc, char** argv) {
   if (argc < 1) return usage("run takes a file");
+  if (!readable(argv[0])) return 2;
   coreutil_host::reset();
   if (coreutil_host::new_model() == 0) {
     std::fprintf(stderr, "pdprog: no drawing could be opened\n");
@@ -158,11 +190,13 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage(nullptr);
+  if (program_args::is_help(argv[1])) return program_args::help(kUsage, kHelp);
   if (std::strcmp(argv[1], "check") == 0) {
     if (argc != 3) return usage("check takes one file");
     return check(argv[2]);
   }
   if (std::strcmp(argv[1], "eval") == 0) return eval(argc - 2, argv + 2);
   if (std::strcmp(argv[1], "run") == 0) return run(argc - 2, argv + 2);
-  return usage("the command is check, eval or run");
+  return usage((std::string(argv[1][0] == '-' ? "unknown option " : "unknown command ") + argv[1] +
+                " (the command is check, eval or run)").c_str());
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/program_args.h"
 #include "idmsys/dwgclient/dwgclient.h"
 
 namespace {
@@ -24,17 +25,34 @@ namespace {
 constexpr int kBlock = 262144;  // as the data manager reads and writes
 constexpr int kLogonRefused = 61;
 
-int usage() {
-  std::fputs(
-      "usage: qvclient --host HOST --user USERID COMMAND\n"
-      "  put VOLDIR GROUP USER MODEL FILE\n"
-      "  get VOLDIR GROUP USER MODEL FILE\n"
-      "  lock VOLDIR GROUP USER MODEL\n"
-      "  unlock VOLDIR GROUP USER MODEL\n"
-      "The password: TARVEX_PASSWORD, else one line of standard input.\n",
-      stderr);
-  return 2;
-}
+const char kUsage[] =
+    "usage: qvclient --host HOST --user USERID COMMAND\n"
+    "  put VOLDIR GROUP USER MODEL FILE\n"
+    "  get VOLDIR GROUP USER MODEL FILE\n"
+    "  lock VOLDIR GROUP USER MODEL\n"
+    "  unlock VOLDIR GROUP USER MODEL\n";
+
+const char kHelp[] =
+    "\n"
+    "Puts, gets, locks and unlocks drawings on a drawing server from a shell,\n"
+    "through idmsys's drawing-file services, after the logon of USERID on\n"
+    "HOST (a host of the server's store, as qvserveradm set it up).\n"
+    "\n"
+    "  put     writes the drawing file FILE as the model MODEL of GROUP,USER\n"
+    "          on the volume directory VOLDIR\n"
+    "  get     writes the model into the drawing file FILE\n"
+    "  lock    checks the model out; unlock checks it in\n"
+    "\n"
+    "The password: TARVEX_PASSWORD, else one line of standard input (never the\n"
+    "command line).  The server is the one on QVSERVERSOCKET, else the one on\n"
+    "the user's own socket; when none answers there, a qvserverd is started in\n"
+    "the background with its store under ~/.local/share/tarvex/qvserver\n"
+    "(QVSERVERROOT), which says so on standard error and keeps running.\n"
+    "\n"
+    "Exit status: 0; the service code that refused; 61 when the logon is\n"
+    "refused; 1 when FILE cannot be read or written; 2 for a wrong use.\n";
+
+int usage(const std::string& message) { return program_args::usage_error("qvclient", message, kUsage); }
 
 std::string password() {
   if (const char* p = std::getenv("TARVEX_PASSWORD")) return p;
@@ -52,7 +70,7 @@ int refused(const char* what, int code) {
 
 // The connection and logon, as the data manager makes them.
 int log_on(const char* host, const std::string& user, const std::string& pw) {
-  if (int code = C_dwg_socket(1)) return refused("no drawing server", code);
+  if (int code = C_dwg_socket(1)) return refused("no drawing server answers", code);
   if (int code = C_dwg_cltver(host, 4, 10)) return refused("client version", code);
   if (int code = C_dwg_idchg_r(host, "01h")) return refused("client id", code);
   if (int code = C_rpr_infuid(host, user.c_str(), pw.c_str())) return refused("logon", code);
@@ -61,7 +79,8 @@ int log_on(const char* host, const std::string& user, const std::string& pw) {
   if (int code = C_dwg_getsvtp2(host, &type, &major, &minor)) return refused("server type", code);
   int user_class = 0;
   if (C_rpr_fnuid(host, "", user.c_str(), pw.c_str(), &user_class) != 0) {
-    std::fprintf(stderr, "qvclient: the logon of %s is refused\n", user.c_str());
+    std::fprintf(stderr, "qvclient: the logon of %s on %s is refused (no such account there, or a wrong password)\n",
+                 user.c_str(), host);
     return kLogonRefused;
   }
   return 0;
@@ -123,22 +142,33 @@ int status(const char* host, char** a, int operation) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (program_args::asks_help(argc, argv)) return program_args::help(kUsage, kHelp);
   const char* host = nullptr;
   const char* user = nullptr;
   int at = 1;
-  while (at + 1 < argc && argv[at][0] == '-') {
-    if (std::strcmp(argv[at], "--host") == 0) host = argv[at + 1];
-    else if (std::strcmp(argv[at], "--user") == 0) user = argv[at + 1];
-    else return usage();
+  while (at < argc && argv[at][0] == '-') {
+    if (std::strcmp(argv[at], "--host") != 0 && std::strcmp(argv[at], "--user") != 0)
+      return usage(std::string("unknown option ") + argv[at]);
+    if (at + 1 >= argc) return usage(std::string(argv[at]) + " lacks its value");
+    (argv[at][2] == 'h' ? host : user) = argv[at + 1];
     at += 2;
   }
-  if (!host || !user || at >= argc) return usage();
+  if (!host || !user) return usage("--host and --user are needed");
+  if (at >= argc) return usage("no command");
   std::string command = argv[at];
   char** args = argv + at + 1;
   int nargs = argc - at - 1;
   bool file_command = command == "put" || command == "get";
   bool status_command = command == "lock" || command == "unlock";
-  if (!(file_command && nargs == 5) && !(status_command && nargs == 4)) return usage();
+  if (!file_command && !status_command) return usage("unknown command " + command);
+  if (!(file_command && nargs == 5) && !(status_command && nargs == 4))
+    return usage(command + " takes " + (file_command ? "5" : "4") + " arguments");
+  if (command == "put") {
+    if (std::string why = program_args::unreadable(args[4]); !why.empty()) {
+      std::fprintf(stderr, "qvclient: %s: %s\n", args[4], why.c_str());
+      return 1;
+    }
+  }
 
   std::string pw = password();
   int code = log_on(host, user, pw);

@@ -19,15 +19,13 @@
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
 #include "tools/qvparts/server_session.h"
+#include "tools/qvparts/messages.h"
 
 namespace qvparts {
 
 namespace {
 
-int applist_fail(const std::string& message) {
-  std::fprintf(stderr, "qvparts: %s\n", message.c_str());
-  return 1;
-}
+int applist_fail(const std::string& message) { return refuse(message); }
 
 std::string field(const char* p, size_t n) {
   std::string s(p, strnlen(p, n));

@@ -25,15 +25,13 @@
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
+#include "tools/qvparts/messages.h"
 
 namespace qvparts {
 
 namespace {
 
-int edit_fail(const std::string& message) {
-  std::fprintf(stderr, "qvparts: %s\n", message.c_str());
-  return 1;
-}
+int edit_fail(const std::string& message) { return refuse(message); }
 
 // The words without "-o OUT"; OUT empty when it is missing.
 std::vector<std::string> edit_words(int argc, char** argv, std::string& out) {
@@ -135,7 +133,7 @@ int erase(int argc, char** argv) {
   if (int rc = edit_load(w[0], &model)) return rc;
   ElemPtr part = edit_find(w[1]);
   if (part.elem == 0) return edit_fail("no part carries the id " + w[1]);
-  if (int32_t rc = C_parts_erasepa(1, &part); rc != PARTS_OK)
+  if (int32_t rc = parts_erase_whole(&part); rc != PARTS_OK)
     return edit_fail("erasing " + w[1] + " failed: parts result " + std::to_string(rc));
   C_mgqry_update(1);
   if (int bad = edit_save(model, out)) return bad;

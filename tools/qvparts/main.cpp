@@ -23,7 +23,7 @@
 //   qvparts applist read LOCATION --user USERID
 //       reads the parts list back from the stored drawing: one line per
 //       part in tree order, indented by its level.
-//   qvparts place LOCATION ID DRAWING VIEW X Y -o OUT [--svg SVG] --user USERID
+//   qvparts place LOCATION ID DRAWING VIEW X Y -o OUT [--svg SVG [--title TEXT]] --user USERID
 //       calls the library drawing at LOCATION (privilege operation 1),
 //       transfers the part carrying ID under the view VIEW of the drawing
 //       file, moves it from its library placement to X Y, closes the
@@ -47,12 +47,12 @@
 //   qvparts local DRAWING ID -o OUT
 //       makes the first library part carrying ID, and the parts enclosing
 //       it, own parts again and saves the drawing.
-//   qvparts reference DRAWING VIEW LOCATION X Y -o OUT [--svg SVG] --user USERID
+//   qvparts reference DRAWING VIEW LOCATION X Y -o OUT [--svg SVG [--title TEXT]] --user USERID
 //       makes a reference part to the stored drawing at LOCATION (a
 //       volume of this host) at X Y under the view and builds it from that
 //       drawing's views; a drawing that cannot be called leaves the part
 //       empty and marked. Saves the drawing and draws the view.
-//   qvparts rebuild DRAWING -o OUT [--svg SVG --view VIEW] --user USERID
+//   qvparts rebuild DRAWING -o OUT [--svg SVG --view VIEW [--title TEXT]] --user USERID
 //       builds every reference part of the drawing again from its drawing
 //       on the drawing manager's volume of drawings (the data manager's
 //       start-up choice), saves the drawing and draws the view.
@@ -68,6 +68,7 @@
 #include <string>
 #include <vector>
 
+#include "common/program_args.h"
 #include "idmsys/idm/volume_table.h"
 #include "partsfn/model/descriptions.h"
 #include "partsfn/model/part_attributes.h"
@@ -84,33 +85,54 @@
 #include "platform/coreutil/coreutil_host.h"
 #include "tools/qvparts/applist_commands.h"
 #include "tools/qvparts/edit_commands.h"
+#include "tools/qvparts/messages.h"
 #include "tools/qvparts/place_commands.h"
 
 namespace {
 
-int fail(const std::string& message) {
-  std::fprintf(stderr, "qvparts: %s\n", message.c_str());
-  return 1;
-}
+int fail(const std::string& message) { return qvparts::refuse(message); }
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: qvparts tree DRAWING\n"
-               "       qvparts sysfile FILE\n"
-               "       qvparts find DRAWING ID\n"
-               "       qvparts applist write DRAWING LOCATION --user USERID\n"
-               "       qvparts applist read LOCATION --user USERID\n"
-               "       qvparts place LOCATION ID DRAWING VIEW X Y -o OUT [--svg SVG] --user USERID\n"
-               "       qvparts copy DRAWING ID VIEW X Y -o OUT\n"
-               "       qvparts erase DRAWING ID -o OUT\n"
-               "       qvparts share DRAWING ID OTHER -o OUT\n"
-               "       qvparts activate DRAWING ID -o OUT\n"
-               "       qvparts library DRAWING ID LIBRARY -o OUT\n"
-               "       qvparts local DRAWING ID -o OUT\n"
-               "       qvparts reference DRAWING VIEW LOCATION X Y -o OUT [--svg SVG] --user USERID\n"
-               "       qvparts rebuild DRAWING -o OUT [--svg SVG --view VIEW] --user USERID\n");
-  return 1;
-}
+const char kUsage[] =
+    "usage: qvparts tree DRAWING\n"
+    "       qvparts sysfile FILE\n"
+    "       qvparts find DRAWING ID\n"
+    "       qvparts applist write DRAWING LOCATION --user USERID\n"
+    "       qvparts applist read LOCATION --user USERID\n"
+    "       qvparts place LOCATION ID DRAWING VIEW X Y -o OUT [--svg SVG [--title TEXT]] --user USERID\n"
+    "       qvparts copy DRAWING ID VIEW X Y -o OUT\n"
+    "       qvparts erase DRAWING ID -o OUT\n"
+    "       qvparts share DRAWING ID OTHER -o OUT\n"
+    "       qvparts activate DRAWING ID -o OUT\n"
+    "       qvparts library DRAWING ID LIBRARY -o OUT\n"
+    "       qvparts local DRAWING ID -o OUT\n"
+    "       qvparts reference DRAWING VIEW LOCATION X Y -o OUT [--svg SVG [--title TEXT]] --user USERID\n"
+    "       qvparts rebuild DRAWING -o OUT [--svg SVG --view VIEW [--title TEXT]] --user USERID\n";
+
+const char kHelp[] =
+    "\n"
+    "Shows and changes the parts of a drawing file from a shell, through the\n"
+    "parts module's own services.  A DRAWING is a drawing file whose views\n"
+    "hold parts (named groups of elements with an id ID|SUFFIX, a z value, a\n"
+    "contour and a description); a parts system FILE (QVPARTS4.BIN) holds the\n"
+    "parts module's settings, libraries and bill-of-materials formats.\n"
+    "\n"
+    "  tree      every view and detail with its parts in tree order\n"
+    "  sysfile   the flags, values, libraries and formats of a parts system file\n"
+    "  find      every part carrying the id, with the parts enclosing it\n"
+    "  applist   writes the parts list into, or reads it from, the application\n"
+    "            data of a stored drawing at LOCATION (V:GROUP,USER/MODEL)\n"
+    "  place     places a part of a library drawing at LOCATION at X Y\n"
+    "  copy, erase, share, activate, library, local   change one part and\n"
+    "            save the drawing as OUT\n"
+    "  reference, rebuild   reference parts to stored drawings\n"
+    "\n"
+    "The commands with --user log on to the drawing server (the password from\n"
+    "TARVEX_PASSWORD); one that none answers starts a qvserverd in the\n"
+    "background.  --svg writes a picture of the view, --title its title.\n"
+    "Exit status: 0 on success, 1 with a message on standard error, 2 for a\n"
+    "wrong use.\n";
+
+int usage(const std::string& message) { return program_args::usage_error("qvparts", message, kUsage); }
 
 // A fixed field without its trailing blanks and NULs.
 std::string field(const char* text, size_t n) {
@@ -330,8 +352,10 @@ int find(const char* path, const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
+  if (argc < 2) return usage("no command");
+  if (program_args::is_help(argv[1])) return program_args::help(kUsage, kHelp);
   std::string command = argv[1];
+  if (command[0] == '-') return usage("unknown option " + command);
   if (command == "tree" && argc == 3) return tree(argv[2]);
   if (command == "sysfile" && argc == 3) return sysfile(argv[2]);
   if (command == "find" && argc == 4) return find(argv[2], argv[3]);
@@ -345,5 +369,7 @@ int main(int argc, char** argv) {
   if (command == "local") return qvparts::local(argc - 2, argv + 2);
   if (command == "reference") return qvparts::reference(argc - 2, argv + 2);
   if (command == "rebuild") return qvparts::rebuild(argc - 2, argv + 2);
-  return usage();
+  if (command == "tree" || command == "sysfile" || command == "find")
+    return usage(command + " takes " + (command == "find" ? "DRAWING ID" : command == "tree" ? "DRAWING" : "FILE"));
+  return usage("unknown command " + command);
 }

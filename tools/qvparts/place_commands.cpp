@@ -27,6 +27,7 @@
 #include "platform/ssrlib/ssrlib.h"
 #include "platform/ssrlib/ssrlib_host.h"
 #include "tools/qvparts/server_session.h"
+#include "tools/qvparts/messages.h"
 
 namespace qvparts {
 
@@ -34,17 +35,14 @@ namespace {
 
 constexpr int32_t kCallOperation = 1;  // the privilege operation of a drawing call
 
-int place_fail(const std::string& message) {
-  std::fprintf(stderr, "qvparts: %s\n", message.c_str());
-  return 1;
-}
+int place_fail(const std::string& message) { return refuse(message); }
 
 int parts_fail(const std::string& what, int32_t code) {
   return place_fail(what + " failed: parts result " + std::to_string(code));
 }
 
 struct PlaceArgs {
-  std::string location, id, drawing, view, out, svg, svg_view;
+  std::string location, id, drawing, view, out, svg, svg_view, title;
   double x = 0.0, y = 0.0;
   const char* user_id = nullptr;
 };
@@ -55,15 +53,25 @@ bool number(const std::string& text, double* out) {
   return !text.empty() && end && *end == '\0';
 }
 
-bool parse(int argc, char** argv, PlaceArgs& a) {
+// Options -o OUT, --svg SVG, --view VIEW, --title TEXT (the picture's
+// title) and --user USERID taken out of the words; the other words in
+// order.
+std::vector<std::string> words_of(int argc, char** argv, PlaceArgs& a) {
   std::vector<std::string> plain;
   for (int i = 0; i < argc; ++i) {
     std::string word = argv[i];
     if (word == "--user" && i + 1 < argc) a.user_id = argv[++i];
     else if (word == "-o" && i + 1 < argc) a.out = argv[++i];
     else if (word == "--svg" && i + 1 < argc) a.svg = argv[++i];
+    else if (word == "--view" && i + 1 < argc) a.svg_view = argv[++i];
+    else if (word == "--title" && i + 1 < argc) a.title = argv[++i];
     else plain.push_back(word);
   }
+  return plain;
+}
+
+bool parse(int argc, char** argv, PlaceArgs& a) {
+  std::vector<std::string> plain = words_of(argc, argv, a);
   if (plain.size() != 6 || a.out.empty() || !a.user_id) return false;
   a.location = plain[0];
   a.id = plain[1];
@@ -122,21 +130,6 @@ int32_t place_part(const ElemPtr& header, const ElemPtr& view, double x, double 
   return status;
 }
 
-// Options -o OUT, --svg SVG, --view VIEW and --user USERID taken out of the
-// words; the other words in order.
-std::vector<std::string> words_of(int argc, char** argv, PlaceArgs& a) {
-  std::vector<std::string> plain;
-  for (int i = 0; i < argc; ++i) {
-    std::string word = argv[i];
-    if (word == "--user" && i + 1 < argc) a.user_id = argv[++i];
-    else if (word == "-o" && i + 1 < argc) a.out = argv[++i];
-    else if (word == "--svg" && i + 1 < argc) a.svg = argv[++i];
-    else if (word == "--view" && i + 1 < argc) a.svg_view = argv[++i];
-    else plain.push_back(word);
-  }
-  return plain;
-}
-
 // Loads the drawing file as the active model: 0, or 1 after a message.
 int load_active(const std::string& path, int32_t* model) {
   if (int rc = coreutil_host::load_drawing(path, model); rc != coreutil_host::kDrawingOk)
@@ -152,17 +145,23 @@ int load_active(const std::string& path, int32_t* model) {
   return 0;
 }
 
+// Draws the view into the picture asked for, with its title: 0, or 1
+// after a message.
+int draw_view(int32_t model, const ElemPtr& view, const PlaceArgs& a) {
+  if (a.svg.empty()) return 0;
+  SSR_mlsr_ModelExpose(model, 1);
+  ssrlib_host::PictureOptions options;
+  options.title = a.title;
+  std::string error;
+  return ssrlib_host::write_svg(view, &options, a.svg, &error) ? 0 : place_fail(error);
+}
+
 // Saves the drawing and draws its view when asked: 0, or 1 after a
 // message.
 int save_and_draw(int32_t model, const ElemPtr& view, const PlaceArgs& a) {
   if (int save = coreutil_host::save_drawing(model, a.out); save != coreutil_host::kDrawingOk)
     return place_fail(a.out + ": " + coreutil_host::drawing_result_text(save));
-  std::string error;
-  if (!a.svg.empty()) {
-    SSR_mlsr_ModelExpose(model, 1);
-    if (!ssrlib_host::write_svg(view, a.svg, &error)) return place_fail(error);
-  }
-  return 0;
+  return draw_view(model, view, a);
 }
 
 }  // namespace
@@ -171,7 +170,7 @@ int reference(int argc, char** argv) {
   PlaceArgs a;
   std::vector<std::string> w = words_of(argc, argv, a);
   if (w.size() != 5 || a.out.empty() || !a.user_id || !number(w[3], &a.x) || !number(w[4], &a.y))
-    return place_fail("usage: qvparts reference DRAWING VIEW LOCATION X Y -o OUT [--svg SVG] --user USERID");
+    return place_fail("usage: qvparts reference DRAWING VIEW LOCATION X Y -o OUT [--svg SVG [--title TEXT]] --user USERID");
   if (int rc = start_session(a.user_id)) return rc;
   Location at;
   if (!parse_location(w[2], at)) return place_fail("no model location " + w[2]);
@@ -214,7 +213,7 @@ int rebuild(int argc, char** argv) {
   PlaceArgs a;
   std::vector<std::string> w = words_of(argc, argv, a);
   if (w.size() != 1 || a.out.empty() || !a.user_id || a.svg.empty() != a.svg_view.empty())
-    return place_fail("usage: qvparts rebuild DRAWING -o OUT [--svg SVG --view VIEW] --user USERID");
+    return place_fail("usage: qvparts rebuild DRAWING -o OUT [--svg SVG --view VIEW [--title TEXT]] --user USERID");
   if (int rc = start_session(a.user_id)) return rc;
   int32_t model = 0;
   if (int rc = load_active(w[0], &model)) return rc;
@@ -234,7 +233,7 @@ int rebuild(int argc, char** argv) {
 int place(int argc, char** argv) {
   PlaceArgs a;
   if (!parse(argc, argv, a))
-    return place_fail("usage: qvparts place LOCATION ID DRAWING VIEW X Y -o OUT [--svg SVG] --user USERID");
+    return place_fail("usage: qvparts place LOCATION ID DRAWING VIEW X Y -o OUT [--svg SVG [--title TEXT]] --user USERID");
   if (int rc = start_session(a.user_id)) return rc;
   Location at;
   if (!parse_location(a.location, at)) return place_fail("no model location " + a.location);
@@ -268,11 +267,7 @@ int place(int argc, char** argv) {
 
   if (int save = coreutil_host::save_drawing(model, a.out); save != coreutil_host::kDrawingOk)
     return place_fail(a.out + ": " + coreutil_host::drawing_result_text(save));
-  std::string error;
-  if (!a.svg.empty()) {
-    SSR_mlsr_ModelExpose(model, 1);
-    if (!ssrlib_host::write_svg(view, a.svg, &error)) return place_fail(error);
-  }
+  if (int rc = draw_view(model, view, a)) return rc;
   std::printf("%s placed at %g %g in view %s: part element %d, saved as %s\n", a.id.c_str(), a.x, a.y,
               a.view.c_str(), made.elem, a.out.c_str());
   return 0;

@@ -22,15 +22,13 @@
 #include "platform/coreutil/coreutil_host.h"
 #include "platform/coreutil/drawing_manager.h"
 #include "platform/envlib/envlib.h"
+#include "tools/qvparts/messages.h"
 
 namespace qvparts {
 
 namespace {
 
-int session_fail(const std::string& message) {
-  std::fprintf(stderr, "qvparts: %s\n", message.c_str());
-  return 1;
-}
+int session_fail(const std::string& message) { return refuse(message); }
 
 // The item's address.  The writer hands on the volume's texts as coreutil
 // gives them (its host and name: the name gives the directory the server

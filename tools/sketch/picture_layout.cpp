@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sketch {
 
@@ -17,6 +18,12 @@ constexpr double kCrossLine = 30.0;
 constexpr double kLineCrossesLine = 1.0;
 constexpr double kLineOnLine = 50.0;
 constexpr double kOutside = 1e6;
+
+// The grid: cells of 16 pixels; bounds grow by 4 pixels before they are
+// filed, more than the 2.5 pixels within which a line lies along another.
+constexpr double kCell = 16.0;
+constexpr double kMargin = 4.0;
+constexpr long kMostCells = 256;  // a piece over more cells is read always
 
 bool overlap(const pixel_box& a, const pixel_box& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
@@ -73,15 +80,109 @@ pixel_box text_box(ksl::vec c, size_t chars) {
   return {c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
 }
 
+picture_layout::picture_layout(pixel_box panel) : panel_(panel) {
+  using namespace layout_detail;
+  double w = panel.x1 - panel.x0, h = panel.y1 - panel.y0;
+  if (std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0) {
+    cols_ = static_cast<int>(std::min(4096.0, std::ceil(w / kCell)));
+    rows_ = static_cast<int>(std::min(4096.0, std::ceil(h / kCell)));
+    cols_ = std::max(cols_, 1);
+    rows_ = std::max(rows_, 1);
+  }
+  cell_items_.resize(static_cast<size_t>(cols_) * static_cast<size_t>(rows_));
+}
+
+// The cells that b, grown by the margin, touches, clamped to the grid (a
+// piece outside the panel is filed in the border cells nearest it); false
+// when b is not finite.
+bool picture_layout::cells_of(const pixel_box& b, cell_range* out) const {
+  using namespace layout_detail;
+  if (!std::isfinite(b.x0) || !std::isfinite(b.y0) || !std::isfinite(b.x1) ||
+      !std::isfinite(b.y1))
+    return false;
+  auto index = [](double v, double origin, int n) {
+    double i = std::floor((v - origin) / kCell);
+    return static_cast<int>(std::clamp(i, 0.0, static_cast<double>(n - 1)));
+  };
+  out->c0 = index(std::min(b.x0, b.x1) - kMargin, panel_.x0, cols_);
+  out->c1 = index(std::max(b.x0, b.x1) + kMargin, panel_.x0, cols_);
+  out->r0 = index(std::min(b.y0, b.y1) - kMargin, panel_.y0, rows_);
+  out->r1 = index(std::max(b.y0, b.y1) + kMargin, panel_.y0, rows_);
+  return true;
+}
+
+void picture_layout::file(const pixel_box& bounds, int item, bool is_box) {
+  using namespace layout_detail;
+  const int id = 2 * item + (is_box ? 0 : 1);
+  if (seen_.size() <= static_cast<size_t>(id)) seen_.resize(static_cast<size_t>(id) + 1, 0u);
+  cell_range r;
+  if (!cells_of(bounds, &r) ||
+      static_cast<long>(r.c1 - r.c0 + 1) * static_cast<long>(r.r1 - r.r0 + 1) > kMostCells) {
+    everywhere_.push_back(id);
+    return;
+  }
+  for (int row = r.r0; row <= r.r1; ++row)
+    for (int col = r.c0; col <= r.c1; ++col)
+      cell_items_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)]
+          .push_back(id);
+}
+
+void picture_layout::add_box(const pixel_box& b) {
+  boxes_.push_back(b);
+  file(b, static_cast<int>(boxes_.size()) - 1, true);
+}
+
+void picture_layout::add_segment(ksl::vec a, ksl::vec b) {
+  segments_.push_back({a, b});
+  file({a.x, a.y, b.x, b.y}, static_cast<int>(segments_.size()) - 1, false);
+}
+
+template <class F>
+void picture_layout::each_near(const pixel_box& b, F f) const {
+  cell_range r;
+  if (!cells_of(b, &r)) {  // nothing to narrow by: every piece
+    for (size_t i = 0; i < boxes_.size(); ++i) f(true, i);
+    for (size_t i = 0; i < segments_.size(); ++i) f(false, i);
+    return;
+  }
+  if (++pass_ == 0) {  // the counter wrapped: forget the old passes
+    std::fill(seen_.begin(), seen_.end(), 0u);
+    pass_ = 1;
+  }
+  // A piece filed in several of the cells is read once.
+  auto visit = [&](int id) {
+    size_t slot = static_cast<size_t>(id);
+    if (seen_[slot] == pass_) return;
+    seen_[slot] = pass_;
+    f((id & 1) == 0, static_cast<size_t>(id >> 1));
+  };
+  for (int id : everywhere_) visit(id);
+  for (int row = r.r0; row <= r.r1; ++row)
+    for (int col = r.c0; col <= r.c1; ++col)
+      for (int id : cell_items_[static_cast<size_t>(row) * static_cast<size_t>(cols_) +
+                                static_cast<size_t>(col)])
+        visit(id);
+}
+
 double picture_layout::box_cost(const pixel_box& b) const {
   using namespace layout_detail;
   if (b.x0 < panel_.x0 || b.y0 < panel_.y0 || b.x1 > panel_.x1 || b.y1 > panel_.y1) return kOutside;
   double cost = 0.0;
-  for (const pixel_box& o : boxes_)
-    if (overlap(b, o)) cost += kCoverLabel;
-  for (const segment& s : segments_)
-    if (crosses(s.a, s.b, b)) cost += kCrossLine;
+  each_near(b, [&](bool is_box, size_t i) {
+    if (is_box) {
+      if (overlap(b, boxes_[i])) cost += kCoverLabel;
+    } else if (crosses(segments_[i].a, segments_[i].b, b)) {
+      cost += kCrossLine;
+    }
+  });
   return cost;
+}
+
+bool picture_layout::label_blocked(const pixel_box& b) const {
+  if (b.x0 < panel_.x0 || b.y0 < panel_.y0 || b.x1 > panel_.x1 || b.y1 > panel_.y1) return true;
+  for (const pixel_box& o : labels_)
+    if (layout_detail::overlap(b, o)) return true;
+  return false;
 }
 
 double picture_layout::segment_cost(ksl::vec a, ksl::vec b) const {
@@ -89,13 +190,17 @@ double picture_layout::segment_cost(ksl::vec a, ksl::vec b) const {
   for (ksl::vec p : {a, b})
     if (p.x < panel_.x0 || p.y < panel_.y0 || p.x > panel_.x1 || p.y > panel_.y1) return kOutside;
   double cost = 0.0;
-  for (const pixel_box& o : boxes_)
-    if (crosses(a, b, o)) cost += kCrossLine;
-  for (const segment& s : segments_)
+  each_near({a.x, a.y, b.x, b.y}, [&](bool is_box, size_t i) {
+    if (is_box) {
+      if (crosses(a, b, boxes_[i])) cost += kCrossLine;
+      return;
+    }
+    const segment& s = segments_[i];
     if (segments_along(s.a, s.b, a, b) || segments_along(a, b, s.a, s.b))
       cost += kLineOnLine;
     else if (segments_cross(a, b, s.a, s.b))
       cost += kLineCrossesLine;
+  });
   return cost;
 }
 

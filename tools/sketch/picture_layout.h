@@ -21,11 +21,18 @@ pixel_box text_box(ksl::vec c, size_t chars);
 
 class picture_layout {
  public:
-  explicit picture_layout(pixel_box panel) : panel_(panel) {}
+  explicit picture_layout(pixel_box panel);
 
   // What a new piece must not cover: a label or a dot, and a drawn line.
-  void add_box(const pixel_box& b) { boxes_.push_back(b); }
-  void add_segment(ksl::vec a, ksl::vec b) { segments_.push_back({a, b}); }
+  void add_box(const pixel_box& b);
+  // A label: no later label may cover it.
+  void add_label(const pixel_box& b) {
+    add_box(b);
+    labels_.push_back(b);
+  }
+  // Whether b would cover a label, or leave the panel.
+  bool label_blocked(const pixel_box& b) const;
+  void add_segment(ksl::vec a, ksl::vec b);
 
   // The price of a label at b: the labels and dots it covers count most,
   // then the lines it crosses; anything outside the panel is never taken.
@@ -39,9 +46,30 @@ class picture_layout {
   struct segment {
     ksl::vec a, b;
   };
+  // The pieces drawn so far are kept in a grid of cells over the panel, so
+  // that a price reads only the pieces near what it prices: each piece is
+  // listed in every cell its bounds (with a few pixels of margin) touch, and
+  // a piece spanning many cells, or with a coordinate that is not finite,
+  // in the list that every price reads.  A price is a count of what is
+  // covered, so the order the pieces are read in does not change it.
+  struct cell_range {
+    int c0, r0, c1, r1;
+  };
+  bool cells_of(const pixel_box& b, cell_range* out) const;
+  void file(const pixel_box& bounds, int item, bool is_box);
+  // Calls f(is_box, index) once for each piece that may touch b.
+  template <class F>
+  void each_near(const pixel_box& b, F f) const;
+
   pixel_box panel_;
   std::vector<pixel_box> boxes_;
+  std::vector<pixel_box> labels_;
   std::vector<segment> segments_;
+  int cols_ = 1, rows_ = 1;
+  std::vector<std::vector<int>> cell_items_;  // box i as 2i, segment i as 2i + 1
+  std::vector<int> everywhere_;
+  mutable std::vector<unsigned> seen_;  // per id, the pass that last read it
+  mutable unsigned pass_ = 0;
 };
 
 }  // namespace sketch

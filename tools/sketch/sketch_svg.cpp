@@ -197,6 +197,7 @@ class panel_painter {
   std::vector<const char*> g_colours_;
   picture_layout layout_;
   std::vector<double> span_from_, span_to_;  // each line's segment, along its unit direction
+  std::vector<std::vector<int>> ties_;  // each geometry's dimensions, in the sketch's order
   std::string shapes_, marks_, labels_;
 };
 
@@ -209,9 +210,34 @@ void panel_painter::segment(std::string& out, vec a, vec b, const char* colour, 
   out += buf;
 }
 
+// Where a label may go when its place covers another label: the nearest
+// free place on rings round it (false when the panel has none).
+bool free_place(const picture_layout& layout, vec centre, size_t chars, vec* at) {
+  for (double r = 6.0; r <= 240.0; r += 6.0) {
+    const int steps = 16;
+    for (int k = 0; k < steps; ++k) {
+      double a = 2.0 * std::numbers::pi * k / steps;
+      vec c = add(centre, {r * std::cos(a) * 1.5, r * std::sin(a)});
+      if (!layout.label_blocked(text_box(c, chars))) {
+        *at = c;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void panel_painter::add_text(vec centre, const std::string& text, const char* colour, bool halo) {
   char buf[256];
   pixel_box box = text_box(centre, shown_length(text));
+  // No label covers another: one whose place is taken moves to the nearest
+  // free place, with a leader back to where it belongs.
+  vec moved;
+  if (layout_.label_blocked(box) && free_place(layout_, centre, shown_length(text), &moved)) {
+    segment(marks_, centre, moved, colour, 0.5);
+    centre = moved;
+    box = text_box(centre, shown_length(text));
+  }
   if (!halo) {
     // A dimension's label breaks the lines under it.
     std::snprintf(buf, sizeof buf,
@@ -227,7 +253,7 @@ void panel_painter::add_text(vec centre, const std::string& text, const char* co
   labels_ += buf;
   labels_ += text;  // names are identifiers and values numbers: nothing to escape
   labels_ += "</text>\n";
-  layout_.add_box(box);
+  layout_.add_label(box);
 }
 
 // A filled arrowhead with its tip at `tip`, its body towards `back`.
@@ -262,8 +288,25 @@ bool panel_painter::best_label(const std::vector<vec>& centres, const std::strin
 // feet of the curves and points a dimension ties to it, and where it meets
 // the other lines near the drawing.  The reach runs along the line's unit
 // direction from its point; false when nothing bounds the line.
+// For each of the first count geometries, the dimensions that name it, in
+// the sketch's order.
+std::vector<std::vector<int>> dimension_ties(const sketch& s, size_t count) {
+  std::vector<std::vector<int>> ties(count);
+  for (size_t k = 0; k < s.dimensions.size(); ++k) {
+    const dimension& dim = s.dimensions[k];
+    auto tie = [&](int g) {
+      if (g >= 0 && static_cast<size_t>(g) < count)
+        ties[static_cast<size_t>(g)].push_back(static_cast<int>(k));
+    };
+    tie(dim.g1);
+    if (dim.g2 != dim.g1) tie(dim.g2);
+  }
+  return ties;
+}
+
+// ties lists the dimensions that name the line, in the sketch's order.
 bool line_reach(const sketch& s, const std::vector<app_geometry>& gs, size_t i,
-                const box_model& near, double* lo, double* hi) {
+                const std::vector<int>& ties, const box_model& near, double* lo, double* hi) {
   const app_geometry& g = gs[i];
   vec p{g.values[0], g.values[1]};
   vec d = unit_direction(g);
@@ -273,7 +316,8 @@ bool line_reach(const sketch& s, const std::vector<app_geometry>& gs, size_t i,
     *lo = std::min(*lo, t);
     *hi = std::max(*hi, t);
   };
-  for (const dimension& dim : s.dimensions) {
+  for (int k : ties) {
+    const dimension& dim = s.dimensions[static_cast<size_t>(k)];
     int other =
         dim.g1 == static_cast<int>(i) ? dim.g2 : (dim.g2 == static_cast<int>(i) ? dim.g1 : -1);
     if (other >= 0 && gs[other].source->type != ksl::KSL_LINE)
@@ -291,7 +335,7 @@ bool line_reach(const sketch& s, const std::vector<app_geometry>& gs, size_t i,
 // A line that nothing bounds keeps a panel's width about its point.
 void panel_painter::line_span(size_t i, double* from, double* to) const {
   double lo, hi;
-  if (!line_reach(s_, gs_, i, near_, &lo, &hi)) {
+  if (!line_reach(s_, gs_, i, ties_[i], near_, &lo, &hi)) {
     lo = -kPanel / v_.scale / 2;
     hi = kPanel / v_.scale / 2;
   }
@@ -303,6 +347,7 @@ void panel_painter::geometry() {
   char buf[512];
   span_from_.assign(gs_.size(), 0.0);
   span_to_.assign(gs_.size(), 0.0);
+  ties_ = dimension_ties(s_, gs_.size());
   for (size_t i = 0; i < gs_.size(); ++i) {
     const app_geometry& g = gs_[i];
     const char* colour = g_colours_[i];
@@ -765,10 +810,12 @@ std::string sketch_svg(const sketch& s, const run_options& options, const run_re
   near.add(b.x0, b.y0, 0.5 * anchors_size);
   near.add(b.x1, b.y1, 0.5 * anchors_size);
   for (const std::vector<app_geometry>* gs : {&r.before, &r.after}) {
+    const std::vector<std::vector<int>> ties = dimension_ties(s, gs->size());
     for (size_t i = 0; i < gs->size(); ++i) {
       const app_geometry& g = (*gs)[i];
       double lo, hi;
-      if (g.source->type != ksl::KSL_LINE || !line_reach(s, *gs, i, near, &lo, &hi)) continue;
+      if (g.source->type != ksl::KSL_LINE || !line_reach(s, *gs, i, ties[i], near, &lo, &hi))
+        continue;
       vec p{g.values[0], g.values[1]}, d = unit_direction(g);
       for (double t : {lo, hi}) b.add(p.x + d.x * t, p.y + d.y * t);
     }

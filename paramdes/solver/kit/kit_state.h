@@ -33,6 +33,11 @@ struct kit_state {
   // spares the walks over long groups; off, it walks every time (the
   // answers are the same: tests compare the two).
   bool walk_shortcuts = true;
+  // Moved on whenever the joining structure between geometry can grow: a
+  // link made, moved or shown again, a node's freedoms or a set's anchoring
+  // written, a dimension's rigidity or type set.  Hiding and removing links
+  // leave it: what a walk found free stays free while it stands.
+  uint64_t growth_epoch = 0;
 };
 
 // The one instance.

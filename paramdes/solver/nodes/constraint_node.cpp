@@ -91,6 +91,7 @@ int constraint_node::reset() {
   status = D_UNKNOWN;
   if (record_) record_->prepare();
   type_field = d_type();
+  ++kit().growth_epoch;
   group_ = nullptr;
   return 0;
 }
@@ -152,6 +153,7 @@ d_node::d_node(ad_candidate* candidate, geometry_node* first, geometry_node* sec
   first_link = l1;
   record_->prepare();
   type_field = d_type();
+  ++kit().growth_epoch;
   compute_rigid();
   if (app_dimension || candidate) {
     count_equations();
@@ -162,6 +164,7 @@ d_node::d_node(ad_candidate* candidate, geometry_node* first, geometry_node* sec
 }
 
 void d_node::compute_rigid() {
+  ++kit().growth_epoch;
   rigid = type_field == KSL_COINCIDENT &&
           first_end()->geometry.type == second_end()->geometry.type;
 }
@@ -206,6 +209,7 @@ int d_node::reset() {
   if (type_field == KSL_CONCENTRIC && first_end()->geometry.type == KSL_POINT &&
       second_end()->geometry.type == KSL_POINT)
     type_field = KSL_COINCIDENT;
+  ++kit().growth_epoch;
   compute_rigid();
   return update_pair();
 }

@@ -11,6 +11,7 @@
 
 #include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/kit/invariant.h"
+#include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/list.h"
 #include "paramdes/solver/nodes/node_link.h"
 #include "paramdes/solver/nodes/node_lists.h"
@@ -83,6 +84,28 @@ class numbered_element : public list_element {
   numbered_element() = default;
   numbered_element(node_list* list, list_element* before = nullptr);
   int32_t sequence = 0;
+};
+
+// A node's freedoms.  Every write moves the kit's growth epoch on: a node
+// that becomes fixed can anchor a group that an earlier walk found free.
+class freedom_count {
+ public:
+  explicit freedom_count(int32_t v = 0) : v_(v) {}
+  freedom_count(const freedom_count& o) : v_(o.v_) { ++kit().growth_epoch; }
+  freedom_count& operator=(const freedom_count& o) { return *this = o.v_; }
+  freedom_count& operator=(int32_t v) {
+    v_ = v;
+    ++kit().growth_epoch;
+    return *this;
+  }
+  operator int32_t() const { return v_; }  // NOLINT
+  freedom_count& operator--() { return *this = v_ - 1; }
+  freedom_count& operator++() { return *this = v_ + 1; }
+  freedom_count& operator-=(int32_t d) { return *this = v_ - d; }
+  freedom_count& operator+=(int32_t d) { return *this = v_ + d; }
+
+ private:
+  int32_t v_;
 };
 
 // The virtual operations keep the order in which the node classes list their
@@ -327,7 +350,7 @@ class geometry_node : public numbered_element {
   // numbers of the structural analysis; what the placing and reporting
   // read follows.
   int32_t state = kStateUnsolved;
-  int32_t freedoms = 0;  // 0 or less: fixed
+  freedom_count freedoms{0};  // 0 or less: fixed
   // Points at the node's own link list, which the node holds so that a
   // walk reaching the node through a link (holder) reads the node's own
   // memory; null once the node is erased.
@@ -350,6 +373,7 @@ class geometry_node : public numbered_element {
   int32_t group_index = -1;
   int32_t longevity = kNoPendingChange;
   int32_t serial = 0;  // creation number given by add_g
+  uint32_t free_walk = 0;  // the remembered free group the node lies in (0: none)
   geometry_node** copies = nullptr;  // null-terminated, newest first
   double placement_weight = 0.0;
   void* resolver_vertex = nullptr;

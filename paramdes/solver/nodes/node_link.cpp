@@ -22,6 +22,7 @@ constexpr const char* kVisibleLead = "the visible links of a list come first and
 
 node_link::node_link(constraint_node* c, link_list* list) : list_element(list, nullptr), constraint(c) {
   ++list->visible;
+  ++kit().growth_epoch;
   KSL_INVARIANT(visible_links_lead(list), kVisibleLead);
 }
 
@@ -48,6 +49,7 @@ link_list* node_link::unhide() {
   move_to_front();
   hidden = 0;
   ++l->visible;
+  ++kit().growth_epoch;
   KSL_INVARIANT(visible_links_lead(l), kVisibleLead);
   return l;
 }
@@ -58,6 +60,7 @@ geometry_node* node_link::geometry() const {
 }
 
 void node_link::move_to_node(geometry_node* node) {
+  ++kit().growth_epoch;
   link_list* from = list();
   link_list* to = node->dimension_links;
   if (hidden) {

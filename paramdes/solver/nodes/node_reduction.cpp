@@ -474,6 +474,81 @@ void collect_joined(geometry_node* x, uint32_t bit, pointer_stack& group) {
   });
 }
 
+// A group that ends_anchored found free of fixed geometry, remembered while
+// the joining structure only shrinks (kit().growth_epoch unchanged): the
+// nodes a joining dimension reaches from a free node, closed (every node in
+// it free, so every one was walked on from), and the nodes outside it that
+// a non-angular dimension ties to it.  A node whose free_walk is id lies in
+// it.  Later groups that start inside it lie inside it too, stay free, and
+// have no non-angular dimension to a node outside that is not listed: a
+// strip of uprights reduced from its far end asks for ever shorter parts
+// of one such group, each of which a walk would read whole.
+struct free_group_memo {
+  uint64_t epoch = ~uint64_t{0};
+  uint32_t id = 0;
+  std::vector<geometry_node*> outside;
+};
+free_group_memo& free_memo() {
+  static free_group_memo memo;
+  return memo;
+}
+
+// Groups smaller than this are walked each time.
+constexpr int kLeastRememberedGroup = 64;
+constexpr int kMostOutside = 16;
+
+// Remembers the closed free group that holds e1 (walked without the nodes
+// ends_anchored leaves out), unless it holds fixed geometry or is tied to
+// too many nodes outside.
+void remember_free_group(geometry_node* e1) {
+  free_group_memo& memo = free_memo();
+  memo.epoch = ~uint64_t{0};
+  mark_bit bit_in, bit_out;
+  uint32_t in = bit_in.take(), out = bit_out.take();
+  if (!in || !out) return;
+  pointer_stack group;
+  collect_joined(e1, in, group);
+  pointer_stack outside;
+  bool ok = true;
+  for (int i = 0; i < group.count() && ok; ++i) {
+    geometry_node* m = node_at(group, i);
+    if (m->is_fixed()) ok = false;
+  }
+  for (int i = 0; i < group.count() && ok; ++i) {
+    link_list* links = node_at(group, i)->dimension_links;
+    for (node_link* k = links->first_link(); k && ok; k = links->next_link(k)) {
+      d_node* d = k->constraint->as_d_node();
+      d_link* l = static_cast<d_link*>(k)->partner;
+      if (!d || !l || d->is_angular()) continue;
+      geometry_node* f = l->holder();
+      if (!f || (f->mark & (in | out))) continue;
+      f->mark |= out;
+      outside.push(f);
+      if (outside.count() > kMostOutside) ok = false;
+    }
+  }
+  clear_marks(outside, out);
+  if (ok) {
+    if (++memo.id == 0) memo.id = 1;
+    for (int i = 0; i < group.count(); ++i) node_at(group, i)->free_walk = memo.id;
+    memo.outside.clear();
+    for (int i = 0; i < outside.count(); ++i) memo.outside.push_back(node_at(outside, i));
+    memo.epoch = kit().growth_epoch;
+  }
+  clear_marks(group, in);
+}
+
+// Whether the remembered free group settles ends_anchored at once: e1 lies
+// in it, e0 is fixed (its group is itself) and no non-angular dimension
+// ties e0 to the group, so the answer is false with no t.
+bool free_group_answers(geometry_node* n0, geometry_node* n1, geometry_node* e0,
+                        geometry_node* e1) {
+  const free_group_memo& memo = free_memo();
+  if (memo.epoch != kit().growth_epoch || e1->free_walk != memo.id) return false;
+  if (e0 == n0 || e0 == n1 || e1 == n0 || e1 == n1 || !e0->is_fixed()) return false;
+  return std::find(memo.outside.begin(), memo.outside.end(), e0) == memo.outside.end();
+}
+
 // Whether the joined groups behind both far ends hold fixed geometry; *t is
 // the last of the non-angular dimensions running between the two groups,
 // in the order of group A's visible links, that carries no value variable
@@ -481,6 +556,7 @@ void collect_joined(geometry_node* x, uint32_t bit, pointer_stack& group) {
 bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geometry_node* e1,
                    d_node** t) {
   *t = nullptr;
+  if (kit().walk_shortcuts && free_group_answers(n0, n1, e0, e1)) return false;
   mark_bit bit_a, bit_b;
   uint32_t a = bit_a.take(), b = bit_b.take();
   if (!a || !b) return false;
@@ -533,6 +609,8 @@ bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geom
   clear_marks(group_a, a);
   for (int i = 0; i < group_b.count(); ++i) fixed_b = fixed_b || node_at(group_b, i)->is_fixed();
   clear_marks(group_b, b);
+  if (kit().walk_shortcuts && !fixed_b && group_b.count() >= kLeastRememberedGroup)
+    remember_free_group(e1);
   return fixed_a && fixed_b;
 }
 

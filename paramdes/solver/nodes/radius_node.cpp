@@ -20,6 +20,7 @@ r_node::r_node(ad_candidate* candidate, geometry_node* node, constraint_list* li
     record_->prepare();
   }
   type_field = d_type();
+  ++kit().growth_epoch;
   node->ensure_radius_list();
   first_link = new r_link(this, node->radius_links);
 }

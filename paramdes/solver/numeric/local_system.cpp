@@ -58,7 +58,7 @@ bool walk_cluster(geometry_node* node, node_collector& c, int kind, uint32_t mar
   int32_t budget = 0, allowance = 0;
   bool first = false;
   if (count) {
-    budget = std::max(node->freedoms, 0);
+    budget = std::max<int32_t>(node->freedoms, 0);
     allowance = node->has_free_rotation() ? 1 : 0;
     first = arrival == nullptr;
   } else {

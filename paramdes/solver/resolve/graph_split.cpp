@@ -1091,6 +1091,7 @@ geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint
     if (n->geometry.type == kCarriedRadiusCircle) {
       // Its radius is carried elsewhere: so is the copy's.
       copy->geometry.type = kCarriedRadiusCircle;
+      ++kit().growth_epoch;
       copy->init_freedoms();
     } else if (g_is_circle(n->geometry.type) && internal_radii) {
       // The copy and its circle share one radius through the helper.
@@ -1127,6 +1128,7 @@ geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint
     // It holds the copies together as the dimension holds the originals,
     // so the copies form one rigid group and merge back as one.
     t->rigid = d->rigid;
+    ++kit().growth_epoch;
     return t;
   };
   std::vector<std::pair<d_node*, d_node*>> parallels;  // transferred, its parallel

@@ -10,6 +10,7 @@
 #include "draftfn/draftfn.h"
 #include "draftfn/text/text_routines.h"
 #include "platform/fnlib2/fnlib2.h"
+#include "support/temp_dir.h"
 #include "tests/draftfn/frame/frame_fixture.h"
 
 namespace {
@@ -412,6 +413,55 @@ TEST_F(TextParamsEditor, SwitchesGivenToAndTakenFromTexts) {
   EXPECT_EQ(FKTXC2.switch_a, 0);
   EXPECT_EQ(FKTXC2.switch_b, 1);
   EXPECT_EQ(FKTXC2.attrs[0], 5);
+}
+
+// The three attribute words of a text: the look of a text that carries
+// them taken, then given to another text picked; cancel after taking the
+// look of a text without them puts the settings' words back; the text
+// given them keeps them through a save and a load, and its look taken in
+// the loaded drawing brings them back.
+TEST_F(TextParamsEditor, AttributeWordsGivenTakenAndSaved) {
+  int32_t p[kTextParamWords] = {}, status = 0;
+  C_cptxt_txtprm(1, p);
+  const double a1[6] = {10, 10, 0, 0, 0, 0}, a2[6] = {10, 30, 0, 0, 0, 0}, a3[6] = {10, 50, 0, 0, 0, 0};
+  ElemPtr source{}, target{}, bare{};
+  C_cptxt_maktxt(0, 0, a1, p, 3, "ABC", &source, &status);
+  C_cptxt_maktxt(0, 0, a2, p, 3, "DEF", &target, &status);
+  C_cptxt_maktxt(0, 0, a3, p, 3, "GHI", &bare, &status);
+  int32_t given[3] = {6, -40, 70000};
+  ASSERT_EQ(C_cptxt_txtattr(2, &source, given), 0);
+  C_mgqry_update(1);
+  const std::vector<int32_t> expected(given, given + 3), none(3, 0);
+  auto words = [](const ElemPtr& e) {
+    std::vector<int32_t> w(3, -1);
+    EXPECT_EQ(C_cptxt_txtattr(1, &e, w.data()), 0);
+    return w;
+  };
+  auto settings = [] { return std::vector<int32_t>(FKTXC2.attrs, FKTXC2.attrs + 3); };
+  auto pick = [](const ElemPtr& e) { return "pick @" + std::to_string(e.elem) + "\n"; };
+
+  current(3, 2, 1, 2);
+  run("window 29 27 button\n" + pick(source) + "expect message 13 442\n" + pick(target) + "window 29 18 button\n");
+  EXPECT_EQ(settings(), expected);
+  EXPECT_EQ(words(target), expected);
+  EXPECT_EQ(words(bare), none);
+
+  run("window 29 27 button\n" + pick(bare) + "window 29 29 button\n");
+  EXPECT_EQ(settings(), expected) << "cancel puts the words back";
+
+  testsupport::TempDir dir;
+  const std::string path = dir.file("WORDS.DWG");
+  ASSERT_EQ(coreutil_host::save_drawing(MD.current_instance, path), coreutil_host::kDrawingOk);
+  coreutil_host::reset();
+  int32_t loaded = 0;
+  ASSERT_EQ(coreutil_host::load_drawing(path, &loaded), coreutil_host::kDrawingOk);
+  C_mltmi_miactv(loaded);
+  EXPECT_EQ(words(ElemPtr{loaded, target.elem}), expected);
+  EXPECT_EQ(words(ElemPtr{loaded, bare.elem}), none);
+
+  current(3, 2, 1, 2);
+  run("window 29 27 button\n" + pick(target) + "expect message 13 442\nwindow 29 18 button\n");
+  EXPECT_EQ(settings(), expected);
 }
 
 // The switches and the origin window are steps without a field: after

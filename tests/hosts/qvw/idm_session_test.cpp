@@ -1,12 +1,16 @@
 // The stand-in main program calling the data manager as the CAD main
 // program does: a fixture system drive whose system files name the volume
 // K on a drawing server's host, logons with the password from the
-// environment, the start-up defaults, lists and drawing counts.
+// environment, the start-up defaults, lists and drawing counts, and models
+// filed under new names with their authors.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
+#include "idmsys/dwgformat/drawing_header.h"
 #include "idmsys/idm/overlay_drawings.h"
 #include "server_session.h"
 #include "support/qv_daemon.h"
@@ -162,4 +166,56 @@ TEST_F(IdmSession, ManagedDrawingsCalledChangedFiledAndListed) {
       "expect idm 0\n",
       "pass03");
   EXPECT_EQ(run.status, 0) << run.output;
+}
+
+// A model filed under two names by USER01, then called by USER03 and filed
+// under a third: each drawing's header holds the name it was filed under,
+// the account that filed it first as creator and the one that filed it
+// last as updater, which the lists show and a search by updater finds.
+TEST_F(IdmSession, FilingUnderNewNamesKeepsTheNameAndTheAuthors) {
+  ProgramRun run = session(
+      "logon USER01\n"
+      "idm startup\n"
+      "new\n"
+      "save model K:GRP1,USR001/N1\n"
+      "expect idm 0\n"
+      "save model K:GRP1,USR001/N2\n"
+      "expect idm 0\n"
+      "idm info K:GRP1,USR001/N2\n"
+      "expect listed 1\n"
+      "idm search K:GRP1,USR001 updater USER01\n"
+      "expect listed 2\n",
+      "pass01");
+  ASSERT_EQ(run.status, 0) << run.output;
+  run = session(
+      "logon USER03\n"
+      "idm startup\n"
+      "open model K:GRP1,USR001/N1\n"
+      "expect idm 0\n"
+      "save model K:GRP1,USR001/N3\n"
+      "expect idm 0\n"
+      "idm search K:GRP1,USR001 updater USER03\n"
+      "expect listed 1\n"
+      "idm search K:GRP1,USR001 updater USER01\n"
+      "expect listed 2\n",
+      "pass03");
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char* line : {"host:   K    GRP1 USR001 N3 ", " by USER01/USER03\n"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+
+  // The headers as the server keeps them.
+  std::map<std::string, std::string> headers;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(daemon_.root()))
+    if (e.path().extension() == ".dwg") {
+      const std::string file = testsupport::read_file(e.path().string());
+      ASSERT_GE(file.size(), DWG_HDR_V3_OFFSET + sizeof(DwgHeaderV3));
+      DwgHeaderV3 h;
+      std::memcpy(&h, file.data() + DWG_HDR_V3_OFFSET, sizeof h);
+      headers[e.path().stem().string()] = std::string(h.name, sizeof h.name) + "|" +
+                                          std::string(h.create_user, sizeof h.create_user) + "|" +
+                                          std::string(h.update_user, sizeof h.update_user);
+    }
+  EXPECT_EQ(headers, (std::map<std::string, std::string>{{"N1", "N1                  |USER01  |USER01  "},
+                                                         {"N2", "N2                  |USER01  |USER01  "},
+                                                         {"N3", "N3                  |USER01  |USER03  "}}));
 }

@@ -51,7 +51,7 @@ TEST(PartsActive, TheDrawingIsWhatTheBuilderMakes) {
   int32_t model = build_parts_active_drawing();
   ASSERT_NE(model, 0);
   const std::string drawing = kActiveFolder + "/parts_active.dwg", sysfile = kActiveFolder + kSystemFile;
-  const sysfile_builder::Bytes bytes = sysfile_builder::build(sysfile_builder::standard_sections());
+  const sysfile_builder::Bytes bytes = sysfile_builder::build(sysfile_builder::example_sections());
   const std::string system_file(bytes.begin(), bytes.end());
   if (std::getenv("TARVEX_UPDATE_EXAMPLES")) {
     ASSERT_EQ(coreutil_host::save_drawing(model, drawing), coreutil_host::kDrawingOk);

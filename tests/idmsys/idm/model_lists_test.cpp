@@ -13,6 +13,7 @@
 #include "idmsys/dwgformat/drawing_builder.h"
 #include "idmsys/idm/cmodel_lists.h"
 #include "idmsys/idm/gx_transfer.h"
+#include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/model_info.h"
 #include "platform/qvtcpt41/server/drawing_samples.h"
 #include "server_fixture.h"
@@ -166,7 +167,14 @@ TEST_F(ModelLists, AGxListWithAPatternIsHeldInMemory) {
   ASSERT_EQ(IDM_idm_gxsystem_setprivilege(&g, &l), 1) << last_error();
   c.options = 1;
   std::strcpy(c.name, "AB*");
-  ASSERT_EQ(IDM_idm_model_listm(&g, &c, &count), 1) << last_error();
+  // The GX services get the group and user padded to 5 and 7 characters.
+  idm_set_debug_mask(DEBUG_FILE);
+  testing::internal::CaptureStdout();
+  int listed = IDM_idm_model_listm(&g, &c, &count);
+  const std::string trace = testing::internal::GetCapturedStdout();
+  idm_set_debug_mask(0);
+  ASSERT_EQ(listed, 1) << last_error();
+  EXPECT_NE(trace.find("GX Group <GRP1 >  User <USR001 >"), std::string::npos) << trace;
   EXPECT_EQ(count, 2);
   idm_model_set_listmode(1);
   IdmListPos pos{2, 0, 5};
@@ -181,6 +189,15 @@ TEST_F(ModelLists, AGxListWithAPatternIsHeldInMemory) {
   pos = IdmListPos{3, 0, 0};
   EXPECT_EQ(IDM_idm_model_listg(&g, &pos, &records_), 0);
   EXPECT_EQ(last_error(), IDM_EXCEED_DATA);
+  // The GX list is written as extended records: a buffer of short ones is
+  // refused before anything is asked.
+  IdmMem shorter{};
+  IDM_idm_idmmem_init(&shorter, IDM_REC_S);
+  ASSERT_EQ(IDM_idm_idmmem_allocate(&shorter, 1), 1);
+  EXPECT_EQ(idm_gx_model_list(&g, &c, &shorter), 0);
+  EXPECT_EQ(last_error(), IDM_INVALID_ARG);
+  EXPECT_EQ(shorter.used, 0u);
+  IDM_idm_idmmem_free(&shorter);
 }
 
 TEST_F(ModelLists, ModelInformationWithTablesAndTheYearWindow) {

@@ -171,6 +171,15 @@ TEST_F(RuzuzoList, IndexStopsBeforeAnEntryPastTheEnd) {
   EXPECT_EQ(r[0].x.dwgsize, static_cast<int>(v3_.size()) - 128);
   EXPECT_STREQ(r[1].s.group, "");
   IDM_idm_idmmem_free(&index);
+  // The index is of model records: a buffer of client records (larger
+  // than what is copied into them) or of values is refused.
+  for (int type : {static_cast<int>(IDM_REC_SC), 5}) {
+    IDM_idm_idmmem_init(&index, type);
+    IDM_idm_idmmem_allocate(&index, 1);
+    EXPECT_EQ(idm_ruzuzo_index(archive, &index), IDM_INVALID_ARG) << type;
+    EXPECT_EQ(index.used, 0u) << type;
+    IDM_idm_idmmem_free(&index);
+  }
   SYS_file_close(archive);
 }
 

@@ -113,6 +113,27 @@ TEST_F(ServerLists, UsersInBlocksOf100) {
   EXPECT_EQ(calls("_C_RPR08"), 4);
 }
 
+// Buffers whose records cannot hold a user record (4 and 8 bytes against a
+// user at byte 6) are refused before anything is asked or written; client
+// records hold one.
+TEST_F(ServerLists, UsersOnlyIntoRecordsThatHoldThem) {
+  ASSERT_EQ(logon("USER01", "pass01"), 1);
+  IdmModelS rec = place("K", "GRP1", "");
+  for (int type : {5, 6}) {
+    List small(type);
+    ASSERT_EQ(IDM_idm_idmmem_allocate(&small.mem, 1), 1);
+    reset_journal();
+    EXPECT_EQ(IDM_idm_user_list(&rec, nullptr, &small.mem), 0) << type;
+    EXPECT_EQ(last_error(), IDM_INVALID_ARG) << type;
+    EXPECT_EQ(small.mem.used, 0u) << type;
+    EXPECT_EQ(calls("_C_RPR08"), 0) << type;
+  }
+  List client(IDM_REC_SC);
+  ASSERT_EQ(IDM_idm_user_list(&rec, nullptr, &client.mem), 1);
+  ASSERT_EQ(client.mem.used, 2u);
+  EXPECT_EQ(client.at(1, 6), "USR002");
+}
+
 TEST_F(ServerLists, ServerDirectoriesTenACall) {
   ASSERT_EQ(logon("USER01", "pass01"), 1);
   int error = 0;

@@ -154,7 +154,7 @@ TEST_F(MqvdCopyMoveTest, ChecksBeforeAModelRefuseWithoutCopying) {
   ui(MQVD_COPYMOVE_CANCEL, "press");
   EXPECT_EQ(MQVD_mqvd_copymove(&options, &destination, &sel.mem, report_.c_str()), 0);
   EXPECT_EQ(uikit::take_failure(), "");
-  EXPECT_EQ(journal_lines("message "), (std::vector<std::string>{"message 3 3 5 1 The syntax is not valid.",
+  EXPECT_EQ(journal_lines("message "), (std::vector<std::string>{"message 3 3 5 1 The name is missing or does not fit the part-number fields.",
                                                                   "message 3 3 5 1 The volume does not exist."}));
   EXPECT_EQ(journal_lines("set 12/7 1793"),
             (std::vector<std::string>{"set 12/7 1793 ", "set 12/7 1793 GRP1"}));

@@ -147,20 +147,100 @@ TEST_F(MqvdFrameTest, HelpButtonAndHelpEventOpenTheHelpFile) {
   EXPECT_EQ(MQVD_mqvd1_HelpValidateCallback(window, &request, 3), -1);
 }
 
-TEST_F(MqvdFrameTest, DataManagerCodesReadAsTheirResourceStrings) {
+// Every code the data manager returns, and the dialogs' own numbers, reads
+// as the string of its message number, and that string says what the code
+// means.  A code without a string of its own reads as the catch-all 476,
+// never as "Completed normally." (0 and 1 alone do).
+TEST_F(MqvdFrameTest, EveryDataManagerCodeReadsAsTheTextOfItsMeaning) {
   ASSERT_EQ(MQVD_mqvd_init(), 1);
   int h = mqvd_resource_handle();
+  const char* const kNotCompleted = "The operation could not be completed.";
   struct Case {
-    int code, message, string;
+    int code, string;
+    const char* text;
   } cases[] = {
-      {212, 212, 153}, {108, 108, 115}, {143, 143, 123}, {0, 0, 69},     {1, 1, 69},    {187, 187, 476},
-      {190, 190, 138}, {188, 188, 139}, {219, 219, 477}, {262, 262, 476}, {300, 300, 475},
+      {0, 69, "Completed normally."},
+      {1, 69, "Completed normally."},
+      {2, 476, kNotCompleted},  // stopped by the caller's answer
+      {4, 476, kNotCompleted},  // a GX host error
+      {100, 83, "The path does not exist."},
+      {101, 93, "The file does not exist."},
+      {102, 103, "The file cannot be opened."},
+      {103, 109, "The file cannot be read."},
+      {104, 111, "The file cannot be written."},
+      {105, 112, "The file cannot be closed."},
+      {106, 113, "Access to the directory is denied."},
+      {107, 114, "Access to the file is denied."},
+      {108, 115, "The disk is full."},
+      {109, 116, "The file is in use."},
+      {110, 476, kNotCompleted},
+      {111, 476, kNotCompleted},
+      {120, 117, "The drive is not ready."},
+      {121, 118, "The medium is write-protected or cannot be written."},
+      {140, 120, "Not enough memory."},
+      {141, 121, "A network error occurred."},
+      {142, 122, "A module was not found."},
+      {143, 123, "The operation was interrupted."},
+      {144, 124, "The model was skipped."},
+      {145, 125, "The model was skipped at the request of the process watcher."},
+      {160, 126, "An argument is not valid."},
+      {161, 127, "The name is missing or does not fit the part-number fields."},
+      {162, 128, "The text is not valid."},
+      {163, 129, "The record type is not valid."},
+      {164, 130, "The data exceed the limit."},
+      {180, 131, "You have no privilege for this operation."},
+      {181, 132, "The privilege file cannot be used."},
+      {182, 133, "The user id is not valid."},
+      {183, 134, "The password is not valid."},
+      {184, 135, "The drawing server does not offer this function."},
+      {185, 136, "The drawing server could not carry out the request."},
+      {186, 137, "The host does not exist."},
+      {187, 476, kNotCompleted},  // a GX volume not logged on
+      {188, 139, "The system volume does not exist."},
+      {189, 140, "The system file is not valid."},
+      {190, 138, "The system file cannot be opened."},
+      {191, 476, kNotCompleted},
+      {192, 476, kNotCompleted},
+      {193, 476, kNotCompleted},
+      {194, 399, "An input/output error occurred on the drawing server."},
+      {200, 141, "The volume does not exist."},
+      {203, 144, "The group does not exist."},
+      {206, 147, "The user does not exist."},
+      {209, 150, "The group and user do not exist."},
+      {212, 153, "The model does not exist."},
+      {213, 154, "The model index does not exist."},
+      {214, 155, "The drawing type is not valid for this operation."},
+      {215, 156, "The model is not a parent model."},
+      {216, 157, "The model's read status does not allow this operation."},
+      {218, 400, "The model name is not valid."},
+      {219, 477, "The file is not a drawing of this system."},
+      {220, 158, "The number of models reached its limit."},
+      {221, 159, "The drawing server refused the logon."},
+      {222, 160, "The archive file cannot be used."},
+      {223, 161, "The restore file cannot be used."},
+      {240, 163, "The model has no password."},
+      {243, 166, "The model is read-only."},
+      {246, 169, "The model is password-protected."},
+      {249, 172, "The model is locked."},
+      {252, 175, "The model already exists."},
+      {253, 176, "The model is protected against changes."},
+      {254, 177, "The model already has this status."},
+      {255, 178, "The source and the target are the same model."},
+      {260, 353, "The model is already compressed or has nothing to compress."},
+      {261, 355, "The model is not compressed."},
+      {262, 476, kNotCompleted},
+      {999, 476, kNotCompleted},  // a work file that cannot be made
+      {270, 251, "Type the new password."},
+      {271, 252, "Type the current password."},
+      {MQVD_MSG_RETRY, 475, "Try again?"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(mqvd_msg_from_idm(c.code), c.message) << c.code;
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(mqvd_msg_from_idm(c.code), c.code);
     char text[kMqvdTextMax] = "";
-    ASSERT_EQ(mqvd_msg_text(mqvd_msg_from_idm(c.code), text), 1) << c.code;
-    EXPECT_STREQ(text, UI_uiapi_FindStringById(h, c.string)) << c.code;
+    ASSERT_EQ(mqvd_msg_text(mqvd_msg_from_idm(c.code), text), 1);
+    EXPECT_STREQ(text, UI_uiapi_FindStringById(h, c.string));
+    EXPECT_STREQ(text, c.text);
   }
   char text[kMqvdTextMax] = "untouched";
   EXPECT_EQ(mqvd_question_text(0, text), 0);

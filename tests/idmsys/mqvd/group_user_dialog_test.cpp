@@ -308,4 +308,22 @@ TEST_F(MqvdGrpselTest, AFailedUserFillRightAfterAResetIsNotShownAgain) {
   EXPECT_EQ(enabled(MQVD_GRPSEL_OK), 0);
 }
 
+// The OK button has the focus when the dialog opens (after the opening
+// fills, whose group choice gave it to the volume list); every group the
+// operator chooses gives it to the volume list again.
+TEST_F(MqvdGrpselTest, FocusOnOkAtOpeningAndOnTheVolumesAfterAGroupChoice) {
+  IdmModelS location = place("K", "GRP1", "USR001");
+  MqvdGrpselOptions options{2, 2, 2, 0, 7};
+  ui(MQVD_GRPSEL_GROUPS, "select", {"1:2"});
+  ui(MQVD_GRPSEL_OK, "press");
+  ASSERT_EQ(MQVD_mqvd_grpsel(&options, &location), 1);
+  EXPECT_EQ(uikit::take_failure(), "");
+  std::vector<std::string> seen;
+  for (const std::string& l : uikit::journal())
+    if (l.rfind("focus ", 0) == 0 || l == "map 2" || l.rfind("operator 2/", 0) == 0) seen.push_back(l);
+  EXPECT_EQ(seen, (std::vector<std::string>{"focus 2/1", "focus 2/4", "map 2", "operator 2/2 select 1:2", "focus 2/1",
+                                            "operator 2/4 press"}));
+  EXPECT_EQ(where(location), "K:GRP2,USR003");
+}
+
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(MqvdOsqvTest, TheModelNameFieldsRules) {
     EXPECT_EQ(uikit::take_failure(), "");
     EXPECT_EQ(stored_name("USR001", c.model), c.converted ? c.model : "missing");
     EXPECT_EQ(messages(), c.converted ? std::vector<std::string>{}
-                                      : std::vector<std::string>{"The syntax is not valid."});
+                                      : std::vector<std::string>{"The name is missing or does not fit the part-number fields."});
   }
 }
 

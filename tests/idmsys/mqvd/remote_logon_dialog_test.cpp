@@ -78,7 +78,7 @@ TEST_F(MqvdGxLogonTest, RefusalsKeepTheDialogOpenUntilTheLogonSucceeds) {
   // The host's refusal of the password is not one the data manager names
   // a field for: the volume field gets the focus.
   EXPECT_EQ(messages(), (std::vector<std::string>{"The host does not exist.", "The host does not exist.",
-                                                  "A network error occurred.", "An unknown error occurred."}));
+                                                  "A network error occurred.", "The operation could not be completed."}));
   EXPECT_EQ(journal_lines("focus "), (std::vector<std::string>{"focus 29/3", "focus 29/4", "focus 29/9", "focus 29/9"}));
   // Not shown again, not kept: the field emptied after each try and at the
   // end, and the text in no journal line.

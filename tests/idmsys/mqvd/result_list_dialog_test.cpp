@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drawing_files_fixture.h"
+#include "idmsys/mqvd/dialog_frame.h"
 #include "idmsys/mqvd/result_list_dialog.h"
 #include "platform/uikit/uikit_journal.h"
 
@@ -136,6 +137,30 @@ TEST_F(MqvdResultListTest, TitleHeadingAndChooseButtonByMode) {
     EXPECT_EQ(journal_lines("set 16/2 518"), std::vector<std::string>{"set 16/2 518 " + std::to_string(c.hidden)});
     EXPECT_EQ(journal_lines("set 16/0 520"), std::vector<std::string>{std::string("set 16/0 520 ") + c.title});
     EXPECT_EQ(journal_lines("set 16/1 520"), std::vector<std::string>{std::string("set 16/1 520 ") + c.heading});
+  }
+}
+
+// Without a parent dialog the closing of the window's frame is turned into
+// kind 128 and the dialog stays for its buttons; under a parent the notice
+// is the parent's business and stays as it came.
+TEST_F(MqvdResultListTest, ClosingTheFrameWithoutAParentIsLeftToTheButtons) {
+  for (bool alone : {false, true}) {
+    SCOPED_TRACE(alone);
+    uikit::clear_journal();
+    // The CAD main program's screen (-1) on top of the parent stack, or a
+    // dialog's window.
+    ASSERT_EQ(MQVD_mqvd_parwin_push(alone ? MQVD_SCREEN : UI_uiapi_FindWinById(mqvd_resource_handle(), 17)), 1);
+    Models models(2);
+    queue(MQVD_QVCAPS_LIST, "select", {"1"});
+    queue(0, "close");
+    queue(MQVD_QVCAPS_REMOVE, "press");
+    queue(MQVD_QVCAPS_CANCEL, "press");
+    EXPECT_EQ(MQVD_mqvd_qvcaps(0, &models.mem), 0);
+    MQVD_mqvd_parwin_pop();
+    EXPECT_EQ(uikit::take_failure(), "");
+    EXPECT_EQ(journal_lines("notice "), std::vector<std::string>{alone ? "notice 16 128" : "notice 16 19"});
+    EXPECT_EQ(journal_lines("eventhandler ").size(), alone ? 1u : 0u);
+    EXPECT_EQ(models.marks(), (std::vector<uint32_t>{2, 0}));
   }
 }
 

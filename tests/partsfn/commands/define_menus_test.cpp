@@ -211,6 +211,17 @@ class DefineMenuTest : public DefineMenusTest {
     C_parts_ckpexist(view.model, counts, &any);
     return counts[0];
   }
+  // Part elements in the model, and those of them whose header is gone.
+  static int32_t part_elements(bool orphans_only = false) {
+    int32_t n = 0;
+    for (int32_t p = 1; p <= MODEL.header_end; p += 12) {
+      ElemPtr e{MD.current_instance, p};
+      if (C_mgqry_getgt(&e) != PARTS_TYPE_ELEMENT) continue;
+      ElemPtr h = header_of(e);
+      if (!orphans_only || h.elem == 0 || C_mgqry_getgt(&h) != PARTS_TYPE_HEADER) ++n;
+    }
+    return n;
+  }
   static std::string active_id() {
     ElemPtr active{0, 0};
     if (C_parts_gtactpa(&active) != 0) return "";
@@ -249,6 +260,9 @@ TEST_F(DefineMenuTest, OnlyAPartWithIdAndPlacementSurvives) {
     EXPECT_EQ(parts_define_menu(&refusal), c.result) << c.name;
     EXPECT_FALSE(dlgmgr_host::failed()) << c.name << dlgmgr_host::failure() << "\n" << transcript();
     EXPECT_EQ(own_parts(), c.parts) << c.name;
+    // A part taken back or left goes with its part element.
+    EXPECT_EQ(part_elements(), c.parts) << c.name;
+    EXPECT_EQ(part_elements(true), 0) << c.name;
     EXPECT_EQ(active_id(), c.id) << c.name;
     EXPECT_EQ(shown(327), c.undone) << c.name << "\n" << transcript();
     EXPECT_TRUE(shown(4)) << c.name;
@@ -258,7 +272,7 @@ TEST_F(DefineMenuTest, OnlyAPartWithIdAndPlacementSurvives) {
       ASSERT_EQ(C_mgqry_retrve(&active, 5, 0, placement), 0) << c.name;
       EXPECT_TRUE(placement[0] != 0.0 && placement[4] == 1.0) << c.name;
       C_parts_exitpmod();
-      C_parts_erasepa(1, &active);  // the next case starts from an empty view
+      parts_erase_whole(&active);  // the next case starts from an empty view
     }
   }
 }
@@ -276,6 +290,8 @@ TEST_F(DefineMenuTest, InPartModeTheNewPartNestsInTheActivePart) {
   EXPECT_TRUE(shown(327)) << transcript();
   EXPECT_TRUE(transcript_has("message 7 12 BOLT            |1   ")) << transcript();  // the part taken back
   EXPECT_EQ(own_parts(), 2);
+  EXPECT_EQ(part_elements(), 2);
+  EXPECT_EQ(part_elements(true), 0);
   EXPECT_EQ(active_id(), "NUT|1");
   ElemPtr active{0, 0};
   C_parts_gtactpa(&active);

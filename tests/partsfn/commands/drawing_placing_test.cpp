@@ -149,6 +149,20 @@ TEST_F(DrawingPlacingTest, AViewNamedInSmallLettersIsPlacedAsANewPartWithTheKeye
   EXPECT_NE(t.find("message 7 76"), std::string::npos) << t;
 }
 
+// Without a name the view is chosen in the drawing's view list, which
+// opens with a stored size of 0 (as the example system file has it): the
+// least window, its list one line high, lists the drawing's views and
+// takes the line chosen.
+TEST_F(DrawingPlacingTest, TheViewListOpensAtItsLeastSize) {
+  PARTSCOM.view_list_size[0] = PARTSCOM.view_list_size[1] = 0;
+  std::string t;
+  run("text DWGB\nmenu 4 2\nback\nwindow 72 5 list 2\n", &t);
+  EXPECT_NE(t.find("window min size 72 360 134\nlist add 72 5 1 AB"), std::string::npos) << t;
+  EXPECT_NE(t.find("list add 72 5 2 CD"), std::string::npos) << t;
+  EXPECT_NE(t.find("window display 72\nattn 0x40: window 72 5 kind 7 2\nwindow close 72\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("message 7 30"), std::string::npos) << t;
+}
+
 TEST_F(DrawingPlacingTest, AViewNameIsOneOrTwoSingleByteCharacters) {
   const struct Case {
     const char* name;

@@ -6,8 +6,13 @@
 #include <string>
 
 #include "display_fixture.h"
+#include "idmsys/idm/volume_table.h"
 #include "partsfn/display/list_windows.h"
 #include "partsfn/display/pop_codes.h"
+#include "partsfn/display/window_defs.h"
+#include "partsfn/model/sysfile.h"
+#include "platform/coredata/coredata.h"
+#include "support/env_guard.h"
 
 namespace {
 
@@ -52,6 +57,77 @@ TEST_F(CallbackFrameTest, LibraryListGrowsAndShrinksByItsUnits) {
   EXPECT_EQ(rect_of(65, 1), kept);
   EXPECT_EQ(parts_pop_layout(66, flags_for(40, 20, 1), &code), 0);
   EXPECT_EQ(code, POP_NOT_SERVED);
+}
+
+// Far below its default the list keeps one line and the drawing area one
+// unit: what lies below them moves by what they really gave, and the
+// window keeps the same room for them.
+TEST_F(CallbackFrameTest, AShrinkStopsAtOneLineOrUnit) {
+  struct Case {
+    int32_t window, object, below, columns, lines, unit;
+  } cases[] = {
+      {102, 1, 2, 50, 1, 24},   // the format list: 150 - 9 x 24 would be below 0
+      {67, 2, 3, 60, 1, 24},    // the tree: 222 - 216 leaves 6
+      {72, 5, 6, 20, 1, 24},    // the view list (its buttons move down and right)
+      {74, 4, 17, 25, 11, 20},  // the parametric preview's drawing area: 250 - 240
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    ASSERT_EQ(DLM_pop_MakeWindow(c.window), 0);
+    const Rect grown = rect_of(c.window, c.object), below = rect_of(c.window, c.below),
+               frame = rect_of(c.window, 0);
+    int32_t code = -1;
+    ASSERT_EQ(parts_pop_layout(c.window, flags_for(c.columns, c.lines, 0), &code), 1) << code;
+    const Rect now = rect_of(c.window, c.object);
+    EXPECT_EQ(now.h, c.unit);
+    const int32_t taken = grown.h - c.unit;
+    EXPECT_EQ(rect_of(c.window, c.below).y, below.y - taken);
+    EXPECT_EQ(rect_of(c.window, 0).h, frame.h - taken);
+  }
+  // A list already no higher than a line keeps its height.
+  ASSERT_EQ(DLM_pop_SetObjectSize(102, 1, 10, 34, 360, 20), 0);
+  int32_t code = -1;
+  ASSERT_EQ(parts_pop_layout(102, flags_for(50, 1, 0), &code), 1);
+  EXPECT_EQ(rect_of(102, 1).h, 20);
+}
+
+// Every window the module lays out opens with the example system file,
+// whose stored window sizes are all 0 (the least size of each window):
+// the definition is built, the layout succeeds and the window's list or
+// drawing area keeps at least one line or unit.
+TEST_F(CallbackFrameTest, EveryWindowOpensWithTheExampleSystemFile) {
+  testsupport::EnvGuard drive("QVDRIVE_Q", (std::string(TARVEX_SOURCE_DIR) + "/examples/sessions").c_str());
+  IDM_idm_vvtbl_vvinit();
+  const int volume = IDM_idm_vvtbl_vvadd(4, "Q", "QVLOCAL");
+  ASSERT_NE(volume, 0);
+  QVFILE.system_drive = static_cast<char>(volume);
+  ASSERT_EQ(C_parts_readsysf(), 0);
+  struct Case {
+    int32_t code, window, shown, unit;
+  } cases[] = {
+      {PARTS_WIN_LIBRARY | 0x1, 65, 1, 24},      {PARTS_WIN_TREE | 0x1, 67, 2, 24},
+      {PARTS_WIN_TREE | 0x2, 69, 4, 24},         {PARTS_WIN_DRAWING | 0x1, 71, 3, 20},
+      {PARTS_WIN_VIEWS, 72, 5, 24},              {PARTS_WIN_DRAWING | 0x8, 73, 5, 20},
+      {PARTS_WIN_PARAMETRIC | 0x2, 74, 4, 20},   {PARTS_WIN_SORT, 75, 0, 0},
+      {PARTS_WIN_BOM | 0x1, 100, 6, 20},         {PARTS_WIN_BOM | 0x8, 101, 0, 0},
+      {PARTS_WIN_BOM | 0x2, 102, 1, 24},         {PARTS_WIN_BOM | 0x4, 103, 13, 24},
+      {PARTS_WIN_HIDDEN | 0x1, 127, 1, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    ListWinDef def{};
+    const int32_t rc = parts_pop_seldef(c.code, &def);
+    ASSERT_TRUE(rc == 0 || rc == POP_DEFAULTS) << rc;
+    ASSERT_EQ(def.window, c.window);
+    ASSERT_EQ(DLM_pop_MakeWindow(c.window), 0);
+    int32_t code = -1;
+    EXPECT_EQ(parts_pop_layout(c.window, def.flags, &code), 1) << code;
+    if (c.shown == 0) continue;
+    const Rect r = rect_of(c.window, c.shown);
+    EXPECT_GE(r.h, c.unit);
+    EXPECT_GE(r.w, c.unit);
+  }
+  IDM_idm_vvtbl_vvinit();
 }
 
 TEST_F(CallbackFrameTest, EventLoopEndsOnAttentionsByTheWindowsRules) {

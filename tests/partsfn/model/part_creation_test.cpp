@@ -121,6 +121,31 @@ TEST_F(PartCreationTest, ThreeLevelsAreErasedDeepestFirstAndTheirSlotsFoundFree)
   EXPECT_NE(again.elem, 0);
 }
 
+// C_parts_erasepa leaves the top part element to its caller; the whole
+// erase takes it along, so the next part made into the freed header slot
+// has one use, not a second one from the element left behind.
+TEST_F(PartCreationTest, TheWholeEraseTakesThePartElementAlong) {
+  Part kept = create();
+  ASSERT_EQ(C_parts_erasepa(1, &kept.element), 0);
+  C_mgqry_update(1);
+  EXPECT_EQ(C_mgqry_getgt(&kept.element), PARTS_TYPE_ELEMENT);
+  C_mgers_erasez(&kept.element, nullptr);
+
+  Part top = create();
+  Part inner = create(top.header);
+  ASSERT_EQ(parts_erase_whole(&top.element), 0);
+  C_mgqry_update(1);
+  for (const ElemPtr& e : {top.element, top.header, inner.element, inner.header}) EXPECT_EQ(C_mgqry_getgt(&e), 0);
+  Part next = create();
+  EXPECT_EQ(C_meqry_getpacnt(&next.header), 1);
+  int32_t uses = 0;
+  for (int32_t p = 1; p <= MODEL.header_end; p += 12) {
+    ElemPtr e{model, p};
+    if (C_mgqry_getgt(&e) == PARTS_TYPE_ELEMENT && header_of(e) == next.header) ++uses;
+  }
+  EXPECT_EQ(uses, 1);
+}
+
 TEST_F(PartCreationTest, ModeTwoKeepsThePartsHeaderWithItsOrigin) {
   Part top = create();
   Part inner = create(top.header);

@@ -1,6 +1,7 @@
-// The model database's fresh model with one view, the parts blocks
-// cleared, and a helper that stores part elements and part headers the
-// way the parts module lays them out.
+// The model database's fresh model with one view, the parts blocks (and
+// the CAD system's option block the parts texts read) cleared, and a
+// helper that stores part elements and part headers the way the parts
+// module lays them out.
 #ifndef TARVEX_TESTS_PARTSFN_MODEL_PARTS_FIXTURE_H
 #define TARVEX_TESTS_PARTSFN_MODEL_PARTS_FIXTURE_H
 
@@ -24,6 +25,7 @@ class PartsTest : public ModelTest {
     PARTSSYS = PartssysBlock{};
     PARTSC3.batch = 0;
     PARTSCOM.separator[0] = '|';
+    WILDEX = WildexBlock{};  // the CAD system's wildcard option, off
   }
 
   // A part header of the kind and its part element under the current view,

@@ -163,6 +163,36 @@ inline Record bom_format(const std::string& name, double width) {
   return r;
 }
 
+// A bill-of-materials format as a drafter would set one up: the sequence
+// number, the part id, the first field of the library data (MATERIAL) and
+// the quantity, with widths for 4, 18, 12 and 4 characters of the text
+// height 3.5 times `scale`.
+inline Record example_bom_format(const std::string& name, double scale) {
+  Record r{name, {}};
+  const double height = 3.5 * scale;
+  r.items.push_back(text_item(kBom, 101, "NO.", 50));
+  r.items.push_back(text_item(kBom, 201, "PART ID", 50));
+  r.items.push_back(text_item(kBom, 501, "QTY", 50));
+  r.items.push_back(int_item(kBom, 1001, 1));
+  r.items.push_back(int_item(kBom, 1002, 2));
+  r.items.push_back(double_item(kBom, 1101, height));
+  r.items.push_back(int_item(kBom, 1201, 1));
+  r.items.push_back(double_item(kBom, 1202, 2.0 * height));
+  r.items.push_back(text_item(kBom, 300, "MATERIAL", 50));
+  const struct {
+    int32_t code;
+    int32_t characters;
+    int32_t alignment;
+  } columns[] = {{10000, 4, 2}, {1001, 18, 1}, {0, 12, 1}, {10001, 4, 3}};
+  for (const auto& c : columns) {
+    r.items.push_back(int_item(kBom, 700, c.code));
+    r.items.push_back(double_item(kBom, 800, height * c.characters));
+    r.items.push_back(int_item(kBom, 900, c.alignment));
+  }
+  r.items.push_back(int_item(kBom, 1301, 5));
+  return r;
+}
+
 // The file the tests and the examples share: COMMON (millimetres, the
 // separator '|', a test level), HIDDEN, PMN, two BOM formats and three
 // libraries.
@@ -183,6 +213,14 @@ inline std::vector<Section> standard_sections() {
                  library("ELEC", "ELECTRICAL PARTS", "G2", "USER02", 1),
                  library("Pipe", "PIPING", "G3", "USER03", 3)};
   return {common, hidden, pmn, bom, lib};
+}
+
+// The example sessions' file: the standard one with formats that list
+// sequence numbers, part ids and quantities.
+inline std::vector<Section> example_sections() {
+  std::vector<Section> s = standard_sections();
+  s[3].records = {example_bom_format("STANDARD", 1.0), example_bom_format("WIDE", 1.5)};
+  return s;
 }
 
 }  // namespace sysfile_builder

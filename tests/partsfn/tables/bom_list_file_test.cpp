@@ -147,7 +147,8 @@ TEST_F(BomListFileTest, ALineLongerThanTheLimitBreaksBetweenCells) {
   TABLE.output_mode = 1;
   TABLE.title_switch = 0;
   ASSERT_EQ(C_parts_tbloutpt(), 0);
-  const std::string abc = std::string(248, ' ') + "ABC" + std::string(249, ' ');
+  std::string abc(248, ' ');
+  abc.append("ABC").append(249, ' ');
   const std::string text = written();
   std::string want = " 1\n";
   want += abc;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "partsfn/commands/pending_menus.h"
+#include "partsfn/tables/hidden_command.h"
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/tables/hidden_info.h"
 #include "partsfn/tables/hidden_run.h"

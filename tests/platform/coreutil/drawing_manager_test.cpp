@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "idmsys/dwgformat/drawing_header.h"
 #include "model_fixture.h"
 #include "support/temp_dir.h"
 
@@ -164,6 +167,49 @@ TEST_F(DrawingManagerTest, WithoutABackendTheServerCannotBeReached) {
   EXPECT_EQ(C_drm_volchk(3), 60);
   EXPECT_EQ(C_drm_chkprv1(1, 3, "GRP1", "USR001"), 60);
   EXPECT_EQ(C_drm_dcgethv(2, 3, nullptr, nullptr), -1);
+}
+
+// The name, creator and updater in the header of a managed drawing.
+std::string header_users(const char* name) {
+  const std::string file = testsupport::read_file(managed_path("GRP1", "USR001", name));
+  if (file.size() < DWG_HDR_V3_OFFSET + sizeof(DwgHeaderV3)) return "no header";
+  DwgHeaderV3 h;
+  std::memcpy(&h, file.data() + DWG_HDR_V3_OFFSET, sizeof h);
+  std::ostringstream out;
+  out.write(h.name, sizeof h.name).put('|').write(h.create_user, sizeof h.create_user).put('|');
+  out.write(h.update_user, sizeof h.update_user);
+  return out.str();
+}
+
+// A drawing filed under a new name carries that name, and the account
+// logged on as its updater; the creator is the account of its first
+// filing.  A filing that fails leaves the model's header as it was.
+TEST_F(DrawingManagerTest, FilingWritesTheNameAndTheAccountIntoTheHeader) {
+  store(ELEM_LINE, 0, {0, 0, 10, 0});
+  coreutil_host::set_drm_item(1, "USER01");
+  ASSERT_EQ(C_drm_flfile(model, 3, "GRP1", "USR001", "A1", 0x8003E, nullptr), 0);
+  coreutil_host::set_drm_item(1, "USER0002");
+  ASSERT_EQ(C_drm_flfile(model, 3, "GRP1", "USR001", "A2", 0x8003E, nullptr), 0);
+  const std::string a1 = "A1                  |USER01  |USER01  ";
+  EXPECT_EQ(header_users("A1"), a1);
+  EXPECT_EQ(header_users("A2"), "A2                  |USER01  |USER0002");
+
+  // Refused, or asked for its size alone: the model keeps the name it was
+  // filed under last.
+  EXPECT_EQ(C_drm_flfile(model, 3, "GRP1", "USR001", "DENY1", 0x8003E, nullptr), 65);
+  g_answer = 2;
+  EXPECT_EQ(C_drm_flfile(model, 3, "GRP1", "USR001", "A9", 0x8003E, record_phase), 0);
+  char attributes[kDrmAttrTextBytes + 1] = {};
+  C_mltmi_drmatr(2, model, attributes);
+  EXPECT_EQ(std::string(attributes, 3), "A2 ");
+
+  // Called back by another account and filed under a third name.
+  coreutil_host::set_drm_item(1, "USER03");
+  int32_t k = 0, work = 0;
+  ASSERT_EQ(C_dwgut_dwgcall(0, 3, "GRP1", "USR001", "A1", 2048, nullptr, &k, &work), 0);
+  ASSERT_EQ(C_drm_flfile(k, 3, "GRP1", "USR001", "A3", 0x8003E, nullptr), 0);
+  EXPECT_EQ(header_users("A3"), "A3                  |USER01  |USER03  ");
+  EXPECT_EQ(header_users("A1"), a1);
 }
 
 }  // namespace

@@ -248,6 +248,40 @@ TEST_F(DisplayTest, GeometryBeyondTheDrawingRangeIsLeftOutOfThePicture) {
   EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
 }
 
+// A title goes above the drawing, and a picture drawn in an earlier one's
+// frame keeps its scale: a drawing grown to twice the width is twice as
+// wide in pixels, and the earlier drawing's place is still in view.
+TEST_F(DisplayTest, TitledPicturesKeepTheScaleOfTheirFrame) {
+  double p[2] = {0, 0}, q[2] = {100, 0}, line[5];
+  int32_t st;
+  C_geom_ptlpt(p, q, line, &st);
+  draw(store(2, 0, {line, line + 5}));
+  ssrlib_host::PictureOptions before;
+  before.title = "plate, view V1, before: as drawn <100>";
+  const std::string first = ssrlib_host::svg_of(v1_, &before);
+  EXPECT_NE(first.find(">plate, view V1, before: as drawn &lt;100&gt;</text>"), std::string::npos) << first;
+  svgscan::Picture a = svgscan::scan(first);
+  ASSERT_TRUE(a.well_formed);
+  EXPECT_TRUE(before.frame.set);
+
+  q[0] = 200;
+  C_geom_ptlpt(p, q, line, &st);
+  draw(store(2, 0, {line, line + 5}));
+  ssrlib_host::PictureOptions after;
+  after.title = "plate, view V1, after: twice as wide";
+  after.frame = before.frame;
+  svgscan::Picture b = svgscan::scan(ssrlib_host::svg_of(v1_, &after));
+  ASSERT_TRUE(b.well_formed);
+  EXPECT_DOUBLE_EQ(after.frame.pixels_per_unit, before.frame.pixels_per_unit);
+  EXPECT_LE(after.frame.x0, before.frame.x0);
+  EXPECT_GE(after.frame.x1, 200.0);
+  const double w1 = svgscan::num(a.svg, "width"), w2 = svgscan::num(b.svg, "width");
+  EXPECT_NEAR(w2 / w1, (after.frame.x1 - after.frame.x0) / (before.frame.x1 - before.frame.x0), 1e-5);
+  EXPECT_GT(w2, 1.5 * w1);
+  // Without options the picture is as it always was.
+  EXPECT_EQ(ssrlib_host::svg_of(v1_).find("class=\"title\""), std::string::npos);
+}
+
 TEST_F(DisplayTest, EmptyViewGivesAnEmptyPicture) {
   svgscan::Picture pic = svgscan::scan(ssrlib_host::svg_of(v2_));
   EXPECT_TRUE(pic.well_formed);

@@ -109,6 +109,9 @@ TEST(Qvparts, CopyAndEraseSaveTheChangedDrawing) {
   EXPECT_EQ(count_of(tree, "SEAL|1"), 0u) << tree;
   EXPECT_EQ(count_of(tree, "BOLT|M8"), 1u) << tree;
   EXPECT_EQ(count_of(tree, "IMPELLER|1"), 1u) << tree;
+  // The erased part's element went with it: no use without a header.
+  EXPECT_EQ(count_of(tree, " 0 - "), 0u) << tree;
+  EXPECT_EQ(tree.rfind("0 - ", 0), std::string::npos) << tree;
   std::remove(out.c_str());
   rmdir(dir);
 }
@@ -146,13 +149,14 @@ TEST(Qvparts, PartKindsSharingAndTheActivePart) {
   };
   for (const Case& c : refused) {
     QvpartsRun r = qvparts(c.args + " -o " + out);
-    EXPECT_EQ(r.exit_code, 1) << c.args;
+    EXPECT_EQ(r.exit_code, c.shows.rfind("usage: ", 0) == 0 ? 2 : 1) << c.args;
     EXPECT_NE(r.out.find(c.shows), std::string::npos) << c.args << ": " << r.out;
   }
   std::remove(out.c_str());
   rmdir(dir);
 }
 
+// A failure exits 1 with a message; a wrong use 2 with the usage.
 TEST(Qvparts, FailuresExitWith1AndAMessage) {
   struct Case {
     std::string args, message;
@@ -168,7 +172,7 @@ TEST(Qvparts, FailuresExitWith1AndAMessage) {
   };
   for (const Case& c : cases) {
     QvpartsRun r = qvparts(c.args);
-    EXPECT_EQ(r.exit_code, 1) << c.args;
+    EXPECT_EQ(r.exit_code, c.message.find("usage: ") != std::string::npos ? 2 : 1) << c.args;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << ": " << r.out;
   }
 }

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "tools/sketch/picture_layout.h"
 
 namespace sketch {
 namespace {
@@ -92,6 +98,61 @@ TEST(SketchSvg, ADimensionTheSolutionDoesNotMeetShowsWhatItMeasures) {
   std::string texts = texts_of(sketch_svg(s, {}, r));
   EXPECT_NE(texts.find("|width_again=45 &#8800; 40|"), std::string::npos) << texts;
   EXPECT_NE(texts.find("|width=40|"), std::string::npos) << texts;
+}
+
+// The boxes of the picture's labels (names and dimension values, centred
+// texts of the label font), in order.
+std::vector<pixel_box> label_boxes(const std::string& svg) {
+  std::vector<pixel_box> out;
+  for (size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+    const size_t close = svg.find('>', at);
+    const std::string tag = svg.substr(at, close - at);
+    if (tag.find("text-anchor=\"middle\"") == std::string::npos) continue;
+    auto attr = [&](const char* name) { return std::stod(tag.substr(tag.find(name) + std::strlen(name))); };
+    const size_t open = close + 1;
+    std::string text = svg.substr(open, svg.find("</text>", open) - open);
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i, ++chars)
+      if (text[i] == '&') i = text.find(';', i);
+    out.push_back(text_box({attr(" x=\""), attr(" y=\"") - 3.5}, chars));
+  }
+  return out;
+}
+
+// Every example drawing, as drawn and after its change: no label of the
+// picture covers another.
+TEST(SketchSvg, NoLabelCoversAnother) {
+  int pictures = 0;
+  for (const char* folder : {"/examples/sketches", "/tools/sketch/examples"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TARVEX_SOURCE_DIR) + folder)) {
+      if (entry.path().extension() != ".sketch") continue;
+      sketch s;
+      std::string error;
+      ASSERT_TRUE(read_sketch_file(entry.path().string(), &s, &error)) << error;
+      std::ifstream in(entry.path());
+      std::string line, change;
+      while (std::getline(in, line))
+        if (line.rfind("# change: ", 0) == 0) change = line.substr(10);
+      std::vector<run_options> runs(1);
+      if (size_t eq = change.find('='); eq != std::string::npos) {
+        runs.emplace_back();
+        runs.back().changes = {{change.substr(0, eq), std::stod(change.substr(eq + 1))}};
+      }
+      for (const run_options& o : runs) {
+        run_result r;
+        ASSERT_TRUE(run_sketch(s, o, &r, &error)) << error;
+        const std::vector<pixel_box> boxes = label_boxes(sketch_svg(s, o, r));
+        ++pictures;
+        for (size_t i = 0; i < boxes.size(); ++i)
+          for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const pixel_box &a = boxes[i], &b = boxes[j];
+            EXPECT_FALSE(a.x0 < b.x1 - 0.01 && b.x0 < a.x1 - 0.01 && a.y0 < b.y1 - 0.01 && b.y0 < a.y1 - 0.01)
+                << entry.path().filename() << (o.changes.empty() ? "" : " changed") << ": labels " << i << " and " << j;
+          }
+      }
+    }
+  }
+  EXPECT_GE(pictures, 30);
 }
 
 }  // namespace

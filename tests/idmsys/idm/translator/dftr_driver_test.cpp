@@ -64,7 +64,8 @@ class DftrDriver : public testsupport::ServerFixture {
   // The translator's defaults naming the work directory and transfer file.
   std::string defaults_block(const std::string& message = "") {
     KvtrDefaults d{.code = 1, .full_disk = 2, .overlay = 1, .duplicate = 3, .gx_precision = 2, .conversion = 2,
-                   .qv_precision = 1, .unit = 5, .ignore = 2};
+                   .qv_precision = 1, .unit = 5, .ignore = 2, .transfer_file = {}, .message_file = {},
+                   .work_directory = {}, .texts = {}};
     std::snprintf(d.transfer_file, sizeof d.transfer_file, "%s/T.WXL", work_.c_str());
     std::snprintf(d.message_file, sizeof d.message_file, "%s", message.c_str());
     std::snprintf(d.work_directory, sizeof d.work_directory, "%s", work_.c_str());

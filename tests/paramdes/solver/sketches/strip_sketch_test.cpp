@@ -25,15 +25,18 @@ namespace {
 
 constexpr int kUprights = 300;
 
-// The strip as the benchmark draws it, with extra statements after it.
-std::string strip_text(const std::function<void(std::ostream&)>& extra) {
+// The strip as the benchmark draws it, with extra statements after it;
+// square keeps each upright square to the base instead of parallel to the
+// one before (every upright then hangs on the base alone).
+std::string strip_text(const std::function<void(std::ostream&)>& extra, bool square) {
   std::ostringstream t;
   t << "point A 0 0\nline base 0 0 1 0\nline top 0 9.5 1 0.01\nfix A base\n"
     << "parallel top_level base top\ndistance h base top 10\n"
     << "line v0 0.2 0 0.02 1\ncoincident v0_at_A A v0\nperpendicular v0_square base v0\n";
   for (int i = 1; i <= kUprights; ++i)
     t << "line v" << i << ' ' << 20.0 * i + 0.4 << " 0 0.01 1\n"
-      << "parallel v" << i << "_upright v" << i - 1 << " v" << i << '\n'
+      << (square ? "perpendicular v" : "parallel v") << i << (square ? "_square base v" : "_upright v")
+      << (square ? i : i - 1) << (square ? "" : " v" + std::to_string(i)) << '\n'
       << "distance w" << i << " v" << i - 1 << " v" << i << " 20\n";
   extra(t);
   return t.str();
@@ -66,6 +69,7 @@ struct strip_case {
   const char* name;
   std::function<void(std::ostream&)> extra;
   bool well_defined;
+  bool square = false;
 };
 
 TEST(StripSketch, SolvedAsWithEveryWalkAndWhereTheHandPutsIt) {
@@ -106,12 +110,22 @@ TEST(StripSketch, SolvedAsWithEveryWalkAndWhereTheHandPutsIt) {
       {"a line at an angle hung off an upright",
        [](std::ostream& t) { t << "line s 5 5 1 1.1\nangle s_ang base s 45\ndistance s_d v1 s 3\n"; },
        false},
+      {"squared to the base", [](std::ostream&) {}, true, true},
+      {"squared, corners on every fourth upright",
+       [](std::ostream& t) {
+         for (int i = 0; i <= kUprights; i += 4)
+           t << "point C" << i << ' ' << 20.0 * i << " 10\ncoincident C" << i << "_v v" << i
+             << " C" << i << "\ncoincident C" << i << "_t top C" << i << '\n';
+       },
+       true, true},
+      {"squared, an upright fixed", [&](std::ostream& t) { t << "fix v" << mid << '\n'; }, false,
+       true},
   };
   for (const strip_case& c : cases) {
     for (double w1 : {20.0, 25.0}) {
       SCOPED_TRACE(std::string(c.name) + (w1 == 20.0 ? "" : ", w1 = 25"));
       solved_sketch x, walked;
-      std::istringstream in(strip_text(c.extra)), again(strip_text(c.extra));
+      std::istringstream in(strip_text(c.extra, c.square)), again(strip_text(c.extra, c.square));
       std::string error;
       ASSERT_TRUE(parse_sketch(in, "strip", &x.s, &error)) << error;
       ASSERT_TRUE(parse_sketch(again, "strip", &walked.s, &error)) << error;

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Runs every command of README.md's ```sh blocks as written.
+
+readme_commands.py SOURCE BUILD
+
+The commands run from the top of a scratch tree that links every folder of
+SOURCE, with build/ linked to BUILD, so that they find what the README
+says they find and write nothing into the source tree.  Each block runs as
+one script (sh -e), its lines in order.  Left out, line by line:
+  - `make ...`: the whole build, suite or demo, which take minutes;
+  - `cmake --install` and the build against the install (`c++`, and the
+    PKG_CONFIG_PATH line that begins it): they need a prefix of their own,
+    and the install test runs them;
+  - the benchmarks (build/bin/bench_*) and fuzzers (build-fuzz/), which
+    run for minutes.
+A `ctest` line runs with -N added (it lists, runs nothing) and must find at
+least one test.  A README without sh blocks fails the test.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+
+def blocks(text):
+    return re.findall(r"^```sh\n(.*?)^```", text, re.M | re.S)
+
+
+def logical_lines(block):
+    """Lines with their backslash continuations joined."""
+    out, current = [], ""
+    for line in block.splitlines():
+        current += line
+        if current.endswith("\\"):
+            current = current[:-1] + " "
+            continue
+        out.append(current)
+        current = ""
+    if current:
+        out.append(current)
+    return out
+
+
+def left_out(line):
+    words = line.split()
+    if not words:
+        return None
+    first = words[0]
+    if first == "make":
+        return "make runs the whole build, suite or demo"
+    if line.startswith("cmake --install") or first == "c++" or first.startswith("PKG_CONFIG_PATH="):
+        return "the install and the build against it need a prefix (the install test runs them)"
+    if first.startswith("build/bin/bench_") or first.startswith("build-fuzz/"):
+        return "benchmarks and fuzzers run for minutes"
+    return None
+
+
+def main():
+    source, build = sys.argv[1], sys.argv[2]
+    with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
+        found = blocks(f.read())
+    if not found:
+        print("README.md holds no sh block")
+        return 1
+    failed = 0
+    ran = 0
+    with tempfile.TemporaryDirectory() as top:
+        for name in os.listdir(source):
+            if name in ("build", ".git") or name.startswith("build-"):
+                continue
+            os.symlink(os.path.join(source, name), os.path.join(top, name))
+        os.symlink(build, os.path.join(top, "build"))
+        env = dict(os.environ)
+        env["TARVEX_WINDOW_TABLE"] = "/tarvex-readme-%d" % os.getpid()
+        env["HOME"] = top  # a server started on demand keeps its store here
+        for n, block in enumerate(found, 1):
+            script = ["set -e"]
+            for line in logical_lines(block):
+                code = line.split("#")[0].rstrip() if not line.lstrip().startswith("#") else ""
+                if not code.strip():
+                    continue
+                why = left_out(code)
+                if why:
+                    print("block %d: left out (%s): %s" % (n, why, code))
+                    continue
+                if code.split()[0] == "ctest":
+                    script.append('out=$(%s -N); echo "$out"; echo "$out" | grep -q "Total Tests: [1-9]"' % code)
+                else:
+                    script.append(code)
+            if len(script) == 1:
+                continue
+            print("block %d:\n  %s" % (n, "\n  ".join(script[1:])))
+            run = subprocess.run(["sh", "-c", "\n".join(script)], cwd=top, env=env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
+            ran += 1
+            if run.returncode != 0:
+                failed = 1
+                print("FAILED (exit %d):\n%s" % (run.returncode, run.stdout))
+    print("%d blocks run" % ran)
+    return failed
+
+
+if __name__ == "__main__":
+    sys.exit(main())
