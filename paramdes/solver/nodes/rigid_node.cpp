@@ -19,17 +19,20 @@ namespace {
 // Applies a rigid motion to every reached free node of the block that is
 // not solved; stays inside the block (copies and copied nodes are not
 // followed) and crosses no equal-radius dimension, nor an angular one when
-// the block may only translate.
+// the block may only translate.  A pair's hinge that was not copied is
+// shared by the block and the rest: the walk neither moves it nor goes on
+// through it, nor through geometry of its class (a side parallel to a
+// hinge side), which would lead out of the block into the rest and move
+// what the rest has placed.
 class block_transform_visitor : public node_visitor {
  public:
   block_transform_visitor(const transform_record& t, bool translation_only, geometry_node* skip)
       : t_(t), translation_only_(translation_only), skip_(skip) {}
   bool visit(geometry_node* node) override {
     if (node->is_fixed() || node->state == kStateSolved) return false;
-    if (node != skip_) {
-      node->copy_geometry_to(t_);
-      carry_watch::note(node);
-    }
+    if (skip_ && (node == skip_ || node->same_class(skip_))) return false;
+    node->copy_geometry_to(t_);
+    carry_watch::note(node);
     return true;
   }
   bool follow(node_link* link) override {

@@ -138,9 +138,6 @@ TEST(StatusSketch, AConsistentRedundantSlotIsSolvedWhereTheHandPutsIt) {
 // the radius, the radii equal and B 65 from the edge all given, nothing
 // moved and everything was reported over-defined.
 TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
-  const char* redundant[] = {
-      "radius ra ca 10\n", "radius rb cb 10\n",
-      "radius ra ca 10\nequal_radius same ca cb\ndistance b_from_edge edge B 65\n"};
   for (const double angle : {0.0, 30.0}) {
     const double c = std::cos(angle * kDeg), s = std::sin(angle * kDeg);
     // The level drawing turned by the angle about the origin.
@@ -159,7 +156,16 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
         "tangent tb_up cb up\nline edge 0 0 " + at(0.02, 1) +
         "\ncoincident edge_at_O O edge\nperpendicular edge_square low edge\n"
         "distance a_from_edge edge A 15\ndistance pitch A B 50\n";
-    for (const char* extra : redundant) {
+    const std::string redundant[] = {
+        "radius ra ca 10\n", "radius rb cb 10\n",
+        "radius ra ca 10\nequal_radius same ca cb\ndistance b_from_edge edge B 65\n",
+        // The radii equal, which the two tangencies imply.
+        "equal_radius same ca cb\n",
+        // The centres on an axis midway between the sides.
+        "line axis " + at(0, 9) + " " + at(1, 0.02) +
+            "\nparallel axis_level low axis\ndistance mid low axis 10\n"
+            "coincident A_on_axis A axis\ncoincident B_on_axis B axis\n"};
+    for (const std::string& extra : redundant) {
       const std::string text = slot + extra;
       SCOPED_TRACE(text);
       solved_sketch x;
