@@ -133,11 +133,20 @@ TEST(StatusSketch, AConsistentRedundantSlotIsSolvedWhereTheHandPutsIt) {
 // sides then holds more rows than unknowns; its iteration took no step at
 // all (the minimum-norm solve of such rows is singular), and nine
 // dimensions were reported not consistent.  Drawn level and tilted by 30
-// degrees, the slot lands where the hand puts it: centres 15 and 65 along
-// the lower side and 10 above it, radii 10, the upper side 20 above.  With
-// the radius, the radii equal and B 65 from the edge all given, nothing
-// moved and everything was reported over-defined.
+// degrees, away from the solution and exactly at it, the slot lands where
+// the hand puts it: centres 15 and 65 along the lower side and 10 above
+// it, radii 10, the upper side 20 above.  With the radius, the radii equal
+// and B 65 from the edge all given, nothing moved and everything was
+// reported over-defined.  With the radii equal, or the centres on an axis
+// midway, the block that places one circle between the sides was carried
+// on through the upper side into the rest of the drawing, and the slot
+// was reported not consistent.
 TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
+  struct drawing {
+    double up, up_tilt, a, b, ra, rb, edge_tilt, axis;
+  };
+  const drawing away{21, 0.01, -1, 1, 9, 11, 0.02, 9};
+  const drawing solved{20, 0, 0, 0, 10, 10, 0, 10};
   for (const double angle : {0.0, 30.0}) {
     const double c = std::cos(angle * kDeg), s = std::sin(angle * kDeg);
     // The level drawing turned by the angle about the origin.
@@ -147,45 +156,51 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
       out << x * c - y * s << ' ' << x * s + y * c;
       return out.str();
     };
-    const std::string slot =
-        "point O 0 0\nline low 0 0 " + at(1, 0) + "\nfix O low\nline up " + at(0, 21) + " " +
-        at(1, 0.01) + "\nparallel up_level low up\ndistance width low up 20\n" +
-        "point A " + at(14, 9) + "\npoint B " + at(66, 11) + "\ncircle ca " + at(14, 9) +
-        " 9\ncircle cb " + at(66, 11) + " 11\nconcentric ca_at ca A\nconcentric cb_at cb B\n" +
-        "tangent ta_low ca low\ntangent ta_up ca up\ntangent tb_low cb low\n"
-        "tangent tb_up cb up\nline edge 0 0 " + at(0.02, 1) +
-        "\ncoincident edge_at_O O edge\nperpendicular edge_square low edge\n"
-        "distance a_from_edge edge A 15\ndistance pitch A B 50\n";
-    const std::string redundant[] = {
-        "radius ra ca 10\n", "radius rb cb 10\n",
-        "radius ra ca 10\nequal_radius same ca cb\ndistance b_from_edge edge B 65\n",
-        // The radii equal, which the two tangencies imply.
-        "equal_radius same ca cb\n",
-        // The centres on an axis midway between the sides.
-        "line axis " + at(0, 9) + " " + at(1, 0.02) +
-            "\nparallel axis_level low axis\ndistance mid low axis 10\n"
-            "coincident A_on_axis A axis\ncoincident B_on_axis B axis\n"};
-    for (const std::string& extra : redundant) {
-      const std::string text = slot + extra;
-      SCOPED_TRACE(text);
-      solved_sketch x;
-      solve_status_text(text, &x);
-      for (const auto& [circle, along] : {std::pair{"ca", 15.0}, std::pair{"cb", 65.0}}) {
-        const auto& v = x.values(circle);
-        EXPECT_NEAR(v[0], along * c - 10.0 * s, 1e-9) << circle;
-        EXPECT_NEAR(v[1], along * s + 10.0 * c, 1e-9) << circle;
-        EXPECT_NEAR(v[2], 10.0, 1e-9) << circle;
-      }
-      // The upper side: along the lower one, 20 across it.
-      const auto& up = x.values("up");
-      const double length = std::hypot(up[2], up[3]);
-      EXPECT_NEAR((up[2] * s - up[3] * c) / length, 0.0, 1e-9);
-      EXPECT_NEAR(-up[0] * s + up[1] * c, 20.0, 1e-9);
-      for (const char* g : {"up", "A", "B", "ca", "cb", "edge"})
-        EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
-      for (const dimension& d : x.s.dimensions) {
-        const ksl::d_status st = x.dimension(d.name.c_str());
-        EXPECT_TRUE(st == ksl::D_SOLVED || st == ksl::D_OVER_DEFINED) << d.name;
+    for (const drawing& d : {away, solved}) {
+      const std::string a = at(15 + d.a, 10 + d.a), b = at(65 + d.b, 10 + d.b);
+      const std::string slot =
+          "point O 0 0\nline low 0 0 " + at(1, 0) + "\nfix O low\nline up " + at(0, d.up) + " " +
+          at(1, d.up_tilt) + "\nparallel up_level low up\ndistance width low up 20\n" +
+          "point A " + a + "\npoint B " + b + "\ncircle ca " + a + " " + std::to_string(d.ra) +
+          "\ncircle cb " + b + " " + std::to_string(d.rb) +
+          "\nconcentric ca_at ca A\nconcentric cb_at cb B\n"
+          "tangent ta_low ca low\ntangent ta_up ca up\ntangent tb_low cb low\n"
+          "tangent tb_up cb up\nline edge 0 0 " + at(d.edge_tilt, 1) +
+          "\ncoincident edge_at_O O edge\nperpendicular edge_square low edge\n"
+          "distance a_from_edge edge A 15\ndistance pitch A B 50\n";
+      std::vector<std::string> redundant = {
+          "radius ra ca 10\n", "radius rb cb 10\n",
+          // The radii equal, which the two tangencies imply.
+          "equal_radius same ca cb\n",
+          // The centres on an axis midway between the sides.
+          "line axis " + at(0, d.axis) + " " + at(1, d.up_tilt) +
+              "\nparallel axis_level low axis\ndistance mid low axis 10\n"
+              "coincident A_on_axis A axis\ncoincident B_on_axis B axis\n"};
+      if (&d == &away)
+        redundant.push_back(
+            "radius ra ca 10\nequal_radius same ca cb\ndistance b_from_edge edge B 65\n");
+      for (const std::string& extra : redundant) {
+        const std::string text = slot + extra;
+        SCOPED_TRACE(text);
+        solved_sketch x;
+        solve_status_text(text, &x);
+        for (const auto& [circle, along] : {std::pair{"ca", 15.0}, std::pair{"cb", 65.0}}) {
+          const auto& v = x.values(circle);
+          EXPECT_NEAR(v[0], along * c - 10.0 * s, 1e-9) << circle;
+          EXPECT_NEAR(v[1], along * s + 10.0 * c, 1e-9) << circle;
+          EXPECT_NEAR(v[2], 10.0, 1e-9) << circle;
+        }
+        // The upper side: along the lower one, 20 across it.
+        const auto& up = x.values("up");
+        const double length = std::hypot(up[2], up[3]);
+        EXPECT_NEAR((up[2] * s - up[3] * c) / length, 0.0, 1e-9);
+        EXPECT_NEAR(-up[0] * s + up[1] * c, 20.0, 1e-9);
+        for (const char* g : {"up", "A", "B", "ca", "cb", "edge"})
+          EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+        for (const dimension& dim : x.s.dimensions) {
+          const ksl::d_status st = x.dimension(dim.name.c_str());
+          EXPECT_TRUE(st == ksl::D_SOLVED || st == ksl::D_OVER_DEFINED) << dim.name;
+        }
       }
     }
   }
