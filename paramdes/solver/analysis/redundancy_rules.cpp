@@ -36,6 +36,7 @@ bool visible(const d_link* l) { return !l->hidden; }
 // Retires the constraint and its mirror images; answers 1 for the count.
 int retire_with_mirrors(d_node* d, d_node* keep = nullptr) {
   d->retire(kStateRetired);
+  d->implied = 1;
   retire_mirrors(d, keep);
   return 1;
 }
@@ -211,6 +212,7 @@ int equal_circle_patterns(geometry_node* k) {
       if (!found && !through) continue;
       d_node* qs_dim = dimension_of(qs);
       qs_dim->retire(kStateRetired);
+      qs_dim->implied = 1;
       std::array<d_node*, 3> protect{dimension_of(kq), found ? found : dimension_of(kq),
                                      found_s ? found_s : dimension_of(kq)};
       retire_mirrors_except(qs_dim, protect);

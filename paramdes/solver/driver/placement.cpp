@@ -512,7 +512,15 @@ void check_solved_dimensions(constraint_system& sys) {
 bool report(constraint_system& sys) {
   check_solved_dimensions(sys);
   each_d_node(sys.dimension_list, [](d_node* d) {
-    if (d->state == kStateRetired || d->state == kStateImplied) d->settle_retired_state();
+    if (d->state != kStateRetired && d->state != kStateImplied) return;
+    d->settle_retired_state();
+    // A dimension the rest implies, placed with the rest: said twice where
+    // the geometry meets it, not consistent where it does not.
+    if (!d->implied || d->status_of_state() != D_SOLVED) return;
+    geometry_node* a = application_end(d->first_end(), d->initial_first);
+    geometry_node* b = application_end(d->second_end(), d->initial_second);
+    d->set_state(d->satisfied_between(a->geometry, b->geometry, 0) ? kStateNumericOver
+                                                                   : kStateNotConsistent);
   });
   each_constraint_list(sys, [](constraint_node* c) { c->merge_status(c->status_of_state()); });
   auto merge_application = [](geometry_node* n) {

@@ -205,6 +205,7 @@ void d_node::erase() {
 int d_node::reset() {
   activate();
   substitute = nullptr;
+  implied = 0;
   constraint_node::reset();
   if (type_field == KSL_CONCENTRIC && first_end()->geometry.type == KSL_POINT &&
       second_end()->geometry.type == KSL_POINT)

@@ -290,6 +290,10 @@ class d_node : public constraint_node {
   geometry_node* initial_first = nullptr;
   geometry_node* initial_second = nullptr;
   d_node* substitute = nullptr;
+  // Retired by the analysis as said again by the rest of the drawing (a
+  // tangency that two equal circles between parallel sides imply): once
+  // placed, it reports over-defined where the geometry meets it.
+  int32_t implied = 0;
 
  private:
   void compute_rigid();
