@@ -130,6 +130,32 @@ int solve_square(int n, const double* a, const double* b, double* x) {
   return lu_solver(n, a, b, x).solve();
 }
 
+// The least-squares step of minimum norm, through the singular value
+// decomposition, for rows that say again what others say (J J^T singular)
+// together with an unknown that no row holds (J^T J singular too): a
+// floating slot whose circles' radii are tied and given is held by more
+// rows than it has unknowns, and a circle's place along the sides by none.
+// The directions whose singular values are negligible beside the largest
+// (as the normal matrix's pivot test would find them) take no step.
+int least_squares_by_svd(int m, int n, const double* j, const double* r, double* x) {
+  std::vector<double> u(j, j + static_cast<size_t>(m) * n);
+  std::vector<double> w(static_cast<size_t>(n)), v(static_cast<size_t>(n) * n);
+  if (!svd(u.data(), m, n, w.data(), v.data())) return 0;
+  double largest = 0.0;
+  for (double value : w) largest = std::fmax(largest, value);
+  const double cut = largest * std::sqrt(res_angular());
+  if (!(largest > 0.0)) return 0;
+  for (int c = 0; c < n; ++c) x[c] = 0.0;
+  for (int k = 0; k < n; ++k) {
+    if (!(w[k] > cut)) continue;
+    double along = 0.0;
+    for (int i = 0; i < m; ++i) along += u[static_cast<size_t>(i) * n + k] * r[i];
+    const double f = -along / w[k];
+    for (int c = 0; c < n; ++c) x[c] += f * v[static_cast<size_t>(c) * n + k];
+  }
+  return 1;
+}
+
 }  // namespace
 
 int dense_solve(int m, int n, const double* j, const double* r, double* x) {
@@ -182,7 +208,8 @@ int dense_solve(int m, int n, const double* j, const double* r, double* x) {
     for (int i = 0; i < m; ++i) s += j[i * n + a] * r[i];
     y[a] = s;
   }
-  return solve_square(n, g, y, x);
+  if (solve_square(n, g, y, x)) return 1;
+  return least_squares_by_svd(m, n, j, r, x);
 }
 
 int svd(double* a, int m, int n, double* w, double* v) {

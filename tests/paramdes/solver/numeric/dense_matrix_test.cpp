@@ -164,10 +164,24 @@ TEST_F(DenseMatrixTest, DenseSolveTallTakesTheLeastSquaresStep) {
   for (double& v : rt) v = -v;
   ASSERT_EQ(dense_solve(15, 12, tall.data(), rt.data(), xt.data()), 1);
   for (int c = 0; c < 12; ++c) EXPECT_NEAR(xt[c], want[c], 1e-9);
-  // A column no row holds: singular.
+  // Rows said again and a column no row holds: the least-squares step of
+  // least norm, which leaves the free unknown where it is.
   Matrix none = {1, 0, 1, 0, 1, 0};
   std::vector<double> r3 = {1, 1, 1}, x3(2);
-  EXPECT_EQ(dense_solve(3, 2, none.data(), r3.data(), x3.data()), 0);
+  ASSERT_EQ(dense_solve(3, 2, none.data(), r3.data(), x3.data()), 1);
+  EXPECT_NEAR(x3[0], -1.0, 1e-14);
+  EXPECT_NEAR(x3[1], 0.0, 1e-14);
+  // x + y = 1 twice, 2x + 2y = 2 once, z = 3 and z = 5: x and y share
+  // the step equally, z takes the mean.
+  Matrix both = {1, 1, 0, 1, 1, 0, 2, 2, 0, 0, 0, 1, 0, 0, 1};
+  std::vector<double> r4 = {-1, -1, -2, -3, -5}, x4(3);
+  ASSERT_EQ(dense_solve(5, 3, both.data(), r4.data(), x4.data()), 1);
+  EXPECT_NEAR(x4[0], 0.5, 1e-12);
+  EXPECT_NEAR(x4[1], 0.5, 1e-12);
+  EXPECT_NEAR(x4[2], 4.0, 1e-12);
+  // Nothing held at all: singular.
+  Matrix zero = {0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(dense_solve(3, 2, zero.data(), r3.data(), x3.data()), 0);
 }
 
 TEST_F(DenseMatrixTest, SvdReconstructsTheMatrix) {

@@ -170,8 +170,9 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
           "\ncoincident edge_at_O O edge\nperpendicular edge_square low edge\n"
           "distance a_from_edge edge A 15\ndistance pitch A B 50\n";
       // Each with the number of dimensions it says again, each reported
-      // over-defined.  (The radius on ca is not counted here: a length
-      // given twice in one numeric group still reports both solved.)
+      // over-defined.  (Not counted where the radius on ca is given: a
+      // length given twice in one numeric group still reports both
+      // solved.)
       struct redundancy {
         std::string text;
         int over;
@@ -179,6 +180,10 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
       std::vector<redundancy> redundant = {
           {"radius ra ca 10\n", -1},
           {"radius rb cb 10\n", 1},
+          // Both radii: the group that places the circles floats in the
+          // generic pass, held by more rows than unknowns and with each
+          // circle's place along the sides held by none.
+          {"radius ra ca 10\nradius rb cb 10\n", -1},
           // The radii equal, which the two tangencies imply.
           {"equal_radius same ca cb\n", 1},
           // The centres on an axis midway between the sides.
