@@ -37,13 +37,6 @@ Pick picks_read() {
   return p;
 }
 
-int32_t picks_wait(int32_t message, int32_t mask) {
-  DLM_msg_pcmsg(message);
-  int32_t a = 0;
-  DLM_attn_attn(mask, &a);
-  return a;
-}
-
 // The owners (sets holding the element), in order.
 std::vector<ElemPtr> picks_owners(const ElemPtr& e) {
   int32_t is_set = 0, members = 0, parents = 0;
@@ -186,7 +179,7 @@ void fkcm_swapsel(int32_t* end) {
   C_mgqry_walkrst();
   fkcm_swapshow();
   for (;;) {
-    *end = picks_wait(kAskSwap, kMaskPickReply);
+    *end = ask(kAskSwap, kMaskPickReply);
     if (*end == DLM_ATTN_REPLY) {
       fkcm_showall();
       break;
@@ -211,7 +204,7 @@ void fkcm_swapsel(int32_t* end) {
       } else {
         C_disp_bright(shown == 1 ? 1 : 2, &p.e);
       }
-      *end = picks_wait(kAskSwapNext, kMaskPickReply);
+      *end = ask(kAskSwapNext, kMaskPickReply);
       if (*end == DLM_ATTN_REPLY) fkcm_swapshow();
       else if (*end != DLM_ATTN_PICK) C_mgcur_mrkend(1);
     }
@@ -227,7 +220,7 @@ void fkcm_pickset(int32_t* set_flag, int32_t* end) {
   C_mgqry_walkrst();
   for (;;) {
     if (*set_flag) {
-      *end = picks_wait(kAskPending, kMaskPickReply);
+      *end = ask(kAskPending, kMaskPickReply);
       if (*end == DLM_ATTN_REPLY) {
         C_mgcur_mrkbeg(0);
         refresh_set();
@@ -235,7 +228,7 @@ void fkcm_pickset(int32_t* set_flag, int32_t* end) {
         continue;
       }
     } else {
-      *end = picks_wait(kAskPick, kMaskPick);
+      *end = ask(kAskPick, kMaskPick);
     }
     bool again = false;
     while (*end == DLM_ATTN_PICK) {
@@ -251,7 +244,7 @@ void fkcm_pickset(int32_t* set_flag, int32_t* end) {
       }
       show_pair(p.e, p.type, 2, 7);
       C_mgcur_take(0, &p.e, p.type);
-      *end = picks_wait(kAskPendingNext, kMaskPickReply);
+      *end = ask(kAskPendingNext, kMaskPickReply);
       if (*end == DLM_ATTN_REPLY) {
         show_pair(p.e, p.type, 1, 6);
         again = true;
@@ -268,12 +261,12 @@ void fkcm_elmdel(int32_t* set_flag, int32_t* end) {
   C_mgqry_walkrst();
   do {
     if (*set_flag) {
-      *end = picks_wait(kAskSetOrPick, kMaskPickReply);
+      *end = ask(kAskSetOrPick, kMaskPickReply);
       if (*end == DLM_ATTN_REPLY) {
         C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 0, 1);
         fkcm_markall(0);
         C_mgqry_walkrst();
-        *end = picks_wait(kAskWholeSet, kMaskPickReply);
+        *end = ask(kAskWholeSet, kMaskPickReply);
         if (*end == DLM_ATTN_REPLY) {
           C_mgcur_mrkbeg(1);
           refresh_set();
@@ -296,30 +289,30 @@ void fkcm_elmdel(int32_t* set_flag, int32_t* end) {
 void fkcm_pickone(int32_t set_flag, int32_t* end) {
   C_mgoper_rsttrv(1);
   C_mgqry_walkrst();
-  if (*end != DLM_ATTN_PICK) *end = picks_wait(kAskPick, kMaskPickOne);
+  if (*end != DLM_ATTN_PICK) *end = ask(kAskPick, kMaskPickOne);
   while (*end == DLM_ATTN_PICK) {
     const Pick p = picks_read();
     const int32_t state = p.type == 2004 ? 1 : C_mgcur_elmstt(&p.e);
     if (state != 0) {
       DLM_msg_clrlin(draftfn_calls::kCycleLine);
       DLM_msg_pcmsg(picks_refusal(p, state));
-      *end = picks_wait(kAskPick, kMaskPickOne);
+      *end = ask(kAskPick, kMaskPickOne);
       continue;
     }
     DLM_msg_clrlin(draftfn_calls::kCycleLine);
     if (p.type == 1 && p.sub >= 1 && p.sub <= 3) {
-      *end = picks_wait(kPointAsk[p.sub], kMaskPickOneReply);
+      *end = ask(kPointAsk[p.sub], kMaskPickOneReply);
       if (*end == DLM_ATTN_PICK) continue;
       if (*end != DLM_ATTN_REPLY) break;
     }
     show_pair(p.e, p.type, 2, 7);
     C_mgcur_take(0, &p.e, p.type);
-    *end = picks_wait(kAskErase, kMaskPickOneReply);
+    *end = ask(kAskErase, kMaskPickOneReply);
     if (*end == DLM_ATTN_REPLY) {
       show_pair(p.e, p.type, 1, 6);
       if (!set_flag) {
         DLM_msg_clrlin(2);
-        *end = picks_wait(kAskPick, kMaskPickOne);
+        *end = ask(kAskPick, kMaskPickOne);
       }
       continue;
     }
