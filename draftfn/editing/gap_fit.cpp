@@ -354,6 +354,14 @@ void fked_gapfit(int32_t item, int32_t* attention) {
   };
   enum class Step { kLine, kBoundary, kOperate, kNext, kEnd } step = Step::kLine;
   bool show = true;
+  // The picked member line is the line worked on; its boundary is next.
+  auto take_line = [&] {
+    line = member;
+    piece = ElemPtr{0, 0};
+    C_disp_bright(2, &line);
+    state = 1;
+    step = Step::kBoundary;
+  };
   for (;;) {
     switch (step) {
       case Step::kLine: {
@@ -381,11 +389,7 @@ void fked_gapfit(int32_t item, int32_t* attention) {
             break;
           }
           if (!dimension && owner[0] != ELEM_LINE) break;
-          line = member;
-          piece = ElemPtr{0, 0};
-          C_disp_bright(2, &line);
-          state = 1;
-          step = Step::kBoundary;
+          take_line();
         } else if (*attention == DLM_ATTN_KEYIN) {
           key();
         } else if (*attention == DLM_ATTN_REPLY) {
@@ -471,11 +475,7 @@ void fked_gapfit(int32_t item, int32_t* attention) {
           if (mt[0] != ELEM_LINE) break;
           gap_bright(1, line);
           gap_bright(1, piece);
-          line = member;
-          piece = ElemPtr{0, 0};
-          C_disp_bright(2, &line);
-          state = 1;
-          step = Step::kBoundary;
+          take_line();
         } else if (*attention == DLM_ATTN_KEYIN) {
           key();
         } else if (*attention == DLM_ATTN_REPLY) {

@@ -37,6 +37,18 @@ Pick picks_read() {
   return p;
 }
 
+// Takes picks while the answer is a pick, each handed to `take`, which
+// asks for the next: true when the step starts again, on a pick of a view
+// or when `take` says so.
+template <class Take>
+bool picks_while(int32_t* end, Take take) {
+  while (*end == DLM_ATTN_PICK) {
+    const Pick p = picks_read();
+    if (p.type == 2000 || take(p)) return true;
+  }
+  return false;
+}
+
 // The owners (sets holding the element), in order.
 std::vector<ElemPtr> picks_owners(const ElemPtr& e) {
   int32_t is_set = 0, members = 0, parents = 0;
@@ -186,13 +198,7 @@ void fkcm_swapsel(int32_t* end) {
     }
     if (*end != DLM_ATTN_PICK) break;
     C_mgcur_releas();
-    bool again = false;
-    while (*end == DLM_ATTN_PICK) {
-      const Pick p = picks_read();
-      if (p.type == 2000) {
-        again = true;
-        break;
-      }
+    const bool again = picks_while(end, [&](const Pick& p) {
       const int32_t shown = C_mgqry_getshob(&p.e);
       if (shown == 1) {
         C_mgcur_mrkout(&p.e);
@@ -207,7 +213,8 @@ void fkcm_swapsel(int32_t* end) {
       *end = ask(kAskSwapNext, kMaskPickReply);
       if (*end == DLM_ATTN_REPLY) fkcm_swapshow();
       else if (*end != DLM_ATTN_PICK) C_mgcur_mrkend(1);
-    }
+      return false;
+    });
     if (again) continue;
     C_mgcur_releas();
     break;
@@ -230,13 +237,7 @@ void fkcm_pickset(int32_t* set_flag, int32_t* end) {
     } else {
       *end = ask(kAskPick, kMaskPick);
     }
-    bool again = false;
-    while (*end == DLM_ATTN_PICK) {
-      const Pick p = picks_read();
-      if (p.type == 2000) {
-        again = true;
-        break;
-      }
+    const bool again = picks_while(end, [&](const Pick& p) {
       DLM_msg_clrlin(draftfn_calls::kCycleLine);
       if (*set_flag) {
         refresh_set();
@@ -245,12 +246,10 @@ void fkcm_pickset(int32_t* set_flag, int32_t* end) {
       show_pair(p.e, p.type, 2, 7);
       C_mgcur_take(0, &p.e, p.type);
       *end = ask(kAskPendingNext, kMaskPickReply);
-      if (*end == DLM_ATTN_REPLY) {
-        show_pair(p.e, p.type, 1, 6);
-        again = true;
-        break;
-      }
-    }
+      if (*end != DLM_ATTN_REPLY) return false;
+      show_pair(p.e, p.type, 1, 6);
+      return true;
+    });
     if (!again) break;
   }
   C_mgoper_rsttrv(2);
