@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "draftfn/construction/construction_routines.h"
+#include "draftfn/frame/prompt_step.h"
 #include "platform/ssrlib/ssrlib.h"
 
 namespace {
@@ -617,17 +618,15 @@ void fkcn_corner(int32_t* result) {
             step = CnStep::kSecond;
             break;
           }
-          for (;;) {
-            DLM_attn_attn(kMaskPickOnly, &c.code);
-            int32_t g = -1, it = -1;
-            if (c.code == DLM_ATTN_MENU) {
-              DLM_attn_mnuslt(&g, &it);
-              if (g == -1) break;
-              cn_set_choice(g, it);
-              continue;
-            }
-            break;
-          }
+          // A choice on the menu is taken; its end is handed on.
+          c.code = draftfn_frame::wait_past_menu([] { return draftfn_frame::attention(kMaskPickOnly); },
+                                                 [] {
+                                                   int32_t g = -1, it = -1;
+                                                   DLM_attn_mnuslt(&g, &it);
+                                                   if (g == -1) return false;
+                                                   cn_set_choice(g, it);
+                                                   return true;
+                                                 });
           if (c.code == DLM_ATTN_PICK) step = CnStep::kSecondPick;
           else if (c.code == DLM_ATTN_MENU) step = CnStep::kReturn;
           else {
