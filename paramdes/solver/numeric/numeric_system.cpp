@@ -251,7 +251,7 @@ void numeric_system::accept(node_list* list, node_list* second) {
   // Nothing is placed yet: a conflict is told once the group is solved,
   // and until then stays non-algebraic with the rest.
   for (constraint_entry& c : constraints)
-    if ((c.redundant_rows || c.duplicate) && !c.conflict_rows) c.node->set_state(kStateNumericOver);
+    if (c.redundant_rows && !c.conflict_rows) c.node->set_state(kStateNumericOver);
 }
 
 void numeric_system::settle(node_list* list, node_list* second) {
@@ -1187,11 +1187,11 @@ bool numeric_system::separate_conflict(const std::vector<double>& generic,
   return conflict_is_separable(choices[static_cast<size_t>(best)]);
 }
 
-void numeric_system::mark_redundant() {
+void numeric_system::mark_redundant(bool final) {
   for (constraint_entry& c : constraints) {
     if (c.conflict_rows)
       c.node->set_state(kStateNotConsistent);
-    else if (c.redundant_rows || c.duplicate)
+    else if (c.redundant_rows || (final && c.duplicate))
       c.node->set_state(kStateNumericOver);
   }
 }

@@ -348,7 +348,7 @@ TEST_F(NumericSystemTest, ARedundancyTheSolutionMeetsIsSolvedAndOnlyTheRepeatIsO
     vec p = g_point_position(c->geometry);
     EXPECT_NEAR(p.x, x, 1e-9);
     EXPECT_NEAR(p.y, std::sqrt(25.0 - x * x), 1e-9);
-    ns.mark_redundant();
+    ns.mark_redundant(true);
     EXPECT_EQ(ac2->state, kStateNumericOver);
     EXPECT_NE(ac->state, kStateNumericOver);
     EXPECT_NE(bc->state, kStateNumericOver);
@@ -468,9 +468,7 @@ TEST_F(NumericSystemTest, CollectTakesTheGroupItsBoundaryAndItsConstraintsOnce) 
         EXPECT_EQ(n->state, kStateNonAlgebraic);
         EXPECT_EQ(n->list(), &back);
       }
-      // The repeat asks for nothing the first did not: over-defined.
-      for (const constraint_entry& entry : ns.constraints)
-        EXPECT_EQ(entry.node->state, entry.duplicate ? kStateNumericOver : kStateNonAlgebraic);
+      for (d_node* d : ds) EXPECT_EQ(d->state, kStateNonAlgebraic);
       EXPECT_EQ(a->list(), &nodes);
       EXPECT_EQ(e->list(), &nodes);
     }
