@@ -2,7 +2,6 @@
 // preparation and perturbation of the solved nodes, the placement passes in
 // the generic-position and the real configuration, the settling of
 // under-defined geometry, the report, the undo and the failure path.
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <typeinfo>
@@ -530,18 +529,16 @@ void judge_left_out(constraint_system& sys) {
 
 bool reused_round_holds(constraint_system& sys) {
   bool holds = true;
-  auto left_out = [&](constraint_node* c) {
-    return std::find(sys.set_aside.begin(), sys.set_aside.end(), c) != sys.set_aside.end() ||
-           std::find(sys.repeated.begin(), sys.repeated.end(), c) != sys.repeated.end();
-  };
   for (auto* list : {&sys.set_aside, &sys.repeated})
     for (constraint_node* c : *list)
       if (c->previous_status != D_NOT_CONSISTENT && !meets(c)) holds = false;
   if (!holds) return false;
+  // The constraints left out take part in no placement: none of them is in
+  // either state here.
   each_application_constraint(sys, [&](constraint_node* c) {
     if (!holds) return;
     if (c->state == kStateNotConsistent)
-      holds = c->previous_status == D_NOT_CONSISTENT || left_out(c);
+      holds = c->previous_status == D_NOT_CONSISTENT;
     else if (c->state == kStateNumericOver)
       holds = meets(c);
   });
