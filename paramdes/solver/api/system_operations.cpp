@@ -45,16 +45,19 @@ r_node* system_add_r(constraint_system& s, void* dimension, geometry_node* g) {
 
 void system_erase_g(constraint_system& s, geometry_node* g) {
   s.drop_results(false);
+  s.set_aside.clear();  // it may name a constraint that goes
   if (g) g->erase();
 }
 
 void system_erase_d(constraint_system& s, d_node* d) {
   s.drop_results(false);
+  s.set_aside.clear();  // it may name a constraint that goes
   if (d) d->erase();
 }
 
 void system_erase_r(constraint_system& s, r_node* r) {
   s.drop_results(false);
+  s.set_aside.clear();  // it may name a constraint that goes
   if (r) r->erase();
 }
 

@@ -1,5 +1,7 @@
 #include "paramdes/solver/driver/evaluation_chain.h"
 
+#include <vector>
+
 #include "paramdes/solver/driver/node_walks.h"
 #include "paramdes/solver/driver/placement_queue.h"
 #include "paramdes/solver/kit/kit_state.h"
@@ -99,32 +101,12 @@ void set_up_analysis(constraint_system& sys) {
   sys.placement_counter = 1;
 }
 
-void run_evaluate(constraint_system& sys, int count, geometry_node* given[]) {
-  bool ok = start_evaluation(sys, 0) && analyse(sys, count, given) &&
-            build_anchors(sys, count, given) && before_placement(sys);
-  if (ok) {
-    sys.set_configuration(2);
-    ok = prepare_placement(sys);
-  }
-  if (ok) {
-    perturb(sys);
-    ok = place_pass(sys, 0) && satisfaction_check(sys, 1);
-  }
-  if (ok) {
-    sys.set_configuration(1);
-    ok = prepare_placement(sys) && place_pass(sys, 1) && satisfaction_check(sys, 2);
-  }
-  if (!ok) {
-    fail_evaluation(sys);
-    return;
-  }
-  settle_definitions(sys, 2);
-  apply_anchors(sys);
-  report(sys);
-  poll_abort(false);
-}
-
 namespace {
+
+// An evaluation runs again at most this many times, each time with the
+// conflicts found so far set aside.
+constexpr int kConflictRounds = 4;
+
 // Whether the given geometries are exactly those of the last evaluation, in
 // the same order.
 bool same_given(constraint_system& sys, int count, geometry_node* given[]) {
@@ -139,30 +121,93 @@ bool same_given(constraint_system& sys, int count, geometry_node* given[]) {
   each_node(sys.geometry_list, check);
   return !other;
 }
-}  // namespace
 
-logical run_re_evaluate(constraint_system& sys, int count, geometry_node* given[], logical full) {
-  if (!start_evaluation(sys, 1)) return FALSE;
+// One round of an evaluation up to the report: the analysis (unless a
+// re-evaluation reuses it), the generic pass (when full) and the real
+// pass.  The constraints set aside are retired before the analysis reads
+// the graph, which then solves what the rest determines as if they were
+// not drawn.  False when the evaluation failed (and was dropped).
+bool evaluation_round(constraint_system& sys, int count, geometry_node* given[], int re,
+                      bool full, int round) {
+  sys.given_up.clear();
+  if (!start_evaluation(sys, re)) {
+    // A re-evaluation that cannot start keeps the last results, unless an
+    // earlier round has already replaced them.
+    if (re == 0 || round > 0) fail_evaluation(sys);
+    return false;
+  }
+  // A new analysis starts from every constraint: a changed value may have
+  // settled a conflict found before.
+  if (round == 0 && sys.reuse == kFullAnalysis) sys.set_aside.clear();
   bool ok;
-  if (sys.reuse != kFullAnalysis)
+  if (sys.reuse != kFullAnalysis) {
     ok = same_given(sys, count, given) || build_anchors(sys, count, given);
-  else
+  } else {
+    for (constraint_node* c : sys.set_aside) c->retire(kStateNotConsistent);
     ok = analyse(sys, count, given) && build_anchors(sys, count, given);
+  }
   ok = ok && before_placement(sys);
+  // A first evaluation checks the dimensions after each pass.
+  const bool check = re == 0;
   if (ok && full) {
     sys.set_configuration(2);
     ok = prepare_placement(sys);
     if (ok) {
       perturb(sys);
-      ok = place_pass(sys, 0);
+      ok = place_pass(sys, 0) && (!check || satisfaction_check(sys, 1));
     }
     if (ok) sys.set_configuration(1);
   }
-  ok = ok && prepare_placement(sys) && place_pass(sys, 1);
-  if (!ok) {
-    fail_evaluation(sys);
-    return FALSE;
+  ok = ok && prepare_placement(sys) && place_pass(sys, 1) &&
+       (!check || satisfaction_check(sys, 2));
+  if (!ok) fail_evaluation(sys);
+  return ok;
+}
+
+// Rounds of an evaluation until no numeric group gives up a conflict.  A
+// group that finds the smallest set of constraints in conflict gives it up
+// and solves the rest of its group; but geometry placed from the group
+// through copies (a block carried onto its hinges) was reduced while the
+// conflict still stood, and is not placed from that solution.  So the
+// evaluation runs again with the set aside, which the report then tells by
+// whether the solution meets it.  A re-evaluation whose changed values
+// lead into a conflict that the reused analysis cannot see (a round that
+// does not hold) runs again on a new analysis.  False when a round failed.
+bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[], int re,
+                       bool full) {
+  for (int round = 0;; ++round) {
+    if (!evaluation_round(sys, count, given, re, full, round)) return false;
+    const bool afresh = sys.reuse != kFullAnalysis && !reused_round_holds(sys);
+    if (round == kConflictRounds || (sys.given_up.empty() && !afresh)) break;
+    sys.set_aside.insert(sys.set_aside.end(), sys.given_up.begin(), sys.given_up.end());
+    // The round is not reported: the next one starts from the states and
+    // statuses the last report gave, so that the changes it reports are
+    // measured against those.
+    each_placed_list(sys, [](geometry_node* n) {
+      if (!n->is_internal()) n->swap_saved();
+    });
+    each_application_constraint(sys, [](constraint_node* c) { c->swap_saved(); });
+    if (afresh) {
+      // The conflicts found before were found with other values.
+      sys.drop_results(false);
+      sys.set_aside.clear();
+    }
   }
+  return true;
+}
+
+}  // namespace
+
+void run_evaluate(constraint_system& sys, int count, geometry_node* given[]) {
+  if (!evaluation_rounds(sys, count, given, 0, true)) return;
+  settle_definitions(sys, 2);
+  apply_anchors(sys);
+  report(sys);
+  poll_abort(false);
+}
+
+logical run_re_evaluate(constraint_system& sys, int count, geometry_node* given[], logical full) {
+  if (!evaluation_rounds(sys, count, given, 1, full != FALSE)) return FALSE;
   if (full) settle_definitions(sys, 2);
   apply_anchors(sys);
   report(sys);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "paramdes/solver/kit/list.h"
 #include "paramdes/solver/kit/priority_queue.h"
@@ -89,6 +90,15 @@ class constraint_system {
   // no constraint of the system carries a value variable.
   int32_t value_terms = 0;
   analysis_counters analysis_cost;  // reset at the start of every rule loop
+  // The constraints that a numeric group gave up as the smallest set in
+  // conflict during this round of an evaluation (each once), and those the
+  // later rounds set aside for it (kept while the analysis is reused).
+  std::vector<constraint_node*> given_up;
+  std::vector<constraint_node*> set_aside;
+  // The values given again between the same geometries (or on the same
+  // circle) that the analysis left out, keeping one that most of them
+  // agree with; dropped with the analysis.
+  std::vector<constraint_node*> repeated;
 };
 
 // The record behind a system, for the kit's own tests: the application

@@ -1,10 +1,12 @@
 #include "paramdes/solver/numeric/numeric_node.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/constraint_system.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
 
 namespace ksl {
 
@@ -14,6 +16,23 @@ void own_entries(numeric_system& system, geometry_node* owner) {
   for (auto* list : {&system.entries, &system.members})
     for (auto& e : *list)
       if (e->node) e->node->owner = owner;
+}
+
+// Notes the application's constraints that the group gave up as its
+// conflict, each once: the evaluation runs again without them.  A
+// substitute stands for the dimension it replaced; a constraint the
+// analysis made itself is not the application's and is not noted.
+void note_given_up(numeric_system& system, constraint_system& sys) {
+  for (const constraint_entry& c : system.constraints) {
+    if (!c.conflict_rows) continue;
+    constraint_node* n = c.node;
+    if (d_node* d = n->as_d_node(); d && d->substitute_hook())
+      n = static_cast<substitute_d_node*>(d)->replaced;
+    const constraint_list* l = n->list();
+    if (l != &sys.dimension_list && l != &sys.radius_list && l != &sys.equation_list) continue;
+    if (std::find(sys.given_up.begin(), sys.given_up.end(), n) == sys.given_up.end())
+      sys.given_up.push_back(n);
+  }
 }
 
 }  // namespace
@@ -51,7 +70,6 @@ void numeric_node::spread_not_consistent() {
 }
 
 bool numeric_node::place(int final_pass, int mode, int flag) {
-  (void)final_pass;
   (void)mode;
   if (state != kStateSolved) return true;
   const int r = system->iterate(0, 0);
@@ -65,7 +83,8 @@ bool numeric_node::place(int final_pass, int mode, int flag) {
     return true;
   }
   set_under_defined();
-  system->mark_redundant();
+  system->mark_redundant(final_pass != 0);
+  if (constraint_system* sys = owning_system()) note_given_up(*system, *sys);
   if (flag && system->moved) moved = 1;
   return true;
 }

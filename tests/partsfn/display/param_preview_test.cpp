@@ -357,9 +357,10 @@ TEST_F(ParamPreview, ImportKeepsWhatTheSwitchesSay) {
   EXPECT_EQ(def.flags & kListWinOptions, 0);
 }
 
-// A solve that leaves two kinds of bad status: a second dimension that
-// the change makes conflict (over-defined) and a symmetric distance whose
-// points lie on one side of its line (not consistent).  Each key-in shows
+// A solve that leaves two kinds of bad status: the bar's length given
+// twice more, which the change contradicts (the two agree with each other,
+// so one is over-defined), and a symmetric distance whose points lie on
+// one side of its line (not consistent).  Each key-in shows
 // the next kind's text, cycling; the reply key reverts.
 TEST_F(ParamPreview, TwoBadKindsCycleAtEachKeyIn) {
   C_pdu_mlink();
@@ -371,6 +372,11 @@ TEST_F(ParamPreview, TwoBadKindsCycleAtEachKeyIn) {
   pdu_cset_setpdb(&s);
   ASSERT_EQ(pdu_mkset_dim7(&symmetric, &across, &q1, &q2, &u), 0);
   pdu_cset_setpdb(&u);
+  // The same length of the bar once more, which no change contradicts.
+  const ElemPtr again_dim = qvw::draft_dim_linear(DRAFT_DIM_POINTS, 0, 0, 100, 0, 30, "");
+  ElemPtr v{};
+  ASSERT_EQ(pdu_mkset_dim1(ELEM_CONSTR_SET_3031, &again_dim, &names["P0"], &names["P1"], &v), 0);
+  pdu_cset_setpdb(&v);
   C_mgqry_update(1);
   C_pdu_mbreak();
   preview(pick_dimension() + keyed("120") + "back\n" + keyed("") + keyed("") + "back\nwindow 74 19 button\n");

@@ -156,10 +156,14 @@ TEST(ExampleDrawings, FourBarLinkageLeftUnderDefined) {
 TEST(ExampleDrawings, RectangleOverDefinedByOneDimension) {
   for (bool changed : {false, true}) {
     solved p("rectangle_over", changed);
-    ksl::d_status extra = p.dim("width_again");
-    EXPECT_TRUE(extra == ksl::D_OVER_DEFINED || extra == ksl::D_NOT_CONSISTENT) << extra;
-    EXPECT_EQ(p.dim("height"), ksl::D_SOLVED);
+    // The dimension given last is the conflict, given up alone; the rest
+    // is solved by the first width.
+    EXPECT_EQ(p.dim("width_again"), ksl::D_NOT_CONSISTENT);
+    for (const char* d : {"left_at_O", "left_square", "top_level", "height", "right_square", "width"})
+      EXPECT_EQ(p.dim(d), ksl::D_SOLVED) << d;
+    for (const char* g : {"left", "top", "right"}) EXPECT_EQ(p.status(g), ksl::G_WELL_DEFINED) << g;
     p.expect_line("top", 0, changed ? 30 : 25, 0);
+    p.expect_line("right", 40, 0, 90);
   }
 }
 
