@@ -7,6 +7,7 @@
 #include "common/elem.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/placement_values.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/model/active_part.h"
 #include "partsfn/model/contours.h"
@@ -102,25 +103,19 @@ void ct_make_rows(int32_t operation) {
 int32_t ct_z_key(const CtPart& p, int32_t* refusal) {
   double z = 0.0;
   C_parts_gtzvalue(&p.part, &z);
-  for (;;) {
-    C_parts_dspmsg(ct_msg7(72));
-    int32_t code = 0;
-    DLM_attn_attn(0xC, &code);
-    parts_clear_refusal(refusal);
+  const int32_t rc = parts_steps::prompt_step(refusal, {ct_msg7(72), 0xC}, {}, [&](int32_t code) {
     if (code == DLM_ATTN_KEYIN) {
       int32_t keyed = 0;
       double value = 0.0;
-      if (DLM_attn_keydbl(1, &keyed, &value) != 0 || keyed < 1) continue;
+      if (DLM_attn_keydbl(1, &keyed, &value) != 0 || keyed < 1) return parts_steps::kAgain;
       z = value;
-      break;
+      return 0;
     }
-    if (code == DLM_ATTN_REPLY) break;
-    if (code == DLM_ATTN_MENU) {
-      ct_unmark_menu_row();
-      return 5;
-    }
-    if (code == DLM_ATTN_END) return 6;
-  }
+    if (code == DLM_ATTN_REPLY) return 0;
+    if (code == DLM_ATTN_MENU) ct_unmark_menu_row();
+    return code == DLM_ATTN_MENU || code == DLM_ATTN_END ? parts_steps::kPass : parts_steps::kAgain;
+  });
+  if (rc != 0) return rc;
   if (C_parts_stzvalue(&p.part, z) != 0) return C_parts_dsperror(2);
   // Kept at once: the command's end takes back what was not committed.
   C_mgqry_update(1);
@@ -313,10 +308,7 @@ int32_t ct_show_body(const CtPart& p, const ElemPtr& contour, int32_t* refusal) 
       }
     } else {
       const bool deleting = C_parts_gtcontsh() != 0;
-      C_parts_dspmsg(ct_msg7(deleting ? 51 : 1));
-      int32_t code = 0;
-      DLM_attn_attn(deleting ? 0x9 : 0x0, &code);
-      parts_clear_refusal(refusal);
+      const int32_t code = parts_step_attention(ct_msg7(deleting ? 51 : 1), deleting ? 0x9 : 0x0, refusal);
       if (code == DLM_ATTN_END) return 6;
       if (code == DLM_ATTN_PICK) {
         ct_pick_contour(contour);

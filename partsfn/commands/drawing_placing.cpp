@@ -13,6 +13,7 @@
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/place_menu.h"
 #include "partsfn/commands/placement_values.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"
 #include "partsfn/display/window_openers.h"
@@ -353,10 +354,8 @@ int32_t parts_place_key_view(char* view_name, int32_t* refusal) {
 }
 
 int32_t parts_place_by_dwgid_key(int32_t form, int32_t view_form, char* view_name, int32_t* refusal) {
-  C_parts_dspmsg(dwgid_msg7(view_form ? 77 : 348));
-  int32_t code = 0;
-  DLM_attn_attn(C_parts_paatnkey(view_form ? 0xC : 0x8), &code);
-  parts_clear_refusal(refusal);
+  const int32_t code = parts_step_attention(dwgid_msg7(view_form ? 77 : 348), C_parts_paatnkey(view_form ? 0xC : 0x8),
+                                           refusal);
   C_parts_clrmsg(dwgid_msg7(view_form ? 77 : 348));
   if (code == DLM_ATTN_KEYIN && view_form) {
     if (int32_t rc = parts_place_key_view(view_name, refusal); rc != 0) return rc;

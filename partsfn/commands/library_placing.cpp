@@ -11,6 +11,7 @@
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/place_menu.h"
 #include "partsfn/commands/placement_values.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/status_messages.h"
 #include "partsfn/display/window_openers.h"
 #include "partsfn/model/active_part.h"
@@ -379,10 +380,7 @@ int32_t parts_place_library(int32_t* refusal) {
     C_parts_msgactid(21, &active);
     int32_t row = 0, item = 0;
     if (last != 5) {
-      C_parts_dspmsg(libplace_msg7(75));
-      int32_t code = 0;
-      DLM_attn_attn(C_parts_paatnkey(0xC), &code);
-      parts_clear_refusal(refusal);
+      const int32_t code = parts_step_attention(libplace_msg7(75), C_parts_paatnkey(0xC), refusal);
       C_parts_clrmsg(libplace_msg7(12));
       if (code == DLM_ATTN_END) {
         result = 6;

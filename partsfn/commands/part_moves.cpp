@@ -8,6 +8,7 @@
 #include "partsfn/commands/element_parts.h"
 #include "partsfn/commands/members_menu.h"
 #include "partsfn/commands/menu_loop.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/model/active_part.h"
 #include "partsfn/model/mode_words.h"
@@ -253,10 +254,8 @@ int32_t moves_step(MovesState& s, int32_t* refusal, int32_t* attention) {
     if (result == kMovesNone || result == kMovesNewPick) break;
     int32_t code = DLM_ATTN_MENU;
     if (!tree) {
-      C_parts_dspmsg(moves_msg7(s.moved ? 364 : 372));
-      DLM_attn_attn(C_parts_paatnkey(13), &code);
+      code = parts_step_attention(moves_msg7(s.moved ? 364 : 372), C_parts_paatnkey(13), refusal);
       *attention = code;
-      parts_clear_refusal(refusal);
     }
     result = 0;
     if (code == DLM_ATTN_END) {
@@ -416,10 +415,7 @@ int32_t parts_move_parts(int32_t row, int32_t item, int32_t* refusal) {
     DLM_menu_enabled(moves_parts_exist() ? 1 : 0, kMovesMenu, kMovesTreeRow, kMovesTreeItem);
     if (C_parts_gtpartsm() == 1) C_parts_msgactid(21, &s.target_part);
     const bool any = moves_parts_exist();
-    C_parts_dspmsg(moves_msg7(any ? 371 : 361));
-    int32_t code = 0;
-    DLM_attn_attn(any ? C_parts_paatnkey(5) : 1, &code);
-    parts_clear_refusal(refusal);
+    const int32_t code = parts_step_attention(moves_msg7(any ? 371 : 361), any ? C_parts_paatnkey(5) : 1, refusal);
     attention = code;
     if (code == DLM_ATTN_END) {
       result = 6;

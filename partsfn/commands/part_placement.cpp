@@ -6,6 +6,7 @@
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
 #include "partsfn/commands/placement_values.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/model/active_part.h"
 #include "partsfn/model/global_values.h"
@@ -108,20 +109,19 @@ int32_t parts_position_keyin(int32_t row, int32_t item, const double* axis, doub
 }
 
 int32_t parts_id_keyin(int32_t type, const ElemPtr* part, PartId* id, int32_t* drop, int32_t* refusal) {
-  for (;;) {
-    const bool with_drop = type == 2;
-    C_parts_dspmsg(placing_msg7(!with_drop ? 4 : *drop ? 67 : 66));
-    int32_t code = 0;
-    DLM_attn_attn(C_parts_paatnkey(with_drop ? 0xC : 0x4), &code);
-    parts_clear_refusal(refusal);
+  const bool with_drop = type == 2;
+  const auto ask = [&] {
+    return parts_steps::Wait{placing_msg7(!with_drop ? 4 : *drop ? 67 : 66), C_parts_paatnkey(with_drop ? 0xC : 0x4)};
+  };
+  return parts_steps::prompt_step_asking(refusal, {}, ask, [&](int32_t code) {
     if (code == DLM_ATTN_REPLY && with_drop) {
       placing_toggle_drop(*part, drop);
-      continue;
+      return parts_steps::kAgain;
     }
-    if (code != DLM_ATTN_KEYIN) return code;
+    if (code != DLM_ATTN_KEYIN) return parts_steps::kPass;
     if (!parts_id_read(id)) {
       parts_show_refusal(refusal, placing_msg7(31));
-      continue;
+      return parts_steps::kAgain;
     }
     PartId blank{};
     std::memset(&blank, ' ', kPartIdChars + kPartSuffixChars);
@@ -129,7 +129,7 @@ int32_t parts_id_keyin(int32_t type, const ElemPtr* part, PartId* id, int32_t* d
     blank.suffix_length = kPartSuffixChars;
     const int32_t rc = parts_id_check(part, &blank, id, refusal);
     return rc == DLM_ATTN_REPLY ? 0 : rc;
-  }
+  });
 }
 
 int32_t parts_placement_params(int32_t type, int32_t ask_id, const ElemPtr* part, int32_t* refusal, PartId* id,
@@ -174,9 +174,7 @@ int32_t parts_placement_params(int32_t type, int32_t ask_id, const ElemPtr* part
     C_parts_dspmsg(placing_msg7(drop ? 59 : type == 1 ? 57 : 60));
     placing_show_values(placing_msg7(17), 2, scale, angle);
     if (*contour_flag) placing_show_values(placing_msg7(19), 1, zz);
-    int32_t code = 0;
-    DLM_attn_attn(drop_mask ? 0xF : 0x7, &code);
-    parts_clear_refusal(refusal);
+    const int32_t code = parts_step_attention(0, drop_mask ? 0xF : 0x7, refusal);
     bool position = false;
     switch (code) {
       case DLM_ATTN_PICK: {

@@ -93,23 +93,6 @@ int32_t existing_place(PartsPlacing* placing, const PlacementAxis* axis, int32_t
   return parts_place_copy(own->shared, axis, z, contour_switch, &placing->source, made);
 }
 
-// Menu 8's wait for a source: 1 with a pick or key-in in *code, 0 with a
-// menu pick in *row and *item, 5 a pick outside the menu, 6 the end, 2 for
-// the pass again.
-int32_t existing_wait(int32_t last, int32_t* refusal, int32_t* row, int32_t* item, int32_t* code) {
-  *code = 0;
-  if (last != 5) {
-    C_parts_dspmsg(place_msg7(344));
-    DLM_attn_attn(C_parts_paatnkey(0x5), code);
-    parts_clear_refusal(refusal);
-    if (*code == DLM_ATTN_END) return 6;
-    if (*code == DLM_ATTN_PICK || *code == DLM_ATTN_KEYIN) return 1;
-    if (*code != DLM_ATTN_MENU) return 2;
-  }
-  DLM_attn_mnuslt(row, item);
-  return *item == -1 ? 5 : 0;
-}
-
 // The number of part headers from the element up to its view, the
 // element counted when it is a header itself.
 int32_t place_headers_above(const ElemPtr& target) {
@@ -340,7 +323,7 @@ int32_t parts_place_existing(int32_t* refusal) {
     int32_t shared = DLM_menu_query(kPlaceSharedRow) == 1 ? 1 : 0;
     C_parts_msgactid(21, &active);
     int32_t row = 0, item = 0, code = 0;
-    const int32_t wait = existing_wait(last, refusal, &row, &item, &code);
+    const int32_t wait = parts_active_wait(last, place_msg7(344), 0, refusal, &row, &item, &code);
     last = 0;
     if (wait == 5 || wait == 6) {
       C_parts_clrmsg(place_msg7(12));

@@ -7,6 +7,7 @@
 
 #include "partsfn/commands/members_menu.h"
 #include "partsfn/commands/menu_loop.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"
 #include "partsfn/model/active_part.h"
@@ -142,18 +143,14 @@ int32_t parts_id_check(const ElemPtr* part, const PartId* old_id, PartId* id, in
     values_show_id(*id);
     char flat[kPartFlatIdBytes] = {};
     parts_id_edit(flat, C_parts_flatid(PARTS_ID_AND_SUFFIX, *id, flat));
-    for (;;) {
-      int32_t code = 0;
-      DLM_attn_attn(C_parts_paatnkey(kValuesMask), &code);
-      parts_clear_refusal(refusal);
-      if (code != DLM_ATTN_KEYIN) {
-        C_parts_clrmsg(values_msg7(12));
-        return code;
-      }
-      if (parts_id_read(id)) break;
+    const int32_t rc = parts_steps::prompt_step(refusal, {0, C_parts_paatnkey(kValuesMask)}, {}, [&](int32_t code) {
+      if (code != DLM_ATTN_KEYIN) return code;
+      if (parts_id_read(id)) return 0;
       parts_show_refusal(refusal, values_msg7(31));
-    }
+      return parts_steps::kAgain;
+    });
     C_parts_clrmsg(values_msg7(12));
+    if (rc != 0) return rc;
   }
 }
 
@@ -177,9 +174,7 @@ int32_t parts_params_keyin(int32_t row, int32_t item, int32_t show_given, int32_
     }
     // The next attention clears the z value's message with the refusal.
     if (z_shown) *refusal = static_cast<int32_t>(z_message);
-    int32_t code = 0;
-    DLM_attn_attn(kValuesMask, &code);
-    parts_clear_refusal(refusal);
+    const int32_t code = parts_step_attention(0, kValuesMask, refusal);
     switch (code) {
       case DLM_ATTN_END: result = 6; break;
       case DLM_ATTN_MENU: {
@@ -231,15 +226,16 @@ int32_t parts_params_keyin(int32_t row, int32_t item, int32_t show_given, int32_
 int32_t C_parts_mnheight(const ElemPtr* part, int32_t row, int32_t item, int32_t* refusal) {
   ElemPtr view{0, 0};
   C_parts_getvdp(&view);
-  for (;;) {
-    double own = 0.0, summed = 0.0;
+  double own = 0.0;
+  const auto ask = [&] {
+    double summed = 0.0;
     C_parts_gtzvalue(part, &own);
     C_parts_gtzanaly(part, &view, &summed);
     C_parts_dspmsg(values_msg7(72));
     values_show(values_msg7(20), 2, own, summed);
-    int32_t code = 0;
-    DLM_attn_attn(kValuesMask, &code);
-    parts_clear_refusal(refusal);
+    return parts_steps::Wait{0, kValuesMask};
+  };
+  return parts_steps::prompt_step_asking(refusal, {row, item, 0}, ask, [&](int32_t code) {
     if (code == DLM_ATTN_KEYIN) {
       int32_t keyed = 0;
       double value = own;
@@ -248,13 +244,10 @@ int32_t C_parts_mnheight(const ElemPtr* part, int32_t row, int32_t item, int32_t
         DLM_menu_change(-1, row, 0);
         return C_parts_dsperror(2);
       }
-      continue;
+      return parts_steps::kAgain;
     }
-    if (code == DLM_ATTN_REPLY) return 0;
-    if (code != DLM_ATTN_MENU) return code;
-    if (parts_step_menu_pick(row, item, 0) == 0) continue;
-    return 5;
-  }
+    return code == DLM_ATTN_REPLY ? 0 : parts_steps::kPass;
+  });
 }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 // Menu 23: placing reference parts to a drawing named by its drawing id,
 // switching them between full display and box, and rebuilding them.
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/commands/reference_commands.h"
 
 #include <algorithm>
@@ -249,18 +250,11 @@ int32_t parts_refpart_toggle(int32_t* refusal) {
     return kRefNone;
   }
   DLM_msg_clrlin(2);
-  for (;;) {
-    C_parts_dspmsg(ref_msg7(83));
-    int32_t code = 0;
-    DLM_attn_attn(C_parts_paatnkey(0x1), &code);
-    parts_clear_refusal(refusal);
-    if (code == DLM_ATTN_PICK) {
-      parts_refpart_toggle_pick(refusal);
-      continue;
-    }
-    if (code != DLM_ATTN_MENU) return code;
-    if (ref_row4_pick(1) == 5) return 5;
-  }
+  return parts_steps::prompt_step(refusal, {ref_msg7(83), C_parts_paatnkey(0x1)}, {}, [&](int32_t code) {
+    if (code == DLM_ATTN_PICK) parts_refpart_toggle_pick(refusal);
+    else if (code != DLM_ATTN_MENU || ref_row4_pick(1) == 5) return code;
+    return parts_steps::kAgain;
+  });
 }
 
 int32_t parts_refpart_rebuild_run(int32_t model, int32_t* refusal) {
@@ -302,27 +296,16 @@ int32_t parts_refpart_rebuild(int32_t* refusal) {
   const int32_t imported = C_parts_gtimppa();
   C_parts_stimppa(PARTSCOM.workstation_switch != 0 ? 1 : 0);
   DLM_msg_clrlin(2);
-  int32_t result = 0;
-  for (;;) {
-    C_parts_dspmsg(ref_msg7(81));
-    int32_t code = 0;
-    DLM_attn_attn(C_parts_paatnkey(0x8), &code);
-    parts_clear_refusal(refusal);
+  const int32_t result = parts_steps::prompt_step(refusal, {ref_msg7(81), C_parts_paatnkey(0x8)}, {}, [&](int32_t code) {
     if (code == DLM_ATTN_REPLY) {
       C_parts_clrmsg(ref_msg7(81));
       DLM_msg_mmdisp();
       parts_refpart_rebuild_run(MD.active_instance, refusal);
-      continue;
+    } else if (code != DLM_ATTN_MENU || ref_row4_pick(2) == 5) {
+      return code;
     }
-    if (code != DLM_ATTN_MENU) {
-      result = code;
-      break;
-    }
-    if (ref_row4_pick(2) == 5) {
-      result = 5;
-      break;
-    }
-  }
+    return parts_steps::kAgain;
+  });
   C_parts_stinitrp(rebuild);
   C_parts_stimppa(imported);
   return result;
