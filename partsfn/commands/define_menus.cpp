@@ -115,37 +115,6 @@ int32_t define_library_window_step(const ElemPtr& part, int32_t* refusal) {
 constexpr double kDegrees = 57.29577951308232;
 constexpr int32_t kPlaceMask = 15;
 
-double define_value(int32_t item) {
-  double v = 0.0;
-  C_parts_paglval(PARTS_GV_GET, item, &v);
-  return v;
-}
-
-void define_set_value(int32_t item, double v) { C_parts_paglval(PARTS_GV_SET, item, &v); }
-
-void define_show_values(MsgId id, int32_t count, double a, double b) {
-  MsgRealRecord r{};
-  r.count = count;
-  r.values[0] = a;
-  r.values[1] = b;
-  C_parts_dspmsgd(id, r);
-}
-
-// Model-instance traversal over the current instance, class 1 only; put
-// back as it was when the placement ends.
-struct DefineTraversal {
-  DefineTraversal() {
-    C_mltmi_mistrv(1);
-    C_mgoper_rsttrv(1);
-    C_mltmi_mitrvs(3, 0, 1);
-    C_mgoper_sttrvs(1, 0, 0, 0, 0, 0, 0, 0, 0);
-  }
-  ~DefineTraversal() {
-    C_mgoper_rsttrv(2);
-    C_mltmi_mistrv(2);
-  }
-};
-
 // The origin element the part's header holds again (word 29).
 ElemPtr define_origin_element(const ElemPtr& part) {
   ElemPtr header{0, 0};
@@ -167,8 +136,8 @@ int32_t define_scale_angle_keyin(int32_t row, int32_t* refusal) {
         parts_show_refusal(refusal, define_msg7(86));
         return parts_steps::kAgain;
       }
-      if (given[0]) define_set_value(11, values[0]);
-      if (given[1]) define_set_value(12, values[1]);
+      if (given[0]) parts_set_global_real(11, values[0]);
+      if (given[1]) parts_set_global_real(12, values[1]);
     }
     if (code != DLM_ATTN_KEYIN && code != DLM_ATTN_REPLY) return parts_steps::kPass;
     DLM_menu_weakchg(-1, row, 0);
@@ -186,8 +155,8 @@ int32_t define_keyed_position(int32_t menu, int32_t row, int32_t item, const dou
   if (rc == 2) return 1;
   if (rc == 0 && empty && menu == 3) {
     working[2] = 1.0, working[3] = 0.0, working[4] = 1.0;
-    define_set_value(11, 1.0);
-    define_set_value(12, 0.0);
+    parts_set_global_real(11, 1.0);
+    parts_set_global_real(12, 0.0);
   }
   return rc;
 }
@@ -196,7 +165,7 @@ int32_t define_keyed_position(int32_t menu, int32_t row, int32_t item, const dou
 // element.
 void define_apply_placement(int32_t menu, const ElemPtr& part, const double* axis, double* working,
                             int32_t* refusal) {
-  double scale = define_value(11), angle = define_value(12) / kDegrees;
+  double scale = parts_global_real(11), angle = parts_global_real(12) / kDegrees;
   if (menu == 3) {
     scale *= axis[4];
     angle += C_func1_atanx(axis[3], axis[2]);
@@ -413,7 +382,7 @@ int32_t parts_part_id(int32_t row, int32_t item, const ElemPtr* part, int32_t* r
 
 int32_t parts_part_place(int32_t menu, int32_t row, int32_t item, const ElemPtr* part, int32_t* placed,
                          int32_t* refusal) {
-  DefineTraversal traversal;
+  PartsPlacementTraversal traversal(0);
   int32_t view_word = 0;
   double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
   C_meqry_getax(&view_word, axis);
@@ -431,11 +400,11 @@ int32_t parts_part_place(int32_t menu, int32_t row, int32_t item, const ElemPtr*
   int32_t result = 0;
   for (bool done = false; !done;) {
     if (menu == kPlacementMenu) {
-      define_set_value(11, axis[4]);
-      define_set_value(12, C_func1_atanx(axis[3], axis[2]) * kDegrees);
+      parts_set_global_real(11, axis[4]);
+      parts_set_global_real(12, C_func1_atanx(axis[3], axis[2]) * kDegrees);
     }
-    define_show_values(define_msg7(17), 2, define_value(11), define_value(12));
-    define_show_values(define_msg7(16), 2, working[0], working[1]);
+    parts_show_values(define_msg7(17), 2, parts_global_real(11), parts_global_real(12));
+    parts_show_values(define_msg7(16), 2, working[0], working[1]);
     const int32_t code = parts_step_attention(define_msg7(58), kPlaceMask, refusal);
     bool position = false;
     switch (code) {
@@ -531,7 +500,7 @@ int32_t parts_define_menu(int32_t* refusal) {
   for (;;) {
     PlacementAxis axis{0.0, 0.0, 1.0, 0.0, 1.0};
     {
-      DefineTraversal traversal;
+      PartsPlacementTraversal traversal(0);
       int32_t view_word = 0;
       C_meqry_getax(&view_word, &axis.origin_x);
     }

@@ -44,12 +44,6 @@ constexpr PlacementAxis kDwgidIdentity{0.0, 0.0, 1.0, 0.0, 1.0};
 
 MsgId dwgid_msg7(uint32_t n) { return parts_message_id(kPartsMessageBlock, n); }
 
-double dwgid_global(int32_t item) {
-  double v = 0.0;
-  C_parts_paglval(PARTS_GV_GET, item, &v);
-  return v;
-}
-
 std::string dwgid_cut(const char* field, size_t width) {
   std::string s(field, strnlen(field, width));
   s.erase(s.find_last_not_of(' ') + 1);
@@ -100,18 +94,6 @@ int32_t drawing_place(PartsPlacing* placing, const PlacementAxis* axis, int32_t,
 }
 
 // The messages of the placement loop's end.
-int32_t dwgid_loop_result(int32_t rc, int32_t* refusal) {
-  switch (rc) {
-    case 0:
-    case 5:
-    case 6: return rc;
-    case 11: parts_show_refusal(refusal, dwgid_msg7(35)); return rc;
-    case 261: parts_show_refusal(refusal, parts_message_id(25, 475)); return rc;
-    case 100: return C_parts_dsperror(2);
-    default: return C_parts_dsperror(1);
-  }
-}
-
 // The source in the called drawing (step 5): 0 with *source (a view, or
 // the part found again after the drawing's reference parts were rebuilt).
 int32_t dwgid_take_source(int32_t view_form, bool named, const char* view_name, int32_t drawing, int32_t volume,
@@ -289,14 +271,7 @@ int32_t parts_place_from_drawing(int32_t form, int32_t attention, int32_t view_f
       int32_t word = 0;
       rc = parts_preview_window(view_form ? 8 : 2, 0, l.volume, l.group, l.user, l.drawing,
                                 *id, drawing, source, &word);
-      if (rc == 5) {
-        int32_t row = 0, item = 0;
-        DLM_attn_mnuslt(&row, &item);
-        if (row == kDwgidPreviewRow) {
-          preview = DLM_menu_query(kDwgidPreviewRow) == 1;
-          rc = 0;
-        }
-      }
+      rc = parts_preview_pick(rc, kDwgidPreviewRow, &preview);
       if (rc == kDwgidClosed && !named) {
         // Closed without an import: the source is chosen again.
         C_parts_dwgclose(drawing);
@@ -321,7 +296,7 @@ int32_t parts_place_from_drawing(int32_t form, int32_t attention, int32_t view_f
     C_parts_stgrptrn(0);
     C_group_sbinttmp();
     C_parts_dwgclose(drawing);
-    result = dwgid_loop_result(rc, refusal);
+    result = parts_place_loop_result(rc, refusal);
     C_parts_clrmsg(dwgid_msg7(22));
     return result;
   }
@@ -382,8 +357,8 @@ int32_t parts_place_by_dwgid_dispatch(int32_t form, int32_t row, int32_t item, i
   if (row == kDwgidCommandRow && item == 1) {
     const int32_t mode = C_parts_gtimpmod();
     if (*view_form) C_parts_stimpmod(1);
-    const int32_t rc = parts_params_keyin(kDwgidCommandRow, 1, 0, 1, dwgid_global(11), dwgid_global(12),
-                                          dwgid_global(13), refusal);
+    const int32_t rc = parts_params_keyin(kDwgidCommandRow, 1, 0, 1, parts_global_real(11), parts_global_real(12),
+                                          parts_global_real(13), refusal);
     if (*view_form) C_parts_stimpmod(mode);
     DLM_menu_change(kDwgidMenu, kDwgidCommandRow, 0);
     return rc == 6 ? 6 : 0;

@@ -489,12 +489,7 @@ int32_t parts_libloc_command(int32_t* refusal) {
 }
 
 int32_t parts_libpart_tree(int32_t* refusal, PartId* id) {
-  char name[kPartsTextBytes] = {};
-  C_parts_gtdspmsg(7, name);
-  MsgTextRecord t{};
-  t.length = static_cast<int32_t>(strnlen(name, sizeof t.text));
-  std::memcpy(t.text, name, static_cast<size_t>(t.length));
-  C_parts_dspmsga(loc_msg7(21), t);
+  parts_msg_library(21);
   int32_t volume = 0;
   char group_field[4] = {}, user_field[6] = {};
   C_parts_paglval(PARTS_GV_GET, 14, &volume);

@@ -15,6 +15,7 @@
 #include "partsfn/model/part_checks.h"
 #include "partsfn/model/part_displays.h"
 #include "partsfn/model/part_kinds.h"
+#include "partsfn/model/part_links.h"
 #include "partsfn/model/part_membership.h"
 #include "partsfn/model/part_model.h"
 #include "partsfn/model/part_pick.h"
@@ -47,25 +48,8 @@ ElemPtr members_active_part() {
 
 bool members_part_mode() { return C_parts_gtpartsm() == 1; }
 
-std::vector<ElemPtr> members_sub_group() {
-  std::vector<ElemPtr> out;
-  ElemPtr prev{0, 0}, next{0, 0};
-  while (C_group_sbnxttmp(&prev, &next) == 0 && next.elem != 0) {
-    out.push_back(next);
-    prev = next;
-  }
-  return out;
-}
-
-std::vector<ElemPtr> members_temp_group() {
-  std::vector<ElemPtr> out;
-  ElemPtr prev{0, 0}, next{0, 0};
-  while (C_group_nxttmp(&prev, &next) == 0 && next.elem != 0) {
-    out.push_back(next);
-    prev = next;
-  }
-  return out;
-}
+std::vector<ElemPtr> members_sub_group() { return parts_links::sub_group(); }
+std::vector<ElemPtr> members_temp_group() { return parts_links::temp_group(); }
 
 // The element and its split pieces into the sub-temporary group,
 // brightened.

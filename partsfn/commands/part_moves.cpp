@@ -15,6 +15,7 @@
 #include "partsfn/model/part_checks.h"
 #include "partsfn/model/part_colours.h"
 #include "partsfn/model/part_displays.h"
+#include "partsfn/model/part_links.h"
 #include "partsfn/model/part_mode.h"
 #include "partsfn/model/part_model.h"
 #include "partsfn/model/part_pick.h"
@@ -45,15 +46,7 @@ struct MovesState {
   bool moved = false;
 };
 
-std::vector<ElemPtr> moves_chosen() {
-  std::vector<ElemPtr> out;
-  ElemPtr prev{0, 0}, next{0, 0};
-  while (C_group_sbnxttmp(&prev, &next) == 0 && next.elem != 0) {
-    out.push_back(next);
-    prev = next;
-  }
-  return out;
-}
+std::vector<ElemPtr> moves_chosen() { return parts_links::sub_group(); }
 
 ElemPtr moves_header(const ElemPtr& part) {
   ElemPtr h{0, 0};
@@ -234,10 +227,7 @@ int32_t moves_step(MovesState& s, int32_t* refusal, int32_t* attention) {
   C_parts_msgid3(11, &none);
   if (!s.moved) C_group_sbclrtmp();
   if (*attention == 0 && C_group_chktmp() != 0) {
-    ElemPtr prev{0, 0}, next{0, 0};
-    std::vector<ElemPtr> group;
-    while (C_group_nxttmp(&prev, &next) == 0 && next.elem != 0) group.push_back(prev = next);
-    for (const ElemPtr& e : group) {
+    for (const ElemPtr& e : parts_links::temp_group()) {
       int32_t kind = 0;
       if (C_parts_ckpakind(&e, &kind) != 0 || C_parts_chkshopa(&e) != 1 || C_mgqry_getersb(&e) != 0) continue;
       int32_t loop = 0;

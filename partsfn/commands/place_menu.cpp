@@ -40,12 +40,6 @@ constexpr double kPlaceDegrees = 57.29577951308232;
 
 MsgId place_msg7(uint32_t number) { return parts_message_id(kPartsMessageBlock, number); }
 
-double place_global(int32_t item) {
-  double v = 0.0;
-  C_parts_paglval(PARTS_GV_GET, item, &v);
-  return v;
-}
-
 // The refusals of the source pick of menu 8.
 MsgId place_pick_refusal(int32_t rc) {
   switch (rc) {
@@ -206,7 +200,7 @@ int32_t parts_place_loop(PartsPlacing* placing, int32_t* refusal) {
       int32_t rc = 0;
       if (global_values) {
         C_parts_stimpmod(1);
-        rc = parts_params_keyin(kPlaceCommandRow, 1, 1, 0, place_global(11), place_global(12), place_global(13), refusal);
+        rc = parts_params_keyin(kPlaceCommandRow, 1, 1, 0, parts_global_real(11), parts_global_real(12), parts_global_real(13), refusal);
         C_parts_stimpmod(0);
       } else {
         const double angle = C_func1_atanx(axis.dir_sin, axis.dir_cos) * kPlaceDegrees;
@@ -286,7 +280,7 @@ int32_t parts_place_existing_start(const ElemPtr* source, const ElemPtr* target,
 int32_t parts_place_existing_dispatch(int32_t row, int32_t item, int32_t* shared, ElemPtr* source, int32_t* refusal) {
   if (row == kPlaceCommandRow && item == 1) {
     const int32_t rc =
-        parts_params_keyin(kPlaceCommandRow, 1, 0, 1, place_global(11), place_global(12), place_global(13), refusal);
+        parts_params_keyin(kPlaceCommandRow, 1, 0, 1, parts_global_real(11), parts_global_real(12), parts_global_real(13), refusal);
     DLM_menu_change(kPlaceExistingMenu, kPlaceCommandRow, 0);
     return rc == 5 || rc == 6 ? rc : 0;
   }

@@ -31,22 +31,6 @@ constexpr int32_t kValuesMask = 12;  // key-in and attention 4
 
 MsgId values_msg7(uint32_t number) { return parts_message_id(kPartsMessageBlock, number); }
 
-double values_global(int32_t item) {
-  double v = 0.0;
-  C_parts_paglval(PARTS_GV_GET, item, &v);
-  return v;
-}
-
-void values_set_global(int32_t item, double v) { C_parts_paglval(PARTS_GV_SET, item, &v); }
-
-void values_show(MsgId id, int32_t count, double a, double b = 0.0) {
-  MsgRealRecord r{};
-  r.count = count;
-  r.values[0] = a;
-  r.values[1] = b;
-  C_parts_dspmsgd(id, r);
-}
-
 // The id as the operator reads it: flattened without escapes, split again
 // (kept as it was when that fails), its lengths 16 and 4.
 void values_normalise(PartId* id) {
@@ -102,10 +86,7 @@ bool values_id_used(const ElemPtr& part, const PartId& old_id, const PartId& id)
 void values_show_id(const PartId& id) {
   char flat[kPartFlatIdBytes] = {};
   C_parts_flatid(PARTS_ID_AND_SUFFIX, id, flat);
-  MsgTextRecord t{};
-  t.length = static_cast<int32_t>(strnlen(flat, sizeof t.text));
-  std::memcpy(t.text, flat, static_cast<size_t>(t.length));
-  C_parts_dspmsga(values_msg7(12), t);
+  parts_show_text(values_msg7(12), flat);
 }
 
 }  // namespace
@@ -164,13 +145,13 @@ int32_t parts_params_keyin(int32_t row, int32_t item, int32_t show_given, int32_
     const MsgId z_message = values_msg7(19);
     bool z_shown = false;
     if (!import) {
-      values_show(values_msg7(17), 2, values_global(kScaleValue), values_global(kAngleValue));
+      parts_show_values(values_msg7(17), 2, parts_global_real(kScaleValue), parts_global_real(kAngleValue));
       z_shown = with_z || !show_given;
-      if (z_shown) values_show(z_message, 1, values_global(kZValue));
+      if (z_shown) parts_show_values(z_message, 1, parts_global_real(kZValue), 0.0);
     } else if (show_given) {
-      values_show(values_msg7(17), 2, scale, angle);
+      parts_show_values(values_msg7(17), 2, scale, angle);
       z_shown = with_z;
-      if (z_shown) values_show(z_message, 1, z);
+      if (z_shown) parts_show_values(z_message, 1, z, 0.0);
     }
     // The next attention clears the z value's message with the refusal.
     if (z_shown) *refusal = static_cast<int32_t>(z_message);
@@ -209,9 +190,9 @@ int32_t parts_params_keyin(int32_t row, int32_t item, int32_t show_given, int32_
           again = true;
           break;
         }
-        if (given[0]) values_set_global(kScaleValue, values[0]);
-        if (given[1]) values_set_global(kAngleValue, values[1]);
-        if (given[2] && with_z) values_set_global(kZValue, values[2]);
+        if (given[0]) parts_set_global_real(kScaleValue, values[0]);
+        if (given[1]) parts_set_global_real(kAngleValue, values[1]);
+        if (given[2] && with_z) parts_set_global_real(kZValue, values[2]);
         break;
       }
       default: again = true; break;
@@ -232,7 +213,7 @@ int32_t C_parts_mnheight(const ElemPtr* part, int32_t row, int32_t item, int32_t
     C_parts_gtzvalue(part, &own);
     C_parts_gtzanaly(part, &view, &summed);
     C_parts_dspmsg(values_msg7(72));
-    values_show(values_msg7(20), 2, own, summed);
+    parts_show_values(values_msg7(20), 2, own, summed);
     return parts_steps::Wait{0, kValuesMask};
   };
   return parts_steps::prompt_step_asking(refusal, {row, item, 0}, ask, [&](int32_t code) {

@@ -42,12 +42,6 @@ constexpr int32_t kRefNone = 2045, kRefClosed = 3001;
 
 MsgId ref_msg7(uint32_t n) { return parts_message_id(kPartsMessageBlock, n); }
 
-double ref_global(int32_t item) {
-  double v = 0.0;
-  C_parts_paglval(PARTS_GV_GET, item, &v);
-  return v;
-}
-
 // The reference parts of the current model.
 bool ref_any() {
   int32_t counts[5] = {}, any = 0;
@@ -175,14 +169,7 @@ int32_t parts_refpart_create(int32_t form, int32_t* refusal) {
       ElemPtr part{0, 0};
       int32_t word = 0;
       rc = parts_preview_window(1, 0, l.volume, l.group, l.user, l.drawing, none, drawing, &part, &word);
-      if (rc == 5) {
-        int32_t row = 0, item = 0;
-        DLM_attn_mnuslt(&row, &item);
-        if (row == kRefPreviewRow) {
-          preview = DLM_menu_query(kRefPreviewRow) == 1;
-          rc = 0;
-        }
-      }
+      rc = parts_preview_pick(rc, kRefPreviewRow, &preview);
       if (rc != 0) {
         result = parts_preview_result(rc, refusal, false);
         break;
@@ -194,15 +181,7 @@ int32_t parts_refpart_create(int32_t form, int32_t* refusal) {
       preview = true;
       continue;
     }
-    switch (rc) {
-      case 0:
-      case 5:
-      case 6: result = rc; break;
-      case 11: parts_show_refusal(refusal, ref_msg7(35)); result = rc; break;
-      case 261: parts_show_refusal(refusal, parts_message_id(25, 475)); result = rc; break;
-      case 100: result = C_parts_dsperror(2); break;
-      default: result = C_parts_dsperror(1); break;
-    }
+    result = parts_place_loop_result(rc, refusal);
     break;
   }
   C_parts_stimppa(imported);
@@ -325,7 +304,7 @@ int32_t parts_refpart_dispatch(int32_t form, int32_t row, int32_t item, int32_t*
   if (row == kRefCommandRow && item == 1) {
     const int32_t mode = C_parts_gtimpmod();
     C_parts_stimpmod(1);
-    rc = parts_params_keyin(kRefCommandRow, 1, 1, 0, ref_global(11), ref_global(12), ref_global(13), refusal);
+    rc = parts_params_keyin(kRefCommandRow, 1, 1, 0, parts_global_real(11), parts_global_real(12), parts_global_real(13), refusal);
     C_parts_stimpmod(mode);
     DLM_menu_change(kRefMenu, kRefCommandRow, 0);
   } else if (row == kRefDrawingRow && item == 1) {
