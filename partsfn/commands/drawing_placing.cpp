@@ -33,7 +33,7 @@
 #include "platform/fnlib2/fnlib2.h"
 #include "platform/nlslib/nlslib.h"
 
-PartsPlaceRemembered parts_place_remembered = {};
+PartsKeyedDrawing parts_place_remembered = {};
 
 namespace {
 
@@ -343,13 +343,9 @@ int32_t parts_place_by_dwgid_key(int32_t form, int32_t view_form, char* view_nam
 }
 
 int32_t parts_place_key_drawing(int32_t form, int32_t* refusal) {
-  const int32_t rc = parts_libloc_command(refusal);
-  if (rc != 0) return rc;
-  parts_place_remembered.given = 1;
-  if (form == kPartsLocationWorkstation) C_parts_paglval(PARTS_GV_GET, 19, parts_place_remembered.file);
-  else C_parts_paglval(PARTS_GV_GET, 4, parts_place_remembered.drawing);
-  dwgid_show_drawing(form);
-  return 0;
+  const int32_t rc = parts_libloc_keyed(form, &parts_place_remembered, refusal);
+  if (rc == 0) dwgid_show_drawing(form);
+  return rc;
 }
 
 int32_t parts_place_by_dwgid_dispatch(int32_t form, int32_t row, int32_t item, int32_t* view_form, char* view_name,

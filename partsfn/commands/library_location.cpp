@@ -488,6 +488,15 @@ int32_t parts_libloc_command(int32_t* refusal) {
   return rc;
 }
 
+int32_t parts_libloc_keyed(int32_t form, PartsKeyedDrawing* kept, int32_t* refusal) {
+  const int32_t rc = parts_libloc_command(refusal);
+  if (rc != 0) return rc;
+  kept->given = 1;
+  if (form == kPartsLocationWorkstation) C_parts_paglval(PARTS_GV_GET, 19, kept->file);
+  else C_parts_paglval(PARTS_GV_GET, 4, kept->drawing);
+  return 0;
+}
+
 int32_t parts_libpart_tree(int32_t* refusal, PartId* id) {
   parts_msg_library(21);
   int32_t volume = 0;

@@ -33,7 +33,7 @@
 #include "platform/dlgmgr/dlgmgr.h"
 #include "platform/ssrlib/ssrlib.h"
 
-PartsRefpartRemembered parts_refpart_remembered = {};
+PartsKeyedDrawing parts_refpart_remembered = {};
 
 namespace {
 
@@ -291,12 +291,7 @@ int32_t parts_refpart_rebuild(int32_t* refusal) {
 }
 
 int32_t parts_refpart_key_drawing(int32_t form, int32_t* refusal) {
-  const int32_t rc = parts_libloc_command(refusal);
-  if (rc != 0) return rc;
-  parts_refpart_remembered.given = 1;
-  if (form == kPartsLocationWorkstation) C_parts_paglval(PARTS_GV_GET, 19, parts_refpart_remembered.file);
-  else C_parts_paglval(PARTS_GV_GET, 4, parts_refpart_remembered.drawing);
-  return 0;
+  return parts_libloc_keyed(form, &parts_refpart_remembered, refusal);
 }
 
 int32_t parts_refpart_dispatch(int32_t form, int32_t row, int32_t item, int32_t* refusal) {
