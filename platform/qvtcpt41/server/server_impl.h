@@ -1127,9 +1127,8 @@ struct Server::Impl {
   std::string file_attr_answer(Session& s, const Message& m);
   int dir_space(Session& s, const Message& m, int32_t& bytes);
 
-  // The parts registry of a library location (parts_registry.cpp): 1
-  // served, 0 malformed, -1 not one of its procedures.
-  int serve_parts_registry(Session& s, const Message& m, std::string& out);
+  // The parts registry of a library location (parts_registry.cpp).
+  int registry_count(Session& s, const Message& m, int32_t& count);
   int enter_registry(Session& s, const Message& m, ModelKey& library, int kind = 1);
   std::string registry_find_answer(Session& s, const Message& m);
   std::string registry_add_answer(Session& s, const Message& m);
