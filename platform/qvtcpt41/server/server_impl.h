@@ -557,6 +557,26 @@ struct Server::Impl {
     return code != DWG_OK ? code : check_change(p, a, {kind}, false, row);
   }
 
+  // A stored drawing rewritten whole (compressed, given a model text): the
+  // model entered for a change of kind 3 and its file read, then the new
+  // bytes written in its place through a temporary file and recorded.
+  struct Rewrite {
+    Place p;
+    ModelRow row;
+    std::string path, data;
+  };
+  int enter_rewrite(Session& s, const Message& m, Rewrite& w) {
+    Account a;
+    int code = enter_change(s, m, 3, w.p, a, w.row);
+    if (code != DWG_OK) return code;
+    w.path = model_path(w.p);
+    return read_whole_file(w.path, w.data);
+  }
+  int finish_rewrite(Rewrite& w, const char* data, size_t size) {
+    int code = write_through_temp(w.p.user_dir, escape_name(w.p.key.name), w.path, data, size, options.durable);
+    return code != DWG_OK ? code : record_file(w.p.key, w.row, w.path);
+  }
+
   int enter_existing(Session& s, const Message& m, Place& p, Account& a, struct stat& st) {
     int code = enter_model(s, m, 5, false, p, a);
     if (code != DWG_OK) return code;
