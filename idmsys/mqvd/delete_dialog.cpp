@@ -53,15 +53,10 @@ int delete_skip(DeleteContext* ctx) {
 extern "C" {
 
 int MQVD_mqvd_delete(IdmMem* selection, const char* report) {
-  static const mqvd::ButtonHandler kButtons[] = {
-      {MQVD_DELETE_ONE, delete_handler},
-      {MQVD_DELETE_ALL, delete_handler},
-      {MQVD_DELETE_SKIP, delete_handler},
-      {MQVD_DELETE_CANCEL, delete_handler},
-  };
   DeleteContext* ctx = &g_delete;
-  if (!mqvd::open_operating(&ctx->op, MQVD_DELETE_WINDOW, kButtons, 4, MQVD_DELETE_HELP, MQVD_DELETE_LABEL, selection,
-                            report, IDM_REC_S))
+  if (!mqvd::open_walking(&ctx->op, MQVD_DELETE_WINDOW,
+                          {MQVD_DELETE_ONE, MQVD_DELETE_ALL, MQVD_DELETE_SKIP, MQVD_DELETE_CANCEL, 0}, delete_handler,
+                          MQVD_DELETE_HELP, MQVD_DELETE_LABEL, selection, report, IDM_REC_S))
     return ctx->op.result;
   const int off[] = {MQVD_DELETE_ONE, MQVD_DELETE_ALL, MQVD_DELETE_SKIP, MQVD_DELETE_HELP};
   for (int i = 0; i < 4; ++i) ctx->buttons[i] = UI_uiapi_FindObjectByWin(ctx->op.window, off[i]);

@@ -88,23 +88,17 @@ void list_show_options(ListDialogContext* ctx) {
 
 void list_ok_handler(UiObject*, UiEvent*, void* client) {
   auto* ctx = static_cast<ListDialogContext*>(client);
-  if (MQVD_mqvd1_output_init(ctx->report) != 0) mqvd_msg_show(102, ctx->window);
-  MQVD_mqvd1_output_header(MQVD_REPORT_LIST);
   list_read_options(ctx);
-  IdmMemArray* cursor = IDM_idm_memarray_open(ctx->selection);
-  IdmModelS place{};
-  int level = 0;
-  while (mqvd::next_entry(cursor, &place, &level)) {
-    switch (level) {
-      case 1: mqvd_list_walk_model(&place, &ctx->options); break;
-      case 2: mqvd_list_walk_user(&place, 4, &ctx->options); break;
-      case 4: mqvd_list_walk_group(&place, ctx->options.group_depth, &ctx->options); break;
-      default: mqvd_list_walk_volume(&place, &ctx->options); break;
-    }
-  }
-  if (cursor) IDM_idm_memarray_close(cursor);
+  mqvd::write_report(ctx->report, MQVD_REPORT_LIST, ctx->window, ctx->selection,
+                     [&](const IdmModelS& place, int level) {
+                       switch (level) {
+                         case 1: mqvd_list_walk_model(&place, &ctx->options); break;
+                         case 2: mqvd_list_walk_user(&place, 4, &ctx->options); break;
+                         case 4: mqvd_list_walk_group(&place, ctx->options.group_depth, &ctx->options); break;
+                         default: mqvd_list_walk_volume(&place, &ctx->options); break;
+                       }
+                     });
   ctx->result = 1;
-  MQVD_mqvd1_output_term();
   UI_uiapi_UnmapObject(ctx->window);
 }
 

@@ -137,10 +137,13 @@ void osqv_select_location() {
   osqv_fields().show(where);
 }
 
+constexpr mqvd::WalkButtons kOsqvWalk = {MQVD_OSQV_ONE, MQVD_OSQV_ALL, MQVD_OSQV_SKIP, MQVD_OSQV_CANCEL,
+                                          MQVD_OSQV_SELECT};
+
 void osqv_handler(UiObject* object, UiEvent*, void* context) {
   if (context == nullptr) return;
-  static constexpr mqvd::WalkButtons kWalk = {MQVD_OSQV_ONE, MQVD_OSQV_ALL, MQVD_OSQV_SKIP, MQVD_OSQV_CANCEL, MQVD_OSQV_SELECT};
-  mqvd::press_walk_button(&g_osqv.op, object, kWalk, MQVD_REPORT_OSQV, &g_osqv_stopped, osqv_files, osqv_read_choice, osqv_select_location);
+  mqvd::press_walk_button(&g_osqv.op, object, kOsqvWalk, MQVD_REPORT_OSQV, &g_osqv_stopped, osqv_files,
+                          osqv_read_choice, osqv_select_location);
 }
 
 }  // namespace
@@ -148,16 +151,12 @@ void osqv_handler(UiObject* object, UiEvent*, void* context) {
 extern "C" {
 
 int MQVD_mqvd_osqv(MqvdOsqvOptions* options, IdmModelS* destination, IdmMem* selection, const char* report) {
-  static const mqvd::ButtonHandler kButtons[] = {
-      {MQVD_OSQV_ONE, osqv_handler},    {MQVD_OSQV_ALL, osqv_handler},    {MQVD_OSQV_SKIP, osqv_handler},
-      {MQVD_OSQV_CANCEL, osqv_handler}, {MQVD_OSQV_SELECT, osqv_handler},
-  };
   if (options == nullptr || destination == nullptr) return 0;
   OsqvContext* ctx = &g_osqv;
   // The shown file's path and the model name it will get, and those of
   // every next one.
-  if (!mqvd::open_operating(&ctx->op, MQVD_OSQV_WINDOW, kButtons, 5, MQVD_OSQV_HELP, MQVD_OSQV_LABEL, selection,
-                            report, IDM_REC_SC, MQVD_OSQV_NAME, mqvd_sel_show_osqv))
+  if (!mqvd::open_walking(&ctx->op, MQVD_OSQV_WINDOW, kOsqvWalk, osqv_handler, MQVD_OSQV_HELP, MQVD_OSQV_LABEL,
+                          selection, report, IDM_REC_SC, MQVD_OSQV_NAME, mqvd_sel_show_osqv))
     return ctx->op.result;
   ctx->options = *options;
   ctx->destination = IdmModelS{};

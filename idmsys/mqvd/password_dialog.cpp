@@ -79,11 +79,7 @@ int password_confirm_kind(const char* password, int kind) {
 int password_step(const IdmModelS& model, void*) {
   mqvd::OneModel one;
   int code = 0;
-  if (!one.hold(model, &code)) {
-    int32_t entry = code;
-    mqvd_log_entry(IDM_REC_S, &model, &entry);
-    return code;
-  }
+  if (!one.hold(model, &code)) return mqvd::unheld_model(model, code);
   int ok = 0;
   if (g_password.mode == 1) {
     // Whatever the removal of an earlier password answers is not reported.
@@ -139,16 +135,12 @@ void password_models(bool all) {
 
 void password_handler(UiObject* object, UiEvent*, void* context) {
   if (context == nullptr) return;
-  if (object == password_object(MQVD_PASSWORD_ONE)) {
-    password_models(false);
-  } else if (object == password_object(MQVD_PASSWORD_ALL)) {
-    password_models(true);
-  } else if (object == password_object(MQVD_PASSWORD_SKIP)) {
-    mqvd::skip_model(&g_password.op, MQVD_REPORT_PASSWORD);
-  } else if (object == password_object(MQVD_PASSWORD_CANCEL)) {
-    UI_uiapi_UnmapObject(g_password.op.window);
-    g_password_stopped = true;
-  } else if (object == password_object(MQVD_PASSWORD_SET) || object == password_object(MQVD_PASSWORD_REMOVE)) {
+  static constexpr mqvd::WalkButtons kWalk = {MQVD_PASSWORD_ONE, MQVD_PASSWORD_ALL, MQVD_PASSWORD_SKIP,
+                                              MQVD_PASSWORD_CANCEL, 0};
+  if (mqvd::press_walk_button(&g_password.op, object, kWalk, MQVD_REPORT_PASSWORD, &g_password_stopped,
+                              password_models))
+    return;
+  if (object == password_object(MQVD_PASSWORD_SET) || object == password_object(MQVD_PASSWORD_REMOVE)) {
     int on = 0;
     UI_uiapi_VaGetValues(object, UI_ATTR_TOGGLE, &on, 0);
     if (on) password_set_mode(object == password_object(MQVD_PASSWORD_SET) ? 1 : 2);

@@ -34,13 +34,8 @@ void size_line(const IdmModelS& at, bool user, bool name, int32_t size, int32_t 
 
 void size_ok_handler(UiObject*, UiEvent*, void* client) {
   auto* ctx = static_cast<SizeDialogContext*>(client);
-  if (MQVD_mqvd1_output_init(ctx->report) != 0) mqvd_msg_show(102, ctx->window);
-  MQVD_mqvd1_output_header(MQVD_REPORT_SIZE);
   for (int i = 0; i < 3; ++i) *size_word(ctx->options, i) = mqvd::option_on(ctx->window, kSizePairs[i][0]) ? 1 : 2;
-  IdmMemArray* cursor = IDM_idm_memarray_open(ctx->selection);
-  IdmModelS place{};
-  int level = 0;
-  while (mqvd::next_entry(cursor, &place, &level)) {
+  mqvd::write_report(ctx->report, MQVD_REPORT_SIZE, ctx->window, ctx->selection, [&](const IdmModelS& place, int level) {
     int32_t code = 0;
     switch (level) {
       case 1: {
@@ -53,10 +48,8 @@ void size_ok_handler(UiObject*, UiEvent*, void* client) {
       case 4: mqvd_size_walk_group(&place, ctx->options.groups); break;
       default: mqvd_size_walk_volume(&place, ctx->options.volumes); break;
     }
-  }
-  if (cursor) IDM_idm_memarray_close(cursor);
+  });
   ctx->result = 1;
-  MQVD_mqvd1_output_term();
   UI_uiapi_UnmapObject(ctx->window);
 }
 

@@ -122,15 +122,9 @@ void text_handler(UiObject* object, UiEvent*, void* context) {
 extern "C" {
 
 int MQVD_mqvd_text(IdmMem* selection, const char* report) {
-  static const mqvd::ButtonHandler kButtons[] = {
-      {MQVD_TEXT_ONE, text_handler},
-      {MQVD_TEXT_ALL, text_handler},
-      {MQVD_TEXT_SKIP, text_handler},
-      {MQVD_TEXT_CANCEL, text_handler},
-  };
   TextContext* ctx = &g_text;
-  if (!mqvd::open_operating(&ctx->op, MQVD_TEXT_WINDOW, kButtons, 4, MQVD_TEXT_HELP, MQVD_TEXT_LABEL, selection,
-                            report, IDM_REC_S))
+  if (!mqvd::open_walking(&ctx->op, MQVD_TEXT_WINDOW, {MQVD_TEXT_ONE, MQVD_TEXT_ALL, MQVD_TEXT_SKIP, MQVD_TEXT_CANCEL, 0},
+                          text_handler, MQVD_TEXT_HELP, MQVD_TEXT_LABEL, selection, report, IDM_REC_S))
     return 1;
   UiObject* window = ctx->op.window;
   const int controls[] = {MQVD_TEXT_FIELD, MQVD_TEXT_ONE, MQVD_TEXT_ALL, MQVD_TEXT_SKIP, MQVD_TEXT_HELP};
