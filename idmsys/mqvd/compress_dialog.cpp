@@ -38,13 +38,8 @@ void compress_enable(int on) {
 
 void compress_models(bool all) {
   CompressContext* ctx = &g_compress;
-  if (all) {
-    if (!mqvd::ask_all(ctx->op.window, ctx->compress ? 12 : 13)) return;
-    compress_enable(0);
-  }
-  g_compress_stopped = false;
-  UI_uiapi_UpdateObject(ctx->op.window);
-  mqvd::walk_models(&ctx->op, all, compress_kind(), &g_compress_stopped, compress_step, nullptr);
+  if (all && !mqvd::ask_all(ctx->op.window, ctx->compress ? 12 : 13)) return;
+  mqvd::walk_with_controls_off(&ctx->op, all, compress_kind(), &g_compress_stopped, compress_enable, compress_step);
   if (all) compress_enable(1);
 }
 

@@ -80,11 +80,7 @@ void cm_show_location(const IdmModelS& where) {
 }
 
 void cm_read_choice() {
-  for (int i = 0; i < 3; ++i) {
-    int on = 0;
-    UI_uiapi_VaGetValues(cm_object(kCopyMoveToggles[i]), UI_ATTR_TOGGLE, &on, 0);
-    if (on) g_copymove.options.choice = i + 1;
-  }
+  g_copymove.options.choice = mqvd::read_choice(g_copymove.op.window, kCopyMoveToggles, g_copymove.options.choice);
 }
 
 // A refusal: the message, the controls on again (the destination fields
@@ -148,11 +144,8 @@ void cm_models(bool all) {
     return;
   }
   cm_read_choice();
-  if (all) cm_enable(0);
-  g_copymove_stopped = false;
-  UI_uiapi_UpdateObject(window);
-  if (mqvd::walk_models(&ctx->op, all, cm_copy() ? MQVD_REPORT_COPY : MQVD_REPORT_MOVE, &g_copymove_stopped, cm_step,
-                        nullptr, cm_check) &&
+  if (mqvd::walk_with_controls_off(&ctx->op, all, cm_copy() ? MQVD_REPORT_COPY : MQVD_REPORT_MOVE,
+                                   &g_copymove_stopped, cm_enable, cm_step, nullptr, cm_check) &&
       all)
     cm_enable(1);
 }

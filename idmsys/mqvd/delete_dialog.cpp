@@ -32,13 +32,9 @@ void delete_enable(DeleteContext* ctx, int on) {
 
 int delete_models(DeleteContext* ctx, bool all) {
   UiObject* window = ctx->op.window;
-  if (all) {
-    if (!mqvd::ask_all(window, 3)) return 0;
-    delete_enable(ctx, 0);
-  }
-  g_delete_cancelled = false;
-  UI_uiapi_UpdateObject(window);
-  mqvd::walk_models(&ctx->op, all, MQVD_REPORT_DELETE, &g_delete_cancelled, delete_step, nullptr);
+  if (all && !mqvd::ask_all(window, 3)) return 0;
+  mqvd::walk_with_controls_off(&ctx->op, all, MQVD_REPORT_DELETE, &g_delete_cancelled,
+                               [](int on) { delete_enable(&g_delete, on); }, delete_step);
   if (all) delete_enable(ctx, 1);
   return 1;
 }

@@ -64,10 +64,8 @@ void flags_models(FlagsContext* ctx, bool all) {
   UiObject* window = ctx->op.window;
   if (all && !mqvd::ask_all(window, 4)) return;
   int status = flags_read_choice(ctx);
-  if (all) flags_enable(ctx, 0);
-  g_flags_stopped = false;
-  UI_uiapi_UpdateObject(window);
-  mqvd::walk_models(&ctx->op, all, MQVD_REPORT_FLAGS, &g_flags_stopped, flags_one_model, &status);
+  mqvd::walk_with_controls_off(&ctx->op, all, MQVD_REPORT_FLAGS, &g_flags_stopped,
+                               [](int on) { flags_enable(&g_flags, on); }, flags_one_model, &status);
   if (all) flags_enable(ctx, 1);
 }
 

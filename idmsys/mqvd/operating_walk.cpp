@@ -47,6 +47,15 @@ bool press_walk_button(OperatingContext* op, UiObject* object, const WalkButtons
   return true;
 }
 
+int read_choice(UiObject* window, const int (&toggles)[3], int current) {
+  for (int i = 0; i < 3; ++i) {
+    int on = 0;
+    UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(window, toggles[i]), UI_ATTR_TOGGLE, &on, 0);
+    if (on) current = i + 1;
+  }
+  return current;
+}
+
 bool ask_all(UiObject* window, int question) {
   char text[kMqvdTextMax] = "";
   int answer = kMqvdAnswerNo;
@@ -98,6 +107,14 @@ bool walk_models(OperatingContext* ctx, bool all, int header_kind, const bool* s
   }
   ctx->result = 1;
   return true;
+}
+
+bool walk_with_controls_off(OperatingContext* ctx, bool all, int header_kind, bool* stopped, void (*enable)(int on),
+                            ModelStep step, void* data, ModelCheck check) {
+  if (all) enable(0);
+  *stopped = false;
+  UI_uiapi_UpdateObject(ctx->window);
+  return walk_models(ctx, all, header_kind, stopped, step, data, check);
 }
 
 void skip_model(OperatingContext* ctx, int header_kind) {

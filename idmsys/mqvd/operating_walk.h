@@ -29,6 +29,11 @@ using ModelCheck = bool (*)(const IdmModelS& model, void* data);
 // false.
 bool walk_models(OperatingContext* ctx, bool all, int header_kind, const bool* stopped, ModelStep step, void* data,
                  ModelCheck check = nullptr);
+// walk_models with the dialog's controls switched off by `enable` while
+// All walks, *stopped cleared and the window brought up to date first.
+// Switching them on again is the caller's (a refusal may have done it).
+bool walk_with_controls_off(OperatingContext* ctx, bool all, int header_kind, bool* stopped, void (*enable)(int on),
+                            ModelStep step, void* data = nullptr, ModelCheck check = nullptr);
 // Writes the header once and the shown model's entry with code 144 (a
 // client record gets none), sets the result word and shows the next model
 // (closing after the last).
@@ -53,6 +58,10 @@ bool open_walking(OperatingContext* ctx, int window_number, const WalkButtons& b
 bool press_walk_button(OperatingContext* op, UiObject* object, const WalkButtons& buttons, int header_kind,
                        bool* stopped, void (*walk)(bool all), void (*read_choice)() = nullptr,
                        void (*select)() = nullptr);
+
+// The replacement choice of three toggles (keep, replace, overwrite): the
+// number (1 to 3) of the last one that is on, `current` when none is.
+int read_choice(UiObject* window, const int (&toggles)[3], int current);
 
 // Asks the question of the messages (its number) before All walks the
 // remaining models: true when the operator answered yes.

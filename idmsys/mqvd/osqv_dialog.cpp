@@ -55,11 +55,7 @@ void osqv_enable(int on) {
 }
 
 void osqv_read_choice() {
-  for (int i = 0; i < 3; ++i) {
-    int on = 0;
-    UI_uiapi_VaGetValues(osqv_object(kOsqvToggles[i]), UI_ATTR_TOGGLE, &on, 0);
-    if (on) g_osqv.options.choice = i + 1;
-  }
+  g_osqv.options.choice = mqvd::read_choice(g_osqv.op.window, kOsqvToggles, g_osqv.options.choice);
 }
 
 // A refusal before a file: the message, the controls on again (the
@@ -119,10 +115,8 @@ void osqv_files(bool all) {
     ctx->op.result = 0;
     return;
   }
-  if (all) osqv_enable(0);
-  g_osqv_stopped = false;
-  UI_uiapi_UpdateObject(ctx->op.window);
-  if (mqvd::walk_models(&ctx->op, all, MQVD_REPORT_OSQV, &g_osqv_stopped, osqv_step, nullptr) && all) osqv_enable(1);
+  if (mqvd::walk_with_controls_off(&ctx->op, all, MQVD_REPORT_OSQV, &g_osqv_stopped, osqv_enable, osqv_step) && all)
+    osqv_enable(1);
 }
 
 void osqv_select_location() {

@@ -121,10 +121,8 @@ void password_models(bool all) {
   } else if (ctx->mode != 1) {
     return password_refuse(271);
   }
-  if (all) password_enable(0);
-  g_password_stopped = false;
-  UI_uiapi_UpdateObject(ctx->op.window);
-  mqvd::walk_models(&ctx->op, all, MQVD_REPORT_PASSWORD, &g_password_stopped, password_step, nullptr);
+  mqvd::walk_with_controls_off(&ctx->op, all, MQVD_REPORT_PASSWORD, &g_password_stopped, password_enable,
+                               password_step);
   if (all) {
     password_enable(1);
   } else {

@@ -90,10 +90,7 @@ void qvos_models(bool all) {
     ctx->op.result = 0;
     return;
   }
-  if (all) qvos_enable(0);
-  g_qvos_stopped = false;
-  UI_uiapi_UpdateObject(ctx->op.window);
-  mqvd::walk_models(&ctx->op, all, MQVD_REPORT_QVOS, &g_qvos_stopped, qvos_step, nullptr);
+  mqvd::walk_with_controls_off(&ctx->op, all, MQVD_REPORT_QVOS, &g_qvos_stopped, qvos_enable, qvos_step);
   if (all) qvos_enable(1);
 }
 

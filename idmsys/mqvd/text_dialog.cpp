@@ -88,12 +88,9 @@ void text_models(bool all) {
   if (typed != nullptr) std::strncpy(ctx->text, typed, kTextSize - 1);
   IDM_idm1_strblnks_Strip_BlanksB(ctx->text);
   idm_str_upper_cut(ctx->text);
-  if (all) text_enable(0);
-  g_text_stopped = false;
-  UI_uiapi_UpdateObject(ctx->op.window);
   // The walk shows the next model in the label; its stored text follows
   // when the dialog waits on it.
-  mqvd::walk_models(&ctx->op, all, MQVD_REPORT_TEXT, &g_text_stopped, text_step, nullptr);
+  mqvd::walk_with_controls_off(&ctx->op, all, MQVD_REPORT_TEXT, &g_text_stopped, text_enable, text_step);
   if (all) {
     text_enable(1);
   } else if (!g_text_stopped) {
