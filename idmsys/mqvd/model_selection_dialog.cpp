@@ -587,9 +587,7 @@ void mdlsel_common_handlers() {
   mdlsel_on(MQVD_MDLSEL_PREVIEW_TOGGLE, UI_EV_ACTIVATE, mdlsel_on_toggle, 15);
   mdlsel_on(MQVD_MDLSEL_PAGE, UI_EV_ACTIVATE, mdlsel_on_page);
   mdlsel_on(MQVD_MDLSEL_PATTERN, UI_EV_ACTIVATE, mdlsel_on_pattern);
-  UI_uiapi_RegisterEventHandler(g_mdlsel.window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  mdlsel_on(MQVD_MDLSEL_HELP, UI_EV_ACTIVATE, MQVD_mqvd1_HelpCallback, 1);
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  mqvd::attach_help(g_mdlsel.window, mdlsel_obj(MQVD_MDLSEL_HELP));
 }
 
 // The fixed palette's registration order: these first, then the others

@@ -21,10 +21,7 @@ bool open_option_dialog(int window_number, const OptionButtons& buttons, OptionD
   UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(window, buttons.ok), UI_EV_ACTIVATE, buttons.on_ok, dialog);
   UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(window, buttons.cancel), UI_EV_ACTIVATE,
                                 option_cancel_handler, dialog);
-  UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(window, buttons.help), UI_EV_ACTIVATE,
-                                MQVD_mqvd1_HelpCallback, reinterpret_cast<void*>(intptr_t{1}));
-  UI_uiapi_RegisterEventHandler(window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  attach_help(window, UI_uiapi_FindObjectByWin(window, buttons.help));
   mqvd_win_open(window_number, window);
   return true;
 }

@@ -202,10 +202,7 @@ int mqvd_password_confirm(MqvdPasswordConfirm* confirm) {
   if (window == nullptr) return 0;
   for (int n : {MQVD_CONFIRM_OK, MQVD_CONFIRM_CANCEL})
     UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(window, n), UI_EV_ACTIVATE, confirm_handler, confirm);
-  UI_uiapi_RegisterEventHandler(window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(window, MQVD_CONFIRM_HELP), UI_EV_ACTIVATE,
-                                MQVD_mqvd1_HelpCallback, reinterpret_cast<void*>(intptr_t{1}));
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  mqvd::attach_help(window, UI_uiapi_FindObjectByWin(window, MQVD_CONFIRM_HELP));
   mqvd_win_open(MQVD_CONFIRM_WINDOW, window);
   confirm->window = MQVD_CONFIRM_WINDOW;
   UiObject* field = UI_uiapi_FindObjectByWin(window, MQVD_CONFIRM_FIELD);
