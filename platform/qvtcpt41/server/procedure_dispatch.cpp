@@ -1,6 +1,7 @@
-// The procedures that the families of registry lists, model facts, list
-// files, host directories, GX hosts, model changes and the parts registry
-// serve: each request's shape checked, then handed to its family.
+// The procedures that are one call once the request's shape holds, and
+// those of the families of registry lists, model facts, list files, host
+// directories, GX hosts, model changes and the parts registry: each
+// request's shape checked, then handed to its family.
 #include "platform/qvtcpt41/server/server_impl.h"
 
 namespace qvserver {
@@ -17,6 +18,10 @@ int Server::Impl::serve_added(uint32_t, Session& s, const Message& m, std::strin
     int (Impl::*counted)(Session&, const Message&, int32_t&) = nullptr;
   };
   static constexpr Served kServed[] = {
+      {.proc = qvwire::kDwgDelete, .shape = "TTTTTTI", .code = &Impl::remove_drawing},
+      {.proc = qvwire::kDwgRename, .shape = "TTTTTTTI", .code = &Impl::rename_drawing},
+      {.proc = qvwire::kFileOpen, .shape = "TTTII", .counted = &Impl::open_file},
+      {.proc = qvwire::kSeek, .shape = "IIII", .counted = &Impl::seek_file},
       {.proc = qvwire::kGtGrp, .shape = "TTTTII", .answer = &Impl::groups_answer},
       {.proc = qvwire::kCkGrp, .shape = "TTTTT", .answer = &Impl::fields_answer},
       {.proc = qvwire::kFnUsr, .shape = "TTTTTT", .code = &Impl::find_user},
