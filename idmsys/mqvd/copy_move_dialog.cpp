@@ -10,6 +10,7 @@
 #include "idmsys/idm/pn_fields.h"
 #include "idmsys/idm/server_lists.h"
 #include "idmsys/idm/volume_table.h"
+#include "idmsys/mqvd/destination_fields.h"
 #include "idmsys/mqvd/dialog_frame.h"
 #include "idmsys/mqvd/group_user_dialog.h"
 #include "idmsys/mqvd/messages.h"
@@ -152,15 +153,11 @@ void cm_models(bool all) {
 
 void cm_select_location() {
   CopyMoveContext* ctx = &g_copymove;
-  const MqvdGrpselOptions options{ctx->options.volume_field, ctx->options.group_field, ctx->options.user_field, 0,
-                                  MQVD_GRPSEL_LOCAL | MQVD_GRPSEL_SERVER};
   IdmModelS shown{};
   mqvd_sel_current(&shown);
-  IdmModelS where = cm_overlay(shown);
-  if (where.vol == 0) where = ctx->destination;
-  if (MQVD_mqvd_grpsel(&options, &where) != 1) return;
-  ctx->destination = where;
-  cm_show_location(where);
+  if (mqvd::select_destination(ctx->options.volume_field, ctx->options.group_field, ctx->options.user_field,
+                               cm_overlay(shown), &ctx->destination))
+    cm_show_location(ctx->destination);
 }
 
 constexpr mqvd::WalkButtons kCopyMoveWalk = {MQVD_COPYMOVE_ONE, MQVD_COPYMOVE_ALL, MQVD_COPYMOVE_SKIP,

@@ -121,14 +121,11 @@ void osqv_files(bool all) {
 
 void osqv_select_location() {
   OsqvContext* ctx = &g_osqv;
-  const MqvdGrpselOptions options{ctx->options.volume_field, ctx->options.group_field, ctx->options.user_field, 0,
-                                  MQVD_GRPSEL_LOCAL | MQVD_GRPSEL_SERVER};
   IdmModelS where{};
   osqv_fields().read(&where);
-  if (where.vol == 0) where = ctx->destination;
-  if (MQVD_mqvd_grpsel(&options, &where) != 1) return;
-  ctx->destination = where;
-  osqv_fields().show(where);
+  if (mqvd::select_destination(ctx->options.volume_field, ctx->options.group_field, ctx->options.user_field, where,
+                               &ctx->destination))
+    osqv_fields().show(ctx->destination);
 }
 
 constexpr mqvd::WalkButtons kOsqvWalk = {MQVD_OSQV_ONE, MQVD_OSQV_ALL, MQVD_OSQV_SKIP, MQVD_OSQV_CANCEL,
