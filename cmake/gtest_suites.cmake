@@ -8,7 +8,8 @@
 #
 # In: TARVEX_SUITE_EXE, TARVEX_SUITE_LABEL, TARVEX_SUITE_DIR (working folder),
 # TARVEX_SUITE_LIST (the file the list is kept in), TARVEX_WHOLE_RUNS (a run of
-# the whole program besides).
+# the whole program besides), TARVEX_SUITE_LOCKS (SUITE=LOCK entries: the
+# suite, and the whole run, hold LOCK while they run).
 
 if(NOT EXISTS "${TARVEX_SUITE_EXE}")
   get_filename_component(tarvex_missing "${TARVEX_SUITE_EXE}" NAME)
@@ -41,10 +42,17 @@ if(NOT EXISTS "${TARVEX_SUITE_LIST}" OR "${TARVEX_SUITE_EXE}" IS_NEWER_THAN "${T
 endif()
 
 include("${TARVEX_SUITE_LIST}")
+set(tarvex_all_locks)
 foreach(tarvex_suite IN LISTS tarvex_suites)
   add_test("${tarvex_suite}" "${TARVEX_SUITE_EXE}" "--gtest_filter=${tarvex_suite}.*")
   set_tests_properties("${tarvex_suite}" PROPERTIES
     LABELS "${TARVEX_SUITE_LABEL}" WORKING_DIRECTORY "${TARVEX_SUITE_DIR}")
+  foreach(tarvex_lock IN LISTS TARVEX_SUITE_LOCKS)
+    if(tarvex_lock MATCHES "^${tarvex_suite}=(.+)$")
+      set_tests_properties("${tarvex_suite}" PROPERTIES RESOURCE_LOCK "${CMAKE_MATCH_1}")
+      list(APPEND tarvex_all_locks "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
 endforeach()
 
 # The program once more as one process, every suite after the other, so that
@@ -59,4 +67,7 @@ if(TARVEX_WHOLE_RUNS AND tarvex_suites)
   add_test("${tarvex_program}" "${TARVEX_SUITE_EXE}")
   set_tests_properties("${tarvex_program}" PROPERTIES
     LABELS "${TARVEX_SUITE_LABEL};whole" WORKING_DIRECTORY "${TARVEX_SUITE_DIR}" DEPENDS "${tarvex_suites}")
+  if(tarvex_all_locks)
+    set_tests_properties("${tarvex_program}" PROPERTIES RESOURCE_LOCK "${tarvex_all_locks}")
+  endif()
 endif()

@@ -115,9 +115,11 @@ endfunction()
 # tarvex_test_dir(LABEL label LIBS lib...) : one test program for the folder
 # of the calling CMakeLists.txt, made of every *_test.cpp in it, registered
 # suite by suite with CTest under the given label.  It takes the test-support
-# object (tests/support) and its precompiled header.
+# object (tests/support) and its precompiled header.  LOCKS SUITE=LOCK ...
+# gives a suite a CTest resource lock (and the whole-program run with it):
+# suites of different programs that hold one lock never run at once.
 function(tarvex_test_dir)
-  cmake_parse_arguments(T "" "LABEL" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL" "LIBS;SOURCES;LOCKS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT tests)
     return()
@@ -138,6 +140,7 @@ set(TARVEX_SUITE_LABEL [==[${T_LABEL}]==])
 set(TARVEX_SUITE_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(TARVEX_SUITE_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_list.cmake]==])
 set(TARVEX_WHOLE_RUNS ${TARVEX_WHOLE_RUNS})
+set(TARVEX_SUITE_LOCKS [==[${T_LOCKS}]==])
 include([==[${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites}")

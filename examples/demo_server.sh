@@ -1,8 +1,14 @@
 # What the data manager's and the parts module's demos share, sourced by
-# each (with build, here and out set): a drawing server on a store of its
-# own in a temporary folder, stopped when the demo ends, the workstation's
-# drives and system files naming its volume K, and the line of checks
-# passed that follows a session's transcript.
+# each with the demo's arguments (the build folder, build/ when none): the
+# build folder, the demo's own folder (here) and the output folder (out,
+# build/demo), two passwords made for this run alone, a drawing server on a
+# store of its own in a temporary folder, stopped when the demo ends, the
+# workstation's drives and system files naming its volume K, and the line
+# of checks passed that follows a session's transcript.
+build=$(cd "${1:-build}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+out=$build/demo
+mkdir -p "$out"
 work=$(mktemp -d)
 store=$work/store
 socket=$work/qvserverd.sock
@@ -41,3 +47,6 @@ file_model() {  # FILE LOCATION
 }
 
 . "$(dirname "${BASH_SOURCE[0]}")/demo_checks.sh"
+
+password=$(new_password)
+password2=$(new_password)

@@ -28,6 +28,26 @@ void add(RegionMoments* to, const RegionMoments& s) {
   for (int k = 0; k < kMomentCount; ++k) to->v[k] += s.v[k];
 }
 
+// The monomials of a segment's end points (x1, y1) and (x2, y2) weighed by
+// the area a, each over its divisor: the triangle and the strip share them
+// with divisors of their own.
+void segment_moments(double x1, double y1, double x2, double y2, double a, const double (&divisor)[9],
+                     RegionMoments* out) {
+  const double sx = x1 + x2, sy = y1 + y2, q = x2 * y2 + x1 * y1;
+  const double xx = x1 * x1 + x2 * x2, yy = y1 * y1 + y2 * y2;
+  double* v = out->v;
+  v[0] = a;
+  v[1] = a * sx / divisor[0];
+  v[2] = a * sy / divisor[1];
+  v[3] = a * (y2 * y2 + y2 * y1 + y1 * y1) / divisor[2];
+  v[4] = a * (x2 * x2 + x2 * x1 + x1 * x1) / divisor[3];
+  v[5] = a * (sx * sy + q) / divisor[4];
+  v[6] = a * yy * sy / divisor[5];
+  v[7] = a * xx * sx / divisor[6];
+  v[8] = a * (2.0 * q * sy + yy * sx) / divisor[7];
+  v[9] = a * (2.0 * q * sx + xx * sy) / divisor[8];
+}
+
 }  // namespace
 
 MpSession& mp_session() {
@@ -40,41 +60,18 @@ const MpResult& body_result() { return g_int.body; }
 // The signed triangle (origin, P1, P2): the vertex formulas of each
 // integral; summed over a closed polygon they give its moments.
 void fkan_trimom(double x1, double y1, double x2, double y2, RegionMoments* out) {
-  const double a = (x1 * y2 - x2 * y1) / 2.0;
-  const double sx = x1 + x2, sy = y1 + y2, q = x2 * y2 + x1 * y1;
-  const double xx = x1 * x1 + x2 * x2, yy = y1 * y1 + y2 * y2;
-  double* v = out->v;
-  v[0] = a;
-  v[1] = a * sx / 3.0;
-  v[2] = a * sy / 3.0;
-  v[3] = a * (y2 * y2 + y2 * y1 + y1 * y1) / 6.0;
-  v[4] = a * (x2 * x2 + x2 * x1 + x1 * x1) / 6.0;
-  v[5] = a * (sx * sy + q) / 12.0;
-  v[6] = a * yy * sy / 10.0;
-  v[7] = a * xx * sx / 10.0;
-  v[8] = a * (2.0 * q * sy + yy * sx) / 30.0;
-  v[9] = a * (2.0 * q * sx + xx * sy) / 30.0;
-  v[10] = std::hypot(x1 - x2, y1 - y2);
+  static constexpr double kTriangle[9] = {3.0, 3.0, 6.0, 6.0, 12.0, 10.0, 10.0, 30.0, 30.0};
+  segment_moments(x1, y1, x2, y2, (x1 * y2 - x2 * y1) / 2.0, kTriangle, out);
+  out->v[10] = std::hypot(x1 - x2, y1 - y2);
 }
 
 // A strip of width w centred on the segment: the area times the mean of
 // each monomial along the segment.
 void fkan_stripmom(double x1, double y1, double x2, double y2, double w, RegionMoments* out) {
-  const double len = std::hypot(x1 - x2, y1 - y2), a = len * w;
-  const double sx = x1 + x2, sy = y1 + y2, q = x2 * y2 + x1 * y1;
-  const double xx = x1 * x1 + x2 * x2, yy = y1 * y1 + y2 * y2;
-  double* v = out->v;
-  v[0] = a;
-  v[1] = a * sx / 2.0;
-  v[2] = a * sy / 2.0;
-  v[3] = a * (y2 * y2 + y2 * y1 + y1 * y1) / 3.0;
-  v[4] = a * (x2 * x2 + x2 * x1 + x1 * x1) / 3.0;
-  v[5] = a * (sx * sy + q) / 6.0;
-  v[6] = a * yy * sy / 4.0;
-  v[7] = a * xx * sx / 4.0;
-  v[8] = a * (2.0 * q * sy + yy * sx) / 12.0;
-  v[9] = a * (2.0 * q * sx + xx * sy) / 12.0;
-  v[10] = len;
+  static constexpr double kStrip[9] = {2.0, 2.0, 3.0, 3.0, 6.0, 4.0, 4.0, 12.0, 12.0};
+  const double len = std::hypot(x1 - x2, y1 - y2);
+  segment_moments(x1, y1, x2, y2, len * w, kStrip, out);
+  out->v[10] = len;
 }
 
 void fkan_mpinit() {

@@ -16,6 +16,21 @@ bool same(const double* p, const double* q) { return p[0] == q[0] && p[1] == q[1
 bool same_elem(const ElemPtr& a, const ElemPtr& b) { return a.elem != 0 && a.elem == b.elem && a.model == b.model; }
 bool leave(int32_t a) { return a == DLM_ATTN_MENU || a == DLM_ATTN_END; }
 
+// The radius step: line 3 cleared and the step's prompt shown, waited at
+// until a menu pick or the end, the step back (DLM_ATTN_REPLY) or a radius
+// keyed (DLM_ATTN_KEYIN, the radius in *v): that attention.
+template <class Prompt>
+int32_t radius_or_back(Prompt prompt, double* v) {
+  for (;;) {
+    DLM_msg_clrlin(3);
+    prompt();
+    const int32_t a = wait(12);
+    if (leave(a) || a == DLM_ATTN_REPLY) return a;
+    int32_t n = 0;
+    if (a == DLM_ATTN_KEYIN && DLM_attn_keydbl(1, &n, v) == 0 && n == 1) return a;
+  }
+}
+
 // A point as a circle of radius 0.
 void zero_circle(const double* p, double* c) {
   c[0] = p[0];
@@ -249,19 +264,10 @@ int32_t fkci_cenlin(const double* p, const double* line, double* rec) {
   const double e = side(l, P);
   double r = 0.0, ind[2];
   if (std::fabs(e) <= bound()) {
-    for (;;) {
-      DLM_msg_clrlin(3);
-      say(30, FKCICM.radius);
-      const int32_t a = wait(12);
-      if (leave(a)) return a;
-      if (a == DLM_ATTN_REPLY) break;
-      double v = 0.0;
-      int32_t n = 0;
-      if (a == DLM_ATTN_KEYIN && DLM_attn_keydbl(1, &n, &v) == 0 && n == 1) {
-        FKCICM.radius = v;
-        break;
-      }
-    }
+    double v = 0.0;
+    const int32_t a = radius_or_back([] { say(30, FKCICM.radius); }, &v);
+    if (leave(a)) return a;
+    if (a == DLM_ATTN_KEYIN) FKCICM.radius = v;
     fkci_radius(false, 0.0, true, &r);
     if (r < bound()) return kNoSolution;
     say(7, FKCICM.radius);
@@ -278,20 +284,14 @@ int32_t fkci_cenlin(const double* p, const double* line, double* rec) {
     return kDone;
   }
   double v = 0.0;
-  for (;;) {
-    DLM_msg_clrlin(3);
-    DLM_msg_pcmsg(29);
-    const int32_t a = wait(12);
-    if (leave(a)) return a;
-    if (a == DLM_ATTN_REPLY) {
-      FKCICM.radius = std::fabs(e / scale());
-      if (std::fabs(e) < bound()) return kNoSolution;
-      rec[2] = std::fabs(e);
-      full(rec);
-      return kDone;
-    }
-    int32_t n = 0;
-    if (a == DLM_ATTN_KEYIN && DLM_attn_keydbl(1, &n, &v) == 0 && n == 1) break;
+  const int32_t a = radius_or_back([] { DLM_msg_pcmsg(29); }, &v);
+  if (leave(a)) return a;
+  if (a == DLM_ATTN_REPLY) {
+    FKCICM.radius = std::fabs(e / scale());
+    if (std::fabs(e) < bound()) return kNoSolution;
+    rec[2] = std::fabs(e);
+    full(rec);
+    return kDone;
   }
   fkci_radius(true, v, true, &r);
   if (std::fabs(e) / kHalf > r || r < bound()) return kNoSolution;
@@ -330,26 +330,19 @@ int32_t fkci_pntcir(const double* p, const FkciItem& c, double* rec) {
   using namespace fkci_steps;
   using namespace fkci_steps::build;
   const double P[2] = {p[0], p[1]};
-  double out[5], r = 0.0, ind[2];
-  for (;;) {
-    DLM_msg_clrlin(3);
-    DLM_msg_pcmsg(29);
-    const int32_t a = wait(12);
-    if (leave(a)) return a;
-    if (a == DLM_ATTN_REPLY) {
-      if (fkci_centan(P, c.rec, c.pick, out) != 0) return kNoSolution;
-      return found(rec, out);
-    }
-    double v = 0.0;
-    int32_t n = 0;
-    if (a != DLM_ATTN_KEYIN || DLM_attn_keydbl(1, &n, &v) != 0 || n != 1) continue;
-    if (fkci_radius(true, v, false, &r) != 0) return kNoSolution;
-    const int32_t b = fkci_indicate(ind);
-    if (b != 0) return b;
-    if (fkci_radpc(r, P, c.rec, c.pick, ind, out) != 0) return kNoSolution;
-    C_tool1_dpsto(out, rec, 5);
-    return kDone;
+  double out[5], r = 0.0, ind[2], v = 0.0;
+  const int32_t a = radius_or_back([] { DLM_msg_pcmsg(29); }, &v);
+  if (leave(a)) return a;
+  if (a == DLM_ATTN_REPLY) {
+    if (fkci_centan(P, c.rec, c.pick, out) != 0) return kNoSolution;
+    return found(rec, out);
   }
+  if (fkci_radius(true, v, false, &r) != 0) return kNoSolution;
+  const int32_t b = fkci_indicate(ind);
+  if (b != 0) return b;
+  if (fkci_radpc(r, P, c.rec, c.pick, ind, out) != 0) return kNoSolution;
+  C_tool1_dpsto(out, rec, 5);
+  return kDone;
 }
 
 int32_t fkci_twocir(const FkciItem& c1, const FkciItem& c2, double* rec) {

@@ -133,6 +133,22 @@ void tan_apolsigns(TanThree& k, double d0, double tol2, FkciCandidates* list) {
   tan_apollin(k, rho, list);
 }
 
+// The crossings about a foot on the line between two centres or from a
+// centre to a line: the foot alone when the two only touch, else the two
+// points h either side of it across the unit direction (ux, uy).
+int32_t tan_about_foot(double fx, double fy, bool touch, double h, double ux, double uy, double points[2][2]) {
+  if (touch) {
+    points[0][0] = fx;
+    points[0][1] = fy;
+    return 1;
+  }
+  points[0][0] = fx - h * uy;
+  points[0][1] = fy + h * ux;
+  points[1][0] = fx + h * uy;
+  points[1][1] = fy - h * ux;
+  return 2;
+}
+
 }  // namespace
 
 double fkci_dist(const double* p, const double* q) {
@@ -151,18 +167,9 @@ int32_t fkci_cxc(const double* a, const double* b, double points[2][2]) {
   double t = (p[2] * p[2] - q[2] * q[2] + d * d) / (2.0 * d);
   double o = p[2] - std::fabs(t);
   if (o / d < -(tan_tol() * kTanMeetOut)) return 0;
-  double fx = p[0] + t * ux, fy = p[1] + t * uy;
-  if (o < tan_tol() * kTanMeetTwo) {
-    points[0][0] = fx;
-    points[0][1] = fy;
-    return 1;
-  }
-  double h = std::sqrt(std::max(0.0, p[2] * p[2] - t * t));
-  points[0][0] = fx - h * uy;
-  points[0][1] = fy + h * ux;
-  points[1][0] = fx + h * uy;
-  points[1][1] = fy - h * ux;
-  return 2;
+  const bool touch = o < tan_tol() * kTanMeetTwo;
+  const double h = touch ? 0.0 : std::sqrt(std::max(0.0, p[2] * p[2] - t * t));
+  return tan_about_foot(p[0] + t * ux, p[1] + t * uy, touch, h, ux, uy, points);
 }
 
 int32_t fkci_lxc(const double* circle, const double* line, double points[2][2]) {
@@ -172,17 +179,9 @@ int32_t fkci_lxc(const double* circle, const double* line, double points[2][2]) 
   double delta = std::fabs(f) - circle[2];
   const double bound = tan_tol();
   if (delta >= bound) return 0;
-  if (delta >= -(tan_tol() * kTanLineOut)) {
-    points[0][0] = fx;
-    points[0][1] = fy;
-    return 1;
-  }
-  double s = std::sqrt(std::max(0.0, circle[2] * circle[2] - f * f));
-  points[0][0] = fx - s * b;
-  points[0][1] = fy + s * a;
-  points[1][0] = fx + s * b;
-  points[1][1] = fy - s * a;
-  return 2;
+  const bool touch = delta >= -(tan_tol() * kTanLineOut);
+  const double s = touch ? 0.0 : std::sqrt(std::max(0.0, circle[2] * circle[2] - f * f));
+  return tan_about_foot(fx, fy, touch, s, a, b, points);
 }
 
 int32_t fkci_ontocir(const double* p, const double* c, const double* q, double* out) {

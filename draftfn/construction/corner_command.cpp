@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "draftfn/construction/construction_routines.h"
+#include "draftfn/frame/prompt_step.h"
 #include "platform/ssrlib/ssrlib.h"
 
 namespace {
@@ -144,6 +145,27 @@ int32_t cn_foot_on(int i, const double* x, double* out) {
   return ist == 0 ? 0 : 1;
 }
 
+// A picked element taken as element i of the corner: its type, where it
+// was picked (with radius first), for a polyline the segment picked and
+// the pick, and its data count.
+void cn_store(CnCorner* c, int i, const ElemPtr& e, int32_t type, int32_t n, const double* at) {
+  cn_el(i) = e;
+  FKCNCM.types[i] = type;
+  if (c->radius_first) {
+    double* pos = i == 0 ? c->first_pos : c->second_pos;
+    pos[0] = at[0], pos[1] = at[1];
+  }
+  cn_segment_of(i) = 0;
+  if (type == 21) {
+    int32_t k = 0, pst = 2;
+    double line[5];
+    C_mgqry_plseg(1, &e, at, &k, line, &pst);
+    cn_segment_of(i) = k;
+    cn_pick_of(i)[0] = at[0], cn_pick_of(i)[1] = at[1];
+  }
+  c->count[i] = cn_data_count(i, n);
+}
+
 // The second element's pick into the item's state: 0 taken, 1 refused,
 // 2 the cn_same element as the first.
 int32_t cn_take_second(CnCorner* c) {
@@ -152,18 +174,7 @@ int32_t cn_take_second(CnCorner* c) {
   fkcn_pickel(&e, &type, &n, FKCNC2.p2);
   if (type == 0) return 1;
   if (cn_same(e, cn_el(0))) return 2;
-  cn_el(1) = e;
-  FKCNCM.types[1] = type;
-  if (c->radius_first) c->second_pos[0] = FKCNC2.p2[0], c->second_pos[1] = FKCNC2.p2[1];
-  cn_segment_of(1) = 0;
-  if (type == 21) {
-    int32_t k = 0, pst = 2;
-    double line[5];
-    C_mgqry_plseg(1, &e, FKCNC2.p2, &k, line, &pst);
-    cn_segment_of(1) = k;
-    FKCNCM.pick2[0] = FKCNC2.p2[0], FKCNCM.pick2[1] = FKCNC2.p2[1];
-  }
-  c->count[1] = cn_data_count(1, n);
+  cn_store(c, 1, e, type, n, FKCNC2.p2);
   return 0;
 }
 
@@ -173,19 +184,7 @@ bool cn_take_first(CnCorner* c) {
   int32_t type = 0, n = 0;
   fkcn_pickel(&e, &type, &n, FKCNC2.p1);
   if (type == 0) return false;
-  cn_el(0) = e;
-  FKCNCM.types[0] = type;
-  if (c->radius_first) c->first_pos[0] = FKCNC2.p1[0], c->first_pos[1] = FKCNC2.p1[1];
-  cn_segment_of(0) = 0;
-  if (type == 21) {
-    int32_t k = 0, pst = 2;
-    double line[5];
-    C_mgqry_plseg(1, &e, FKCNC2.p1, &k, line, &pst);
-    cn_segment_of(0) = k;
-    FKCNCM.pick1[0] = FKCNC2.p1[0], FKCNCM.pick1[1] = FKCNC2.p1[1];
-    if (c->radius_first) c->first_pos[0] = FKCNC2.p1[0], c->first_pos[1] = FKCNC2.p1[1];
-  }
-  c->count[0] = cn_data_count(0, n);
+  cn_store(c, 0, e, type, n, FKCNC2.p1);
   C_disp_bright(2, &e);
   if (c->radius_first) {
     cn_msg_radius(46);
@@ -619,17 +618,15 @@ void fkcn_corner(int32_t* result) {
             step = CnStep::kSecond;
             break;
           }
-          for (;;) {
-            DLM_attn_attn(kMaskPickOnly, &c.code);
-            int32_t g = -1, it = -1;
-            if (c.code == DLM_ATTN_MENU) {
-              DLM_attn_mnuslt(&g, &it);
-              if (g == -1) break;
-              cn_set_choice(g, it);
-              continue;
-            }
-            break;
-          }
+          // A choice on the menu is taken; its end is handed on.
+          c.code = draftfn_frame::wait_past_menu([] { return draftfn_frame::attention(kMaskPickOnly); },
+                                                 [] {
+                                                   int32_t g = -1, it = -1;
+                                                   DLM_attn_mnuslt(&g, &it);
+                                                   if (g == -1) return false;
+                                                   cn_set_choice(g, it);
+                                                   return true;
+                                                 });
           if (c.code == DLM_ATTN_PICK) step = CnStep::kSecondPick;
           else if (c.code == DLM_ATTN_MENU) step = CnStep::kReturn;
           else {

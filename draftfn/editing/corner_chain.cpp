@@ -65,17 +65,6 @@ struct Chain {
 
 bool chn_same(const ElemPtr& a, const ElemPtr& b) { return a.model == b.model && a.elem == b.elem; }
 
-bool chn_exists(const ElemPtr& e) {
-  int32_t status = 1;
-  C_mgqry_ptrchk(&e, &status);
-  return status == 0;
-}
-
-// Off the screen (1) or drawn (0).
-void chn_draw(const ElemPtr& e, int32_t flag) {
-  int32_t status = 0;
-  SSR_ssr_ssr(5, flag, &e, &status);
-}
 
 void fked_brtall(int32_t mode, int32_t n, const ElemPtr* elements) {
   for (int32_t i = 0; i < n; ++i) C_disp_bright(mode, &elements[i]);
@@ -84,7 +73,7 @@ void fked_brtall(int32_t mode, int32_t n, const ElemPtr* elements) {
 // Elements blanked earlier shown normal again.
 void chn_shown(int32_t n, const ElemPtr* elements) {
   for (int32_t i = 0; i < n; ++i) {
-    if (!chn_exists(elements[i])) continue;
+    if (!fked::exists(elements[i])) continue;
     C_mgrpl_sho(11, &elements[i]);
     C_disp_bright(1, &elements[i]);
   }
@@ -245,15 +234,15 @@ void fked_chnrst(int32_t kind, Chain& chain) {
     const ElemPtr removed = chain.sources[n - 1];
     C_mgrpl_sho(2, &chain.copies[n - 1]);
     C_mgrpl_sho(3, &chain.copies[n - 1]);
-    chn_draw(removed, 0);
+    fked::screen(removed, 0);
     if (n > 1) C_disp_bright(2, &chain.copies[n - 2]);
     chain.count = n - 1;
     fked_chndup(chain.count, removed, chain);
     return;
   }
   for (int32_t i = n - 2; i < n; ++i) {
-    chn_draw(chain.copies[i], 1);
-    chn_draw(chain.sources[i], 0);
+    fked::screen(chain.copies[i], 1);
+    fked::screen(chain.sources[i], 0);
   }
   double row[5];
   if (C_mgqry_retrve(&chain.sources[n - 1], 5, 0, row) == 0) C_mgrpl_replce(&chain.copies[n - 1], 5, 0, row);
@@ -264,8 +253,8 @@ void fked_chnrst(int32_t kind, Chain& chain) {
 void fked_chnclose(Chain& chain) {
   const int32_t last = chain.count - 1;
   for (int32_t i : {0, last}) {
-    chn_draw(chain.copies[i], 1);
-    chn_draw(chain.sources[i], 0);
+    fked::screen(chain.copies[i], 1);
+    fked::screen(chain.sources[i], 0);
   }
   fked_chndup(chain.count, chain.sources[0], chain);
   fked_chndup(chain.count, chain.sources[last], chain);
@@ -314,8 +303,8 @@ int32_t fked_chnadd(Chain& chain) {
     chain.refs[n] = {at[0], at[1]};
     chain.sources[n] = member;
     if (n > 0) {
-      chn_draw(chain.copies[n - 1], 1);
-      chn_draw(chain.sources[n - 1], 0);
+      fked::screen(chain.copies[n - 1], 1);
+      fked::screen(chain.sources[n - 1], 0);
       fked_chndup(n, chain.sources[n - 1], chain);
       if (n == 1) chain.sides[0] = 0;
       fked_corner(&chain.copies[n - 1], chain.refs[n - 1].data(), &chain.sides[n - 1], &chain.copies[n],
@@ -328,8 +317,8 @@ int32_t fked_chnadd(Chain& chain) {
   if (member_type[0] == ELEM_POINT) {
     C_mgqry_retrve(&member, 2, 0, g_chn_end);
     if (n > 0) {
-      chn_draw(chain.copies[n - 1], 1);
-      chn_draw(chain.sources[n - 1], 0);
+      fked::screen(chain.copies[n - 1], 1);
+      fked::screen(chain.sources[n - 1], 0);
       fked_chndup(n, chain.sources[n - 1], chain);
       fked_endto(&chain.copies[n - 1], chain.refs[n - 1].data(), g_chn_end, &chain.sides[n - 1]);
     }
@@ -492,16 +481,16 @@ int32_t fked_sameln(const ElemPtr* first, const ElemPtr* second) {
 int32_t fked_chnsrc(int32_t kind, int32_t count, const ElemPtr* sources, const ElemPtr* copies) {
   if (kind == 1) {
     for (int32_t i = 0; i < count; ++i) {
-      if (!chn_exists(sources[i]) || fked::pdelm(&sources[i]) != 0) continue;
+      if (!fked::exists(sources[i]) || fked::pdelm(&sources[i]) != 0) continue;
       if (fked_derive(&sources[i], &copies[i]) != 0) return 1;
     }
     for (int32_t i = 0; i < count; ++i) {
-      if (!chn_exists(sources[i]) || fked::pdelm(&sources[i]) != 0) continue;
+      if (!fked::exists(sources[i]) || fked::pdelm(&sources[i]) != 0) continue;
       C_mgrpl_sho(3, &sources[i]);
     }
   } else if (kind == 2 || kind == 12) {
     for (int32_t i = 0; i < count; ++i) {
-      if (!chn_exists(sources[i]) || (kind == 12 && fked::pdelm(&sources[i]) != 0)) continue;
+      if (!fked::exists(sources[i]) || (kind == 12 && fked::pdelm(&sources[i]) != 0)) continue;
       C_mgrpl_sho(2, &sources[i]);
     }
   }

@@ -38,17 +38,6 @@ constexpr int32_t kBrkMsgBeyond = 47;
 constexpr int32_t kBrkMsgGroupCut = 50;
 constexpr int32_t kBrkMaskWaitEnd = 0x200000;
 
-bool brk_exists(const ElemPtr& e) {
-  if (e.elem == 0) return false;
-  int32_t status = 1;
-  C_mgqry_ptrchk(&e, &status);
-  return status == 0;
-}
-
-void brk_draw(const ElemPtr& e, int32_t flag) {
-  int32_t status = 0;
-  SSR_ssr_ssr(5, flag, &e, &status);
-}
 
 void brk_range(const ElemPtr& e, double a, double b) {
   const double r[2] = {a, b};
@@ -77,7 +66,7 @@ struct BrkTemporaries {
   std::vector<ElemPtr> points;
   ~BrkTemporaries() {
     for (const ElemPtr& p : points) {
-      if (!brk_exists(p)) continue;
+      if (!fked::exists(p)) continue;
       C_mgrpl_sho(2, &p);
       int32_t status = 0;
       C_mgers_erasee(&p, &status);
@@ -257,7 +246,7 @@ int32_t fked_brkpos(int32_t way, const int32_t* type, const ElemPtr* element, co
 }
 
 void fked_delshort(const ElemPtr* element) {
-  if (!brk_exists(*element)) return;
+  if (!fked::exists(*element)) return;
   const int32_t type = C_mgqry_getgt(element);
   if (type != ELEM_LINE && type != ELEM_CIRCLE && type != ELEM_CURVE_15) return;
   double row[5];
@@ -275,7 +264,7 @@ void fked_delshort(const ElemPtr* element) {
 }
 
 void fked_mrkoff(const ElemPtr* element) {
-  if (!brk_exists(*element)) return;
+  if (!fked::exists(*element)) return;
   int32_t type = 0, sub = 0, ordinary = 1, length = 0;
   C_mgqry_gethdr(element, &type, &sub, &ordinary, &length);
   if (ordinary == 0) C_mgrpl_sho(2, element);
@@ -307,7 +296,7 @@ int32_t fked_brkapl(int32_t way, const int32_t* type, const ElemPtr* element, co
     }
   };
   enum { kS, kE, kP1, kP2 };
-  brk_draw(*element, 1);
+  fked::screen(*element, 1);
   ElemPtr copy{0, 0};
   bool doomed = false;  // a copy that holds no piece: deleted on acceptance
   if (kind == 1 || kind == 2) {
@@ -349,7 +338,7 @@ int32_t fked_brkapl(int32_t way, const int32_t* type, const ElemPtr* element, co
       int32_t fixed = 0;
       C_mgrpl_elmupd(&copy, &fixed);
       C_mgrpl_sho(1, &copy);
-      brk_draw(copy, 0);
+      fked::screen(copy, 0);
       C_disp_bright(2, &copy);
       doomed = false;
     } else {
@@ -359,7 +348,7 @@ int32_t fked_brkapl(int32_t way, const int32_t* type, const ElemPtr* element, co
     int32_t fixed = 0;
     if (way != 3) C_mgrpl_elmupd(element, &fixed);
     C_mgrpl_sho(1, element);
-    brk_draw(*element, 0);
+    fked::screen(*element, 0);
     if (way == 3) {
       fked_delshort(element);
       fked_delshort(&copy);
@@ -568,10 +557,7 @@ int32_t fked_brkelm() {
   DLM_menu_setid(kBrkSubMenu);
   int32_t group = 1, item = DLM_menu_query(1);
   if (item == 0) {
-    int32_t attention = 0;
-    DLM_msg_pcmsg(fked::kMsgItem);
-    DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, &attention);
-    if (attention == DLM_ATTN_END) return 1;
+    if (draftfn_frame::ask(fked::kMsgItem, draftfn_calls::kMaskMenuOrEnd) == DLM_ATTN_END) return 1;
     DLM_attn_mnuslt(&group, &item);
     if (group == -1) return 5;
     DLM_msg_clrmsg(fked::kMsgItem);

@@ -47,9 +47,7 @@ double div_closure[2] = {};
 bool div_held(const ElemPtr& e) { return e.elem != 0; }
 
 void div_screen(const ElemPtr& e, int32_t flag) {
-  if (!div_held(e)) return;
-  int32_t status = 0;
-  SSR_ssr_ssr(5, flag, &e, &status);
+  if (div_held(e)) fked::screen(e, flag);
 }
 
 void div_bright(int32_t mode, const ElemPtr& e) {
@@ -669,8 +667,7 @@ int32_t fked_divmnu() {
     const int32_t item = DLM_menu_query(1);
     int32_t attention = 0;
     if (item == 0) {
-      DLM_msg_pcmsg(fked::kMsgItem);
-      DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, &attention);
+      attention = draftfn_frame::prompt_wait(fked::kMsgItem);
     } else if (item == 2 || item == 3) {
       fked_gapfit(item, &attention);
     } else {

@@ -25,10 +25,7 @@ extern "C" int32_t C_fked_mained(void) {
     DLM_msg_clrlin(draftfn_calls::kCycleLine);
     const int32_t item = DLM_menu_query(1);
     if (item == 0) {
-      int32_t result = 0;
-      DLM_msg_pcmsg(fked::kMsgItem);
-      DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, &result);
-      if (result == DLM_ATTN_END) break;
+      if (draftfn_frame::prompt_wait(fked::kMsgItem) == DLM_ATTN_END) break;
       DLM_msg_clrmsg(fked::kMsgItem);  // the pick made its item the chosen one
       continue;
     }

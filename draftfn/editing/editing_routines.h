@@ -8,6 +8,8 @@
 #ifndef TARVEX_DRAFTFN_EDITING_EDITING_ROUTINES_H
 #define TARVEX_DRAFTFN_EDITING_EDITING_ROUTINES_H
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "common/elem.h"
@@ -54,6 +56,37 @@ inline void line_point(const double* line, double t, double* p) {
   p[1] = line[2] * line[1] - t * line[0];
 }
 
+// The outermost pair of the crossings found on a line (its row), by the
+// compared coordinate: y for a steep line, x otherwise.
+struct OuterPair {
+  int axis = 0;
+  bool found = false;
+  double high[2] = {0.0, 0.0}, low[2] = {0.0, 0.0};
+  explicit OuterPair(const double* row) : axis(std::fabs(row[0]) > std::fabs(row[1]) ? 1 : 0) {}
+  void add(const double* p) {
+    if (!found) {
+      found = true;
+      std::copy(p, p + 2, high);
+      std::copy(p, p + 2, low);
+    } else if (p[axis] > high[axis]) {
+      std::copy(p, p + 2, high);
+    } else if (p[axis] < low[axis]) {
+      std::copy(p, p + 2, low);
+    }
+  }
+  void add_two(const double* a, const double* b) {
+    if (found) {
+      add(a);
+      add(b);
+      return;
+    }
+    const bool a_high = a[axis] >= b[axis];
+    found = true;
+    std::copy(a_high ? a : b, (a_high ? a : b) + 2, high);
+    std::copy(a_high ? b : a, (a_high ? b : a) + 2, low);
+  }
+};
+
 // A curve's range and closure values as the curve information call gives
 // them.
 struct CurveRange {
@@ -63,6 +96,11 @@ struct CurveRange {
   double closure[2] = {0.0, 0.0};
 };
 bool curve_range(const ElemPtr* curve, CurveRange* range);
+
+// Whether an element is still in the model.
+bool exists(const ElemPtr& e);
+// Takes an element off the screen (flag 1) or draws it again (0).
+void screen(const ElemPtr& e, int32_t flag);
 
 // The pick tolerance of item 1 in model units.
 double pick_tolerance();

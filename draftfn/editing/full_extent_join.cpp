@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "draftfn/editing/editing_routines.h"
+#include "draftfn/frame/prompt_step.h"
 #include "platform/coredata/coredata.h"
 #include "platform/ssrlib/ssrlib.h"
 
@@ -28,10 +29,6 @@ constexpr int32_t kFkedMaskPick = 1;
 constexpr int32_t kFkedMaskPickBack = 9;
 constexpr int32_t kFkedSubMenu = 4;
 
-void fked_draw(const ElemPtr& e, int32_t flag) {
-  int32_t status = 0;
-  SSR_ssr_ssr(5, flag, &e, &status);
-}
 
 bool fked_refused_type(int32_t type) {
   switch (type) {
@@ -55,7 +52,7 @@ bool fked_full(const ElemPtr& e, bool save) {
         FKEDCM.original_start = range[0];
         FKEDCM.original_end = range[1];
       }
-      fked_draw(e, 1);
+      fked::screen(e, 1);
       range[0] = line ? UNITS.unit_length * kFkedLineLow : 0.0;
       range[1] = line ? UNITS.unit_length * kFkedLineHigh : fked::kFullTurn;
       C_mgrpl_replce(&e, 2, 3, range);
@@ -70,7 +67,7 @@ bool fked_full(const ElemPtr& e, bool save) {
         FKEDCM.saved_segments[0] = r.start_segment;
         FKEDCM.saved_segments[1] = r.end_segment;
       }
-      fked_draw(e, 1);
+      fked::screen(e, 1);
       r.start_segment = 1;
       r.start = 0.0;
       r.end_segment = r.segments;
@@ -93,7 +90,7 @@ bool fked_swap_saved(const ElemPtr& e) {
       const double kept[2] = {FKEDCM.original_start, FKEDCM.original_end};
       FKEDCM.original_start = now[0];
       FKEDCM.original_end = now[1];
-      fked_draw(e, 1);
+      fked::screen(e, 1);
       C_mgrpl_replce(&e, 2, 3, kept);
       return true;
     }
@@ -109,7 +106,7 @@ bool fked_swap_saved(const ElemPtr& e) {
       FKEDCM.original_start = now.start;
       FKEDCM.saved_segments[1] = now.end_segment;
       FKEDCM.original_end = now.end;
-      fked_draw(e, 1);
+      fked::screen(e, 1);
       fked::set_curve_range(&e, r);
       return true;
     }
@@ -125,13 +122,13 @@ void fked_restfull(int32_t kind, const ElemPtr* element, int32_t* status) {
   if (kind == 1) {
     if (fked::pdelm(element) != 0 || !fked_full(*element, true)) return;
     fked::rmvhdinf(element);
-    fked_draw(*element, 0);  // the display library shows what the model shows again
+    fked::screen(*element, 0);  // the display library shows what the model shows again
     C_disp_bright(3, element);
     *status = 0;
   } else if (kind == 2) {
     if (fked::pdelm(element) != 0 || !fked_swap_saved(*element)) return;
     fked::rmvhdinf(element);
-    fked_draw(*element, 0);
+    fked::screen(*element, 0);
     *status = 0;
   } else if (kind == 3) {
     ElemPtr at{0, 0}, next{0, 0};
@@ -139,7 +136,7 @@ void fked_restfull(int32_t kind, const ElemPtr* element, int32_t* status) {
       at = next;
       if (fked::pdelm(&next) != 0 || !fked_full(next, false)) continue;
       fked::rmvhdinf(&next);
-      fked_draw(next, 0);
+      fked::screen(next, 0);
     }
     C_group_inttmp();
     FKEDCM.group_flag = 0;
@@ -160,8 +157,7 @@ int32_t fked_rstmnu() {
     return attention == DLM_ATTN_MENU ? 2 : 1;
   };
   if (item == 0) {
-    DLM_msg_pcmsg(fked::kMsgItem);
-    DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, &attention);
+    attention = draftfn_frame::ask(fked::kMsgItem, draftfn_calls::kMaskMenuOrEnd);
     if (attention == DLM_ATTN_END) return leave();
     DLM_attn_mnuslt(&group, &item);
     if (group == -1) return leave();

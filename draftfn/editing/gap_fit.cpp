@@ -26,9 +26,7 @@ constexpr int32_t kGapMsgSingle = 20;
 int32_t gap_single = 0;
 
 void gap_draw(const ElemPtr& e, int32_t flag) {
-  if (e.elem == 0) return;
-  int32_t status = 0;
-  SSR_ssr_ssr(5, flag, &e, &status);
+  if (e.elem != 0) fked::screen(e, flag);
 }
 
 void gap_bright(int32_t mode, const ElemPtr& e) {
@@ -340,8 +338,30 @@ void fked_gapfit(int32_t item, int32_t* attention) {
     if (keyed == 1) value = v;
     DLM_msg_clrlin(3);
   };
+  // Waits for an attention in the mask, line 2 cleared after it; a pick
+  // is read into the picked element, its member, their types and where.
+  ElemPtr picked{0, 0}, member{0, 0};
+  int32_t t[2] = {}, mt[2] = {};
+  double at[2];
+  auto wait = [&](int32_t mask) {
+    DLM_attn_attn(mask, attention);
+    DLM_msg_clrlin(draftfn_calls::kCycleLine);
+    if (*attention != DLM_ATTN_PICK) return false;
+    picked = member = ElemPtr{0, 0};
+    t[0] = t[1] = mt[0] = mt[1] = 0;
+    DLM_attn_select(&picked, t, &member, mt, at);
+    return true;
+  };
   enum class Step { kLine, kBoundary, kOperate, kNext, kEnd } step = Step::kLine;
   bool show = true;
+  // The picked member line is the line worked on; its boundary is next.
+  auto take_line = [&] {
+    line = member;
+    piece = ElemPtr{0, 0};
+    C_disp_bright(2, &line);
+    state = 1;
+    step = Step::kBoundary;
+  };
   for (;;) {
     switch (step) {
       case Step::kLine: {
@@ -351,13 +371,7 @@ void fked_gapfit(int32_t item, int32_t* attention) {
         C_mgoper_sttrvs(2, 0, 0, 0, 0, 0, 0, 0, 0);
         DLM_msg_pcmsg(kGapMsgLine);
         DLM_msg_pcmsg(FKEDCM.group_flag == 1 ? kGapMsgGroup : kGapMsgSingle);
-        DLM_attn_attn(FKEDCM.group_flag == 1 ? 13 : 5, attention);
-        DLM_msg_clrlin(draftfn_calls::kCycleLine);
-        if (*attention == DLM_ATTN_PICK) {
-          ElemPtr picked{0, 0}, member{0, 0};
-          int32_t t[2] = {}, mt[2] = {};
-          double at[2];
-          DLM_attn_select(&picked, t, &member, mt, at);
+        if (wait(FKEDCM.group_flag == 1 ? 13 : 5)) {
           if (fked::pdelm(&picked) != 0) {
             DLM_msg_pcmsg(fked::kMsgRefusedPick);
             show = false;
@@ -375,11 +389,7 @@ void fked_gapfit(int32_t item, int32_t* attention) {
             break;
           }
           if (!dimension && owner[0] != ELEM_LINE) break;
-          line = member;
-          piece = ElemPtr{0, 0};
-          C_disp_bright(2, &line);
-          state = 1;
-          step = Step::kBoundary;
+          take_line();
         } else if (*attention == DLM_ATTN_KEYIN) {
           key();
         } else if (*attention == DLM_ATTN_REPLY) {
@@ -399,13 +409,7 @@ void fked_gapfit(int32_t item, int32_t* attention) {
         echo();
         C_mltmi_mitrvs(2, 0, 1);
         C_mgoper_sttrvs(1, 2, 3, 4, 6, 7, 5, 0, 0);
-        DLM_attn_attn(1, attention);
-        DLM_msg_clrlin(draftfn_calls::kCycleLine);
-        if (*attention == DLM_ATTN_PICK) {
-          ElemPtr picked{0, 0}, member{0, 0};
-          int32_t t[2] = {}, mt[2] = {};
-          double at[2];
-          DLM_attn_select(&picked, t, &member, mt, at);
+        if (wait(1)) {
           if (t[0] == ELEM_COMPOUND_TEXT && (t[1] & 0xFFFF) == 5 && C_meqry_getmem(&picked, 1, 0, &member) == 1) {
             // A compound text of sub-kind 5 stands for its first member.
             picked = member;
@@ -467,21 +471,11 @@ void fked_gapfit(int32_t item, int32_t* attention) {
         echo();
         C_mltmi_mitrvs(1, 0, 1);
         C_mgoper_sttrvs(2, 0, 0, 0, 0, 0, 0, 0, 0);
-        DLM_attn_attn(13, attention);
-        DLM_msg_clrlin(draftfn_calls::kCycleLine);
-        if (*attention == DLM_ATTN_PICK) {
-          ElemPtr picked{0, 0}, member{0, 0};
-          int32_t t[2] = {}, mt[2] = {};
-          double at[2];
-          DLM_attn_select(&picked, t, &member, mt, at);
+        if (wait(13)) {
           if (mt[0] != ELEM_LINE) break;
           gap_bright(1, line);
           gap_bright(1, piece);
-          line = member;
-          piece = ElemPtr{0, 0};
-          C_disp_bright(2, &line);
-          state = 1;
-          step = Step::kBoundary;
+          take_line();
         } else if (*attention == DLM_ATTN_KEYIN) {
           key();
         } else if (*attention == DLM_ATTN_REPLY) {

@@ -32,36 +32,7 @@ constexpr int32_t kCrsPlacedSymbol = ELEM_GEOM_2002;
 constexpr int32_t kCrsPlacedModel = ELEM_GEOM_2001;
 constexpr int32_t kCrsCompoundText = ELEM_COMPOUND_TEXT;
 
-// The outermost pair by the compared coordinate: y for a steep line, x
-// otherwise.
-struct CrsPair {
-  int axis = 0;
-  bool found = false;
-  double high[2] = {0.0, 0.0}, low[2] = {0.0, 0.0};
-  explicit CrsPair(const double* row) : axis(std::fabs(row[0]) > std::fabs(row[1]) ? 1 : 0) {}
-  void add(const double* p) {
-    if (!found) {
-      found = true;
-      std::copy(p, p + 2, high);
-      std::copy(p, p + 2, low);
-    } else if (p[axis] > high[axis]) {
-      std::copy(p, p + 2, high);
-    } else if (p[axis] < low[axis]) {
-      std::copy(p, p + 2, low);
-    }
-  }
-  void add_two(const double* a, const double* b) {
-    if (found) {
-      add(a);
-      add(b);
-      return;
-    }
-    const bool a_high = a[axis] >= b[axis];
-    found = true;
-    std::copy(a_high ? a : b, (a_high ? a : b) + 2, high);
-    std::copy(a_high ? b : a, (a_high ? b : a) + 2, low);
-  }
-};
+using CrsPair = fked::OuterPair;
 
 int32_t crs_word(const ElemPtr& e, int32_t index) {
   int32_t w = 0;

@@ -7,6 +7,7 @@
 
 #include "draftfn/editing/editing_routines.h"
 #include "platform/coredata/coredata.h"
+#include "platform/ssrlib/ssrlib.h"
 
 namespace {
 
@@ -55,28 +56,20 @@ void fked_lnx21(const double* line, const ElemPtr* polyline, double* first, doub
   int32_t type = 0, sub = 0, third = 0;
   C_mgqry_gethdr(polyline, &type, &sub, &third, &length);
   const int32_t n = length / 2;
-  // y decides between crossings on a steep line, x on a flat one.
-  const int axis = std::fabs(line[0]) > std::fabs(line[1]) ? 1 : 0;
-  double block[kFkedBlockRead] = {}, high[2] = {}, low[2] = {};
+  fked::OuterPair pair(line);
+  double block[kFkedBlockRead] = {};
   for (int32_t i = 2; i <= n - 2; i += 2) {
     const int32_t at = (i - 2) % kFkedBlockStep;
     if (at == 0 && C_mgqry_retrve(polyline, std::min(n - i + 1, kFkedBlockRead), i - 1, block) != 0) return;
     double p[2];
     if (!fked_segcross(line, block + at, block + at + 2, p)) continue;
-    if (*status != 0) {
-      *status = 0;
-      std::copy(p, p + 2, high);
-      std::copy(p, p + 2, low);
-    } else if (p[axis] > high[axis]) {
-      std::copy(p, p + 2, high);
-    } else if (p[axis] < low[axis]) {
-      std::copy(p, p + 2, low);
-    }
+    pair.add(p);
+    *status = 0;
     ++*count;
   }
   if (*status != 0) return;
-  std::copy(high, high + 2, first);
-  std::copy(low, low + 2, second);
+  std::copy(pair.high, pair.high + 2, first);
+  std::copy(pair.low, pair.low + 2, second);
   *count = std::min(*count, 2);
 }
 
@@ -104,6 +97,18 @@ int32_t fked_derive(const ElemPtr* original, const ElemPtr* derived) {
 }
 
 namespace fked {
+
+bool exists(const ElemPtr& e) {
+  if (e.elem == 0) return false;
+  int32_t status = 1;
+  C_mgqry_ptrchk(&e, &status);
+  return status == 0;
+}
+
+void screen(const ElemPtr& e, int32_t flag) {
+  int32_t status = 0;
+  SSR_ssr_ssr(5, flag, &e, &status);
+}
 
 bool curve_range(const ElemPtr* curve, CurveRange* r) {
   return C_splin_spinfo(curve, &r->segments, &r->start_segment, &r->start, &r->end_segment, &r->end, r->closure) ==

@@ -3,6 +3,7 @@
 // element at a time, against a kept boundary, or over the temporary group;
 // the step back restores the element or moves its other end instead.
 #include <cmath>
+#include <initializer_list>
 
 #include "draftfn/editing/editing_routines.h"
 #include "draftfn/frame/prompt_step.h"
@@ -32,10 +33,7 @@ bool trim_point_like(int32_t type, int32_t sub) {
   return type == 2001 || type == 2003 || (type == 2002 && (sub == 0 || sub == 1));
 }
 
-void trim_draw(const ElemPtr* e, int32_t flag) {
-  int32_t status = 0;
-  SSR_ssr_ssr(5, flag, e, &status);
-}
+void trim_draw(const ElemPtr* e, int32_t flag) { fked::screen(*e, flag); }
 
 int32_t trim_sub(const ElemPtr* e) {
   int32_t header[kElemAttrWords] = {};
@@ -553,14 +551,9 @@ TrimStep TrimDriver::state2() {
   DLM_msg_pcmsg(kTrimMsgBoundary);
   C_mltmi_mitrvs(2, 0, 1);
   C_mgoper_sttrvs(1, 2, 3, 4, 6, 5, 0, 0, 0);
-  int32_t attention = 0;
-  if (back_prompt) {
-    DLM_msg_pcmsg(fked::kMsgStepBack);
-    back_prompt = false;
-    DLM_attn_attn(kTrimMaskAll, &attention);
-  } else {
-    DLM_attn_attn(kTrimMaskPickPosition, &attention);
-  }
+  const int32_t attention = back_prompt ? draftfn_frame::ask(fked::kMsgStepBack, kTrimMaskAll)
+                                        : draftfn_frame::attention(kTrimMaskPickPosition);
+  back_prompt = false;
   DLM_msg_clrlin(draftfn_calls::kCycleLine);
   switch (attention) {
     case DLM_ATTN_PICK: {
@@ -627,9 +620,7 @@ TrimStep TrimDriver::state2() {
 
 TrimStep TrimDriver::state3() {
   state = 3;
-  DLM_msg_pcmsg(kTrimMsgPosition);
-  int32_t attention = 0;
-  DLM_attn_attn(kTrimMaskPosition, &attention);
+  const int32_t attention = draftfn_frame::ask(kTrimMsgPosition, kTrimMaskPosition);
   DLM_msg_clrlin(draftfn_calls::kCycleLine);
   if (attention == DLM_ATTN_MENU) return TrimStep::kMenu;
   if (attention == DLM_ATTN_END) return TrimStep::kEnd;
@@ -710,6 +701,16 @@ TrimStep TrimDriver::menu() {
   if (!pending_menu) DLM_attn_mnuslt(&group, &item);
   pending_menu = false;
   fked_grphil(0);
+  // A refused item: the refusal shown, then a menu pick (true) or the end
+  // awaited, line 3 cleared after it.
+  auto refused = [&](std::initializer_list<int32_t> messages, bool unbright) {
+    DLM_msg_clrlin(draftfn_calls::kCycleLine);
+    for (int32_t m : messages) DLM_msg_pcmsg(m);
+    if (unbright) unhighlight();
+    const int32_t attention = draftfn_frame::attention(draftfn_calls::kMaskMenuOrEnd);
+    DLM_msg_clrlin(3);
+    return attention == DLM_ATTN_MENU;
+  };
   if (group == -1) {
     drop_temporary();
     unhighlight();
@@ -734,16 +735,9 @@ TrimStep TrimDriver::menu() {
     FKEDCM.keep_boundary = 1;
     DLM_msg_clrlin(3);
     if (!item2) {
-      DLM_msg_clrlin(draftfn_calls::kCycleLine);
-      DLM_msg_pcmsg(kTrimMsgNotYet);
-      DLM_msg_pcmsg(kTrimMsgNotYet2);
-      unhighlight();
-      int32_t attention = 0;
-      DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, &attention);
-      DLM_msg_clrlin(3);
+      const bool menu_pick = refused({kTrimMsgNotYet, kTrimMsgNotYet2}, true);
       FKEDCM.keep_boundary = 0;
-      if (attention == DLM_ATTN_MENU) return TrimStep::kMenu;
-      return leave(1);
+      return menu_pick ? TrimStep::kMenu : leave(1);
     }
     if (last_mode == 1) unhighlight();
     return state == 3 ? TrimStep::kState3 : TrimStep::kState1;
@@ -760,13 +754,7 @@ TrimStep TrimDriver::menu() {
       fked_grphil(1);
       return TrimStep::kState3;
     }
-    DLM_msg_clrlin(draftfn_calls::kCycleLine);
-    DLM_msg_pcmsg(kTrimMsgNoGroup);
-    int32_t attention = 0;
-    DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, &attention);
-    DLM_msg_clrlin(3);
-    if (attention == DLM_ATTN_MENU) return TrimStep::kMenu;
-    return TrimStep::kEnd;
+    return refused({kTrimMsgNoGroup}, false) ? TrimStep::kMenu : TrimStep::kEnd;
   }
   return TrimStep::kEnd;
 }
@@ -799,10 +787,7 @@ int32_t fked_trimext() {
   TrimDriver d;
   d.item = DLM_menu_query(1);
   if (d.item == 0) {
-    int32_t attention = 0;
-    DLM_msg_pcmsg(fked::kMsgItem);
-    DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, &attention);
-    if (attention == DLM_ATTN_END) return 1;
+    if (draftfn_frame::ask(fked::kMsgItem, draftfn_calls::kMaskMenuOrEnd) == DLM_ATTN_END) return 1;
     DLM_attn_mnuslt(&d.group, &d.item);
     DLM_msg_clrmsg(fked::kMsgItem);
     if (d.group == -1) return 2;

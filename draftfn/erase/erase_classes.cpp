@@ -22,13 +22,6 @@ constexpr double kDimensionValueFloor = 0.0;
 
 using ClassKey = std::pair<int32_t, int32_t>;
 
-int32_t classes_wait(int32_t message, int32_t mask) {
-  DLM_msg_pcmsg(message);
-  int32_t a = 0;
-  DLM_attn_attn(mask, &a);
-  return a;
-}
-
 void classes_allow(int32_t cls, int32_t flag) { C_mgoper_sttrvs(cls, 0, 0, 0, 0, 0, 0, 0, flag); }
 
 // The current view's instance made current for the walk; true when the
@@ -98,7 +91,7 @@ bool g_annmark_restart = false;
 
 void fkcm_pntdel(int32_t* set_flag, int32_t* end) {
   for (;;) {
-    *end = classes_wait(*set_flag ? 7 : 6, kMaskReply);
+    *end = ask(*set_flag ? 7 : 6, kMaskReply);
     DLM_msg_clrlin(draftfn_calls::kCycleLine);
     if (*end != DLM_ATTN_REPLY) return;
     C_mgoper_rsttrv(1);
@@ -137,7 +130,7 @@ void fkcm_pntdel(int32_t* set_flag, int32_t* end) {
       return;
     }
     DLM_msg_pcmsg(8);
-    *end = classes_wait(76, kMaskReplyMarked);
+    *end = ask(76, kMaskReplyMarked);
     DLM_msg_clrlin(draftfn_calls::kCycleLine);
     if (*end == DLM_ATTN_REPLY) {
       ElemPtr c{0, 0}, m{};
@@ -173,7 +166,7 @@ int32_t classes_loose_points_in_set(int32_t* end) {
   }
   if (taken > 0) {
     DLM_msg_pcmsg(9);
-    *end = classes_wait(76, kMaskReplyMarked);
+    *end = ask(76, kMaskReplyMarked);
     DLM_msg_clrlin(draftfn_calls::kCycleLine);
     result = *end == DLM_ATTN_REPLY ? -1 : 0;
     ElemPtr c{0, 0}, m{};
@@ -365,19 +358,19 @@ void fkcm_dimdel(int32_t* end) {
   while (*end != DLM_ATTN_END) {
     DLM_msg_clrlin(draftfn_calls::kCycleLine);
     const int32_t q = DLM_menu_query(1);
-    int32_t ask = 0, found = 0, none = 0;
+    int32_t question = 0, found = 0, none = 0;
     if (q == 1) {
-      ask = 16, found = 70, none = 72;
+      question = {q}, found = 70, none = 72;
     } else if (q == 2) {
-      ask = 21, found = 71, none = 73;
+      question = {q}, found = 71, none = 73;
     } else if (q == 3) {
-      ask = 19, found = 75, none = 77;
+      question = {q}, found = 75, none = 77;
     } else {
       C_mgcur_clrmrk();
       DLM_menu_setid(1);
       return;
     }
-    *end = classes_wait(ask, kMaskReply);
+    *end = ask(question, kMaskReply);
     DLM_msg_clrlin(2);
     if (*end != DLM_ATTN_REPLY) break;
     C_mgcur_clrmrk();
@@ -394,7 +387,7 @@ void fkcm_dimdel(int32_t* end) {
       continue;
     }
     DLM_msg_pcmsg(found);
-    *end = classes_wait(76, kMaskReply);
+    *end = ask(76, kMaskReply);
     ElemPtr at{0, 0}, e{};
     while (C_mgcur_nextmk(&at, &e) == 0 && e.elem != 0) {
       at = e;

@@ -20,6 +20,19 @@ constexpr int32_t kMaskPickOneReply = 0xc000009;
 constexpr int32_t kMaskReply = 8;
 constexpr int32_t kMaskReplyMarked = 0x1000008;
 
+using draftfn_frame::ask;
+
+// Shows a message and waits for an attention in the mask with the instance
+// traversal of the view, put back after the wait.
+inline int32_t view_ask(int32_t message, int32_t mask) {
+  DLM_msg_pcmsg(message);
+  C_mltmi_mistrv(1);
+  C_mltmi_mitrvs(2, 0, 1);
+  const int32_t a = draftfn_frame::attention(mask);
+  C_mltmi_mistrv(2);
+  return a;
+}
+
 // The header of an element: type, sub-type, third word, data length.
 struct Header {
   int32_t type = 0, sub = 0, third = 0, length = 0;

@@ -178,12 +178,12 @@ void fkcm_setchk(int32_t* set_flag) {
 
 void fkcm_nextcmd(int32_t* group, int32_t* item, int32_t* end, int32_t* status) {
   if (*end == DLM_ATTN_END) return;
-  bool ask = false;
+  bool asking = false;
   if (*group == 1 || (*group == 3 && (*item == 1 || *item == 4 || *item == 6 || *item == 7))) {
     if (*end == DLM_ATTN_MENU) {
       erase_read_pick(group, item);
     } else {
-      ask = true;
+      asking = true;
     }
   } else if (*group == 2) {
     if (*status != 0 && *status != 20) {
@@ -193,13 +193,13 @@ void fkcm_nextcmd(int32_t* group, int32_t* item, int32_t* end, int32_t* status) 
     } else {
       DLM_msg_pcmsg(kRestored);
     }
-    ask = true;
+    asking = true;
   } else if (*group == 3 && *item == 5) {
     // The fence item leaves through the entry's outer loop.
   } else {
-    ask = true;
+    asking = true;
   }
-  if (ask) {
+  if (asking) {
     DLM_msg_pcmsg(kPrompt);
     for (int32_t g = 1; g <= 3; ++g) DLM_menu_change(1, g, 0);
     DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, end);
@@ -230,8 +230,7 @@ extern "C" int32_t C_fkcm_maincm(void) {
     fkcm_setchk(&set_flag);
     int32_t group = 0, item = 0;
     if (!erase_chosen(&group, &item)) {
-      DLM_msg_pcmsg(kPrompt);
-      DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, &end);
+      end = draftfn_frame::prompt_wait(kPrompt);
       if (end == DLM_ATTN_MENU) erase_read_pick(&group, &item);
     }
     for (;;) {

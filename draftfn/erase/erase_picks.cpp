@@ -37,11 +37,16 @@ Pick picks_read() {
   return p;
 }
 
-int32_t picks_wait(int32_t message, int32_t mask) {
-  DLM_msg_pcmsg(message);
-  int32_t a = 0;
-  DLM_attn_attn(mask, &a);
-  return a;
+// Takes picks while the answer is a pick, each handed to `take`, which
+// asks for the next: true when the step starts again, on a pick of a view
+// or when `take` says so.
+template <class Take>
+bool picks_while(int32_t* end, Take take) {
+  while (*end == DLM_ATTN_PICK) {
+    const Pick p = picks_read();
+    if (p.type == 2000 || take(p)) return true;
+  }
+  return false;
 }
 
 // The owners (sets holding the element), in order.
@@ -186,20 +191,14 @@ void fkcm_swapsel(int32_t* end) {
   C_mgqry_walkrst();
   fkcm_swapshow();
   for (;;) {
-    *end = picks_wait(kAskSwap, kMaskPickReply);
+    *end = ask(kAskSwap, kMaskPickReply);
     if (*end == DLM_ATTN_REPLY) {
       fkcm_showall();
       break;
     }
     if (*end != DLM_ATTN_PICK) break;
     C_mgcur_releas();
-    bool again = false;
-    while (*end == DLM_ATTN_PICK) {
-      const Pick p = picks_read();
-      if (p.type == 2000) {
-        again = true;
-        break;
-      }
+    const bool again = picks_while(end, [&](const Pick& p) {
       const int32_t shown = C_mgqry_getshob(&p.e);
       if (shown == 1) {
         C_mgcur_mrkout(&p.e);
@@ -211,10 +210,11 @@ void fkcm_swapsel(int32_t* end) {
       } else {
         C_disp_bright(shown == 1 ? 1 : 2, &p.e);
       }
-      *end = picks_wait(kAskSwapNext, kMaskPickReply);
+      *end = ask(kAskSwapNext, kMaskPickReply);
       if (*end == DLM_ATTN_REPLY) fkcm_swapshow();
       else if (*end != DLM_ATTN_PICK) C_mgcur_mrkend(1);
-    }
+      return false;
+    });
     if (again) continue;
     C_mgcur_releas();
     break;
@@ -227,7 +227,7 @@ void fkcm_pickset(int32_t* set_flag, int32_t* end) {
   C_mgqry_walkrst();
   for (;;) {
     if (*set_flag) {
-      *end = picks_wait(kAskPending, kMaskPickReply);
+      *end = ask(kAskPending, kMaskPickReply);
       if (*end == DLM_ATTN_REPLY) {
         C_mgcur_mrkbeg(0);
         refresh_set();
@@ -235,15 +235,9 @@ void fkcm_pickset(int32_t* set_flag, int32_t* end) {
         continue;
       }
     } else {
-      *end = picks_wait(kAskPick, kMaskPick);
+      *end = ask(kAskPick, kMaskPick);
     }
-    bool again = false;
-    while (*end == DLM_ATTN_PICK) {
-      const Pick p = picks_read();
-      if (p.type == 2000) {
-        again = true;
-        break;
-      }
+    const bool again = picks_while(end, [&](const Pick& p) {
       DLM_msg_clrlin(draftfn_calls::kCycleLine);
       if (*set_flag) {
         refresh_set();
@@ -251,13 +245,11 @@ void fkcm_pickset(int32_t* set_flag, int32_t* end) {
       }
       show_pair(p.e, p.type, 2, 7);
       C_mgcur_take(0, &p.e, p.type);
-      *end = picks_wait(kAskPendingNext, kMaskPickReply);
-      if (*end == DLM_ATTN_REPLY) {
-        show_pair(p.e, p.type, 1, 6);
-        again = true;
-        break;
-      }
-    }
+      *end = ask(kAskPendingNext, kMaskPickReply);
+      if (*end != DLM_ATTN_REPLY) return false;
+      show_pair(p.e, p.type, 1, 6);
+      return true;
+    });
     if (!again) break;
   }
   C_mgoper_rsttrv(2);
@@ -268,12 +260,12 @@ void fkcm_elmdel(int32_t* set_flag, int32_t* end) {
   C_mgqry_walkrst();
   do {
     if (*set_flag) {
-      *end = picks_wait(kAskSetOrPick, kMaskPickReply);
+      *end = ask(kAskSetOrPick, kMaskPickReply);
       if (*end == DLM_ATTN_REPLY) {
         C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 7, 0, 1);
         fkcm_markall(0);
         C_mgqry_walkrst();
-        *end = picks_wait(kAskWholeSet, kMaskPickReply);
+        *end = ask(kAskWholeSet, kMaskPickReply);
         if (*end == DLM_ATTN_REPLY) {
           C_mgcur_mrkbeg(1);
           refresh_set();
@@ -296,30 +288,30 @@ void fkcm_elmdel(int32_t* set_flag, int32_t* end) {
 void fkcm_pickone(int32_t set_flag, int32_t* end) {
   C_mgoper_rsttrv(1);
   C_mgqry_walkrst();
-  if (*end != DLM_ATTN_PICK) *end = picks_wait(kAskPick, kMaskPickOne);
+  if (*end != DLM_ATTN_PICK) *end = ask(kAskPick, kMaskPickOne);
   while (*end == DLM_ATTN_PICK) {
     const Pick p = picks_read();
     const int32_t state = p.type == 2004 ? 1 : C_mgcur_elmstt(&p.e);
     if (state != 0) {
       DLM_msg_clrlin(draftfn_calls::kCycleLine);
       DLM_msg_pcmsg(picks_refusal(p, state));
-      *end = picks_wait(kAskPick, kMaskPickOne);
+      *end = ask(kAskPick, kMaskPickOne);
       continue;
     }
     DLM_msg_clrlin(draftfn_calls::kCycleLine);
     if (p.type == 1 && p.sub >= 1 && p.sub <= 3) {
-      *end = picks_wait(kPointAsk[p.sub], kMaskPickOneReply);
+      *end = ask(kPointAsk[p.sub], kMaskPickOneReply);
       if (*end == DLM_ATTN_PICK) continue;
       if (*end != DLM_ATTN_REPLY) break;
     }
     show_pair(p.e, p.type, 2, 7);
     C_mgcur_take(0, &p.e, p.type);
-    *end = picks_wait(kAskErase, kMaskPickOneReply);
+    *end = ask(kAskErase, kMaskPickOneReply);
     if (*end == DLM_ATTN_REPLY) {
       show_pair(p.e, p.type, 1, 6);
       if (!set_flag) {
         DLM_msg_clrlin(2);
-        *end = picks_wait(kAskPick, kMaskPickOne);
+        *end = ask(kAskPick, kMaskPickOne);
       }
       continue;
     }

@@ -64,21 +64,16 @@ void fence_reset(int32_t shown) {
   C_fkut_cmprst();
 }
 
+// The fence's prompts are shown on a cleared line 2.
 int32_t fence_wait(int32_t message, int32_t mask) {
   DLM_msg_clrlin(2);
-  DLM_msg_pcmsg(message);
-  int32_t a = 0;
-  DLM_attn_attn(mask, &a);
-  return a;
+  return ask(message, mask);
 }
 
 // The wait for a fence position, with the instance traversal of the view.
 int32_t fence_wait_position(int32_t message) {
-  C_mltmi_mistrv(1);
-  C_mltmi_mitrvs(2, 0, 1);
-  const int32_t a = fence_wait(message, kMaskFence);
-  C_mltmi_mistrv(2);
-  return a;
+  DLM_msg_clrlin(2);
+  return view_ask(message, kMaskFence);
 }
 
 // The types of the model's structure (views, tables, groups, constraint
@@ -292,6 +287,21 @@ void fkcm_fence(int32_t* end) {
   int32_t way = DLM_menu_query(1);
   bool pending = way != 0;
   enum { kInput, kPrompt, kWay } step = kPrompt;
+  // A pick on menu 2 of whole elements only (group 3) or, with
+  // `action_too`, of the action (group 2) is taken, and the step waits
+  // again; any other is handed on.
+  auto take_menu = [&](bool action_too) {
+    int32_t group = 0, item = 0;
+    if (DLM_attn_mnuslt(&group, &item) != 0) return false;
+    if (group == 2 && action_too) {
+      action = item;
+      return true;
+    }
+    if (group != 3) return false;
+    whole = item == 1 ? 1 : 0;
+    return true;
+  };
+  auto take_both = [&] { return take_menu(true); };
   do {
     int32_t taken = 0, shown = 0;
     FKCMCM.side = 1;
@@ -363,16 +373,13 @@ void fkcm_fence(int32_t* end) {
           break;
         }
         case kPrompt: {
-          for (;;) {
-            *end = fence_wait_position(74);
-            DLM_msg_clrmsg(kFenceTaken);
-            int32_t group = 0, item = 0;
-            if (*end == DLM_ATTN_MENU && DLM_attn_mnuslt(&group, &item) == 0 && group == 3) {
-              whole = item == 1 ? 1 : 0;
-              continue;
-            }
-            break;
-          }
+          *end = draftfn_frame::wait_past_menu(
+              [] {
+                const int32_t a = fence_wait_position(74);
+                DLM_msg_clrmsg(kFenceTaken);
+                return a;
+              },
+              [&] { return take_menu(false); });
           DLM_msg_clrlin(3);
           step = kInput;
           break;
@@ -402,16 +409,7 @@ void fkcm_fence(int32_t* end) {
               step = kPrompt;
               break;
             }
-            for (;;) {
-              *end = fence_wait(whole ? 40 : 47, kMaskReply);
-              int32_t group = 0, item = 0;
-              if (*end == DLM_ATTN_MENU && DLM_attn_mnuslt(&group, &item) == 0 && (group == 2 || group == 3)) {
-                if (group == 2) action = item;
-                else whole = item == 1 ? 1 : 0;
-                continue;
-              }
-              break;
-            }
+            *end = draftfn_frame::wait_past_menu([&] { return fence_wait(whole ? 40 : 47, kMaskReply); }, take_both);
             DLM_msg_clrlin(3);
           } else if (way == 3) {
             DLM_menu_enabled(0, 2, 1, 4);
@@ -420,33 +418,27 @@ void fkcm_fence(int32_t* end) {
             shown = 1;
             DLM_msg_clrlin(2);
             DLM_msg_pcmsg(37);
-            for (;;) {
-              DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, end);
-              fkut_dragtrk();
-              int32_t group = 0, item = 0;
-              if (*end == DLM_ATTN_MENU && DLM_attn_mnuslt(&group, &item) == 0 && (group == 2 || group == 3)) {
-                if (group == 2) action = item;
-                else whole = item == 1 ? 1 : 0;
-                continue;
-              }
-              break;
-            }
+            *end = draftfn_frame::wait_past_menu(
+                [] {
+                  const int32_t a = draftfn_frame::attention(draftfn_calls::kMaskMenuOrEnd);
+                  fkut_dragtrk();
+                  return a;
+                },
+                take_both);
             DLM_menu_enabled(1, 2, 1, 4);
             DLM_msg_clrlin(3);
           } else if (way == 4) {
             C_mgcur_releas();
             for (;;) {
-              fence_reset(shown);
-              DLM_msg_clrlin(2);
-              int32_t st = 0;
-              C_mgcur_qrystt(&st);
-              int32_t group = 0, item = 0;
-              *end = st == 1 ? fence_wait(whole ? 38 : 48, kMaskPickReply) : fence_wait(43, kMaskPick);
-              if (*end == DLM_ATTN_MENU && DLM_attn_mnuslt(&group, &item) == 0 && (group == 2 || group == 3)) {
-                if (group == 2) action = item;
-                else whole = item == 1 ? 1 : 0;
-                continue;
-              }
+              *end = draftfn_frame::wait_past_menu(
+                  [&] {
+                    fence_reset(shown);
+                    DLM_msg_clrlin(2);
+                    int32_t st = 0;
+                    C_mgcur_qrystt(&st);
+                    return st == 1 ? fence_wait(whole ? 38 : 48, kMaskPickReply) : fence_wait(43, kMaskPick);
+                  },
+                  take_both);
               DLM_msg_clrlin(3);
               if (*end != DLM_ATTN_PICK) break;
               ElemPtr e{};

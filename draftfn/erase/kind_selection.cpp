@@ -160,16 +160,6 @@ void fkcm_kindpair(int32_t mode, int32_t erase_flag, const ElemPtr& picked, int3
 
 namespace {
 
-int32_t kind_wait(int32_t message, int32_t mask) {
-  DLM_msg_pcmsg(message);
-  int32_t a = 0;
-  C_mltmi_mistrv(1);
-  C_mltmi_mitrvs(2, 0, 1);
-  DLM_attn_attn(mask, &a);
-  C_mltmi_mistrv(2);
-  return a;
-}
-
 // Shows the taken elements in the confirmation's modes (17 and 12), or
 // back (16 and 11).
 void kind_show_all(int32_t erase_flag, bool confirm) {
@@ -196,19 +186,26 @@ void fkcm_kindsel(int32_t* end) {
   int32_t erase_flag = 1;
   std::vector<Kind> kinds;
   bool pending = false;  // an attention still to be handled as a pick
+  // A pick of the way (erase or keep) on the menu is taken, and the step
+  // waits again.
+  auto take_way = [&] {
+    int32_t flag = 0;
+    if (!fkcm_pickm1(&flag)) return false;
+    erase_flag = flag;
+    return true;
+  };
   for (;;) {
     DLM_msg_clrlin(3);
     bool restart = false;
     while (!restart) {
       if (!pending) {
-        DLM_msg_clrmsg(kWithdraw);
-        *end = kinds.empty() ? kind_wait(kAskFirst, kMaskPick)
-                             : kind_wait(erase_flag ? kAskMore : kAskMoreKeep, kMaskPickReply);
-        int32_t flag = 0;
-        if (*end == DLM_ATTN_MENU && fkcm_pickm1(&flag)) {
-          erase_flag = flag;
-          continue;
-        }
+        *end = draftfn_frame::wait_past_menu(
+            [&] {
+              DLM_msg_clrmsg(kWithdraw);
+              return kinds.empty() ? view_ask(kAskFirst, kMaskPick)
+                                   : view_ask(erase_flag ? kAskMore : kAskMoreKeep, kMaskPickReply);
+            },
+            take_way);
       }
       pending = false;
       if (*end == DLM_ATTN_REPLY) {
@@ -219,15 +216,7 @@ void fkcm_kindsel(int32_t* end) {
         kind_show_all(erase_flag, true);
         display_walk_end(display_list);
         DLM_msg_clrlin(2);
-        for (;;) {
-          *end = kind_wait(kAskFinal, kMaskPickReply);
-          int32_t flag = 0;
-          if (*end == DLM_ATTN_MENU && fkcm_pickm1(&flag)) {
-            erase_flag = flag;
-            continue;
-          }
-          break;
-        }
+        *end = draftfn_frame::wait_past_menu([] { return view_ask(kAskFinal, kMaskPickReply); }, take_way);
         if (*end == DLM_ATTN_REPLY) {
           kind_show_all(erase_flag, false);
           C_mgcur_mrkend(1);

@@ -287,6 +287,13 @@ void fkcm_ovlpair(int32_t whole, int32_t n, int32_t* list) {
 
       enum class Act { kShortenI, kContain };
       Act act = Act::kContain;
+      // I given the span a0 to a1 (at least its least length) and read back.
+      auto write_i = [&] {
+        if (a1 < a0) a1 = a0 + ext;
+        merge_write(i, ri, a0, a1);
+        ri = merge_record(i);
+        merge_changed(whole);
+      };
       if (r_j > r_i) {
         if ((b0 < a0 && a1 < b1) || (b0 > a0 && a1 > b1) || (b0 == a0 && b1 == a1)) continue;
         if (b0 == a0 || b1 == a1) act = Act::kShortenI;
@@ -338,10 +345,7 @@ void fkcm_ovlpair(int32_t whole, int32_t n, int32_t* list) {
           } else if (a1 < b1) {
             a1 = b1;
           }
-          if (a1 < a0) a1 = a0 + ext;
-          merge_write(i, ri, a0, a1);
-          ri = merge_record(i);
-          merge_changed(whole);
+          write_i();
           continue;
         }
         if (r_j < r_i) {
@@ -364,10 +368,7 @@ void fkcm_ovlpair(int32_t whole, int32_t n, int32_t* list) {
       } else if (a0 < b1) {
         a0 = b1;
       }
-      if (a1 < a0) a1 = a0 + ext;
-      merge_write(i, ri, a0, a1);
-      ri = merge_record(i);
-      merge_changed(whole);
+      write_i();
     }
   }
 }

@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "draftfn/frame/drafting_calls.h"
+#include "draftfn/frame/prompt_step.h"
 
 namespace draftfn_frame __attribute__((visibility("hidden"))) {
 
@@ -34,23 +35,14 @@ constexpr int32_t kPromptCurves = 16;
 constexpr int32_t kPromptAnalysis = 74;
 
 // Shows the prompt and waits for a menu pick or the end: the attention.
-inline int32_t prompt_wait(int32_t prompt) {
-  DLM_msg_pcmsg(prompt);
-  int32_t a = 0;
-  DLM_attn_attn(kMaskMenuOrEnd, &a);
-  return a;
-}
+inline int32_t prompt_wait(int32_t prompt) { return ask(prompt, kMaskMenuOrEnd); }
 
 // Takes an item the family does not know off a group of its item menu.
 inline void drop_item(int32_t group) { DLM_menu_change(kItemMenu, group, 0); }
 
 // The least body of a sub-command whose family issue has not landed: it
 // waits for a menu pick or the end and answers the attention.
-inline int32_t least_wait() {
-  int32_t a = 0;
-  DLM_attn_attn(kMaskMenuOrEnd, &a);
-  return a;
-}
+inline int32_t least_wait() { return attention(kMaskMenuOrEnd); }
 
 // Block 1: an item and the traversal classes the entry sets for it.
 struct PlacementItem {
@@ -217,8 +209,7 @@ inline int32_t analysis_loop(const IntCommand (&items)[5]) {
       r = items[1]();
     } else if (item == 3 && (view_kind == 1 || view_flag != 0)) {
       DLM_msg_pcmsg(kPromptAnalysis);
-      DLM_msg_pcmsg(view_kind == 1 ? kAnalysisNoViewMessage : kAnalysisPartModeMessage);
-      DLM_attn_attn(kMaskMenuOrEnd, &r);
+      r = ask(view_kind == 1 ? kAnalysisNoViewMessage : kAnalysisPartModeMessage, kMaskMenuOrEnd);
     } else if (item == 3) {
       DLM_menu_setid(2);
       FKANCM.region_item = 1;

@@ -37,6 +37,26 @@ inline int32_t attention(int32_t mask) {
   return a;
 }
 
+// Shows a message and waits for the operator's attention in the mask; the
+// attention.
+inline int32_t ask(int32_t message, int32_t mask) {
+  DLM_msg_pcmsg(message);
+  return attention(mask);
+}
+
+// Waits through `wait` (which shows what the step shows, waits and answers
+// the attention) until an attention comes that is not a menu pick `take`
+// takes: that attention.  `take` reads the pick; a pick it takes (a choice
+// the step keeps, such as a way or a mode on the command's own menu) leaves
+// the step waiting again, any other is handed on.
+template <class Wait, class Take>
+int32_t wait_past_menu(Wait&& wait, Take&& take) {
+  for (;;) {
+    const int32_t a = wait();
+    if (a != DLM_ATTN_MENU || !take()) return a;
+  }
+}
+
 // A refusal: its message, and the step waits again.
 inline StepAnswer refuse(int32_t message) {
   DLM_msg_pcmsg(message);

@@ -278,14 +278,7 @@ extern "C" int32_t C_fkap_chrpnt(void) {
       DLM_attn_attn(draftfn_calls::kMaskMenuOrEnd, &b);
       return b == DLM_ATTN_END ? 1 : 0;
     }
-    if (store.stored() == 0) continue;
-    int32_t drawn = 1;
-    SSR_ssr_ssr(3, 0, nullptr, &drawn);
-    if (drawn == 0) {
-      C_ovut2_redraw();
-      C_mgqry_update(1);
-      continue;
-    }
+    if (store.stored() == 0 || !fkap::step_drawn()) continue;
     DLM_msg_pcmsg(57);
     pending = fkap::take_back_wait(kChrMaskPickWalk);
   }

@@ -28,8 +28,6 @@ NumberedChoice& numbered_choice() {
   return choice;
 }
 
-int32_t numbered_wait(int32_t mask) { return draftfn_frame::attention(mask); }
-
 void numbered_choose_item(bool enabled) { DLM_menu_enabled(enabled ? 1 : 0, kChoiceMenu, 2, 1); }
 
 void numbered_clear_lines() {
@@ -75,7 +73,7 @@ int32_t numbered_scale(double* scale) {
   for (;;) {
     DLM_msg_pcmsgd(37, 1, scale);
     DLM_msg_pcmsg(36);
-    const int32_t a = numbered_wait(12);
+    const int32_t a = draftfn_frame::attention(12);
     if (a == DLM_ATTN_REPLY) {
       DLM_msg_pcmsg(60);
       *scale = 0.0;
@@ -126,7 +124,7 @@ int32_t fkap_picknum(int32_t* number, double* scale, int32_t list_flag) {
     numbered_choose_item(false);
     DLM_msg_pcmsg(87);
     DLM_msg_pcmsg(9);
-    const int32_t a = numbered_wait(0);
+    const int32_t a = draftfn_frame::attention(0);
     numbered_clear_lines();
     return a;
   }
@@ -151,7 +149,7 @@ int32_t fkap_picknum(int32_t* number, double* scale, int32_t list_flag) {
       }
     }
     DLM_msg_pcmsgc(38, kNmitNameLength, c.name);
-    const int32_t a = numbered_wait(12);
+    const int32_t a = draftfn_frame::attention(12);
     numbered_clear_lines();
     if (a == DLM_ATTN_MENU) {
       int32_t group = 0, item = 0;

@@ -124,8 +124,6 @@ class PartChoiceScope {
   int32_t mode_ = 0;
 };
 
-int32_t part_wait(int32_t mask) { return draftfn_frame::attention(mask); }
-
 void part_choose_item(bool enabled) { DLM_menu_enabled(enabled ? 1 : 0, kPartMenu, 2, 1); }
 
 bool part_same(const ElemPtr& a, const ElemPtr& b) { return a.model == b.model && a.elem == b.elem; }
@@ -223,7 +221,7 @@ int32_t part_scale_and_angle(const ElemPtr& part) {
   for (;;) {
     const double values[2] = {c.scale, c.angle};
     DLM_msg_pcmsgd(94, 2, values);
-    const int32_t a = part_wait(kPartMaskScale);
+    const int32_t a = draftfn_frame::attention(kPartMaskScale);
     DLM_msg_clrmsg(95);
     if (a == DLM_ATTN_REPLY) return 0;
     if (a != DLM_ATTN_KEYIN) {
@@ -259,7 +257,7 @@ int32_t fkap_pickpart(ElemPtr* part, double* scale, int32_t list_flag) {
     part_choose_item(false);
     DLM_msg_pcmsg(28);
     DLM_msg_pcmsg(9);
-    const int32_t a = part_wait(0);
+    const int32_t a = draftfn_frame::attention(0);
     DLM_msg_clrlin(2);
     DLM_msg_clrlin(3);
     return a;
@@ -292,7 +290,7 @@ int32_t fkap_pickpart(ElemPtr* part, double* scale, int32_t list_flag) {
     } else {
       DLM_msg_pcmsg(90);
     }
-    const int32_t a = part_wait(offered ? kPartMaskOffered : kPartMaskChoose);
+    const int32_t a = draftfn_frame::attention(offered ? kPartMaskOffered : kPartMaskChoose);
     DLM_msg_clrlin(3);
     if (a == DLM_ATTN_PICK || a == DLM_ATTN_KEYIN) {
       ElemPtr got{0, 0};

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/fnlib2/fnlib2.h"
+#include "platform/ssrlib/ssrlib.h"
+
 namespace fkap {
 namespace {
 
@@ -116,6 +119,15 @@ ElemPtr first_member(ElemPtr element) {
     if (C_meqry_getmem(&element, 1, 0, &m) == 1) return m;
   }
   return element;
+}
+
+bool step_drawn() {
+  int32_t drawn = 1;
+  SSR_ssr_ssr(3, 0, nullptr, &drawn);
+  if (drawn != 0) return true;
+  C_ovut2_redraw();
+  C_mgqry_update(1);
+  return false;
 }
 
 int32_t take_back_wait(int32_t mask) {

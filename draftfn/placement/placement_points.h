@@ -53,6 +53,10 @@ void to_view(const double* model, double* view);
 // A compound text of sub-kind 5 stands for its first member.
 ElemPtr first_member(ElemPtr element);
 
+// After a step stored its elements: true when the display drew them;
+// else the view is drawn again, the step kept, and false.
+bool step_drawn();
+
 // The wait after new elements of the running step: attention 4 takes them
 // back and shows them again, alternately; when another attention ends the
 // wait, elements taken back at that moment go for good and the step is

@@ -401,13 +401,7 @@ extern "C" int32_t C_fkap_pntcmd(void) {
       continue;
     }
     // Step 5: the point stays, or is taken back with attention 4.
-    int32_t drawn = 1;
-    SSR_ssr_ssr(3, 0, nullptr, &drawn);
-    if (drawn == 0) {
-      C_ovut2_redraw();
-      C_mgqry_update(1);
-      continue;
-    }
+    if (!fkap::step_drawn()) continue;
     DLM_msg_pcmsg(run.follow ? (run.follow_started ? 81 : 58) : 3);
     if (run.constructed) DLM_menu_enabled(1, kPntMenu, 1, -2);
     const int32_t mask = run.follow ? (run.follow_started ? kPntMaskFollowStart : kPntMaskFollow) : kPntMaskAll;

@@ -99,6 +99,29 @@ int32_t flw_read_frame(int32_t kind, int32_t rect_mode, const FrameRec* start, i
   return r;
 }
 
+// Reads the flow's frame (flw_read_frame's modes and start) into *out and
+// lays the lines out in it: 0, or the answer that left.  A frame read and
+// left goes (unless it is `keep`); a pick of a frame kind on the menu (row
+// 2) reads the frame again of that kind, and `unmark` puts the menu back
+// when a free frame (kind 2) is left by the menu's end.
+int32_t flw_frame_laid_out(int32_t kind, int32_t rect_mode, const FrameRec* start, int32_t poly_mode,
+                           const ElemPtr& keep, void (*unmark)(), FrameRec* out) {
+  for (;;) {
+    const int32_t r = flw_read_frame(kind, rect_mode, start, poly_mode, out);
+    if (r == 0) break;
+    if (out->element.elem != 0 && out->element != keep) flw_drop_frame(&out->element);
+    if (r == kFlwLeft && FKTXLS.attention == DLM_ATTN_MENU) {
+      if (kind == 2 && FKTXLS.picked_row == -1) unmark();
+      if (FKTXLS.picked_row == 2) {
+        kind = FKTXLS.picked_choice;
+        continue;
+      }
+    }
+    return r;
+  }
+  return kind == 1 ? flw_lay_out(*out) : 0;
+}
+
 int32_t flw_select_text(ElemPtr* text) {
   int32_t type[2] = {0, 0};
   ElemPtr member{};
@@ -394,25 +417,9 @@ int32_t fktx_flwmake(int32_t* created) {
   FlowGroup group{};
   bool bright = false;
   int32_t result = 0;
-  for (;;) {
-    const int32_t r = flw_read_frame(kind, 1, nullptr, 9, &frame);
-    if (r == 0) break;
-    flw_drop_frame(&frame.element);
-    if (r == kFlwLeft && FKTXLS.attention == DLM_ATTN_MENU) {
-      if (kind == 2 && FKTXLS.picked_row == -1) DLM_menu_change(-1, 1, 2);
-      if (FKTXLS.picked_row == 2) {
-        kind = FKTXLS.picked_choice;
-        continue;
-      }
-    }
+  if (int32_t r = flw_frame_laid_out(kind, 1, nullptr, 9, ElemPtr{0, 0}, [] { DLM_menu_change(-1, 1, 2); }, &frame)) {
     result = r;
     goto end;
-  }
-  if (kind == 1) {
-    if (int32_t r = flw_lay_out(frame)) {
-      result = r;
-      goto end;
-    }
   }
   {
     const int32_t collected = fktx_lscollect(kListFlow, frame.count, &frame.xy[0][0]);
@@ -515,28 +522,13 @@ int32_t fktx_flwrefr(void) {
   if (kind == 0) kind = DLM_menu_query(2);
   if (kind == 0) kind = mode == 3 ? 1 : 2;
   FrameRec next{};
-  for (;;) {
-    const int32_t r = flw_read_frame(kind, mode, mode == 3 ? &frame : nullptr, 11, &next);
-    if (r == 0) break;
-    if (next.element.elem != 0 && next.element != old) flw_drop_frame(&next.element);
-    if (r == kFlwLeft && FKTXLS.attention == DLM_ATTN_MENU) {
-      if (kind == 2 && FKTXLS.picked_row == -1) {
-        DLM_menu_change(kFlowMenu, 1, 3);
-        DLM_menu_change(kFlowMenu, 2, 2);
-      }
-      if (FKTXLS.picked_row == 2) {
-        kind = FKTXLS.picked_choice;
-        continue;
-      }
-    }
+  auto unmark = [] {
+    DLM_menu_change(kFlowMenu, 1, 3);
+    DLM_menu_change(kFlowMenu, 2, 2);
+  };
+  if (int32_t r = flw_frame_laid_out(kind, mode, mode == 3 ? &frame : nullptr, 11, old, unmark, &next)) {
     result = r;
     goto end;
-  }
-  if (kind == 1) {
-    if (int32_t r = flw_lay_out(next)) {
-      result = r;
-      goto end;
-    }
   }
   DLM_msg_pcmsg(kFlwMsgConfirmFrame);
   if (flw_wait(8) != DLM_ATTN_REPLY) {

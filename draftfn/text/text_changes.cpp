@@ -43,6 +43,19 @@ int32_t chg_pickwait(bool selection, int32_t instances) {
   return FKTXCM.attention;
 }
 
+// A text picked to be changed (fktx_pickcur's mode): false when none was
+// taken, or when it is parametric (refused, its brightening put back).
+bool chg_pick_text(int32_t mode) {
+  ElemPtr t{};
+  int32_t status = 0;
+  fktx_pickcur(mode, &t, &status);
+  if (status != 0) return false;
+  if (fktx::pdelm(t, 1, 0, 0) == 0) return true;
+  DLM_msg_pcmsg(kMsgParametric);
+  C_disp_bright(1, &t);
+  return false;
+}
+
 bool chg_has_selection(int32_t mode) {
   int32_t found = 0;
   fktx_selhas(mode, &found);
@@ -196,15 +209,7 @@ void chg_movepick(int32_t* choice) {
       C_mgoper_sttrvs(5, 2, 3, 6, 0, 0, 0, 0, 0);
       chg_pickwait(selection, 1);
       if (att == DLM_ATTN_PICK) {
-        ElemPtr t{};
-        int32_t status = 0;
-        fktx_pickcur(1, &t, &status);
-        if (status != 0) continue;
-        if (fktx::pdelm(t, 1, 0, 0) != 0) {
-          DLM_msg_pcmsg(kMsgParametric);
-          C_disp_bright(1, &t);
-          continue;
-        }
+        if (!chg_pick_text(1)) continue;
         all = false;
         step = 3;
       } else if (att == DLM_ATTN_REPLY && selection) {
@@ -291,16 +296,7 @@ void chg_turnpick(int32_t* choice) {
     chg_pickwait(selection, 1);
     bool all = false;
     if (att == DLM_ATTN_PICK) {
-      ElemPtr t{};
-      int32_t status = 0;
-      fktx_pickcur(2, &t, &status);
-      if (status != 0) continue;
-      if (fktx::pdelm(t, 1, 0, 0) != 0) {
-        DLM_msg_pcmsg(kMsgParametric);
-        C_disp_bright(1, &t);
-        continue;
-      }
-      if (FKTXCM.type[0] != ELEM_TEXT) continue;
+      if (!chg_pick_text(2) || FKTXCM.type[0] != ELEM_TEXT) continue;
     } else if (att == DLM_ATTN_REPLY && selection) {
       fktx_selbright(1, 1);
       all = true;

@@ -473,14 +473,18 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
   }
   Saved saved{};
   int32_t preview = 0;  // the preview item highlighted
-  int32_t rc = fktx_popen(module, &saved, &preview);
-  if (rc != 0) {
+  // The brightening of what the window was opened for put back.
+  auto unbright = [&] {
     if (module == 17) {
       fktx_selbright(0, 2);
       DLM_msg_endblock(13);
     } else {
       fktx_p13bright(0, item);
     }
+  };
+  int32_t rc = fktx_popen(module, &saved, &preview);
+  if (rc != 0) {
+    unbright();
     return rc;
   }
   bool open = true;
@@ -691,11 +695,6 @@ extern "C" int32_t C_fktx1_prmedt(int32_t module, int32_t item, int32_t* caller_
     }
   }
   close_window(module, &open, &preview);
-  if (module == 17) {
-    fktx_selbright(0, 2);
-    DLM_msg_endblock(13);
-  } else {
-    fktx_p13bright(0, item);
-  }
+  unbright();
   return rc;
 }

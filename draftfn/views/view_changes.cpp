@@ -264,31 +264,30 @@ int32_t scale_once(ViewRecords* v, ElemPtr* saved) {
   return 0;
 }
 
-}  // namespace
-
-void move(int32_t* attention) {
+// A view change step after step, with the instance traversal of the whole
+// model, until a step answers an attention; then the view worked on active
+// again and the element current as it was.
+void change_steps(int32_t (*once)(ViewRecords*, ElemPtr*), int32_t* attention) {
   C_mltmi_mistrv(1);
   C_mltmi_mitrvs(1, 0, 1);
   ViewRecords v;
   ElemPtr saved{};
-  while ((*attention = move_once(&v, &saved)) == 0) {
+  while ((*attention = once(&v, &saved)) == 0) {
   }
   C_mltmi_mistrv(2);
   C_mgoper_activv(&v.view);
   C_meoper_curelm(3, &saved);
+}
+
+}  // namespace
+
+void move(int32_t* attention) {
+  change_steps(move_once, attention);
   C_mgoper_psrst();
 }
 
 void scale(int32_t* attention) {
-  C_mltmi_mistrv(1);
-  C_mltmi_mitrvs(1, 0, 1);
-  ViewRecords v;
-  ElemPtr saved{};
-  while ((*attention = scale_once(&v, &saved)) == 0) {
-  }
-  C_mltmi_mistrv(2);
-  C_mgoper_activv(&v.view);
-  C_meoper_curelm(3, &saved);
+  change_steps(scale_once, attention);
   const int32_t none[8] = {};
   C_mgoper_pckflt(none, 0, 0);
 }

@@ -51,6 +51,16 @@ bool point_of(const ElemPtr& e, double* p) { return C_mgqry_getgt(&e) == ELEM_PO
 
 void make_current(const ElemPtr& view) { C_mgoper_activv(&view); }
 
+// The depth in view `to` of a point g drawn in view `from`.
+double depth_in(const ViewRecords& from, const ViewRecords& to, const double* g) {
+  double gv[3] = {0.0, 0.0, 0.0}, gm[3], gt[3];
+  C_geom_t2dpt(2, from.axis, g, gv);
+  gv[2] = 0.0;
+  C_geom_vwspt(3, from.space, gv, gm);
+  C_geom_vwspt(2, to.space, gm, gt);
+  return gt[2];
+}
+
 }  // namespace
 
 double length(Vec3 a) { return std::sqrt(dot(a, a)); }
@@ -192,12 +202,7 @@ int32_t pt3d(const PointInput& control, int32_t attention, double* depth, ElemPt
         continue;
       }
     }
-    double gv[3] = {0.0, 0.0, 0.0}, gm[3], gw[3];
-    C_geom_t2dpt(2, d.axis, g, gv);
-    gv[2] = 0.0;
-    C_geom_vwspt(3, d.space, gv, gm);
-    C_geom_vwspt(2, w.space, gm, gw);
-    p[2] = gw[2];
+    p[2] = depth_in(d, w, g);
     show(kMsgDepthFound, p[2]);
     break;
   }
@@ -252,12 +257,7 @@ int32_t depth(const ElemPtr& edge, double given, double* out) {
         continue;
       }
     }
-    double gv[3] = {0.0, 0.0, 0.0}, gm[3], ge[3];
-    C_geom_t2dpt(2, p.axis, g, gv);
-    gv[2] = 0.0;
-    C_geom_vwspt(3, p.space, gv, gm);
-    C_geom_vwspt(2, e.space, gm, ge);
-    *out = ge[2];
+    *out = depth_in(p, e, g);
     break;
   }
   show(kMsgZ, *out);

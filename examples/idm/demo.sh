@@ -12,14 +12,8 @@
 # lines are printed.  The server is stopped at the end.
 #   examples/idm/demo.sh BUILD
 set -euo pipefail
-build=$(cd "${1:-build}" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-out=$build/demo
-mkdir -p "$out"
-. "$here/../demo_server.sh"
+. "$(dirname "$0")/../demo_server.sh"
 
-password=$(new_password)
-password2=$(new_password)
 adm host add SRV1
 adm volume add SRV1 K:
 adm host add QVLOCAL

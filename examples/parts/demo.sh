@@ -14,14 +14,8 @@
 # rebuild shows the change.
 #   examples/parts/demo.sh BUILD
 set -euo pipefail
-build=$(cd "${1:-build}" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-out=$build/demo
-mkdir -p "$out"
-. "$here/../demo_server.sh"
+. "$(dirname "$0")/../demo_server.sh"
 
-password=$(new_password)
-password2=$(new_password)
 password3=$(new_password)
 adm host add SRV1 > /dev/null
 adm volume add SRV1 K: > /dev/null

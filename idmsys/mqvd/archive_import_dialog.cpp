@@ -176,10 +176,7 @@ int MQVD_mqvd_dmndwg(MqvdTargetOptions* options, const IdmModelS* destination, c
   UI_uiapi_RegisterEventHandler(dmndwg_object(MQVD_DMNDWG_ALL), UI_EV_ACTIVATE, dmndwg_select_all, nullptr);
   UI_uiapi_RegisterEventHandler(dmndwg_object(MQVD_DMNDWG_IMPORT), UI_EV_ACTIVATE, dmndwg_import, nullptr);
   UI_uiapi_RegisterEventHandler(dmndwg_object(MQVD_DMNDWG_CANCEL), UI_EV_ACTIVATE, dmndwg_cancel, nullptr);
-  UI_uiapi_RegisterEventHandler(dmndwg_object(MQVD_DMNDWG_HELP), UI_EV_ACTIVATE, MQVD_mqvd1_HelpCallback,
-                                reinterpret_cast<void*>(intptr_t{1}));
-  UI_uiapi_RegisterEventHandler(s.window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  mqvd::attach_help(s.window, dmndwg_object(MQVD_DMNDWG_HELP));
   UiObject* parent = mqvd_win_open(MQVD_DMNDWG_WINDOW, s.window);
 
   s.archive = archive;

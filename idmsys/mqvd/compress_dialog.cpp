@@ -25,11 +25,7 @@ int compress_kind() { return g_compress.compress ? MQVD_REPORT_COMPRESS : MQVD_R
 int compress_step(const IdmModelS& model, void*) {
   mqvd::OneModel one;
   int code = 0;
-  if (!one.hold(model, &code)) {
-    int32_t entry = code;
-    mqvd_log_entry(IDM_REC_S, &model, &entry);
-    return code;
-  }
+  if (!one.hold(model, &code)) return mqvd::unheld_model(model, code);
   // The data manager takes 0 to compress and 1 to expand.
   if (!IDM_idm_model_compress(one.mem(), g_compress.compress ? 0 : 1, MQVD_mqvd1_log_qv))
     return IDM_idm_idmerr_get_error(nullptr);
@@ -42,29 +38,18 @@ void compress_enable(int on) {
 
 void compress_models(bool all) {
   CompressContext* ctx = &g_compress;
-  if (all) {
-    if (!mqvd::ask_all(ctx->op.window, ctx->compress ? 12 : 13)) return;
-    compress_enable(0);
-  }
-  g_compress_stopped = false;
-  UI_uiapi_UpdateObject(ctx->op.window);
-  mqvd::walk_models(&ctx->op, all, compress_kind(), &g_compress_stopped, compress_step, nullptr);
+  if (all && !mqvd::ask_all(ctx->op.window, ctx->compress ? 12 : 13)) return;
+  mqvd::walk_with_controls_off(&ctx->op, all, compress_kind(), &g_compress_stopped, compress_enable, compress_step);
   if (all) compress_enable(1);
 }
 
+constexpr mqvd::WalkButtons kCompressWalk = {MQVD_COMPRESS_ONE, MQVD_COMPRESS_ALL, MQVD_COMPRESS_SKIP,
+                                              MQVD_COMPRESS_CANCEL, 0};
+
 void compress_handler(UiObject* object, UiEvent*, void* context) {
   if (context == nullptr) return;
-  UiObject* window = g_compress.op.window;
-  if (object == UI_uiapi_FindObjectByWin(window, MQVD_COMPRESS_ONE)) {
-    compress_models(false);
-  } else if (object == UI_uiapi_FindObjectByWin(window, MQVD_COMPRESS_ALL)) {
-    compress_models(true);
-  } else if (object == UI_uiapi_FindObjectByWin(window, MQVD_COMPRESS_SKIP)) {
-    mqvd::skip_model(&g_compress.op, compress_kind());
-  } else if (object == UI_uiapi_FindObjectByWin(window, MQVD_COMPRESS_CANCEL)) {
-    UI_uiapi_UnmapObject(window);
-    g_compress_stopped = true;
-  }
+  mqvd::press_walk_button(&g_compress.op, object, kCompressWalk, compress_kind(), &g_compress_stopped,
+                          compress_models);
 }
 
 void compress_set_label(UiObject* object, int string) {
@@ -77,16 +62,10 @@ void compress_set_label(UiObject* object, int string) {
 extern "C" {
 
 int MQVD_mqvd_compress(int32_t direction, IdmMem* selection, const char* report) {
-  static const mqvd::ButtonHandler kButtons[] = {
-      {MQVD_COMPRESS_ONE, compress_handler},
-      {MQVD_COMPRESS_ALL, compress_handler},
-      {MQVD_COMPRESS_SKIP, compress_handler},
-      {MQVD_COMPRESS_CANCEL, compress_handler},
-  };
   CompressContext* ctx = &g_compress;
   ctx->compress = direction == 1;
-  if (!mqvd::open_operating(&ctx->op, MQVD_COMPRESS_WINDOW, kButtons, 4, MQVD_COMPRESS_HELP, MQVD_COMPRESS_LABEL,
-                            selection, report, IDM_REC_S))
+  if (!mqvd::open_walking(&ctx->op, MQVD_COMPRESS_WINDOW, kCompressWalk, compress_handler, MQVD_COMPRESS_HELP,
+                          MQVD_COMPRESS_LABEL, selection, report, IDM_REC_S))
     return ctx->op.result;
   UiObject* window = ctx->op.window;
   const int off[] = {MQVD_COMPRESS_ONE, MQVD_COMPRESS_ALL, MQVD_COMPRESS_SKIP, MQVD_COMPRESS_HELP};

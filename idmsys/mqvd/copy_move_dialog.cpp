@@ -10,6 +10,7 @@
 #include "idmsys/idm/pn_fields.h"
 #include "idmsys/idm/server_lists.h"
 #include "idmsys/idm/volume_table.h"
+#include "idmsys/mqvd/destination_fields.h"
 #include "idmsys/mqvd/dialog_frame.h"
 #include "idmsys/mqvd/group_user_dialog.h"
 #include "idmsys/mqvd/messages.h"
@@ -80,11 +81,7 @@ void cm_show_location(const IdmModelS& where) {
 }
 
 void cm_read_choice() {
-  for (int i = 0; i < 3; ++i) {
-    int on = 0;
-    UI_uiapi_VaGetValues(cm_object(kCopyMoveToggles[i]), UI_ATTR_TOGGLE, &on, 0);
-    if (on) g_copymove.options.choice = i + 1;
-  }
+  g_copymove.options.choice = mqvd::read_choice(g_copymove.op.window, kCopyMoveToggles, g_copymove.options.choice);
 }
 
 // A refusal: the message, the controls on again (the destination fields
@@ -116,11 +113,7 @@ int cm_step(const IdmModelS& model, void*) {
   }
   mqvd::OneModel source, destination;
   int code = 0;
-  if (!source.hold(model, &code) || !destination.hold(target, &code)) {
-    int32_t entry = code;
-    mqvd_log_entry(IDM_REC_S, &model, &entry);
-    return code;
-  }
+  if (!source.hold(model, &code) || !destination.hold(target, &code)) return mqvd::unheld_model(model, code);
   static constexpr int32_t kModes[] = {1, 2, 4};
   const int choice = g_copymove.options.choice;
   int32_t mode = kModes[choice >= 1 && choice <= 3 ? choice - 1 : 0];
@@ -152,43 +145,28 @@ void cm_models(bool all) {
     return;
   }
   cm_read_choice();
-  if (all) cm_enable(0);
-  g_copymove_stopped = false;
-  UI_uiapi_UpdateObject(window);
-  if (mqvd::walk_models(&ctx->op, all, cm_copy() ? MQVD_REPORT_COPY : MQVD_REPORT_MOVE, &g_copymove_stopped, cm_step,
-                        nullptr, cm_check) &&
+  if (mqvd::walk_with_controls_off(&ctx->op, all, cm_copy() ? MQVD_REPORT_COPY : MQVD_REPORT_MOVE,
+                                   &g_copymove_stopped, cm_enable, cm_step, nullptr, cm_check) &&
       all)
     cm_enable(1);
 }
 
 void cm_select_location() {
   CopyMoveContext* ctx = &g_copymove;
-  const MqvdGrpselOptions options{ctx->options.volume_field, ctx->options.group_field, ctx->options.user_field, 0,
-                                  MQVD_GRPSEL_LOCAL | MQVD_GRPSEL_SERVER};
   IdmModelS shown{};
   mqvd_sel_current(&shown);
-  IdmModelS where = cm_overlay(shown);
-  if (where.vol == 0) where = ctx->destination;
-  if (MQVD_mqvd_grpsel(&options, &where) != 1) return;
-  ctx->destination = where;
-  cm_show_location(where);
+  if (mqvd::select_destination(ctx->options.volume_field, ctx->options.group_field, ctx->options.user_field,
+                               cm_overlay(shown), &ctx->destination))
+    cm_show_location(ctx->destination);
 }
+
+constexpr mqvd::WalkButtons kCopyMoveWalk = {MQVD_COPYMOVE_ONE, MQVD_COPYMOVE_ALL, MQVD_COPYMOVE_SKIP,
+                                              MQVD_COPYMOVE_CANCEL, MQVD_COPYMOVE_SELECT};
 
 void cm_handler(UiObject* object, UiEvent*, void* context) {
   if (context == nullptr) return;
-  if (object == cm_object(MQVD_COPYMOVE_ONE)) {
-    cm_models(false);
-  } else if (object == cm_object(MQVD_COPYMOVE_ALL)) {
-    cm_models(true);
-  } else if (object == cm_object(MQVD_COPYMOVE_SKIP)) {
-    cm_read_choice();
-    mqvd::skip_model(&g_copymove.op, cm_copy() ? MQVD_REPORT_COPY : MQVD_REPORT_MOVE);
-  } else if (object == cm_object(MQVD_COPYMOVE_CANCEL)) {
-    UI_uiapi_UnmapObject(g_copymove.op.window);
-    g_copymove_stopped = true;
-  } else if (object == cm_object(MQVD_COPYMOVE_SELECT)) {
-    cm_select_location();
-  }
+  mqvd::press_walk_button(&g_copymove.op, object, kCopyMoveWalk, cm_copy() ? MQVD_REPORT_COPY : MQVD_REPORT_MOVE,
+                          &g_copymove_stopped, cm_models, cm_read_choice, cm_select_location);
 }
 
 void cm_set_text(UiObject* object, int string) {
@@ -201,15 +179,10 @@ void cm_set_text(UiObject* object, int string) {
 extern "C" {
 
 int MQVD_mqvd_copymove(MqvdCopyMoveOptions* options, IdmModelS* destination, IdmMem* selection, const char* report) {
-  static const mqvd::ButtonHandler kButtons[] = {
-      {MQVD_COPYMOVE_ONE, cm_handler},    {MQVD_COPYMOVE_ALL, cm_handler},
-      {MQVD_COPYMOVE_SKIP, cm_handler},   {MQVD_COPYMOVE_CANCEL, cm_handler},
-      {MQVD_COPYMOVE_SELECT, cm_handler},
-  };
   if (options == nullptr || destination == nullptr) return 0;
   CopyMoveContext* ctx = &g_copymove;
-  if (!mqvd::open_operating(&ctx->op, MQVD_COPYMOVE_WINDOW, kButtons, 5, MQVD_COPYMOVE_HELP, MQVD_COPYMOVE_LABEL,
-                            selection, report, IDM_REC_S, MQVD_COPYMOVE_NAME))
+  if (!mqvd::open_walking(&ctx->op, MQVD_COPYMOVE_WINDOW, kCopyMoveWalk, cm_handler, MQVD_COPYMOVE_HELP,
+                          MQVD_COPYMOVE_LABEL, selection, report, IDM_REC_S, MQVD_COPYMOVE_NAME))
     return ctx->op.result;
   ctx->options = *options;
   ctx->destination = *destination;

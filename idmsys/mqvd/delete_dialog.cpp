@@ -32,13 +32,9 @@ void delete_enable(DeleteContext* ctx, int on) {
 
 int delete_models(DeleteContext* ctx, bool all) {
   UiObject* window = ctx->op.window;
-  if (all) {
-    if (!mqvd::ask_all(window, 3)) return 0;
-    delete_enable(ctx, 0);
-  }
-  g_delete_cancelled = false;
-  UI_uiapi_UpdateObject(window);
-  mqvd::walk_models(&ctx->op, all, MQVD_REPORT_DELETE, &g_delete_cancelled, delete_step, nullptr);
+  if (all && !mqvd::ask_all(window, 3)) return 0;
+  mqvd::walk_with_controls_off(&ctx->op, all, MQVD_REPORT_DELETE, &g_delete_cancelled,
+                               [](int on) { delete_enable(&g_delete, on); }, delete_step);
   if (all) delete_enable(ctx, 1);
   return 1;
 }
@@ -53,15 +49,10 @@ int delete_skip(DeleteContext* ctx) {
 extern "C" {
 
 int MQVD_mqvd_delete(IdmMem* selection, const char* report) {
-  static const mqvd::ButtonHandler kButtons[] = {
-      {MQVD_DELETE_ONE, delete_handler},
-      {MQVD_DELETE_ALL, delete_handler},
-      {MQVD_DELETE_SKIP, delete_handler},
-      {MQVD_DELETE_CANCEL, delete_handler},
-  };
   DeleteContext* ctx = &g_delete;
-  if (!mqvd::open_operating(&ctx->op, MQVD_DELETE_WINDOW, kButtons, 4, MQVD_DELETE_HELP, MQVD_DELETE_LABEL, selection,
-                            report, IDM_REC_S))
+  if (!mqvd::open_walking(&ctx->op, MQVD_DELETE_WINDOW,
+                          {MQVD_DELETE_ONE, MQVD_DELETE_ALL, MQVD_DELETE_SKIP, MQVD_DELETE_CANCEL, 0}, delete_handler,
+                          MQVD_DELETE_HELP, MQVD_DELETE_LABEL, selection, report, IDM_REC_S))
     return ctx->op.result;
   const int off[] = {MQVD_DELETE_ONE, MQVD_DELETE_ALL, MQVD_DELETE_SKIP, MQVD_DELETE_HELP};
   for (int i = 0; i < 4; ++i) ctx->buttons[i] = UI_uiapi_FindObjectByWin(ctx->op.window, off[i]);

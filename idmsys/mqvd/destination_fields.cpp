@@ -6,6 +6,7 @@
 
 #include "idmsys/idm/idm_error.h"
 #include "idmsys/idm/volume_table.h"
+#include "idmsys/mqvd/group_user_dialog.h"
 #include "idmsys/mqvd/operating_walk.h"
 
 namespace mqvd {
@@ -54,6 +55,14 @@ int check_destination(const IdmModelS& where, bool group_and_user) {
   if (where.group[0] == '\0') return IDM_GROUP_NO_EXIST;
   if (where.user[0] == '\0') return IDM_USER_NO_EXIST;
   return 0;
+}
+
+bool select_destination(int volume_word, int group_word, int user_word, IdmModelS start, IdmModelS* destination) {
+  const MqvdGrpselOptions options{volume_word, group_word, user_word, 0, MQVD_GRPSEL_LOCAL | MQVD_GRPSEL_SERVER};
+  if (start.vol == 0) start = *destination;
+  if (MQVD_mqvd_grpsel(&options, &start) != 1) return false;
+  *destination = start;
+  return true;
 }
 
 }  // namespace mqvd

@@ -29,6 +29,12 @@ struct DestinationFields {
 // (200, 140, the data manager's error, 203, 206).
 int check_destination(const IdmModelS& where, bool group_and_user);
 
+// The group and user selection of a destination on a local or server
+// host, its volume, group and user editable as the options words say,
+// started from `start` or, when that names no volume, from the
+// destination: true with the operator's choice made the destination.
+bool select_destination(int volume_word, int group_word, int user_word, IdmModelS start, IdmModelS* destination);
+
 }  // namespace mqvd
 
 #endif

@@ -54,8 +54,6 @@ void frame_set_geometry(UiObject* o, const int g[4]) {
   UI_uiapi_VaSetValues(o, UI_ATTR_GEOMETRY, g[0], g[1], g[2], g[3], 0);
 }
 
-void frame_help_handler(UiObject* object, UiEvent* event, void* client) { MQVD_mqvd1_HelpCallback(object, event, client); }
-
 }  // namespace
 
 extern "C" {
@@ -288,10 +286,7 @@ bool open_operating(OperatingContext* ctx, int window_number, const ButtonHandle
   for (int i = 0; i < count; ++i)
     UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(ctx->window, buttons[i].object), UI_EV_ACTIVATE,
                                   buttons[i].handler, ctx);
-  UI_uiapi_RegisterEventHandler(ctx->window, UI_EV_HELP, frame_help_handler, nullptr);
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
-  UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(ctx->window, help_object), UI_EV_ACTIVATE,
-                                frame_help_handler, reinterpret_cast<void*>(intptr_t{1}));
+  attach_help(ctx->window, UI_uiapi_FindObjectByWin(ctx->window, help_object));
   int already = 0;
   mqvd_win_register(window_number, parent, ctx->window, &already);
   MQVD_mqvd_parwin_push(ctx->window);
@@ -329,6 +324,13 @@ int run_operating(OperatingContext* ctx) {
   if (ctx->selection) IDM_idm_memarray_close(ctx->selection);
   ctx->selection = nullptr;
   return ctx->result;
+}
+
+void attach_help(UiObject* window, UiObject* help_object) {
+  UI_uiapi_RegisterEventHandler(help_object, UI_EV_ACTIVATE, MQVD_mqvd1_HelpCallback,
+                                reinterpret_cast<void*>(intptr_t{1}));
+  UI_uiapi_RegisterEventHandler(window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
+  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
 }
 
 void reset_frame() { frame() = FrameState{}; }

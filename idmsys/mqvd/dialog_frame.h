@@ -115,6 +115,11 @@ bool open_operating(OperatingContext* ctx, int window_number, const ButtonHandle
 // iterator and the cursor; the result word.
 int run_operating(OperatingContext* ctx);
 
+// The help of a dialog: its Help object (command 3) and the help event on
+// its window (command 8) handled by MQVD_mqvd1_HelpCallback, and the
+// toolkit's help validation set.
+void attach_help(UiObject* window, UiObject* help_object);
+
 // Forgets the resource handle, the registry, the stack and the help
 // settings (for tests).
 void reset_frame();

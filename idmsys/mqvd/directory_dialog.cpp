@@ -414,9 +414,7 @@ int MQVD_mqvd_dirsel(MqvdDirselOptions* options, IdmModelSC* path) {
   dirsel_on(MQVD_DIRSEL_OK, dirsel_on_path);
   dirsel_on(MQVD_DIRSEL_CANCEL, dirsel_on_cancel);
   dirsel_on(MQVD_DIRSEL_DRIVES, dirsel_on_drive);
-  dirsel_on(MQVD_DIRSEL_HELP, MQVD_mqvd1_HelpCallback, reinterpret_cast<void*>(intptr_t{1}));
-  UI_uiapi_RegisterEventHandler(s.window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  mqvd::attach_help(s.window, dirsel_obj(MQVD_DIRSEL_HELP));
 
   UiObject* parent = nullptr;
   MQVD_mqvd_parwin_get(&parent);

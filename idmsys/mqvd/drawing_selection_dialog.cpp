@@ -282,9 +282,7 @@ void qvdsel_register() {
     UI_uiapi_RegisterEventHandler(qvdsel_obj(object), event, handler, client);
   };
   UI_uiapi_RegisterEventHandler(s.window, UI_EV_WIN_NOTICE, mqvd_qvdsel_refresh, ctx);
-  UI_uiapi_RegisterEventHandler(s.window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  on(MQVD_QVDSEL_HELP, UI_EV_ACTIVATE, MQVD_mqvd1_HelpCallback, reinterpret_cast<void*>(intptr_t{1}));
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  mqvd::attach_help(s.window, qvdsel_obj(MQVD_QVDSEL_HELP));
   on(MQVD_QVDSEL_DRAWINGS, UI_EV_ACTIVATE, mqvd_qvdsel_pick, ctx);
   for (int e : {20, 25, 26, 27, 28}) on(MQVD_QVDSEL_DRAWINGS, e, mqvd_qvdsel_drawrow, ctx);
   for (int e : {1, 20, 28}) on(MQVD_QVDSEL_SELECTED, e, mqvd_qvdsel_selpick, ctx);

@@ -55,11 +55,7 @@ int flags_one_model(const IdmModelS& model, void* data) {
   const int status = *static_cast<const int*>(data);
   mqvd::OneModel one;
   int code = 0;
-  if (!one.hold(model, &code)) {
-    int32_t entry = IDM_MEMORY_ALLOCATE_ERROR;
-    mqvd_log_entry(IDM_REC_S, &model, &entry);
-    return entry;
-  }
+  if (!one.hold(model, &code)) return mqvd::unheld_model(model, IDM_MEMORY_ALLOCATE_ERROR);
   if (!IDM_idm_model_updateflags(one.mem(), status, 0, mqvd_log_flags)) return IDM_idm_idmerr_get_error(nullptr);
   return 0;
 }
@@ -68,27 +64,18 @@ void flags_models(FlagsContext* ctx, bool all) {
   UiObject* window = ctx->op.window;
   if (all && !mqvd::ask_all(window, 4)) return;
   int status = flags_read_choice(ctx);
-  if (all) flags_enable(ctx, 0);
-  g_flags_stopped = false;
-  UI_uiapi_UpdateObject(window);
-  mqvd::walk_models(&ctx->op, all, MQVD_REPORT_FLAGS, &g_flags_stopped, flags_one_model, &status);
+  mqvd::walk_with_controls_off(&ctx->op, all, MQVD_REPORT_FLAGS, &g_flags_stopped,
+                               [](int on) { flags_enable(&g_flags, on); }, flags_one_model, &status);
   if (all) flags_enable(ctx, 1);
 }
 
+constexpr mqvd::WalkButtons kFlagsWalk = {MQVD_FLAGS_ONE, MQVD_FLAGS_ALL, MQVD_FLAGS_SKIP, MQVD_FLAGS_CANCEL, 0};
+
 void flags_handler(UiObject* object, UiEvent*, void* context) {
-  auto* ctx = static_cast<FlagsContext*>(context);
-  if (ctx == nullptr) return;
-  if (object == flags_object(ctx, MQVD_FLAGS_ONE)) {
-    flags_models(ctx, false);
-  } else if (object == flags_object(ctx, MQVD_FLAGS_ALL)) {
-    flags_models(ctx, true);
-  } else if (object == flags_object(ctx, MQVD_FLAGS_SKIP)) {
-    flags_read_choice(ctx);
-    mqvd::skip_model(&ctx->op, MQVD_REPORT_FLAGS);
-  } else if (object == flags_object(ctx, MQVD_FLAGS_CANCEL)) {
-    UI_uiapi_UnmapObject(ctx->op.window);
-    g_flags_stopped = true;
-  }
+  if (context == nullptr) return;
+  mqvd::press_walk_button(
+      &g_flags.op, object, kFlagsWalk, MQVD_REPORT_FLAGS, &g_flags_stopped,
+      [](bool all) { flags_models(&g_flags, all); }, [] { flags_read_choice(&g_flags); });
 }
 
 }  // namespace
@@ -96,16 +83,10 @@ void flags_handler(UiObject* object, UiEvent*, void* context) {
 extern "C" {
 
 int MQVD_mqvd_flags(MqvdFlagsOptions* options, IdmMem* selection, const char* report) {
-  static const mqvd::ButtonHandler kButtons[] = {
-      {MQVD_FLAGS_ONE, flags_handler},
-      {MQVD_FLAGS_ALL, flags_handler},
-      {MQVD_FLAGS_SKIP, flags_handler},
-      {MQVD_FLAGS_CANCEL, flags_handler},
-  };
   if (options == nullptr) return 0;
   FlagsContext* ctx = &g_flags;
-  if (!mqvd::open_operating(&ctx->op, MQVD_FLAGS_WINDOW, kButtons, 4, MQVD_FLAGS_HELP, MQVD_FLAGS_LABEL, selection,
-                            report, IDM_REC_S))
+  if (!mqvd::open_walking(&ctx->op, MQVD_FLAGS_WINDOW, kFlagsWalk, flags_handler, MQVD_FLAGS_HELP, MQVD_FLAGS_LABEL,
+                          selection, report, IDM_REC_S))
     return ctx->op.result;
   ctx->options = *options;
   if (ctx->options.restriction == 2 && ctx->options.choice == 4) ctx->options.choice = 1;

@@ -570,10 +570,7 @@ int MQVD_mqvd_grpsel(const MqvdGrpselOptions* options, IdmModelS* location) {
   UI_uiapi_RegisterEventHandler(s.groups, UI_EV_LIST_SELECT, grpsel_group_selected, nullptr);
   UI_uiapi_RegisterEventHandler(s.ok, UI_EV_ACTIVATE, grpsel_ok, nullptr);
   UI_uiapi_RegisterEventHandler(object(MQVD_GRPSEL_CANCEL), UI_EV_ACTIVATE, grpsel_cancel, nullptr);
-  UI_uiapi_RegisterEventHandler(object(MQVD_GRPSEL_HELP), UI_EV_ACTIVATE, MQVD_mqvd1_HelpCallback,
-                                reinterpret_cast<void*>(intptr_t{1}));
-  UI_uiapi_RegisterEventHandler(s.window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  mqvd::attach_help(s.window, object(MQVD_GRPSEL_HELP));
 
   mqvd_win_open(MQVD_GRPSEL_WINDOW, s.window);
 

@@ -12,11 +12,10 @@
 namespace {
 
 struct ListDialogContext {
-  UiObject* window = nullptr;
+  mqvd::OptionDialog dialog;  // first: its address is the handlers' client value
   IdmMem* selection = nullptr;
   const char* report = nullptr;
   MqvdListOptions options{};
-  int result = 0;
 };
 
 // The buttons of the sort word: none, then key and direction.
@@ -56,7 +55,7 @@ bool list_model_lines(const IdmModelX& model, const MqvdListOptions& options) {
 }
 
 void list_read_options(ListDialogContext* ctx) {
-  UiObject* w = ctx->window;
+  UiObject* w = ctx->dialog.window;
   MqvdListOptions& o = ctx->options;
   o.volume_depth = mqvd::option_on(w, MQVD_LIST_VOLUME_GROUPS) ? 2 : mqvd::option_on(w, MQVD_LIST_VOLUME_USERS) ? 3 : 4;
   o.group_depth = mqvd::option_on(w, MQVD_LIST_GROUP_USERS) ? 3 : 4;
@@ -71,7 +70,7 @@ void list_read_options(ListDialogContext* ctx) {
 }
 
 void list_show_options(ListDialogContext* ctx) {
-  UiObject* w = ctx->window;
+  UiObject* w = ctx->dialog.window;
   const MqvdListOptions& o = ctx->options;
   mqvd::option_set(w, MQVD_LIST_VOLUME_GROUPS, o.volume_depth == 2);
   mqvd::option_set(w, MQVD_LIST_VOLUME_USERS, o.volume_depth == 3);
@@ -88,30 +87,17 @@ void list_show_options(ListDialogContext* ctx) {
 
 void list_ok_handler(UiObject*, UiEvent*, void* client) {
   auto* ctx = static_cast<ListDialogContext*>(client);
-  if (MQVD_mqvd1_output_init(ctx->report) != 0) mqvd_msg_show(102, ctx->window);
-  MQVD_mqvd1_output_header(MQVD_REPORT_LIST);
   list_read_options(ctx);
-  IdmMemArray* cursor = IDM_idm_memarray_open(ctx->selection);
-  IdmModelS place{};
-  int level = 0;
-  while (mqvd::next_entry(cursor, &place, &level)) {
-    switch (level) {
-      case 1: mqvd_list_walk_model(&place, &ctx->options); break;
-      case 2: mqvd_list_walk_user(&place, 4, &ctx->options); break;
-      case 4: mqvd_list_walk_group(&place, ctx->options.group_depth, &ctx->options); break;
-      default: mqvd_list_walk_volume(&place, &ctx->options); break;
-    }
-  }
-  if (cursor) IDM_idm_memarray_close(cursor);
-  ctx->result = 1;
-  MQVD_mqvd1_output_term();
-  UI_uiapi_UnmapObject(ctx->window);
-}
-
-void list_cancel_handler(UiObject*, UiEvent*, void* client) {
-  auto* ctx = static_cast<ListDialogContext*>(client);
-  ctx->result = 0;
-  UI_uiapi_UnmapObject(ctx->window);
+  mqvd::write_report(ctx->report, MQVD_REPORT_LIST, ctx->dialog.window, ctx->selection,
+                     [&](const IdmModelS& place, int level) {
+                       switch (level) {
+                         case 1: mqvd_list_walk_model(&place, &ctx->options); break;
+                         case 2: mqvd_list_walk_user(&place, 4, &ctx->options); break;
+                         case 4: mqvd_list_walk_group(&place, ctx->options.group_depth, &ctx->options); break;
+                         default: mqvd_list_walk_volume(&place, &ctx->options); break;
+                       }
+                     });
+  mqvd::close_option_dialog(&ctx->dialog, 1);
 }
 
 }  // namespace
@@ -169,15 +155,14 @@ int MQVD_mqvd_list(MqvdListOptions* options, IdmMem* selection, const char* repo
   if (options == nullptr) return 0;
   ListDialogContext context;
   ListDialogContext* ctx = &context;
-  ctx->window = mqvd::open_option_dialog(
-      MQVD_LIST_WINDOW, {MQVD_LIST_OK, MQVD_LIST_CANCEL, MQVD_LIST_HELP, list_ok_handler, list_cancel_handler}, ctx);
-  if (ctx->window == nullptr) return 0;
+  if (!mqvd::open_option_dialog(MQVD_LIST_WINDOW, {MQVD_LIST_OK, MQVD_LIST_CANCEL, MQVD_LIST_HELP, list_ok_handler},
+                                &ctx->dialog))
+    return 0;
   ctx->options = *options;
   list_show_options(ctx);
   ctx->selection = selection;
   ctx->report = report;
-  mqvd::run_option_dialog(ctx->window);
-  if (ctx->result != 1) return 0;
+  if (mqvd::run_option_dialog(&ctx->dialog) != 1) return 0;
   *options = ctx->options;
   return 1;
 }

@@ -122,9 +122,7 @@ void logon_field_take(UiObject* field, char* out, size_t size) {
 }  // namespace
 
 bool logon_window_attach(int number, UiObject* window, UiObject* help) {
-  UI_uiapi_RegisterEventHandler(help, UI_EV_ACTIVATE, MQVD_mqvd1_HelpCallback, reinterpret_cast<void*>(intptr_t{1}));
-  UI_uiapi_RegisterEventHandler(window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  mqvd::attach_help(window, help);
   UiObject* parent = nullptr;
   MQVD_mqvd_parwin_get(&parent);
   if (parent == MQVD_SCREEN) {

@@ -252,11 +252,8 @@ int MQVD_mqvd_manage(int32_t mode, MqvdModelSelOptions* options, const IdmModelS
   for (const auto& h : handlers) UI_uiapi_RegisterEventHandler(hub_object(h.object), UI_EV_ACTIVATE, h.handler, nullptr);
   // The toolkit reports a changed selection as its own event as well.
   UI_uiapi_RegisterEventHandler(s.list, UI_EV_LIST_SELECT, hub_list_event, nullptr);
-  UI_uiapi_RegisterEventHandler(hub_object(MQVD_MANAGE_HELP), UI_EV_ACTIVATE, MQVD_mqvd1_HelpCallback,
-                                reinterpret_cast<void*>(intptr_t{1}));
   UI_uiapi_RegisterEventHandler(s.window, UI_EV_WIN_NOTICE, hub_notice, nullptr);
-  UI_uiapi_RegisterEventHandler(s.window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  mqvd::attach_help(s.window, hub_object(MQVD_MANAGE_HELP));
   for (int b : {MQVD_MANAGE_COPY, MQVD_MANAGE_MOVE, MQVD_MANAGE_DELETE, MQVD_MANAGE_RENAME, MQVD_MANAGE_FLAGS,
                 MQVD_MANAGE_PASSWORD, MQVD_MANAGE_REMOVE, MQVD_MANAGE_CLEAR})
     hub_enable(b, 0);

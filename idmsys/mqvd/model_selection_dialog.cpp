@@ -190,12 +190,17 @@ void mdlsel_complete_pattern() {
   }
 }
 
-// After the location changed: labels, fields, the pattern and the list.
-void mdlsel_new_location() {
-  mdlsel_complete_pattern();
+// The labels of the location, its host's kind and the pattern.
+void mdlsel_show_location() {
   mqvd_label_location(mdlsel_obj(MQVD_MDLSEL_LOCATION), &g_mdlsel.location);
   mqvd_label_hostkind(mdlsel_obj(MQVD_MDLSEL_HOSTKIND), &g_mdlsel.location);
   mqvd_label_pattern(mdlsel_obj(MQVD_MDLSEL_PATTERN), &g_mdlsel.location, &g_mdlsel.criteria);
+}
+
+// After the location changed: labels, fields, the pattern and the list.
+void mdlsel_new_location() {
+  mdlsel_complete_pattern();
+  mdlsel_show_location();
   mdlsel_host_enable();
   mdlsel_refill();
 }
@@ -582,9 +587,7 @@ void mdlsel_common_handlers() {
   mdlsel_on(MQVD_MDLSEL_PREVIEW_TOGGLE, UI_EV_ACTIVATE, mdlsel_on_toggle, 15);
   mdlsel_on(MQVD_MDLSEL_PAGE, UI_EV_ACTIVATE, mdlsel_on_page);
   mdlsel_on(MQVD_MDLSEL_PATTERN, UI_EV_ACTIVATE, mdlsel_on_pattern);
-  UI_uiapi_RegisterEventHandler(g_mdlsel.window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  mdlsel_on(MQVD_MDLSEL_HELP, UI_EV_ACTIVATE, MQVD_mqvd1_HelpCallback, 1);
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  mqvd::attach_help(g_mdlsel.window, mdlsel_obj(MQVD_MDLSEL_HELP));
 }
 
 // The fixed palette's registration order: these first, then the others
@@ -756,9 +759,7 @@ int MQVD_mqvd_mdlsel(MqvdModelSelOptions* options, IdmModelS* location, IdmSearc
   else
     mdlsel_show_error();
 
-  mqvd_label_location(mdlsel_obj(MQVD_MDLSEL_LOCATION), &s.location);
-  mqvd_label_hostkind(mdlsel_obj(MQVD_MDLSEL_HOSTKIND), &s.location);
-  mqvd_label_pattern(mdlsel_obj(MQVD_MDLSEL_PATTERN), &s.location, &s.criteria);
+  mdlsel_show_location();
   mdlsel_criteria_state();
   mdlsel_host_enable();
   mqvd_mdlsel_refresh();

@@ -8,22 +8,52 @@
 
 namespace mqvd {
 
-void press_walk_button(OperatingContext* op, UiObject* object, const WalkButtons& buttons, int header_kind,
+int unheld_model(const IdmModelS& model, int code) {
+  int32_t entry = code;
+  mqvd_log_entry(IDM_REC_S, &model, &entry);
+  return code;
+}
+
+bool open_walking(OperatingContext* ctx, int window_number, const WalkButtons& buttons, UiEventHandler handler,
+                  int help_object, int label_object, IdmMem* selection, const char* report, int record_type,
+                  int name_field_object, int (*show)(UiObject*, UiObject*, IdmMemArray*)) {
+  const ButtonHandler handlers[] = {{buttons.one, handler},
+                                    {buttons.all, handler},
+                                    {buttons.skip, handler},
+                                    {buttons.cancel, handler},
+                                    {buttons.select, handler}};
+  return open_operating(ctx, window_number, handlers, buttons.select != 0 ? 5 : 4, help_object, label_object,
+                        selection, report, record_type, name_field_object, show);
+}
+
+bool press_walk_button(OperatingContext* op, UiObject* object, const WalkButtons& buttons, int header_kind,
                        bool* stopped, void (*walk)(bool all), void (*read_choice)(), void (*select)()) {
-  auto is = [&](int number) { return object == UI_uiapi_FindObjectByWin(op->window, number); };
+  auto is = [&](int number) { return number != 0 && object == UI_uiapi_FindObjectByWin(op->window, number); };
   if (is(buttons.one)) {
     walk(false);
   } else if (is(buttons.all)) {
     walk(true);
   } else if (is(buttons.skip)) {
-    read_choice();
+    if (read_choice) read_choice();
     skip_model(op, header_kind);
   } else if (is(buttons.cancel)) {
     UI_uiapi_UnmapObject(op->window);
     *stopped = true;
   } else if (is(buttons.select)) {
-    select();
+    if (select) select();
+  } else {
+    return false;
   }
+  return true;
+}
+
+int read_choice(UiObject* window, const int (&toggles)[3], int current) {
+  for (int i = 0; i < 3; ++i) {
+    int on = 0;
+    UI_uiapi_VaGetValues(UI_uiapi_FindObjectByWin(window, toggles[i]), UI_ATTR_TOGGLE, &on, 0);
+    if (on) current = i + 1;
+  }
+  return current;
 }
 
 bool ask_all(UiObject* window, int question) {
@@ -77,6 +107,14 @@ bool walk_models(OperatingContext* ctx, bool all, int header_kind, const bool* s
   }
   ctx->result = 1;
   return true;
+}
+
+bool walk_with_controls_off(OperatingContext* ctx, bool all, int header_kind, bool* stopped, void (*enable)(int on),
+                            ModelStep step, void* data, ModelCheck check) {
+  if (all) enable(0);
+  *stopped = false;
+  UI_uiapi_UpdateObject(ctx->window);
+  return walk_models(ctx, all, header_kind, stopped, step, data, check);
 }
 
 void skip_model(OperatingContext* ctx, int header_kind) {

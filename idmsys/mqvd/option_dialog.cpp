@@ -6,23 +6,35 @@
 
 namespace mqvd {
 
-UiObject* open_option_dialog(int window_number, const OptionButtons& buttons, void* client) {
-  UiObject* window = UI_uiapi_FindWinById(mqvd_resource_handle(), window_number);
-  if (window == nullptr) return nullptr;
-  UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(window, buttons.ok), UI_EV_ACTIVATE, buttons.on_ok, client);
-  UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(window, buttons.cancel), UI_EV_ACTIVATE, buttons.on_cancel,
-                                client);
-  UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(window, buttons.help), UI_EV_ACTIVATE,
-                                MQVD_mqvd1_HelpCallback, reinterpret_cast<void*>(intptr_t{1}));
-  UI_uiapi_RegisterEventHandler(window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
-  mqvd_win_open(window_number, window);
-  return window;
+namespace {
+
+void option_cancel_handler(UiObject*, UiEvent*, void* client) {
+  if (client != nullptr) close_option_dialog(static_cast<OptionDialog*>(client), 0);
 }
 
-void run_option_dialog(UiObject* window) {
-  UI_uiapi_MapObject(window);
+}  // namespace
+
+bool open_option_dialog(int window_number, const OptionButtons& buttons, OptionDialog* dialog) {
+  UiObject* window = UI_uiapi_FindWinById(mqvd_resource_handle(), window_number);
+  dialog->window = window;
+  if (window == nullptr) return false;
+  UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(window, buttons.ok), UI_EV_ACTIVATE, buttons.on_ok, dialog);
+  UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(window, buttons.cancel), UI_EV_ACTIVATE,
+                                option_cancel_handler, dialog);
+  attach_help(window, UI_uiapi_FindObjectByWin(window, buttons.help));
+  mqvd_win_open(window_number, window);
+  return true;
+}
+
+int run_option_dialog(OptionDialog* dialog) {
+  UI_uiapi_MapObject(dialog->window);
   MQVD_mqvd_parwin_pop();
+  return dialog->result;
+}
+
+void close_option_dialog(OptionDialog* dialog, int result) {
+  dialog->result = result;
+  UI_uiapi_UnmapObject(dialog->window);
 }
 
 int option_on(UiObject* window, int object) {

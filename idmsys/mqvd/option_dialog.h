@@ -9,15 +9,28 @@
 
 namespace mqvd {
 
-struct OptionButtons {
-  int ok, cancel, help;
-  UiEventHandler on_ok, on_cancel;
+// The part of an option dialog's context that the shared opening and
+// closing fill.  It is the context's first member, so that its address,
+// the client value of the handlers, is the context's.
+struct OptionDialog {
+  UiObject* window = nullptr;
+  int result = 0;  // 1 once the operator confirmed
 };
 
-// The window, ready to be filled; null when the resource has no such window.
-UiObject* open_option_dialog(int window_number, const OptionButtons& buttons, void* client);
-// Maps the window until it is closed, then pops the parent stack.
-void run_option_dialog(UiObject* window);
+struct OptionButtons {
+  int ok, cancel, help;
+  UiEventHandler on_ok;
+};
+
+// Opens the window into the dialog, ready to be filled: false when the
+// resource has no such window.  OK goes to on_ok; Cancel closes the dialog
+// with result 0.
+bool open_option_dialog(int window_number, const OptionButtons& buttons, OptionDialog* dialog);
+// Maps the window until it is closed, then pops the parent stack; the
+// result word.
+int run_option_dialog(OptionDialog* dialog);
+// Closes the window with the result word.
+void close_option_dialog(OptionDialog* dialog, int result);
 
 // Toggle (and radio button) state of an object of the window.
 int option_on(UiObject* window, int object);

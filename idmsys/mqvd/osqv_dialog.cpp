@@ -55,11 +55,7 @@ void osqv_enable(int on) {
 }
 
 void osqv_read_choice() {
-  for (int i = 0; i < 3; ++i) {
-    int on = 0;
-    UI_uiapi_VaGetValues(osqv_object(kOsqvToggles[i]), UI_ATTR_TOGGLE, &on, 0);
-    if (on) g_osqv.options.choice = i + 1;
-  }
+  g_osqv.options.choice = mqvd::read_choice(g_osqv.op.window, kOsqvToggles, g_osqv.options.choice);
 }
 
 // A refusal before a file: the message, the controls on again (the
@@ -119,28 +115,26 @@ void osqv_files(bool all) {
     ctx->op.result = 0;
     return;
   }
-  if (all) osqv_enable(0);
-  g_osqv_stopped = false;
-  UI_uiapi_UpdateObject(ctx->op.window);
-  if (mqvd::walk_models(&ctx->op, all, MQVD_REPORT_OSQV, &g_osqv_stopped, osqv_step, nullptr) && all) osqv_enable(1);
+  if (mqvd::walk_with_controls_off(&ctx->op, all, MQVD_REPORT_OSQV, &g_osqv_stopped, osqv_enable, osqv_step) && all)
+    osqv_enable(1);
 }
 
 void osqv_select_location() {
   OsqvContext* ctx = &g_osqv;
-  const MqvdGrpselOptions options{ctx->options.volume_field, ctx->options.group_field, ctx->options.user_field, 0,
-                                  MQVD_GRPSEL_LOCAL | MQVD_GRPSEL_SERVER};
   IdmModelS where{};
   osqv_fields().read(&where);
-  if (where.vol == 0) where = ctx->destination;
-  if (MQVD_mqvd_grpsel(&options, &where) != 1) return;
-  ctx->destination = where;
-  osqv_fields().show(where);
+  if (mqvd::select_destination(ctx->options.volume_field, ctx->options.group_field, ctx->options.user_field, where,
+                               &ctx->destination))
+    osqv_fields().show(ctx->destination);
 }
+
+constexpr mqvd::WalkButtons kOsqvWalk = {MQVD_OSQV_ONE, MQVD_OSQV_ALL, MQVD_OSQV_SKIP, MQVD_OSQV_CANCEL,
+                                          MQVD_OSQV_SELECT};
 
 void osqv_handler(UiObject* object, UiEvent*, void* context) {
   if (context == nullptr) return;
-  static constexpr mqvd::WalkButtons kWalk = {MQVD_OSQV_ONE, MQVD_OSQV_ALL, MQVD_OSQV_SKIP, MQVD_OSQV_CANCEL, MQVD_OSQV_SELECT};
-  mqvd::press_walk_button(&g_osqv.op, object, kWalk, MQVD_REPORT_OSQV, &g_osqv_stopped, osqv_files, osqv_read_choice, osqv_select_location);
+  mqvd::press_walk_button(&g_osqv.op, object, kOsqvWalk, MQVD_REPORT_OSQV, &g_osqv_stopped, osqv_files,
+                          osqv_read_choice, osqv_select_location);
 }
 
 }  // namespace
@@ -148,16 +142,12 @@ void osqv_handler(UiObject* object, UiEvent*, void* context) {
 extern "C" {
 
 int MQVD_mqvd_osqv(MqvdOsqvOptions* options, IdmModelS* destination, IdmMem* selection, const char* report) {
-  static const mqvd::ButtonHandler kButtons[] = {
-      {MQVD_OSQV_ONE, osqv_handler},    {MQVD_OSQV_ALL, osqv_handler},    {MQVD_OSQV_SKIP, osqv_handler},
-      {MQVD_OSQV_CANCEL, osqv_handler}, {MQVD_OSQV_SELECT, osqv_handler},
-  };
   if (options == nullptr || destination == nullptr) return 0;
   OsqvContext* ctx = &g_osqv;
   // The shown file's path and the model name it will get, and those of
   // every next one.
-  if (!mqvd::open_operating(&ctx->op, MQVD_OSQV_WINDOW, kButtons, 5, MQVD_OSQV_HELP, MQVD_OSQV_LABEL, selection,
-                            report, IDM_REC_SC, MQVD_OSQV_NAME, mqvd_sel_show_osqv))
+  if (!mqvd::open_walking(&ctx->op, MQVD_OSQV_WINDOW, kOsqvWalk, osqv_handler, MQVD_OSQV_HELP, MQVD_OSQV_LABEL,
+                          selection, report, IDM_REC_SC, MQVD_OSQV_NAME, mqvd_sel_show_osqv))
     return ctx->op.result;
   ctx->options = *options;
   ctx->destination = IdmModelS{};

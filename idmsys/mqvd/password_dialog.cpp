@@ -79,11 +79,7 @@ int password_confirm_kind(const char* password, int kind) {
 int password_step(const IdmModelS& model, void*) {
   mqvd::OneModel one;
   int code = 0;
-  if (!one.hold(model, &code)) {
-    int32_t entry = code;
-    mqvd_log_entry(IDM_REC_S, &model, &entry);
-    return code;
-  }
+  if (!one.hold(model, &code)) return mqvd::unheld_model(model, code);
   int ok = 0;
   if (g_password.mode == 1) {
     // Whatever the removal of an earlier password answers is not reported.
@@ -125,10 +121,8 @@ void password_models(bool all) {
   } else if (ctx->mode != 1) {
     return password_refuse(271);
   }
-  if (all) password_enable(0);
-  g_password_stopped = false;
-  UI_uiapi_UpdateObject(ctx->op.window);
-  mqvd::walk_models(&ctx->op, all, MQVD_REPORT_PASSWORD, &g_password_stopped, password_step, nullptr);
+  mqvd::walk_with_controls_off(&ctx->op, all, MQVD_REPORT_PASSWORD, &g_password_stopped, password_enable,
+                               password_step);
   if (all) {
     password_enable(1);
   } else {
@@ -139,16 +133,12 @@ void password_models(bool all) {
 
 void password_handler(UiObject* object, UiEvent*, void* context) {
   if (context == nullptr) return;
-  if (object == password_object(MQVD_PASSWORD_ONE)) {
-    password_models(false);
-  } else if (object == password_object(MQVD_PASSWORD_ALL)) {
-    password_models(true);
-  } else if (object == password_object(MQVD_PASSWORD_SKIP)) {
-    mqvd::skip_model(&g_password.op, MQVD_REPORT_PASSWORD);
-  } else if (object == password_object(MQVD_PASSWORD_CANCEL)) {
-    UI_uiapi_UnmapObject(g_password.op.window);
-    g_password_stopped = true;
-  } else if (object == password_object(MQVD_PASSWORD_SET) || object == password_object(MQVD_PASSWORD_REMOVE)) {
+  static constexpr mqvd::WalkButtons kWalk = {MQVD_PASSWORD_ONE, MQVD_PASSWORD_ALL, MQVD_PASSWORD_SKIP,
+                                              MQVD_PASSWORD_CANCEL, 0};
+  if (mqvd::press_walk_button(&g_password.op, object, kWalk, MQVD_REPORT_PASSWORD, &g_password_stopped,
+                              password_models))
+    return;
+  if (object == password_object(MQVD_PASSWORD_SET) || object == password_object(MQVD_PASSWORD_REMOVE)) {
     int on = 0;
     UI_uiapi_VaGetValues(object, UI_ATTR_TOGGLE, &on, 0);
     if (on) password_set_mode(object == password_object(MQVD_PASSWORD_SET) ? 1 : 2);
@@ -212,10 +202,7 @@ int mqvd_password_confirm(MqvdPasswordConfirm* confirm) {
   if (window == nullptr) return 0;
   for (int n : {MQVD_CONFIRM_OK, MQVD_CONFIRM_CANCEL})
     UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(window, n), UI_EV_ACTIVATE, confirm_handler, confirm);
-  UI_uiapi_RegisterEventHandler(window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(window, MQVD_CONFIRM_HELP), UI_EV_ACTIVATE,
-                                MQVD_mqvd1_HelpCallback, reinterpret_cast<void*>(intptr_t{1}));
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  mqvd::attach_help(window, UI_uiapi_FindObjectByWin(window, MQVD_CONFIRM_HELP));
   mqvd_win_open(MQVD_CONFIRM_WINDOW, window);
   confirm->window = MQVD_CONFIRM_WINDOW;
   UiObject* field = UI_uiapi_FindObjectByWin(window, MQVD_CONFIRM_FIELD);

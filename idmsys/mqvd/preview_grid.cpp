@@ -30,10 +30,7 @@ bool open_grid(PreviewGrid* grid, const GridSpec& plan, int32_t* words, const vo
     UI_uiapi_RegisterEventHandler(grid_object(*grid, b.object), UI_EV_ACTIVATE, b.handler, client);
   for (int e : {20, 25, 26, 27, 28})
     UI_uiapi_RegisterEventHandler(grid->cells, e, mqvd_thumb_cell_draw, &grid->drawing);
-  UI_uiapi_RegisterEventHandler(grid->window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  UI_uiapi_RegisterEventHandler(grid_object(*grid, plan.help), UI_EV_ACTIVATE, MQVD_mqvd1_HelpCallback,
-                                reinterpret_cast<void*>(intptr_t{1}));
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  attach_help(grid->window, grid_object(*grid, plan.help));
   for (int h : {kGridLocateButton, kGridLocateField})
     UI_uiapi_VaSetValues(grid_object(*grid, plan.handlers[h].object), UI_ATTR_ENABLED, locatable, 0);
   UI_uiapi_VaSetValues(grid->cells, UI_ATTR_LIST_SELMODE, selection_mode, 0);

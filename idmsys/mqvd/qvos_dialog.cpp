@@ -69,11 +69,7 @@ int qvos_step(const IdmModelS& model, void*) {
   IDM_idm_idmmodel_putModelname(IDM_REC_SC, &target, name);
   mqvd::OneModel one, dest;
   int code = 0;
-  if (!one.hold(model, &code) || !dest.hold(target, &code)) {
-    int32_t entry = code;
-    mqvd_log_entry(IDM_REC_S, &model, &entry);
-    return code;
-  }
+  if (!one.hold(model, &code) || !dest.hold(target, &code)) return mqvd::unheld_model(model, code);
   const int32_t choice = g_qvos.options.choice == 2 ? 2 : 1;
   if (!IDM_idm_convert_qvos(one.mem(), dest.mem(), choice, MQVD_mqvd1_log_qvos)) code = IDM_idm_idmerr_get_error(nullptr);
   return code;
@@ -94,10 +90,7 @@ void qvos_models(bool all) {
     ctx->op.result = 0;
     return;
   }
-  if (all) qvos_enable(0);
-  g_qvos_stopped = false;
-  UI_uiapi_UpdateObject(ctx->op.window);
-  mqvd::walk_models(&ctx->op, all, MQVD_REPORT_QVOS, &g_qvos_stopped, qvos_step, nullptr);
+  mqvd::walk_with_controls_off(&ctx->op, all, MQVD_REPORT_QVOS, &g_qvos_stopped, qvos_enable, qvos_step);
   if (all) qvos_enable(1);
 }
 
@@ -108,10 +101,13 @@ void qvos_select_directory() {
   if (MQVD_mqvd_dirsel(&options, &chosen) == 1) mqvd_label_hostpath(qvos_object(MQVD_QVOS_DIRECTORY), &chosen);
 }
 
+constexpr mqvd::WalkButtons kQvosWalk = {MQVD_QVOS_ONE, MQVD_QVOS_ALL, MQVD_QVOS_SKIP, MQVD_QVOS_CANCEL,
+                                          MQVD_QVOS_SELECT};
+
 void qvos_handler(UiObject* object, UiEvent*, void* context) {
   if (context == nullptr) return;
-  static constexpr mqvd::WalkButtons kWalk = {MQVD_QVOS_ONE, MQVD_QVOS_ALL, MQVD_QVOS_SKIP, MQVD_QVOS_CANCEL, MQVD_QVOS_SELECT};
-  mqvd::press_walk_button(&g_qvos.op, object, kWalk, MQVD_REPORT_QVOS, &g_qvos_stopped, qvos_models, qvos_read_choice, qvos_select_directory);
+  mqvd::press_walk_button(&g_qvos.op, object, kQvosWalk, MQVD_REPORT_QVOS, &g_qvos_stopped, qvos_models,
+                          qvos_read_choice, qvos_select_directory);
 }
 
 }  // namespace
@@ -119,15 +115,11 @@ void qvos_handler(UiObject* object, UiEvent*, void* context) {
 extern "C" {
 
 int MQVD_mqvd_qvos(MqvdQvosOptions* options, IdmModelSC* directory, IdmMem* selection, const char* report) {
-  static const mqvd::ButtonHandler kButtons[] = {
-      {MQVD_QVOS_ONE, qvos_handler},    {MQVD_QVOS_ALL, qvos_handler},    {MQVD_QVOS_SKIP, qvos_handler},
-      {MQVD_QVOS_CANCEL, qvos_handler}, {MQVD_QVOS_SELECT, qvos_handler},
-  };
   if (options == nullptr || directory == nullptr) return 0;
   QvosContext* ctx = &g_qvos;
   // The label and file name of the shown model, and of every next one.
-  if (!mqvd::open_operating(&ctx->op, MQVD_QVOS_WINDOW, kButtons, 5, MQVD_QVOS_HELP, MQVD_QVOS_LABEL, selection,
-                            report, IDM_REC_S, MQVD_QVOS_FILE, mqvd_sel_show_qvos))
+  if (!mqvd::open_walking(&ctx->op, MQVD_QVOS_WINDOW, kQvosWalk, qvos_handler, MQVD_QVOS_HELP, MQVD_QVOS_LABEL,
+                          selection, report, IDM_REC_S, MQVD_QVOS_FILE, mqvd_sel_show_qvos))
     return ctx->op.result;
   ctx->options = *options;
   const int controls[] = {MQVD_QVOS_DIRECTORY, MQVD_QVOS_FILE, MQVD_QVOS_SELECT, MQVD_QVOS_CONTROL,

@@ -8,6 +8,8 @@
 #include "idmsys/idm/model_lists.h"
 #include "idmsys/idm/runtime_config.h"
 #include "idmsys/idm/server_lists.h"
+#include "idmsys/mqvd/messages.h"
+#include "idmsys/mqvd/report_file.h"
 
 namespace mqvd {
 
@@ -30,6 +32,18 @@ bool next_entry(IdmMemArray* cursor, IdmModelS* place, int* level) {
     if (*level != 0) return true;
   }
   return false;
+}
+
+void write_report(const char* report, int kind, UiObject* window, IdmMem* selection,
+                  const std::function<void(const IdmModelS& place, int level)>& visit) {
+  if (MQVD_mqvd1_output_init(report) != 0) mqvd_msg_show(102, window);
+  MQVD_mqvd1_output_header(kind);
+  IdmMemArray* cursor = IDM_idm_memarray_open(selection);
+  IdmModelS place{};
+  int level = 0;
+  while (next_entry(cursor, &place, &level)) visit(place, level);
+  if (cursor) IDM_idm_memarray_close(cursor);
+  MQVD_mqvd1_output_term();
 }
 
 int read_models(const IdmModelS& place, const IdmSearchCriteria& criteria, RecordBuffer* records, bool* made) {

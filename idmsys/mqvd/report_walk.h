@@ -1,5 +1,5 @@
 // The walk of the list, size and search reports over a selection: its
-// entries as locations with their level, the groups of a volume, the users
+// entries as locations with their level, the report written over them, the groups of a volume, the users
 // of a group, and the whole model list of a user, each listed model
 // completed with the user's location.
 #ifndef TARVEX_IDMSYS_MQVD_REPORT_WALK_H
@@ -10,6 +10,7 @@
 #include "idmsys/idm/mem_array.h"
 #include "idmsys/idm/model_record.h"
 #include "idmsys/idm/search_criteria.h"
+#include "platform/uikit/uikit.h"
 
 namespace mqvd {
 
@@ -29,6 +30,13 @@ int report_error(int fallback);
 // the name is set, else user, group or volume); an entry with nothing set
 // is passed over.  false at the end.
 bool next_entry(IdmMemArray* cursor, IdmModelS* place, int* level);
+
+// Writes a report of the kind over the selection: the report file opened
+// (message 102 over the window when it cannot be; the report is then
+// written nowhere), its header, every entry visited with its location and
+// level as next_entry gives them, the file closed.
+void write_report(const char* report, int kind, UiObject* window, IdmMem* selection,
+                  const std::function<void(const IdmModelS& place, int level)>& visit);
 
 // The model list of the place's user under the criteria, read whole into
 // records (extended records, completed with the place's volume, group and

@@ -172,10 +172,7 @@ int MQVD_mqvd_qvcaps(int32_t mode, IdmMem* models) {
                                 nullptr);
   UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(s.window, MQVD_QVCAPS_CANCEL), UI_EV_ACTIVATE, caps_cancel,
                                 nullptr);
-  UI_uiapi_RegisterEventHandler(UI_uiapi_FindObjectByWin(s.window, MQVD_QVCAPS_HELP), UI_EV_ACTIVATE,
-                                MQVD_mqvd1_HelpCallback, reinterpret_cast<void*>(intptr_t{1}));
-  UI_uiapi_RegisterEventHandler(s.window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  mqvd::attach_help(s.window, UI_uiapi_FindObjectByWin(s.window, MQVD_QVCAPS_HELP));
 
   UiObject* parent = nullptr;
   MQVD_mqvd_parwin_get(&parent);

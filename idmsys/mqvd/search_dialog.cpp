@@ -16,10 +16,9 @@
 namespace {
 
 struct SearchDialogContext {
-  UiObject* window = nullptr;
+  mqvd::OptionDialog dialog;  // first: its address is the handlers' client value
   int mode = 0;
   IdmSearchCriteria work{};
-  int result = 0;
   bool rewriting_dates = false;
 };
 
@@ -47,12 +46,12 @@ constexpr SearchToggleFields kSearchToggles[] = {
 };
 
 UiObject* search_object(SearchDialogContext* ctx, int number) {
-  return UI_uiapi_FindObjectByWin(ctx->window, number);
+  return UI_uiapi_FindObjectByWin(ctx->dialog.window, number);
 }
 
-int search_toggle_on(SearchDialogContext* ctx, int number) { return mqvd::option_on(ctx->window, number); }
+int search_toggle_on(SearchDialogContext* ctx, int number) { return mqvd::option_on(ctx->dialog.window, number); }
 
-void search_set_toggle(SearchDialogContext* ctx, int number, int on) { mqvd::option_set(ctx->window, number, on); }
+void search_set_toggle(SearchDialogContext* ctx, int number, int on) { mqvd::option_set(ctx->dialog.window, number, on); }
 
 void search_enable(SearchDialogContext* ctx, int number, int on) {
   if (number != 0) UI_uiapi_VaSetValues(search_object(ctx, number), UI_ATTR_ENABLED, on ? 1 : 0, 0);
@@ -258,15 +257,7 @@ void search_ok_handler(UiObject*, UiEvent*, void* client) {
     if (c.options & IDM_SEARCH_FROM) search_date_recompute(ctx, true, part, kMqvdSpinNone);
     if (c.options & IDM_SEARCH_TO) search_date_recompute(ctx, false, part, kMqvdSpinNone);
   }
-  ctx->result = 1;
-  UI_uiapi_UnmapObject(ctx->window);
-}
-
-void search_cancel_handler(UiObject*, UiEvent*, void* client) {
-  auto* ctx = static_cast<SearchDialogContext*>(client);
-  if (ctx == nullptr) return;
-  ctx->result = 0;
-  UI_uiapi_UnmapObject(ctx->window);
+  mqvd::close_option_dialog(&ctx->dialog, 1);
 }
 
 }  // namespace
@@ -280,10 +271,9 @@ int MQVD_mqvd1_search_dialog(int mode, IdmSearchCriteria* criteria) {
   ctx->mode = mode;
   ctx->work = *criteria;
 
-  ctx->window = mqvd::open_option_dialog(
-      MQVD_SEARCH_WINDOW, {MQVD_SEARCH_OK, MQVD_SEARCH_CANCEL, MQVD_SEARCH_HELP, search_ok_handler, search_cancel_handler},
-      ctx);
-  if (ctx->window == nullptr) return 0;
+  if (!mqvd::open_option_dialog(MQVD_SEARCH_WINDOW, {MQVD_SEARCH_OK, MQVD_SEARCH_CANCEL, MQVD_SEARCH_HELP, search_ok_handler},
+                                &ctx->dialog))
+    return 0;
   auto on = [&](int number, UiEventHandler handler) {
     UI_uiapi_RegisterEventHandler(search_object(ctx, number), UI_EV_ACTIVATE, handler, ctx);
   };
@@ -302,8 +292,7 @@ int MQVD_mqvd1_search_dialog(int mode, IdmSearchCriteria* criteria) {
   search_history_set(ctx, MQVD_SEARCH_TEXT, ctx->work.text, 3);
   search_history_set(ctx, MQVD_SEARCH_USER, ctx->work.user_id, 4);
 
-  mqvd::run_option_dialog(ctx->window);
-  if (ctx->result != 1) return 0;
+  if (mqvd::run_option_dialog(&ctx->dialog) != 1) return 0;
   *criteria = ctx->work;
   return 1;
 }

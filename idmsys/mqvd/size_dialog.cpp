@@ -11,11 +11,10 @@
 namespace {
 
 struct SizeDialogContext {
-  UiObject* window = nullptr;
+  mqvd::OptionDialog dialog;  // first: its address is the handlers' client value
   IdmMem* selection = nullptr;
   const char* report = nullptr;
   MqvdSizeOptions options{};
-  int result = 0;
 };
 
 // The two radio buttons of each word: volumes, groups, users.
@@ -34,13 +33,8 @@ void size_line(const IdmModelS& at, bool user, bool name, int32_t size, int32_t 
 
 void size_ok_handler(UiObject*, UiEvent*, void* client) {
   auto* ctx = static_cast<SizeDialogContext*>(client);
-  if (MQVD_mqvd1_output_init(ctx->report) != 0) mqvd_msg_show(102, ctx->window);
-  MQVD_mqvd1_output_header(MQVD_REPORT_SIZE);
-  for (int i = 0; i < 3; ++i) *size_word(ctx->options, i) = mqvd::option_on(ctx->window, kSizePairs[i][0]) ? 1 : 2;
-  IdmMemArray* cursor = IDM_idm_memarray_open(ctx->selection);
-  IdmModelS place{};
-  int level = 0;
-  while (mqvd::next_entry(cursor, &place, &level)) {
+  for (int i = 0; i < 3; ++i) *size_word(ctx->options, i) = mqvd::option_on(ctx->dialog.window, kSizePairs[i][0]) ? 1 : 2;
+  mqvd::write_report(ctx->report, MQVD_REPORT_SIZE, ctx->dialog.window, ctx->selection, [&](const IdmModelS& place, int level) {
     int32_t code = 0;
     switch (level) {
       case 1: {
@@ -53,17 +47,8 @@ void size_ok_handler(UiObject*, UiEvent*, void* client) {
       case 4: mqvd_size_walk_group(&place, ctx->options.groups); break;
       default: mqvd_size_walk_volume(&place, ctx->options.volumes); break;
     }
-  }
-  if (cursor) IDM_idm_memarray_close(cursor);
-  ctx->result = 1;
-  MQVD_mqvd1_output_term();
-  UI_uiapi_UnmapObject(ctx->window);
-}
-
-void size_cancel_handler(UiObject*, UiEvent*, void* client) {
-  auto* ctx = static_cast<SizeDialogContext*>(client);
-  ctx->result = 0;
-  UI_uiapi_UnmapObject(ctx->window);
+  });
+  mqvd::close_option_dialog(&ctx->dialog, 1);
 }
 
 }  // namespace
@@ -115,19 +100,18 @@ int MQVD_mqvd_size(MqvdSizeOptions* options, IdmMem* selection, const char* repo
   if (options == nullptr) return 0;
   SizeDialogContext context;
   SizeDialogContext* ctx = &context;
-  ctx->window = mqvd::open_option_dialog(
-      MQVD_SIZE_WINDOW, {MQVD_SIZE_OK, MQVD_SIZE_CANCEL, MQVD_SIZE_HELP, size_ok_handler, size_cancel_handler}, ctx);
-  if (ctx->window == nullptr) return 0;
+  if (!mqvd::open_option_dialog(MQVD_SIZE_WINDOW, {MQVD_SIZE_OK, MQVD_SIZE_CANCEL, MQVD_SIZE_HELP, size_ok_handler},
+                                &ctx->dialog))
+    return 0;
   ctx->options = *options;
   for (int i = 0; i < 3; ++i) {
     const int32_t word = *size_word(ctx->options, i);
-    mqvd::option_set(ctx->window, kSizePairs[i][0], word == 1);
-    mqvd::option_set(ctx->window, kSizePairs[i][1], word == 2);
+    mqvd::option_set(ctx->dialog.window, kSizePairs[i][0], word == 1);
+    mqvd::option_set(ctx->dialog.window, kSizePairs[i][1], word == 2);
   }
   ctx->selection = selection;
   ctx->report = report;
-  mqvd::run_option_dialog(ctx->window);
-  if (ctx->result != 1) return 0;
+  if (mqvd::run_option_dialog(&ctx->dialog) != 1) return 0;
   *options = ctx->options;
   return 1;
 }

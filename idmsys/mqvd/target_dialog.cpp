@@ -77,11 +77,8 @@ int MQVD_mqvd_target(MqvdTargetOptions* options, IdmModelS* destination) {
   UI_uiapi_RegisterEventHandler(target_object(MQVD_TARGET_OK), UI_EV_ACTIVATE, target_ok, nullptr);
   UI_uiapi_RegisterEventHandler(target_object(MQVD_TARGET_SELECT), UI_EV_ACTIVATE, target_select, nullptr);
   UI_uiapi_RegisterEventHandler(target_object(MQVD_TARGET_CANCEL), UI_EV_ACTIVATE, target_cancel, nullptr);
-  UI_uiapi_RegisterEventHandler(target_object(MQVD_TARGET_HELP), UI_EV_ACTIVATE, MQVD_mqvd1_HelpCallback,
-                                reinterpret_cast<void*>(intptr_t{1}));
   UI_uiapi_RegisterEventHandler(s.window, UI_EV_WIN_NOTICE2, target_notice, nullptr);
-  UI_uiapi_RegisterEventHandler(s.window, UI_EV_HELP, MQVD_mqvd1_HelpCallback, nullptr);
-  UI_uiapi_SetHelpValidateCallback(3, MQVD_mqvd1_HelpValidateCallback);
+  mqvd::attach_help(s.window, target_object(MQVD_TARGET_HELP));
   target_fields().enable_from(options->volume_field, options->group_field, options->user_field);
 
   mqvd_win_open(MQVD_TARGET_WINDOW, s.window);

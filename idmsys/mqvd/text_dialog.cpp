@@ -88,12 +88,9 @@ void text_models(bool all) {
   if (typed != nullptr) std::strncpy(ctx->text, typed, kTextSize - 1);
   IDM_idm1_strblnks_Strip_BlanksB(ctx->text);
   idm_str_upper_cut(ctx->text);
-  if (all) text_enable(0);
-  g_text_stopped = false;
-  UI_uiapi_UpdateObject(ctx->op.window);
   // The walk shows the next model in the label; its stored text follows
   // when the dialog waits on it.
-  mqvd::walk_models(&ctx->op, all, MQVD_REPORT_TEXT, &g_text_stopped, text_step, nullptr);
+  mqvd::walk_with_controls_off(&ctx->op, all, MQVD_REPORT_TEXT, &g_text_stopped, text_enable, text_step);
   if (all) {
     text_enable(1);
   } else if (!g_text_stopped) {
@@ -122,15 +119,9 @@ void text_handler(UiObject* object, UiEvent*, void* context) {
 extern "C" {
 
 int MQVD_mqvd_text(IdmMem* selection, const char* report) {
-  static const mqvd::ButtonHandler kButtons[] = {
-      {MQVD_TEXT_ONE, text_handler},
-      {MQVD_TEXT_ALL, text_handler},
-      {MQVD_TEXT_SKIP, text_handler},
-      {MQVD_TEXT_CANCEL, text_handler},
-  };
   TextContext* ctx = &g_text;
-  if (!mqvd::open_operating(&ctx->op, MQVD_TEXT_WINDOW, kButtons, 4, MQVD_TEXT_HELP, MQVD_TEXT_LABEL, selection,
-                            report, IDM_REC_S))
+  if (!mqvd::open_walking(&ctx->op, MQVD_TEXT_WINDOW, {MQVD_TEXT_ONE, MQVD_TEXT_ALL, MQVD_TEXT_SKIP, MQVD_TEXT_CANCEL, 0},
+                          text_handler, MQVD_TEXT_HELP, MQVD_TEXT_LABEL, selection, report, IDM_REC_S))
     return 1;
   UiObject* window = ctx->op.window;
   const int controls[] = {MQVD_TEXT_FIELD, MQVD_TEXT_ONE, MQVD_TEXT_ALL, MQVD_TEXT_SKIP, MQVD_TEXT_HELP};

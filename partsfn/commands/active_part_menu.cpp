@@ -320,7 +320,7 @@ int32_t parts_active_menu(int32_t* refusal) {
     ElemPtr active = active_part();
     C_parts_msgactid(21, &active);
     int32_t row = 0, item = 0, code = 0;
-    const int32_t wait = parts_active_wait(last, 21, refusal, &row, &item, &code);
+    const int32_t wait = parts_active_wait(last, parts_message_id(kPartsMessageBlock, 6), 21, refusal, &row, &item, &code);
     if (wait == 5 || wait == 6) return wait;
     if (wait == 1) {
       walk.anchor = active_part();

@@ -7,6 +7,7 @@
 #include "common/elem.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/placement_values.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/model/active_part.h"
 #include "partsfn/model/contours.h"
@@ -58,14 +59,6 @@ int32_t ct_contour_count(const ElemPtr& contour) {
   return n;
 }
 
-int32_t ct_current() {
-  int32_t n = 0;
-  C_parts_paglval(PARTS_GV_GET, kContourValue, &n);
-  return n;
-}
-
-void ct_set_current(int32_t n) { C_parts_paglval(PARTS_GV_SET, kContourValue, &n); }
-
 // The z message: the part's own z value and its z value summed up to the
 // view or detail.
 void ct_z_message(const CtPart& p, bool shown) {
@@ -102,25 +95,19 @@ void ct_make_rows(int32_t operation) {
 int32_t ct_z_key(const CtPart& p, int32_t* refusal) {
   double z = 0.0;
   C_parts_gtzvalue(&p.part, &z);
-  for (;;) {
-    C_parts_dspmsg(ct_msg7(72));
-    int32_t code = 0;
-    DLM_attn_attn(0xC, &code);
-    parts_clear_refusal(refusal);
+  const int32_t rc = parts_steps::prompt_step(refusal, {ct_msg7(72), 0xC}, {}, [&](int32_t code) {
     if (code == DLM_ATTN_KEYIN) {
       int32_t keyed = 0;
       double value = 0.0;
-      if (DLM_attn_keydbl(1, &keyed, &value) != 0 || keyed < 1) continue;
+      if (DLM_attn_keydbl(1, &keyed, &value) != 0 || keyed < 1) return parts_steps::kAgain;
       z = value;
-      break;
+      return 0;
     }
-    if (code == DLM_ATTN_REPLY) break;
-    if (code == DLM_ATTN_MENU) {
-      ct_unmark_menu_row();
-      return 5;
-    }
-    if (code == DLM_ATTN_END) return 6;
-  }
+    if (code == DLM_ATTN_REPLY) return 0;
+    if (code == DLM_ATTN_MENU) ct_unmark_menu_row();
+    return code == DLM_ATTN_MENU || code == DLM_ATTN_END ? parts_steps::kPass : parts_steps::kAgain;
+  });
+  if (rc != 0) return rc;
   if (C_parts_stzvalue(&p.part, z) != 0) return C_parts_dsperror(2);
   // Kept at once: the command's end takes back what was not committed.
   C_mgqry_update(1);
@@ -144,7 +131,7 @@ MsgId ct_boundary_failure(int32_t error) {
 int32_t ct_build_boundary(const CtPart& p, int32_t contours, int32_t* mode, std::vector<ElemPtr>& pieces,
                           std::vector<int32_t>& directions, int32_t* count) {
   C_parts_dsblmenu(0);
-  ct_set_current(contours);
+  parts_set_contour_number(contours);
   int32_t ctl[7] = {2, *mode, 0, contours, 0, 0, 1};
   int32_t groups[2] = {2, 3};
   BOUND.start_word = 0;
@@ -203,7 +190,7 @@ int32_t ct_store_contour(const CtPart& p, int32_t count, std::vector<ElemPtr>& p
   // Each contour is kept as soon as it is stored: the command ends by
   // taking back everything since the last commit.
   C_mgqry_update(1);
-  ct_set_current(number);
+  parts_set_contour_number(number);
   parts_show_refusal(refusal, ct_msg7(305));
   return 0;
 }
@@ -251,14 +238,14 @@ void ct_pick_contour(const ElemPtr& contour) {
   int32_t n = 0;
   if (DLM_attn_seldata(1, &n) != 0 || n <= 0) return;
   C_mgrpl_sho(2, &contour);
-  ct_set_current(n);
+  parts_set_contour_number(n);
   C_mgrpl_sho(1, &contour);
 }
 
 // Deletes the current contour: 31 when it was the last one.
 int32_t ct_delete_contour(const CtPart& p, const ElemPtr& contour, int32_t* contours, int32_t* refusal) {
   C_mgrpl_sho(2, &contour);
-  int32_t current = ct_current();
+  int32_t current = parts_contour_number();
   if (parts_del_contour(&p.header, current) != 0) return 0;
   if (*contours < 2) {
     parts_end_contour(&p.header);
@@ -266,7 +253,7 @@ int32_t ct_delete_contour(const CtPart& p, const ElemPtr& contour, int32_t* cont
     return kLastDeleted;
   }
   parts_show_refusal(refusal, ct_msg7(307));
-  if (current >= *contours) ct_set_current(current - 1);
+  if (current >= *contours) parts_set_contour_number(current - 1);
   --*contours;
   C_mgrpl_sho(1, &contour);
   return 0;
@@ -313,10 +300,7 @@ int32_t ct_show_body(const CtPart& p, const ElemPtr& contour, int32_t* refusal) 
       }
     } else {
       const bool deleting = C_parts_gtcontsh() != 0;
-      C_parts_dspmsg(ct_msg7(deleting ? 51 : 1));
-      int32_t code = 0;
-      DLM_attn_attn(deleting ? 0x9 : 0x0, &code);
-      parts_clear_refusal(refusal);
+      const int32_t code = parts_step_attention(ct_msg7(deleting ? 51 : 1), deleting ? 0x9 : 0x0, refusal);
       if (code == DLM_ATTN_END) return 6;
       if (code == DLM_ATTN_PICK) {
         ct_pick_contour(contour);
@@ -390,7 +374,7 @@ int32_t parts_contour_show(int32_t, int32_t* refusal) {
     return kNoContours;
   }
   C_parts_stcontpk(1);
-  if (ct_current() == 0) ct_set_current(1);
+  if (parts_contour_number() == 0) parts_set_contour_number(1);
   C_mgrpl_sho(1, &contour);
   int32_t on = 0;
   C_parts_gtcontsw(&p.part, &on);

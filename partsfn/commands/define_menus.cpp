@@ -8,6 +8,7 @@
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
 #include "partsfn/commands/placement_values.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"
 #include "partsfn/display/window_openers.h"
@@ -114,37 +115,6 @@ int32_t define_library_window_step(const ElemPtr& part, int32_t* refusal) {
 constexpr double kDegrees = 57.29577951308232;
 constexpr int32_t kPlaceMask = 15;
 
-double define_value(int32_t item) {
-  double v = 0.0;
-  C_parts_paglval(PARTS_GV_GET, item, &v);
-  return v;
-}
-
-void define_set_value(int32_t item, double v) { C_parts_paglval(PARTS_GV_SET, item, &v); }
-
-void define_show_values(MsgId id, int32_t count, double a, double b) {
-  MsgRealRecord r{};
-  r.count = count;
-  r.values[0] = a;
-  r.values[1] = b;
-  C_parts_dspmsgd(id, r);
-}
-
-// Model-instance traversal over the current instance, class 1 only; put
-// back as it was when the placement ends.
-struct DefineTraversal {
-  DefineTraversal() {
-    C_mltmi_mistrv(1);
-    C_mgoper_rsttrv(1);
-    C_mltmi_mitrvs(3, 0, 1);
-    C_mgoper_sttrvs(1, 0, 0, 0, 0, 0, 0, 0, 0);
-  }
-  ~DefineTraversal() {
-    C_mgoper_rsttrv(2);
-    C_mltmi_mistrv(2);
-  }
-};
-
 // The origin element the part's header holds again (word 29).
 ElemPtr define_origin_element(const ElemPtr& part) {
   ElemPtr header{0, 0};
@@ -157,26 +127,22 @@ ElemPtr define_origin_element(const ElemPtr& part) {
 // The scale-and-angle key-in of the placement: 0 once keyed or reset
 // (attention 4), else the attention that ended it.
 int32_t define_scale_angle_keyin(int32_t row, int32_t* refusal) {
-  for (;;) {
-    C_parts_dspmsg(define_msg7(61));
-    int32_t code = 0;
-    DLM_attn_attn(12, &code);
-    parts_clear_refusal(refusal);
+  return parts_steps::prompt_step(refusal, {define_msg7(61), 12}, {}, [&](int32_t code) {
     if (code == DLM_ATTN_KEYIN) {
       int32_t given[3] = {};
       double values[3] = {0.0, 1.0, 0.0};
       parts_keyin_3values(given, values);
       if (given[0] && values[0] < kPartsSmallestScale) {
         parts_show_refusal(refusal, define_msg7(86));
-        continue;
+        return parts_steps::kAgain;
       }
-      if (given[0]) define_set_value(11, values[0]);
-      if (given[1]) define_set_value(12, values[1]);
+      if (given[0]) parts_set_global_real(11, values[0]);
+      if (given[1]) parts_set_global_real(12, values[1]);
     }
-    if (code != DLM_ATTN_KEYIN && code != DLM_ATTN_REPLY) return code;
+    if (code != DLM_ATTN_KEYIN && code != DLM_ATTN_REPLY) return parts_steps::kPass;
     DLM_menu_weakchg(-1, row, 0);
     return 0;
-  }
+  });
 }
 
 // A keyed position in axis coordinates into the working origin: 0 with a
@@ -189,8 +155,8 @@ int32_t define_keyed_position(int32_t menu, int32_t row, int32_t item, const dou
   if (rc == 2) return 1;
   if (rc == 0 && empty && menu == 3) {
     working[2] = 1.0, working[3] = 0.0, working[4] = 1.0;
-    define_set_value(11, 1.0);
-    define_set_value(12, 0.0);
+    parts_set_global_real(11, 1.0);
+    parts_set_global_real(12, 0.0);
   }
   return rc;
 }
@@ -199,7 +165,7 @@ int32_t define_keyed_position(int32_t menu, int32_t row, int32_t item, const dou
 // element.
 void define_apply_placement(int32_t menu, const ElemPtr& part, const double* axis, double* working,
                             int32_t* refusal) {
-  double scale = define_value(11), angle = define_value(12) / kDegrees;
+  double scale = parts_global_real(11), angle = parts_global_real(12) / kDegrees;
   if (menu == 3) {
     scale *= axis[4];
     angle += C_func1_atanx(axis[3], axis[2]);
@@ -344,10 +310,7 @@ int32_t define_part_steps(DefineState& s, int32_t* refusal, int32_t item) {
     C_parts_stactive(1, &s.part);
     C_parts_dsblmenu(0);
     define_enable_library_item(kDefineMenu, s.part);
-    C_parts_dspmsg(define_msg7(8));
-    int32_t code = 0;
-    DLM_attn_attn(8, &code);
-    parts_clear_refusal(refusal);
+    const int32_t code = parts_step_attention(define_msg7(8), 8, refusal);
     C_parts_msgid3(11, &s.part);
     if (code == DLM_ATTN_END) return 6;
     if (code == DLM_ATTN_MENU) {
@@ -398,33 +361,28 @@ int32_t parts_part_id(int32_t row, int32_t item, const ElemPtr* part, int32_t* r
   char flat[kPartFlatIdBytes] = {};
   const int32_t length = C_parts_flatid(PARTS_ID_AND_SUFFIX | PARTS_FLAT_TRIM | PARTS_FLAT_ESCAPE, old_id, flat);
   DLM_msg_clrlin(2);
-  for (;;) {
+  const auto ask = [&] {
     parts_id_edit(flat, length);
-    C_parts_dspmsg(define_msg7(4));
-    int32_t code = 0;
-    DLM_attn_attn(C_parts_paatnkey(0x4), &code);
-    parts_clear_refusal(refusal);
-    if (code == DLM_ATTN_MENU) {
-      if (parts_step_menu_pick(row, item, 1) == 0) continue;
-      return 5;
-    }
-    if (code != DLM_ATTN_KEYIN) return code;
+    return parts_steps::Wait{define_msg7(4), C_parts_paatnkey(0x4)};
+  };
+  return parts_steps::prompt_step_asking(refusal, {row, item, 1}, ask, [&](int32_t code) {
+    if (code != DLM_ATTN_KEYIN) return parts_steps::kPass;
     PartId id{};
     if (!parts_id_read(&id)) {
       parts_show_refusal(refusal, define_msg7(31));
-      continue;
+      return parts_steps::kAgain;
     }
     DLM_menu_weakchg(-1, row, 0);
     if (int32_t rc = parts_id_check(part, &old_id, &id, refusal); rc != 0) return rc;
     if (C_parts_stpartid(PARTS_ID_AND_SUFFIX, part, id) != 0) return C_parts_dsperror(2);
     C_parts_msgactid(21, part);
     return 0;
-  }
+  });
 }
 
 int32_t parts_part_place(int32_t menu, int32_t row, int32_t item, const ElemPtr* part, int32_t* placed,
                          int32_t* refusal) {
-  DefineTraversal traversal;
+  PartsPlacementTraversal traversal(0);
   int32_t view_word = 0;
   double axis[5] = {0.0, 0.0, 1.0, 0.0, 1.0};
   C_meqry_getax(&view_word, axis);
@@ -442,15 +400,12 @@ int32_t parts_part_place(int32_t menu, int32_t row, int32_t item, const ElemPtr*
   int32_t result = 0;
   for (bool done = false; !done;) {
     if (menu == kPlacementMenu) {
-      define_set_value(11, axis[4]);
-      define_set_value(12, C_func1_atanx(axis[3], axis[2]) * kDegrees);
+      parts_set_global_real(11, axis[4]);
+      parts_set_global_real(12, C_func1_atanx(axis[3], axis[2]) * kDegrees);
     }
-    define_show_values(define_msg7(17), 2, define_value(11), define_value(12));
-    define_show_values(define_msg7(16), 2, working[0], working[1]);
-    C_parts_dspmsg(define_msg7(58));
-    int32_t code = 0;
-    DLM_attn_attn(kPlaceMask, &code);
-    parts_clear_refusal(refusal);
+    parts_show_values(define_msg7(17), 2, parts_global_real(11), parts_global_real(12));
+    parts_show_values(define_msg7(16), 2, working[0], working[1]);
+    const int32_t code = parts_step_attention(define_msg7(58), kPlaceMask, refusal);
     bool position = false;
     switch (code) {
       case DLM_ATTN_PICK: {
@@ -527,7 +482,7 @@ int32_t parts_placement_menu(int32_t* refusal) {
     define_enable_library_item(kPlacementMenu, active);
     C_parts_msgactid(21, &active);
     int32_t row = 0, item = 0, code = 0;
-    const int32_t wait = parts_active_wait(last, 0x5, refusal, &row, &item, &code);
+    const int32_t wait = parts_active_wait(last, parts_message_id(kPartsMessageBlock, 6), 0x5, refusal, &row, &item, &code);
     if (wait == 5 || wait == 6) return wait;
     if (wait == 1) last = parts_pick_part(code, refusal);
     if (wait != 0) continue;
@@ -545,7 +500,7 @@ int32_t parts_define_menu(int32_t* refusal) {
   for (;;) {
     PlacementAxis axis{0.0, 0.0, 1.0, 0.0, 1.0};
     {
-      DefineTraversal traversal;
+      PartsPlacementTraversal traversal(0);
       int32_t view_word = 0;
       C_meqry_getax(&view_word, &axis.origin_x);
     }

@@ -13,6 +13,7 @@
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/place_menu.h"
 #include "partsfn/commands/placement_values.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"
 #include "partsfn/display/window_openers.h"
@@ -32,7 +33,7 @@
 #include "platform/fnlib2/fnlib2.h"
 #include "platform/nlslib/nlslib.h"
 
-PartsPlaceRemembered parts_place_remembered = {};
+PartsKeyedDrawing parts_place_remembered = {};
 
 namespace {
 
@@ -42,12 +43,6 @@ constexpr int32_t kDwgidClosed = 3001, kDwgidChoiceClosed = 2060;
 constexpr PlacementAxis kDwgidIdentity{0.0, 0.0, 1.0, 0.0, 1.0};
 
 MsgId dwgid_msg7(uint32_t n) { return parts_message_id(kPartsMessageBlock, n); }
-
-double dwgid_global(int32_t item) {
-  double v = 0.0;
-  C_parts_paglval(PARTS_GV_GET, item, &v);
-  return v;
-}
 
 std::string dwgid_cut(const char* field, size_t width) {
   std::string s(field, strnlen(field, width));
@@ -99,18 +94,6 @@ int32_t drawing_place(PartsPlacing* placing, const PlacementAxis* axis, int32_t,
 }
 
 // The messages of the placement loop's end.
-int32_t dwgid_loop_result(int32_t rc, int32_t* refusal) {
-  switch (rc) {
-    case 0:
-    case 5:
-    case 6: return rc;
-    case 11: parts_show_refusal(refusal, dwgid_msg7(35)); return rc;
-    case 261: parts_show_refusal(refusal, parts_message_id(25, 475)); return rc;
-    case 100: return C_parts_dsperror(2);
-    default: return C_parts_dsperror(1);
-  }
-}
-
 // The source in the called drawing (step 5): 0 with *source (a view, or
 // the part found again after the drawing's reference parts were rebuilt).
 int32_t dwgid_take_source(int32_t view_form, bool named, const char* view_name, int32_t drawing, int32_t volume,
@@ -288,14 +271,7 @@ int32_t parts_place_from_drawing(int32_t form, int32_t attention, int32_t view_f
       int32_t word = 0;
       rc = parts_preview_window(view_form ? 8 : 2, 0, l.volume, l.group, l.user, l.drawing,
                                 *id, drawing, source, &word);
-      if (rc == 5) {
-        int32_t row = 0, item = 0;
-        DLM_attn_mnuslt(&row, &item);
-        if (row == kDwgidPreviewRow) {
-          preview = DLM_menu_query(kDwgidPreviewRow) == 1;
-          rc = 0;
-        }
-      }
+      rc = parts_preview_pick(rc, kDwgidPreviewRow, &preview);
       if (rc == kDwgidClosed && !named) {
         // Closed without an import: the source is chosen again.
         C_parts_dwgclose(drawing);
@@ -320,7 +296,7 @@ int32_t parts_place_from_drawing(int32_t form, int32_t attention, int32_t view_f
     C_parts_stgrptrn(0);
     C_group_sbinttmp();
     C_parts_dwgclose(drawing);
-    result = dwgid_loop_result(rc, refusal);
+    result = parts_place_loop_result(rc, refusal);
     C_parts_clrmsg(dwgid_msg7(22));
     return result;
   }
@@ -353,10 +329,8 @@ int32_t parts_place_key_view(char* view_name, int32_t* refusal) {
 }
 
 int32_t parts_place_by_dwgid_key(int32_t form, int32_t view_form, char* view_name, int32_t* refusal) {
-  C_parts_dspmsg(dwgid_msg7(view_form ? 77 : 348));
-  int32_t code = 0;
-  DLM_attn_attn(C_parts_paatnkey(view_form ? 0xC : 0x8), &code);
-  parts_clear_refusal(refusal);
+  const int32_t code = parts_step_attention(dwgid_msg7(view_form ? 77 : 348), C_parts_paatnkey(view_form ? 0xC : 0x8),
+                                           refusal);
   C_parts_clrmsg(dwgid_msg7(view_form ? 77 : 348));
   if (code == DLM_ATTN_KEYIN && view_form) {
     if (int32_t rc = parts_place_key_view(view_name, refusal); rc != 0) return rc;
@@ -369,13 +343,9 @@ int32_t parts_place_by_dwgid_key(int32_t form, int32_t view_form, char* view_nam
 }
 
 int32_t parts_place_key_drawing(int32_t form, int32_t* refusal) {
-  const int32_t rc = parts_libloc_command(refusal);
-  if (rc != 0) return rc;
-  parts_place_remembered.given = 1;
-  if (form == kPartsLocationWorkstation) C_parts_paglval(PARTS_GV_GET, 19, parts_place_remembered.file);
-  else C_parts_paglval(PARTS_GV_GET, 4, parts_place_remembered.drawing);
-  dwgid_show_drawing(form);
-  return 0;
+  const int32_t rc = parts_libloc_keyed(form, &parts_place_remembered, refusal);
+  if (rc == 0) dwgid_show_drawing(form);
+  return rc;
 }
 
 int32_t parts_place_by_dwgid_dispatch(int32_t form, int32_t row, int32_t item, int32_t* view_form, char* view_name,
@@ -383,8 +353,8 @@ int32_t parts_place_by_dwgid_dispatch(int32_t form, int32_t row, int32_t item, i
   if (row == kDwgidCommandRow && item == 1) {
     const int32_t mode = C_parts_gtimpmod();
     if (*view_form) C_parts_stimpmod(1);
-    const int32_t rc = parts_params_keyin(kDwgidCommandRow, 1, 0, 1, dwgid_global(11), dwgid_global(12),
-                                          dwgid_global(13), refusal);
+    const int32_t rc = parts_params_keyin(kDwgidCommandRow, 1, 0, 1, parts_global_real(11), parts_global_real(12),
+                                          parts_global_real(13), refusal);
     if (*view_form) C_parts_stimpmod(mode);
     DLM_menu_change(kDwgidMenu, kDwgidCommandRow, 0);
     return rc == 6 ? 6 : 0;

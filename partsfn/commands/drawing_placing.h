@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/elem.h"
+#include "partsfn/commands/library_location.h"
 #include "partsfn/model/drawing_calls.h"
 #include "partsfn/model/part_ids.h"
 #include "partsfn/model/part_model.h"
@@ -27,14 +28,8 @@ struct PartsNamedDrawing {
 void parts_named_drawing(int32_t form, int32_t kind, PartsNamedDrawing* out, DwgCallRecord* call);
 
 // The drawing keyed last in menu 10, offered again while the module stays
-// loaded: given is 1 once a drawing key-in succeeded, 0 after row 3 item 1
-// forgot it; the copies of parts global values 4 and 19.
-struct PartsPlaceRemembered {
-  int32_t given;
-  char drawing[20];
-  char file[24];
-};
-extern PartsPlaceRemembered parts_place_remembered;
+// loaded; row 3 item 1 forgets it.
+extern PartsKeyedDrawing parts_place_remembered;
 
 // Menu 10: the sub-menu loop contract (5 a pending pick, 6 the end, else
 // done).

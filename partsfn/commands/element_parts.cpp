@@ -11,6 +11,7 @@
 #include "common/drafting_services.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/placement_values.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_erasure.h"
@@ -341,12 +342,11 @@ int32_t parts_make_from_element(int32_t* refusal, int32_t parts_exist, const Ele
   c.parts_exist = parts_exist != 0;
   conv_brighten(c, true);
   conv_announce(c);
-  for (;;) {
+  const auto ask = [&] {
     const uint32_t prompt = c.copied && c.shown ? 364 : (c.copied || !c.parts_exist) ? 362 : 363;
-    C_parts_dspmsg(conv_msg7(prompt));
-    int32_t code = 0;
-    DLM_attn_attn(C_parts_paatnkey(13), &code);
-    parts_clear_refusal(refusal);
+    return parts_steps::Wait{conv_msg7(prompt), C_parts_paatnkey(13)};
+  };
+  return parts_steps::prompt_step_asking(refusal, {}, ask, [&](int32_t code) {
     int32_t made = 0;
     if (code == DLM_ATTN_END || code == DLM_ATTN_MENU || code == DLM_ATTN_PICK) {
       conv_settle(c);
@@ -358,7 +358,7 @@ int32_t parts_make_from_element(int32_t* refusal, int32_t parts_exist, const Ele
       PartId id{};
       if (!conv_read_id(&id)) {
         parts_show_refusal(refusal, conv_msg7(31));
-        continue;
+        return parts_steps::kAgain;
       }
       made = conv_make(c, id, refusal);
     } else if (code == DLM_ATTN_REPLY && c.copied) {
@@ -372,7 +372,8 @@ int32_t parts_make_from_element(int32_t* refusal, int32_t parts_exist, const Ele
       conv_settle(c);
       return made;
     }
-  }
+    return parts_steps::kAgain;
+  });
 }
 
 }  // extern "C"

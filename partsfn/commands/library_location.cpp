@@ -10,6 +10,7 @@
 #include "idmsys/idm/volume_table.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"
 #include "partsfn/model/drawing_calls.h"
@@ -468,21 +469,17 @@ int32_t parts_libloc_command(int32_t* refusal) {
   const bool workstation = parts_location_form() == kPartsLocationWorkstation;
   const bool wildcard = C_parts_gtvarflg(1) != 0;
   DLM_msg_clrlin(2);
-  int32_t rc = 0;
-  for (;;) {
+  const auto ask = [&] {
     C_parts_dspmsg(workstation ? loc_msg7(wildcard ? 383 : 382) : loc_msg7(wildcard ? 321 : 76));
     parts_msg_libloc(21);
     parts_msg_dwgid(21, "");
-    int32_t code = 0;
-    DLM_attn_attn(0xC, &code);
-    parts_clear_refusal(refusal);
-    if (code != DLM_ATTN_KEYIN && code != DLM_ATTN_REPLY) {
-      rc = code;
-      break;
-    }
-    rc = parts_library_location(code, refusal);
-    if (rc == 0 || rc == 5 || rc == 6) break;
-  }
+    return parts_steps::Wait{0, 0xC};
+  };
+  const int32_t rc = parts_steps::prompt_step_asking(refusal, {}, ask, [&](int32_t code) {
+    if (code != DLM_ATTN_KEYIN && code != DLM_ATTN_REPLY) return code;
+    const int32_t located = parts_library_location(code, refusal);
+    return located == 0 || located == 5 || located == 6 ? located : parts_steps::kAgain;
+  });
   parts_msg_dwgid(11, "");
   if (rc != 0) {
     C_parts_paglval(PARTS_GV_SET, 4, kept_drawing);
@@ -491,13 +488,17 @@ int32_t parts_libloc_command(int32_t* refusal) {
   return rc;
 }
 
+int32_t parts_libloc_keyed(int32_t form, PartsKeyedDrawing* kept, int32_t* refusal) {
+  const int32_t rc = parts_libloc_command(refusal);
+  if (rc != 0) return rc;
+  kept->given = 1;
+  if (form == kPartsLocationWorkstation) C_parts_paglval(PARTS_GV_GET, 19, kept->file);
+  else C_parts_paglval(PARTS_GV_GET, 4, kept->drawing);
+  return 0;
+}
+
 int32_t parts_libpart_tree(int32_t* refusal, PartId* id) {
-  char name[kPartsTextBytes] = {};
-  C_parts_gtdspmsg(7, name);
-  MsgTextRecord t{};
-  t.length = static_cast<int32_t>(strnlen(name, sizeof t.text));
-  std::memcpy(t.text, name, static_cast<size_t>(t.length));
-  C_parts_dspmsga(loc_msg7(21), t);
+  parts_msg_library(21);
   int32_t volume = 0;
   char group_field[4] = {}, user_field[6] = {};
   C_parts_paglval(PARTS_GV_GET, 14, &volume);

@@ -47,6 +47,18 @@ int32_t parts_libloc_split_ws(const char* text, int32_t length, char* path, char
 // set, 5 or 6, or the attention other than key-in and selection that
 // ended it.
 int32_t parts_libloc_command(int32_t* refusal);
+// A drawing keyed through the library location command, remembered by the
+// menu that asked for it: given is 1 once a key-in succeeded; the copies
+// of parts global values 4 and 19.
+struct PartsKeyedDrawing {
+  int32_t given;
+  char drawing[20];
+  char file[24];
+};
+// Runs the library location command and remembers the drawing keyed (in
+// the form's item, 19 for the workstation form, else 4): 0, or the
+// command's result.
+int32_t parts_libloc_keyed(int32_t form, PartsKeyedDrawing* kept, int32_t* refusal);
 // One step with attention 3 (key-in) or 4 (selection): 0 a location with a
 // drawing, 2061 a location without one yet, 5 or 6, 3001, a refusal code,
 // or 212 for another attention.

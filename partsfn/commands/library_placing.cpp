@@ -11,6 +11,7 @@
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/place_menu.h"
 #include "partsfn/commands/placement_values.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/status_messages.h"
 #include "partsfn/display/window_openers.h"
 #include "partsfn/model/active_part.h"
@@ -43,27 +44,12 @@ constexpr int32_t kPlacingMenu = 9, kPlacingCommandRow = 2, kPlacingLibraryRow =
 
 MsgId libplace_msg7(uint32_t n) { return parts_message_id(kPartsMessageBlock, n); }
 
-void libplace_show_library() {
-  char name[kPartsTextBytes] = {};
-  C_parts_gtdspmsg(7, name);
-  MsgTextRecord t{};
-  t.length = static_cast<int32_t>(strnlen(name, sizeof t.text));
-  std::memcpy(t.text, name, static_cast<size_t>(t.length));
-  C_parts_dspmsga(libplace_msg7(21), t);
-}
-
-double libplace_global(int32_t item) {
-  double v = 0.0;
-  C_parts_paglval(PARTS_GV_GET, item, &v);
-  return v;
-}
-
 struct LibraryPlacing {
   PartId id;
 };
 
 void library_show(PartsPlacing* placing) {
-  libplace_show_library();
+  parts_msg_library(21);
   parts_place_msg_id(21, &static_cast<LibraryPlacing*>(placing->context)->id);
 }
 
@@ -197,11 +183,32 @@ int32_t parts_preview_result(int32_t rc, int32_t* refusal, bool not_found_shown)
   return C_parts_dsperror(1);
 }
 
+int32_t parts_preview_pick(int32_t answer, int32_t preview_row, bool* preview) {
+  if (answer != 5) return answer;
+  int32_t row = 0, item = 0;
+  DLM_attn_mnuslt(&row, &item);
+  if (row != preview_row) return answer;
+  *preview = DLM_menu_query(preview_row) == 1;
+  return 0;
+}
+
+int32_t parts_place_loop_result(int32_t rc, int32_t* refusal) {
+  switch (rc) {
+    case 0:
+    case 5:
+    case 6: return rc;
+    case 11: parts_show_refusal(refusal, libplace_msg7(35)); return rc;
+    case 261: parts_show_refusal(refusal, parts_message_id(25, 475)); return rc;
+    case 100: return C_parts_dsperror(2);
+    default: return C_parts_dsperror(1);
+  }
+}
+
 int32_t parts_place_from_library(int32_t volume, PartId id, int32_t* refusal) {
   bool preview = DLM_menu_query(kPlacingPreviewRow) == 1;
   const int32_t imported = C_parts_gtimppa();
   C_parts_stimppa(1);
-  libplace_show_library();
+  parts_msg_library(21);
   parts_place_msg_id(21, &id);
   char group[4] = {}, user[6] = {}, name[20] = {};
   C_parts_paglval(PARTS_GV_GET, 15, group);
@@ -273,19 +280,12 @@ int32_t parts_place_from_library(int32_t volume, PartId id, int32_t* refusal) {
     DLM_msg_clrlin(2);
     int32_t window = 0;
     if (preview) {
-      libplace_show_library();
+      parts_msg_library(21);
       parts_place_msg_id(21, &id);
       int32_t word = 0;
       window = parts_preview_window(2, 0, volume, group_text.c_str(), user_text.c_str(),
                                     std::string(name, 20).c_str(), id, drawing, &found, &word);
-      if (window == 5) {
-        int32_t row = 0, item = 0;
-        DLM_attn_mnuslt(&row, &item);
-        if (row == kPlacingPreviewRow) {
-          preview = DLM_menu_query(kPlacingPreviewRow) == 1;
-          window = 0;
-        }
-      }
+      window = parts_preview_pick(window, kPlacingPreviewRow, &preview);
     }
     if (window != 0) {
       parts_place_msg_id(11, &id);
@@ -309,11 +309,8 @@ int32_t parts_place_from_library(int32_t volume, PartId id, int32_t* refusal) {
     case 2100:
     case 3003:
     case 14: return result;
-    case 11: parts_show_refusal(refusal, libplace_msg7(35)); return result;
-    case 261: parts_show_refusal(refusal, parts_message_id(25, 475)); return result;
-    case 100: return C_parts_dsperror(2);
-    default: return C_parts_dsperror(1);
   }
+  return parts_place_loop_result(result, refusal);
 }
 
 int32_t parts_place_key_id(int32_t volume, int32_t* refusal) {
@@ -346,8 +343,8 @@ int32_t parts_place_list_id(int32_t volume, int32_t* refusal) {
 
 int32_t parts_place_library_dispatch(int32_t row, int32_t item, int32_t* refusal) {
   if (row == kPlacingCommandRow && item == 1) {
-    const int32_t rc = parts_params_keyin(kPlacingCommandRow, 1, 0, 1, libplace_global(11), libplace_global(12),
-                                          libplace_global(13), refusal);
+    const int32_t rc = parts_params_keyin(kPlacingCommandRow, 1, 0, 1, parts_global_real(11), parts_global_real(12),
+                                          parts_global_real(13), refusal);
     DLM_menu_change(kPlacingMenu, kPlacingCommandRow, 0);
     return rc == 5 || rc == 6 ? rc : 0;
   }
@@ -373,16 +370,13 @@ int32_t parts_place_library(int32_t* refusal) {
   int32_t last = 0, result = 0;
   for (;;) {
     DLM_menu_setid(kPlacingMenu);
-    libplace_show_library();
+    parts_msg_library(21);
     ElemPtr active{0, 0};
     C_parts_gtactpa(&active);
     C_parts_msgactid(21, &active);
     int32_t row = 0, item = 0;
     if (last != 5) {
-      C_parts_dspmsg(libplace_msg7(75));
-      int32_t code = 0;
-      DLM_attn_attn(C_parts_paatnkey(0xC), &code);
-      parts_clear_refusal(refusal);
+      const int32_t code = parts_step_attention(libplace_msg7(75), C_parts_paatnkey(0xC), refusal);
       C_parts_clrmsg(libplace_msg7(12));
       if (code == DLM_ATTN_END) {
         result = 6;

@@ -50,6 +50,15 @@ int32_t parts_place_library_transfer(const PlacementAxis* axis, const PartId* id
 // refusal and pass; any other is shown by the error dialog, whose answer
 // is returned.
 int32_t parts_preview_result(int32_t rc, int32_t* refusal, bool not_found_shown);
+// A preview window's answer: a menu pick (5) in the preview switch's row
+// takes the switch's state into *preview and answers 0; any other answer
+// is given back.
+int32_t parts_preview_pick(int32_t answer, int32_t preview_row, bool* preview);
+// The result of the placing loop of a called drawing's part: 0, 5 and 6
+// pass; 11 (nested too deep, 7/35) and 261 (25/475) show their refusal
+// and pass; 100 and any other are shown by the error dialog (kind 2, else
+// 1), whose answer is returned.
+int32_t parts_place_loop_result(int32_t rc, int32_t* refusal);
 
 // Menu 9: a library part named by id (keyed, or chosen in the library's
 // part list) placed any number of times; the sub-menu loop contract (5 a

@@ -12,6 +12,7 @@
 #include "partsfn/commands/library_placing.h"
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/model/drawing_calls.h"
 #include "partsfn/model/global_values.h"
@@ -449,17 +450,9 @@ int32_t parts_update_all(int32_t* refusal) {
   C_parts_stimppa(1);
   DLM_msg_clrlin(2);
   const auto msg7 = [](uint32_t n) { return parts_message_id(kPartsMessageBlock, n); };
-  int32_t result = 0;
-  for (;;) {
-    C_parts_dspmsg(msg7(81));
-    int32_t code = 0;
-    DLM_attn_attn(0x8, &code);
-    parts_clear_refusal(refusal);
+  const int32_t result = parts_steps::prompt_step(refusal, {msg7(81), 0x8}, {}, [&](int32_t code) {
     C_parts_clrmsg(msg7(24));
-    if (code != DLM_ATTN_REPLY) {
-      result = code;
-      break;
-    }
+    if (code != DLM_ATTN_REPLY) return code;
     C_parts_clrmsg(msg7(81));
     parts_show_refusal(refusal, msg7(84));
     DLM_msg_mmdisp();
@@ -476,14 +469,14 @@ int32_t parts_update_all(int32_t* refusal) {
       C_parts_dspmsgi(msg7(24), count);
       C_parts_dspmsg(msg7(92));
     } else if (rc == kUpdNoMemory || rc == 100) {
-      result = C_parts_dsperror(rc == 100 ? 2 : 1);
-      break;
+      return C_parts_dsperror(rc == 100 ? 2 : 1);
     } else if (rc == 261) {
       parts_show_refusal(refusal, parts_message_id(25, 475));
     } else {
       parts_show_refusal(refusal, msg7(93));
     }
-  }
+    return parts_steps::kAgain;
+  });
   C_parts_stimppa(imported);
   for (uint32_t n : {12u, 24u, 92u}) C_parts_clrmsg(msg7(n));
   return result;
@@ -591,10 +584,7 @@ int32_t parts_make_local(int32_t* refusal) {
   int32_t result = 0;
   for (;;) {
     const bool chosen = selected.elem != 0;
-    C_parts_dspmsg(upd_msg7(chosen ? 319 : 6));
-    int32_t code = 0;
-    DLM_attn_attn(C_parts_paatnkey(chosen ? 13 : 5), &code);
-    parts_clear_refusal(refusal);
+    const int32_t code = parts_step_attention(upd_msg7(chosen ? 319 : 6), C_parts_paatnkey(chosen ? 13 : 5), refusal);
     C_parts_msgid3(11, &none);
     if (code == DLM_ATTN_PICK || code == DLM_ATTN_KEYIN) {
       make_local_release(&selected);

@@ -7,6 +7,7 @@
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
 #include "partsfn/commands/part_moves.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/model/active_part.h"
 #include "partsfn/model/drawing_calls.h"
@@ -14,6 +15,7 @@
 #include "partsfn/model/part_checks.h"
 #include "partsfn/model/part_displays.h"
 #include "partsfn/model/part_kinds.h"
+#include "partsfn/model/part_links.h"
 #include "partsfn/model/part_membership.h"
 #include "partsfn/model/part_model.h"
 #include "partsfn/model/part_pick.h"
@@ -46,25 +48,8 @@ ElemPtr members_active_part() {
 
 bool members_part_mode() { return C_parts_gtpartsm() == 1; }
 
-std::vector<ElemPtr> members_sub_group() {
-  std::vector<ElemPtr> out;
-  ElemPtr prev{0, 0}, next{0, 0};
-  while (C_group_sbnxttmp(&prev, &next) == 0 && next.elem != 0) {
-    out.push_back(next);
-    prev = next;
-  }
-  return out;
-}
-
-std::vector<ElemPtr> members_temp_group() {
-  std::vector<ElemPtr> out;
-  ElemPtr prev{0, 0}, next{0, 0};
-  while (C_group_nxttmp(&prev, &next) == 0 && next.elem != 0) {
-    out.push_back(next);
-    prev = next;
-  }
-  return out;
-}
+std::vector<ElemPtr> members_sub_group() { return parts_links::sub_group(); }
+std::vector<ElemPtr> members_temp_group() { return parts_links::temp_group(); }
 
 // The element and its split pieces into the sub-temporary group,
 // brightened.
@@ -450,52 +435,35 @@ int32_t parts_edit_members(int32_t row, int32_t item, int32_t* refusal) {
   MembersEditState s;
   members_preselect(s);
   DLM_msg_clrlin(2);
-  int32_t result = 0;
-  for (bool done = false; !done;) {
-    const ElemPtr active = members_active_part();
+  ElemPtr active{0, 0};
+  const auto ask = [&] {
+    active = members_active_part();
     C_parts_msgactid(21, &active);
     const bool any = s.preselected || s.chosen || s.executed;
     const uint32_t prompt = s.executed && s.shown ? 48 : s.preselected ? 49 : any ? 47 : 46;
-    C_parts_dspmsg(members_msg7(prompt));
-    int32_t code = 0;
-    DLM_attn_attn(any ? kMaskChosen : kMaskNothing, &code);
-    parts_clear_refusal(refusal);
-    switch (code) {
-      case DLM_ATTN_PICK: {
-        if (s.chosen || s.preselected || s.executed) members_settle(s);
-        C_parts_msgid3(11, &active);
-        members_pick_element(s, refusal);
-        break;
+    return parts_steps::Wait{members_msg7(prompt), any ? kMaskChosen : kMaskNothing};
+  };
+  const int32_t result = parts_steps::prompt_step_asking(refusal, {row, item, 0}, ask, [&](int32_t code) {
+    if (code == DLM_ATTN_PICK) {
+      if (s.chosen || s.preselected || s.executed) members_settle(s);
+      C_parts_msgid3(11, &active);
+      members_pick_element(s, refusal);
+    } else if (code != DLM_ATTN_REPLY) {
+      return parts_steps::kPass;
+    } else if (s.executed) {
+      if (members_show_change(s, !s.shown) != 0) {
+        C_mgqry_update(0);
+        s.executed = false;
+        return C_parts_dsperror(2);
       }
-      case DLM_ATTN_REPLY: {
-        if (s.executed) {
-          if (members_show_change(s, !s.shown) != 0) {
-            C_mgqry_update(0);
-            s.executed = false;
-            result = C_parts_dsperror(2);
-            done = true;
-            break;
-          }
-          members_show_change_message(s, refusal);
-          break;
-        }
-        if (members_sub_group().empty()) break;
-        const int32_t rc = members_execute(s, refusal);
-        if (rc == kRefused) break;
-        if (rc != 0) {
-          result = rc;
-          done = true;
-          break;
-        }
-        members_show_change_message(s, refusal);
-        break;
-      }
-      case DLM_ATTN_MENU:
-        if (parts_step_menu_pick(row, item, 0) != 0) result = 5, done = true;
-        break;
-      default: result = code, done = true; break;
+      members_show_change_message(s, refusal);
+    } else if (!members_sub_group().empty()) {
+      const int32_t rc = members_execute(s, refusal);
+      if (rc != kRefused && rc != 0) return rc;
+      if (rc == 0) members_show_change_message(s, refusal);
     }
-  }
+    return parts_steps::kAgain;
+  });
   members_settle(s);
   const ElemPtr none{0, 0};
   C_parts_msgid3(11, &none);
@@ -540,10 +508,7 @@ int32_t parts_end_sharing(int32_t row, int32_t item, int32_t* refusal) {
         return 25;
       }
     }
-    C_parts_dspmsg(members_msg7(marked ? 73 : 74));
-    int32_t code = 0;
-    DLM_attn_attn(0x8, &code);
-    parts_clear_refusal(refusal);
+    const int32_t code = parts_step_attention(members_msg7(marked ? 73 : 74), 0x8, refusal);
     switch (code) {
       case DLM_ATTN_REPLY:
         marked = !marked;

@@ -2,6 +2,7 @@
 #include "partsfn/commands/menu_loop.h"
 
 #include "partsfn/commands/menu_updates.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"
 #include "partsfn/model/active_part.h"
@@ -66,10 +67,7 @@ int32_t parts_row_or_pick(int32_t query_row, int32_t* refusal, int32_t* row, int
     *item = query;
     return 0;
   }
-  C_parts_dspmsg(parts_message_id(kPartsMessageBlock, 1));
-  int32_t code = 0;
-  DLM_attn_attn(C_parts_paatnkey(0), &code);
-  parts_clear_refusal(refusal);
+  const int32_t code = parts_step_attention(parts_message_id(kPartsMessageBlock, 1), C_parts_paatnkey(0), refusal);
   if (code == DLM_ATTN_END) return 6;
   if (code != DLM_ATTN_MENU) return -1;
   DLM_attn_mnuslt(row, item);
@@ -121,13 +119,12 @@ int32_t C_parts_postproc(const ElemPtr* view, int32_t* parts_exist, int32_t* own
   return 0;
 }
 
-int32_t parts_active_wait(int32_t last, int32_t check, int32_t* refusal, int32_t* row, int32_t* item, int32_t* code) {
+int32_t parts_active_wait(int32_t last, MsgId prompt, int32_t check, int32_t* refusal, int32_t* row, int32_t* item,
+                          int32_t* code) {
   *code = 0;
   if (last != 5) {
-    C_parts_dspmsg(parts_message_id(kPartsMessageBlock, 6));
-    DLM_attn_attn(C_parts_paatnkey(0x5), code);
-    parts_clear_refusal(refusal);
-    C_parts_ckattn(check, *code);
+    *code = parts_step_attention(prompt, C_parts_paatnkey(0x5), refusal);
+    if (check != 0) C_parts_ckattn(check, *code);
     if (*code == DLM_ATTN_END) return 6;
     if (*code == DLM_ATTN_PICK || *code == DLM_ATTN_KEYIN) return 1;
     if (*code != DLM_ATTN_MENU) return 2;
@@ -176,10 +173,7 @@ int32_t parts_menu_loop(const PartsMenuShape* shape, int32_t* refusal) {
       }
     }
     if (!chosen) {
-      int32_t mask = loop_prompt(loop);
-      int32_t code = 0;
-      DLM_attn_attn(mask, &code);
-      parts_clear_refusal(refusal);
+      const int32_t code = parts_step_attention(0, loop_prompt(loop), refusal);
       C_parts_ckattn(0x5, code);
       if (loop.exit_request) DLM_menu_change(menu, kExitRow, 0);
       if (code == DLM_ATTN_END) return 6;

@@ -74,14 +74,15 @@ int32_t parts_row_or_pick(int32_t query_row, int32_t* refusal, int32_t* row, int
 // 1, else with nothing chosen.
 int32_t parts_step_menu_pick(int32_t row, int32_t item, int32_t weak);
 
-// The wait of the menus that work on the active part (4 and 5), after the
-// pass has shown the active part's id: a pending pick (last result 5) is
-// read, else prompt 7/6 waits for a pick, a key-in or a menu pick, the
-// attention checked with C_parts_ckattn(check, ...).  0 with the row and
-// item of a menu pick to dispatch, 1 with a pick or key-in in *code (the
-// menu's pick routine runs), 2 for the pass again, 5 a pick outside the
-// menu, 6 the end.
-int32_t parts_active_wait(int32_t last, int32_t check, int32_t* refusal, int32_t* row, int32_t* item, int32_t* code);
+// The wait of the menus that work on a part they are given (4, 5 and 8),
+// after the pass has shown the active part's id: a pending pick (last
+// result 5) is read, else the prompt waits for a pick, a key-in or a menu
+// pick, the attention checked with C_parts_ckattn(check, ...) unless check
+// is 0.  0 with the row and item of a menu pick to dispatch, 1 with a pick
+// or key-in in *code (the menu's pick routine runs), 2 for the pass again,
+// 5 a pick outside the menu, 6 the end.
+int32_t parts_active_wait(int32_t last, MsgId prompt, int32_t check, int32_t* refusal, int32_t* row, int32_t* item,
+                          int32_t* code);
 
 // The pass state of the view or detail (the active model instance is made
 // current); exported for every parts menu loop and the menu updates.

@@ -8,12 +8,14 @@
 #include "partsfn/commands/element_parts.h"
 #include "partsfn/commands/members_menu.h"
 #include "partsfn/commands/menu_loop.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/model/active_part.h"
 #include "partsfn/model/mode_words.h"
 #include "partsfn/model/part_checks.h"
 #include "partsfn/model/part_colours.h"
 #include "partsfn/model/part_displays.h"
+#include "partsfn/model/part_links.h"
 #include "partsfn/model/part_mode.h"
 #include "partsfn/model/part_model.h"
 #include "partsfn/model/part_pick.h"
@@ -44,15 +46,7 @@ struct MovesState {
   bool moved = false;
 };
 
-std::vector<ElemPtr> moves_chosen() {
-  std::vector<ElemPtr> out;
-  ElemPtr prev{0, 0}, next{0, 0};
-  while (C_group_sbnxttmp(&prev, &next) == 0 && next.elem != 0) {
-    out.push_back(next);
-    prev = next;
-  }
-  return out;
-}
+std::vector<ElemPtr> moves_chosen() { return parts_links::sub_group(); }
 
 ElemPtr moves_header(const ElemPtr& part) {
   ElemPtr h{0, 0};
@@ -233,10 +227,7 @@ int32_t moves_step(MovesState& s, int32_t* refusal, int32_t* attention) {
   C_parts_msgid3(11, &none);
   if (!s.moved) C_group_sbclrtmp();
   if (*attention == 0 && C_group_chktmp() != 0) {
-    ElemPtr prev{0, 0}, next{0, 0};
-    std::vector<ElemPtr> group;
-    while (C_group_nxttmp(&prev, &next) == 0 && next.elem != 0) group.push_back(prev = next);
-    for (const ElemPtr& e : group) {
+    for (const ElemPtr& e : parts_links::temp_group()) {
       int32_t kind = 0;
       if (C_parts_ckpakind(&e, &kind) != 0 || C_parts_chkshopa(&e) != 1 || C_mgqry_getersb(&e) != 0) continue;
       int32_t loop = 0;
@@ -253,10 +244,8 @@ int32_t moves_step(MovesState& s, int32_t* refusal, int32_t* attention) {
     if (result == kMovesNone || result == kMovesNewPick) break;
     int32_t code = DLM_ATTN_MENU;
     if (!tree) {
-      C_parts_dspmsg(moves_msg7(s.moved ? 364 : 372));
-      DLM_attn_attn(C_parts_paatnkey(13), &code);
+      code = parts_step_attention(moves_msg7(s.moved ? 364 : 372), C_parts_paatnkey(13), refusal);
       *attention = code;
-      parts_clear_refusal(refusal);
     }
     result = 0;
     if (code == DLM_ATTN_END) {
@@ -416,10 +405,7 @@ int32_t parts_move_parts(int32_t row, int32_t item, int32_t* refusal) {
     DLM_menu_enabled(moves_parts_exist() ? 1 : 0, kMovesMenu, kMovesTreeRow, kMovesTreeItem);
     if (C_parts_gtpartsm() == 1) C_parts_msgactid(21, &s.target_part);
     const bool any = moves_parts_exist();
-    C_parts_dspmsg(moves_msg7(any ? 371 : 361));
-    int32_t code = 0;
-    DLM_attn_attn(any ? C_parts_paatnkey(5) : 1, &code);
-    parts_clear_refusal(refusal);
+    const int32_t code = parts_step_attention(moves_msg7(any ? 371 : 361), any ? C_parts_paatnkey(5) : 1, refusal);
     attention = code;
     if (code == DLM_ATTN_END) {
       result = 6;

@@ -6,6 +6,7 @@
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
 #include "partsfn/commands/placement_values.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/model/active_part.h"
 #include "partsfn/model/global_values.h"
@@ -27,27 +28,6 @@ constexpr int32_t kPlacingPositionKeyinChars = 80;
 
 MsgId placing_msg7(uint32_t number) { return parts_message_id(kPartsMessageBlock, number); }
 
-double placing_global_value(int32_t item) {
-  double v = 0.0;
-  C_parts_paglval(PARTS_GV_GET, item, &v);
-  return v;
-}
-
-void placing_show_values(MsgId id, int32_t count, double a, double b = 0.0) {
-  MsgRealRecord r{};
-  r.count = count;
-  r.values[0] = a;
-  r.values[1] = b;
-  C_parts_dspmsgd(id, r);
-}
-
-void placing_show_text(MsgId id, const char* text) {
-  MsgTextRecord t{};
-  t.length = static_cast<int32_t>(strnlen(text, sizeof t.text));
-  std::memcpy(t.text, text, static_cast<size_t>(t.length));
-  C_parts_dspmsga(id, t);
-}
-
 double placing_angle_of(const PlacementAxis& a) { return C_func1_atanx(a.dir_sin, a.dir_cos) * kPlacingDegrees; }
 
 // Dropping hides the part and sets its delete mark; taking it back shows
@@ -57,21 +37,6 @@ void placing_toggle_drop(const ElemPtr& part, int32_t* drop) {
   C_mgrpl_sho(*drop ? 2 : 1, &part);
   C_merpl_setdelb(*drop, &part);
 }
-
-// Model-instance traversal over every instance, class 1 only, for the
-// time of one placement.
-struct PlacingPlacementTraversal {
-  PlacingPlacementTraversal() {
-    C_mltmi_mistrv(1);
-    C_mgoper_rsttrv(1);
-    C_mltmi_mitrvs(3, 0, 1);
-    C_mgoper_sttrvs(1, 0, 0, 0, 0, 0, 0, 0, 1);
-  }
-  ~PlacingPlacementTraversal() {
-    C_mgoper_rsttrv(2);
-    C_mltmi_mistrv(2);
-  }
-};
 
 }  // namespace
 
@@ -91,7 +56,7 @@ int32_t parts_position_keyin(int32_t row, int32_t item, const double* axis, doub
   DLM_attn_keydbl(2, &keyed, xy);
   if (keyed == 1 && length > 0) {
     C_parts_dspmsg(placing_msg7(82));
-    placing_show_values(placing_msg7(18), 1, xy[0]);
+    parts_show_values(placing_msg7(18), 1, xy[0], 0.0);
     int32_t code = 0;
     DLM_attn_attn(0x4, &code);
     C_parts_clrmsg(placing_msg7(18));
@@ -108,20 +73,19 @@ int32_t parts_position_keyin(int32_t row, int32_t item, const double* axis, doub
 }
 
 int32_t parts_id_keyin(int32_t type, const ElemPtr* part, PartId* id, int32_t* drop, int32_t* refusal) {
-  for (;;) {
-    const bool with_drop = type == 2;
-    C_parts_dspmsg(placing_msg7(!with_drop ? 4 : *drop ? 67 : 66));
-    int32_t code = 0;
-    DLM_attn_attn(C_parts_paatnkey(with_drop ? 0xC : 0x4), &code);
-    parts_clear_refusal(refusal);
+  const bool with_drop = type == 2;
+  const auto ask = [&] {
+    return parts_steps::Wait{placing_msg7(!with_drop ? 4 : *drop ? 67 : 66), C_parts_paatnkey(with_drop ? 0xC : 0x4)};
+  };
+  return parts_steps::prompt_step_asking(refusal, {}, ask, [&](int32_t code) {
     if (code == DLM_ATTN_REPLY && with_drop) {
       placing_toggle_drop(*part, drop);
-      continue;
+      return parts_steps::kAgain;
     }
-    if (code != DLM_ATTN_KEYIN) return code;
+    if (code != DLM_ATTN_KEYIN) return parts_steps::kPass;
     if (!parts_id_read(id)) {
       parts_show_refusal(refusal, placing_msg7(31));
-      continue;
+      return parts_steps::kAgain;
     }
     PartId blank{};
     std::memset(&blank, ' ', kPartIdChars + kPartSuffixChars);
@@ -129,12 +93,12 @@ int32_t parts_id_keyin(int32_t type, const ElemPtr* part, PartId* id, int32_t* d
     blank.suffix_length = kPartSuffixChars;
     const int32_t rc = parts_id_check(part, &blank, id, refusal);
     return rc == DLM_ATTN_REPLY ? 0 : rc;
-  }
+  });
 }
 
 int32_t parts_placement_params(int32_t type, int32_t ask_id, const ElemPtr* part, int32_t* refusal, PartId* id,
                                int32_t* contour_switch, double* z, PlacementAxis* axis, int32_t* contour_flag) {
-  PlacingPlacementTraversal traversal;
+  PartsPlacementTraversal traversal(1);
   PlacementAxis own{0.0, 0.0, 1.0, 0.0, 1.0};
   int32_t kind = 0;
   *contour_flag = 0;
@@ -154,29 +118,27 @@ int32_t parts_placement_params(int32_t type, int32_t ask_id, const ElemPtr* part
     C_parts_dsblmenu(0);
     const PlacementAxis kept = own;
     const bool import = C_parts_gtimpmod() == 1;
-    const double scale = import ? own.scale / view_axis.scale : placing_global_value(11);
-    const double angle = import ? own_angle - placing_angle_of(view_axis) : placing_global_value(12);
-    const double zz = import ? own_z : placing_global_value(13);
+    const double scale = import ? own.scale / view_axis.scale : parts_global_real(11);
+    const double angle = import ? own_angle - placing_angle_of(view_axis) : parts_global_real(12);
+    const double zz = import ? own_z : parts_global_real(13);
     if (*contour_flag) *z = zz;
     if (ask_id) {
       char text[kPartsTextBytes] = {};
       C_parts_gtdspmsg(6, text);
-      placing_show_text(placing_msg7(22), text);
+      parts_show_text(placing_msg7(22), text);
       if (int32_t rc = parts_id_keyin(type, part, id, &drop, refusal); rc != 0) {
         result = rc;
         break;
       }
       char flat[kPartFlatIdBytes] = {};
       C_parts_flatid(PARTS_ID_AND_SUFFIX, *id, flat);
-      placing_show_text(placing_msg7(12), flat);
+      parts_show_text(placing_msg7(12), flat);
     }
     const bool drop_mask = drop || type == 2;
     C_parts_dspmsg(placing_msg7(drop ? 59 : type == 1 ? 57 : 60));
-    placing_show_values(placing_msg7(17), 2, scale, angle);
-    if (*contour_flag) placing_show_values(placing_msg7(19), 1, zz);
-    int32_t code = 0;
-    DLM_attn_attn(drop_mask ? 0xF : 0x7, &code);
-    parts_clear_refusal(refusal);
+    parts_show_values(placing_msg7(17), 2, scale, angle);
+    if (*contour_flag) parts_show_values(placing_msg7(19), 1, zz, 0.0);
+    const int32_t code = parts_step_attention(0, drop_mask ? 0xF : 0x7, refusal);
     bool position = false;
     switch (code) {
       case DLM_ATTN_PICK: {

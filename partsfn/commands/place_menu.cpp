@@ -40,12 +40,6 @@ constexpr double kPlaceDegrees = 57.29577951308232;
 
 MsgId place_msg7(uint32_t number) { return parts_message_id(kPartsMessageBlock, number); }
 
-double place_global(int32_t item) {
-  double v = 0.0;
-  C_parts_paglval(PARTS_GV_GET, item, &v);
-  return v;
-}
-
 // The refusals of the source pick of menu 8.
 MsgId place_pick_refusal(int32_t rc) {
   switch (rc) {
@@ -91,23 +85,6 @@ int32_t existing_place(PartsPlacing* placing, const PlacementAxis* axis, int32_t
                        const PartId*, ElemPtr* made) {
   const auto* own = static_cast<const ExistingPlacing*>(placing->context);
   return parts_place_copy(own->shared, axis, z, contour_switch, &placing->source, made);
-}
-
-// Menu 8's wait for a source: 1 with a pick or key-in in *code, 0 with a
-// menu pick in *row and *item, 5 a pick outside the menu, 6 the end, 2 for
-// the pass again.
-int32_t existing_wait(int32_t last, int32_t* refusal, int32_t* row, int32_t* item, int32_t* code) {
-  *code = 0;
-  if (last != 5) {
-    C_parts_dspmsg(place_msg7(344));
-    DLM_attn_attn(C_parts_paatnkey(0x5), code);
-    parts_clear_refusal(refusal);
-    if (*code == DLM_ATTN_END) return 6;
-    if (*code == DLM_ATTN_PICK || *code == DLM_ATTN_KEYIN) return 1;
-    if (*code != DLM_ATTN_MENU) return 2;
-  }
-  DLM_attn_mnuslt(row, item);
-  return *item == -1 ? 5 : 0;
 }
 
 // The number of part headers from the element up to its view, the
@@ -223,7 +200,7 @@ int32_t parts_place_loop(PartsPlacing* placing, int32_t* refusal) {
       int32_t rc = 0;
       if (global_values) {
         C_parts_stimpmod(1);
-        rc = parts_params_keyin(kPlaceCommandRow, 1, 1, 0, place_global(11), place_global(12), place_global(13), refusal);
+        rc = parts_params_keyin(kPlaceCommandRow, 1, 1, 0, parts_global_real(11), parts_global_real(12), parts_global_real(13), refusal);
         C_parts_stimpmod(0);
       } else {
         const double angle = C_func1_atanx(axis.dir_sin, axis.dir_cos) * kPlaceDegrees;
@@ -303,7 +280,7 @@ int32_t parts_place_existing_start(const ElemPtr* source, const ElemPtr* target,
 int32_t parts_place_existing_dispatch(int32_t row, int32_t item, int32_t* shared, ElemPtr* source, int32_t* refusal) {
   if (row == kPlaceCommandRow && item == 1) {
     const int32_t rc =
-        parts_params_keyin(kPlaceCommandRow, 1, 0, 1, place_global(11), place_global(12), place_global(13), refusal);
+        parts_params_keyin(kPlaceCommandRow, 1, 0, 1, parts_global_real(11), parts_global_real(12), parts_global_real(13), refusal);
     DLM_menu_change(kPlaceExistingMenu, kPlaceCommandRow, 0);
     return rc == 5 || rc == 6 ? rc : 0;
   }
@@ -340,7 +317,7 @@ int32_t parts_place_existing(int32_t* refusal) {
     int32_t shared = DLM_menu_query(kPlaceSharedRow) == 1 ? 1 : 0;
     C_parts_msgactid(21, &active);
     int32_t row = 0, item = 0, code = 0;
-    const int32_t wait = existing_wait(last, refusal, &row, &item, &code);
+    const int32_t wait = parts_active_wait(last, place_msg7(344), 0, refusal, &row, &item, &code);
     last = 0;
     if (wait == 5 || wait == 6) {
       C_parts_clrmsg(place_msg7(12));

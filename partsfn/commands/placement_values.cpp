@@ -7,6 +7,7 @@
 
 #include "partsfn/commands/members_menu.h"
 #include "partsfn/commands/menu_loop.h"
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/display/messages.h"
 #include "partsfn/display/status_messages.h"
 #include "partsfn/model/active_part.h"
@@ -29,22 +30,6 @@ constexpr int32_t kScaleValue = 11, kAngleValue = 12, kZValue = 13;
 constexpr int32_t kValuesMask = 12;  // key-in and attention 4
 
 MsgId values_msg7(uint32_t number) { return parts_message_id(kPartsMessageBlock, number); }
-
-double values_global(int32_t item) {
-  double v = 0.0;
-  C_parts_paglval(PARTS_GV_GET, item, &v);
-  return v;
-}
-
-void values_set_global(int32_t item, double v) { C_parts_paglval(PARTS_GV_SET, item, &v); }
-
-void values_show(MsgId id, int32_t count, double a, double b = 0.0) {
-  MsgRealRecord r{};
-  r.count = count;
-  r.values[0] = a;
-  r.values[1] = b;
-  C_parts_dspmsgd(id, r);
-}
 
 // The id as the operator reads it: flattened without escapes, split again
 // (kept as it was when that fails), its lengths 16 and 4.
@@ -101,10 +86,7 @@ bool values_id_used(const ElemPtr& part, const PartId& old_id, const PartId& id)
 void values_show_id(const PartId& id) {
   char flat[kPartFlatIdBytes] = {};
   C_parts_flatid(PARTS_ID_AND_SUFFIX, id, flat);
-  MsgTextRecord t{};
-  t.length = static_cast<int32_t>(strnlen(flat, sizeof t.text));
-  std::memcpy(t.text, flat, static_cast<size_t>(t.length));
-  C_parts_dspmsga(values_msg7(12), t);
+  parts_show_text(values_msg7(12), flat);
 }
 
 }  // namespace
@@ -142,18 +124,14 @@ int32_t parts_id_check(const ElemPtr* part, const PartId* old_id, PartId* id, in
     values_show_id(*id);
     char flat[kPartFlatIdBytes] = {};
     parts_id_edit(flat, C_parts_flatid(PARTS_ID_AND_SUFFIX, *id, flat));
-    for (;;) {
-      int32_t code = 0;
-      DLM_attn_attn(C_parts_paatnkey(kValuesMask), &code);
-      parts_clear_refusal(refusal);
-      if (code != DLM_ATTN_KEYIN) {
-        C_parts_clrmsg(values_msg7(12));
-        return code;
-      }
-      if (parts_id_read(id)) break;
+    const int32_t rc = parts_steps::prompt_step(refusal, {0, C_parts_paatnkey(kValuesMask)}, {}, [&](int32_t code) {
+      if (code != DLM_ATTN_KEYIN) return code;
+      if (parts_id_read(id)) return 0;
       parts_show_refusal(refusal, values_msg7(31));
-    }
+      return parts_steps::kAgain;
+    });
     C_parts_clrmsg(values_msg7(12));
+    if (rc != 0) return rc;
   }
 }
 
@@ -167,19 +145,17 @@ int32_t parts_params_keyin(int32_t row, int32_t item, int32_t show_given, int32_
     const MsgId z_message = values_msg7(19);
     bool z_shown = false;
     if (!import) {
-      values_show(values_msg7(17), 2, values_global(kScaleValue), values_global(kAngleValue));
+      parts_show_values(values_msg7(17), 2, parts_global_real(kScaleValue), parts_global_real(kAngleValue));
       z_shown = with_z || !show_given;
-      if (z_shown) values_show(z_message, 1, values_global(kZValue));
+      if (z_shown) parts_show_values(z_message, 1, parts_global_real(kZValue), 0.0);
     } else if (show_given) {
-      values_show(values_msg7(17), 2, scale, angle);
+      parts_show_values(values_msg7(17), 2, scale, angle);
       z_shown = with_z;
-      if (z_shown) values_show(z_message, 1, z);
+      if (z_shown) parts_show_values(z_message, 1, z, 0.0);
     }
     // The next attention clears the z value's message with the refusal.
     if (z_shown) *refusal = static_cast<int32_t>(z_message);
-    int32_t code = 0;
-    DLM_attn_attn(kValuesMask, &code);
-    parts_clear_refusal(refusal);
+    const int32_t code = parts_step_attention(0, kValuesMask, refusal);
     switch (code) {
       case DLM_ATTN_END: result = 6; break;
       case DLM_ATTN_MENU: {
@@ -214,9 +190,9 @@ int32_t parts_params_keyin(int32_t row, int32_t item, int32_t show_given, int32_
           again = true;
           break;
         }
-        if (given[0]) values_set_global(kScaleValue, values[0]);
-        if (given[1]) values_set_global(kAngleValue, values[1]);
-        if (given[2] && with_z) values_set_global(kZValue, values[2]);
+        if (given[0]) parts_set_global_real(kScaleValue, values[0]);
+        if (given[1]) parts_set_global_real(kAngleValue, values[1]);
+        if (given[2] && with_z) parts_set_global_real(kZValue, values[2]);
         break;
       }
       default: again = true; break;
@@ -231,15 +207,16 @@ int32_t parts_params_keyin(int32_t row, int32_t item, int32_t show_given, int32_
 int32_t C_parts_mnheight(const ElemPtr* part, int32_t row, int32_t item, int32_t* refusal) {
   ElemPtr view{0, 0};
   C_parts_getvdp(&view);
-  for (;;) {
-    double own = 0.0, summed = 0.0;
+  double own = 0.0;
+  const auto ask = [&] {
+    double summed = 0.0;
     C_parts_gtzvalue(part, &own);
     C_parts_gtzanaly(part, &view, &summed);
     C_parts_dspmsg(values_msg7(72));
-    values_show(values_msg7(20), 2, own, summed);
-    int32_t code = 0;
-    DLM_attn_attn(kValuesMask, &code);
-    parts_clear_refusal(refusal);
+    parts_show_values(values_msg7(20), 2, own, summed);
+    return parts_steps::Wait{0, kValuesMask};
+  };
+  return parts_steps::prompt_step_asking(refusal, {row, item, 0}, ask, [&](int32_t code) {
     if (code == DLM_ATTN_KEYIN) {
       int32_t keyed = 0;
       double value = own;
@@ -248,13 +225,10 @@ int32_t C_parts_mnheight(const ElemPtr* part, int32_t row, int32_t item, int32_t
         DLM_menu_change(-1, row, 0);
         return C_parts_dsperror(2);
       }
-      continue;
+      return parts_steps::kAgain;
     }
-    if (code == DLM_ATTN_REPLY) return 0;
-    if (code != DLM_ATTN_MENU) return code;
-    if (parts_step_menu_pick(row, item, 0) == 0) continue;
-    return 5;
-  }
+    return code == DLM_ATTN_REPLY ? 0 : parts_steps::kPass;
+  });
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include "common/elem.h"
 #include "partsfn/model/part_ids.h"
 #include "partsfn/model/part_model.h"
+#include "platform/coreutil/coreutil.h"
 
 extern "C" {
 
@@ -73,5 +74,21 @@ int32_t parts_position_keyin(int32_t row, int32_t item, const double* axis, doub
 int32_t C_parts_mnheight(const ElemPtr* part, int32_t row, int32_t item, int32_t* refusal);
 
 }  // extern "C"
+
+// The traversal of a placement: every model instance, class 1 only, in
+// every view (all_views 1) or the current one; put back as it was when
+// the placement ends.
+struct PartsPlacementTraversal {
+  explicit PartsPlacementTraversal(int32_t all_views) {
+    C_mltmi_mistrv(1);
+    C_mgoper_rsttrv(1);
+    C_mltmi_mitrvs(3, 0, 1);
+    C_mgoper_sttrvs(1, 0, 0, 0, 0, 0, 0, 0, all_views);
+  }
+  ~PartsPlacementTraversal() {
+    C_mgoper_rsttrv(2);
+    C_mltmi_mistrv(2);
+  }
+};
 
 #endif

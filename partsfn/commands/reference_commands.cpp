@@ -1,5 +1,6 @@
 // Menu 23: placing reference parts to a drawing named by its drawing id,
 // switching them between full display and box, and rebuilding them.
+#include "partsfn/commands/prompt_step.h"
 #include "partsfn/commands/reference_commands.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@
 #include "platform/dlgmgr/dlgmgr.h"
 #include "platform/ssrlib/ssrlib.h"
 
-PartsRefpartRemembered parts_refpart_remembered = {};
+PartsKeyedDrawing parts_refpart_remembered = {};
 
 namespace {
 
@@ -40,12 +41,6 @@ constexpr int32_t kRefMenu = 23, kRefCommandRow = 2, kRefDrawingRow = 3, kRefSwi
 constexpr int32_t kRefNone = 2045, kRefClosed = 3001;
 
 MsgId ref_msg7(uint32_t n) { return parts_message_id(kPartsMessageBlock, n); }
-
-double ref_global(int32_t item) {
-  double v = 0.0;
-  C_parts_paglval(PARTS_GV_GET, item, &v);
-  return v;
-}
 
 // The reference parts of the current model.
 bool ref_any() {
@@ -174,14 +169,7 @@ int32_t parts_refpart_create(int32_t form, int32_t* refusal) {
       ElemPtr part{0, 0};
       int32_t word = 0;
       rc = parts_preview_window(1, 0, l.volume, l.group, l.user, l.drawing, none, drawing, &part, &word);
-      if (rc == 5) {
-        int32_t row = 0, item = 0;
-        DLM_attn_mnuslt(&row, &item);
-        if (row == kRefPreviewRow) {
-          preview = DLM_menu_query(kRefPreviewRow) == 1;
-          rc = 0;
-        }
-      }
+      rc = parts_preview_pick(rc, kRefPreviewRow, &preview);
       if (rc != 0) {
         result = parts_preview_result(rc, refusal, false);
         break;
@@ -193,15 +181,7 @@ int32_t parts_refpart_create(int32_t form, int32_t* refusal) {
       preview = true;
       continue;
     }
-    switch (rc) {
-      case 0:
-      case 5:
-      case 6: result = rc; break;
-      case 11: parts_show_refusal(refusal, ref_msg7(35)); result = rc; break;
-      case 261: parts_show_refusal(refusal, parts_message_id(25, 475)); result = rc; break;
-      case 100: result = C_parts_dsperror(2); break;
-      default: result = C_parts_dsperror(1); break;
-    }
+    result = parts_place_loop_result(rc, refusal);
     break;
   }
   C_parts_stimppa(imported);
@@ -249,18 +229,11 @@ int32_t parts_refpart_toggle(int32_t* refusal) {
     return kRefNone;
   }
   DLM_msg_clrlin(2);
-  for (;;) {
-    C_parts_dspmsg(ref_msg7(83));
-    int32_t code = 0;
-    DLM_attn_attn(C_parts_paatnkey(0x1), &code);
-    parts_clear_refusal(refusal);
-    if (code == DLM_ATTN_PICK) {
-      parts_refpart_toggle_pick(refusal);
-      continue;
-    }
-    if (code != DLM_ATTN_MENU) return code;
-    if (ref_row4_pick(1) == 5) return 5;
-  }
+  return parts_steps::prompt_step(refusal, {ref_msg7(83), C_parts_paatnkey(0x1)}, {}, [&](int32_t code) {
+    if (code == DLM_ATTN_PICK) parts_refpart_toggle_pick(refusal);
+    else if (code != DLM_ATTN_MENU || ref_row4_pick(1) == 5) return code;
+    return parts_steps::kAgain;
+  });
 }
 
 int32_t parts_refpart_rebuild_run(int32_t model, int32_t* refusal) {
@@ -302,39 +275,23 @@ int32_t parts_refpart_rebuild(int32_t* refusal) {
   const int32_t imported = C_parts_gtimppa();
   C_parts_stimppa(PARTSCOM.workstation_switch != 0 ? 1 : 0);
   DLM_msg_clrlin(2);
-  int32_t result = 0;
-  for (;;) {
-    C_parts_dspmsg(ref_msg7(81));
-    int32_t code = 0;
-    DLM_attn_attn(C_parts_paatnkey(0x8), &code);
-    parts_clear_refusal(refusal);
+  const int32_t result = parts_steps::prompt_step(refusal, {ref_msg7(81), C_parts_paatnkey(0x8)}, {}, [&](int32_t code) {
     if (code == DLM_ATTN_REPLY) {
       C_parts_clrmsg(ref_msg7(81));
       DLM_msg_mmdisp();
       parts_refpart_rebuild_run(MD.active_instance, refusal);
-      continue;
+    } else if (code != DLM_ATTN_MENU || ref_row4_pick(2) == 5) {
+      return code;
     }
-    if (code != DLM_ATTN_MENU) {
-      result = code;
-      break;
-    }
-    if (ref_row4_pick(2) == 5) {
-      result = 5;
-      break;
-    }
-  }
+    return parts_steps::kAgain;
+  });
   C_parts_stinitrp(rebuild);
   C_parts_stimppa(imported);
   return result;
 }
 
 int32_t parts_refpart_key_drawing(int32_t form, int32_t* refusal) {
-  const int32_t rc = parts_libloc_command(refusal);
-  if (rc != 0) return rc;
-  parts_refpart_remembered.given = 1;
-  if (form == kPartsLocationWorkstation) C_parts_paglval(PARTS_GV_GET, 19, parts_refpart_remembered.file);
-  else C_parts_paglval(PARTS_GV_GET, 4, parts_refpart_remembered.drawing);
-  return 0;
+  return parts_libloc_keyed(form, &parts_refpart_remembered, refusal);
 }
 
 int32_t parts_refpart_dispatch(int32_t form, int32_t row, int32_t item, int32_t* refusal) {
@@ -342,7 +299,7 @@ int32_t parts_refpart_dispatch(int32_t form, int32_t row, int32_t item, int32_t*
   if (row == kRefCommandRow && item == 1) {
     const int32_t mode = C_parts_gtimpmod();
     C_parts_stimpmod(1);
-    rc = parts_params_keyin(kRefCommandRow, 1, 1, 0, ref_global(11), ref_global(12), ref_global(13), refusal);
+    rc = parts_params_keyin(kRefCommandRow, 1, 1, 0, parts_global_real(11), parts_global_real(12), parts_global_real(13), refusal);
     C_parts_stimpmod(mode);
     DLM_menu_change(kRefMenu, kRefCommandRow, 0);
   } else if (row == kRefDrawingRow && item == 1) {

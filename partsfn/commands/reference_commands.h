@@ -7,20 +7,15 @@
 #include <cstdint>
 
 #include "common/elem.h"
+#include "partsfn/commands/library_location.h"
 #include "partsfn/model/part_attributes.h"
 #include "partsfn/model/part_model.h"
 
 extern "C" {
 
-// The referred drawing of the running menu 23: given is 1 once a drawing
-// key-in succeeded; the copies of parts global values 4 and 19.  Cleared
-// whenever the menu ends, so that every run asks for the drawing first.
-struct PartsRefpartRemembered {
-  int32_t given;
-  char drawing[20];
-  char file[24];
-};
-extern PartsRefpartRemembered parts_refpart_remembered;
+// The referred drawing of the running menu 23.  Cleared whenever the menu
+// ends, so that every run asks for the drawing first.
+extern PartsKeyedDrawing parts_refpart_remembered;
 
 // Menu 23: the sub-menu loop contract (5 a pending pick, 6 the end, else
 // done).

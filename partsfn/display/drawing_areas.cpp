@@ -252,6 +252,14 @@ int32_t parts_pop_pickelems(int32_t window, int32_t object, WinRequest*) {
   }
 }
 
+int32_t parts_pop_areawait(int32_t mode, int32_t window, int32_t object) {
+  int32_t attention = 0;
+  DLM_pop_ChgDrawActive(0, 0);
+  DLM_attn_attn(mode, &attention);
+  DLM_pop_ChgDrawActive(window, object);
+  return attention;
+}
+
 void parts_pop_brightgroup(int32_t mode) {
   ElemPtr at{0, 0}, next{};
   while (C_group_sbnxttmp(&at, &next) == 0 && next.elem != 0) {

@@ -37,6 +37,9 @@ int32_t parts_pop_drawarea(int32_t* result, int32_t window, int32_t object, int3
 // to the sub-temporary group or take out again, a drawing-area event of
 // type 2 picks by an area; the attention that ended it.
 int32_t parts_pop_pickelems(int32_t window, int32_t object, WinRequest* request);
+// Waits for an attention in the mode with the drawing area inactive, and
+// makes the area active again: the attention.
+int32_t parts_pop_areawait(int32_t mode, int32_t window, int32_t object);
 // Every element of the sub-temporary group brightened with the mode.
 void parts_pop_brightgroup(int32_t mode);
 

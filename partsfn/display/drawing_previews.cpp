@@ -298,10 +298,7 @@ int32_t parts_drawful_frame(int32_t window, const ElemPtr* element) {
   double first[2] = {}, second[2] = {};
   DLM_attn_ind(first);
   for (;;) {
-    int32_t attention = 0;
-    DLM_pop_ChgDrawActive(0, 0);
-    DLM_attn_attn(kModeReply, &attention);
-    DLM_pop_ChgDrawActive(window, PARTS_DRAWFUL_AREA);
+    const int32_t attention = parts_pop_areawait(kModeReply, window, PARTS_DRAWFUL_AREA);
     if (attention != DLM_ATTN_WINDOW) return attention;
     const PreviewEvent e = preview_event();
     if (e.window != window || e.object != PARTS_DRAWFUL_AREA || e.kind != DLM_KIND_DRAW ||
@@ -376,11 +373,7 @@ int32_t parts_drawful_event(int32_t* result, int32_t window, int32_t, int32_t, i
   while (code < 0) {
     int32_t attention = next;
     next = 0;
-    if (attention == 0) {
-      DLM_pop_ChgDrawActive(0, 0);
-      DLM_attn_attn(kModeWindow, &attention);
-      DLM_pop_ChgDrawActive(window, PARTS_DRAWFUL_AREA);
-    }
+    if (attention == 0) attention = parts_pop_areawait(kModeWindow, window, PARTS_DRAWFUL_AREA);
     if (attention == DLM_ATTN_MENU) {
       code = POP_MENU_PICK;
       continue;

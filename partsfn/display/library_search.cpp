@@ -72,6 +72,31 @@ bool chosen_result_line(int32_t window, int32_t list, int32_t* line) {
   return DLM_pop_SelListItem(window, list, line, text) == 0;
 }
 
+// The match on the chosen line of the result list into the request: its
+// element, its line and its id (with_drawing: its drawing after the id),
+// the first cleared bytes of the choice zeroed before.  1, else 0 with the
+// failure in *result.
+int32_t take_match(int32_t* result, int32_t window, int32_t list, PopNode* matches, WinRequest* request,
+                   size_t cleared, bool with_drawing) {
+  int32_t line = 0;
+  if (!chosen_result_line(window, list, &line)) {
+    *result = POP_DLGMGR_FAILED;
+    return 0;
+  }
+  const ListItem* item = match_at(matches, line);
+  if (!item) {
+    *result = POP_NOTHING;
+    return 0;
+  }
+  request->element.elem = item->element;
+  request->line = line;
+  std::memset(request->choice, 0, cleared);
+  std::memcpy(request->choice, &item->id, sizeof item->id);
+  if (with_drawing) std::memcpy(request->choice + sizeof item->id, item->drawing, sizeof item->drawing);
+  *result = POP_DONE;
+  return 1;
+}
+
 // The matches of one item record: written to the file and kept in the list.
 int32_t keep_match(const SearchFile& file, const ListItem& item, PopNode** matches) {
   if (SYS_file_write(file.handle, &item, kRecordBytes) != kRecordBytes) return POP_WRITE_FAILED;
@@ -87,6 +112,31 @@ int32_t write_header(const SearchFile& file, int32_t count) {
   if (SYS_file_seek(file.handle, 0, 0) != 0 || SYS_file_write(file.handle, header, kRecordBytes) != kRecordBytes)
     return POP_WRITE_FAILED;
   return POP_DONE;
+}
+
+// The end of a search of count matches: the header written, the matches
+// listed in the window (list answers as the list routines do), the work
+// file dropped and the one kept before made current again.  The matches,
+// or null (freed) when the search failed; *result the search's result.
+template <class List>
+PopNode* search_end(int32_t rc, const SearchFile& file, int32_t count, int32_t kept, PopNode* matches,
+                    int32_t* lines, int32_t* result, List list) {
+  if (rc == POP_DONE) rc = write_header(file, count);
+  if (rc == POP_DONE && count == 0) rc = POP_NOT_FOUND;
+  if (rc == POP_DONE) {
+    WinRequest listed{};
+    int32_t code = POP_DONE;
+    if (list(&code, &listed)) *lines = listed.line;
+    else rc = code;
+  }
+  parts_workfile_drop(file.handle, file.name);
+  PARTSC3.work_file = kept;
+  if (rc != POP_DONE && matches) {
+    parts_pop_lfree(matches);
+    matches = nullptr;
+  }
+  *result = rc;
+  return matches;
 }
 
 }  // namespace
@@ -167,42 +217,14 @@ PopNode* parts_srchimp_filter(int32_t* result, int32_t window, int32_t list, int
     rc = keep_match(file, record, &matches);
     if (rc == POP_DONE) ++count;
   }
-  if (rc == POP_DONE) rc = write_header(file, count);
-  if (rc == POP_DONE && count == 0) rc = POP_NOT_FOUND;
-  if (rc == POP_DONE) {
+  return search_end(rc, file, count, kept, matches, lines, result, [&](int32_t* code, WinRequest* listed) {
     parts_pop_treewidth(window, list);
-    WinRequest listed{};
-    int32_t code = POP_DONE;
-    if (parts_pop_listtree(&code, window, list, &listed)) *lines = listed.line;
-    else rc = code;
-  }
-  parts_workfile_drop(file.handle, file.name);
-  PARTSC3.work_file = kept;
-  if (rc != POP_DONE && matches) {
-    parts_pop_lfree(matches);
-    matches = nullptr;
-  }
-  *result = rc;
-  return matches;
+    return parts_pop_listtree(code, window, list, listed);
+  });
 }
 
 int32_t parts_srchimp_pick(int32_t* result, int32_t window, int32_t list, PopNode* matches, WinRequest* request) {
-  int32_t line = 0;
-  if (!chosen_result_line(window, list, &line)) {
-    *result = POP_DLGMGR_FAILED;
-    return 0;
-  }
-  const ListItem* item = match_at(matches, line);
-  if (!item) {
-    *result = POP_NOTHING;
-    return 0;
-  }
-  request->element.elem = item->element;
-  request->line = line;
-  std::memset(request->choice, 0, sizeof request->choice);
-  std::memcpy(request->choice, &item->id, sizeof item->id);
-  *result = POP_DONE;
-  return 1;
+  return take_match(result, window, list, matches, request, sizeof request->choice, false);
 }
 
 int32_t parts_pop_listlibparts(int32_t* result, int32_t window, int32_t list, WinRequest* request) {
@@ -272,43 +294,14 @@ PopNode* parts_srchimp_search(int32_t* result, int32_t window, int32_t list, int
     }
     if (entries <= page) break;
   }
-  if (rc == POP_DONE) rc = write_header(file, count);
-  if (rc == POP_DONE && count == 0) rc = POP_NOT_FOUND;
-  if (rc == POP_DONE) {
-    WinRequest listed{};
-    int32_t code = POP_DONE;
-    if (parts_pop_listlibparts(&code, window, list, &listed)) *lines = listed.line;
-    else rc = code;
-  }
-  parts_workfile_drop(file.handle, file.name);
-  PARTSC3.work_file = kept;
-  if (rc != POP_DONE && matches) {
-    parts_pop_lfree(matches);
-    matches = nullptr;
-  }
-  *result = rc;
-  return matches;
+  return search_end(rc, file, count, kept, matches, lines, result, [&](int32_t* code, WinRequest* listed) {
+    return parts_pop_listlibparts(code, window, list, listed);
+  });
 }
 
 int32_t parts_srchimp_pickres(int32_t* result, int32_t window, int32_t list, PopNode* matches,
                               WinRequest* request) {
-  int32_t line = 0;
-  if (!chosen_result_line(window, list, &line)) {
-    *result = POP_DLGMGR_FAILED;
-    return 0;
-  }
-  const ListItem* item = match_at(matches, line);
-  if (!item) {
-    *result = POP_NOTHING;
-    return 0;
-  }
-  request->element.elem = item->element;
-  request->line = line;
-  std::memset(request->choice, 0, 513);
-  std::memcpy(request->choice, &item->id, sizeof item->id);
-  std::memcpy(request->choice + sizeof item->id, item->drawing, sizeof item->drawing);
-  *result = POP_DONE;
-  return 1;
+  return take_match(result, window, list, matches, request, 513, true);
 }
 
 void parts_pop_srchimptable(SrchImpActions* table) {

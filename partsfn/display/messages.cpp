@@ -83,6 +83,21 @@ void C_parts_dspmsgd(MsgId id, MsgRealRecord values) { show_message_with(id, val
 void C_parts_dspmsgc(MsgId id, MsgCharRecord values) { show_message_with(id, values); }
 void C_parts_dspmsga(MsgId id, MsgTextRecord text) { show_message_with(id, text); }
 
+void parts_show_values(MsgId id, int32_t count, double a, double b) {
+  MsgRealRecord r{};
+  r.count = count;
+  r.values[0] = a;
+  r.values[1] = b;
+  C_parts_dspmsgd(id, r);
+}
+
+void parts_show_text(MsgId id, const char* text) {
+  MsgTextRecord t{};
+  t.length = static_cast<int32_t>(strnlen(text, sizeof t.text));
+  std::memcpy(t.text, text, static_cast<size_t>(t.length));
+  C_parts_dspmsga(id, t);
+}
+
 int32_t C_parts_dspdlg(MsgId id) {
   int32_t block = 0, default_field = 0, set_field = 0, number = 0;
   if (C_parts_gtmsginf(id, &block, &default_field, &set_field, &number) != static_cast<int32_t>(PARTS_MSG_DIALOG) ||

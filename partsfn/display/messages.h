@@ -103,6 +103,10 @@ void C_parts_dspmsgi(MsgId id, MsgIntRecord values);
 void C_parts_dspmsgd(MsgId id, MsgRealRecord values);
 void C_parts_dspmsgc(MsgId id, MsgCharRecord values);
 void C_parts_dspmsga(MsgId id, MsgTextRecord text);
+// The message with one or two values (count), and with a text cut to the
+// record's room.
+void parts_show_values(MsgId id, int32_t count, double a, double b);
+void parts_show_text(MsgId id, const char* text);
 
 // --- Dialog box -----------------------------------------------------------
 // The button chosen (1 to 6); 0 for an id that names no dialog or an answer

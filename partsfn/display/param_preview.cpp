@@ -480,11 +480,7 @@ int32_t parts_drawpd_event(int32_t* result, int32_t window, int32_t, int32_t, in
   while (code < 0) {
     int32_t attention = next;
     next = 0;
-    if (attention == 0) {
-      DLM_pop_ChgDrawActive(0, 0);
-      DLM_attn_attn(p.mode, &attention);
-      DLM_pop_ChgDrawActive(window, PARTS_DRAWPD_AREA);
-    }
+    if (attention == 0) attention = parts_pop_areawait(p.mode, window, PARTS_DRAWPD_AREA);
     // The solver's system and the drawing's table are where the part keeps
     // them; the part's header is the drawing the area's picks see.
     solve_where(p);

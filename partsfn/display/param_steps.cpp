@@ -10,6 +10,7 @@
 #include "common/param_command_services.h"
 #include "common/param_data_services.h"
 #include "common/param_solve_services.h"
+#include "partsfn/display/drawing_areas.h"
 #include "partsfn/display/key_labels.h"
 #include "partsfn/display/param_preview.h"
 #include "platform/coreutil/coreutil.h"
@@ -78,16 +79,6 @@ Event event_now() {
   return e;
 }
 
-// Waits with the area left; the area is active again while the answer is
-// handled.
-int32_t wait_in(int32_t window, int32_t area, int32_t mask) {
-  int32_t attention = 0;
-  DLM_pop_ChgDrawActive(0, 0);
-  DLM_attn_attn(mask, &attention);
-  DLM_pop_ChgDrawActive(window, area);
-  return attention;
-}
-
 }  // namespace
 
 extern "C" {
@@ -117,7 +108,7 @@ int32_t parts_drawpd_dimvalue(int32_t window, int32_t area, const ElemPtr* dimen
   C_disp_bright(2, dimension);
   double keyed = 0.0;
   for (;;) {
-    const int32_t attention = wait_in(window, area, kWaitMask);
+    const int32_t attention = parts_pop_areawait(kWaitMask, window, area);
     const Event e = attention == DLM_ATTN_WINDOW ? event_now() : Event{};
     if (attention != DLM_ATTN_WINDOW || (e.window == window && e.kind == DLM_KIND_BUTTON)) {
       C_disp_bright(1, dimension);
@@ -176,7 +167,7 @@ int32_t parts_drawpd_prmvalue(int32_t window, int32_t area, int32_t popup_shown,
     char typed[256] = {};
     double value = 0.0;
     for (;;) {
-      const int32_t attention = wait_in(window, area, kWaitMask);
+      const int32_t attention = parts_pop_areawait(kWaitMask, window, area);
       const Event e = attention == DLM_ATTN_WINDOW ? event_now() : Event{};
       if (attention != DLM_ATTN_WINDOW) {
         C_pdu_brtset(1, set);

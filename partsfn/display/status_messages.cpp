@@ -112,6 +112,10 @@ void parts_msg_libloc(int32_t operation) {
   status_show_text(operation, id, text.substr(0, 79));
 }
 
+void parts_msg_library(int32_t operation) {
+  status_show_text(operation, parts_message_id(kPartsMessageBlock, 21), status_global(7));
+}
+
 void parts_msg_libdwg(int32_t operation, const char* name) {
   MsgId id = parts_message_id(kPartsMessageBlock, 13);
   if (operation != kStatusShow) return status_show_text(operation, id, "");

@@ -26,6 +26,8 @@ void C_parts_msgid(int32_t operation, const ElemPtr* part);
 // The library location: host and directory (7/386), or volume, group and
 // user (25/425).
 void parts_msg_libloc(int32_t operation);
+// The current library's name (7/21).
+void parts_msg_library(int32_t operation);
 // A library drawing name (7/13); empty or null: the current one.
 void parts_msg_libdwg(int32_t operation, const char* name);
 // A drawing id (25/471); empty or null: the current library location's

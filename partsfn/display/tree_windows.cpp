@@ -41,6 +41,15 @@ constexpr int32_t kChildList = 1;
 TreeMarkState g_mark{};
 std::vector<TreeLineEntry> g_line_map;
 bool g_map_exists = false;
+
+// The entry of the line map with the line (by_line) or the element given;
+// null when there is none or no map.
+const TreeLineEntry* tree_line_entry(int32_t key, bool by_line) {
+  if (!g_map_exists) return nullptr;
+  for (const TreeLineEntry& e : g_line_map)
+    if ((by_line ? e.line : e.element) == key) return &e;
+  return nullptr;
+}
 bool g_last_action_failed = false;
 
 bool tree_fail(int32_t* result, int32_t code = POP_DLGMGR_FAILED) {
@@ -434,23 +443,15 @@ int32_t parts_pop_listtree(int32_t* result, int32_t window, int32_t list, WinReq
 }
 
 int32_t parts_pop_lineofelem(int32_t element, int32_t* line) {
-  if (!g_map_exists) return 0;
-  for (const TreeLineEntry& e : g_line_map)
-    if (e.element == element) {
-      *line = e.line;
-      return 1;
-    }
-  return 0;
+  const TreeLineEntry* e = tree_line_entry(element, false);
+  if (e != nullptr) *line = e->line;
+  return e != nullptr ? 1 : 0;
 }
 
 int32_t parts_pop_elemofline(int32_t line, int32_t* element) {
-  if (!g_map_exists) return 0;
-  for (const TreeLineEntry& e : g_line_map)
-    if (e.line == line) {
-      *element = e.element;
-      return 1;
-    }
-  return 0;
+  const TreeLineEntry* e = tree_line_entry(line, true);
+  if (e != nullptr) *element = e->element;
+  return e != nullptr ? 1 : 0;
 }
 
 const TreeLineEntry* parts_pop_linemap(void) {

@@ -127,4 +127,20 @@ int32_t C_parts_gtflpath(int32_t kind, char* path) {
   return PARTS_OK;
 }
 
+double parts_global_real(int32_t item) {
+  double value = 0.0;
+  C_parts_paglval(PARTS_GV_GET, item, &value);
+  return value;
+}
+
+void parts_set_global_real(int32_t item, double value) { C_parts_paglval(PARTS_GV_SET, item, &value); }
+
+int32_t parts_contour_number(void) {
+  int32_t number = 0;
+  C_parts_paglval(PARTS_GV_GET, 10, &number);
+  return number;
+}
+
+void parts_set_contour_number(int32_t number) { C_parts_paglval(PARTS_GV_SET, 10, &number); }
+
 }  // extern "C"

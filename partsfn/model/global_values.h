@@ -30,6 +30,13 @@ constexpr int32_t kPartsGlobalValues = 19;
 int32_t C_parts_paglval(int32_t operation, int32_t item, void* buffer);
 // The bytes of an item, 0 for no item.
 int32_t parts_global_value_bytes(int32_t item);
+// A value item (11 scale, 12 angle, 13 z value) read, and stored.
+double parts_global_real(int32_t item);
+void parts_set_global_real(int32_t item, double value);
+// Item 10, the number of the contour drawn alone (0: every one), read, and
+// stored.
+int32_t parts_contour_number(void);
+void parts_set_contour_number(int32_t number);
 
 // Configuration item 1 to 10 (1 user id, 2 password, 3 drive, 4 group,
 // 5 user, 6 the first 40 characters of the current model's drawing

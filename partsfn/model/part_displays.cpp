@@ -21,15 +21,7 @@ namespace parts_display {
 
 using namespace parts_links;
 
-constexpr int32_t kContourValue = 10;  // parts global value: the contour drawn alone
 constexpr int32_t kNestedList = 4;     // the work list of the nested displays
-
-int32_t contour_number() {
-  int32_t value = 0;
-  C_parts_paglval(PARTS_GV_GET, kContourValue, &value);
-  return value;
-}
-void set_contour_number(int32_t value) { C_parts_paglval(PARTS_GV_SET, kContourValue, &value); }
 
 void draw(const ElemPtr& e, int32_t flag) {
   int32_t status = 0;
@@ -45,10 +37,10 @@ ElemPtr contour_of(const ElemPtr& header) {
 // Shows a contour element with code 2 while no contour is named, so that
 // all of it goes, then with the given code.
 void end_contour_show(const ElemPtr& contour, int32_t code) {
-  int32_t saved = contour_number();
-  set_contour_number(0);
+  int32_t saved = parts_contour_number();
+  parts_set_contour_number(0);
   C_mgrpl_sho(2, &contour);
-  set_contour_number(saved);
+  parts_set_contour_number(saved);
   if (code != 0) C_mgrpl_sho(code, &contour);
 }
 
@@ -146,13 +138,13 @@ int32_t C_parts_shocntal() {
     int32_t count = 0;
     if (contour.elem == 0 || C_mgqry_retrve_l(&contour, 1, 0, &count) != 0) return true;
     for (int32_t i = 1; i <= count; ++i) {
-      set_contour_number(i);
+      parts_set_contour_number(i);
       draw(contour, 0);
     }
     return true;
   });
   C_parts_stcontpk(0);
-  set_contour_number(0);
+  parts_set_contour_number(0);
   return PARTS_OK;
 }
 

@@ -97,16 +97,19 @@ void for_each_cell(int32_t model, Fn fn) {
   }
 }
 
-// The elements of the sub-temporary group, in its order.
-inline std::vector<ElemPtr> sub_group() {
+// The elements of the sub-temporary group (sub) or of the temporary
+// group, in its order.
+inline std::vector<ElemPtr> group_elements(bool sub) {
   std::vector<ElemPtr> out;
   ElemPtr prev{0, 0}, next{0, 0};
-  while (C_group_sbnxttmp(&prev, &next) == 0 && next.elem != 0) {
+  while ((sub ? C_group_sbnxttmp(&prev, &next) : C_group_nxttmp(&prev, &next)) == 0 && next.elem != 0) {
     out.push_back(next);
     prev = next;
   }
   return out;
 }
+inline std::vector<ElemPtr> sub_group() { return group_elements(true); }
+inline std::vector<ElemPtr> temp_group() { return group_elements(false); }
 
 // The current view or detail of the current instance.
 inline ElemPtr current_view_or_detail() {

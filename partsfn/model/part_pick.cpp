@@ -242,13 +242,7 @@ int32_t parts_keyin_3values(int32_t* given, double* values) {
 }
 
 int32_t parts_tmpgrp_expand() {
-  std::vector<ElemPtr> group;
-  ElemPtr prev{0, 0}, next{0, 0};
-  while (C_group_nxttmp(&prev, &next) == 0 && next.elem != 0) {
-    group.push_back(next);
-    prev = next;
-  }
-  for (const ElemPtr& e : group) parts_tmpgrp_addsplit(&e);
+  for (const ElemPtr& e : parts_links::temp_group()) parts_tmpgrp_addsplit(&e);
   return PARTS_OK;
 }
 

@@ -42,16 +42,14 @@ struct TableAt {
   // with the address, then the fields `more` adds.
   template <class More>
   int ask(qvwire::Proc drawing_proc, qvwire::Proc file_proc, qvwire::Message& a, More more) const {
-    qvwire::Builder request = qvwire::Builder::request(file ? file_proc : drawing_proc);
-    int code;
-    if (file) {
-      std::string root;
-      code = qvaddr::local_root(host.c_str(), dir.c_str(), root);
-      if (code == DWG_OK) request.text(host).text(dir).text(name).text(root);
-    } else {
-      code = qvaddr::address(request, host.c_str(), dir.c_str(), group.c_str(), user.c_str(), name.c_str());
-    }
+    if (!file)
+      return qvaddr::ask_drawing(drawing_proc, host.c_str(), dir.c_str(), group.c_str(), user.c_str(), name.c_str(),
+                                 a, more);
+    std::string root;
+    int code = qvaddr::local_root(host.c_str(), dir.c_str(), root);
     if (code != DWG_OK) return code;
+    qvwire::Builder request = qvwire::Builder::request(file_proc);
+    request.text(host).text(dir).text(name).text(root);
     more(request);
     return qvaddr::ask(host.c_str(), request, a);
   }

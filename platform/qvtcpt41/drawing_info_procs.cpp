@@ -13,12 +13,6 @@ namespace {
 
 constexpr size_t kShortTextBytes = 200, kGxRecordBytes = 180, kAplInfoBytes = 20;
 
-int ask_drawing(qvwire::Builder request, QvText host, QvText dir, QvText group, QvText user, QvText name,
-                qvwire::Message& a) {
-  int code = qvaddr::address(request, host, dir, group, user, name);
-  return code != DWG_OK ? code : qvaddr::ask(host, request, a);
-}
-
 // Copies an answer's block of exactly `size` bytes (any size when 0).
 int take_block(const qvwire::Message& a, size_t size, void* out) {
   if (!a.is(0, qvwire::kBlock) || (size != 0 && a.str(0).size() != size)) return DWG_ERR_SERVER;
@@ -34,7 +28,7 @@ int32_t _C_DWG18(QvText host, QvText dir, QvText group, QvText user, QvText name
   QV_ENTER("_C_DWG18");
   if (!record) return DWG_ERR_PARAM;
   qvwire::Message a;
-  int code = ask_drawing(qvwire::Builder::request(qvwire::kShortText), host, dir, group, user, name, a);
+  int code = qvaddr::ask_drawing(qvwire::kShortText, host, dir, group, user, name, a);
   return code != DWG_OK ? code : take_block(a, kShortTextBytes, record);
 }
 
@@ -42,7 +36,7 @@ int32_t _C_APL01(QvText host, QvText dir, QvText group, QvText user, QvText name
   QV_ENTER("_C_APL01");
   if (!number) return DWG_ERR_PARAM;
   qvwire::Message a;
-  int code = ask_drawing(qvwire::Builder::request(qvwire::kAplCount), host, dir, group, user, name, a);
+  int code = qvaddr::ask_drawing(qvwire::kAplCount, host, dir, group, user, name, a);
   if (code != DWG_OK) return code;
   if (!a.is(0, qvwire::kInt) || a.num(0) < 0 || a.num(0) > INT16_MAX) return DWG_ERR_SERVER;
   *number = static_cast<int16_t>(a.num(0));
@@ -54,7 +48,7 @@ int32_t _C_APL03(QvText host, QvText dir, QvText group, QvText user, QvText name
   QV_ENTER("_C_APL03");
   if (!ids) return DWG_ERR_PARAM;
   qvwire::Message a;
-  int code = ask_drawing(qvwire::Builder::request(qvwire::kAplIds), host, dir, group, user, name, a);
+  int code = qvaddr::ask_drawing(qvwire::kAplIds, host, dir, group, user, name, a);
   if (code != DWG_OK) return code;
   if (!a.is(0, qvwire::kBlock) || a.str(0).size() % 8 != 0) return DWG_ERR_SERVER;
   return take_block(a, 0, ids);
@@ -63,12 +57,9 @@ int32_t _C_APL03(QvText host, QvText dir, QvText group, QvText user, QvText name
 int32_t _C_APL07(QvText host, QvText dir, QvText group, QvText user, QvText name, int32_t item, void* info) {
   QV_ENTER("_C_APL07");
   if (!info) return DWG_ERR_PARAM;
-  qvwire::Builder request = qvwire::Builder::request(qvwire::kAplItem);
-  int code = qvaddr::address(request, host, dir, group, user, name);
-  if (code != DWG_OK) return code;
-  request.num(item);
   qvwire::Message a;
-  code = qvaddr::ask(host, request, a);
+  int code = qvaddr::ask_drawing(qvwire::kAplItem, host, dir, group, user, name, a,
+                                 [&](qvwire::Builder& request) { request.num(item); });
   return code != DWG_OK ? code : take_block(a, kAplInfoBytes, info);
 }
 
@@ -89,13 +80,8 @@ int32_t _C_DWG01(QvText host, QvText, QvText group, QvText user, QvText pattern,
                              .num(*last),
                          a);
   if (code != DWG_OK && code != DWG_ERR_END_OF_LIST) return code;
-  const std::string& block = a.str(0);
-  size_t wanted = static_cast<size_t>(*last - *first + 1);
-  if (!a.is(0, qvwire::kBlock) || block.size() % kGxRecordBytes != 0 || block.size() / kGxRecordBytes > wanted)
-    return DWG_ERR_SERVER;
-  if (!block.empty()) std::memcpy(records, block.data(), block.size());
-  *count = static_cast<int32_t>(block.size() / kGxRecordBytes);
-  return code;
+  int taken = qvaddr::take_records(a, kGxRecordBytes, static_cast<size_t>(*last - *first + 1), records, count);
+  return taken != DWG_OK ? taken : code;
 }
 
 }  // extern "C"

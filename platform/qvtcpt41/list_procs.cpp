@@ -68,12 +68,11 @@ int made(QvText host, qvwire::Message& a, int code, bool client, int32_t* count,
 int make_list(QvText host, QvText dir, QvText group, QvText user, const void* search, int layout,
               int32_t* count, int32_t* handle) {
   if (!search || !count || !handle) return DWG_ERR_PARAM;
-  qvwire::Builder request = qvwire::Builder::request(qvwire::kListMake);
-  int code = qvaddr::address(request, host, dir, group, user, "");
-  if (code != DWG_OK) return code;
-  request.num(layout).block(search, layout == 3 ? sizeof(QvListParams3) : sizeof(QvListParams4));
   qvwire::Message a;
-  return made(host, a, qvaddr::ask(host, request, a), false, count, handle);
+  int code = qvaddr::ask_drawing(qvwire::kListMake, host, dir, group, user, "", a, [&](qvwire::Builder& request) {
+    request.num(layout).block(search, layout == 3 ? sizeof(QvListParams3) : sizeof(QvListParams4));
+  });
+  return made(host, a, code, false, count, handle);
 }
 
 int make_client_list(QvText host, QvText dir, const void* search, int layout, int32_t* count,
@@ -112,14 +111,7 @@ int get_list(int32_t handle, int32_t first, int32_t wanted, int32_t* delivered, 
                              .num(first)
                              .num(wanted),
                          a);
-  if (code != DWG_OK) return code;
-  const std::string& block = a.str(0);
-  if (!a.is(0, qvwire::kBlock) || block.size() % width != 0 || block.size() > static_cast<size_t>(wanted) * width)
-    return DWG_ERR_SERVER;
-  if (!block.empty() && !entries) return DWG_ERR_PARAM;
-  if (!block.empty()) std::memcpy(entries, block.data(), block.size());
-  *delivered = static_cast<int32_t>(block.size() / width);
-  return DWG_OK;
+  return code != DWG_OK ? code : qvaddr::take_records(a, width, static_cast<size_t>(wanted), entries, delivered);
 }
 
 int close_list(int32_t handle, bool client) {

@@ -16,14 +16,6 @@ constexpr size_t kFchk2Entry = 8;
 constexpr size_t kFchk2Entries = 192;
 constexpr size_t kUserWidth = 6;
 
-// Asks for a fact of a group and user: host, directory, group, user.
-int ask_place(qvwire::Proc proc, QvText host, QvText dir, QvText group, QvText user,
-              QvText name, qvwire::Message& a) {
-  qvwire::Builder request = qvwire::Builder::request(proc);
-  int code = qvaddr::address(request, host, dir, group, user, name);
-  return code != DWG_OK ? code : qvaddr::ask(host, request, a);
-}
-
 }  // namespace
 
 extern "C" {
@@ -32,7 +24,7 @@ int32_t _C_DWG09(QvText host, QvText dir, QvText group, QvText user, int16_t* st
   QV_ENTER("_C_DWG09");
   if (!state) return DWG_ERR_PARAM;
   qvwire::Message a;
-  int code = ask_place(qvwire::kDwgFchk, host, dir, group, user, "", a);
+  int code = qvaddr::ask_drawing(qvwire::kDwgFchk, host, dir, group, user, "", a);
   *state = static_cast<int16_t>(code == DWG_OK && a.is(0, qvwire::kInt) ? std::min(a.num(0), int32_t{INT16_MAX}) : 0);
   return code;
 }
@@ -70,7 +62,7 @@ int32_t _C_DWG22(QvText host, QvText dir, QvText group, QvText user, int32_t* co
   QV_ENTER("_C_DWG22");
   if (!counts2) return DWG_ERR_PARAM;
   qvwire::Message a;
-  int code = ask_place(qvwire::kDwgCount, host, dir, group, user, "", a);
+  int code = qvaddr::ask_drawing(qvwire::kDwgCount, host, dir, group, user, "", a);
   if ((code == DWG_OK || code == DWG_ERR_FILE_NOT_FOUND) && a.is(1, qvwire::kInt)) {
     counts2[0] = a.num(0);
     counts2[1] = a.num(1);
@@ -84,7 +76,7 @@ int32_t _C_DWG24(QvText host, QvText dir, QvText group, QvText user, QvText name
   QV_ENTER("_C_DWG24");
   if (!kind_version2 || !third) return DWG_ERR_PARAM;
   qvwire::Message a;
-  int code = ask_place(qvwire::kDwgVersion, host, dir, group, user, name, a);
+  int code = qvaddr::ask_drawing(qvwire::kDwgVersion, host, dir, group, user, name, a);
   if (code != DWG_OK) return code;
   if (!a.is(2, qvwire::kInt)) return DWG_ERR_SERVER;
   kind_version2[0] = static_cast<int16_t>(a.num(0));

@@ -13,11 +13,9 @@ extern "C" {
 
 int32_t _C_DWG04(QvText host, QvText dir, QvText group, QvText user, QvText name, int32_t mode) {
   QV_ENTER("_C_DWG04");
-  qvwire::Builder request = qvwire::Builder::request(qvwire::kDwgDelete);
-  int code = qvaddr::address(request, host, dir, group, user, name);
-  if (code != DWG_OK) return code;
   qvwire::Message a;
-  return qvaddr::ask(host, request.num(mode), a);
+  return qvaddr::ask_drawing(qvwire::kDwgDelete, host, dir, group, user, name, a,
+                             [&](qvwire::Builder& request) { request.num(mode); });
 }
 
 // Operation 1 reads the 4-byte status text (its second character the read
@@ -27,17 +25,15 @@ int32_t _C_DWG04(QvText host, QvText dir, QvText group, QvText user, QvText name
 int32_t _C_DWG05(QvText host, QvText dir, QvText group, QvText user, QvText name,
                  int32_t operation, void* record, void* record2) {
   QV_ENTER("_C_DWG05");
-  qvwire::Builder request = qvwire::Builder::request(qvwire::kDwgAttr);
-  int code = qvaddr::address(request, host, dir, group, user, name);
-  if (code != DWG_OK) return code;
   char password[8] = {};
   if ((operation == 31 || operation == 32) && record) {
     const char* p = static_cast<const char*>(record);
     for (size_t i = 0; i < sizeof password && p[i]; ++i) password[i] = p[i];
   }
-  request.num(operation).block(password, sizeof password);
   qvwire::Message a;
-  code = qvaddr::ask(host, request, a);
+  int code = qvaddr::ask_drawing(qvwire::kDwgAttr, host, dir, group, user, name, a, [&](qvwire::Builder& request) {
+    request.num(operation).block(password, sizeof password);
+  });
   std::memset(password, 0, sizeof password);
   if (code == DWG_OK && operation == 1) {
     if (!a.is(0, qvwire::kBlock) || a.str(0).size() != 4) return DWG_ERR_SERVER;
@@ -50,21 +46,16 @@ int32_t _C_DWG05(QvText host, QvText dir, QvText group, QvText user, QvText name
 int32_t _C_DWG06(QvText host, QvText dir, QvText group, QvText user, QvText old_name,
                  QvText new_name, int32_t mode, void* record) {
   QV_ENTER("_C_DWG06");
-  qvwire::Builder request = qvwire::Builder::request(qvwire::kDwgRename);
-  int code = qvaddr::address(request, host, dir, group, user, old_name);
-  if (code != DWG_OK) return code;
   qvwire::Message a;
-  return qvaddr::ask(host, request.text(new_name).num(mode), a);
+  return qvaddr::ask_drawing(qvwire::kDwgRename, host, dir, group, user, old_name, a,
+                             [&](qvwire::Builder& request) { request.text(new_name).num(mode); });
 }
 
 // Makes the directory of a group and user that the registry knows.
 int32_t _C_DWG11(QvText host, QvText dir, QvText group, QvText user) {
   QV_ENTER("_C_DWG11");
-  qvwire::Builder request = qvwire::Builder::request(qvwire::kDwgMkdir);
-  int code = qvaddr::address(request, host, dir, group, user, "");
-  if (code != DWG_OK) return code;
   qvwire::Message a;
-  return qvaddr::ask(host, request, a);
+  return qvaddr::ask_drawing(qvwire::kDwgMkdir, host, dir, group, user, "", a);
 }
 
 // The first 32-bit word of the record receives the volume's free space in
@@ -88,11 +79,9 @@ int32_t _C_DWG15(QvText host, QvText dir, void* space_out) {
 int32_t _C_DWG42(QvText host, QvText dir, QvText group, QvText user, QvText name, int32_t mode,
                  int32_t one, int32_t option) {
   QV_ENTER("_C_DWG42");
-  qvwire::Builder request = qvwire::Builder::request(qvwire::kDwgCompress);
-  int code = qvaddr::address(request, host, dir, group, user, name);
-  if (code != DWG_OK) return code;
   qvwire::Message a;
-  return qvaddr::ask(host, request.num(mode).num(one).num(option), a);
+  return qvaddr::ask_drawing(qvwire::kDwgCompress, host, dir, group, user, name, a,
+                             [&](qvwire::Builder& request) { request.num(mode).num(one).num(option); });
 }
 
 }  // extern "C"

@@ -55,11 +55,8 @@ extern "C" {
 int32_t _C_DWG02(QvText host, QvText dir, QvText group, QvText user, QvText name, void* text_out) {
   QV_ENTER("_C_DWG02");
   if (!text_out) return DWG_ERR_PARAM;
-  qvwire::Builder request = qvwire::Builder::request(qvwire::kShortText);
-  int code = qvaddr::address(request, host, dir, group, user, name);
-  if (code != DWG_OK) return code;
   qvwire::Message a;
-  if ((code = qvaddr::ask(host, request, a)) != DWG_OK) return code;
+  if (int code = qvaddr::ask_drawing(qvwire::kShortText, host, dir, group, user, name, a); code != DWG_OK) return code;
   if (!a.is(0, qvwire::kBlock) || a.str(0).size() != kOsShortTextBytes) return DWG_ERR_SERVER;
   char* out = static_cast<char*>(text_out);
   std::memcpy(out, a.str(0).data(), kOsTextAt);
@@ -75,11 +72,9 @@ int32_t _C_DWG37(QvText host, QvText dir, QvText group, QvText user, QvText name
   if (!record) return DWG_ERR_PARAM;
   const auto* r = static_cast<const unsigned char*>(record);
   if (r[0] != 2 || r[1] != 0 || r[2] != 1 || r[3] != 0) return DWG_ERR_PARAM;
-  qvwire::Builder request = qvwire::Builder::request(qvwire::kDwgText);
-  int code = qvaddr::address(request, host, dir, group, user, name);
-  if (code != DWG_OK) return code;
   qvwire::Message a;
-  return qvaddr::ask(host, request.block(record, kOsTextRecordBytes), a);
+  return qvaddr::ask_drawing(qvwire::kDwgText, host, dir, group, user, name, a,
+                             [&](qvwire::Builder& request) { request.block(record, kOsTextRecordBytes); });
 }
 
 // Operation 1: the 4-byte status text of the file's header into both

@@ -17,10 +17,11 @@ namespace {
 constexpr size_t kRegistryRecordBytes = 340, kRegistryKeyBytes = 20, kDrawingKeyBytes = 40;
 constexpr int32_t kFindMost = 10;
 
-int ask_registry(qvwire::Builder request, QvText volume, QvText library, QvText dir, QvText group,
-                 QvText user, qvwire::Message& a) {
-  int code = qvaddr::address(request, volume, dir, group, user, library);
-  return code != DWG_OK ? code : qvaddr::ask(volume, request, a);
+// The number of registrations an answer carries.
+int take_count(const qvwire::Message& a, int32_t* count) {
+  if (!a.is(0, qvwire::kInt) || a.num(0) < 0) return DWG_ERR_SERVER;
+  *count = a.num(0);
+  return DWG_OK;
 }
 
 }  // namespace
@@ -32,11 +33,8 @@ int32_t _C_PAR01(QvText volume, QvText library, QvText dir, QvText group, QvText
   if (!count) return DWG_ERR_PARAM;
   *count = 0;
   qvwire::Message a;
-  int code = ask_registry(qvwire::Builder::request(qvwire::kParCount), volume, library, dir, group, user, a);
-  if (code != DWG_OK) return code;
-  if (!a.is(0, qvwire::kInt) || a.num(0) < 0) return DWG_ERR_SERVER;
-  *count = a.num(0);
-  return DWG_OK;
+  int code = qvaddr::ask_drawing(qvwire::kParCount, volume, dir, group, user, library, a);
+  return code != DWG_OK ? code : take_count(a, count);
 }
 
 // key: 16 bytes of part id and 4 of suffix (a shorter text is blank
@@ -50,21 +48,13 @@ int32_t _C_PAR02(QvText volume, QvText library, QvText dir, QvText group, QvText
   char padded[kRegistryKeyBytes];
   std::memset(padded, ' ', sizeof padded);
   std::memcpy(padded, key, strnlen(key, sizeof padded));
-  qvwire::Builder request = qvwire::Builder::request(qvwire::kParFind);
-  int code = qvaddr::address(request, volume, dir, group, user, library);
-  if (code != DWG_OK) return code;
-  request.num(first).num(last).num(separator).block(padded, sizeof padded);
   qvwire::Message a;
-  code = qvaddr::ask(volume, request, a);
+  int code = qvaddr::ask_drawing(qvwire::kParFind, volume, dir, group, user, library, a, [&](qvwire::Builder& request) {
+    request.num(first).num(last).num(separator).block(padded, sizeof padded);
+  });
   if (code != DWG_OK) return code;
-  const std::string& block = a.str(0);
   size_t room = static_cast<size_t>(std::min<int64_t>(int64_t{last} - first + 1, kFindMost));
-  if (!a.is(0, qvwire::kBlock) || block.size() % kRegistryRecordBytes != 0 ||
-      block.size() / kRegistryRecordBytes > room)
-    return DWG_ERR_SERVER;
-  if (!block.empty()) std::memcpy(records, block.data(), block.size());
-  *count = static_cast<int32_t>(block.size() / kRegistryRecordBytes);
-  return DWG_OK;
+  return qvaddr::take_records(a, kRegistryRecordBytes, room, records, count);
 }
 
 // Operation 1 adds, 2 adds backup copies, 3 changes registrations by id
@@ -74,12 +64,10 @@ int32_t _C_PAR04(QvText volume, QvText library, QvText dir, QvText group, QvText
                  int32_t count, const void* records, void* results) {
   QV_ENTER("_C_PAR04");
   if (!records || count < 1) return DWG_ERR_PARAM;
-  qvwire::Builder request = qvwire::Builder::request(qvwire::kParAdd);
-  int code = qvaddr::address(request, volume, dir, group, user, library);
-  if (code != DWG_OK) return code;
-  request.num(operation).block(records, static_cast<size_t>(count) * kRegistryRecordBytes);
   qvwire::Message a;
-  code = qvaddr::ask(volume, request, a);
+  int code = qvaddr::ask_drawing(qvwire::kParAdd, volume, dir, group, user, library, a, [&](qvwire::Builder& request) {
+    request.num(operation).block(records, static_cast<size_t>(count) * kRegistryRecordBytes);
+  });
   if (code != DWG_OK) return code;
   const std::string& codes = a.str(0);
   if (!a.is(0, qvwire::kBlock) || codes.size() != static_cast<size_t>(count) * 4) return DWG_ERR_SERVER;
@@ -99,16 +87,11 @@ int32_t _C_PAR06(QvText volume, QvText library, QvText dir, QvText group, QvText
   QV_ENTER("_C_PAR06");
   if (!count || !from_key || !to_key) return DWG_ERR_PARAM;
   *count = 0;
-  qvwire::Builder request = qvwire::Builder::request(qvwire::kParRekey);
-  int code = qvaddr::address(request, volume, dir, group, user, library);
-  if (code != DWG_OK) return code;
-  request.block(from_key, kDrawingKeyBytes).block(to_key, kDrawingKeyBytes);
   qvwire::Message a;
-  code = qvaddr::ask(volume, request, a);
-  if (code != DWG_OK) return code;
-  if (!a.is(0, qvwire::kInt) || a.num(0) < 0) return DWG_ERR_SERVER;
-  *count = a.num(0);
-  return DWG_OK;
+  int code = qvaddr::ask_drawing(
+      qvwire::kParRekey, volume, dir, group, user, library, a,
+      [&](qvwire::Builder& request) { request.block(from_key, kDrawingKeyBytes).block(to_key, kDrawingKeyBytes); });
+  return code != DWG_OK ? code : take_count(a, count);
 }
 
 // A key of 40 bytes: bytes 20 to 39 zero delete by type and process tag, a
@@ -118,16 +101,10 @@ int32_t _C_PAR07(QvText volume, QvText library, QvText dir, QvText group, QvText
   QV_ENTER("_C_PAR07");
   if (!count || !key) return DWG_ERR_PARAM;
   *count = 0;
-  qvwire::Builder request = qvwire::Builder::request(qvwire::kParDelete);
-  int code = qvaddr::address(request, volume, dir, group, user, library);
-  if (code != DWG_OK) return code;
-  request.block(key, kDrawingKeyBytes);
   qvwire::Message a;
-  code = qvaddr::ask(volume, request, a);
-  if (code != DWG_OK) return code;
-  if (!a.is(0, qvwire::kInt) || a.num(0) < 0) return DWG_ERR_SERVER;
-  *count = a.num(0);
-  return DWG_OK;
+  int code = qvaddr::ask_drawing(qvwire::kParDelete, volume, dir, group, user, library, a,
+                                 [&](qvwire::Builder& request) { request.block(key, kDrawingKeyBytes); });
+  return code != DWG_OK ? code : take_count(a, count);
 }
 
 }  // extern "C"

@@ -28,11 +28,18 @@ void copy_out(const std::string& text, char* out, size_t room) {
   out[n] = '\0';
 }
 
+// A request that carries a logon: host, directory, user id and password.
+qvwire::Builder logon_request(qvwire::Proc proc, QvText host, QvText dir, QvText user_id, QvText password) {
+  qvwire::Builder b = qvwire::Builder::request(proc);
+  b.text(host).text(dir).text(user_id).text(password);
+  return b;
+}
+
 // A privilege question: the logon, the kind and the group and user.
 qvwire::Builder privilege_request(qvwire::Proc proc, QvText host, QvText dir, QvText user_id,
                                   QvText password, int32_t operation, QvText group, QvText user) {
-  qvwire::Builder b = qvwire::Builder::request(proc);
-  b.text(host).text(dir).text(user_id).text(password).num(operation).text(group).text(user);
+  qvwire::Builder b = logon_request(proc, host, dir, user_id, password);
+  b.num(operation).text(group).text(user);
   return b;
 }
 
@@ -88,9 +95,7 @@ int32_t _C_RPR02(QvText host, QvText dir, int32_t option, QvText user_id, QvText
 int32_t _C_RPR03(QvText host, QvText dir, QvText user_id, QvText password, int32_t* user_class) {
   QV_ENTER("_C_RPR03");
   qvwire::Message a;
-  int code = ask_registry(
-      host,
-      qvwire::Builder::request(qvwire::kFnUid).text(host).text(dir).text(user_id).text(password), a);
+  int code = ask_registry(host, logon_request(qvwire::kFnUid, host, dir, user_id, password), a);
   if (code == 0 && user_class) *user_class = a.num(0);
   return code;
 }
@@ -99,14 +104,7 @@ int32_t _C_RPR03(QvText host, QvText dir, QvText user_id, QvText password, int32
 int32_t _C_RPR04(QvText host, QvText dir, QvText user_id, QvText password, int32_t start,
                  int32_t wanted, void* names) {
   QV_ENTER("_C_RPR04");
-  return registry_names(host,
-                        qvwire::Builder::request(qvwire::kGtGrp)
-                            .text(host)
-                            .text(dir)
-                            .text(user_id)
-                            .text(password)
-                            .num(start)
-                            .num(wanted),
+  return registry_names(host, logon_request(qvwire::kGtGrp, host, dir, user_id, password).num(start).num(wanted),
                         wanted, 4, names);
 }
 
@@ -115,10 +113,7 @@ int32_t _C_RPR06(QvText host, QvText dir, QvText user_id, QvText password, QvTex
   QV_ENTER("_C_RPR06");
   if (!widths8 || !labels) return DWG_ERR_PARAM;
   qvwire::Message a;
-  int32_t code = ask_registry(
-      host,
-      qvwire::Builder::request(qvwire::kCkGrp).text(host).text(dir).text(user_id).text(password).text(group),
-      a);
+  int32_t code = ask_registry(host, logon_request(qvwire::kCkGrp, host, dir, user_id, password).text(group), a);
   if (code < 0) return code;
   if (!a.is(0, qvwire::kBlock) || !a.is(1, qvwire::kBlock) || a.str(0).size() != 32 || a.str(1).size() != 16)
     return kNoServer;
@@ -134,30 +129,15 @@ int32_t _C_RPR07(QvText host, QvText dir, QvText user_id, QvText password, QvTex
                  QvText user) {
   QV_ENTER("_C_RPR07");
   qvwire::Message a;
-  return ask_registry(host,
-                      qvwire::Builder::request(qvwire::kFnUsr)
-                          .text(host)
-                          .text(dir)
-                          .text(user_id)
-                          .text(password)
-                          .text(group)
-                          .text(user),
-                      a);
+  return ask_registry(host, logon_request(qvwire::kFnUsr, host, dir, user_id, password).text(group).text(user), a);
 }
 
 int32_t _C_RPR08(QvText host, QvText dir, QvText user_id, QvText password, QvText group,
                  int32_t start, int32_t wanted, void* names) {
   QV_ENTER("_C_RPR08");
-  return registry_names(host,
-                        qvwire::Builder::request(qvwire::kGtUsr)
-                            .text(host)
-                            .text(dir)
-                            .text(user_id)
-                            .text(password)
-                            .text(group)
-                            .num(start)
-                            .num(wanted),
-                        wanted, 6, names);
+  return registry_names(
+      host, logon_request(qvwire::kGtUsr, host, dir, user_id, password).text(group).num(start).num(wanted), wanted,
+      6, names);
 }
 
 // Takes note of the logon for this connection; 0 whether the server could

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "common/drive_table.h"
@@ -33,6 +34,28 @@ int address(qvwire::Builder& request, const char* host, const char* dir, const c
 int ask(const char* host, const qvwire::Builder& request, qvwire::Message& answer) {
   int code = qvlink::call(host, request, answer);
   return code != DWG_OK ? code : answer.result;
+}
+
+int ask_drawing(qvwire::Proc proc, const char* host, const char* dir, const char* group, const char* user,
+                const char* name, qvwire::Message& answer, const std::function<void(qvwire::Builder&)>& more) {
+  qvwire::Builder request = qvwire::Builder::request(proc);
+  int code = address(request, host, dir, group, user, name);
+  if (code != DWG_OK) return code;
+  if (more) more(request);
+  return ask(host, request, answer);
+}
+
+int take_records(const qvwire::Message& answer, size_t size, size_t room, void* records, int32_t* count) {
+  const std::string& block = answer.str(0);
+  if (!answer.is(0, qvwire::kBlock) || block.size() % size != 0 || block.size() / size > room) return DWG_ERR_SERVER;
+  if (block.empty()) {
+    *count = 0;
+    return DWG_OK;
+  }
+  if (!records) return DWG_ERR_PARAM;
+  std::memcpy(records, block.data(), block.size());
+  *count = static_cast<int32_t>(block.size() / size);
+  return DWG_OK;
 }
 
 }  // namespace qvaddr

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
@@ -22,6 +23,7 @@
 #include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/nodes/node_reduction.h"
+#include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/resolve/derived_nodes.h"
 #include "paramdes/solver/resolve/graph_split.h"
 #include "paramdes/solver/resolve/prepass.h"
@@ -614,6 +616,84 @@ void retire_determined(constraint_system& sys, constraint_list& dimensions, bool
   });
 }
 
+// The same kind of value given again between the same two geometries, or on
+// the same circle, says nothing the first did not: of each such group the
+// analysis keeps one and leaves the others out, to be reported by whether
+// the solution meets them (over-defined, or not consistent).  The one kept
+// asks for the value that most of the group asks for, the one made first
+// among equals, so that only the fewest disagree: a length given three
+// times whose first copy a change contradicts gives that copy up alone.
+// Values that a variable carries, and what is retired already, stay.
+void retire_repeated_values(constraint_system& sys) {
+  struct pair_key {
+    int32_t type;
+    uint64_t a, b;
+    bool operator==(const pair_key&) const = default;
+  };
+  struct pair_hash {
+    size_t operator()(const pair_key& k) const {
+      return std::hash<uint64_t>()(k.a * 0x9e3779b97f4a7c15ULL ^ k.b) ^ static_cast<size_t>(k.type);
+    }
+  };
+  // The first of each key with the index of its group (-1 while alone),
+  // and the groups found.
+  std::unordered_map<pair_key, std::pair<constraint_node*, int32_t>, pair_hash> seen;
+  seen.reserve(static_cast<size_t>(sys.dimension_list.count() + sys.radius_list.count()));
+  std::vector<std::vector<constraint_node*>> groups;
+  auto add = [&](const pair_key& key, constraint_node* c) {
+    auto [it, fresh] = seen.emplace(key, std::pair{c, int32_t{-1}});
+    if (fresh) return;
+    if (it->second.second < 0) {
+      it->second.second = static_cast<int32_t>(groups.size());
+      groups.push_back({it->second.first});
+    }
+    groups[static_cast<size_t>(it->second.second)].push_back(c);
+  };
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    const int32_t type = d->d_type();
+    if ((type != KSL_DISTANCE && type != KSL_ANGLE) || d->value_link || d->link1()->hidden) return;
+    uint64_t a = d->first_end()->list_element::serial(), b = d->second_end()->list_element::serial();
+    if (b < a) std::swap(a, b);
+    add({type, a, b}, d);
+  });
+  each_constraint(sys.radius_list, [&](constraint_node* c) {
+    r_node* r = c->as_r_node();
+    if (!r || r->value_link || r->is_radius_link() || !r->first_link || r->first_link->hidden) return;
+    add({r->d_type(), r->circle()->list_element::serial(), 0}, r);
+  });
+  auto value_of = [](constraint_node* c) {
+    int kind = 0;
+    double v = 0.0;
+    if (r_node* r = c->as_r_node()) r->target_value(&kind, &v);
+    return v;
+  };
+  auto alike = [&](constraint_node* x, constraint_node* y) {
+    if (d_node* d = x->as_d_node()) return d->asks_as(y->as_d_node());
+    return std::fabs(value_of(x) - value_of(y)) <= res_linear();
+  };
+  for (std::vector<constraint_node*>& g : groups) {
+    // The lists hold the newest first.
+    std::sort(g.begin(), g.end(), [](const constraint_node* x, const constraint_node* y) {
+      return x->serial() < y->serial();
+    });
+    // The first of each class of equal values, and how many ask for it.
+    size_t kept = 0, most = 0;
+    for (size_t i = 0; i < g.size(); ++i) {
+      size_t count = 0;
+      for (constraint_node* other : g) count += alike(g[i], other);
+      if (count > most) {
+        most = count;
+        kept = i;
+      }
+    }
+    for (size_t i = 0; i < g.size(); ++i) {
+      if (i == kept) continue;
+      g[i]->retire(kStateRetired);
+      sys.repeated.push_back(g[i]);
+    }
+  }
+}
+
 }  // namespace
 
 void retire_determined(constraint_system& sys, constraint_list& dimensions, bool with_radii) {
@@ -624,6 +704,7 @@ bool run_rule_loop(constraint_system& sys) {
   sys.analysis_cost = analysis_counters{};
   rule_census census;
   retire_determined(sys, sys.dimension_list, true, &census);
+  retire_repeated_values(sys);
   census.application_length = sys.dimension_list.count();
   constraint_list scratch(&sys);
   int32_t n = 0;

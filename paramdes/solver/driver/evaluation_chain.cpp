@@ -131,8 +131,9 @@ bool evaluation_round(constraint_system& sys, int count, geometry_node* given[],
                       bool full, int round) {
   sys.given_up.clear();
   if (!start_evaluation(sys, re)) {
-    // A re-evaluation that cannot start keeps the last results.
-    if (re == 0) fail_evaluation(sys);
+    // A re-evaluation that cannot start keeps the last results, unless an
+    // earlier round has already replaced them.
+    if (re == 0 || round > 0) fail_evaluation(sys);
     return false;
   }
   // A new analysis starts from every constraint: a changed value may have
@@ -168,13 +169,16 @@ bool evaluation_round(constraint_system& sys, int count, geometry_node* given[],
 // and solves the rest of its group; but geometry placed from the group
 // through copies (a block carried onto its hinges) was reduced while the
 // conflict still stood, and is not placed from that solution.  So the
-// evaluation runs again with the set aside, and the set is reported not
-// consistent.  False when a round failed.
+// evaluation runs again with the set aside, which the report then tells by
+// whether the solution meets it.  A re-evaluation whose changed values
+// lead into a conflict that the reused analysis cannot see (a round that
+// does not hold) runs again on a new analysis.  False when a round failed.
 bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[], int re,
                        bool full) {
   for (int round = 0;; ++round) {
     if (!evaluation_round(sys, count, given, re, full, round)) return false;
-    if (round == kConflictRounds || sys.given_up.empty()) break;
+    const bool afresh = sys.reuse != kFullAnalysis && !reused_round_holds(sys);
+    if (round == kConflictRounds || (sys.given_up.empty() && !afresh)) break;
     sys.set_aside.insert(sys.set_aside.end(), sys.given_up.begin(), sys.given_up.end());
     // The round is not reported: the next one starts from the states and
     // statuses the last report gave, so that the changes it reports are
@@ -183,10 +187,12 @@ bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[]
       if (!n->is_internal()) n->swap_saved();
     });
     each_application_constraint(sys, [](constraint_node* c) { c->swap_saved(); });
+    if (afresh) {
+      // The conflicts found before were found with other values.
+      sys.drop_results(false);
+      sys.set_aside.clear();
+    }
   }
-  // The walks over the constraints of a reused analysis take the set-aside
-  // ones up again; they stay not consistent.
-  for (constraint_node* c : sys.set_aside) c->set_state(kStateNotConsistent);
   return true;
 }
 

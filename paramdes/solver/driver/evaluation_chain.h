@@ -48,6 +48,11 @@ bool place_pass(constraint_system& sys, int real_pass);
 void settle_definitions(constraint_system& sys, int mode);
 bool satisfaction_check(constraint_system& sys, int mode);
 bool report(constraint_system& sys);
+// Whether a round placed on a reused analysis still holds with the values
+// it was given: nothing newly not consistent, and every constraint left out
+// or found redundant before met (unless it was the conflict already).  A
+// change that leads into a conflict needs the analysis made afresh.
+bool reused_round_holds(constraint_system& sys);
 void undo(constraint_system& sys);
 void fail_evaluation(constraint_system& sys);
 

@@ -447,6 +447,17 @@ geometry_node* application_end(geometry_node* end, geometry_node* initial) {
   return end->is_internal() && initial && !initial->is_internal() ? initial : end;
 }
 
+// Whether the application's geometry handed back meets the dimension or
+// radius.
+bool meets(constraint_node* c) {
+  if (r_node* r = c->as_r_node()) return r->satisfied(0, 0);
+  d_node* d = c->as_d_node();
+  if (!d) return true;
+  geometry_node* a = application_end(d->first_end(), d->initial_first);
+  geometry_node* b = application_end(d->second_end(), d->initial_second);
+  return d->satisfied_between(a->geometry, b->geometry, 0);
+}
+
 // Every solved dimension of the application is measured on the solved
 // geometry: one that the geometry does not meet, and that geometry, are not
 // consistent, so that no dimension is reported solved that the solution
@@ -483,17 +494,15 @@ void check_solved_dimensions(constraint_system& sys) {
     // A block's copy may meet the dimension where the application's
     // geometry handed back does not (the copy kept a radius the hinge
     // changed): the application's geometry is measured.
-    a = application_end(a, d->initial_first);
-    b = application_end(b, d->initial_second);
-    if (d->satisfied_between(a->geometry, b->geometry, 0)) return;
+    if (meets(d)) return;
     d->set_state(kStateNotConsistent);
-    not_met(a);
-    not_met(b);
+    not_met(application_end(a, d->initial_first));
+    not_met(application_end(b, d->initial_second));
   });
   // A radius is measured on its circle or ellipse the same way.
   each_constraint(sys.radius_list, [&](constraint_node* c) {
     r_node* r = c->as_r_node();
-    if (!r || r->status_of_state() != D_SOLVED || r->satisfied(0, 0)) return;
+    if (!r || r->status_of_state() != D_SOLVED || meets(r)) return;
     r->set_state(kStateNotConsistent);
     not_met(r->circle());
   });
@@ -507,9 +516,37 @@ void check_solved_dimensions(constraint_system& sys) {
   each_whole_node(sys.coupled_list, non_finite);
 }
 
+// The constraints the evaluation left out (values given again, conflicts
+// given up) are told by what the solution of the rest does with them: a
+// value it meets is only redundant, one it misses is the conflict.  The
+// geometry stays as the rest placed it.
+void judge_left_out(constraint_system& sys) {
+  for (auto* list : {&sys.set_aside, &sys.repeated})
+    for (constraint_node* c : *list) c->set_state(meets(c) ? kStateNumericOver : kStateNotConsistent);
+}
+
 }  // namespace
 
+bool reused_round_holds(constraint_system& sys) {
+  bool holds = true;
+  for (auto* list : {&sys.set_aside, &sys.repeated})
+    for (constraint_node* c : *list)
+      if (c->previous_status != D_NOT_CONSISTENT && !meets(c)) holds = false;
+  if (!holds) return false;
+  // The constraints left out take part in no placement: none of them is in
+  // either state here.
+  each_application_constraint(sys, [&](constraint_node* c) {
+    if (!holds) return;
+    if (c->state == kStateNotConsistent)
+      holds = c->previous_status == D_NOT_CONSISTENT;
+    else if (c->state == kStateNumericOver)
+      holds = meets(c);
+  });
+  return holds;
+}
+
 bool report(constraint_system& sys) {
+  judge_left_out(sys);
   check_solved_dimensions(sys);
   each_d_node(sys.dimension_list, [](d_node* d) {
     if (d->state != kStateRetired && d->state != kStateImplied) return;

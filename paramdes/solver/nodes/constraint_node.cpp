@@ -762,6 +762,15 @@ bool d_node::same_ends(const d_node* other) const {
   return (a == c && b == d) || (a == d && b == c);
 }
 
+bool d_node::asks_as(d_node* other) {
+  const double a = present_value();
+  const double b = other->present_value();
+  if (!is_angular()) return std::fabs(a - b) <= res_linear();
+  const bool swapped = first_end() != other->first_end();
+  const double d = std::remainder(swapped ? a + b : a - b, 2.0 * std::numbers::pi);
+  return std::fabs(d) <= res_angular();
+}
+
 void d_node::flip_end(const geometry_node* node) {
   if (node == first_end()) {
     record()->flags2 ^= 2;

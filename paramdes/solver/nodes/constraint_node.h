@@ -254,6 +254,10 @@ class d_node : public constraint_node {
   // Whether find_parallel finds one, read from the end with fewer links.
   bool has_parallel() const;
   bool same_ends(const d_node* other) const;
+  // Whether the other dimension, of the same type between the same two
+  // geometries, asks for what this one asks: the same value (an angle
+  // measured from the other end runs the other way round).
+  bool asks_as(d_node* other);
   int record_flag() const { return record_->help_point_count(); }
   bool sense_in_range() const { return sense >= 10 && sense <= 17; }
   void flip_end(const geometry_node* node);

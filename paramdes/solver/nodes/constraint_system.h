@@ -95,6 +95,10 @@ class constraint_system {
   // later rounds set aside for it (kept while the analysis is reused).
   std::vector<constraint_node*> given_up;
   std::vector<constraint_node*> set_aside;
+  // The values given again between the same geometries (or on the same
+  // circle) that the analysis left out, keeping one that most of them
+  // agree with; dropped with the analysis.
+  std::vector<constraint_node*> repeated;
 };
 
 // The record behind a system, for the kit's own tests: the application

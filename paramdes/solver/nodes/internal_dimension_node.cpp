@@ -43,7 +43,9 @@ void substitute_d_node::erase() {
 
 d_status substitute_d_node::merge_status(d_status s) {
   d_status merged = replaced->merge_status(s);
-  if (state < kStateNotConsistent) {
+  // A redundancy the numeric solution meets leaves its ends placed by the
+  // rest: they stay as placed.
+  if (state < kStateNotConsistent && state != kStateNumericOver) {
     replaced->first_end()->set_state(state);
     replaced->second_end()->set_state(state);
   }

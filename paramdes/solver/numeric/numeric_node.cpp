@@ -70,7 +70,6 @@ void numeric_node::spread_not_consistent() {
 }
 
 bool numeric_node::place(int final_pass, int mode, int flag) {
-  (void)final_pass;
   (void)mode;
   if (state != kStateSolved) return true;
   const int r = system->iterate(0, 0);
@@ -84,7 +83,7 @@ bool numeric_node::place(int final_pass, int mode, int flag) {
     return true;
   }
   set_under_defined();
-  system->mark_redundant();
+  system->mark_redundant(final_pass != 0);
   if (constraint_system* sys = owning_system()) note_given_up(*system, *sys);
   if (flag && system->moved) moved = 1;
   return true;

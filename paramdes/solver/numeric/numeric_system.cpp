@@ -775,27 +775,29 @@ void numeric_system::ground_scale() {
 
 namespace {
 
-// Whether a later dimension asks for what the earlier one of the same type
-// between the same geometries asks already.  One that asks for another
-// value is no duplicate: it keeps its row, and the rank test finds the
-// conflict instead of the iteration quietly dropping it.
-bool same_demand(d_node* earlier, d_node* later) {
-  const double a = earlier->present_value();
-  const double b = later->present_value();
-  if (!earlier->is_angular()) return std::fabs(a - b) <= res_linear();
-  // An angle measured from the other end runs the other way round.
-  const bool swapped = earlier->first_end() != later->first_end();
-  double d = std::remainder(swapped ? a + b : a - b, 2.0 * kPi);
-  return std::fabs(d) <= res_angular();
+// When the application made the constraint: a substitute stands in the
+// place of the dimension it replaced.
+uint64_t made_serial(constraint_node* c) {
+  d_node* d = c->as_d_node();
+  if (d && d->substitute_hook()) return static_cast<substitute_d_node*>(d)->replaced->serial();
+  return c->serial();
 }
 
 }  // namespace
 
-// A later dimension of the same type between the same two geometries (in
-// either order) that asks for the same value builds no term.
+// A dimension of the same type between the same two geometries (in either
+// order) as one made before it, that asks for the same value, builds no
+// term: it is the repeat, reported over-defined.  One that asks for
+// another value is no duplicate: it keeps its row, and the rank test finds
+// the conflict instead of the iteration quietly dropping it.
 void numeric_system::find_duplicates() {
   std::map<std::tuple<int32_t, uint64_t, uint64_t>, int> seen;
-  for (size_t i = 0; i < constraints.size(); ++i) {
+  std::vector<size_t> made(constraints.size());
+  for (size_t i = 0; i < made.size(); ++i) made[i] = i;
+  std::stable_sort(made.begin(), made.end(), [&](size_t x, size_t y) {
+    return made_serial(constraints[x].node) < made_serial(constraints[y].node);
+  });
+  for (size_t i : made) {
     constraint_entry& c = constraints[i];
     c.duplicate = 0;
     d_node* d = c.node->as_d_node();
@@ -805,7 +807,7 @@ void numeric_system::find_duplicates() {
     uint64_t sa = a->list_element::serial(), sb = b->list_element::serial();
     if (sb < sa) std::swap(sa, sb);
     auto [it, fresh] = seen.emplace(std::make_tuple(d->d_type(), sa, sb), static_cast<int>(i) + 1);
-    if (!fresh && same_demand(constraints[it->second - 1].node->as_d_node(), d))
+    if (!fresh && constraints[it->second - 1].node->as_d_node()->asks_as(d))
       c.duplicate = it->second;
   }
 }
@@ -1063,16 +1065,11 @@ std::vector<int> numeric_system::rows_firmest_first() const {
       return rank != o.rank ? rank < o.rank : made != o.made ? made < o.made : row < o.row;
     }
   };
-  auto made = [](constraint_node* c) {
-    d_node* d = c->as_d_node();
-    if (d && d->substitute_hook()) return static_cast<substitute_d_node*>(d)->replaced->serial();
-    return c->serial();
-  };
   std::vector<ranked_row> ranked;
   for (const constraint_entry& c : constraints) {
     if (!c.term || c.term->first_row < 0) continue;
     const int rank = keep_rank(c.node);
-    const uint64_t order = rank == 2 ? made(c.node) : 0;
+    const uint64_t order = rank == 2 ? made_serial(c.node) : 0;
     for (int i = 0; i < c.term->row_count; ++i) ranked.push_back({rank, order, c.term->first_row + i});
   }
   std::sort(ranked.begin(), ranked.end());
@@ -1190,11 +1187,11 @@ bool numeric_system::separate_conflict(const std::vector<double>& generic,
   return conflict_is_separable(choices[static_cast<size_t>(best)]);
 }
 
-void numeric_system::mark_redundant() {
+void numeric_system::mark_redundant(bool final) {
   for (constraint_entry& c : constraints) {
     if (c.conflict_rows)
       c.node->set_state(kStateNotConsistent);
-    else if (c.redundant_rows)
+    else if (c.redundant_rows || (final && c.duplicate))
       c.node->set_state(kStateNumericOver);
   }
 }

@@ -218,8 +218,10 @@ class numeric_system : public numeric_group {
   // Whether the iteration from the saved positions meets the rows kept.
   bool meets_kept_rows();
   // The constraints with redundant rows to state 3 (over-defined), or to
-  // not consistent when some of them are conflict rows.
-  void mark_redundant();
+  // not consistent when some of them are conflict rows; with the final
+  // flag, the duplicates too (earlier, state 3 would read as a dependent
+  // row to the passes that follow).
+  void mark_redundant(bool final);
   // A set member's entry answers its set's entry (null: none).
   virtual numeric_entry* set_entry_of(numeric_entry& member);
 

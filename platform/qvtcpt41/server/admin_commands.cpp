@@ -97,6 +97,27 @@ class Admin {
     return true;
   }
 
+  // A host of the server's own volumes (not QVLOCAL) and its row; false
+  // (with a message) when unknown or QVLOCAL.
+  bool server_host(const std::string& text, HostRow& row) {
+    if (!host(text, row)) return false;
+    if (row.name != kLocalHost) return true;
+    refuse("the volumes of QVLOCAL are the clients' drives");
+    return false;
+  }
+
+  // The volume that a volume directory names; false (with a message) when
+  // the text is no such directory.
+  bool volume_of(const std::string& dir, std::string& volume) {
+    std::vector<std::string> parts;
+    if (!path_parts(dir, false, parts) || parts.empty()) {
+      refuse("bad volume directory " + dir);
+      return false;
+    }
+    volume = join_parts(parts);
+    return true;
+  }
+
   int done(Bookkeeping::Transaction& t, bool ok) {
     if (!ok || !t.commit()) return refuse("the bookkeeping could not be changed");
     return 0;
@@ -128,11 +149,8 @@ class Admin {
   int volume_add(const std::string& host_name, const std::string& dir) {
     Bookkeeping::Transaction t(db_);
     HostRow h;
-    if (!host(host_name, h)) return 1;
-    if (h.name == kLocalHost) return refuse("the volumes of QVLOCAL are the clients' drives");
-    std::vector<std::string> parts;
-    if (!path_parts(dir, false, parts) || parts.empty()) return refuse("bad volume directory " + dir);
-    std::string volume = join_parts(parts);
+    std::string volume;
+    if (!server_host(host_name, h) || !volume_of(dir, volume)) return 1;
     if (!make_dirs(root_ + "/" + escape_name(h.name) + "/volumes/" + volume))
       return refuse("cannot make the volume's directory");
     return done(t, db_.add_volume(h.name, volume));
@@ -229,10 +247,8 @@ class Admin {
   int quota(const std::string& host_name, const std::string& dir, const std::string& bytes) {
     Bookkeeping::Transaction t(db_);
     HostRow h;
-    if (!host(host_name, h)) return 1;
-    std::vector<std::string> parts;
-    if (!path_parts(dir, false, parts) || parts.empty()) return refuse("bad volume directory " + dir);
-    std::string volume = join_parts(parts);
+    std::string volume;
+    if (!host(host_name, h) || !volume_of(dir, volume)) return 1;
     if (!db_.has_volume(h.name, volume)) return refuse("no volume " + dir + " on " + host_name);
     char* end = nullptr;
     long long n = std::strtoll(bytes.c_str(), &end, 10);
@@ -254,11 +270,9 @@ class Admin {
     constexpr size_t kRecordBytes = 340;
     Bookkeeping::Transaction t(db_);
     HostRow h;
-    if (!host(host_name, h)) return 1;
-    if (h.name == kLocalHost) return refuse("the volumes of QVLOCAL are the clients' drives");
-    std::vector<std::string> parts;
-    if (!path_parts(dir, false, parts) || parts.empty()) return refuse("bad volume directory " + dir);
-    ModelKey library{h.name, join_parts(parts), "", "", ""};
+    ModelKey library;
+    if (!server_host(host_name, h) || !volume_of(dir, library.volume)) return 1;
+    library.host = h.name;
     if (!db_.has_volume(h.name, library.volume)) return refuse("no volume " + dir + " on " + host_name);
     if (!checked_name(group_text, kGroupMax, library.group) ||
         !checked_name(user_text, kUserMax, library.user))

@@ -69,6 +69,12 @@ class Bookkeeping::Use {
     if (stmt_) sqlite3_bind_text(stmt_, ++at_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
   }
+  // Texts bound in turn.
+  template <class... More>
+  Use& text(const std::string& v, const More&... more) {
+    text(v);
+    return (text(more), ...);
+  }
   Use& blob(const std::string& v) {
     if (stmt_) sqlite3_bind_blob(stmt_, ++at_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
@@ -78,7 +84,7 @@ class Bookkeeping::Use {
     return *this;
   }
   // A model's address: host, volume, group, user and name.
-  Use& key(const ModelKey& k) { return text(k.host).text(k.volume).text(k.group).text(k.user).blob(k.name); }
+  Use& key(const ModelKey& k) { return text(k.host, k.volume, k.group, k.user).blob(k.name); }
   // SQLITE_ROW, SQLITE_DONE or an error, which is told on standard error
   // (the texts of statements and of SQLite's messages hold no values).
   int step() {
@@ -96,6 +102,18 @@ class Bookkeeping::Use {
     return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
   }
   int64_t col_num(int i) const { return sqlite3_column_int64(stmt_, i); }
+  // The first column of every row, read whole before the caller acts on
+  // them (which may change the table).
+  std::vector<std::string> first_column() {
+    std::vector<std::string> texts;
+    while (row()) texts.push_back(col_text(0));
+    return texts;
+  }
+  // A model's address read from five columns from `first` on.
+  ModelKey col_key(int first) const {
+    return ModelKey{col_text(first), col_text(first + 1), col_text(first + 2), col_text(first + 3),
+                    col_text(first + 4)};
+  }
 
  private:
   sqlite3_stmt* stmt_;
@@ -167,8 +185,7 @@ bool Bookkeeping::find_host(const std::string& key, HostRow& out) {
 
 bool Bookkeeping::put_host(const HostRow& host) {
   return Use(*this, "INSERT OR REPLACE INTO hosts(name, registry, logon_required) VALUES(?, ?, ?)")
-      .text(host.name)
-      .text(host.registry)
+      .text(host.name, host.registry)
       .num(host.logon_required ? 1 : 0)
       .done();
 }
@@ -181,11 +198,11 @@ bool Bookkeeping::set_logon_required(const std::string& host, bool required) {
 }
 
 bool Bookkeeping::has_volume(const std::string& host, const std::string& volume) {
-  return Use(*this, "SELECT 1 FROM volumes WHERE host = ? AND dir = ?").text(host).text(volume).row();
+  return Use(*this, "SELECT 1 FROM volumes WHERE host = ? AND dir = ?").text(host, volume).row();
 }
 
 bool Bookkeeping::add_volume(const std::string& host, const std::string& volume) {
-  return Use(*this, "INSERT OR IGNORE INTO volumes(host, dir) VALUES(?, ?)").text(host).text(volume).done();
+  return Use(*this, "INSERT OR IGNORE INTO volumes(host, dir) VALUES(?, ?)").text(host, volume).done();
 }
 
 void Bookkeeping::each_volume(
@@ -195,66 +212,53 @@ void Bookkeeping::each_volume(
 }
 
 bool Bookkeeping::has_group(const std::string& registry, const std::string& group) {
-  return Use(*this, "SELECT 1 FROM groups WHERE registry = ? AND grp = ?").text(registry).text(group).row();
+  return Use(*this, "SELECT 1 FROM groups WHERE registry = ? AND grp = ?").text(registry, group).row();
 }
 
 bool Bookkeeping::has_user(const std::string& registry, const std::string& group,
                            const std::string& user) {
   return Use(*this, "SELECT 1 FROM group_users WHERE registry = ? AND grp = ? AND usr = ?")
-      .text(registry)
-      .text(group)
-      .text(user)
+      .text(registry, group, user)
       .row();
 }
 
 bool Bookkeeping::add_group(const std::string& registry, const std::string& group) {
-  return Use(*this, "INSERT OR IGNORE INTO groups(registry, grp) VALUES(?, ?)").text(registry).text(group).done();
+  return Use(*this, "INSERT OR IGNORE INTO groups(registry, grp) VALUES(?, ?)").text(registry, group).done();
 }
 
 bool Bookkeeping::add_user(const std::string& registry, const std::string& group,
                            const std::string& user) {
   return Use(*this, "INSERT OR IGNORE INTO group_users(registry, grp, usr) VALUES(?, ?, ?)")
-      .text(registry)
-      .text(group)
-      .text(user)
+      .text(registry, group, user)
       .done();
 }
 
 void Bookkeeping::each_group(const std::string& registry,
                              const std::function<void(const std::string&)>& f) {
-  std::vector<std::string> names;
-  {
-    Use q(*this, "SELECT grp FROM groups WHERE registry = ? ORDER BY grp");
-    q.text(registry);
-    while (q.row()) names.push_back(q.col_text(0));
-  }
+  std::vector<std::string> names =
+      Use(*this, "SELECT grp FROM groups WHERE registry = ? ORDER BY grp").text(registry).first_column();
   for (const std::string& n : names) f(n);
 }
 
 void Bookkeeping::each_user(const std::string& registry, const std::string& group,
                             const std::function<void(const std::string&)>& f) {
-  std::vector<std::string> names;
-  {
-    Use q(*this, "SELECT usr FROM group_users WHERE registry = ? AND grp = ? ORDER BY usr");
-    q.text(registry).text(group);
-    while (q.row()) names.push_back(q.col_text(0));
-  }
+  std::vector<std::string> names = Use(*this, "SELECT usr FROM group_users WHERE registry = ? AND grp = ? ORDER BY usr")
+                                       .text(registry, group)
+                                       .first_column();
   for (const std::string& n : names) f(n);
 }
 
 bool Bookkeeping::set_group_fields(const std::string& registry, const std::string& group,
                                    const std::string& fields) {
   return Use(*this, "INSERT OR REPLACE INTO group_fields(registry, grp, fields) VALUES(?, ?, ?)")
-      .text(registry)
-      .text(group)
-      .text(fields)
+      .text(registry, group, fields)
       .done();
 }
 
 bool Bookkeeping::group_fields(const std::string& registry, const std::string& group,
                                std::string& out) {
   Use q(*this, "SELECT fields FROM group_fields WHERE registry = ? AND grp = ?");
-  q.text(registry).text(group);
+  q.text(registry, group);
   if (!q.row()) return false;
   out = q.col_text(0);
   return true;
@@ -281,7 +285,7 @@ int Bookkeeping::file_type(const std::string& host, int drive) {
 bool Bookkeeping::find_account(const std::string& registry, const std::string& id,
                                AccountRow& out) {
   Use q(*this, "SELECT class, hash FROM accounts WHERE registry = ? AND id = ?");
-  q.text(registry).text(id);
+  q.text(registry, id);
   if (!q.row()) return false;
   out.id = id;
   out.user_class = q.col_text(0);
@@ -291,10 +295,7 @@ bool Bookkeeping::find_account(const std::string& registry, const std::string& i
 
 bool Bookkeeping::put_account(const std::string& registry, const AccountRow& account) {
   return Use(*this, "INSERT OR REPLACE INTO accounts(registry, id, class, hash) VALUES(?, ?, ?, ?)")
-      .text(registry)
-      .text(account.id)
-      .text(account.user_class)
-      .text(account.hash)
+      .text(registry, account.id, account.user_class, account.hash)
       .done();
 }
 
@@ -312,10 +313,7 @@ bool Bookkeeping::grant(const std::string& registry, const std::string& account,
                         const std::string& group, const std::string& user, int kind) {
   return Use(*this,
              "INSERT OR IGNORE INTO privileges(registry, account, grp, usr, kind) VALUES(?, ?, ?, ?, ?)")
-      .text(registry)
-      .text(account)
-      .text(group)
-      .text(user)
+      .text(registry, account, group, user)
       .num(kind)
       .done();
 }
@@ -325,10 +323,7 @@ bool Bookkeeping::holds(const std::string& registry, const std::string& account,
   return Use(*this,
              "SELECT 1 FROM privileges WHERE registry = ? AND account = ? AND grp = ?"
              " AND (usr = ? OR usr = '*') AND kind = ?")
-      .text(registry)
-      .text(account)
-      .text(group)
-      .text(user)
+      .text(registry, account, group, user)
       .num(kind)
       .row();
 }
@@ -336,9 +331,7 @@ bool Bookkeeping::holds(const std::string& registry, const std::string& account,
 bool Bookkeeping::set_limit(const std::string& registry, const std::string& group,
                             const std::string& user, int64_t models) {
   return Use(*this, "INSERT OR REPLACE INTO limits(registry, grp, usr, models) VALUES(?, ?, ?, ?)")
-      .text(registry)
-      .text(group)
-      .text(user)
+      .text(registry, group, user)
       .num(models)
       .done();
 }
@@ -346,28 +339,27 @@ bool Bookkeeping::set_limit(const std::string& registry, const std::string& grou
 int64_t Bookkeeping::limit(const std::string& registry, const std::string& group,
                            const std::string& user) {
   Use q(*this, "SELECT models FROM limits WHERE registry = ? AND grp = ? AND usr = ?");
-  q.text(registry).text(group).text(user);
+  q.text(registry, group, user);
   return q.row() ? q.col_num(0) : -1;
 }
 
 bool Bookkeeping::set_quota(const std::string& host, const std::string& volume, int64_t bytes) {
   return Use(*this, "INSERT OR REPLACE INTO quotas(host, volume, bytes) VALUES(?, ?, ?)")
-      .text(host)
-      .text(volume)
+      .text(host, volume)
       .num(bytes)
       .done();
 }
 
 int64_t Bookkeeping::quota(const std::string& host, const std::string& volume) {
   Use q(*this, "SELECT bytes FROM quotas WHERE host = ? AND volume = ?");
-  q.text(host).text(volume);
+  q.text(host, volume);
   return q.row() ? q.col_num(0) : -1;
 }
 
 int64_t Bookkeeping::count_models(const std::string& host, const std::string& group,
                                   const std::string& user) {
   Use q(*this, "SELECT count(*) FROM models WHERE host = ? AND grp = ? AND usr = ?");
-  q.text(host).text(group).text(user);
+  q.text(host, group, user);
   return q.row() ? q.col_num(0) : 0;
 }
 
@@ -375,7 +367,7 @@ bool Bookkeeping::find_model(const ModelKey& key, ModelRow& out) {
   Use q(*this,
         "SELECT status, owner, password, size, mtime FROM models"
         " WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND name = ?");
-  q.text(key.host).text(key.volume).text(key.group).text(key.user).blob(key.name);
+  q.key(key);
   if (!q.row()) return false;
   out.status = static_cast<int>(q.col_num(0));
   out.owner = q.col_text(1);
@@ -389,14 +381,9 @@ bool Bookkeeping::put_model(const ModelKey& key, const ModelRow& row) {
   return Use(*this,
              "INSERT OR REPLACE INTO models(host, volume, grp, usr, name, status, owner, password,"
              " size, mtime) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-      .text(key.host)
-      .text(key.volume)
-      .text(key.group)
-      .text(key.user)
-      .blob(key.name)
+      .key(key)
       .num(row.status)
-      .text(row.owner)
-      .text(row.password)
+      .text(row.owner, row.password)
       .num(row.size)
       .num(row.mtime)
       .done();
@@ -430,8 +417,7 @@ void Bookkeeping::each_rename(const std::function<void(const ModelKey&, const st
   {
     Use q(*this, "SELECT host, volume, grp, usr, name, new_name FROM renames");
     while (q.row())
-      pending.emplace_back(ModelKey{q.col_text(0), q.col_text(1), q.col_text(2), q.col_text(3), q.col_text(4)},
-                           q.col_text(5));
+      pending.emplace_back(q.col_key(0), q.col_text(5));
   }
   for (const auto& [k, to] : pending) f(k, to);
 }
@@ -443,7 +429,7 @@ void Bookkeeping::each_model(const std::function<void(const ModelKey&, const Mod
     Use q(*this,
           "SELECT host, volume, grp, usr, name, status, owner, password, size, mtime FROM models");
     while (q.row()) {
-      ModelKey k{q.col_text(0), q.col_text(1), q.col_text(2), q.col_text(3), q.col_text(4)};
+      ModelKey k = q.col_key(0);
       ModelRow r;
       r.status = static_cast<int>(q.col_num(5));
       r.owner = q.col_text(6);
@@ -461,11 +447,7 @@ bool Bookkeeping::add_registration(const ModelKey& library, const std::string& r
              "INSERT INTO registrations(host, volume, grp, usr, library, seq, record)"
              " SELECT ?1, ?2, ?3, ?4, ?5, coalesce(max(seq), 0) + 1, ?6 FROM registrations"
              " WHERE host = ?1 AND volume = ?2 AND grp = ?3 AND usr = ?4 AND library = ?5")
-      .text(library.host)
-      .text(library.volume)
-      .text(library.group)
-      .text(library.user)
-      .blob(library.name)
+      .key(library)
       .blob(record)
       .done();
 }
@@ -474,7 +456,7 @@ int64_t Bookkeeping::count_registrations(const ModelKey& library) {
   Use q(*this,
         "SELECT count(*) FROM registrations"
         " WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND library = ?");
-  q.text(library.host).text(library.volume).text(library.group).text(library.user).blob(library.name);
+  q.key(library);
   return q.row() ? q.col_num(0) : 0;
 }
 
@@ -483,7 +465,7 @@ void Bookkeeping::each_registration(const ModelKey& library,
   Use q(*this,
         "SELECT record FROM registrations"
         " WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND library = ? ORDER BY seq");
-  q.text(library.host).text(library.volume).text(library.group).text(library.user).blob(library.name);
+  q.key(library);
   while (q.row())
     if (!f(q.col_text(0))) break;
 }
@@ -493,7 +475,7 @@ void Bookkeeping::each_registration_at(const ModelKey& library,
   Use q(*this,
         "SELECT seq, record FROM registrations"
         " WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND library = ? ORDER BY seq");
-  q.text(library.host).text(library.volume).text(library.group).text(library.user).blob(library.name);
+  q.key(library);
   while (q.row())
     if (!f(q.col_num(0), q.col_text(1))) break;
 }
@@ -503,11 +485,7 @@ bool Bookkeeping::set_registration(const ModelKey& library, int64_t seq, const s
              "UPDATE registrations SET record = ?"
              " WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND library = ? AND seq = ?")
       .blob(record)
-      .text(library.host)
-      .text(library.volume)
-      .text(library.group)
-      .text(library.user)
-      .blob(library.name)
+      .key(library)
       .num(seq)
       .done();
 }
@@ -516,11 +494,7 @@ bool Bookkeeping::delete_registration(const ModelKey& library, int64_t seq) {
   return Use(*this,
              "DELETE FROM registrations"
              " WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND library = ? AND seq = ?")
-      .text(library.host)
-      .text(library.volume)
-      .text(library.group)
-      .text(library.user)
-      .blob(library.name)
+      .key(library)
       .num(seq)
       .done();
 }

@@ -96,6 +96,26 @@ int install_temp(int fd, const std::string& temp, const std::string& target, boo
   return DWG_OK;
 }
 
+int write_through_temp(const std::string& dir, const std::string& base, const std::string& target, const char* data,
+                       size_t size, bool durable) {
+  std::string temp;
+  int fd = make_temp(dir, base, temp);
+  if (fd < 0) return errno_code(errno);
+  size_t put = 0;
+  while (put < size) {
+    ssize_t n = write(fd, data + put, size - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int code = errno_code(errno);
+      close(fd);
+      unlink(temp.c_str());
+      return code;
+    }
+    put += static_cast<size_t>(n);
+  }
+  return install_temp(fd, temp, target, durable);
+}
+
 int rename_noreplace(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;

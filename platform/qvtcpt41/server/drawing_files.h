@@ -39,6 +39,12 @@ void stamp_status(int fd, int status);
 // this fails.  A DwgServiceCode.
 int install_temp(int fd, const std::string& temp, const std::string& target, bool durable);
 
+// Writes a file whole: the bytes into a new temporary file in dir for a
+// target named base (make_temp), then installed over the target
+// (install_temp).  A DwgServiceCode; a failed write removes the temporary.
+int write_through_temp(const std::string& dir, const std::string& base, const std::string& target, const char* data,
+                       size_t size, bool durable);
+
 // Renames a file unless the new name exists (EEXIST): renameat2 with
 // RENAME_NOREPLACE, or link and unlink where the file system lacks it.
 int rename_noreplace(const std::string& from, const std::string& to);

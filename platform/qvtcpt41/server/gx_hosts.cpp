@@ -30,22 +30,7 @@ bool read_whole(const std::string& path, std::string& out) {
 // Writes a file through a temporary file beside it.
 int write_whole(const std::string& dir, const std::string& path, const std::string& data, bool durable) {
   if (!make_dirs(dir)) return errno_code(errno);
-  std::string temp;
-  int fd = make_temp(dir, path.substr(path.find_last_of('/') + 1), temp);
-  if (fd < 0) return errno_code(errno);
-  size_t put = 0;
-  while (put < data.size()) {
-    ssize_t n = write(fd, data.data() + put, data.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int code = errno_code(errno);
-      close(fd);
-      unlink(temp.c_str());
-      return code;
-    }
-    put += static_cast<size_t>(n);
-  }
-  return install_temp(fd, temp, path, durable);
+  return write_through_temp(dir, path.substr(path.find_last_of('/') + 1), path, data.data(), data.size(), durable);
 }
 
 }  // namespace

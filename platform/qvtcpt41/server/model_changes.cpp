@@ -93,47 +93,20 @@ int Server::Impl::free_space(Session& s, const Message& m, int32_t& bytes) {
 int Server::Impl::compress_drawing(Session& s, const Message& m) {
   int mode = m.num(6);
   if (mode != 0 && mode != 1) return DWG_ERR_PARAM;
-  Place p;
-  Account a;
-  ModelRow row;
-  int code = enter_change(s, m, 3, p, a, row);
+  Rewrite w;
+  int code = enter_rewrite(s, m, w);
   if (code != DWG_OK) return code;
-  std::string path = model_path(p), data;
-  code = read_whole_file(path, data);
-  if (code != DWG_OK) return code;
-  DwgPackSource source{nullptr, data.data(), static_cast<int32_t>(data.size())};
-  DwgPackTarget target{nullptr, nullptr, static_cast<int32_t>(data.size()), 0};
+  DwgPackSource source{nullptr, w.data.data(), static_cast<int32_t>(w.data.size())};
+  DwgPackTarget target{nullptr, nullptr, static_cast<int32_t>(w.data.size()), 0};
   int rc = mode == 0 ? dwg_pack(DWG_SRC_MEM, &source, 1, DWG_KIND_ALL, DWG_TGT_MEM, &target)
                      : dwg_unpack(DWG_SRC_MEM, &source, DWG_KIND_ALL, DWG_TGT_MEM, &target);
   if (rc != DWG_PACK_OK) {
     std::free(target.address);
     return pack_service_code(rc);
   }
-  std::string temp;
-  int fd = make_temp(p.user_dir, escape_name(p.key.name), temp);
-  if (fd < 0) {
-    std::free(target.address);
-    return errno_code(errno);
-  }
-  const char* at = static_cast<const char*>(target.address);
-  size_t left = static_cast<size_t>(target.length);
-  while (left > 0) {
-    ssize_t n = write(fd, at, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    at += n;
-    left -= static_cast<size_t>(n);
-  }
+  code = finish_rewrite(w, static_cast<const char*>(target.address), static_cast<size_t>(target.length));
   std::free(target.address);
-  if (left > 0) {
-    int err = errno;
-    close(fd);
-    unlink(temp.c_str());
-    return errno_code(err);
-  }
-  code = install_temp(fd, temp, path, options.durable);
-  if (code != DWG_OK) return code;
-  return record_file(p.key, row, path);
+  return code;
 }
 
 }  // namespace qvserver

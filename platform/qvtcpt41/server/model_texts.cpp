@@ -18,47 +18,23 @@ constexpr size_t kTextRecordBytes = 104, kTextRecordText = 4, kTextBytes = 57, k
 int Server::Impl::set_model_text(Session& s, const Message& m) {
   const std::string& record = m.str(6);
   if (record.size() != kTextRecordBytes) return DWG_ERR_PARAM;
-  Place p;
-  Account a;
-  ModelRow row;
-  int code = enter_change(s, m, 3, p, a, row);
-  if (code != DWG_OK) return code;
-  std::string path = model_path(p), data;
-  if ((code = read_whole_file(path, data)) != DWG_OK) return code;
+  Rewrite w;
+  if (int code = enter_rewrite(s, m, w); code != DWG_OK) return code;
   int16_t version = 0;
   char header[400];
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = ::open(w.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return errno_code(errno);
   int rc = dwg_hdr_read_fd(fd, &version, header);
   close(fd);
   if (rc != DWG_OK || (version != 2 && version != 3)) return DWG_ERR_NOT_DRAWING;
   size_t at = version == 2 ? offsetof(DwgHeaderV2, model_text) : DWG_HDR_V3_OFFSET + offsetof(DwgHeaderV3, model_text);
-  if (data.size() < at + kTextField) return DWG_ERR_NOT_DRAWING;
+  if (w.data.size() < at + kTextField) return DWG_ERR_NOT_DRAWING;
   std::string text = record.substr(kTextRecordText, kTextBytes);
   for (char& c : text)
     if (c == '\0') c = ' ';
   text.resize(kTextField, ' ');
-  data.replace(at, kTextField, text);
-  std::string temp;
-  fd = make_temp(p.user_dir, escape_name(p.key.name), temp);
-  if (fd < 0) return errno_code(errno);
-  const char* from = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = write(fd, from, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    from += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (left > 0) {
-    int err = errno;
-    close(fd);
-    unlink(temp.c_str());
-    return errno_code(err);
-  }
-  if ((code = install_temp(fd, temp, path, options.durable)) != DWG_OK) return code;
-  return record_file(p.key, row, path);
+  w.data.replace(at, kTextField, text);
+  return finish_rewrite(w, w.data.data(), w.data.size());
 }
 
 }  // namespace qvserver

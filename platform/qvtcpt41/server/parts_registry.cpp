@@ -226,35 +226,12 @@ int Server::Impl::registry_delete(Session& s, const Message& m, int32_t& count) 
   return DWG_OK;
 }
 
-int Server::Impl::serve_parts_registry(Session& s, const Message& m, std::string& out) {
-  switch (m.proc) {
-    case qvwire::kParCount: {
-      if (!shaped(m, "TTTTTT")) return 0;
-      ModelKey library;
-      int code = enter_registry(s, m, library);
-      int64_t count = code == DWG_OK ? db.count_registrations(library) : 0;
-      out += answer_with(code, static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX)));
-      return 1;
-    }
-    case qvwire::kParFind:
-      if (!shaped(m, "TTTTTTIIIB")) return 0;
-      out += registry_find_answer(s, m);
-      return 1;
-    case qvwire::kParAdd:
-      if (!shaped(m, "TTTTTTIB")) return 0;
-      out += registry_add_answer(s, m);
-      return 1;
-    case qvwire::kParRekey:
-    case qvwire::kParDelete: {
-      if (!shaped(m, m.proc == qvwire::kParRekey ? "TTTTTTBB" : "TTTTTTB")) return 0;
-      int32_t count = 0;
-      int code = m.proc == qvwire::kParRekey ? registry_rekey(s, m, count) : registry_delete(s, m, count);
-      out += answer_with(code, count);
-      return 1;
-    }
-    default:
-      return -1;
-  }
+int Server::Impl::registry_count(Session& s, const Message& m, int32_t& count) {
+  ModelKey library;
+  int code = enter_registry(s, m, library);
+  int64_t n = code == DWG_OK ? db.count_registrations(library) : 0;
+  count = static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
+  return code;
 }
 
 }  // namespace qvserver

@@ -557,6 +557,26 @@ struct Server::Impl {
     return code != DWG_OK ? code : check_change(p, a, {kind}, false, row);
   }
 
+  // A stored drawing rewritten whole (compressed, given a model text): the
+  // model entered for a change of kind 3 and its file read, then the new
+  // bytes written in its place through a temporary file and recorded.
+  struct Rewrite {
+    Place p;
+    ModelRow row;
+    std::string path, data;
+  };
+  int enter_rewrite(Session& s, const Message& m, Rewrite& w) {
+    Account a;
+    int code = enter_change(s, m, 3, w.p, a, w.row);
+    if (code != DWG_OK) return code;
+    w.path = model_path(w.p);
+    return read_whole_file(w.path, w.data);
+  }
+  int finish_rewrite(Rewrite& w, const char* data, size_t size) {
+    int code = write_through_temp(w.p.user_dir, escape_name(w.p.key.name), w.path, data, size, options.durable);
+    return code != DWG_OK ? code : record_file(w.p.key, w.row, w.path);
+  }
+
   int enter_existing(Session& s, const Message& m, Place& p, Account& a, struct stat& st) {
     int code = enter_model(s, m, 5, false, p, a);
     if (code != DWG_OK) return code;
@@ -868,6 +888,14 @@ struct Server::Impl {
     return ok;
   }
 
+  // The host of a registry request (its field 0); false with the answer
+  // that there is no such host.
+  bool registry_host(const Message& m, HostRow& h, std::string& out) {
+    if (resolve_host(m.str(0), h) == DWG_OK) return true;
+    out += Builder::answer(kRprNoHost).frame();
+    return false;
+  }
+
   bool serve_request(uint32_t sid, Session& s, Message& m, std::string& out) {
     HostRow h;
     int code = DWG_OK;
@@ -917,21 +945,6 @@ struct Server::Impl {
         out += b.frame();
         return true;
       }
-      case qvwire::kDwgDelete:
-        if (!shaped(m, "TTTTTTI")) return false;
-        out += Builder::answer(remove_drawing(s, m)).frame();
-        return true;
-      case qvwire::kDwgRename:
-        if (!shaped(m, "TTTTTTTI")) return false;
-        out += Builder::answer(rename_drawing(s, m)).frame();
-        return true;
-      case qvwire::kFileOpen: {
-        if (!shaped(m, "TTTII")) return false;
-        int32_t handle = 0;
-        code = open_file(s, m, handle);
-        out += answer_with(code, handle);
-        return true;
-      }
       case qvwire::kRead: {
         if (!shaped(m, "III")) return false;
         std::string data;
@@ -948,13 +961,6 @@ struct Server::Impl {
         out += Builder::answer(code).num(count).frame();
         return true;
       }
-      case qvwire::kSeek: {
-        if (!shaped(m, "IIII")) return false;
-        int32_t position = 0;
-        code = seek_file(s, m, position);
-        out += answer_with(code, position);
-        return true;
-      }
       case qvwire::kClose: {
         if (!shaped(m, "II")) return false;
         OpenFile* f = find_file(s, m.num(0), m.num(1));
@@ -969,19 +975,15 @@ struct Server::Impl {
       }
       case qvwire::kCkHed: {
         if (!shaped(m, "TT")) return false;
-        if (resolve_host(m.str(0), h) != DWG_OK) {
-          out += Builder::answer(kRprNoHost).frame();
-          return true;
-        }
+        if (!registry_host(m, h, out)) return true;
         out += Builder::answer(0).text(h.logon_required ? "0" : "1").frame();
         return true;
       }
       case qvwire::kGtUid: {
         if (!shaped(m, "TTI")) return false;
+        if (!registry_host(m, h, out)) return true;
         AccountRow def;
-        if (resolve_host(m.str(0), h) != DWG_OK) {
-          out += Builder::answer(kRprNoHost).frame();
-        } else if (h.logon_required || !db.default_account(h.registry, def) || token.empty()) {
+        if (h.logon_required || !db.default_account(h.registry, def) || token.empty()) {
           // A host that requires a logon hands out no account.
           out += Builder::answer(kRprNoUser).frame();
         } else {
@@ -993,10 +995,7 @@ struct Server::Impl {
       }
       case qvwire::kFnUid: {
         if (!shaped(m, "TTTT")) return false;
-        if (resolve_host(m.str(0), h) != DWG_OK) {
-          out += Builder::answer(kRprNoHost).frame();
-          return true;
-        }
+        if (!registry_host(m, h, out)) return true;
         Account a;
         uint64_t digest = 0;
         code = verify(s, h, m.str(2), m.str(3), a, digest);
@@ -1008,10 +1007,7 @@ struct Server::Impl {
       }
       case qvwire::kInfUid: {
         if (!shaped(m, "TTT")) return false;
-        if (resolve_host(m.str(0), h) != DWG_OK) {
-          out += Builder::answer(kRprNoHost).frame();
-          return true;
-        }
+        if (!registry_host(m, h, out)) return true;
         Account a;
         uint64_t digest = 0;
         code = verify(s, h, m.str(1), m.str(2), a, digest);
@@ -1048,8 +1044,9 @@ struct Server::Impl {
 
   // --- The added families, each in a file of its own ------------------------
 
-  // Serves a procedure of the families below: 1 served, 0 malformed, -1 not
-  // one of theirs.
+  // Serves a procedure that is one call once its shape holds (drawings
+  // deleted and renamed, files opened and sought among them) or one of the
+  // families below: 1 served, 0 malformed, -1 none of these.
   int serve_added(uint32_t sid, Session& s, const Message& m, std::string& out);
 
   // Registry lists (registry_lists.cpp).  Each verifies the logon of the
@@ -1127,9 +1124,8 @@ struct Server::Impl {
   std::string file_attr_answer(Session& s, const Message& m);
   int dir_space(Session& s, const Message& m, int32_t& bytes);
 
-  // The parts registry of a library location (parts_registry.cpp): 1
-  // served, 0 malformed, -1 not one of its procedures.
-  int serve_parts_registry(Session& s, const Message& m, std::string& out);
+  // The parts registry of a library location (parts_registry.cpp).
+  int registry_count(Session& s, const Message& m, int32_t& count);
   int enter_registry(Session& s, const Message& m, ModelKey& library, int kind = 1);
   std::string registry_find_answer(Session& s, const Message& m);
   std::string registry_add_answer(Session& s, const Message& m);

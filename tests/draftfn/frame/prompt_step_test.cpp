@@ -60,4 +60,45 @@ TEST_F(PromptStep, AnswersRefusalsMenuEndAndReply) {
   }
 }
 
+// A step whose own choice (group 2 of the menu) is taken while it waits at
+// prompt 211; every other answer, menu picks of other groups included, is
+// handed on.
+TEST_F(PromptStep, MenuChoicesTakenOthersHandedOn) {
+  struct Case {
+    const char* name;
+    std::string script;
+    int32_t result;
+    int32_t choice;  // the last choice taken, 0 none
+    int prompts;
+  };
+  const Case cases[] = {
+      {"a choice, then a position", "menu 2 4\npoint 1 1\n", DLM_ATTN_POSITION, 4, 2},
+      {"two choices, then another group's pick", "menu 2 4\nmenu 2 5\nmenu 1 3\n", DLM_ATTN_MENU, 5, 3},
+      {"the menu's end is handed on", "menu -1 0\n", DLM_ATTN_MENU, 0, 1},
+      {"the end key", "end\n", DLM_ATTN_END, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start({0.0, 0.0, 1.0, 0.0, 1.0});
+    script(c.script);
+    DLM_menu_setblock(1);
+    DLM_menu_setid(1);
+    int32_t choice = 0;
+    const int32_t r = draftfn_frame::wait_past_menu([] { return draftfn_frame::ask(211, 0xA); },
+                                                    [&] {
+                                                      int32_t group = 0, item = 0;
+                                                      DLM_attn_mnuslt(&group, &item);
+                                                      if (group != 2) return false;
+                                                      choice = item;
+                                                      return true;
+                                                    });
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(choice, c.choice);
+    int prompts = 0;
+    for (const std::string& m : messages()) prompts += m.ends_with("/211");
+    EXPECT_EQ(prompts, c.prompts);
+  }
+}
+
 }  // namespace

@@ -186,8 +186,9 @@ TEST_F(SolveViewsTest, UnderDefinedIsFlaggedInModeTwoForVisibleGeometryOnly) {
 
 // A second distance between the same points that disagrees: it is the
 // conflict, given up alone and counted not consistent, and the rest is
-// solved.  B, which the first distance places, is no longer over-defined,
-// so the diagnosis of category 2 highlights nothing.
+// solved.  The diagnosis of category 4 (not consistent) highlights that
+// dimension alone; B, which the first distance places, is no longer
+// over-defined, so category 2 highlights nothing.
 TEST_F(SolveViewsTest, AConflictingDimensionIsCountedAndShown) {
   triangle();
   ElemPtr extra = dimension(60, 24, -12);
@@ -195,6 +196,10 @@ TEST_F(SolveViewsTest, AConflictingDimensionIsCountedAndShown) {
   ASSERT_EQ(C_mgqry_update(1), 0);
   ASSERT_EQ(C_pdu_mlink(), 0);
   EXPECT_EQ(newform(1), (Flags{0, 0, 1, 0, 0, 0}));
+  // The dimensions on the display, as the drafting commands leave them.
+  for (ElemPtr e : {dim_ab, dim_ac, dim_bc, extra}) ASSERT_EQ(C_mgrpl_sho(1, &e), 0);
+  C_pdu_showbad(4);
+  for (ElemPtr e : {a, b, c, ab, bc, ca, dim_ab, dim_ac, dim_bc, extra}) EXPECT_EQ(highlighted(e), e == extra) << e.elem;
   C_pdu_showbad(2);
   for (ElemPtr e : {a, b, c, ab, bc, ca, dim_ab, dim_ac, dim_bc, extra}) EXPECT_FALSE(highlighted(e)) << e.elem;
   // A category that nothing has draws everything normally.

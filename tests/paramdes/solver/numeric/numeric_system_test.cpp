@@ -348,7 +348,7 @@ TEST_F(NumericSystemTest, ARedundancyTheSolutionMeetsIsSolvedAndOnlyTheRepeatIsO
     vec p = g_point_position(c->geometry);
     EXPECT_NEAR(p.x, x, 1e-9);
     EXPECT_NEAR(p.y, std::sqrt(25.0 - x * x), 1e-9);
-    ns.mark_redundant();
+    ns.mark_redundant(true);
     EXPECT_EQ(ac2->state, kStateNumericOver);
     EXPECT_NE(ac->state, kStateNumericOver);
     EXPECT_NE(bc->state, kStateNumericOver);
@@ -442,13 +442,14 @@ TEST_F(NumericSystemTest, CollectTakesTheGroupItsBoundaryAndItsConstraintsOnce) 
     for (d_node* d : ds) EXPECT_TRUE(ns.has_constraint(d));
     EXPECT_EQ(ns.representative(c), c);
     EXPECT_FALSE(ns.needs_node());
-    // Outside the first pass one of bc and bc2 names the other.
+    // Outside the first pass bc2, made after bc, names it.
     int duplicates = 0;
     for (const constraint_entry& entry : ns.constraints) {
       if (!entry.duplicate) continue;
       ++duplicates;
       const constraint_node* other = ns.constraints[entry.duplicate - 1].node;
-      EXPECT_TRUE((entry.node == ds[1] && other == ds[4]) || (entry.node == ds[4] && other == ds[1]));
+      EXPECT_EQ(entry.node, ds[4]);
+      EXPECT_EQ(other, ds[1]);
     }
     EXPECT_EQ(duplicates, first_pass ? 0 : 1);
     // Only the centre of k is held: its radius is not an unknown.

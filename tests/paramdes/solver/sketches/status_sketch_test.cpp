@@ -18,11 +18,15 @@
 namespace sketch {
 namespace {
 
-void solve_status_text(const std::string& text, solved_sketch* out) {
+// With the changes, the values are changed and the sketch evaluated again.
+void solve_status_text(const std::string& text, solved_sketch* out,
+                       const std::vector<std::pair<std::string, double>>& changes = {}) {
+  run_options options;
+  options.changes = changes;
   std::istringstream in(text);
   std::string error;
   ASSERT_TRUE(parse_sketch(in, "inline", &out->s, &error)) << error;
-  ASSERT_TRUE(run_sketch(out->s, {}, &out->r, &error)) << error;
+  ASSERT_TRUE(run_sketch(out->s, options, &out->r, &error)) << error;
 }
 
 // B is put at distance 5 from the fixed A, on the fixed base where a base
@@ -242,14 +246,18 @@ TEST(StatusSketch, AConflictingDimensionIsNotReportedSolved) {
 }
 
 // A plate 60 by 40 on a fixed left side, hole A 15 from the left and 10
-// up with radius 5, hole B 10 up and 30 from A, and one dimension more
-// that the rest contradicts: B 20 from the right (the rest gives 15), or B
-// 25 below the top (the rest gives 30).  The plate's sides turn in one
+// up with radius 5, hole B 10 up and 30 from A, and dimensions more that
+// the rest contradicts: B 20 from the right (the rest gives 15), or B 25
+// below the top (the rest gives 30).  The plate's sides turn in one
 // numeric group and the holes lie in another that leaves the turn to it;
 // such a group was not searched for a conflict, so eight dimensions were
 // reported over-defined and nothing moved.  The dimension given last is
-// the conflict, given up alone, and everything else is solved and met: the
-// holes at (15, 10) and (45, 10), hole A with its radius 5.
+// the conflict, given up alone (B 20 from the right given before the
+// pitch gives up the pitch), and everything else is solved and met: the
+// holes at (15, 10) and (45, 10), hole A with its radius 5.  A change of
+// a value on the reused analysis that leads into the conflict gave up
+// everything; one that leads out of it left the dimension not consistent
+// where the solution meets it: it is then only redundant.
 TEST(StatusSketch, APlateGivesUpTheConflictingDimensionAlone) {
   const std::string plate =
       "point O 0 0\nline left 0 0 0 1\nfix O left\nline bottom 0 0 1 0.02\n"
@@ -258,21 +266,36 @@ TEST(StatusSketch, APlateGivesUpTheConflictingDimensionAlone) {
       "parallel level bottom top\ndistance width left right 60\n"
       "distance height bottom top 40\npoint A 14 11\ncircle cA 14 11 4.5\n"
       "concentric A_hole A cA\nradius rA cA 5\npoint B 44 9\n"
-      "distance ax left A 15\ndistance ay bottom A 10\ndistance by bottom B 10\n"
-      "distance pitch A B 30\n";
+      "distance ax left A 15\ndistance ay bottom A 10\ndistance by bottom B 10\n";
+  const std::string pitch = "distance pitch A B 30\n", bx = "distance bx right B 20\n",
+                    bt = "distance bt top B 25\n", bx_met = "distance bx right B 15\n";
   const struct {
-    const char* extra;
-    const char* conflict;
-  } cases[] = {{"distance bx right B 20\n", "bx"}, {"distance bt top B 25\n", "bt"}};
+    std::string tail;
+    std::vector<std::pair<std::string, double>> changes;
+    std::vector<std::string> not_consistent, over_defined;
+    double b_x;
+  } cases[] = {
+      {pitch + bx, {}, {"bx"}, {}, 45.0},
+      {pitch + bt, {}, {"bt"}, {}, 45.0},
+      {pitch + bx + bt, {}, {"bx", "bt"}, {}, 45.0},
+      {bx + pitch, {}, {"pitch"}, {}, 40.0},
+      {pitch + bx_met, {{"bx", 20.0}}, {"bx"}, {}, 45.0},
+      {pitch + bx, {{"bx", 15.0}}, {}, {"bx"}, 45.0},
+      {pitch + bx, {{"pitch", 25.0}}, {}, {"bx"}, 40.0},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.extra);
+    SCOPED_TRACE(c.tail + (c.changes.empty() ? "" : " changed " + c.changes[0].first));
     solved_sketch x;
-    solve_status_text(plate + c.extra, &x);
+    solve_status_text(plate + c.tail, &x, c.changes);
+    auto named = [](const std::vector<std::string>& names, const std::string& n) {
+      return std::find(names.begin(), names.end(), n) != names.end();
+    };
     for (const dimension& d : x.s.dimensions)
-      EXPECT_EQ(x.dimension(d.name.c_str()),
-                d.name == c.conflict ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED)
+      EXPECT_EQ(x.dimension(d.name.c_str()), named(c.not_consistent, d.name) ? ksl::D_NOT_CONSISTENT
+                                             : named(c.over_defined, d.name) ? ksl::D_OVER_DEFINED
+                                                                             : ksl::D_SOLVED)
           << d.name;
-    for (const auto& [point, at] : {std::pair{"A", 15.0}, std::pair{"B", 45.0}}) {
+    for (const auto& [point, at] : {std::pair{"A", 15.0}, std::pair{"B", c.b_x}}) {
       EXPECT_NEAR(x.values(point)[0], at, 1e-9) << point;
       EXPECT_NEAR(x.values(point)[1], 10.0, 1e-9) << point;
     }
@@ -281,6 +304,62 @@ TEST(StatusSketch, APlateGivesUpTheConflictingDimensionAlone) {
     EXPECT_NEAR(x.values("top")[1], 40.0, 1e-9);
     for (const char* g : {"bottom", "right", "top", "A", "cA", "B"})
       EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+  }
+}
+
+// A value given again between the same geometries (a length, a radius, an
+// angle) says nothing new: every copy was reported solved, and a copy
+// that a change contradicted, or a radius given twice, left every copy
+// not consistent.  One copy is solved, the others that agree with it are
+// over-defined, and only the fewest that disagree are not consistent: of a
+// length given 120, 100 and 100, the 120; of two that disagree, the one
+// made last.  P1 lies on the fixed base, the circle on the fixed C.
+TEST(StatusSketch, AValueGivenAgainIsOverDefinedAndOnlyTheFewestThatDisagreeConflict) {
+  const std::string bar =
+      "point P0 0 0\npoint P1 98 1\nline base 0 0 1 0\nfix P0 base\ncoincident p1_on P1 base\n";
+  const std::string circle = "point C 0 0\nfix C\ncircle c 1 1 4\nconcentric cc C c\n";
+  const std::string arm =
+      "line base 0 0 1 0\npoint O 0 0\nline arm 0 0 1 0.9\nfix base O\ncoincident o_arm O arm\n";
+  auto lengths = [&](double a, double b, double c) {
+    std::ostringstream t;
+    t << bar << "distance d1 P0 P1 " << a << "\ndistance d2 P0 P1 " << b << "\n";
+    if (c > 0) t << "distance d3 P0 P1 " << c << "\n";
+    return t.str();
+  };
+  const char S = 'S', O = 'O', N = 'N';
+  const struct {
+    std::string text;
+    std::vector<std::pair<std::string, double>> changes;
+    std::vector<std::pair<std::string, char>> statuses;
+    const char* geometry;  // the geometry holding the value, or null
+    int index;
+    double value;
+  } cases[] = {
+      {lengths(100, 100, 0), {}, {{"d1", S}, {"d2", O}}, "P1", 0, 100.0},
+      {lengths(100, 100, 100), {}, {{"d1", S}, {"d2", O}, {"d3", O}}, "P1", 0, 100.0},
+      {lengths(100, 120, 0), {}, {{"d1", S}, {"d2", N}}, "P1", 0, 100.0},
+      {lengths(120, 100, 100), {}, {{"d1", N}, {"d2", S}, {"d3", O}}, "P1", 0, 100.0},
+      {lengths(100, 100, 100), {{"d1", 120}}, {{"d1", N}, {"d2", S}, {"d3", O}}, "P1", 0, 100.0},
+      {lengths(100, 100, 0), {{"d1", 120}}, {{"d1", S}, {"d2", N}}, "P1", 0, 120.0},
+      {lengths(100, 120, 0), {{"d2", 100}}, {{"d1", S}, {"d2", O}}, "P1", 0, 100.0},
+      {circle + "radius r1 c 5\nradius r2 c 5\n", {}, {{"r1", S}, {"r2", O}}, "c", 2, 5.0},
+      {circle + "radius r1 c 5\nradius r2 c 5\n", {{"r1", 6}}, {{"r1", S}, {"r2", N}}, "c", 2, 6.0},
+      {arm + "angle a1 base arm 45\nangle a2 arm base -45\nangle a3 base arm 45\n",
+       {{"a1", 30}}, {{"a1", N}, {"a2", S}, {"a3", O}}, nullptr, 0, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed " + c.changes[0].first));
+    solved_sketch x;
+    solve_status_text(c.text, &x, c.changes);
+    for (const auto& [name, st] : c.statuses)
+      EXPECT_EQ(x.dimension(name.c_str()), st == S   ? ksl::D_SOLVED
+                                           : st == O ? ksl::D_OVER_DEFINED
+                                                     : ksl::D_NOT_CONSISTENT)
+          << name;
+    if (c.geometry) {
+      EXPECT_NEAR(x.values(c.geometry)[static_cast<size_t>(c.index)], c.value, 1e-9);
+      EXPECT_EQ(x.status(c.geometry), ksl::G_WELL_DEFINED);
+    }
   }
 }
 
