@@ -70,8 +70,9 @@ TEST(StatusSketch, ADistanceReportedSolvedIsMetWhereverTheGeometryWasDrawn) {
 
 // A fourth dimension that says again what three say (the height of the
 // 3-4-5 triangle's corner over its base): every geometry is solved where
-// the hand puts it, one dimension of the redundant four reports
-// over-defined, and none reports a conflict or stays unsolved.
+// the hand puts it, the dimension of the redundant four made last reports
+// over-defined (the side CA, the first row of the dependency, was), and
+// none reports a conflict or stays unsolved.
 TEST(StatusSketch, AConsistentRedundantDimensionIsOverDefinedAndTheRestIsSolved) {
   solved_sketch x;
   ASSERT_TRUE(x.load(example("redundant_triangle.sketch")));
@@ -81,15 +82,8 @@ TEST(StatusSketch, AConsistentRedundantDimensionIsOverDefinedAndTheRestIsSolved)
   EXPECT_NEAR(x.values("B")[1], 0.0, 1e-9);
   EXPECT_NEAR(x.values("C")[0], 0.0, 1e-9);
   EXPECT_NEAR(x.values("C")[1], 3.0, 1e-9);
-  int over = 0;
-  for (const char* d : {"bc", "ca", "height"}) {
-    ksl::d_status st = x.dimension(d);
-    EXPECT_TRUE(st == ksl::D_SOLVED || st == ksl::D_OVER_DEFINED) << d;
-    over += st == ksl::D_OVER_DEFINED;
-  }
-  EXPECT_EQ(over, 1);
-  EXPECT_EQ(x.dimension("ab"), ksl::D_SOLVED);
-  EXPECT_EQ(x.dimension("B_on_base"), ksl::D_SOLVED);
+  EXPECT_EQ(x.dimension("height"), ksl::D_OVER_DEFINED);
+  for (const char* d : {"B_on_base", "ab", "bc", "ca"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
 }
 
 // The slot whose second centre is also put on the axis: the copies of its
@@ -213,10 +207,12 @@ TEST(StatusSketch, AConflictingDimensionIsNotReportedSolved) {
 // reported over-defined and nothing moved.  The dimension given last is
 // the conflict, given up alone (B 20 from the right given before the
 // pitch gives up the pitch), and everything else is solved and met: the
-// holes at (15, 10) and (45, 10), hole A with its radius 5.  A change of
-// a value on the reused analysis that leads into the conflict gave up
-// everything; one that leads out of it left the dimension not consistent
-// where the solution meets it: it is then only redundant.
+// holes at (15, 10) and (45, 10), hole A with its radius 5.  B given 15
+// from the right, as the rest puts it, is only redundant: of it and the
+// pitch the one made last is over-defined (the pitch was, either way).
+// A change of a value on the reused analysis that leads into the conflict
+// gave up everything; one that leads out of it left the dimension not
+// consistent where the solution meets it: it is then only redundant.
 TEST(StatusSketch, APlateGivesUpTheConflictingDimensionAlone) {
   const std::string plate =
       "point O 0 0\nline left 0 0 0 1\nfix O left\nline bottom 0 0 1 0.02\n"
@@ -238,6 +234,8 @@ TEST(StatusSketch, APlateGivesUpTheConflictingDimensionAlone) {
       {pitch + bt, {}, {"bt"}, {}, 45.0},
       {pitch + bx + bt, {}, {"bx", "bt"}, {}, 45.0},
       {bx + pitch, {}, {"pitch"}, {}, 40.0},
+      {pitch + bx_met, {}, {}, {"bx"}, 45.0},
+      {bx_met + pitch, {}, {}, {"pitch"}, 45.0},
       {pitch + bx_met, {{"bx", 20.0}}, {"bx"}, {}, 45.0},
       {pitch + bx, {{"bx", 15.0}}, {}, {"bx"}, 45.0},
       {pitch + bx, {{"pitch", 25.0}}, {}, {"bx"}, 40.0},
