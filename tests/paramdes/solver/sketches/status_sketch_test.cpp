@@ -86,6 +86,49 @@ TEST(StatusSketch, AConsistentRedundantDimensionIsOverDefinedAndTheRestIsSolved)
   for (const char* d : {"B_on_base", "ab", "bc", "ca"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
 }
 
+// A circle on the fixed P with a radius of its own, which a rigid block
+// copies (the block of Q, whose two directed distances to P say the same,
+// hangs on P): the copy took the circle's radius as the generic pass had
+// moved it, and the circle took the tie to the copy for a second radius
+// and kept the moved one, so the circle, and L2 placed tangent to the
+// copy, were reported under-defined; with the circle drawn at radius 5
+// they kept 5.  The drawing of every statement, whose d_par is the
+// conflict and is given up, runs its second round so.  The radius given
+// holds in either pass: C1 lies on P with radius 4 and L2 touches it at
+// y = 4, both well defined, and of the two directed distances the one
+// made last is over-defined.
+TEST(StatusSketch, ACopiedCircleTakesTheRadiusGivenInEveryPass) {
+  const std::string minimal =
+      "point P 0 0\npoint Q 10 0\nline L1 0 0 1 0\nline L3 3 0 0 1\nline L2 0 5 1 0.1\n"
+      "distance d_PQ P Q 10\ndistance d_dir P Q 10 dir 1 0\ndistance d_perp P Q 10 perp L3\n"
+      "perpendicular perp_L1L3 L1 L3\nradius r_C1 C1 4\nconcentric conc P C1\n"
+      "parallel par_L1L2 L1 L2\ntangent tan_L2C1 L2 C1\nfix P L1\n";
+  std::ifstream in(example("every_kind.sketch"));
+  std::string every_kind, line;
+  while (std::getline(in, line))
+    if (line.rfind("circle C1 ", 0) != 0) every_kind += line + "\n";
+  for (const char* radius : {"4", "5"}) {
+    const std::string circle = std::string("circle C1 20 0 ") + radius + "\n";
+    for (const std::string& text : {circle + minimal, circle + every_kind}) {
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      const auto& c1 = x.values("C1");
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(c1[i], (std::array{0.0, 0.0, 4.0})[i], 1e-9) << i;
+      EXPECT_NEAR(x.values("L2")[1], 4.0, 1e-9);
+      EXPECT_NEAR(x.values("Q")[0], 10.0, 1e-9);
+      EXPECT_NEAR(x.values("Q")[1], 0.0, 1e-9);
+      for (const char* g : {"C1", "L2", "Q"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+      EXPECT_EQ(x.dimension("d_perp"), ksl::D_OVER_DEFINED);
+      for (const char* d : {"d_PQ", "d_dir", "r_C1", "conc", "tan_L2C1"})
+        EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      if (x.s.find_dimension("d_par") >= 0) {
+        EXPECT_EQ(x.dimension("d_par"), ksl::D_NOT_CONSISTENT);
+      }
+    }
+  }
+}
+
 // The slot whose second centre is also put on the axis: the copies of its
 // circles that the resolving pass places take the shared radius of 5, so
 // the whole slot lands where the hand puts it and no dimension reports a
