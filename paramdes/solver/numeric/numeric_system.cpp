@@ -776,11 +776,14 @@ void numeric_system::ground_scale() {
 namespace {
 
 // When the application made the constraint: a substitute stands in the
-// place of the dimension it replaced.
+// place of the dimension it replaced, a block's copy of a dimension in
+// the place of the dimension it stands for.
 uint64_t made_serial(constraint_node* c) {
   d_node* d = c->as_d_node();
-  if (d && d->substitute_hook()) return static_cast<substitute_d_node*>(d)->replaced->serial();
-  return c->serial();
+  if (!d) return c->serial();
+  d = d->represented_dimension();
+  if (d->substitute_hook()) return static_cast<substitute_d_node*>(d)->replaced->serial();
+  return d->serial();
 }
 
 }  // namespace
