@@ -298,7 +298,11 @@ void poll_through(constraint_list& d, constraint_list& i) {
 }
 
 void prune_directed_distances(constraint_system& sys) {
-  each_d_node(sys.dimension_list, [&](d_node* d) { prune_directed_distance(sys, d); });
+  // A dimension set aside before the analysis is retired already and takes
+  // no part: no construction stands in for it.
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (!d->link1()->hidden) prune_directed_distance(sys, d);
+  });
 }
 
 void number_rigid_parts(constraint_system& sys, rule_census& census) {

@@ -1266,6 +1266,11 @@ int settle_radius(geometry_node* node) {
   constraint_node* only = nullptr;
   int count = 0;
   each_visible_link(node->radius_links, [&](node_link* l) {
+    // A tie to a radius helper that a copy of the circle made after the
+    // circle was solved stays unsolved: it shares the radius this
+    // placement settles and gives none of its own.
+    r_node* r = l->constraint->as_r_node();
+    if (r && r->is_radius_link() && r->state != kStateSolved) return;
     ++count;
     only = l->constraint;
   });
@@ -1559,3 +1564,4 @@ void collect_code_links(geometry_node* node, int code, pointer_stack& stack) {
 }
 
 }  // namespace ksl
+

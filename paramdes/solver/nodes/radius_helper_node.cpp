@@ -54,6 +54,20 @@ bool radius_helper_node::radius_given() const {
 }
 
 bool radius_helper_node::radius_of(double* radius) const {
+  // The radius the application gives the circle is the one every tie
+  // shares: a copy of the circle placed before the circle itself (a block
+  // carried on a hinge) reads it so even in a pass that moved the
+  // circle's radius, where the circle's own placement settles it later.
+  if (circle->radius_links && find_visible_link(circle->radius_links, [&](node_link* l) {
+        r_node* r = l->constraint->as_r_node();
+        if (!r || r->is_radius_link() || r->value_link || r->state != kStateSolved) return false;
+        int kind = 0;
+        double v = 0.0;
+        if (!r->target_value(&kind, &v) || kind != KSL_RADIUS || v < res_linear()) return false;
+        *radius = v;
+        return true;
+      }))
+    return true;
   if (geometry_node* circle = radius_source())
     g_radius_of_kind(KSL_RADIUS, radius, circle->geometry);
   return true;

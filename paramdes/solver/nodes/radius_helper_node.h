@@ -28,7 +28,8 @@ class radius_helper_node : public geometry_node {
   // Whether the radius is given: the helper's circle is fixed or has a
   // visible radius constraint that is not a tie.
   bool radius_given() const;
-  // The radius of the first tied circle in state 1, else of the last.
+  // The radius a solved radius dimension gives the helper's circle; else
+  // the radius of the first tied circle in state 1, else of the last.
   bool radius_of(double* radius) const;
   // The circle whose radius radius_of reads (null: none).
   geometry_node* radius_source() const;

@@ -776,11 +776,14 @@ void numeric_system::ground_scale() {
 namespace {
 
 // When the application made the constraint: a substitute stands in the
-// place of the dimension it replaced.
+// place of the dimension it replaced, a block's copy of a dimension in
+// the place of the dimension it stands for.
 uint64_t made_serial(constraint_node* c) {
   d_node* d = c->as_d_node();
-  if (d && d->substitute_hook()) return static_cast<substitute_d_node*>(d)->replaced->serial();
-  return c->serial();
+  if (!d) return c->serial();
+  d = d->represented_dimension();
+  if (d->substitute_hook()) return static_cast<substitute_d_node*>(d)->replaced->serial();
+  return d->serial();
 }
 
 }  // namespace
@@ -1014,21 +1017,20 @@ bool numeric_system::meets_kept_rows() {
 }
 
 bool numeric_system::redundancy_is_consistent() {
-  // Rows in their order: the later rows of a dependent set are the
-  // redundant ones.
-  std::vector<int> in_order(static_cast<size_t>(row_count));
-  for (int i = 0; i < row_count; ++i) in_order[static_cast<size_t>(i)] = i;
+  // Rows in the order their constraints were made: of a dependent set, the
+  // rows of the dimension made last are the redundant ones.
+  const std::vector<int> in_order = rows_firmest_first(true);
   const std::vector<int> dependent = dependent_rows(in_order);
   if (dependent.empty()) return false;
 
   // The later row first; with a single dependency, where the rows kept
   // would meet at a tangency (a double root the iteration crawls to),
-  // each other row of the dependency in turn, from the last.
+  // each other row of the dependency in turn, from the last made.
   std::vector<std::vector<int>> trials{dependent};
   if (dependent.size() == 1)
-    for (int i = row_count - 1; i >= 0; --i)
-      if (i != dependent[0] && i < static_cast<int>(row_flags.size()) && !row_flags[i])
-        trials.push_back({i});
+    for (auto it = in_order.rbegin(); it != in_order.rend(); ++it)
+      if (*it != dependent[0] && *it < static_cast<int>(row_flags.size()) && !row_flags[*it])
+        trials.push_back({*it});
   for (const std::vector<int>& rows : trials)
     if (mark_redundant_rows(rows) && meets_kept_rows()) return true;
   for (constraint_entry& c : constraints) c.redundant_rows = 0;
@@ -1052,11 +1054,12 @@ int keep_rank(constraint_node* c) {
 
 }  // namespace
 
-std::vector<int> numeric_system::rows_firmest_first() const {
+std::vector<int> numeric_system::rows_firmest_first(bool made_order) const {
   // The values between two geometries go in the order the application
   // made them (a substitute in its replaced dimension's place): of two
   // that conflict alike, the one given last is found dependent and given
-  // up, whichever order the group gathered them in.
+  // up, whichever order the group gathered them in.  In made order every
+  // constraint of the application goes so, after the construction's own.
   struct ranked_row {
     int rank;
     uint64_t made;
@@ -1068,8 +1071,8 @@ std::vector<int> numeric_system::rows_firmest_first() const {
   std::vector<ranked_row> ranked;
   for (const constraint_entry& c : constraints) {
     if (!c.term || c.term->first_row < 0) continue;
-    const int rank = keep_rank(c.node);
-    const uint64_t order = rank == 2 ? made_serial(c.node) : 0;
+    const int rank = made_order ? std::min(keep_rank(c.node), 1) : keep_rank(c.node);
+    const uint64_t order = rank == (made_order ? 1 : 2) ? made_serial(c.node) : 0;
     for (int i = 0; i < c.term->row_count; ++i) ranked.push_back({rank, order, c.term->first_row + i});
   }
   std::sort(ranked.begin(), ranked.end());
@@ -1416,7 +1419,7 @@ int numeric_system::solve_group(double* condition, int allow_rank_handling) {
       std::vector<double> generic;
       std::vector<std::vector<int>> frozen;
       if (!first_pass && allow_rank_handling) {
-        firmest = rows_firmest_first();
+        firmest = rows_firmest_first(false);
         conflict = dependent_rows(firmest);
         generic = jacobian;
         for (auto& e : entries) frozen.emplace_back(e->frozen, e->frozen + kMaxFreedoms);

@@ -174,7 +174,8 @@ class numeric_system : public numeric_group {
   virtual bool resolve_deficiency();
   // Whether the group's dependent rows are redundant but consistent: the
   // iteration without them, from where the geometry lies, meets them too.
-  // Marks the constraints' redundant rows when it does.
+  // The rows dependent on those of constraints made before them are tried
+  // first.  Marks the constraints' redundant rows when it does.
   bool redundancy_is_consistent();
   // Whether an over-defined group that no choice of redundant rows meets
   // whole is met once the rows of a conflict are given up: the rows left
@@ -204,8 +205,10 @@ class numeric_system : public numeric_group {
   std::vector<std::vector<int>> conflict_choices(const std::vector<double>& generic,
                                                  const std::vector<int>& firmest,
                                                  const std::vector<int>& first) const;
-  // The rows firmest first, by keep_rank and then in their order.
-  std::vector<int> rows_firmest_first() const;
+  // The rows firmest first, by keep_rank and then in their order; with
+  // made_order, the construction's own rows and then the application's
+  // constraints in the order they were made.
+  std::vector<int> rows_firmest_first(bool made_order) const;
   // The rows that Gram-Schmidt on the Jacobian's rows, taken in the order
   // given, finds dependent on the rows before them.
   std::vector<int> dependent_rows(const std::vector<int>& in_order);

@@ -70,8 +70,9 @@ TEST(StatusSketch, ADistanceReportedSolvedIsMetWhereverTheGeometryWasDrawn) {
 
 // A fourth dimension that says again what three say (the height of the
 // 3-4-5 triangle's corner over its base): every geometry is solved where
-// the hand puts it, one dimension of the redundant four reports
-// over-defined, and none reports a conflict or stays unsolved.
+// the hand puts it, the dimension of the redundant four made last reports
+// over-defined (the side CA, the first row of the dependency, was), and
+// none reports a conflict or stays unsolved.
 TEST(StatusSketch, AConsistentRedundantDimensionIsOverDefinedAndTheRestIsSolved) {
   solved_sketch x;
   ASSERT_TRUE(x.load(example("redundant_triangle.sketch")));
@@ -81,15 +82,51 @@ TEST(StatusSketch, AConsistentRedundantDimensionIsOverDefinedAndTheRestIsSolved)
   EXPECT_NEAR(x.values("B")[1], 0.0, 1e-9);
   EXPECT_NEAR(x.values("C")[0], 0.0, 1e-9);
   EXPECT_NEAR(x.values("C")[1], 3.0, 1e-9);
-  int over = 0;
-  for (const char* d : {"bc", "ca", "height"}) {
-    ksl::d_status st = x.dimension(d);
-    EXPECT_TRUE(st == ksl::D_SOLVED || st == ksl::D_OVER_DEFINED) << d;
-    over += st == ksl::D_OVER_DEFINED;
+  EXPECT_EQ(x.dimension("height"), ksl::D_OVER_DEFINED);
+  for (const char* d : {"B_on_base", "ab", "bc", "ca"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+}
+
+// A circle on the fixed P with a radius of its own, which a rigid block
+// copies (the block of Q, whose two directed distances to P say the same,
+// hangs on P): the copy took the circle's radius as the generic pass had
+// moved it, and the circle took the tie to the copy for a second radius
+// and kept the moved one, so the circle, and L2 placed tangent to the
+// copy, were reported under-defined; with the circle drawn at radius 5
+// they kept 5.  The drawing of every statement, whose d_par is the
+// conflict and is given up, runs its second round so.  The radius given
+// holds in either pass: C1 lies on P with radius 4 and L2 touches it at
+// y = 4, both well defined, and of the two directed distances the one
+// made last is over-defined.
+TEST(StatusSketch, ACopiedCircleTakesTheRadiusGivenInEveryPass) {
+  const std::string minimal =
+      "point P 0 0\npoint Q 10 0\nline L1 0 0 1 0\nline L3 3 0 0 1\nline L2 0 5 1 0.1\n"
+      "distance d_PQ P Q 10\ndistance d_dir P Q 10 dir 1 0\ndistance d_perp P Q 10 perp L3\n"
+      "perpendicular perp_L1L3 L1 L3\nradius r_C1 C1 4\nconcentric conc P C1\n"
+      "parallel par_L1L2 L1 L2\ntangent tan_L2C1 L2 C1\nfix P L1\n";
+  std::ifstream in(example("every_kind.sketch"));
+  std::string every_kind, line;
+  while (std::getline(in, line))
+    if (line.rfind("circle C1 ", 0) != 0) every_kind += line + "\n";
+  for (const char* radius : {"4", "5"}) {
+    const std::string circle = std::string("circle C1 20 0 ") + radius + "\n";
+    for (const std::string& text : {circle + minimal, circle + every_kind}) {
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      const auto& c1 = x.values("C1");
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(c1[i], (std::array{0.0, 0.0, 4.0})[i], 1e-9) << i;
+      EXPECT_NEAR(x.values("L2")[1], 4.0, 1e-9);
+      EXPECT_NEAR(x.values("Q")[0], 10.0, 1e-9);
+      EXPECT_NEAR(x.values("Q")[1], 0.0, 1e-9);
+      for (const char* g : {"C1", "L2", "Q"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+      EXPECT_EQ(x.dimension("d_perp"), ksl::D_OVER_DEFINED);
+      for (const char* d : {"d_PQ", "d_dir", "r_C1", "conc", "tan_L2C1"})
+        EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      if (x.s.find_dimension("d_par") >= 0) {
+        EXPECT_EQ(x.dimension("d_par"), ksl::D_NOT_CONSISTENT);
+      }
+    }
   }
-  EXPECT_EQ(over, 1);
-  EXPECT_EQ(x.dimension("ab"), ksl::D_SOLVED);
-  EXPECT_EQ(x.dimension("B_on_base"), ksl::D_SOLVED);
 }
 
 // The slot whose second centre is also put on the axis: the copies of its
@@ -254,10 +291,12 @@ TEST(StatusSketch, AConflictingDimensionIsNotReportedSolved) {
 // reported over-defined and nothing moved.  The dimension given last is
 // the conflict, given up alone (B 20 from the right given before the
 // pitch gives up the pitch), and everything else is solved and met: the
-// holes at (15, 10) and (45, 10), hole A with its radius 5.  A change of
-// a value on the reused analysis that leads into the conflict gave up
-// everything; one that leads out of it left the dimension not consistent
-// where the solution meets it: it is then only redundant.
+// holes at (15, 10) and (45, 10), hole A with its radius 5.  B given 15
+// from the right, as the rest puts it, is only redundant: of it and the
+// pitch the one made last is over-defined (the pitch was, either way).
+// A change of a value on the reused analysis that leads into the conflict
+// gave up everything; one that leads out of it left the dimension not
+// consistent where the solution meets it: it is then only redundant.
 TEST(StatusSketch, APlateGivesUpTheConflictingDimensionAlone) {
   const std::string plate =
       "point O 0 0\nline left 0 0 0 1\nfix O left\nline bottom 0 0 1 0.02\n"
@@ -279,6 +318,8 @@ TEST(StatusSketch, APlateGivesUpTheConflictingDimensionAlone) {
       {pitch + bt, {}, {"bt"}, {}, 45.0},
       {pitch + bx + bt, {}, {"bx", "bt"}, {}, 45.0},
       {bx + pitch, {}, {"pitch"}, {}, 40.0},
+      {pitch + bx_met, {}, {}, {"bx"}, 45.0},
+      {bx_met + pitch, {}, {}, {"pitch"}, 45.0},
       {pitch + bx_met, {{"bx", 20.0}}, {"bx"}, {}, 45.0},
       {pitch + bx, {{"bx", 15.0}}, {}, {"bx"}, 45.0},
       {pitch + bx, {{"pitch", 25.0}}, {}, {"bx"}, 40.0},
