@@ -344,7 +344,10 @@ TEST_F(Daemon, HelloIsAnsweredWhileOthersGuessPasswords) {
     });
   int fd = connect_raw(daemon_.socket());
   std::vector<double> waits;
-  for (int i = 0; i < 40; ++i) {
+  // At least 40 Hellos, and on until the guessers have been answered 8
+  // times (the worker threads run at a lower priority, so a loaded machine
+  // may hash slowly), within a bound.
+  for (int i = 0; i < 40 || (guesses.load() < 8 && i < 800); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
     auto t = std::chrono::steady_clock::now();
     EXPECT_EQ(ask(fd, qvwire::Builder::request(qvwire::kHello)), 0);
