@@ -2,7 +2,7 @@
 // sketch, as one whole process, so that its time can be set beside the
 // sketch tool's on the same file:
 //
-//   peer-strip [--change wI=value] SKETCH
+//   peer-strip SKETCH [wI=value]
 //
 // SKETCH is a strip as "generate_sketch.py strip N" writes it; it is read
 // with the sketch reader, and each upright v1..vN gives the foot of an
@@ -11,6 +11,7 @@
 // one line per free parameter of the peer is printed.  Exit 0 when both
 // solves succeeded, 1 when one failed, 2 for a bad command line or sketch.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,36 +19,23 @@
 #include "bench/solver_peer_drawing.h"
 #include "tools/sketch/sketch_file.h"
 
-namespace {
-
-int usage(const char* message) {
-  if (message) std::fprintf(stderr, "peer-strip: %s\n", message);
-  std::fputs("usage: peer-strip [--change wI=value] SKETCH\n", stderr);
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  std::string path, change;
-  double change_value = 0;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--change") == 0) {
-      if (i + 1 >= argc) return usage("--change lacks its argument");
-      const char* value = argv[++i];
-      const char* eq = std::strchr(value, '=');
-      if (!eq || eq == value || !sketch::parse_number(eq + 1, &change_value))
-        return usage("--change takes NAME=value");
-      change.assign(value, eq);
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      return usage("unknown option");
-    } else if (path.empty()) {
-      path = argv[i];
-    } else {
-      return usage("one sketch at a time");
-    }
+  const char* kUsage = "usage: peer-strip SKETCH [wI=value]\n";
+  if (argc < 2 || argc > 3) {
+    std::fputs(kUsage, stderr);
+    return 2;
   }
-  if (path.empty()) return usage(nullptr);
+  const std::string path = argv[1];
+  std::string change;
+  double change_value = 0;
+  if (argc == 3) {
+    const char* eq = std::strchr(argv[2], '=');
+    if (!eq || eq == argv[2] || !sketch::parse_number(eq + 1, &change_value)) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    change.assign(argv[2], static_cast<size_t>(eq - argv[2]));
+  }
 
   sketch::sketch s;
   std::string error;
@@ -68,8 +56,10 @@ int main(int argc, char** argv) {
   size_t changed = 0;  // the width asked a new value, counted from 1
   if (!change.empty()) {
     if (change[0] == 'w') changed = std::strtoul(change.c_str() + 1, nullptr, 10);
-    if (changed < 1 || changed > feet.size() || change != "w" + std::to_string(changed))
-      return usage("--change names a width w1..wN of the strip");
+    if (changed < 1 || changed > feet.size() || change != "w" + std::to_string(changed)) {
+      std::fprintf(stderr, "peer-strip: the change names a width w1..wN of the strip\n");
+      return 2;
+    }
   }
 
   peer::peer_drawing p;
