@@ -206,8 +206,10 @@ template <class F>
 void picture_layout::each_near(const pixel_box& b, F f) const {
   cell_range r;
   if (!cells_of(b, &r)) {  // nothing to narrow by: every piece
-    for (size_t i = 0; i < boxes_.size(); ++i) f(true, i);
-    for (size_t i = 0; i < segments_.size(); ++i) f(false, i);
+    for (size_t i = 0; i < boxes_.size(); ++i)
+      if (!f(true, i)) return;
+    for (size_t i = 0; i < segments_.size(); ++i)
+      if (!f(false, i)) return;
     return;
   }
   if (++pass_ == 0) {  // the counter wrapped: forget the old passes
@@ -217,19 +219,20 @@ void picture_layout::each_near(const pixel_box& b, F f) const {
   // A piece filed in several of the cells is read once.
   auto visit = [&](int id) {
     size_t slot = static_cast<size_t>(id);
-    if (seen_[slot] == pass_) return;
+    if (seen_[slot] == pass_) return true;
     seen_[slot] = pass_;
-    f((id & 1) == 0, static_cast<size_t>(id >> 1));
+    return f((id & 1) == 0, static_cast<size_t>(id >> 1));
   };
-  for (int id : everywhere_) visit(id);
+  for (int id : everywhere_)
+    if (!visit(id)) return;
   for (int row = r.r0; row <= r.r1; ++row)
     for (int col = r.c0; col <= r.c1; ++col)
       for (int id : cell_items_[static_cast<size_t>(row) * static_cast<size_t>(cols_) +
                                 static_cast<size_t>(col)])
-        visit(id);
+        if (!visit(id)) return;
 }
 
-double picture_layout::box_cost(const pixel_box& b) const {
+double picture_layout::box_cost(const pixel_box& b, double enough) const {
   using namespace layout_detail;
   if (b.x0 < panel_.x0 || b.y0 < panel_.y0 || b.x1 > panel_.x1 || b.y1 > panel_.y1) return kOutside;
   double cost = 0.0;
@@ -239,6 +242,7 @@ double picture_layout::box_cost(const pixel_box& b) const {
     } else if (crosses(segments_[i].a, segments_[i].b, b)) {
       cost += kCrossLine;
     }
+    return cost < enough;
   });
   return cost;
 }
@@ -269,13 +273,14 @@ double picture_layout::segment_cost(ksl::vec a, ksl::vec b) const {
   each_near({a.x, a.y, b.x, b.y}, [&](bool is_box, size_t i) {
     if (is_box) {
       if (crosses(a, b, boxes_[i])) cost += kCrossLine;
-      return;
+      return true;
     }
     const segment& s = segments_[i];
     if (segments_along(s.a, s.b, a, b) || segments_along(a, b, s.a, s.b))
       cost += kLineOnLine;
     else if (segments_cross(a, b, s.a, s.b))
       cost += kLineCrossesLine;
+    return true;
   });
   return cost;
 }

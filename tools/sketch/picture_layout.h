@@ -5,6 +5,7 @@
 #ifndef TARVEX_TOOLS_SKETCH_PICTURE_LAYOUT_H
 #define TARVEX_TOOLS_SKETCH_PICTURE_LAYOUT_H
 
+#include <cmath>
 #include <vector>
 
 #include "paramdes/solver/ksl.h"
@@ -33,7 +34,9 @@ class picture_layout {
 
   // The price of a label at b: the labels and dots it covers count most,
   // then the lines it crosses; anything outside the panel is never taken.
-  double box_cost(const pixel_box& b) const;
+  // Pricing stops once the price reaches `enough` (a place that dear is
+  // not wanted), answering a price of at least that.
+  double box_cost(const pixel_box& b, double enough = HUGE_VAL) const;
   // The price of a line from a to b: the lines it would lie on and the
   // labels it crosses, and more lightly the lines it crosses; a line that
   // leaves the panel is never taken.
@@ -57,7 +60,8 @@ class picture_layout {
   void file(const pixel_box& bounds, int item, bool is_box);
   void file_in(std::vector<std::vector<int>>& cells, const cell_range& r, int id);
   void file_along(ksl::vec a, ksl::vec b, int id);
-  // Calls f(is_box, index) once for each piece that may touch b.
+  // Calls f(is_box, index) once for each piece that may touch b, until f
+  // answers false.
   template <class F>
   void each_near(const pixel_box& b, F f) const;
 

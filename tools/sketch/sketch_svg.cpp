@@ -280,8 +280,10 @@ bool panel_painter::best_label(const std::vector<vec>& centres, const std::strin
   *cost = std::numeric_limits<double>::max();
   for (size_t i = 0; i < centres.size(); ++i) {
     // Earlier candidates are the better places: a small price for order.
-    double c =
-        layout_.box_cost(text_box(centres[i], shown_length(text))) + 0.01 * static_cast<double>(i);
+    // A place priced at the best so far or more cannot win: its pricing
+    // stops there.
+    double c = layout_.box_cost(text_box(centres[i], shown_length(text)), *cost) +
+               0.01 * static_cast<double>(i);
     if (c < *cost) *cost = c, *at = centres[i];
   }
   return *cost < 1e5;
