@@ -90,6 +90,7 @@ picture_layout::picture_layout(pixel_box panel) : panel_(panel) {
     rows_ = std::max(rows_, 1);
   }
   cell_items_.resize(static_cast<size_t>(cols_) * static_cast<size_t>(rows_));
+  label_cells_.resize(cell_items_.size());
 }
 
 // The cells that b, grown by the margin, touches, clamped to the grid (a
@@ -111,20 +112,84 @@ bool picture_layout::cells_of(const pixel_box& b, cell_range* out) const {
   return true;
 }
 
+void picture_layout::file_in(std::vector<std::vector<int>>& cells, const cell_range& r, int id) {
+  for (int row = r.r0; row <= r.r1; ++row)
+    for (int col = r.c0; col <= r.c1; ++col) {
+      std::vector<int>& items =
+          cells[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
+      if (items.empty() || items.back() != id) items.push_back(id);
+    }
+}
+
+// A long segment is filed piece by piece, each piece a cell long or less,
+// in the cells each piece's bounds touch: the cells along it, not every
+// cell of its bounds.  The part of it outside the panel counts only where
+// it is near the border, so it is cut to the panel grown by twice the
+// margin first.
+void picture_layout::file_along(ksl::vec a, ksl::vec b, int id) {
+  using namespace layout_detail;
+  const double lo[2] = {panel_.x0 - 2 * kMargin, panel_.y0 - 2 * kMargin};
+  const double hi[2] = {panel_.x1 + 2 * kMargin, panel_.y1 + 2 * kMargin};
+  const double from[2] = {a.x, a.y}, d[2] = {b.x - a.x, b.y - a.y};
+  if (!std::isfinite(d[0]) || !std::isfinite(d[1])) {
+    everywhere_.push_back(id);
+    return;
+  }
+  double t0 = 0.0, t1 = 1.0;
+  for (int axis = 0; axis < 2; ++axis) {
+    if (d[axis] == 0.0) {
+      if (from[axis] < lo[axis] || from[axis] > hi[axis]) return;
+      continue;
+    }
+    double ta = (lo[axis] - from[axis]) / d[axis], tb = (hi[axis] - from[axis]) / d[axis];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+  }
+  if (t0 > t1) return;
+  const double length = std::hypot(d[0], d[1]) * (t1 - t0);
+  const int pieces = std::max(1, static_cast<int>(std::ceil(length / kCell)));
+  auto at = [&](int k) {
+    double t = t0 + (t1 - t0) * k / pieces;
+    return ksl::vec{a.x + d[0] * t, a.y + d[1] * t};
+  };
+  ksl::vec p = at(0);
+  for (int k = 1; k <= pieces; ++k) {
+    ksl::vec q = at(k);
+    cell_range r;
+    if (cells_of({p.x, p.y, q.x, q.y}, &r)) file_in(cell_items_, r, id);
+    p = q;
+  }
+}
+
 void picture_layout::file(const pixel_box& bounds, int item, bool is_box) {
   using namespace layout_detail;
   const int id = 2 * item + (is_box ? 0 : 1);
   if (seen_.size() <= static_cast<size_t>(id)) seen_.resize(static_cast<size_t>(id) + 1, 0u);
   cell_range r;
-  if (!cells_of(bounds, &r) ||
-      static_cast<long>(r.c1 - r.c0 + 1) * static_cast<long>(r.r1 - r.r0 + 1) > kMostCells) {
+  if (!cells_of(bounds, &r)) {
     everywhere_.push_back(id);
     return;
   }
-  for (int row = r.r0; row <= r.r1; ++row)
-    for (int col = r.c0; col <= r.c1; ++col)
-      cell_items_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)]
-          .push_back(id);
+  if (static_cast<long>(r.c1 - r.c0 + 1) * static_cast<long>(r.r1 - r.r0 + 1) > kMostCells) {
+    if (is_box)
+      everywhere_.push_back(id);
+    else
+      file_along(segments_[static_cast<size_t>(item)].a, segments_[static_cast<size_t>(item)].b, id);
+    return;
+  }
+  file_in(cell_items_, r, id);
+}
+
+void picture_layout::add_label(const pixel_box& b) {
+  add_box(b);
+  labels_.push_back(b);
+  const int id = static_cast<int>(labels_.size()) - 1;
+  cell_range r;
+  if (cells_of(b, &r))
+    file_in(label_cells_, r, id);
+  else
+    labels_everywhere_.push_back(id);
 }
 
 void picture_layout::add_box(const pixel_box& b) {
@@ -141,8 +206,10 @@ template <class F>
 void picture_layout::each_near(const pixel_box& b, F f) const {
   cell_range r;
   if (!cells_of(b, &r)) {  // nothing to narrow by: every piece
-    for (size_t i = 0; i < boxes_.size(); ++i) f(true, i);
-    for (size_t i = 0; i < segments_.size(); ++i) f(false, i);
+    for (size_t i = 0; i < boxes_.size(); ++i)
+      if (!f(true, i)) return;
+    for (size_t i = 0; i < segments_.size(); ++i)
+      if (!f(false, i)) return;
     return;
   }
   if (++pass_ == 0) {  // the counter wrapped: forget the old passes
@@ -152,19 +219,20 @@ void picture_layout::each_near(const pixel_box& b, F f) const {
   // A piece filed in several of the cells is read once.
   auto visit = [&](int id) {
     size_t slot = static_cast<size_t>(id);
-    if (seen_[slot] == pass_) return;
+    if (seen_[slot] == pass_) return true;
     seen_[slot] = pass_;
-    f((id & 1) == 0, static_cast<size_t>(id >> 1));
+    return f((id & 1) == 0, static_cast<size_t>(id >> 1));
   };
-  for (int id : everywhere_) visit(id);
+  for (int id : everywhere_)
+    if (!visit(id)) return;
   for (int row = r.r0; row <= r.r1; ++row)
     for (int col = r.c0; col <= r.c1; ++col)
       for (int id : cell_items_[static_cast<size_t>(row) * static_cast<size_t>(cols_) +
                                 static_cast<size_t>(col)])
-        visit(id);
+        if (!visit(id)) return;
 }
 
-double picture_layout::box_cost(const pixel_box& b) const {
+double picture_layout::box_cost(const pixel_box& b, double enough) const {
   using namespace layout_detail;
   if (b.x0 < panel_.x0 || b.y0 < panel_.y0 || b.x1 > panel_.x1 || b.y1 > panel_.y1) return kOutside;
   double cost = 0.0;
@@ -174,14 +242,26 @@ double picture_layout::box_cost(const pixel_box& b) const {
     } else if (crosses(segments_[i].a, segments_[i].b, b)) {
       cost += kCrossLine;
     }
+    return cost < enough;
   });
   return cost;
 }
 
 bool picture_layout::label_blocked(const pixel_box& b) const {
   if (b.x0 < panel_.x0 || b.y0 < panel_.y0 || b.x1 > panel_.x1 || b.y1 > panel_.y1) return true;
-  for (const pixel_box& o : labels_)
-    if (layout_detail::overlap(b, o)) return true;
+  for (int id : labels_everywhere_)
+    if (layout_detail::overlap(b, labels_[static_cast<size_t>(id)])) return true;
+  cell_range r;
+  if (!cells_of(b, &r)) {  // nothing to narrow by: every label
+    for (const pixel_box& o : labels_)
+      if (layout_detail::overlap(b, o)) return true;
+    return false;
+  }
+  for (int row = r.r0; row <= r.r1; ++row)
+    for (int col = r.c0; col <= r.c1; ++col)
+      for (int id : label_cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) +
+                                 static_cast<size_t>(col)])
+        if (layout_detail::overlap(b, labels_[static_cast<size_t>(id)])) return true;
   return false;
 }
 
@@ -193,13 +273,14 @@ double picture_layout::segment_cost(ksl::vec a, ksl::vec b) const {
   each_near({a.x, a.y, b.x, b.y}, [&](bool is_box, size_t i) {
     if (is_box) {
       if (crosses(a, b, boxes_[i])) cost += kCrossLine;
-      return;
+      return true;
     }
     const segment& s = segments_[i];
     if (segments_along(s.a, s.b, a, b) || segments_along(a, b, s.a, s.b))
       cost += kLineOnLine;
     else if (segments_cross(a, b, s.a, s.b))
       cost += kLineCrossesLine;
+    return true;
   });
   return cost;
 }

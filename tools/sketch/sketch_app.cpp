@@ -1,6 +1,7 @@
 #include "tools/sketch/sketch_app.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -117,15 +118,38 @@ bool run_sketch(const sketch& s, const run_options& options, run_result* result,
 }
 
 void print_result(const sketch& s, const run_result& r, std::FILE* out) {
+  // Written through a buffer of our own: on a large sketch the stream's
+  // formatting of every number costs more than the evaluation's report.
+  // The numbers read as "%.10g" prints them.
+  std::string text;
+  text.reserve(64 * (r.after.size() + s.dimensions.size()));
+  char number[64];
+  auto flush = [&] {
+    std::fwrite(text.data(), 1, text.size(), out);
+    text.clear();
+  };
   for (const app_geometry& g : r.after) {
-    std::fprintf(out, "%s", g.source->name.c_str());
-    for (double v : g.values) std::fprintf(out, " %.10g", v);
-    std::fprintf(out, " %s\n", ksl::g_status_name(g.status));
+    text += g.source->name;
+    for (double v : g.values) {
+      text += ' ';
+      char* end = std::to_chars(number, number + sizeof number, v, std::chars_format::general, 10).ptr;
+      text.append(number, end);
+    }
+    const char* status = ksl::g_status_name(g.status);
+    text += ' ';
+    text += status ? status : "G_UNKNOWN";
+    text += '\n';
+    if (text.size() > (1u << 16)) flush();
   }
   for (size_t i = 0; i < s.dimensions.size(); ++i) {
     const char* name = ksl::d_status_name(r.dimension_status[i]);
-    std::fprintf(out, "%s %s\n", s.dimensions[i].name.c_str(), name ? name : "D_UNKNOWN");
+    text += s.dimensions[i].name;
+    text += ' ';
+    text += name ? name : "D_UNKNOWN";
+    text += '\n';
+    if (text.size() > (1u << 16)) flush();
   }
+  flush();
 }
 
 }  // namespace sketch

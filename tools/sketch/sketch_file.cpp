@@ -2,9 +2,10 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include <sys/stat.h>
@@ -301,51 +302,128 @@ bool parse_number(const std::string& text, double* out) {
   return read_number(text, out) == number_read::ok;
 }
 
-bool parse_sketch(std::istream& in, const std::string& file_name, sketch* out, std::string* error) {
-  *out = sketch{};
-  reader r(file_name, out);
-  std::string text;
-  int line = 0;
-  while (std::getline(in, text)) {
-    ++line;
-    if (text.size() > kMaxLineLength && (text.size() > kMaxListLineLength || !is_list_line(text))) {
-      *error = file_name + ":" + std::to_string(line) + ": line too long";
-      return false;
-    }
-    if (text.find('\0') != std::string::npos) {
-      *error = file_name + ":" + std::to_string(line) + ": NUL byte in the line";
-      return false;
-    }
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    size_t hash = text.find('#');
-    if (hash != std::string::npos) text.erase(hash);
-    std::istringstream words(text);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
-    if (w.empty()) continue;
-    if (!r.statement(w, line, error)) return false;
-  }
-  if (in.bad()) {
-    *error = file_name + ": cannot read";
-    return false;
+namespace {
+
+bool is_blank(char c) {
+  // What a stream's >> skips in the "C" locale.
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Calls f(line) for each line of text, without its newline; a last line
+// without one counts, an empty end after the last newline does not.
+template <class F>
+bool each_line(std::string_view text, F f) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    if (!f(text.substr(at, end - at))) return false;
+    at = end + 1;
   }
   return true;
 }
 
+// The first word of a line, before any comment.
+std::string_view first_word(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size() && is_blank(line[i])) ++i;
+  size_t j = i;
+  while (j < line.size() && !is_blank(line[j]) && line[j] != '#') ++j;
+  return line.substr(i, j - i);
+}
+
+// Makes room for the geometries and dimensions that the text declares, so
+// that a large sketch is read without growing its tables again and again.
+void reserve_for(std::string_view text, sketch* out) {
+  size_t geometries = 0, dimensions = 0;
+  each_line(text, [&](std::string_view line) {
+    std::string_view k = first_word(line);
+    if (k == "point" || k == "line" || k == "circle" || k == "ellipse")
+      ++geometries;
+    else if (!k.empty() && k != "help" && k != "fix" && k != "given")
+      ++dimensions;
+    return true;
+  });
+  out->geometries.reserve(geometries);
+  out->geometry_index.reserve(geometries);
+  out->dimensions.reserve(dimensions);
+  out->dimension_index.reserve(dimensions);
+}
+
+bool parse_text(std::string_view text, const std::string& file_name, sketch* out, std::string* error) {
+  *out = sketch{};
+  reserve_for(text, out);
+  reader r(file_name, out);
+  std::vector<std::string> w;
+  int line = 0;
+  return each_line(text, [&](std::string_view t) {
+    ++line;
+    if (t.size() > kMaxLineLength && (t.size() > kMaxListLineLength || !is_list_line(std::string(t)))) {
+      *error = file_name + ":" + std::to_string(line) + ": line too long";
+      return false;
+    }
+    if (t.find('\0') != std::string_view::npos) {
+      *error = file_name + ":" + std::to_string(line) + ": NUL byte in the line";
+      return false;
+    }
+    t = t.substr(0, t.find('#'));
+    w.clear();
+    for (size_t i = 0; i < t.size();) {
+      if (is_blank(t[i])) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < t.size() && !is_blank(t[j])) ++j;
+      w.emplace_back(t.substr(i, j - i));
+      i = j;
+    }
+    return w.empty() || r.statement(w, line, error);
+  });
+}
+
+}  // namespace
+
+bool parse_sketch(std::istream& in, const std::string& file_name, sketch* out, std::string* error) {
+  std::ostringstream text;
+  if (in.peek() != std::char_traits<char>::eof()) text << in.rdbuf();
+  if (in.bad()) {
+    *error = file_name + ": cannot read";
+    return false;
+  }
+  return parse_text(text.view(), file_name, out, error);
+}
+
 bool read_sketch_file(const std::string& path, sketch* out, std::string* error) {
-  // A directory opens as a stream that reads nothing, which would pass as an
+  // A directory opens as a file that reads nothing, which would pass as an
   // empty sketch.
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     *error = path + ": is a directory";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
     *error = path + ": cannot open";
     return false;
   }
-  return parse_sketch(in, path, out, error);
+  // The whole file at once, sized from what stat saw and grown if it grew.
+  std::string text;
+  text.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
+  size_t got = 0;
+  for (;;) {
+    got += std::fread(text.data() + got, 1, text.size() - got, f);
+    if (got < text.size()) break;
+    text.resize(2 * text.size());
+  }
+  const bool bad = std::ferror(f) != 0;
+  std::fclose(f);
+  if (bad) {
+    *error = path + ": cannot read";
+    return false;
+  }
+  text.resize(got);
+  return parse_text(text, path, out, error);
 }
 
 }  // namespace sketch

@@ -97,12 +97,14 @@ ksl::vec unit_direction(const app_geometry& g) {
 }
 
 bool lines_meet(const app_geometry& l1, const app_geometry& l2, ksl::vec* at) {
+  return lines_meet(measure_detail::anchor_of(l1), unit_direction(l1), measure_detail::anchor_of(l2),
+                    unit_direction(l2), at);
+}
+
+bool lines_meet(ksl::vec p1, ksl::vec d1, ksl::vec p2, ksl::vec d2, ksl::vec* at) {
   using namespace plane;
-  using measure_detail::anchor_of;
-  vec d1 = unit_direction(l1), d2 = unit_direction(l2);
   double c = cross(d1, d2);
   if (std::fabs(c) < 1e-9) return false;
-  vec p1 = anchor_of(l1), p2 = anchor_of(l2);
   double t = cross(sub(p2, p1), d2) / c;
   *at = add(p1, mul(d1, t));
   return true;

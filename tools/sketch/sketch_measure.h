@@ -44,6 +44,9 @@ ksl::vec unit_direction(const app_geometry& g);
 
 // Where two lines meet; false for parallel lines.
 bool lines_meet(const app_geometry& l1, const app_geometry& l2, ksl::vec* at);
+// The same, of the lines through p1 and p2 along the unit directions d1
+// and d2.
+bool lines_meet(ksl::vec p1, ksl::vec d1, ksl::vec p2, ksl::vec d2, ksl::vec* at);
 
 }  // namespace sketch
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "tools/sketch/line_meets.h"
 #include "tools/sketch/picture_layout.h"
 #include "tools/sketch/plane_vec.h"
 #include "tools/sketch/sketch_measure.h"
@@ -161,11 +162,12 @@ struct dimension_text {
 class panel_painter {
  public:
   panel_painter(const sketch& s, const std::vector<app_geometry>& gs, const view& v,
-                const box_model& near, std::vector<const char*> g_colours)
+                const box_model& near, const line_meets& meets, std::vector<const char*> g_colours)
       : s_(s),
         gs_(gs),
         v_(v),
         near_(near),
+        meets_(meets),
         g_colours_(std::move(g_colours)),
         layout_({v.ox, kTop, v.ox + kPanel, kTop + v.height}) {
     extend(drawing_, gs);
@@ -193,6 +195,7 @@ class panel_painter {
   const std::vector<app_geometry>& gs_;
   view v_;
   box_model near_;     // where lines may meet to bound one another
+  const line_meets& meets_;
   box_model drawing_;  // this panel's geometry
   std::vector<const char*> g_colours_;
   picture_layout layout_;
@@ -277,8 +280,10 @@ bool panel_painter::best_label(const std::vector<vec>& centres, const std::strin
   *cost = std::numeric_limits<double>::max();
   for (size_t i = 0; i < centres.size(); ++i) {
     // Earlier candidates are the better places: a small price for order.
-    double c =
-        layout_.box_cost(text_box(centres[i], shown_length(text))) + 0.01 * static_cast<double>(i);
+    // A place priced at the best so far or more cannot win: its pricing
+    // stops there.
+    double c = layout_.box_cost(text_box(centres[i], shown_length(text)), *cost) +
+               0.01 * static_cast<double>(i);
     if (c < *cost) *cost = c, *at = centres[i];
   }
   return *cost < 1e5;
@@ -304,9 +309,11 @@ std::vector<std::vector<int>> dimension_ties(const sketch& s, size_t count) {
   return ties;
 }
 
-// ties lists the dimensions that name the line, in the sketch's order.
+// ties lists the dimensions that name the line, in the sketch's order;
+// meets holds where the lines of gs meet near the drawing.
 bool line_reach(const sketch& s, const std::vector<app_geometry>& gs, size_t i,
-                const std::vector<int>& ties, const box_model& near, double* lo, double* hi) {
+                const std::vector<int>& ties, const line_meets& meets, const box_model& near,
+                double* lo, double* hi) {
   const app_geometry& g = gs[i];
   vec p{g.values[0], g.values[1]};
   vec d = unit_direction(g);
@@ -323,19 +330,14 @@ bool line_reach(const sketch& s, const std::vector<app_geometry>& gs, size_t i,
     if (other >= 0 && gs[other].source->type != ksl::KSL_LINE)
       take(nearest_on(g, {gs[other].values[0], gs[other].values[1]}));
   }
-  for (size_t j = 0; j < gs.size(); ++j) {
-    vec meet;
-    if (j != i && gs[j].source->type == ksl::KSL_LINE && lines_meet(g, gs[j], &meet) &&
-        near.holds(meet))
-      take(meet);
-  }
+  meets.outermost(i, take);
   return *hi - *lo > 1e-6 * std::max(near.x1 - near.x0, near.y1 - near.y0);
 }
 
 // A line that nothing bounds keeps a panel's width about its point.
 void panel_painter::line_span(size_t i, double* from, double* to) const {
   double lo, hi;
-  if (!line_reach(s_, gs_, i, ties_[i], near_, &lo, &hi)) {
+  if (!line_reach(s_, gs_, i, ties_[i], meets_, near_, &lo, &hi)) {
     lo = -kPanel / v_.scale / 2;
     hi = kPanel / v_.scale / 2;
   }
@@ -809,12 +811,16 @@ std::string sketch_svg(const sketch& s, const run_options& options, const run_re
   box_model near = b;
   near.add(b.x0, b.y0, 0.5 * anchors_size);
   near.add(b.x1, b.y1, 0.5 * anchors_size);
-  for (const std::vector<app_geometry>* gs : {&r.before, &r.after}) {
+  const model_box near_box{near.x0, near.y0, near.x1, near.y1};
+  const line_meets meets[2] = {line_meets(r.before, near_box), line_meets(r.after, near_box)};
+  for (int state = 0; state < 2; ++state) {
+    const std::vector<app_geometry>* gs = state == 0 ? &r.before : &r.after;
     const std::vector<std::vector<int>> ties = dimension_ties(s, gs->size());
     for (size_t i = 0; i < gs->size(); ++i) {
       const app_geometry& g = (*gs)[i];
       double lo, hi;
-      if (g.source->type != ksl::KSL_LINE || !line_reach(s, *gs, i, ties[i], near, &lo, &hi))
+      if (g.source->type != ksl::KSL_LINE ||
+          !line_reach(s, *gs, i, ties[i], meets[state], near, &lo, &hi))
         continue;
       vec p{g.values[0], g.values[1]}, d = unit_direction(g);
       for (double t : {lo, hi}) b.add(p.x + d.x * t, p.y + d.y * t);
@@ -849,7 +855,7 @@ std::string sketch_svg(const sketch& s, const run_options& options, const run_re
     view v{kGap + panel * (kPanel + kGap), panel_height, scale, cx, cy};
     std::vector<const char*> colours;
     for (const app_geometry& g : gs) colours.push_back(panel == 0 ? kDrawn : g_colour(g.status));
-    panel_painter painter(s, gs, v, near, colours);
+    panel_painter painter(s, gs, v, near, meets[panel], colours);
     painter.geometry();
     painter.dimensions(panel == 0 ? before_texts(s, gs) : after_texts(s, options, r));
     painter.names();

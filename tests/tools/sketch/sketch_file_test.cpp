@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 
 namespace sketch {
@@ -134,6 +136,39 @@ TEST(SketchFile, OverlongLineDirectoryAndMissingFile) {
   EXPECT_EQ(error, "/nonexistent/x.sketch: cannot open");
   EXPECT_FALSE(read_sketch_file("/tmp", &s, &error));
   EXPECT_EQ(error, "/tmp: is a directory");
+}
+
+// Words part at every blank a stream would part them at; the last line
+// needs no newline; a file reads as its text does through a stream.
+TEST(SketchFile, BlanksLastLineAndFileReadAlike) {
+  const std::string text =
+      "\tpoint\vP 1\f2\r\n\r\n  line L 0 0 1 0 #x\n"
+      "distance d P L 3";
+  sketch s;
+  std::string error;
+  ASSERT_TRUE(parse(text, &s, &error)) << error;
+  ASSERT_EQ(s.geometries.size(), 2u);
+  EXPECT_EQ(s.geometries[0].values, (std::vector<double>{1, 2}));
+  ASSERT_EQ(s.dimensions.size(), 1u);
+  EXPECT_EQ(s.dimensions[0].value, 3);
+  EXPECT_EQ(s.dimensions[0].line, 4);
+
+  const std::string path = ::testing::TempDir() + "sketch_file_test.sketch";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+  sketch f;
+  ASSERT_TRUE(read_sketch_file(path, &f, &error)) << error;
+  EXPECT_EQ(f.geometries[0].values, s.geometries[0].values);
+  EXPECT_EQ(f.dimensions[0].line, 4);
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "point P 0 0\nfix P P\n";
+  }
+  EXPECT_FALSE(read_sketch_file(path, &f, &error));
+  EXPECT_EQ(error, path + ":2: geometry 'P' named twice in 'fix'");
+  std::remove(path.c_str());
 }
 
 // A fix or given statement may name more geometries than one ordinary line
