@@ -15,6 +15,7 @@
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/node_entries.h"
 #include "paramdes/solver/nodes/node_reduction.h"
+#include "paramdes/solver/nodes/stack_walks.h"
 #include "paramdes/solver/nodes/variable_node.h"
 #include "paramdes/solver/nodes/visible_links.h"
 
@@ -392,15 +393,7 @@ void geometry_node::mark_direction_tentative(int32_t t) {
     work.emplace_back(g, nullptr, c).links = visible_cursor(g);
   };
   enter(this, t);
-  while (!work.empty()) {
-    class_step& s = work.back();
-    d_link* l = s.links.take(s.node);
-    if (!l) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (!d) continue;
+  walk_dimensions(work, [&](class_step& s, d_link* l, d_node* d) {
     bool line = s.node->geometry.type == KSL_LINE;
     int32_t c = s.a;
     if (d->rigid && !line)
@@ -409,7 +402,7 @@ void geometry_node::mark_direction_tentative(int32_t t) {
       enter(l->far_node(), c);
     else if (d->is_analysis_only() && d->d_type() == KSL_PERPENDICULAR)
       enter(l->far_node(), -c);
-  }
+  });
 }
 
 void geometry_node::join_direction_class(int32_t a, int32_t t, int* perpendicular) {
@@ -541,16 +534,9 @@ void geometry_node::mark_position_tentative(int32_t t) {
     work.emplace_back(g, nullptr, t).links = visible_cursor(g);
   };
   enter(this);
-  while (!work.empty()) {
-    class_step& s = work.back();
-    d_link* l = s.links.take(s.node);
-    if (!l) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (d && (d->rigid || (d->is_analysis_only() && d->is_kind(1)))) enter(l->far_node());
-  }
+  walk_dimensions(work, [&](class_step&, d_link* l, d_node* d) {
+    if (d->rigid || (d->is_analysis_only() && d->is_kind(1))) enter(l->far_node());
+  });
 }
 
 // The walk keeps its own stack: a chain of concentric circles is one class.
@@ -894,6 +880,18 @@ double root_distance(const geometry_node* root, const geometry_node* n) {
 }
 }  // namespace
 
+namespace {
+// A link cursor that ends where an abort is seen, looked for at each link
+// it takes.
+struct abortable_link_cursor {
+  live_link_cursor links;
+  d_link* take(const geometry_node* n) {
+    d_link* l = links.take(n);
+    return l && !poll_abort(false) ? l : nullptr;
+  }
+};
+}  // namespace
+
 // The walk keeps its own stack; each step carries its level, the root of
 // the numbering and the count of perpendiculars on the way.  An abort ends
 // the scan of the node it is seen at, as it ends every scan after it.
@@ -903,7 +901,7 @@ void geometry_node::number_levels(int32_t l, geometry_node* root, int parity) {
     int32_t level;
     geometry_node* root;
     int parity;
-    live_link_cursor links;
+    abortable_link_cursor links;
   };
   walk_stack<step> work;
   auto enter = [&](geometry_node* g, int32_t at, geometry_node* r, int p) {
@@ -915,15 +913,7 @@ void geometry_node::number_levels(int32_t l, geometry_node* root, int parity) {
     work.push_back({g, at, r, p, {}});
   };
   enter(this, l, root, parity);
-  while (!work.empty()) {
-    step& s = work.back();
-    d_link* k = s.links.take(s.node);
-    if (!k || poll_abort(false)) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = k->constraint->as_d_node();
-    if (!d) continue;
+  walk_dimensions(work, [&](step& s, d_link* k, d_node* d) {
     int32_t at = s.level;
     int32_t next = d->is_simple_relation() ? at : at + 1;
     int p = s.parity;
@@ -934,7 +924,7 @@ void geometry_node::number_levels(int32_t l, geometry_node* root, int parity) {
     if (geometry_node* v = d->value_variable())
       if (v->is_variable()) static_cast<variable_node*>(v)->number_levels(at);
     enter(k->far_node(), next, s.root, p);
-  }
+  });
 }
 
 int geometry_node::placement_rank() {
