@@ -571,30 +571,20 @@ int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node*
           if (d->rigid && !hooks.line(s)) enter(l->far_node(), c, d);
           return;
         }
+        // A perpendicular ties the far end to the opposite class.
         geometry_node* far = l->far_node();
         int32_t fc = far->direction_class;
-        if (type == KSL_PARALLEL) {
-          if (fc == c || fc == t) {
-            d->retire(kStateRetired);
-            return;
-          }
-          ++s.i;
-          if (fc != 0)
-            g->set_state(kStateConflict);
-          else
-            enter(far, c, d);
-        } else {
-          *perpendicular = 1;
-          if (fc == -c || fc == -t) {
-            d->retire(kStateRetired);
-            return;
-          }
-          ++s.i;
-          if (fc != 0)
-            g->set_state(kStateConflict);
-          else
-            enter(far, -c, d);
+        int32_t sign = type == KSL_PARALLEL ? 1 : -1;
+        if (sign < 0) *perpendicular = 1;
+        if (fc == sign * c || fc == sign * t) {
+          d->retire(kStateRetired);
+          return;
         }
+        ++s.i;
+        if (fc != 0)
+          g->set_state(kStateConflict);
+        else
+          enter(far, sign * c, d);
       },
       hooks);
   return 1;
