@@ -335,10 +335,11 @@ struct class_walk_quiet {
 // A class walk, keeping its own stack.  Each step runs its scans in turn:
 // the fixed scan (fixed(step), until it answers false), the other members
 // of its set (member(step, node)), then its visible dimensions by
-// position: dimension(step, link, dimension) for each one not without a
-// dimension and not the one the step was reached by, which moves step.i on
-// past the link, or leaves it where a retired dimension's place is taken
-// by the next (before it enters a node: the step may move then).
+// position: dimension(step, link, dimension) for each link that carries a
+// dimension other than the one the step was reached by.  dimension moves
+// step.i on past the link, or leaves it where a retired dimension's place
+// is taken by the next; it does so before it enters a node, since the
+// step may move then.
 template <typename Fixed, typename Member, typename Dimension, typename Hooks = class_walk_quiet>
 void walk_class(walk_stack<class_step>& work, Fixed fixed, Member member, Dimension dimension,
                 Hooks hooks = {}) {
