@@ -242,16 +242,11 @@ bool parametric_contact_points(const geometry_record& curve, const help_point& h
       r2.set_point(vec_distance(minus, start2) < vec_distance(plus, start2) ? minus : plus);
       return true;
     }
-    case KSL_ELLIPSE: {
-      double t = t0, s = 0.0;
-      bool found = parametric_ellipse_pair(curve, other, t0, h2.parameter(), &t, &s);
-      r1.set_parameter(t);
-      r2.set_parameter(s);
-      return found;
-    }
+    case KSL_ELLIPSE:
     case KSL_PARAMETRIC: {
       double t = t0, s = 0.0;
-      bool found = parametric_pair(curve, other, t0, h2.parameter(), &t, &s);
+      auto pair = other.type == KSL_ELLIPSE ? parametric_ellipse_pair : parametric_pair;
+      bool found = pair(curve, other, t0, h2.parameter(), &t, &s);
       r1.set_parameter(t);
       r2.set_parameter(s);
       return found;
