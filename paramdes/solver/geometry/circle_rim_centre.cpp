@@ -62,6 +62,33 @@ bool along_line_at_distance(const vec& q0, const vec& u, const vec& p, double rh
   return true;
 }
 
+// A pattern's candidate i, centre and radius, for the effective values t1,
+// t2 and v; and the origin o and direction d that order its candidates.
+using raw_candidate = bool (*)(const pair_problem& p1, const pair_problem& p2,
+                               const pair_problem& p3, double t1, double t2, double v, int i,
+                               vec* x, double* r);
+using candidate_order = void (*)(const pair_problem& p1, const pair_problem& p2,
+                                 const pair_problem& p3, vec* o, vec* d);
+
+// The k-th of the two candidates that raw gives, in the geometric order:
+// candidate 0 lies farther along d from o, which order reads once both
+// candidates are found (it asks the application).
+bool candidate_in_order(raw_candidate raw, candidate_order order, const pair_problem& p1,
+                        const pair_problem& p2, const pair_problem& p3, double t1, double t2,
+                        double v, int k, vec* x, double* r) {
+  vec xs[2];
+  double rs[2];
+  for (int i = 0; i < 2; ++i)
+    if (!raw(p1, p2, p3, t1, t2, v, i, &xs[i], &rs[i])) return false;
+  vec o, d;
+  order(p1, p2, p3, &o, &d);
+  int first = vec_dot(vec_sub(xs[1], o), d) > vec_dot(vec_sub(xs[0], o), d) ? 1 : 0;
+  int pick = k == 0 ? first : 1 - first;
+  *x = xs[pick];
+  *r = rs[pick];
+  return true;
+}
+
 }  // namespace
 
 int place_circle_two_points_centre_point(pair_problem& p1, pair_problem& p2, pair_problem& p3,
@@ -218,6 +245,12 @@ bool two_lines_centre_point_raw(const pair_problem& p1, const pair_problem& p2,
   return along_line_at_distance(q0, u1, q3, v, k, x);
 }
 
+void rim_lines_order(const pair_problem& p1, const pair_problem& p2, const pair_problem& p3,
+                     vec* o, vec* d) {
+  *d = vec_sub(placed_rim_direction(p1), placed_rim_direction(p2));
+  *o = problem_position_b(p3);
+}
+
 }  // namespace
 
 // The order of the two candidates is made geometric, the same whether the
@@ -229,17 +262,8 @@ bool circle_triangle::two_lines_centre_point_centre(const pair_problem& p1,
                                                    const pair_problem& p2,
                                                    const pair_problem& p3, double t1, double t2,
                                                    double v, int k, vec* x, double* r) {
-  vec xs[2];
-  double rs[2];
-  for (int i = 0; i < 2; ++i)
-    if (!two_lines_centre_point_raw(p1, p2, p3, t1, t2, v, i, &xs[i], &rs[i])) return false;
-  vec d = vec_sub(placed_rim_direction(p1), placed_rim_direction(p2));
-  vec q3 = problem_position_b(p3);
-  int first = vec_dot(vec_sub(xs[1], q3), d) > vec_dot(vec_sub(xs[0], q3), d) ? 1 : 0;
-  int pick = k == 0 ? first : 1 - first;
-  *x = xs[pick];
-  *r = rs[pick];
-  return true;
+  return candidate_in_order(two_lines_centre_point_raw, rim_lines_order, p1, p2, p3, t1, t2, v, k,
+                            x, r);
 }
 
 int place_circle_two_lines_centre_point(pair_problem& p1, pair_problem& p2, pair_problem& p3,
@@ -398,6 +422,13 @@ bool point_line_centre_line_raw(const pair_problem& p1, const pair_problem& p2,
   return along_line_at_distance(q0, u2, p, t1 + *r, k, x);
 }
 
+// From the origin: x - 0 is x to the bit.
+void centre_line_order(const pair_problem&, const pair_problem&, const pair_problem& p3, vec* o,
+                       vec* d) {
+  *d = placed_centre_direction(p3);
+  *o = vec{0.0, 0.0};
+}
+
 }  // namespace
 
 // As for two lines and a centre point, the order is made geometric:
@@ -406,16 +437,8 @@ bool circle_triangle::point_line_centre_line_centre(const pair_problem& p1,
                                                    const pair_problem& p2,
                                                    const pair_problem& p3, double t1, double t2,
                                                    double v, int k, vec* x, double* r) {
-  vec xs[2];
-  double rs[2];
-  for (int i = 0; i < 2; ++i)
-    if (!point_line_centre_line_raw(p1, p2, p3, t1, t2, v, i, &xs[i], &rs[i])) return false;
-  vec d = placed_centre_direction(p3);
-  int first = vec_dot(xs[1], d) > vec_dot(xs[0], d) ? 1 : 0;
-  int pick = k == 0 ? first : 1 - first;
-  *x = xs[pick];
-  *r = rs[pick];
-  return true;
+  return candidate_in_order(point_line_centre_line_raw, centre_line_order, p1, p2, p3, t1, t2, v,
+                            k, x, r);
 }
 
 int place_circle_point_line_centre_line(pair_problem& p1, pair_problem& p2, pair_problem& p3,

@@ -62,6 +62,31 @@ void turn_onto_unless_parallel(transform_record& out, const vec& l0, const vec& 
   if (std::fabs(sn) > res_angular()) out.rotate_about(l0, sn, vec_dot(target, dx));
 }
 
+// Places the point of p at the offset point (at s) of the curve where f
+// has its root, found from t0.  Where f's iteration passed near a double
+// root (its tangency watch), the better conditioned function that
+// make_g makes (only then: making one reads the curve's limits) is solved
+// from there, and its root taken where accepts(root).
+template <typename F, typename MakeG, typename Accepts>
+int place_at_offset_root(pair_problem& p, const geometry_record& curve, double s, double t0, F& f,
+                         MakeG make_g, Accepts accepts, transform_record& out) {
+  double t = 0.0;
+  bool ok = newton_1d(&t, f, t0);
+  if (!ok && !f.watch) return -1;
+  if (f.watch) {
+    auto g = make_g();
+    double t2 = 0.0;
+    if (newton_1d(&t2, g, f.watch_t) && accepts(t2)) {
+      t = t2;
+      ok = true;
+    }
+  }
+  if (!ok) return -1;
+  if (!move_to_offset_point(p, curve, t, s, out)) return -1;
+  store_parameter(p, curve, t);
+  return 2;
+}
+
 }  // namespace
 
 int place_point_point_curve(pair_problem& p1, pair_problem& p2, int, transform_record& out) {
@@ -70,27 +95,17 @@ int place_point_point_curve(pair_problem& p1, pair_problem& p2, int, transform_r
   const vec v = vec_sub(g_position(*p1.moving), g_position(*p2.moving));
   const vec q = g_position(*p1.reference);
   offset_circle_function f(*p1.reference, v, curve, r, s);
-  double t0 = 0.0, t = 0.0;
+  double t0 = 0.0;
   if (curve_contact_parameter(&t0, curve, p2.dimension, *p2.moving) != 1) return -1;
-  bool ok = newton_1d(&t, f, t0);
-  if (!ok && !f.watch) return -1;
-  if (f.watch) {
-    // Near a touching circle the main function has a double root: the
-    // foot point from the reference describes the touch directly.
-    shifted_foot_function g(q, v, curve);
-    double t2 = 0.0;
-    if (newton_1d(&t2, g, f.watch_t)) {
-      vec x1 = vec_add(offset_point(curve, t2, s), v);
-      if (std::fabs(vec_length(vec_sub(x1, q)) - std::fabs(r)) < res_linear()) {
-        t = t2;
-        ok = true;
-      }
-    }
-  }
-  if (!ok) return -1;
-  if (!move_to_offset_point(p2, curve, t, s, out)) return -1;
-  store_parameter(p2, curve, t);
-  return 2;
+  // Near a touching circle the main function has a double root: the foot
+  // point from the reference describes the touch directly.
+  return place_at_offset_root(
+      p2, curve, s, t0, f, [&] { return shifted_foot_function(q, v, curve); },
+      [&](double t2) {
+        vec x1 = vec_add(offset_point(curve, t2, s), v);
+        return std::fabs(vec_length(vec_sub(x1, q)) - std::fabs(r)) < res_linear();
+      },
+      out);
 }
 
 int place_point_line_curve(pair_problem& p1, pair_problem& p2, int, transform_record& out) {
@@ -98,26 +113,16 @@ int place_point_line_curve(pair_problem& p1, pair_problem& p2, int, transform_re
   const double c = value_below_side_two(p1), s = value_below_side_two(p2);
   const vec v = vec_sub(g_position(*p1.moving), g_position(*p2.moving));
   const vec l0 = g_line_point(*p1.reference), d = g_line_direction(*p1.reference);
-  double t0 = 0.0, t = 0.0;
+  double t0 = 0.0;
   if (curve_contact_parameter(&t0, curve, p2.dimension, *p2.moving) < 0) return -1;
   offset_line_function f(l0, d, v, curve, c, s);
-  bool ok = newton_1d(&t, f, t0);
-  if (!ok && !f.watch) return -1;
-  if (f.watch) {
-    tangent_parallel_function g(d, curve);
-    double t2 = 0.0;
-    if (newton_1d(&t2, g, f.watch_t)) {
-      vec x = vec_add(offset_point(curve, t2, s), v);
-      if (std::fabs(vec_cross(vec_sub(x, l0), d) - c) < res_linear()) {
-        t = t2;
-        ok = true;
-      }
-    }
-  }
-  if (!ok) return -1;
-  if (!move_to_offset_point(p2, curve, t, s, out)) return -1;
-  store_parameter(p2, curve, t);
-  return 2;
+  return place_at_offset_root(
+      p2, curve, s, t0, f, [&] { return tangent_parallel_function(d, curve); },
+      [&](double t2) {
+        vec x = vec_add(offset_point(curve, t2, s), v);
+        return std::fabs(vec_cross(vec_sub(x, l0), d) - c) < res_linear();
+      },
+      out);
 }
 
 int place_point_two_curves(pair_problem& p1, pair_problem& p2, int, transform_record& out) {

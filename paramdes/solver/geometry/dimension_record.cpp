@@ -223,24 +223,31 @@ void dimension_record::set_candidate_value(double v) {
 // ---------------------------------------------------------------------------
 // Records with help points.
 
-bool dimension_record_hp1::slot::holds(const geometry_record& g) const {
+bool dimension_record_hp::slot::holds(const geometry_record& g) const {
   return matches(geometry, g);
 }
 
-dimension_record_hp1::dimension_record_hp1(void* a, ad_candidate* c, const geometry_record& g)
-    : dimension_record(a, c) {
-  make_slot(first_, g);
+dimension_record_hp::dimension_record_hp(void* a, ad_candidate* c, const geometry_record& g)
+    : dimension_record(a, c), count_(1) {
+  make_slot(slots_[0], g);
 }
 
-dimension_record_hp1::~dimension_record_hp1() = default;
+dimension_record_hp::dimension_record_hp(void* a, ad_candidate* c, const geometry_record& g1,
+                                         const geometry_record& g2)
+    : dimension_record(a, c), count_(2) {
+  make_slot(slots_[0], g1);
+  make_slot(slots_[1], g2);
+}
 
-void dimension_record_hp1::make_slot(slot& s, const geometry_record& g) {
+dimension_record_hp::~dimension_record_hp() = default;
+
+void dimension_record_hp::make_slot(slot& s, const geometry_record& g) {
   s.geometry = &g;
   s.current = new_help_point(g);
   s.saved = new_help_point(g);
 }
 
-void dimension_record_hp1::read_slot(slot& s) {
+void dimension_record_hp::read_slot(slot& s) {
   if (candidate && candidate->give_help_point(s.current.get(), *s.geometry)) {
     s.changed = 0;
     return;
@@ -257,7 +264,7 @@ void dimension_record_hp1::read_slot(slot& s) {
   s.changed = 0;
 }
 
-void dimension_record_hp1::write_slot(slot& s) {
+void dimension_record_hp::write_slot(slot& s) {
   if (candidate && candidate->give_help_point(nullptr, *s.geometry)) return;
   if (!app) return;
   void* g = s.geometry->handle;
@@ -272,141 +279,82 @@ void dimension_record_hp1::write_slot(slot& s) {
   if (vec_length(vec_sub(p, held)) > res_linear()) call_dimension_point_update(held, app, g);
 }
 
-void dimension_record_hp1::swap_slot(slot& s) {
+void dimension_record_hp::swap_slot(slot& s) {
   std::swap(s.current, s.saved);
   std::swap(s.changed, s.saved_changed);
 }
 
-void dimension_record_hp1::save_slot(slot& s) {
+void dimension_record_hp::save_slot(slot& s) {
   s.saved->copy(*s.current);
   s.saved_changed = s.changed;
 }
 
-bool dimension_record_hp1::same_slot(const slot& s, const dimension_record& other) const {
+bool dimension_record_hp::same_slot(const slot& s, const dimension_record& other) const {
   vec p{0.0, 0.0};
   if (!other.app || !application_point(other.app, *s.geometry, &p)) return false;
   return vec_length(vec_sub(p, s.current->point())) < res_linear();
 }
 
-int dimension_record_hp1::prepare() {
-  if (help_point_count() == 1) read_help_points();
-  save_slot(first_);
+const dimension_record_hp::slot* dimension_record_hp::slot_of(const geometry_record& g) const {
+  for (int i = count_ - 1; i >= 0; --i)
+    if (slots_[i].holds(g)) return &slots_[i];
+  return nullptr;
+}
+
+int dimension_record_hp::prepare() {
+  read_help_points();
+  each_slot(save_slot);
   return dimension_record::prepare();
 }
 
-void dimension_record_hp1::update_application() { write_slot(first_); }
-void dimension_record_hp1::swap_help_points() { swap_slot(first_); }
-void dimension_record_hp1::save_help_points() { save_slot(first_); }
-void dimension_record_hp1::read_help_points() { read_slot(first_); }
-
-bool dimension_record_hp1::has_help_point(const geometry_record& g) const {
-  return first_.holds(g);
+void dimension_record_hp::update_application() {
+  each_slot([this](slot& s) { write_slot(s); });
+}
+void dimension_record_hp::swap_help_points() { each_slot(swap_slot); }
+void dimension_record_hp::save_help_points() { each_slot(save_slot); }
+void dimension_record_hp::read_help_points() {
+  each_slot([this](slot& s) { read_slot(s); });
 }
 
-void dimension_record_hp1::help_point(vec* out, const geometry_record& g) const {
-  if (first_.holds(g))
-    *out = first_.current->point();
+bool dimension_record_hp::has_help_point(const geometry_record& g) const {
+  return slot_of(g) != nullptr;
+}
+
+void dimension_record_hp::help_point(vec* out, const geometry_record& g) const {
+  if (const slot* s = slot_of(g))
+    *out = s->current->point();
   else
     dimension_record::help_point(out, g);
 }
 
-int dimension_record_hp1::help_parameter(const geometry_record& g, double* t) const {
-  if (!first_.holds(g)) return 0;
-  *t = first_.current->parameter();
-  return first_.changed;
+int dimension_record_hp::help_parameter(const geometry_record& g, double* t) const {
+  const slot* s = slot_of(g);
+  if (!s) return 0;
+  *t = s->current->parameter();
+  return s->changed;
 }
 
-void dimension_record_hp1::copy_help_point(const geometry_record& g, const ksl::help_point& from) {
-  if (first_.holds(g)) first_.current->copy(from);
+void dimension_record_hp::copy_help_point(const geometry_record& g, const ksl::help_point& from) {
+  if (slot* s = slot_of(g)) s->current->copy(from);
 }
 
-void dimension_record_hp1::set_help_parameter(const geometry_record& g, double t) {
-  if (!first_.holds(g)) return;
-  first_.current->set_parameter(t);
-  first_.changed = 1;
+void dimension_record_hp::set_help_parameter(const geometry_record& g, double t) {
+  slot* s = slot_of(g);
+  if (!s) return;
+  s->current->set_parameter(t);
+  s->changed = 1;
 }
 
-help_point* dimension_record_hp1::help_point_of(const geometry_record& g) {
-  return first_.holds(g) ? first_.current.get() : nullptr;
+help_point* dimension_record_hp::help_point_of(const geometry_record& g) {
+  slot* s = slot_of(g);
+  return s ? s->current.get() : nullptr;
 }
 
-bool dimension_record_hp1::same_as(const dimension_record& other) const {
-  return dimension_record::same_as(other) && same_slot(first_, other);
-}
-
-dimension_record_hp2::dimension_record_hp2(void* a, ad_candidate* c, const geometry_record& g1,
-                                           const geometry_record& g2)
-    : dimension_record_hp1(a, c, g1) {
-  make_slot(second_, g2);
-}
-
-dimension_record_hp2::~dimension_record_hp2() = default;
-
-int dimension_record_hp2::prepare() {
-  read_help_points();
-  save_slot(second_);
-  return dimension_record_hp1::prepare();
-}
-
-void dimension_record_hp2::update_application() {
-  write_slot(second_);
-  dimension_record_hp1::update_application();
-}
-
-void dimension_record_hp2::swap_help_points() {
-  swap_slot(second_);
-  dimension_record_hp1::swap_help_points();
-}
-
-void dimension_record_hp2::save_help_points() {
-  save_slot(second_);
-  dimension_record_hp1::save_help_points();
-}
-
-void dimension_record_hp2::read_help_points() {
-  read_slot(second_);
-  dimension_record_hp1::read_help_points();
-}
-
-bool dimension_record_hp2::has_help_point(const geometry_record& g) const {
-  return second_.holds(g) || dimension_record_hp1::has_help_point(g);
-}
-
-void dimension_record_hp2::help_point(vec* out, const geometry_record& g) const {
-  if (second_.holds(g))
-    *out = second_.current->point();
-  else
-    dimension_record_hp1::help_point(out, g);
-}
-
-int dimension_record_hp2::help_parameter(const geometry_record& g, double* t) const {
-  if (!second_.holds(g)) return dimension_record_hp1::help_parameter(g, t);
-  *t = second_.current->parameter();
-  return second_.changed;
-}
-
-void dimension_record_hp2::copy_help_point(const geometry_record& g, const ksl::help_point& from) {
-  if (second_.holds(g))
-    second_.current->copy(from);
-  else
-    dimension_record_hp1::copy_help_point(g, from);
-}
-
-void dimension_record_hp2::set_help_parameter(const geometry_record& g, double t) {
-  if (!second_.holds(g)) {
-    dimension_record_hp1::set_help_parameter(g, t);
-    return;
-  }
-  second_.current->set_parameter(t);
-  second_.changed = 1;
-}
-
-help_point* dimension_record_hp2::help_point_of(const geometry_record& g) {
-  return second_.holds(g) ? second_.current.get() : dimension_record_hp1::help_point_of(g);
-}
-
-bool dimension_record_hp2::same_as(const dimension_record& other) const {
-  return same_slot(second_, other) && dimension_record_hp1::same_as(other);
+// The application is asked of the second geometry's help point before the
+// record's own fields are compared.
+bool dimension_record_hp::same_as(const dimension_record& other) const {
+  if (count_ == 2 && !same_slot(slots_[1], other)) return false;
+  return dimension_record::same_as(other) && same_slot(slots_[0], other);
 }
 
 // ---------------------------------------------------------------------------

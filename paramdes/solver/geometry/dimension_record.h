@@ -140,12 +140,16 @@ class dimension_record : public pool_allocated {
   ad_candidate* candidate = nullptr;
 };
 
-// A record with a help point on one geometry.
-class dimension_record_hp1 : public dimension_record {
+// A record with help points on one geometry or on both.  With two, the
+// second geometry's help point is read, saved, swapped and written first,
+// and asked first where both geometries match.
+class dimension_record_hp : public dimension_record {
  public:
-  // g must outlive the record.
-  dimension_record_hp1(void* app, ad_candidate* candidate, const geometry_record& g);
-  ~dimension_record_hp1() override;
+  // The geometries must outlive the record.
+  dimension_record_hp(void* app, ad_candidate* candidate, const geometry_record& g);
+  dimension_record_hp(void* app, ad_candidate* candidate, const geometry_record& g1,
+                      const geometry_record& g2);
+  ~dimension_record_hp() override;
 
   int prepare() override;
   void update_application() override;
@@ -157,11 +161,11 @@ class dimension_record_hp1 : public dimension_record {
   void copy_help_point(const geometry_record& g, const ksl::help_point& from) override;
   void set_help_parameter(const geometry_record& g, double t) override;
   ksl::help_point* help_point_of(const geometry_record& g) override;
-  int help_point_count() const override { return 1; }
+  int help_point_count() const override { return count_; }
   void read_help_points() override;
   bool same_as(const dimension_record& other) const override;
 
- protected:
+ private:
   // The help point of one geometry with its saved copy.
   struct slot {
     std::unique_ptr<ksl::help_point> current;
@@ -177,34 +181,25 @@ class dimension_record_hp1 : public dimension_record {
   static void swap_slot(slot& s);
   static void save_slot(slot& s);
   bool same_slot(const slot& s, const dimension_record& other) const;
+  // Calls f(slot) for each slot, the second geometry's first.
+  template <typename F>
+  void each_slot(F f) {
+    for (int i = count_ - 1; i >= 0; --i) f(slots_[i]);
+  }
+  // The slot of g, the second geometry's first; null where neither holds g.
+  const slot* slot_of(const geometry_record& g) const;
+  slot* slot_of(const geometry_record& g) {
+    return const_cast<slot*>(static_cast<const dimension_record_hp*>(this)->slot_of(g));
+  }
 
-  slot first_;
+  slot slots_[2];
+  int count_;
 };
 
-// A record with help points on both geometries.
-class dimension_record_hp2 : public dimension_record_hp1 {
- public:
-  dimension_record_hp2(void* app, ad_candidate* candidate, const geometry_record& g1,
-                       const geometry_record& g2);
-  ~dimension_record_hp2() override;
-
-  int prepare() override;
-  void update_application() override;
-  void swap_help_points() override;
-  void save_help_points() override;
-  bool has_help_point(const geometry_record& g) const override;
-  void help_point(vec* out, const geometry_record& g) const override;
-  int help_parameter(const geometry_record& g, double* t) const override;
-  void copy_help_point(const geometry_record& g, const ksl::help_point& from) override;
-  void set_help_parameter(const geometry_record& g, double t) override;
-  ksl::help_point* help_point_of(const geometry_record& g) override;
-  int help_point_count() const override { return 2; }
-  void read_help_points() override;
-  bool same_as(const dimension_record& other) const override;
-
- private:
-  slot second_;
-};
+// The names the callers know the records by, after how many help points
+// they hold.
+using dimension_record_hp1 = dimension_record_hp;
+using dimension_record_hp2 = dimension_record_hp;
 
 // Whether a dimension type carries a value that the application is asked.
 bool d_type_has_value(int32_t type);

@@ -392,14 +392,15 @@ int construct_placement(construction_frame* frame, const construction_slot& s1,
   bool f1 = reflects(s1), f2 = reflects(s2);
   double v1 = s1.value, v2 = s2.value;
   if (kind < 48) {
-    if (v1 < -res_linear()) {
-      v1 = -v1;
-      f1 = !f1;
-    }
-    if (v2 < -res_linear()) {
-      v2 = -v2;
-      f2 = !f2;
-    }
+    // A negative distance is its size on the other side.
+    auto other_side = [](double& v, bool& flip) {
+      if (v < -res_linear()) {
+        v = -v;
+        flip = !flip;
+      }
+    };
+    other_side(v1, f1);
+    other_side(v2, f2);
     if (v1 < res_linear() || v2 < res_linear()) return 0;
   }
   bool has_angle = kind >= 16 && kind <= 26;

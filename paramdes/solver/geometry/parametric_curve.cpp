@@ -147,32 +147,33 @@ void unit_tangent_terms(vec* t, vec* dt, const vec& first, const vec& second) {
   *dt = vec_div(vec_sub(second, vec_scale(*t, vec_dot(second, *t))), L);
 }
 
-bool parametric_foot(const vec& q, double t0, const geometry_record& curve, vec* point,
-                     double* parameter) {
-  parametric_foot_function fn(q, curve);
+namespace {
+// The curve point where fn, solved from t0, has its root, with its
+// parameter; where the solve fails, unset and t0, and false.
+bool curve_point_at_root(root_function_1d& fn, double t0, const geometry_record& curve,
+                         const vec& unset, vec* point, double* parameter) {
   double t = t0;
   if (newton_1d(&t, fn, t0)) {
     g_curve_evaluate(point, nullptr, nullptr, curve, t);
     if (parameter) *parameter = t;
     return true;
   }
-  *point = q;
+  *point = unset;
   if (parameter) *parameter = t0;
   return false;
+}
+}  // namespace
+
+bool parametric_foot(const vec& q, double t0, const geometry_record& curve, vec* point,
+                     double* parameter) {
+  parametric_foot_function fn(q, curve);
+  return curve_point_at_root(fn, t0, curve, q, point, parameter);
 }
 
 bool parametric_tangent_point(const vec& a, const vec& b, double t0, const geometry_record& curve,
                               vec* point, double* parameter) {
   parametric_line_function fn(a, b, curve);
-  double t = t0;
-  if (newton_1d(&t, fn, t0)) {
-    g_curve_evaluate(point, nullptr, nullptr, curve, t);
-    if (parameter) *parameter = t;
-    return true;
-  }
-  *point = a;
-  if (parameter) *parameter = t0;
-  return false;
+  return curve_point_at_root(fn, t0, curve, a, point, parameter);
 }
 
 bool parametric_ellipse_pair(const geometry_record& curve, const geometry_record& ellipse,
@@ -241,16 +242,11 @@ bool parametric_contact_points(const geometry_record& curve, const help_point& h
       r2.set_point(vec_distance(minus, start2) < vec_distance(plus, start2) ? minus : plus);
       return true;
     }
-    case KSL_ELLIPSE: {
-      double t = t0, s = 0.0;
-      bool found = parametric_ellipse_pair(curve, other, t0, h2.parameter(), &t, &s);
-      r1.set_parameter(t);
-      r2.set_parameter(s);
-      return found;
-    }
+    case KSL_ELLIPSE:
     case KSL_PARAMETRIC: {
       double t = t0, s = 0.0;
-      bool found = parametric_pair(curve, other, t0, h2.parameter(), &t, &s);
+      auto pair = other.type == KSL_ELLIPSE ? parametric_ellipse_pair : parametric_pair;
+      bool found = pair(curve, other, t0, h2.parameter(), &t, &s);
       r1.set_parameter(t);
       r2.set_parameter(s);
       return found;

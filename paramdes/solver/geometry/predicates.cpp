@@ -194,6 +194,18 @@ logical circles_within_points(const geometry_record& c1, const geometry_record& 
   return to_logical(span < shortest);
 }
 
+namespace {
+// Whether the help points of g at a and of h at b (or the points of g and
+// h nearest them) lie on the same side of the directions da and db.
+bool turn_alike(const help_point* hpa, const geometry_record& g, const vec& a,
+                const help_point* hpb, const geometry_record& h, const vec& b, const vec& da,
+                const vec& db) {
+  vec e = help_or_nearest(hpa, g, a);
+  vec f = help_or_nearest(hpb, h, b);
+  return vec_cross(vec_sub(e, a), da) * vec_cross(vec_sub(f, b), db) > 0.0;
+}
+}  // namespace
+
 logical same_orientation(const geometry_record& g1, const geometry_record& g2,
                          const geometry_record& x1, const geometry_record& x2,
                          const geometry_record& h1, const geometry_record& h2,
@@ -203,22 +215,9 @@ logical same_orientation(const geometry_record& g1, const geometry_record& g2,
   bool x_point = x1.type == KSL_POINT, y_point = y1.type == KSL_POINT;
   if (x_point && y_point) return TRUE;
   vec px1 = g_position(x1), px2 = g_position(x2), py1 = g_position(y1), py2 = g_position(y2);
-  if (!x_point) {
-    vec e = help_or_nearest(hp1, g1, px1);
-    vec f = help_or_nearest(hp2, h1, px2);
-    if (!(vec_cross(vec_sub(e, px1), vec_sub(px1, py1)) *
-              vec_cross(vec_sub(f, px2), vec_sub(px2, py2)) >
-          0.0))
-      return FALSE;
-  }
-  if (!y_point) {
-    vec e = help_or_nearest(hp3, g2, py1);
-    vec f = help_or_nearest(hp4, h2, py2);
-    if (!(vec_cross(vec_sub(e, py1), vec_sub(px1, py1)) *
-              vec_cross(vec_sub(f, py2), vec_sub(px2, py2)) >
-          0.0))
-      return FALSE;
-  }
+  vec d1 = vec_sub(px1, py1), d2 = vec_sub(px2, py2);
+  if (!x_point && !turn_alike(hp1, g1, px1, hp2, h1, px2, d1, d2)) return FALSE;
+  if (!y_point && !turn_alike(hp3, g2, py1, hp4, h2, py2, d1, d2)) return FALSE;
   return TRUE;
 }
 

@@ -15,6 +15,7 @@
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/node_entries.h"
 #include "paramdes/solver/nodes/node_reduction.h"
+#include "paramdes/solver/nodes/stack_walks.h"
 #include "paramdes/solver/nodes/variable_node.h"
 #include "paramdes/solver/nodes/visible_links.h"
 
@@ -268,6 +269,113 @@ struct class_step {
   int taken = 0;
   uint32_t from = 0;
 };
+
+// What a fixed node's step scans first: its visible dimensions, or the
+// nodes of its list (with the members of set nodes).
+enum class fixed_scan { links, list };
+
+// Pushes the step of a node that a class walk enters: a fixed node starts
+// with its fixed scan, any other with the members of its set.
+void push_class_step(walk_stack<class_step>& work, geometry_node* g, d_node* by, int32_t c,
+                     fixed_scan scan) {
+  class_step& s = work.emplace_back(g, by, c, g->is_fixed() ? 0 : 1);
+  if (s.phase == 1)
+    s.members = member_cursor(g);
+  else if (scan == fixed_scan::links)
+    s.links = visible_cursor(g);
+  else
+    s.in_list = list_cursor(g->list());
+}
+
+// Takes g, reached by the dimension by, into class a of the class field
+// cls where it stands in the walk's tentative class t (which mark_tentative
+// gives it and the nodes it reaches first, where it has no class yet), and
+// pushes its step; answers whether it took it.
+bool take_into_class(walk_stack<class_step>& work, geometry_node* g, d_node* by,
+                     int32_t geometry_node::*cls, void (geometry_node::*mark_tentative)(int32_t),
+                     int32_t a, int32_t t, fixed_scan scan) {
+  if (g->*cls == 0) (g->*mark_tentative)(t);
+  if (g->*cls != t) return false;
+  g->*cls = a;
+  push_class_step(work, g, by, a, scan);
+  return true;
+}
+
+// The fixed scans: each takes one link or node of the step and answers
+// whether there was one, handing a dimension link to visit(step, link,
+// dimension) and a node other than the step's own to visit(step, node).
+template <typename Visit>
+auto fixed_links(Visit visit) {
+  return [visit](class_step& s) mutable {
+    d_link* l = s.links.take(s.node);
+    if (!l) return false;
+    if (d_node* d = l->constraint->as_d_node()) visit(s, l, d);
+    return true;
+  };
+}
+
+template <typename Visit>
+auto fixed_list(Visit visit) {
+  return [visit](class_step& s) mutable {
+    geometry_node* n = s.in_list.take();
+    if (!n) return false;
+    if (n != s.node) visit(s, n);
+    return true;
+  };
+}
+
+// For the class walks that do nothing more as a step starts its dimensions,
+// takes one of them or comes off the stack.
+struct class_walk_quiet {
+  void start(class_step&) {}
+  void took(class_step&, d_link*) {}
+  void leave(class_step&) {}
+};
+
+// A class walk, keeping its own stack.  Each step runs its scans in turn:
+// the fixed scan (fixed(step), until it answers false), the other members
+// of its set (member(step, node)), then its visible dimensions by
+// position: dimension(step, link, dimension) for each link that carries a
+// dimension other than the one the step was reached by.  dimension moves
+// step.i on past the link, or leaves it where a retired dimension's place
+// is taken by the next; it does so before it enters a node, since the
+// step may move then.
+template <typename Fixed, typename Member, typename Dimension, typename Hooks = class_walk_quiet>
+void walk_class(walk_stack<class_step>& work, Fixed fixed, Member member, Dimension dimension,
+                Hooks hooks = {}) {
+  while (!work.empty()) {
+    class_step& s = work.back();
+    geometry_node* g = s.node;
+    if (s.phase == 0) {
+      if (!fixed(s)) {
+        s.phase = 1;
+        s.members = member_cursor(g);
+      }
+    } else if (s.phase == 1) {
+      geometry_node* m = s.members.take();
+      if (!m) {
+        s.phase = 2;
+        hooks.start(s);
+        continue;
+      }
+      member(s, m);
+    } else {
+      d_link* l = visible_link_at(g, s.i);
+      if (!l) {
+        hooks.leave(s);
+        work.pop_back();
+        continue;
+      }
+      hooks.took(s, l);
+      d_node* d = l->constraint->as_d_node();
+      if (!d || d == s.arrival) {
+        ++s.i;
+        continue;
+      }
+      dimension(s, l, d);
+    }
+  }
+}
 }  // namespace
 
 // The walk keeps its own stack: a rigid part can be as long as the drawing.
@@ -277,57 +385,36 @@ int geometry_node::spread_rigid_part(int32_t n, d_node* arrival) {
     if (!by ? g->rigid_part != 0 : g->rigid_part == n) return false;
     g->mark_part_through_analysis(-n);
     g->rigid_part = n;
-    work.emplace_back(g, by, n, g->is_fixed() ? 0 : 1);
-    if (work.back().phase == 0)
-      work.back().links = visible_cursor(g);
-    else
-      work.back().members = member_cursor(g);
+    push_class_step(work, g, by, n, fixed_scan::links);
     return true;
   };
   if (!enter(this, arrival)) return 0;
-  while (!work.empty()) {
-    class_step& s = work.back();
-    geometry_node* g = s.node;
-    if (s.phase == 0) {
-      d_link* l = s.links.take(g);
-      if (!l) {
-        s.phase = 1;
-        s.members = member_cursor(g);
-        continue;
-      }
-      d_node* d = l->constraint->as_d_node();
-      if (!d || !d->is_analysis_only()) continue;
-      geometry_node* far = l->far_node();
-      if (far->rigid_part == -n) enter(far, d);
-    } else if (s.phase == 1) {
+  walk_class(
+      work,
+      fixed_links([&](class_step&, d_link* l, d_node* d) {
+        if (!d->is_analysis_only()) return;
+        geometry_node* far = l->far_node();
+        if (far->rigid_part == -n) enter(far, d);
+      }),
       // Members of one set that lie on each other move as one.
-      geometry_node* m = s.members.take();
-      if (!m) {
-        s.phase = 2;
-        continue;
-      }
-      if (m->rigid_part != 0 || m->dimension_links->visible == 0) continue;
-      if (g_coincident(g->geometry, m->geometry, res_linear(), res_angular())) enter(m, nullptr);
-    } else {
-      d_link* l = visible_link_at(g, s.i);
-      if (!l) {
-        work.pop_back();
-        continue;
-      }
-      d_node* d = l->constraint->as_d_node();
-      if (!d || d == s.arrival || d->is_analysis_only() || !d->rigid) {
+      [&](class_step& s, geometry_node* m) {
+        if (m->rigid_part != 0 || m->dimension_links->visible == 0) return;
+        if (g_coincident(s.node->geometry, m->geometry, res_linear(), res_angular()))
+          enter(m, nullptr);
+      },
+      [&](class_step& s, d_link* l, d_node* d) {
+        if (d->is_analysis_only() || !d->rigid) {
+          ++s.i;
+          return;
+        }
+        geometry_node* far = l->far_node();
+        if (far->rigid_part == n || far->rigid_part == -n) {
+          d->retire(kStateRetired);
+          return;
+        }
         ++s.i;
-        continue;
-      }
-      geometry_node* far = l->far_node();
-      if (far->rigid_part == n || far->rigid_part == -n) {
-        d->retire(kStateRetired);
-        continue;
-      }
-      ++s.i;
-      enter(far, d);
-    }
-  }
+        enter(far, d);
+      });
   return 1;
 }
 
@@ -392,15 +479,7 @@ void geometry_node::mark_direction_tentative(int32_t t) {
     work.emplace_back(g, nullptr, c).links = visible_cursor(g);
   };
   enter(this, t);
-  while (!work.empty()) {
-    class_step& s = work.back();
-    d_link* l = s.links.take(s.node);
-    if (!l) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (!d) continue;
+  walk_dimensions(work, [&](class_step& s, d_link* l, d_node* d) {
     bool line = s.node->geometry.type == KSL_LINE;
     int32_t c = s.a;
     if (d->rigid && !line)
@@ -409,7 +488,7 @@ void geometry_node::mark_direction_tentative(int32_t t) {
       enter(l->far_node(), c);
     else if (d->is_analysis_only() && d->d_type() == KSL_PERPENDICULAR)
       enter(l->far_node(), -c);
-  }
+  });
 }
 
 void geometry_node::join_direction_class(int32_t a, int32_t t, int* perpendicular) {
@@ -425,111 +504,90 @@ void geometry_node::join_direction_class(int32_t a, int32_t t, int* perpendicula
 int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node* arrival) {
   walk_stack<class_step> work;
   auto enter = [&](geometry_node* g, int32_t c, d_node* by) {
-    int32_t t = tentative(c);
-    if (g->direction_class == 0) g->mark_direction_tentative(t);
-    if (g->direction_class != t) return false;
-    g->direction_class = c;
-    work.emplace_back(g, by, c, g->is_fixed() ? 0 : 1);
-    if (work.back().phase == 0)
-      work.back().links = visible_cursor(g);
-    else
-      work.back().members = member_cursor(g);
-    return true;
+    return take_into_class(work, g, by, &geometry_node::direction_class,
+                           &geometry_node::mark_direction_tentative, c, tentative(c),
+                           fixed_scan::links);
   };
   if (!enter(this, a, arrival)) return 0;
-  line_distance_table& distances = line_distances();
-  const bool reading = numbering_classes;
-  if (reading)
-    distances.start();
-  else
-    distances.valid = false;
-  while (!work.empty()) {
-    class_step& s = work.back();
-    geometry_node* g = s.node;
+  // A node of the step's tentative class joins it, one of the opposite
+  // tentative class joins it across a perpendicular.
+  auto join = [&](const class_step& s, geometry_node* far) {
     int32_t c = s.a;
     int32_t t = tentative(c);
-    bool line = g->geometry.type == KSL_LINE;
-    if (s.phase == 0) {
-      d_link* l = s.links.take(g);
-      if (!l) {
-        s.phase = 1;
-        s.members = member_cursor(g);
-        continue;
-      }
-      d_node* d = l->constraint->as_d_node();
-      if (!d) continue;
-      bool tie = (d->rigid && !line) ||
-                 (d->is_analysis_only() &&
-                  (d->d_type() == KSL_PARALLEL || d->d_type() == KSL_PERPENDICULAR));
-      if (!tie) continue;
-      geometry_node* far = l->far_node();
-      if (far->direction_class == t)
-        enter(far, c, nullptr);
-      else if (far->direction_class == -t)
-        enter(far, -c, nullptr);
-    } else if (s.phase == 1) {
-      geometry_node* m = s.members.take();
-      if (!m) {
-        s.phase = 2;
-        s.shown = g->dimension_links->visible;
-        s.from = distances.open();
-        continue;
-      }
-      if (m->direction_class == 0 || !m->has_free_rotation()) continue;
-      if (m->direction_class == t)
-        enter(m, c, nullptr);
-      else if (m->direction_class == -t)
-        enter(m, -c, nullptr);
-    } else {
-      d_link* l = visible_link_at(g, s.i);
-      if (!l) {
-        if (reading && line) distances.finish(g, s.from, s.taken == s.shown);
-        work.pop_back();
-        continue;
-      }
-      if (reading && line) {
+    if (far->direction_class == t)
+      enter(far, c, nullptr);
+    else if (far->direction_class == -t)
+      enter(far, -c, nullptr);
+  };
+  // Reads the line distances of the lines the walk enters, where
+  // number_classes runs it.
+  struct line_distance_reading : class_walk_quiet {
+    line_distance_table& distances;
+    bool reading;
+    static bool line(const class_step& s) { return s.node->geometry.type == KSL_LINE; }
+    void start(class_step& s) {
+      s.shown = s.node->dimension_links->visible;
+      s.from = distances.open();
+    }
+    void took(class_step& s, d_link* l) {
+      if (reading && line(s)) {
         ++s.taken;
         distances.take(l);
       }
-      d_node* d = l->constraint->as_d_node();
-      if (!d || d == s.arrival || d->is_analysis_only()) {
-        ++s.i;
-        continue;
-      }
-      // The far end is read only for the dimensions that tie directions
-      // or follow a rigid part: its partner link and node lie elsewhere.
-      int32_t type = d->d_type();
-      if (type != KSL_PARALLEL && type != KSL_PERPENDICULAR) {
-        ++s.i;
-        if (d->rigid && !line) enter(l->far_node(), c, d);
-        continue;
-      }
-      geometry_node* far = l->far_node();
-      int32_t fc = far->direction_class;
-      if (type == KSL_PARALLEL) {
-        if (fc == c || fc == t) {
-          d->retire(kStateRetired);
-          continue;
-        }
-        ++s.i;
-        if (fc != 0)
-          g->set_state(kStateConflict);
-        else
-          enter(far, c, d);
-      } else {
-        *perpendicular = 1;
-        if (fc == -c || fc == -t) {
-          d->retire(kStateRetired);
-          continue;
-        }
-        ++s.i;
-        if (fc != 0)
-          g->set_state(kStateConflict);
-        else
-          enter(far, -c, d);
-      }
     }
-  }
+    void leave(class_step& s) {
+      if (reading && line(s)) distances.finish(s.node, s.from, s.taken == s.shown);
+    }
+  };
+  line_distance_reading hooks{{}, line_distances(), numbering_classes};
+  if (hooks.reading)
+    hooks.distances.start();
+  else
+    hooks.distances.valid = false;
+  walk_class(
+      work,
+      fixed_links([&](class_step& s, d_link* l, d_node* d) {
+        bool tie = (d->rigid && !hooks.line(s)) ||
+                   (d->is_analysis_only() &&
+                    (d->d_type() == KSL_PARALLEL || d->d_type() == KSL_PERPENDICULAR));
+        if (tie) join(s, l->far_node());
+      }),
+      [&](class_step& s, geometry_node* m) {
+        if (m->direction_class == 0 || !m->has_free_rotation()) return;
+        join(s, m);
+      },
+      [&](class_step& s, d_link* l, d_node* d) {
+        if (d->is_analysis_only()) {
+          ++s.i;
+          return;
+        }
+        geometry_node* g = s.node;
+        int32_t c = s.a;
+        int32_t t = tentative(c);
+        // The far end is read only for the dimensions that tie directions
+        // or follow a rigid part: its partner link and node lie elsewhere.
+        int32_t type = d->d_type();
+        if (type != KSL_PARALLEL && type != KSL_PERPENDICULAR) {
+          ++s.i;
+          if (d->rigid && !hooks.line(s)) enter(l->far_node(), c, d);
+          return;
+        }
+        // A perpendicular ties the far end to the opposite class.
+        geometry_node* far = l->far_node();
+        int32_t fc = far->direction_class;
+        int32_t sign = type == KSL_PARALLEL ? 1 : -1;
+        if (sign < 0) *perpendicular = 1;
+        if (fc == sign * c || fc == sign * t) {
+          d->retire(kStateRetired);
+          return;
+        }
+        ++s.i;
+        if (fc != 0)
+          g->set_state(kStateConflict);
+        else
+          enter(far, sign * c, d);
+      },
+      hooks);
   return 1;
 }
 
@@ -541,16 +599,9 @@ void geometry_node::mark_position_tentative(int32_t t) {
     work.emplace_back(g, nullptr, t).links = visible_cursor(g);
   };
   enter(this);
-  while (!work.empty()) {
-    class_step& s = work.back();
-    d_link* l = s.links.take(s.node);
-    if (!l) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (d && (d->rigid || (d->is_analysis_only() && d->is_kind(1)))) enter(l->far_node());
-  }
+  walk_dimensions(work, [&](class_step&, d_link* l, d_node* d) {
+    if (d->rigid || (d->is_analysis_only() && d->is_kind(1))) enter(l->far_node());
+  });
 }
 
 // The walk keeps its own stack: a chain of concentric circles is one class.
@@ -558,64 +609,38 @@ int geometry_node::spread_position_class(int32_t a, d_node* arrival) {
   int32_t t = a + 1;
   walk_stack<class_step> work;
   auto enter = [&](geometry_node* g, d_node* by) {
-    if (g->position_class == 0) g->mark_position_tentative(t);
-    if (g->position_class != t) return false;
-    g->position_class = a;
-    work.emplace_back(g, by, a, g->is_fixed() ? 0 : 1);
-    if (work.back().phase == 0)
-      work.back().links = visible_cursor(g);
-    else
-      work.back().members = member_cursor(g);
-    return true;
+    return take_into_class(work, g, by, &geometry_node::position_class,
+                           &geometry_node::mark_position_tentative, a, t, fixed_scan::links);
   };
   if (!enter(this, arrival)) return 0;
-  while (!work.empty()) {
-    class_step& s = work.back();
-    geometry_node* g = s.node;
-    if (s.phase == 0) {
-      d_link* l = s.links.take(g);
-      if (!l) {
-        s.phase = 1;
-        s.members = member_cursor(g);
-        continue;
-      }
-      d_node* d = l->constraint->as_d_node();
-      if (!d) continue;
-      geometry_node* far = l->far_node();
-      if (d->rigid || (d->is_analysis_only() && d->is_kind(1) && far->position_class == t))
-        enter(far, d);
-    } else if (s.phase == 1) {
-      geometry_node* m = s.members.take();
-      if (!m) {
-        s.phase = 2;
-        continue;
-      }
-      if (m->position_class == t) enter(m, nullptr);
-    } else {
-      d_link* l = visible_link_at(g, s.i);
-      if (!l) {
-        work.pop_back();
-        continue;
-      }
-      d_node* d = l->constraint->as_d_node();
-      if (!d || d == s.arrival || d->is_analysis_only()) {
-        ++s.i;
-        continue;
-      }
-      if (d->type_field == KSL_CONCENTRIC) {
+  walk_class(
+      work,
+      fixed_links([&](class_step&, d_link* l, d_node* d) {
         geometry_node* far = l->far_node();
-        if (far->position_class == a || far->position_class == t) {
-          d->retire(kStateRetired);
-          continue;
+        if (d->rigid || (d->is_analysis_only() && d->is_kind(1) && far->position_class == t))
+          enter(far, d);
+      }),
+      [&](class_step&, geometry_node* m) {
+        if (m->position_class == t) enter(m, nullptr);
+      },
+      [&](class_step& s, d_link* l, d_node* d) {
+        if (d->is_analysis_only()) {
+          ++s.i;
+          return;
         }
-        ++s.i;
-        enter(far, d);
-      } else {
-        ++s.i;
-        if (d->rigid) enter(l->far_node(), d);
-      }
-    }
-  }
+        if (d->type_field == KSL_CONCENTRIC) {
+          geometry_node* far = l->far_node();
+          if (far->position_class == a || far->position_class == t) {
+            d->retire(kStateRetired);
+            return;
+          }
+          ++s.i;
+          enter(far, d);
+        } else {
+          ++s.i;
+          if (d->rigid) enter(l->far_node(), d);
+        }
+      });
   return 1;
 }
 
@@ -637,51 +662,23 @@ void geometry_node::mark_radius_tentative(int32_t t) {
   auto enter = [&](geometry_node* g) {
     if (g->radius_class == t) return;
     g->radius_class = t;
-    work.emplace_back(g, nullptr, t);
-    if (g->is_fixed())
-      work.back().in_list = list_cursor(g->list());
-    else
-      work.back().phase = 1;
+    push_class_step(work, g, nullptr, t, fixed_scan::list);
   };
   enter(this);
-  while (!work.empty()) {
-    class_step& s = work.back();
-    geometry_node* g = s.node;
-    if (s.phase == 0) {
-      geometry_node* n = s.in_list.take();
-      if (!n) {
-        s.phase = 1;
-        continue;
-      }
-      if (n != g && takes_radius_offer(n, g)) enter(n);
-    } else if (s.phase == 1) {
-      if (!g->owning_set()) {
-        s.phase = 3;
-        s.links = visible_cursor(g);
-        continue;
-      }
-      s.phase = 2;
-      s.members = member_cursor(g);
-    } else if (s.phase == 2) {
-      geometry_node* m = s.members.take();
-      if (!m) {
-        s.phase = 3;
-        s.links = visible_cursor(g);
-        continue;
-      }
-      if (m->dimension_links->visible > 0 && m->radius_class == 0 && g_is_circle(m->geometry.type) &&
-          same_radius_value(g, m))
-        enter(m);
-    } else {
-      d_link* l = s.links.take(g);
-      if (!l) {
-        work.pop_back();
-        continue;
-      }
-      d_node* d = l->constraint->as_d_node();
-      if (d && d->rigid) enter(l->far_node());
-    }
-  }
+  walk_class(
+      work,
+      fixed_list([&](class_step& s, geometry_node* n) {
+        if (takes_radius_offer(n, s.node)) enter(n);
+      }),
+      [&](class_step& s, geometry_node* m) {
+        if (m->dimension_links->visible > 0 && m->radius_class == 0 &&
+            g_is_circle(m->geometry.type) && same_radius_value(s.node, m))
+          enter(m);
+      },
+      [&](class_step& s, d_link* l, d_node* d) {
+        ++s.i;
+        if (d->rigid) enter(l->far_node());
+      });
 }
 
 void geometry_node::join_radius_class(int32_t a, int32_t t) {
@@ -693,68 +690,36 @@ int geometry_node::spread_radius_class(int32_t a, d_node* arrival) {
   int32_t t = tentative(a);
   walk_stack<class_step> work;
   auto enter = [&](geometry_node* g, d_node* by) {
-    if (g->radius_class == 0) g->mark_radius_tentative(t);
-    if (g->radius_class != t) return false;
-    g->radius_class = a;
-    work.emplace_back(g, by, a);
-    if (g->is_fixed())
-      work.back().in_list = list_cursor(g->list());
-    else {
-      work.back().phase = 1;
-      work.back().members = member_cursor(g);
-    }
-    return true;
+    return take_into_class(work, g, by, &geometry_node::radius_class,
+                           &geometry_node::mark_radius_tentative, a, t, fixed_scan::list);
   };
   if (!enter(this, arrival)) return 0;
-  while (!work.empty()) {
-    class_step& s = work.back();
-    geometry_node* g = s.node;
-    if (s.phase == 0) {
-      geometry_node* n = s.in_list.take();
-      if (!n) {
-        s.phase = 1;
-        s.members = member_cursor(g);
-        continue;
-      }
-      if (n != g && n->radius_class == t) enter(n, nullptr);
-    } else if (s.phase == 1) {
-      geometry_node* m = s.members.take();
-      if (!m) {
-        s.phase = 2;
-        continue;
-      }
-      if (m->radius_class == t) enter(m, nullptr);
-    } else {
-      d_link* l = visible_link_at(g, s.i);
-      if (!l) {
-        work.pop_back();
-        continue;
-      }
-      d_node* d = l->constraint->as_d_node();
-      if (!d || d == s.arrival) {
+  auto join = [&](class_step&, geometry_node* n) {
+    if (n->radius_class == t) enter(n, nullptr);
+  };
+  walk_class(
+      work, fixed_list(join), join,
+      [&](class_step& s, d_link* l, d_node* d) {
+        geometry_node* g = s.node;
+        if (d->d_type() != KSL_EQUAL_RADIUS) {
+          ++s.i;
+          if (d->rigid) enter(l->far_node(), d);
+          return;
+        }
+        geometry_node* far = l->far_node();
+        if (far->radius_class == a || far->radius_class == t) {
+          d->retire(kStateRetired);
+          if (g->is_fixed() && far->is_fixed()) d->set_state(kStateConflict);
+          return;
+        }
+        if (g->owning_set() && far->owning_set() && same_radius_value(g, far)) {
+          d->retire(kStateRetired);
+          enter(far, nullptr);
+          return;
+        }
         ++s.i;
-        continue;
-      }
-      if (d->d_type() != KSL_EQUAL_RADIUS) {
-        ++s.i;
-        if (d->rigid) enter(l->far_node(), d);
-        continue;
-      }
-      geometry_node* far = l->far_node();
-      if (far->radius_class == a || far->radius_class == t) {
-        d->retire(kStateRetired);
-        if (g->is_fixed() && far->is_fixed()) d->set_state(kStateConflict);
-        continue;
-      }
-      if (g->owning_set() && far->owning_set() && same_radius_value(g, far)) {
-        d->retire(kStateRetired);
-        enter(far, nullptr);
-        continue;
-      }
-      ++s.i;
-      enter(far, d);
-    }
-  }
+        enter(far, d);
+      });
   return 1;
 }
 
@@ -894,6 +859,18 @@ double root_distance(const geometry_node* root, const geometry_node* n) {
 }
 }  // namespace
 
+namespace {
+// A link cursor that ends where an abort is seen, looked for at each link
+// it takes.
+struct abortable_link_cursor {
+  live_link_cursor links;
+  d_link* take(const geometry_node* n) {
+    d_link* l = links.take(n);
+    return l && !poll_abort(false) ? l : nullptr;
+  }
+};
+}  // namespace
+
 // The walk keeps its own stack; each step carries its level, the root of
 // the numbering and the count of perpendiculars on the way.  An abort ends
 // the scan of the node it is seen at, as it ends every scan after it.
@@ -903,7 +880,7 @@ void geometry_node::number_levels(int32_t l, geometry_node* root, int parity) {
     int32_t level;
     geometry_node* root;
     int parity;
-    live_link_cursor links;
+    abortable_link_cursor links;
   };
   walk_stack<step> work;
   auto enter = [&](geometry_node* g, int32_t at, geometry_node* r, int p) {
@@ -915,15 +892,7 @@ void geometry_node::number_levels(int32_t l, geometry_node* root, int parity) {
     work.push_back({g, at, r, p, {}});
   };
   enter(this, l, root, parity);
-  while (!work.empty()) {
-    step& s = work.back();
-    d_link* k = s.links.take(s.node);
-    if (!k || poll_abort(false)) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = k->constraint->as_d_node();
-    if (!d) continue;
+  walk_dimensions(work, [&](step& s, d_link* k, d_node* d) {
     int32_t at = s.level;
     int32_t next = d->is_simple_relation() ? at : at + 1;
     int p = s.parity;
@@ -934,7 +903,7 @@ void geometry_node::number_levels(int32_t l, geometry_node* root, int parity) {
     if (geometry_node* v = d->value_variable())
       if (v->is_variable()) static_cast<variable_node*>(v)->number_levels(at);
     enter(k->far_node(), next, s.root, p);
-  }
+  });
 }
 
 int geometry_node::placement_rank() {

@@ -157,17 +157,19 @@ void geometry_node::unhide_chain_links() {
                                            [](d_link*, d_node* d) { d->unhide_chain_links(); });
 }
 
+void geometry_node::report_status_afresh() {
+  previous_status = status;
+  previous_underdefined_mask = underdefined_mask;
+  status = G_UNKNOWN;
+  underdefined_mask = 0;
+  report_status();
+  previous_status = G_UNKNOWN;
+  previous_underdefined_mask = 0;
+}
+
 void geometry_node::report_all(int32_t longevity_value) {
   longevity = longevity_value;
-  if (!is_fixed_geometry()) {
-    previous_status = status;
-    previous_underdefined_mask = underdefined_mask;
-    status = G_UNKNOWN;
-    underdefined_mask = 0;
-    report_status();
-    previous_status = G_UNKNOWN;
-    previous_underdefined_mask = 0;
-  }
+  if (!is_fixed_geometry()) report_status_afresh();
   geometry.config[0].set_identity();
   // Each constraint may report through links of this node; the next link is
   // taken first.

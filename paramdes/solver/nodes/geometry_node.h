@@ -192,6 +192,9 @@ class geometry_node : public numbered_element {
   virtual void set_solved();
   virtual void prepare_variable() {}
   virtual void report_all(int32_t longevity_value);
+  // Reports the status afresh (as from unknown, with no under-defined
+  // directions), then leaves the previous status unknown.
+  void report_status_afresh();
 
   // State and status.
   void set_state(int32_t code) {

@@ -19,6 +19,7 @@
 #include "paramdes/solver/nodes/model_visitors.h"
 #include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/nodes/radius_helper_node.h"
+#include "paramdes/solver/nodes/stack_walks.h"
 #include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
@@ -45,16 +46,8 @@ void collect_through_rigid(geometry_node* start, int32_t type, pointer_stack& st
     *fixed = start->is_fixed() ? start : nullptr;
   }
   walk_stack<link_step<visible_cursor>> work{{start, arrival, visible_cursor(start)}};
-  while (!work.empty()) {
-    auto& s = work.back();
-    geometry_node* n = s.node;
-    d_link* l = s.links.take(n);
-    if (!l) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (!d || d == s.arrival) continue;
+  walk_dimensions(work, [&](auto& s, d_link* l, d_node* d) {
+    if (d == s.arrival) return;
     // The far end is reached through the partner link and the far node's
     // list, lines the dimension's own fields do not share: it is read only
     // where the link is followed or may be taken.
@@ -65,10 +58,11 @@ void collect_through_rigid(geometry_node* start, int32_t type, pointer_stack& st
         if (!*fixed && far->is_fixed()) *fixed = far;
       }
       work.push_back({far, d, visible_cursor(far)});
-    } else if ((type < 0 || d->d_type() == type) && l->far_node()->rigid_part != n->rigid_part) {
+    } else if ((type < 0 || d->d_type() == type) &&
+               l->far_node()->rigid_part != s.node->rigid_part) {
       stack.push(l);
     }
-  }
+  });
 }
 }  // namespace
 
@@ -90,29 +84,25 @@ bool geometry_node::collect_links_of_types(int32_t type1, int32_t type2, pointer
                                            int limit, d_node* arrival, pointer_stack* group) {
   if (group) group->push(this);
   walk_stack<link_step<live_visible_cursor>> work{{this, arrival, {}}};
-  while (!work.empty()) {
-    auto& s = work.back();
-    geometry_node* n = s.node;
-    d_link* l = s.links.take(n);
-    if (!l) {
-      work.pop_back();
-      continue;
-    }
-    if (limit > 0 && stack.count() >= limit) return true;
+  auto full = [&] { return limit > 0 && stack.count() >= limit; };
+  // The limit is looked at for every link taken, one without a dimension
+  // too: a stack that came full ends the walk at its first link.
+  return walk_links(work, [&](auto& s, d_link* l) {
+    if (full()) return true;
     d_node* d = l->constraint->as_d_node();
-    if (!d || d == s.arrival) continue;
+    if (!d || d == s.arrival) return false;
     if (d->rigid) {
       work.push_back({l->far_node(), d, {}});
       if (group) group->push(work.back().node);
-      continue;
+      return false;
     }
     if ((d->d_type() == type1 || d->d_type() == type2) &&
-        l->far_node()->rigid_part != n->rigid_part) {
+        l->far_node()->rigid_part != s.node->rigid_part) {
       stack.push(l);
-      if (limit > 0 && stack.count() >= limit) return true;
+      return full();
     }
-  }
-  return false;
+    return false;
+  });
 }
 
 void geometry_node::collect_links_both(int kind, pointer_stack* stack, uint32_t bit) {
@@ -140,15 +130,7 @@ void geometry_node::collect_links_both2(int kind, int32_t type, pointer_stack* s
                                         uint32_t bit) {
   if (!enter_marking(this, bit, stack != nullptr)) return;
   walk_stack<link_step<visible_cursor>> work{{this, nullptr, visible_cursor(this)}};
-  while (!work.empty()) {
-    auto& s = work.back();
-    d_link* l = s.links.take(s.node);
-    if (!l) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (!d) continue;
+  walk_dimensions(work, [&](auto&, d_link* l, d_node* d) {
     geometry_node* far = l->far_node();
     if (d->is_kind(kind)) {
       if (enter_marking(far, bit, stack != nullptr))
@@ -156,7 +138,7 @@ void geometry_node::collect_links_both2(int kind, int32_t type, pointer_stack* s
     } else if (stack && (type < 0 || d->d_type() == type) && !(far->mark & bit)) {
       stack->push(l);
     }
-  }
+  });
 }
 
 namespace {
@@ -169,22 +151,14 @@ bool open_rigid(const d_link* l, const d_node* d) {
 template <typename Takes>
 void collect_open_links(geometry_node* start, pointer_stack& stack, d_node* arrival, Takes takes) {
   walk_stack<link_step<link_cursor>> work{{start, arrival, link_cursor(start)}};
-  while (!work.empty()) {
-    auto& s = work.back();
-    geometry_node* n = s.node;
-    d_link* l = s.links.take(n);
-    if (!l) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (!d || d == s.arrival || d->is_set_aside()) continue;
+  walk_dimensions(work, [&](auto& s, d_link* l, d_node* d) {
+    if (d == s.arrival || d->is_set_aside()) return;
     if (open_rigid(l, d)) {
       geometry_node* far = l->far_node();
       work.push_back({far, d, link_cursor(far)});
-    } else if (takes(l, d, n))
+    } else if (takes(l, d, s.node))
       stack.push(l);
-  }
+  });
 }
 }  // namespace
 
@@ -219,18 +193,11 @@ void geometry_node::collect_group(uint32_t bit, pointer_stack* stack, bool throu
   };
   if (!enter(this)) return;
   walk_stack<link_step<visible_cursor>> work{{this, nullptr, visible_cursor(this)}};
-  while (!work.empty()) {
-    auto& s = work.back();
-    d_link* l = s.links.take(s.node);
-    if (!l) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
+  walk_dimensions(work, [&](auto&, d_link* l, d_node* d) {
     geometry_node* far = l->far_node();
-    bool rigid = d && (d->rigid || (through_rigid_links && rigid_link(d) && !far->geometry.internal));
+    bool rigid = d->rigid || (through_rigid_links && rigid_link(d) && !far->geometry.internal);
     if (rigid && enter(far)) work.push_back({far, nullptr, visible_cursor(far)});
-  }
+  });
 }
 
 namespace {
@@ -242,24 +209,28 @@ struct group_step {
   node_link* arrival;
   Cursor links;
 };
+
+// The searches mark the nodes of the path they are on and unmark them on
+// the way back, found or not.
+template <typename Step>
+void unmark_path(walk_stack<Step>& path, uint32_t bit) {
+  for (auto it = path.rbegin(); it != path.rend(); ++it) it->node->mark &= ~bit;
+}
+
+auto unmark_step(uint32_t bit) {
+  return [bit](auto& s) { s.node->mark &= ~bit; };
+}
 }  // namespace
 
 void geometry_node::collect_rigid_group(pointer_stack& stack, node_link* arrival) {
   stack.push(this);
   walk_stack<group_step<visible_cursor>> work{{this, arrival, visible_cursor(this)}};
-  while (!work.empty()) {
-    auto& s = work.back();
-    d_link* l = s.links.take(s.node);
-    if (!l) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (l == s.arrival || !d || !d->rigid) continue;
+  walk_dimensions(work, [&](auto& s, d_link* l, d_node* d) {
+    if (l == s.arrival || !d->rigid) return;
     geometry_node* far = l->far_node();
     stack.push(far);
     work.push_back({far, l->partner, visible_cursor(far)});
-  }
+  });
 }
 
 // Only the set of marked nodes matters, so the walk keeps its own stack
@@ -283,20 +254,18 @@ void geometry_node::mark_rigid_group(uint32_t bit, node_link* arrival) {
 geometry_node* geometry_node::fixed_in_rigid_group(node_link* arrival) {
   if (is_fixed()) return this;
   walk_stack<group_step<live_visible_cursor>> work{{this, arrival, {}}};
-  while (!work.empty()) {
-    auto& s = work.back();
-    d_link* l = s.links.take(s.node);
-    if (!l) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (l == s.arrival || !d || !d->rigid) continue;
+  geometry_node* found = nullptr;
+  walk_dimensions(work, [&](auto& s, d_link* l, d_node* d) {
+    if (l == s.arrival || !d->rigid) return false;
     geometry_node* far = l->far_node();
-    if (far->is_fixed()) return far;
+    if (far->is_fixed()) {
+      found = far;
+      return true;
+    }
     work.push_back({far, l->partner, {}});
-  }
-  return nullptr;
+    return false;
+  });
+  return found;
 }
 
 geometry_node* geometry_node::find_fixed_through(int kind, uint32_t bit) {
@@ -304,61 +273,49 @@ geometry_node* geometry_node::find_fixed_through(int kind, uint32_t bit) {
   if (is_fixed()) return this;
   mark |= bit;
   walk_stack<group_step<live_visible_cursor>> work{{this, nullptr, {}}};
-  while (!work.empty()) {
-    auto& s = work.back();
-    d_link* l = s.links.take(s.node);
-    if (!l) {
-      s.node->mark &= ~bit;
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (!d || !d->is_kind(kind)) continue;
-    geometry_node* far = l->far_node();
-    if (far->mark & bit) continue;
-    if (far->is_fixed()) {
-      for (auto& step : work) step.node->mark &= ~bit;
-      return far;
-    }
-    far->mark |= bit;
-    work.push_back({far, nullptr, {}});
-  }
-  return nullptr;
+  geometry_node* found = nullptr;
+  walk_dimensions(
+      work,
+      [&](auto&, d_link* l, d_node* d) {
+        if (!d->is_kind(kind)) return false;
+        geometry_node* far = l->far_node();
+        if (far->mark & bit) return false;
+        if (far->is_fixed()) {
+          found = far;
+          unmark_path(work, bit);
+          return true;
+        }
+        far->mark |= bit;
+        work.push_back({far, nullptr, {}});
+        return false;
+      },
+      unmark_step(bit));
+  return found;
 }
-
-// The searches mark the nodes of the path they are on and unmark them on
-// the way back, found or not.
-namespace {
-void unmark_path(walk_stack<group_step<live_link_cursor>>& path, uint32_t bit) {
-  for (auto it = path.rbegin(); it != path.rend(); ++it) it->node->mark &= ~bit;
-}
-}  // namespace
 
 geometry_node* geometry_node::find_point_in_group(uint32_t bit, node_link* arrival) {
   if (geometry.type == KSL_POINT) return this;
   if (mark & bit) return nullptr;
   mark |= bit;
   walk_stack<group_step<live_link_cursor>> work{{this, arrival, {}}};
-  while (!work.empty()) {
-    auto& s = work.back();
-    d_link* l = s.links.take(s.node);
-    if (!l) {
-      s.node->mark &= ~bit;
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (l == s.arrival || !d || !d->is_kind(1)) continue;
-    geometry_node* far = l->far_node();
-    if (far->geometry.type == KSL_POINT) {
-      unmark_path(work, bit);
-      return far;
-    }
-    if (far->mark & bit) continue;
-    far->mark |= bit;
-    work.push_back({far, l->partner, {}});
-  }
-  return nullptr;
+  geometry_node* found = nullptr;
+  walk_dimensions(
+      work,
+      [&](auto& s, d_link* l, d_node* d) {
+        if (l == s.arrival || !d->is_kind(1)) return false;
+        geometry_node* far = l->far_node();
+        if (far->geometry.type == KSL_POINT) {
+          found = far;
+          unmark_path(work, bit);
+          return true;
+        }
+        if (far->mark & bit) return false;
+        far->mark |= bit;
+        work.push_back({far, l->partner, {}});
+        return false;
+      },
+      unmark_step(bit));
+  return found;
 }
 
 bool geometry_node::find_path(geometry_node* target, int kind, pointer_stack& stack, uint32_t bit,
@@ -367,33 +324,31 @@ bool geometry_node::find_path(geometry_node* target, int kind, pointer_stack& st
   mark |= bit;
   void* dropped;
   walk_stack<group_step<live_link_cursor>> work{{this, arrival, {}}};
-  while (!work.empty()) {
-    auto& s = work.back();
-    d_link* l = s.links.take(s.node);
-    if (!l) {
-      // A dead end: its dimension comes off the path again.
-      s.node->mark &= ~bit;
-      work.pop_back();
-      if (!work.empty()) stack.pop(&dropped);
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (l == s.arrival || !d || (l->hidden && l->partner->hidden)) continue;
-    if (d->is_analysis_only() || !d->is_kind(kind)) continue;
-    stack.push(d);
-    geometry_node* far = l->far_node();
-    if (far == target) {
-      unmark_path(work, bit);
-      return true;
-    }
-    if (far->mark & bit) {
-      stack.pop(&dropped);
-      continue;
-    }
-    far->mark |= bit;
-    work.push_back({far, l->partner, {}});
-  }
-  return false;
+  return walk_dimensions(
+      work,
+      [&](auto& s, d_link* l, d_node* d) {
+        if (l == s.arrival || (l->hidden && l->partner->hidden)) return false;
+        if (d->is_analysis_only() || !d->is_kind(kind)) return false;
+        stack.push(d);
+        geometry_node* far = l->far_node();
+        if (far == target) {
+          unmark_path(work, bit);
+          return true;
+        }
+        if (far->mark & bit) {
+          stack.pop(&dropped);
+          return false;
+        }
+        far->mark |= bit;
+        work.push_back({far, l->partner, {}});
+        return false;
+      },
+      // A dead end: its dimension comes off the path again (the start's
+      // step has none).
+      [&](auto& s) {
+        s.node->mark &= ~bit;
+        if (work.size() > 1) stack.pop(&dropped);
+      });
 }
 
 constraint_node* geometry_node::common_constraint(geometry_node* other, bool both_ways) {
@@ -509,16 +464,9 @@ void geometry_node::tidy_circle_group(constraint_node* arrival) {
     work.push_back({n, by, visible_cursor(n)});
   };
   enter(this, arrival);
-  while (!work.empty()) {
-    auto& s = work.back();
-    d_link* l = s.links.take(s.node);
-    if (!l) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (d && d != s.arrival && d->is_plain_rigid()) enter(l->far_node(), d);
-  }
+  walk_dimensions(work, [&](step& s, d_link* l, d_node* d) {
+    if (d != s.arrival && d->is_plain_rigid()) enter(l->far_node(), d);
+  });
 }
 
 void geometry_node::share_radius_helpers(pointer_stack& nodes) {
@@ -578,25 +526,17 @@ void geometry_node::tidy_line_group(bool flag) {
 int geometry_node::collect_internal_parallels(pointer_stack& stack, node_link* arrival) {
   int count = 0;
   walk_stack<group_step<visible_cursor>> work{{this, arrival, visible_cursor(this)}};
-  while (!work.empty()) {
-    auto& s = work.back();
-    geometry_node* n = s.node;
-    d_link* l = s.links.take(n);
-    if (!l) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (l == s.arrival || !d) continue;
+  walk_dimensions(work, [&](auto& s, d_link* l, d_node* d) {
+    if (l == s.arrival) return;
     geometry_node* far = l->far_node();
-    if (far->rigid_part != n->rigid_part) continue;
+    if (far->rigid_part != s.node->rigid_part) return;
     if (d->in_internal_list() && d->d_type() == KSL_PARALLEL && l == d->first_link) {
       stack.push(d);
       ++count;
     } else if (d->is_plain_rigid()) {
       work.push_back({far, l->partner, visible_cursor(far)});
     }
-  }
+  });
   return count;
 }
 
@@ -645,23 +585,16 @@ void geometry_node::mark_direction_group(uint32_t bit, bool clear, node_link* ar
     work.push_back({n, by, link_cursor(n)});
   };
   enter(this, arrival);
-  while (!work.empty()) {
-    auto& s = work.back();
-    d_link* l = s.links.take(s.node);
-    if (!l) {
-      work.pop_back();
-      continue;
-    }
-    d_node* d = l->constraint->as_d_node();
-    if (l == s.arrival || !d || !(d->is_analysis_only() || !l->hidden)) continue;
+  walk_dimensions(work, [&](auto& s, d_link* l, d_node* d) {
+    if (l == s.arrival || !(d->is_analysis_only() || !l->hidden)) return;
     geometry_node* far = l->far_node();
-    if (far->geometry.type != KSL_LINE) continue;
-    if (d->d_type() != KSL_PARALLEL && d->d_type() != KSL_PERPENDICULAR) continue;
+    if (far->geometry.type != KSL_LINE) return;
+    if (d->d_type() != KSL_PARALLEL && d->d_type() != KSL_PERPENDICULAR) return;
     // A dimension measured from another pair (a typed internal dimension)
     // ties the directions only when its chain passes the line-pair test.
-    if (d->measures_own_value() && !d->typed_hook63()) continue;
+    if (d->measures_own_value() && !d->typed_hook63()) return;
     enter(far, l->partner);
-  }
+  });
 }
 
 }  // namespace ksl

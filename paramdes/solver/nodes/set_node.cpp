@@ -715,13 +715,7 @@ void set_node::merge_member_status() {
 void set_node::report_all(int32_t longevity_value) {
   if (longevity == longevity_value) return;
   longevity = longevity_value;
-  previous_status = status;
-  previous_underdefined_mask = underdefined_mask;
-  status = G_UNKNOWN;
-  underdefined_mask = 0;
-  report_status();
-  previous_status = G_UNKNOWN;
-  previous_underdefined_mask = 0;
+  report_status_afresh();
   geometry.config[0].set_identity();
   each_member(members_, [&](geometry_node* m) { m->report_all(longevity_value); });
 }
