@@ -233,9 +233,9 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
                "\nparallel axis_level low axis\ndistance mid low axis 10\n"
                "coincident A_on_axis A axis\ncoincident B_on_axis B axis\n",
            1}};
-      if (&d == &away)
-        redundant.push_back(
-            {"radius ra ca 10\nequal_radius same ca cb\ndistance b_from_edge edge B 65\n", 3});
+      // All three at once, drawn away and drawn at the solution.
+      redundant.push_back({"radius ra ca 10\nequal_radius same ca cb\ndistance b_from_edge edge B 65\n",
+                           3, {"ra", "b_from_edge"}});
       for (const auto& [extra, over, said_last] : redundant) {
         const std::string text = slot + extra;
         SCOPED_TRACE(text);
