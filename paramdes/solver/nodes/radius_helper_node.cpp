@@ -46,11 +46,16 @@ void radius_helper_node::set_under_defined() {
 
 bool radius_helper_node::radius_given() const {
   if (!circle->radius_links) return false;
-  if (circle->is_fixed()) return true;
-  return find_visible_link(circle->radius_links, [](node_link* l) {
-           r_node* r = l->constraint->as_r_node();
-           return r && !r->is_radius_link();
-         }) != nullptr;
+  return circle->is_fixed() || radius_dimension();
+}
+
+r_node* radius_helper_node::radius_dimension() const {
+  if (!circle->radius_links) return nullptr;
+  node_link* l = find_visible_link(circle->radius_links, [](node_link* l) {
+    r_node* r = l->constraint->as_r_node();
+    return r && !r->is_radius_link();
+  });
+  return l ? l->constraint->as_r_node() : nullptr;
 }
 
 bool radius_helper_node::radius_of(double* radius) const {

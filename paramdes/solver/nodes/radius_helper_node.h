@@ -9,6 +9,7 @@
 namespace ksl {
 
 class radius_link_node;
+class r_node;
 
 class radius_helper_node : public geometry_node {
  public:
@@ -28,6 +29,8 @@ class radius_helper_node : public geometry_node {
   // Whether the radius is given: the helper's circle is fixed or has a
   // visible radius constraint that is not a tie.
   bool radius_given() const;
+  // The visible radius dimension on the helper's circle (null: none).
+  r_node* radius_dimension() const;
   // The radius a solved radius dimension gives the helper's circle; else
   // the radius of the first tied circle in state 1, else of the last.
   bool radius_of(double* radius) const;

@@ -341,10 +341,14 @@ void numeric_system::build_terms() {
     } else if (r_node* r = c.node->as_r_node()) {
       // A tie whose helper reads this very circle holds nothing here: its
       // residual is zero wherever the radius goes, and a row of it would
-      // stand in for the real radius rows in the rank test.
-      if (r->is_radius_link() &&
-          static_cast<radius_link_node*>(r)->helper_node()->radius_source() == r->circle())
-        continue;
+      // stand in for the real radius rows in the rank test.  A tie of
+      // another circle (a block's copy) to a radius given by a dimension
+      // holds that circle to the value: the dimension's row there.
+      if (r->is_radius_link()) {
+        const radius_helper_node* h = static_cast<radius_link_node*>(r)->helper_node();
+        const bool given_elsewhere = h->radius_given() && h->circle != r->circle();
+        if (!given_elsewhere && h->radius_source() == r->circle()) continue;
+      }
       c.term = radius_residual_for(this, r);
     } else if (d_node* d = c.node->as_d_node()) {
       const int32_t type = d->d_type();
@@ -775,10 +779,22 @@ void numeric_system::ground_scale() {
 
 namespace {
 
+// The application's dimension that a constraint of the group stands for:
+// a radius tie to a helper whose circle has its radius given stands for
+// that radius dimension (its row holds the tied circle to it); any other
+// stands for itself.
+constraint_node* stood_for(constraint_node* c) {
+  r_node* r = c->as_r_node();
+  if (!r || !r->is_radius_link()) return c;
+  r_node* given = static_cast<radius_link_node*>(r)->helper_node()->radius_dimension();
+  return given ? given : c;
+}
+
 // When the application made the constraint: a substitute stands in the
 // place of the dimension it replaced, a block's copy of a dimension in
 // the place of the dimension it stands for.
 uint64_t made_serial(constraint_node* c) {
+  c = stood_for(c);
   d_node* d = c->as_d_node();
   if (!d) return c->serial();
   d = d->represented_dimension();
@@ -1046,6 +1062,7 @@ namespace {
 // the other constraints place already, so it goes before those that fix a
 // geometry's own freedoms: a coincidence, a tangency, a radius.
 int keep_rank(constraint_node* c) {
+  c = stood_for(c);
   dimension_record* r = c->record();
   if (!r || !r->app) return 0;
   const int32_t type = c->d_type();
@@ -1191,11 +1208,18 @@ bool numeric_system::separate_conflict(const std::vector<double>& generic,
 }
 
 void numeric_system::mark_redundant(bool final) {
+  // A radius tie tells its state to the radius dimension it stands for,
+  // which the application reads.
   for (constraint_entry& c : constraints) {
+    int32_t code = 0;
     if (c.conflict_rows)
-      c.node->set_state(kStateNotConsistent);
+      code = kStateNotConsistent;
     else if (c.redundant_rows || (final && c.duplicate))
-      c.node->set_state(kStateNumericOver);
+      code = kStateNumericOver;
+    else
+      continue;
+    c.node->set_state(code);
+    if (constraint_node* given = stood_for(c.node); given != c.node) given->set_state(code);
   }
 }
 

@@ -211,20 +211,21 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
           "\ncoincident edge_at_O O edge\nperpendicular edge_square low edge\n"
           "distance a_from_edge edge A 15\ndistance pitch A B 50\n";
       // Each with the number of dimensions it says again, each reported
-      // over-defined.  (Not counted where the radius on ca is given: a
-      // length given twice in one numeric group still reports both
-      // solved.)
+      // over-defined.  A radius given on ca reaches the block that carries
+      // a copy of ca only through the tie of the copy to the shared
+      // radius: that tie holds the copy to the given value and is
+      // reported as the radius it stands for.
+      // The radii, made last, are the ones reported.
       struct redundancy {
         std::string text;
         int over;
+        std::vector<std::string> said_last = {};
       };
       std::vector<redundancy> redundant = {
-          {"radius ra ca 10\n", -1},
-          {"radius rb cb 10\n", 1},
-          // Both radii: the group that places the circles floats in the
-          // generic pass, held by more rows than unknowns and with each
-          // circle's place along the sides held by none.
-          {"radius ra ca 10\nradius rb cb 10\n", -1},
+          {"radius ra ca 10\n", 1, {"ra"}},
+          {"radius rb cb 10\n", 1, {"rb"}},
+          // Both radii: each is said again by its circle's tangencies.
+          {"radius ra ca 10\nradius rb cb 10\n", 2, {"ra", "rb"}},
           // The radii equal, which the two tangencies imply.
           {"equal_radius same ca cb\n", 1},
           // The centres on an axis midway between the sides.
@@ -232,10 +233,10 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
                "\nparallel axis_level low axis\ndistance mid low axis 10\n"
                "coincident A_on_axis A axis\ncoincident B_on_axis B axis\n",
            1}};
-      if (&d == &away)
-        redundant.push_back(
-            {"radius ra ca 10\nequal_radius same ca cb\ndistance b_from_edge edge B 65\n", 3});
-      for (const auto& [extra, over] : redundant) {
+      // All three at once, drawn away and drawn at the solution.
+      redundant.push_back({"radius ra ca 10\nequal_radius same ca cb\ndistance b_from_edge edge B 65\n",
+                           3, {"ra", "b_from_edge"}});
+      for (const auto& [extra, over, said_last] : redundant) {
         const std::string text = slot + extra;
         SCOPED_TRACE(text);
         solved_sketch x;
@@ -262,6 +263,8 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
         if (over >= 0) {
           EXPECT_EQ(said_again, over);
         }
+        for (const std::string& name : said_last)
+          EXPECT_EQ(x.dimension(name.c_str()), ksl::D_OVER_DEFINED) << name;
       }
     }
   }
