@@ -12,7 +12,9 @@ one script (sh -e), its lines in order.  Left out, line by line:
     PKG_CONFIG_PATH line that begins it): they need a prefix of their own,
     and the install test runs them;
   - the benchmarks (build/bin/bench_*) and fuzzers (build-fuzz/), which
-    run for minutes.
+    run for minutes;
+  - in a build without the benchmarks (the sanitizer build), the programs
+    built beside them (a `time` ahead of a command is read past).
 A `ctest` line runs with -N added (it lists, runs nothing) and must find at
 least one test.  A README without sh blocks fails the test.
 """
@@ -42,8 +44,10 @@ def logical_lines(block):
     return out
 
 
-def left_out(line):
+def left_out(line, build):
     words = line.split()
+    if words and words[0] == "time":
+        words = words[1:]
     if not words:
         return None
     first = words[0]
@@ -53,7 +57,15 @@ def left_out(line):
         return "the install and the build against it need a prefix (the install test runs them)"
     if first.startswith("build/bin/bench_") or first.startswith("build-fuzz/"):
         return "benchmarks and fuzzers run for minutes"
+    bench_program = os.path.join(build, "bin", "bench_solver_peer")
+    if first.startswith("build/bin/") and not os.path.exists(bench_program) \
+            and first[len("build/bin/"):] in BESIDE_BENCHMARKS:
+        return "this build holds no benchmarks"
     return None
+
+
+# Programs that the build makes only together with the benchmarks.
+BESIDE_BENCHMARKS = {"peer-strip"}
 
 
 def main():
@@ -80,7 +92,7 @@ def main():
                 code = line.split("#")[0].rstrip() if not line.lstrip().startswith("#") else ""
                 if not code.strip():
                     continue
-                why = left_out(code)
+                why = left_out(code, build)
                 if why:
                     print("block %d: left out (%s): %s" % (n, why, code))
                     continue
