@@ -189,7 +189,7 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
   };
   const drawing away{21, 0.01, -1, 1, 9, 11, 0.02, 9};
   const drawing solved{20, 0, 0, 0, 10, 10, 0, 10};
-  for (const double angle : {0.0, 30.0}) {
+  for (const double angle : {0.0, 30.0, 90.0}) {
     const double c = std::cos(angle * kDeg), s = std::sin(angle * kDeg);
     // The level drawing turned by the angle about the origin.
     auto at = [&](double x, double y) {
@@ -228,11 +228,18 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
           {"radius ra ca 10\nradius rb cb 10\n", 2, {"ra", "rb"}},
           // The radii equal, which the two tangencies imply.
           {"equal_radius same ca cb\n", 1},
-          // The centres on an axis midway between the sides.
+          // The centres on the slot's own axis, a line along the sides that
+          // nothing else places: the double tangency says again where B is.
+          {"line axis " + at(0, d.axis) + " " + at(1, d.up_tilt) +
+               "\nparallel axis_level low axis\ncoincident A_on_axis A axis\n"
+               "coincident B_on_axis B axis\n",
+           1},
+          // The axis also held midway between the sides: then it says
+          // again where A is, too.
           {"line axis " + at(0, d.axis) + " " + at(1, d.up_tilt) +
                "\nparallel axis_level low axis\ndistance mid low axis 10\n"
                "coincident A_on_axis A axis\ncoincident B_on_axis B axis\n",
-           1}};
+           2}};
       // All three at once, drawn away and drawn at the solution.
       redundant.push_back({"radius ra ca 10\nequal_radius same ca cb\ndistance b_from_edge edge B 65\n",
                            3, {"ra", "b_from_edge"}});
