@@ -212,7 +212,10 @@ class cycle_search {
             *chosen = nullptr;
             *score = kNoChoiceScore;
             if (retired) {
+              // The others imply it: it is judged against the placed
+              // geometry like any implied dimension, said again where met.
               retired->retire(kStateRetired);
+              retired->implied = 1;
               retire_mirrors(retired, nullptr);
             }
             // A's own link is gone: go on with A's next link.

@@ -3,6 +3,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/rigid_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -34,6 +35,19 @@ bool negate_list(node_list* list, bool members) {
   });
   return any_half;
 }
+// A leaf that the analysis placed while it stays rigidly tied to a node still
+// to be placed (a circle concentric with a free point): the tie gives its
+// position, so the other dimensions it was placed by gave only its own
+// freedoms (the radius), not a relation between its group and theirs.
+bool placed_leaf_on_rigid_tie(geometry_node* leaf) {
+  if (leaf->state != kStateSolved) return false;
+  bool tied = false;
+  each_dimension_link(leaf, [&](d_link* l) {
+    const d_node* d = l->constraint->as_d_node();
+    if (d && !l->hidden && rigid_link(d) && l->far_node()->state != kStateSolved) tied = true;
+  });
+  return tied;
+}
 }  // namespace
 
 int number_for_resolving(node_list* list) {
@@ -50,6 +64,9 @@ bool is_resolving_link(const d_link* link) {
   if (d->measures_own_value() && d->first_end()->owning_set() && d->second_end()->owning_set())
     return false;
   if (d->is_analysis_only() && !rigid_link(d)) return false;
+  // Such a dimension, hidden here when the leaf was placed, would join the
+  // leaf's group to this node as if it fixed their relation.
+  if (link->hidden && !rigid_link(d) && placed_leaf_on_rigid_tie(link->far_node())) return false;
   return !link->partner->hidden;
 }
 

@@ -181,15 +181,24 @@ TEST(StatusSketch, AConsistentRedundantSlotIsSolvedWhereTheHandPutsIt) {
 // reported over-defined.  With the radii equal, or the centres on an axis
 // midway, the block that places one circle between the sides was carried
 // on through the upper side into the rest of the drawing, and the slot
-// was reported not consistent.  Each dimension said again is reported
+// was reported not consistent.  With the centres on the slot's own axis,
+// the circle placed on its centre after the rest stood in the split as if
+// its tangency held its centre to the side: its radius was left unsolved.
+// The same holds with the upper side and the edge fixed instead of the
+// lower side, and turned a quarter.  Each dimension said again is reported
 // over-defined, every other one solved.
 TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
+  // Either the lower side (through O) is fixed, or the upper side and the
+  // edge are, and the lower side is drawn away instead.
   struct drawing {
-    double up, up_tilt, a, b, ra, rb, edge_tilt, axis;
+    double low, low_tilt, up, up_tilt, a, b, ra, rb, edge_tilt, axis;
+    bool upper_fixed;
   };
-  const drawing away{21, 0.01, -1, 1, 9, 11, 0.02, 9};
-  const drawing solved{20, 0, 0, 0, 10, 10, 0, 10};
-  for (const double angle : {0.0, 30.0}) {
+  const drawing away{0, 0, 21, 0.01, -1, 1, 9, 11, 0.02, 9, false};
+  const drawing solved{0, 0, 20, 0, 0, 0, 10, 10, 0, 10, false};
+  const drawing away_below{1, 0.01, 20, 0, -1, 1, 9, 11, 0, 9, true};
+  const drawing solved_below{0, 0, 20, 0, 0, 0, 10, 10, 0, 10, true};
+  for (const double angle : {0.0, 30.0, 90.0}) {
     const double c = std::cos(angle * kDeg), s = std::sin(angle * kDeg);
     // The level drawing turned by the angle about the origin.
     auto at = [&](double x, double y) {
@@ -198,10 +207,11 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
       out << x * c - y * s << ' ' << x * s + y * c;
       return out.str();
     };
-    for (const drawing& d : {away, solved}) {
+    for (const drawing& d : {away, solved, away_below, solved_below}) {
       const std::string a = at(15 + d.a, 10 + d.a), b = at(65 + d.b, 10 + d.b);
       const std::string slot =
-          "point O 0 0\nline low 0 0 " + at(1, 0) + "\nfix O low\nline up " + at(0, d.up) + " " +
+          "point O " + at(0, d.low) + "\nline low " + at(0, d.low) + " " + at(1, d.low_tilt) +
+          (d.upper_fixed ? "" : "\nfix O low") + "\nline up " + at(0, d.up) + " " +
           at(1, d.up_tilt) + "\nparallel up_level low up\ndistance width low up 20\n" +
           "point A " + a + "\npoint B " + b + "\ncircle ca " + a + " " + std::to_string(d.ra) +
           "\ncircle cb " + b + " " + std::to_string(d.rb) +
@@ -228,16 +238,23 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
           {"radius ra ca 10\nradius rb cb 10\n", 2, {"ra", "rb"}},
           // The radii equal, which the two tangencies imply.
           {"equal_radius same ca cb\n", 1},
-          // The centres on an axis midway between the sides.
+          // The centres on the slot's own axis, a line along the sides that
+          // nothing else places: the double tangency says again where B is.
+          {"line axis " + at(0, d.axis) + " " + at(1, d.up_tilt) +
+               "\nparallel axis_level low axis\ncoincident A_on_axis A axis\n"
+               "coincident B_on_axis B axis\n",
+           1},
+          // The axis also held midway between the sides: then it says
+          // again where A is, too.
           {"line axis " + at(0, d.axis) + " " + at(1, d.up_tilt) +
                "\nparallel axis_level low axis\ndistance mid low axis 10\n"
                "coincident A_on_axis A axis\ncoincident B_on_axis B axis\n",
-           1}};
+           2}};
       // All three at once, drawn away and drawn at the solution.
       redundant.push_back({"radius ra ca 10\nequal_radius same ca cb\ndistance b_from_edge edge B 65\n",
                            3, {"ra", "b_from_edge"}});
       for (const auto& [extra, over, said_last] : redundant) {
-        const std::string text = slot + extra;
+        const std::string text = slot + extra + (d.upper_fixed ? "fix up edge\n" : "");
         SCOPED_TRACE(text);
         solved_sketch x;
         solve_status_text(text, &x);
@@ -252,8 +269,13 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
         const double length = std::hypot(up[2], up[3]);
         EXPECT_NEAR((up[2] * s - up[3] * c) / length, 0.0, 1e-9);
         EXPECT_NEAR(-up[0] * s + up[1] * c, 20.0, 1e-9);
-        for (const char* g : {"up", "A", "B", "ca", "cb", "edge"})
-          EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+        const auto& low = x.values("low");
+        EXPECT_NEAR(-low[0] * s + low[1] * c, 0.0, 1e-9);
+        for (const char* g : {"up", "A", "B", "ca", "cb", "edge"}) {
+          const bool fixed = d.upper_fixed && (g == std::string("up") || g == std::string("edge"));
+          EXPECT_EQ(x.status(g), fixed ? ksl::G_FIXED : ksl::G_WELL_DEFINED) << g;
+        }
+        if (d.upper_fixed) { EXPECT_EQ(x.status("low"), ksl::G_WELL_DEFINED); }
         int said_again = 0;
         for (const dimension& dim : x.s.dimensions) {
           const ksl::d_status st = x.dimension(dim.name.c_str());
