@@ -94,14 +94,17 @@ class position_grid {
     size_t capacity = 16;
     while (capacity < 2 * members_.size()) capacity *= 2;
     slots_.assign(capacity, slot{});
+    tags_.assign(capacity, 0);
     mask_ = capacity - 1;
     std::vector<size_t> slot_of(members_.size());
     for (size_t i = 0; i < members_.size(); ++i) {
       const member& m = members_[i];
-      size_t at = hash(m.x, m.y) & mask_;
-      while (slots_[at].end != 0 && (slots_[at].x != m.x || slots_[at].y != m.y))
-        at = (at + 1) & mask_;
-      if (slots_[at].end == 0) slots_[at] = {m.x, m.y, 0, 0};
+      const size_t h = hash(m.x, m.y);
+      size_t at = find(m.x, m.y, h);
+      if (tags_[at] == 0) {
+        tags_[at] = tag(h);
+        slots_[at] = {m.x, m.y, 0, 0};
+      }
       ++slots_[at].end;  // the count, for now
       slot_of[i] = at;
     }
@@ -121,12 +124,10 @@ class position_grid {
     for (int64_t dx = -1; dx <= 1; ++dx)
       for (int64_t dy = -1; dy <= 1; ++dy) {
         const int64_t x = cx + dx, y = cy + dy;
-        for (size_t at = hash(x, y) & mask_; slots_[at].end != 0; at = (at + 1) & mask_) {
-          if (slots_[at].x != x || slots_[at].y != y) continue;
-          out->insert(out->end(), indices_.begin() + slots_[at].begin,
-                      indices_.begin() + slots_[at].end);
-          break;
-        }
+        const size_t at = find(x, y, hash(x, y));
+        if (tags_[at] == 0) continue;
+        out->insert(out->end(), indices_.begin() + slots_[at].begin,
+                    indices_.begin() + slots_[at].end);
       }
   }
 
@@ -135,12 +136,24 @@ class position_grid {
     int64_t x, y;
     int index;
   };
-  // A cell's run [begin, end) in indices_; end 0 marks a free slot (a
-  // used cell holds at least one candidate).
+  // A cell's run [begin, end) in indices_.
   struct slot {
     int64_t x = 0, y = 0;
     int begin = 0, end = 0;
   };
+  // A slot's tag: 0 while free, else 1 to 128 from the cell's hash.  Most
+  // cells a look-up asks for around a pivot hold nothing; the probe reads
+  // the tags, a byte a slot, which stay in the cache on a drawing whose
+  // slots do not, and reads a slot only where its tag matches.
+  static uint8_t tag(size_t h) { return static_cast<uint8_t>(1 + (h >> 57)); }
+  // The slot of the cell, or the free slot where the probe ended.
+  size_t find(int64_t x, int64_t y, size_t h) const {
+    const uint8_t t = tag(h);
+    size_t at = h & mask_;
+    for (; tags_[at] != 0; at = (at + 1) & mask_)
+      if (tags_[at] == t && slots_[at].x == x && slots_[at].y == y) break;
+    return at;
+  }
   static size_t hash(int64_t x, int64_t y) {
     uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(y);
     h ^= h >> 31;
@@ -152,6 +165,7 @@ class position_grid {
   std::vector<member> members_;
   std::vector<int> indices_;  // the candidates' indices, cell by cell
   std::vector<slot> slots_;
+  std::vector<uint8_t> tags_;
   size_t mask_ = 0;
 };
 
@@ -334,7 +348,17 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
       taken[static_cast<size_t>(j)] = 1;
     }
   }
-  for (geometry_node* n : kept) n->move_to_back();
+  // Moving each kept node to the back in turn leaves l in kept's order.
+  // Where l already begins with kept's first nodes in that order, they
+  // would come back to where they are: only the rest moves.  Most passes
+  // find nothing and move nothing, and the list keeps its copied order for
+  // the next walk.
+  size_t in_place = 0;
+  if (kept.size() == static_cast<size_t>(l->count())) {
+    const std::vector<list_element*>& order = l->order.of(*l);
+    while (in_place < kept.size() && order[in_place] == kept[in_place]) ++in_place;
+  }
+  for (size_t k = in_place; k < kept.size(); ++k) kept[k]->move_to_back();
 }
 
 // The three passes: coincident geometry (matched nodes set aside in m),
