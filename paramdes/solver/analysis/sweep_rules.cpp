@@ -87,7 +87,11 @@ class position_grid {
     *cy = static_cast<int64_t>(y);
     return true;
   }
-  void add(int64_t cx, int64_t cy, int index) { members_.push_back({cx, cy, index}); }
+  // Answers the candidate's number in the grid, which near asks for.
+  int add(int64_t cx, int64_t cy, int index) {
+    members_.push_back({cx, cy, index});
+    return static_cast<int>(members_.size()) - 1;
+  }
   // Indexes the candidates added by cell, each cell's in the order they
   // were added; after it, near answers.
   void build() {
@@ -118,12 +122,23 @@ class position_grid {
     indices_.assign(members_.size(), 0);
     for (size_t i = 0; i < members_.size(); ++i)
       indices_[static_cast<size_t>(slots_[slot_of[i]].end++)] = members_[i].index;
+    own_.resize(members_.size());
+    for (size_t i = 0; i < members_.size(); ++i) own_[i] = {slots_[slot_of[i]].begin, slots_[slot_of[i]].end};
   }
-  // Appends the indices in the cell and the eight around it.
-  void near(int64_t cx, int64_t cy, std::vector<int>* out) const {
+  // Appends the indices in the candidate's cell and the eight around it.
+  void near(int member_number, std::vector<int>* out) const {
+    const member& m = members_[static_cast<size_t>(member_number)];
+    // The candidate's own cell is known from the build: a candidate alone
+    // in it reads neither the table nor the indices.
+    const run own = own_[static_cast<size_t>(member_number)];
+    if (own.end - own.begin == 1)
+      out->push_back(m.index);
+    else
+      out->insert(out->end(), indices_.begin() + own.begin, indices_.begin() + own.end);
     for (int64_t dx = -1; dx <= 1; ++dx)
       for (int64_t dy = -1; dy <= 1; ++dy) {
-        const int64_t x = cx + dx, y = cy + dy;
+        if (dx == 0 && dy == 0) continue;
+        const int64_t x = m.x + dx, y = m.y + dy;
         const size_t at = find(x, y, hash(x, y));
         if (tags_[at] == 0) continue;
         out->insert(out->end(), indices_.begin() + slots_[at].begin,
@@ -135,6 +150,9 @@ class position_grid {
   struct member {
     int64_t x, y;
     int index;
+  };
+  struct run {
+    int begin, end;
   };
   // A cell's run [begin, end) in indices_.
   struct slot {
@@ -166,6 +184,7 @@ class position_grid {
   std::vector<int> indices_;  // the candidates' indices, cell by cell
   std::vector<slot> slots_;
   std::vector<uint8_t> tags_;
+  std::vector<run> own_;  // each candidate's own cell's run
   size_t mask_ = 0;
 };
 
@@ -249,8 +268,8 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
 
   // Where each candidate may be met: in the grid (its cell), or anywhere.
   position_grid grid(res_linear());
-  std::vector<int64_t> cell_x(static_cast<size_t>(count), 0), cell_y(static_cast<size_t>(count), 0);
-  std::vector<char> gridded(static_cast<size_t>(count), 0);
+  // Each candidate's number in the grid, -1 where it is not in it.
+  std::vector<int> gridded(static_cast<size_t>(count), -1);
   // A gridded pivot meets only candidates the pass matches near a position:
   // the coincidence of two geometries of different kinds never holds, so
   // of those met anywhere only the ones off the grid are tried with it.
@@ -279,29 +298,27 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
         farthest = std::fmax(farthest, reach_of);
       }
     }
-    if (!members && near &&
-        grid.cell_of(g_position(n->geometry), &cell_x[static_cast<size_t>(i)],
-                     &cell_y[static_cast<size_t>(i)])) {
-      gridded[static_cast<size_t>(i)] = 1;
-      grid.add(cell_x[static_cast<size_t>(i)], cell_y[static_cast<size_t>(i)], i);
+    int64_t cx = 0, cy = 0;
+    if (!members && near && grid.cell_of(g_position(n->geometry), &cx, &cy)) {
+      gridded[static_cast<size_t>(i)] = grid.add(cx, cy, i);
     } else {
       anywhere.push_back(i);
       if (near) off_grid.push_back(i);
     }
   }
   grid.build();
-  std::vector<int64_t> line_x, line_y;
+  // Each line's number in the line grid.
+  std::vector<int> line_member;
   if (line_pass) {
     lines.set_reach(farthest);
-    line_x.assign(static_cast<size_t>(count), 0);
-    line_y.assign(static_cast<size_t>(count), 0);
+    line_member.assign(static_cast<size_t>(count), -1);
     for (int i = 0; i < count; ++i) {
       const size_t k = static_cast<size_t>(i);
-      if (celled[k] && !lines.cell_of(line_angle[k], line_offset[k], &line_x[k], &line_y[k]))
-        celled[k] = 0;
+      int64_t ca = 0, co = 0;
+      if (celled[k] && !lines.cell_of(line_angle[k], line_offset[k], &ca, &co)) celled[k] = 0;
       if (celled[k])
-        line_grid.add(line_x[k], line_y[k], i);
-      else if (!gridded[k])
+        line_member[k] = line_grid.add(ca, co, i);
+      else if (gridded[k] < 0)
         not_celled.push_back(i);
     }
     line_grid.build();
@@ -315,12 +332,12 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
     taken[static_cast<size_t>(i)] = 1;
     kept.push_back(pivot);
     later.clear();
-    if (gridded[static_cast<size_t>(i)]) {
-      grid.near(cell_x[static_cast<size_t>(i)], cell_y[static_cast<size_t>(i)], &later);
+    if (gridded[static_cast<size_t>(i)] >= 0) {
+      grid.near(gridded[static_cast<size_t>(i)], &later);
       later.insert(later.end(), off_grid.begin(), off_grid.end());
       std::sort(later.begin(), later.end());
     } else if (line_pass && celled[static_cast<size_t>(i)]) {
-      line_grid.near(line_x[static_cast<size_t>(i)], line_y[static_cast<size_t>(i)], &later);
+      line_grid.near(line_member[static_cast<size_t>(i)], &later);
       later.insert(later.end(), not_celled.begin(), not_celled.end());
       std::sort(later.begin(), later.end());
     } else {
