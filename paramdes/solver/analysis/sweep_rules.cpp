@@ -375,7 +375,8 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
     const std::vector<list_element*>& order = l->order.of(*l);
     while (in_place < kept.size() && order[in_place] == kept[in_place]) ++in_place;
   }
-  for (size_t k = in_place; k < kept.size(); ++k) kept[k]->move_to_back();
+  kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(in_place));
+  each_fetched(kept, [](geometry_node* n) { n->move_to_back(); });
 }
 
 // The three passes: coincident geometry (matched nodes set aside in m),
@@ -416,7 +417,7 @@ logical rule_fixed_coincidences(node_list* g, constraint_list* t, bool* concentr
     else if (is_set(n))
       moves.push_back({n, &sets});
   });
-  for (auto [n, to] : moves) n->move_to_list(to);
+  each_fetched(moves, [](const std::pair<geometry_node*, node_list*>& m) { m.first->move_to_list(m.second); });
 
   // Fixed members of free sets are paired with the other fixed geometry,
   // carrying the negated ordinal of their set.

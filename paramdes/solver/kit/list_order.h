@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "paramdes/solver/kit/list.h"
@@ -99,6 +100,30 @@ void walk_copied_order(L& list, F f) {
       e = next_before ? next : list.after(e);
     }
     return;
+  }
+}
+
+namespace detail {
+template <typename E>
+E* element_of(E* e) {
+  return e;
+}
+template <typename E, typename T>
+E* element_of(const std::pair<E*, T>& item) {
+  return item.first;
+}
+}  // namespace detail
+
+// Applies f to each item of a vector of elements (or of pairs whose first
+// is the element), fetching the elements a few items ahead: a batch of
+// moves collected during a walk touches each element again after the walk
+// has left it.
+template <typename T, typename F>
+void each_fetched(const std::vector<T>& items, F f) {
+  const size_t n = items.size();
+  for (size_t k = 0; k < n; ++k) {
+    if (k + list_order::kAhead < n) list_order::fetch(detail::element_of(items[k + list_order::kAhead]));
+    f(items[k]);
   }
 }
 
