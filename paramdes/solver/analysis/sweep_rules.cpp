@@ -74,7 +74,8 @@ reach pass_reach(const pairing& p, const geometry_node* n) {
 // out for a cell number (or not finite) go with the candidates met
 // anywhere.  The candidates are kept cell by cell in one array, and an
 // open-addressed table finds a cell's run in it: no allocation per cell,
-// and a look-up touches one or two slots however many cells there are.
+// and a look-up reads one or two tags however many cells there are, and a
+// slot only for a cell that holds candidates.
 class position_grid {
  public:
   explicit position_grid(double resolution) : cell_(std::fmax(1.0, 2.0 * resolution)) {}
@@ -369,11 +370,15 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
   // Where l already begins with kept's first nodes in that order, they
   // would come back to where they are: only the rest moves.  Most passes
   // find nothing and move nothing, and the list keeps its copied order for
-  // the next walk.
+  // the next walk.  The links are followed only as far as they agree with
+  // kept, whose nodes are fetched ahead.
   size_t in_place = 0;
   if (kept.size() == static_cast<size_t>(l->count())) {
-    const std::vector<list_element*>& order = l->order.of(*l);
-    while (in_place < kept.size() && order[in_place] == kept[in_place]) ++in_place;
+    for (list_element* e = l->first(); e && in_place < kept.size() && e == kept[in_place];
+         e = l->after(e)) {
+      if (in_place + list_order::kAhead < kept.size()) list_order::fetch(kept[in_place + list_order::kAhead]);
+      ++in_place;
+    }
   }
   kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(in_place));
   each_fetched(kept, [](geometry_node* n) { n->move_to_back(); });
