@@ -1152,7 +1152,7 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
       if (node_list* members = n->members()) member_lists.push_back(members);
     }
   });
-  for (geometry_node* n : apart) n->move_to_list(&fixed);
+  each_fetched(apart, [&fixed](geometry_node* n) { n->move_to_list(&fixed); });
   filter.finish();
   constraint_list h(sys);
   incidence_scaffolds(&fixed, &h, &filter);

@@ -74,7 +74,8 @@ reach pass_reach(const pairing& p, const geometry_node* n) {
 // out for a cell number (or not finite) go with the candidates met
 // anywhere.  The candidates are kept cell by cell in one array, and an
 // open-addressed table finds a cell's run in it: no allocation per cell,
-// and a look-up touches one or two slots however many cells there are.
+// and a look-up reads one or two tags however many cells there are, and a
+// slot only for a cell that holds candidates.
 class position_grid {
  public:
   explicit position_grid(double resolution) : cell_(std::fmax(1.0, 2.0 * resolution)) {}
@@ -87,21 +88,28 @@ class position_grid {
     *cy = static_cast<int64_t>(y);
     return true;
   }
-  void add(int64_t cx, int64_t cy, int index) { members_.push_back({cx, cy, index}); }
+  // Answers the candidate's number in the grid, which near asks for.
+  int add(int64_t cx, int64_t cy, int index) {
+    members_.push_back({cx, cy, index});
+    return static_cast<int>(members_.size()) - 1;
+  }
   // Indexes the candidates added by cell, each cell's in the order they
   // were added; after it, near answers.
   void build() {
     size_t capacity = 16;
     while (capacity < 2 * members_.size()) capacity *= 2;
     slots_.assign(capacity, slot{});
+    tags_.assign(capacity, 0);
     mask_ = capacity - 1;
     std::vector<size_t> slot_of(members_.size());
     for (size_t i = 0; i < members_.size(); ++i) {
       const member& m = members_[i];
-      size_t at = hash(m.x, m.y) & mask_;
-      while (slots_[at].end != 0 && (slots_[at].x != m.x || slots_[at].y != m.y))
-        at = (at + 1) & mask_;
-      if (slots_[at].end == 0) slots_[at] = {m.x, m.y, 0, 0};
+      const size_t h = hash(m.x, m.y);
+      size_t at = find(m.x, m.y, h);
+      if (tags_[at] == 0) {
+        tags_[at] = tag(h);
+        slots_[at] = {m.x, m.y, 0, 0};
+      }
       ++slots_[at].end;  // the count, for now
       slot_of[i] = at;
     }
@@ -115,18 +123,27 @@ class position_grid {
     indices_.assign(members_.size(), 0);
     for (size_t i = 0; i < members_.size(); ++i)
       indices_[static_cast<size_t>(slots_[slot_of[i]].end++)] = members_[i].index;
+    own_.resize(members_.size());
+    for (size_t i = 0; i < members_.size(); ++i) own_[i] = {slots_[slot_of[i]].begin, slots_[slot_of[i]].end};
   }
-  // Appends the indices in the cell and the eight around it.
-  void near(int64_t cx, int64_t cy, std::vector<int>* out) const {
+  // Appends the indices in the candidate's cell and the eight around it.
+  void near(int member_number, std::vector<int>* out) const {
+    const member& m = members_[static_cast<size_t>(member_number)];
+    // The candidate's own cell is known from the build: a candidate alone
+    // in it reads neither the table nor the indices.
+    const run own = own_[static_cast<size_t>(member_number)];
+    if (own.end - own.begin == 1)
+      out->push_back(m.index);
+    else
+      out->insert(out->end(), indices_.begin() + own.begin, indices_.begin() + own.end);
     for (int64_t dx = -1; dx <= 1; ++dx)
       for (int64_t dy = -1; dy <= 1; ++dy) {
-        const int64_t x = cx + dx, y = cy + dy;
-        for (size_t at = hash(x, y) & mask_; slots_[at].end != 0; at = (at + 1) & mask_) {
-          if (slots_[at].x != x || slots_[at].y != y) continue;
-          out->insert(out->end(), indices_.begin() + slots_[at].begin,
-                      indices_.begin() + slots_[at].end);
-          break;
-        }
+        if (dx == 0 && dy == 0) continue;
+        const int64_t x = m.x + dx, y = m.y + dy;
+        const size_t at = find(x, y, hash(x, y));
+        if (tags_[at] == 0) continue;
+        out->insert(out->end(), indices_.begin() + slots_[at].begin,
+                    indices_.begin() + slots_[at].end);
       }
   }
 
@@ -135,12 +152,27 @@ class position_grid {
     int64_t x, y;
     int index;
   };
-  // A cell's run [begin, end) in indices_; end 0 marks a free slot (a
-  // used cell holds at least one candidate).
+  struct run {
+    int begin, end;
+  };
+  // A cell's run [begin, end) in indices_.
   struct slot {
     int64_t x = 0, y = 0;
     int begin = 0, end = 0;
   };
+  // A slot's tag: 0 while free, else 1 to 128 from the cell's hash.  Most
+  // cells a look-up asks for around a pivot hold nothing; the probe reads
+  // the tags, a byte a slot, which stay in the cache on a drawing whose
+  // slots do not, and reads a slot only where its tag matches.
+  static uint8_t tag(size_t h) { return static_cast<uint8_t>(1 + (h >> 57)); }
+  // The slot of the cell, or the free slot where the probe ended.
+  size_t find(int64_t x, int64_t y, size_t h) const {
+    const uint8_t t = tag(h);
+    size_t at = h & mask_;
+    for (; tags_[at] != 0; at = (at + 1) & mask_)
+      if (tags_[at] == t && slots_[at].x == x && slots_[at].y == y) break;
+    return at;
+  }
   static size_t hash(int64_t x, int64_t y) {
     uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(y);
     h ^= h >> 31;
@@ -152,6 +184,8 @@ class position_grid {
   std::vector<member> members_;
   std::vector<int> indices_;  // the candidates' indices, cell by cell
   std::vector<slot> slots_;
+  std::vector<uint8_t> tags_;
+  std::vector<run> own_;  // each candidate's own cell's run
   size_t mask_ = 0;
 };
 
@@ -235,8 +269,8 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
 
   // Where each candidate may be met: in the grid (its cell), or anywhere.
   position_grid grid(res_linear());
-  std::vector<int64_t> cell_x(static_cast<size_t>(count), 0), cell_y(static_cast<size_t>(count), 0);
-  std::vector<char> gridded(static_cast<size_t>(count), 0);
+  // Each candidate's number in the grid, -1 where it is not in it.
+  std::vector<int> gridded(static_cast<size_t>(count), -1);
   // A gridded pivot meets only candidates the pass matches near a position:
   // the coincidence of two geometries of different kinds never holds, so
   // of those met anywhere only the ones off the grid are tried with it.
@@ -265,29 +299,27 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
         farthest = std::fmax(farthest, reach_of);
       }
     }
-    if (!members && near &&
-        grid.cell_of(g_position(n->geometry), &cell_x[static_cast<size_t>(i)],
-                     &cell_y[static_cast<size_t>(i)])) {
-      gridded[static_cast<size_t>(i)] = 1;
-      grid.add(cell_x[static_cast<size_t>(i)], cell_y[static_cast<size_t>(i)], i);
+    int64_t cx = 0, cy = 0;
+    if (!members && near && grid.cell_of(g_position(n->geometry), &cx, &cy)) {
+      gridded[static_cast<size_t>(i)] = grid.add(cx, cy, i);
     } else {
       anywhere.push_back(i);
       if (near) off_grid.push_back(i);
     }
   }
   grid.build();
-  std::vector<int64_t> line_x, line_y;
+  // Each line's number in the line grid.
+  std::vector<int> line_member;
   if (line_pass) {
     lines.set_reach(farthest);
-    line_x.assign(static_cast<size_t>(count), 0);
-    line_y.assign(static_cast<size_t>(count), 0);
+    line_member.assign(static_cast<size_t>(count), -1);
     for (int i = 0; i < count; ++i) {
       const size_t k = static_cast<size_t>(i);
-      if (celled[k] && !lines.cell_of(line_angle[k], line_offset[k], &line_x[k], &line_y[k]))
-        celled[k] = 0;
+      int64_t ca = 0, co = 0;
+      if (celled[k] && !lines.cell_of(line_angle[k], line_offset[k], &ca, &co)) celled[k] = 0;
       if (celled[k])
-        line_grid.add(line_x[k], line_y[k], i);
-      else if (!gridded[k])
+        line_member[k] = line_grid.add(ca, co, i);
+      else if (gridded[k] < 0)
         not_celled.push_back(i);
     }
     line_grid.build();
@@ -301,12 +333,12 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
     taken[static_cast<size_t>(i)] = 1;
     kept.push_back(pivot);
     later.clear();
-    if (gridded[static_cast<size_t>(i)]) {
-      grid.near(cell_x[static_cast<size_t>(i)], cell_y[static_cast<size_t>(i)], &later);
+    if (gridded[static_cast<size_t>(i)] >= 0) {
+      grid.near(gridded[static_cast<size_t>(i)], &later);
       later.insert(later.end(), off_grid.begin(), off_grid.end());
       std::sort(later.begin(), later.end());
     } else if (line_pass && celled[static_cast<size_t>(i)]) {
-      line_grid.near(line_x[static_cast<size_t>(i)], line_y[static_cast<size_t>(i)], &later);
+      line_grid.near(line_member[static_cast<size_t>(i)], &later);
       later.insert(later.end(), not_celled.begin(), not_celled.end());
       std::sort(later.begin(), later.end());
     } else {
@@ -334,7 +366,22 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
       taken[static_cast<size_t>(j)] = 1;
     }
   }
-  for (geometry_node* n : kept) n->move_to_back();
+  // Moving each kept node to the back in turn leaves l in kept's order.
+  // Where l already begins with kept's first nodes in that order, they
+  // would come back to where they are: only the rest moves.  Most passes
+  // find nothing and move nothing, and the list keeps its copied order for
+  // the next walk.  The links are followed only as far as they agree with
+  // kept, whose nodes are fetched ahead.
+  size_t in_place = 0;
+  if (kept.size() == static_cast<size_t>(l->count())) {
+    for (list_element* e = l->first(); e && in_place < kept.size() && e == kept[in_place];
+         e = l->after(e)) {
+      if (in_place + list_order::kAhead < kept.size()) list_order::fetch(kept[in_place + list_order::kAhead]);
+      ++in_place;
+    }
+  }
+  kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(in_place));
+  each_fetched(kept, [](geometry_node* n) { n->move_to_back(); });
 }
 
 // The three passes: coincident geometry (matched nodes set aside in m),
@@ -375,7 +422,7 @@ logical rule_fixed_coincidences(node_list* g, constraint_list* t, bool* concentr
     else if (is_set(n))
       moves.push_back({n, &sets});
   });
-  for (auto [n, to] : moves) n->move_to_list(to);
+  each_fetched(moves, [](const std::pair<geometry_node*, node_list*>& m) { m.first->move_to_list(m.second); });
 
   // Fixed members of free sets are paired with the other fixed geometry,
   // carrying the negated ordinal of their set.

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "paramdes/solver/kit/list.h"
@@ -21,12 +22,29 @@ class list_order {
   // How far ahead a walk fetches.
   static constexpr size_t kAhead = 8;
 
+  // How far ahead a fresh copy fetches from the last one.
+  static constexpr size_t kCopyAhead = 16;
+
   // The list's elements in order, copied afresh where the list changed
-  // since the last copy.
+  // since the last copy.  The copy itself walks the links; a list changed
+  // since its last copy mostly still holds the same elements in much the
+  // same order (a few moved, or all moved out and back), so the copy
+  // fetches the element the last copy held kCopyAhead places further on
+  // while it waits on the present one.  The last copy is overwritten behind
+  // the place read from it; an element fetched that is no longer in the
+  // list (or no longer exists) costs a wasted fetch and nothing else.
   const std::vector<list_element*>& of(const list_head& list) {
     if (!copied_ || stamp_ != list.changes()) {
-      elements_.clear();
-      for (list_element* e = list.first(); e; e = list.after(e)) elements_.push_back(e);
+      const size_t last = elements_.size();
+      size_t n = 0;
+      for (list_element* e = list.first(); e; e = list.after(e), ++n) {
+        if (n + kCopyAhead < last) fetch(elements_[n + kCopyAhead]);
+        if (n < last)
+          elements_[n] = e;
+        else
+          elements_.push_back(e);
+      }
+      elements_.resize(n);
       stamp_ = list.changes();
       copied_ = true;
     }
@@ -82,6 +100,30 @@ void walk_copied_order(L& list, F f) {
       e = next_before ? next : list.after(e);
     }
     return;
+  }
+}
+
+namespace detail {
+template <typename E>
+E* element_of(E* e) {
+  return e;
+}
+template <typename E, typename T>
+E* element_of(const std::pair<E*, T>& item) {
+  return item.first;
+}
+}  // namespace detail
+
+// Applies f to each item of a vector of elements (or of pairs whose first
+// is the element), fetching the elements a few items ahead: a batch of
+// moves collected during a walk touches each element again after the walk
+// has left it.
+template <typename T, typename F>
+void each_fetched(const std::vector<T>& items, F f) {
+  const size_t n = items.size();
+  for (size_t k = 0; k < n; ++k) {
+    if (k + list_order::kAhead < n) list_order::fetch(detail::element_of(items[k + list_order::kAhead]));
+    f(items[k]);
   }
 }
 
