@@ -395,7 +395,13 @@ void pdm_queue_delete(int kind) { SYS_file_delete(pdm_queue_path(kind).c_str());
 int pdm_queue_entry_state(int kind, int number) {
   std::string path = pdm_queue_path(kind);
   int handle = sys::file_open_checked(path.c_str(), "rs", kCallerValue, temp_file_demands());
-  if (handle == 0) return locked_error(SYS_file_error()) ? PDM_ENTRY_LOCKED : PDM_ENTRY_UNREADABLE;
+  if (handle == 0) {
+    const int err = SYS_file_error();
+    if (locked_error(err)) return PDM_ENTRY_LOCKED;
+    // The program may remove the file once it has carried out its
+    // entries: the entry has gone with it.
+    return err == SYS_ERR_NOTFOUND ? PDM_ENTRY_FINISHED : PDM_ENTRY_UNREADABLE;
+  }
   int state = PDM_ENTRY_FINISHED;
   char line[kPdmLineMax + 2];
   int got;

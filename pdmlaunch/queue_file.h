@@ -144,9 +144,9 @@ void pdm_queue_delete(int kind);
 // State of an entry in the queue file, for the wait.
 enum EntryState : int {
   PDM_ENTRY_PENDING = 0,  // a header of the entry is not done
-  PDM_ENTRY_FINISHED = 1, // done, or no longer in the file
+  PDM_ENTRY_FINISHED = 1, // done, or no longer in the file, or the file is gone
   PDM_ENTRY_LOCKED = 2,   // the file is held by another side just now
-  PDM_ENTRY_UNREADABLE = 3,  // the file is gone or cannot be read
+  PDM_ENTRY_UNREADABLE = 3,  // the file is there but cannot be read
 };
 int pdm_queue_entry_state(int kind, int number);
 

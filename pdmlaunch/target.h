@@ -80,8 +80,9 @@ bool pdm_wait_window(int kind, int child);
 // Waits until the entry is no longer pending, looking at the queue file
 // every interval.  `written` tells whether the run wrote an entry (without
 // one the wait is one interval); `child` is the program this run started,
-// or 0 when it found the program's window open.  Returns 0, 10005 when the
-// queue file is gone or cannot be read, or 10008 when the program ended
+// or 0 when it found the program's window open.  Returns 0 (also when the
+// queue file has gone: its entries went with it), 10005 when the queue
+// file is there but cannot be read, or 10008 when the program ended
 // without marking the entry: the started program, or, for one this run
 // did not start, every process that owned a window of the kind.
 int pdm_wait_done(int kind, int number, bool written, int child);

@@ -349,7 +349,7 @@ TEST(PdmQueue, LockedFileIsRetriedThenGivenUp) {
 
 TEST(PdmQueue, EntryStates) {
   PdmEnv env;
-  EXPECT_EQ(pdm_queue_entry_state(1, 0), PDM_ENTRY_UNREADABLE);
+  EXPECT_EQ(pdm_queue_entry_state(1, 0), PDM_ENTRY_FINISHED);  // no file: gone with it
   write_file(env.file("PDMBASE.DAT"), "000001\nQV_FILE(H:a)\n001000\nQV_FILE(H:b)\n");
   EXPECT_EQ(pdm_queue_entry_state(1, 0), PDM_ENTRY_FINISHED);
   EXPECT_EQ(pdm_queue_entry_state(1, 1), PDM_ENTRY_PENDING);

@@ -150,12 +150,19 @@ TEST_F(PdmWait, KeepsPollingWhilePendingOrLocked) {
   EXPECT_EQ(clock.sleeps().size(), 4u);
 }
 
-TEST_F(PdmWait, AVanishedQueueFileIsAFailure) {
+TEST_F(PdmWait, AVanishedQueueFileEndsTheWaitWithTheEntryGone) {
+  // The program may remove the file once its entries are carried out.
   clock.on_sleep = [&](int64_t) {
     if (clock.sleeps().size() == 2) std::filesystem::remove(env.file("PDMBASE.DAT"));
   };
-  EXPECT_EQ(pdm_wait_done(1, 1, true, 0), PDM_EXIT_OPEN);
+  EXPECT_EQ(pdm_wait_done(1, 1, true, 0), PDM_EXIT_OK);
   EXPECT_EQ(clock.sleeps().size(), 2u);
+  // A file that is there but cannot be read is no sign that the entry went.
+  write_file(env.file("PDMBASE.DAT"), "000001\nQV_FILE(H:old)\n001000\nQV_FILE(H:mine)\n");
+  std::filesystem::remove(env.file("PDMBASE.DAT"));
+  ASSERT_EQ(mkfifo(env.file("PDMBASE.DAT").c_str(), 0600), 0);
+  clock.on_sleep = nullptr;
+  EXPECT_EQ(pdm_wait_done(1, 1, true, 0), PDM_EXIT_OPEN);
 }
 
 TEST_F(PdmWait, WithoutAnEntryOneInterval) {
