@@ -152,7 +152,7 @@ TEST_F(CharacteristicPoints, PointsByElementKind) {
        },
        {{10, 21}}},
       {"2002 of sub-kind 6 without a definition: its reference point",
-       [](auto& t) { return t.put(ELEM_GEOM_2002, 6, {1, 2, 9, 9, 5, 10}); }, {{3, 6}}},
+       [](auto& t) { return t.put(ELEM_GEOM_2002, 6, {5, 1, 2, 9, 2, 9, 10, 1, 10, 1, 2}); }, {{5, 6}}},
       {"unlisted: a view's data", [](auto& t) { return t.put(3009, 0, {1, 1}); }, {}},
   };
   for (const Row& row : rows) {
