@@ -164,6 +164,22 @@ TEST_F(ElementData, ReferenceIndexInTable) {
   }
 }
 
+// A 2002 of sub-type 7 (its two ends its first two pairs) lists its start
+// point, in the view and in space.
+TEST_F(ElementData, MarkOfTwoEndsListsItsStart) {
+  int32_t tmpl[kElemAttrWords] = {2002, 7, 1}, st = 1;
+  const double d[4] = {3, 4, 9, 8};
+  ElemPtr e{};
+  ASSERT_EQ(C_mgcrt_stoelm(tmpl, 4, d, nullptr, &e, &st), 0);
+  const std::vector<Row> rows = list(at(e));
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0], row(5, "3.0000"));
+  EXPECT_EQ(rows[1], row(9, "4.0000"));
+  EXPECT_EQ(rows[3], row(5, "3.0000"));
+  EXPECT_EQ(rows[4], row(9, "4.0000"));
+  EXPECT_EQ(rows[5], row(13, "0.0000"));
+}
+
 // The test's own nearest distance of two pieces: points, segments and
 // circles (a segment as its two ends, none crossing another here).
 double point_segment(const double* p, const double* a, const double* b) {
