@@ -83,6 +83,12 @@ TEST_F(ElementData, ArcRows) {
   };
   EXPECT_EQ(rows, want);
   EXPECT_DOUBLE_EQ(FKCICM.radius, 5.0);
+  // A full circle starts and ends at its start angle.
+  const ElemPtr circle = store(3, {100, 0, 10, 0, 2 * 3.14159265358979323846});
+  rows = list(at(circle));
+  ASSERT_EQ(rows.size(), 10u);
+  EXPECT_EQ(std::vector<Row>(rows.begin() + 6, rows.end()),
+            (std::vector<Row>{row(6, "55.0000"), row(10, "0.0000"), row(7, "55.0000"), row(11, "0.0000")}));
 }
 
 // An ellipse at 30 degrees: its semi-axes and axis angle; when the axis
