@@ -106,6 +106,12 @@ int32_t lstcir(const ElemPtr& e, const ViewTransforms& t) {
   int32_t st = 0;
   C_mgqry_retrve(&e, 5, 0, c);
   C_mgqry_endpts(&e, start, end, nullptr, nullptr, &st);
+  if (st != 0) {
+    // A full circle has no end points to the model database; it starts
+    // and ends at its start angle.
+    start[0] = end[0] = c[0] + c[2] * std::cos(c[3]);
+    start[1] = end[1] = c[1] + c[2] * std::sin(c[3]);
+  }
   const double radius = c[2] / t.view[4];
   FKCICM.radius = radius;
   const double rot = view_rotation(t);

@@ -14,6 +14,7 @@ namespace {
 constexpr int32_t kChrMaskPick = 1;
 constexpr int32_t kChrMaskPickWalk = 9;
 constexpr int32_t kChrDimensionTypes[4] = {ELEM_DIM_3015, 3019, ELEM_DIM_3016, 3020};
+constexpr int32_t kChrMirrorWord = 10;  // data word 10 of a placed 2001 or 2002: 1 mirrored
 
 // The points of one element, stored as they are found; a refused store
 // stops the rest.
@@ -147,13 +148,14 @@ bool chr_definition(const ElemPtr& e, const ElemPtr& definition, ChrStore& store
   if (members.empty()) return false;
   double axis[5];
   if (C_mgqry_retrve(&e, 5, 0, axis) != 0) return false;
-  // Word 3 of the attribute record: 1 for a definition mirrored in y.
-  int32_t record[kElemAttrWords] = {};
-  C_mgqry_retrvh(&e, record);
+  // Data word 10, the placement's mirror word: 1 for a definition mirrored
+  // in y (word 3 of the attribute record is the line style, no flag).
+  int32_t mirror = 0;
+  if (C_mgqry_retrve_l(&e, 1, kChrMirrorWord, &mirror) != 0) mirror = 0;
   for (const ElemPtr& m : members) {
     double p[2], q[2];
     if (C_mgqry_getgt(&m) != ELEM_POINT || C_mgqry_retrve(&m, 2, 0, p) != 0) continue;
-    if (record[3] == 1) p[1] = -p[1];
+    if (mirror == 1) p[1] = -p[1];
     C_geom_t2dpt(1, axis, p, q);
     store.put(q);
   }

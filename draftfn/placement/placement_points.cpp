@@ -45,14 +45,17 @@ bool end_points(const ElemPtr& e, double* point, double* second) {
 }
 
 // The reference point of a 2002 element by its sub-kind: 0 to 5 its first
-// pair, 6 the middle of its first and third pairs, 7 its first end (the
-// element holds its two ends as its first two pairs).
+// pair, 6 the middle of its first and third corners (a frame holds its
+// vertex count in double 0 and its corners from double 1 on, so the two
+// pairs are doubles 1-2 and 5-6: opposite corners, whose middle is the
+// frame's centre), 7 its first end (the element holds its two ends as its
+// first two pairs).
 bool mark_point(const ElemPtr& e, double* point, double* second) {
   const int32_t sub = C_mgqry_getsgt(&e);
   if (sub >= 0 && sub <= 5) return read_doubles(e, 0, 2, point);
   if (sub == 6) {
     double d[6];
-    if (!read_doubles(e, 0, 6, d)) return false;
+    if (!read_doubles(e, 1, 6, d)) return false;
     point[0] = 0.5 * (d[0] + d[4]), point[1] = 0.5 * (d[1] + d[5]);
     return true;
   }

@@ -125,7 +125,9 @@ PntNext pnt_text(const ElemPtr& text) {
   double degrees = params[5] / kPntAngleDivisor, radians = 0.0;
   int32_t dms[3] = {};
   C_func1_angcnv(2, &radians, &degrees, dms);
-  // Lines run downwards from the first, square to the writing direction.
+  // Lines run downwards from the first, square to the writing direction:
+  // the point goes a quarter turn clockwise from the text's angle, not
+  // along the angle itself, which would slide it along the first line.
   const double step = (line - 1) * (static_cast<double>(height) + static_cast<double>(gap));
   const double p[2] = {anchor[0] + step * std::sin(radians), anchor[1] - step * std::cos(radians)};
   return pnt_store(p);

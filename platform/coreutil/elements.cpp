@@ -450,6 +450,13 @@ int32_t C_mgqry_endpts(const ElemPtr* e, double* start, double* end, double* t1,
   } else if (type == 15) {
     // Curves: the ends of the shown range (the curve library).
     if (!cu_curve::end_points(*e, a, b, u, v)) return 1;
+  } else if (type == 2002 && (h[kHSubtype] & 0xFFFF) == 7 && d.size() >= 4) {
+    // A 2002 of sub-type 7 holds its two ends as its first two pairs.
+    a[0] = d[0]; a[1] = d[1];
+    b[0] = d[2]; b[1] = d[3];
+    u[0] = b[0] - a[0]; u[1] = b[1] - a[1];
+    unit(u);
+    v[0] = u[0]; v[1] = u[1];
   } else {
     return 1;
   }

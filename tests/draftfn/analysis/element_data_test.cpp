@@ -83,6 +83,12 @@ TEST_F(ElementData, ArcRows) {
   };
   EXPECT_EQ(rows, want);
   EXPECT_DOUBLE_EQ(FKCICM.radius, 5.0);
+  // A full circle starts and ends at its start angle.
+  const ElemPtr circle = store(3, {100, 0, 10, 0, 2 * 3.14159265358979323846});
+  rows = list(at(circle));
+  ASSERT_EQ(rows.size(), 10u);
+  EXPECT_EQ(std::vector<Row>(rows.begin() + 6, rows.end()),
+            (std::vector<Row>{row(6, "55.0000"), row(10, "0.0000"), row(7, "55.0000"), row(11, "0.0000")}));
 }
 
 // An ellipse at 30 degrees: its semi-axes and axis angle; when the axis
@@ -162,6 +168,22 @@ TEST_F(ElementData, ReferenceIndexInTable) {
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0], row(44, index));
   }
+}
+
+// A 2002 of sub-type 7 (its two ends its first two pairs) lists its start
+// point, in the view and in space.
+TEST_F(ElementData, MarkOfTwoEndsListsItsStart) {
+  int32_t tmpl[kElemAttrWords] = {2002, 7, 1}, st = 1;
+  const double d[4] = {3, 4, 9, 8};
+  ElemPtr e{};
+  ASSERT_EQ(C_mgcrt_stoelm(tmpl, 4, d, nullptr, &e, &st), 0);
+  const std::vector<Row> rows = list(at(e));
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0], row(5, "3.0000"));
+  EXPECT_EQ(rows[1], row(9, "4.0000"));
+  EXPECT_EQ(rows[3], row(5, "3.0000"));
+  EXPECT_EQ(rows[4], row(9, "4.0000"));
+  EXPECT_EQ(rows[5], row(13, "0.0000"));
 }
 
 // The test's own nearest distance of two pieces: points, segments and

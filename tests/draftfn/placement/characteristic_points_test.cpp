@@ -131,6 +131,30 @@ TEST_F(CharacteristicPoints, PointsByElementKind) {
          return e;
        },
        {{10, 21}, {8, 20}, {1, 1}}},
+      {"2001 mirrored (data word 10 = 1)",
+       [](auto& t) {
+         const ElemPtr e = t.set(ELEM_GEOM_2001, 0, {t.put(ELEM_POINT, 0, {1, 2})});
+         const double placement[5] = {10, 20, 1, 0, 1};
+         const int32_t mirror = 1;
+         EXPECT_EQ(C_mgcrt_expdata(&e, 12), 0);
+         EXPECT_EQ(C_mgrpl_replce(&e, 5, 0, placement), 0);
+         EXPECT_EQ(C_mgrpl_replce_l(&e, 1, 10, &mirror), 0);
+         return e;
+       },
+       {{11, 18}}},
+      {"2001 in line style 1, not mirrored",
+       [](auto& t) {
+         const ElemPtr e = t.set(ELEM_GEOM_2001, 0, {t.put(ELEM_POINT, 0, {1, 2})});
+         const double placement[5] = {10, 20, 1, 0, 1};
+         EXPECT_EQ(C_mgcrt_expdata(&e, 12), 0);
+         EXPECT_EQ(C_mgrpl_replce(&e, 5, 0, placement), 0);
+         int32_t record[kElemAttrWords] = {};
+         C_mgqry_retrvh(&e, record);
+         record[3] = 1;
+         C_mgrpl_replch(&e, record);
+         return e;
+       },
+       {{11, 22}}},
       {"compound of sub-kind 1: its lines' ends",
        [](auto& t) { return t.set(ELEM_COMPOUND_TEXT, 1, {t.line(0, 0, 3, 0), t.text(9, 9)}); },
        {{0, 0}, {3, 0}}},
@@ -152,7 +176,7 @@ TEST_F(CharacteristicPoints, PointsByElementKind) {
        },
        {{10, 21}}},
       {"2002 of sub-kind 6 without a definition: its reference point",
-       [](auto& t) { return t.put(ELEM_GEOM_2002, 6, {1, 2, 9, 9, 5, 10}); }, {{3, 6}}},
+       [](auto& t) { return t.put(ELEM_GEOM_2002, 6, {5, 1, 2, 9, 2, 9, 10, 1, 10, 1, 2}); }, {{5, 6}}},
       {"unlisted: a view's data", [](auto& t) { return t.put(3009, 0, {1, 1}); }, {}},
   };
   for (const Row& row : rows) {
