@@ -109,6 +109,10 @@ int32_t parts_registry_find_drawing(int32_t volume, PartId id, char* drawing, in
   C_parts_paglval(PARTS_GV_GET, 16, user);
   char key[kPlacingKeyBytes] = {};
   int32_t found = 0;
+  // Only a registration keyed plainly or as filed names a drawing that
+  // holds the part: one under a filing's temporary key or a backup key
+  // would give a name made of its marker and process tag, so the search
+  // pages on past them rather than taking the first registration found.
   const int32_t rc = parts_registry_first_key(data, detail, library, group, user, id, 1, key, &found);
   if (rc == kPlacingUnreachable) {
     parts_show_refusal(refusal, parts_message_id(25, 80));
