@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,60 @@ TEST_F(MassCommand, RevolvedBySectionViewSweeps) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(run(2, body + c.sweep + "point 1.1 0.1\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"), 6);
     expect_published({1, 0.1 * c.volume, c.cx, 0.5, c.cz, kNan, kNan, kNan, 0, kNan, 0, 0.1, c.volume, 4});
+  }
+}
+
+// A value is written as zero below 1e-12 of its own scale: the body's
+// reach (the largest |coordinate| of its box) for the centroid, the mass
+// times the reach squared for the moments and products.  The rectangle
+// from (1, 0) to (2, 1) turned by a full turn about x = 0 (reach 2) is
+// symmetric about its axis: centroid x and z and the three products are
+// left over only by rounding and read zero.  Turned by a quarter about
+// x = -1 it is not: its centroid x and z and its product xz are written
+// as numbers, while y stays a plane of symmetry.
+TEST_F(MassCommand, ZeroTextsOfSymmetricAndUnsymmetricBodies) {
+  const std::string zero = " 0.000000E00";
+  auto fields = []() {
+    const std::vector<std::string> placed = texts();
+    std::vector<std::string> out;
+    if (placed.size() != 2) return out;
+    for (int k = 1; k <= 13; ++k) out.push_back(placed[1].substr(5 + 13 * (k - 1) + 1, 12));
+    return out;
+  };
+  rectangle(1, 0, 2, 1);
+  const ElemPtr axis = line(0, -1, 0, 2), mark = store(1, {1.5, 1.5});
+  EXPECT_EQ(run(2, "back\npick " + at(mark) + "\npick " + at(axis) +
+                       "\nmenu 1 2\npoint 1.1 0.1\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"),
+            6);
+  std::vector<std::string> f = fields();
+  ASSERT_EQ(f.size(), 13u);
+  for (int k : {2, 4, 8, 9, 10}) EXPECT_EQ(f[k - 1], zero) << "slot " << k;
+  EXPECT_EQ(f[2], " 5.000000E-1");
+  for (int k : {1, 5, 6, 7, 11, 12, 13}) EXPECT_NE(f[k - 1], zero) << "slot " << k;
+
+  FrameTest::SetUp();
+  SetUp();
+  ElemPtr front{};
+  int32_t flag = 0;
+  C_meqry_getvdt(&flag, &front);
+  const double plain[5] = {0, 0, 1, 0, 1};
+  const ElemPtr section = coreutil_host::make_view("V2", plain);
+  const double def[12] = {1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0};  // view y along model z
+  ASSERT_EQ(C_meoper_vwdef(&section, def), 0);
+  ASSERT_EQ(C_mgoper_activv(&section), 0);
+  const ElemPtr across = line(-5, 0, 5, 0), up = line(0, -5, 0, 5);
+  ASSERT_EQ(C_mgoper_activv(&front), 0);
+  rectangle(1, 0, 2, 1);
+  const ElemPtr turn = line(-1, 2, -1, -1), mark2 = store(1, {1.5, 1.5});
+  EXPECT_EQ(run(2, "back\npick " + at(mark2) + "\npick " + at(turn) + "\npick " + at(across) + "\npoint 1 0\npick " +
+                       at(up) + "\npoint 0 1\npoint 1 1\npoint 1.1 0.1\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"),
+            6);
+  f = fields();
+  ASSERT_EQ(f.size(), 13u);
+  for (int k : {8, 10}) EXPECT_EQ(f[k - 1], zero) << "slot " << k;
+  for (int k : {2, 4, 9}) {
+    EXPECT_NE(f[k - 1], zero) << "slot " << k;
+    EXPECT_NEAR(std::strtod(f[k - 1].c_str(), nullptr), FKANCM.exchange[k], 1e-6 * std::fabs(FKANCM.exchange[k]));
   }
 }
 
