@@ -73,12 +73,12 @@ void turn_about_z(double theta, double* q) {
 // The largest of |a + r cos(phi - psi)| for phi from lo to hi: at the ends
 // of the sweep, or where the cosine is 1 or -1 within it.
 double swept_reach(double a, double r, double psi, double lo, double hi) {
-  if (hi - lo >= 2.0 * M_PI) return std::fabs(a) + r;
+  if (hi - lo >= 2.0 * M_PI) return std::max(std::fabs(a + r), std::fabs(a - r));
   double best = std::max(std::fabs(a + r * std::cos(lo - psi)), std::fabs(a + r * std::cos(hi - psi)));
-  for (double at : {psi, psi + M_PI}) {
-    double u = std::fmod(at - lo, 2.0 * M_PI);
+  for (const double sign : {1.0, -1.0}) {
+    double u = std::fmod(psi + (sign > 0 ? 0.0 : M_PI) - lo, 2.0 * M_PI);
     if (u < 0) u += 2.0 * M_PI;
-    if (lo + u <= hi) best = std::max(best, std::fabs(a) + r);
+    if (lo + u <= hi) best = std::max(best, std::fabs(a + sign * r));
   }
   return best;
 }
