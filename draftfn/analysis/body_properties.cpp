@@ -2,8 +2,10 @@
 // the body (the axis of revolution, or the side view's normal), the exact
 // volume integrals there, and the result turned back into the region view
 // and placed into model axes.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "draftfn/analysis/mass_properties.h"
 
@@ -68,7 +70,58 @@ void turn_about_z(double theta, double* q) {
   for (int k = 0; k < 9; ++k) q[k] = m[k];
 }
 
+// The largest of |a + r cos(phi - psi)| for phi from lo to hi: at the ends
+// of the sweep, or where the cosine is 1 or -1 within it.
+double swept_reach(double a, double r, double psi, double lo, double hi) {
+  if (hi - lo >= 2.0 * M_PI) return std::max(std::fabs(a + r), std::fabs(a - r));
+  double best = std::max(std::fabs(a + r * std::cos(lo - psi)), std::fabs(a + r * std::cos(hi - psi)));
+  for (const double sign : {1.0, -1.0}) {
+    double u = std::fmod(psi + (sign > 0 ? 0.0 : M_PI) - lo, 2.0 * M_PI);
+    if (u < 0) u += 2.0 * M_PI;
+    if (lo + u <= hi) best = std::max(best, std::fabs(a + sign * r));
+  }
+  return best;
+}
+
+// The body's reach: the largest |coordinate| in model axes of the box of
+// the body the loop's points make, each point carried through the body's
+// frame (turned by theta about z, moved by shift, then placed by the view
+// into the model), swept along its arc or taken at both faces.
+double body_reach(int32_t mode, double theta, const double* shift, double alpha, double beta, double s1, double s2,
+                  double i1, double i2) {
+  const MpSession& ms = mp_session();
+  double g[9], q[9], m[9];
+  fkan_viewmat(ms.placement, g);
+  turn_about_z(theta, q);
+  fkan_mat3mul(g, q, m);
+  double t[3];
+  for (int k = 0; k < 3; ++k) t[k] = g[3 * k] * shift[0] + g[3 * k + 1] * shift[1] + ms.placement[9 + k];
+  const std::vector<double>& pts = loop_points();
+  const double c = std::cos(theta), sn = std::sin(theta);
+  double reach = 0.0;
+  for (size_t i = 0; i + 1 < pts.size(); i += 2) {
+    const double dx = pts[i] - shift[0], dy = pts[i + 1] - shift[1];
+    const double x = c * dx + sn * dy, y = -sn * dx + c * dy;
+    for (int k = 0; k < 3; ++k) {
+      const double* row = m + 3 * k;
+      if (mode == kModeRevolved) {
+        const double b = y * row[1], e = y * row[2];
+        reach = std::max(reach, swept_reach(row[0] * x + t[k], std::hypot(b, e), std::atan2(e, b),
+                                            beta - alpha / 2.0, beta + alpha / 2.0));
+      } else {
+        for (double z : {s1 * y + i1, s2 * y + i2})
+          reach = std::max(reach, std::fabs(row[0] * x + row[1] * y + row[2] * z + t[k]));
+      }
+    }
+  }
+  return reach;
+}
+
+double g_body_reach = 0.0;
+
 }  // namespace
+
+double last_body_reach() { return g_body_reach; }
 
 void fkan_mat3mul(const double* a, const double* b, double* c) {
   for (int i = 0; i < 3; ++i)
@@ -191,6 +244,7 @@ int32_t fkan_bodyprp(int32_t mode, double alpha, double beta, double s1, double 
   out = MpResult{};
   RegionMoments s = saved_moments();
   double theta = 0.0, shift[3] = {0, 0, 0};
+  const double sweep_centre = beta;
   if (mode == kModeRevolved) {
     const double a = ms.axis_line[0], b = ms.axis_line[1], c = ms.axis_line[2];
     theta = std::atan2(a, -b);
@@ -224,6 +278,7 @@ int32_t fkan_bodyprp(int32_t mode, double alpha, double beta, double s1, double 
   out.v[13] = s.v[10];
   out.v[0] = 1.0;
   out.v[1] *= rho;
+  g_body_reach = body_reach(mode, theta, shift, alpha, sweep_centre, s1, s2, i1, i2);
   return 0;
 }
 

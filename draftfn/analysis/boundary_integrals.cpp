@@ -2,8 +2,10 @@
 // points adds the exact moments of the triangle it makes with the origin
 // (or, for a thin wall, of a strip along it); a closed loop becomes a body
 // that is added to the totals or, for a hole, taken from them.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "draftfn/analysis/mass_properties.h"
 #include "platform/coredata/coredata.h"
@@ -19,6 +21,7 @@ struct Integrator {
   RegionMoments saved{};
   MpResult body{};
   bool first_point = true;
+  std::vector<double> points;  // of the loop, for the body's reach
 };
 Integrator g_int;
 
@@ -55,6 +58,7 @@ MpSession& mp_session() {
   return s;
 }
 const RegionMoments& saved_moments() { return g_int.saved; }
+const std::vector<double>& loop_points() { return g_int.points; }
 const MpResult& body_result() { return g_int.body; }
 
 // The signed triangle (origin, P1, P2): the vertex formulas of each
@@ -78,6 +82,8 @@ void fkan_mpinit() {
   g_int.sums = RegionMoments{};
   g_int.saved = RegionMoments{};
   mp_session().totals = MpResult{};
+  mp_session().reach = 0.0;
+  g_int.points.clear();
   g_int.first_point = true;
 }
 
@@ -89,12 +95,14 @@ void fkan_bndacc() {
     // flag stays up so that the next region starts its own loop.
     if (FKANCM.state == kStateClose) return;
     g_int.sums = RegionMoments{};
+    g_int.points.assign(c, c + 2);
     g_int.first_point = false;
     g_int.previous[0] = c[0];
     g_int.previous[1] = c[1];
     return;
   }
   if (FKANCM.state == kStatePoint || FKANCM.state == kStateClose) {
+    g_int.points.insert(g_int.points.end(), c, c + 2);
     RegionMoments seg;
     if (ms.wall > kStripThreshold)
       fkan_stripmom(g_int.previous[0], g_int.previous[1], c[0], c[1], ms.wall, &seg);
@@ -113,6 +121,7 @@ void fkan_bndacc() {
     const double beta = ms.mode == kModeRevolved ? ms.centre : 0.0;
     if (fkan_bodyprp(ms.mode, alpha, beta, ms.slopes[0], ms.slopes[1], ms.intercepts[0], ms.intercepts[1]) == 0) {
       MpResult& t = ms.totals;
+      ms.reach = std::max(ms.reach, last_body_reach());
       if (FKANCM.weight < kSignThreshold) {
         for (int k = 0; k < kMpSlots; ++k) t.v[k] -= g_int.body.v[k];
         if (t.v[1] < kMassThreshold || t.v[12] < kMassThreshold) {

@@ -65,7 +65,9 @@ int32_t fkan_cmbtext(bool below, const double* values, const double* position) {
   double v[kResultValues];
   std::memcpy(v, values, sizeof v);
   v[0] = kFirstResult;
-  if (fkan_valline(v, &line) != 0) return 1;
+  // Value lines carry no box: the combined body's reach is read from its
+  // own values.
+  if (fkan_valline(v, fkan_valreach(v), &line) != 0) return 1;
   line.replace(0, kNumberField, kCombinedLead);
   const int32_t before = KANJI.next_text_set;
   KANJI.next_text_set = 0;

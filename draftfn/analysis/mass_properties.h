@@ -6,6 +6,7 @@
 #define TARVEX_DRAFTFN_ANALYSIS_MASS_PROPERTIES_H
 
 #include <cstdint>
+#include <vector>
 
 #include "common/elem.h"
 
@@ -49,6 +50,9 @@ struct MpSession {
   double sweep = 0.0, centre = 0.0;
   double chain_length = 0.0;
   MpResult totals{};
+  // The largest |coordinate| of the box of the bodies in the totals (model
+  // axes): the scale below which a published value counts as zero.
+  double reach = 0.0;
 };
 MpSession& mp_session();
 
@@ -69,6 +73,8 @@ void fkan_bndacc();
 // starts a loop.
 void fkan_mpinit();
 const RegionMoments& saved_moments();
+// The points (x, y pairs) of the loop last closed, in view coordinates.
+const std::vector<double>& loop_points();
 const MpResult& body_result();
 MpResult& body_slot();  // the body result, written by fkan_bodyprp
 
@@ -76,6 +82,9 @@ MpResult& body_slot();  // the body result, written by fkan_bodyprp
 // The body of the saved sums into the body result (model axes, about the
 // model origin); 1 when the body has no volume.
 int32_t fkan_bodyprp(int32_t mode, double alpha, double beta, double s1, double s2, double i1, double i2);
+// The reach (largest |coordinate| of its box, model axes) of the body
+// fkan_bodyprp made last.
+double last_body_reach();
 void fkan_plateprp(const RegionMoments& s, double s1, double s2, double i1, double i2, double density, MpResult* out);
 void fkan_revprp(const RegionMoments& s, double alpha, double beta, double density, MpResult* out);
 void fkan_momshift(const RegionMoments& s, RegionMoments* out, double dx, double dy);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draftfn/analysis/mass_command.h"
+#include "draftfn/analysis/mass_properties.h"
 #include "draftfn/analysis/result_texts.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
@@ -177,7 +178,8 @@ int32_t fkan_restext(int32_t preview_off, int32_t r, const double* position, con
   double values[kResultValues];
   std::memcpy(values, FKANCM.exchange, sizeof values);
   values[0] = 0;
-  if (fkan_valline(values, &pl.value_line) != 0) {
+  const double reach = mp_session().reach;
+  if (fkan_valline(values, reach, &pl.value_line) != 0) {
     // A value whose exponent needs three digits cannot be written so that
     // it reads back: nothing is placed.
     DLM_msg_pcmsg(kMsgUnwritable);
@@ -195,7 +197,7 @@ int32_t fkan_restext(int32_t preview_off, int32_t r, const double* position, con
     double p[2] = {pl.position[0], pl.position[1]};
     for (int32_t k = 1; k < kResultValues; ++k) {
       char field[kValueField];
-      fkan_valfield(k == 13 ? std::fabs(values[k]) : values[k], field);
+      fkan_valfield(k == 13 ? std::fabs(values[k]) : values[k], fkan_zeroscale(k, values, reach), field);
       const std::string row = std::string(kRowLabels[k]) + kRowSuffix + std::string(field, kValueField);
       if (put_text(p, wide ? widened(row) : row, &pl.rows[k]) != 0) return aborted();
       p[1] -= line_step();

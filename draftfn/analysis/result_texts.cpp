@@ -19,7 +19,11 @@ namespace draftfn_analysis {
 
 namespace {
 
-constexpr double kZeroThreshold = 1e-300;  // only a true zero is written as zero
+// A value is written as zero below this share of its own scale (and
+// always below the floor): what the integration leaves over of a value
+// that is zero by symmetry lies some ten orders below the body's size.
+constexpr double kZeroShare = 1e-12;
+constexpr double kZeroFloor = 1e-300;
 constexpr char kZeroText[] = " 0.000000E00";
 constexpr char kNumberSuffix = '.';
 constexpr char kSeparator[] = " ";
@@ -41,8 +45,20 @@ constexpr int32_t kTen = 10;
 
 }  // namespace
 
-int32_t fkan_valfield(double v, char* out) {
-  if (std::fabs(v) < kZeroThreshold) {
+double fkan_zeroscale(int32_t slot, const double* values, double reach) {
+  if (slot >= 2 && slot <= 4) return reach;
+  if (slot >= 5 && slot <= 10) return std::fabs(values[1]) * reach * reach;
+  return std::fabs(values[slot]);
+}
+
+double fkan_valreach(const double* values) {
+  const double m = std::fabs(values[1]);
+  const double spread = m > 0.0 ? std::sqrt(std::fabs(values[5] + values[6] + values[7]) / (2.0 * m)) : 0.0;
+  return std::max({std::fabs(values[2]), std::fabs(values[3]), std::fabs(values[4])}) + spread;
+}
+
+int32_t fkan_valfield(double v, double scale, char* out) {
+  if (std::fabs(v) < std::max(kZeroFloor, kZeroShare * scale)) {
     std::memcpy(out, kZeroText, kValueField);
     return 0;
   }
@@ -92,12 +108,13 @@ void fkan_numfield(int32_t number, char* out) {
   out[4] = kNumberSuffix;
 }
 
-int32_t fkan_valline(const double* values, std::string* line) {
+int32_t fkan_valline(const double* values, double reach, std::string* line) {
   char field[kValueField];
   fkan_numfield(static_cast<int32_t>(values[0]), field);
   line->assign(field, kNumberField);
   for (int32_t k = 1; k < kResultValues; ++k) {
-    if (fkan_valfield(k == 13 ? std::fabs(values[k]) : values[k], field) != 0) return 1;
+    if (fkan_valfield(k == 13 ? std::fabs(values[k]) : values[k], fkan_zeroscale(k, values, reach), field) != 0)
+      return 1;
     line->append(kSeparator);
     line->append(field, kValueField);
   }
@@ -192,13 +209,13 @@ int32_t fkan_fillplace(const char* text, int32_t n, const double* values, char* 
     return key;
   }
   const double v = key == 13 ? std::fabs(values[key]) : values[key];
-  if (std::fabs(v) < kZeroThreshold) {
+  if (std::fabs(v) < kZeroFloor) {
     std::memset(out, '0', static_cast<size_t>(n));
     out[1] = '.';
     return key;
   }
   char field[kValueField];
-  if (fkan_valfield(v, field) != 0) return -2;
+  if (fkan_valfield(v, 0.0, field) != 0) return -2;
   // The whole exponent (E and its digits) moves to the end; the mantissa
   // is cut to what is left.
   const char* e = static_cast<const char*>(std::memchr(field, 'E', kValueField));

@@ -16,15 +16,26 @@ constexpr int32_t kFirstResult = 1, kLastResult = 99;
 constexpr int32_t kPlaceholderMin = 8, kPlaceholderMax = 12;
 
 // The value field of v (12 characters, no NUL): the mantissa, the capital
-// E, the exponent (E-d, Edd, or E-dd with one mantissa character less).
-// 0, or 1 when the exponent needs three digits (nothing is written).
-int32_t fkan_valfield(double v, char* out);
+// E, the exponent (E-d, Edd, or E-dd with one mantissa character less);
+// the zero text when |v| lies below 1e-12 of its scale.  0, or 1 when the
+// exponent needs three digits (nothing is written).
+int32_t fkan_valfield(double v, double scale, char* out);
+// The scale of published value `slot` below which it is written as zero:
+// the reach (largest |coordinate| of the body's box) for the centroid,
+// |mass| times the reach squared for the moments and products, the value
+// itself for the others.
+double fkan_zeroscale(int32_t slot, const double* values, double reach);
+// The reach of a result known only by its values (a combined result): its
+// largest |centroid coordinate| and its radius of gyration about the
+// centroid, the sizes the combination's sums worked with.
+double fkan_valreach(const double* values);
 // The number field (5 characters): the result number right-aligned in 4,
 // then the suffix.
 void fkan_numfield(int32_t number, char* out);
 // The value line of fourteen published values (the first the result
-// number): 0, or 1 when a value cannot be written in its field.
-int32_t fkan_valline(const double* values, std::string* line);
+// number) of a body of the reach given: 0, or 1 when a value cannot be
+// written in its field.
+int32_t fkan_valline(const double* values, double reach, std::string* line);
 // The label line: label k centred in 6 characters for k = 0, in 14 for
 // the others.
 std::string fkan_labelline();

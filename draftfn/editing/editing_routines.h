@@ -245,7 +245,8 @@ DRAFTFN_INTERNAL void fked_crsfrm(int32_t flag, double* row, const ElemPtr* elem
 DRAFTFN_INTERNAL void fked_trimop(int32_t mode, const ElemPtr* edited, const ElemPtr* boundary, double* point,
                                   int32_t* side, double* pick, int32_t* status);
 // A polyline's end vertex moved: 0 done, 1 refused, 80 a menu pick, 90 the end.
-DRAFTFN_INTERNAL int32_t fked_trimpl(const ElemPtr* polyline, double* pick, const ElemPtr* boundary,
+// Without a held boundary the one picked is handed back in *boundary.
+DRAFTFN_INTERNAL int32_t fked_trimpl(const ElemPtr* polyline, double* pick, ElemPtr* boundary,
                                      int32_t* attention);
 DRAFTFN_INTERNAL void fked_endpts(const ElemPtr* element, double* start, double* end);
 DRAFTFN_INTERNAL double fked_ptdist(double x1, double y1, double x2, double y2);

@@ -126,6 +126,20 @@ bool trim_cut(int32_t mode, const ElemPtr* e, const ElemPtr* boundary, const dou
   return status == 0;
 }
 
+// The side against a line boundary: the end of a line that lies towards
+// p's side of the boundary moves (the boundary's normal form read against
+// the line's running direction).  False when either is no line.
+bool trim_line_side(const ElemPtr* e, const ElemPtr* boundary, const double* p, int32_t* side) {
+  double row[5], b[5];
+  if (C_mgqry_getgt(e) != ELEM_LINE || C_mgqry_getgt(boundary) != ELEM_LINE || C_mgqry_retrve(e, 5, 0, row) != 0 ||
+      C_mgqry_retrve(boundary, 5, 0, b) != 0)
+    return false;
+  const double v = b[0] * p[0] + b[1] * p[1] - b[2];
+  *side = v > 0.0 ? 2 : 1;
+  if (b[0] * row[1] - b[1] * row[0] < 0.0) *side = 3 - *side;
+  return true;
+}
+
 // The segment line of a polyline nearest a point, and its number and count.
 bool trim_segment(const ElemPtr* polyline, const double* at, int32_t* s, int32_t* count, double* line) {
   int32_t status = 0;
@@ -231,11 +245,20 @@ void fked_trimop(int32_t mode, const ElemPtr* edited, const ElemPtr* boundary, d
     if (*side == 0 || group || keep) {
       double s[2], en[2];
       fked_endpts(&e, s, en);
+      if (keep) {
+        // The kept boundary takes away the part on the side the last edit
+        // took away, wherever this element was picked.
+        pick[0] = FKEDCM.removed_point[0];
+        pick[1] = FKEDCM.removed_point[1];
+        point[0] = FKEDCM.boundary_point[0];
+        point[1] = FKEDCM.boundary_point[1];
+      }
       if (group || keep) {
         int32_t decided = 0;
         double dividing[5];
         if (curve) fked_sidcv(mode, &e, boundary, pick, point, dividing, side, &decided);
-        else fked_sidlc(&e, pick, cut, side, &decided);
+        else if (!((mode == 2 || mode == 4) && trim_line_side(&e, boundary, pick, side)))
+          fked_sidlc(&e, pick, cut, side, &decided);
         if (decided != 0) {
           if (failed(2)) return;
           continue;
@@ -254,8 +277,10 @@ void fked_trimop(int32_t mode, const ElemPtr* edited, const ElemPtr* boundary, d
         // A compound's member line moves the end its rules name.
         if (FKEDCM.compound_mode != 0) *side = FKEDCM.compound_mode == 2 ? 2 : 1;
       }
-      FKEDCM.removed_point[0] = *side == 1 ? s[0] : en[0];
-      FKEDCM.removed_point[1] = *side == 1 ? s[1] : en[1];
+      if (!keep) {
+        FKEDCM.removed_point[0] = *side == 1 ? s[0] : en[0];
+        FKEDCM.removed_point[1] = *side == 1 ? s[1] : en[1];
+      }
     }
     if (!keep && !first && (mode == 2)) {
       FKEDCM.removed_point[0] = (FKEDCM.removed_point[0] + point[0]) / 2.0;
@@ -281,7 +306,7 @@ void fked_trimop(int32_t mode, const ElemPtr* edited, const ElemPtr* boundary, d
   }
 }
 
-int32_t fked_trimpl(const ElemPtr* polyline, double* pick, const ElemPtr* boundary, int32_t* attention) {
+int32_t fked_trimpl(const ElemPtr* polyline, double* pick, ElemPtr* boundary, int32_t* attention) {
   double segment[5];
   int32_t s = 0, count = 0;
   if (!trim_segment(polyline, pick, &s, &count, segment)) return 1;
@@ -361,6 +386,7 @@ int32_t fked_trimpl(const ElemPtr* polyline, double* pick, const ElemPtr* bounda
       FKEDCM.boundary_point[1] = vertex[1];
       FKEDCM.cut_point[0] = at[0];
       FKEDCM.cut_point[1] = at[1];
+      *boundary = member;  // held for the kept boundary
       return StepAnswer::kTaken;
     }
     if (a == DLM_ATTN_POSITION) {
@@ -412,6 +438,10 @@ struct TrimDriver {
     answer = with;
     return TrimStep::kLeave;
   }
+  // The state that was active before a menu pick, taken up again.
+  TrimStep resume() const {
+    return state == 2 ? TrimStep::kState2 : state == 3 ? TrimStep::kState3 : TrimStep::kDispatch;
+  }
   void enable(int32_t flag, int32_t which) { DLM_menu_enabled(flag, kTrimSubMenu, 1, which); }
 
   TrimStep dispatch();
@@ -436,6 +466,10 @@ TrimStep TrimDriver::dispatch() {
       pending_menu = true;
       return TrimStep::kMenu;
     }
+    if (item == -1) {
+      pending_menu = true;
+      return TrimStep::kMenu;
+    }
     enable(0, 2);
     enable(FKEDCM.group_flag == 1 ? 1 : 0, 3);
   }
@@ -457,9 +491,9 @@ TrimStep TrimDriver::state1() {
   }
   DLM_msg_clrlin(draftfn_calls::kCycleLine);
   if (attention == DLM_ATTN_REPLY) {
-    // With the kept boundary the element went there in one step: the step
-    // back takes it back; otherwise the other end moves to the cut instead.
-    mode = FKEDCM.keep_boundary == 1 ? 6 : 5;
+    // The other end moves to the cut instead; with the kept boundary this
+    // is how the other side of it is kept.
+    mode = 5;
     return TrimStep::kRun;
   }
   if (attention == DLM_ATTN_MENU) return TrimStep::kMenu;
@@ -512,7 +546,6 @@ TrimStep TrimDriver::state1() {
     side = 1;
     mode = 2;
     poly_done = true;
-    if (result == DLM_ATTN_PICK) held = ElemPtr{0, 0};
     return FKEDCM.keep_boundary == 1 ? TrimStep::kState1 : TrimStep::kDispatch;
   }
   if (member_type[0] != ELEM_LINE && member_type[0] != ELEM_CIRCLE && member_type[0] != ELEM_CURVE_15)
@@ -679,7 +712,6 @@ TrimStep TrimDriver::run() {
       FKEDCM.group_used = 1;
       waiting = false;
       return TrimStep::kState3;
-    case 6:
     case 10:
       unhighlight();
       group_mode = false;
@@ -729,18 +761,24 @@ TrimStep TrimDriver::menu() {
     if (group_entered) return leave(2);
     FKEDCM.keep_boundary = 0;
     FKEDCM.remembered_side = 0;
-    return state == 2 ? TrimStep::kState2 : (state == 3 ? TrimStep::kState3 : TrimStep::kDispatch);
+    return resume();
   }
   if (item == 2) {
     FKEDCM.keep_boundary = 1;
     DLM_msg_clrlin(3);
-    if (!item2) {
-      const bool menu_pick = refused({kTrimMsgNotYet, kTrimMsgNotYet2}, true);
-      FKEDCM.keep_boundary = 0;
-      return menu_pick ? TrimStep::kMenu : leave(1);
-    }
+    if (!item2) return refused({kTrimMsgNotYet, kTrimMsgNotYet2}, true) ? TrimStep::kMenu : leave(1);
     if (last_mode == 1) unhighlight();
-    return state == 3 ? TrimStep::kState3 : TrimStep::kState1;
+    // Waiting for a boundary with a boundary held: the element goes to the
+    // held one at once, through the point where it was last cut.
+    if (trim_held(held) && state == 2) {
+      if (poly_done) return TrimStep::kDispatch;
+      boundary = held;
+      edit[0] = FKEDCM.cut_point[0];
+      edit[1] = FKEDCM.cut_point[1];
+      mode = 2;
+      return TrimStep::kRun;
+    }
+    return resume();
   }
   if (item == 3) {
     drop_temporary();
@@ -754,7 +792,12 @@ TrimStep TrimDriver::menu() {
       fked_grphil(1);
       return TrimStep::kState3;
     }
-    return refused({kTrimMsgNoGroup}, false) ? TrimStep::kMenu : TrimStep::kEnd;
+    if (!refused({kTrimMsgNoGroup}, false)) return TrimStep::kEnd;
+    // The pick is read here: item 1 picked takes item 3 away.
+    DLM_attn_mnuslt(&group, &item);
+    if (item == 1) enable(0, 3);
+    pending_menu = true;
+    return TrimStep::kMenu;
   }
   return TrimStep::kEnd;
 }

@@ -338,14 +338,16 @@ class Target {
     if (n > CMP_MAX_LENGTH || cmp_bitmap_bytes(n) > block_size - CMP_HEADER_LENGTH) return DWG_PACK_WRITE_FAILED;
     if (length_ + n > INT32_MAX) return DWG_PACK_WRITE_FAILED;
     auto size = static_cast<uint32_t>(block_size);
+    // A block that expands to nothing (a packed empty table) fails as a
+    // block that cannot be expanded does; only the size count takes it.
     if (kind_ == DWG_TGT_MEM) {
       int code = reserve(n);
       if (code != DWG_PACK_OK) return code;
-      if (cmp_expand(block, size, mem_ + length_, n, 0) < 0) return DWG_PACK_WRITE_FAILED;
+      if (cmp_expand(block, size, mem_ + length_, n, 0) <= 0) return DWG_PACK_WRITE_FAILED;
     } else if (kind_ == DWG_TGT_FILE) {
       if (!scratch(n)) return DWG_PACK_NO_MEMORY;
-      if (cmp_expand(block, size, scratch_, n, 0) < 0 ||
-          (n > 0 && dwg_io_write(fd_, scratch_, static_cast<int>(n)) != static_cast<int>(n)))
+      if (cmp_expand(block, size, scratch_, n, 0) <= 0 ||
+          dwg_io_write(fd_, scratch_, static_cast<int>(n)) != static_cast<int>(n))
         return DWG_PACK_WRITE_FAILED;
     }
     length_ += n;

@@ -54,7 +54,18 @@ int32_t parts_position_keyin(int32_t row, int32_t item, const double* axis, doub
   double xy[2] = {0.0, 0.0};
   int32_t keyed = 0;
   DLM_attn_keydbl(2, &keyed, xy);
-  if (keyed == 1 && length > 0) {
+  // Text that gives no number is refused; only an empty text stands for
+  // the axis origin.
+  auto unreadable = [&] {
+    parts_show_refusal(refusal, placing_msg7(31));
+    return 2;
+  };
+  if (length == 0) {
+    xy[0] = xy[1] = 0.0;
+    *empty = 1;
+  } else if (keyed == 0) {
+    return unreadable();
+  } else if (keyed == 1) {
     C_parts_dspmsg(placing_msg7(82));
     parts_show_values(placing_msg7(18), 1, xy[0], 0.0);
     int32_t code = 0;
@@ -63,10 +74,7 @@ int32_t parts_position_keyin(int32_t row, int32_t item, const double* axis, doub
     if (code == DLM_ATTN_MENU && row != 0) return parts_step_menu_pick(row, item, 1) == 0 ? 1 : 5;
     if (code != DLM_ATTN_KEYIN) return code;
     DLM_attn_keydbl(1, &keyed, &xy[1]);
-  } else if (keyed <= 1) {
-    // One number from an empty text: the axis origin.
-    xy[0] = xy[1] = 0.0;
-    *empty = 1;
+    if (keyed < 1) return unreadable();
   }
   C_geom_t2dpt(1, axis, xy, origin);
   return 0;

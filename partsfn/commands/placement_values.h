@@ -59,8 +59,9 @@ int32_t parts_placement_params(int32_t type, int32_t ask_id, const ElemPtr* part
 int32_t parts_id_keyin(int32_t type, const ElemPtr* part, PartId* id, int32_t* drop, int32_t* refusal);
 // The latest key-in read as a position in the axis's coordinates into
 // origin (model coordinates): two numbers, or one with the second asked
-// for (7/82); one number from an empty text is the axis origin (*empty
-// 1).  0 with a position; 2 cancelled (refusal 7/31); while the second
+// for (7/82); an empty text is the axis origin (*empty 1).  0 with a
+// position; 2 cancelled, or a text (first or second) that gives no
+// number (refusal 7/31); while the second
 // number is asked, a pick of the menu item of row and item (row 0: none)
 // answers 1 (ask again) and of another one 5, any other attention but a
 // key-in is the answer.

@@ -38,8 +38,55 @@ bool hv_bezier(const CurveSpan& span, int32_t k, double* bez, int32_t* rational)
   return C_splin_blnbay(rec, *rational, bez) == 0;
 }
 
-// Splits one run of segments into pieces; false when the curve library
-// cannot fit one.  The split stops once there are more than `most`.
+// The point of the offset curve at fraction f of a base segment: the base
+// point moved by the distance along the base's left normal (-ty, tx).
+bool hv_offset_point(const double* bez, int32_t rational, double distance, double f, double* out) {
+  const double h = 1e-7;
+  double a[2], b[2];
+  if (C_splin_baypt(bez, rational, std::max(0.0, f - h), a) != 0 ||
+      C_splin_baypt(bez, rational, std::min(1.0, f + h), b) != 0 || C_splin_baypt(bez, rational, f, out) != 0)
+    return false;
+  const double len = std::hypot(b[0] - a[0], b[1] - a[1]);
+  if (!(len > 0.0)) return false;
+  out[0] -= distance * (b[1] - a[1]) / len;
+  out[1] += distance * (b[0] - a[0]) / len;
+  return true;
+}
+
+// A piece of the offset curve in place of the base's piece: the line
+// through the offset points at its two ends, or the arc through them and
+// the one at its middle (a line when the three lie on one), so that
+// neighbouring pieces meet on the offset curve itself.
+bool hv_offset_piece(const double* bez, int32_t rational, double distance, HvPiece& p) {
+  double s[2], m[2], e[2];
+  if (!hv_offset_point(bez, rational, distance, p.f0, s) ||
+      !hv_offset_point(bez, rational, distance, 0.5 * (p.f0 + p.f1), m) ||
+      !hv_offset_point(bez, rational, distance, p.f1, e))
+    return false;
+  const double ux = m[0] - s[0], uy = m[1] - s[1], vx = e[0] - s[0], vy = e[1] - s[1];
+  const double cross = ux * vy - uy * vx;
+  if (p.type == ELEM_CIRCLE && std::fabs(cross) > 1e-12 * (ux * ux + uy * uy + vx * vx + vy * vy)) {
+    const double uu = ux * ux + uy * uy, vv = vx * vx + vy * vy;
+    const double cx = s[0] + (vy * uu - uy * vv) / (2.0 * cross), cy = s[1] + (ux * vv - vx * uu) / (2.0 * cross);
+    // Counter-clockwise from start to end: the piece runs so when its
+    // middle turns left of the chord.
+    const double* from = cross > 0.0 ? s : e;
+    const double* to = cross > 0.0 ? e : s;
+    double a1 = std::atan2(from[1] - cy, from[0] - cx), a2 = std::atan2(to[1] - cy, to[0] - cx);
+    if (a2 <= a1) a2 += kHvTurn;
+    const double d[5] = {cx, cy, std::hypot(s[0] - cx, s[1] - cy), a1, a2};
+    std::copy(d, d + 5, p.d);
+    return true;
+  }
+  int32_t status = 0;
+  C_geom_ptlpt(s, e, p.d, &status);
+  p.type = ELEM_LINE;
+  return status == 0;
+}
+
+// Splits one run of segments into pieces (of the offset curve when the
+// span has an offset); false when the curve library cannot fit one.  The
+// split stops once there are more than `most`.
 bool hv_split_run(const CurveSpan& span, int32_t s0, double f0, int32_t s1, double f1, double tol, int32_t most,
                   std::vector<HvPiece>& out) {
   for (int32_t k = s0; k <= s1; ++k) {
@@ -57,6 +104,7 @@ bool hv_split_run(const CurveSpan& span, int32_t s0, double f0, int32_t s1, doub
       p.type = kind == 1 ? ELEM_LINE : ELEM_CIRCLE;
       p.f0 = from;
       p.f1 = reached;
+      if (span.offset != 0.0 && !hv_offset_piece(bez, rational, span.offset, p)) return false;
       out.push_back(p);
       if (static_cast<int32_t>(out.size()) > most) return true;
       from = reached;
@@ -333,8 +381,17 @@ int32_t parts_curve_span(const ElemPtr* e, CurveSpan& span) {
   span.end_frac = d[3];
   span.offset = 0.0;
   span.data.clear();
-  if (sub == 2) return kHideFailed;  // offset curves are not cut
-  if (sub == 3) {
+  if (sub == 2) {
+    // An offset curve: its own range and distance on its base's segments
+    // (the base named by its eleventh word, in its own model).
+    int32_t base_word = 0;
+    if (d.size() < 5 || C_mgqry_retrve_l(e, 1, 10, &base_word) != 0 || base_word == 0) return kHideFailed;
+    const ElemPtr base{e->model, base_word};
+    CurveSpan of_base;
+    if (C_mgqry_getsgt(&base) == 2 || parts_curve_span(&base, of_base) != 0) return kHideFailed;
+    span.offset = d[4];
+    span.data = std::move(of_base.data);
+  } else if (sub == 3) {
     const auto m = static_cast<int32_t>((d.size() - 4) / 2);
     if (m < 2) return kHideFailed;
     for (int32_t k = 0; k + 1 < m; ++k) {
@@ -455,7 +512,9 @@ int32_t parts_hide_curve(const ElemPtr* e, const int32_t* words, int32_t count, 
     const int32_t segs = span.segments();
     const int32_t sub = C_mgqry_getsgt(e);
     HideBox own;
-    if (sub == 3) {
+    if (sub == 2) {
+      // An offset curve is cut without a box test.
+    } else if (sub == 3) {
       for (size_t k = 0; k + 1 < span.data.size(); k += 10) own.add(span.data[k], span.data[k + 1]);
       own.add(span.data[span.data.size() - 2], span.data.back());
     } else {
@@ -471,7 +530,7 @@ int32_t parts_hide_curve(const ElemPtr* e, const int32_t* words, int32_t count, 
       }
       own.add(span.data[10 * static_cast<size_t>(segs)], span.data[10 * static_cast<size_t>(segs) + 1]);
     }
-    if (!own.overlaps(box)) return 0;
+    if (sub != 2 && !own.overlaps(box)) return 0;
     const double tol10 = parts_hidden_tol();
     const double S = span.start_seg + span.start_frac, E = span.end_seg + span.end_frac;
     std::vector<CurvePair> pairs(kHideMaxPairs);

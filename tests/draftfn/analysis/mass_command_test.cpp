@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,22 @@ class MassCommand : public FrameTest {
     line(x0, y1, x0, y0);
   }
   static std::string at(const ElemPtr& e) { return "@" + std::to_string(e.elem); }
+  // A second view V2 standing on the front view's x axis (its y along
+  // model z), current while `draw` makes its lines; the front view is
+  // current again after.
+  template <class Draw>
+  void in_side_view(Draw draw) {
+    ElemPtr front{};
+    int32_t flag = 0;
+    C_meqry_getvdt(&flag, &front);
+    const double axis[5] = {0, 0, 1, 0, 1};
+    const ElemPtr side = coreutil_host::make_view("V2", axis);
+    const double def[12] = {1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0};
+    ASSERT_EQ(C_meoper_vwdef(&side, def), 0);
+    ASSERT_EQ(C_mgoper_activv(&side), 0);
+    draw();
+    ASSERT_EQ(C_mgoper_activv(&front), 0);
+  }
   // Runs the sub-item under the script; the command's result.
   int32_t run(int32_t item, const std::string& text) {
     DLM_menu_setid(2);
@@ -167,16 +184,8 @@ TEST_F(MassCommand, RevolvedRectangleAndHole) {
 // the 2 x 1 rectangle extruded between face lines at 0 and 3 of the side
 // view is the box, volume 6 and its moments about the centroid.
 TEST_F(MassCommand, ExtrudedBetweenSideViewFaces) {
-  ElemPtr front{};
-  int32_t flag = 0;
-  C_meqry_getvdt(&flag, &front);
-  const double axis[5] = {0, 0, 1, 0, 1};
-  const ElemPtr side = coreutil_host::make_view("V2", axis);
-  const double def[12] = {1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0};  // view y along model z
-  ASSERT_EQ(C_meoper_vwdef(&side, def), 0);
-  ASSERT_EQ(C_mgoper_activv(&side), 0);
-  const ElemPtr lower = line(-5, 0, 5, 0), upper = line(5, 3, -5, 3);
-  ASSERT_EQ(C_mgoper_activv(&front), 0);
+  ElemPtr lower{}, upper{};
+  in_side_view([&] { lower = line(-5, 0, 5, 0), upper = line(5, 3, -5, 3); });
   rectangle(0, 0, 2, 1);
   const ElemPtr mark = store(1, {1, 2});
   EXPECT_EQ(run(1, "key 1\npick " + at(mark) + "\npick " + at(upper) + "\npick " + at(lower) +
@@ -194,16 +203,8 @@ TEST_F(MassCommand, ExtrudedBetweenSideViewFaces) {
 // sweep's bisector, its distance from the axis the region's second moment
 // about the axis, 19/3, times 2 sin(a/2) over the volume.
 TEST_F(MassCommand, RevolvedBySectionViewSweeps) {
-  ElemPtr front{};
-  int32_t flag = 0;
-  C_meqry_getvdt(&flag, &front);
-  const double axis[5] = {0, 0, 1, 0, 1};
-  const ElemPtr section = coreutil_host::make_view("V2", axis);
-  const double def[12] = {1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0};  // view y along model z
-  ASSERT_EQ(C_meoper_vwdef(&section, def), 0);
-  ASSERT_EQ(C_mgoper_activv(&section), 0);
-  const ElemPtr across = line(-5, 0, 5, 0), up = line(0, -5, 0, 5), slant = line(-5, -5, 5, 5);
-  ASSERT_EQ(C_mgoper_activv(&front), 0);
+  ElemPtr across{}, up{}, slant{};
+  in_side_view([&] { across = line(-5, 0, 5, 0), up = line(0, -5, 0, 5), slant = line(-5, -5, 5, 5); });
   rectangle(1, 0, 2, 1);
   const ElemPtr turn = line(-1, 2, -1, -1), mark = store(1, {1.5, 1.5});
   const std::string body = "back\npick " + at(mark) + "\npick " + at(turn) + "\n";
@@ -235,6 +236,52 @@ TEST_F(MassCommand, RevolvedBySectionViewSweeps) {
   }
 }
 
+// A value is written as zero below 1e-12 of its own scale: the body's
+// reach (the largest |coordinate| of its box) for the centroid, the mass
+// times the reach squared for the moments and products.  The rectangle
+// from (1, 0) to (2, 1) turned by a full turn about x = 0 (reach 2) is
+// symmetric about its axis: centroid x and z and the three products are
+// left over only by rounding and read zero.  Turned by a quarter about
+// x = -1 it is not: its centroid x and z and its product xz are written
+// as numbers, while y stays a plane of symmetry.
+TEST_F(MassCommand, ZeroTextsOfSymmetricAndUnsymmetricBodies) {
+  const std::string zero = " 0.000000E00";
+  auto fields = []() {
+    const std::vector<std::string> placed = texts();
+    std::vector<std::string> out;
+    if (placed.size() != 2) return out;
+    for (int k = 1; k <= 13; ++k) out.push_back(placed[1].substr(5 + 13 * (k - 1) + 1, 12));
+    return out;
+  };
+  rectangle(1, 0, 2, 1);
+  const ElemPtr axis = line(0, -1, 0, 2), mark = store(1, {1.5, 1.5});
+  EXPECT_EQ(run(2, "back\npick " + at(mark) + "\npick " + at(axis) +
+                       "\nmenu 1 2\npoint 1.1 0.1\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"),
+            6);
+  std::vector<std::string> f = fields();
+  ASSERT_EQ(f.size(), 13u);
+  for (int k : {2, 4, 8, 9, 10}) EXPECT_EQ(f[k - 1], zero) << "slot " << k;
+  EXPECT_EQ(f[2], " 5.000000E-1");
+  for (int k : {1, 5, 6, 7, 11, 12, 13}) EXPECT_NE(f[k - 1], zero) << "slot " << k;
+
+  FrameTest::SetUp();
+  SetUp();
+  ElemPtr across{}, up{};
+  in_side_view([&] { across = line(-5, 0, 5, 0), up = line(0, -5, 0, 5); });
+  rectangle(1, 0, 2, 1);
+  const ElemPtr turn = line(-1, 2, -1, -1), mark2 = store(1, {1.5, 1.5});
+  EXPECT_EQ(run(2, "back\npick " + at(mark2) + "\npick " + at(turn) + "\npick " + at(across) + "\npoint 1 0\npick " +
+                       at(up) + "\npoint 0 1\npoint 1 1\npoint 1.1 0.1\nback\npoint 5 5\npoint 5 10\nkey 1\nend\n"),
+            6);
+  f = fields();
+  ASSERT_EQ(f.size(), 13u);
+  for (int k : {8, 10}) EXPECT_EQ(f[k - 1], zero) << "slot " << k;
+  for (int k : {2, 4, 9}) {
+    EXPECT_NE(f[k - 1], zero) << "slot " << k;
+    EXPECT_NEAR(std::strtod(f[k - 1].c_str(), nullptr), FKANCM.exchange[k], 1e-6 * std::fabs(FKANCM.exchange[k]));
+  }
+}
+
 // Each mode's body menu offers only what its prompt serves: at the first
 // prompts nothing of the boundary or the sign (mode 0 on menu 6, mode 1's
 // sweep group on menu 7), at the confirmation the sign and the chain length
@@ -262,18 +309,10 @@ TEST_F(MassCommand, EachModeGreysWhatItsPromptDoesNotServe) {
     SCOPED_TRACE(c.what);
     FrameTest::SetUp();
     SetUp();
-    ElemPtr front{};
-    int32_t flag = 0;
-    C_meqry_getvdt(&flag, &front);
     std::string to_confirm;
     if (c.item == 1) {
-      const double axis[5] = {0, 0, 1, 0, 1};
-      const ElemPtr side = coreutil_host::make_view("V2", axis);
-      const double def[12] = {1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0, 0};
-      ASSERT_EQ(C_meoper_vwdef(&side, def), 0);
-      ASSERT_EQ(C_mgoper_activv(&side), 0);
-      const ElemPtr lower = line(-5, 0, 5, 0), upper = line(5, 3, -5, 3);
-      ASSERT_EQ(C_mgoper_activv(&front), 0);
+      ElemPtr lower{}, upper{};
+      in_side_view([&] { lower = line(-5, 0, 5, 0), upper = line(5, 3, -5, 3); });
       rectangle(0, 0, 2, 1);
       const ElemPtr mark = store(1, {1, 2});
       to_confirm = "back\npick " + at(mark) + "\npick " + at(upper) + "\npick " + at(lower) + "\npoint 1 0.5\n";

@@ -304,4 +304,44 @@ TEST_F(MassIntegrals, PlacementTakesTheBodyIntoModelAxes) {
   for (int k : {8, 9, 10}) EXPECT_NEAR(r[k], 0.0, 1e-12) << k;
 }
 
+// The reach of the bodies in the totals, the largest |coordinate| of
+// their box in model axes, the scale of the zero text: every corner
+// carried into model axes, swept along its arc or taken at both faces.
+TEST_F(MassIntegrals, ReachIsTheLargestCoordinateOfTheBox) {
+  const struct {
+    const char* name;
+    bool revolved;
+    double sweep, centre, origin_y;
+    std::vector<Pt> region;
+    double reach;
+  } rows[] = {
+      // x and z from -2 to 2.
+      {"full turn about x = 0", true, 2 * M_PI, 0, 0, {{1, 0}, {2, 0}, {2, 1}, {1, 1}}, 2},
+      // About y = 0 moved to y = 10: a quarter from 90 to 180 degrees
+      // keeps y from 6 to 10, one from 0 to 90 reaches 14.
+      {"quarter towards the origin", true, M_PI / 2, 3 * M_PI / 4, 10, {{0, 0}, {1, 0}, {1, 4}, {0, 4}}, 10},
+      {"quarter away from it", true, M_PI / 2, M_PI / 4, 10, {{0, 0}, {1, 0}, {1, 4}, {0, 4}}, 14},
+      // The 2 x 1 x 3 box placed at (5, 0, 1) with its z along model -y:
+      // x from 5 to 7.
+      {"extruded and placed", false, 0, 0, 0, {{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 7},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    SetUp();
+    MpSession& ms = mp_session();
+    if (r.revolved) {
+      ms.axis_line[0] = r.origin_y == 0 ? 1 : 0;
+      ms.axis_line[1] = r.origin_y == 0 ? 0 : -1;
+      revolve(ms.axis_line[0], ms.axis_line[1], 0, r.sweep, r.centre);
+      ms.placement[10] = r.origin_y;
+    } else {
+      const double placement[12] = {1, 0, 0, 0, 0, 1, 0, -1, 0, 5, 0, 1};
+      for (int k = 0; k < 12; ++k) ms.placement[k] = placement[k];
+      ms.intercepts[1] = 3;
+    }
+    walk(r.region);
+    EXPECT_NEAR(ms.reach, r.reach, 1e-12);
+  }
+}
+
 }  // namespace mass_integrals_test

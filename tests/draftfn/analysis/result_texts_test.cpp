@@ -16,7 +16,7 @@ using namespace draftfn_analysis;
 
 std::string field(double v, int32_t* refused = nullptr) {
   char out[kValueField];
-  const int32_t r = fkan_valfield(v, out);
+  const int32_t r = fkan_valfield(v, 0.0, out);
   if (refused) *refused = r;
   return r == 0 ? std::string(out, kValueField) : std::string();
 }
@@ -44,13 +44,47 @@ TEST(ResultTexts, ValueFieldKeepsItsWidthAndReadsBack) {
   }
 }
 
+// The zero text below 1e-12 of a value's scale: the reach for the
+// centroid, |mass| times the reach squared for the moments and products,
+// the value itself (so only a true zero) for the others.  A result known
+// by its values alone reaches its largest |centroid coordinate| plus its
+// radius of gyration: mass 2, centroid (1, -3, 0.5), moments 4, 6 and 8
+// give 3 + sqrt(18 / 4).
+TEST(ResultTexts, ZeroTextByEachValuesScale) {
+  const double values[kResultValues] = {1, 2, 1, -3, 0.5, 4, 6, 8, 0, 0, 0, 0.1, 20, 6};
+  const struct {
+    int32_t slot;
+    double scale;
+  } scales[] = {{1, 2}, {2, 10}, {4, 10}, {5, 200}, {10, 200}, {11, 0.1}, {12, 20}, {13, 6}};
+  for (const auto& c : scales) EXPECT_DOUBLE_EQ(fkan_zeroscale(c.slot, values, 10.0), c.scale) << c.slot;
+  EXPECT_DOUBLE_EQ(fkan_valreach(values), 3 + std::sqrt(4.5));
+  const struct {
+    double v, scale;
+    const char* text;
+  } rows[] = {
+      {3.00221e-17, 2.0, " 0.000000E00"},  {-6.73285e-17, 4.0, " 0.000000E00"},
+      {1.9e-12, 2.0, " 0.000000E00"},      {2.1e-12, 2.0, " 2.10000E-12"},
+      {3.00221e-17, 1e-6, " 3.00221E-17"}, {1e-290, 0.0, ""},
+      {0.0, 0.0, " 0.000000E00"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.v);
+    char out[kValueField];
+    const int32_t refused = fkan_valfield(r.v, r.scale, out);
+    EXPECT_EQ(refused, r.text[0] == '\0' ? 1 : 0);
+    if (refused == 0) {
+      EXPECT_EQ(std::string(out, kValueField), r.text);
+    }
+  }
+}
+
 // Fourteen published values written as a value line and read back; the
 // boundary length as its absolute value; a line that is no value line.
 TEST(ResultTexts, ValueLineRoundTrip) {
   const double values[kResultValues] = {7,       0.9424778, 0.0,  0.5,     -1.25e-3, 1.5e12, 2.0,
                                         1.5e-12, -4.0,      0.0,  3.25e-7, 0.1,      9.42477796, -6.0};
   std::string line;
-  ASSERT_EQ(fkan_valline(values, &line), 0);
+  ASSERT_EQ(fkan_valline(values, 0.0, &line), 0);
   EXPECT_EQ(line.size(), static_cast<size_t>(kNumberField + 13 * (1 + kValueField)));
   EXPECT_EQ(line.substr(0, 5), "   7.");
   double back[kResultValues];
@@ -60,7 +94,7 @@ TEST(ResultTexts, ValueLineRoundTrip) {
     EXPECT_NEAR(back[k], want, 5e-6 * std::fabs(want)) << "slot " << k;
   }
   double big[kResultValues] = {1, 1e100};
-  EXPECT_EQ(fkan_valline(big, &line), 1);
+  EXPECT_EQ(fkan_valline(big, 0.0, &line), 1);
   const std::string other = "DENSITY 0.1";
   EXPECT_FALSE(fkan_isvalline(other.c_str(), static_cast<int32_t>(other.size()), back));
   line = "  100." + std::string(13, ' ');
@@ -88,7 +122,7 @@ TEST(ResultTexts, CombinedHeaderStandsOverTheValueFields) {
   double v[kResultValues];
   for (int32_t k = 0; k < kResultValues; ++k) v[k] = k == 0 ? 7 : -1.25 * k;
   std::string values;
-  ASSERT_EQ(fkan_valline(v, &values), 0);
+  ASSERT_EQ(fkan_valline(v, 0.0, &values), 0);
   const std::string header = fkan_cmblabels();
   ASSERT_EQ(header.size(), values.size());
   for (int32_t k = 0; k < kResultValues; ++k) {
@@ -123,6 +157,23 @@ TEST(ResultTexts, CombinedByTheParallelAxisRule) {
   EXPECT_DOUBLE_EQ(out[6], 0.4 + 2.0);
   EXPECT_DOUBLE_EQ(out[7], 0.6 + 2.0);
   EXPECT_DOUBLE_EQ(out[11], 2.0 / 3.0);
+
+  // Mass 3 at x = 0.1 and mass 1 at x = -0.3 balance on x = 0, which the
+  // sums miss by rounding; the combined line, scaled by its own reach,
+  // writes zero there, and the product xy that their offsets make.
+  const double c[kResultValues] = {1, 3, 0.1, 0.2, 0, 0.1, 0.1, 0.1, 0, 0, 0, 1, 3, 4};
+  const double d[kResultValues] = {2, 1, -0.3, 0, 0, 0.1, 0.1, 0.1, 0, 0, 0, 1, 1, 4};
+  for (double& v : sums) v = 0.0;
+  fkan_cmbadd(c, sums);
+  fkan_cmbadd(d, sums);
+  for (int k = 0; k < kResultValues; ++k) mp_session().totals.v[k] = sums[k];
+  ASSERT_EQ(fkan_mpcentr(out), 0);
+  ASSERT_NE(out[2], 0.0);
+  EXPECT_LT(std::fabs(out[2]), 1e-16);
+  std::string line;
+  ASSERT_EQ(fkan_valline(out, fkan_valreach(out), &line), 0);
+  EXPECT_EQ(line.substr(5 + 13 + 1, kValueField), " 0.000000E00");
+  EXPECT_EQ(line.substr(5 + 13 * 7 + 1, kValueField), " 6.000000E-2");  // 3 (0.1)(0.2), less 4 (0)(0.15)
 }
 
 // Placeholders: only texts of 8 to 12 characters that match a key's

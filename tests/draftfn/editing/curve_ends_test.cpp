@@ -277,8 +277,10 @@ TEST_F(CurveEnds, CurveSideByBoundary) {
   }
 }
 
-// Over the group and with the kept boundary, a curve is cut on the side of
-// the indicated position or the pick, whichever way the boundary runs.
+// Over the group a curve is cut on the side of the indicated position,
+// with the kept boundary on the side the last edit took away (the line's
+// part right of x = 32), wherever the curve is picked, whichever way the
+// boundary runs.
 TEST_F(CurveEnds, GroupAndKeptBoundary) {
   for (bool reversed : {false, true}) {
     SCOPED_TRACE(reversed);
@@ -297,7 +299,7 @@ TEST_F(CurveEnds, GroupAndKeptBoundary) {
     const ElemPtr next = straight(5, 0);
     line(32, reversed ? 30 : -30, 32, reversed ? -30 : 30);
     run("menu 1 1\nmenu 1 1\npick 90 10\npick 32 20\nmenu 1 2\npick 5 0\nend\n");
-    expect_range(next, {4, 0.2, 5, 1});
+    expect_range(next, {1, 0, 4, 0.2});
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -170,32 +171,96 @@ TEST_F(TrimExtend, DegenerateLineRestoredOrTakenAway) {
   }
 }
 
-// The kept boundary is refused before a boundary edit (3 and 16); after
-// one, the next element picked goes to it at once, the part on the pick's
-// side cut away, with the boundary drawn either way; the step back gives
-// it as it was.
-TEST_F(TrimExtend, KeptBoundary) {
-  run("menu 1 1\nmenu 1 2\nend\n");
-  EXPECT_TRUE(shown("8/3"));
-  EXPECT_TRUE(shown("8/16"));
-  for (bool reversed : {false, true}) {
-    SCOPED_TRACE(reversed);
+// The menu step of the item, one session per case: items 1, 2 and 3
+// picked in states 1, 2 and 3, with and without an element, a boundary
+// or a temporary group held.  The drawing: the boundary B at x = 60, the
+// lines L2 and L3 across it, a slanted line S through it, a polyline P
+// across it and two lines G1 and G2 that are the temporary group where a
+// case asks for one.  Each case gives the lines as they end and the
+// prompts that must show.
+TEST_F(TrimExtend, MenuStepSessions) {
+  using Ends = std::array<double, 4>;
+  struct Case {
+    const char* what;
+    bool group;
+    std::string script;  // after the family's item 1 is picked
+    std::vector<std::pair<const char*, Ends>> lines;
+    std::vector<std::string> prompts;
+    int starts;                // times the item began (2: it was left and taken up again)
+    int kept;                  // the keep word at the end
+    std::array<int, 2> items;  // items 2 and 3 of the sub-menu at the end: 1 offered, 0 greyed, -1 untouched
+  };
+  const Case cases[] = {
+      {"item 1 in state 1, nothing held: state 1 again", false, "menu 1 1\nmenu 1 1\npick 90 20\npick 60 50\nend\n",
+       {{"L2", {0, 20, 60, 20}}}, {"8/14"}, 1, 0, {1, 0}},
+      {"item 1 in state 1 after a boundary edit: the item is left and taken up afresh", false,
+       "menu 1 1\npick 90 20\npick 60 50\nmenu 1 1\npick 80 40\nend\n",
+       {{"L2", {0, 20, 60, 20}}, {"L3", {0, 40, 80, 40}}}, {"8/14"}, 2, 0, {0, 0}},
+      {"item 1 in state 2 with an element: the item is left, the first change kept", false,
+       "menu 1 1\npick 90 20\nmenu 1 1\npick 80 40\nend\n", {{"L2", {0, 20, 90, 20}}, {"L3", {0, 40, 80, 40}}},
+       {"8/14"}, 2, 0, {0, 0}},
+      {"item 1 in state 3 of a group: the item is left", true, "menu 1 3\nmenu 1 1\npick 80 40\nend\n",
+       {{"L3", {0, 40, 80, 40}}, {"G1", {0, 70, 100, 70}}}, {"8/5"}, 2, 0, {0, 1}},
+      {"item 2 chosen on entry, nothing held: refused with 3 and 16, a menu pick goes on", false,
+       "menu 1 2\nmenu 1 1\npick 90 20\npick 60 50\nend\n", {{"L2", {0, 20, 60, 20}}}, {"8/3", "8/16"}, 1, 0,
+       {1, -1}},
+      {"item 2 in state 1 after a boundary edit: each element picked goes to the boundary at once, "
+       "the side taken away before taken away again",
+       false, "menu 1 1\npick 90 20\npick 60 50\nmenu 1 2\npick 20 40\npick 52 10\nend\n",
+       {{"L2", {0, 20, 60, 20}}, {"L3", {0, 40, 60, 40}}, {"S", {50, 0, 60, 50}}}, {"8/4"}, 1, 1, {1, 0}},
+      {"item 2 in state 1: the step back keeps the other side instead", false,
+       "menu 1 1\npick 90 20\npick 60 50\nmenu 1 2\npick 20 40\nback\nend\n", {{"L3", {60, 40, 100, 40}}},
+       {"8/4", "8/15"}, 1, 1, {1, 0}},
+      {"item 2 in state 2 with an element and a boundary held: the element goes to the boundary at once", false,
+       "menu 1 1\npick 90 20\npick 60 50\npick 90 40\nmenu 1 2\nend\n",
+       {{"L2", {0, 20, 60, 20}}, {"L3", {0, 40, 60, 40}}}, {"8/14"}, 1, 1, {1, 0}},
+      {"item 2 after a polyline edit: the polyline's boundary is held", false,
+       "menu 1 1\npick 95 60\npick 60 50\nmenu 1 2\npick 20 40\nend\n", {{"L3", {0, 40, 60, 40}}}, {"8/4"}, 1,
+       1, {1, 0}},
+      {"item 3 chosen on entry without a group: refused with 29; item 1 picked then greys item 3", false,
+       "menu 1 3\nmenu 1 1\npick 90 20\npick 60 50\nend\n", {{"L2", {0, 20, 60, 20}}}, {"8/29"}, 1, 0, {1, 0}},
+      {"item 3 in state 1 with a group: its lines cut at one boundary on the side indicated", true,
+       "menu 1 1\nmenu 1 3\npoint 90 75\npick 60 50\nend\n",
+       {{"G1", {0, 70, 60, 70}}, {"G2", {0, 80, 60, 80}}, {"L2", {0, 20, 100, 20}}}, {"8/5"}, 1, 0, {0, 1}},
+      {"item 3 in state 2 with an element: the group edit instead, the element's first change kept", true,
+       "menu 1 1\npick 90 20\nmenu 1 3\npoint 90 75\npick 60 50\nend\n",
+       {{"L2", {0, 20, 90, 20}}, {"G1", {0, 70, 60, 70}}, {"G2", {0, 80, 60, 80}}}, {"8/5"}, 1, 0, {0, 1}},
+      {"item 3 with the boundary kept: the keep given up, the side indicated", true,
+       "menu 1 1\npick 90 20\npick 60 50\nmenu 1 2\nmenu 1 3\npoint 10 75\npick 60 50\nend\n",
+       {{"L2", {0, 20, 60, 20}}, {"G1", {60, 70, 100, 70}}, {"G2", {60, 80, 100, 80}}}, {"8/4", "8/5"}, 1, 0,
+       {0, 1}},
+      {"item 3 in state 3 of a group: the group again", true, "menu 1 3\nmenu 1 3\npoint 90 75\npick 60 50\nend\n",
+       {{"G1", {0, 70, 60, 70}}, {"G2", {0, 80, 60, 80}}}, {"8/5"}, 1, 0, {0, -1}},
+  };
+  // The last setting of an item of the sub-menu (-1: none).
+  auto offered = [](int item) {
+    const std::string key = "menu enabled 8 2 1 " + std::to_string(item) + " ";
+    int flag = -1;
+    for (const std::string& r : records())
+      if (r.starts_with(key)) flag = std::stoi(r.substr(key.size()));
+    return flag;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     start({0.0, 0.0, 1.0, 0.0, 1.0});
-    line(0, 0, 100, 0);
-    const ElemPtr next = line(0, 40, 100, 40), left = line(0, 80, 100, 80);
-    line(60, reversed ? 100 : -10, 60, reversed ? -10 : 100);
-    run("menu 1 1\nmenu 1 1\npick 90 0\npick 60 50\nmenu 1 2\npick 80 40\npick 20 80\nend\n");
-    EXPECT_TRUE(shown("8/4"));
-    expect_segment(next, {0, 40}, {60, 40});
-    expect_segment(left, {60, 80}, {100, 80});
-  }
-  start({0.0, 0.0, 1.0, 0.0, 1.0});
-  line(0, 0, 100, 0);
-  line(60, -10, 60, 100);
-  const ElemPtr next = line(0, 40, 100, 40);
-  run("menu 1 1\nmenu 1 1\npick 90 0\npick 60 50\nmenu 1 2\npick 80 40\nback\nend\n");
-  expect_segment(next, {0, 40}, {100, 40});
-  {
+    std::map<std::string, ElemPtr> named = {
+        {"B", line(60, -10, 60, 100)},  {"L2", line(0, 20, 100, 20)}, {"L3", line(0, 40, 100, 40)},
+        {"S", line(50, 0, 70, 100)},    {"G1", line(0, 70, 100, 70)}, {"G2", line(0, 80, 100, 80)}};
+    polyline({0, 60, 100, 60});
+    if (c.group) {
+      for (const char* g : {"G1", "G2"}) C_group_addtmp(&named[g]);
+      C_mgqry_update(1);
+    }
+    run("menu 1 1\n" + c.script);
+    for (const auto& [name, want] : c.lines) {
+      SCOPED_TRACE(name);
+      expect_segment(named[name], {want[0], want[1]}, {want[2], want[3]});
+    }
+    for (const std::string& m : c.prompts) EXPECT_TRUE(shown(m)) << m;
+    EXPECT_EQ(count("menu show 8 2"), c.starts);
+    EXPECT_EQ(FKEDCM.keep_boundary, c.kept);
+    EXPECT_EQ(offered(2), c.items[0]);
+    EXPECT_EQ(offered(3), c.items[1]);
   }
 }
 

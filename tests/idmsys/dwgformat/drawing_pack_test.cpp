@@ -61,7 +61,7 @@ DrawingLayout full_drawing(bool big) {
   s.tables = {{7, dwgtest::sparse_bytes(1000, 3)},
               {42, dwgtest::sparse_bytes(33, 4)},  // not packable: carried along
               {100, dwgtest::sparse_bytes(301, 5)},
-              {10000, dwgtest::sparse_bytes(0, 6)},
+              {10000, dwgtest::sparse_bytes(64, 6)},
               {20000, dwgtest::sparse_bytes(5000, 7)}};
   return s;
 }
@@ -220,6 +220,16 @@ TEST(DrawingPackCodes, EngineAndEntryCodes) {
   short_v3.resize(300);  // a header cut short is no drawing
   EXPECT_EQ(run(false, short_v3, 0).code, DWG_PACK_NOT_DRAWING);
 
+  // An empty table packs to a block of its header alone, which expands to
+  // nothing: unpacking refuses it with 25, the size count takes it.
+  DrawingLayout empty;
+  empty.tables = {{10000, Bytes{}}};
+  const Result packed_empty = run(true, dwgtest::build_drawing(empty), 0);
+  ASSERT_EQ(packed_empty.code, 0);
+  EXPECT_EQ(dwgtest::parse_drawing(packed_empty.bytes).tables[0].size(), 32u);
+  EXPECT_EQ(run(false, packed_empty.bytes, 0).code, DWG_PACK_WRITE_FAILED);
+  EXPECT_EQ(run(false, packed_empty.bytes, 0, DWG_TGT_SIZE).code, 0);
+
   DwgPackSource src{nullptr, plain.data(), static_cast<int32_t>(plain.size())};
   DwgPackTarget tgt{};
   EXPECT_EQ(dwg_pack(3, &src, 1, 0, DWG_TGT_MEM, &tgt), DWG_PACK_OUT_OF_RANGE);
@@ -285,7 +295,7 @@ TEST(DrawingPackBytes, DrawingsPackToTheSameBytes) {
     uint64_t digest[2];  // big-endian, little-endian
   };
   std::vector<Case> cases = {{"small", small, {0x909d53671a168425ull, 0x350061e78431305aull}},
-                             {"full", full_drawing(true), {0xa370175badfe3431ull, 0x1c512c62c4a0ebe2ull}}};
+                             {"full", full_drawing(true), {0xbe222e0a0a9a8fc9ull, 0x5c3445ed636312e4ull}}};
   for (Case& c : cases) {
     for (bool big : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (big ? " big-endian" : " little-endian"));

@@ -96,6 +96,36 @@ TEST_F(PartPlacementTest, AKeyedPositionIsTakenInTheAxis) {
   EXPECT_DOUBLE_EQ(axis.scale, 3.0);
 }
 
+// A key-in that gives no number, first or after 7/82, is refused with
+// 7/31 and the position is asked again; only an empty text takes the
+// axis origin.  The axis: origin (5, 6), turned by 90 degrees, scale 2.
+TEST_F(PartPlacementTest, AnUnreadableKeyInIsRefusedAndAskedAgain) {
+  const double turned[5] = {5.0, 6.0, 0.0, 1.0, 2.0};
+  ElemPtr v = coreutil_host::make_view("V3", turned);
+  C_mgoper_activv(&v);
+  struct Case {
+    const char* script;
+    double x, y;
+    bool refused;
+  } cases[] = {
+      {"text abc\npoint 7 8\n", 7, 8, true},
+      {"text \n", 5, 6, false},  // empty: the axis origin, no second prompt
+      {"text 3\ntext abc\npoint 7 8\n", 7, 8, true},
+      {"text 3\ntext \npoint 7 8\n", 7, 8, true},
+      {"text 3\ntext 4\n", 5 - 8, 6 + 6, false},  // (3, 4) turned a quarter and doubled
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    PlacementAxis axis{};
+    EXPECT_EQ(place(1, c.script, &axis), 0);
+    EXPECT_FALSE(dlgmgr_host::failed()) << dlgmgr_host::failure();
+    EXPECT_EQ(dlgmgr_host::peek_action(), nullptr);
+    EXPECT_DOUBLE_EQ(axis.origin_x, c.x);
+    EXPECT_DOUBLE_EQ(axis.origin_y, c.y);
+    EXPECT_EQ(transcript_has("message 7 31"), c.refused) << transcript();
+  }
+}
+
 // Type 2: attention 4 drops the part and takes it back; leaving dropped
 // erases it.
 TEST_F(PartPlacementTest, ADroppedPartIsErasedWhenTheStepEnds) {

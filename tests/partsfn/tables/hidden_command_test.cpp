@@ -3,6 +3,7 @@
 // switch is on), and recovery of everything.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,36 @@ TEST_F(HiddenCommandTest, ExecuteWithAllPartsAndRecoverAll) {
   EXPECT_EQ(run("menu 1 1\nmenu 2 1\nback\nend\nend\n"), 6);
   EXPECT_EQ(report(), (std::vector<std::string>{"1 line (1.000,1.000)-(9.000,1.000)",
                                                 "2 line (0.000,5.000)-(10.000,5.000)"}));
+}
+
+// An offset curve behind a part is hidden like any curve, the run whole:
+// the straight curve from (-5, 5) to (15, 5) offset by 1 runs along y = 6
+// and the part hides it from x 0 to 10, a quarter to three quarters of it.
+TEST_F(HiddenCommandTest, AnOffsetCurveBehindAPartIsHidden) {
+  build("part FRONT 10\nloop 0 0 10 0 10 10 0 10\nfree\nline -1 5 11 5\n");
+  const double base_data[16] = {1, 0, 1, 1, -5, 5, 20, 0, 1, 0, 1, 0, 20, 0, 15, 5};
+  const int32_t curve[kElemAttrWords] = {15, 0, 1};
+  ElemPtr base{}, offset{};
+  int32_t status = 1;
+  C_mgcrt_stoelm(curve, 16, base_data, nullptr, &base, &status);
+  ASSERT_EQ(status, 0);
+  const double d[5] = {1, 0, 1, 1, 1.0};
+  std::vector<int32_t> words(11, 0);
+  std::memcpy(words.data(), d, sizeof d);
+  words[10] = base.elem;
+  const int32_t linked[kElemAttrWords] = {15, 2, 1};
+  C_mgcrt_stoelm_l(linked, 11, words.data(), &offset, &status);
+  ASSERT_EQ(status, 0);
+  C_mgqry_update(1);
+  EXPECT_EQ(run("menu 1 1\nmenu 2 1\nback\nend\nend\n"), 6);
+  EXPECT_FALSE(shown(220));
+  ASSERT_EQ(C_parts_gethdnum(&offset), 1);
+  double slots[6] = {};
+  C_parts_gethdinf(&offset, slots);
+  EXPECT_EQ(slots[1], 1.0);
+  EXPECT_NEAR(slots[2], 0.25, 1e-6);
+  EXPECT_EQ(slots[3], 1.0);
+  EXPECT_NEAR(slots[4], 0.75, 1e-6);
 }
 
 // Execute with marked parts: the part picked hides, and of the elements

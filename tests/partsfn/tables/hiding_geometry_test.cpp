@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "contour_words.h"
@@ -383,17 +384,58 @@ TEST_F(HidingGeometryTest, SplittingSpansAndCurvesInContours) {
   const double inside[2] = {5, 0}, outside[2] = {5.1, 0};
   EXPECT_EQ(parts_on_boundary(inside, c.data(), c.size()), 1);
   EXPECT_EQ(parts_on_boundary(outside, c.data(), c.size()), 0);
-  // Offset curves are not followed: the cut fails and the run is marked
-  // incomplete by its caller.
+  // Offset curves in contours are not followed: the cut fails and the run
+  // is marked incomplete by its caller.
   Contour offset;
   std::vector<double> with_offset = {1, 0, 4, 1, 0.5};
   offset.loop().curve(2, with_offset, data);
   EXPECT_EQ(cut(line_record(-10, 0, 10, 0), offset), std::vector<double>{-6.0});
-  std::vector<double> d = {1, 0, 4, 1, 0.5, 0};
-  d.insert(d.end(), data.begin(), data.end());
-  ElemPtr e = store(15, 2, d);
-  int32_t changed = 0;
-  EXPECT_EQ(parts_hide_curve(&e, c.data(), c.size(), box(c).data(), 0, &changed), kHideFailed);
+}
+
+// An offset curve is hidden as the base curve moved by its distance along
+// the base's left normal: offsets of the counter-clockwise circle of
+// radius 5, shown from 225 degrees through the seam to 45, are circles of
+// radius 5 - distance, and the square from x 3 to 7 hides them between
+// the angles where they cross y = -2 and y = 2.  A broken base fails.
+TEST_F(HidingGeometryTest, OffsetCurvesHiddenOnTheirBase) {
+  std::vector<double> base_data = {1, 0, 4, 1};
+  for (double v : circle_spans()) base_data.push_back(v);
+  base_data.push_back(0);
+  const ElemPtr base = store(15, 0, base_data);
+  auto offset_of = [](int32_t base_word, double distance) {
+    const double d[5] = {3, 0.5, 1, 0.5, distance};
+    std::vector<int32_t> w(11, 0);
+    std::memcpy(w.data(), d, sizeof d);
+    w[10] = base_word;
+    const int32_t tmpl[kElemAttrWords] = {15, 2, 1};
+    ElemPtr e{};
+    int32_t st = 1;
+    C_mgcrt_stoelm_l(tmpl, 11, w.data(), &e, &st);
+    EXPECT_EQ(st, 0);
+    return e;
+  };
+  Contour c;
+  c.square(3, -2, 7, 2);
+  for (double distance : {0.5, -0.5}) {
+    SCOPED_TRACE(distance);
+    ElemPtr e = offset_of(base.elem, distance);
+    int32_t changed = 0;
+    ASSERT_EQ(parts_hide_curve(&e, c.data(), c.size(), box(c).data(), 0, &changed), 0);
+    EXPECT_EQ(changed, 1);
+    const double a = std::asin(2 / (5 - distance)) / (kPi / 2);
+    const std::vector<double> s = stored(e, 5);
+    ASSERT_EQ(s.size(), 4u) << testing::PrintToString(s) << " " << a;
+    EXPECT_EQ(s[0], 4.0);
+    EXPECT_NEAR(s[1], 1 - a, 5e-3);
+    EXPECT_EQ(s[2], 1.0);
+    EXPECT_NEAR(s[3], a, 5e-3);
+  }
+  EXPECT_EQ(HIDDEN.incomplete, 0);
+  const ElemPtr on_offset = offset_of(offset_of(base.elem, 1).elem, 1);
+  for (ElemPtr broken : {offset_of(0, 1), on_offset}) {
+    int32_t changed = 0;
+    EXPECT_EQ(parts_hide_curve(&broken, c.data(), c.size(), box(c).data(), 0, &changed), kHideFailed);
+  }
 }
 
 TEST_F(HidingGeometryTest, CurvesHiddenThroughTheirSeamAndWhole) {
