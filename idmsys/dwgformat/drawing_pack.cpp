@@ -557,7 +557,8 @@ int dwg_pack(int source_kind, const DwgPackSource* source, int mode, int32_t mas
     if (pack2) will_compress(list2_bytes);
     for (int i = 0; i < dir.count; ++i) {
       int32_t bit = 0;
-      if (dwg_pack_classify(mask, dir.entries[i].id, &bit) == DWG_PACK_OK) will_compress(dir.entries[i].size);
+      if (dwg_pack_classify(mask, dir.entries[i].id, &bit) == DWG_PACK_OK && dir.entries[i].size > 0)
+        will_compress(dir.entries[i].size);
     }
   }
   Target out;
@@ -591,7 +592,9 @@ int dwg_pack(int source_kind, const DwgPackSource* source, int mode, int32_t mas
     int32_t bit = 0;
     int kind = dwg_pack_classify(mask, dir.entries[i].id, &bit);
     if (kind == DWG_PACK_NOTHING_TO_PACK) target->packed |= bit;
-    if (kind == DWG_PACK_OK && mode == 1) {
+    // An empty table stays as it is: its block would expand to nothing,
+    // which unpacking refuses, and the drawing could not be read back.
+    if (kind == DWG_PACK_OK && mode == 1 && size > 0) {
       int32_t block = 0;
       if ((code = out.compress(data, size, &block)) != DWG_PACK_OK) return code;
       out_dir[i] = DwgTableEntry{block, dwg_packed_id(dir.entries[i].id)};

@@ -12,6 +12,7 @@
 
 #include "drawing_builder.h"
 #include "io_faults.h"
+#include "idmsys/dwgformat/compression_block.h"
 #include "idmsys/dwgformat/drawing_body.h"
 #include "idmsys/dwgformat/port_files.h"
 #include "idmsys/dwgformat/service_codes.h"
@@ -220,15 +221,26 @@ TEST(DrawingPackCodes, EngineAndEntryCodes) {
   short_v3.resize(300);  // a header cut short is no drawing
   EXPECT_EQ(run(false, short_v3, 0).code, DWG_PACK_NOT_DRAWING);
 
-  // An empty table packs to a block of its header alone, which expands to
-  // nothing: unpacking refuses it with 25, the size count takes it.
+  // A packed table that expands to nothing (a block of its header alone)
+  // is refused with 25; the size count takes it.  Packing leaves an empty
+  // table as it is, so that a packed drawing always reads back.
   DrawingLayout empty;
-  empty.tables = {{10000, Bytes{}}};
-  const Result packed_empty = run(true, dwgtest::build_drawing(empty), 0);
-  ASSERT_EQ(packed_empty.code, 0);
-  EXPECT_EQ(dwgtest::parse_drawing(packed_empty.bytes).tables[0].size(), 32u);
-  EXPECT_EQ(run(false, packed_empty.bytes, 0).code, DWG_PACK_WRITE_FAILED);
-  EXPECT_EQ(run(false, packed_empty.bytes, 0, DWG_TGT_SIZE).code, 0);
+  empty.tables = {{10000, Bytes{}}, {7, dwgtest::sparse_bytes(100, 8)}};
+  const Result packed = run(true, dwgtest::build_drawing(empty), 0);
+  ASSERT_EQ(packed.code, 0);
+  const Result back = run(false, packed.bytes, 0);
+  ASSERT_EQ(back.code, 0);
+  EXPECT_EQ(dwgtest::parse_drawing(packed.bytes).entries[0], (std::pair<int32_t, int32_t>{0, 10000}));
+  const dwgtest::Parsed read = dwgtest::parse_drawing(back.bytes);
+  ASSERT_EQ(read.tables.size(), 2u);
+  EXPECT_TRUE(read.tables[0].empty());
+  EXPECT_EQ(read.tables[1], dwgtest::sparse_bytes(100, 8));
+  Bytes empty_block(cmp_bound(0));
+  ASSERT_EQ(cmp_compress(nullptr, empty_block.data(), 0), 32u);
+  empty.tables = {{15000, empty_block}};  // table 10000 packed
+  const Bytes foreign = dwgtest::build_drawing(empty);
+  EXPECT_EQ(run(false, foreign, 0).code, DWG_PACK_WRITE_FAILED);
+  EXPECT_EQ(run(false, foreign, 0, DWG_TGT_SIZE).code, 0);
 
   DwgPackSource src{nullptr, plain.data(), static_cast<int32_t>(plain.size())};
   DwgPackTarget tgt{};
