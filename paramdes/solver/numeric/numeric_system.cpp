@@ -777,8 +777,6 @@ void numeric_system::ground_scale() {
   }
 }
 
-namespace {
-
 // The application's dimension that a constraint of the group stands for:
 // a radius tie to a helper whose circle has its radius given stands for
 // that radius dimension (its row holds the tied circle to it); any other
@@ -789,6 +787,8 @@ constraint_node* stood_for(constraint_node* c) {
   r_node* given = static_cast<radius_link_node*>(r)->helper_node()->radius_dimension();
   return given ? given : c;
 }
+
+namespace {
 
 // When the application made the constraint: a substitute stands in the
 // place of the dimension it replaced, a block's copy of a dimension in
@@ -1059,23 +1059,27 @@ namespace {
 // up, firmest 0.  A construction's own constraints (no application
 // dimension) are never given up: the application could not be told.  A
 // value between two geometries (a distance, an angle) only relates what
-// the other constraints place already, so it goes before those that fix a
-// geometry's own freedoms: a coincidence, a tangency, a radius.
+// the other constraints place already, so it goes first; then a radius,
+// a value too but of one geometry's own size; never a relation that fixes
+// a geometry's own freedoms without a value (a coincidence, a tangency),
+// which the application could only be told through its geometry.
+constexpr int kLooseRank = 2;  // a value: the ranks from here may be given up
 int keep_rank(constraint_node* c) {
   c = stood_for(c);
   dimension_record* r = c->record();
   if (!r || !r->app) return 0;
   const int32_t type = c->d_type();
-  return c->as_d_node() && (type == KSL_DISTANCE || type == KSL_ANGLE) ? 2 : 1;
+  if (c->as_d_node()) return type == KSL_DISTANCE || type == KSL_ANGLE ? 3 : 1;
+  return c->as_r_node() && !c->value_link ? kLooseRank : 1;
 }
 
 }  // namespace
 
 std::vector<int> numeric_system::rows_firmest_first(bool made_order) const {
-  // The values between two geometries go in the order the application
-  // made them (a substitute in its replaced dimension's place): of two
-  // that conflict alike, the one given last is found dependent and given
-  // up, whichever order the group gathered them in.  In made order every
+  // The values of each rank go in the order the application made them (a
+  // substitute in its replaced dimension's place): of two that conflict
+  // alike, the one given last is found dependent and given up, whichever
+  // order the group gathered them in.  In made order every
   // constraint of the application goes so, after the construction's own.
   struct ranked_row {
     int rank;
@@ -1089,7 +1093,7 @@ std::vector<int> numeric_system::rows_firmest_first(bool made_order) const {
   for (const constraint_entry& c : constraints) {
     if (!c.term || c.term->first_row < 0) continue;
     const int rank = made_order ? std::min(keep_rank(c.node), 1) : keep_rank(c.node);
-    const uint64_t order = rank == (made_order ? 1 : 2) ? made_serial(c.node) : 0;
+    const uint64_t order = rank >= (made_order ? 1 : kLooseRank) ? made_serial(c.node) : 0;
     for (int i = 0; i < c.term->row_count; ++i) ranked.push_back({rank, order, c.term->first_row + i});
   }
   std::sort(ranked.begin(), ranked.end());
@@ -1112,15 +1116,19 @@ bool numeric_system::conflict_is_separable(const std::vector<int>& dependent) {
   bool reported = met;
   if (met) {
     // The rows given up that the solution meets all the same are only
-    // redundant; the others are the conflict.  Only a value between two
-    // geometries is given up as one: the application reads its status off
-    // the dimension, where a coincidence or a tangency that cannot hold is
-    // told through its geometry, which must then stay unsolved.
+    // redundant; the others are the conflict.  Only a value (a distance,
+    // an angle, a radius) is given up as one: the application reads its
+    // status off the dimension, where a coincidence or a tangency that
+    // cannot hold is told through its geometry, which must then stay
+    // unsolved.  A tie of a circle to the radius its own dimension gives
+    // stands for that dimension, which does not conflict with itself.
     residual_norm();
     for (constraint_entry& c : constraints) {
       if (!c.redundant_rows || c.term->is_satisfied(residual.data(), 1000.0)) continue;
       c.conflict_rows = c.redundant_rows;
-      reported &= keep_rank(c.node) == 2;
+      reported &= keep_rank(c.node) >= kLooseRank;
+      for (const constraint_entry& k : constraints)
+        reported &= &k == &c || !k.term || stood_for(k.node) != stood_for(c.node);
     }
   }
   if (!reported)
@@ -1133,7 +1141,7 @@ std::vector<std::vector<int>> numeric_system::conflict_choices(const std::vector
                                                                 const std::vector<int>& first) const {
   std::vector<char> loose_row(static_cast<size_t>(row_count), 0);
   for (const constraint_entry& c : constraints)
-    if (c.term && c.term->first_row >= 0 && keep_rank(c.node) == 2)
+    if (c.term && c.term->first_row >= 0 && keep_rank(c.node) >= kLooseRank)
       for (int i = 0; i < c.term->row_count; ++i)
         loose_row[static_cast<size_t>(c.term->first_row + i)] = 1;
   // The rows of values between two geometries, the later first.
