@@ -790,6 +790,16 @@ constraint_node* stood_for(constraint_node* c) {
 
 namespace {
 
+// Whether the constraint is a radius tie that reads the radius as drawn
+// although a dimension gives the helper's circle its radius.
+bool ties_drawn_radius(constraint_node* c) {
+  r_node* r = c->as_r_node();
+  if (!r || !r->is_radius_link()) return false;
+  const radius_helper_node* h = static_cast<radius_link_node*>(r)->helper_node();
+  double radius = 0.0;
+  return h->radius_dimension() && !h->radius_of(&radius, r->circle());
+}
+
 // When the application made the constraint: a substitute stands in the
 // place of the dimension it replaced, a block's copy of a dimension in
 // the place of the dimension it stands for.
@@ -1059,18 +1069,22 @@ namespace {
 // up, firmest 0.  A construction's own constraints (no application
 // dimension) are never given up: the application could not be told.  A
 // value between two geometries (a distance, an angle) only relates what
-// the other constraints place already, so it goes first; then a radius,
-// a value too but of one geometry's own size; never a relation that fixes
-// a geometry's own freedoms without a value (a coincidence, a tangency),
-// which the application could only be told through its geometry.
+// the other constraints place already, so it goes first.  Then a radius
+// as a block's copy of its circle is tied to it: in the copy's group the
+// tie is the one row by which the value asked enters, against what the
+// copy's own relations give it.  Never a relation that fixes a
+// geometry's own freedoms without a value (a coincidence, a tangency),
+// which the application could only be told through its geometry, nor a
+// radius on the circle itself, which stays over-defined with what
+// contradicts it.
 constexpr int kLooseRank = 2;  // a value: the ranks from here may be given up
 int keep_rank(constraint_node* c) {
-  c = stood_for(c);
-  dimension_record* r = c->record();
+  constraint_node* given = stood_for(c);
+  dimension_record* r = given->record();
   if (!r || !r->app) return 0;
-  const int32_t type = c->d_type();
-  if (c->as_d_node()) return type == KSL_DISTANCE || type == KSL_ANGLE ? 3 : 1;
-  return c->as_r_node() && !c->value_link ? kLooseRank : 1;
+  const int32_t type = given->d_type();
+  if (given->as_d_node()) return type == KSL_DISTANCE || type == KSL_ANGLE ? 3 : 1;
+  return given != c && c->as_r_node()->circle()->is_internal() ? kLooseRank : 1;
 }
 
 }  // namespace
@@ -1120,16 +1134,16 @@ bool numeric_system::conflict_is_separable(const std::vector<int>& dependent) {
     // an angle, a radius) is given up as one: the application reads its
     // status off the dimension, where a coincidence or a tangency that
     // cannot hold is told through its geometry, which must then stay
-    // unsolved.  A tie of a circle to the radius its own dimension gives
-    // stands for that dimension, which does not conflict with itself.
+    // unsolved.  A tie that reads a radius as drawn where a dimension
+    // gives it (the dimension not yet solved) holds no value the
+    // application asked: a conflict against it is none to tell.
     residual_norm();
     for (constraint_entry& c : constraints) {
       if (!c.redundant_rows || c.term->is_satisfied(residual.data(), 1000.0)) continue;
       c.conflict_rows = c.redundant_rows;
       reported &= keep_rank(c.node) >= kLooseRank;
-      for (const constraint_entry& k : constraints)
-        reported &= &k == &c || !k.term || stood_for(k.node) != stood_for(c.node);
     }
+    for (const constraint_entry& c : constraints) reported &= !c.term || !ties_drawn_radius(c.node);
   }
   if (!reported)
     for (constraint_entry& c : constraints) c.redundant_rows = c.conflict_rows = 0;
