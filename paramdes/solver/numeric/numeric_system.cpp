@@ -1069,32 +1069,30 @@ namespace {
 // up, firmest 0.  A construction's own constraints (no application
 // dimension) are never given up: the application could not be told.  A
 // value between two geometries (a distance, an angle) only relates what
-// the other constraints place already, so it goes first.  Then a radius
-// as a block's copy of its circle is tied to it: in the copy's group the
-// tie is the one row by which the value asked enters, against what the
-// copy's own relations give it.  Never a relation that fixes a
-// geometry's own freedoms without a value (a coincidence, a tangency),
-// which the application could only be told through its geometry, nor a
-// radius on the circle itself, which stays over-defined with what
-// contradicts it.
-constexpr int kLooseRank = 2;  // a value: the ranks from here may be given up
+// the other constraints place already, so it goes before those that fix a
+// geometry's own freedoms: a coincidence, a tangency, a radius.  So does
+// a radius where a block's copy of its circle is tied to it: in the
+// copy's group the tie is the one row by which the value asked enters,
+// against what the copy's own relations give it.  A radius on the circle
+// itself stays over-defined with what contradicts it.
+constexpr int kLooseRank = 2;  // a value that may be given up
 int keep_rank(constraint_node* c) {
   constraint_node* given = stood_for(c);
   dimension_record* r = given->record();
   if (!r || !r->app) return 0;
   const int32_t type = given->d_type();
-  if (given->as_d_node()) return type == KSL_DISTANCE || type == KSL_ANGLE ? 3 : 1;
+  if (given->as_d_node()) return type == KSL_DISTANCE || type == KSL_ANGLE ? kLooseRank : 1;
   return given != c && c->as_r_node()->circle()->is_internal() ? kLooseRank : 1;
 }
 
 }  // namespace
 
 std::vector<int> numeric_system::rows_firmest_first(bool made_order) const {
-  // The values of each rank go in the order the application made them (a
-  // substitute in its replaced dimension's place): of two that conflict
-  // alike, the one given last is found dependent and given up, whichever
-  // order the group gathered them in.  In made order every
-  // constraint of the application goes so, after the construction's own.
+  // The values go in the order the application made them (a substitute
+  // in its replaced dimension's place): of two that conflict alike, the
+  // one given last is found dependent and given up, whichever order the
+  // group gathered them in.  In made order every constraint of the
+  // application goes so, after the construction's own.
   struct ranked_row {
     int rank;
     uint64_t made;
@@ -1107,7 +1105,7 @@ std::vector<int> numeric_system::rows_firmest_first(bool made_order) const {
   for (const constraint_entry& c : constraints) {
     if (!c.term || c.term->first_row < 0) continue;
     const int rank = made_order ? std::min(keep_rank(c.node), 1) : keep_rank(c.node);
-    const uint64_t order = rank >= (made_order ? 1 : kLooseRank) ? made_serial(c.node) : 0;
+    const uint64_t order = rank == (made_order ? 1 : kLooseRank) ? made_serial(c.node) : 0;
     for (int i = 0; i < c.term->row_count; ++i) ranked.push_back({rank, order, c.term->first_row + i});
   }
   std::sort(ranked.begin(), ranked.end());
@@ -1131,17 +1129,17 @@ bool numeric_system::conflict_is_separable(const std::vector<int>& dependent) {
   if (met) {
     // The rows given up that the solution meets all the same are only
     // redundant; the others are the conflict.  Only a value (a distance,
-    // an angle, a radius) is given up as one: the application reads its
-    // status off the dimension, where a coincidence or a tangency that
-    // cannot hold is told through its geometry, which must then stay
-    // unsolved.  A tie that reads a radius as drawn where a dimension
+    // an angle, a radius a copy is tied to) is given up as one: the
+    // application reads its status off the dimension, where a coincidence
+    // or a tangency that cannot hold is told through its geometry, which
+    // must then stay unsolved.  A tie that reads a radius as drawn where a dimension
     // gives it (the dimension not yet solved) holds no value the
     // application asked: a conflict against it is none to tell.
     residual_norm();
     for (constraint_entry& c : constraints) {
       if (!c.redundant_rows || c.term->is_satisfied(residual.data(), 1000.0)) continue;
       c.conflict_rows = c.redundant_rows;
-      reported &= keep_rank(c.node) >= kLooseRank;
+      reported &= keep_rank(c.node) == kLooseRank;
     }
     for (const constraint_entry& c : constraints) reported &= !c.term || !ties_drawn_radius(c.node);
   }
@@ -1155,7 +1153,7 @@ std::vector<std::vector<int>> numeric_system::conflict_choices(const std::vector
                                                                 const std::vector<int>& first) const {
   std::vector<char> loose_row(static_cast<size_t>(row_count), 0);
   for (const constraint_entry& c : constraints)
-    if (c.term && c.term->first_row >= 0 && keep_rank(c.node) >= kLooseRank)
+    if (c.term && c.term->first_row >= 0 && keep_rank(c.node) == kLooseRank)
       for (int i = 0; i < c.term->row_count; ++i)
         loose_row[static_cast<size_t>(c.term->first_row + i)] = 1;
   // The rows of values between two geometries, the later first.
