@@ -10,6 +10,14 @@ namespace ksl {
 
 namespace {
 d_link* as_d_link(node_link* l) { return static_cast<d_link*>(l); }
+
+// A group held by its anchors moves rigidly, which keeps equal radii
+// whatever else is tied by them, and with pass flag 0 only translates,
+// which keeps every angle: such links do not join the group.
+bool anchor_group_link(const node_link* link, int pass_flag) {
+  constraint_node* c = link->constraint;
+  return c->d_type() != KSL_EQUAL_RADIUS && (pass_flag != 0 || !c->is_angular_d_node());
+}
 }  // namespace
 
 bool anchor_visitor::visit(geometry_node* node) {
@@ -22,9 +30,7 @@ bool anchor_visitor::visit(geometry_node* node) {
   return true;
 }
 
-bool anchor_visitor::follow(node_link* link) {
-  return pass_ != 0 || !link->constraint->is_angular_d_node();
-}
+bool anchor_visitor::follow(node_link* link) { return anchor_group_link(link, pass_); }
 
 bool clear_index_visitor::visit(geometry_node* node) {
   node->group_index = -1;
@@ -41,6 +47,8 @@ bool free_transform_visitor::visit(geometry_node* node) {
   node->copy_geometry_to(t_);
   return true;
 }
+
+bool free_transform_visitor::follow(node_link* link) { return anchor_group_link(link, pass_); }
 
 bool fixed_count_visitor::visit(geometry_node* node) {
   if (node->is_fixed()) ++fixed_count;

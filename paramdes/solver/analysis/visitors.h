@@ -42,11 +42,13 @@ class clear_index_visitor : public node_visitor {
   uint32_t given_bit_;
 };
 
-// Applies the transform to every reached free node.
+// Applies the transform to every reached free node of the group the
+// anchor visitor gathered with the same pass flag.
 class free_transform_visitor : public node_visitor {
  public:
   free_transform_visitor(const transform_record& t, int pass_flag) : t_(t), pass_(pass_flag) {}
   bool visit(geometry_node* node) override;
+  bool follow(node_link* link) override;
 
  private:
   transform_record t_;

@@ -3,6 +3,7 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/model_visitors.h"
 #include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/nodes/pair_dispatch.h"
@@ -106,8 +107,33 @@ int cluster_node::place_by_pairs() {
   }
 }
 
+// A member circle that the analysis left unreduced (its radius held only
+// by a group over-defined in itself, which settles no value) gives a link
+// on its rim no radius to place by: the place it would give follows from
+// the radius as drawn.  The members keep their drawn place with the
+// circle's state, and the links on its rim with them.
+bool cluster_node::hold_on_unsettled_radius() {
+  geometry_node* circle = nullptr;
+  for (int i = 0; i < link_count && !circle; ++i) {
+    geometry_node* h = links[i]->holder();
+    if (h->state == kStateReset && h->radius_freedoms() > 0 && !links[i]->acts_on_centre_only())
+      circle = h;
+  }
+  if (!circle) return false;
+  for (int i = 0; i < link_count; ++i)
+    if (links[i]->holder() == circle && !links[i]->acts_on_centre_only())
+      links[i]->constraint->lower_state(circle->state);
+  if (constraint_system* sys = owning_system())
+    for (node_list* l : {&sys->solved_list, &sys->coupled_list})
+      for (geometry_node* n = l->first_node(); n; n = l->next_node(n))
+        if (n->owner == this) n->set_state(circle->state);
+  set_state(kStateUnderDefined);
+  return true;
+}
+
 bool cluster_node::place(int, int carry, int record_moves) {
   if (state != kStateSolved) return true;
+  if (hold_on_unsettled_radius()) return true;
   transform_record t;
   t.set_identity();
   int r;

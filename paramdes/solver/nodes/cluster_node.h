@@ -47,6 +47,10 @@ class cluster_node : public geometry_node {
   void hide_member_links() override;
   void unhide_member_links() override;
 
+  // Whether a member circle's unsettled radius keeps the cluster where it
+  // was drawn (see cluster_node.cpp); the states are set when it does.
+  bool hold_on_unsettled_radius();
+
   d_link* links[3] = {nullptr, nullptr, nullptr};
   int link_count = 0;
   int translate_only = 0;  // partner kind 2: the group may only be translated

@@ -58,14 +58,19 @@ r_node* radius_helper_node::radius_dimension() const {
   return l ? l->constraint->as_r_node() : nullptr;
 }
 
-bool radius_helper_node::radius_of(double* radius) const {
+bool radius_helper_node::radius_of(double* radius, const geometry_node* tied) const {
   // The radius the application gives the circle is the one every tie
   // shares: a copy of the circle placed before the circle itself (a block
   // carried on a hinge) reads it so even in a pass that moved the
   // circle's radius, where the circle's own placement settles it later.
+  // The tie of a copy of the circle stands for the dimension there, and
+  // reads its value while the dimension still waits in the analysis too:
+  // the rank test of the copy's group must meet the value asked, not the
+  // radius drawn, to see a conflict with it.
   if (circle->radius_links && find_visible_link(circle->radius_links, [&](node_link* l) {
         r_node* r = l->constraint->as_r_node();
-        if (!r || r->is_radius_link() || r->value_link || r->state != kStateSolved) return false;
+        if (!r || r->is_radius_link() || r->value_link) return false;
+        if (r->state != kStateSolved && (r->state != kStateReset || !tied->is_internal())) return false;
         int kind = 0;
         double v = 0.0;
         if (!r->target_value(&kind, &v) || kind != KSL_RADIUS || v < res_linear()) return false;
@@ -75,7 +80,7 @@ bool radius_helper_node::radius_of(double* radius) const {
     return true;
   if (geometry_node* circle = radius_source())
     g_radius_of_kind(KSL_RADIUS, radius, circle->geometry);
-  return true;
+  return false;
 }
 
 // Reset: the first tie's circle; placed: the last tie's.

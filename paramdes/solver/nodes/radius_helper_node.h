@@ -31,9 +31,11 @@ class radius_helper_node : public geometry_node {
   bool radius_given() const;
   // The visible radius dimension on the helper's circle (null: none).
   r_node* radius_dimension() const;
-  // The radius a solved radius dimension gives the helper's circle; else
-  // the radius of the first tied circle in state 1, else of the last.
-  bool radius_of(double* radius) const;
+  // The radius a solved radius dimension gives the helper's circle (for
+  // the tie of a copy, one still waiting in the analysis too), answering
+  // true; else the radius of the first tied circle in state 1, else of
+  // the last, as drawn or placed, answering false.
+  bool radius_of(double* radius, const geometry_node* tied) const;
   // The circle whose radius radius_of reads (null: none).
   geometry_node* radius_source() const;
   void hide_helper_link(radius_link_node* r);

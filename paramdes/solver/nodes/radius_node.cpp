@@ -184,7 +184,7 @@ int32_t radius_link_node::active_equations() const {
 
 bool radius_link_node::target_value(int* kind, double* value) const {
   *kind = KSL_RADIUS;
-  helper_node()->radius_of(value);
+  helper_node()->radius_of(value, circle());
   return true;
 }
 

@@ -20,12 +20,13 @@ void own_entries(numeric_system& system, geometry_node* owner) {
 
 // Notes the application's constraints that the group gave up as its
 // conflict, each once: the evaluation runs again without them.  A
-// substitute stands for the dimension it replaced; a constraint the
-// analysis made itself is not the application's and is not noted.
+// substitute stands for the dimension it replaced, a radius tie for the
+// radius dimension it holds a copy to; a constraint the analysis made
+// itself is not the application's and is not noted.
 void note_given_up(numeric_system& system, constraint_system& sys) {
   for (const constraint_entry& c : system.constraints) {
     if (!c.conflict_rows) continue;
-    constraint_node* n = c.node;
+    constraint_node* n = stood_for(c.node);
     if (d_node* d = n->as_d_node(); d && d->substitute_hook())
       n = static_cast<substitute_d_node*>(d)->replaced;
     const constraint_list* l = n->list();

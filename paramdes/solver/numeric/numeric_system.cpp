@@ -777,8 +777,6 @@ void numeric_system::ground_scale() {
   }
 }
 
-namespace {
-
 // The application's dimension that a constraint of the group stands for:
 // a radius tie to a helper whose circle has its radius given stands for
 // that radius dimension (its row holds the tied circle to it); any other
@@ -788,6 +786,18 @@ constraint_node* stood_for(constraint_node* c) {
   if (!r || !r->is_radius_link()) return c;
   r_node* given = static_cast<radius_link_node*>(r)->helper_node()->radius_dimension();
   return given ? given : c;
+}
+
+namespace {
+
+// Whether the constraint is a radius tie that reads the radius as drawn
+// although a dimension gives the helper's circle its radius.
+bool ties_drawn_radius(constraint_node* c) {
+  r_node* r = c->as_r_node();
+  if (!r || !r->is_radius_link()) return false;
+  const radius_helper_node* h = static_cast<radius_link_node*>(r)->helper_node();
+  double radius = 0.0;
+  return h->radius_dimension() && !h->radius_of(&radius, r->circle());
 }
 
 // When the application made the constraint: a substitute stands in the
@@ -1060,23 +1070,29 @@ namespace {
 // dimension) are never given up: the application could not be told.  A
 // value between two geometries (a distance, an angle) only relates what
 // the other constraints place already, so it goes before those that fix a
-// geometry's own freedoms: a coincidence, a tangency, a radius.
+// geometry's own freedoms: a coincidence, a tangency, a radius.  So does
+// a radius where a block's copy of its circle is tied to it: in the
+// copy's group the tie is the one row by which the value asked enters,
+// against what the copy's own relations give it.  A radius on the circle
+// itself stays over-defined with what contradicts it.
+constexpr int kLooseRank = 2;  // a value that may be given up
 int keep_rank(constraint_node* c) {
-  c = stood_for(c);
-  dimension_record* r = c->record();
+  constraint_node* given = stood_for(c);
+  dimension_record* r = given->record();
   if (!r || !r->app) return 0;
-  const int32_t type = c->d_type();
-  return c->as_d_node() && (type == KSL_DISTANCE || type == KSL_ANGLE) ? 2 : 1;
+  const int32_t type = given->d_type();
+  if (given->as_d_node()) return type == KSL_DISTANCE || type == KSL_ANGLE ? kLooseRank : 1;
+  return given != c && c->as_r_node()->circle()->is_internal() ? kLooseRank : 1;
 }
 
 }  // namespace
 
 std::vector<int> numeric_system::rows_firmest_first(bool made_order) const {
-  // The values between two geometries go in the order the application
-  // made them (a substitute in its replaced dimension's place): of two
-  // that conflict alike, the one given last is found dependent and given
-  // up, whichever order the group gathered them in.  In made order every
-  // constraint of the application goes so, after the construction's own.
+  // The values go in the order the application made them (a substitute
+  // in its replaced dimension's place): of two that conflict alike, the
+  // one given last is found dependent and given up, whichever order the
+  // group gathered them in.  In made order every constraint of the
+  // application goes so, after the construction's own.
   struct ranked_row {
     int rank;
     uint64_t made;
@@ -1089,7 +1105,7 @@ std::vector<int> numeric_system::rows_firmest_first(bool made_order) const {
   for (const constraint_entry& c : constraints) {
     if (!c.term || c.term->first_row < 0) continue;
     const int rank = made_order ? std::min(keep_rank(c.node), 1) : keep_rank(c.node);
-    const uint64_t order = rank == (made_order ? 1 : 2) ? made_serial(c.node) : 0;
+    const uint64_t order = rank == (made_order ? 1 : kLooseRank) ? made_serial(c.node) : 0;
     for (int i = 0; i < c.term->row_count; ++i) ranked.push_back({rank, order, c.term->first_row + i});
   }
   std::sort(ranked.begin(), ranked.end());
@@ -1112,16 +1128,20 @@ bool numeric_system::conflict_is_separable(const std::vector<int>& dependent) {
   bool reported = met;
   if (met) {
     // The rows given up that the solution meets all the same are only
-    // redundant; the others are the conflict.  Only a value between two
-    // geometries is given up as one: the application reads its status off
-    // the dimension, where a coincidence or a tangency that cannot hold is
-    // told through its geometry, which must then stay unsolved.
+    // redundant; the others are the conflict.  Only a value (a distance,
+    // an angle, a radius a copy is tied to) is given up as one: the
+    // application reads its status off the dimension, where a coincidence
+    // or a tangency that cannot hold is told through its geometry, which
+    // must then stay unsolved.  A tie that reads a radius as drawn where a dimension
+    // gives it (the dimension not yet solved) holds no value the
+    // application asked: a conflict against it is none to tell.
     residual_norm();
     for (constraint_entry& c : constraints) {
       if (!c.redundant_rows || c.term->is_satisfied(residual.data(), 1000.0)) continue;
       c.conflict_rows = c.redundant_rows;
-      reported &= keep_rank(c.node) == 2;
+      reported &= keep_rank(c.node) == kLooseRank;
     }
+    for (const constraint_entry& c : constraints) reported &= !c.term || !ties_drawn_radius(c.node);
   }
   if (!reported)
     for (constraint_entry& c : constraints) c.redundant_rows = c.conflict_rows = 0;
@@ -1133,7 +1153,7 @@ std::vector<std::vector<int>> numeric_system::conflict_choices(const std::vector
                                                                 const std::vector<int>& first) const {
   std::vector<char> loose_row(static_cast<size_t>(row_count), 0);
   for (const constraint_entry& c : constraints)
-    if (c.term && c.term->first_row >= 0 && keep_rank(c.node) == 2)
+    if (c.term && c.term->first_row >= 0 && keep_rank(c.node) == kLooseRank)
       for (int i = 0; i < c.term->row_count; ++i)
         loose_row[static_cast<size_t>(c.term->first_row + i)] = 1;
   // The rows of values between two geometries, the later first.

@@ -52,6 +52,11 @@ struct constraint_entry {
   unsigned conflict_rows = 0;
 };
 
+// The application's dimension that a constraint of a group stands for: a
+// radius tie to a helper whose circle has its radius given stands for
+// that radius dimension; any other stands for itself.
+constraint_node* stood_for(constraint_node* c);
+
 // Outcomes of solve.
 inline constexpr int kNumericFailed = 0;
 inline constexpr int kNumericWellDefined = 1;
@@ -181,12 +186,12 @@ class numeric_system : public numeric_group {
   // whole is met once the rows of a conflict are given up: the rows left
   // out (dependent) are those that dependent_rows finds over the rows
   // firmest first, so a value relating two geometries that the others
-  // place already goes before a coincidence, a tangency or a radius, and
-  // no row of a construction's own is given up.  A row given up that the
-  // solution does not meet must be a distance's or an angle's: only such a
-  // conflict is given up, and only in a group that holds geometry of the
-  // drawing.  Marks the redundant rows, and of them the conflict rows, when
-  // it is.
+  // place already goes before a radius, a radius before a coincidence or a
+  // tangency, and no row of a construction's own is given up.  A row given
+  // up that the solution does not meet must be a distance's, an angle's or
+  // a radius's: only such a conflict is given up, and only in a group that
+  // holds geometry of the drawing.  Marks the redundant rows, and of them
+  // the conflict rows, when it is.
   bool conflict_is_separable(const std::vector<int>& dependent);
   // Gives up the rows of a conflict: first those dependent on the firmer
   // rows before them (first, found by dependent_rows over firmest); when

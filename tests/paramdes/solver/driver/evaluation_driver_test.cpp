@@ -286,6 +286,35 @@ TEST_F(EvaluationDriverTest, GivenGeometryIsIndexedAndAnchored) {
   EXPECT_EQ(p->level, -1);  // fixed
 }
 
+// Both solve modes that build anchors carry the free group back onto its
+// given point: Q stays at (4, 0) and P takes the whole change, to (-1, 0).
+TEST_F(EvaluationDriverTest, GivenGeometryStaysInEitherAnchoredSolveMode) {
+  for (solve_mode mode : {KSL_STANDARD_SOLVE, KSL_RELAXATION_SOLVE}) {
+    SCOPED_TRACE(mode);
+    ksl_test::geometry pa, qa;
+    qa.p = {4, 0};
+    dimension_system fresh;
+    geometry_node* p = fresh.add_g(&pa);
+    geometry_node* q = fresh.add_g(&qa);
+    fresh.add_d(dim(KSL_DISTANCE, 5), p, q);
+    geometry_node* given[] = {q};
+    ksl_test::reset_recorder();
+    fresh.evaluate(1, given, mode);
+    auto moved = [](void* g, vec at) {
+      for (const auto& t : ksl_test::rec().transforms)
+        if (t.geometry == g)
+          at = {t.m[0][0] * at.x + t.m[0][1] * at.y + t.m[0][2],
+                t.m[1][0] * at.x + t.m[1][1] * at.y + t.m[1][2]};
+      return at;
+    };
+    vec pm = moved(&pa, {0, 0}), qm = moved(&qa, {4, 0});
+    EXPECT_NEAR(pm.x, -1.0, 1e-9);
+    EXPECT_NEAR(pm.y, 0.0, 1e-9);
+    EXPECT_NEAR(qm.x, 4.0, 1e-9);
+    EXPECT_NEAR(qm.y, 0.0, 1e-9);
+  }
+}
+
 TEST_F(EvaluationDriverTest, TwoEvaluationsReportTheSameAndPerturbOnlyTheGenericConfiguration) {
   geometry_node* p = add(KSL_POINT, {0, 0});
   geometry_node* q = add(KSL_POINT, {4, 0});

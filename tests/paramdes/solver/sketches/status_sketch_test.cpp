@@ -292,6 +292,154 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
   }
 }
 
+// A circle between two fixed parallel lines, touching both, its centre a
+// given distance from a fixed edge: the lines give its radius, and a
+// radius asked of it besides that says another is the conflict.  The
+// radius alone is given up, drawn before or after the rest, asked at once
+// or by a change; the circle lies midway between the lines with half
+// their gap for its radius, and its centre, moved to the distance asked,
+// is well defined.  Level lines 16 apart (radius 8, centre at (20, 8)) or
+// upright ones 10 apart drawn far from the origin (radius 5, centre
+// (105, 62)).  The radius was reported solved on a circle touching
+// neither line, both tangencies not consistent, and the centre that moved
+// not changed.
+TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
+  const std::string level =
+      "line bottom 0 0 1 0\nline top 0 16 1 0\nline edge 0 0 0 1\nfix bottom top edge\n"
+      "point C 21 7\ncircle K 21 7 7.3\n";
+  const std::string level_rest =
+      "concentric K_at K C\ntangent K_a K bottom\ntangent K_b K top\n"
+      "distance C_from_edge C edge 20\n";
+  const std::string upright =
+      "line left 100 50 0 1\nline right 110 50 0 1\nline edge 100 50 1 0\nfix left right edge\n"
+      "point C 104 61\ncircle K 104 61 4\nconcentric K_at K C\ntangent K_a K left\n"
+      "tangent K_b K right\ndistance C_from_edge C edge 12\n";
+  const struct {
+    std::string text;
+    std::vector<std::pair<std::string, double>> changes;
+    double x, y, r;
+  } cases[] = {
+      {level + level_rest + "radius rK K 9\n", {}, 20, 8, 8},
+      {level + level_rest + "radius rK K 7\n", {}, 20, 8, 8},
+      {level + "radius rK K 9\n" + level_rest, {}, 20, 8, 8},
+      {level + level_rest + "radius rK K 8\n", {{"rK", 9.0}}, 20, 8, 8},
+      {upright + "radius rK K 6\n", {}, 105, 62, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
+    solved_sketch x;
+    solve_status_text(c.text, &x, c.changes);
+    const auto& k = x.values("K");
+    EXPECT_NEAR(k[0], c.x, 1e-9);
+    EXPECT_NEAR(k[1], c.y, 1e-9);
+    EXPECT_NEAR(k[2], c.r, 1e-9);
+    EXPECT_NEAR(x.values("C")[0], c.x, 1e-9);
+    EXPECT_NEAR(x.values("C")[1], c.y, 1e-9);
+    for (const char* g : {"C", "K"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+    for (const dimension& d : x.s.dimensions)
+      EXPECT_EQ(x.dimension(d.name.c_str()), d.name == "rK" ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED)
+          << d.name;
+  }
+}
+
+// The wide slot of width 20 with the radius 10 asked of its first (or
+// its second) circle (the drawing of the test above, level, the lower side
+// fixed), whose width is then asked 24, or asked 24 at once: one
+// dimension is given up.  Either the radius, and the slot is 24 wide with
+// radii 12, centres (15, 12) and (65, 12); or the width, and the slot is
+// the one of width 20.  Nothing else conflicts, and every geometry is well defined where
+// the rest puts it.  Before, six dimensions were reported not consistent,
+// the radius solved, and B and the second circle not changed.
+TEST(StatusSketch, AWideSlotWhoseRadiusContradictsItsWidthGivesUpOneDimension) {
+  const std::string slot =
+      "point O 0 0\nline low 0 0 1 0\nfix O low\nline up 0 21 1 0.01\n"
+      "parallel up_level low up\ndistance width low up WIDTH\npoint A 14 9\npoint B 66 11\n"
+      "circle ca 14 9 9\ncircle cb 66 11 11\nconcentric ca_at ca A\nconcentric cb_at cb B\n"
+      "tangent ta_low ca low\ntangent ta_up ca up\ntangent tb_low cb low\ntangent tb_up cb up\n"
+      "line edge 0 0 0.02 1\ncoincident edge_at_O O edge\nperpendicular edge_square low edge\n"
+      "distance a_from_edge edge A 15\ndistance pitch A B 50\nradius ra ca 10\n";
+  auto with_width = [&](const char* w) {
+    std::string t = slot;
+    t.replace(t.find("WIDTH"), 5, w);
+    return t;
+  };
+  // The radius asked of the second circle instead.
+  auto on_b = [](std::string t) { return t.replace(t.find("radius ra ca"), 12, "radius rb cb"); };
+  const struct {
+    std::string text;
+    std::vector<std::pair<std::string, double>> changes;
+  } cases[] = {{with_width("20"), {{"width", 24.0}}},
+               {with_width("24"), {}},
+               {on_b(with_width("20")), {{"width", 24.0}}},
+               {on_b(with_width("24")), {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
+    solved_sketch x;
+    solve_status_text(c.text, &x, c.changes);
+    std::vector<std::string> given_up;
+    for (const dimension& d : x.s.dimensions) {
+      const ksl::d_status st = x.dimension(d.name.c_str());
+      if (st == ksl::D_NOT_CONSISTENT)
+        given_up.push_back(d.name);
+      else
+        EXPECT_EQ(st, ksl::D_SOLVED) << d.name;
+    }
+    ASSERT_EQ(given_up.size(), 1u);
+    ASSERT_TRUE(given_up[0] == "ra" || given_up[0] == "rb" || given_up[0] == "width")
+        << given_up[0];
+    const double width = given_up[0] == "width" ? 20.0 : 24.0, r = width / 2;
+    for (const auto& [circle, along] : {std::pair{"ca", 15.0}, std::pair{"cb", 65.0}}) {
+      const auto& v = x.values(circle);
+      EXPECT_NEAR(v[0], along, 1e-9) << circle;
+      EXPECT_NEAR(v[1], r, 1e-9) << circle;
+      EXPECT_NEAR(v[2], r, 1e-9) << circle;
+    }
+    EXPECT_NEAR(x.values("up")[1], width, 1e-9);
+    EXPECT_NEAR(x.values("up")[3] / x.values("up")[2], 0.0, 1e-9);
+    for (const char* g : {"up", "A", "B", "ca", "cb", "edge"})
+      EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+  }
+}
+
+// Two circles asked radius 6 and radius 10 and made equal: the three
+// stay over-defined, the circles where drawn.  The second circle's centre
+// lies on a fixed axis and the circle touches a fixed edge from inside:
+// its centre was placed from the radius drawn (9 short of the edge) and
+// reported well defined, at a place no radius asked gives.  It keeps its
+// drawn place, over-defined with the radii, level or turned a quarter and
+// moved, the radii made before or after the rest.
+TEST(StatusSketch, ACentreThatFollowsFromAnUnsettledRadiusKeepsItsPlace) {
+  const std::string radii = "radius r1 c1 6\nradius r2 c2 10\nequal_radius same c1 c2\n";
+  const std::string level =
+      "line axis 0 0 1 0\nline edge 40 0 0 1\nfix axis edge\ncircle c1 0 20 5\n"
+      "circle c2 29 0 9\npoint P2 29 0\n";
+  const std::string turned =
+      "line axis 100 100 0 1\nline edge 100 140 1 0\nfix axis edge\ncircle c1 0 20 5\n"
+      "circle c2 100 129 9\npoint P2 100 129\n";
+  const std::string rest = "concentric c2_at c2 P2\ncoincident P2_on P2 axis\ntangent t2 c2 edge\n";
+  const struct {
+    std::string text;
+    double x, y;
+  } cases[] = {
+      {level + rest + radii, 29, 0},
+      {level + radii + rest, 29, 0},
+      {turned + rest + radii, 100, 129},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    solved_sketch x;
+    solve_status_text(c.text, &x);
+    for (const char* g : {"c2", "P2"}) {
+      EXPECT_NEAR(x.values(g)[0], c.x, 1e-9) << g;
+      EXPECT_NEAR(x.values(g)[1], c.y, 1e-9) << g;
+      EXPECT_EQ(x.status(g), ksl::G_OVER_DEFINED) << g;
+    }
+    EXPECT_NEAR(x.values("c2")[2], 9.0, 1e-9);
+    for (const char* d : {"r1", "r2", "same", "t2"})
+      EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+  }
+}
+
 // The same redundancy made a conflict (a height of 3.5) still solves
 // nothing wrongly: no dimension of C is reported solved where C does not
 // meet it.
