@@ -91,8 +91,11 @@ bench: deps
 
 # libFuzzer targets under fuzz/ (clang).  The whole fuzz build carries the
 # coverage instrumentation and the sanitizers, so that the library code is
-# fuzzed as instrumented as the targets themselves.  Run one with its seeds:
-#   $(FUZZ_BUILD)/bin/unpack_fuzz -max_total_time=600 fuzz/corpus/unpack
+# fuzzed as instrumented as the targets themselves.  Run one with its seeds,
+# keeping what it finds in the build folder, not among the seeds:
+#   mkdir -p $(FUZZ_BUILD)/corpus/unpack
+#   $(FUZZ_BUILD)/bin/unpack_fuzz -max_total_time=600 \
+#     -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/unpack fuzz/corpus/unpack
 FUZZ_BUILD ?= build-fuzz
 FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 fuzz: deps
