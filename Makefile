@@ -8,7 +8,7 @@ GENERATOR := -G Ninja
 STAGE := sh $(CURDIR)/cmake/stage.sh
 INSTALL := sh $(CURDIR)/cmake/install-missing.sh
 
-.PHONY: all deps configure build test asan-configure asan-build asan-test ci-time demo bench fuzz clean
+.PHONY: all deps configure build test asan-configure asan-build asan-test clang-build ci-time demo bench fuzz clean
 
 all: build
 
@@ -21,9 +21,9 @@ deps:
 # and the test programs, whose GoogleTest macros make most of the debug
 # information, compile in little more than half the time.
 RELFLAGS := -O2 -g1 -DNDEBUG
-# The release and the sanitizer builds treat every warning as an error
-# (`make test WERROR=` builds without).  The fuzz build stays without: it
-# is clang's, whose warnings differ.
+# Every build treats every warning as an error (`make test WERROR=` builds
+# without): the release and the sanitizer builds with g++, the clang build
+# and the fuzz build with clang++, whose warnings differ.
 WERROR ?= -DTARVEX_WERROR=ON
 configure: deps
 	$(STAGE) configure cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) \
@@ -69,6 +69,17 @@ asan-test: asan-build
 	ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  $(STAGE) asan-test ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
+# The whole tree (tests and benchmarks too) built with clang++, every
+# warning an error, so that clang's warnings are seen as g++'s are; nothing
+# is run.  Unoptimised and without debug information, which makes it the
+# fastest build: the warnings come from the compiler's front end.
+CLANG_BUILD ?= build-clang
+clang-build: deps
+	@$(INSTALL) clang
+	$(STAGE) clang-configure cmake -S . -B $(CLANG_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_BUILD_TYPE=Check -DCMAKE_CXX_FLAGS_CHECK="-O0 -g0" -DCMAKE_C_FLAGS_CHECK="-O0 -g0" $(WERROR)
+	$(STAGE) clang-build cmake --build $(CLANG_BUILD) -j $(JOBS)
+
 # What CI runs, with the wall time of each stage at the end.
 ci-time:
 	bash .ci/run
@@ -91,19 +102,22 @@ bench: deps
 
 # libFuzzer targets under fuzz/ (clang).  The whole fuzz build carries the
 # coverage instrumentation and the sanitizers, so that the library code is
-# fuzzed as instrumented as the targets themselves.  Run one with its seeds:
-#   $(FUZZ_BUILD)/bin/unpack_fuzz -max_total_time=600 fuzz/corpus/unpack
+# fuzzed as instrumented as the targets themselves.  Run one with its seeds,
+# keeping what it finds in the build folder, not among the seeds:
+#   mkdir -p $(FUZZ_BUILD)/corpus/unpack
+#   $(FUZZ_BUILD)/bin/unpack_fuzz -max_total_time=600 \
+#     -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/unpack fuzz/corpus/unpack
 FUZZ_BUILD ?= build-fuzz
 FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 fuzz: deps
 	@$(INSTALL) clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DTARVEX_FUZZ=ON -DTARVEX_TESTS=OFF -DTARVEX_BENCH=OFF \
+	  -DTARVEX_FUZZ=ON -DTARVEX_TESTS=OFF -DTARVEX_BENCH=OFF $(WERROR) \
 	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_C_FLAGS="$(FUZZ_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)

@@ -1,11 +1,12 @@
 // The launch bridge's files made of the input: as a -QUE request file
 // (taken from memory and through the file, copied into a queue, a refused
-// line shown in the result message) and as a
-// queue file that a run appends to, compacts, removes its entry from and
-// polls.  A request file is taken whole or refused whole, and every line
-// taken can stand on a queue line and is never a header; after a
-// compaction no entry marked done is left; the run's entry is found
-// pending once appended.
+// line shown in the result message) and as a queue file that a run appends
+// to, compacts, removes its entry from and polls.  A request file is taken
+// whole or refused whole (through the file also when it is over the size
+// bound, and the queue part runs on such input as on any), and every line
+// taken can stand on a queue line and is never a header; after a compaction
+// no entry marked done is left; the run's entry is found pending once
+// appended.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -72,10 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i + 1 < message.size(); ++i)
       if (static_cast<unsigned char>(message[i]) < 0x20 || message[i] == 0x7F) __builtin_trap();
   }
+  // The file reader refuses a file over the bound before it looks at its
+  // lines; below the bound it takes what the lines give.
+  const bool too_large = size > static_cast<size_t>(pdm::kPdmRequestFileMax);
+  const int expected = too_large ? static_cast<int>(pdm::PDM_QUEUE_REQUEST) : taken;
+  if (too_large) lines.clear();
   const std::string que = fuzzfile::path("REQUEST.QUE");
   fuzzfile::write(que, data, size);
   std::vector<std::string> read;
-  if (pdm::pdm_read_request_file(que, &read) != taken || read != lines) __builtin_trap();
+  if (pdm::pdm_read_request_file(que, &read) != expected || read != lines) __builtin_trap();
 
   // A run with that request file appends to an empty queue.
   const std::string queue = fuzzfile::path("PDMBASE.DAT");
@@ -85,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   store.que = que;
   pdm::PdmEntry entry;
   int appended = pdm::pdm_queue_append(store, &entry);
-  if ((appended == pdm::PDM_QUEUE_OK) != (taken == pdm::PDM_QUEUE_OK)) __builtin_trap();
+  if ((appended == pdm::PDM_QUEUE_OK) != (expected == pdm::PDM_QUEUE_OK) ||
+      (too_large && appended != pdm::PDM_QUEUE_REQUEST))
+    __builtin_trap();
 
   // The input as a queue that a run appends to and compacts.
   fuzzfile::write(queue, data, size);

@@ -1,8 +1,8 @@
 // The data manager in the stand-in main program, as the CAD main program
-// uses it: at the session's start the configuration start-up of subsystem
-// 1 (when the settings name a system volume) and the transport's start,
-// and the host actions of a session script that call the data manager
-// directly:
+// uses it: at the session's start the service layer's configuration
+// start-up (when the settings name a system volume) and the transport's
+// start, and the host actions of a session script that call the data
+// manager directly:
 //
 //   logon USERID                 the registry logon; the password comes
 //                                from TARVEX_PASSWORD, never the script

@@ -335,6 +335,8 @@ void mqvd_label_hostpath(UiObject* field, const IdmModelSC* location) {
   UI_uiapi_VaSetValues(field, UI_ATTR_FIELD_TEXT, text.c_str(), 0);
 }
 
+}  // extern "C"
+
 std::string mqvd_pattern_typed(UiObject* field, IdmSearchCriteria* criteria) {
   const char* typed = nullptr;
   UI_uiapi_VaGetValues(field, UI_ATTR_FIELD_TEXT, &typed, 0);
@@ -347,6 +349,8 @@ std::string mqvd_pattern_typed(UiObject* field, IdmSearchCriteria* criteria) {
   UI_uiapi_VaSetValues(field, UI_ATTR_FIELD_TEXT, text.c_str(), 0);
   return text;
 }
+
+extern "C" {
 
 void mqvd_pattern_returned(IdmSearchCriteria* criteria) {
   if (char* dot = std::strrchr(criteria->name, '.')) *dot = '\0';

@@ -73,10 +73,6 @@ void mqvd_label_hostpath(UiObject* field, const IdmModelSC* location);
 // the name criterion is in force, else "*".
 void mqvd_label_filepattern(UiObject* field, const IdmSearchCriteria* criteria);
 
-// Takes the pattern typed into field ("*" for an empty field, written back
-// to it) and switches the criteria's name criterion on unless the pattern
-// is all "*".  The pattern.
-std::string mqvd_pattern_typed(UiObject* field, IdmSearchCriteria* criteria);
 // The pattern as it goes back to the caller: without its extension, the
 // name criterion in force when it holds more than "*".
 void mqvd_pattern_returned(IdmSearchCriteria* criteria);
@@ -111,5 +107,10 @@ void mqvd_qvdsel_palette(UiAttributePacket* packet);
 int mqvd_qvdsel_apphead(UiObject* list, UiEvent* event, void* client);
 
 }  // extern "C"
+
+// Takes the pattern typed into field ("*" for an empty field, written back
+// to it) and switches the criteria's name criterion on unless the pattern
+// is all "*".  The pattern.  A C++ function: it returns a string.
+std::string mqvd_pattern_typed(UiObject* field, IdmSearchCriteria* criteria);
 
 #endif

@@ -438,6 +438,8 @@ int32_t parts_tbl_rowspass() {
   return rc;
 }
 
+}  // extern "C"
+
 namespace {
 
 // The texts of the current instance whose anchor Y lies strictly inside
@@ -458,6 +460,8 @@ void draw_move_to(const ElemPtr& text, const double* anchor) {
 }
 
 }  // namespace
+
+extern "C" {
 
 int32_t parts_tbl_renum(const ElemPtr* text, double* anchor) {
   const BomLayout& l = *bom_layout();

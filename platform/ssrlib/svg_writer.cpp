@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/markup_text.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/coreutil/coreutil_host.h"
@@ -57,21 +58,6 @@ std::string to_utf8(const std::string& bytes) {
     return out;
   }
   for (char c : bytes) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-  return out;
-}
-
-std::string escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
-    }
-  }
   return out;
 }
 
@@ -186,7 +172,7 @@ void write_piece(std::ostream& o, const Piece& p, double mark) {
       if (r.measured) o << " textLength=\"" << num(r.length) << "\" lengthAdjust=\"spacingAndGlyphs\"";
       if (std::fabs(deg) > 1e-9)
         o << " transform=\"rotate(" << num(-deg) << " " << num(r.x) << " " << num(-r.y) << ")\"";
-      o << ">" << escape(to_utf8(p.text)) << "</text>";
+      o << ">" << markup::text(to_utf8(p.text)) << "</text>";
       break;
     }
   }
@@ -295,6 +281,31 @@ ElemPtr boxed_part(const ElemPtr& e) {
   return found;
 }
 
+// A title cut into lines at its spaces, each line no wider than `pixels` in
+// the title's bold 13-pixel font (taken as 8.5 pixels a character, wide
+// enough for the capitals and digits that titles hold); a word longer than
+// a line stands on a line of its own.
+std::vector<std::string> title_lines(const std::string& title, double pixels) {
+  std::vector<std::string> lines;
+  const size_t most = static_cast<size_t>(std::max(pixels / 8.5, 10.0));
+  std::string line;
+  size_t chars = 0;  // of the line, UTF-8 continuation bytes not counted
+  for (size_t at = 0; at < title.size();) {
+    size_t end = title.find(' ', at);
+    if (end == std::string::npos) end = title.size();
+    const std::string word = title.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    size_t word_chars = 0;
+    for (char c : word) word_chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (!line.empty() && chars + 1 + word_chars > most) lines.push_back(line), line.clear(), chars = 0;
+    if (!line.empty()) line += ' ', ++chars;
+    line += word, chars += word_chars;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 std::string picture(const ElemPtr& view, const AreaFrame* area, ssrlib_host::PictureOptions* options) {
   std::vector<Shape> shapes;
   std::set<std::pair<int32_t, int32_t>> inside;  // members drawn with their compound
@@ -320,12 +331,17 @@ std::string picture(const ElemPtr& view, const AreaFrame* area, ssrlib_host::Pic
   // An area's picture shows exactly the rectangle the area sees, at the
   // area's size; a view's is fitted round its elements.
   if (area) b = Bounds{}, b.add(area->x0, area->y0), b.add(area->x1, area->y1);
-  // A frame handed in keeps its scale and its stroke; the rectangle grows
-  // to hold this drawing too.
-  const bool framed = options && options->frame.set && options->frame.pixels_per_unit > 0;
-  if (framed) b.add(options->frame.x0, options->frame.y0), b.add(options->frame.x1, options->frame.y1);
   double w = std::max(b.x1 - b.x0, 1e-6), h = std::max(b.y1 - b.y0, 1e-6);
-  double size = std::max(w, h), margin = area || framed ? 0.0 : size * 0.05;
+  double size = std::max(w, h), margin = area ? 0.0 : size * 0.05;
+  // A frame handed in keeps its scale and its stroke; the rectangle grows
+  // to hold this drawing too, with a margin where the drawing reaches out
+  // of the frame.
+  const bool framed = options && options->frame.set && options->frame.pixels_per_unit > 0;
+  if (framed) {
+    b.add(b.x0 - margin, b.y0 - margin), b.add(b.x1 + margin, b.y1 + margin);
+    b.add(options->frame.x0, options->frame.y0), b.add(options->frame.x1, options->frame.y1);
+    w = b.x1 - b.x0, h = b.y1 - b.y0, margin = 0.0;
+  }
   double stroke = framed ? options->frame.stroke : size / 400.0;
   char id[3] = "  ";
   coreutil_host::view_info(view, id, nullptr);
@@ -334,13 +350,15 @@ std::string picture(const ElemPtr& view, const AreaFrame* area, ssrlib_host::Pic
   double px = framed ? options->frame.pixels_per_unit : (area ? area->width : 800.0) / (w + 2 * margin);
   if (options)
     options->frame = ssrlib_host::PictureFrame{true, b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin, px, stroke};
-  // The title: a band of 30 pixels above the drawing.
-  const bool titled = options && !options->title.empty();
-  const double band = titled ? 30.0 / px : 0.0;
+  // The title: a band above the drawing, of 30 pixels and 17 more for each
+  // further line that a title too long for the picture's width takes.
+  const std::vector<std::string> title =
+      options ? title_lines(to_utf8(options->title), (w + 2 * margin) * px - 16.0) : std::vector<std::string>{};
+  const double band = title.empty() ? 0.0 : (30.0 + 17.0 * static_cast<double>(title.size() - 1)) / px;
   o << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << num(b.x0 - margin) << " " << num(-b.y1 - margin - band)
     << " " << num(w + 2 * margin) << " " << num(h + 2 * margin + band) << "\" width=\"" << num((w + 2 * margin) * px)
     << "\" height=\"" << num((h + 2 * margin + band) * px) << "\">\n";
-  o << "<title>view " << escape(id) << " (" << view.model << "/" << view.elem << ")";
+  o << "<title>view " << markup::text(id) << " (" << view.model << "/" << view.elem << ")";
   if (area)
     o << " in a drawing area, centre " << num((b.x0 + b.x1) / 2) << " " << num((b.y0 + b.y1) / 2) << ", "
       << num(area->width) << " by " << num(area->height) << " pixels";
@@ -350,11 +368,11 @@ std::string picture(const ElemPtr& view, const AreaFrame* area, ssrlib_host::Pic
        " text{fill:#1a1a1a;stroke:none;font-family:sans-serif} g.highlight text{fill:#d01010}</style>\n";
   o << "<rect x=\"" << num(b.x0 - margin) << "\" y=\"" << num(-b.y1 - margin - band) << "\" width=\"" << num(w + 2 * margin)
     << "\" height=\"" << num(h + 2 * margin + band) << "\" fill=\"#ffffff\" stroke=\"none\"/>\n";
-  if (titled)
+  for (size_t i = 0; i < title.size(); ++i)
     o << "<text class=\"title\" x=\"" << num(b.x0 - margin + 8.0 / px) << "\" y=\""
-      << num(-b.y1 - margin - band + 20.0 / px) << "\" font-size=\"" << num(13.0 / px)
+      << num(-b.y1 - margin - band + (20.0 + 17.0 * static_cast<double>(i)) / px) << "\" font-size=\"" << num(13.0 / px)
       << "\" style=\"fill:#1a1a1a;stroke:none;font-family:sans-serif;font-weight:bold\">"
-      << escape(to_utf8(options->title)) << "</text>\n";
+      << markup::text(title[i]) << "</text>\n";
   const double bounds[4] = {b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin};
   o << ssrlib_lattice::svg_lines(view, bounds, stroke);
   for (const Shape& s : shapes) write_shape(o, s, stroke * 2.5, false, "");

@@ -1,16 +1,18 @@
 #!/bin/sh
 # The install test: installs the build into a temporary prefix, checks what
 # lies there, then builds the outside program against it twice, with
-# pkg-config and with find_package(tarvex), and runs both, and the
-# installed sketch tool.
+# find_package(tarvex) and with pkg-config, and runs both, and the
+# installed sketch tool.  The pkg-config build runs the README's own lines
+# (its sh block that calls pkg-config), with the prefix for /opt/tarvex.
 #
-#   install_test.sh CMAKE BUILD_DIR OUTSIDE_DIR GENERATOR CXX CXXFLAGS LDFLAGS
+#   install_test.sh CMAKE BUILD_DIR OUTSIDE_DIR GENERATOR CXX CXXFLAGS LDFLAGS README
 #
 # CXXFLAGS and LDFLAGS are the build's own (a sanitizer build's outside
-# program needs its sanitizer runtime too).  Without pkg-config the
+# program needs its sanitizer runtime too): `c++` in the README's lines is
+# the build's compiler with them.  Without pkg-config the
 # pkg-config half is left out and the test reports itself skipped (77).
 set -eu
-cmake=$1 build=$2 outside=$3 generator=$4 cxx=$5 cxxflags=$6 ldflags=$7
+cmake=$1 build=$2 outside=$3 generator=$4 cxx=$5 cxxflags=$6 ldflags=$7 readme=$8
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvex-install-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -49,11 +51,16 @@ if ! command -v pkg-config > /dev/null; then
   echo "pkg-config is not installed: the pkg-config files were not tried"
   exit 77
 fi
-echo "== pkg-config"
-export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
-flags=$(pkg-config --cflags --libs tarvex-ksl tarvex-idmsys)
-echo "pkg-config --cflags --libs tarvex-ksl tarvex-idmsys: $flags"
-# shellcheck disable=SC2086 # the flags are words
-"$cxx" -std=c++20 $cxxflags -o "$work/outside-pc" "$work/src/outside.cpp" $flags $ldflags \
-  -Wl,-rpath,"$prefix/lib"
-"$work/outside-pc"
+echo "== pkg-config, as the README says"
+lines=$(awk '/^```sh$/ { block = ""; inside = 1; next }
+             /^```$/ { if (inside && block ~ /pkg-config/) printf "%s", block; inside = 0; next }
+             inside { block = block $0 "\n" }' "$readme")
+[ -n "$lines" ] || { echo "$readme holds no sh block that calls pkg-config"; exit 1; }
+lines=$(printf '%s\n' "$lines" | sed "s|/opt/tarvex|$prefix|g")
+printf '%s\n' "$lines"
+mkdir "$work/pc" "$work/cc"
+cp "$outside/outside.cpp" "$work/pc/app.cpp"
+printf '#!/bin/sh\nexec "%s" %s "$@" %s\n' "$cxx" "$cxxflags" "$ldflags" > "$work/cc/c++"
+chmod +x "$work/cc/c++"
+(cd "$work/pc" && PATH="$work/cc:$PATH" sh -e -c "$lines")
+"$work/pc/a.out"

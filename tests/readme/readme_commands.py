@@ -4,13 +4,15 @@
 readme_commands.py SOURCE BUILD
 
 The commands run from the top of a scratch tree that links every folder of
-SOURCE, with build/ linked to BUILD, so that they find what the README
-says they find and write nothing into the source tree.  Each block runs as
-one script (sh -e), its lines in order.  Left out, line by line:
+SOURCE, and whose build/ is a folder that links everything BUILD holds
+(but build/try, where the README's sessions write), whatever BUILD's name
+and place: the commands find what the README says they find, and what they
+write stays in the scratch tree, out of the source tree and out of BUILD.
+Each block runs as one script (sh -e), its lines in order.  Left out, line by line:
   - `make ...`: the whole build, suite or demo, which take minutes;
   - `cmake --install` and the build against the install (`c++`, and the
-    PKG_CONFIG_PATH line that begins it): they need a prefix of their own,
-    and the install test runs them;
+    PKG_CONFIG_PATH line before it): they need a prefix of their own, and
+    the install test runs them;
   - the benchmarks (build/bin/bench_*) and fuzzers (build-fuzz/), which
     run for minutes;
   - in a build without the benchmarks (the sanitizer build), the programs
@@ -53,7 +55,7 @@ def left_out(line, build):
     first = words[0]
     if first == "make":
         return "make runs the whole build, suite or demo"
-    if line.startswith("cmake --install") or first == "c++" or first.startswith("PKG_CONFIG_PATH="):
+    if line.startswith("cmake --install") or first == "c++" or line.startswith("export PKG_CONFIG_PATH="):
         return "the install and the build against it need a prefix (the install test runs them)"
     if first.startswith("build/bin/bench_") or first.startswith("build-fuzz/"):
         return "benchmarks and fuzzers run for minutes"
@@ -82,7 +84,11 @@ def main():
             if name in ("build", ".git") or name.startswith("build-"):
                 continue
             os.symlink(os.path.join(source, name), os.path.join(top, name))
-        os.symlink(build, os.path.join(top, "build"))
+        os.mkdir(os.path.join(top, "build"))
+        for name in os.listdir(build):
+            if name == "try":
+                continue
+            os.symlink(os.path.join(build, name), os.path.join(top, "build", name))
         env = dict(os.environ)
         env["TARVEX_WINDOW_TABLE"] = "/tarvex-readme-%d" % os.getpid()
         env["HOME"] = top  # a server started on demand keeps its store here

@@ -352,6 +352,7 @@ void reserve_for(std::string_view text, sketch* out) {
 
 bool parse_text(std::string_view text, const std::string& file_name, sketch* out, std::string* error) {
   *out = sketch{};
+  out->name = file_name.substr(file_name.find_last_of('/') + 1);
   reserve_for(text, out);
   reader r(file_name, out);
   std::vector<std::string> w;

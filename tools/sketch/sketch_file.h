@@ -71,6 +71,7 @@ struct dimension {
 };
 
 struct sketch {
+  std::string name;  // the file's name as read, without its folders
   std::vector<geometry> geometries;
   std::vector<dimension> dimensions;
   std::vector<int> fixes;  // geometry indices, in statement order

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "common/markup_text.h"
 #include "tools/sketch/line_meets.h"
 #include "tools/sketch/picture_layout.h"
 #include "tools/sketch/plane_vec.h"
@@ -21,7 +22,7 @@ using namespace plane;
 constexpr double kPanel = 520.0;  // panel width, and its greatest height, pixels
 constexpr double kLeastHeight = 260.0;
 constexpr double kGap = 30.0;        // around and between the panels
-constexpr double kTop = 44.0;        // the titles above the panels
+constexpr double kTop = 66.0;        // the drawing's name and the panels' titles above them
 constexpr double kInset = 70.0;      // room inside a panel for the dimensions
 constexpr double kKeyHeight = 78.0;  // the key below the panels
 constexpr double kOverhang = 10.0;   // of a line beyond what lies on it
@@ -842,6 +843,8 @@ std::string sketch_svg(const sketch& s, const run_options& options, const run_re
       "font-family=\"sans-serif\">\n<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n",
       width, height);
   std::string svg = buf;
+  svg += "<text x=\"" + number_text(kGap) + "\" y=\"24\" font-size=\"15\" font-weight=\"bold\">" +
+         markup::text(s.name) + "</text>\n";
 
   std::string change_text;
   for (const auto& change : options.changes)

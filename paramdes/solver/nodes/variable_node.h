@@ -14,7 +14,7 @@ namespace ksl {
 class constraint_node;
 class e_node;
 class equation_term;
-class node_collector;
+struct node_collector;
 
 // Hangs on the handle slot of a variable node's geometry record.
 struct variable_record {

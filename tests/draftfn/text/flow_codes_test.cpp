@@ -149,11 +149,11 @@ TEST_F(FlowCodes, TagsAndClasses) {
     int32_t code, cls;
   } classes[] = {{0x4181, 1}, {0x4C81, 1}, {0x4D81, 0}, {0x9F82, 1}, {0x5AFA, 2}, {0x7581, 2}, {0xA781, 2},
                  {0x4100, 0}, {0x2C00, 1}};  // ',' mapped to the ideographic comma below
-  FKTXCT.codes[','] = 0x4181;
+  FKTXCT.codes[static_cast<unsigned char>(',')] = 0x4181;
   for (const Class& c : classes) EXPECT_EQ(fktx_cdclass(c.code), c.cls) << std::hex << c.code;
   FKCMDW.line_break = 0;
   EXPECT_EQ(fktx_cdclass(0x4181), 0);
-  FKTXCT.codes[','] = 0;
+  FKTXCT.codes[static_cast<unsigned char>(',')] = 0;
 }
 
 TEST_F(FlowCodes, AcceptedCodes) {

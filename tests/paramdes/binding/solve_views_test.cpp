@@ -56,9 +56,13 @@ class SolveViewsTest : public BindingTest {
     ab = tagged(line(0, 0, 48, 0));
     bc = tagged(line(48, 0, 33, 25));
     ca = tagged(line(33, 25, 0, 0));
-    for (auto [p, l, side] : {std::tuple{a, ab, 0}, std::tuple{b, ab, 1}, std::tuple{b, bc, 0},
-                              std::tuple{c, bc, 1}, std::tuple{c, ca, 0}, std::tuple{a, ca, 1}})
+    for (const auto& [point_of, line_of, side_of] :
+         {std::tuple{a, ab, 0}, std::tuple{b, ab, 1}, std::tuple{b, bc, 0}, std::tuple{c, bc, 1},
+          std::tuple{c, ca, 0}, std::tuple{a, ca, 1}}) {
+      ElemPtr p = point_of, l = line_of;
+      const int side = side_of;
       make([&](ElemPtr* s) { return pdu_mkset_vertex(&p, &l, side, s); });
+    }
     make([&](ElemPtr* s) { return pdu_mkset_fix(&a, s); });
     make([&](ElemPtr* s) { return pdu_mkset_fix(&ab, s); });
     if (elem_is_null(dim_ab)) dim_ab = dimension(50, 24, -6);
@@ -99,10 +103,10 @@ class SolveViewsTest : public BindingTest {
     q = tagged(point(6.6, 0.7));
     r = tagged(point(4.7, 5.0));
     for (ElemPtr f : fixed) make([&](ElemPtr* s) { return pdu_mkset_fix(&f, s); });
-    for (auto [u, v, value] : {std::tuple{fixed[0], p, 3.0}, std::tuple{fixed[1], q, 3.0},
-                               std::tuple{fixed[2], r, 3.0}, std::tuple{p, q, pq}, std::tuple{q, r, 5.0},
-                               std::tuple{r, p, 5.0}}) {
-      ElemPtr d = dimension(value);
+    for (const auto& [from, to, value] : {std::tuple{fixed[0], p, 3.0}, std::tuple{fixed[1], q, 3.0},
+                                          std::tuple{fixed[2], r, 3.0}, std::tuple{p, q, pq},
+                                          std::tuple{q, r, 5.0}, std::tuple{r, p, 5.0}}) {
+      ElemPtr d = dimension(value), u = from, v = to;
       make([&](ElemPtr* s) { return pdu_mkset_dim1(ELEM_CONSTR_SET_3031, &d, &u, &v, s); });
     }
     ASSERT_EQ(C_mgqry_update(1), 0);

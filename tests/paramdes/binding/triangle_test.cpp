@@ -35,16 +35,23 @@ class TriangleTest : public BindingTest {
     ab = tagged(line(0, 0, 48, 0));
     bc = tagged(line(48, 0, 33, 25));
     ca = tagged(line(33, 25, 0, 0));
-    for (auto [p, l, side] : {std::tuple{a, ab, 0}, std::tuple{b, ab, 1}, std::tuple{b, bc, 0},
-                              std::tuple{c, bc, 1}, std::tuple{c, ca, 0}, std::tuple{a, ca, 1}})
+    for (const auto& [point_of, line_of, side_of] :
+         {std::tuple{a, ab, 0}, std::tuple{b, ab, 1}, std::tuple{b, bc, 0}, std::tuple{c, bc, 1},
+          std::tuple{c, ca, 0}, std::tuple{a, ca, 1}}) {
+      ElemPtr p = point_of, l = line_of;
+      const int side = side_of;
       sets.push_back(make([&](ElemPtr* s) { return pdu_mkset_vertex(&p, &l, side, s); }));
+    }
     sets.push_back(make([&](ElemPtr* s) { return pdu_mkset_fix(&a, s); }));
     sets.push_back(make([&](ElemPtr* s) { return pdu_mkset_fix(&ab, s); }));
     dim_ab = dimension(50, 24, -6);
     dim_ac = dimension(40, 10, 16);
     dim_bc = dimension(30, 44, 16);
-    for (auto [d, p, q] : {std::tuple{dim_ab, a, b}, std::tuple{dim_ac, a, c}, std::tuple{dim_bc, b, c}})
+    for (const auto& [dim_of, from, to] :
+         {std::tuple{dim_ab, a, b}, std::tuple{dim_ac, a, c}, std::tuple{dim_bc, b, c}}) {
+      ElemPtr d = dim_of, p = from, q = to;
       sides.push_back(make([&](ElemPtr* s) { return pdu_mkset_dim1(ELEM_CONSTR_SET_3031, &d, &p, &q, s); }));
+    }
     ASSERT_EQ(C_mgqry_update(1), 0);
     SSR_mlsr_ModelExpose(model, 1);
   }

@@ -250,7 +250,8 @@ TEST_F(DisplayTest, GeometryBeyondTheDrawingRangeIsLeftOutOfThePicture) {
 
 // A title goes above the drawing, and a picture drawn in an earlier one's
 // frame keeps its scale: a drawing grown to twice the width is twice as
-// wide in pixels, and the earlier drawing's place is still in view.
+// wide in pixels, the earlier drawing's place is still in view, and the
+// grown side keeps as much margin as the earlier picture had there.
 TEST_F(DisplayTest, TitledPicturesKeepTheScaleOfTheirFrame) {
   double p[2] = {0, 0}, q[2] = {100, 0}, line[5];
   int32_t st;
@@ -274,12 +275,39 @@ TEST_F(DisplayTest, TitledPicturesKeepTheScaleOfTheirFrame) {
   ASSERT_TRUE(b.well_formed);
   EXPECT_DOUBLE_EQ(after.frame.pixels_per_unit, before.frame.pixels_per_unit);
   EXPECT_LE(after.frame.x0, before.frame.x0);
-  EXPECT_GE(after.frame.x1, 200.0);
+  EXPECT_GE(after.frame.x1 - 200.0, before.frame.x1 - 100.0);
   const double w1 = svgscan::num(a.svg, "width"), w2 = svgscan::num(b.svg, "width");
   EXPECT_NEAR(w2 / w1, (after.frame.x1 - after.frame.x0) / (before.frame.x1 - before.frame.x0), 1e-5);
   EXPECT_GT(w2, 1.5 * w1);
   // Without options the picture is as it always was.
   EXPECT_EQ(ssrlib_host::svg_of(v1_).find("class=\"title\""), std::string::npos);
+}
+
+// A title longer than the picture is wide goes on as many lines as it
+// needs, each as wide as the picture at most, and every word is shown.
+TEST_F(DisplayTest, ALongTitleIsShownWhole) {
+  double p[2] = {0, 0}, q[2] = {100, 0}, line[5];
+  int32_t st;
+  C_geom_ptlpt(p, q, line, &st);
+  draw(store(2, 0, {line, line + 5}));
+  std::string title;
+  for (int i = 0; i < 40; ++i) title += "word" + std::to_string(i) + " ";
+  title += "last";
+  ssrlib_host::PictureOptions options;
+  options.title = title;
+  const std::string svg = ssrlib_host::svg_of(v1_, &options);
+  const double width = svgscan::num(svgscan::scan(svg).svg, "width");
+  std::string shown;
+  int lines = 0;
+  for (size_t at = svg.find("class=\"title\""); at != std::string::npos; at = svg.find("class=\"title\"", at + 1)) {
+    const size_t open = svg.find('>', at) + 1;
+    const std::string text = svg.substr(open, svg.find("</text>", open) - open);
+    EXPECT_LE(static_cast<double>(text.size()) * 8.5, width) << text;
+    shown += (shown.empty() ? "" : " ") + text;
+    ++lines;
+  }
+  EXPECT_GT(lines, 1);
+  EXPECT_EQ(shown, title);
 }
 
 TEST_F(DisplayTest, EmptyViewGivesAnEmptyPicture) {

@@ -50,7 +50,7 @@ TEST(SketchSvg, DimensionsCarryNameAndValueAndTheKeyEveryStatus) {
   std::istringstream in(kPictureSketch);
   sketch s;
   std::string error;
-  ASSERT_TRUE(parse_sketch(in, "t.sketch", &s, &error)) << error;
+  ASSERT_TRUE(parse_sketch(in, "drawings/t&u.sketch", &s, &error)) << error;
   run_options options;
   options.changes = {{"BC", 35.0}};
   run_result r;
@@ -60,6 +60,8 @@ TEST(SketchSvg, DimensionsCarryNameAndValueAndTheKeyEveryStatus) {
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
 
   std::string texts = texts_of(svg);
+  // The picture names its drawing.
+  EXPECT_EQ(texts.rfind("t&amp;u.sketch|", 0), 0u) << texts;
   // Before: the values measured on the drawing (BC is sqrt(15^2 + 25^2),
   // the tilt atan(2) in degrees); after: the values asked, and the change
   // with the value it replaced.  Relations carry no label.
