@@ -1,10 +1,17 @@
 #include "platform/qvtcpt41/server/bookkeeping.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <tuple>
 #include <vector>
+
+#include "platform/qvtcpt41/server/drawing_files.h"
 
 namespace qvserver {
 
@@ -48,6 +55,63 @@ const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS renames(host TEXT NOT NULL, volume TEXT NOT NULL,"
     "  grp TEXT NOT NULL, usr TEXT NOT NULL, name BLOB NOT NULL, new_name BLOB NOT NULL,"
     "  PRIMARY KEY(host, volume, grp, usr, name));";
+
+// What makes a database a store: the tables that every store has had since
+// its first version, and the row that says whether it is a single-user one.
+const char* const kStoreCheck =
+    "SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN"
+    " ('meta', 'hosts', 'volumes', 'groups', 'group_users', 'accounts', 'privileges', 'limits',"
+    " 'models')) = 9 AND (SELECT value FROM meta WHERE key = 'single_user') IN ('0', '1')";
+
+bool is_store(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  bool yes = sqlite3_prepare_v2(db, kStoreCheck, -1, &stmt, nullptr) == SQLITE_OK &&
+             sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1;
+  sqlite3_finalize(stmt);
+  return yes;
+}
+
+std::string not_a_store(const std::string& path) {
+  return path + " is not a drawing server's bookkeeping; it is left as it is";
+}
+
+// Makes a new store's bookkeeping in a file of its own beside the path and
+// links it into place only when it is whole; a file that took the path
+// meanwhile stays (the caller looks at it).  False with a message.
+bool make_store(const std::string& path, bool single_user, bool durable, std::string& error) {
+  std::string temp = path + ".new-XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    error = "cannot make " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  close(fd);
+  sqlite3* db = nullptr;
+  bool made = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                              nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db,
+                           single_user ? "INSERT INTO meta(key, value) VALUES('single_user', '1')"
+                                       : "INSERT INTO meta(key, value) VALUES('single_user', '0')",
+                           nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!made) error = "cannot make " + path + ": " + (db ? sqlite3_errmsg(db) : "no database");
+  made = sqlite3_close(db) == SQLITE_OK && made;
+  if (made && durable) {
+    fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    made = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    if (!made) error = "cannot make " + path + ": " + std::strerror(errno);
+  }
+  if (made && link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+    error = "cannot make " + path + ": " + std::strerror(errno);
+    made = false;
+  }
+  unlink(temp.c_str());
+  if (made && durable) sync_dir(path.substr(0, path.find_last_of('/')));
+  return made;
+}
 
 }  // namespace
 
@@ -138,26 +202,47 @@ bool Bookkeeping::exec(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool Bookkeeping::open(const std::string& path, bool single_user, bool durable,
-                       std::string& error) {
-  int rc = sqlite3_open_v2(path.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                           nullptr);
+Bookkeeping::Holds Bookkeeping::holds(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Holds::nothing : Holds::other;
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return Holds::other;
+  sqlite3* db = nullptr;
+  bool store = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW,
+                               nullptr) == SQLITE_OK &&
+               is_store(db);
+  sqlite3_close(db);
+  return store ? Holds::store : Holds::other;
+}
+
+bool Bookkeeping::open(const std::string& path, Make make, bool durable, std::string& error) {
+  Holds there = holds(path);
+  if (there == Holds::nothing && make == Make::none) {
+    error = "there is no " + path;
+    return false;
+  }
+  // Made here, or by a racing maker meanwhile: either way looked at again.
+  if (there == Holds::nothing && !make_store(path, make == Make::single_user, durable, error))
+    return false;
+  if (there == Holds::other || holds(path) != Holds::store) {
+    error = not_a_store(path);
+    return false;
+  }
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (rc != SQLITE_OK) {
     error = db_ ? sqlite3_errmsg(db_) : "cannot open the bookkeeping";
     return false;
   }
   sqlite3_busy_timeout(db_, 30000);  // qvserveradm may write while the daemon runs
+  if (!is_store(db_)) {
+    error = not_a_store(path);
+    return false;
+  }
   if (!exec("PRAGMA journal_mode=WAL") ||
       !exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF") ||
       !exec("PRAGMA foreign_keys=OFF") || !exec(kSchema)) {
     error = sqlite3_errmsg(db_);
     return false;
   }
-  // The first opener decides what kind of store this is.
-  Use(*this, "INSERT OR IGNORE INTO meta(key, value) VALUES('single_user', ?)")
-      .text(single_user ? "1" : "0")
-      .done();
   return true;
 }
 

@@ -58,10 +58,21 @@ class Bookkeeping {
   Bookkeeping(const Bookkeeping&) = delete;
   Bookkeeping& operator=(const Bookkeeping&) = delete;
 
-  // Opens (or makes) the database.  A new one is a single-user store when
-  // single_user is set.  durable: every commit reaches the disk before it
-  // returns (off only for scratch stores).  False with a message on failure.
-  bool open(const std::string& path, bool single_user, bool durable, std::string& error);
+  // What a path holds: no file, a store's bookkeeping (a database with the
+  // store's tables and the row that says whether it is a single-user
+  // store), or anything else (an empty file, another database, a link, a
+  // folder), which is never taken for a store.
+  enum class Holds { nothing, store, other };
+  static Holds holds(const std::string& path);
+
+  // Opens the bookkeeping of a store, or makes a new store of the kind
+  // `make` says where the path holds no file: whole or not at all (a store
+  // made aside and linked into place), so that a kill leaves no half a
+  // store.  A path that holds anything but a store is refused, unchanged.
+  // durable: every commit reaches the disk before it returns (off only for
+  // scratch stores).  False with a message on failure.
+  enum class Make { none, single_user, shared };
+  bool open(const std::string& path, Make make, bool durable, std::string& error);
 
   bool single_user();
   bool set_single_user(bool on);

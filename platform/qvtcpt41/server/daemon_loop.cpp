@@ -210,10 +210,18 @@ int run_daemon(const DaemonOptions& options) {
   sigdelset(&during_wait, SIGTERM);
   sigdelset(&during_wait, SIGINT);
 
-  if (!options.create && !holds_store(options.root))
-    return fail("the folder " + options.root + " holds no store (no " + kStoreFile +
-                "): give the right --root, make a store for several people with \"qvserveradm --root " +
-                options.root + " init\", or start with --create for a single-user store");
+  std::string error = store_refusal(options.root, options.create);
+  if (!error.empty()) return fail(error);
+  // Where the socket goes is settled before anything is made: a server
+  // that cannot listen there makes no store.
+  sockaddr_un addr;
+  if (!fill_address(options.socket, addr)) return fail("the socket's path is too long or empty");
+  size_t slash = options.socket.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : options.socket.substr(0, slash);
+  if (!own_socket_dir(dir, error)) return fail(error);
+  struct stat st;
+  if (lstat(options.socket.c_str(), &st) == 0 && !S_ISSOCK(st.st_mode))
+    return fail(options.socket + " is not a socket");
   if (!make_dirs(options.root)) return fail("cannot make the store " + options.root);
   std::string lock_path = options.root + "/qvserverd.lock";
   int lock_fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -242,20 +250,14 @@ int run_daemon(const DaemonOptions& options) {
   server_options.die_after_rename = die_after_rename_from_env();
   server_options.create = options.create;
   server_options.defer_hashes = true;
-  std::string error;
-  if (!server.open(server_options, error)) return fail(error);
-
-  sockaddr_un addr;
-  if (!fill_address(options.socket, addr)) return fail("the socket's path is too long or empty");
-  size_t slash = options.socket.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : options.socket.substr(0, slash);
-  if (!own_socket_dir(dir, error)) return fail(error);
-  struct stat st;
+  // A daemon of another store on the socket: this one stops before it
+  // makes its store.
   if (lstat(options.socket.c_str(), &st) == 0) {
     if (!S_ISSOCK(st.st_mode)) return fail(options.socket + " is not a socket");
     if (server_answers(options.socket)) return fail("another daemon serves " + options.socket);
     unlink(options.socket.c_str());
   }
+  if (!server.open(server_options, error)) return fail(error);
   int listen_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (listen_fd < 0) return fail("no socket");
   mode_t old_mask = umask(077);

@@ -18,9 +18,21 @@ bool die_after_rename_from_env() {
   return v && std::strcmp(v, "rename") == 0;
 }
 
-bool holds_store(const std::string& root) {
-  struct stat st;
-  return lstat((root + "/" + kStoreFile).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+std::string store_refusal(const std::string& root, bool make) {
+  switch (Bookkeeping::holds(root + "/" + kStoreFile)) {
+    case Bookkeeping::Holds::store:
+      return "";
+    case Bookkeeping::Holds::nothing:
+      if (make) return "";
+      return "the folder " + root + " holds no store (no " + kStoreFile +
+             "): give the right --root, make a store for several people with \"qvserveradm --root " +
+             root + " init\", or start qvserverd with --create for a single-user store";
+    case Bookkeeping::Holds::other:
+      break;
+  }
+  return "the folder " + root + " holds no store: its " + kStoreFile +
+         " is not a drawing server's bookkeeping (an empty or a foreign file), and it is left as it"
+         " is: give the right --root, or move that file away";
 }
 
 int32_t gx_fault_from_env() {
@@ -42,12 +54,8 @@ Server::~Server() {
 bool Server::open(const ServerOptions& options, std::string& error) {
   Impl& d = *impl_;
   d.options = options;
-  if (!options.create && !holds_store(options.root)) {
-    error = "the folder " + options.root + " holds no store (no " + kStoreFile +
-            "); make one with \"qvserveradm --root " + options.root +
-            " init\", or start qvserverd with --create for a single-user store";
-    return false;
-  }
+  error = store_refusal(options.root, options.create);
+  if (!error.empty()) return false;
   if (!make_dirs(options.root)) {
     error = "cannot make the store " + options.root + ": " + std::strerror(errno);
     return false;
@@ -58,7 +66,10 @@ bool Server::open(const ServerOptions& options, std::string& error) {
     return false;
   }
   d.root = real;
-  if (!d.db.open(d.root + "/" + kStoreFile, true, options.durable, error)) return false;
+  if (!d.db.open(d.root + "/" + kStoreFile,
+                 options.create ? Bookkeeping::Make::single_user : Bookkeeping::Make::none,
+                 options.durable, error))
+    return false;
   if (!d.guard.open_log(d.root + "/" + kLogFile, error)) return false;
   d.token = make_token();
   if (d.token.empty() || !random_bytes(d.digest_key, sizeof d.digest_key)) {

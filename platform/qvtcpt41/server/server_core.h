@@ -35,7 +35,8 @@
 //   token this process made at start-up.  In a store set up with
 //   qvserveradm an unknown host answers 60 (-60 in the registry family).
 //   A folder without bookkeeping becomes a store only when asked
-//   (ServerOptions::create).
+//   (ServerOptions::create), and a file of the bookkeeping's name that is
+//   no store's is refused, unchanged.
 // - Logons (logon_guard.h): an unknown account is answered after the same
 //   hash as a known one; failures are counted per account and per
 //   session, answered late and then refused, and each is written to the
@@ -81,8 +82,11 @@ struct ServerOptions {
 
 // The file of a folder that holds a store.
 constexpr const char kStoreFile[] = "qvserver.db";
-// True when the folder holds a store.
-bool holds_store(const std::string& root);
+// Why the folder is no store to open: "" when it holds a store, or when it
+// holds no store file at all and `make` lets one be made there; else the
+// message (a file of the store's name that is no store is never taken,
+// made over or changed).
+std::string store_refusal(const std::string& root, bool make);
 
 // QVSERVER_DIE_AT=write-block:N gives N; anything else 0.
 int64_t die_at_from_env();

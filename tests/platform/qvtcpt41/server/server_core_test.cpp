@@ -211,7 +211,7 @@ TEST_F(ServerCore, RepairAfterACrash) {
   open_server();
   qvserver::Bookkeeping db;
   std::string error;
-  ASSERT_TRUE(db.open(root_ + "/qvserver.db", false, false, error));
+  ASSERT_TRUE(db.open(root_ + "/qvserver.db", qvserver::Bookkeeping::Make::none, false, error));
   qvserver::ModelRow row;
   qvserver::ModelKey key{"H1", "dwg", "GRP", "U1", "M1"};
   ASSERT_TRUE(db.find_model(key, row));
@@ -377,7 +377,7 @@ TEST_F(ServerCore, RepairKeepsRowsOfRenamesAndOfMissingDirectories) {
   {
     qvserver::Bookkeeping db;
     std::string error;
-    ASSERT_TRUE(db.open(root_ + "/qvserver.db", false, false, error));
+    ASSERT_TRUE(db.open(root_ + "/qvserver.db", qvserver::Bookkeeping::Make::none, false, error));
     // R1: renamed to N1, its row not yet moved.  R2: the journal entry
     // made, the file not yet renamed.
     ASSERT_TRUE(db.begin_rename({"H1", "dwg", "GRP", "U1", "R1"}, "N1"));
@@ -406,7 +406,7 @@ TEST_F(ServerCore, RepairKeepsRowsOfRenamesAndOfMissingDirectories) {
   EXPECT_EQ(get(two, "L1"), "data L1");
   qvserver::Bookkeeping db;
   std::string error;
-  ASSERT_TRUE(db.open(root_ + "/qvserver.db", false, false, error));
+  ASSERT_TRUE(db.open(root_ + "/qvserver.db", qvserver::Bookkeeping::Make::none, false, error));
   qvserver::ModelRow row;
   EXPECT_FALSE(db.find_model({"H1", "dwg", "GRP", "U1", "GONE"}, row));  // its own file went
   int pending = 0;
