@@ -39,16 +39,46 @@ int make_temp(const std::string& dir, const std::string& base, std::string& temp
   return -1;
 }
 
+namespace {
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+// A flag of the flag field that is either its letter or unset.
+bool flag_or_unset(char c, const char* letters) {
+  return c == ' ' || c == '0' || c == '\0' || std::strchr(letters, c) != nullptr;
+}
+
+// A version-3 header that checks in full, not merely by the first
+// character of its version text and its kind byte: "3" and a digit (the
+// rest blank) with a kind byte of 1 to 4 or 129 to 132, or "LD" and two
+// digits with one of 16 to 31; and a flag field whose read status already
+// holds one of its states and whose other flags are theirs or unset.
+bool whole_v3_header(const DwgHeaderV3& h) {
+  const char* v = h.version_text;
+  unsigned kind = h.field_400.kind;
+  bool three = v[0] == '3' && digit(v[1]) && (v[2] == ' ' || v[2] == '\0') && (v[3] == ' ' || v[3] == '\0') &&
+               ((kind >= 1 && kind <= 4) || (kind >= 129 && kind <= 132));
+  bool ld = (v[0] == 'L' || v[0] == 'l') && (v[1] == 'D' || v[1] == 'd') && digit(v[2]) && digit(v[3]) &&
+            kind >= 16 && kind <= 31;
+  const char* f = h.flags;
+  return (three || ld) && f[1] >= '1' && f[1] <= '4' && flag_or_unset(f[0], "P") &&
+         flag_or_unset(f[2], "O") && flag_or_unset(f[3], "1M");
+}
+
+}  // namespace
+
 void stamp_status(int fd, int status) {
   unsigned char head[DWG_HDR_V3_OFFSET + DWG_HDR_V3_SIZE];
   ssize_t n = pread(fd, head, sizeof head, 0);
   if (n < 0) return;
   char flag = static_cast<char>('0' + status);
   off_t at = -1;
-  if (n >= DWG_HDR_V2_SIZE && dwg_hdr_is_ver2(head))
+  DwgHeaderV3 v3;
+  if (n >= DWG_HDR_V2_SIZE && dwg_hdr_is_ver2(head)) {
     at = offsetof(DwgHeaderV2, flags) + 1;
-  else if (n >= DWG_HDR_V3_OFFSET + DWG_HDR_V3_SIZE && dwg_hdr_is_ver3(head + DWG_HDR_V3_OFFSET))
-    at = DWG_HDR_V3_OFFSET + offsetof(DwgHeaderV3, flags) + 1;
+  } else if (n == sizeof head) {
+    std::memcpy(&v3, head + DWG_HDR_V3_OFFSET, sizeof v3);
+    if (whole_v3_header(v3)) at = DWG_HDR_V3_OFFSET + offsetof(DwgHeaderV3, flags) + 1;
+  }
   if (at >= 0 && static_cast<char>(head[at]) != flag) (void)!pwrite(fd, &flag, 1, at);
 }
 

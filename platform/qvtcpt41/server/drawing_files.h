@@ -29,8 +29,11 @@ bool is_dir(const std::string& path);
 int make_temp(const std::string& dir, const std::string& base, std::string& temp_path);
 
 // Puts the read status ('1' to '4') into byte 1 of the flag field of the
-// drawing header at the start of the file (version 2 at byte 50, version 3
-// at byte 84); a file without a recognised header is left alone.
+// drawing header at the start of the file (version 2 at byte 51, version 3
+// at byte 85): of a version-2 header (its leading bytes and signature), or
+// of a version-3 header whose version text, kind byte and flag field check
+// in full, its read status already one of the four.  Any other file is
+// left byte for byte: data that merely looks like a header stays data.
 void stamp_status(int fd, int status);
 
 // Completes a write: the temporary file reaches the disk (when durable),
