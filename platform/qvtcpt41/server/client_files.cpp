@@ -12,7 +12,7 @@ namespace qvserver {
 
 std::string Server::Impl::file_attr_answer(Session& s, const Message& m) {
   std::string dir;
-  int code = host_directory(s, m.str(0), m.str(1), dir);
+  int code = access.file(s, m.str(0), m.str(1), nullptr, 1, dir);
   std::string file;
   if (code == DWG_OK && (!trimmed(m.str(2), 255, file) || file.empty() || file == "." || file == ".." ||
                          file.find_first_of("/\\") != std::string::npos))
@@ -33,7 +33,7 @@ std::string Server::Impl::file_attr_answer(Session& s, const Message& m) {
 
 int Server::Impl::dir_space(Session& s, const Message& m, int32_t& bytes) {
   std::string dir;
-  int code = host_directory(s, m.str(0), m.str(1), dir);
+  int code = access.file(s, m.str(0), m.str(1), nullptr, 1, dir);
   if (code != DWG_OK) return code;
   if (!is_dir(dir)) return DWG_ERR_PATH;
   struct statvfs vfs;

@@ -20,6 +20,13 @@ bool is_dir(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool regular_file(const std::string& path, struct stat* out) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (out) *out = st;
+  return true;
+}
+
 bool make_dirs(const std::string& path) {
   if (path.empty() || is_dir(path)) return !path.empty();
   size_t slash = path.find_last_of('/');

@@ -23,6 +23,8 @@ constexpr const char kDrawingSuffix[] = ".dwg";
 // Makes the directory and those above it that are missing (mode 0700).
 bool make_dirs(const std::string& path);
 bool is_dir(const std::string& path);
+// True for a regular file (never through a link), whose status comes out.
+bool regular_file(const std::string& path, struct stat* out = nullptr);
 
 // A new temporary file in dir for a target named base: O_EXCL, mode 0600.
 // The file descriptor, or -1 with errno set.

@@ -46,15 +46,14 @@ int pack_service_code(int rc) {
 
 int Server::Impl::make_user_dir(Session& s, const Message& m) {
   Place p;
-  int code = resolve_place(m, 5, false, p);
+  int code = access.place(m, 5, false, p);
   if (code != DWG_OK) return code;
-  Account a;
-  if (!effective_account(s, p.host, a)) return DWG_ERR_ACCESS;
+  if (!access.acting(s, p.host, p.account)) return DWG_ERR_ACCESS;
   // A volume of a registry takes the directories of its groups and users
   // only.
   if (!p.local && !db.single_user() && !db.has_user(p.host.registry, p.key.group, p.key.user))
     return DWG_ERR_PATH;
-  if (!allowed(a, p.key.group, p.key.user, 2)) return DWG_ERR_ACCESS;
+  if ((code = access.may(p, 2)) != DWG_OK) return code;
   if (is_dir(p.user_dir)) return DWG_OK;
   if (!make_dirs(p.user_dir)) return errno_code(errno);
   if (options.durable) sync_dir(p.user_dir.substr(0, p.user_dir.find_last_of('/')));
@@ -63,10 +62,10 @@ int Server::Impl::make_user_dir(Session& s, const Message& m) {
 
 int Server::Impl::free_space(Session& s, const Message& m, int32_t& bytes) {
   HostRow h;
-  int code = resolve_host(m.str(0), h);
+  int code = access.host(m.str(0), h);
   if (code != DWG_OK) return code;
   Account a;
-  if (!effective_account(s, h, a)) return DWG_ERR_ACCESS;
+  if (!access.acting(s, h, a)) return DWG_ERR_ACCESS;
   std::string volume, path;
   if (h.name == kLocalHost) {
     const std::string& given = m.str(2);
@@ -78,7 +77,7 @@ int Server::Impl::free_space(Session& s, const Message& m, int32_t& bytes) {
     if (!path_parts(m.str(1), false, parts) || parts.empty()) return DWG_ERR_PARAM;
     volume = join_parts(parts);
     if (!db.has_volume(h.name, volume)) return DWG_ERR_PATH;
-    path = volume_dir(h.name, volume);
+    path = access.volume_dir(h.name, volume);
     if (!make_dirs(path)) return errno_code(errno);
   }
   struct statvfs vfs;

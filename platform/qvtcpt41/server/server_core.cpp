@@ -70,20 +70,7 @@ bool Server::open(const ServerOptions& options, std::string& error) {
                  options.create ? Bookkeeping::Make::single_user : Bookkeeping::Make::none,
                  options.durable, error))
     return false;
-  if (!d.guard.open_log(d.root + "/" + kLogFile, error)) return false;
-  d.token = make_token();
-  if (d.token.empty() || !random_bytes(d.digest_key, sizeof d.digest_key)) {
-    error = "no random bytes";
-    return false;
-  }
-  // A password nobody knows, hashed at the store's cost.
-  std::string nobody = make_token();
-  d.stand_in_hash = hash_password(nobody, options.hash_cost);
-  wipe(nobody);
-  if (d.stand_in_hash.empty()) {
-    error = "no password hash could be made";
-    return false;
-  }
+  if (!d.access.open(d.root + "/" + kLogFile, error)) return false;
   d.repair();
   return true;
 }
@@ -93,6 +80,7 @@ uint32_t Server::open_session(uint64_t client) {
   uint32_t id = d.next_session++;
   if (d.next_session == 0) d.next_session = 1;
   d.sessions[id] = Session{};
+  d.sessions[id].id = id;
   d.sessions[id].client = client;
   return id;
 }
@@ -125,14 +113,16 @@ void Server::close_session(uint32_t session) {
   Impl& d = *impl_;
   auto it = d.sessions.find(session);
   if (it == d.sessions.end()) return;
-  for (auto& [handle, f] : it->second.files) d.close_file(session, f, true);
+  for (auto& [handle, f] : it->second.files) d.close_file(it->second, f, true);
+  d.access.ended(it->second);
   d.sessions.erase(it);
 }
 
 bool Server::serve(uint32_t session, const uint8_t* body, size_t n, std::string& out) {
   Message m;
   if (!qvwire::decode_request(body, n, m)) return false;
-  bool ok = impl_->serve(session, m, out);
+  auto it = impl_->sessions.find(session);
+  bool ok = it != impl_->sessions.end() && impl_->serve(it->second, m, out);
   // Requests may carry passwords: none outlives its request.
   for (qvwire::Field& f : m.fields) wipe(f.bytes);
   return ok;

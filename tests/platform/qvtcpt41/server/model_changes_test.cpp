@@ -107,7 +107,7 @@ TEST_F(ModelChanges, DeletionThatEndsAMove) {
   }
   // A real move: the source read whole, its copy written and closed.
   EXPECT_EQ(get(s, "RO"), "data");
-  ASSERT_EQ(put(s, "RO2", "dat2"), 0);
+  ASSERT_EQ(put(s, "RO2", "data"), 0);
   EXPECT_EQ(remove(s, "RO", 2), 0);
   EXPECT_EQ(remove(s, "PW", 2), DWG_ERR_ATTRIBUTE);  // that copy was of another model
   // A copy whose source changed after it was read takes nothing.
