@@ -146,6 +146,13 @@ class Access {
   // the read status alone would refuse it), else its code.
   int replace(const Session& s, const Place& p, const ModelRow& row, int64_t announced, bool being_written,
               bool& copy, uint64_t& digest);
+  // A password compared with a hash, or hashed anew when hash is empty
+  // (made).  With defer_hashes the work is the caller's (the daemon's hash
+  // workers): the first time a request asks, kHashPending, and the session
+  // keeps the password and the hash for the caller; served again, the
+  // request finds the outcome the caller gave for that very pair.
+  int hash_check(Session& s, const std::string& password, const std::string& hash, bool& matches,
+                 std::string* made = nullptr);
   // The privilege checks of the registry family (_C_RPR15, _C_RPR16),
   // verifying the request's logon and binding the session to it.
   int privilege(Session& s, const Message& m, bool two);
@@ -183,7 +190,6 @@ class Access {
   static bool same_key(const ModelKey& a, const ModelKey& b) { return !(a < b) && !(b < a); }
   bool unchanged(const Seen& seen);
   const Seen* read_of(const Session& s, const ModelKey& key, const struct stat& st);
-  int hash_check(Session& s, const std::string& password, const std::string& hash, bool& matches);
   bool acting_elsewhere(const Session& s, const HostRow& h, const std::string& id, Account& out);
   bool folder_allowed(const HostRow& h, const Account& a, const std::string& group,
                       const std::string* user, int kind);

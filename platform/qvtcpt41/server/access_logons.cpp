@@ -132,13 +132,11 @@ int Access::verify(Session& s, const HostRow& h, const std::string& id_text, con
   return 0;
 }
 
-// Compares a password with a hash.  With defer_hashes the comparison is the
-// caller's: the first time the request asks for it (kHashPending) and the
-// session keeps the password and the hash for the caller; served again, it
-// finds the outcome the caller gave for that very pair.
-int Access::hash_check(Session& s, const std::string& password, const std::string& hash, bool& matches) {
+int Access::hash_check(Session& s, const std::string& password, const std::string& hash, bool& matches,
+                       std::string* made) {
   if (!options_.defer_hashes) {
-    matches = password_matches(password, hash);
+    if (made) *made = hash_password(password, options_.hash_cost);
+    matches = made ? !made->empty() : password_matches(password, hash);
     return DWG_OK;
   }
   std::string material = hash + '\0' + password;
@@ -147,6 +145,8 @@ int Access::hash_check(Session& s, const std::string& password, const std::strin
   if (s.hash_ready && s.hash_for == pair) {
     s.hash_ready = false;
     matches = s.hash_matches;
+    if (made) *made = std::move(s.hash_made);
+    s.hash_made.clear();
     return DWG_OK;
   }
   s.hash_ready = false;

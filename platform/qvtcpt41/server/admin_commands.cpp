@@ -1,5 +1,7 @@
 #include "platform/qvtcpt41/server/admin_commands.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -37,6 +39,7 @@ constexpr CommandUse kCommands[] = {
     {"logon-required", "HOST yes|no", ""},
     {"filetype", "HOST DRIVE TYPE", ""},
     {"parts add", "HOST VOLDIR GROUP USER LIBRARY", "340-byte records: standard input"},
+    {"missing drop", "HOST", "the rows of drawings found missing at a start"},
 };
 
 constexpr const char* kHelp =
@@ -47,6 +50,11 @@ constexpr const char* kHelp =
     "has no qvserver.db; every other command refuses a folder without a\n"
     "store.  A store that qvserveradm made or changed requires a logon on\n"
     "each host unless told otherwise.\n"
+    "\n"
+    "A drawing whose file qvserverd finds missing when it starts (a volume\n"
+    "not mounted, say) keeps its row, read status and lock until the file is\n"
+    "back; it is written to qvserverd.log, and \"missing drop HOST\" drops such\n"
+    "rows of a host whose files are still missing.\n"
     "\n"
     "Privilege kinds of grant: 1 read, 2 create, 3 replace, 4 delete, 5 rename,\n"
     "6 to 9 copy and move, 11 to 16 read status, passwords and locks; on the\n"
@@ -118,6 +126,7 @@ class Admin {
     if (is("quota", nullptr, 4) && a.size() == 4) return [=, this] { return quota(a[1], a[2], a[3]); };
     if (is("parts", "add", 7) && a.size() == 7)
       return [=, this] { return parts_add(a[2], a[3], a[4], a[5], a[6]); };
+    if (is("missing", "drop", 3) && a.size() == 3) return [=, this] { return missing_drop(a[2]); };
     if (is("logon-required", nullptr, 3) && a.size() == 3 && (a[2] == "yes" || a[2] == "no"))
       return [=, this] { return logon_required(a[1], a[2] == "yes"); };
     return nullptr;
@@ -329,6 +338,23 @@ class Admin {
     bool ok = true;
     for (size_t at = 0; ok && at < input.size(); at += kRecordBytes)
       ok = db_.add_registration(library, input.substr(at, kRecordBytes));
+    return done(t, ok);
+  }
+
+  // The start-up repair keeps the row of a drawing whose file it finds
+  // missing, with its read status and lock, marked; this drops the marked
+  // rows of the host whose files are still missing.
+  int missing_drop(const std::string& host_name) {
+    Bookkeeping::Transaction t(db_);
+    HostRow h;
+    if (!host(host_name, h)) return 1;
+    bool ok = true;
+    db_.each_model([&](const ModelKey& k, const ModelRow& row) {
+      struct stat st;
+      std::string file = drawing_file(root_, k.host, k.volume, k.group, k.user, k.name);
+      if (k.host == h.name && row.missing && (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)))
+        ok = db_.delete_model(k) && ok;
+    });
     return done(t, ok);
   }
 

@@ -49,6 +49,10 @@ struct ModelRow {
   std::string password;    // the drawing password's hash (status 2)
   int64_t size = 0;
   int64_t mtime = 0;       // seconds
+  // The start-up repair found no file for the row: kept with its status
+  // and lock until the file is back, a new drawing takes the name or an
+  // administrator drops it (put_model always stores a row unmarked).
+  bool missing = false;
 };
 
 class Bookkeeping {
@@ -125,14 +129,26 @@ class Bookkeeping {
   // volume has no quota (its file system's free space alone counts).
   bool set_quota(const std::string& host, const std::string& volume, int64_t bytes);
   int64_t quota(const std::string& host, const std::string& volume);
-  // Models of the group and user on the host, over all its volumes.
+  // Models of the group and user on the host, over all its volumes (rows
+  // marked missing not counted).
   int64_t count_models(const std::string& host, const std::string& group,
                        const std::string& user);
 
   bool find_model(const ModelKey& key, ModelRow& out);
   bool put_model(const ModelKey& key, const ModelRow& row);
   bool delete_model(const ModelKey& key);
+  bool mark_missing(const ModelKey& key);
   void each_model(const std::function<void(const ModelKey&, const ModelRow&)>& f);
+  // A value of the store's settings; "" when it has none.
+  std::string setting(const std::string& key);
+  bool set_setting(const std::string& key, const std::string& value);
+  // The user directories of the local host's volumes where drawings were
+  // written since the last start-up repair, which looks there for the
+  // temporary files that a kill left (it walks no other folder of the
+  // workstation's).
+  bool add_local_dir(const std::string& dir);
+  void each_local_dir(const std::function<void(const std::string&)>& f);
+  bool clear_local_dirs();
   // The journal of renames: an entry is committed before a drawing's file
   // takes its new name and goes with the row's move, so that the start-up
   // repair can finish or undo a rename that a crash cut short.

@@ -2,8 +2,6 @@
 // file's header, and the free space of a directory.
 #include "platform/qvtcpt41/server/server_impl.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 
 #include "idmsys/dwgformat/drawing_header.h"
@@ -36,9 +34,8 @@ int Server::Impl::dir_space(Session& s, const Message& m, int32_t& bytes) {
   int code = access.file(s, m.str(0), m.str(1), nullptr, 1, dir);
   if (code != DWG_OK) return code;
   if (!is_dir(dir)) return DWG_ERR_PATH;
-  struct statvfs vfs;
-  if (statvfs(dir.c_str(), &vfs) != 0) return errno_code(errno);
-  int64_t free = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+  int64_t free = free_bytes(dir);
+  if (free < 0) return errno_code(errno);
   bytes = static_cast<int32_t>(std::min<int64_t>(free, INT32_MAX));
   return DWG_OK;
 }

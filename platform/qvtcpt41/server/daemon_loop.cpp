@@ -35,8 +35,9 @@ void on_stop(int) { g_stop = 1; }
 // Output waiting for a slow reader beyond this stops reading its requests.
 constexpr size_t kOutputHigh = 4 * qvwire::kMaxFrame;
 
-// Threads that compare logon passwords with their hashes: two, so that a
-// burst of logons leaves the machine's other cores to the loop and others.
+// Threads that compare passwords with their hashes and make the hashes of
+// drawing passwords: two, so that a burst of logons leaves the machine's
+// other cores to the loop and others.
 constexpr unsigned kHashThreads = 2;
 
 // After the descriptor limit is met with no spare to spend, the listening
@@ -275,7 +276,7 @@ int run_daemon(const DaemonOptions& options) {
   std::printf("qvserverd ready %s\n", options.socket.c_str());
   std::fflush(stdout);
 
-  HashWorkers workers(kHashThreads);
+  HashWorkers workers(kHashThreads, server_options.hash_cost);
   if (workers.wake_fd() < 0) return fail("cannot start the hash workers");
   // Spent to take and close a connection when the descriptors run out.
   int spare_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -321,8 +322,8 @@ int run_daemon(const DaemonOptions& options) {
       break;
     }
     if (fds[1].revents & POLLIN) {
-      for (const HashWorkers::Done& d : workers.take_done()) {
-        server.hash_done(d.session, d.matches);
+      for (HashWorkers::Done& d : workers.take_done()) {
+        server.hash_done(d.session, d.matches, std::move(d.made));
         auto it = by_session.find(d.session);
         if (it == by_session.end()) continue;  // its connection ended meanwhile
         it->second->hashing = false;

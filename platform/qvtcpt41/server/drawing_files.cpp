@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,9 +10,12 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "common/result_codes.h"
 #include "idmsys/dwgformat/drawing_header.h"
+#include "platform/qvtcpt41/server/server_core.h"
+#include "platform/qvtcpt41/server/store_names.h"
 
 namespace qvserver {
 
@@ -27,6 +31,18 @@ bool regular_file(const std::string& path, struct stat* out) {
   return true;
 }
 
+int64_t free_bytes(const std::string& path) {
+  struct statvfs vfs;
+  if (statvfs(path.c_str(), &vfs) != 0) return -1;
+  return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+}
+
+std::string drawing_file(const std::string& root, const std::string& host, const std::string& volume,
+                         const std::string& group, const std::string& user, const std::string& name) {
+  std::string dir = host == kLocalHost ? volume : root + "/" + escape_name(host) + "/volumes/" + volume;
+  return dir + "/" + group + "/" + user + "/" + escape_name(name) + kDrawingSuffix;
+}
+
 bool make_dirs(const std::string& path) {
   if (path.empty() || is_dir(path)) return !path.empty();
   size_t slash = path.find_last_of('/');
@@ -34,10 +50,10 @@ bool make_dirs(const std::string& path) {
   return mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && is_dir(path));
 }
 
-int make_temp(const std::string& dir, const std::string& base, std::string& temp_path) {
+int make_temp(const std::string& dir, const std::string& tag, const std::string& base, std::string& temp_path) {
   static unsigned long serial = 0;
   for (int tries = 0; tries < 100; ++tries) {
-    temp_path = dir + "/" + kTempPrefix + base + "." + std::to_string(getpid()) + "." +
+    temp_path = dir + "/" + kTempPrefix + tag + "." + base + "." + std::to_string(getpid()) + "." +
                 std::to_string(++serial);
     int fd = open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -133,10 +149,10 @@ int install_temp(int fd, const std::string& temp, const std::string& target, boo
   return DWG_OK;
 }
 
-int write_through_temp(const std::string& dir, const std::string& base, const std::string& target, const char* data,
-                       size_t size, bool durable) {
+int write_through_temp(const std::string& dir, const std::string& tag, const std::string& base,
+                       const std::string& target, const char* data, size_t size, bool durable) {
   std::string temp;
-  int fd = make_temp(dir, base, temp);
+  int fd = make_temp(dir, tag, base, temp);
   if (fd < 0) return errno_code(errno);
   size_t put = 0;
   while (put < size) {
@@ -180,6 +196,22 @@ int copy_file(int from, int to) {
       put += w;
     }
   }
+}
+
+void remove_temps(const std::string& dir, const std::string& tag) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  const std::string mine = std::string(kTempPrefix) + (tag.empty() ? "" : tag + ".");
+  std::vector<std::string> below;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name, path = dir + "/" + name;
+    struct stat st;
+    if (name == "." || name == ".." || lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISREG(st.st_mode) && name.compare(0, mine.size(), mine) == 0) unlink(path.c_str());
+    else if (S_ISDIR(st.st_mode) && tag.empty()) below.push_back(path);
+  }
+  closedir(d);
+  for (const std::string& sub : below) remove_temps(sub, tag);
 }
 
 void scan_user_dir(const std::string& dir,

@@ -78,11 +78,27 @@ int Server::Impl::begin_write(Session& s, const Place& p, int64_t announced, Ope
     if (limit >= 0 && db.count_models(p.host.name, p.key.group, p.key.user) >= limit) return DWG_ERR_OVERFLOW;
   }
   if (!p.local && !make_dirs(p.user_dir)) return errno_code(errno);
-  f.fd = make_temp(p.user_dir, escape_name(p.key.name), f.temp);
+  if ((code = note_write(p)) != DWG_OK) return code;
+  f.fd = make_temp(p.user_dir, temp_tag, escape_name(p.key.name), f.temp);
   if (f.fd < 0) return errno_code(errno);
   f.model = true;
   f.existed = exists;
   f.announced = announced;
+  // Measured by position: a write far past the end takes no blocks of the
+  // disk, but a drawing of that length all the same.
+  struct stat st;
+  int64_t room = volume_room(p.host.name, p.key.volume, access.volume_dir(p.host.name, p.key.volume),
+                             exists && regular_file(path, &st) ? st.st_size : 0);
+  if (room >= 0) f.room = room;
+  if (announced > 0) f.room = std::min(f.room, announced);
+  return DWG_OK;
+}
+
+int Server::Impl::note_write(const Place& p) {
+  if (!p.local || local_dirs.count(p.user_dir)) return DWG_OK;
+  Bookkeeping::Transaction t(db);
+  if (!db.add_local_dir(p.user_dir) || !t.commit()) return DWG_ERR_IO;
+  local_dirs.insert(p.user_dir);
   return DWG_OK;
 }
 
@@ -142,7 +158,11 @@ int Server::Impl::attr(Session& s, const Message& m, std::string& status_out) {
     return DWG_OK;
   }
   if ((code = access.status_change(p, row, op, being_written(p.key))) != DWG_OK) return code;
+  // A drawing password is hashed, or compared with its hash, by the hash
+  // workers: the request is then served again from the start, so that the
+  // read status and the write lock are checked anew before the row is kept.
   std::string password;
+  bool matches = false;
   switch (op) {
     case 21:
       if (row.status == 2) return DWG_ERR_ATTRIBUTE;
@@ -157,19 +177,19 @@ int Server::Impl::attr(Session& s, const Message& m, std::string& status_out) {
       if (row.status != 1) return DWG_ERR_ATTRIBUTE;
       password = without_blanks(m.str(7).substr(0, 8));
       if (password.empty()) return DWG_ERR_PASSWORD;
-      row.password = hash_password(password, options.hash_cost);
+      code = access.hash_check(s, password, "", matches, &row.password);
       wipe(password);
+      if (code != DWG_OK) return code;
       if (row.password.empty()) return DWG_ERR_SERVER;
       row.status = 2;
       break;
     case 32:
       if (row.status != 2) return DWG_ERR_ATTRIBUTE;
       password = without_blanks(m.str(7).substr(0, 8));
-      if (!password_matches(password, row.password)) {
-        wipe(password);
-        return DWG_ERR_PASSWORD;
-      }
+      code = access.hash_check(s, password, row.password, matches);
       wipe(password);
+      if (code != DWG_OK) return code;
+      if (!matches) return DWG_ERR_PASSWORD;
       row.status = 1;
       row.password.clear();
       break;
@@ -219,7 +239,9 @@ int Server::Impl::enter_rewrite(Session& s, const Message& m, Rewrite& w) {
 }
 
 int Server::Impl::finish_rewrite(Rewrite& w, const char* data, size_t size) {
-  int code = write_through_temp(w.p.user_dir, escape_name(w.p.key.name), w.path, data, size, options.durable);
+  int code = note_write(w.p);
+  if (code == DWG_OK)
+    code = write_through_temp(w.p.user_dir, temp_tag, escape_name(w.p.key.name), w.path, data, size, options.durable);
   return code != DWG_OK ? code : record_file(w.p.key, w.row, w.path);
 }
 

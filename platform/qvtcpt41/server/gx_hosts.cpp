@@ -28,9 +28,10 @@ bool read_whole(const std::string& path, std::string& out) {
 }
 
 // Writes a file through a temporary file beside it.
-int write_whole(const std::string& dir, const std::string& path, const std::string& data, bool durable) {
+int write_whole(const std::string& dir, const std::string& tag, const std::string& path, const std::string& data,
+                bool durable) {
   if (!make_dirs(dir)) return errno_code(errno);
-  return write_through_temp(dir, path.substr(path.find_last_of('/') + 1), path, data.data(), data.size(), durable);
+  return write_through_temp(dir, tag, path.substr(path.find_last_of('/') + 1), path, data.data(), data.size(), durable);
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ int Server::Impl::gx_to(Session& s, const Message& m) {
   std::string data;
   if (!read_whole(model_path(p), data)) return errno == ENOENT ? DWG_ERR_FILE_NOT_FOUND : DWG_ERR_IO;
   std::string dir = gx_dir(gx.name, p.key.group, p.key.user);
-  return write_whole(dir, dir + "/" + escape_name(p.key.name) + kDrawingSuffix, data, options.durable);
+  return write_whole(dir, temp_tag, dir + "/" + escape_name(p.key.name) + kDrawingSuffix, data, options.durable);
 }
 
 std::string Server::Impl::gx_from_answer(Session& s, const Message& m) {

@@ -1,7 +1,5 @@
 // The directory of a group and user made on a volume, a volume's free
 // space, and a stored drawing compressed or expanded in place.
-#include <sys/statvfs.h>
-
 #include <cstdlib>
 
 #include "idmsys/dwgformat/drawing_pack.h"
@@ -80,13 +78,18 @@ int Server::Impl::free_space(Session& s, const Message& m, int32_t& bytes) {
     path = access.volume_dir(h.name, volume);
     if (!make_dirs(path)) return errno_code(errno);
   }
-  struct statvfs vfs;
-  if (statvfs(path.c_str(), &vfs) != 0) return errno_code(errno);
-  int64_t free = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
-  int64_t quota = db.quota(h.name, volume);
-  if (quota >= 0) free = std::min(free, std::max<int64_t>(0, quota - bytes_below(path, 2)));
-  bytes = static_cast<int32_t>(std::min<int64_t>(free, INT32_MAX));
+  int64_t room = volume_room(h.name, volume, path, 0);
+  if (room < 0) return errno_code(errno);
+  bytes = static_cast<int32_t>(std::min<int64_t>(room, INT32_MAX));
   return DWG_OK;
+}
+
+int64_t Server::Impl::volume_room(const std::string& host, const std::string& volume, const std::string& path,
+                                  int64_t replaced) {
+  int64_t free = free_bytes(path);
+  int64_t quota = db.quota(host, volume);
+  if (free >= 0 && quota >= 0) free = std::min(free, std::max<int64_t>(0, quota - bytes_below(path, 2) + replaced));
+  return free;
 }
 
 int Server::Impl::compress_drawing(Session& s, const Message& m) {

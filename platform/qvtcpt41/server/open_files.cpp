@@ -40,7 +40,7 @@ int Server::Impl::open_file(Session& s, const Message& m, int32_t& handle) {
   if (mode == 3 && (from = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) < 0)
     return errno_code(errno);
   if (mode == 1 && !make_dirs(dir)) return errno_code(errno);
-  f.fd = make_temp(dir, base, f.temp);
+  f.fd = make_temp(dir, temp_tag, base, f.temp);
   if (f.fd < 0) {
     int err = errno;
     if (from >= 0) close(from);
@@ -52,6 +52,11 @@ int Server::Impl::open_file(Session& s, const Message& m, int32_t& handle) {
     if (code == DWG_OK && lseek(f.fd, 0, SEEK_SET) != 0) code = errno_code(errno);
     if (code != DWG_OK) return abandon(f, code);
   }
+  // Measured by position against the file system's free space; the bytes
+  // of a changed file's copy are its own.
+  struct stat st;
+  int64_t free = free_bytes(dir);
+  if (free >= 0 && fstat(f.fd, &st) == 0) f.room = free + st.st_size;
   f.keep_unwritten = kind == qvwire::kClientFile;
   handle = s.add(std::move(f));
   return DWG_OK;
@@ -100,15 +105,33 @@ std::string Server::Impl::file_write_answer(Session& s, const Message& m) {
   return Builder::answer(code).num(count).frame();
 }
 
+namespace {
+
+// A write refused or failed: a file being written keeps its earlier
+// version, and its close fails with the code.
+int failed_write(OpenFile& f, int code) {
+  if (!f.temp.empty()) f.failed = code;
+  return code;
+}
+
+}  // namespace
+
+// A write of the wrong kind of file, past the 2 GB of a position, or
+// whose end passes the file's room (the announced size, the free space)
+// fails the handle's write, whatever was written before it.
 int Server::Impl::write_file(Session& s, const Message& m, int32_t& count) {
-  OpenFile* f = find_file(s, m.num(0), m.num(1));
-  if (!f) return DWG_ERR_PARAM;
+  auto it = s.files.find(m.num(0));
+  if (it == s.files.end()) return DWG_ERR_PARAM;
+  OpenFile* f = &it->second;
+  if (f->kind != m.num(1)) return failed_write(*f, DWG_ERR_PARAM);
   ++f->blocks;
   if (f->model && options.die_at_block > 0 && f->blocks == options.die_at_block)
     kill(getpid(), SIGKILL);  // the test hook: a crash, with no clean-up at all
   const std::string& data = m.str(2);
   off_t at = lseek(f->fd, 0, SEEK_CUR);
-  if (at < 0 || at + static_cast<off_t>(data.size()) > INT32_MAX) return f->failed = DWG_ERR_OVERFLOW;
+  int64_t end = at + static_cast<int64_t>(data.size());
+  if (at < 0 || end > INT32_MAX) return failed_write(*f, DWG_ERR_OVERFLOW);
+  if (end > f->room) return failed_write(*f, DWG_ERR_NO_MEMORY);
   size_t put = 0;
   int code = DWG_OK;
   while (put < data.size()) {
@@ -123,8 +146,7 @@ int Server::Impl::write_file(Session& s, const Message& m, int32_t& count) {
   f->content.add(at, data.data(), put, false);
   f->at = at + static_cast<off_t>(put);
   count = static_cast<int32_t>(put);
-  if (code != DWG_OK && !f->temp.empty()) f->failed = code;
-  return code;
+  return code == DWG_OK ? code : failed_write(*f, code);
 }
 
 int Server::Impl::seek_file(Session& s, const Message& m, int32_t& position) {

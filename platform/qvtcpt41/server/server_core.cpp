@@ -71,6 +71,16 @@ bool Server::open(const ServerOptions& options, std::string& error) {
                  options.durable, error))
     return false;
   if (!d.access.open(d.root + "/" + kLogFile, error)) return false;
+  // The store's own tag in the names of its temporary files: the repair
+  // knows them in a folder of the workstation from anything else there.
+  d.temp_tag = d.db.setting("temp_tag");
+  if (d.temp_tag.empty()) {
+    d.temp_tag = make_token();
+    if (d.temp_tag.empty() || !d.db.set_setting("temp_tag", d.temp_tag)) {
+      error = "cannot keep the store's tag";
+      return false;
+    }
+  }
   d.repair();
   return true;
 }
@@ -97,11 +107,12 @@ bool Server::hash_wanted(uint32_t session, std::string& password, std::string& h
   return true;
 }
 
-void Server::hash_done(uint32_t session, bool matches) {
+void Server::hash_done(uint32_t session, bool matches, std::string made) {
   auto it = impl_->sessions.find(session);
   if (it == impl_->sessions.end()) return;
   it->second.hash_ready = true;
   it->second.hash_matches = matches;
+  it->second.hash_made = std::move(made);
 }
 
 int64_t Server::held_until(uint32_t session) {

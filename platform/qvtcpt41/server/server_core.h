@@ -123,9 +123,10 @@ class Server {
   // With defer_hashes: true when the last request of the session waits for
   // a password hash (nothing was answered); the password and the hash to
   // compare are moved out.  The caller compares them (password_matches),
+  // or, when the hash is empty, makes one of the password (hash_password),
   // gives the outcome to hash_done and serves the same request again.
   bool hash_wanted(uint32_t session, std::string& password, std::string& hash);
-  void hash_done(uint32_t session, bool matches);
+  void hash_done(uint32_t session, bool matches, std::string made = {});
   // The time (CLOCK_MONOTONIC, milliseconds) until which the session's
   // last answer is to be held back after a failed logon; 0 for none.
   int64_t held_until(uint32_t session);

@@ -55,6 +55,10 @@ struct Server::Impl {
   std::map<ModelKey, uint32_t> write_locks;  // the session writing each model
   uint32_t next_session = 1;
   Access access{db, options, root, sessions};
+  std::string temp_tag;  // in the names of this store's temporary files
+  // The user directories of the local host's volumes recorded for the
+  // repair (Bookkeeping::add_local_dir) since this start.
+  std::set<std::string> local_dirs;
 
   // Serves a request; one whose logon waits for its hash answers nothing
   // yet (Access::verify).  False for a malformed request.
@@ -104,6 +108,9 @@ struct Server::Impl {
     std::string path, data;
   };
   int enter_rewrite(Session& s, const Message& m, Rewrite& w);
+  // A write at a place begins: a user directory of the local host's is
+  // recorded for the repair to look at after a kill.
+  int note_write(const Place& p);
   int finish_rewrite(Rewrite& w, const char* data, size_t size);
   int remove_drawing(Session& s, const Message& m);
   int rename_drawing(Session& s, const Message& m);
@@ -184,6 +191,12 @@ struct Server::Impl {
   // model_texts.cpp, client_files.cpp) ---------------------------------------
   int make_user_dir(Session& s, const Message& m);
   int free_space(Session& s, const Message& m, int32_t& bytes);
+  // The bytes that the drawings of a volume (at path) may still take: its
+  // file system's free space and, under a quota, what the quota leaves
+  // with `replaced` bytes of a drawing to be replaced counted free; -1
+  // (errno set) when the file system cannot tell.
+  int64_t volume_room(const std::string& host, const std::string& volume, const std::string& path,
+                      int64_t replaced);
   int compress_drawing(Session& s, const Message& m);
   int set_model_text(Session& s, const Message& m);
   std::string file_attr_answer(Session& s, const Message& m);

@@ -68,6 +68,9 @@ struct OpenFile {
   ModelKey key;
   int64_t blocks = 0;    // write blocks that arrived
   int64_t announced = 0; // the size given at the open for writing (0: not given)
+  // The position that no write may pass: the announced size, and the free
+  // space of the volume or file system (under its quota) at the open.
+  int64_t room = INT64_MAX;
   int failed = DWG_OK;   // the code of a write that failed: the close fails too
   bool keep_unwritten = false;  // a close without any write leaves the target
   // A drawing opened for reading: whether a read met its end, and the file
@@ -100,7 +103,8 @@ struct Session {
   std::map<int32_t, ListFile> lists;
   int32_t next_list = 1;
   // Logons: failures of this session, the answer held back after one, and
-  // a hash computed off the loop (requested, then its outcome).
+  // a hash compared or made off the loop (requested, then its outcome; an
+  // empty job_hash asks for a hash of the password to be made).
   int failed_logons = 0;
   int64_t hold_until = 0;
   bool hash_wanted = false;
@@ -108,6 +112,7 @@ struct Session {
   bool hash_ready = false;
   uint64_t hash_for = 0;
   bool hash_matches = false;
+  std::string hash_made;
 
   int32_t add(OpenFile&& f) {
     int32_t handle;

@@ -1,15 +1,20 @@
 // The store's repair at start-up: the rows of the models made to agree
-// with the drawing files that a crash or a kill left.
+// with the drawing files that a crash or a kill left, and the temporary
+// files of the writes it cut short removed.
 #include "platform/qvtcpt41/server/server_impl.h"
+
+#include "platform/qvtcpt41/server/logon_guard.h"
 
 namespace qvserver {
 
-// Removes stray temporary files and makes the rows of the models agree
-// with the drawing files: a rename that a crash cut short is finished or
-// undone, a file without a row gets one (free), a row whose file is gone
-// from its directory goes, sizes and dates are taken from the files.  A
-// row whose whole directory is missing (a volume unmounted or renamed
-// for the moment) stays with its read status and lock.
+// Removes the temporary files of writes that a kill cut short and makes
+// the rows of the models agree with the drawing files: a rename that a
+// crash cut short is finished or undone, a file of the server's own
+// volumes without a row gets one (free), sizes and dates are taken from
+// the files.  A row whose file is missing (a volume unmounted, a folder
+// emptied, a link that leads nowhere) stays with its read status and lock,
+// marked and logged, until its file is back, a new drawing takes its name
+// or an administrator drops it (qvserveradm missing drop).
 void Server::Impl::repair() {
   Bookkeeping::Transaction t(db);
   db.each_rename([&](const ModelKey& from, const std::string& new_name) {
@@ -31,22 +36,52 @@ void Server::Impl::repair() {
     }
     db.end_rename(from);
   });
+  // The server's own volumes are folders that only the store writes: each
+  // user directory is walked.
   std::vector<std::pair<std::string, std::string>> volumes;
   db.each_volume([&](const std::string& host, const std::string& volume) {
-    volumes.emplace_back(host, volume);
+    if (host != kLocalHost) volumes.emplace_back(host, volume);
   });
-  for (const auto& place : volumes) {
-    const std::string& host = place.first;
-    const std::string& volume = place.second;
+  for (const auto& [host, volume] : volumes) {
     std::string base = access.volume_dir(host, volume);
     for (const std::string& group : subdirs(base, kGroupMax))
       for (const std::string& user : subdirs(base + "/" + group, kUserMax))
         repair_user_dir(ModelKey{host, volume, group, user, ""}, base + "/" + group + "/" + user);
   }
-  db.each_model([&](const ModelKey& key, const ModelRow&) {
+  // The local host's volumes are folders of the workstation: the repair
+  // looks only at the files of its rows and, for its own temporary files,
+  // at the user directories of those rows and of the writes since the last
+  // start.
+  std::set<std::string> local;
+  db.each_local_dir([&](const std::string& dir) { local.insert(dir); });
+  int log = ::open((root + "/" + kLogFile).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  db.each_model([&](const ModelKey& key, const ModelRow& row) {
     std::string path = access.drawing_path(key);
-    if (!regular_file(path) && is_dir(path.substr(0, path.find_last_of('/')))) db.delete_model(key);
+    if (key.host == kLocalHost) local.insert(path.substr(0, path.find_last_of('/')));
+    struct stat st;
+    if (regular_file(path, &st)) {
+      if (!row.missing && row.size == st.st_size && row.mtime == st.st_mtime) return;
+      ModelRow back = row;  // back, or changed: its status stays
+      back.size = st.st_size;
+      back.mtime = st.st_mtime;
+      db.put_model(key, back);
+    } else if (!row.missing) {
+      db.mark_missing(key);
+      log_line(log, "drawing missing, its row kept: host " + log_printable(key.host) + " volume " +
+                        log_printable(key.volume) + " group " + log_printable(key.group) + " user " +
+                        log_printable(key.user) + " model " + log_printable(key.name));
+    }
   });
+  if (log >= 0) close(log);
+  for (const std::string& dir : local) remove_temps(dir, temp_tag);
+  db.clear_local_dirs();
+  // The client and general files of the server's hosts: folders of the
+  // store's own, every depth.
+  if (DIR* d = opendir(root.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') remove_temps(root + "/" + e->d_name + "/files", "");
+    closedir(d);
+  }
   t.commit();
 }
 
@@ -60,15 +95,8 @@ void Server::Impl::repair_user_dir(const ModelKey& place, const std::string& dir
     ModelKey key = place;
     if (!unescape_name(file, key.name) || key.name.empty()) return;
     ModelRow row;
-    if (!db.find_model(key, row)) {
-      rowless.emplace_back(key, st);
-      return;
-    }
-    booked.insert({st.st_dev, st.st_ino});
-    if (row.size == st.st_size && row.mtime == st.st_mtime) return;
-    row.size = st.st_size;
-    row.mtime = st.st_mtime;
-    db.put_model(key, row);
+    if (db.find_model(key, row)) booked.insert({st.st_dev, st.st_ino});
+    else rowless.emplace_back(key, st);
   });
   for (const auto& [key, st] : rowless) {
     if (st.st_nlink > 1 && booked.count({st.st_dev, st.st_ino})) {

@@ -217,8 +217,9 @@ TEST_F(ServerCore, RepairAfterACrash) {
   ASSERT_TRUE(db.find_model(key, row));
   EXPECT_EQ(row.size, 11);
   EXPECT_EQ(row.status, 4);  // the lock stays
-  key.name = "M2";
-  EXPECT_FALSE(db.find_model(key, row));
+  key.name = "M2";  // kept, marked missing
+  ASSERT_TRUE(db.find_model(key, row));
+  EXPECT_TRUE(row.missing);
   key.name = "M3";
   ASSERT_TRUE(db.find_model(key, row));
   EXPECT_EQ(row.status, 1);
@@ -408,7 +409,8 @@ TEST_F(ServerCore, RepairKeepsRowsOfRenamesAndOfMissingDirectories) {
   std::string error;
   ASSERT_TRUE(db.open(root_ + "/qvserver.db", qvserver::Bookkeeping::Make::none, false, error));
   qvserver::ModelRow row;
-  EXPECT_FALSE(db.find_model({"H1", "dwg", "GRP", "U1", "GONE"}, row));  // its own file went
+  ASSERT_TRUE(db.find_model({"H1", "dwg", "GRP", "U1", "GONE"}, row));  // its own file went: marked
+  EXPECT_TRUE(row.missing);
   int pending = 0;
   db.each_rename([&](const qvserver::ModelKey&, const std::string&) { ++pending; });
   EXPECT_EQ(pending, 0);
