@@ -144,6 +144,12 @@ bool Server::Impl::serve(Session& s, Message& m, std::string& out) {
     out += answer_with(code, n);
   }
   if (s.hash_wanted) out.resize(answered);
+  // A hash's outcome serves the request served again for it, and no later
+  // one (which may have found the model changed meanwhile and asked none).
+  if (!s.hash_wanted) {
+    s.hash_ready = false;
+    s.hash_made.clear();
+  }
   return true;
 }
 
