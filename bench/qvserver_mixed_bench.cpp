@@ -76,7 +76,7 @@ bool start(Daemon& d, int index) {
   d.socket = dir + "/run/s.sock";
   std::string adm = d.bin + "/qvserveradm";
   const std::vector<std::vector<std::string>> steps = {
-      {"host", "add", "H1"}, {"volume", "add", "H1", "/dwg"}, {"group", "add", "H1", "GRP", "U1"},
+      {"init"}, {"host", "add", "H1"}, {"volume", "add", "H1", "/dwg"}, {"group", "add", "H1", "GRP", "U1"},
       {"account", "add", "H1", "USER01"}, {"grant", "H1", "USER01", "GRP", "*", "1", "2", "3"}};
   for (const auto& step : steps) {
     std::vector<std::string> args{"--root", d.root};

@@ -35,12 +35,13 @@ inline int help(const char* usage, const char* text) {
   return 0;
 }
 
-// "PROGRAM: MESSAGE" (when there is one) and the usage on standard error;
-// the exit status 2.
-inline int usage_error(const char* program, const std::string& message, const char* usage) {
-  if (!message.empty()) std::fprintf(stderr, "%s: %s\n", program, message.c_str());
-  std::fputs(usage, stderr);
-  std::fprintf(stderr, "(%s --help tells more)\n", program);
+// "PROGRAM: MESSAGE" (when there is one) and the usage on standard error
+// (or the stream given); the exit status 2.
+inline int usage_error(const char* program, const std::string& message, const char* usage,
+                       FILE* to = stderr) {
+  if (!message.empty()) std::fprintf(to, "%s: %s\n", program, message.c_str());
+  std::fputs(usage, to);
+  std::fprintf(to, "(%s --help tells more)\n", program);
   return kUsageExit;
 }
 

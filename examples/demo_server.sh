@@ -22,6 +22,7 @@ trap finish EXIT
 # A password made for this run alone.
 new_password() { head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' | cut -c1-8; }
 adm() { "$build/bin/qvserveradm" --root "$store" "$@"; }
+adm init
 
 # Starts the server once the store is set up, and waits until it answers.
 start_server() {

@@ -64,7 +64,7 @@ void make_stores(Stores& s) {
     std::filesystem::create_directories(base + "/shared", ec);
     qvserver::Bookkeeping db;
     std::string error;
-    if (!db.open(base + "/shared/qvserver.db", false, false, error)) std::abort();
+    if (!db.open(base + "/shared/qvserver.db", qvserver::Bookkeeping::Make::shared, false, error)) std::abort();
     char setting[CRYPT_GENSALT_OUTPUT_SIZE];
     crypt_data cd{};
     if (!crypt_gensalt_rn("$5$", 1000, nullptr, 0, setting, sizeof setting)) std::abort();

@@ -169,50 +169,75 @@ int connect_to(const std::string& path) {
   return fd;
 }
 
-// Starts the server detached from this process (its own session, standard
-// streams on /dev/null, no descriptor of ours); true when it was started.
-bool start_server(const std::string& socket) {
+// Starts the server detached from this process: its own session, standard
+// input on /dev/null and no descriptor of ours; its standard output and
+// error go to a pipe whose read end (non-blocking) is returned, so that a
+// server that refuses to start can say why.  -1 when it cannot be started.
+int start_server(const std::string& socket) {
   std::string program = server_program(), root = store_root();
-  if (program.empty() || root.empty() || access(program.c_str(), X_OK) != 0) return false;
+  if (program.empty() || root.empty() || access(program.c_str(), X_OK) != 0) return -1;
   // The library's store is this user's own: made (single-user) on first use.
   std::vector<std::string> args = {program, "--root", root, "--socket", socket, "--create"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  const std::string not_run = "qvserverd: " + program + " cannot be run\n";
+  int said[2];
+  if (pipe2(said, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
   pid_t child = fork();
-  if (child < 0) return false;
+  if (child < 0) {
+    close(said[0]);
+    close(said[1]);
+    return -1;
+  }
   if (child == 0) {
     // Only async-signal-safe calls from here on.
     setsid();
     if (fork() != 0) _exit(0);
     int null = open("/dev/null", O_RDWR);
-    if (null >= 0) {
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-    }
+    if (null >= 0) dup2(null, 0);
+    dup2(said[1], 1);
+    dup2(said[1], 2);
+    fcntl(1, F_SETFL, 0);  // the daemon writes as to any stream
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     execv(argv[0], argv.data());
+    if (write(2, not_run.data(), not_run.size()) < 0) _exit(127);
     _exit(127);
   }
+  close(said[1]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return true;
+  return said[0];
+}
+
+// Reads what a started server said so far into `said`; true once it has
+// closed its end: it ended (or it is ready and keeps its streams).
+bool read_said(int fd, std::string& said) {
+  char buf[512];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0 && said.size() < 4096) said.append(buf, static_cast<size_t>(n));
+    if (n > 0) continue;
+    if (n < 0 && errno == EINTR) continue;
+    return n == 0;
+  }
 }
 
 // A connection to the server of the setting; when none answers and `start`
 // is set, the server is started and waited for.  -1 when there is none (in
 // time).
 // The program says on standard error that it starts a server, that it
-// waits for it and how that ended: the server outlives it.
+// waits for it and how that ended: the server outlives it.  A server that
+// refuses to start is not waited for: its own words are passed on.
 int open_link(const std::string& socket, bool start) {
   int fd = connect_to(socket);
   if (fd >= 0 || !start || (errno != ENOENT && errno != ECONNREFUSED)) return fd;
   const std::string root = store_root();
   std::fprintf(stderr, "no drawing server answers on %s: starting qvserverd in the background (store %s)\n",
                socket.c_str(), root.c_str());
-  if (!start_server(socket)) {
+  int report = start_server(socket);
+  if (report < 0) {
     std::fprintf(stderr, "the drawing server cannot be started (set QVSERVERD to the path of qvserverd)\n");
     return -1;
   }
@@ -221,15 +246,28 @@ int open_link(const std::string& socket, bool start) {
   NowFn now;
   SleepFn sleep;
   clock_seam(now, sleep);
+  std::string said;
+  bool closed = false;
   for (int64_t deadline = now() + kStartWaitMs; now() < deadline;) {
     sleep(kStartPollMs);
     fd = connect_to(socket);
     if (fd >= 0) {
+      close(report);
       std::fprintf(stderr, "the drawing server answers on %s; it keeps running after this program ends\n",
                    socket.c_str());
       return fd;
     }
+    closed = closed || read_said(report, said);
+    // Ended without a word, it found another server of the store starting:
+    // that one is waited for.
+    if (closed && said.find("qvserverd: ") != std::string::npos) {
+      close(report);
+      while (!said.empty() && said.back() == '\n') said.pop_back();
+      std::fprintf(stderr, "the drawing server did not start:\n%s\n", said.c_str());
+      return -1;
+    }
   }
+  close(report);
   std::fprintf(stderr, "the drawing server did not answer on %s (is the store %s set up? see qvserveradm --help)\n",
                socket.c_str(), root.c_str());
   return -1;

@@ -192,6 +192,11 @@ int QvDaemon::wait_exit() {
 }
 
 ProgramRun QvDaemon::admin(const std::vector<std::string>& args, const std::string& input) {
+  // The first step on a folder without a store makes the store first.
+  if (args != std::vector<std::string>{"init"} && !std::filesystem::exists(root_ + "/qvserver.db")) {
+    ProgramRun made = run_program("qvserveradm", {"--root", root_, "init"});
+    if (made.status != 0) return made;
+  }
   std::vector<std::string> all{"--root", root_};
   all.insert(all.end(), args.begin(), args.end());
   return run_program("qvserveradm", all, {}, input);
@@ -209,6 +214,8 @@ ProgramRun QvDaemon::prepare_store(const std::vector<AdminStep>& steps) {
   if (it == made.end()) {
     auto dir = std::make_unique<TempDir>();
     std::string root = dir->file("store");
+    ProgramRun init = run_program("qvserveradm", {"--root", root, "init"});
+    if (init.status != 0) return init;
     for (const AdminStep& step : steps) {
       std::vector<std::string> all{"--root", root};
       all.insert(all.end(), step.args.begin(), step.args.end());

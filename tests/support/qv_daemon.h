@@ -58,10 +58,11 @@ class QvDaemon {
   int wait_exit();
   bool running() const { return pid_ > 0; }
 
-  // qvserveradm on this store.
+  // qvserveradm on this store (made first by "init" when the folder holds
+  // none yet).
   ProgramRun admin(const std::vector<std::string>& args, const std::string& input = "");
-  // Gives this (not yet started) daemon the store that the steps make from
-  // nothing.  Each distinct list of steps runs once per test program, on a
+  // Gives this (not yet started) daemon the store that "init" and the steps
+  // make from nothing.  Each distinct list of steps runs once per test program, on a
   // store of its own, which is then copied: a test program of many cases
   // would otherwise start qvserveradm a dozen times for each.  The output
   // of the failing step when one fails.

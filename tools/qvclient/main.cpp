@@ -8,7 +8,9 @@
 //
 // The password comes from the environment variable TARVEX_PASSWORD or,
 // when that is unset, from one line of standard input; never from the
-// command line.  The exit status is 0, the service code that refused, or
+// command line.  A host that requires no logon hands out its default
+// account's password: that account (QVADMIN of a single-user store) needs
+// none.  The exit status is 0, the service code that refused, or
 // 61 when the logon is refused (2 for a wrong use).
 #include <algorithm>
 #include <cstdio>
@@ -47,7 +49,13 @@ const char kHelp[] =
     "command line).  The server is the one on QVSERVERSOCKET, else the one on\n"
     "the user's own socket; when none answers there, a qvserverd is started in\n"
     "the background with its store under ~/.local/share/tarvex/qvserver\n"
-    "(QVSERVERROOT), which says so on standard error and keeps running.\n"
+    "(QVSERVERROOT), which says so on standard error and keeps running.  That\n"
+    "store is a single-user store: every host of it requires no logon, and its\n"
+    "one account is QVADMIN, whose password the server hands out itself, so\n"
+    "--user QVADMIN logs on there with no password asked.  On any host that\n"
+    "requires no logon, --user naming its default account logs on so.  The\n"
+    "socket's directory must be this user's own with mode 0700; a server that\n"
+    "refuses to start says why here.\n"
     "\n"
     "Exit status: 0; the service code that refused; 61 when the logon is\n"
     "refused; 1 when FILE cannot be read or written; 2 for a wrong use.\n";
@@ -68,11 +76,26 @@ int refused(const char* what, int code) {
   return code > 0 && code < 256 ? code : 1;
 }
 
+// The password that the host hands out for USERID when it requires no
+// logon and USERID is its registry's default account (as the data manager
+// takes the default logon); "" otherwise.
+std::string handed_out(const char* host, const std::string& user) {
+  char flag[2] = {}, id[9] = {}, token[9] = {};
+  if (C_rpr_ckhed(host, "", flag, nullptr, nullptr) != 0 || flag[0] != '1' ||
+      C_rpr_gtuid(host, "", 0, id, token, nullptr) != 0)
+    return "";
+  std::string account(id, strnlen(id, sizeof id - 1));
+  account.erase(account.find_last_not_of(' ') + 1);
+  return account == user ? std::string(token, strnlen(token, sizeof token - 1)) : "";
+}
+
 // The connection and logon, as the data manager makes them.
-int log_on(const char* host, const std::string& user, const std::string& pw) {
+int log_on(const char* host, const std::string& user) {
   if (int code = C_dwg_socket(1)) return refused("no drawing server answers", code);
   if (int code = C_dwg_cltver(host, 4, 10)) return refused("client version", code);
   if (int code = C_dwg_idchg_r(host, "01h")) return refused("client id", code);
+  std::string pw = handed_out(host, user);
+  if (pw.empty()) pw = password();
   if (int code = C_rpr_infuid(host, user.c_str(), pw.c_str())) return refused("logon", code);
   if (int code = C_dwg_idset(host, -1, -1, -1)) return refused("system mask", code);
   int type = 0, major = 0, minor = 0;
@@ -170,8 +193,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::string pw = password();
-  int code = log_on(host, user, pw);
+  int code = log_on(host, user);
   if (code) return code;
   if (command == "put") return put(host, args);
   if (command == "get") return get(host, args);

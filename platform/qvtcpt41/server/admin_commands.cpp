@@ -1,7 +1,12 @@
 #include "platform/qvtcpt41/server/admin_commands.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+
+#include "common/program_args.h"
 
 #include "platform/qvtcpt41/server/bookkeeping.h"
 #include "platform/qvtcpt41/server/drawing_files.h"
@@ -14,25 +19,42 @@ namespace qvserver {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: qvserveradm --root DIR COMMAND\n"
+// The commands: their words, their arguments, and what each does when its
+// words do not say it.  The usage and the message for a wrong use are made
+// from this table.
+struct CommandUse {
+  const char* name;
+  const char* args;
+  const char* note;
+};
+constexpr CommandUse kCommands[] = {
+    {"init", "", "makes the store, empty"},
+    {"host add", "HOST [--registry OTHERHOST | --gx]", ""},
+    {"volume add", "HOST VOLDIR", ""},
+    {"group add", "HOST GROUP [USER...] [--fields LL:W,...]", ""},
+    {"account add", "HOST USERID [--admin]", "password: one line of standard input"},
+    {"grant", "HOST USERID GROUP USER|* KIND...", ""},
+    {"limit", "HOST GROUP USER N", ""},
+    {"quota", "HOST VOLDIR BYTES", ""},
+    {"logon-required", "HOST yes|no", ""},
+    {"filetype", "HOST DRIVE TYPE", ""},
+    {"parts add", "HOST VOLDIR GROUP USER LIBRARY", "340-byte records: standard input"},
+    {"missing drop", "HOST", "the rows of drawings found missing at a start"},
+};
+
+constexpr const char* kHelp =
     "\n"
     "Sets up the drawing server's store DIR for several people (one\n"
     "transaction on its bookkeeping DIR/qvserver.db per command; qvserverd\n"
-    "serves the store).  A store that qvserveradm made or changed requires a\n"
-    "logon on each host unless told otherwise.\n"
+    "serves the store).  Only init makes a store, and only in a folder that\n"
+    "has no qvserver.db; every other command refuses a folder without a\n"
+    "store.  A store that qvserveradm made or changed requires a logon on\n"
+    "each host unless told otherwise.\n"
     "\n"
-    "  init                                  make the store (empty)\n"
-    "  host add HOST [--registry OTHERHOST | --gx]\n"
-    "  volume add HOST VOLDIR\n"
-    "  group add HOST GROUP [USER...] [--fields LL:W,...]\n"
-    "  account add HOST USERID [--admin]   (password: one line of standard input)\n"
-    "  grant HOST USERID GROUP USER|* KIND...\n"
-    "  limit HOST GROUP USER N\n"
-    "  quota HOST VOLDIR BYTES\n"
-    "  logon-required HOST yes|no\n"
-    "  filetype HOST DRIVE TYPE\n"
-    "  parts add HOST VOLDIR GROUP USER LIBRARY   (340-byte records: standard input)\n"
+    "A drawing whose file qvserverd finds missing when it starts (a volume\n"
+    "not mounted, say) keeps its row, read status and lock until the file is\n"
+    "back; it is written to qvserverd.log, and \"missing drop HOST\" drops such\n"
+    "rows of a host whose files are still missing.\n"
     "\n"
     "Privilege kinds of grant: 1 read, 2 create, 3 replace, 4 delete, 5 rename,\n"
     "6 to 9 copy and move, 11 to 16 read status, passwords and locks; on the\n"
@@ -45,20 +67,47 @@ constexpr const char* kUsage =
     "files), qvserverd.log (failed logons) and qvserverd.lock.\n"
     "  -h, --help   this text\n";
 
+std::string usage_text() {
+  std::string text = "usage: qvserveradm --root DIR COMMAND\n";
+  for (const CommandUse& c : kCommands) {
+    std::string line = std::string("  ") + c.name + (*c.args ? " " : "") + c.args;
+    if (*c.note) line.append(line.size() < 40 ? 40 - line.size() : 1, ' ').append("(").append(c.note).append(")");
+    text += line + "\n";
+  }
+  return text;
+}
+
+// What is wrong with a use that fits no command: the command that the
+// words name and the arguments it takes, or the word that names none.
+std::string wrong_use(const std::vector<std::string>& a) {
+  if (a[0][0] == '-') return "unknown option " + a[0];
+  for (const CommandUse& c : kCommands) {
+    std::string name = c.name;
+    if (name.substr(0, name.find(' ')) == a[0])
+      return name + " takes " + (*c.args ? c.args : "nothing more");
+  }
+  return "unknown command " + a[0];
+}
+
 class Admin {
  public:
   Admin(Bookkeeping& db, const std::string& root, FILE* in, FILE* err)
       : db_(db), root_(root), in_(in), err_(err) {}
 
-  int run(const std::vector<std::string>& a) {
+
+  // The command that the arguments ask for, to run on the store once it is
+  // open; empty when they fit none.
+  using Step = std::function<int()>;
+  Step parse(const std::vector<std::string>& a) {
     auto is = [&](const char* w0, const char* w1, size_t min) {
       return a.size() >= min && a[0] == w0 && (!w1 || a[1] == w1);
     };
-    if (a.size() == 1 && a[0] == "init") return 0;  // opening the bookkeeping made it
+    if (a.size() == 1 && a[0] == "init") return [] { return 0; };  // opening the bookkeeping made it
     if (is("host", "add", 3) && (a.size() == 3 || (a.size() == 5 && a[3] == "--registry")))
-      return host_add(a[2], a.size() == 5 ? a[4] : a[2], false);
-    if (is("host", "add", 4) && a.size() == 4 && a[3] == "--gx") return host_add(a[2], a[2], true);
-    if (is("volume", "add", 4) && a.size() == 4) return volume_add(a[2], a[3]);
+      return [=, this] { return host_add(a[2], a.size() == 5 ? a[4] : a[2], false); };
+    if (is("host", "add", 4) && a.size() == 4 && a[3] == "--gx")
+      return [=, this] { return host_add(a[2], a[2], true); };
+    if (is("volume", "add", 4) && a.size() == 4) return [=, this] { return volume_add(a[2], a[3]); };
     if (is("group", "add", 4)) {
       std::vector<std::string> users(a.begin() + 4, a.end());
       std::string fields;
@@ -66,19 +115,21 @@ class Admin {
         fields = users.back();
         users.resize(users.size() - 2);
       }
-      return group_add(a[2], a[3], users, fields);
+      return [=, this] { return group_add(a[2], a[3], users, fields); };
     }
-    if (is("filetype", nullptr, 4) && a.size() == 4) return file_type(a[1], a[2], a[3]);
+    if (is("filetype", nullptr, 4) && a.size() == 4) return [=, this] { return file_type(a[1], a[2], a[3]); };
     if (is("account", "add", 4) && (a.size() == 4 || (a.size() == 5 && a[4] == "--admin")))
-      return account_add(a[2], a[3], a.size() == 5);
-    if (is("grant", nullptr, 6)) return grant(a[1], a[2], a[3], a[4], {a.begin() + 5, a.end()});
-    if (is("limit", nullptr, 5) && a.size() == 5) return limit(a[1], a[2], a[3], a[4]);
-    if (is("quota", nullptr, 4) && a.size() == 4) return quota(a[1], a[2], a[3]);
-    if (is("parts", "add", 7) && a.size() == 7) return parts_add(a[2], a[3], a[4], a[5], a[6]);
+      return [=, this] { return account_add(a[2], a[3], a.size() == 5); };
+    if (is("grant", nullptr, 6))
+      return [=, this] { return grant(a[1], a[2], a[3], a[4], {a.begin() + 5, a.end()}); };
+    if (is("limit", nullptr, 5) && a.size() == 5) return [=, this] { return limit(a[1], a[2], a[3], a[4]); };
+    if (is("quota", nullptr, 4) && a.size() == 4) return [=, this] { return quota(a[1], a[2], a[3]); };
+    if (is("parts", "add", 7) && a.size() == 7)
+      return [=, this] { return parts_add(a[2], a[3], a[4], a[5], a[6]); };
+    if (is("missing", "drop", 3) && a.size() == 3) return [=, this] { return missing_drop(a[2]); };
     if (is("logon-required", nullptr, 3) && a.size() == 3 && (a[2] == "yes" || a[2] == "no"))
-      return logon_required(a[1], a[2] == "yes");
-    std::fputs(kUsage, err_);
-    return 2;
+      return [=, this] { return logon_required(a[1], a[2] == "yes"); };
+    return nullptr;
   }
 
  private:
@@ -290,6 +341,23 @@ class Admin {
     return done(t, ok);
   }
 
+  // The start-up repair keeps the row of a drawing whose file it finds
+  // missing, with its read status and lock, marked; this drops the marked
+  // rows of the host whose files are still missing.
+  int missing_drop(const std::string& host_name) {
+    Bookkeeping::Transaction t(db_);
+    HostRow h;
+    if (!host(host_name, h)) return 1;
+    bool ok = true;
+    db_.each_model([&](const ModelKey& k, const ModelRow& row) {
+      struct stat st;
+      std::string file = drawing_file(root_, k.host, k.volume, k.group, k.user, k.name);
+      if (k.host == h.name && row.missing && (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)))
+        ok = db_.delete_model(k) && ok;
+    });
+    return done(t, ok);
+  }
+
   // One line of input without its line end.
   std::string read_password() {
     std::string line;
@@ -307,26 +375,39 @@ class Admin {
 
 }  // namespace
 
-void admin_usage(FILE* out) { std::fputs(kUsage, out); }
+void admin_usage(FILE* out) {
+  std::fputs(usage_text().c_str(), out);
+  std::fputs(kHelp, out);
+}
+
+// The message, the usage and the exit status of a wrong use.
+int admin_usage_error(const std::string& message, FILE* err) {
+  return program_args::usage_error("qvserveradm", message, usage_text().c_str(), err);
+}
 
 int run_admin(const std::string& root, const std::vector<std::string>& args, FILE* in,
               FILE* err) {
-  if (root.empty() || args.empty()) {
-    std::fputs(kUsage, err);
-    return 2;
-  }
-  if (!make_dirs(root)) {
-    std::fprintf(err, "qvserveradm: cannot make the store %s\n", root.c_str());
-    return 1;
-  }
+  if (root.empty())
+    return admin_usage_error(!args.empty() && args[0][0] == '-' ? wrong_use(args) : "--root DIR is needed", err);
+  if (args.empty()) return admin_usage_error("no command", err);
   Bookkeeping db;
-  std::string error;
-  if (!db.open(root + "/qvserver.db", false, true, error)) {
+  Admin admin(db, root, in, err);
+  Admin::Step step = admin.parse(args);
+  if (!step) return admin_usage_error(wrong_use(args), err);
+  // Only init makes a store, and only where the folder has no bookkeeping:
+  // a typing error in --root makes nothing.
+  bool init = args[0] == "init";
+  std::string error = store_refusal(root, init);
+  if (error.empty() && init && !make_dirs(root)) error = "cannot make the store " + root;
+  if (error.empty())
+    db.open(root + "/" + kStoreFile, init ? Bookkeeping::Make::shared : Bookkeeping::Make::none,
+            true, error);
+  if (!error.empty()) {
     std::fprintf(err, "qvserveradm: %s\n", error.c_str());
     return 1;
   }
   db.set_single_user(false);
-  return Admin(db, root, in, err).run(args);
+  return step();
 }
 
 }  // namespace qvserver

@@ -1,18 +1,10 @@
 // qvserveradm: sets up a store for several people.  Each command is one
 // transaction on the store's bookkeeping; a store that qvserveradm has
 // touched is no longer a single-user store, so its unknown hosts answer 60
-// and its hosts require a logon unless told otherwise.
-//
-//   init                                  (makes the store, empty)
-//   host add HOST [--registry OTHERHOST | --gx]
-//   volume add HOST VOLDIR
-//   group add HOST GROUP [USER...] [--fields LL:W,...]
-//   account add HOST USERID [--admin]     (the password: one line of input)
-//   grant HOST USERID GROUP USER|* KIND...
-//   limit HOST GROUP USER N
-//   logon-required HOST yes|no
-//   filetype HOST DRIVE TYPE
-//   parts add HOST VOLDIR GROUP USER LIBRARY   (records on standard input)
+// and its hosts require a logon unless told otherwise.  Only init makes a
+// store, and only in a folder without bookkeeping; every other command
+// refuses a folder that holds no store (admin_commands.cpp lists the
+// commands).
 //
 // A GX host (--gx) is a host of the other drawing system, with a registry
 // of accounts of its own.  --fields gives a group's part-number fields
@@ -34,7 +26,8 @@
 namespace qvserver {
 
 // Runs one command on the store; the exit status (0, 1 for a refused
-// command, 2 for a wrong use).  Messages go to err; a password is read from
+// command, 2 for a wrong use, which names the unknown word or the
+// arguments that the command takes).  Messages go to err; a password is read from
 // in, never echoed or written anywhere.
 int run_admin(const std::string& root, const std::vector<std::string>& args, FILE* in,
               FILE* err);

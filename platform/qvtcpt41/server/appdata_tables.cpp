@@ -85,9 +85,8 @@ std::string Server::Impl::appdata_read_answer(Session& s, const Message& m) {
 
 int Server::Impl::appdata_change(Session& s, const Message& m) {
   Place p;
-  Account a;
   ModelRow row;
-  int code = enter_change(s, m, 3, p, a, row);
+  int code = enter_change(s, m, 3, p, row);
   if (code != DWG_OK) return code;
   std::string path = model_path(p);
   bool put = m.proc == qvwire::kAplPut;
@@ -101,7 +100,7 @@ int Server::Impl::appdata_change(Session& s, const Message& m) {
 // other file calls serve them), on a daemon host below its files.
 int Server::Impl::table_file(Session& s, const Message& m, std::string& path, int kind) {
   HostRow h;
-  int code = resolve_host(m.str(0), h);
+  int code = access.host(m.str(0), h);
   if (code != DWG_OK) return code;
   std::string file;
   if (!trimmed(m.str(2), 255, file) || file.empty() || file == "." || file == ".." ||
@@ -109,10 +108,10 @@ int Server::Impl::table_file(Session& s, const Message& m, std::string& path, in
     return DWG_ERR_PARAM;
   std::string dir;
   if (h.name == kLocalHost) {
-    if ((code = local_directory(m.str(3), dir)) != DWG_OK) return code;
+    if ((code = access.local_directory(m.str(3), dir)) != DWG_OK) return code;
     path = dir + "/" + file;
   } else {
-    if ((code = host_directory(s, m.str(0), m.str(1), dir, kind)) != DWG_OK) return code;
+    if ((code = access.file(s, m.str(0), m.str(1), nullptr, kind, dir)) != DWG_OK) return code;
     path = dir + "/" + escape_name(file);
   }
   return regular_file(path) ? DWG_OK : DWG_ERR_FILE_NOT_FOUND;

@@ -1,10 +1,17 @@
 #include "platform/qvtcpt41/server/bookkeeping.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <tuple>
 #include <vector>
+
+#include "platform/qvtcpt41/server/drawing_files.h"
 
 namespace qvserver {
 
@@ -32,7 +39,8 @@ const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS models(host TEXT NOT NULL, volume TEXT NOT NULL,"
     "  grp TEXT NOT NULL, usr TEXT NOT NULL, name BLOB NOT NULL, status INTEGER NOT NULL,"
     "  owner TEXT NOT NULL, password TEXT NOT NULL, size INTEGER NOT NULL,"
-    "  mtime INTEGER NOT NULL, PRIMARY KEY(host, volume, grp, usr, name));"
+    "  mtime INTEGER NOT NULL, missing INTEGER NOT NULL DEFAULT 0,"
+    "  PRIMARY KEY(host, volume, grp, usr, name));"
     "CREATE TABLE IF NOT EXISTS group_fields(registry TEXT NOT NULL, grp TEXT NOT NULL,"
     "  fields TEXT NOT NULL, PRIMARY KEY(registry, grp));"
     "CREATE TABLE IF NOT EXISTS gx_hosts(name TEXT PRIMARY KEY);"
@@ -47,7 +55,75 @@ const char* const kSchema =
     // repair finishes or undoes it by the files it finds.
     "CREATE TABLE IF NOT EXISTS renames(host TEXT NOT NULL, volume TEXT NOT NULL,"
     "  grp TEXT NOT NULL, usr TEXT NOT NULL, name BLOB NOT NULL, new_name BLOB NOT NULL,"
-    "  PRIMARY KEY(host, volume, grp, usr, name));";
+    "  PRIMARY KEY(host, volume, grp, usr, name));"
+    "CREATE TABLE IF NOT EXISTS local_dirs(dir BLOB PRIMARY KEY);";
+
+// The column that a store made before rows could be marked missing lacks.
+const char* const kMissingColumn = "ALTER TABLE models ADD COLUMN missing INTEGER NOT NULL DEFAULT 0";
+
+// What makes a database a store: the tables that every store has had since
+// its first version, and the row that says whether it is a single-user one.
+const char* const kStoreCheck =
+    "SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN"
+    " ('meta', 'hosts', 'volumes', 'groups', 'group_users', 'accounts', 'privileges', 'limits',"
+    " 'models')) = 9 AND (SELECT value FROM meta WHERE key = 'single_user') IN ('0', '1')";
+
+bool compiles(sqlite3* db, const char* sql) {
+  sqlite3_stmt* stmt = nullptr;
+  bool yes = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK;
+  sqlite3_finalize(stmt);
+  return yes;
+}
+
+bool is_store(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  bool yes = sqlite3_prepare_v2(db, kStoreCheck, -1, &stmt, nullptr) == SQLITE_OK &&
+             sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1;
+  sqlite3_finalize(stmt);
+  return yes;
+}
+
+std::string not_a_store(const std::string& path) {
+  return path + " is not a drawing server's bookkeeping; it is left as it is";
+}
+
+// Makes a new store's bookkeeping in a file of its own beside the path and
+// links it into place only when it is whole; a file that took the path
+// meanwhile stays (the caller looks at it).  False with a message.
+bool make_store(const std::string& path, bool single_user, bool durable, std::string& error) {
+  std::string temp = path + ".new-XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    error = "cannot make " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  close(fd);
+  sqlite3* db = nullptr;
+  bool made = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                              nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db,
+                           single_user ? "INSERT INTO meta(key, value) VALUES('single_user', '1')"
+                                       : "INSERT INTO meta(key, value) VALUES('single_user', '0')",
+                           nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!made) error = "cannot make " + path + ": " + (db ? sqlite3_errmsg(db) : "no database");
+  made = sqlite3_close(db) == SQLITE_OK && made;
+  if (made && durable) {
+    fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    made = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    if (!made) error = "cannot make " + path + ": " + std::strerror(errno);
+  }
+  if (made && link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+    error = "cannot make " + path + ": " + std::strerror(errno);
+    made = false;
+  }
+  unlink(temp.c_str());
+  if (made && durable) sync_dir(path.substr(0, path.find_last_of('/')));
+  return made;
+}
 
 }  // namespace
 
@@ -109,6 +185,18 @@ class Bookkeeping::Use {
     while (row()) texts.push_back(col_text(0));
     return texts;
   }
+  // A model's row read from six columns from `first` on: status, owner,
+  // password, size, mtime and the missing mark.
+  ModelRow col_model(int first) const {
+    ModelRow r;
+    r.status = static_cast<int>(col_num(first));
+    r.owner = col_text(first + 1);
+    r.password = col_text(first + 2);
+    r.size = col_num(first + 3);
+    r.mtime = col_num(first + 4);
+    r.missing = col_num(first + 5) != 0;
+    return r;
+  }
   // A model's address read from five columns from `first` on.
   ModelKey col_key(int first) const {
     return ModelKey{col_text(first), col_text(first + 1), col_text(first + 2), col_text(first + 3),
@@ -138,26 +226,48 @@ bool Bookkeeping::exec(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool Bookkeeping::open(const std::string& path, bool single_user, bool durable,
-                       std::string& error) {
-  int rc = sqlite3_open_v2(path.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                           nullptr);
+Bookkeeping::Holds Bookkeeping::holds(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Holds::nothing : Holds::other;
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return Holds::other;
+  sqlite3* db = nullptr;
+  bool store = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW,
+                               nullptr) == SQLITE_OK &&
+               is_store(db);
+  sqlite3_close(db);
+  return store ? Holds::store : Holds::other;
+}
+
+bool Bookkeeping::open(const std::string& path, Make make, bool durable, std::string& error) {
+  Holds there = holds(path);
+  if (there == Holds::nothing && make == Make::none) {
+    error = "there is no " + path;
+    return false;
+  }
+  // Made here, or by a racing maker meanwhile: either way looked at again.
+  if (there == Holds::nothing && !make_store(path, make == Make::single_user, durable, error))
+    return false;
+  if (there == Holds::other || holds(path) != Holds::store) {
+    error = not_a_store(path);
+    return false;
+  }
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (rc != SQLITE_OK) {
     error = db_ ? sqlite3_errmsg(db_) : "cannot open the bookkeeping";
     return false;
   }
   sqlite3_busy_timeout(db_, 30000);  // qvserveradm may write while the daemon runs
+  if (!is_store(db_)) {
+    error = not_a_store(path);
+    return false;
+  }
   if (!exec("PRAGMA journal_mode=WAL") ||
       !exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF") ||
-      !exec("PRAGMA foreign_keys=OFF") || !exec(kSchema)) {
+      !exec("PRAGMA foreign_keys=OFF") || !exec(kSchema) ||
+      (!compiles(db_, "SELECT missing FROM models") && !exec(kMissingColumn))) {
     error = sqlite3_errmsg(db_);
     return false;
   }
-  // The first opener decides what kind of store this is.
-  Use(*this, "INSERT OR IGNORE INTO meta(key, value) VALUES('single_user', ?)")
-      .text(single_user ? "1" : "0")
-      .done();
   return true;
 }
 
@@ -358,22 +468,18 @@ int64_t Bookkeeping::quota(const std::string& host, const std::string& volume) {
 
 int64_t Bookkeeping::count_models(const std::string& host, const std::string& group,
                                   const std::string& user) {
-  Use q(*this, "SELECT count(*) FROM models WHERE host = ? AND grp = ? AND usr = ?");
+  Use q(*this, "SELECT count(*) FROM models WHERE host = ? AND grp = ? AND usr = ? AND missing = 0");
   q.text(host, group, user);
   return q.row() ? q.col_num(0) : 0;
 }
 
 bool Bookkeeping::find_model(const ModelKey& key, ModelRow& out) {
   Use q(*this,
-        "SELECT status, owner, password, size, mtime FROM models"
+        "SELECT status, owner, password, size, mtime, missing FROM models"
         " WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND name = ?");
   q.key(key);
   if (!q.row()) return false;
-  out.status = static_cast<int>(q.col_num(0));
-  out.owner = q.col_text(1);
-  out.password = q.col_text(2);
-  out.size = q.col_num(3);
-  out.mtime = q.col_num(4);
+  out = q.col_model(0);
   return true;
 }
 
@@ -395,6 +501,34 @@ bool Bookkeeping::delete_model(const ModelKey& key) {
       .key(key)
       .done();
 }
+
+bool Bookkeeping::mark_missing(const ModelKey& key) {
+  return Use(*this,
+             "UPDATE models SET missing = 1 WHERE host = ? AND volume = ? AND grp = ? AND usr = ? AND name = ?")
+      .key(key)
+      .done();
+}
+
+std::string Bookkeeping::setting(const std::string& key) {
+  Use q(*this, "SELECT value FROM meta WHERE key = ?");
+  q.text(key);
+  return q.row() ? q.col_text(0) : std::string();
+}
+
+bool Bookkeeping::set_setting(const std::string& key, const std::string& value) {
+  return Use(*this, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)").text(key, value).done();
+}
+
+bool Bookkeeping::add_local_dir(const std::string& dir) {
+  return Use(*this, "INSERT OR IGNORE INTO local_dirs(dir) VALUES(?)").blob(dir).done();
+}
+
+void Bookkeeping::each_local_dir(const std::function<void(const std::string&)>& f) {
+  std::vector<std::string> dirs = Use(*this, "SELECT dir FROM local_dirs").first_column();
+  for (const std::string& d : dirs) f(d);
+}
+
+bool Bookkeeping::clear_local_dirs() { return exec("DELETE FROM local_dirs"); }
 
 bool Bookkeeping::begin_rename(const ModelKey& key, const std::string& new_name) {
   return Use(*this,
@@ -427,17 +561,8 @@ void Bookkeeping::each_model(const std::function<void(const ModelKey&, const Mod
   std::map<ModelKey, ModelRow> rows;
   {
     Use q(*this,
-          "SELECT host, volume, grp, usr, name, status, owner, password, size, mtime FROM models");
-    while (q.row()) {
-      ModelKey k = q.col_key(0);
-      ModelRow r;
-      r.status = static_cast<int>(q.col_num(5));
-      r.owner = q.col_text(6);
-      r.password = q.col_text(7);
-      r.size = q.col_num(8);
-      r.mtime = q.col_num(9);
-      rows[k] = r;
-    }
+          "SELECT host, volume, grp, usr, name, status, owner, password, size, mtime, missing FROM models");
+    while (q.row()) rows[q.col_key(0)] = q.col_model(5);
   }
   for (const auto& [k, r] : rows) f(k, r);
 }

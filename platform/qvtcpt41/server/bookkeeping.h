@@ -49,6 +49,10 @@ struct ModelRow {
   std::string password;    // the drawing password's hash (status 2)
   int64_t size = 0;
   int64_t mtime = 0;       // seconds
+  // The start-up repair found no file for the row: kept with its status
+  // and lock until the file is back, a new drawing takes the name or an
+  // administrator drops it (put_model always stores a row unmarked).
+  bool missing = false;
 };
 
 class Bookkeeping {
@@ -58,10 +62,21 @@ class Bookkeeping {
   Bookkeeping(const Bookkeeping&) = delete;
   Bookkeeping& operator=(const Bookkeeping&) = delete;
 
-  // Opens (or makes) the database.  A new one is a single-user store when
-  // single_user is set.  durable: every commit reaches the disk before it
-  // returns (off only for scratch stores).  False with a message on failure.
-  bool open(const std::string& path, bool single_user, bool durable, std::string& error);
+  // What a path holds: no file, a store's bookkeeping (a database with the
+  // store's tables and the row that says whether it is a single-user
+  // store), or anything else (an empty file, another database, a link, a
+  // folder), which is never taken for a store.
+  enum class Holds { nothing, store, other };
+  static Holds holds(const std::string& path);
+
+  // Opens the bookkeeping of a store, or makes a new store of the kind
+  // `make` says where the path holds no file: whole or not at all (a store
+  // made aside and linked into place), so that a kill leaves no half a
+  // store.  A path that holds anything but a store is refused, unchanged.
+  // durable: every commit reaches the disk before it returns (off only for
+  // scratch stores).  False with a message on failure.
+  enum class Make { none, single_user, shared };
+  bool open(const std::string& path, Make make, bool durable, std::string& error);
 
   bool single_user();
   bool set_single_user(bool on);
@@ -114,14 +129,26 @@ class Bookkeeping {
   // volume has no quota (its file system's free space alone counts).
   bool set_quota(const std::string& host, const std::string& volume, int64_t bytes);
   int64_t quota(const std::string& host, const std::string& volume);
-  // Models of the group and user on the host, over all its volumes.
+  // Models of the group and user on the host, over all its volumes (rows
+  // marked missing not counted).
   int64_t count_models(const std::string& host, const std::string& group,
                        const std::string& user);
 
   bool find_model(const ModelKey& key, ModelRow& out);
   bool put_model(const ModelKey& key, const ModelRow& row);
   bool delete_model(const ModelKey& key);
+  bool mark_missing(const ModelKey& key);
   void each_model(const std::function<void(const ModelKey&, const ModelRow&)>& f);
+  // A value of the store's settings; "" when it has none.
+  std::string setting(const std::string& key);
+  bool set_setting(const std::string& key, const std::string& value);
+  // The user directories of the local host's volumes where drawings were
+  // written since the last start-up repair, which looks there for the
+  // temporary files that a kill left (it walks no other folder of the
+  // workstation's).
+  bool add_local_dir(const std::string& dir);
+  void each_local_dir(const std::function<void(const std::string&)>& f);
+  bool clear_local_dirs();
   // The journal of renames: an entry is committed before a drawing's file
   // takes its new name and goes with the row's move, so that the start-up
   // repair can finish or undo a rename that a crash cut short.

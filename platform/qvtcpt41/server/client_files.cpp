@@ -2,8 +2,6 @@
 // file's header, and the free space of a directory.
 #include "platform/qvtcpt41/server/server_impl.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 
 #include "idmsys/dwgformat/drawing_header.h"
@@ -12,7 +10,7 @@ namespace qvserver {
 
 std::string Server::Impl::file_attr_answer(Session& s, const Message& m) {
   std::string dir;
-  int code = host_directory(s, m.str(0), m.str(1), dir);
+  int code = access.file(s, m.str(0), m.str(1), nullptr, 1, dir);
   std::string file;
   if (code == DWG_OK && (!trimmed(m.str(2), 255, file) || file.empty() || file == "." || file == ".." ||
                          file.find_first_of("/\\") != std::string::npos))
@@ -33,12 +31,11 @@ std::string Server::Impl::file_attr_answer(Session& s, const Message& m) {
 
 int Server::Impl::dir_space(Session& s, const Message& m, int32_t& bytes) {
   std::string dir;
-  int code = host_directory(s, m.str(0), m.str(1), dir);
+  int code = access.file(s, m.str(0), m.str(1), nullptr, 1, dir);
   if (code != DWG_OK) return code;
   if (!is_dir(dir)) return DWG_ERR_PATH;
-  struct statvfs vfs;
-  if (statvfs(dir.c_str(), &vfs) != 0) return errno_code(errno);
-  int64_t free = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+  int64_t free = free_bytes(dir);
+  if (free < 0) return errno_code(errno);
   bytes = static_cast<int32_t>(std::min<int64_t>(free, INT32_MAX));
   return DWG_OK;
 }

@@ -35,8 +35,9 @@ void on_stop(int) { g_stop = 1; }
 // Output waiting for a slow reader beyond this stops reading its requests.
 constexpr size_t kOutputHigh = 4 * qvwire::kMaxFrame;
 
-// Threads that compare logon passwords with their hashes: two, so that a
-// burst of logons leaves the machine's other cores to the loop and others.
+// Threads that compare passwords with their hashes and make the hashes of
+// drawing passwords: two, so that a burst of logons leaves the machine's
+// other cores to the loop and others.
 constexpr unsigned kHashThreads = 2;
 
 // After the descriptor limit is met with no spare to spend, the listening
@@ -210,10 +211,18 @@ int run_daemon(const DaemonOptions& options) {
   sigdelset(&during_wait, SIGTERM);
   sigdelset(&during_wait, SIGINT);
 
-  if (!options.create && !holds_store(options.root))
-    return fail("the folder " + options.root + " holds no store (no " + kStoreFile +
-                "): give the right --root, make a store for several people with \"qvserveradm --root " +
-                options.root + " init\", or start with --create for a single-user store");
+  std::string error = store_refusal(options.root, options.create);
+  if (!error.empty()) return fail(error);
+  // Where the socket goes is settled before anything is made: a server
+  // that cannot listen there makes no store.
+  sockaddr_un addr;
+  if (!fill_address(options.socket, addr)) return fail("the socket's path is too long or empty");
+  size_t slash = options.socket.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : options.socket.substr(0, slash);
+  if (!own_socket_dir(dir, error)) return fail(error);
+  struct stat st;
+  if (lstat(options.socket.c_str(), &st) == 0 && !S_ISSOCK(st.st_mode))
+    return fail(options.socket + " is not a socket");
   if (!make_dirs(options.root)) return fail("cannot make the store " + options.root);
   std::string lock_path = options.root + "/qvserverd.lock";
   int lock_fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -242,20 +251,14 @@ int run_daemon(const DaemonOptions& options) {
   server_options.die_after_rename = die_after_rename_from_env();
   server_options.create = options.create;
   server_options.defer_hashes = true;
-  std::string error;
-  if (!server.open(server_options, error)) return fail(error);
-
-  sockaddr_un addr;
-  if (!fill_address(options.socket, addr)) return fail("the socket's path is too long or empty");
-  size_t slash = options.socket.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : options.socket.substr(0, slash);
-  if (!own_socket_dir(dir, error)) return fail(error);
-  struct stat st;
+  // A daemon of another store on the socket: this one stops before it
+  // makes its store.
   if (lstat(options.socket.c_str(), &st) == 0) {
     if (!S_ISSOCK(st.st_mode)) return fail(options.socket + " is not a socket");
     if (server_answers(options.socket)) return fail("another daemon serves " + options.socket);
     unlink(options.socket.c_str());
   }
+  if (!server.open(server_options, error)) return fail(error);
   int listen_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (listen_fd < 0) return fail("no socket");
   mode_t old_mask = umask(077);
@@ -273,7 +276,7 @@ int run_daemon(const DaemonOptions& options) {
   std::printf("qvserverd ready %s\n", options.socket.c_str());
   std::fflush(stdout);
 
-  HashWorkers workers(kHashThreads);
+  HashWorkers workers(kHashThreads, server_options.hash_cost);
   if (workers.wake_fd() < 0) return fail("cannot start the hash workers");
   // Spent to take and close a connection when the descriptors run out.
   int spare_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -319,8 +322,8 @@ int run_daemon(const DaemonOptions& options) {
       break;
     }
     if (fds[1].revents & POLLIN) {
-      for (const HashWorkers::Done& d : workers.take_done()) {
-        server.hash_done(d.session, d.matches);
+      for (HashWorkers::Done& d : workers.take_done()) {
+        server.hash_done(d.session, d.matches, std::move(d.made));
         auto it = by_session.find(d.session);
         if (it == by_session.end()) continue;  // its connection ended meanwhile
         it->second->hashing = false;

@@ -39,10 +39,8 @@ char gx_status(const std::string& record) {
 }  // namespace
 
 int Server::Impl::enter_drawing(Session& s, const Message& m, Place& p) {
-  Account a;
-  int code = enter_model(s, m, 5, false, p, a);
-  if (code != DWG_OK) return code;
-  if (!allowed(a, p.key.group, p.key.user, 1)) return DWG_ERR_ACCESS;
+  int code = access.model(s, m, 5, false, p);
+  if (code != DWG_OK || (code = access.may(p, 1)) != DWG_OK) return code;
   return regular_file(model_path(p)) ? DWG_OK : DWG_ERR_FILE_NOT_FOUND;
 }
 
@@ -70,7 +68,7 @@ std::string Server::Impl::appdata_answer(Session& s, const Message& m) {
 
 std::string Server::Impl::gx_list_answer(Session& s, const Message& m) {
   HostRow h;
-  int code = resolve_host(m.str(0), h);
+  int code = access.host(m.str(0), h);
   if (code != DWG_OK) return Builder::answer(code).frame();
   if (!h.gx) return Builder::answer(DWG_ERR_NO_FUNCTION).frame();
   Account a;
@@ -78,7 +76,7 @@ std::string Server::Impl::gx_list_answer(Session& s, const Message& m) {
   if (!checked_name(without_blanks(m.str(1)), kGroupMax, group) ||
       !checked_name(without_blanks(m.str(2)), kUserMax, user))
     return Builder::answer(DWG_ERR_PARAM).frame();
-  if (!effective_account(s, h, a) || !allowed(a, group, user, 1)) return Builder::answer(DWG_ERR_ACCESS).frame();
+  if (!access.acting(s, h, a) || !access.holds(a, group, user, 1)) return Builder::answer(DWG_ERR_ACCESS).frame();
   int32_t first = m.num(4), last = m.num(5);
   if (first < 1 || last < first) return Builder::answer(DWG_ERR_PARAM).frame();
   Place p;

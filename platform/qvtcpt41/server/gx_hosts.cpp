@@ -28,45 +28,22 @@ bool read_whole(const std::string& path, std::string& out) {
 }
 
 // Writes a file through a temporary file beside it.
-int write_whole(const std::string& dir, const std::string& path, const std::string& data, bool durable) {
+int write_whole(const std::string& dir, const std::string& tag, const std::string& path, const std::string& data,
+                bool durable) {
   if (!make_dirs(dir)) return errno_code(errno);
-  return write_through_temp(dir, path.substr(path.find_last_of('/') + 1), path, data.data(), data.size(), durable);
+  return write_through_temp(dir, tag, path.substr(path.find_last_of('/') + 1), path, data.data(), data.size(), durable);
 }
 
 }  // namespace
 
-int Server::Impl::store_model(const Place& p, const Account& a, const std::string& data) {
-  std::string path = model_path(p);
-  bool exists = regular_file(path);
-  if (!allowed(a, p.key.group, p.key.user, exists ? 3 : 2)) return DWG_ERR_ACCESS;
-  if (exists) {
-    ModelRow row = row_of(p.key);
-    int code = busy(p.key, row, a);
-    if (code != DWG_OK) return code;
-    if (row.status == 2 || row.status == 3) return DWG_ERR_ATTRIBUTE;
-  } else {
-    if (write_locks.count(p.key)) return DWG_ERR_BUSY;
-    int64_t limit = db.limit(p.host.registry, p.key.group, p.key.user);
-    if (limit >= 0 && db.count_models(p.host.name, p.key.group, p.key.user) >= limit) return DWG_ERR_OVERFLOW;
-  }
-  if (!p.local && !make_dirs(p.user_dir)) return errno_code(errno);
+int Server::Impl::store_model(Session& s, const Place& p, const std::string& data) {
   OpenFile f;
-  f.kind = qvwire::kDrawing;
-  f.target = path;
-  f.key = p.key;
-  f.model = true;
-  f.existed = exists;
-  f.fd = make_temp(p.user_dir, escape_name(p.key.name), f.temp);
-  if (f.fd < 0) return errno_code(errno);
+  int code = begin_write(s, p, 0, f);
+  if (code != DWG_OK) return code;
   for (size_t put = 0; put < data.size();) {
     ssize_t n = write(f.fd, data.data() + put, data.size() - put);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int code = errno_code(errno);
-      close(f.fd);
-      unlink(f.temp.c_str());
-      return code;
-    }
+    if (n <= 0) return abandon(f, errno_code(errno));
     put += static_cast<size_t>(n);
   }
   return finish_model(f);
@@ -74,16 +51,16 @@ int Server::Impl::store_model(const Place& p, const Account& a, const std::strin
 
 std::string Server::Impl::gx_dir(const std::string& host, const std::string& group,
                                  const std::string& user) const {
-  return host_dir(host) + "/gx/" + group + "/" + user;
+  return access.host_dir(host) + "/gx/" + group + "/" + user;
 }
 
 int Server::Impl::gx_new(Session& s, const Message& m) {
   HostRow h;
-  int code = resolve_host(m.str(0), h);
+  int code = access.host(m.str(0), h);
   if (code != DWG_OK) return code;
   if (!h.gx) return DWG_ERR_NO_FUNCTION;
   Account a;
-  if (!effective_account(s, h, a)) return DWG_ERR_ACCESS;
+  if (!access.acting(s, h, a)) return DWG_ERR_ACCESS;
   std::string group, user;
   if (!checked_name(m.str(1), kGroupMax, group) || !checked_name(m.str(2), kUserMax, user))
     return DWG_ERR_PARAM;
@@ -94,52 +71,48 @@ int Server::Impl::gx_new(Session& s, const Message& m) {
 int Server::Impl::gx_to(Session& s, const Message& m) {
   if (options.gx_fault) return options.gx_fault;
   HostRow gx;
-  int code = resolve_host(m.str(0), gx);
+  int code = access.host(m.str(0), gx);
   if (code != DWG_OK) return code;
   if (!gx.gx) return DWG_ERR_NO_FUNCTION;
   Account gx_account;
-  if (!effective_account(Session{}, gx, gx_account)) return DWG_ERR_LOGIN;
+  if (!access.acting(Session{}, gx, gx_account)) return DWG_ERR_LOGIN;
   // The managed source: host, directory, group, user, model, root.
   Message src;
   for (size_t i : {1, 2, 4, 5, 6, 3}) src.fields.push_back(m.fields[i]);
   Place p;
-  Account a;
-  code = enter_model(s, src, 5, false, p, a);
-  if (code != DWG_OK) return code;
-  if (!allowed(a, p.key.group, p.key.user, 1)) return DWG_ERR_ACCESS;
-  if (!allowed(gx_account, p.key.group, p.key.user, 2)) return DWG_ERR_ACCESS;
+  code = access.model(s, src, 5, false, p);
+  if (code != DWG_OK || (code = access.may(p, 1)) != DWG_OK) return code;
+  if (!access.holds(gx_account, p.key.group, p.key.user, 2)) return DWG_ERR_ACCESS;
   std::string data;
   if (!read_whole(model_path(p), data)) return errno == ENOENT ? DWG_ERR_FILE_NOT_FOUND : DWG_ERR_IO;
   std::string dir = gx_dir(gx.name, p.key.group, p.key.user);
-  return write_whole(dir, dir + "/" + escape_name(p.key.name) + kDrawingSuffix, data, options.durable);
+  return write_whole(dir, temp_tag, dir + "/" + escape_name(p.key.name) + kDrawingSuffix, data, options.durable);
 }
 
 std::string Server::Impl::gx_from_answer(Session& s, const Message& m) {
   if (options.gx_fault) return Builder::answer(options.gx_fault).frame();
   HostRow gx;
-  int code = resolve_host(m.str(0), gx);
+  int code = access.host(m.str(0), gx);
   if (code == DWG_OK && !gx.gx) code = DWG_ERR_NO_FUNCTION;
   if (code != DWG_OK) return Builder::answer(code).frame();
   // The GX logon of the request, verified without binding this session,
   // which acts for the managed host.
-  Account gx_account;
-  uint64_t digest = 0;
-  int verified_code = verify(s, gx, m.str(1), m.str(2), gx_account, digest);
+  Logon gx_logon;
+  int verified_code = access.verify(s, gx, m.str(1), m.str(2), gx_logon);
   if (verified_code == kHashPending) return {};  // served again with the hash
   if (verified_code != 0) return Builder::answer(DWG_ERR_LOGIN).frame();
   std::string gx_group, gx_user;
   if (!checked_name(m.str(3), kGroupMax, gx_group) || !checked_name(m.str(4), kUserMax, gx_user))
     return Builder::answer(DWG_ERR_PARAM).frame();
-  if (!allowed(gx_account, gx_group, gx_user, 1)) return Builder::answer(DWG_ERR_ACCESS).frame();
+  if (!access.holds(gx_logon.account, gx_group, gx_user, 1)) return Builder::answer(DWG_ERR_ACCESS).frame();
   Message target;
   for (size_t i : {5, 6, 8, 9}) target.fields.push_back(m.fields[i]);
   target.fields.push_back(qvwire::Field{qvwire::kText, 0, ""});
   target.fields.push_back(m.fields[7]);
   Place p;
-  code = resolve_place(target, 5, true, p);
-  Account a;
+  code = access.place(target, 5, true, p);
   if (code == DWG_OK && !p.user_known) code = DWG_ERR_PATH;
-  if (code == DWG_OK && !effective_account(s, p.host, a)) code = DWG_ERR_ACCESS;
+  if (code == DWG_OK && !access.acting(s, p.host, p.account)) code = DWG_ERR_ACCESS;
   if (code != DWG_OK) return Builder::answer(code).frame();
   const std::string& names = m.str(10);
   std::string codes;
@@ -151,7 +124,7 @@ std::string Server::Impl::gx_from_answer(Session& s, const Message& m) {
       std::string from = gx_dir(gx.name, gx_group, gx_user) + "/" + escape_name(one.key.name) + kDrawingSuffix;
       if (!read_whole(from, data)) c = errno == ENOENT ? DWG_ERR_FILE_NOT_FOUND : DWG_ERR_IO;
     }
-    if (c == DWG_OK) c = store_model(one, a, data);
+    if (c == DWG_OK) c = store_model(s, one, data);
     for (int b = 0; b < 4; ++b) codes.push_back(static_cast<char>((static_cast<uint32_t>(c) >> (8 * b)) & 0xFF));
   }
   return Builder::answer(DWG_OK).block(codes.data(), codes.size()).frame();

@@ -10,7 +10,7 @@
 
 namespace qvserver {
 
-HashWorkers::HashWorkers(unsigned threads) {
+HashWorkers::HashWorkers(unsigned threads, unsigned long cost) : cost_(cost) {
   wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wake_fd_ < 0) return;
   for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
@@ -57,11 +57,12 @@ void HashWorkers::work() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    bool matches = password_matches(job.password, job.hash);
+    std::string made = job.hash.empty() ? hash_password(job.password, cost_) : std::string();
+    bool matches = job.hash.empty() ? !made.empty() : password_matches(job.password, job.hash);
     wipe(job.password);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      done_.push_back(Done{job.session, matches});
+      done_.push_back(Done{job.session, matches, std::move(made)});
     }
     uint64_t one = 1;
     (void)!write(wake_fd_, &one, sizeof one);

@@ -1,9 +1,9 @@
 // The directories of a host's files: whether one exists, its
 // subdirectories, and the host's drives (the one-letter directories at the
-// top of its files).  The local host's are the library's own; a daemon
-// host's are those below DIR/<host>/files, read by any account the host
-// admits, except in the folders of its registry's groups and users, which
-// their drawing kinds guard (server_core.h).
+// top of its files that are no group's folders).  The local host's are the
+// library's own; a daemon host's are those below DIR/<host>/files, read by
+// any account the host admits, except in the folders of its registry's
+// groups and users, which their drawing kinds guard (access.h).
 #include "platform/qvtcpt41/server/server_impl.h"
 
 #include "platform/qvtcpt41/name_lists.h"
@@ -30,58 +30,15 @@ std::vector<std::pair<std::string, std::string>> store_subdirs(const std::string
 
 }  // namespace
 
-int Server::Impl::host_directory(Session& s, const std::string& host, const std::string& dir,
-                                 std::string& path, int kind) {
-  return host_file(s, host, dir, nullptr, kind, path);
-}
-
-int Server::Impl::host_file(Session& s, const std::string& host, const std::string& dir,
-                            const std::string* file, int kind, std::string& path) {
-  HostRow h;
-  int code = resolve_host(host, h);
-  if (code != DWG_OK) return code;
-  if (h.name == kLocalHost) return DWG_ERR_PARAM;  // the library serves these
-  Account a;
-  if (!effective_account(s, h, a)) return DWG_ERR_ACCESS;
-  std::vector<std::string> parts;
-  bool leaves = false;
-  if (!path_parts(dir, true, parts, &leaves)) return leaves ? DWG_ERR_ACCESS : DWG_ERR_PARAM;
-  if (file) {
-    std::string name;
-    if (!trimmed(*file, 255, name) || name == "." || name == ".." ||
-        name.find_first_of("/\\") != std::string::npos)
-      return DWG_ERR_PARAM;
-    parts.push_back(escape_name(name));
-  }
-  path = host_dir(h.name) + "/files" + (parts.empty() ? "" : "/" + join_parts(parts));
-  if (kind == 0) kind = regular_file(path) ? 3 : 2;
-  return file_allowed(h, a, parts, kind) ? DWG_OK : DWG_ERR_ACCESS;
-}
-
-bool Server::Impl::file_allowed(const HostRow& h, const Account& a,
-                                const std::vector<std::string>& parts, int kind) {
-  if (a.admin()) return true;
-  // The folder of a group may lie at the top or below a drive letter.
-  for (size_t at = 0; at < parts.size() && at < 2; ++at) {
-    if (at == 1 && parts[0].size() != 1) break;
-    const std::string& group = parts[at];
-    if (!db.has_group(h.registry, group)) continue;
-    if (at + 1 < parts.size() && db.has_user(h.registry, group, parts[at + 1]))
-      return allowed(a, group, parts[at + 1], kind);
-    // The group's own folder: the kind on any of its users.
-    if (db.holds(a.registry, a.id, group, "*", kind)) return true;
-    bool any = false;
-    db.each_user(h.registry, group, [&](const std::string& user) {
-      any = any || db.holds(a.registry, a.id, group, user, kind);
-    });
-    return any;
-  }
-  return true;
+int Server::Impl::check_dir(Session& s, const Message& m) {
+  std::string path;
+  int code = access.file(s, m.str(0), m.str(1), nullptr, 1, path);
+  return code == DWG_OK && !is_dir(path) ? DWG_ERR_PATH : code;
 }
 
 std::string Server::Impl::subdirs_answer(Session& s, const Message& m) {
   std::string path;
-  int code = host_directory(s, m.str(0), m.str(1), path);
+  int code = access.file(s, m.str(0), m.str(1), nullptr, 1, path);
   int32_t width = m.num(3), from = m.num(4), to = m.num(5);
   if (code == DWG_OK && !is_dir(path)) code = DWG_ERR_PATH;
   if (code != DWG_OK) return Builder::answer(code).frame();
@@ -97,13 +54,15 @@ std::string Server::Impl::subdirs_answer(Session& s, const Message& m) {
 
 std::string Server::Impl::drives_answer(Session& s, const Message& m) {
   std::string path;
-  int code = host_directory(s, m.str(0), "", path);
+  int code = access.file(s, m.str(0), "", nullptr, 1, path);
+  HostRow h;
+  if (code == DWG_OK) code = access.host(m.str(0), h);
   int32_t from = m.num(1), to = m.num(2);
   if (code == DWG_OK && from < 1) code = DWG_ERR_PARAM;
   if (code != DWG_OK) return Builder::answer(code).frame();
   std::string letters;
   for (const auto& [text, file] : store_subdirs(path))
-    if (text.size() == 1 && std::isalpha(static_cast<unsigned char>(text[0])))
+    if (text.size() == 1 && std::isalpha(static_cast<unsigned char>(text[0])) && access.drive_folder(h, text))
       letters.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))));
   if (static_cast<size_t>(from) > letters.size()) return Builder::answer(DWG_ERR_NO_MORE).frame();
   std::string block = letters.substr(static_cast<size_t>(from - 1),

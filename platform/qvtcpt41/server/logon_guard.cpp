@@ -15,9 +15,9 @@ namespace {
 // Accounts counted at most; beyond, those whose failures are old go.
 constexpr size_t kCountedMax = 10000;
 
-// A name of a request as the log shows it: printable ASCII kept, every
-// other byte as %XX, so that no request can forge a line of the log.
-std::string printable(const std::string& text) {
+}  // namespace
+
+std::string log_printable(const std::string& text) {
   std::string out;
   for (unsigned char c : text) {
     if (c > 0x20 && c < 0x7F && c != '%') {
@@ -31,7 +31,16 @@ std::string printable(const std::string& text) {
   return out.empty() ? "(none)" : out;
 }
 
-}  // namespace
+void log_line(int fd, const std::string& text) {
+  if (fd < 0) return;
+  time_t t = time(nullptr);
+  tm utc;
+  gmtime_r(&t, &utc);
+  char when[32];
+  strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  std::string line = std::string(when) + " " + text + "\n";
+  (void)!write(fd, line.data(), line.size());
+}
 
 int64_t monotonic_ms() {
   timespec ts;
@@ -90,16 +99,8 @@ void LogonGuard::succeeded(const std::string& registry, const std::string& id) {
 }
 
 void LogonGuard::log(const std::string& host, const std::string& id, bool refused) {
-  if (log_fd_ < 0) return;
-  time_t t = time(nullptr);
-  tm utc;
-  gmtime_r(&t, &utc);
-  char when[32];
-  strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  std::string line = std::string(when) + (refused ? " refused logon" : " failed logon") +
-                     " host " + printable(host) + " account " + printable(id) +
-                     (refused ? " (too many failures)\n" : "\n");
-  (void)!write(log_fd_, line.data(), line.size());
+  log_line(log_fd_, std::string(refused ? "refused logon" : "failed logon") + " host " + log_printable(host) +
+                        " account " + log_printable(id) + (refused ? " (too many failures)" : ""));
 }
 
 }  // namespace qvserver

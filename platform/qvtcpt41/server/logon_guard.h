@@ -32,6 +32,12 @@ constexpr const char kLogFile[] = "qvserverd.log";
 // CLOCK_MONOTONIC in milliseconds.
 int64_t monotonic_ms();
 
+// A name as the store's log shows it: printable ASCII kept, every other
+// byte as %XX, so that no name can forge a line of the log.
+std::string log_printable(const std::string& text);
+// Appends a line to the log: the time (UTC) and the text.
+void log_line(int fd, const std::string& text);
+
 class LogonGuard {
  public:
   LogonGuard() = default;

@@ -1,7 +1,5 @@
 // The directory of a group and user made on a volume, a volume's free
 // space, and a stored drawing compressed or expanded in place.
-#include <sys/statvfs.h>
-
 #include <cstdlib>
 
 #include "idmsys/dwgformat/drawing_pack.h"
@@ -46,15 +44,14 @@ int pack_service_code(int rc) {
 
 int Server::Impl::make_user_dir(Session& s, const Message& m) {
   Place p;
-  int code = resolve_place(m, 5, false, p);
+  int code = access.place(m, 5, false, p);
   if (code != DWG_OK) return code;
-  Account a;
-  if (!effective_account(s, p.host, a)) return DWG_ERR_ACCESS;
+  if (!access.acting(s, p.host, p.account)) return DWG_ERR_ACCESS;
   // A volume of a registry takes the directories of its groups and users
   // only.
   if (!p.local && !db.single_user() && !db.has_user(p.host.registry, p.key.group, p.key.user))
     return DWG_ERR_PATH;
-  if (!allowed(a, p.key.group, p.key.user, 2)) return DWG_ERR_ACCESS;
+  if ((code = access.may(p, 2)) != DWG_OK) return code;
   if (is_dir(p.user_dir)) return DWG_OK;
   if (!make_dirs(p.user_dir)) return errno_code(errno);
   if (options.durable) sync_dir(p.user_dir.substr(0, p.user_dir.find_last_of('/')));
@@ -63,10 +60,10 @@ int Server::Impl::make_user_dir(Session& s, const Message& m) {
 
 int Server::Impl::free_space(Session& s, const Message& m, int32_t& bytes) {
   HostRow h;
-  int code = resolve_host(m.str(0), h);
+  int code = access.host(m.str(0), h);
   if (code != DWG_OK) return code;
   Account a;
-  if (!effective_account(s, h, a)) return DWG_ERR_ACCESS;
+  if (!access.acting(s, h, a)) return DWG_ERR_ACCESS;
   std::string volume, path;
   if (h.name == kLocalHost) {
     const std::string& given = m.str(2);
@@ -78,16 +75,21 @@ int Server::Impl::free_space(Session& s, const Message& m, int32_t& bytes) {
     if (!path_parts(m.str(1), false, parts) || parts.empty()) return DWG_ERR_PARAM;
     volume = join_parts(parts);
     if (!db.has_volume(h.name, volume)) return DWG_ERR_PATH;
-    path = volume_dir(h.name, volume);
+    path = access.volume_dir(h.name, volume);
     if (!make_dirs(path)) return errno_code(errno);
   }
-  struct statvfs vfs;
-  if (statvfs(path.c_str(), &vfs) != 0) return errno_code(errno);
-  int64_t free = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
-  int64_t quota = db.quota(h.name, volume);
-  if (quota >= 0) free = std::min(free, std::max<int64_t>(0, quota - bytes_below(path, 2)));
-  bytes = static_cast<int32_t>(std::min<int64_t>(free, INT32_MAX));
+  int64_t room = volume_room(h.name, volume, path, 0);
+  if (room < 0) return errno_code(errno);
+  bytes = static_cast<int32_t>(std::min<int64_t>(room, INT32_MAX));
   return DWG_OK;
+}
+
+int64_t Server::Impl::volume_room(const std::string& host, const std::string& volume, const std::string& path,
+                                  int64_t replaced) {
+  int64_t free = free_bytes(path);
+  int64_t quota = db.quota(host, volume);
+  if (free >= 0 && quota >= 0) free = std::min(free, std::max<int64_t>(0, quota - bytes_below(path, 2) + replaced));
+  return free;
 }
 
 int Server::Impl::compress_drawing(Session& s, const Message& m) {

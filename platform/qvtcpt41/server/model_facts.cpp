@@ -44,15 +44,6 @@ Message place_message(const Message& m, const std::string& user) {
 
 }  // namespace
 
-int Server::Impl::enter_place(Session& s, const Message& m, Place& p) {
-  int code = resolve_place(m, 5, false, p);
-  if (code != DWG_OK) return code;
-  if (!p.user_known) return DWG_ERR_PATH;
-  Account a;
-  if (!effective_account(s, p.host, a) || !allowed(a, p.key.group, p.key.user, 1)) return DWG_ERR_ACCESS;
-  return DWG_OK;
-}
-
 std::vector<ListedDrawing> Server::Impl::models_of(const Place& p) {
   std::vector<ListedDrawing> out;
   const size_t suffix = std::strlen(kDrawingSuffix);
@@ -73,13 +64,27 @@ std::vector<ListedDrawing> Server::Impl::models_of(const Place& p) {
 
 int Server::Impl::count_models(Session& s, const Message& m, int32_t& count, int32_t& limit) {
   Place p;
-  int code = enter_place(s, m, p);
+  int code = access.models_place(s, m, p);
   if (code != DWG_OK) return code;
   size_t n = model_files(p.user_dir).size();
   count = static_cast<int32_t>(std::min<size_t>(n, INT32_MAX));
   int64_t l = db.limit(p.host.registry, p.key.group, p.key.user);
   limit = l < 0 ? -1 : static_cast<int32_t>(std::min<int64_t>(l, INT32_MAX));
   return count == 0 ? DWG_ERR_FILE_NOT_FOUND : DWG_OK;
+}
+
+std::string Server::Impl::count_answer(Session& s, const Message& m) {
+  int32_t count = 0, limit = 0;
+  int code = count_models(s, m, count, limit);
+  Builder b = Builder::answer(code);
+  if (code == DWG_OK || code == DWG_ERR_FILE_NOT_FOUND) b.num(count).num(limit);
+  return b.frame();
+}
+
+std::string Server::Impl::fchk_answer(Session& s, const Message& m) {
+  int32_t count = 0, limit = 0;
+  int code = count_models(s, m, count, limit);
+  return answer_with(code, count);
 }
 
 std::string Server::Impl::fchk2_answer(Session& s, const Message& m) {
@@ -97,7 +102,7 @@ std::string Server::Impl::fchk2_answer(Session& s, const Message& m) {
 
 std::string Server::Impl::version_answer(Session& s, const Message& m) {
   Place p;
-  int code = enter_place(s, m, p);
+  int code = access.models_place(s, m, p);
   if (code == DWG_OK && !trimmed(m.str(4), kModelMax, p.key.name)) code = DWG_ERR_PARAM;
   if (code != DWG_OK) return Builder::answer(code).frame();
   int fd = ::open(model_path(p).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -124,9 +129,9 @@ std::string Server::Impl::version_answer(Session& s, const Message& m) {
   return Builder::answer(DWG_OK).num(kind).num(number % 100).num(digit).frame();
 }
 
-std::string Server::Impl::file_type_answer(const Message& m) {
+std::string Server::Impl::file_type_answer(Session&, const Message& m) {
   HostRow h;
-  int code = resolve_host(m.str(0), h);
+  int code = access.host(m.str(0), h);
   int drive = m.num(1) & 0xFF, type = m.num(2) & 0xFF;
   if (code != DWG_OK) return Builder::answer(code).frame();
   int kept = db.file_type(h.name, drive);

@@ -27,14 +27,22 @@ int32_t Server::Impl::add_list(Session& s, ListFile&& list) {
   return handle;
 }
 
-std::string Server::Impl::list_make_answer(Session& s, const Message& m, bool client) {
+int Server::Impl::sort_mode(Session& s, const Message& m) {
+  HostRow h;
+  int code = access.host(m.str(0), h);
+  if (code == DWG_OK) s.sort = decode_sort(m.str(1), m.str(2));
+  return code;
+}
+
+std::string Server::Impl::list_make_answer(Session& s, const Message& m) {
+  bool client = m.proc == qvwire::kCListMake;
   if (s.lists.size() >= kListsMax) return Builder::answer(DWG_ERR_OVERFLOW).frame();
   ListFilter filter;
   ListSort sort = s.sort;
   std::vector<ListedDrawing> models;
   if (!client) {
     Place p;
-    int code = enter_place(s, m, p);
+    int code = access.models_place(s, m, p);
     if (code != DWG_OK) return Builder::answer(code).frame();
     if (!decode_list_params(m.str(7), m.num(6), filter)) return Builder::answer(DWG_ERR_PARAM).frame();
     models = models_of(p);
@@ -44,10 +52,10 @@ std::string Server::Impl::list_make_answer(Session& s, const Message& m, bool cl
     std::string dir;
     int code;
     HostRow h;
-    if (resolve_host(m.str(0), h) == DWG_OK && h.name == kLocalHost) {
-      code = local_directory(m.str(2), dir);
+    if (access.host(m.str(0), h) == DWG_OK && h.name == kLocalHost) {
+      code = access.local_directory(m.str(2), dir);
     } else {
-      code = host_directory(s, m.str(0), m.str(1), dir);
+      code = access.file(s, m.str(0), m.str(1), nullptr, 1, dir);
     }
     if (code != DWG_OK) return Builder::answer(code).frame();
     if (!is_dir(dir)) return Builder::answer(DWG_ERR_PATH).frame();
@@ -77,7 +85,8 @@ std::string Server::Impl::list_make_answer(Session& s, const Message& m, bool cl
   return Builder::answer(DWG_OK).num(count).num(handle).frame();
 }
 
-std::string Server::Impl::list_get_answer(Session& s, const Message& m, bool client) {
+std::string Server::Impl::list_get_answer(Session& s, const Message& m) {
+  bool client = m.proc == qvwire::kCListGet;
   auto it = s.lists.find(m.num(0));
   int32_t first = m.num(1), wanted = m.num(2);
   if (it == s.lists.end() || it->second.client != client || first < 1 || wanted < 0)
@@ -89,6 +98,13 @@ std::string Server::Impl::list_get_answer(Session& s, const Message& m, bool cli
   std::string block;
   for (size_t i = from; i < from + n; ++i) block += records[i];
   return Builder::answer(DWG_OK).block(block.data(), block.size()).frame();
+}
+
+int Server::Impl::list_close(Session& s, const Message& m) {
+  auto it = s.lists.find(m.num(0));
+  bool ok = it != s.lists.end() && it->second.client == (m.proc == qvwire::kCListClose);
+  if (ok) s.lists.erase(it);
+  return ok ? DWG_OK : DWG_ERR_PARAM;
 }
 
 }  // namespace qvserver

@@ -79,11 +79,10 @@ int registry_fault(const std::string& call) {
 
 int Server::Impl::enter_registry(Session& s, const Message& m, ModelKey& library, int kind) {
   Place p;
-  Account a;
-  int code = enter_model(s, m, 5, false, p, a);
+  int code = access.model(s, m, 5, false, p);
   if (code != DWG_OK) return code;
   if (p.key.name.size() > kLibraryMax) return DWG_ERR_PARAM;
-  if (!allowed(a, p.key.group, p.key.user, kind)) return DWG_ERR_ACCESS;
+  if ((code = access.may(p, kind)) != DWG_OK) return code;
   library = p.key;
   return DWG_OK;
 }

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "common/program_args.h"
 #include "platform/qvtcpt41/server/admin_commands.h"
 
 int main(int argc, char** argv) {
   umask(077);
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
-      qvserver::admin_usage(stdout);
-      return 0;
-    }
+  if (program_args::asks_help(argc, argv)) {
+    qvserver::admin_usage(stdout);
+    return 0;
+  }
   std::string root;
   int at = 1;
   if (argc > 2 && std::strcmp(argv[1], "--root") == 0) {

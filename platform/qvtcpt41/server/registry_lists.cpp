@@ -30,11 +30,13 @@ std::string registry_page(const std::vector<std::string>& names, int32_t start, 
 }  // namespace
 
 int Server::Impl::verified(Session& s, const Message& m, HostRow& h, Account& a) {
-  if (resolve_host(m.str(0), h) != DWG_OK) return kRprNoHost;
-  uint64_t digest = 0;
-  int code = verify(s, h, m.str(2), m.str(3), a, digest);
-  if (code == 0) bind(s, a, digest);
-  return code;
+  if (access.host(m.str(0), h) != DWG_OK) return kRprNoHost;
+  Logon l;
+  int code = access.verify(s, h, m.str(2), m.str(3), l);
+  if (code != 0) return code;
+  Access::bind(s, l);
+  a = l.account;
+  return 0;
 }
 
 std::vector<std::string> Server::Impl::groups_of(const HostRow& h) {
@@ -43,7 +45,7 @@ std::vector<std::string> Server::Impl::groups_of(const HostRow& h) {
   if (db.single_user())
     db.each_volume([&](const std::string& host, const std::string& volume) {
       if (host == h.name)
-        for (const std::string& g : subdirs(volume_dir(host, volume), kGroupMax)) names.insert(g);
+        for (const std::string& g : subdirs(access.volume_dir(host, volume), kGroupMax)) names.insert(g);
     });
   return {names.begin(), names.end()};
 }
@@ -54,7 +56,7 @@ std::vector<std::string> Server::Impl::users_of(const HostRow& h, const std::str
   if (db.single_user())
     db.each_volume([&](const std::string& host, const std::string& volume) {
       if (host == h.name)
-        for (const std::string& u : subdirs(volume_dir(host, volume) + "/" + group, kUserMax))
+        for (const std::string& u : subdirs(access.volume_dir(host, volume) + "/" + group, kUserMax))
           names.insert(u);
     });
   return {names.begin(), names.end()};

@@ -18,9 +18,21 @@ bool die_after_rename_from_env() {
   return v && std::strcmp(v, "rename") == 0;
 }
 
-bool holds_store(const std::string& root) {
-  struct stat st;
-  return lstat((root + "/" + kStoreFile).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+std::string store_refusal(const std::string& root, bool make) {
+  switch (Bookkeeping::holds(root + "/" + kStoreFile)) {
+    case Bookkeeping::Holds::store:
+      return "";
+    case Bookkeeping::Holds::nothing:
+      if (make) return "";
+      return "the folder " + root + " holds no store (no " + kStoreFile +
+             "): give the right --root, make a store for several people with \"qvserveradm --root " +
+             root + " init\", or start qvserverd with --create for a single-user store";
+    case Bookkeeping::Holds::other:
+      break;
+  }
+  return "the folder " + root + " holds no store: its " + kStoreFile +
+         " is not a drawing server's bookkeeping (an empty or a foreign file), and it is left as it"
+         " is: give the right --root, or move that file away";
 }
 
 int32_t gx_fault_from_env() {
@@ -42,12 +54,8 @@ Server::~Server() {
 bool Server::open(const ServerOptions& options, std::string& error) {
   Impl& d = *impl_;
   d.options = options;
-  if (!options.create && !holds_store(options.root)) {
-    error = "the folder " + options.root + " holds no store (no " + kStoreFile +
-            "); make one with \"qvserveradm --root " + options.root +
-            " init\", or start qvserverd with --create for a single-user store";
-    return false;
-  }
+  error = store_refusal(options.root, options.create);
+  if (!error.empty()) return false;
   if (!make_dirs(options.root)) {
     error = "cannot make the store " + options.root + ": " + std::strerror(errno);
     return false;
@@ -58,20 +66,20 @@ bool Server::open(const ServerOptions& options, std::string& error) {
     return false;
   }
   d.root = real;
-  if (!d.db.open(d.root + "/" + kStoreFile, true, options.durable, error)) return false;
-  if (!d.guard.open_log(d.root + "/" + kLogFile, error)) return false;
-  d.token = make_token();
-  if (d.token.empty() || !random_bytes(d.digest_key, sizeof d.digest_key)) {
-    error = "no random bytes";
+  if (!d.db.open(d.root + "/" + kStoreFile,
+                 options.create ? Bookkeeping::Make::single_user : Bookkeeping::Make::none,
+                 options.durable, error))
     return false;
-  }
-  // A password nobody knows, hashed at the store's cost.
-  std::string nobody = make_token();
-  d.stand_in_hash = hash_password(nobody, options.hash_cost);
-  wipe(nobody);
-  if (d.stand_in_hash.empty()) {
-    error = "no password hash could be made";
-    return false;
+  if (!d.access.open(d.root + "/" + kLogFile, error)) return false;
+  // The store's own tag in the names of its temporary files: the repair
+  // knows them in a folder of the workstation from anything else there.
+  d.temp_tag = d.db.setting("temp_tag");
+  if (d.temp_tag.empty()) {
+    d.temp_tag = make_token();
+    if (d.temp_tag.empty() || !d.db.set_setting("temp_tag", d.temp_tag)) {
+      error = "cannot keep the store's tag";
+      return false;
+    }
   }
   d.repair();
   return true;
@@ -82,6 +90,7 @@ uint32_t Server::open_session(uint64_t client) {
   uint32_t id = d.next_session++;
   if (d.next_session == 0) d.next_session = 1;
   d.sessions[id] = Session{};
+  d.sessions[id].id = id;
   d.sessions[id].client = client;
   return id;
 }
@@ -98,11 +107,12 @@ bool Server::hash_wanted(uint32_t session, std::string& password, std::string& h
   return true;
 }
 
-void Server::hash_done(uint32_t session, bool matches) {
+void Server::hash_done(uint32_t session, bool matches, std::string made) {
   auto it = impl_->sessions.find(session);
   if (it == impl_->sessions.end()) return;
   it->second.hash_ready = true;
   it->second.hash_matches = matches;
+  it->second.hash_made = std::move(made);
 }
 
 int64_t Server::held_until(uint32_t session) {
@@ -114,14 +124,16 @@ void Server::close_session(uint32_t session) {
   Impl& d = *impl_;
   auto it = d.sessions.find(session);
   if (it == d.sessions.end()) return;
-  for (auto& [handle, f] : it->second.files) d.close_file(session, f, true);
+  for (auto& [handle, f] : it->second.files) d.close_file(it->second, f, true);
+  d.access.ended(it->second);
   d.sessions.erase(it);
 }
 
 bool Server::serve(uint32_t session, const uint8_t* body, size_t n, std::string& out) {
   Message m;
   if (!qvwire::decode_request(body, n, m)) return false;
-  bool ok = impl_->serve(session, m, out);
+  auto it = impl_->sessions.find(session);
+  bool ok = it != impl_->sessions.end() && impl_->serve(it->second, m, out);
   // Requests may carry passwords: none outlives its request.
   for (qvwire::Field& f : m.fields) wipe(f.bytes);
   return ok;

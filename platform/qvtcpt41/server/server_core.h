@@ -35,7 +35,8 @@
 //   token this process made at start-up.  In a store set up with
 //   qvserveradm an unknown host answers 60 (-60 in the registry family).
 //   A folder without bookkeeping becomes a store only when asked
-//   (ServerOptions::create).
+//   (ServerOptions::create), and a file of the bookkeeping's name that is
+//   no store's is refused, unchanged.
 // - Logons (logon_guard.h): an unknown account is answered after the same
 //   hash as a known one; failures are counted per account and per
 //   session, answered late and then refused, and each is written to the
@@ -81,8 +82,11 @@ struct ServerOptions {
 
 // The file of a folder that holds a store.
 constexpr const char kStoreFile[] = "qvserver.db";
-// True when the folder holds a store.
-bool holds_store(const std::string& root);
+// Why the folder is no store to open: "" when it holds a store, or when it
+// holds no store file at all and `make` lets one be made there; else the
+// message (a file of the store's name that is no store is never taken,
+// made over or changed).
+std::string store_refusal(const std::string& root, bool make);
 
 // QVSERVER_DIE_AT=write-block:N gives N; anything else 0.
 int64_t die_at_from_env();
@@ -119,9 +123,10 @@ class Server {
   // With defer_hashes: true when the last request of the session waits for
   // a password hash (nothing was answered); the password and the hash to
   // compare are moved out.  The caller compares them (password_matches),
+  // or, when the hash is empty, makes one of the password (hash_password),
   // gives the outcome to hash_done and serves the same request again.
   bool hash_wanted(uint32_t session, std::string& password, std::string& hash);
-  void hash_done(uint32_t session, bool matches);
+  void hash_done(uint32_t session, bool matches, std::string made = {});
   // The time (CLOCK_MONOTONIC, milliseconds) until which the session's
   // last answer is to be held back after a failed logon; 0 for none.
   int64_t held_until(uint32_t session);

@@ -62,6 +62,12 @@ bool trimmed(const std::string& text, size_t max, std::string& out) {
   return true;
 }
 
+std::string without_blanks(const std::string& text) {
+  size_t n = text.size();
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return text.substr(0, n);
+}
+
 bool checked_name(const std::string& text, size_t max, std::string& out) {
   if (!trimmed(text, max, out)) return false;
   for (size_t i = 0; i < out.size(); ++i) {

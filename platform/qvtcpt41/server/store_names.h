@@ -37,6 +37,9 @@ bool unescape_name(std::string_view name, std::string& out);
 // left or more than max bytes are.
 bool trimmed(const std::string& text, size_t max, std::string& out);
 
+// A text without its trailing blanks (passwords may be empty).
+std::string without_blanks(const std::string& text);
+
 // A group or user name: trimmed, at most max bytes of letters, digits, "_",
 // "-", half-width katakana and whole two-byte characters.
 bool checked_name(const std::string& text, size_t max, std::string& out);

@@ -31,7 +31,7 @@ class ServerLists : public testsupport::ServerFixture {
   void add_to_registry(const std::string& group, int groups, int users) {
     qvserver::Bookkeeping db;
     std::string error;
-    ASSERT_TRUE(db.open(daemon_.root() + "/qvserver.db", false, false, error)) << error;
+    ASSERT_TRUE(db.open(daemon_.root() + "/qvserver.db", qvserver::Bookkeeping::Make::none, false, error)) << error;
     qvserver::Bookkeeping::Transaction t(db);
     for (int i = 0; i < groups; ++i) db.add_group("SRV1", "G" + std::to_string(100 + i));
     for (int i = 0; i < users; ++i) db.add_user("SRV1", group, "U" + std::to_string(10000 + i));

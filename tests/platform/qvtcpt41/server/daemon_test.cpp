@@ -1,7 +1,9 @@
 // qvserverd as client processes meet it: through the transport library and
 // qvclient, several processes at once, across restarts and crashes.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -141,7 +144,7 @@ class Daemon : public testing::Test {
     qvserver::Bookkeeping db;
     std::string error;
     qvserver::ModelRow row;
-    if (!db.open(daemon_.root() + "/qvserver.db", false, false, error) ||
+    if (!db.open(daemon_.root() + "/qvserver.db", qvserver::Bookkeeping::Make::none, false, error) ||
         !db.find_model({"H1", "dwg", "GRP", "U1", model}, row))
       return -1;
     return row.size;
@@ -420,31 +423,197 @@ TEST_F(Daemon, AtTheDescriptorLimitTheDaemonWaits) {
   close(fd);
 }
 
-// A mistyped --root is refused with a message that says how to make a
-// store; qvserveradm init makes one.  Both programs answer --help and -h
-// on standard output and a wrong option with the usage on standard error.
-TEST(DaemonStart, AFolderWithoutAStoreIsRefusedUnlessOneIsMade) {
+// A folder holds a store only when its qvserver.db is a store's
+// bookkeeping.  A missing folder, an empty file (what a killed init would
+// leave), another program's database, one with a meta table alone, a link
+// to a real store and a folder of that name are all refused by qvserverd,
+// with or without --create, and by every qvserveradm command; init makes a
+// store only where no file is, and nothing refused is made or changed.
+TEST(DaemonStart, OnlyAStoresBookkeepingIsTakenForAStore) {
   testsupport::TempDir dir;
-  std::string root = dir.file("typo"), socket_path = dir.file("run/s.sock");
-  ProgramRun run = testsupport::run_program("qvserverd", {"--root", root, "--socket", socket_path});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find("holds no store"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("qvserveradm --root " + root + " init"), std::string::npos) << run.output;
-  EXPECT_FALSE(std::filesystem::exists(root));
-  EXPECT_EQ(testsupport::run_program("qvserveradm", {"--root", root, "init"}).status, 0);
-  EXPECT_TRUE(std::filesystem::exists(root + "/qvserver.db"));
+  std::string real = dir.file("real");
+  ASSERT_EQ(testsupport::run_program("qvserveradm", {"--root", real, "init"}).status, 0);
+  auto database = [&](const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& db)> make;  // null: no folder at all
+  };
+  const Case cases[] = {
+      {"no folder", nullptr},
+      {"empty file", [](const std::string& db) { testsupport::write_file(db, ""); }},
+      {"text file", [](const std::string& db) { testsupport::write_file(db, "not a database\n"); }},
+      {"foreign database", [&](const std::string& db) { database(db, "CREATE TABLE t(x); INSERT INTO t VALUES(1);"); }},
+      {"meta table alone",
+       [&](const std::string& db) {
+         database(db, "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT); INSERT INTO meta VALUES('single_user', '1');");
+       }},
+      {"link to a store", [&](const std::string& db) { std::filesystem::create_symlink(real + "/qvserver.db", db); }},
+      {"folder", [](const std::string& db) { std::filesystem::create_directory(db); }},
+  };
+  std::string socket_path = dir.file("run/s.sock");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string root = dir.file(std::string("store ") + c.name), db = root + "/qvserver.db";
+    if (c.make) {
+      std::filesystem::create_directory(root);
+      c.make(db);
+    }
+    auto state = [&] {
+      std::error_code ec;
+      auto entries = c.make ? std::distance(std::filesystem::directory_iterator(root), {}) : -1;
+      return std::to_string(entries) + ":" +
+             (std::filesystem::is_regular_file(std::filesystem::symlink_status(db, ec)) ? testsupport::read_file(db) : "");
+    };
+    const std::string before = state();
+    for (bool create : {false, true}) {
+      std::vector<std::string> args{"--root", root, "--socket", socket_path};
+      if (create) args.push_back("--create");
+      if (create && !c.make) continue;  // --create makes a store there: right
+      ProgramRun run = testsupport::run_program("qvserverd", args);
+      EXPECT_EQ(run.status, 1) << run.output;
+      EXPECT_NE(run.output.find("holds no store"), std::string::npos) << run.output;
+    }
+    ProgramRun added = testsupport::run_program("qvserveradm", {"--root", root, "host", "add", "H1"});
+    EXPECT_EQ(added.status, 1) << added.output;
+    EXPECT_NE(added.output.find("holds no store"), std::string::npos) << added.output;
+    if (c.make) {
+      ProgramRun init = testsupport::run_program("qvserveradm", {"--root", root, "init"});
+      EXPECT_EQ(init.status, 1) << init.output;
+      EXPECT_NE(init.output.find("left as it is"), std::string::npos) << init.output;
+    }
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(std::filesystem::exists(root), c.make != nullptr);
+  }
+  // The refusal of a missing folder says how to make a store there.
+  std::string typo = dir.file("typo");
+  ProgramRun run = testsupport::run_program("qvserverd", {"--root", typo, "--socket", socket_path});
+  EXPECT_NE(run.output.find("qvserveradm --root " + typo + " init"), std::string::npos) << run.output;
+  // init makes a store, --create a single-user one; both then serve.
+  ASSERT_EQ(testsupport::run_program("qvserveradm", {"--root", typo, "init"}).status, 0);
+  for (const std::string& root : {typo, dir.file("single")}) {
+    SCOPED_TRACE(root);
+    QvDaemon daemon(false);
+    std::vector<std::string> args{"--root", root, "--socket", daemon.socket()};
+    if (root != typo) args.push_back("--create");
+    pid_t pid = fork();
+    if (pid == 0) {
+      std::vector<char*> argv;
+      std::string program = std::string(TARVEX_BIN_DIR) + "/qvserverd";
+      argv.push_back(program.data());
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    bool answered = false;
+    for (int i = 0; i < 500 && !answered; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      int fd = connect_raw(daemon.socket());
+      answered = fd >= 0 && ask(fd, qvwire::Builder::request(qvwire::kHello)) == 0;
+      if (fd >= 0) close(fd);
+    }
+    EXPECT_TRUE(answered);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(qvserver::Bookkeeping::holds(root + "/qvserver.db"), qvserver::Bookkeeping::Holds::store);
+  }
+}
 
-  for (const char* program : {"qvserverd", "qvserveradm"})
-    for (const char* option : {"--help", "-h", "--bogus"}) {
-      SCOPED_TRACE(std::string(program) + " " + option);
-      std::string out = dir.file("out"), err = dir.file("err");
-      std::string command = std::string(TARVEX_BIN_DIR) + "/" + program + " " + option + " >" + out + " 2>" + err;
-      int status = std::system(command.c_str());
-      bool help = option[1] != '-' || option[2] == 'h';
-      EXPECT_EQ(WEXITSTATUS(status), help ? 0 : 2);
-      std::string said = testsupport::read_file(help ? out : err);
+// Both programs answer --help and -h on standard output; a wrong option or
+// command is named on standard error before the usage, and makes nothing.
+TEST(DaemonStart, AWrongWordIsNamed) {
+  testsupport::TempDir dir;
+  std::string root = dir.file("X");
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* said;  // null: the help on standard output
+  };
+  const Case cases[] = {
+      {"qvserverd", {"--help"}, nullptr},
+      {"qvserverd", {"-h"}, nullptr},
+      {"qvserveradm", {"--help"}, nullptr},
+      {"qvserveradm", {"--root", root, "-h"}, nullptr},
+      {"qvserverd", {"--bogus"}, "qvserverd: unknown option --bogus\n"},
+      {"qvserverd", {"--root", root, "--socket"}, "qvserverd: --socket lacks its value\n"},
+      {"qvserverd", {"--root", root}, "qvserverd: --root and --socket are needed\n"},
+      {"qvserveradm", {"--root", root, "bogus"}, "qvserveradm: unknown command bogus\n"},
+      {"qvserveradm", {"--bogus"}, "qvserveradm: unknown option --bogus\n"},
+      {"qvserveradm", {"--root", root, "host", "add"},
+       "qvserveradm: host add takes HOST [--registry OTHERHOST | --gx]\n"},
+      {"qvserveradm", {"--root", root, "init", "now"}, "qvserveradm: init takes nothing more\n"},
+      {"qvserveradm", {"host", "add", "H1"}, "qvserveradm: --root DIR is needed\n"},
+  };
+  for (const Case& c : cases) {
+    std::string line = c.program;
+    for (const std::string& a : c.args) line += " " + a;
+    SCOPED_TRACE(line);
+    std::string out = dir.file("out"), err = dir.file("err");
+    int status = std::system((std::string(TARVEX_BIN_DIR) + "/" + line + " >" + out + " 2>" + err).c_str());
+    EXPECT_EQ(WEXITSTATUS(status), c.said ? 2 : 0);
+    std::string said = testsupport::read_file(c.said ? err : out);
+    EXPECT_EQ(testsupport::read_file(c.said ? out : err), "");
+    if (c.said) {
+      EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+      EXPECT_NE(said.find("usage: "), std::string::npos) << said;
+    } else {
       EXPECT_EQ(said.rfind("usage: ", 0), 0u) << said;
       EXPECT_NE(said.find("qvserver.db"), std::string::npos);
-      EXPECT_EQ(testsupport::read_file(help ? err : out), "");
     }
+    EXPECT_FALSE(std::filesystem::exists(root));
+  }
+}
+
+// A server that the library starts on demand and that refuses to start is
+// not waited for: the client's message carries the server's own reason at
+// once, and no store is made.  Its socket's directory must be the user's
+// own with mode 0700: one of mode 0755 and one of mode 0770 are refused.
+TEST(DaemonStart, AServerThatWillNotStartSaysWhyToTheClient) {
+  testsupport::TempDir dir;
+  for (unsigned mode : {0755u, 0770u}) {
+    SCOPED_TRACE(mode);
+    std::string shared = dir.file("shared" + std::to_string(mode)), root = dir.file("store");
+    std::filesystem::create_directory(shared);
+    chmod(shared.c_str(), mode);
+    testsupport::write_file(dir.file("a.dwg"), "drawing");
+    auto t = std::chrono::steady_clock::now();
+    ProgramRun run = testsupport::run_program(
+        "qvclient", {"--host", "H1", "--user", "QVADMIN", "put", "/dwg", "G", "U", "M1", dir.file("a.dwg")},
+        {{"QVSERVERSOCKET", shared + "/s.sock"}, {"QVSERVERROOT", root}, {"TARVEX_PASSWORD", ""}});
+    EXPECT_LT(seconds_since(t), 5.0);
+    EXPECT_EQ(run.status, 60) << run.output;
+    EXPECT_NE(run.output.find("the drawing server did not start:\nqvserverd: the socket's directory " + shared +
+                              " is not this user's own with mode 0700"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("did not answer"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(root));
+  }
+}
+
+// The single-user store that a client starts on demand requires no logon:
+// its one account QVADMIN logs on with the password that the server hands
+// out, so qvclient asks for none; any other account is refused there.
+TEST(DaemonStart, QvadminLogsOnToTheStoreStartedOnDemand) {
+  QvDaemon none(false);  // its store and socket, no daemon yet
+  EnvGuard no_password("TARVEX_PASSWORD", nullptr);
+  std::string file = none.dir() + "/a.dwg", back = none.dir() + "/b.dwg";
+  testsupport::write_file(file, "a drawing");
+  auto client = [&](const char* user, const char* command, const std::string& path) {
+    return testsupport::run_program("qvclient", {"--host", "H1", "--user", user, command, "/dwg", "G", "U", "M1", path});
+  };
+  ProgramRun put = client("QVADMIN", "put", file);
+  EXPECT_EQ(put.status, 0) << put.output;
+  EXPECT_NE(put.output.find("starting qvserverd"), std::string::npos) << put.output;
+  EXPECT_EQ(client("QVADMIN", "get", back).status, 0);
+  EXPECT_EQ(testsupport::read_file(back), "a drawing");
+  EXPECT_EQ(client("USER01", "get", back).status, 61);
+  EXPECT_EQ(qvserver::Bookkeeping::holds(none.root() + "/qvserver.db"), qvserver::Bookkeeping::Holds::store);
 }

@@ -107,7 +107,7 @@ TEST_F(ModelChanges, DeletionThatEndsAMove) {
   }
   // A real move: the source read whole, its copy written and closed.
   EXPECT_EQ(get(s, "RO"), "data");
-  ASSERT_EQ(put(s, "RO2", "dat2"), 0);
+  ASSERT_EQ(put(s, "RO2", "data"), 0);
   EXPECT_EQ(remove(s, "RO", 2), 0);
   EXPECT_EQ(remove(s, "PW", 2), DWG_ERR_ATTRIBUTE);  // that copy was of another model
   // A copy whose source changed after it was read takes nothing.
@@ -126,13 +126,18 @@ TEST_F(ModelChanges, DeletionThatEndsAMove) {
 TEST_F(ModelChanges, WriteShortOfItsAnnouncedSizeKeepsTheModel) {
   uint32_t s = as("USER01", "pass01");
   ASSERT_EQ(put(s, "M1", "old drawing"), 0);
-  for (int announced : {4, 100}) {
-    SCOPED_TRACE(announced);
-    Message m = call(s, address(qvwire::kDwgOpen, "M1").num(1).text("0000......").num(announced));
+  // A write past the size is refused as a full disk would be; one short
+  // of it fails at the close.
+  struct Case {
+    int announced, written, closed;
+  };
+  for (const Case& c : {Case{4, DWG_ERR_NO_MEMORY, DWG_ERR_NO_MEMORY}, Case{100, 0, DWG_ERR_IO}}) {
+    SCOPED_TRACE(c.announced);
+    Message m = call(s, address(qvwire::kDwgOpen, "M1").num(1).text("0000......").num(c.announced));
     ASSERT_EQ(m.result, 0);
     int32_t h = m.num(0);
-    ASSERT_EQ(write(s, h, "new drawing"), 0);
-    EXPECT_EQ(close(s, h), DWG_ERR_IO);
+    EXPECT_EQ(write(s, h, "new drawing"), c.written);
+    EXPECT_EQ(close(s, h), c.closed);
     EXPECT_EQ(get(s, "M1"), "old drawing");
   }
   Message m = call(s, address(qvwire::kDwgOpen, "M1").num(1).text("0000......").num(11));

@@ -211,14 +211,15 @@ TEST_F(ServerCore, RepairAfterACrash) {
   open_server();
   qvserver::Bookkeeping db;
   std::string error;
-  ASSERT_TRUE(db.open(root_ + "/qvserver.db", false, false, error));
+  ASSERT_TRUE(db.open(root_ + "/qvserver.db", qvserver::Bookkeeping::Make::none, false, error));
   qvserver::ModelRow row;
   qvserver::ModelKey key{"H1", "dwg", "GRP", "U1", "M1"};
   ASSERT_TRUE(db.find_model(key, row));
   EXPECT_EQ(row.size, 11);
   EXPECT_EQ(row.status, 4);  // the lock stays
-  key.name = "M2";
-  EXPECT_FALSE(db.find_model(key, row));
+  key.name = "M2";  // kept, marked missing
+  ASSERT_TRUE(db.find_model(key, row));
+  EXPECT_TRUE(row.missing);
   key.name = "M3";
   ASSERT_TRUE(db.find_model(key, row));
   EXPECT_EQ(row.status, 1);
@@ -377,7 +378,7 @@ TEST_F(ServerCore, RepairKeepsRowsOfRenamesAndOfMissingDirectories) {
   {
     qvserver::Bookkeeping db;
     std::string error;
-    ASSERT_TRUE(db.open(root_ + "/qvserver.db", false, false, error));
+    ASSERT_TRUE(db.open(root_ + "/qvserver.db", qvserver::Bookkeeping::Make::none, false, error));
     // R1: renamed to N1, its row not yet moved.  R2: the journal entry
     // made, the file not yet renamed.
     ASSERT_TRUE(db.begin_rename({"H1", "dwg", "GRP", "U1", "R1"}, "N1"));
@@ -406,9 +407,10 @@ TEST_F(ServerCore, RepairKeepsRowsOfRenamesAndOfMissingDirectories) {
   EXPECT_EQ(get(two, "L1"), "data L1");
   qvserver::Bookkeeping db;
   std::string error;
-  ASSERT_TRUE(db.open(root_ + "/qvserver.db", false, false, error));
+  ASSERT_TRUE(db.open(root_ + "/qvserver.db", qvserver::Bookkeeping::Make::none, false, error));
   qvserver::ModelRow row;
-  EXPECT_FALSE(db.find_model({"H1", "dwg", "GRP", "U1", "GONE"}, row));  // its own file went
+  ASSERT_TRUE(db.find_model({"H1", "dwg", "GRP", "U1", "GONE"}, row));  // its own file went: marked
+  EXPECT_TRUE(row.missing);
   int pending = 0;
   db.each_rename([&](const qvserver::ModelKey&, const std::string&) { ++pending; });
   EXPECT_EQ(pending, 0);

@@ -30,6 +30,7 @@ class ServerFixture : public testing::Test {
     // A store for several people: USER01 may do everything to GRP's
     // models, USER02 read, create and replace them, USER03 nothing, ADMIN
     // is of class "A".
+    admin({"init"});
     admin({"host", "add", "H1"});
     admin({"volume", "add", "H1", "/dwg"});
     admin({"group", "add", "H1", "GRP", "U1", "U2"});
