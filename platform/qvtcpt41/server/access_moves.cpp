@@ -130,7 +130,15 @@ int Access::remove(const Session& s, const Place& p, const struct stat& st, int 
                                               !same_key(c.key, p.key) && unchanged(c);
                                      })
                       : std::deque<Seen>::iterator{};
-  if (!written || copy == written->end()) return change(p, row, {4}, false, being_written);
+  if (!written || copy == written->end()) {
+    // Checked as mode 1; a read-only or protected drawing that the account
+    // may move is refused for what it is, a source whose move is not seen.
+    int code = change(p, row, {4}, false, being_written);
+    bool protected_source = row.status == 2 || row.status == 3;
+    if (mode == 2 && code == DWG_ERR_ACCESS && protected_source && change(p, row, {8, 9}, true, being_written) == DWG_OK)
+      return DWG_ERR_ATTRIBUTE;
+    return code;
+  }
   int code = change(p, row, {4, 8, 9}, true, being_written);
   if (code == DWG_OK) {
     // Each copy ends one move.
