@@ -26,7 +26,7 @@
 //   lock by another account) only when the account holds kinds 3 and 4
 //   there and the open for writing announces the size of a drawing the
 //   same client process read whole; its close installs only the bytes of
-//   that drawing (but for its name and flag fields).
+//   that drawing (but for its name and flag fields), as a new, free drawing.
 #ifndef TARVEX_PLATFORM_QVTCPT41_SERVER_ACCESS_H
 #define TARVEX_PLATFORM_QVTCPT41_SERVER_ACCESS_H
 

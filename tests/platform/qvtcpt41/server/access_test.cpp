@@ -307,7 +307,8 @@ TEST_F(Access, AMoveDeletesItsSourceOnlyAfterATrueCopy) {
 // A copy replaces an existing drawing whatever its read status or lock:
 // the open for writing announces the size of a drawing this client read
 // whole, the account holds kinds 3 and 4 on the target, and the bytes
-// written are that drawing's.  Any other write of such a target is refused.
+// written are that drawing's; the target is then a new, free drawing.  Any
+// other write of such a target is refused.
 TEST_F(Access, ACopyReplacesAProtectedTargetWithTheKindsToWriteAndDelete) {
   Wire owner(daemon_.socket()), mover(daemon_.socket()), writer(daemon_.socket());
   ASSERT_EQ(owner.logon("HOSTA", "OWNER", "Own77x"), 0);
@@ -341,6 +342,9 @@ TEST_F(Access, ACopyReplacesAProtectedTargetWithTheKindsToWriteAndDelete) {
     EXPECT_EQ(c.who.get("HOSTA", "GRP1", "USR001", "SRC"), source);
     EXPECT_EQ(c.who.put("HOSTA", "GRP2", "USR002", target, c.bytes, c.announced), c.code == 0 ? 0 : c.code);
     EXPECT_EQ(owner.get("HOSTA", "GRP2", "USR002", target), c.code == 0 ? c.bytes : old);
+    // The copy is a new, free drawing; a refused one leaves the target's status.
+    Message status = owner.call(Wire::address(qvwire::kDwgAttr, "HOSTA", "GRP2", "USR002", target).num(1).block("", 0));
+    EXPECT_EQ(status.str(0)[1], c.code == 0 ? '1' : c.status_op == 21 ? '3' : c.status_op == 31 ? '2' : '4');
   }
 }
 
