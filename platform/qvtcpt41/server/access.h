@@ -184,7 +184,7 @@ class Access {
   bool unchanged(const Seen& seen);
   const Seen* read_of(const Session& s, const ModelKey& key, const struct stat& st);
   int hash_check(Session& s, const std::string& password, const std::string& hash, bool& matches);
-  bool acting_elsewhere(const Session& s, const HostRow& h, const std::string& id, Account& out);
+  bool client_acting(const Session& s, const HostRow& h, const std::string& id, Account& out);
   bool folder_allowed(const HostRow& h, const Account& a, const std::string& group,
                       const std::string* user, int kind);
   int member(const HostRow& h, const Account& a, const std::string& group_text, const std::string& user_text,
