@@ -54,8 +54,9 @@ void ContentDigest::add(int64_t at, const char* data, size_t n, bool restart_at_
   for (size_t done = 0; done < n;) {
     size_t take = std::min(n - done, kPiece - pending_.size()), start = pending_.size();
     pending_.append(data + done, take);
-    for (int64_t p = length_ + static_cast<int64_t>(done); p < kBlindEnd && p < length_ + static_cast<int64_t>(done + take); ++p)
-      if (blind(p)) pending_[start + static_cast<size_t>(p - length_ - static_cast<int64_t>(done))] = '\0';
+    int64_t from = length_ + static_cast<int64_t>(done);  // where these bytes lie in the drawing
+    for (int64_t p = from; p < std::min<int64_t>(kBlindEnd, from + static_cast<int64_t>(take)); ++p)
+      if (blind(p)) pending_[start + static_cast<size_t>(p - from)] = '\0';
     done += take;
     if (pending_.size() == kPiece) {
       chain_ = chained(key_, chain_, keyed_digest(key_, pending_));
