@@ -26,7 +26,7 @@
 //   lock by another account) only when the account holds kinds 3 and 4
 //   there and the open for writing announces the size of a drawing the
 //   same client process read whole; its close installs only the bytes of
-//   that drawing (but for its name and flag fields).
+//   that drawing (but for its name and flag fields), as a new, free drawing.
 #ifndef TARVEX_PLATFORM_QVTCPT41_SERVER_ACCESS_H
 #define TARVEX_PLATFORM_QVTCPT41_SERVER_ACCESS_H
 
@@ -190,7 +190,7 @@ class Access {
   static bool same_key(const ModelKey& a, const ModelKey& b) { return !(a < b) && !(b < a); }
   bool unchanged(const Seen& seen);
   const Seen* read_of(const Session& s, const ModelKey& key, const struct stat& st);
-  bool acting_elsewhere(const Session& s, const HostRow& h, const std::string& id, Account& out);
+  bool client_acting(const Session& s, const HostRow& h, const std::string& id, Account& out);
   bool folder_allowed(const HostRow& h, const Account& a, const std::string& group,
                       const std::string* user, int kind);
   int member(const HostRow& h, const Account& a, const std::string& group_text, const std::string& user_text,

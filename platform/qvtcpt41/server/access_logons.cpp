@@ -8,6 +8,17 @@
 
 namespace qvserver {
 
+namespace {
+
+// Whether the session's logon acts on the host: one verified by password
+// on every host of its registry, one by the token only where no logon is
+// required.
+bool acts_on(const Session& s, const HostRow& h) {
+  return s.bound && s.logon.account.registry == h.registry && (!s.logon.by_token || !h.logon_required);
+}
+
+}  // namespace
+
 bool Access::open(const std::string& log_path, std::string& error) {
   if (!guard_.open_log(log_path, error)) return false;
   token_ = make_token();
@@ -39,9 +50,8 @@ int Access::host(const std::string& text, HostRow& out) {
 }
 
 bool Access::acting(const Session& s, const HostRow& h, Account& out) {
-  const Logon& l = s.logon;
-  if (s.bound && l.account.registry == h.registry && (!l.by_token || !h.logon_required)) {
-    out = l.account;
+  if (acts_on(s, h)) {
+    out = s.logon.account;
     return true;
   }
   AccountRow row;
@@ -50,18 +60,15 @@ bool Access::acting(const Session& s, const HostRow& h, Account& out) {
   return true;
 }
 
-// The account of the id that a session of the same client process holds by
-// a logon acting on the host: a move or copy speaks to each host on a
-// connection of its own.
-bool Access::acting_elsewhere(const Session& s, const HostRow& h, const std::string& id, Account& out) {
-  for (const auto& [sid, other] : sessions_) {
-    const Logon& l = other.logon;
-    if (other.client == s.client && other.bound && l.account.registry == h.registry && l.account.id == id &&
-        (!l.by_token || !h.logon_required)) {
-      out = l.account;
+// The account of the id that a session of the client process (this one
+// or another) holds by a logon acting on the host: a move or copy speaks to
+// each host on a connection of its own.
+bool Access::client_acting(const Session& s, const HostRow& h, const std::string& id, Account& out) {
+  for (const auto& [sid, other] : sessions_)
+    if (other.client == s.client && acts_on(other, h) && other.logon.account.id == id) {
+      out = other.logon.account;
       return true;
     }
-  }
   return false;
 }
 
@@ -97,8 +104,7 @@ int Access::verify(Session& s, const HostRow& h, const std::string& id_text, con
   // The logon this session verified already needs no hash where it acts,
   // nor does the default account's token on a host that requires no logon.
   const Logon& held = s.logon;
-  bool ok = known && s.bound && held.account.registry == h.registry && held.account.id == id &&
-            (!held.by_token || !h.logon_required) &&
+  bool ok = known && acts_on(s, h) && held.account.id == id &&
             same_bytes(std::string_view(reinterpret_cast<const char*>(&held.digest), 8),
                        std::string_view(reinterpret_cast<const char*>(&digest), 8));
   bool by_token = ok && held.by_token;
@@ -169,14 +175,11 @@ int Access::privilege(Session& s, const Message& m, bool two) {
   code = member(h, l.account, m.str(5), m.str(6), kind);
   if (code != 0 || !two) return code;
   // The second place answers only for a logon of the account that acts
-  // there: this one where it does, else one this client verified on the
-  // second host's registry.
+  // there: this one, or one this client verified on its registry.
   HostRow h2;
   if (host(m.str(7), h2) != DWG_OK) return kRprNoHost;
   Account a2;
-  bool here = h2.registry == h.registry && (!l.by_token || !h2.logon_required);
-  if (here) a2 = l.account;
-  else if (!acting_elsewhere(s, h2, l.account.id, a2)) return kRprRefused;
+  if (!client_acting(s, h2, l.account.id, a2)) return kRprRefused;
   return member(h2, a2, m.str(9), m.str(10), kind);
 }
 

@@ -54,8 +54,9 @@ void ContentDigest::add(int64_t at, const char* data, size_t n, bool restart_at_
   for (size_t done = 0; done < n;) {
     size_t take = std::min(n - done, kPiece - pending_.size()), start = pending_.size();
     pending_.append(data + done, take);
-    for (int64_t p = length_ + static_cast<int64_t>(done); p < kBlindEnd && p < length_ + static_cast<int64_t>(done + take); ++p)
-      if (blind(p)) pending_[start + static_cast<size_t>(p - length_ - static_cast<int64_t>(done))] = '\0';
+    int64_t from = length_ + static_cast<int64_t>(done);  // where these bytes lie in the drawing
+    for (int64_t p = from; p < std::min<int64_t>(kBlindEnd, from + static_cast<int64_t>(take)); ++p)
+      if (blind(p)) pending_[start + static_cast<size_t>(p - from)] = '\0';
     done += take;
     if (pending_.size() == kPiece) {
       chain_ = chained(key_, chain_, keyed_digest(key_, pending_));
@@ -130,7 +131,15 @@ int Access::remove(const Session& s, const Place& p, const struct stat& st, int 
                                               !same_key(c.key, p.key) && unchanged(c);
                                      })
                       : std::deque<Seen>::iterator{};
-  if (!written || copy == written->end()) return change(p, row, {4}, false, being_written);
+  if (!written || copy == written->end()) {
+    // Checked as mode 1; a read-only or protected drawing that the account
+    // may move is refused for what it is, a source whose move is not seen.
+    int code = change(p, row, {4}, false, being_written);
+    bool protected_source = row.status == 2 || row.status == 3;
+    if (mode == 2 && code == DWG_ERR_ACCESS && protected_source && change(p, row, {8, 9}, true, being_written) == DWG_OK)
+      return DWG_ERR_ATTRIBUTE;
+    return code;
+  }
   int code = change(p, row, {4, 8, 9}, true, being_written);
   if (code == DWG_OK) {
     // Each copy ends one move.

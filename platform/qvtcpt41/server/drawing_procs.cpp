@@ -111,7 +111,9 @@ int Server::Impl::finish_model(OpenFile& f) {
   uint64_t copied = 0;
   if (f.replacing && (!f.content.finish(f.announced, copied) || copied != f.replaces_with))
     return abandon(f, DWG_ERR_ATTRIBUTE);
-  ModelRow row = f.existed ? row_of(f.key) : ModelRow{};
+  // A replaced drawing keeps its row; a copy that replaces a protected one
+  // leaves a new, free drawing, as any copy is.
+  ModelRow row = f.existed && !f.replacing ? row_of(f.key) : ModelRow{};
   stamp_status(f.fd, row.status);
   int code = install_temp(f.fd, f.temp, f.target, options.durable);
   f.fd = -1;

@@ -3,13 +3,15 @@
 // the rights and locks it enforces, and the store's repair at start-up.
 // The daemon (daemon_loop.h) feeds it request bodies; so does the fuzzer.
 //
-// Rules, decided here and nowhere else:
+// Rules (the rights are decided by one module, access.h):
 // - A host's rights come from the registry that governs it.  A session acts
-//   for the account it last verified on that registry, or for the
-//   registry's default account (its first of class "A") when the registry
+//   for the account it last verified by password on that registry, or for
+//   the default account (the registry's first of class "A") on a host that
 //   requires no logon, or for none.  That account's token is taken as its
-//   password, and handed out, only on a host that requires no logon.  Class "A" holds every privilege kind;
-//   any other account holds the kinds granted on the group and user.
+//   password, and handed out, only on a host that requires no logon, and a
+//   logon by the token acts only on such hosts.  Class "A" holds every
+//   privilege kind; any other account holds the kinds granted on the group
+//   and user.
 //   Kind 1 reads, 2 creates, 3 replaces, 4 deletes, 5 renames, 11 to 16
 //   change read status, passwords and locks.  A refused drawing service
 //   answers 65, a refused registry call -8.
@@ -19,7 +21,8 @@
 //   belongs to the account that locked it: any other account's write,
 //   delete, rename or status change answers 32, its unlock 65 (class "A"
 //   may unlock).  A read-only or password-protected model refuses writes,
-//   deletes and renames with 45.
+//   deletes and renames with 45, but for the end of a move (delete mode 2
+//   after a true copy) and a copy that replaces it (access.h).
 // - A new drawing is free (status 1) whatever the attribute text of its
 //   open says; a model becomes locked only with its owner and protected
 //   only with a password's hash.  The read status is also written into
@@ -45,8 +48,10 @@
 //   (optionally under a drive, "D:\GROUP\USER\...") of the registry's
 //   group and user are guarded by that group and user's drawing kinds: 1
 //   reads and lists, 2 creates, 3 replaces or changes; a group's own folder
-//   is listed with kind 1 on any of its users.  Other paths are open to
-//   every account the host admits.
+//   is listed with kind 1 on any of its users.  A drive's folder is a
+//   one-letter group's too: both readings of a path are checked, and such
+//   a folder is no drive.  Other paths are open to every account the host
+//   admits.
 // - A failed write makes its handle's close fail and leaves the earlier
 //   file whole: drawings, client files and general files are all written
 //   through a temporary file that replaces the target only at a clean

@@ -45,8 +45,8 @@ TEST_F(ModelCopy, OptionsAgainstTheTargetsReadStatus) {
   const Case cases[] = {
       {1, {1, 252, 252, 252, 252}},
       {2, {1, 1, 243, 246, 249}},
-      {4, {1, 1, 185, 185, 109}},
-      {4 | 8, {1, 1, 185, 185, 249}},
+      {4, {1, 1, 1, 1, 1}},
+      {4 | 8, {1, 1, 1, 1, 249}},
   };
   const std::string old_target = drawingsamples::drawing({.text = "OLD TARGET"});
   int n = 0;
