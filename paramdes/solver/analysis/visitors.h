@@ -46,12 +46,13 @@ class clear_index_visitor : public node_visitor {
 // anchor visitor gathered with the same pass flag.
 class free_transform_visitor : public node_visitor {
  public:
-  explicit free_transform_visitor(const transform_record& t) : t_(t) {}
+  free_transform_visitor(const transform_record& t, int pass_flag) : t_(t), pass_(pass_flag) {}
   bool visit(geometry_node* node) override;
   bool follow(node_link* link) override;
 
  private:
   transform_record t_;
+  int pass_;
 };
 
 // Marks everything reached from fixed geometry with its bit and counts the

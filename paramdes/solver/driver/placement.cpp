@@ -210,7 +210,7 @@ void apply_anchors(constraint_system& sys) {
     transform_record t;
     anchor_apply(&a->pair, &t, a->pass);
     if (t.is_identity()) continue;
-    free_transform_visitor v(t);
+    free_transform_visitor v(t, a->pass);
     a->given->traverse(&v, nullptr, 0);
     a->given->visit_and_release(&v);
   }
