@@ -556,7 +556,9 @@ TEST(DaemonStart, AWrongWordIsNamed) {
     for (const std::string& a : c.args) line += " " + a;
     SCOPED_TRACE(line);
     std::string out = dir.file("out"), err = dir.file("err");
-    int status = std::system((std::string(TARVEX_BIN_DIR) + "/" + line + " >" + out + " 2>" + err).c_str());
+    std::string command = TARVEX_BIN_DIR;
+    command.append("/").append(line).append(" >").append(out).append(" 2>").append(err);
+    int status = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), c.said ? 2 : 0);
     std::string said = testsupport::read_file(c.said ? err : out);
     EXPECT_EQ(testsupport::read_file(c.said ? out : err), "");
