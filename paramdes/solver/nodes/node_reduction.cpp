@@ -493,17 +493,42 @@ const std::vector<node_link*>& joining_links(geometry_node* x) {
 
 void collect_joined(geometry_node* x, uint32_t bit, pointer_stack& group) {
   if (x->mark & bit) return;
-  x->mark |= bit;
-  group.push(x);
-  if (x->is_fixed()) return;
   if (!kit().walk_shortcuts) {
+    x->mark |= bit;
+    group.push(x);
+    if (x->is_fixed()) return;
     each_visible_dimension(x, [&](d_link* l, d_node* d) {
       if (is_joining_dimension(d)) collect_joined(far_of(l), bit, group);
     });
     return;
   }
-  for (node_link* k : joining_links(x))
-    if (!k->hidden) collect_joined(far_of(static_cast<d_link*>(k)), bit, group);
+  // Depth first with a stack of its own, in the order of the walk above: a
+  // group of uprights joined by distances is as long as the drawing.
+  struct step {
+    geometry_node* node;
+    size_t next;  // the next of its joining links
+  };
+  walk_stack<step> path;
+  auto enter = [&](geometry_node* n) {
+    n->mark |= bit;
+    group.push(n);
+    if (!n->is_fixed()) {
+      joining_links(n);
+      path.push_back({n, 0});
+    }
+  };
+  enter(x);
+  while (!path.empty()) {
+    step& s = path.back();
+    const std::vector<node_link*>& links = s.node->joining_links;
+    if (s.next == links.size()) {
+      path.pop_back();
+      continue;
+    }
+    node_link* k = links[s.next++];
+    geometry_node* far = far_of(static_cast<d_link*>(k));
+    if (!k->hidden && !(far->mark & bit)) enter(far);
+  }
 }
 
 // A group that ends_anchored found free of fixed geometry, remembered while
