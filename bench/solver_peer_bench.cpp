@@ -99,14 +99,7 @@ void rectangles_at(int n, drawing* d, Corner corner) {
     auto [x3, y3] = peer::meet(x, y + 9.5, 1, 0.02, x, y, 0.03, 1);
     Slvs_hEntity c0 = p.point(x, y, true), c1 = p.point(x1, y1, false);
     Slvs_hEntity c2 = p.point(x2, y2, false), c3 = p.point(x3, y3, false);
-    p.segment(c0, c1);
-    p.segment(c1, c2);
-    p.segment(c2, c3);
-    p.segment(c3, c0);
-    p.constrain(SLVS_C_HORIZONTAL, 0, c0, c1, 0, 0);
-    p.constrain(SLVS_C_VERTICAL, 0, c0, c3, 0, 0);
-    p.constrain(SLVS_C_HORIZONTAL, 0, c3, c2, 0, 0);
-    p.constrain(SLVS_C_VERTICAL, 0, c1, c2, 0, 0);
+    p.upright_rectangle(c0, c1, c2, c3);
     size_t w = p.constrain(SLVS_C_PT_PT_DISTANCE, 20, c0, c1, 0, 0);
     p.constrain(SLVS_C_PT_PT_DISTANCE, 10, c0, c3, 0, 0);
     if (i == 0) d->peer_changes.push_back(w);
@@ -298,18 +291,11 @@ void shared_base(int n, drawing* d) {
     auto [x3, y3] = peer::meet(x, 9.6, 1, 0.01, x + 0.2, 0, 0.02, 1);
     Slvs_hEntity c0 = p.point(x + 0.2, 0, false), c1 = p.point(x + 20.6, 0, false);
     Slvs_hEntity c2 = p.point(x2, y2, false), c3 = p.point(x3, y3, false);
-    p.segment(c0, c1);
-    p.segment(c1, c2);
-    p.segment(c2, c3);
-    p.segment(c3, c0);
     p.constrain(SLVS_C_HORIZONTAL, 0, O, c0, 0, 0);
     p.constrain(SLVS_C_PT_PT_DISTANCE, x, O, c0, 0, 0);
-    p.constrain(SLVS_C_HORIZONTAL, 0, c0, c1, 0, 0);
+    p.upright_rectangle(c0, c1, c2, c3);
     size_t w = p.constrain(SLVS_C_PT_PT_DISTANCE, 20, c0, c1, 0, 0);
-    p.constrain(SLVS_C_VERTICAL, 0, c0, c3, 0, 0);
     p.constrain(SLVS_C_PT_PT_DISTANCE, 10, c0, c3, 0, 0);
-    p.constrain(SLVS_C_VERTICAL, 0, c1, c2, 0, 0);
-    p.constrain(SLVS_C_HORIZONTAL, 0, c3, c2, 0, 0);
     if (i == 0) d->peer_changes.push_back(w);
   }
   d->sketch_text = s.str();

@@ -66,6 +66,18 @@ class peer_drawing {
                                                kFree, type, plane_, value, pa, pb, ea, eb));
     return constraints_.size() - 1;
   }
+  // The four sides of a rectangle from its corners, counterclockwise from
+  // the lower left: the bottom and the top level, the sides upright.
+  void upright_rectangle(Slvs_hEntity c0, Slvs_hEntity c1, Slvs_hEntity c2, Slvs_hEntity c3) {
+    segment(c0, c1);
+    segment(c1, c2);
+    segment(c2, c3);
+    segment(c3, c0);
+    constrain(SLVS_C_HORIZONTAL, 0, c0, c1, 0, 0);
+    constrain(SLVS_C_VERTICAL, 0, c0, c3, 0, 0);
+    constrain(SLVS_C_HORIZONTAL, 0, c3, c2, 0, 0);
+    constrain(SLVS_C_VERTICAL, 0, c1, c2, 0, 0);
+  }
   // A point-to-line distance keeps the side the drawing shows: the peer's
   // distance is signed.
   size_t point_line_distance(Slvs_hEntity p, Slvs_hEntity line, double value) {
