@@ -4,12 +4,13 @@
 //
 //   peer-strip SKETCH [wI=value]
 //
-// SKETCH is a strip as "generate_sketch.py strip N" writes it; it is read
-// with the sketch reader, and each upright v1..vN gives the foot of an
-// upright of the peer's strip (bench_solver_peer's form of the same
-// drawing).  The strip is solved, the width wI changed, and solved again;
-// one line per free parameter of the peer is printed.  Exit 0 when both
-// solves succeeded, 1 when one failed, 2 for a bad command line or sketch.
+// SKETCH is a strip as "generate_sketch.py strip N" or "generate_sketch.py
+// point_strip N" writes it; it is read with the sketch reader and given to
+// the peer in bench_solver_peer's form of the same drawing, from the same
+// start.  The strip is solved and, with a change, the width wI changed and
+// solved again; one line per free parameter of the peer is printed.  Exit 0
+// when the solves succeeded, 1 when one failed, 2 for a bad command line or
+// sketch.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,9 +20,24 @@
 #include "bench/solver_peer_drawing.h"
 #include "tools/sketch/sketch_file.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: peer-strip SKETCH [wI=value]\n"
+    "Solves the strip SKETCH (generate_sketch.py strip N or point_strip N)\n"
+    "with SolveSpace's solver library and, with wI=value, again after the\n"
+    "width wI takes the value; prints each free parameter of the peer.\n"
+    "Exit status: 0 when the solves succeeded, 1 when one failed, 2 for a\n"
+    "bad command line or sketch.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const char* kUsage = "usage: peer-strip SKETCH [wI=value]\n";
-  if (argc < 2 || argc > 3) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc < 2 || argc > 3 || argv[1][0] == '-') {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -43,31 +59,35 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "peer-strip: %s\n", error.c_str());
     return 2;
   }
-  std::vector<double> feet;
-  for (int i = 1;; ++i) {
-    int g = s.find_geometry("v" + std::to_string(i));
-    if (g < 0 || s.geometries[g].type != ksl::KSL_LINE) break;
-    feet.push_back(s.geometries[g].values[0]);
-  }
-  if (feet.empty()) {
-    std::fprintf(stderr, "peer-strip: %s: not a strip (no upright v1)\n", path.c_str());
+  peer::peer_drawing p;
+  const std::vector<size_t> widths = peer::strip_of_sketch(p, s);
+  if (widths.empty()) {
+    std::fprintf(stderr, "peer-strip: %s: not a strip (no upright v1 or corner B1)\n", path.c_str());
     return 2;
   }
   size_t changed = 0;  // the width asked a new value, counted from 1
   if (!change.empty()) {
     if (change[0] == 'w') changed = std::strtoul(change.c_str() + 1, nullptr, 10);
-    if (changed < 1 || changed > feet.size() || change != "w" + std::to_string(changed)) {
+    if (changed < 1 || changed > widths.size() || change != "w" + std::to_string(changed)) {
       std::fprintf(stderr, "peer-strip: the change names a width w1..wN of the strip\n");
       return 2;
     }
   }
 
-  peer::peer_drawing p;
-  const std::vector<size_t> widths = peer::upright_chain(p, feet);
-  bool ok = p.solve() == SLVS_RESULT_OKAY;
+  // A failed solve says why on the standard error stream.
+  auto solve = [&p](const char* which) {
+    static const char* const kResults[] = {"okay", "inconsistent", "did not converge",
+                                           "too many unknowns"};
+    int r = p.solve();
+    if (r != SLVS_RESULT_OKAY)
+      std::fprintf(stderr, "peer-strip: the %s solve failed: %s\n", which,
+                   r >= 0 && r <= 3 ? kResults[r] : "unknown result");
+    return r == SLVS_RESULT_OKAY;
+  };
+  bool ok = solve("first");
   if (changed) {
     p.set_value(widths[changed - 1], change_value);
-    ok = p.solve() == SLVS_RESULT_OKAY && ok;
+    ok = solve("changed") && ok;
   }
   for (const Slvs_Param& param : p.params())
     if (param.group == peer::peer_drawing::kFree) std::printf("p%u %.10g\n", param.h, param.val);

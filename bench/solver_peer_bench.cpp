@@ -14,9 +14,11 @@
 // peer_ms / peer_resolve_ms (the two
 // solves), ratio (peer time over kit time for the first solve, only where
 // both solvers ran and the peer succeeded), kit_defined (share of the kit's
-// geometry fixed or well defined) and peer_ok (1 when the peer answered
-// SLVS_RESULT_OKAY both times); peer_skipped=1 or kit_skipped=1 where that
-// solver was not run (see budget_ms).
+// geometry fixed or well defined), peer_ok (1 when the peer answered
+// SLVS_RESULT_OKAY both times) and, where it did not, peer_result (its
+// first other answer: 1 inconsistent, 2 did not converge, 3 too many
+// unknowns); peer_skipped=1 or kit_skipped=1 where that solver was not run
+// (see budget_ms).
 //
 // The kit's times are the median of several runs, each on a system built
 // afresh (five, or three where one run takes over a second): a single run of
@@ -25,6 +27,7 @@
 // differences they are read for.
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -56,8 +59,16 @@ struct drawing {
   std::string change_name;  // the kit's dimension
   double change_value = 0.0;
   peer_drawing peer;
-  std::vector<size_t> peer_changes;  // the peer's constraints carrying that value
+  std::vector<size_t> peer_changes;       // the peer's constraints carrying that value
+  std::vector<Slvs_hParam> peer_values;   // and its given values (a radius) taking it
 };
+
+// The peer's form of each drawing is the lightest that says the same: as
+// few unknowns and constraints as the peer's entities allow, horizontal
+// and vertical where a line of the drawing keeps the base's direction or
+// its square (the peer solves those by substitution), a radius that a
+// dimension gives as a given value, and every corner starting where the
+// kit's drawn lines meet.
 
 // N separate rectangles, 20 by 10, each on a fixed corner and a fixed base
 // line of its own through that corner; the corner of rectangle i is at
@@ -80,17 +91,15 @@ void rectangles_at(int n, drawing* d, Corner corner) {
       << "perpendicular r" << i << "_square b" << i << " r" << i << '\n'
       << "distance w" << i << " l" << i << " r" << i << " 20\n";
 
+    // The corners where the drawn lines meet: b and l at A, r on b, t
+    // across r and l.
     peer_drawing& p = d->peer;
-    Slvs_hEntity c0 = p.point(x, y, true);
-    Slvs_hEntity c1 = p.point(x + 21, y + 0.3, false);
-    Slvs_hEntity c2 = p.point(x + 20.5, y + 9.6, false);
-    Slvs_hEntity c3 = p.point(x + 0.2, y + 10.4, false);
-    Slvs_hEntity bottom = p.segment(c0, c1), right = p.segment(c1, c2);
-    Slvs_hEntity top = p.segment(c2, c3), left = p.segment(c3, c0);
-    p.constrain(SLVS_C_HORIZONTAL, 0, 0, 0, bottom, 0);
-    p.constrain(SLVS_C_PERPENDICULAR, 0, 0, 0, bottom, left);
-    p.constrain(SLVS_C_PARALLEL, 0, 0, 0, bottom, top);
-    p.constrain(SLVS_C_PARALLEL, 0, 0, 0, left, right);
+    auto [x1, y1] = peer::meet(x, y, 1, 0, x + 21, y, -0.02, 1);
+    auto [x2, y2] = peer::meet(x, y + 9.5, 1, 0.02, x + 21, y, -0.02, 1);
+    auto [x3, y3] = peer::meet(x, y + 9.5, 1, 0.02, x, y, 0.03, 1);
+    Slvs_hEntity c0 = p.point(x, y, true), c1 = p.point(x1, y1, false);
+    Slvs_hEntity c2 = p.point(x2, y2, false), c3 = p.point(x3, y3, false);
+    p.upright_rectangle(c0, c1, c2, c3);
     size_t w = p.constrain(SLVS_C_PT_PT_DISTANCE, 20, c0, c1, 0, 0);
     p.constrain(SLVS_C_PT_PT_DISTANCE, 10, c0, c3, 0, 0);
     if (i == 0) d->peer_changes.push_back(w);
@@ -139,13 +148,21 @@ void strip_sketch(int n, bool square, drawing* d) {
   d->change_value = 25;
 }
 
+// The peer's strip: read back from the kit's sketch, so that both start
+// from the same drawing.
+void peer_strip(drawing* d) {
+  sketch::sketch s;
+  std::string error;
+  std::istringstream in(d->sketch_text);
+  if (sketch::parse_sketch(in, "generated", &s, &error))
+    d->peer_changes.push_back(peer::strip_of_sketch(d->peer, s).front());
+}
+
 // A strip of N rectangles side by side, each sharing its left side with the
 // one before, on a fixed base line: changing the first width moves them all.
 void rectangle_chain(int n, drawing* d) {
   strip_sketch(n, false, d);
-  std::vector<double> feet;
-  for (int i = 1; i <= n; ++i) feet.push_back(20.0 * i + 0.4);
-  d->peer_changes.push_back(peer::upright_chain(d->peer, feet).front());
+  peer_strip(d);
 }
 
 // A strip of N rectangles sharing their sides, as a user draws it: every
@@ -153,27 +170,32 @@ void rectangle_chain(int n, drawing* d) {
 // them, so the base's and the top's link lists grow with N.
 void square_strip(int n, drawing* d) {
   strip_sketch(n, true, d);
+  peer_strip(d);
+}
 
-  peer_drawing& p = d->peer;
-  Slvs_hEntity b_prev = p.point(0, 0, true);
-  Slvs_hEntity t_prev = p.point(0.2, 9.5, false);
-  Slvs_hEntity base = p.segment(b_prev, p.point(20.0 * n, 0, true), true);
-  Slvs_hEntity upright = p.segment(b_prev, t_prev);
-  p.constrain(SLVS_C_PERPENDICULAR, 0, 0, 0, base, upright);
-  p.constrain(SLVS_C_PT_PT_DISTANCE, 10, b_prev, t_prev, 0, 0);
-  for (int i = 1; i <= n; ++i) {
-    Slvs_hEntity b = p.point(20.0 * i + 0.4, 0.1, false);
-    Slvs_hEntity t = p.point(20.0 * i + 0.3, 9.7, false);
-    p.segment(t_prev, t);
-    upright = p.segment(b, t);
-    p.constrain(SLVS_C_PT_ON_LINE, 0, b, 0, base, 0);
-    p.constrain(SLVS_C_PERPENDICULAR, 0, 0, 0, base, upright);
-    size_t w = p.constrain(SLVS_C_PT_PT_DISTANCE, 20, b_prev, b, 0, 0);
-    p.constrain(SLVS_C_PT_PT_DISTANCE, 10, b, t, 0, 0);
-    if (i == 1) d->peer_changes.push_back(w);
-    b_prev = b;
-    t_prev = t;
+// A strip of N rectangles whose corners are points: the bottom ones on one
+// fixed base line, spaced by distances, the top ones on one free top line
+// at a height from the base, each upright a line through its two corners
+// square to the base.  All N + 1 top corners share the top's links.
+void point_strip(int n, drawing* d) {
+  std::ostringstream s;
+  s << "point B0 0 0\nline base 0 0 1 0\nfix B0 base\nline top 0 9.5 1 0.01\ndistance h base top 10\n";
+  for (int i = 0; i <= n; ++i) {
+    const double x = 10.0 * i;
+    if (i > 0)
+      s << "point B" << i << ' ' << x + 0.3 << " 0.1\ncoincident bb" << i << " B" << i << " base\n"
+        << "distance w" << i << " B" << i - 1 << " B" << i << " 10\n";
+    s << "point T" << i << ' ' << x + 0.2 << " 9.6\n"
+      << "line v" << i << ' ' << (i ? x + 0.3 : 0.2) << " 0 0.01 1\n"
+      << "coincident bv" << i << " B" << i << " v" << i << '\n'
+      << "coincident tv" << i << " T" << i << " v" << i << '\n'
+      << "coincident tt" << i << " T" << i << " top\n"
+      << "perpendicular pv" << i << " base v" << i << '\n';
   }
+  d->sketch_text = s.str();
+  d->change_name = "w1";
+  d->change_value = 15;
+  peer_strip(d);
 }
 
 // A ring: the N sides of a regular polygon around a fixed centre, each at
@@ -213,9 +235,15 @@ void ring(int n, drawing* d) {
   peer_drawing& p = d->peer;
   Slvs_hEntity O = p.point(0, 0, true);
   std::vector<Slvs_hEntity> corners(n), sides(n);
-  for (int i = 0; i < n; ++i) {
-    double a = normal_angle(i) - kPi / n + 0.2 * kPi / n;  // corner between side i - 1 and i
-    corners[i] = p.point(1.01 * corner * std::cos(a), 1.01 * corner * std::sin(a), false);
+  // Side i as drawn: a point and its direction.
+  auto side = [&](int i) {
+    double a = normal_angle(i) + 0.2 * kPi / n;
+    return std::array<double, 4>{1.01 * R * std::cos(a), 1.01 * R * std::sin(a), -std::sin(a), std::cos(a)};
+  };
+  for (int i = 0; i < n; ++i) {  // the corner where side i - 1 meets side i
+    auto a = side((i + n - 1) % n), b = side(i);
+    auto [x, y] = peer::meet(a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3]);
+    corners[i] = p.point(x, y, false);
   }
   for (int i = 0; i < n; ++i) sides[i] = p.segment(corners[i], corners[(i + 1) % n]);
   p.constrain(SLVS_C_VERTICAL, 0, 0, 0, sides[0], 0);
@@ -227,11 +255,14 @@ void ring(int n, drawing* d) {
     double a = normal_angle(i) + kPi / n;
     double c = corner - r / std::sin(kPi / 2 - kPi / n) * 1.05;
     Slvs_hEntity centre = p.point(c * std::cos(a), c * std::sin(a), false);
-    Slvs_hEntity circle = p.circle(centre, r * 1.1);
-    size_t dia = p.constrain(SLVS_C_DIAMETER, 2 * r, 0, 0, circle, 0);
+    Slvs_hParam radius = 0;
+    p.circle(centre, r, &radius);
     size_t ta = p.point_line_distance(centre, sides[i], r);
     size_t tb = p.point_line_distance(centre, sides[(i + 1) % n], r);
-    if (i == 0) d->peer_changes = {dia, ta, tb};
+    if (i == 0) {
+      d->peer_changes = {ta, tb};
+      d->peer_values = {radius};
+    }
   }
 }
 
@@ -242,8 +273,6 @@ void shared_base(int n, drawing* d) {
   s << "point O 0 0\nline base 0 0 1 0\nfix O base\n";
   peer_drawing& p = d->peer;
   Slvs_hEntity O = p.point(0, 0, true);
-  Slvs_hEntity far = p.point(1, 0, true);
-  Slvs_hEntity base = p.segment(O, far, true);
   for (int i = 0; i < n; ++i) {
     double x = 30.0 * i + 5;
     s << "line l" << i << ' ' << x + 0.2 << " 0 0.02 1\n"
@@ -256,20 +285,17 @@ void shared_base(int n, drawing* d) {
       << "parallel t" << i << "_level base t" << i << '\n'
       << "distance h" << i << " base t" << i << " 10\n";
 
-    Slvs_hEntity c0 = p.point(x + 0.2, 0.1, false), c1 = p.point(x + 20.6, -0.1, false);
-    Slvs_hEntity c2 = p.point(x + 20.4, 9.7, false), c3 = p.point(x + 0.1, 9.6, false);
-    p.segment(c0, c1);
-    p.segment(c1, c2);
-    p.segment(c2, c3);
-    p.segment(c3, c0);
-    p.constrain(SLVS_C_PT_ON_LINE, 0, c0, 0, base, 0);
-    p.constrain(SLVS_C_PT_ON_LINE, 0, c1, 0, base, 0);
+    // The corners where the drawn lines meet; on the base, a corner is
+    // level with O, at its distance from O.
+    auto [x2, y2] = peer::meet(x, 9.6, 1, 0.01, x + 20.6, 0, -0.02, 1);
+    auto [x3, y3] = peer::meet(x, 9.6, 1, 0.01, x + 0.2, 0, 0.02, 1);
+    Slvs_hEntity c0 = p.point(x + 0.2, 0, false), c1 = p.point(x + 20.6, 0, false);
+    Slvs_hEntity c2 = p.point(x2, y2, false), c3 = p.point(x3, y3, false);
+    p.constrain(SLVS_C_HORIZONTAL, 0, O, c0, 0, 0);
     p.constrain(SLVS_C_PT_PT_DISTANCE, x, O, c0, 0, 0);
+    p.upright_rectangle(c0, c1, c2, c3);
     size_t w = p.constrain(SLVS_C_PT_PT_DISTANCE, 20, c0, c1, 0, 0);
-    p.constrain(SLVS_C_VERTICAL, 0, c0, c3, 0, 0);
     p.constrain(SLVS_C_PT_PT_DISTANCE, 10, c0, c3, 0, 0);
-    p.constrain(SLVS_C_VERTICAL, 0, c1, c2, 0, 0);
-    p.constrain(SLVS_C_HORIZONTAL, 0, c2, c3, 0, 0);
     if (i == 0) d->peer_changes.push_back(w);
   }
   d->sketch_text = s.str();
@@ -432,6 +458,7 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
   int n = static_cast<int>(state.range(0));
   double kit_eval = 0, kit_reeval = 0, peer = 0, peer_resolve = 0, defined = 0;
   bool peer_ok = true;
+  int peer_result = SLVS_RESULT_OKAY;  // the first answer that was not okay
   history& last = peer_runs[make];
   history& last_kit = kit_runs[make];
   double growth = last.n > 0 ? static_cast<double>(n) / last.n : 1.0;
@@ -498,14 +525,15 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
     double t1 = now_ms();
     note_peer_result(answer, unknowns);
     peer_ok = answer == SLVS_RESULT_OKAY && peer_ok;
-    double scale = d.change_value;  // the peer's diameter is twice the radius
-    for (size_t c : d.peer_changes) d.peer.set_value(c, scale);
-    if (make == ring) d.peer.set_value(d.peer_changes[0], 2 * scale);
+    if (peer_result == SLVS_RESULT_OKAY) peer_result = answer;
+    for (size_t c : d.peer_changes) d.peer.set_value(c, d.change_value);
+    for (Slvs_hParam h : d.peer_values) d.peer.set_param(h, d.change_value);
     double t2 = now_ms();
     answer = d.peer.solve();
     double t3 = now_ms();
     note_peer_result(answer, unknowns);
     peer_ok = answer == SLVS_RESULT_OKAY && peer_ok;
+    if (peer_result == SLVS_RESULT_OKAY) peer_result = answer;
     peer += t1 - t0;
     peer_resolve += t3 - t2;
   }
@@ -535,6 +563,7 @@ void run(benchmark::State& state, void (*make)(int, drawing*)) {
   state.counters["peer_resolve_ms"] = peer_resolve / k;
   if (run_kit && peer_ok && kit_eval > 0) state.counters["ratio"] = peer / kit_eval;
   state.counters["peer_ok"] = peer_ok ? 1.0 : 0.0;
+  if (!peer_ok) state.counters["peer_result"] = peer_result;
   last = next_history(last, n, (peer + peer_resolve) / k, 0);
 }
 
@@ -549,6 +578,7 @@ BENCHMARK_CAPTURE(run, rectangles, rectangles)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, staggered_rectangles, staggered_rectangles)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, rectangle_chain, rectangle_chain)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, square_strip, square_strip)->Apply(apply_sizes);
+BENCHMARK_CAPTURE(run, point_strip, point_strip)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, ring, ring)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, shared_base, shared_base)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, star, star)->Apply(apply_sizes);

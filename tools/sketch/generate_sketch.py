@@ -7,6 +7,10 @@ drawings:
   generate_sketch.py strip N        N rectangles side by side, each sharing its
                                     left side with the one before, on a fixed
                                     base line (N + 1 upright lines)
+  generate_sketch.py point_strip N  N rectangles side by side whose corners
+                                    are points on one fixed base line and one
+                                    free top line, each upright a line through
+                                    its two corner points, square to the base
   generate_sketch.py shared_base N  N rectangles standing on one fixed base
                                     line, each placed by its left side's
                                     distance from a fixed point on the base
@@ -15,6 +19,9 @@ drawings:
   generate_sketch.py ring N         the N sides of a regular polygon around a
                                     fixed centre, with a circle tangent to
                                     every two neighbouring sides
+  generate_sketch.py bolt_circle N  N points on one pitch circle around a fixed
+                                    centre, each on a line through the centre
+                                    turned from the one before
   generate_sketch.py fixed_points N N fixed points on a grid and one free point
                                     held by two directed distances
 
@@ -65,6 +72,31 @@ def strip(n):
             "line v%d %s 0 0.01 1" % (i, num(20.0 * i + 0.4)),
             "parallel v%d_upright v%d v%d" % (i, i - 1, i),
             "distance w%d v%d v%d 20" % (i, i - 1, i),
+        ]
+    return out
+
+
+def point_strip(n):
+    out = [
+        "# change: w1=15",
+        "point B0 0 0", "line base 0 0 1 0", "fix B0 base",
+        "line top 0 9.5 1 0.01", "distance h base top 10",
+    ]
+    for i in range(n + 1):
+        x = 10.0 * i
+        if i > 0:
+            out += [
+                "point B%d %s 0.1" % (i, num(x + 0.3)),
+                "coincident bb%d B%d base" % (i, i),
+                "distance w%d B%d B%d 10" % (i, i - 1, i),
+            ]
+        out += [
+            "point T%d %s 9.6" % (i, num(x + 0.2)),
+            "line v%d %s 0 0.01 1" % (i, num(x + 0.3 if i else 0.2)),
+            "coincident bv%d B%d v%d" % (i, i, i),
+            "coincident tv%d T%d v%d" % (i, i, i),
+            "coincident tt%d T%d top" % (i, i),
+            "perpendicular pv%d base v%d" % (i, i),
         ]
     return out
 
@@ -135,6 +167,27 @@ def ring(n):
     return out
 
 
+def bolt_circle(n):
+    big = max(40.0, n * 1.0)
+    turn = 360.0 / n
+    out = ["# change: pitch_r=%s" % num12(1.25 * big), "point O 0 0", "line base 0 0 1 0", "fix O base",
+           "circle pitch 0 0 %s" % num12(0.95 * big), "concentric pitch_at pitch O",
+           "radius pitch_r pitch %s" % num12(big)]
+    for i in range(n):
+        a = (i + 0.5) * turn * math.pi / 180.0 + 0.1 * turn * math.pi / 180.0
+        c, s = math.cos(a), math.sin(a)
+        before = "base" if i == 0 else "R%d" % (i - 1)
+        out += [
+            "line R%d 0 0 %s %s" % (i, num12(c), num12(s)),
+            "coincident R%d_at_O O R%d" % (i, i),
+            "angle R%d_turn %s R%d %s" % (i, before, i, num12(0.5 * turn if i == 0 else turn)),
+            "point Q%d %s %s" % (i, num12(1.02 * big * c), num12(1.02 * big * s)),
+            "coincident Q%d_on_R Q%d R%d" % (i, i, i),
+            "coincident Q%d_on_pitch Q%d pitch" % (i, i),
+        ]
+    return out
+
+
 def fixed_points(n):
     side = max(1, int(math.sqrt(n)))
     out = ["# change: dx=7"]
@@ -150,8 +203,8 @@ def fixed_points(n):
 
 
 def main(argv):
-    kinds = {"rectangles": rectangles, "strip": strip, "shared_base": shared_base, "star": star,
-             "ring": ring, "fixed_points": fixed_points}
+    kinds = {"rectangles": rectangles, "strip": strip, "point_strip": point_strip, "shared_base": shared_base, "star": star,
+             "ring": ring, "bolt_circle": bolt_circle, "fixed_points": fixed_points}
     if len(argv) != 3 or argv[1] not in kinds or not argv[2].isdigit() or int(argv[2]) < 1:
         sys.stderr.write("usage: generate_sketch.py " + "|".join(kinds) + " N\n")
         return 2

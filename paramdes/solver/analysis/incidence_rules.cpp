@@ -996,9 +996,22 @@ int circle_patterns(geometry_node* k, uint32_t done, constraint_list* i) {
   k->collect_links_of_type(KSL_COINCIDENT, on_k, nullptr);
   int acted = 0;
   int count = on_k.count();
+  // Nothing below acts unless s0 lies on another circle than k: a pitch
+  // circle carrying many points that lie on nothing else is not taken pair
+  // by pair.
+  auto on_other_circle = [&](geometry_node* s0) {
+    pointer_stack from_s0;
+    s0->collect_links_of_type(KSL_COINCIDENT, from_s0, nullptr);
+    for (int n = 0; n < from_s0.count(); ++n) {
+      geometry_node* p = link_at(from_s0, n)->far_node();
+      if (is_circle(p) && !(p->mark & done) && p->rigid_part != k->rigid_part) return true;
+    }
+    return false;
+  };
   for (int a = 0; a < count; ++a) {
     d_link* ks0 = link_at(on_k, a);
     geometry_node* s0 = ks0->far_node();
+    if (kit().walk_shortcuts && !on_other_circle(s0)) continue;
     for (int b = a + 1; b < count; ++b) {
       d_link* ks = link_at(on_k, b);
       geometry_node* s = ks->far_node();

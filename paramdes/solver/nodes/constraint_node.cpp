@@ -21,9 +21,19 @@ namespace ksl {
 
 constraint_node::constraint_node(constraint_list* list) : list_element(list, nullptr) {}
 
-constraint_node::~constraint_node() { delete record_; }
+namespace {
+bool symmetric_type(int32_t t) { return t == KSL_SYMMETRIC || t == kSymmetricHalf; }
+}  // namespace
+
+// The count of symmetries goes by the kept type: the record may be deleted
+// already when it is replaced.
+constraint_node::~constraint_node() {
+  symmetries_live -= symmetric_type(record_type);
+  delete record_;
+}
 
 void constraint_node::set_record(dimension_record* r) {
+  symmetries_live += (r && symmetric_type(r->type)) - symmetric_type(record_type);
   record_ = r;
   const bool fits = r && r->type > kTypeNotKept && r->type <= INT16_MAX;
   record_type = fits ? static_cast<int16_t>(r->type) : kTypeNotKept;

@@ -97,8 +97,12 @@ class constraint_node : public list_element {
   }
 
   // Every change of the record goes through here, which keeps its type
-  // beside the list links (record_type).
+  // beside the list links (record_type) and counts the symmetries.
   void set_record(dimension_record* r);
+  // How many constraints alive carry a symmetry or a half of one: while
+  // there are none, no node can be one of a symmetric pair, and the test
+  // need not read a node's links to learn it.
+  static inline int symmetries_live = 0;
   void lower_to_not_changed() { lower_state(kStateNotChanged); }
   d_status status_of_state() const;
   static d_status status_of(int32_t state);

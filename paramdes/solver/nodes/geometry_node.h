@@ -8,6 +8,7 @@
 #define TARVEX_PARAMDES_SOLVER_NODES_GEOMETRY_NODE_H
 
 #include <cstdint>
+#include <vector>
 
 #include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/kit/invariant.h"
@@ -385,6 +386,13 @@ class geometry_node : public numbered_element {
   // sorted (see open_line_walk_memo in node_reduction.h): round and entry.
   uint64_t walk_memo_round = 0;
   int32_t walk_memo_entry = 0;
+  // The visible links of the node that join it to its group (see
+  // collect_joined in node_reduction.cpp), in the order of its list, as
+  // found at the growth epoch and link removals given: until either moves,
+  // links only hide, which keeps the order of the rest.
+  std::vector<node_link*> joining_links;
+  uint64_t joining_epoch = ~uint64_t{0};
+  uint64_t joining_removals = 0;
   g_status status = G_UNKNOWN;
   g_status previous_status = G_UNKNOWN;
   uint32_t underdefined_mask = 0;

@@ -29,6 +29,7 @@ node_link::node_link(constraint_node* c, link_list* list) : list_element(list, n
 void node_link::remove() {
   link_list* l = list();
   if (!hidden && l) --l->visible;
+  if (l) ++l->removals;
   list_element::remove();
   KSL_INVARIANT(!l || visible_links_lead(l), kVisibleLead);
 }

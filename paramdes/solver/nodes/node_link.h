@@ -24,6 +24,8 @@ class link_list : public list_head, public pool_allocated {
 
   geometry_node* owner;
   int32_t visible = 0;
+  // Links removed from the list, for what remembers links of it.
+  uint64_t removals = 0;
   // The node's number in the side table last filled with it (see
   // nodes/node_entries.h).
   mutable int32_t table_entry = -1;

@@ -79,17 +79,24 @@ struct census {
 
 census count_link_equations(geometry_node* node, pointer_stack& links) {
   census c;
-  each_visible_dimension(node, [&](d_link*, d_node* d) {
-    if (has_value_variable(d)) ++c.v;
-  });
-  each_visible_link(node->radius_links, [&](node_link* l) {
-    if (has_value_variable(l->constraint)) ++c.v;
-  });
+  // Without value terms in the system no constraint carries a value
+  // variable; and a curve's count stops once it is over, so the walks stop
+  // there too: a line that every point of a long strip lies on is asked
+  // once per point.
+  const bool short_walks = kit().walk_shortcuts;
+  if (!short_walks || value_terms_possible(node)) {
+    each_visible_dimension(node, [&](d_link*, d_node* d) {
+      if (has_value_variable(d)) ++c.v;
+    });
+    each_visible_link(node->radius_links, [&](node_link* l) {
+      if (has_value_variable(l->constraint)) ++c.v;
+    });
+  }
   int32_t type = node->geometry.type;
   int f = max0(node->freedoms);
   bool stopped = false;
-  each_visible_dimension(node, [&](d_link* l, d_node* d) {
-    if (stopped) return;
+  find_visible_dimension(node, [&](d_link* l, d_node* d) {
+    if (stopped) return short_walks;
     if (type == KSL_LINE || type == KSL_ELLIPSE || type == KSL_PARAMETRIC) {
       if (d->is_angular())
         ++c.a;
@@ -100,7 +107,7 @@ census count_link_equations(geometry_node* node, pointer_stack& links) {
         stopped = c.p > 2 || (c.p == 2 && c.a > 0);
       else
         stopped = c.p > f || (c.p > f - 1 && c.a > 0);
-      return;
+      return false;
     }
     if (is_type(d, KSL_EQUAL_RADIUS)) {
       c.e = 1;
@@ -109,6 +116,7 @@ census count_link_equations(geometry_node* node, pointer_stack& links) {
       if (l->acts_on_centre_only()) c.q += d->equation_count;
     }
     links.push(l);
+    return false;
   });
   return c;
 }
@@ -154,11 +162,12 @@ bool partner_pretest(geometry_node* node, int kind) {
   int failing = 0;
   bool ok = true;
   bool line = node->geometry.type == KSL_LINE;
-  each_visible_dimension(node, [&](d_link* l, d_node* d) {
-    if (!ok) return;
+  find_visible_dimension(node, [&](d_link* l, d_node* d) {
+    if (!ok) return kit().walk_shortcuts;
     bool fails = line ? !d->fixes_kind(kind) && !is_type(d, KSL_PARALLEL)
                       : !d->fixes_kind(kind) && !far_of(l)->same_position(node);
     if (fails && ++failing > limit) ok = false;
+    return false;
   });
   return ok;
 }
@@ -464,14 +473,62 @@ bool is_joining_dimension(const d_node* d) {
          (is_type(d, KSL_COINCIDENT) && d->rigid);
 }
 
+// The node's joining links, in the order of its visible links.  A line
+// that every point of a long strip lies on carries one link per point and
+// one or two that join; it is walked once per point, so it remembers the
+// few, until a link is made, shown, moved or removed (hiding keeps the
+// order of the rest; a hidden one is passed over).
+const std::vector<node_link*>& joining_links(geometry_node* x) {
+  const link_list* links = x->dimension_links;
+  if (x->joining_epoch != kit().growth_epoch || x->joining_removals != links->removals) {
+    x->joining_links.clear();
+    each_visible_dimension(x, [&](d_link* l, d_node* d) {
+      if (is_joining_dimension(d)) x->joining_links.push_back(l);
+    });
+    x->joining_epoch = kit().growth_epoch;
+    x->joining_removals = links->removals;
+  }
+  return x->joining_links;
+}
+
 void collect_joined(geometry_node* x, uint32_t bit, pointer_stack& group) {
   if (x->mark & bit) return;
-  x->mark |= bit;
-  group.push(x);
-  if (x->is_fixed()) return;
-  each_visible_dimension(x, [&](d_link* l, d_node* d) {
-    if (is_joining_dimension(d)) collect_joined(far_of(l), bit, group);
-  });
+  if (!kit().walk_shortcuts) {
+    x->mark |= bit;
+    group.push(x);
+    if (x->is_fixed()) return;
+    each_visible_dimension(x, [&](d_link* l, d_node* d) {
+      if (is_joining_dimension(d)) collect_joined(far_of(l), bit, group);
+    });
+    return;
+  }
+  // Depth first with a stack of its own, in the order of the walk above: a
+  // group of uprights joined by distances is as long as the drawing.
+  struct step {
+    geometry_node* node;
+    size_t next;  // the next of its joining links
+  };
+  walk_stack<step> path;
+  auto enter = [&](geometry_node* n) {
+    n->mark |= bit;
+    group.push(n);
+    if (!n->is_fixed()) {
+      joining_links(n);
+      path.push_back({n, 0});
+    }
+  };
+  enter(x);
+  while (!path.empty()) {
+    step& s = path.back();
+    const std::vector<node_link*>& links = s.node->joining_links;
+    if (s.next == links.size()) {
+      path.pop_back();
+      continue;
+    }
+    node_link* k = links[s.next++];
+    geometry_node* far = far_of(static_cast<d_link*>(k));
+    if (!k->hidden && !(far->mark & bit)) enter(far);
+  }
 }
 
 // A group that ends_anchored found free of fixed geometry, remembered while
@@ -1514,8 +1571,9 @@ bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int 
     if (count_flag) {
       int limit = n->geometry.type == KSL_POINT ? 3 : max0(n->freedoms);
       bool over = false;
-      each_visible_dimension(n, [&](d_link*, d_node* d) {
+      find_visible_dimension(n, [&](d_link*, d_node* d) {
         if (!d->ends_related(kind) && !d->value_link && ++c > limit) over = true;
+        return over && kit().walk_shortcuts;
       });
       if (over) return false;
     }

@@ -1,6 +1,7 @@
 #include "paramdes/solver/nodes/symmetric_pair_tests.h"
 
 #include "paramdes/solver/geometry/moves.h"
+#include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
@@ -156,6 +157,9 @@ geometry_node* collect_symmetric_links(geometry_node* node, pointer_stack& stack
 int symmetric_pair_test(geometry_node* node) {
   if (node->is_fixed_geometry()) return kNotReducible;
   if (node->geometry.type == KSL_ELLIPSE) return kNotReducible;
+  // Without a symmetry alive the walk below finds no partner: a line that
+  // every point of a long strip lies on is asked once per point.
+  if (kit().walk_shortcuts && constraint_node::symmetries_live == 0) return kNotReducible;
   geometry_node* partner = nullptr;
   d_node* symmetric = nullptr;
   int symmetric_links = 0, halves = 0;

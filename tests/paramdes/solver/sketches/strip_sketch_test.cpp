@@ -5,7 +5,9 @@
 // second upright square to the base, points on uprights, rails of their
 // own, an upright fixed, circles of equal radius), the strip solves exactly
 // as it does with every walk taken; where it is well defined, every upright
-// is where the hand puts it, as drawn and after a width changes.
+// is where the hand puts it, as drawn and after a width changes.  Points
+// that share a long top line or a pitch circle solve as they do with every
+// walk taken too.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -150,6 +152,109 @@ TEST(StripSketch, SolvedAsWithEveryWalkAndWhereTheHandPutsIt) {
       EXPECT_EQ(x.status("top"), ksl::G_WELL_DEFINED);
       EXPECT_NEAR(x.values("top")[1], 10.0, 1e-7);
       for (ksl::d_status d : x.r.dimension_status) EXPECT_EQ(d, ksl::D_SOLVED);
+    }
+  }
+}
+
+// The point strip: corners as points on one fixed base line and one free
+// top line (every top corner hangs on the top's links), each upright a line
+// through its two corners square to the base.
+std::string point_strip_text(int n, const std::function<void(std::ostream&)>& extra) {
+  std::ostringstream t;
+  t << "point B0 0 0\nline base 0 0 1 0\nfix B0 base\nline top 0 9.5 1 0.01\ndistance h base top 10\n";
+  for (int i = 0; i <= n; ++i) {
+    if (i > 0)
+      t << "point B" << i << ' ' << 10.0 * i + 0.3 << " 0.1\ncoincident bb" << i << " B" << i
+        << " base\ndistance w" << i << " B" << i - 1 << " B" << i << " 10\n";
+    t << "point T" << i << ' ' << 10.0 * i + 0.2 << " 9.6\nline v" << i << ' '
+      << (i ? 10.0 * i + 0.3 : 0.2) << " 0 0.01 1\ncoincident bv" << i << " B" << i << " v" << i
+      << "\ncoincident tv" << i << " T" << i << " v" << i << "\ncoincident tt" << i << " T" << i
+      << " top\nperpendicular pv" << i << " base v" << i << '\n';
+  }
+  extra(t);
+  return t.str();
+}
+
+// Points on one pitch circle around a fixed centre, each on a line through
+// the centre turned from the one before: the circle carries every point's
+// link, the centre every line's.
+std::string bolt_circle_text(int n, const std::function<void(std::ostream&)>& extra) {
+  std::ostringstream t;
+  t.precision(12);
+  const double r = 40.0, turn = 360.0 / n;
+  t << "point O 0 0\nline base 0 0 1 0\nfix O base\ncircle pitch 0 0 38\n"
+    << "concentric pitch_at pitch O\nradius pitch_r pitch " << r << '\n';
+  for (int i = 0; i < n; ++i) {
+    const double a = (i + 0.6) * turn * kDeg;
+    t << "line R" << i << " 0 0 " << std::cos(a) << ' ' << std::sin(a) << "\ncoincident R" << i
+      << "_at_O O R" << i << "\nangle R" << i << "_turn " << (i ? "R" + std::to_string(i - 1) : "base")
+      << " R" << i << ' ' << (i ? turn : 0.5 * turn) << "\npoint Q" << i << ' ' << 41 * std::cos(a)
+      << ' ' << 41 * std::sin(a) << "\ncoincident Q" << i << "_on_R Q" << i << " R" << i
+      << "\ncoincident Q" << i << "_on_pitch Q" << i << " pitch\n";
+  }
+  extra(t);
+  return t.str();
+}
+
+struct shared_case {
+  const char* name;
+  std::string text;
+  const char* change;  // a dimension and its new value, or none
+  double value;
+};
+
+// Drawings whose points share long lines and circles solve as they do with
+// every walk taken, as drawn and after a change; the plain point strip is
+// where the hand puts it.
+TEST(StripSketch, SharedLinesAndCirclesSolvedAsWithEveryWalk) {
+  const int n = 150, mid = n / 2;
+  auto none = [](std::ostream&) {};
+  const shared_case cases[] = {
+      {"point strip", point_strip_text(n, none), "w1", 15},
+      {"point strip, top level too",
+       point_strip_text(n, [](std::ostream& t) { t << "parallel top_level base top\n"; }), "h", 12},
+      {"point strip, a top corner fixed",
+       point_strip_text(n, [&](std::ostream& t) { t << "fix T" << mid << '\n'; }), "w1", 15},
+      {"point strip, a corner on a circle of its own",
+       point_strip_text(n,
+                        [&](std::ostream& t) {
+                          t << "circle K " << 10.0 * mid << " 12 2.5\ncoincident K_on T" << mid
+                            << " K\nradius rK K 2\ndistance K_h K top 2\n";
+                        }),
+       "w1", 15},
+      {"bolt circle", bolt_circle_text(n, none), "pitch_r", 50},
+      {"bolt circle, points on a second circle",
+       bolt_circle_text(n,
+                        [](std::ostream& t) {
+                          t << "circle K 40 10 9\ncoincident K0 Q0 K\ncoincident K1 Q1 K\n"
+                            << "coincident K2 Q2 K\n";
+                        }),
+       "pitch_r", 50},
+  };
+  for (const shared_case& c : cases) {
+    for (bool changed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (changed ? ", changed" : ""));
+      solved_sketch x, walked;
+      std::istringstream in(c.text), again(c.text);
+      std::string error;
+      ASSERT_TRUE(parse_sketch(in, "shared", &x.s, &error)) << error;
+      ASSERT_TRUE(parse_sketch(again, "shared", &walked.s, &error)) << error;
+      run_options options;
+      if (changed) options.changes.emplace_back(c.change, c.value);
+      ASSERT_TRUE(solve_with_shortcuts(true, &x.s, options, &x.r, &error)) << error;
+      ASSERT_TRUE(solve_with_shortcuts(false, &walked.s, options, &walked.r, &error)) << error;
+      expect_same_results(walked.r, x.r);
+      if (&c != &cases[0]) continue;
+      int misplaced = 0;
+      for (int i = 0; i <= n; ++i) {
+        const double at = i == 0 ? 0.0 : 10.0 * i + (changed ? 5.0 : 0.0);
+        const auto& b = x.values(("B" + std::to_string(i)).c_str());
+        const auto& t = x.values(("T" + std::to_string(i)).c_str());
+        if (std::fabs(b[0] - at) > 1e-7 || std::fabs(b[1]) > 1e-7 || std::fabs(t[0] - at) > 1e-7 ||
+            std::fabs(t[1] - 10.0) > 1e-7 || x.status(("T" + std::to_string(i)).c_str()) != ksl::G_WELL_DEFINED)
+          ++misplaced;
+      }
+      EXPECT_EQ(misplaced, 0);
     }
   }
 }
