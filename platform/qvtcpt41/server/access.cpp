@@ -151,6 +151,10 @@ int Access::change(const Place& p, const ModelRow& row, std::initializer_list<in
 
 int Access::status_change(const Place& p, const ModelRow& row, int op, bool being_written) {
   if (being_written) return DWG_ERR_BUSY;
+  // A lock takes the place of a read-only status, and its unlock leaves the
+  // drawing free: locking a read-only drawing needs the kind that clears the
+  // read-only status too, or a lock would lift the protection.
+  if (op == 41 && row.status == 3 && !holds(p.account, p.key.group, p.key.user, 12)) return DWG_ERR_ATTRIBUTE;
   if (row.status == 4 && row.owner != p.account.id) {
     if (op != 42) return DWG_ERR_BUSY;
     if (!p.account.admin()) return DWG_ERR_ACCESS;

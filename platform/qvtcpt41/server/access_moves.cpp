@@ -13,12 +13,6 @@ namespace qvserver {
 
 namespace {
 
-// The header's name and flag fields wherever a version-2 header (name at
-// 24, flags at 50) or a version-3 header (name at 40, flags at 84) has
-// them; a copy writes its own name there and the server its read status.
-constexpr int64_t kBlindEnd = 88;
-bool blind(int64_t at) { return (at >= 24 && at < 60) || (at >= 84 && at < 88); }
-
 // Each read or write remembered of a client, at most.
 constexpr size_t kTrailMax = 8;
 
@@ -38,6 +32,7 @@ void ContentDigest::begin(const uint8_t key[16]) {
   valid_ = true;
   length_ = 0;
   chain_ = 0;
+  first_ = true;
   pending_.clear();
 }
 
@@ -52,14 +47,12 @@ void ContentDigest::add(int64_t at, const char* data, size_t n, bool restart_at_
   // Pieces of a fixed size from the start: the digest does not depend on
   // how the bytes were cut into blocks.
   for (size_t done = 0; done < n;) {
-    size_t take = std::min(n - done, kPiece - pending_.size()), start = pending_.size();
+    size_t take = std::min(n - done, kPiece - pending_.size());
     pending_.append(data + done, take);
-    int64_t from = length_ + static_cast<int64_t>(done);  // where these bytes lie in the drawing
-    for (int64_t p = from; p < std::min<int64_t>(kBlindEnd, from + static_cast<int64_t>(take)); ++p)
-      if (blind(p)) pending_[start + static_cast<size_t>(p - from)] = '\0';
     done += take;
     if (pending_.size() == kPiece) {
-      chain_ = chained(key_, chain_, keyed_digest(key_, pending_));
+      chain_ = chained(key_, chain_, piece_digest(pending_));
+      first_ = false;
       pending_.clear();
     }
   }
@@ -68,8 +61,16 @@ void ContentDigest::add(int64_t at, const char* data, size_t n, bool restart_at_
 
 bool ContentDigest::finish(int64_t size, uint64_t& out) const {
   if (!key_ || !valid_ || length_ != size) return false;
-  out = chained(key_, chained(key_, chain_, keyed_digest(key_, pending_)), static_cast<uint64_t>(length_));
+  out = chained(key_, chained(key_, chain_, piece_digest(pending_)), static_cast<uint64_t>(length_));
   return true;
+}
+
+// The first piece holds the header, whose kind decides which bytes a copy
+// may differ in: read whole before it is judged, so that how the bytes
+// were cut into blocks does not matter.
+uint64_t ContentDigest::piece_digest(std::string piece) const {
+  if (first_) blank_header_fields(piece.data(), piece.size());
+  return keyed_digest(key_, piece);
 }
 
 // --- The trail ---------------------------------------------------------------

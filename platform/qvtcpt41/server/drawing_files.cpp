@@ -105,6 +105,20 @@ void stamp_status(int fd, int status) {
   if (at >= 0 && static_cast<char>(head[at]) != flag) (void)!pwrite(fd, &flag, 1, at);
 }
 
+void blank_header_fields(char* head, size_t n) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(head);
+  if (n >= DWG_HDR_V2_SIZE && dwg_hdr_is_ver2(bytes)) {
+    std::memset(head + offsetof(DwgHeaderV2, name), 0, sizeof DwgHeaderV2::name);
+    std::memset(head + offsetof(DwgHeaderV2, flags), 0, sizeof DwgHeaderV2::flags);
+  } else if (n >= DWG_HDR_V3_OFFSET + DWG_HDR_V3_SIZE) {
+    DwgHeaderV3 v3;
+    std::memcpy(&v3, bytes + DWG_HDR_V3_OFFSET, sizeof v3);
+    if (!whole_v3_header(v3)) return;
+    std::memset(head + DWG_HDR_V3_OFFSET + offsetof(DwgHeaderV3, name), 0, sizeof DwgHeaderV3::name);
+    std::memset(head + DWG_HDR_V3_OFFSET + offsetof(DwgHeaderV3, flags), 0, sizeof DwgHeaderV3::flags);
+  }
+}
+
 void sync_dir(const std::string& dir) {
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;

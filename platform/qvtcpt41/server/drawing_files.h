@@ -49,6 +49,12 @@ int make_temp(const std::string& dir, const std::string& tag, const std::string&
 // left byte for byte: data that merely looks like a header stays data.
 void stamp_status(int fd, int status);
 
+// Blanks the name field and the flag field of the header that the n bytes
+// at head begin with, where stamp_status would take them for one (a
+// version-2 header, or a version-3 header that checks in full); bytes that
+// begin with no header are left as they are.
+void blank_header_fields(char* head, size_t n);
+
 // Completes a write: the temporary file reaches the disk (when durable),
 // is renamed over the target and the directory's entry reaches the disk.
 // The descriptor is closed in any case; the temporary file is removed when

@@ -34,8 +34,9 @@ struct Logon {
 };
 
 // A keyed digest of a drawing's bytes as they pass in order from its start,
-// blind to the header's name and flag fields (a copy takes its own name
-// there and the server stamps its read status): equal digests, equal
+// blind to the name and flag fields of the header the bytes begin with (a
+// copy takes its own name there and the server stamps its read status; a
+// file that begins with no header is taken whole): equal digests, equal
 // drawings but for those.  A read or write that does not continue where the
 // last one ended spoils it; a read from the start begins it again.
 class ContentDigest {
@@ -51,10 +52,12 @@ class ContentDigest {
 
  private:
   static constexpr size_t kPiece = 4096;
+  uint64_t piece_digest(std::string piece) const;  // blanks the header of the first
   const uint8_t* key_ = nullptr;
   bool valid_ = false;
   int64_t length_ = 0;
   uint64_t chain_ = 0;
+  bool first_ = true;  // pending_ is the first piece, the one with the header
   std::string pending_;
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_samples.h"
 #include "platform/qvtcpt41/wire.h"
 #include "support/qv_daemon.h"
 
@@ -105,6 +106,12 @@ std::string random_bytes(size_t n) {
   return out;
 }
 
+// A version-3 drawing of n bytes: a header that checks in full, then data.
+std::string drawing_bytes(size_t n) {
+  std::string d = drawingsamples::drawing(drawingsamples::Sample{});
+  return d + random_bytes(n - d.size());
+}
+
 // A copy of a drawing as a move or copy writes it: its own name in the
 // header's name field and its flag field changed.
 std::string as_copy(std::string data) {
@@ -140,6 +147,7 @@ class Access : public testing::Test {
         {{"account", "add", "HOSTA", "MOVER"}, "Mover77\n"},
         {{"account", "add", "HOSTA", "WRITER"}, "Writ77x\n"},
         {{"account", "add", "HOSTA", "LETTER"}, "Lett77x\n"},
+        {{"account", "add", "HOSTA", "LOCKER"}, "Lock77x\n"},
         {{"account", "add", "HOSTC", "MOVER"}, "MoverC7\n"},
         {{"grant", "HOSTA", "OWNER", "GRP1", "*", "1", "2", "3", "4", "5", "11", "12", "13", "14", "15", "16"}, ""},
         {{"grant", "HOSTA", "OWNER", "GRP2", "*", "1", "2", "3", "4", "5", "11", "12", "13", "14", "15", "16"}, ""},
@@ -148,6 +156,7 @@ class Access : public testing::Test {
         {{"grant", "HOSTA", "WRITER", "GRP1", "*", "1"}, ""},
         {{"grant", "HOSTA", "WRITER", "GRP2", "*", "1", "2", "3"}, ""},
         {{"grant", "HOSTA", "LETTER", "G", "*", "1", "2", "3"}, ""},
+        {{"grant", "HOSTA", "LOCKER", "GRP2", "*", "1", "2", "3", "4", "15", "16"}, ""},
         {{"grant", "HOSTC", "MOVER", "GRP2", "*", "1", "2", "3", "4"}, ""},
     };
     for (const auto& [args, input] : steps) {
@@ -266,6 +275,16 @@ TEST_F(Access, AMoveDeletesItsSourceOnlyAfterATrueCopy) {
          EXPECT_EQ(a.put("HOSTA", "GRP2", "USR002", "C" + s, changed), 0);
        },
        45},
+      {"a copy that differs in a header byte outside the name and flag fields",
+       [&](const std::string& s, const std::string& data) {
+         read(s);
+         for (int at : {26, 30, 62}) {
+           std::string changed = as_copy(data);
+           changed[at] ^= 0x5A;
+           EXPECT_EQ(a.put("HOSTA", "GRP2", "USR002", "C" + s + std::to_string(at), changed), 0);
+         }
+       },
+       45},
       {"a true copy written before the read",
        [&](const std::string& s, const std::string& data) {
          EXPECT_EQ(a.put("HOSTA", "GRP2", "USR002", "C" + s, as_copy(data)), 0);
@@ -294,13 +313,14 @@ TEST_F(Access, AMoveDeletesItsSourceOnlyAfterATrueCopy) {
   int n = 0;
   for (int protection : {21, 31})
     for (const Route& r : routes) {
-      std::string source = "S" + std::to_string(++n), data = random_bytes(4000);
+      std::string source = "S" + std::to_string(++n), data = drawing_bytes(4000);
       SCOPED_TRACE(std::string(r.name) + (protection == 21 ? ", read-only" : ", protected"));
       ASSERT_EQ(owner.put("HOSTA", "GRP1", "USR001", source, data), 0);
       ASSERT_EQ(owner.attr("HOSTA", "GRP1", "USR001", source, protection), 0);
-      r.steps(source, data);
+      const std::string stored = owner.get("HOSTA", "GRP1", "USR001", source);  // its read status stamped
+      r.steps(source, stored);
       EXPECT_EQ(a.remove("HOSTA", "GRP1", "USR001", source, 2), r.code);
-      EXPECT_EQ(owner.get("HOSTA", "GRP1", "USR001", source) == data, r.code != 0);
+      EXPECT_EQ(owner.get("HOSTA", "GRP1", "USR001", source) == stored, r.code != 0);
     }
 }
 
@@ -314,7 +334,9 @@ TEST_F(Access, ACopyReplacesAProtectedTargetWithTheKindsToWriteAndDelete) {
   ASSERT_EQ(owner.logon("HOSTA", "OWNER", "Own77x"), 0);
   ASSERT_EQ(mover.logon("HOSTA", "MOVER", "Mover77"), 0);
   ASSERT_EQ(writer.logon("HOSTA", "WRITER", "Writ77x"), 0);
-  const std::string source = random_bytes(5000), old = random_bytes(300);
+  const std::string source = drawing_bytes(5000), old = random_bytes(300);
+  std::string header_changed = as_copy(source);
+  header_changed[30] ^= 0x5A;
   const int32_t size = static_cast<int32_t>(source.size());
   ASSERT_EQ(owner.put("HOSTA", "GRP1", "USR001", "SRC", source), 0);
   struct Case {
@@ -331,6 +353,7 @@ TEST_F(Access, ACopyReplacesAProtectedTargetWithTheKindsToWriteAndDelete) {
       {"locked by another account", mover, 41, as_copy(source), size, 0},
       {"no size announced", mover, 21, as_copy(source), 0, 45},
       {"other bytes of the size", mover, 21, random_bytes(source.size()), size, 45},
+      {"a header byte outside the name and flag fields", mover, 21, header_changed, size, 45},
       {"without kind 4", writer, 21, as_copy(source), size, 45},
   };
   int n = 0;
@@ -346,6 +369,23 @@ TEST_F(Access, ACopyReplacesAProtectedTargetWithTheKindsToWriteAndDelete) {
     Message status = owner.call(Wire::address(qvwire::kDwgAttr, "HOSTA", "GRP2", "USR002", target).num(1).block("", 0));
     EXPECT_EQ(status.str(0)[1], c.code == 0 ? '1' : c.status_op == 21 ? '3' : c.status_op == 31 ? '2' : '4');
   }
+}
+
+// A lock takes the place of a read-only status and its unlock leaves the
+// drawing free: an account that may lock but not clear the read-only status
+// cannot lock a read-only drawing, and so cannot delete or change it.
+TEST_F(Access, ALockDoesNotLiftAReadOnlyStatusWithoutTheKindToClearIt) {
+  Wire owner(daemon_.socket()), locker(daemon_.socket());
+  ASSERT_EQ(owner.logon("HOSTA", "OWNER", "Own77x"), 0);
+  ASSERT_EQ(locker.logon("HOSTA", "LOCKER", "Lock77x"), 0);
+  const std::string data = random_bytes(500);
+  for (const char* name : {"RO", "FREE"}) ASSERT_EQ(owner.put("HOSTA", "GRP2", "USR002", name, data), 0);
+  ASSERT_EQ(owner.attr("HOSTA", "GRP2", "USR002", "RO", 21), 0);
+  EXPECT_EQ(locker.attr("HOSTA", "GRP2", "USR002", "RO", 41), 45);
+  EXPECT_EQ(locker.remove("HOSTA", "GRP2", "USR002", "RO", 1), 45);
+  EXPECT_EQ(owner.get("HOSTA", "GRP2", "USR002", "RO"), data);
+  EXPECT_EQ(locker.attr("HOSTA", "GRP2", "USR002", "FREE", 41), 0);  // a free drawing locks as before
+  EXPECT_EQ(owner.attr("HOSTA", "GRP2", "USR002", "RO", 41), 0);     // so does one who may clear it
 }
 
 // A one-letter group's folder is also a drive's: every reading of the path
