@@ -248,10 +248,10 @@ void numeric_system::accept(node_list* list, node_list* second) {
     c.node->finish(kStateNonAlgebraic);
     c.node->queue_dependants(second);
   }
-  // Nothing is placed yet: a conflict is told once the group is solved,
-  // and until then stays non-algebraic with the rest.
-  for (constraint_entry& c : constraints)
-    if (c.redundant_rows && !c.conflict_rows) c.node->set_state(kStateNumericOver);
+  // Nothing is placed yet: a conflict or a value said again is told once
+  // the group is solved, and until then stays non-algebraic with the rest.
+  // (Marked over-defined now, the value would go into the placement as
+  // solved and be measured on geometry nothing placed.)
 }
 
 void numeric_system::settle(node_list* list, node_list* second) {
