@@ -342,6 +342,64 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
   }
 }
 
+// A value that what the rest of its group determines says again: said
+// alike, it alone is over-defined; said otherwise, it alone is given up,
+// the one made last (or a changed one), and everything else is solved
+// where the rest puts it.  A circle on a fixed centre touching a fixed
+// line 8 away (radius 8), or a fixed circle of radius 30 from inside with
+// its centre 10 from that circle's (radius 20); a centre on a fixed axis
+// 30 from a fixed edge touching a fixed circle of radius 10 from outside
+// (radius 20); a point 10 from a fixed origin, 6 above a fixed base and
+// 8 from a fixed edge, (8, 6).  The consistent radius was reported not
+// consistent with its circle left as drawn (the group was left to the
+// analysis with the radius marked over-defined and then measured on the
+// circle as drawn), and the contradicting ones left every dimension of
+// the group over-defined: a radius of the circle itself was never given
+// up.
+TEST(StatusSketch, AValueSaidAgainByTheRestOfItsGroupIsTheOneLeftOut) {
+  const std::string line =
+      "line bottom 0 0 1 0\npoint P 0 8\nfix bottom P\ncircle K 0 8 7\n"
+      "concentric K_at K P\ntangent K_bot K bottom\n";
+  const std::string inside =
+      "circle O 0 0 30\npoint P 10 0\nfix O P\ncircle K 11 1 18\nconcentric K_at K P\n"
+      "tangent KO K O\n";
+  const std::string outside =
+      "circle O 0 0 10\nline axis 0 0 1 0\nline edge 0 0 0 1\nfix O axis edge\n"
+      "point C 32 1\ncircle K 32 1 18\nconcentric K_at K C\ncoincident C_on_axis C axis\n"
+      "distance C_from_edge C edge 30\ntangent KO K O\n";
+  const std::string three =
+      "point O 0 0\nline base 0 0 1 0\nline edge 0 0 0 1\nfix O base edge\npoint K 7 5\n"
+      "distance dOP O K 10\ndistance dPb K base 6\ndistance dPe K edge 8\n";
+  const struct {
+    std::string text;
+    std::vector<std::pair<std::string, double>> changes;
+    std::vector<double> k;
+    const char* left_out;
+    ksl::d_status told;
+  } cases[] = {
+      {line + "radius rK K 9\n", {}, {0, 8, 8}, "rK", ksl::D_NOT_CONSISTENT},
+      {line + "radius rK K 8\n", {}, {0, 8, 8}, "rK", ksl::D_OVER_DEFINED},
+      {line + "radius rK K 8\n", {{"rK", 9.0}}, {0, 8, 8}, "rK", ksl::D_NOT_CONSISTENT},
+      {inside + "radius rK K 15\n", {}, {10, 0, 20}, "rK", ksl::D_NOT_CONSISTENT},
+      {inside + "radius rK K 20\n", {{"rK", 15.0}}, {10, 0, 20}, "rK", ksl::D_NOT_CONSISTENT},
+      {outside + "radius rK K 25\n", {}, {30, 0, 20}, "rK", ksl::D_NOT_CONSISTENT},
+      {three, {}, {8, 6}, "dPe", ksl::D_OVER_DEFINED},
+      {three, {{"dPe", 5.0}}, {8, 6}, "dPe", ksl::D_NOT_CONSISTENT},
+      {three, {{"dOP", 12.0}}, {std::sqrt(108.0), 6}, "dPe", ksl::D_NOT_CONSISTENT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed " + c.changes[0].first));
+    solved_sketch x;
+    solve_status_text(c.text, &x, c.changes);
+    const auto& k = x.values("K");
+    for (size_t i = 0; i < c.k.size(); ++i) EXPECT_NEAR(k[i], c.k[i], 1e-9) << i;
+    EXPECT_EQ(x.status("K"), ksl::G_WELL_DEFINED);
+    for (const dimension& d : x.s.dimensions)
+      EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.left_out ? c.told : ksl::D_SOLVED)
+          << d.name;
+  }
+}
+
 // The wide slot of width 20 with the radius 10 asked of its first (or
 // its second) circle (the drawing of the test above, level, the lower side
 // fixed), whose width is then asked 24, or asked 24 at once: one
