@@ -498,6 +498,39 @@ TEST(StatusSketch, ACentreThatFollowsFromAnUnsettledRadiusKeepsItsPlace) {
   }
 }
 
+// The same unsettled radius reached one step further: a third circle made
+// equal to the over-defined one, its centre on a fixed axis and touching
+// a fixed edge, or a point on the over-defined circle (its centre fixed)
+// and on a fixed axis.  Each was placed from the radius drawn (9) and
+// reported well defined; each keeps its drawn place, over-defined with
+// the radii, and the relations it would be placed by with it.
+TEST(StatusSketch, GeometryPlacedFromAnUnsettledRadiusKeepsItsPlace) {
+  const std::string radii = "circle c1 0 20 5\nradius r1 c1 6\nradius r2 c2 10\nequal_radius e c1 c2\n";
+  const struct {
+    std::string text;
+    const char* geometry;
+    double x, y;
+    std::vector<const char*> held;
+  } cases[] = {
+      {"line axis 0 0 1 0\nline edge 50 0 0 1\nfix axis edge\ncircle c2 20 20 9\n" + radii +
+           "point P 38 0\ncircle c3 38 0 9\nconcentric c3_at c3 P\ncoincident P_on P axis\n"
+           "tangent t3 c3 edge\nequal_radius e23 c2 c3\n",
+       "c3", 38, 0, {"t3", "e23"}},
+      {"line axis 0 0 1 0\npoint Q 30 0\nfix axis Q\ncircle c2 30 0 9\nconcentric c2_at c2 Q\n" +
+           radii + "point T 38 0.5\ncoincident T_on_c2 T c2\ncoincident T_on_axis T axis\n",
+       "T", 38, 0.5, {"T_on_c2", "T_on_axis"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    solved_sketch x;
+    solve_status_text(c.text, &x);
+    EXPECT_NEAR(x.values(c.geometry)[0], c.x, 1e-9);
+    EXPECT_NEAR(x.values(c.geometry)[1], c.y, 1e-9);
+    EXPECT_EQ(x.status(c.geometry), ksl::G_OVER_DEFINED);
+    for (const char* d : c.held) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+  }
+}
+
 // The same redundancy made a conflict (a height of 3.5) still solves
 // nothing wrongly: no dimension of C is reported solved where C does not
 // meet it.
