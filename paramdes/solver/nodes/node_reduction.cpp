@@ -1442,10 +1442,43 @@ int place_by_links(geometry_node* node, int carry) {
 
 }  // namespace
 
+namespace {
+
+// A circle whose radius the analysis left unreduced, held only by a group
+// over-defined in itself that settles no value: its radius is the one
+// drawn.
+bool radius_unsettled(const geometry_node* circle) {
+  return circle && circle->state == kStateReset && circle->radius_freedoms() > 0;
+}
+
+// The circle whose unsettled radius the node's place would follow from:
+// the far circle of an equal radius, or one on whose rim a placing link
+// lies; null when there is none.
+geometry_node* unsettled_radius_source(geometry_node* node) {
+  placing_links p = take_placing_links(node);
+  if (p.equal_radius && radius_unsettled(p.equal_radius->far_node()))
+    return p.equal_radius->far_node();
+  for (int i = 0; i < p.count && i < 3; ++i) {
+    d_link* far = p.links[i]->partner;
+    if (far && radius_unsettled(far->holder()) && !far->acts_on_centre_only()) return far->holder();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool geometry_node::place(int mode, int carry, int record_moves) {
   (void)mode;
   touch_constraints();
   if (state != kStateSolved || is_fixed() || root_choice == -1) return true;
+  // A place that follows from a radius no holding dimension settles is
+  // none: the node keeps its drawn place with that circle's state, and the
+  // links it would be placed by with it.
+  if (geometry_node* circle = unsettled_radius_source(this)) {
+    each_visible_dimension(this, [&](d_link*, d_node* d) { d->lower_state(circle->state); });
+    set_state(circle->state);
+    return true;
+  }
   int s = settle_radius(this);
   if (place_by_links(this, carry) < 0) return false;
   set_under_defined();

@@ -25,6 +25,7 @@
 #include "paramdes/solver/nodes/radius_helper_node.h"
 #include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/nodes/variable_node.h"
+#include "paramdes/solver/nodes/visible_links.h"
 #include "paramdes/solver/numeric/curve_dimension_residual.h"
 #include "paramdes/solver/numeric/dense_matrix.h"
 #include "paramdes/solver/numeric/equation_residual.h"
@@ -248,10 +249,10 @@ void numeric_system::accept(node_list* list, node_list* second) {
     c.node->finish(kStateNonAlgebraic);
     c.node->queue_dependants(second);
   }
-  // Nothing is placed yet: a conflict is told once the group is solved,
-  // and until then stays non-algebraic with the rest.
-  for (constraint_entry& c : constraints)
-    if (c.redundant_rows && !c.conflict_rows) c.node->set_state(kStateNumericOver);
+  // Nothing is placed yet: a conflict or a value said again is told once
+  // the group is solved, and until then stays non-algebraic with the rest.
+  // (Marked over-defined now, the value would go into the placement as
+  // solved and be measured on geometry nothing placed.)
 }
 
 void numeric_system::settle(node_list* list, node_list* second) {
@@ -1065,16 +1066,25 @@ bool numeric_system::redundancy_is_consistent() {
 
 namespace {
 
+// Whether equal radii tie the circle to another: its radius is then said
+// by the other's values too.
+bool tied_by_equal_radii(const geometry_node* circle) {
+  bool tied = false;
+  each_dimension_link(circle, [&](d_link* l) { tied |= l->constraint->d_type() == KSL_EQUAL_RADIUS; });
+  return tied;
+}
+
 // How firmly a constraint's rows are held when a conflict must give some
 // up, firmest 0.  A construction's own constraints (no application
 // dimension) are never given up: the application could not be told.  A
-// value between two geometries (a distance, an angle) only relates what
-// the other constraints place already, so it goes before those that fix a
-// geometry's own freedoms: a coincidence, a tangency, a radius.  So does
-// a radius where a block's copy of its circle is tied to it: in the
-// copy's group the tie is the one row by which the value asked enters,
-// against what the copy's own relations give it.  A radius on the circle
-// itself stays over-defined with what contradicts it.
+// value (a distance, an angle, a radius) only asks a number of what the
+// other constraints place, so it goes before those that fix a geometry's
+// relations without one: a coincidence, a tangency, a concentric.  Among
+// the values the one made last is given up.  A radius where a block's
+// copy of its circle is tied to it counts as that radius: in the copy's
+// group the tie is the one row by which the value asked enters.  Radii
+// that equal radii make one stay over-defined together with them: the
+// values said twice are the conflict, and no one of them is it alone.
 constexpr int kLooseRank = 2;  // a value that may be given up
 int keep_rank(constraint_node* c) {
   constraint_node* given = stood_for(c);
@@ -1082,7 +1092,8 @@ int keep_rank(constraint_node* c) {
   if (!r || !r->app) return 0;
   const int32_t type = given->d_type();
   if (given->as_d_node()) return type == KSL_DISTANCE || type == KSL_ANGLE ? kLooseRank : 1;
-  return given != c && c->as_r_node()->circle()->is_internal() ? kLooseRank : 1;
+  r_node* radius = given->as_r_node();
+  return radius && radius->circle() && tied_by_equal_radii(radius->circle()) ? 1 : kLooseRank;
 }
 
 }  // namespace

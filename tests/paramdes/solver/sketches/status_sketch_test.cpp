@@ -342,6 +342,64 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
   }
 }
 
+// A value that what the rest of its group determines says again: said
+// alike, it alone is over-defined; said otherwise, it alone is given up,
+// the one made last (or a changed one), and everything else is solved
+// where the rest puts it.  A circle on a fixed centre touching a fixed
+// line 8 away (radius 8), or a fixed circle of radius 30 from inside with
+// its centre 10 from that circle's (radius 20); a centre on a fixed axis
+// 30 from a fixed edge touching a fixed circle of radius 10 from outside
+// (radius 20); a point 10 from a fixed origin, 6 above a fixed base and
+// 8 from a fixed edge, (8, 6).  The consistent radius was reported not
+// consistent with its circle left as drawn (the group was left to the
+// analysis with the radius marked over-defined and then measured on the
+// circle as drawn), and the contradicting ones left every dimension of
+// the group over-defined: a radius of the circle itself was never given
+// up.
+TEST(StatusSketch, AValueSaidAgainByTheRestOfItsGroupIsTheOneLeftOut) {
+  const std::string line =
+      "line bottom 0 0 1 0\npoint P 0 8\nfix bottom P\ncircle K 0 8 7\n"
+      "concentric K_at K P\ntangent K_bot K bottom\n";
+  const std::string inside =
+      "circle O 0 0 30\npoint P 10 0\nfix O P\ncircle K 11 1 18\nconcentric K_at K P\n"
+      "tangent KO K O\n";
+  const std::string outside =
+      "circle O 0 0 10\nline axis 0 0 1 0\nline edge 0 0 0 1\nfix O axis edge\n"
+      "point C 32 1\ncircle K 32 1 18\nconcentric K_at K C\ncoincident C_on_axis C axis\n"
+      "distance C_from_edge C edge 30\ntangent KO K O\n";
+  const std::string three =
+      "point O 0 0\nline base 0 0 1 0\nline edge 0 0 0 1\nfix O base edge\npoint K 7 5\n"
+      "distance dOP O K 10\ndistance dPb K base 6\ndistance dPe K edge 8\n";
+  const struct {
+    std::string text;
+    std::vector<std::pair<std::string, double>> changes;
+    std::vector<double> k;
+    const char* left_out;
+    ksl::d_status told;
+  } cases[] = {
+      {line + "radius rK K 9\n", {}, {0, 8, 8}, "rK", ksl::D_NOT_CONSISTENT},
+      {line + "radius rK K 8\n", {}, {0, 8, 8}, "rK", ksl::D_OVER_DEFINED},
+      {line + "radius rK K 8\n", {{"rK", 9.0}}, {0, 8, 8}, "rK", ksl::D_NOT_CONSISTENT},
+      {inside + "radius rK K 15\n", {}, {10, 0, 20}, "rK", ksl::D_NOT_CONSISTENT},
+      {inside + "radius rK K 20\n", {{"rK", 15.0}}, {10, 0, 20}, "rK", ksl::D_NOT_CONSISTENT},
+      {outside + "radius rK K 25\n", {}, {30, 0, 20}, "rK", ksl::D_NOT_CONSISTENT},
+      {three, {}, {8, 6}, "dPe", ksl::D_OVER_DEFINED},
+      {three, {{"dPe", 5.0}}, {8, 6}, "dPe", ksl::D_NOT_CONSISTENT},
+      {three, {{"dOP", 12.0}}, {std::sqrt(108.0), 6}, "dPe", ksl::D_NOT_CONSISTENT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed " + c.changes[0].first));
+    solved_sketch x;
+    solve_status_text(c.text, &x, c.changes);
+    const auto& k = x.values("K");
+    for (size_t i = 0; i < c.k.size(); ++i) EXPECT_NEAR(k[i], c.k[i], 1e-9) << i;
+    EXPECT_EQ(x.status("K"), ksl::G_WELL_DEFINED);
+    for (const dimension& d : x.s.dimensions)
+      EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.left_out ? c.told : ksl::D_SOLVED)
+          << d.name;
+  }
+}
+
 // The wide slot of width 20 with the radius 10 asked of its first (or
 // its second) circle (the drawing of the test above, level, the lower side
 // fixed), whose width is then asked 24, or asked 24 at once: one
@@ -437,6 +495,39 @@ TEST(StatusSketch, ACentreThatFollowsFromAnUnsettledRadiusKeepsItsPlace) {
     EXPECT_NEAR(x.values("c2")[2], 9.0, 1e-9);
     for (const char* d : {"r1", "r2", "same", "t2"})
       EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+  }
+}
+
+// The same unsettled radius reached one step further: a third circle made
+// equal to the over-defined one, its centre on a fixed axis and touching
+// a fixed edge, or a point on the over-defined circle (its centre fixed)
+// and on a fixed axis.  Each was placed from the radius drawn (9) and
+// reported well defined; each keeps its drawn place, over-defined with
+// the radii, and the relations it would be placed by with it.
+TEST(StatusSketch, GeometryPlacedFromAnUnsettledRadiusKeepsItsPlace) {
+  const std::string radii = "circle c1 0 20 5\nradius r1 c1 6\nradius r2 c2 10\nequal_radius e c1 c2\n";
+  const struct {
+    std::string text;
+    const char* geometry;
+    double x, y;
+    std::vector<const char*> held;
+  } cases[] = {
+      {"line axis 0 0 1 0\nline edge 50 0 0 1\nfix axis edge\ncircle c2 20 20 9\n" + radii +
+           "point P 38 0\ncircle c3 38 0 9\nconcentric c3_at c3 P\ncoincident P_on P axis\n"
+           "tangent t3 c3 edge\nequal_radius e23 c2 c3\n",
+       "c3", 38, 0, {"t3", "e23"}},
+      {"line axis 0 0 1 0\npoint Q 30 0\nfix axis Q\ncircle c2 30 0 9\nconcentric c2_at c2 Q\n" +
+           radii + "point T 38 0.5\ncoincident T_on_c2 T c2\ncoincident T_on_axis T axis\n",
+       "T", 38, 0.5, {"T_on_c2", "T_on_axis"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    solved_sketch x;
+    solve_status_text(c.text, &x);
+    EXPECT_NEAR(x.values(c.geometry)[0], c.x, 1e-9);
+    EXPECT_NEAR(x.values(c.geometry)[1], c.y, 1e-9);
+    EXPECT_EQ(x.status(c.geometry), ksl::G_OVER_DEFINED);
+    for (const char* d : c.held) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
   }
 }
 
