@@ -2,6 +2,7 @@
 // id, and the key-in of a position the placement steps share.
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "partsfn/commands/menu_loop.h"
 #include "partsfn/commands/menu_updates.h"
@@ -51,7 +52,10 @@ int32_t parts_position_keyin(int32_t row, int32_t item, const double* axis, doub
     parts_show_refusal(refusal, placing_msg7(31));
     return 2;
   }
-  double xy[2] = {0.0, 0.0};
+  // A number left empty between commas keeps its buffer's value: a NaN
+  // there tells that position from a keyed one.
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  double xy[2] = {none, none};
   int32_t keyed = 0;
   DLM_attn_keydbl(2, &keyed, xy);
   // Text that gives no number is refused; only an empty text stands for
@@ -63,7 +67,7 @@ int32_t parts_position_keyin(int32_t row, int32_t item, const double* axis, doub
   if (length == 0) {
     xy[0] = xy[1] = 0.0;
     *empty = 1;
-  } else if (keyed == 0) {
+  } else if (keyed == 0 || std::isnan(xy[0]) || (keyed == 2 && std::isnan(xy[1]))) {
     return unreadable();
   } else if (keyed == 1) {
     C_parts_dspmsg(placing_msg7(82));
@@ -74,7 +78,7 @@ int32_t parts_position_keyin(int32_t row, int32_t item, const double* axis, doub
     if (code == DLM_ATTN_MENU && row != 0) return parts_step_menu_pick(row, item, 1) == 0 ? 1 : 5;
     if (code != DLM_ATTN_KEYIN) return code;
     DLM_attn_keydbl(1, &keyed, &xy[1]);
-    if (keyed < 1) return unreadable();
+    if (keyed < 1 || std::isnan(xy[1])) return unreadable();
   }
   C_geom_t2dpt(1, axis, xy, origin);
   return 0;

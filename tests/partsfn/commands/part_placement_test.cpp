@@ -112,6 +112,9 @@ TEST_F(PartPlacementTest, AnUnreadableKeyInIsRefusedAndAskedAgain) {
       {"text \n", 5, 6, false},  // empty: the axis origin, no second prompt
       {"text 3\ntext abc\npoint 7 8\n", 7, 8, true},
       {"text 3\ntext \npoint 7 8\n", 7, 8, true},
+      {"text ,,\npoint 7 8\n", 7, 8, true},  // commas alone key no number
+      {"text ,5\npoint 7 8\n", 7, 8, true},
+      {"text 3\ntext ,\npoint 7 8\n", 7, 8, true},
       {"text 3\ntext 4\n", 5 - 8, 6 + 6, false},  // (3, 4) turned a quarter and doubled
   };
   for (const Case& c : cases) {
