@@ -131,10 +131,21 @@ bool trim_cut(int32_t mode, const ElemPtr* e, const ElemPtr* boundary, const dou
 // the line's running direction).  False when either is no line.
 bool trim_line_side(const ElemPtr* e, const ElemPtr* boundary, const double* p, int32_t* side) {
   double row[5], b[5];
-  if (C_mgqry_getgt(e) != ELEM_LINE || C_mgqry_getgt(boundary) != ELEM_LINE || C_mgqry_retrve(e, 5, 0, row) != 0 ||
-      C_mgqry_retrve(boundary, 5, 0, b) != 0)
+  const int32_t type = C_mgqry_getgt(e);
+  if ((type != ELEM_LINE && type != ELEM_CIRCLE) || C_mgqry_getgt(boundary) != ELEM_LINE ||
+      C_mgqry_retrve(e, 5, 0, row) != 0 || C_mgqry_retrve(boundary, 5, 0, b) != 0)
     return false;
   const double v = b[0] * p[0] + b[1] * p[1] - b[2];
+  if (type == ELEM_CIRCLE) {
+    // An arc whose ends lie on either side of the boundary loses the end
+    // on the point's side; any other arc is judged along itself.
+    double s[2], en[2];
+    fked_endpts(e, s, en);
+    const double vs = b[0] * s[0] + b[1] * s[1] - b[2], ve = b[0] * en[0] + b[1] * en[1] - b[2];
+    if (!(vs * ve < 0.0) || v == 0.0) return false;
+    *side = (vs > 0.0) == (v > 0.0) ? 1 : 2;
+    return true;
+  }
   *side = v > 0.0 ? 2 : 1;
   if (b[0] * row[1] - b[1] * row[0] < 0.0) *side = 3 - *side;
   return true;

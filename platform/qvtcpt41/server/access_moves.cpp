@@ -158,10 +158,15 @@ int Access::replace(const Session& s, const Place& p, const ModelRow& row, int64
     return code;
   // A copy replaces whatever the read status: the open announces the size
   // of a drawing this client read whole, unchanged since.
+  // A drawing written back onto itself is no copy: it would only lift its
+  // own protection.
   auto t = trails_.find(s.client);
   if (t == trails_.end()) return code;
+  struct stat target;
+  const bool target_found = regular_file(drawing_path(p.key), &target);
   for (auto r = t->second.read.rbegin(); r != t->second.read.rend(); ++r)
-    if (r->file.size == announced && unchanged(*r)) {
+    if (r->file.size == announced && unchanged(*r) && !same_key(r->key, p.key) &&
+        !(target_found && r->file.dev == target.st_dev && r->file.ino == target.st_ino)) {
       copy = true;
       digest = r->digest;
       return DWG_OK;

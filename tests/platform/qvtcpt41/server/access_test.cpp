@@ -369,6 +369,14 @@ TEST_F(Access, ACopyReplacesAProtectedTargetWithTheKindsToWriteAndDelete) {
     Message status = owner.call(Wire::address(qvwire::kDwgAttr, "HOSTA", "GRP2", "USR002", target).num(1).block("", 0));
     EXPECT_EQ(status.str(0)[1], c.code == 0 ? '1' : c.status_op == 21 ? '3' : c.status_op == 31 ? '2' : '4');
   }
+  // A protected drawing written back onto itself is no copy (the test's
+  // connections are one client process: no other drawing read has its bytes).
+  ASSERT_EQ(owner.put("HOSTA", "GRP2", "USR002", "SELF", drawing_bytes(source.size())), 0);
+  ASSERT_EQ(owner.attr("HOSTA", "GRP2", "USR002", "SELF", 21), 0);
+  const std::string self = owner.get("HOSTA", "GRP2", "USR002", "SELF");
+  EXPECT_EQ(mover.get("HOSTA", "GRP2", "USR002", "SELF"), self);
+  EXPECT_EQ(mover.put("HOSTA", "GRP2", "USR002", "SELF", as_copy(self), size), 45);
+  EXPECT_EQ(owner.get("HOSTA", "GRP2", "USR002", "SELF"), self);
 }
 
 // A lock takes the place of a read-only status and its unlock leaves the
