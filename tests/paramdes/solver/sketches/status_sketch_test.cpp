@@ -440,6 +440,43 @@ TEST(StatusSketch, ARadiusThatContradictsARingBetweenConcentricCirclesIsGivenUpA
   }
 }
 
+// A triangle of free corners with sides 4, 5 and 3, each corner held by
+// one distance to one of three fixed points: 5 from F1 (0, 0), 5 from F2
+// (10, 0) and the square root of 5 from F3 (5, 8).  Six distances for six
+// unknowns, solved by one numeric group, place A (3, 4), B (7, 4) and
+// C (3, 7), the right angle at A.  Drawn there or drawn off it, the
+// triangle is well defined.  From the drawing off it, the generic
+// configuration (the drawing moved by a small motion) ended its iteration
+// in a local minimum of the residuals, short of any solution, and the
+// corners left there were judged free: reported under-defined although
+// the real configuration was solved.
+TEST(StatusSketch, ATriangleHeldByDistancesToThreeFixedPointsIsWellDefinedFromAnyStart) {
+  const std::string fixed = "point F1 0 0\npoint F2 10 0\npoint F3 5 8\nfix F1 F2 F3\n";
+  const std::string held =
+      "distance ab A B 4\ndistance bc B C 5\ndistance ca C A 3\n"
+      "distance dA A F1 5\ndistance dB B F2 5\ndistance dC C F3 2.2360679774997898\n";
+  const std::string starts[] = {
+      "point A 3 4\npoint B 7 4\npoint C 3 7\n",
+      "point A 2.23 4.66\npoint B 6.75 3.07\npoint C 3.23 6.19\n",
+  };
+  const struct {
+    const char* corner;
+    double x, y;
+  } hand[] = {{"A", 3, 4}, {"B", 7, 4}, {"C", 3, 7}};
+  for (const std::string& start : starts) {
+    SCOPED_TRACE(start);
+    solved_sketch x;
+    solve_status_text(fixed + start + held, &x);
+    for (const auto& h : hand) {
+      EXPECT_NEAR(x.values(h.corner)[0], h.x, 1e-9) << h.corner;
+      EXPECT_NEAR(x.values(h.corner)[1], h.y, 1e-9) << h.corner;
+      EXPECT_EQ(x.status(h.corner), ksl::G_WELL_DEFINED) << h.corner;
+    }
+    for (const dimension& d : x.s.dimensions)
+      EXPECT_EQ(x.dimension(d.name.c_str()), ksl::D_SOLVED) << d.name;
+  }
+}
+
 // A value that what the rest of its group determines says again: said
 // alike, it alone is over-defined; said otherwise, it alone is given up,
 // the one made last (or a changed one), and everything else is solved
