@@ -78,6 +78,16 @@ bool radius_helper_node::radius_of(double* radius, const geometry_node* tied) co
         return true;
       }))
     return true;
+  // A fixed circle's radius is given as the application holds it, and
+  // every tie reads it there.  Read off the last tie's circle, the tie of
+  // a copy placed last reads the copy's own radius: its row holds
+  // whatever the copy's radius is, and a consistency trial that leaves it
+  // out meets everything by letting the copy of the fixed circle take the
+  // size that a contradicting radius elsewhere in the group asks.
+  if (circle->is_fixed()) {
+    g_radius_of_kind(KSL_RADIUS, radius, circle->geometry);
+    return true;
+  }
   if (geometry_node* circle = radius_source())
     g_radius_of_kind(KSL_RADIUS, radius, circle->geometry);
   return false;

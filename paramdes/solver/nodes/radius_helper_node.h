@@ -32,9 +32,10 @@ class radius_helper_node : public geometry_node {
   // The visible radius dimension on the helper's circle (null: none).
   r_node* radius_dimension() const;
   // The radius a solved radius dimension gives the helper's circle (for
-  // the tie of a copy, one still waiting in the analysis too), answering
-  // true; else the radius of the first tied circle in state 1, else of
-  // the last, as drawn or placed, answering false.
+  // the tie of a copy, one still waiting in the analysis too), or the
+  // radius of the circle when it is fixed, answering true; else the
+  // radius of the first tied circle in state 1, else of the last, as
+  // drawn or placed, answering false.
   bool radius_of(double* radius, const geometry_node* tied) const;
   // The circle whose radius radius_of reads (null: none).
   geometry_node* radius_source() const;

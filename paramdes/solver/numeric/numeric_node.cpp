@@ -73,7 +73,17 @@ void numeric_node::spread_not_consistent() {
 bool numeric_node::place(int final_pass, int mode, int flag) {
   (void)mode;
   if (state != kStateSolved) return true;
-  const int r = system->iterate(0, 0);
+  int r = system->iterate(0, 0);
+  // The generic configuration starts from the application's positions
+  // moved by the generic motion.  From there the iteration may find no
+  // solution (it ends in a local minimum of the residuals) where the real
+  // configuration, started from the positions themselves, solves the
+  // group: left where the motion put it, the group would be judged free
+  // and reported under-defined, though well defined at its solution.  It
+  // is solved from the real start instead and then moved off and solved
+  // again, so that only a motion its constraints do not take back tells a
+  // freedom.
+  if (r == kNumericFailed && !final_pass) r = system->iterate_from_real_start();
   if (r == kNumericFailed) {
     set_under_defined();
     return false;

@@ -1574,6 +1574,39 @@ int numeric_system::iterate(int allow_rank_handling, int spare) {
   }
 }
 
+int numeric_system::iterate_from_real_start() {
+  std::vector<transform_record> start;
+  for (auto& e : entries) start.push_back(current_config(*e->record));
+  auto place_at = [&](const std::vector<transform_record>& at) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      numeric_entry& e = *entries[i];
+      if (e.node) {
+        e.node->restore_position();
+        if (!at[i].is_identity()) e.node->copy_geometry_to(at[i]);
+      } else {
+        current_config(*e.record) = at[i];
+      }
+    }
+  };
+  place_at(std::vector<transform_record>(entries.size()));
+  const int first = iterate(0, 0);
+  if (first == kNumericFailed) {
+    place_at(start);
+    return first;
+  }
+  // Moved off the solution, a freedom the constraints leave stays moved,
+  // as from the generic start; each geometry moves by a motion of its own.
+  std::vector<transform_record> solved;
+  for (auto& e : entries) solved.push_back(current_config(*e->record));
+  double index = 0.1;
+  for (auto& e : entries)
+    if (e->node && e->node->move_by(index, 1.0, 0)) index += 0.1;
+  const int again = iterate(0, 0);
+  if (again != kNumericFailed) return again;
+  place_at(solved);
+  return first;
+}
+
 int numeric_system::iterate_group(int allow_rank_handling) {
   (void)allow_rank_handling;
   if (entries.empty()) return 0;

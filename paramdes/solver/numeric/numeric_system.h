@@ -86,6 +86,12 @@ class numeric_system : public numeric_group {
   int solve(double* condition, int allow_rank_handling);
   // 0 failed, 1 solved, 2 rank deficiency found.
   int iterate(int allow_rank_handling, int spare);
+  // Iterates from the application's positions, where the real
+  // configuration starts, then moves the solution by the generic motion
+  // and iterates again, keeping the first solution when the second
+  // iteration fails; the outcome of iterate, and the positions it started
+  // from when the first iteration fails.
+  int iterate_from_real_start();
   // Out of memory during solve or iterate: geometry back at its saved
   // positions, terms and node back pointers gone, the evaluation abandoned
   // (numeric_memory.h).

@@ -342,6 +342,141 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
   }
 }
 
+// A circle whose centre lies on a fixed axis through the centre of two
+// fixed concentric circles, touching the inner one from outside and the
+// outer one from inside: the ring gives it its radius, half the ring's
+// width, and its centre, midway across the ring.  A radius asked of it
+// besides, made last (or changed), is given up alone and the rest is
+// placed: radii 10 and 30 give radius 10 at 20 from the centre, level,
+// turned and moved, upright, on either side; two such circles with a
+// radius each that contradicts give up both radii and nothing else; a
+// radius on the outer circle, made free about the centre and made last,
+// is given up in its turn; radii 8 and 32 give the 12 asked, which is
+// then only said again.  The copy of a fixed circle carried in the group
+// read its radius off itself, so the trials that look for a consistent
+// redundancy met every row by leaving out that copy's tie and resizing
+// the copy: the radius asked was kept, the circle touched neither fixed
+// circle, and the concentric and the tangencies were not consistent.
+TEST(StatusSketch, ARadiusThatContradictsARingBetweenConcentricCirclesIsGivenUpAlone) {
+  // The fixed ring about (x, y) with radii inner and outer and its axis
+  // turned by degrees, and a circle NAME drawn near the ring's middle on
+  // the side along the axis (or against it) touching both.
+  auto num = [](double v) {
+    std::ostringstream o;
+    o.precision(17);
+    o << v;
+    return o.str();
+  };
+  auto ring = [&](double x, double y, double inner, double outer, double degrees) {
+    const std::string at = num(x) + " " + num(y);
+    return "circle In " + at + " " + num(inner) + "\ncircle Out " + at + " " + num(outer) +
+           "\nline axis " + at + " " + num(std::cos(degrees * kDeg)) + " " +
+           num(std::sin(degrees * kDeg)) + "\nfix In Out axis\n";
+  };
+  auto touching = [&](const std::string& name, const std::string& axis, double x, double y) {
+    const std::string at = num(x) + " " + num(y);
+    return "point C" + name + " " + at + "\ncircle " + name + " " + at + " 7\nconcentric " +
+           name + "_at " + name + " C" + name + "\ncoincident C" + name + "_on C" + name + " " +
+           axis + "\ntangent " + name + "_in " + name + " In\ntangent " + name + "_out " + name +
+           " Out\n";
+  };
+  const double c30 = std::cos(30 * kDeg), s30 = std::sin(30 * kDeg);
+  struct placed {
+    const char* circle;
+    double x, y, r;
+  };
+  const struct {
+    std::string text;
+    std::vector<std::pair<std::string, double>> changes;
+    std::vector<placed> hand;
+    std::vector<std::string> given_up;
+    std::vector<std::string> said_again;
+  } cases[] = {
+      {ring(0, 0, 10, 30, 0) + touching("K", "axis", 19, 1) + "radius rK K 12\n", {},
+       {{"K", 20, 0, 10}}, {"rK"}, {}},
+      {ring(0, 0, 10, 30, 0) + touching("K", "axis", 19, 1) + "radius rK K 10\n", {{"rK", 12}},
+       {{"K", 20, 0, 10}}, {"rK"}, {}},
+      {ring(100, 50, 10, 30, 30) + touching("K", "axis", 100 + 19 * c30, 50 + 21 * s30) +
+           "radius rK K 12\n",
+       {}, {{"K", 100 + 20 * c30, 50 + 20 * s30, 10}}, {"rK"}, {}},
+      {ring(0, 0, 10, 30, 90) + touching("K", "axis", 1, -19) + "radius rK K 8\n", {},
+       {{"K", 0, -20, 10}}, {"rK"}, {}},
+      {ring(0, 0, 10, 30, 0) + "line upright 0 0 0 1\nfix upright\n" +
+           touching("K", "axis", 19, 1) + touching("L", "upright", 1, 19) +
+           "radius rK K 12\nradius rL L 7\n",
+       {}, {{"K", 20, 0, 10}, {"L", 0, 20, 10}}, {"rK", "rL"}, {}},
+      {"circle In 0 0 10\nline axis 0 0 1 0\nfix In axis\ncircle Out 0.5 0.3 28\n"
+       "concentric Out_at Out In\n" + touching("K", "axis", 19, 1) +
+           "radius rK K 10\nradius rOut Out 36\n",
+       {}, {{"K", 20, 0, 10}, {"Out", 0, 0, 30}}, {"rOut"}, {}},
+      {ring(0, 0, 8, 32, 0) + touching("K", "axis", 19, 1) + "radius rK K 12\n", {},
+       {{"K", 20, 0, 12}}, {}, {"rK"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
+    solved_sketch x;
+    solve_status_text(c.text, &x, c.changes);
+    for (const placed& p : c.hand) {
+      SCOPED_TRACE(p.circle);
+      const auto& v = x.values(p.circle);
+      EXPECT_NEAR(v[0], p.x, 1e-9);
+      EXPECT_NEAR(v[1], p.y, 1e-9);
+      EXPECT_NEAR(v[2], p.r, 1e-9);
+      EXPECT_EQ(x.status(p.circle), ksl::G_WELL_DEFINED);
+      const std::string centre = std::string("C") + p.circle;
+      if (x.s.find_geometry(centre.c_str()) < 0) continue;
+      EXPECT_NEAR(x.values(centre.c_str())[0], p.x, 1e-9);
+      EXPECT_NEAR(x.values(centre.c_str())[1], p.y, 1e-9);
+      EXPECT_EQ(x.status(centre.c_str()), ksl::G_WELL_DEFINED);
+    }
+    auto among = [](const std::vector<std::string>& names, const std::string& n) {
+      return std::find(names.begin(), names.end(), n) != names.end();
+    };
+    for (const dimension& d : x.s.dimensions)
+      EXPECT_EQ(x.dimension(d.name.c_str()), among(c.given_up, d.name)    ? ksl::D_NOT_CONSISTENT
+                                              : among(c.said_again, d.name) ? ksl::D_OVER_DEFINED
+                                                                            : ksl::D_SOLVED)
+          << d.name;
+  }
+}
+
+// A triangle of free corners with sides 4, 5 and 3, each corner held by
+// one distance to one of three fixed points: 5 from F1 (0, 0), 5 from F2
+// (10, 0) and the square root of 5 from F3 (5, 8).  Six distances for six
+// unknowns, solved by one numeric group, place A (3, 4), B (7, 4) and
+// C (3, 7), the right angle at A.  Drawn there or drawn off it, the
+// triangle is well defined.  From the drawing off it, the generic
+// configuration (the drawing moved by a small motion) ended its iteration
+// in a local minimum of the residuals, short of any solution, and the
+// corners left there were judged free: reported under-defined although
+// the real configuration was solved.
+TEST(StatusSketch, ATriangleHeldByDistancesToThreeFixedPointsIsWellDefinedFromAnyStart) {
+  const std::string fixed = "point F1 0 0\npoint F2 10 0\npoint F3 5 8\nfix F1 F2 F3\n";
+  const std::string held =
+      "distance ab A B 4\ndistance bc B C 5\ndistance ca C A 3\n"
+      "distance dA A F1 5\ndistance dB B F2 5\ndistance dC C F3 2.2360679774997898\n";
+  const std::string starts[] = {
+      "point A 3 4\npoint B 7 4\npoint C 3 7\n",
+      "point A 2.23 4.66\npoint B 6.75 3.07\npoint C 3.23 6.19\n",
+  };
+  const struct {
+    const char* corner;
+    double x, y;
+  } hand[] = {{"A", 3, 4}, {"B", 7, 4}, {"C", 3, 7}};
+  for (const std::string& start : starts) {
+    SCOPED_TRACE(start);
+    solved_sketch x;
+    solve_status_text(fixed + start + held, &x);
+    for (const auto& h : hand) {
+      EXPECT_NEAR(x.values(h.corner)[0], h.x, 1e-9) << h.corner;
+      EXPECT_NEAR(x.values(h.corner)[1], h.y, 1e-9) << h.corner;
+      EXPECT_EQ(x.status(h.corner), ksl::G_WELL_DEFINED) << h.corner;
+    }
+    for (const dimension& d : x.s.dimensions)
+      EXPECT_EQ(x.dimension(d.name.c_str()), ksl::D_SOLVED) << d.name;
+  }
+}
+
 // A value that what the rest of its group determines says again: said
 // alike, it alone is over-defined; said otherwise, it alone is given up,
 // the one made last (or a changed one), and everything else is solved
