@@ -60,14 +60,15 @@ int32_t put_line(const double* p, const std::string& text) {
 
 }  // namespace
 
-int32_t fkan_cmbtext(bool below, const double* values, const double* position) {
+int32_t fkan_cmbtext(bool below, const double* values, const double* limits, const double* position) {
   std::string line;
   double v[kResultValues];
   std::memcpy(v, values, sizeof v);
   v[0] = kFirstResult;
   // Value lines carry no box: the combined body's reach is read from its
-  // own values.
-  if (fkan_valline(v, fkan_valreach(v), &line) != 0) return 1;
+  // own values, and what the read values' rounding leaves in a sum is no
+  // value.
+  if (fkan_valline(v, fkan_valreach(v), &line, limits) != 0) return 1;
   line.replace(0, kNumberField, kCombinedLead);
   const int32_t before = KANJI.next_text_set;
   KANJI.next_text_set = 0;
@@ -83,7 +84,7 @@ int32_t fkan_cmbtext(bool below, const double* values, const double* position) {
   return r;
 }
 
-int32_t fkan_cmbput(double* sums) {
+int32_t fkan_cmbput(double* sums, const std::vector<double>& reads) {
   DLM_msg_pcmsg(218);
   C_mgoper_sttrvs(1, 2, 3, 4, 5, 6, 0, 0, 0);
   for (;;) {
@@ -116,7 +117,9 @@ int32_t fkan_cmbput(double* sums) {
       DLM_msg_pcmsg(219);
       return 0;
     }
-    const int32_t t = fkan_cmbtext(below, values, position);
+    double limits[kResultValues];
+    fkan_cmblimits(reads.data(), static_cast<int32_t>(reads.size() / kResultValues), values, limits);
+    const int32_t t = fkan_cmbtext(below, values, limits, position);
     DLM_menu_enabled(0, kCombineMenu, 1, -2);
     work = MpResult{};
     // An aborted store is reported (the command waits for the
@@ -127,6 +130,7 @@ int32_t fkan_cmbput(double* sums) {
 
 int32_t fkan_combine() {
   double sums[17] = {}, saved[17] = {}, values[kResultValues];
+  std::vector<double> reads;  // the values of the lines read, in turn
   int32_t lines = 0, capped = 0, r = 0;
   bool taken_back = false;
   ElemPtr last{};
@@ -156,12 +160,14 @@ int32_t fkan_combine() {
       ++lines;
       std::memcpy(saved, sums, sizeof sums);
       fkan_cmbadd(values, sums);
+      reads.insert(reads.end(), values, values + kResultValues);
       if (capped < 2 && ++capped == 2) DLM_menu_enabled(1, kCombineMenu, 1, -2);
       taken_back = false;
     } else if (r == DLM_ATTN_REPLY) {
       C_disp_bright(1, &last);
       if (lines < 3) --capped;
       std::memcpy(sums, saved, sizeof sums);
+      reads.resize(reads.size() - kResultValues);
       if (--lines == 1) DLM_menu_enabled(0, kCombineMenu, 1, -2);
       taken_back = true;
     } else if (r == DLM_ATTN_MENU) {
@@ -169,7 +175,7 @@ int32_t fkan_combine() {
       DLM_attn_mnuslt(&g, &i);
       if (g == -1) break;
       if (g == 1 && capped == 2) {
-        r = fkan_cmbput(sums);
+        r = fkan_cmbput(sums, reads);
         break;
       }
     } else if (r == DLM_ATTN_END) {

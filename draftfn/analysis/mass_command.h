@@ -4,6 +4,7 @@
 #define TARVEX_DRAFTFN_ANALYSIS_MASS_COMMAND_H
 
 #include <cstdint>
+#include <vector>
 
 #include "common/elem.h"
 
@@ -27,8 +28,10 @@ int32_t fkan_restext(int32_t preview_off, int32_t r, const double* position, con
 // 5, 6, or 100 when its store was aborted); sub-item 4: a value line's
 // values written into the placeholders of the model (the last attention).
 int32_t fkan_combine();
-int32_t fkan_cmbput(double* sums);
-int32_t fkan_cmbtext(bool below, const double* values, const double* position);
+// The sums come with the values of the lines read into them, the values
+// with the limits below which they are rounding (fkan_cmblimits).
+int32_t fkan_cmbput(double* sums, const std::vector<double>& reads);
+int32_t fkan_cmbtext(bool below, const double* values, const double* limits, const double* position);
 int32_t fkan_fillform();
 
 }  // namespace draftfn_analysis

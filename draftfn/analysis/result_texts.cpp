@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,9 @@ namespace {
 // that is zero by symmetry lies some ten orders below the body's size.
 constexpr double kZeroShare = 1e-12;
 constexpr double kZeroFloor = 1e-300;
+// A value read back from its field is within half a unit of its seventh
+// significant digit: at most this share of it.
+constexpr double kReadRound = 5e-7;
 constexpr char kZeroText[] = " 0.000000E00";
 constexpr char kNumberSuffix = '.';
 constexpr char kSeparator[] = " ";
@@ -108,13 +112,14 @@ void fkan_numfield(int32_t number, char* out) {
   out[4] = kNumberSuffix;
 }
 
-int32_t fkan_valline(const double* values, double reach, std::string* line) {
+int32_t fkan_valline(const double* values, double reach, std::string* line, const double* limits) {
   char field[kValueField];
   fkan_numfield(static_cast<int32_t>(values[0]), field);
   line->assign(field, kNumberField);
   for (int32_t k = 1; k < kResultValues; ++k) {
-    if (fkan_valfield(k == 13 ? std::fabs(values[k]) : values[k], fkan_zeroscale(k, values, reach), field) != 0)
-      return 1;
+    double v = k == 13 ? std::fabs(values[k]) : values[k];
+    if (limits && std::fabs(v) < limits[k]) v = 0.0;
+    if (fkan_valfield(v, fkan_zeroscale(k, values, reach), field) != 0) return 1;
     line->append(kSeparator);
     line->append(field, kValueField);
   }
@@ -179,6 +184,37 @@ void fkan_cmbadd(const double* r, double* sums) {
   v[3] *= m;
   v[4] *= m;
   for (int32_t k = 0; k < kResultValues; ++k) sums[k] += v[k];
+}
+
+void fkan_cmblimits(const double* reads, int32_t count, const double* values, double* limits) {
+  // How far the published values move when every read value moves by its
+  // rounding, to first order.  With d = c - C a body's offset from the
+  // combined centroid: mass, volume and length are plain sums; the centroid
+  // C = sum(m c) / M moves by (|d| dm + m dc) / M; a moment about the
+  // centroid sum(I + m (d1^2 + d2^2)) by dI + (d1^2 + d2^2) dm + 2 m (|d1| dc1
+  // + |d2| dc2), a product sum(P + m d1 d2) by dP + |d1 d2| dm + m (|d2| dc1 +
+  // |d1| dc2) (C's own moves cancel in both, the offsets summing to zero).
+  // Slots 5 to 10: the moments about x, y, z and the products xy, xz, yz.
+  constexpr int32_t kAxes[6][2] = {{1, 2}, {0, 2}, {0, 1}, {0, 1}, {0, 2}, {1, 2}};
+  const double mass = std::fabs(values[1]);
+  for (int32_t k = 0; k < kResultValues; ++k) limits[k] = 0.0;
+  for (int32_t i = 0; i < count; ++i) {
+    const double* r = reads + static_cast<ptrdiff_t>(i) * kResultValues;
+    const double m = std::fabs(r[1]), dm = kReadRound * m;
+    double d[3], dc[3];
+    for (int32_t a = 0; a < 3; ++a) {
+      d[a] = std::fabs(r[2 + a] - values[2 + a]);
+      dc[a] = kReadRound * std::fabs(r[2 + a]);
+    }
+    for (int32_t k : {1, 12, 13}) limits[k] += kReadRound * std::fabs(r[k]);
+    for (int32_t a = 0; a < 3; ++a) limits[2 + a] += mass > 0.0 ? (d[a] * dm + m * dc[a]) / mass : 0.0;
+    for (int32_t k = 5; k <= 10; ++k) {
+      const int32_t p = kAxes[k - 5][0], q = kAxes[k - 5][1];
+      const bool moment = k <= 7;
+      limits[k] += kReadRound * std::fabs(r[k]) + (moment ? d[p] * d[p] + d[q] * d[q] : d[p] * d[q]) * dm +
+                   (moment ? 2.0 : 1.0) * m * (d[moment ? p : q] * dc[p] + d[moment ? q : p] * dc[q]);
+    }
+  }
 }
 
 int32_t fkan_plckey(const char* text, int32_t n, const char* const* keys, int32_t count) {

@@ -34,8 +34,9 @@ double fkan_valreach(const double* values);
 void fkan_numfield(int32_t number, char* out);
 // The value line of fourteen published values (the first the result
 // number) of a body of the reach given: 0, or 1 when a value cannot be
-// written in its field.
-int32_t fkan_valline(const double* values, double reach, std::string* line);
+// written in its field.  With limits, a value whose size is below its
+// slot's limit is written as zero as well.
+int32_t fkan_valline(const double* values, double reach, std::string* line, const double* limits = nullptr);
 // The label line: label k centred in 6 characters for k = 0, in 14 for
 // the others.
 std::string fkan_labelline();
@@ -51,6 +52,12 @@ bool fkan_isvalline(const char* text, int32_t length, double* values);
 void fkan_ctrlbl(char* dest, const char* label, int32_t n);
 // Adds one read result (centroid form) to the sums (origin form).
 void fkan_cmbadd(const double* r, double* sums);
+// The limits below which the published values of a combination are
+// rounding: the count results it read (fourteen values each, centroid
+// form) carry seven significant digits, and each published value (values)
+// is known only to what their last digits move it by.  The density's
+// limit is 0.
+void fkan_cmblimits(const double* reads, int32_t count, const double* values, double* limits);
 // A placeholder text of 8 to 12 characters that matches a key's pattern
 // (two asterisks, the six-character key, four asterisks): the key (0 to
 // 13) and its new text of the same length in out; -1 when the text is no

@@ -18,6 +18,9 @@ constexpr int32_t kTrimMaskPosition = 2;
 constexpr int32_t kTrimMaskPickPosition = 3;
 constexpr int32_t kTrimMaskPickBack = 9;
 constexpr int32_t kTrimMaskAll = 11;
+// An element meeting a circle at a smaller share of a right angle (the
+// cosine of the angle between its way and the circle's normal) touches it.
+constexpr double kTrimTouchShare = 1e-9;
 
 // Messages of block 8 this item shows.
 constexpr int32_t kTrimMsgKept = 4;        // pick the element for the kept boundary
@@ -93,6 +96,46 @@ void trim_owner(ElemPtr* picked, int32_t* type) {
   if (type[0] == ELEM_LINE) trim_compound_owner(*picked, picked, type);
 }
 
+// The crossing of a line or arc with a line or circle boundary against the
+// kept boundary.  The edit point there is where the last element was cut,
+// which says nothing about where this one meets the boundary: of the
+// crossings the nearest one that lies on the element is taken, and only
+// when none does the nearest one (the element is lengthened to it).
+// False when the pair is not one of these or they do not meet.
+bool trim_kept_crossing(const ElemPtr* e, const ElemPtr* boundary, const double* near, double* cut) {
+  const int32_t type = C_mgqry_getgt(e), bt = C_mgqry_getgt(boundary);
+  double row[5], b[5];
+  if ((type != ELEM_LINE && type != ELEM_CIRCLE) || (bt != ELEM_LINE && bt != ELEM_CIRCLE) ||
+      C_mgqry_retrve(e, 5, 0, row) != 0 || C_mgqry_retrve(boundary, 5, 0, b) != 0)
+    return false;
+  double x[2][2];
+  int32_t count = 2, error = 0;
+  if (type == ELEM_LINE && bt == ELEM_LINE) {
+    count = C_intsc_lnxln(row, b, x[0], &error) == 0 ? 1 : 0;
+  } else if (type == ELEM_CIRCLE && bt == ELEM_CIRCLE) {
+    if (C_bnd_crxcr2(row, b, x[0], x[1], &error) != 0) count = 0;
+  } else if (C_intsc_lnxcr2(type == ELEM_LINE ? row : b, type == ELEM_LINE ? b : row, x[0], x[1], &error) != 0) {
+    count = 0;
+  }
+  if (count == 0) return false;
+  int best = -1;
+  bool best_on = false;
+  double best_d = 0.0;
+  for (int i = 0; i < count; ++i) {
+    double at = 0.0;
+    const bool on = (type == ELEM_LINE ? fked_lnparm(row, x[i], &at) : fked_arcparm(row, x[i], &at)) == FKED_ON;
+    const double d = fked_ptdist(x[i][0], x[i][1], near[0], near[1]);
+    if (best < 0 || (on && !best_on) || (on == best_on && d < best_d)) {
+      best = i;
+      best_on = on;
+      best_d = d;
+    }
+  }
+  cut[0] = x[best][0];
+  cut[1] = x[best][1];
+  return true;
+}
+
 // The cut point of an element: the foot of a position (modes 1 and 3) or
 // its crossing with the boundary nearest the edit point (2 and 4).
 bool trim_cut(int32_t mode, const ElemPtr* e, const ElemPtr* boundary, const double* point, double* cut) {
@@ -122,6 +165,7 @@ bool trim_cut(int32_t mode, const ElemPtr* e, const ElemPtr* boundary, const dou
     return true;
   }
   if (type == ELEM_CURVE_15) return fked::curve_crossing(e, boundary, point, cut);
+  if (mode == 2 && FKEDCM.keep_boundary == 1 && trim_kept_crossing(e, boundary, point, cut)) return true;
   C_intsc_point(e, boundary, point, point, cut, &status);
   return status == 0;
 }
@@ -148,6 +192,37 @@ bool trim_line_side(const ElemPtr* e, const ElemPtr* boundary, const double* p, 
   }
   *side = v > 0.0 ? 2 : 1;
   if (b[0] * row[1] - b[1] * row[0] < 0.0) *side = 3 - *side;
+  return true;
+}
+
+// The side against a kept circle or arc boundary: the part of a line or
+// arc on the side of the circle (inside or outside) where the last edit's
+// removed part lies goes.  Which part that is is read at the cut, where
+// the element passes through the circle: the way the element runs from
+// start to end there, against the circle's outward normal.  False when
+// the removed point lies on the circle or the element touches it there.
+bool trim_circle_side(const ElemPtr* e, const ElemPtr* boundary, const double* removed, const double* cut,
+                      int32_t* side) {
+  double row[5], b[5];
+  const int32_t type = C_mgqry_getgt(e);
+  if ((type != ELEM_LINE && type != ELEM_CIRCLE) || C_mgqry_getgt(boundary) != ELEM_CIRCLE ||
+      C_mgqry_retrve(e, 5, 0, row) != 0 || C_mgqry_retrve(boundary, 5, 0, b) != 0)
+    return false;
+  const double from_centre = fked_ptdist(removed[0], removed[1], b[0], b[1]);
+  if (std::fabs(from_centre - b[2]) <= UNITS.distance_tol) return false;
+  const bool outside = from_centre > b[2];
+  // The direction of rising parameter (a line) or angle (an arc) at the cut.
+  double way[2] = {row[1], -row[0]};
+  if (type == ELEM_CIRCLE) {
+    way[0] = -(cut[1] - row[1]);
+    way[1] = cut[0] - row[0];
+  }
+  const double normal[2] = {cut[0] - b[0], cut[1] - b[1]};
+  const double across = way[0] * normal[0] + way[1] * normal[1];
+  if (std::fabs(across) <= kTrimTouchShare * std::hypot(way[0], way[1]) * std::hypot(normal[0], normal[1]))
+    return false;
+  // Rising towards the outside: the end's part lies outside.
+  *side = (across > 0.0) == outside ? 2 : 1;
   return true;
 }
 
@@ -268,7 +343,8 @@ void fked_trimop(int32_t mode, const ElemPtr* edited, const ElemPtr* boundary, d
         int32_t decided = 0;
         double dividing[5];
         if (curve) fked_sidcv(mode, &e, boundary, pick, point, dividing, side, &decided);
-        else if (!((mode == 2 || mode == 4) && trim_line_side(&e, boundary, pick, side)))
+        else if (!((mode == 2 || mode == 4) && trim_line_side(&e, boundary, pick, side)) &&
+                 !(keep && mode == 2 && trim_circle_side(&e, boundary, pick, cut, side)))
           fked_sidlc(&e, pick, cut, side, &decided);
         if (decided != 0) {
           if (failed(2)) return;

@@ -760,7 +760,11 @@ bool check_expect(const Action& a, const SymbolFinder& find, std::string* why) {
     std::string chars;
     if ((type != ELEM_TEXT && type != ELEM_DIM_3015 && type != ELEM_DIM_3016) || !check_chars(e, type, &chars))
       return mismatch(check_type_name(type));
-    return chars == a.text || mismatch("'" + chars + "'");
+    // A script's text cannot carry the blanks around it: those of the
+    // element's are not compared.
+    const size_t from = chars.find_first_not_of(' '), to = chars.find_last_not_of(' ');
+    const std::string inner = from == std::string::npos ? std::string() : chars.substr(from, to - from + 1);
+    return inner == a.text || mismatch("'" + chars + "'");
   }
   *why = "not a check";
   return false;

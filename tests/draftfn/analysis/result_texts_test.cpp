@@ -3,6 +3,8 @@
 // rule, and placeholders are filled in exactly their width.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -174,6 +176,58 @@ TEST(ResultTexts, CombinedByTheParallelAxisRule) {
   ASSERT_EQ(fkan_valline(out, fkan_valreach(out), &line), 0);
   EXPECT_EQ(line.substr(5 + 13 + 1, kValueField), " 0.000000E00");
   EXPECT_EQ(line.substr(5 + 13 * 7 + 1, kValueField), " 6.000000E-2");  // 3 (0.1)(0.2), less 4 (0)(0.15)
+}
+
+// A combination knows its values only to what the seven digits of the
+// lines it read leave: two bodies whose first moments cancel to the digits
+// shown (masses 0.9424778 and 0.2827433 at y = 0.5 and -1.666667) give a
+// centroid y of -2.25e-8 that is rounding, so the zero text; a centroid x
+// of 1.5e-9 from bodies at 4.5e-9 and -1.5e-9, and a product of -2.2e-9
+// from products of that size, are values; so is a moment of 2.5 about a
+// centroid a thousand units out, whose sums about the origin are some
+// millions.
+TEST(ResultTexts, CombinedLineZeroesWhatTheReadDigitsCannotTell) {
+  using Line = std::array<double, kResultValues>;
+  const struct {
+    const char* what;
+    Line a, b;
+    int32_t slot;
+    const char* text;
+  } rows[] = {
+      {"cancelled first moments",
+       {1, 9.424778e-1, 0, 0.5, 0, 1.256637, 2.356194, 1.256637, 0, 0, 0, 0.1, 9.424778, 4},
+       {2, 2.827433e-1, 0, -1.666667, 0, 3.555497e-1, 7.068583e-1, 3.555497e-1, 0, 0, 0, 0.1, 2.827433, 2.6},
+       3, " 0.000000E00"},
+      {"a small centroid of small terms",
+       {1, 9.424778e-1, 4.5e-9, 0.5, 0, 1.256637, 2.356194, 1.256637, -3.298672e-9, 0, 0, 0.1, 9.424778, 4},
+       {2, 9.424778e-1, -1.5e-9, 0.5, 0, 1.256637, 2.356194, 1.256637, 1.099557e-9, 0, 0, 0.1, 9.424778, 4},
+       2, " 1.500000E-9"},
+      {"a small product of small terms",
+       {1, 9.424778e-1, 4.5e-9, 0.5, 0, 1.256637, 2.356194, 1.256637, -3.298672e-9, 0, 0, 0.1, 9.424778, 4},
+       {2, 9.424778e-1, -1.5e-9, 0.5, 0, 1.256637, 2.356194, 1.256637, 1.099557e-9, 0, 0, 0.1, 9.424778, 4},
+       8, "-2.199115E-9"},
+      {"a moment far from the origin",
+       {1, 9.424778e-1, 0, 1000.5, 0, 1.256637, 2.356194, 1.256637, 0, 0, 0, 0.1, 9.424778, 4},
+       {2, 9.424778e-1, 0, 1000.5, 0, 1.256637, 2.356194, 1.256637, 0, 0, 0, 0.1, 9.424778, 4},
+       5, " 2.513274E00"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    double sums[kResultValues] = {};
+    fkan_cmbadd(r.a.data(), sums);
+    fkan_cmbadd(r.b.data(), sums);
+    mp_session().totals = MpResult{};
+    for (int k = 0; k < kResultValues; ++k) mp_session().totals.v[k] = sums[k];
+    double out[kResultValues];
+    ASSERT_EQ(fkan_mpcentr(out), 0);
+    double reads[2 * kResultValues], limits[kResultValues];
+    std::copy(r.a.begin(), r.a.end(), reads);
+    std::copy(r.b.begin(), r.b.end(), reads + kResultValues);
+    fkan_cmblimits(reads, 2, out, limits);
+    std::string line;
+    ASSERT_EQ(fkan_valline(out, fkan_valreach(out), &line, limits), 0);
+    EXPECT_EQ(line.substr(kNumberField + (kValueField + 1) * (r.slot - 1) + 1, kValueField), r.text);
+  }
 }
 
 // Placeholders: only texts of 8 to 12 characters that match a key's
