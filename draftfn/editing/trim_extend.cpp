@@ -100,7 +100,9 @@ void trim_owner(ElemPtr* picked, int32_t* type) {
 // kept boundary.  The edit point there is where the last element was cut,
 // which says nothing about where this one meets the boundary: of the
 // crossings the nearest one that lies on the element is taken, and only
-// when none does the nearest one (the element is lengthened to it).
+// when none does the nearest one (the element is lengthened to it).  A
+// crossing at one of the element's own ends cuts nothing off, so one
+// inside the element goes before it.
 // False when the pair is not one of these or they do not meet.
 bool trim_kept_crossing(const ElemPtr* e, const ElemPtr* boundary, const double* near, double* cut) {
   const int32_t type = C_mgqry_getgt(e), bt = C_mgqry_getgt(boundary);
@@ -118,16 +120,21 @@ bool trim_kept_crossing(const ElemPtr* e, const ElemPtr* boundary, const double*
     count = 0;
   }
   if (count == 0) return false;
+  double ends[2][2];
+  fked_endpts(e, ends[0], ends[1]);
   int best = -1;
-  bool best_on = false;
+  int best_rank = 0;  // 2 inside the element, 1 at one of its ends, 0 off it
   double best_d = 0.0;
   for (int i = 0; i < count; ++i) {
     double at = 0.0;
     const bool on = (type == ELEM_LINE ? fked_lnparm(row, x[i], &at) : fked_arcparm(row, x[i], &at)) == FKED_ON;
+    const bool at_end = fked_ptdist(x[i][0], x[i][1], ends[0][0], ends[0][1]) <= UNITS.distance_tol ||
+                        fked_ptdist(x[i][0], x[i][1], ends[1][0], ends[1][1]) <= UNITS.distance_tol;
+    const int rank = on ? (at_end ? 1 : 2) : 0;
     const double d = fked_ptdist(x[i][0], x[i][1], near[0], near[1]);
-    if (best < 0 || (on && !best_on) || (on == best_on && d < best_d)) {
+    if (best < 0 || rank > best_rank || (rank == best_rank && d < best_d)) {
       best = i;
-      best_on = on;
+      best_rank = rank;
       best_d = d;
     }
   }
