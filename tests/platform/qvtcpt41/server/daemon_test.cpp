@@ -256,10 +256,26 @@ TEST_F(Daemon, AKilledWriterAndACrashLeaveTheOldDrawing) {
 }
 
 TEST_F(Daemon, OneDaemonPerStoreAndOneBadFrameEndsOneConnection) {
-  // A second daemon on the same store sees the first answer and ends well.
-  ProgramRun second = testsupport::run_program(
-      "qvserverd", {"--root", daemon_.root(), "--socket", daemon_.dir() + "/other.sock"});
-  EXPECT_EQ(second.status, 0) << second.output;
+  // A second daemon on the same store and socket (a racing starter) sees
+  // the first answer and ends well; one on another socket cannot serve the
+  // store and says which server does, and a client of that socket passes
+  // that on at once.
+  ProgramRun same = testsupport::run_program("qvserverd", {"--root", daemon_.root(), "--socket", daemon_.socket()});
+  EXPECT_EQ(same.status, 0) << same.output;
+  const std::string other = daemon_.dir() + "/run/other.sock";
+  const std::string served = "the store " + daemon_.root() + " is served by another server, on " + daemon_.socket();
+  ProgramRun second = testsupport::run_program("qvserverd", {"--root", daemon_.root(), "--socket", other});
+  EXPECT_EQ(second.status, 1) << second.output;
+  EXPECT_NE(second.output.find("qvserverd: " + served), std::string::npos) << second.output;
+  auto t = std::chrono::steady_clock::now();
+  ProgramRun client = testsupport::run_program(
+      "qvclient", {"--host", "H1", "--user", "USER01", "lock", "/dwg", "GRP", "U1", "M"},
+      {{"QVSERVERSOCKET", other}, {"TARVEX_PASSWORD", kPasswords[0]}});
+  EXPECT_LT(seconds_since(t), 5.0);
+  EXPECT_EQ(client.status, 60) << client.output;
+  EXPECT_NE(client.output.find("the drawing server did not start:\nqvserverd: " + served), std::string::npos)
+      << client.output;
+  EXPECT_FALSE(std::filesystem::exists(other));
   struct stat st;
   ASSERT_EQ(stat(daemon_.socket().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
