@@ -616,6 +616,76 @@ TEST(DaemonStart, AServerThatWillNotStartSaysWhyToTheClient) {
   }
 }
 
+// A client that cannot reach or start a server says why at once, in the
+// words the server would use, and makes nothing: the default socket's
+// folder refused (not 0700, a link, under a missing folder or a file, the
+// fallback in the temporary folder), a socket's path through a file or too
+// long, a store's folder that is a file or under one, a server program that
+// ends without a word.
+TEST(DaemonStart, AClientThatCannotReachAServerSaysWhyAtOnce) {
+  testsupport::TempDir dir;
+  EnvGuard no_socket("QVSERVERSOCKET", nullptr);
+  const std::string uid = std::to_string(geteuid());
+  std::filesystem::create_directories(dir.file("open/tarvex"));
+  chmod(dir.file("open/tarvex").c_str(), 0755);
+  std::filesystem::create_directories(dir.file("linked"));
+  std::filesystem::create_directories(dir.file("private"));
+  chmod(dir.file("private").c_str(), 0700);
+  std::filesystem::create_directory_symlink(dir.file("private"), dir.file("linked/tarvex"));
+  std::filesystem::create_directories(dir.file("tmp/tarvex-" + uid));
+  chmod(dir.file("tmp/tarvex-" + uid).c_str(), 0770);
+  testsupport::write_file(dir.file("file"), "not a folder");
+  std::filesystem::create_directories(dir.file("run"));
+  chmod(dir.file("run").c_str(), 0700);
+  const std::string sock = dir.file("run/s.sock"), root = dir.file("store"), long_name(120, 'n');
+  struct Case {
+    testsupport::EnvList env;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{{"XDG_RUNTIME_DIR", dir.file("open")}},
+       "the socket's directory " + dir.file("open/tarvex") + " is not this user's own with mode 0700"},
+      {{{"XDG_RUNTIME_DIR", dir.file("linked")}},
+       "the socket's directory " + dir.file("linked/tarvex") + " is not this user's own with mode 0700"},
+      {{{"XDG_RUNTIME_DIR", dir.file("missing")}},
+       "cannot make the socket's directory " + dir.file("missing/tarvex") + ": No such file or directory"},
+      {{{"XDG_RUNTIME_DIR", dir.file("file")}},
+       "cannot make the socket's directory " + dir.file("file/tarvex") + ": Not a directory"},
+      {{{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", dir.file("tmp")}},
+       "the socket's directory " + dir.file("tmp/tarvex-" + uid) + " is not this user's own with mode 0700"},
+      {{{"QVSERVERSOCKET", dir.file("file/s.sock")}},
+       "the socket's path " + dir.file("file/s.sock") + " passes through a file, not a folder"},
+      {{{"QVSERVERSOCKET", dir.file(long_name)}}, "the socket's path " + dir.file(long_name) + " is too long"},
+      {{{"QVSERVERSOCKET", sock}, {"QVSERVERROOT", dir.file("file")}},
+       "qvserverd: the store's folder " + dir.file("file") + " is a file, not a folder"},
+      {{{"QVSERVERSOCKET", sock}, {"QVSERVERROOT", dir.file("file/store")}},
+       "qvserverd: the store's folder " + dir.file("file/store") + " lies under a file, not a folder"},
+      {{{"QVSERVERSOCKET", sock}, {"QVSERVERD", "/bin/false"}}, "/bin/false exited with status 1 and did not say why"},
+      {{{"QVSERVERSOCKET", sock}, {"QVSERVERD", "/bin/true"}}, "/bin/true exited with status 0 and did not say why"},
+  };
+  for (const Case& c : cases) {
+    testsupport::EnvList env = c.env;
+    env.push_back({"TARVEX_PASSWORD", ""});
+    if (std::none_of(env.begin(), env.end(), [](const auto& e) { return e.first == "QVSERVERROOT"; }))
+      env.push_back({"QVSERVERROOT", root});
+    SCOPED_TRACE(c.said);
+    auto t = std::chrono::steady_clock::now();
+    ProgramRun run = testsupport::run_program("qvclient", {"--host", "H1", "--user", "QVADMIN", "lock", "/dwg", "G", "U", "M"}, env);
+    EXPECT_LT(seconds_since(t), 5.0);
+    EXPECT_EQ(run.status, 60) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("did not answer"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(root));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+  }
+  // qvserveradm names the same fault of its --root.
+  ProgramRun init = testsupport::run_program("qvserveradm", {"--root", dir.file("file"), "init"});
+  EXPECT_EQ(init.status, 1);
+  EXPECT_NE(init.output.find("the store's folder " + dir.file("file") + " is a file, not a folder"), std::string::npos)
+      << init.output;
+  EXPECT_EQ(testsupport::read_file(dir.file("file")), "not a folder");
+}
+
 // The single-user store that a client starts on demand requires no logon:
 // its one account QVADMIN logs on with the password that the server hands
 // out, so qvclient asks for none; any other account is refused there.
