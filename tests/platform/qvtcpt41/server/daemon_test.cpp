@@ -302,6 +302,16 @@ TEST_F(Daemon, OneDaemonPerStoreAndOneBadFrameEndsOneConnection) {
   close(good);
 }
 
+// A host that the store lacks is named, with its own exit status.
+TEST_F(Daemon, AHostTheStoreLacksIsNamed) {
+  ProgramRun run = client("USER01", kPasswords[0], {"lock", "/dwg", "GRP", "U1", "M1"});
+  EXPECT_NE(run.status, 62) << run.output;
+  run = testsupport::run_program("qvclient", {"--host", "H2", "--user", "USER01", "lock", "/dwg", "GRP", "U1", "M1"},
+                                 {{"TARVEX_PASSWORD", kPasswords[0]}});
+  EXPECT_EQ(run.status, 62) << run.output;
+  EXPECT_NE(run.output.find("qvclient: the drawing server's store has no host H2"), std::string::npos) << run.output;
+}
+
 TEST(DaemonStart, TheLibraryStartsOneWhenNoneAnswers) {
   QvDaemon none(false);  // its store and socket, no daemon yet
   Transport t;
