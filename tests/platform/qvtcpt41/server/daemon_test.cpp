@@ -459,6 +459,12 @@ TEST(DaemonStart, OnlyAStoresBookkeepingIsTakenForAStore) {
   testsupport::TempDir dir;
   std::string real = dir.file("real");
   ASSERT_EQ(testsupport::run_program("qvserveradm", {"--root", real, "init"}).status, 0);
+  // A second init leaves the store as it is, aloud.
+  ProgramRun again = testsupport::run_program("qvserveradm", {"--root", real, "init"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.output.find("the folder " + real + " already holds a store (qvserver.db): left as it is"),
+            std::string::npos)
+      << again.output;
   auto database = [&](const std::string& path, const char* sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -576,6 +582,13 @@ TEST(DaemonStart, AWrongWordIsNamed) {
        "qvserveradm: host add takes HOST [--registry OTHERHOST | --gx]\n"},
       {"qvserveradm", {"--root", root, "init", "now"}, "qvserveradm: init takes nothing more\n"},
       {"qvserveradm", {"host", "add", "H1"}, "qvserveradm: --root DIR is needed\n"},
+      {"qvserveradm", {"--root"}, "qvserveradm: --root lacks its value\n"},
+      {"qvserveradm", {"--root", root, "host", "bogus", "H1"}, "qvserveradm: unknown command host bogus (host takes add)\n"},
+      {"qvserveradm", {"--root", root, "missing", "bogus", "H1"},
+       "qvserveradm: unknown command missing bogus (missing takes drop)\n"},
+      {"qvserveradm", {"--root", root, "volume"}, "qvserveradm: volume lacks its sub-command (volume takes add)\n"},
+      {"qvserveradm", {"--root", root, "host", "add", "H1", "--bogus"},
+       "qvserveradm: unknown option --bogus of host add, which takes HOST [--registry OTHERHOST | --gx]\n"},
   };
   for (const Case& c : cases) {
     std::string line = c.program;
