@@ -196,8 +196,13 @@ int main(int argc, char** argv) {
   bool file_command = command == "put" || command == "get";
   bool status_command = command == "lock" || command == "unlock";
   if (!file_command && !status_command) return usage("unknown command " + command);
-  if (!(file_command && nargs == 5) && !(status_command && nargs == 4))
-    return usage(command + " takes " + (file_command ? "5" : "4") + " arguments");
+  for (int i = 0; i < nargs; ++i)
+    if (args[i][0] == '-' && args[i][1] == '-') return usage("unknown option " + std::string(args[i]));
+  const int wanted = file_command ? 5 : 4;
+  const std::string takes =
+      command + " takes " + (file_command ? "VOLDIR GROUP USER MODEL FILE" : "VOLDIR GROUP USER MODEL");
+  if (nargs > wanted) return usage(takes + ": " + args[wanted] + " is one word too many");
+  if (nargs < wanted) return usage(takes + ": " + std::to_string(nargs) + " given");
   if (command == "put") {
     if (std::string why = program_args::unreadable(args[4]); !why.empty()) {
       std::fprintf(stderr, "qvclient: %s: %s\n", args[4], why.c_str());
