@@ -37,19 +37,24 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc < 2 || argc > 3 || argv[1][0] == '-') {
+  // A wrong use names the word at fault before the usage.
+  auto wrong = [](const std::string& message) {
+    std::fprintf(stderr, "peer-strip: %s\n", message.c_str());
     std::fputs(kUsage, stderr);
     return 2;
-  }
+  };
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] == '-' && argv[i][1] != '\0') return wrong(std::string("unknown option ") + argv[i]);
+  if (argc < 2) return wrong("no sketch");
+  if (argc > 3) return wrong(std::string("one change at a time: ") + argv[3] + " is one word too many");
   const std::string path = argv[1];
   std::string change;
   double change_value = 0;
   if (argc == 3) {
     const char* eq = std::strchr(argv[2], '=');
-    if (!eq || eq == argv[2] || !sketch::parse_number(eq + 1, &change_value)) {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
+    if (!eq || eq == argv[2]) return wrong(std::string("the change takes wI=value, not '") + argv[2] + "'");
+    if (!sketch::parse_number(eq + 1, &change_value))
+      return wrong(std::string("the change ") + argv[2] + ": '" + (eq + 1) + "' is not a number");
     change.assign(argv[2], static_cast<size_t>(eq - argv[2]));
   }
 

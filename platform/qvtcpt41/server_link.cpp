@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -90,15 +91,22 @@ std::string home_dir() {
 }
 
 // A directory that only this user may use: made 0700 when missing, and
-// refused when it is not a directory of this user with mode 0700.
-bool private_dir(const std::string& dir) {
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+// refused when it is not a directory of this user with mode 0700.  ""
+// when it may be used, else why not, in the words the server uses for the
+// same refusal.
+std::string private_dir_refusal(const std::string& dir) {
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    return "cannot make the socket's directory " + dir + ": " + std::strerror(errno);
   struct stat st;
-  return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-         (st.st_mode & 0777) == 0700;
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+      (st.st_mode & 07777) != 0700)
+    return "the socket's directory " + dir + " is not this user's own with mode 0700";
+  return "";
 }
 
-std::string socket_path() {
+// The server's socket, "" when it cannot be had; then `why` says why.
+std::string socket_path(std::string& why) {
+  why.clear();
   std::string path = setting("QVSERVERSOCKET");
   if (!path.empty()) return path;
   std::string dir = absolute_env("XDG_RUNTIME_DIR");
@@ -109,7 +117,8 @@ std::string socket_path() {
     if (dir.empty()) dir = "/tmp";
     dir += "/tarvex-" + std::to_string(geteuid());
   }
-  return private_dir(dir) ? dir + "/qvserver.sock" : "";
+  why = private_dir_refusal(dir);
+  return why.empty() ? dir + "/qvserver.sock" : "";
 }
 
 std::string server_program() {
@@ -169,13 +178,39 @@ int connect_to(const std::string& path) {
   return fd;
 }
 
-// Starts the server detached from this process: its own session, standard
-// input on /dev/null and no descriptor of ours; its standard output and
-// error go to a pipe whose read end (non-blocking) is returned, so that a
-// server that refuses to start can say why.  -1 when it cannot be started.
-int start_server(const std::string& socket) {
+// A server being started: the pipe of what it says and the process that
+// watches it.
+struct Starting {
+  int said = -1;   // read end, non-blocking
+  pid_t watcher = 0;
+};
+
+// The line the watcher adds when the server ends: kEnded, then the status.
+constexpr char kEnded[] = "\001ended ";
+
+// Appends the decimal digits of n (async-signal-safe).
+size_t put_number(char* at, unsigned n) {
+  char digits[12];
+  size_t k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  for (size_t i = 0; i < k; ++i) at[i] = digits[k - 1 - i];
+  return k;
+}
+
+// Starts the server detached from this process: a watcher in its own
+// session starts it (so that the server is no session leader and is never
+// this process's child), with standard input on /dev/null and no
+// descriptor of ours; its standard output and error go to a pipe whose read
+// end (non-blocking) is kept, so that a server that refuses to start can
+// say why.  The watcher waits for the server and, should it end, adds its
+// status to the pipe; once the server answers, the watcher is ended here
+// and the server lives on alone.  False when it cannot be started.
+bool start_server(const std::string& socket, Starting& started) {
   std::string program = server_program(), root = store_root();
-  if (program.empty() || root.empty() || access(program.c_str(), X_OK) != 0) return -1;
+  if (program.empty() || root.empty() || access(program.c_str(), X_OK) != 0) return false;
   // The library's store is this user's own: made (single-user) on first use.
   std::vector<std::string> args = {program, "--root", root, "--socket", socket, "--create"};
   std::vector<char*> argv;
@@ -183,36 +218,67 @@ int start_server(const std::string& socket) {
   argv.push_back(nullptr);
   const std::string not_run = "qvserverd: " + program + " cannot be run\n";
   int said[2];
-  if (pipe2(said, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+  if (pipe2(said, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   pid_t child = fork();
   if (child < 0) {
     close(said[0]);
     close(said[1]);
-    return -1;
+    return false;
   }
   if (child == 0) {
     // Only async-signal-safe calls from here on.
     setsid();
-    if (fork() != 0) _exit(0);
     int null = open("/dev/null", O_RDWR);
     if (null >= 0) dup2(null, 0);
     dup2(said[1], 1);
     dup2(said[1], 2);
     fcntl(1, F_SETFL, 0);  // the daemon writes as to any stream
     for (int fd = 3; fd < 1024; ++fd) close(fd);
-    execv(argv[0], argv.data());
-    if (write(2, not_run.data(), not_run.size()) < 0) _exit(127);
-    _exit(127);
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGCHLD, SIG_DFL);
+    pid_t server = fork();
+    if (server < 0) _exit(127);
+    if (server == 0) {
+      execv(argv[0], argv.data());
+      if (write(2, not_run.data(), not_run.size()) < 0) _exit(127);
+      _exit(127);
+    }
+    // The watcher keeps no stream of the server's but the pipe.
+    close(0);
+    close(2);
+    int status = 0;
+    while (waitpid(server, &status, 0) < 0 && errno == EINTR) {
+    }
+    char line[32];
+    size_t n = sizeof kEnded - 1;
+    std::memcpy(line, kEnded, n);
+    bool signalled = WIFSIGNALED(status);
+    line[n++] = signalled ? 's' : 'x';
+    n += put_number(line + n, static_cast<unsigned>(signalled ? WTERMSIG(status) : WEXITSTATUS(status)));
+    line[n++] = '\n';
+    if (write(1, line, n) < 0) _exit(1);
+    _exit(0);
   }
   close(said[1]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return said[0];
+  started.said = said[0];
+  started.watcher = child;
+  return true;
 }
 
-// Reads what a started server said so far into `said`; true once it has
-// closed its end: it ended (or it is ready and keeps its streams).
+// Ends the watcher of a started server (the server keeps running) and the
+// pipe.
+void stop_watching(Starting& started) {
+  if (started.watcher > 0) {
+    kill(started.watcher, SIGKILL);
+    while (waitpid(started.watcher, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (started.said >= 0) close(started.said);
+  started = Starting{};
+}
+
+// Reads what a started server said so far into `said`; true once the pipe
+// is closed: the server and its watcher have ended.
 bool read_said(int fd, std::string& said) {
   char buf[512];
   for (;;) {
@@ -224,20 +290,51 @@ bool read_said(int fd, std::string& said) {
   }
 }
 
+// Why a started server ended, from what it said and the watcher's line; ""
+// while it runs.
+std::string ending_of(const std::string& said, const std::string& program) {
+  size_t at = said.find(kEnded);
+  if (at == std::string::npos) return "";
+  std::string words = said.substr(0, at);
+  while (!words.empty() && words.back() == '\n') words.pop_back();
+  if (words.find("qvserverd: ") != std::string::npos) return words;
+  const char* how = said.c_str() + at + sizeof kEnded - 1;
+  std::string status = how[0] == 's' ? std::string("was ended by signal ") + std::to_string(std::atoi(how + 1))
+                                     : std::string("exited with status ") + std::to_string(std::atoi(how + 1));
+  std::string text = program + " " + status + " and did not say why";
+  if (!words.empty()) text += "; it said:\n" + words;
+  return text;
+}
+
+// Why no connection could be made to the socket, for an error of connect
+// that starting a server would not mend.
+std::string unreachable(const std::string& socket, int err) {
+  if (err == ENAMETOOLONG)
+    return "the socket's path " + socket + " is too long (a Unix socket's path has at most " +
+           std::to_string(sizeof(sockaddr_un{}.sun_path) - 1) + " bytes)";
+  if (err == ENOTDIR) return "the socket's path " + socket + " passes through a file, not a folder";
+  return "no drawing server answers on " + socket + ": " + std::strerror(err);
+}
+
 // A connection to the server of the setting; when none answers and `start`
 // is set, the server is started and waited for.  -1 when there is none (in
 // time).
 // The program says on standard error that it starts a server, that it
 // waits for it and how that ended: the server outlives it.  A server that
-// refuses to start is not waited for: its own words are passed on.
+// refuses to start, or ends at once, is not waited for: its own words, or
+// its exit status, are passed on.
 int open_link(const std::string& socket, bool start) {
   int fd = connect_to(socket);
-  if (fd >= 0 || !start || (errno != ENOENT && errno != ECONNREFUSED)) return fd;
-  const std::string root = store_root();
+  if (fd >= 0 || !start) return fd;
+  if (errno != ENOENT && errno != ECONNREFUSED) {
+    std::fprintf(stderr, "the drawing server cannot be reached: %s\n", unreachable(socket, errno).c_str());
+    return -1;
+  }
+  const std::string root = store_root(), program = server_program();
   std::fprintf(stderr, "no drawing server answers on %s: starting qvserverd in the background (store %s)\n",
                socket.c_str(), root.c_str());
-  int report = start_server(socket);
-  if (report < 0) {
+  Starting started;
+  if (!start_server(socket, started)) {
     std::fprintf(stderr, "the drawing server cannot be started (set QVSERVERD to the path of qvserverd)\n");
     return -1;
   }
@@ -247,27 +344,27 @@ int open_link(const std::string& socket, bool start) {
   SleepFn sleep;
   clock_seam(now, sleep);
   std::string said;
-  bool closed = false;
   for (int64_t deadline = now() + kStartWaitMs; now() < deadline;) {
     sleep(kStartPollMs);
+    read_said(started.said, said);
+    std::string ended = ending_of(said, program);
     fd = connect_to(socket);
     if (fd >= 0) {
-      close(report);
+      stop_watching(started);
       std::fprintf(stderr, "the drawing server answers on %s; it keeps running after this program ends\n",
                    socket.c_str());
       return fd;
     }
-    closed = closed || read_said(report, said);
-    // Ended without a word, it found another server of the store starting:
-    // that one is waited for.
-    if (closed && said.find("qvserverd: ") != std::string::npos) {
-      close(report);
-      while (!said.empty() && said.back() == '\n') said.pop_back();
-      std::fprintf(stderr, "the drawing server did not start:\n%s\n", said.c_str());
+    // One that ended without a word found another server of the store
+    // answering on the socket: the connection above found it too, unless
+    // that one has ended since.
+    if (!ended.empty()) {
+      stop_watching(started);
+      std::fprintf(stderr, "the drawing server did not start:\n%s\n", ended.c_str());
       return -1;
     }
   }
-  close(report);
+  stop_watching(started);
   std::fprintf(stderr, "the drawing server did not answer on %s (is the store %s set up? see qvserveradm --help)\n",
                socket.c_str(), root.c_str());
   return -1;
@@ -319,8 +416,13 @@ void close_link(Link& link) {
 // when `start` is set and none answers) and reads the answer.
 int exchange(const char* host, const qvwire::Builder& request, qvwire::Message& answer,
              bool start) {
-  std::string socket = socket_path();
-  if (socket.empty()) return DWG_ERR_SOCKET;
+  std::string why;
+  std::string socket = socket_path(why);
+  if (socket.empty()) {
+    // Said once, where the server would be started.
+    if (start) std::fprintf(stderr, "the drawing server cannot be used: %s\n", why.c_str());
+    return DWG_ERR_SOCKET;
+  }
   Link& link = g_links[key_of(host)];
   bool reused = link.fd >= 0 && link.pid == getpid() && link.socket == socket;
   if (!reused) {

@@ -19,9 +19,15 @@ Each block runs as one script (sh -e), its lines in order.  Left out, line by li
     built beside them (a `time` ahead of a command is read past).
 A `ctest` line runs with -N added (it lists, runs nothing) and must find at
 least one test.  A README without sh blocks fails the test.
+
+Nothing the commands make outlives the test or lies outside the scratch
+tree: the temporary folder (TMPDIR), the home, the runtime and data
+folders are the scratch tree's own, the shared-memory window table is
+removed, and a drawing server started on demand is ended.
 """
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -77,8 +83,6 @@ def main():
     if not found:
         print("README.md holds no sh block")
         return 1
-    failed = 0
-    ran = 0
     with tempfile.TemporaryDirectory() as top:
         for name in os.listdir(source):
             if name in ("build", ".git") or name.startswith("build-"):
@@ -89,34 +93,70 @@ def main():
             if name == "try":
                 continue
             os.symlink(os.path.join(build, name), os.path.join(top, "build", name))
+        for name, mode in (("tmp", 0o700), ("run", 0o700)):
+            os.mkdir(os.path.join(top, name), mode)
         env = dict(os.environ)
-        env["TARVEX_WINDOW_TABLE"] = "/tarvex-readme-%d" % os.getpid()
-        env["HOME"] = top  # a server started on demand keeps its store here
-        for n, block in enumerate(found, 1):
-            script = ["set -e"]
-            for line in logical_lines(block):
-                code = line.split("#")[0].rstrip() if not line.lstrip().startswith("#") else ""
-                if not code.strip():
-                    continue
-                why = left_out(code, build)
-                if why:
-                    print("block %d: left out (%s): %s" % (n, why, code))
-                    continue
-                if code.split()[0] == "ctest":
-                    script.append('out=$(%s -N); echo "$out"; echo "$out" | grep -q "Total Tests: [1-9]"' % code)
-                else:
-                    script.append(code)
-            if len(script) == 1:
-                continue
-            print("block %d:\n  %s" % (n, "\n  ".join(script[1:])))
-            run = subprocess.run(["sh", "-c", "\n".join(script)], cwd=top, env=env,
-                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
-            ran += 1
-            if run.returncode != 0:
-                failed = 1
-                print("FAILED (exit %d):\n%s" % (run.returncode, run.stdout))
+        window_table = "/tarvex-readme-%d" % os.getpid()
+        env["TARVEX_WINDOW_TABLE"] = window_table
+        env["TMPDIR"] = os.path.join(top, "tmp")
+        # A server started on demand keeps its store and socket here.
+        env["HOME"] = top
+        env["XDG_RUNTIME_DIR"] = os.path.join(top, "run")
+        env["XDG_DATA_HOME"] = os.path.join(top, "data")
+        for name in ("QVSERVERSOCKET", "QVSERVERROOT", "TEMP", "TMP"):
+            env.pop(name, None)
+        try:
+            failed, ran = run_blocks(found, top, build, env)
+        finally:
+            end_server(os.path.join(top, "data", "tarvex", "qvserver"))
+            try:
+                os.remove("/dev/shm" + window_table)
+            except FileNotFoundError:
+                pass
     print("%d blocks run" % ran)
     return failed
+
+
+def end_server(store):
+    """Ends the drawing server of the store, when one runs."""
+    try:
+        with open(os.path.join(store, "qvserverd.lock"), encoding="utf-8") as f:
+            pid = int(f.readline())
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            if store.encode() not in f.read():
+                return
+        os.kill(pid, signal.SIGTERM)
+    except (OSError, ValueError):
+        pass
+
+
+def run_blocks(found, top, build, env):
+    failed = 0
+    ran = 0
+    for n, block in enumerate(found, 1):
+        script = ["set -e"]
+        for line in logical_lines(block):
+            code = line.split("#")[0].rstrip() if not line.lstrip().startswith("#") else ""
+            if not code.strip():
+                continue
+            why = left_out(code, build)
+            if why:
+                print("block %d: left out (%s): %s" % (n, why, code))
+                continue
+            if code.split()[0] == "ctest":
+                script.append('out=$(%s -N); echo "$out"; echo "$out" | grep -q "Total Tests: [1-9]"' % code)
+            else:
+                script.append(code)
+        if len(script) == 1:
+            continue
+        print("block %d:\n  %s" % (n, "\n  ".join(script[1:])))
+        run = subprocess.run(["sh", "-c", "\n".join(script)], cwd=top, env=env,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
+        ran += 1
+        if run.returncode != 0:
+            failed = 1
+            print("FAILED (exit %d):\n%s" % (run.returncode, run.stdout))
+    return failed, ran
 
 
 if __name__ == "__main__":

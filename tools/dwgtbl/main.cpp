@@ -15,7 +15,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,12 +109,43 @@ void explain(const char* path, const std::string& what, int code) {
                                                        : "");
 }
 
+// The whole decimal number that the word is, within [low, high]; false
+// when it is anything else.
+bool whole_number(const char* word, long long low, long long high, long long& n) {
+  errno = 0;
+  char* end = nullptr;
+  n = std::strtoll(word, &end, 10);
+  return end != word && *end == '\0' && errno == 0 && n >= low && n <= high;
+}
+
+// The operations' words, checked before any runs: a wrong word changes no
+// file.  "" when they are right, else what is wrong.
+std::string wrong_words(int argc, char** argv) {
+  long long n = 0;
+  for (int i = 2; i < argc; ++i) {
+    std::string op = argv[i];
+    if (op == "make" || op == "list") continue;
+    if ((op == "put" && i + 2 < argc) || (op == "remove" && i + 1 < argc)) {
+      if (!whole_number(argv[++i], INT32_MIN, INT32_MAX, n))
+        return op + ": ID " + argv[i] + " is not a whole number";
+      if (op == "remove") continue;
+      if (!whole_number(argv[++i], LLONG_MIN, LLONG_MAX, n)) return "put: BYTES " + std::string(argv[i]) + " is not a whole number";
+      if (n < 0 || n > 0x7FFFFFFF) return "put: BYTES " + std::string(argv[i]) + ": BYTES runs from 0 to 2147483647";
+      if (i + 1 < argc && (std::strcmp(argv[i + 1], "0") == 0 || std::strcmp(argv[i + 1], "1") == 0)) ++i;
+      continue;
+    }
+    return "unknown operation or missing value: " + op;
+  }
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (program_args::asks_help(argc, argv)) return program_args::help(kUsage, kHelp);
   if (argc > 1 && argv[1][0] == '-') return usage(std::string("unknown option ") + argv[1]);
   if (argc < 3) return usage(argc < 2 ? "no file" : "no operation");
+  if (std::string wrong = wrong_words(argc, argv); !wrong.empty()) return usage(wrong);
   const char* path = argv[1];
   int failed = 0;
   for (int i = 2; i < argc; ++i) {
@@ -126,12 +159,11 @@ int main(int argc, char** argv) {
       std::printf("list:\n");
       code = list(path);
     } else if (op == "put" && i + 2 < argc) {
-      int32_t id = std::atoi(argv[++i]);
+      int32_t id = static_cast<int32_t>(std::atoll(argv[++i]));
       long long n = std::atoll(argv[++i]);
       int mode = i + 1 < argc && (std::strcmp(argv[i + 1], "0") == 0 || std::strcmp(argv[i + 1], "1") == 0)
                      ? std::atoi(argv[++i])
                      : 0;
-      if (n < 0 || n > 0x7FFFFFFF) return usage("BYTES runs from 0 to 2147483647");
       std::vector<uint8_t> data(static_cast<size_t>(n));
       for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<uint8_t>(k * 31 + id);
       what = "put " + std::to_string(id) + " " + std::to_string(n) + " bytes, mode " + std::to_string(mode);
@@ -141,7 +173,7 @@ int main(int argc, char** argv) {
       start = std::chrono::steady_clock::now();
       code = dwg_tbl_put(path, id, static_cast<int32_t>(n), data.data(), mode);
     } else if (op == "remove" && i + 1 < argc) {
-      int32_t id = std::atoi(argv[++i]);
+      int32_t id = static_cast<int32_t>(std::atoll(argv[++i]));
       int32_t dir_bytes = 0, table_bytes = 0;
       code = dwg_tbl_remove(path, id, &dir_bytes, &table_bytes);
       what = "remove " + std::to_string(id) + " (" + std::to_string(table_bytes) + " bytes removed)";

@@ -10,8 +10,9 @@
 // when that is unset, from one line of standard input; never from the
 // command line.  A host that requires no logon hands out its default
 // account's password: that account (QVADMIN of a single-user store) needs
-// none.  The exit status is 0, the service code that refused, or
-// 61 when the logon is refused (2 for a wrong use).
+// none.  The exit status is 0, the service code that refused, 61 when
+// the logon is refused, 62 when the store has no such host (2 for a wrong
+// use).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,9 @@
 namespace {
 
 constexpr int kBlock = 262144;  // as the data manager reads and writes
+constexpr int kNoConnection = 60;
 constexpr int kLogonRefused = 61;
+constexpr int kUnknownHost = 62;
 
 const char kUsage[] =
     "usage: qvclient --host HOST --user USERID COMMAND\n"
@@ -58,7 +61,8 @@ const char kHelp[] =
     "refuses to start says why here.\n"
     "\n"
     "Exit status: 0; the service code that refused; 61 when the logon is\n"
-    "refused; 1 when FILE cannot be read or written; 2 for a wrong use.\n";
+    "refused; 62 when the server's store has no host HOST; 1 when FILE cannot\n"
+    "be read or written; 2 for a wrong use.\n";
 
 int usage(const std::string& message) { return program_args::usage_error("qvclient", message, kUsage); }
 
@@ -92,7 +96,15 @@ std::string handed_out(const char* host, const std::string& user) {
 // The connection and logon, as the data manager makes them.
 int log_on(const char* host, const std::string& user) {
   if (int code = C_dwg_socket(1)) return refused("no drawing server answers", code);
-  if (int code = C_dwg_cltver(host, 4, 10)) return refused("client version", code);
+  // The server answered above: a 60 while it still answers is its answer
+  // for a host that its store does not have (a store for several people
+  // makes no host itself).
+  int code = C_dwg_cltver(host, 4, 10);
+  if (code == kNoConnection && C_dwg_socket(1) == 0) {
+    std::fprintf(stderr, "qvclient: the drawing server's store has no host %s (qvserveradm host add makes one)\n", host);
+    return kUnknownHost;
+  }
+  if (code) return refused("client version", code);
   if (int code = C_dwg_idchg_r(host, "01h")) return refused("client id", code);
   std::string pw = handed_out(host, user);
   if (pw.empty()) pw = password();
@@ -184,8 +196,13 @@ int main(int argc, char** argv) {
   bool file_command = command == "put" || command == "get";
   bool status_command = command == "lock" || command == "unlock";
   if (!file_command && !status_command) return usage("unknown command " + command);
-  if (!(file_command && nargs == 5) && !(status_command && nargs == 4))
-    return usage(command + " takes " + (file_command ? "5" : "4") + " arguments");
+  for (int i = 0; i < nargs; ++i)
+    if (args[i][0] == '-' && args[i][1] == '-') return usage("unknown option " + std::string(args[i]));
+  const int wanted = file_command ? 5 : 4;
+  const std::string takes =
+      command + " takes " + (file_command ? "VOLDIR GROUP USER MODEL FILE" : "VOLDIR GROUP USER MODEL");
+  if (nargs > wanted) return usage(takes + ": " + args[wanted] + " is one word too many");
+  if (nargs < wanted) return usage(takes + ": " + std::to_string(nargs) + " given");
   if (command == "put") {
     if (std::string why = program_args::unreadable(args[4]); !why.empty()) {
       std::fprintf(stderr, "qvclient: %s: %s\n", args[4], why.c_str());

@@ -94,9 +94,13 @@ int applist(int argc, char** argv) {
     else
       args.emplace_back(argv[i]);
   }
-  bool write = args.size() == 3 && args[0] == "write", read = args.size() == 2 && args[0] == "read";
-  if (!user_id || (!write && !read))
-    return applist_fail("usage: qvparts applist write DRAWING LOCATION --user USERID | read LOCATION --user USERID");
+  const char* kUse = "applist write DRAWING LOCATION --user USERID | read LOCATION --user USERID";
+  if (args.empty()) return wrong_use("applist lacks write or read", kUse);
+  bool write = args[0] == "write", read = args[0] == "read";
+  if (!write && !read) return wrong_use("unknown command applist " + args[0], kUse);
+  std::string why = odd_words({args.begin() + 1, args.end()}, write ? 2 : 1, {"--user"});
+  if (why.empty() && !user_id) why = "--user USERID is missing";
+  if (!why.empty()) return wrong_use(why, kUse);
   if (int rc = start_session(user_id)) return rc;
   Location at;
   const std::string& where = args.back();

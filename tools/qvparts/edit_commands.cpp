@@ -81,6 +81,13 @@ int edit_load_part(const std::string& path, const std::string& id, int32_t* mode
   return part->elem != 0 ? 0 : edit_fail("no part carries the id " + id);
 }
 
+// What is wrong with an edit command's words: see odd_words; else a
+// missing -o OUT.  "" when they are right.
+std::string edit_use(const std::vector<std::string>& w, size_t wanted, const std::string& out) {
+  std::string why = odd_words(w, wanted, {"-o"});
+  return why.empty() && out.empty() ? "-o OUT is missing" : why;
+}
+
 int edit_refused(const std::string& what, int32_t rc) {
   return edit_fail(what + " failed: parts result " + std::to_string(rc));
 }
@@ -96,15 +103,11 @@ int edit_save(int32_t model, const std::string& out) {
 int copy(int argc, char** argv) {
   std::string out;
   std::vector<std::string> w = edit_words(argc, argv, out);
-  char* end_x = nullptr;
-  char* end_y = nullptr;
+  const char* kUse = "copy DRAWING ID VIEW X Y -o OUT";
   double to[2] = {};
-  if (w.size() == 5) {
-    to[0] = std::strtod(w[3].c_str(), &end_x);
-    to[1] = std::strtod(w[4].c_str(), &end_y);
-  }
-  if (w.size() != 5 || out.empty() || !end_x || *end_x || !end_y || *end_y)
-    return edit_fail("usage: qvparts copy DRAWING ID VIEW X Y -o OUT");
+  if (std::string why = edit_use(w, 5, out); !why.empty()) return wrong_use(why, kUse);
+  for (int k = 0; k < 2; ++k)
+    if (!number_word(w[3 + k], &to[k])) return wrong_use((k ? "Y " : "X ") + w[3 + k] + " is not a number", kUse);
   int32_t model = 0;
   if (int rc = edit_load(w[0], &model)) return rc;
   ElemPtr source = edit_find(w[1]);
@@ -128,7 +131,7 @@ int copy(int argc, char** argv) {
 int erase(int argc, char** argv) {
   std::string out;
   std::vector<std::string> w = edit_words(argc, argv, out);
-  if (w.size() != 2 || out.empty()) return edit_fail("usage: qvparts erase DRAWING ID -o OUT");
+  if (std::string why = edit_use(w, 2, out); !why.empty()) return wrong_use(why, "erase DRAWING ID -o OUT");
   int32_t model = 0;
   if (int rc = edit_load(w[0], &model)) return rc;
   ElemPtr part = edit_find(w[1]);
@@ -144,7 +147,7 @@ int erase(int argc, char** argv) {
 int share(int argc, char** argv) {
   std::string out;
   std::vector<std::string> w = edit_words(argc, argv, out);
-  if (w.size() != 3 || out.empty()) return edit_fail("usage: qvparts share DRAWING ID OTHER -o OUT");
+  if (std::string why = edit_use(w, 3, out); !why.empty()) return wrong_use(why, "share DRAWING ID OTHER -o OUT");
   int32_t model = 0;
   ElemPtr first{0, 0};
   if (int rc = edit_load_part(w[0], w[1], &model, &first)) return rc;
@@ -164,7 +167,7 @@ int share(int argc, char** argv) {
 int activate(int argc, char** argv) {
   std::string out;
   std::vector<std::string> w = edit_words(argc, argv, out);
-  if (w.size() != 2 || out.empty()) return edit_fail("usage: qvparts activate DRAWING ID -o OUT");
+  if (std::string why = edit_use(w, 2, out); !why.empty()) return wrong_use(why, "activate DRAWING ID -o OUT");
   int32_t model = 0;
   ElemPtr part{0, 0};
   if (int rc = edit_load_part(w[0], w[1], &model, &part)) return rc;
@@ -185,8 +188,9 @@ int activate(int argc, char** argv) {
 int library(int argc, char** argv) {
   std::string out;
   std::vector<std::string> w = edit_words(argc, argv, out);
-  if (w.size() != 3 || out.empty() || w[2].empty() || w[2].size() > 8)
-    return edit_fail("usage: qvparts library DRAWING ID LIBRARY -o OUT (a library name of 1 to 8 characters)");
+  const char* kUse = "library DRAWING ID LIBRARY -o OUT (a library name of 1 to 8 characters)";
+  if (std::string why = edit_use(w, 3, out); !why.empty()) return wrong_use(why, kUse);
+  if (w[2].empty() || w[2].size() > 8) return wrong_use("the library name '" + w[2] + "' is not of 1 to 8 characters", kUse);
   int32_t model = 0;
   ElemPtr part{0, 0};
   if (int rc = edit_load_part(w[0], w[1], &model, &part)) return rc;
@@ -204,7 +208,7 @@ int library(int argc, char** argv) {
 int local(int argc, char** argv) {
   std::string out;
   std::vector<std::string> w = edit_words(argc, argv, out);
-  if (w.size() != 2 || out.empty()) return edit_fail("usage: qvparts local DRAWING ID -o OUT");
+  if (std::string why = edit_use(w, 2, out); !why.empty()) return wrong_use(why, "local DRAWING ID -o OUT");
   int32_t model = 0;
   ElemPtr part{0, 0};
   if (int rc = edit_load_part(w[0], w[1], &model, &part)) return rc;

@@ -369,7 +369,10 @@ int main(int argc, char** argv) {
   if (command == "local") return qvparts::local(argc - 2, argv + 2);
   if (command == "reference") return qvparts::reference(argc - 2, argv + 2);
   if (command == "rebuild") return qvparts::rebuild(argc - 2, argv + 2);
-  if (command == "tree" || command == "sysfile" || command == "find")
-    return usage(command + " takes " + (command == "find" ? "DRAWING ID" : command == "tree" ? "DRAWING" : "FILE"));
+  if (command == "tree" || command == "sysfile" || command == "find") {
+    const int wanted = command == "find" ? 4 : 3;
+    std::string takes = command + " takes " + (command == "find" ? "DRAWING ID" : command == "tree" ? "DRAWING" : "FILE");
+    return usage(argc > wanted ? takes + ": " + argv[wanted] + " is one word too many" : takes);
+  }
   return usage("unknown command " + command);
 }

@@ -47,12 +47,6 @@ struct PlaceArgs {
   const char* user_id = nullptr;
 };
 
-bool number(const std::string& text, double* out) {
-  char* end = nullptr;
-  *out = std::strtod(text.c_str(), &end);
-  return !text.empty() && end && *end == '\0';
-}
-
 // Options -o OUT, --svg SVG, --view VIEW, --title TEXT (the picture's
 // title) and --user USERID taken out of the words; the other words in
 // order.
@@ -70,14 +64,30 @@ std::vector<std::string> words_of(int argc, char** argv, PlaceArgs& a) {
   return plain;
 }
 
-bool parse(int argc, char** argv, PlaceArgs& a) {
+const std::vector<std::string> kValued = {"--user", "-o", "--svg", "--view", "--title"};
+
+// What is wrong with a command's words: see odd_words; else a missing -o
+// OUT or --user USERID, or X or Y (at `xy`) that is no number.  "" when
+// they are right.
+std::string place_use(const std::vector<std::string>& w, size_t wanted, PlaceArgs& a, size_t xy) {
+  std::string why = odd_words(w, wanted, kValued);
+  if (!why.empty()) return why;
+  if (a.out.empty()) return "-o OUT is missing";
+  if (!a.user_id) return "--user USERID is missing";
+  if (xy != 0 && !number_word(w[xy], &a.x)) return "X " + w[xy] + " is not a number";
+  if (xy != 0 && !number_word(w[xy + 1], &a.y)) return "Y " + w[xy + 1] + " is not a number";
+  return "";
+}
+
+// The words of place into `a`; "" when they are right, else what is wrong.
+std::string parse(int argc, char** argv, PlaceArgs& a) {
   std::vector<std::string> plain = words_of(argc, argv, a);
-  if (plain.size() != 6 || a.out.empty() || !a.user_id) return false;
+  if (std::string why = place_use(plain, 6, a, 4); !why.empty()) return why;
   a.location = plain[0];
   a.id = plain[1];
   a.drawing = plain[2];
   a.view = plain[3];
-  return number(plain[4], &a.x) && number(plain[5], &a.y);
+  return "";
 }
 
 // The library drawing called by the drawing manager: a parts result code.
@@ -169,8 +179,8 @@ int save_and_draw(int32_t model, const ElemPtr& view, const PlaceArgs& a) {
 int reference(int argc, char** argv) {
   PlaceArgs a;
   std::vector<std::string> w = words_of(argc, argv, a);
-  if (w.size() != 5 || a.out.empty() || !a.user_id || !number(w[3], &a.x) || !number(w[4], &a.y))
-    return place_fail("usage: qvparts reference DRAWING VIEW LOCATION X Y -o OUT [--svg SVG [--title TEXT]] --user USERID");
+  if (std::string why = place_use(w, 5, a, 3); !why.empty())
+    return wrong_use(why, "reference DRAWING VIEW LOCATION X Y -o OUT [--svg SVG [--title TEXT]] --user USERID");
   if (int rc = start_session(a.user_id)) return rc;
   Location at;
   if (!parse_location(w[2], at)) return place_fail("no model location " + w[2]);
@@ -212,8 +222,9 @@ int reference(int argc, char** argv) {
 int rebuild(int argc, char** argv) {
   PlaceArgs a;
   std::vector<std::string> w = words_of(argc, argv, a);
-  if (w.size() != 1 || a.out.empty() || !a.user_id || a.svg.empty() != a.svg_view.empty())
-    return place_fail("usage: qvparts rebuild DRAWING -o OUT [--svg SVG --view VIEW [--title TEXT]] --user USERID");
+  std::string why = place_use(w, 1, a, 0);
+  if (why.empty() && a.svg.empty() != a.svg_view.empty()) why = "--svg and --view go together";
+  if (!why.empty()) return wrong_use(why, "rebuild DRAWING -o OUT [--svg SVG --view VIEW [--title TEXT]] --user USERID");
   if (int rc = start_session(a.user_id)) return rc;
   int32_t model = 0;
   if (int rc = load_active(w[0], &model)) return rc;
@@ -232,8 +243,8 @@ int rebuild(int argc, char** argv) {
 
 int place(int argc, char** argv) {
   PlaceArgs a;
-  if (!parse(argc, argv, a))
-    return place_fail("usage: qvparts place LOCATION ID DRAWING VIEW X Y -o OUT [--svg SVG [--title TEXT]] --user USERID");
+  if (std::string why = parse(argc, argv, a); !why.empty())
+    return wrong_use(why, "place LOCATION ID DRAWING VIEW X Y -o OUT [--svg SVG [--title TEXT]] --user USERID");
   if (int rc = start_session(a.user_id)) return rc;
   Location at;
   if (!parse_location(a.location, at)) return place_fail("no model location " + a.location);

@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(a, "--change") == 0 || std::strcmp(a, "--svg") == 0 ||
         std::strcmp(a, "--journal") == 0 || std::strcmp(a, "--xmit") == 0) {
-      if (i + 1 >= argc) return usage("an option lacks its argument");
+      if (i + 1 >= argc) return usage((std::string(a) + " lacks its argument").c_str());
       const char* value = argv[++i];
-      if (value[0] == '\0') return usage("an option's argument is empty");
+      if (value[0] == '\0') return usage((std::string(a) + "'s argument is empty").c_str());
       if (std::strcmp(a, "--svg") == 0) {
         options.svg_path = value;
         continue;
@@ -85,8 +85,10 @@ int main(int argc, char** argv) {
       }
       const char* eq = std::strchr(value, '=');
       double v;
-      if (!eq || eq == value || !sketch::parse_number(eq + 1, &v))
-        return usage("--change takes NAME=value");
+      if (!eq || eq == value)
+        return usage((std::string("--change takes NAME=value, not '") + value + "'").c_str());
+      if (!sketch::parse_number(eq + 1, &v))
+        return usage((std::string("--change ") + value + ": '" + (eq + 1) + "' is not a number").c_str());
       options.changes.emplace_back(std::string(value, eq), v);
     } else if (a[0] == '-' && a[1] != '\0') {
       return usage((std::string("unknown option ") + a).c_str());

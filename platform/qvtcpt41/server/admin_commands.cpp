@@ -47,9 +47,10 @@ constexpr const char* kHelp =
     "Sets up the drawing server's store DIR for several people (one\n"
     "transaction on its bookkeeping DIR/qvserver.db per command; qvserverd\n"
     "serves the store).  Only init makes a store, and only in a folder that\n"
-    "has no qvserver.db; every other command refuses a folder without a\n"
-    "store.  A store that qvserveradm made or changed requires a logon on\n"
-    "each host unless told otherwise.\n"
+    "has no qvserver.db (one that holds a store is refused and left as it\n"
+    "is); every other command refuses a folder without a store.  A store\n"
+    "that qvserveradm made or changed requires a logon on each host unless\n"
+    "told otherwise.\n"
     "\n"
     "A drawing whose file qvserverd finds missing when it starts (a volume\n"
     "not mounted, say) keeps its row, read status and lock until the file is\n"
@@ -77,15 +78,32 @@ std::string usage_text() {
   return text;
 }
 
-// What is wrong with a use that fits no command: the command that the
-// words name and the arguments it takes, or the word that names none.
+// What is wrong with a use that fits no command, naming the word at
+// fault: an unknown option or command, a sub-command that the command does
+// not have, an option that the command does not take; else the arguments
+// that the command takes.
 std::string wrong_use(const std::vector<std::string>& a) {
   if (a[0][0] == '-') return "unknown option " + a[0];
+  std::string subs;  // the sub-commands of a command of two words
   for (const CommandUse& c : kCommands) {
     std::string name = c.name;
-    if (name.substr(0, name.find(' ')) == a[0])
-      return name + " takes " + (*c.args ? c.args : "nothing more");
+    size_t space = name.find(' ');
+    if (name.substr(0, space) != a[0]) continue;
+    if (space != std::string::npos) {
+      std::string sub = name.substr(space + 1);
+      if (a.size() < 2 || a[1] != sub) {
+        subs += (subs.empty() ? "" : ", ") + sub;
+        continue;
+      }
+    }
+    for (size_t i = space == std::string::npos ? 1 : 2; i < a.size(); ++i)
+      if (a[i].rfind("--", 0) == 0 && std::string(c.args).find(a[i]) == std::string::npos)
+        return "unknown option " + a[i] + " of " + name + ", which takes " + (*c.args ? c.args : "nothing more");
+    return name + " takes " + (*c.args ? c.args : "nothing more");
   }
+  if (!subs.empty())
+    return (a.size() < 2 ? a[0] + " lacks its sub-command" : "unknown command " + a[0] + " " + a[1]) + " (" + a[0] +
+           " takes " + subs + ")";
   return "unknown command " + a[0];
 }
 
@@ -398,6 +416,10 @@ int run_admin(const std::string& root, const std::vector<std::string>& args, FIL
   // a typing error in --root makes nothing.
   bool init = args[0] == "init";
   std::string error = store_refusal(root, init);
+  // init never takes over a store that is there: it would turn a
+  // single-user store into one that requires logons.
+  if (error.empty() && init && Bookkeeping::holds(root + "/" + kStoreFile) == Bookkeeping::Holds::store)
+    error = "the folder " + root + " already holds a store (" + kStoreFile + "): left as it is";
   if (error.empty() && init && !make_dirs(root)) error = "cannot make the store " + root;
   if (error.empty())
     db.open(root + "/" + kStoreFile, init ? Bookkeeping::Make::shared : Bookkeeping::Make::none,

@@ -31,6 +31,9 @@ namespace qvserver {
 // in, never echoed or written anywhere.
 int run_admin(const std::string& root, const std::vector<std::string>& args, FILE* in,
               FILE* err);
+// A wrong use: "qvserveradm: MESSAGE" and the usage on err; the exit
+// status 2.
+int admin_usage_error(const std::string& message, FILE* err);
 // What the program does, its commands and the files of a store.
 void admin_usage(FILE* out);
 

@@ -216,7 +216,9 @@ int run_daemon(const DaemonOptions& options) {
   // Where the socket goes is settled before anything is made: a server
   // that cannot listen there makes no store.
   sockaddr_un addr;
-  if (!fill_address(options.socket, addr)) return fail("the socket's path is too long or empty");
+  if (!fill_address(options.socket, addr))
+    return fail("the socket's path " + options.socket + " is too long (a Unix socket's path has at most " +
+                std::to_string(sizeof addr.sun_path - 1) + " bytes)");
   size_t slash = options.socket.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : options.socket.substr(0, slash);
   if (!own_socket_dir(dir, error)) return fail(error);
@@ -228,7 +230,10 @@ int run_daemon(const DaemonOptions& options) {
   int lock_fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lock_fd < 0) return fail("cannot open " + lock_path);
   if (flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
-    // Another daemon holds the store: done once it answers.
+    // Another daemon holds the store.  One that came up on the same
+    // socket meanwhile (a racing starter) does this one's work: done once
+    // it answers.  One on another socket is named: this one cannot serve.
+    std::string other;
     for (int i = 0; i < 100; ++i) {
       char held[4096] = {};
       ssize_t n = pread(lock_fd, held, sizeof held - 1, 0);
@@ -236,11 +241,17 @@ int run_daemon(const DaemonOptions& options) {
       if (line) {
         std::string path(line + 1);
         if (!path.empty() && path.back() == '\n') path.pop_back();
-        if (server_answers(path)) return 0;
+        if (server_answers(path)) {
+          if (path == options.socket) return 0;
+          return fail("the store " + options.root + " is served by another server, on " + path +
+                      ": point QVSERVERSOCKET there, or stop that server first");
+        }
+        other = path;
       }
       pause_ms(100);
     }
-    return fail("the store " + options.root + " is held by a daemon that does not answer");
+    return fail("the store " + options.root + " is held by a server that does not answer" +
+                (other.empty() ? "" : " on " + other));
   }
 
   qvserver::Server server;

@@ -12,9 +12,9 @@
 // user's own with that mode) and the socket 0600, and a peer of another
 // user id is refused (SO_PEERCRED).  An exclusive lock on
 // DIR/qvserverd.lock, which names the holder's process id and socket, keeps
-// a second daemon off the store: the second waits until the first answers
-// on its socket and then ends with status 0, so that racing starters do no
-// harm.
+// a second daemon off the store: when the first answers on the same socket
+// the second ends with status 0, so that racing starters do no harm; when
+// it answers on another socket the second names it and ends with status 1.
 #ifndef TARVEX_PLATFORM_QVTCPT41_SERVER_DAEMON_LOOP_H
 #define TARVEX_PLATFORM_QVTCPT41_SERVER_DAEMON_LOOP_H
 

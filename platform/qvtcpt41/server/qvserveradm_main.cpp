@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
   }
   std::string root;
   int at = 1;
+  if (argc == 2 && std::strcmp(argv[1], "--root") == 0)
+    return qvserver::admin_usage_error("--root lacks its value", stderr);
   if (argc > 2 && std::strcmp(argv[1], "--root") == 0) {
     root = argv[2];
     at = 3;

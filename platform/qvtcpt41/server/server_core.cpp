@@ -19,6 +19,13 @@ bool die_after_rename_from_env() {
 }
 
 std::string store_refusal(const std::string& root, bool make) {
+  // A file where the folder should be, or on its way, is no store's folder,
+  // whatever qvserver.db beneath it would seem to be.
+  struct stat st;
+  if (stat(root.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+    return "the store's folder " + root + " is a file, not a folder: give the right --root";
+  if (stat(root.c_str(), &st) != 0 && errno == ENOTDIR)
+    return "the store's folder " + root + " lies under a file, not a folder: give the right --root";
   switch (Bookkeeping::holds(root + "/" + kStoreFile)) {
     case Bookkeeping::Holds::store:
       return "";

@@ -35,4 +35,19 @@ expect 1 "missing.dwg: no such file" "$bin/qvparts" tree "$tmp/missing.dwg"
 expect 60 "no drawing server answers on $tmp/none.sock" env QVSERVERSOCKET="$tmp/none.sock" \
   QVSERVERD="$tmp/no-such-qvserverd" QVSERVERROOT="$tmp/store" TARVEX_PASSWORD=x \
   "$bin/qvclient" --host SRV1 --user USER01 lock K: G U M
+# A wrong word is named before the usage, and nothing is made or changed.
+expect 2 "put: BYTES notbytes is not a whole number" "$bin/dwgtbl" "$tmp/t.dwg" make put 1 notbytes
+expect 2 "put: ID abc is not a whole number" "$bin/dwgtbl" "$tmp/t.dwg" make put abc 12
+expect 2 "remove: ID 1x is not a whole number" "$bin/dwgtbl" "$tmp/t.dwg" make remove 1x
+expect 2 "put: BYTES -5: BYTES runs from 0" "$bin/dwgtbl" "$tmp/t.dwg" make put 8 -5
+[ -e "$tmp/t.dwg" ] && { echo "FAILED: dwgtbl made $tmp/t.dwg on a wrong word"; failed=1; }
+expect 2 "unknown option --bogus" "$bin/qvclient" --host H1 --user U put a b c d e --bogus
+expect 2 "put takes VOLDIR GROUP USER MODEL FILE: f is one word too many" \
+  "$bin/qvclient" --host H1 --user U put a b c d e f
+expect 2 "lock takes VOLDIR GROUP USER MODEL: 3 given" "$bin/qvclient" --host H1 --user U lock a b c
+if [ -x "$bin/peer-strip" ]; then
+  expect 2 "peer-strip: unknown option --bogus" "$bin/peer-strip" --bogus
+  expect 2 "peer-strip: the change w1=abc: 'abc' is not a number" "$bin/peer-strip" s.sketch w1=abc
+  expect 2 "peer-strip: one change at a time: w2=1 is one word too many" "$bin/peer-strip" s.sketch w1=1 w2=1
+fi
 exit $failed

@@ -177,4 +177,36 @@ TEST(Qvparts, FailuresExitWith1AndAMessage) {
   }
 }
 
+// Every wrong use names the word at fault before the command's usage,
+// exits 2 and writes nothing.
+TEST(Qvparts, AWrongWordIsNamed) {
+  const std::string pump = kExamples + "PUMP.DWG", out = "/tmp/qvparts-never-made.dwg";
+  struct Case {
+    std::string args, named;
+  } cases[] = {
+      {"applist bogus x", "unknown command applist bogus"},
+      {"applist read V:G,U/M --user U01 --bogus", "unknown option --bogus"},
+      {"applist read V:G,U/M", "--user USERID is missing"},
+      {"copy " + pump + " 'ASSEMBLY|A' FR abc 2 -o " + out, "X abc is not a number"},
+      {"copy " + pump + " 'ASSEMBLY|A' FR 1 2y -o " + out, "Y 2y is not a number"},
+      {"erase " + pump + " 'SEAL|1' -o " + out + " --bogus", "unknown option --bogus"},
+      {"erase " + pump + " 'SEAL|1' extra -o " + out, "extra is one word too many"},
+      {"erase " + pump + " 'SEAL|1' -o", "-o lacks its value"},
+      {"erase " + pump + " 'SEAL|1'", "-o OUT is missing"},
+      {"share " + pump + " 'SEAL|1' -o " + out, "3 words wanted, 2 given"},
+      {"place V:G,U/M ID " + pump + " FR 1 1 -o " + out + " --user U01 --svg", "--svg lacks its value"},
+      {"place V:G,U/M ID " + pump + " FR 1 one -o " + out + " --user U01", "Y one is not a number"},
+      {"reference " + pump + " FR V:G,U/M 1 1 -o " + out, "--user USERID is missing"},
+      {"rebuild " + pump + " -o " + out + " --user U01 --svg a.svg", "--svg and --view go together"},
+      {"tree " + pump + " more", "tree takes DRAWING: more is one word too many"},
+  };
+  for (const Case& c : cases) {
+    QvpartsRun r = qvparts(c.args);
+    EXPECT_EQ(r.exit_code, 2) << c.args << ": " << r.out;
+    EXPECT_EQ(r.out.rfind("qvparts: " + c.named + "\n", 0), 0u) << c.args << ": " << r.out;
+    EXPECT_NE(r.out.find("usage: qvparts"), std::string::npos) << c.args << ": " << r.out;
+  }
+  EXPECT_NE(access(out.c_str(), F_OK), 0);
+}
+
 }  // namespace

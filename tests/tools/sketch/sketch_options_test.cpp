@@ -84,8 +84,12 @@ TEST_F(SketchOptionsTest, FilesThatCannotBeWrittenOrRead) {
   const row rows[] = {
       {"--xmit '" + missing + "' '" + kSketch + "'", 1, "cannot write the transmit file"},
       {"--journal '" + missing + "' '" + kSketch + "'", 1, "cannot write the journal"},
-      {"'" + kSketch + "' --journal", 2, "lacks its argument"},
-      {"--xmit '' '" + kSketch + "'", 2, "argument is empty"},
+      {"'" + kSketch + "' --journal", 2, "ksl-sketch: --journal lacks its argument"},
+      {"'" + kSketch + "' --change", 2, "ksl-sketch: --change lacks its argument"},
+      {"'" + kSketch + "' --svg", 2, "ksl-sketch: --svg lacks its argument"},
+      {"--change length=abc '" + kSketch + "'", 2, "ksl-sketch: --change length=abc: 'abc' is not a number"},
+      {"--change =3 '" + kSketch + "'", 2, "ksl-sketch: --change takes NAME=value, not '=3'"},
+      {"--xmit '' '" + kSketch + "'", 2, "--xmit's argument is empty"},
       {"'" + dir.path() + "'", 2, "is a directory"},
       {"'" + huge + "'", 2, "huge.sketch:2: number '1e308' out of range"},
   };

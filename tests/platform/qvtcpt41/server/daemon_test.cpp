@@ -256,10 +256,26 @@ TEST_F(Daemon, AKilledWriterAndACrashLeaveTheOldDrawing) {
 }
 
 TEST_F(Daemon, OneDaemonPerStoreAndOneBadFrameEndsOneConnection) {
-  // A second daemon on the same store sees the first answer and ends well.
-  ProgramRun second = testsupport::run_program(
-      "qvserverd", {"--root", daemon_.root(), "--socket", daemon_.dir() + "/other.sock"});
-  EXPECT_EQ(second.status, 0) << second.output;
+  // A second daemon on the same store and socket (a racing starter) sees
+  // the first answer and ends well; one on another socket cannot serve the
+  // store and says which server does, and a client of that socket passes
+  // that on at once.
+  ProgramRun same = testsupport::run_program("qvserverd", {"--root", daemon_.root(), "--socket", daemon_.socket()});
+  EXPECT_EQ(same.status, 0) << same.output;
+  const std::string other = daemon_.dir() + "/run/other.sock";
+  const std::string served = "the store " + daemon_.root() + " is served by another server, on " + daemon_.socket();
+  ProgramRun second = testsupport::run_program("qvserverd", {"--root", daemon_.root(), "--socket", other});
+  EXPECT_EQ(second.status, 1) << second.output;
+  EXPECT_NE(second.output.find("qvserverd: " + served), std::string::npos) << second.output;
+  auto t = std::chrono::steady_clock::now();
+  ProgramRun client = testsupport::run_program(
+      "qvclient", {"--host", "H1", "--user", "USER01", "lock", "/dwg", "GRP", "U1", "M"},
+      {{"QVSERVERSOCKET", other}, {"TARVEX_PASSWORD", kPasswords[0]}});
+  EXPECT_LT(seconds_since(t), 5.0);
+  EXPECT_EQ(client.status, 60) << client.output;
+  EXPECT_NE(client.output.find("the drawing server did not start:\nqvserverd: " + served), std::string::npos)
+      << client.output;
+  EXPECT_FALSE(std::filesystem::exists(other));
   struct stat st;
   ASSERT_EQ(stat(daemon_.socket().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -284,6 +300,16 @@ TEST_F(Daemon, OneDaemonPerStoreAndOneBadFrameEndsOneConnection) {
   EXPECT_EQ(recv(good, buf, 4 + 6, MSG_WAITALL), 4 + 6);  // the answer: length, result, no field
   close(bad);
   close(good);
+}
+
+// A host that the store lacks is named, with its own exit status.
+TEST_F(Daemon, AHostTheStoreLacksIsNamed) {
+  ProgramRun run = client("USER01", kPasswords[0], {"lock", "/dwg", "GRP", "U1", "M1"});
+  EXPECT_NE(run.status, 62) << run.output;
+  run = testsupport::run_program("qvclient", {"--host", "H2", "--user", "USER01", "lock", "/dwg", "GRP", "U1", "M1"},
+                                 {{"TARVEX_PASSWORD", kPasswords[0]}});
+  EXPECT_EQ(run.status, 62) << run.output;
+  EXPECT_NE(run.output.find("qvclient: the drawing server's store has no host H2"), std::string::npos) << run.output;
 }
 
 TEST(DaemonStart, TheLibraryStartsOneWhenNoneAnswers) {
@@ -433,6 +459,12 @@ TEST(DaemonStart, OnlyAStoresBookkeepingIsTakenForAStore) {
   testsupport::TempDir dir;
   std::string real = dir.file("real");
   ASSERT_EQ(testsupport::run_program("qvserveradm", {"--root", real, "init"}).status, 0);
+  // A second init leaves the store as it is, aloud.
+  ProgramRun again = testsupport::run_program("qvserveradm", {"--root", real, "init"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.output.find("the folder " + real + " already holds a store (qvserver.db): left as it is"),
+            std::string::npos)
+      << again.output;
   auto database = [&](const std::string& path, const char* sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -550,6 +582,13 @@ TEST(DaemonStart, AWrongWordIsNamed) {
        "qvserveradm: host add takes HOST [--registry OTHERHOST | --gx]\n"},
       {"qvserveradm", {"--root", root, "init", "now"}, "qvserveradm: init takes nothing more\n"},
       {"qvserveradm", {"host", "add", "H1"}, "qvserveradm: --root DIR is needed\n"},
+      {"qvserveradm", {"--root"}, "qvserveradm: --root lacks its value\n"},
+      {"qvserveradm", {"--root", root, "host", "bogus", "H1"}, "qvserveradm: unknown command host bogus (host takes add)\n"},
+      {"qvserveradm", {"--root", root, "missing", "bogus", "H1"},
+       "qvserveradm: unknown command missing bogus (missing takes drop)\n"},
+      {"qvserveradm", {"--root", root, "volume"}, "qvserveradm: volume lacks its sub-command (volume takes add)\n"},
+      {"qvserveradm", {"--root", root, "host", "add", "H1", "--bogus"},
+       "qvserveradm: unknown option --bogus of host add, which takes HOST [--registry OTHERHOST | --gx]\n"},
   };
   for (const Case& c : cases) {
     std::string line = c.program;
@@ -598,6 +637,76 @@ TEST(DaemonStart, AServerThatWillNotStartSaysWhyToTheClient) {
     EXPECT_EQ(run.output.find("did not answer"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists(root));
   }
+}
+
+// A client that cannot reach or start a server says why at once, in the
+// words the server would use, and makes nothing: the default socket's
+// folder refused (not 0700, a link, under a missing folder or a file, the
+// fallback in the temporary folder), a socket's path through a file or too
+// long, a store's folder that is a file or under one, a server program that
+// ends without a word.
+TEST(DaemonStart, AClientThatCannotReachAServerSaysWhyAtOnce) {
+  testsupport::TempDir dir;
+  EnvGuard no_socket("QVSERVERSOCKET", nullptr);
+  const std::string uid = std::to_string(geteuid());
+  std::filesystem::create_directories(dir.file("open/tarvex"));
+  chmod(dir.file("open/tarvex").c_str(), 0755);
+  std::filesystem::create_directories(dir.file("linked"));
+  std::filesystem::create_directories(dir.file("private"));
+  chmod(dir.file("private").c_str(), 0700);
+  std::filesystem::create_directory_symlink(dir.file("private"), dir.file("linked/tarvex"));
+  std::filesystem::create_directories(dir.file("tmp/tarvex-" + uid));
+  chmod(dir.file("tmp/tarvex-" + uid).c_str(), 0770);
+  testsupport::write_file(dir.file("file"), "not a folder");
+  std::filesystem::create_directories(dir.file("run"));
+  chmod(dir.file("run").c_str(), 0700);
+  const std::string sock = dir.file("run/s.sock"), root = dir.file("store"), long_name(120, 'n');
+  struct Case {
+    testsupport::EnvList env;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{{"XDG_RUNTIME_DIR", dir.file("open")}},
+       "the socket's directory " + dir.file("open/tarvex") + " is not this user's own with mode 0700"},
+      {{{"XDG_RUNTIME_DIR", dir.file("linked")}},
+       "the socket's directory " + dir.file("linked/tarvex") + " is not this user's own with mode 0700"},
+      {{{"XDG_RUNTIME_DIR", dir.file("missing")}},
+       "cannot make the socket's directory " + dir.file("missing/tarvex") + ": No such file or directory"},
+      {{{"XDG_RUNTIME_DIR", dir.file("file")}},
+       "cannot make the socket's directory " + dir.file("file/tarvex") + ": Not a directory"},
+      {{{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", dir.file("tmp")}},
+       "the socket's directory " + dir.file("tmp/tarvex-" + uid) + " is not this user's own with mode 0700"},
+      {{{"QVSERVERSOCKET", dir.file("file/s.sock")}},
+       "the socket's path " + dir.file("file/s.sock") + " passes through a file, not a folder"},
+      {{{"QVSERVERSOCKET", dir.file(long_name)}}, "the socket's path " + dir.file(long_name) + " is too long"},
+      {{{"QVSERVERSOCKET", sock}, {"QVSERVERROOT", dir.file("file")}},
+       "qvserverd: the store's folder " + dir.file("file") + " is a file, not a folder"},
+      {{{"QVSERVERSOCKET", sock}, {"QVSERVERROOT", dir.file("file/store")}},
+       "qvserverd: the store's folder " + dir.file("file/store") + " lies under a file, not a folder"},
+      {{{"QVSERVERSOCKET", sock}, {"QVSERVERD", "/bin/false"}}, "/bin/false exited with status 1 and did not say why"},
+      {{{"QVSERVERSOCKET", sock}, {"QVSERVERD", "/bin/true"}}, "/bin/true exited with status 0 and did not say why"},
+  };
+  for (const Case& c : cases) {
+    testsupport::EnvList env = c.env;
+    env.push_back({"TARVEX_PASSWORD", ""});
+    if (std::none_of(env.begin(), env.end(), [](const auto& e) { return e.first == "QVSERVERROOT"; }))
+      env.push_back({"QVSERVERROOT", root});
+    SCOPED_TRACE(c.said);
+    auto t = std::chrono::steady_clock::now();
+    ProgramRun run = testsupport::run_program("qvclient", {"--host", "H1", "--user", "QVADMIN", "lock", "/dwg", "G", "U", "M"}, env);
+    EXPECT_LT(seconds_since(t), 5.0);
+    EXPECT_EQ(run.status, 60) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("did not answer"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(root));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+  }
+  // qvserveradm names the same fault of its --root.
+  ProgramRun init = testsupport::run_program("qvserveradm", {"--root", dir.file("file"), "init"});
+  EXPECT_EQ(init.status, 1);
+  EXPECT_NE(init.output.find("the store's folder " + dir.file("file") + " is a file, not a folder"), std::string::npos)
+      << init.output;
+  EXPECT_EQ(testsupport::read_file(dir.file("file")), "not a folder");
 }
 
 // The single-user store that a client starts on demand requires no logon:
