@@ -27,10 +27,12 @@
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/kit/pointer_index.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/node_entries.h"
 #include "paramdes/solver/nodes/symmetric_pair_tests.h"
 #include "paramdes/solver/nodes/visible_links.h"
 
@@ -721,41 +723,98 @@ class pattern_links {
     d_link* link;
     int32_t at;  // place in the order link_into_part reads them
   };
-  const std::vector<part_link>& of(geometry_node* e, int k, int32_t kind) {
-    auto [it, fresh] = of_[k].try_emplace(e);
-    if (fresh) {
+  // A run of entries of one of the tables below: valid until the table
+  // grows, so it is read before the next entry is made there.
+  template <typename T>
+  struct run {
+    const T* first;
+    const T* last;
+    const T* begin() const { return first; }
+    const T* end() const { return last; }
+    size_t size() const { return static_cast<size_t>(last - first); }
+    const T& operator[](size_t a) const { return first[a]; }
+  };
+  run<part_link> of(geometry_node* e, int k, int32_t kind) {
+    const int32_t m = entry_of(e);
+    if (memo_[m].of_begin[k] < 0) {
       pointer_stack links;
       e->collect_links_of_type(kind, links, nullptr);
       // Taken from the top, as link_into_part reads them; the first for a
       // part is the one it would find, and sorting by place within a part
       // keeps it first.
-      std::vector<part_link>& out = it->second;
-      out.reserve(static_cast<size_t>(links.count()));
+      std::vector<part_link>& all = parts_[k];
+      const size_t from = all.size();
       void* p;
       while (links.pop(&p)) {
         auto* l = static_cast<d_link*>(p);
-        out.push_back({l->far_node()->rigid_part, l, static_cast<int32_t>(out.size())});
+        all.push_back({l->far_node()->rigid_part, l, static_cast<int32_t>(all.size() - from)});
       }
-      std::sort(out.begin(), out.end(), [](const part_link& a, const part_link& b) {
+      const auto first = all.begin() + static_cast<std::ptrdiff_t>(from);
+      std::sort(first, all.end(), [](const part_link& a, const part_link& b) {
         return a.part != b.part ? a.part < b.part : a.at < b.at;
       });
-      out.erase(std::unique(out.begin(), out.end(),
+      all.erase(std::unique(first, all.end(),
                             [](const part_link& a, const part_link& b) { return a.part == b.part; }),
-                out.end());
-      for (const part_link& pl : out) into_[k][pl.part].push_back(e);
+                all.end());
+      memo_[m].of_begin[k] = static_cast<int32_t>(from);
+      memo_[m].of_end[k] = static_cast<int32_t>(all.size());
+      for (size_t a = from; a < all.size(); ++a) note_into(all[a].part, k, e);
     }
-    return it->second;
+    return slice(parts_[k], memo_[m].of_begin[k], memo_[m].of_end[k]);
   }
   d_link* first_link(geometry_node* e, geometry_node* t, int k, int32_t kind) {
-    const auto& links = of(e, k, kind);
+    const auto links = of(e, k, kind);
     auto found = std::lower_bound(links.begin(), links.end(), t->rigid_part,
                                   [](const part_link& a, int32_t part) { return a.part < part; });
     return found == links.end() || found->part != t->rigid_part ? nullptr : found->link;
   }
-  // The geometries whose links into the part are known (null: none).
-  const std::vector<geometry_node*>* linking_into(int32_t part, int k) const {
-    auto it = into_[k].find(part);
-    return it == into_[k].end() ? nullptr : &it->second;
+  // How many geometries are known to link into the part, and each of them
+  // in the order they became known.
+  size_t linking_count(int32_t part, int k) const {
+    const part_entry* at = into(part, k);
+    return at ? static_cast<size_t>(at->count) : 0;
+  }
+  template <typename F>
+  void each_linking_into(int32_t part, int k, F f) const {
+    const part_entry* at = into(part, k);
+    for (int32_t m = at ? at->head : -1; m >= 0; m = into_nodes_[k][static_cast<size_t>(m)].next)
+      f(into_nodes_[k][static_cast<size_t>(m)].node);
+  }
+
+  // The places of each geometry among the links of the line being read
+  // (same, of the kind), noted at once for all of them; of() is asked for
+  // each in order.
+  void note_places(const std::vector<d_link*>& same, int k, int32_t kind) {
+    ++place_round_[k];
+    std::vector<int32_t>& next = next_place_[k];
+    next.assign(same.size(), -1);
+    std::vector<int32_t> entries(same.size());
+    for (size_t n = 0; n < same.size(); ++n) {
+      geometry_node* e = same[n]->far_node();
+      entries[n] = entry_of(e);
+      of(e, k, kind);
+    }
+    std::vector<place_head>& heads = place_heads_[k];
+    if (heads.size() < memo_.size()) heads.resize(memo_.size());
+    // From the last place back, so that each geometry's places run in order.
+    for (size_t n = same.size(); n-- > 0;) {
+      place_head& h = heads[static_cast<size_t>(entries[n])];
+      if (h.round != place_round_[k]) {
+        h.round = place_round_[k];
+        h.first = -1;
+      }
+      next[n] = h.first;
+      h.first = static_cast<int32_t>(n);
+    }
+  }
+  // Calls f with each place of e that note_places found, in order.
+  template <typename F>
+  void each_place(const geometry_node* e, int k, F f) const {
+    const int32_t m = index_.find(e->dimension_links);
+    if (m < 0 || static_cast<size_t>(m) >= place_heads_[k].size()) return;
+    const place_head& h = place_heads_[k][static_cast<size_t>(m)];
+    if (h.round != place_round_[k]) return;
+    for (int32_t n = h.first; n >= 0; n = next_place_[k][static_cast<size_t>(n)]) f(n);
   }
 
   // The lines that a common geometry c reaches by links of the kind, in
@@ -769,67 +828,162 @@ class pattern_links {
     bool fixed;
   };
   struct lines_at {
-    std::vector<line_at> all, free;
-    bool split = false;
-    // The places in all (or in free) of the lines of each rigid part, made
-    // when first asked: most common geometries never need them.
-    const std::unordered_map<int32_t, std::vector<int>>& by_part(bool free_only) const {
-      const std::vector<line_at>& from = free_only ? free : all;
-      auto& out = free_only ? free_by_part : all_by_part;
-      bool& made = free_only ? free_parted : all_parted;
-      if (!made) {
-        made = true;
-        for (size_t a = 0; a < from.size(); ++a)
-          out[from[a].t->rigid_part].push_back(static_cast<int>(a));
-      }
-      return out;
-    }
-
-   private:
-    mutable bool all_parted = false, free_parted = false;
-    mutable std::unordered_map<int32_t, std::vector<int>> all_by_part, free_by_part;
+    run<line_at> all, free;
+    int32_t entry;
   };
-  const lines_at& lines_at_c(geometry_node* c, int k, int32_t kind, bool split) {
-    auto [it, fresh] = lines_[k].try_emplace(c);
-    lines_at& found = it->second;
-    if (fresh) {
+  lines_at lines_at_c(geometry_node* c, int k, int32_t kind, bool split) {
+    const int32_t m = entry_of(c);
+    std::vector<line_at>& all = lines_[k];
+    if (memo_[m].lines_begin[k] < 0) {
+      memo_[m].lines_begin[k] = static_cast<int32_t>(all.size());
       pointer_stack from_c;
       c->collect_links_of_type(kind, from_c, nullptr);
       for (int a = 0; a < from_c.count(); ++a) {
         d_link* link = link_at(from_c, a);
         geometry_node* t = link->far_node();
-        if (is_line(t)) found.all.push_back({link, t, false});
+        if (is_line(t)) all.push_back({link, t, false});
       }
+      memo_[m].lines_end[k] = static_cast<int32_t>(all.size());
     }
-    if (split && !found.split) {
-      found.split = true;
-      for (line_at& at : found.all) {
-        at.fixed = fixed_part(at.t);
-        if (!at.fixed) found.free.push_back(at);
+    if (split && memo_[m].free_begin[k] < 0) {
+      const int32_t from = memo_[m].lines_begin[k], to = memo_[m].lines_end[k];
+      std::vector<line_at>& free = free_lines_[k];
+      const int32_t free_from = static_cast<int32_t>(free.size());
+      for (int32_t a = from; a < to; ++a) {
+        // fixed_part may add entries, but not lines.
+        const bool fixed = fixed_part(all[static_cast<size_t>(a)].t);
+        all[static_cast<size_t>(a)].fixed = fixed;
+        if (!fixed) free.push_back(all[static_cast<size_t>(a)]);
       }
+      memo_[m].free_begin[k] = free_from;
+      memo_[m].free_end[k] = static_cast<int32_t>(free.size());
     }
+    const entry& e = memo_[m];
+    lines_at found{slice(all, e.lines_begin[k], e.lines_end[k]), {nullptr, nullptr}, m};
+    if (e.free_begin[k] >= 0) found.free = slice(free_lines_[k], e.free_begin[k], e.free_end[k]);
     return found;
   }
-  bool fixed_part(geometry_node* n) {
-    auto [it, fresh] = fixed_.try_emplace(n, false);
-    if (fresh) it->second = in_fixed_part(n);
+  // The places in all (or in free) of the lines at c of each rigid part,
+  // made when first asked: most common geometries never need them.
+  const std::unordered_map<int32_t, std::vector<int>>& by_part(const lines_at& at, int k,
+                                                                bool free_only) {
+    auto [it, fresh] = by_part_[k][free_only ? 1 : 0].try_emplace(at.entry);
+    if (fresh) {
+      const run<line_at>& from = free_only ? at.free : at.all;
+      for (size_t a = 0; a < from.size(); ++a)
+        it->second[from[a].t->rigid_part].push_back(static_cast<int>(a));
+    }
     return it->second;
+  }
+  bool fixed_part(geometry_node* n) {
+    const int32_t m = entry_of(n);
+    if (memo_[m].fixed < 0) memo_[m].fixed = in_fixed_part(n) ? 1 : 0;
+    return memo_[m].fixed == 1;
   }
 
   void clear() {
+    index_.clear();
+    memo_.clear();
+    ++round_;
     for (int k = 0; k < 2; ++k) {
-      of_[k].clear();
-      into_[k].clear();
+      parts_[k].clear();
       lines_[k].clear();
+      free_lines_[k].clear();
+      into_other_[k].clear();
+      into_nodes_[k].clear();
+      ++place_round_[k];
+      by_part_[k][0].clear();
+      by_part_[k][1].clear();
     }
-    fixed_.clear();
   }
 
  private:
-  std::unordered_map<geometry_node*, std::vector<part_link>> of_[2];
-  std::unordered_map<int32_t, std::vector<geometry_node*>> into_[2];
-  std::unordered_map<geometry_node*, lines_at> lines_[2];
-  std::unordered_map<geometry_node*, bool> fixed_;
+  // What is known of one geometry, by kind: its run of part links, its run
+  // of lines (and of free lines once split), or -1 where not yet known; and
+  // whether it sits in a fixed part (-1: not yet known).
+  struct entry {
+    int32_t of_begin[2] = {-1, -1};
+    int32_t of_end[2] = {0, 0};
+    int32_t lines_begin[2] = {-1, -1};
+    int32_t lines_end[2] = {0, 0};
+    int32_t free_begin[2] = {-1, -1};
+    int32_t free_end[2] = {0, 0};
+    int8_t fixed = -1;
+  };
+  // The geometries known to link into a part, for the parts noted in this
+  // round of the memo: a list through into_nodes_, first to last.
+  struct part_entry {
+    uint64_t round = 0;
+    int32_t head = -1, tail = -1, count = 0;
+  };
+  struct linking_node {
+    geometry_node* node;
+    int32_t next;
+  };
+  struct place_head {
+    uint64_t round = 0;
+    int32_t first = -1;
+  };
+
+  template <typename T>
+  static run<T> slice(const std::vector<T>& v, int32_t from, int32_t to) {
+    return {v.data() + from, v.data() + to};
+  }
+  int32_t entry_of(const geometry_node* n) {
+    int32_t m = index_.find(n->dimension_links);
+    if (m < 0) {
+      m = index_.add(n->dimension_links);
+      memo_.emplace_back();
+    }
+    return m;
+  }
+  const part_entry* into(int32_t part, int k) const {
+    if (part < 0) {
+      auto it = into_other_[k].find(part);
+      return it == into_other_[k].end() ? nullptr : &it->second;
+    }
+    const size_t p = static_cast<size_t>(part);
+    return p < into_[k].size() && into_[k][p].round == round_ ? &into_[k][p] : nullptr;
+  }
+  void note_into(int32_t part, int k, geometry_node* e) {
+    part_entry* at;
+    if (part < 0) {
+      at = &into_other_[k][part];
+    } else {
+      const size_t p = static_cast<size_t>(part);
+      if (p >= into_[k].size()) into_[k].resize(p + 1);
+      at = &into_[k][p];
+    }
+    if (at->round != round_) *at = {round_, -1, -1, 0};
+    const auto m = static_cast<int32_t>(into_nodes_[k].size());
+    into_nodes_[k].push_back({e, -1});
+    if (at->tail >= 0) {
+      into_nodes_[k][static_cast<size_t>(at->tail)].next = m;
+    } else {
+      at->head = m;
+    }
+    at->tail = m;
+    ++at->count;
+  }
+
+  // Entries are numbered by node through the node's own link list, so a
+  // lookup reads memory the walk has read already, where a table keyed by
+  // address would miss the cache at every lookup of a large drawing.
+  node_entries index_;
+  std::vector<entry> memo_;
+  std::vector<part_link> parts_[2];
+  std::vector<line_at> lines_[2], free_lines_[2];
+  // By part number, stamped with the round that filled them: a pattern
+  // that acts clears the memo, and clearing every part's list each time
+  // would cost the drawing's size per act.
+  std::vector<part_entry> into_[2];
+  std::unordered_map<int32_t, part_entry> into_other_[2];  // parts below 0
+  std::vector<linking_node> into_nodes_[2];
+  uint64_t round_ = 1;
+  std::vector<place_head> place_heads_[2];
+  std::vector<int32_t> next_place_[2];
+  uint64_t place_round_[2] = {0, 0};
+  std::unordered_map<int32_t, std::unordered_map<int32_t, std::vector<int>>> by_part_[2][2];
 };
 
 bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, constraint_list* h,
@@ -839,10 +993,10 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
   // L's links of each kind, collected once: the loops below ask for them for
   // every common geometry, and a line through many fixed points has many.
   std::vector<d_link*> same_of[2];
-  std::unordered_map<d_link*, int> index_of[2];  // first place of a link in same_of
+  pointer_index index_of[2];  // first place of a link in same_of
   bool collected[2] = {false, false};
-  // The places in same_of of each far geometry, made when first needed.
-  std::unordered_map<geometry_node*, std::vector<int>> places_of[2];
+  // Whether the places in same_of of each far geometry are noted.
+  bool placed[2] = {false, false};
   struct candidate {
     d_link* ct_link;
     geometry_node* t;
@@ -867,17 +1021,18 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
       // In link_at order: the top of the stack first.
       pointer_stack links;
       l_line->collect_links_of_type(kind, links, nullptr);
+      index_of[k].reset(static_cast<size_t>(links.count()));
       void* p;
       while (links.pop(&p)) {
         same_of[k].push_back(static_cast<d_link*>(p));
-        index_of[k].try_emplace(same_of[k].back(), static_cast<int>(same_of[k].size()) - 1);
+        if (index_of[k].find(p) < 0)
+          index_of[k].insert(p, static_cast<int32_t>(same_of[k].size()) - 1);
       }
       collected[k] = true;
     }
     const std::vector<d_link*>& same = same_of[k];
-    auto found_at = index_of[k].find(lc_link);
-    if (found_at == index_of[k].end()) continue;
-    const int at = found_at->second;
+    const int at = index_of[k].find(lc_link);
+    if (at < 0) continue;
     // One try: the second common geometry at place n of L's links, and the
     // line T at c; true when it decided the pair.  fixed_e is the memo of
     // e's fixed part for the tries of one place.
@@ -908,7 +1063,7 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
     // The other lines T at c: they depend on c alone, not on the second
     // common geometry.  Tries name them by their place at c.
     const bool fixed_c = fixed_l && links.fixed_part(c);
-    const auto& at_c = links.lines_at_c(c, k, kind, fixed_l);
+    const auto at_c = links.lines_at_c(c, k, kind, fixed_l);
     const auto& lines_c = fixed_c ? at_c.free : at_c.all;
     auto refused = [&](const pattern_links::line_at& ct) {
       return (ct.t->mark & done) || ct.t->rigid_part == l_line->rigid_part;
@@ -928,7 +1083,7 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
     for (size_t n = at + 1; n < same.size() && parts_of_e < lines_c.size(); ++n)
       parts_of_e += links.of(same[n]->far_node(), k, kind).size();
     if (parts_of_e < lines_c.size()) {
-      const auto& by_part = at_c.by_part(fixed_c);
+      const auto& by_part = links.by_part(at_c, k, fixed_c);
       for (size_t n = at + 1; n < same.size(); ++n) {
         geometry_node* e = same[n]->far_node();
         if (e->rigid_part == c->rigid_part) continue;
@@ -944,17 +1099,12 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
       for (size_t a = 0; a < lines_c.size(); ++a)
         if (!refused(lines_c[a])) lines_at_c.push_back(static_cast<int>(a));
       if (lines_at_c.empty()) continue;
-      if (places_of[k].empty()) {
-        for (size_t n = 0; n < same.size(); ++n) {
-          geometry_node* e = same[n]->far_node();
-          places_of[k][e].push_back(static_cast<int>(n));
-          links.of(e, k, kind);
-        }
+      if (!placed[k]) {
+        links.note_places(same, k, kind);
+        placed[k] = true;
       }
       size_t reached = 0;
-      for (int a : lines_at_c)
-        if (const auto* list = links.linking_into(lines_c[a].t->rigid_part, k))
-          reached += list->size();
+      for (int a : lines_at_c) reached += links.linking_count(lines_c[a].t->rigid_part, k);
       if (reached >= places * lines_at_c.size()) {
         for (size_t n = at + 1; n < same.size(); ++n) {
           int fixed_e = -1;
@@ -964,16 +1114,13 @@ bool line_patterns(geometry_node* l_line, uint32_t done, constraint_list* i, con
         continue;
       }
       for (int a : lines_at_c) {
-        const auto* list = links.linking_into(lines_c[a].t->rigid_part, k);
-        for (size_t m = 0; list && m < list->size(); ++m) {
+        links.each_linking_into(lines_c[a].t->rigid_part, k, [&](geometry_node* e) {
           // What try_pair refuses for e at every place is not tried.
-          geometry_node* e = (*list)[m];
-          if (e->rigid_part == c->rigid_part) continue;
-          auto found = places_of[k].find(e);
-          if (found == places_of[k].end()) continue;
-          for (int n : found->second)
+          if (e->rigid_part == c->rigid_part) return;
+          links.each_place(e, k, [&](int n) {
             if (n > at) tries.emplace_back(n, a);
-        }
+          });
+        });
       }
     }
     std::sort(tries.begin(), tries.end());

@@ -198,23 +198,35 @@ TEST_F(IncidenceRulesTest, TwoLinesThroughTwoPointsMergeTheLinesOrThePoints) {
 
 // A line through many points and a second line through two of them: the
 // pair is found from the second line's side (only two points reach it) and
-// the lines are one.
+// the lines are one.  With several such drawings apart, one walk finds each
+// pair: where one acts, what the walk had read of the links is read afresh
+// for the next.
 TEST_F(IncidenceRulesTest, ALineThroughManyPointsMeetsTheLineThroughTwoOfThem) {
-  // The newest line leads the rule: L, through the many points.
-  geometry_node* t = add(KSL_LINE, {0, 0}, 1.0, {std::cos(0.1), std::sin(0.1)});
-  geometry_node* l = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
-  std::vector<geometry_node*> points;
-  std::vector<d_node*> on;
-  for (int k = 0; k < 8; ++k) {
-    points.push_back(add(KSL_POINT, {2.0 * k, 0}));
-    on.push_back(join(KSL_COINCIDENT, points.back(), l));
+  const std::vector<std::vector<std::pair<int, int>>> cases = {
+      {{1, 6}}, {{1, 6}, {2, 5}, {0, 7}}, {{3, 4}, {7, 0}}};
+  for (const auto& through : cases) {
+    SCOPED_TRACE(testing::Message() << through.size() << " drawings");
+    std::vector<std::pair<geometry_node*, geometry_node*>> pairs;
+    std::vector<d_node*> on;
+    for (size_t k = 0; k < through.size(); ++k) {
+      const double y = 5.0 * static_cast<double>(k);
+      geometry_node* t = add(KSL_LINE, {0, y}, 1.0, {std::cos(0.1), std::sin(0.1)});
+      // The newest line leads the rule: L, through the many points.
+      geometry_node* l = add(KSL_LINE, {0, y}, 1.0, {1, 0});
+      std::vector<geometry_node*> points;
+      for (int p = 0; p < 8; ++p) {
+        points.push_back(add(KSL_POINT, {2.0 * p, y}));
+        on.push_back(join(KSL_COINCIDENT, points.back(), l));
+      }
+      on.push_back(join(KSL_COINCIDENT, points[static_cast<size_t>(through[k].first)], t));
+      on.push_back(join(KSL_COINCIDENT, points[static_cast<size_t>(through[k].second)], t));
+      pairs.emplace_back(l, t);
+    }
+    number();
+    EXPECT_EQ(rule_line_circle_coincidences(&cs().geometry_list, i()), TRUE);
+    for (auto [l, t] : pairs) EXPECT_EQ(internal_between(l, t, KSL_COINCIDENT), 1);
+    EXPECT_EQ(retired_then_cleared(on), 2 * static_cast<int>(through.size()));
   }
-  on.push_back(join(KSL_COINCIDENT, points[1], t));
-  on.push_back(join(KSL_COINCIDENT, points[6], t));
-  number();
-  EXPECT_EQ(rule_line_circle_coincidences(&cs().geometry_list, i()), TRUE);
-  EXPECT_EQ(internal_between(l, t, KSL_COINCIDENT), 1);
-  EXPECT_EQ(retired_then_cleared(on), 2);
 }
 
 // A line L whose only way to the two points runs through a rigid tie to
