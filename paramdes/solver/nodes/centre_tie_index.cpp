@@ -9,11 +9,6 @@
 
 namespace ksl {
 
-namespace {
-// Nodes with fewer visible links are walked each time.
-constexpr int kLeastIndexedLinks = 16;
-}  // namespace
-
 const centre_tie_index* centre_ties_of(geometry_node* n) {
   const link_list* links = n->dimension_links;
   if (!kit().walk_shortcuts || links->visible < kLeastIndexedLinks) return nullptr;

@@ -28,8 +28,12 @@ struct centre_tie_index {
   uint64_t removals = 0;
 };
 
-// The index of a node with many visible links, brought up to date; null
-// for a node with few (a walk over them costs less), or when the walks are
+// Nodes with fewer visible links are walked each time (a walk over them
+// costs less than the index).
+inline constexpr int kLeastIndexedLinks = 16;
+
+// The index of a node with at least kLeastIndexedLinks visible links,
+// brought up to date; null for a node with fewer, or when the walks are
 // asked to take no shortcut.
 const centre_tie_index* centre_ties_of(geometry_node* n);
 

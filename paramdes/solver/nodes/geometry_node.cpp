@@ -257,8 +257,9 @@ int32_t geometry_node::radius_equation_count() const {
 
 namespace {
 // Whether a visible dimension of the node is an equal radius: the walk
-// stops at the first.
-bool has_equal_radius_link(const geometry_node* n) {
+// stops at the first.  Kept out of line: has_free_radius, asked of every
+// node again and again, answers most of them before it.
+[[gnu::noinline]] bool has_equal_radius_link(const geometry_node* n) {
   return find_visible_dimension(n, [](d_link*, d_node* d) { return d->d_type() == KSL_EQUAL_RADIUS; });
 }
 }  // namespace
@@ -298,8 +299,8 @@ int32_t geometry_node::free_count(int mode) const {
 bool geometry_node::has_free_radius() const {
   // No size equation: a radius equation answers without the walk over the
   // dimensions (a circle that every point of a bolt circle lies on has one).
-  return g_is_circle(geometry.type) && freedoms == 3 && radius_equation_count() == 0 &&
-         !has_equal_radius_link(this);
+  if (!g_is_circle(geometry.type) || freedoms != 3) return false;
+  return radius_equation_count() == 0 && !has_equal_radius_link(this);
 }
 
 bool geometry_node::acts_as_point() const {

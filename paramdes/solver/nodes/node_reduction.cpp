@@ -103,7 +103,7 @@ census count_link_equations(geometry_node* node, pointer_stack& links) {
   // walk would add is read by no one (the partner search that follows
   // collects its own links).  A circle that every point of a bolt circle
   // lies on is asked once per point.
-  const bool circle = short_walks && circle_kind(node);
+  const bool circle = type != KSL_POINT && type != KSL_LINE && short_walks && circle_kind(node);
   int placing_room = 0, rim_room = 0;
   if (circle) {
     int radius_equations = node->radius_equation_count();
@@ -1650,7 +1650,8 @@ bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int 
     int c = s.count;
     // A node with many links walks, for centre ties, only the links that
     // can count or lead on.
-    const centre_tie_index* ties = kind == 2 ? centre_ties_of(n) : nullptr;
+    const centre_tie_index* ties =
+        kind == 2 && n->dimension_links->visible >= kLeastIndexedLinks ? centre_ties_of(n) : nullptr;
     if (count_flag) {
       int limit = n->geometry.type == KSL_POINT ? 3 : max0(n->freedoms);
       bool over = false;
