@@ -338,6 +338,48 @@ void star(int n, drawing* d) {
   d->change_value = 60;
 }
 
+// A bolt circle: N points on one pitch circle around a fixed centre, each
+// on a line through the centre turned from the one before; the lines go
+// once round.  Every point shares the one circle.
+void bolt_circle(int n, drawing* d) {
+  const double R = std::max(40.0, n * 1.0);  // points about 2 pi apart
+  const double turn = 360.0 / n;
+  std::ostringstream s;
+  s.precision(12);
+  s << "point O 0 0\nline base 0 0 1 0\nfix O base\n"
+    << "circle pitch 0 0 " << 0.95 * R << "\nconcentric pitch_at pitch O\nradius pitch_r pitch " << R << '\n';
+  // The peer's circle is centred on O itself, its radius a given value.
+  peer_drawing& p = d->peer;
+  Slvs_hEntity O = p.point(0, 0, true);
+  Slvs_hEntity far = p.point(1, 0, true);
+  Slvs_hEntity base = p.segment(O, far, true);
+  Slvs_hParam radius = 0;
+  Slvs_hEntity pitch = p.circle(O, R, &radius);
+  d->peer_values = {radius};
+  Slvs_hEntity before = base;
+  for (int i = 0; i < n; ++i) {
+    double a = (i + 0.5) * turn * kPi / 180.0 + 0.1 * turn * kPi / 180.0;  // drawn a little turned
+    double c = std::cos(a), sn = std::sin(a);
+    s << "line R" << i << " 0 0 " << c << ' ' << sn << '\n'
+      << "coincident R" << i << "_at_O O R" << i << '\n'
+      << "angle R" << i << "_turn " << (i == 0 ? std::string("base") : "R" + std::to_string(i - 1)) << " R" << i
+      << ' ' << (i == 0 ? 0.5 * turn : turn) << '\n'
+      << "point Q" << i << ' ' << 1.02 * R * c << ' ' << 1.02 * R * sn << '\n'
+      << "coincident Q" << i << "_on_R Q" << i << " R" << i << '\n'
+      << "coincident Q" << i << "_on_pitch Q" << i << " pitch\n";
+
+    // The line through O and the point is the segment between them.
+    Slvs_hEntity q = p.point(1.02 * R * c, 1.02 * R * sn, false);
+    Slvs_hEntity arm = p.segment(O, q);
+    p.constrain(SLVS_C_ANGLE, i == 0 ? 0.5 * turn : turn, 0, 0, before, arm);
+    p.constrain(SLVS_C_PT_ON_CIRCLE, 0, q, 0, pitch, 0);
+    before = arm;
+  }
+  d->sketch_text = s.str();
+  d->change_name = "pitch_r";
+  d->change_value = 1.25 * R;
+}
+
 // N fixed points on a grid, and one free point held by two distances from
 // the first.
 void fixed_points(int n, drawing* d) {
@@ -582,5 +624,6 @@ BENCHMARK_CAPTURE(run, point_strip, point_strip)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, ring, ring)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, shared_base, shared_base)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, star, star)->Apply(apply_sizes);
+BENCHMARK_CAPTURE(run, bolt_circle, bolt_circle)->Apply(apply_sizes);
 BENCHMARK_CAPTURE(run, fixed_points, fixed_points)->Apply(apply_sizes);
 BENCHMARK_MAIN();

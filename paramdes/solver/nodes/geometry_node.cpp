@@ -255,13 +255,17 @@ int32_t geometry_node::radius_equation_count() const {
   return n;
 }
 
+namespace {
+// Whether a visible dimension of the node is an equal radius: the walk
+// stops at the first.  Kept out of line: has_free_radius, asked of every
+// node again and again, answers most of them before it.
+[[gnu::noinline]] bool has_equal_radius_link(const geometry_node* n) {
+  return find_visible_dimension(n, [](d_link*, d_node* d) { return d->d_type() == KSL_EQUAL_RADIUS; });
+}
+}  // namespace
+
 int32_t geometry_node::size_equation_count() const {
-  int32_t n = radius_equation_count();
-  bool equal_radius = false;
-  each_visible_dimension(this, [&](d_link*, d_node* d) {
-    if (d->d_type() == KSL_EQUAL_RADIUS) equal_radius = true;
-  });
-  return n + (equal_radius ? 1 : 0);
+  return radius_equation_count() + (has_equal_radius_link(this) ? 1 : 0);
 }
 
 int32_t geometry_node::equation_count() const {
@@ -293,7 +297,10 @@ int32_t geometry_node::free_count(int mode) const {
 }
 
 bool geometry_node::has_free_radius() const {
-  return g_is_circle(geometry.type) && freedoms == 3 && size_equation_count() == 0;
+  // No size equation: a radius equation answers without the walk over the
+  // dimensions (a circle that every point of a bolt circle lies on has one).
+  if (!g_is_circle(geometry.type) || freedoms != 3) return false;
+  return radius_equation_count() == 0 && !has_equal_radius_link(this);
 }
 
 bool geometry_node::acts_as_point() const {

@@ -8,12 +8,14 @@
 #define TARVEX_PARAMDES_SOLVER_NODES_GEOMETRY_NODE_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/kit/invariant.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/list.h"
+#include "paramdes/solver/nodes/centre_tie_index.h"
 #include "paramdes/solver/nodes/node_link.h"
 #include "paramdes/solver/nodes/node_lists.h"
 
@@ -393,6 +395,9 @@ class geometry_node : public numbered_element {
   std::vector<node_link*> joining_links;
   uint64_t joining_epoch = ~uint64_t{0};
   uint64_t joining_removals = 0;
+  // The links the centre tie walks read, for a node with many (see
+  // centre_ties_of).
+  std::unique_ptr<centre_tie_index> centre_ties;
   g_status status = G_UNKNOWN;
   g_status previous_status = G_UNKNOWN;
   uint32_t underdefined_mask = 0;

@@ -16,6 +16,7 @@
 // balances and the readiness solves on trial.
 #include "paramdes/solver/nodes/node_reduction.h"
 
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/kit/walk_stack.h"
+#include "paramdes/solver/nodes/centre_tie_index.h"
 #include "paramdes/solver/nodes/cluster_node.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
@@ -95,6 +97,19 @@ census count_link_equations(geometry_node* node, pointer_stack& links) {
   int32_t type = node->geometry.type;
   int f = max0(node->freedoms);
   bool stopped = false;
+  // A circle's census decides whether its links place it (no more
+  // equations than its freedoms) or split its centre off (no rim equation
+  // beyond its radius freedom); once both are past, what the rest of the
+  // walk would add is read by no one (the partner search that follows
+  // collects its own links).  A circle that every point of a bolt circle
+  // lies on is asked once per point.
+  const bool circle = type != KSL_POINT && type != KSL_LINE && short_walks && circle_kind(node);
+  int placing_room = 0, rim_room = 0;
+  if (circle) {
+    int radius_equations = node->radius_equation_count();
+    placing_room = f - radius_equations;
+    rim_room = node->radius_freedoms() - radius_equations;
+  }
   find_visible_dimension(node, [&](d_link* l, d_node* d) {
     if (stopped) return short_walks;
     if (type == KSL_LINE || type == KSL_ELLIPSE || type == KSL_PARAMETRIC) {
@@ -116,6 +131,7 @@ census count_link_equations(geometry_node* node, pointer_stack& links) {
       if (l->acts_on_centre_only()) c.q += d->equation_count;
     }
     links.push(l);
+    if (circle) stopped = c.p > placing_room && c.p - c.q > rim_room;
     return false;
   });
   return c;
@@ -198,23 +214,29 @@ struct group_counts {
   int p = 0, r = 0, a = 0, v = 0, i = 0;
 };
 
-group_counts count_group_links(geometry_node* m, uint32_t bit, int kind, pointer_stack& links) {
+// The walk stops, with *over set, once the equations counted pass p_room
+// or the angular links a_room (what a caller can tell settles its answer).
+group_counts count_group_links(geometry_node* m, uint32_t bit, int kind, pointer_stack& links,
+                               int p_room = INT_MAX, int a_room = INT_MAX, bool* over = nullptr) {
   group_counts c;
   c.ok = m->has_free_radius();
-  each_visible_dimension(m, [&](d_link* l, d_node* d) {
+  find_visible_dimension(m, [&](d_link* l, d_node* d) {
     if (has_value_variable(d)) ++c.v;
     if (far_of(l)->mark & bit) {
       if (!d->fixes_kind(kind)) ++c.i;
-      return;
+      return false;
     }
     if (is_type(d, KSL_EQUAL_RADIUS)) {
       c.ok = false;
-      return;
+      return false;
     }
     links.push(l);
     c.p += d->equation_count;
     if (c.ok && !l->acts_on_centre_only()) c.r += d->equation_count;
     if (d->is_angular()) ++c.a;
+    if (c.p <= p_room && c.a <= a_room) return false;
+    if (over) *over = true;
+    return true;
   });
   return c;
 }
@@ -342,7 +364,19 @@ geometry_node* find_cluster_partner(geometry_node* node, int kind, pointer_stack
       none = true;
       break;
     }
-    group_counts c = count_group_links(m, bit.bit(), kind, links);
+    // Centre ties answer none once the group holds more than two
+    // equations or one angular link (x holds for them, and what the walk
+    // gives back then, links and value variables, is read by no one): the
+    // walk over the member stops there.  A circle that every point of a
+    // bolt circle lies on is walked for it once per point placed.
+    const bool settles = kind == 2 && x && kit().walk_shortcuts;
+    bool over = false;
+    group_counts c = count_group_links(m, bit.bit(), kind, links, settles ? 2 - sum : INT_MAX,
+                                       settles ? 1 - a : INT_MAX, &over);
+    if (over) {
+      none = true;
+      break;
+    }
     a += c.a;
     v += c.v;
     in += c.i;
@@ -1581,6 +1615,19 @@ geometry_node* reduce_into(geometry_node* node, node_list* list) {
   return out;
 }
 
+namespace {
+
+// Calls f(link, dimension) for the links of a kept index (centre_tie_index)
+// that are not hidden, first to last, until it answers true: the visible
+// walk over the links the index kept.
+template <typename F>
+void each_unhidden(const std::vector<node_link*>& kept, F f) {
+  for (node_link* k : kept)
+    if (!k->hidden && f(static_cast<d_link*>(k), k->constraint->as_d_node())) return;
+}
+
+}  // namespace
+
 bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int kind,
                    bool count_flag, int count, constraint_node* arrival) {
   // A depth-first walk with its own stack (groups of parallel lines can be
@@ -1601,21 +1648,34 @@ bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int 
     if (n->mark & bit) continue;
     if (n->owning_set()) return false;
     int c = s.count;
+    // A node with many links walks, for centre ties, only the links that
+    // can count or lead on.
+    const centre_tie_index* ties =
+        kind == 2 && n->dimension_links->visible >= kLeastIndexedLinks ? centre_ties_of(n) : nullptr;
     if (count_flag) {
       int limit = n->geometry.type == KSL_POINT ? 3 : max0(n->freedoms);
       bool over = false;
-      find_visible_dimension(n, [&](d_link*, d_node* d) {
+      auto counts = [&](d_link*, d_node* d) {
         if (!d->ends_related(kind) && !d->value_link && ++c > limit) over = true;
         return over && kit().walk_shortcuts;
-      });
+      };
+      if (ties)
+        each_unhidden(ties->ellipse_ends, counts);
+      else
+        find_visible_dimension(n, counts);
       if (over) return false;
     }
     n->mark |= bit;
     stack.push(n);
     links.clear();
-    each_visible_dimension(n, [&](d_link* l, d_node* d) {
+    auto leads_on = [&](d_link* l, d_node* d) {
       if (d != s.arrival && d->fixes_kind(kind)) links.push_back({l->far_node(), d, c});
-    });
+      return false;
+    };
+    if (ties)
+      each_unhidden(ties->ties, leads_on);
+    else
+      find_visible_dimension(n, leads_on);
     for (auto it = links.rbegin(); it != links.rend(); ++it) work.push_back(*it);
   }
   return true;

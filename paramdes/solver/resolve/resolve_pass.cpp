@@ -35,8 +35,11 @@ void take_flags(std::initializer_list<node_list*> lists) {
 }
 
 // Moves both links of an internal dimension to the front of their lists.
+// The order of the visible links changes, which what remembers them in
+// order (a node's joining links, its centre ties) must learn.
 void links_to_front(d_node* d) {
   if (!d) return;
+  ++kit().growth_epoch;
   d->link1()->move_to_front();
   d->link2()->move_to_front();
 }

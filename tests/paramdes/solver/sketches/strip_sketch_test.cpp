@@ -230,6 +230,19 @@ TEST(StripSketch, SharedLinesAndCirclesSolvedAsWithEveryWalk) {
                             << "coincident K2 Q2 K\n";
                         }),
        "pitch_r", 50},
+      {"bolt circle, a circle of equal radius through a point",
+       bolt_circle_text(n,
+                        [](std::ostream& t) {
+                          t << "circle K 70 5 30\nequal_radius K_eq pitch K\ncoincident K_on Q0 K\n";
+                        }),
+       "pitch_r", 50},
+      {"bolt circle, an ellipse on its centre",
+       bolt_circle_text(n,
+                        [](std::ostream& t) {
+                          t << "ellipse E 0.5 0 1 0 61 29\nconcentric E_at pitch E\n"
+                            << "major_radius E_a E 60\nminor_radius E_b E 30\n";
+                        }),
+       "pitch_r", 50},
   };
   for (const shared_case& c : cases) {
     for (bool changed : {false, true}) {
