@@ -237,22 +237,35 @@ void fkan_tomodel(MpResult* r, const double* placement, double density) {
   translate_body(r, r->v[1] * density, placement + 9);
 }
 
+void fkan_moveto(MpResult* r, const double* point) {
+  const double d[3] = {r->at[0] - point[0], r->at[1] - point[1], r->at[2] - point[2]};
+  translate_body(r, r->v[1], d);
+  for (int k = 0; k < 3; ++k) r->at[k] = point[k];
+}
+
 int32_t fkan_bodyprp(int32_t mode, double alpha, double beta, double s1, double s2, double i1, double i2) {
   const MpSession& ms = mp_session();
   const double rho = ms.density;
   MpResult& out = body_slot();
   out = MpResult{};
-  RegionMoments s = saved_moments();
-  double theta = 0.0, shift[3] = {0, 0, 0};
+  // The region's sums are about its first point r; the body is integrated
+  // about a point p of its own (view axes) and only the point, not the
+  // moments, is carried out to the model.
+  RegionMoments s = saved_local_moments();
+  const double* r = saved_reference();
+  double theta = 0.0, shift[2] = {0, 0}, p[3] = {r[0], r[1], 0.0};
   const double sweep_centre = beta;
   if (mode == kModeRevolved) {
     const double a = ms.axis_line[0], b = ms.axis_line[1], c = ms.axis_line[2];
     theta = std::atan2(a, -b);
-    if (std::fabs(a) < kSmall)
-      shift[1] = c / b;
-    else
-      shift[0] = c / a;
-    fkan_momshift(s, &s, shift[0], shift[1]);
+    // The axis point nearest the region's first point: the move to it is
+    // across the axis and as short as the region's distance from it.
+    const double t = (a * r[0] + b * r[1] - c) / (a * a + b * b);
+    shift[0] = r[0] - t * a;
+    shift[1] = r[1] - t * b;
+    p[0] = shift[0];
+    p[1] = shift[1];
+    fkan_momshift(s, &s, shift[0] - r[0], shift[1] - r[1]);
     fkan_momrot(s, &s, theta);
     if (s.v[2] < kSignThreshold) {
       // The region on the negative side of the axis: its mirror image,
@@ -265,19 +278,34 @@ int32_t fkan_bodyprp(int32_t mode, double alpha, double beta, double s1, double 
   } else {
     theta = std::atan2(ms.direction[1], ms.direction[0]);
     fkan_momrot(s, &s, theta);
-    fkan_plateprp(s, s1, s2, i1, i2, rho, &out);
+    // The face planes seen from r: z = s y + i with y now measured from r,
+    // and z from the middle of the faces there.
+    const double ry = -std::sin(theta) * r[0] + std::cos(theta) * r[1];
+    const double h1 = s1 * ry + i1, h2 = s2 * ry + i2;
+    p[2] = (h1 + h2) / 2.0;
+    fkan_plateprp(s, s1, s2, h1 - p[2], h2 - p[2], rho, &out);
     if (std::fabs(out.v[1]) < kExtrudedVolume) return 1;
   }
-  double q[9];
+  double q[9], g[9];
   turn_about_z(theta, q);
   rotate_body(&out, q);
-  translate_body(&out, out.v[1] * rho, shift);
-  fkan_tomodel(&out, ms.placement, rho);
+  fkan_viewmat(ms.placement, g);
+  rotate_body(&out, g);
+  for (int k = 0; k < 3; ++k)
+    out.at[k] = ms.placement[9 + k] + g[3 * k] * p[0] + g[3 * k + 1] * p[1] + g[3 * k + 2] * p[2];
   out.v[11] = rho;
   out.v[12] = out.v[1];
   out.v[13] = s.v[10];
   out.v[0] = 1.0;
   out.v[1] *= rho;
+  // About the body's own centroid: the shift is within the body, so the
+  // parallel-axis terms are of the body's own size.
+  const double m = out.v[1];
+  if (m != 0.0) {
+    const double centroid[3] = {out.at[0] + out.v[2] / m, out.at[1] + out.v[3] / m, out.at[2] + out.v[4] / m};
+    fkan_moveto(&out, centroid);
+    out.v[2] = out.v[3] = out.v[4] = 0.0;
+  }
   g_body_reach = body_reach(mode, theta, shift, alpha, sweep_centre, s1, s2, i1, i2);
   return 0;
 }
@@ -289,16 +317,17 @@ int32_t fkan_mpcentr(double* out) {
   if (!(std::fabs(v[1]) >= kMassThreshold) || !(std::fabs(v[12]) >= kMassThreshold)) return 1;
   const double m = v[1];
   v[11] = v[1] / v[12];
-  v[2] /= m;
-  v[3] /= m;
-  v[4] /= m;
-  const double cx = v[2], cy = v[3], cz = v[4];
+  // The centroid relative to the point the totals are about, then placed.
+  const double cx = v[2] / m, cy = v[3] / m, cz = v[4] / m;
   v[5] -= m * (cy * cy + cz * cz);
   v[6] -= m * (cx * cx + cz * cz);
   v[7] -= m * (cx * cx + cy * cy);
   v[8] -= m * cx * cy;
   v[9] -= m * cx * cz;
   v[10] -= m * cy * cz;
+  v[2] = t.at[0] + cx;
+  v[3] = t.at[1] + cy;
+  v[4] = t.at[2] + cz;
   for (int k = 0; k < kMpSlots; ++k) out[k] = v[k];
   return 0;
 }

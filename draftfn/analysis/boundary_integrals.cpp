@@ -1,7 +1,10 @@
 // The integrator of a region's boundary: each segment between two boundary
-// points adds the exact moments of the triangle it makes with the origin
-// (or, for a thin wall, of a strip along it); a closed loop becomes a body
-// that is added to the totals or, for a hole, taken from them.
+// points adds the exact moments of the triangle it makes with the loop's
+// first point (or, for a thin wall, of a strip along it); a closed loop
+// becomes a body that is added to the totals or, for a hole, taken from
+// them.  The sums are kept about the loop's own first point: about a far
+// origin the second and third moments of a small region are differences of
+// large numbers and lose their digits.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,8 +20,11 @@ namespace {
 // Integrator state kept between the points of a walk.
 struct Integrator {
   double previous[2] = {};
+  double reference[2] = {};  // the loop's first point, the sums' origin
+  double saved_reference[2] = {};
   RegionMoments sums{};
   RegionMoments saved{};
+  RegionMoments saved_about_origin{};
   MpResult body{};
   bool first_point = true;
   std::vector<double> points;  // of the loop, for the body's reach
@@ -57,7 +63,12 @@ MpSession& mp_session() {
   static MpSession s;
   return s;
 }
-const RegionMoments& saved_moments() { return g_int.saved; }
+const RegionMoments& saved_moments() {
+  fkan_momshift(g_int.saved, &g_int.saved_about_origin, -g_int.saved_reference[0], -g_int.saved_reference[1]);
+  return g_int.saved_about_origin;
+}
+const RegionMoments& saved_local_moments() { return g_int.saved; }
+const double* saved_reference() { return g_int.saved_reference; }
 const std::vector<double>& loop_points() { return g_int.points; }
 const MpResult& body_result() { return g_int.body; }
 
@@ -81,6 +92,7 @@ void fkan_stripmom(double x1, double y1, double x2, double y2, double w, RegionM
 void fkan_mpinit() {
   g_int.sums = RegionMoments{};
   g_int.saved = RegionMoments{};
+  g_int.saved_reference[0] = g_int.saved_reference[1] = 0.0;
   mp_session().totals = MpResult{};
   mp_session().reach = 0.0;
   g_int.points.clear();
@@ -97,6 +109,8 @@ void fkan_bndacc() {
     g_int.sums = RegionMoments{};
     g_int.points.assign(c, c + 2);
     g_int.first_point = false;
+    g_int.reference[0] = c[0];
+    g_int.reference[1] = c[1];
     g_int.previous[0] = c[0];
     g_int.previous[1] = c[1];
     return;
@@ -104,10 +118,13 @@ void fkan_bndacc() {
   if (FKANCM.state == kStatePoint || FKANCM.state == kStateClose) {
     g_int.points.insert(g_int.points.end(), c, c + 2);
     RegionMoments seg;
+    const double* o = g_int.reference;
+    const double x1 = g_int.previous[0] - o[0], y1 = g_int.previous[1] - o[1];
+    const double x2 = c[0] - o[0], y2 = c[1] - o[1];
     if (ms.wall > kStripThreshold)
-      fkan_stripmom(g_int.previous[0], g_int.previous[1], c[0], c[1], ms.wall, &seg);
+      fkan_stripmom(x1, y1, x2, y2, ms.wall, &seg);
     else
-      fkan_trimom(g_int.previous[0], g_int.previous[1], c[0], c[1], &seg);
+      fkan_trimom(x1, y1, x2, y2, &seg);
     add(&g_int.sums, seg);
   }
   if (FKANCM.state == kStateClose) {
@@ -117,19 +134,27 @@ void fkan_bndacc() {
     if (g_int.sums.v[0] < kSignThreshold)
       for (int k = 0; k < 10; ++k) g_int.sums.v[k] = -g_int.sums.v[k];
     g_int.saved = g_int.sums;
+    g_int.saved_reference[0] = g_int.reference[0];
+    g_int.saved_reference[1] = g_int.reference[1];
     const double alpha = ms.mode == kModeRevolved ? ms.sweep : 0.0;
     const double beta = ms.mode == kModeRevolved ? ms.centre : 0.0;
     if (fkan_bodyprp(ms.mode, alpha, beta, ms.slopes[0], ms.slopes[1], ms.intercepts[0], ms.intercepts[1]) == 0) {
       MpResult& t = ms.totals;
       ms.reach = std::max(ms.reach, last_body_reach());
+      // The totals are kept about their first body's centroid; each body
+      // joins them moved from its own centroid to that point.
+      if (t.v[1] == 0.0 && t.v[12] == 0.0)
+        for (int k = 0; k < 3; ++k) t.at[k] = g_int.body.at[k];
+      MpResult body = g_int.body;
+      fkan_moveto(&body, t.at);
       if (FKANCM.weight < kSignThreshold) {
-        for (int k = 0; k < kMpSlots; ++k) t.v[k] -= g_int.body.v[k];
+        for (int k = 0; k < kMpSlots; ++k) t.v[k] -= body.v[k];
         if (t.v[1] < kMassThreshold || t.v[12] < kMassThreshold) {
           FKANCM.state = kStateEmptied;
           return;
         }
       } else {
-        for (int k = 0; k < kMpSlots; ++k) t.v[k] += g_int.body.v[k];
+        for (int k = 0; k < kMpSlots; ++k) t.v[k] += body.v[k];
       }
     }
   }

@@ -111,7 +111,9 @@ int32_t fkan_cmbput(double* sums, const std::vector<double>& reads) {
       return r;
     }
     if (!placed) continue;
+    // The sums of the lines are about the model origin.
     MpResult& work = mp_session().totals;
+    work = MpResult{};
     for (int k = 0; k < kResultValues; ++k) work.v[k] = sums[k];
     if (fkan_mpcentr(values) != 0) {
       DLM_msg_pcmsg(219);

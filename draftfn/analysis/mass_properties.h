@@ -23,9 +23,13 @@ struct RegionMoments {
 // Fourteen values of a body or of the totals: count, mass, first mass
 // moments (or the centroid), the moments (y2+z2), (x2+z2), (x2+y2) and the
 // products xy, xz, yz, the density, the volume and the boundary length.
+// The first and second moments are taken about the point at (model axes):
+// a body's own centroid, the totals' first body's, so that a body far from
+// the model origin keeps its digits; the origin when nothing set it.
 constexpr int kMpSlots = 14;
 struct MpResult {
   double v[kMpSlots];
+  double at[3];
 };
 
 constexpr int32_t kModeExtruded = 0, kModeRevolved = 1;
@@ -72,7 +76,12 @@ void fkan_bndacc();
 // Clears the loop sums, the saved sums and the totals; the next point
 // starts a loop.
 void fkan_mpinit();
+// The sums of the loop last closed about the view origin (made from the
+// local ones on demand), and the local ones about the loop's first point,
+// which the bodies are made from.
 const RegionMoments& saved_moments();
+const RegionMoments& saved_local_moments();
+const double* saved_reference();
 // The points (x, y pairs) of the loop last closed, in view coordinates.
 const std::vector<double>& loop_points();
 const MpResult& body_result();
@@ -80,7 +89,7 @@ MpResult& body_slot();  // the body result, written by fkan_bodyprp
 
 // --- Bodies ------------------------------------------------------------------
 // The body of the saved sums into the body result (model axes, about the
-// model origin); 1 when the body has no volume.
+// body's centroid); 1 when the body has no volume.
 int32_t fkan_bodyprp(int32_t mode, double alpha, double beta, double s1, double s2, double i1, double i2);
 // The reach (largest |coordinate| of its box, model axes) of the body
 // fkan_bodyprp made last.
@@ -90,6 +99,9 @@ void fkan_revprp(const RegionMoments& s, double alpha, double beta, double densi
 void fkan_momshift(const RegionMoments& s, RegionMoments* out, double dx, double dy);
 void fkan_momrot(const RegionMoments& s, RegionMoments* out, double theta);
 void fkan_tomodel(MpResult* r, const double* placement, double density);
+// The moments of a finished result (slot 1 the mass) taken about point
+// instead of about r->at.
+void fkan_moveto(MpResult* r, const double* point);
 void fkan_viewmat(const double* placement, double* g);
 void fkan_mat3mul(const double* a, const double* b, double* c);
 void fkan_mat2mul(const double* a, const double* b, double* c);

@@ -190,7 +190,9 @@ TEST_F(MassIntegrals, SlopedFaceGivesTheWedge) {
   ms.slopes[1] = 1.0;
   ms.intercepts[1] = 2.0;
   walk({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  const MpResult& b = body_result();
+  MpResult b = body_result();
+  const double origin[3] = {0, 0, 0};
+  fkan_moveto(&b, origin);  // the body keeps its moments about its centroid
   EXPECT_NEAR(b.v[12], 2.5, 1e-14);             // int (y + 2)
   EXPECT_NEAR(b.v[3], 1.0 / 3 + 1.0, 1e-14);     // int y (y + 2)
   EXPECT_NEAR(b.v[4], (1.0 / 3 + 2 + 4) / 2, 1e-14);  // int (y + 2)^2 / 2
@@ -237,6 +239,34 @@ TEST_F(MassIntegrals, RevolvedRectangleAgainstPappus) {
   EXPECT_NEAR(out[5], axial / 2 + m / 12, 1e-12);
   EXPECT_NEAR(out[7], out[5], 1e-12);
   for (int k : {8, 9, 10}) EXPECT_NEAR(out[k], 0.0, 1e-12) << k;
+}
+
+// Moments about the centroid do not depend on where the body lies: the
+// thin ring (x 0..1, y 0.1..0.2 above its axis, a full turn) about y = 0,
+// and the same ring moved far along and across its axis, moved in x, and
+// in a view placed far from the model origin.  By hand: m = 0.03 pi,
+// IXX = 0.025 m, IYY = IZZ = m (1/12 + 0.0125).
+TEST_F(MassIntegrals, FarRingKeepsItsCentroidMoments) {
+  const struct {
+    const char* name;
+    double dx, dy, view_x;
+  } rows[] = {{"axis y = 0", 0, 0, 0},        {"axis y = 1000", 0, 1000, 0},   {"moved 2 in x", 2, 1000, 0},
+              {"axis y = 1e6", 0, 1e6, 0},    {"view at x = 1e5", 0, 0, 1e5}, {"axis y = -1000", 3, -1000, 0}};
+  const double m = 0.03 * M_PI;
+  const double want[3] = {0.025 * m, m * (1.0 / 12 + 0.0125), m * (1.0 / 12 + 0.0125)};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    SetUp();
+    revolve(0, 1, r.dy, 2 * M_PI, 0);
+    mp_session().placement[9] = r.view_x;
+    walk({{r.dx, r.dy + 0.1}, {r.dx + 1, r.dy + 0.1}, {r.dx + 1, r.dy + 0.2}, {r.dx, r.dy + 0.2}});
+    const std::vector<double> out = publish();
+    EXPECT_NEAR(out[1], m, 1e-6 * m);  // the corners 1e6 out are themselves rounded
+    EXPECT_NEAR(out[2], r.view_x + r.dx + 0.5, 1e-9 * (1 + std::fabs(r.view_x + r.dx)));
+    EXPECT_NEAR(out[3], r.dy, 1e-9 * (1 + std::fabs(r.dy)));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[5 + k], want[k], 1e-6 * want[k]) << "slot " << 5 + k;
+    for (int k : {8, 9, 10}) EXPECT_NEAR(out[k], 0.0, 1e-6 * want[0]) << "slot " << k;
+  }
 }
 
 // A half turn puts the centroid on the side of the centre angle.
