@@ -1596,15 +1596,18 @@ int numeric_system::iterate_from_real_start() {
   }
   // Moved off the solution, a freedom the constraints leave stays moved,
   // as from the generic start; each geometry moves by a motion of its own.
-  std::vector<transform_record> solved;
-  for (auto& e : entries) solved.push_back(current_config(*e->record));
+  // Only an iteration that ends somewhere tells whether the motion was
+  // taken back.  One that finds nothing from there tells nothing: a group
+  // that turns about a single fixed point with one of its rows dependent
+  // stops on its singular Jacobian, and read as the first solution it
+  // would be reported well defined.  It stays failed, as from the generic
+  // start, and the group is judged free.
   double index = 0.1;
   for (auto& e : entries)
     if (e->node && e->node->move_by(index, 1.0, 0)) index += 0.1;
   const int again = iterate(0, 0);
-  if (again != kNumericFailed) return again;
-  place_at(solved);
-  return first;
+  if (again == kNumericFailed) place_at(start);
+  return again;
 }
 
 int numeric_system::iterate_group(int allow_rank_handling) {
