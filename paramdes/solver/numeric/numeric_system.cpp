@@ -1049,6 +1049,14 @@ bool numeric_system::redundancy_is_consistent() {
   const std::vector<int> in_order = rows_firmest_first(true);
   const std::vector<int> dependent = dependent_rows(in_order);
   if (dependent.empty()) return false;
+  // A tie that reads its circle's radius as drawn, where a dimension not
+  // yet solved gives it, holds no value the application asked: a radius
+  // asked equal to the drawn one would meet it by the drawing's chance and
+  // be taken as said twice, the circle kept at that radius against the
+  // rest of the group.  Agreement with it tells no more than a conflict
+  // with it (conflict_is_separable).
+  for (const constraint_entry& c : constraints)
+    if (c.term && ties_drawn_radius(c.node)) return false;
 
   // The later row first; with a single dependency, where the rows kept
   // would meet at a tangency (a double root the iteration crawls to),

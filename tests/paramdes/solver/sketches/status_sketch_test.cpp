@@ -302,7 +302,9 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
 // upright ones 10 apart drawn far from the origin (radius 5, centre
 // (105, 62)).  The radius was reported solved on a circle touching
 // neither line, both tangencies not consistent, and the centre that moved
-// not changed.
+// not changed.  A radius asked equal to the one drawn (7.3, or 4 upright)
+// is given up all the same: it was found to agree with the tie that reads
+// the circle's drawn radius, and the circle was kept at it.
 TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
   const std::string level =
       "line bottom 0 0 1 0\nline top 0 16 1 0\nline edge 0 0 0 1\nfix bottom top edge\n"
@@ -324,6 +326,9 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
       {level + "radius rK K 9\n" + level_rest, {}, 20, 8, 8},
       {level + level_rest + "radius rK K 8\n", {{"rK", 9.0}}, 20, 8, 8},
       {upright + "radius rK K 6\n", {}, 105, 62, 5},
+      {level + level_rest + "radius rK K 7.3\n", {}, 20, 8, 8},
+      {level + level_rest + "radius rK K 8\n", {{"rK", 7.3}}, 20, 8, 8},
+      {upright + "radius rK K 4\n", {}, 105, 62, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
