@@ -1369,7 +1369,11 @@ int numeric_system::newton() {
     // A step to a non-finite residual counts as one that did not descend.
     while (!(f <= norm)) {
       if (trials >= search) {
-        result = 0;
+        // A row said again a little off the rest (within the solver's
+        // tolerance, beyond the iteration's own) leaves a residual floor
+        // no step lowers: stalled there, the iteration has converged as
+        // far as the solver tells, as at the iteration limit.
+        result = all_satisfied(1000.0) ? 1 : 0;
         break;
       }
       for (double& v : x) v *= -0.5;

@@ -530,6 +530,44 @@ TEST(StatusSketch, AFigureThatCanStillTurnIsUnderDefinedFromAnyStart) {
   }
 }
 
+// A free rectangle 4 by 3 with both diagonals, the second asked a little
+// off 5: off by no more than the solver's tolerance (1e-8) it says again
+// what the rest say and alone is over-defined; off by more it alone is
+// given up.  Either way the other five dimensions are met and the corners
+// are under-defined.  Off by 3e-11 to 1e-8, every dimension was reported
+// not consistent: the iteration that checks the redundancy stopped where
+// its line search could lower the residuals no further, short of the
+// tight tolerance it aims at though within the solver's, and was taken to
+// have found nothing.
+TEST(StatusSketch, ADimensionWithinTheToleranceOfConsistentIsOverDefined) {
+  const std::string rectangle =
+      "point A 0.1 0.2\npoint B 4.2 -0.1\npoint C 3.9 3.1\npoint D -0.2 2.9\n"
+      "distance AB A B 4\ndistance BC B C 3\ndistance CD C D 4\ndistance DA D A 3\n"
+      "distance AC A C 5\ndistance BD B D ";
+  const struct {
+    const char* diagonal;
+    ksl::d_status told;
+  } cases[] = {
+      {"5.00000000003", ksl::D_OVER_DEFINED}, {"5.000000001", ksl::D_OVER_DEFINED},
+      {"4.999999997", ksl::D_OVER_DEFINED},   {"5.0000001", ksl::D_NOT_CONSISTENT},
+      {"5.5", ksl::D_NOT_CONSISTENT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.diagonal);
+    solved_sketch x;
+    solve_status_text(rectangle + c.diagonal + "\n", &x);
+    for (const char* g : {"A", "B", "C", "D"}) EXPECT_EQ(x.status(g), ksl::G_UNDER_DEFINED) << g;
+    for (const dimension& d : x.s.dimensions) {
+      const bool last = d.name == "BD";
+      EXPECT_EQ(x.dimension(d.name.c_str()), last ? c.told : ksl::D_SOLVED) << d.name;
+      if (last) continue;
+      const auto& p = x.r.after.at(static_cast<size_t>(d.g1)).values;
+      const auto& q = x.r.after.at(static_cast<size_t>(d.g2)).values;
+      EXPECT_NEAR(std::hypot(p[0] - q[0], p[1] - q[1]), d.value, 1e-8) << d.name;
+    }
+  }
+}
+
 // A value that what the rest of its group determines says again: said
 // alike, it alone is over-defined; said otherwise, it alone is given up,
 // the one made last (or a changed one), and everything else is solved
