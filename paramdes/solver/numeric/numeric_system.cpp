@@ -1049,6 +1049,14 @@ bool numeric_system::redundancy_is_consistent() {
   const std::vector<int> in_order = rows_firmest_first(true);
   const std::vector<int> dependent = dependent_rows(in_order);
   if (dependent.empty()) return false;
+  // A tie that reads its circle's radius as drawn, where a dimension not
+  // yet solved gives it, holds no value the application asked: a radius
+  // asked equal to the drawn one would meet it by the drawing's chance and
+  // be taken as said twice, the circle kept at that radius against the
+  // rest of the group.  Agreement with it tells no more than a conflict
+  // with it (conflict_is_separable).
+  for (const constraint_entry& c : constraints)
+    if (c.term && ties_drawn_radius(c.node)) return false;
 
   // The later row first; with a single dependency, where the rows kept
   // would meet at a tangency (a double root the iteration crawls to),
@@ -1361,7 +1369,11 @@ int numeric_system::newton() {
     // A step to a non-finite residual counts as one that did not descend.
     while (!(f <= norm)) {
       if (trials >= search) {
-        result = 0;
+        // A row said again a little off the rest (within the solver's
+        // tolerance, beyond the iteration's own) leaves a residual floor
+        // no step lowers: stalled there, the iteration has converged as
+        // far as the solver tells, as at the iteration limit.
+        result = all_satisfied(1000.0) ? 1 : 0;
         break;
       }
       for (double& v : x) v *= -0.5;
@@ -1596,15 +1608,18 @@ int numeric_system::iterate_from_real_start() {
   }
   // Moved off the solution, a freedom the constraints leave stays moved,
   // as from the generic start; each geometry moves by a motion of its own.
-  std::vector<transform_record> solved;
-  for (auto& e : entries) solved.push_back(current_config(*e->record));
+  // Only an iteration that ends somewhere tells whether the motion was
+  // taken back.  One that finds nothing from there tells nothing: a group
+  // that turns about a single fixed point with one of its rows dependent
+  // stops on its singular Jacobian, and read as the first solution it
+  // would be reported well defined.  It stays failed, as from the generic
+  // start, and the group is judged free.
   double index = 0.1;
   for (auto& e : entries)
     if (e->node && e->node->move_by(index, 1.0, 0)) index += 0.1;
   const int again = iterate(0, 0);
-  if (again != kNumericFailed) return again;
-  place_at(solved);
-  return first;
+  if (again == kNumericFailed) place_at(start);
+  return again;
 }
 
 int numeric_system::iterate_group(int allow_rank_handling) {

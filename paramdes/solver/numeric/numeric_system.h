@@ -88,9 +88,8 @@ class numeric_system : public numeric_group {
   int iterate(int allow_rank_handling, int spare);
   // Iterates from the application's positions, where the real
   // configuration starts, then moves the solution by the generic motion
-  // and iterates again, keeping the first solution when the second
-  // iteration fails; the outcome of iterate, and the positions it started
-  // from when the first iteration fails.
+  // and iterates again; the outcome of the second iteration, and the
+  // positions it started from when either iteration fails.
   int iterate_from_real_start();
   // Out of memory during solve or iterate: geometry back at its saved
   // positions, terms and node back pointers gone, the evaluation abandoned

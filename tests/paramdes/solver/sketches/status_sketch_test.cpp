@@ -302,7 +302,9 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
 // upright ones 10 apart drawn far from the origin (radius 5, centre
 // (105, 62)).  The radius was reported solved on a circle touching
 // neither line, both tangencies not consistent, and the centre that moved
-// not changed.
+// not changed.  A radius asked equal to the one drawn (7.3, or 4 upright)
+// is given up all the same: it was found to agree with the tie that reads
+// the circle's drawn radius, and the circle was kept at it.
 TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
   const std::string level =
       "line bottom 0 0 1 0\nline top 0 16 1 0\nline edge 0 0 0 1\nfix bottom top edge\n"
@@ -324,6 +326,9 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
       {level + "radius rK K 9\n" + level_rest, {}, 20, 8, 8},
       {level + level_rest + "radius rK K 8\n", {{"rK", 9.0}}, 20, 8, 8},
       {upright + "radius rK K 6\n", {}, 105, 62, 5},
+      {level + level_rest + "radius rK K 7.3\n", {}, 20, 8, 8},
+      {level + level_rest + "radius rK K 8\n", {{"rK", 7.3}}, 20, 8, 8},
+      {upright + "radius rK K 4\n", {}, 105, 62, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
@@ -474,6 +479,92 @@ TEST(StatusSketch, ATriangleHeldByDistancesToThreeFixedPointsIsWellDefinedFromAn
     }
     for (const dimension& d : x.s.dimensions)
       EXPECT_EQ(x.dimension(d.name.c_str()), ksl::D_SOLVED) << d.name;
+  }
+}
+
+// Figures that their dimensions do not hold still: an equilateral
+// triangle of side 10 whose corners are tied by one distance each to the
+// one fixed point F (0, 0) (the square roots of 13, 53 and 83 - 20 sqrt 3
+// to ten places, met at A (-3, -2), B (7, -2), C (2, 5 sqrt 3 - 2)) still
+// turns about F, and one of its six distances says again what the rest
+// say; a free rectangle 4 by 3 with both diagonals 5 (the second drawn
+// 3e-11 long, then asked 1e-11 long) moves and turns as a whole.  Drawn off the
+// solution, each is solved with every corner under-defined and one
+// dimension over-defined.  The numeric group, moved off its solution to
+// see which motions its constraints take back, found no solution from
+// there (its Jacobian is singular), and that was read as its first
+// solution: every corner reported well defined.
+TEST(StatusSketch, AFigureThatCanStillTurnIsUnderDefinedFromAnyStart) {
+  const std::string triangle =
+      "point F 0 0\nfix F\ndistance AB A B 10\ndistance BC B C 10\ndistance CA C A 10\n"
+      "distance FA F A 3.6055512755\ndistance FB F B 7.2801098893\n"
+      "distance FC F C 6.9540623990\n";
+  const std::string rectangle =
+      "point A 0.1 0.2\npoint B 4.2 -0.1\npoint C 3.9 3.1\npoint D -0.2 2.9\n"
+      "distance AB A B 4\ndistance BC B C 3\ndistance CD C D 4\ndistance DA D A 3\n"
+      "distance AC A C 5\ndistance BD B D 5.00000000003\n";
+  const struct {
+    std::string text;
+    std::vector<std::pair<std::string, double>> changes;
+    std::vector<const char*> corners;
+  } cases[] = {
+      {"point A -2.5 -2.2\npoint B 7.3 -1.5\npoint C 2.2 6.3\n" + triangle, {}, {"A", "B", "C"}},
+      {"point A -3.4 -1.6\npoint B 6.6 -2.5\npoint C 1.7 7\n" + triangle, {}, {"A", "B", "C"}},
+      {rectangle, {{"BD", 5.00000000001}}, {"A", "B", "C", "D"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
+    solved_sketch x;
+    solve_status_text(c.text, &x, c.changes);
+    for (const char* g : c.corners) EXPECT_EQ(x.status(g), ksl::G_UNDER_DEFINED) << g;
+    int over = 0;
+    for (const dimension& d : x.s.dimensions) {
+      const ksl::d_status told = x.dimension(d.name.c_str());
+      over += told == ksl::D_OVER_DEFINED;
+      EXPECT_TRUE(told == ksl::D_SOLVED || told == ksl::D_OVER_DEFINED) << d.name;
+      const auto& p = x.r.after.at(static_cast<size_t>(d.g1)).values;
+      const auto& q = x.r.after.at(static_cast<size_t>(d.g2)).values;
+      EXPECT_NEAR(std::hypot(p[0] - q[0], p[1] - q[1]), d.value, 1e-9) << d.name;
+    }
+    EXPECT_EQ(over, 1);
+  }
+}
+
+// A free rectangle 4 by 3 with both diagonals, the second asked a little
+// off 5: off by no more than the solver's tolerance (1e-8) it says again
+// what the rest say and alone is over-defined; off by more it alone is
+// given up.  Either way the other five dimensions are met and the corners
+// are under-defined.  Off by 3e-11 to 1e-8, every dimension was reported
+// not consistent: the iteration that checks the redundancy stopped where
+// its line search could lower the residuals no further, short of the
+// tight tolerance it aims at though within the solver's, and was taken to
+// have found nothing.
+TEST(StatusSketch, ADimensionWithinTheToleranceOfConsistentIsOverDefined) {
+  const std::string rectangle =
+      "point A 0.1 0.2\npoint B 4.2 -0.1\npoint C 3.9 3.1\npoint D -0.2 2.9\n"
+      "distance AB A B 4\ndistance BC B C 3\ndistance CD C D 4\ndistance DA D A 3\n"
+      "distance AC A C 5\ndistance BD B D ";
+  const struct {
+    const char* diagonal;
+    ksl::d_status told;
+  } cases[] = {
+      {"5.00000000003", ksl::D_OVER_DEFINED}, {"5.000000001", ksl::D_OVER_DEFINED},
+      {"4.999999997", ksl::D_OVER_DEFINED},   {"5.0000001", ksl::D_NOT_CONSISTENT},
+      {"5.5", ksl::D_NOT_CONSISTENT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.diagonal);
+    solved_sketch x;
+    solve_status_text(rectangle + c.diagonal + "\n", &x);
+    for (const char* g : {"A", "B", "C", "D"}) EXPECT_EQ(x.status(g), ksl::G_UNDER_DEFINED) << g;
+    for (const dimension& d : x.s.dimensions) {
+      const bool last = d.name == "BD";
+      EXPECT_EQ(x.dimension(d.name.c_str()), last ? c.told : ksl::D_SOLVED) << d.name;
+      if (last) continue;
+      const auto& p = x.r.after.at(static_cast<size_t>(d.g1)).values;
+      const auto& q = x.r.after.at(static_cast<size_t>(d.g2)).values;
+      EXPECT_NEAR(std::hypot(p[0] - q[0], p[1] - q[1]), d.value, 1e-8) << d.name;
+    }
   }
 }
 
