@@ -102,14 +102,17 @@ void trim_owner(ElemPtr* picked, int32_t* type) {
 // crossings the nearest one that lies on the element is taken, and only
 // when none does the nearest one (the element is lengthened to it).  A
 // crossing at one of the element's own ends cuts nothing off, so one
-// inside the element goes before it.
-// False when the pair is not one of these or they do not meet.
-bool trim_kept_crossing(const ElemPtr* e, const ElemPtr* boundary, const double* near, double* cut) {
+// inside the element goes before it, and an element that meets the
+// boundary only at its own ends has nothing to cut there: the edit is
+// refused (-1) as a degenerate one, where an arc would otherwise turn
+// into its whole circle.  0 when the pair is not one of these or they do
+// not meet, 1 with the cut.
+int trim_kept_crossing(const ElemPtr* e, const ElemPtr* boundary, const double* near, double* cut) {
   const int32_t type = C_mgqry_getgt(e), bt = C_mgqry_getgt(boundary);
   double row[5], b[5];
   if ((type != ELEM_LINE && type != ELEM_CIRCLE) || (bt != ELEM_LINE && bt != ELEM_CIRCLE) ||
       C_mgqry_retrve(e, 5, 0, row) != 0 || C_mgqry_retrve(boundary, 5, 0, b) != 0)
-    return false;
+    return 0;
   double x[2][2];
   int32_t count = 2, error = 0;
   if (type == ELEM_LINE && bt == ELEM_LINE) {
@@ -119,7 +122,7 @@ bool trim_kept_crossing(const ElemPtr* e, const ElemPtr* boundary, const double*
   } else if (C_intsc_lnxcr2(type == ELEM_LINE ? row : b, type == ELEM_LINE ? b : row, x[0], x[1], &error) != 0) {
     count = 0;
   }
-  if (count == 0) return false;
+  if (count == 0) return 0;
   double ends[2][2];
   fked_endpts(e, ends[0], ends[1]);
   int best = -1;
@@ -138,9 +141,10 @@ bool trim_kept_crossing(const ElemPtr* e, const ElemPtr* boundary, const double*
       best_d = d;
     }
   }
+  if (best_rank == 1) return -1;
   cut[0] = x[best][0];
   cut[1] = x[best][1];
-  return true;
+  return 1;
 }
 
 // The cut point of an element: the foot of a position (modes 1 and 3) or
@@ -172,7 +176,10 @@ bool trim_cut(int32_t mode, const ElemPtr* e, const ElemPtr* boundary, const dou
     return true;
   }
   if (type == ELEM_CURVE_15) return fked::curve_crossing(e, boundary, point, cut);
-  if (mode == 2 && FKEDCM.keep_boundary == 1 && trim_kept_crossing(e, boundary, point, cut)) return true;
+  if (mode == 2 && FKEDCM.keep_boundary == 1) {
+    const int kept = trim_kept_crossing(e, boundary, point, cut);
+    if (kept != 0) return kept > 0;
+  }
   C_intsc_point(e, boundary, point, point, cut, &status);
   return status == 0;
 }
