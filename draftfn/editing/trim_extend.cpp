@@ -187,7 +187,8 @@ bool trim_cut(int32_t mode, const ElemPtr* e, const ElemPtr* boundary, const dou
 // The side against a line boundary: the end of a line that lies towards
 // p's side of the boundary moves (the boundary's normal form read against
 // the line's running direction).  False when either is no line.
-bool trim_line_side(const ElemPtr* e, const ElemPtr* boundary, const double* p, int32_t* side) {
+bool trim_line_side(const ElemPtr* e, const ElemPtr* boundary, const double* p, const double* cut,
+                    int32_t* side) {
   double row[5], b[5];
   const int32_t type = C_mgqry_getgt(e);
   if ((type != ELEM_LINE && type != ELEM_CIRCLE) || C_mgqry_getgt(boundary) != ELEM_LINE ||
@@ -200,7 +201,20 @@ bool trim_line_side(const ElemPtr* e, const ElemPtr* boundary, const double* p, 
     double s[2], en[2];
     fked_endpts(e, s, en);
     const double vs = b[0] * s[0] + b[1] * s[1] - b[2], ve = b[0] * en[0] + b[1] * en[1] - b[2];
-    if (!(vs * ve < 0.0) || v == 0.0) return false;
+    if (v == 0.0) return false;
+    if (!(vs * ve < 0.0)) {
+      // Under the kept boundary an arc with an end on the boundary is cut
+      // where it crosses it inside: the part that runs from there to the
+      // point's side goes, read from the way the arc rises at the cut (its
+      // ends tell nothing, one lying on the boundary).
+      const double tol = UNITS.distance_tol;
+      if (!cut || !(std::fabs(vs) <= tol || std::fabs(ve) <= tol)) return false;
+      const double way[2] = {-(cut[1] - row[1]), cut[0] - row[0]};
+      const double across = way[0] * b[0] + way[1] * b[1];
+      if (across == 0.0) return false;
+      *side = (across > 0.0) == (v > 0.0) ? 2 : 1;
+      return true;
+    }
     *side = (vs > 0.0) == (v > 0.0) ? 1 : 2;
     return true;
   }
@@ -357,7 +371,8 @@ void fked_trimop(int32_t mode, const ElemPtr* edited, const ElemPtr* boundary, d
         int32_t decided = 0;
         double dividing[5];
         if (curve) fked_sidcv(mode, &e, boundary, pick, point, dividing, side, &decided);
-        else if (!((mode == 2 || mode == 4) && trim_line_side(&e, boundary, pick, side)) &&
+        else if (!((mode == 2 || mode == 4) &&
+                   trim_line_side(&e, boundary, pick, keep && mode == 2 ? cut : nullptr, side)) &&
                  !(keep && mode == 2 && trim_circle_side(&e, boundary, pick, cut, side)))
           fked_sidlc(&e, pick, cut, side, &decided);
         if (decided != 0) {
