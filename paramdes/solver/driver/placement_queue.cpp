@@ -59,7 +59,8 @@ void placement_queue::hold(int count, geometry_node* const given[]) {
   if (sys_->mode == KSL_MINIMUM_MOVE_SOLVE || !given) return;
   // A geometry given twice keeps the rank of its first place.
   for (int i = 0; i < count; ++i)
-    if (given[i]) held_.emplace(given[i], count - i);
+    if (given[i] && !sys_->released_holds.count(given[i]))
+      held_.emplace(given[i], count - i);
 }
 
 int32_t placement_queue::hold_rank(const geometry_node* node) const {
