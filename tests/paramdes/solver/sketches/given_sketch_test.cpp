@@ -131,6 +131,17 @@ TEST(GivenSketch, GivenGeometryStaysInAGroupWithFixedGeometry) {
   // Two given points 5 from P: R drawn off that circle, or on it.
   const std::string two = slide + "point R -2 4\ndistance e P R 5\n";
   const std::string two_on = slide + "point R -3 4\ndistance e P R 5\n";
+  // Q drawn 6 above the base cannot stay 5 from a point of it; drawn
+  // upright or turned, it moves.  Beside it, the same drawn within reach
+  // keeps its given point.
+  const std::string far = "point P 0.4 0.2\npoint Q 4 6\ncoincident P_on_base P base\n"
+                          "distance d P Q 5\ngiven Q\n";
+  const std::string far_turned =
+      "line base 10 -5 " + text_of({c30, s30}) + "\nfix base\npoint P " +
+      text_of(turned(0.4, 0.2)) + "\npoint Q " + text_of(turned(4, 6)) +
+      "\ncoincident P_on_base P base\ndistance d P Q 5\ngiven Q\n";
+  const std::string beside = "point P2 21 0\npoint Q2 24 3\ncoincident P2_on_base P2 base\n"
+                             "distance d2 P2 Q2 5\ngiven Q2\n";
   const auto under = ksl::G_UNDER_DEFINED;
   const struct {
     std::string text;
@@ -168,6 +179,16 @@ TEST(GivenSketch, GivenGeometryStaysInAGroupWithFixedGeometry) {
       // Q cannot stay 4 from the base: it goes up to it, and P follows.
       {slide + "distance e Q base 4\ngiven Q\n", 0, {{"P", {1, 0}}, {"Q", {4, 4}}},
        {{"Q", under}}},
+      // The given geometry cannot stay where drawn: it moves to a solution
+      // rather than leave its group unsolved, alone in its group.
+      {"line base 0 0 1 0\nfix base\n" + far, 0, {}, {{"P", under}, {"Q", under}}},
+      {far_turned, 0, {}, {{"P", under}, {"Q", under}}},
+      {slide + "given Q\n", 2, {}, {{"P", under}, {"Q", under}}},
+      {"point O 0 0\nfix O\nline L 0 10 1 0.5\npoint P 5 12\ncoincident P_on_L P L\n"
+       "distance d O P 6\ngiven L\n",
+       0, {}, {{"L", under}, {"P", under}}},
+      {"line base 0 0 1 0\nfix base\n" + far + beside, 0, {{"P2", {20, 0}}, {"Q2", {24, 3}}},
+       {{"Q", under}, {"Q2", under}}},
       // The fixed geometry determines Q: it goes to the nearer place.
       {"point F 0 0\nline base 0 0 1 0\nfix F base\npoint Q 4 3.5\ndistance a F Q 6\n"
        "distance e Q base 3\ngiven Q\n",
