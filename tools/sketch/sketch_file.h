@@ -14,10 +14,14 @@
 //   concentric|parallel|perpendicular|coincident|tangent|equal_radius NAME G1 G2
 //   help DIMENSION GEOMETRY x y
 //   fix NAME...
-//   given NAME...                       (kept where drawn: a group free of
-//                                        fixed geometry moves as one body so
-//                                        that its first given geometry, and
-//                                        the direction to a second, stay)
+//   given NAME...                       (kept where drawn: the rest of the
+//                                        group is placed around it, the
+//                                        first given kept first, as far as
+//                                        the group's freedoms allow; a group
+//                                        free of fixed geometry then moves
+//                                        as one body so that its first given
+//                                        geometry, and the direction to a
+//                                        second, stay)
 //
 // One statement a line of at most 4,096 bytes (a fix or given statement may
 // be as long as 16 MB, for drawings that fix many geometries); names are

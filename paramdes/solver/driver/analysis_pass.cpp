@@ -520,6 +520,15 @@ void take_heads(node_list& list, F f) {
   }
 }
 
+// Geometry held where the application has it is not reduced at once where
+// it could be: it waits in the queue below every other node (see
+// placement_queue::hold), and so is placed before what it waited for.  A
+// split only hands links on, and goes ahead.
+bool waits_held(constraint_system& sys, const geometry_node* g) {
+  return g->class_code != kDirectionSplit && g->class_code != kCentreSplit &&
+         static_cast<placement_queue*>(sys.placement_queue)->hold_rank(g) > 0;
+}
+
 // Sorts the geometry list by the nodes' resolve steps.
 bool reduction_step(constraint_system& sys) {
   node_list reduce_list(&sys);
@@ -535,6 +544,7 @@ bool reduction_step(constraint_system& sys) {
       geometry_node* partner = nullptr;
       int code = g->resolve_step(&partner, 1);
       if (code == 0 && sys.mode == KSL_MINIMUM_MOVE_SOLVE) code = 1;
+      if (code == 0 && waits_held(sys, g)) code = 3;
       switch (code) {
         case 0:
           g->move_to_list(&reduce_list);
@@ -723,6 +733,7 @@ bool analyse(constraint_system& sys, int count, geometry_node* given[]) {
   prune_directed_distances(sys);
   if (!run_rule_loop(sys)) return false;
   if (sys.mode == KSL_MINIMUM_MOVE_SOLVE) number_levels(sys, count, given);
+  static_cast<placement_queue*>(sys.placement_queue)->hold(count, given);
   if (kit().abort_latch) return false;
   driver_trace("Pruned configuration");
   if (!reduction_cycles(sys)) return false;

@@ -6,6 +6,8 @@
 #include "paramdes/solver/driver/placement_queue.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/nodes/constraint_system.h"
+#include "paramdes/solver/nodes/node_link.h"
+#include "paramdes/solver/nodes/node_visitor.h"
 
 namespace ksl {
 
@@ -164,6 +166,47 @@ bool evaluation_round(constraint_system& sys, int count, geometry_node* given[],
   return ok;
 }
 
+// Reaches the group of a node that came out not consistent, up to its
+// fixed geometry, where groups meet without moving one another.
+class failed_group_visitor : public node_visitor {
+ public:
+  bool visit(geometry_node* node) override { return !node->is_fixed(); }
+};
+
+bool not_consistent(const constraint_node* c) { return c->state == kStateNotConsistent; }
+
+// Held given geometry is placed first and the rest of its group around it;
+// where the group's dimensions cannot keep it where it was drawn, that
+// placement fails or gives up constraints, and the group would come out
+// not consistent although it solves with the given geometry moved.  The
+// given geometry of every group left with a geometry or an application
+// constraint not consistent is released, so that the next evaluation
+// places it in the group's own order.  True when one was released.
+bool release_failed_holds(constraint_system& sys, int count, geometry_node* given[]) {
+  if (sys.mode == KSL_MINIMUM_MOVE_SOLVE || count <= 0 || !given) return false;
+  bool any = !sys.placement_flag;
+  each_application_constraint(sys, [&](constraint_node* c) { any = any || not_consistent(c); });
+  if (!any) return false;
+  failed_group_visitor v;
+  std::vector<geometry_node*> seeds;
+  each_placed_list(sys, [&](geometry_node* n) {
+    bool failed = n->state == kStateNotConsistent;
+    for (node_link* l = n->dimension_links->first_link(); l && !failed;
+         l = n->dimension_links->next_link(l))
+      failed = l->constraint && not_consistent(l->constraint);
+    if (!failed || (n->mark & v.bit())) return;
+    seeds.push_back(n);
+    n->traverse(&v, nullptr, 0);
+  });
+  bool released = false;
+  for (int i = 0; i < count; ++i)
+    if (given[i] && (given[i]->mark & v.bit()))
+      released = sys.released_holds.insert(given[i]).second || released;
+  for (geometry_node* n : seeds) n->traverse(nullptr, nullptr, v.bit());
+  v.give_back();
+  return released;
+}
+
 // Rounds of an evaluation until no numeric group gives up a conflict.  A
 // group that finds the smallest set of constraints in conflict gives it up
 // and solves the rest of its group; but geometry placed from the group
@@ -172,13 +215,23 @@ bool evaluation_round(constraint_system& sys, int count, geometry_node* given[],
 // evaluation runs again with the set aside, which the report then tells by
 // whether the solution meets it.  A re-evaluation whose changed values
 // lead into a conflict that the reused analysis cannot see (a round that
-// does not hold) runs again on a new analysis.  False when a round failed.
+// does not hold) runs again on a new analysis, and so does an evaluation
+// that could not keep held given geometry where it was drawn (see
+// release_failed_holds).  False when a round failed.
 bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[], int re,
                        bool full) {
-  for (int round = 0;; ++round) {
+  sys.released_holds.clear();
+  // conflict_round counts the rounds since the analysis last started
+  // afresh for released given geometry.
+  for (int round = 0, conflict_round = 0;; ++round, ++conflict_round) {
     if (!evaluation_round(sys, count, given, re, full, round)) return false;
-    const bool afresh = sys.reuse != kFullAnalysis && !reused_round_holds(sys);
-    if (round == kConflictRounds || (sys.given_up.empty() && !afresh)) break;
+    bool afresh = sys.reuse != kFullAnalysis && !reused_round_holds(sys);
+    // Given geometry released runs the evaluation again on a new analysis,
+    // which takes no conflict found with the geometry held.
+    const bool release = release_failed_holds(sys, count, given);
+    if (release) conflict_round = -1;
+    afresh = afresh || release;
+    if (!release && (conflict_round == kConflictRounds || (sys.given_up.empty() && !afresh))) break;
     sys.set_aside.insert(sys.set_aside.end(), sys.given_up.begin(), sys.given_up.end());
     // The round is not reported: the next one starts from the states and
     // statuses the last report gave, so that the changes it reports are
@@ -188,7 +241,8 @@ bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[]
     });
     each_application_constraint(sys, [](constraint_node* c) { c->swap_saved(); });
     if (afresh) {
-      // The conflicts found before were found with other values.
+      // The conflicts found before were found with other values, or with
+      // given geometry held.
       sys.drop_results(false);
       sys.set_aside.clear();
     }

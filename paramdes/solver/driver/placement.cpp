@@ -343,7 +343,10 @@ bool place_pass(constraint_system& sys, int real_pass) {
   bool aborted = false;
   auto place_one = [&](geometry_node* n) {
     if (aborted || (aborted = poll_abort(false))) return;
-    bool placed = n->place(real_pass, other_modes, 0);
+    // Given geometry placed from the rest of its group is not carried by
+    // their motion: it goes to the nearest place from where the
+    // application holds it.
+    bool placed = n->place(real_pass, n->group_index >= 0 ? 0 : other_modes, 0);
     if (poll_abort(false)) {
       aborted = true;
       return;

@@ -42,6 +42,8 @@ bool placement_queue::may_stay_below(const queue_entry& child, const queue_entry
     int parent_rank = parent.node->placement_rank();
     if (child_rank != parent_rank) return parent_rank > child_rank;
     if (child.node->level != parent.node->level) return parent.node->level < child.node->level;
+  } else if (child.held != parent.held) {
+    return parent.held < child.held;
   }
   double dw = parent.weight - child.weight;
   if (std::fabs(dw) >= res_angular()) {
@@ -52,10 +54,26 @@ bool placement_queue::may_stay_below(const queue_entry& child, const queue_entry
   return compare_positions(parent, child) == 1;
 }
 
+void placement_queue::hold(int count, geometry_node* const given[]) {
+  held_.clear();
+  if (sys_->mode == KSL_MINIMUM_MOVE_SOLVE || !given) return;
+  // A geometry given twice keeps the rank of its first place.
+  for (int i = 0; i < count; ++i)
+    if (given[i] && !sys_->released_holds.count(given[i]))
+      held_.emplace(given[i], count - i);
+}
+
+int32_t placement_queue::hold_rank(const geometry_node* node) const {
+  if (held_.empty()) return 0;
+  auto it = held_.find(node);
+  return it == held_.end() ? 0 : it->second;
+}
+
 void placement_queue::push_entry(geometry_node* node, double weight) {
   queue_entry e;
   e.node = node;
   e.weight = weight;
+  e.held = hold_rank(node);
   e.keyed = !node->is_variable();
   if (e.keyed) e.key = g_order_key_of(node->geometry, serial_of(node));
   heap_push(entries_, e, [this](const queue_entry& a, const queue_entry& b) {

@@ -17,6 +17,8 @@
 #ifndef TARVEX_PARAMDES_SOLVER_DRIVER_PLACEMENT_QUEUE_H
 #define TARVEX_PARAMDES_SOLVER_DRIVER_PLACEMENT_QUEUE_H
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "paramdes/solver/geometry/predicates.h"
@@ -31,6 +33,7 @@ struct queue_entry {
   geometry_node* node = nullptr;
   double weight = 0.0;
   bool keyed = false;  // false: the node orders itself (a variable)
+  int32_t held = 0;    // the node's hold rank (see placement_queue::hold)
   g_order_key key;
 };
 
@@ -40,6 +43,16 @@ class placement_queue : public priority_queue {
   explicit placement_queue(const constraint_system* sys);
   // Whether child entry a may stay below parent entry b.
   bool may_stay_below(const queue_entry& a, const queue_entry& b) const;
+
+  // Outside the minimum-move solve, geometry the application holds where
+  // it is (the given geometry of an evaluation) is reduced after every
+  // other ready node, the first given last: the reduction takes a node off
+  // its group to be placed from the rest, so what is reduced last is placed
+  // first and keeps its position wherever the group's freedoms allow, and
+  // the rest of the group is placed around it.
+  void hold(int count, geometry_node* const given[]);
+  // The rank a node is held with: count - i for given[i], else 0.
+  int32_t hold_rank(const geometry_node* node) const;
 
   void push_entry(geometry_node* node, double weight);
   // Null when empty.
@@ -52,6 +65,7 @@ class placement_queue : public priority_queue {
  private:
   const constraint_system* sys_;
   std::vector<queue_entry> entries_;
+  std::unordered_map<const geometry_node*, int32_t> held_;  // node to rank
 };
 
 placement_queue* new_placement_queue(const constraint_system& sys);

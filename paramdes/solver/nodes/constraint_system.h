@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "paramdes/solver/kit/list.h"
@@ -99,6 +100,10 @@ class constraint_system {
   // circle) that the analysis left out, keeping one that most of them
   // agree with; dropped with the analysis.
   std::vector<constraint_node*> repeated;
+  // Given geometry that the evaluation does not hold where it was drawn:
+  // held, its group came out not consistent where placed in the group's
+  // own order it solves (cleared when an evaluation starts).
+  std::unordered_set<const geometry_node*> released_holds;
 };
 
 // The record behind a system, for the kit's own tests: the application

@@ -1,11 +1,13 @@
-// Given geometry: a free group that the solution moves is carried back so
-// that its given geometry lies where the application has it, by one
-// anchor (a translation, or a turn and a slide for a line) or by two when
-// one of them is point-like (a turn about the first).  A group that holds
-// fixed geometry keeps its fixed anchor.
+// Given geometry: the rest of its group is placed around it, and a free
+// group that the solution moves is carried back so that its given geometry
+// lies where the application has it, by one anchor (a translation, or a
+// turn and a slide for a line) or by two when one of them is point-like (a
+// turn about the first).  A group that holds fixed geometry keeps its fixed
+// anchor, and its given geometry stays wherever the group's freedoms allow.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,6 +100,127 @@ TEST(GivenSketch, AChangedValueKeepsTheGivenGeometry) {
   EXPECT_NEAR(x.values("P")[0], -2.0, 1e-9);
   EXPECT_NEAR(x.values("Q")[0], 4.0, 1e-9);
   EXPECT_EQ(x.dimension("d"), ksl::D_SOLVED);
+}
+
+// A group that holds fixed geometry and still has the freedoms to leave its
+// given geometry where it was drawn: the given geometry stays and the rest
+// is placed around it, turned and moved alike, and again after a change.
+// Where the freedoms do not suffice, the given geometry goes to the nearest
+// place the dimensions leave it, the second of two given before the first,
+// and the statuses tell what is determined; no dimension gives way.
+TEST(GivenSketch, GivenGeometryStaysInAGroupWithFixedGeometry) {
+  const double c30 = std::cos(30 * kDeg), s30 = std::sin(30 * kDeg);
+  const double r27 = std::sqrt(27.0), r20 = std::sqrt(20.0), h = 5.0 / std::sqrt(2.0);
+  // P slides on the fixed base, 5 from Q.
+  const std::string slide =
+      "line base 0 0 1 0\nfix base\npoint P 1 0\npoint Q 4 3\n"
+      "coincident P_on_base P base\ndistance d P Q 5\n";
+  // The same turned by 30 degrees about the origin and moved by (10, -5).
+  auto turned = [&](double x, double y) -> std::vector<double> {
+    return {10 + x * c30 - y * s30, -5 + x * s30 + y * c30};
+  };
+  auto text_of = [](const std::vector<double>& p) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g %.17g", p[0], p[1]);
+    return std::string(buffer);
+  };
+  const std::string slide_turned =
+      "line base 10 -5 " + text_of({c30, s30}) +
+      "\nfix base\npoint P " + text_of(turned(1, 0)) + "\npoint Q " + text_of(turned(4, 3)) +
+      "\ncoincident P_on_base P base\ndistance d P Q 5\ngiven Q\n";
+  // Two given points 5 from P: R drawn off that circle, or on it.
+  const std::string two = slide + "point R -2 4\ndistance e P R 5\n";
+  const std::string two_on = slide + "point R -3 4\ndistance e P R 5\n";
+  // Q drawn 6 above the base cannot stay 5 from a point of it; drawn
+  // upright or turned, it moves.  Beside it, the same drawn within reach
+  // keeps its given point.
+  const std::string far = "point P 0.4 0.2\npoint Q 4 6\ncoincident P_on_base P base\n"
+                          "distance d P Q 5\ngiven Q\n";
+  const std::string far_turned =
+      "line base 10 -5 " + text_of({c30, s30}) + "\nfix base\npoint P " +
+      text_of(turned(0.4, 0.2)) + "\npoint Q " + text_of(turned(4, 6)) +
+      "\ncoincident P_on_base P base\ndistance d P Q 5\ngiven Q\n";
+  const std::string beside = "point P2 21 0\npoint Q2 24 3\ncoincident P2_on_base P2 base\n"
+                             "distance d2 P2 Q2 5\ngiven Q2\n";
+  const auto under = ksl::G_UNDER_DEFINED;
+  const struct {
+    std::string text;
+    double d;  // a new value of d, or 0 for none
+    std::vector<expected_place> places;
+    std::vector<std::pair<const char*, ksl::g_status>> statuses;
+  } cases[] = {
+      {slide + "given Q\n", 0, {{"P", {0, 0}}, {"Q", {4, 3}}}, {{"P", under}, {"Q", under}}},
+      {slide_turned, 0, {{"P", turned(0, 0)}, {"Q", turned(4, 3)}}, {}},
+      {slide + "given Q\n", 6, {{"P", {4 - r27, 0}}, {"Q", {4, 3}}}, {}},
+      {slide_turned, 6, {{"P", turned(4 - r27, 0)}, {"Q", turned(4, 3)}}, {}},
+      // A given line through which P lies 5 from the fixed F.
+      {"point F 0 0\nfix F\nline L 0 4 1 0\npoint P 2 4\ncoincident P_on_L P L\n"
+       "distance d F P 5\ngiven L\n",
+       0, {{"L", {0, 4, 1, 0}}, {"P", {3, 4}}}, {{"L", under}}},
+      {"point F 0 0\nfix F\nline L 0 4 1 0\npoint P 2 4\ncoincident P_on_L P L\n"
+       "distance d F P 5\ngiven L\n",
+       6, {{"L", {0, 4, 1, 0}}, {"P", {r20, 4}}}, {}},
+      // A given circle on the fixed base: the upright tangent comes to it.
+      {"line base 0 0 1 0\nfix base\ncircle C 2 3 3\nline M 6 0 0 1\ntangent t1 C base\n"
+       "tangent t2 C M\nperpendicular p M base\ngiven C\n",
+       0, {{"C", {2, 3, 3}}, {"M", {5, 0, 0, 1}}}, {{"C", under}}},
+      // A given circle and a line through the fixed F: the line turns to
+      // the nearer of the two tangents from F.
+      {"point F 0 0\nfix F\nline M 0 0 1 0.2\ncircle C 5 3 3\ncoincident F_on_M F M\n"
+       "tangent t C M\ngiven C\n",
+       0, {{"C", {5, 3, 3}}, {"M", {0, 0, 1, 0}}}, {}},
+      // Two given: Q keeps P at the origin, and R, second, goes to the
+      // nearest place 5 from P; given the other way round R stays and Q
+      // goes.  Drawn where both can stay, both stay.
+      {two + "given Q R\n", 0,
+       {{"P", {0, 0}}, {"Q", {4, 3}}, {"R", {-5 / r20 * 2, 5 / r20 * 4}}}, {}},
+      {two + "given R Q\n", 0, {{"P", {1, 0}}, {"Q", {1 + h, h}}, {"R", {-2, 4}}}, {}},
+      {two_on + "given Q R\n", 0, {{"P", {0, 0}}, {"Q", {4, 3}}, {"R", {-3, 4}}}, {}},
+      // Q cannot stay 4 from the base: it goes up to it, and P follows.
+      {slide + "distance e Q base 4\ngiven Q\n", 0, {{"P", {1, 0}}, {"Q", {4, 4}}},
+       {{"Q", under}}},
+      // The given geometry cannot stay where drawn: it moves to a solution
+      // rather than leave its group unsolved, alone in its group.
+      {"line base 0 0 1 0\nfix base\n" + far, 0, {}, {{"P", under}, {"Q", under}}},
+      {far_turned, 0, {}, {{"P", under}, {"Q", under}}},
+      {slide + "given Q\n", 2, {}, {{"P", under}, {"Q", under}}},
+      {"point O 0 0\nfix O\nline L 0 10 1 0.5\npoint P 5 12\ncoincident P_on_L P L\n"
+       "distance d O P 6\ngiven L\n",
+       0, {}, {{"L", under}, {"P", under}}},
+      {"line base 0 0 1 0\nfix base\n" + far + beside, 0, {{"P2", {20, 0}}, {"Q2", {24, 3}}},
+       {{"Q", under}, {"Q2", under}}},
+      // The fixed geometry determines Q: it goes to the nearer place.
+      {"point F 0 0\nline base 0 0 1 0\nfix F base\npoint Q 4 3.5\ndistance a F Q 6\n"
+       "distance e Q base 3\ngiven Q\n",
+       0, {{"Q", {r27, 3}}}, {{"Q", ksl::G_WELL_DEFINED}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + (c.d != 0 ? "with d " + std::to_string(c.d) : std::string()));
+    std::istringstream in(c.text);
+    solved_sketch x;
+    std::string error;
+    ASSERT_TRUE(parse_sketch(in, "inline", &x.s, &error)) << error;
+    run_options options;
+    if (c.d != 0) options.changes = {{"d", c.d}};
+    ASSERT_TRUE(run_sketch(x.s, options, &x.r, &error)) << error;
+    for (const dimension& d : x.s.dimensions)
+      EXPECT_EQ(x.dimension(d.name.c_str()), ksl::D_SOLVED) << d.name;
+    for (const expected_place& e : c.places) {
+      const auto& v = x.values(e.geometry);
+      if (e.values.size() == 4) {
+        const double n = std::hypot(v[2], v[3]), m = std::hypot(e.values[2], e.values[3]);
+        EXPECT_NEAR(v[2] / n * e.values[3] / m - v[3] / n * e.values[2] / m, 0.0, 1e-9)
+            << e.geometry;
+        EXPECT_NEAR(((v[0] - e.values[0]) * e.values[3] - (v[1] - e.values[1]) * e.values[2]) / m,
+                    0.0, 1e-9)
+            << e.geometry;
+        continue;
+      }
+      for (size_t i = 0; i < e.values.size(); ++i)
+        EXPECT_NEAR(v[i], e.values[i], 1e-9) << e.geometry << " " << i;
+    }
+    for (const auto& [name, status] : c.statuses) EXPECT_EQ(x.status(name), status) << name;
+  }
 }
 
 }  // namespace
