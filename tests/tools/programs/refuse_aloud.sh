@@ -35,6 +35,9 @@ expect 1 "missing.dwg: no such file" "$bin/qvparts" tree "$tmp/missing.dwg"
 expect 60 "no drawing server answers on $tmp/none.sock" env QVSERVERSOCKET="$tmp/none.sock" \
   QVSERVERD="$tmp/no-such-qvserverd" QVSERVERROOT="$tmp/store" TARVEX_PASSWORD=x \
   "$bin/qvclient" --host SRV1 --user USER01 lock K: G U M
+expect 60 "cannot be started: QVSERVERD=$tmp/no-such-qvserverd: No such file or directory" \
+  env QVSERVERSOCKET="$tmp/none.sock" QVSERVERD="$tmp/no-such-qvserverd" QVSERVERROOT="$tmp/store" \
+  TARVEX_PASSWORD=x "$bin/qvclient" --host SRV1 --user USER01 lock K: G U M
 # A wrong word is named before the usage, and nothing is made or changed.
 expect 2 "put: BYTES notbytes is not a whole number" "$bin/dwgtbl" "$tmp/t.dwg" make put 1 notbytes
 expect 2 "put: ID abc is not a whole number" "$bin/dwgtbl" "$tmp/t.dwg" make put abc 12
