@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (program_args::is_help(argv[i])) return program_args::help(kUsage, kHelp);
     if (argv[i][0] != '-') {
-      if (!session.script.empty()) return usage("one script at a time");
+      if (!session.script.empty()) return usage(std::string("one script at a time: ") + argv[i] + " is one word too many");
       session.script = argv[i];
       continue;
     }

@@ -21,6 +21,7 @@
 #include "common/result_codes.h"
 #include "common/sjis.h"
 #include "platform/envlib/envlib.h"
+#include "platform/qvtcpt41/socket_dir.h"
 
 namespace qvlink {
 
@@ -97,11 +98,7 @@ std::string home_dir() {
 std::string private_dir_refusal(const std::string& dir) {
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
     return "cannot make the socket's directory " + dir + ": " + std::strerror(errno);
-  struct stat st;
-  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
-      (st.st_mode & 07777) != 0700)
-    return "the socket's directory " + dir + " is not this user's own with mode 0700";
-  return "";
+  return qvsocket::socket_dir_fault(dir);
 }
 
 // The server's socket, "" when it cannot be had; then `why` says why.
@@ -134,6 +131,25 @@ std::string server_program() {
   if (slash == std::string::npos) return "";
   std::string program = lib_dir.substr(0, slash) + "/bin/qvserverd";
   return program[0] == '/' ? program : "";
+}
+
+// Why the server program cannot be started, "" when it can: the setting
+// that names it is named with its fault.
+std::string program_refusal(const std::string& program) {
+  std::string given = setting("QVSERVERD");
+  std::string named = given.empty() ? "qvserverd" : "QVSERVERD=" + given;
+  if (!given.empty() && given[0] != '/')
+    return named + " is not a path: set QVSERVERD to the path of qvserverd";
+  if (program.empty()) return "qvserverd is not found beside this library: set QVSERVERD to the path of qvserverd";
+  struct stat st;
+  if (stat(program.c_str(), &st) != 0)
+    return named + (given.empty() ? " (" + program + ")" : "") + ": " + std::strerror(errno) +
+           ": set QVSERVERD to the path of qvserverd";
+  if (!S_ISREG(st.st_mode) || access(program.c_str(), X_OK) != 0)
+    return named + (given.empty() ? " (" + program + ")" : "") +
+           (S_ISDIR(st.st_mode) ? " is a folder" : " is not executable") +
+           ": set QVSERVERD to the path of qvserverd";
+  return "";
 }
 
 std::string store_root() {
@@ -207,10 +223,13 @@ size_t put_number(char* at, unsigned n) {
 // end (non-blocking) is kept, so that a server that refuses to start can
 // say why.  The watcher waits for the server and, should it end, adds its
 // status to the pipe; once the server answers, the watcher is ended here
-// and the server lives on alone.  False when it cannot be started.
-bool start_server(const std::string& socket, Starting& started) {
+// and the server lives on alone.  False when it cannot be started; then
+// `why` says why.
+bool start_server(const std::string& socket, Starting& started, std::string& why) {
   std::string program = server_program(), root = store_root();
-  if (program.empty() || root.empty() || access(program.c_str(), X_OK) != 0) return false;
+  why = program_refusal(program);
+  if (why.empty() && root.empty()) why = "no folder for the store (set QVSERVERROOT, or HOME)";
+  if (!why.empty()) return false;
   // The library's store is this user's own: made (single-user) on first use.
   std::vector<std::string> args = {program, "--root", root, "--socket", socket, "--create"};
   std::vector<char*> argv;
@@ -218,9 +237,13 @@ bool start_server(const std::string& socket, Starting& started) {
   argv.push_back(nullptr);
   const std::string not_run = "qvserverd: " + program + " cannot be run\n";
   int said[2];
-  if (pipe2(said, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (pipe2(said, O_CLOEXEC | O_NONBLOCK) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
   pid_t child = fork();
   if (child < 0) {
+    why = std::strerror(errno);
     close(said[0]);
     close(said[1]);
     return false;
@@ -301,9 +324,8 @@ std::string ending_of(const std::string& said, const std::string& program) {
   const char* how = said.c_str() + at + sizeof kEnded - 1;
   std::string status = how[0] == 's' ? std::string("was ended by signal ") + std::to_string(std::atoi(how + 1))
                                      : std::string("exited with status ") + std::to_string(std::atoi(how + 1));
-  std::string text = program + " " + status + " and did not say why";
-  if (!words.empty()) text += "; it said:\n" + words;
-  return text;
+  if (words.empty()) return program + " " + status + " and did not say why";
+  return program + " " + status + "; it said:\n" + words;
 }
 
 // Why no connection could be made to the socket, for an error of connect
@@ -334,8 +356,9 @@ int open_link(const std::string& socket, bool start) {
   std::fprintf(stderr, "no drawing server answers on %s: starting qvserverd in the background (store %s)\n",
                socket.c_str(), root.c_str());
   Starting started;
-  if (!start_server(socket, started)) {
-    std::fprintf(stderr, "the drawing server cannot be started (set QVSERVERD to the path of qvserverd)\n");
+  std::string why;
+  if (!start_server(socket, started, why)) {
+    std::fprintf(stderr, "the drawing server cannot be started: %s\n", why.c_str());
     return -1;
   }
   std::fprintf(stderr, "waiting up to %d s for the drawing server to answer on %s\n",

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     } else if (file.empty()) {
       file = a;
     } else {
-      return usage("one file at a time");
+      return usage("one file at a time: " + a + " is one word too many");
     }
   }
   if (file.empty()) return usage("no file");

@@ -110,6 +110,13 @@ int eval(int argc, char** argv) {
     i += 2;
   }
   if (i >= argc) return usage("eval takes one expression or more");
+  // A word like an option is one: no expression begins with two minus signs
+  // and a letter.
+  for (int j = i; j < argc; ++j)
+    if (argv[j][0] == '-' && argv[j][1] == '-' && std::isalpha(static_cast<unsigned char>(argv[j][2])))
+      return usage((std::strcmp(argv[j], "--units") == 0 ? std::string("--units comes before the expressions")
+                                                          : std::string("unknown option ") + argv[j])
+                       .c_str());
   // Every expression is made into its token buffer before any is evaluated.
   std::vector<std::vector<unsigned char>> buffers;
   for (; i < argc; ++i) {
@@ -156,7 +163,8 @@ int run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string name;
     double value = 0.0;
-    if (!parse_param(argv[i], &name, &value)) return usage("a parameter is NAME=VALUE");
+    if (!parse_param(argv[i], &name, &value))
+      return usage((std::string("a parameter is NAME=VALUE with VALUE a number: ") + argv[i] + " is not").c_str());
     if (C_pdu_prmadd(name.c_str(), value) == 1) {
       std::fprintf(stderr, "pdprog: the parameter table cannot take %s\n", name.c_str());
       return 2;
@@ -192,7 +200,8 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage(nullptr);
   if (program_args::is_help(argv[1])) return program_args::help(kUsage, kHelp);
   if (std::strcmp(argv[1], "check") == 0) {
-    if (argc != 3) return usage("check takes one file");
+    if (argc < 3) return usage("check takes one file");
+    if (argc > 3) return usage((std::string("check takes one file: ") + argv[3] + " is one word too many").c_str());
     return check(argv[2]);
   }
   if (std::strcmp(argv[1], "eval") == 0) return eval(argc - 2, argv + 2);

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     } else if (path.empty()) {
       path = a;
     } else {
-      return usage("one sketch at a time");
+      return usage((std::string("one sketch at a time: ") + a + " is one word too many").c_str());
     }
   }
   if (path.empty()) return usage(nullptr);

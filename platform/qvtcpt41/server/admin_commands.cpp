@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -82,6 +85,34 @@ std::string usage_text() {
 // fault: an unknown option or command, a sub-command that the command does
 // not have, an option that the command does not take; else the arguments
 // that the command takes.
+// A count of a command: a whole number from 0 to the largest the
+// bookkeeping keeps; one beyond is refused, not cut down to it.
+const std::string kMost = std::to_string(LLONG_MAX);
+bool count_of(const std::string& text, long long& n) {
+  char* end = nullptr;
+  errno = 0;
+  n = std::strtoll(text.c_str(), &end, 10);
+  return !text.empty() && text[0] != '-' && text[0] != '+' && *end == '\0' && errno == 0;
+}
+
+// The first word beyond what a command takes (its fixed words, then its
+// options and their values), "" when there is none or the command takes
+// any number of words.
+std::string word_too_many(const std::vector<std::string>& a, size_t from, const std::string& args) {
+  if (args.find("...") != std::string::npos) return "";
+  size_t fixed = 0;
+  std::string words = args.substr(0, args.find('['));
+  for (size_t at = 0; (at = words.find_first_not_of(' ', at)) != std::string::npos; at = words.find(' ', at)) ++fixed;
+  for (size_t i = from + fixed; i < a.size(); ++i) {
+    if (a[i].rfind("--", 0) != 0) return a[i];
+    size_t at = args.find(a[i]);
+    if (at == std::string::npos) return "";
+    size_t next = args.find_first_not_of(' ', at + a[i].size());
+    if (next != std::string::npos && std::isupper(static_cast<unsigned char>(args[next]))) ++i;  // its value
+  }
+  return "";
+}
+
 std::string wrong_use(const std::vector<std::string>& a) {
   if (a[0][0] == '-') return "unknown option " + a[0];
   std::string subs;  // the sub-commands of a command of two words
@@ -99,7 +130,9 @@ std::string wrong_use(const std::vector<std::string>& a) {
     for (size_t i = space == std::string::npos ? 1 : 2; i < a.size(); ++i)
       if (a[i].rfind("--", 0) == 0 && std::string(c.args).find(a[i]) == std::string::npos)
         return "unknown option " + a[i] + " of " + name + ", which takes " + (*c.args ? c.args : "nothing more");
-    return name + " takes " + (*c.args ? c.args : "nothing more");
+    std::string extra = word_too_many(a, space == std::string::npos ? 1 : 2, c.args);
+    return name + " takes " + (*c.args ? c.args : "nothing more") +
+           (extra.empty() ? "" : ": " + extra + " is one word too many");
   }
   if (!subs.empty())
     return (a.size() < 2 ? a[0] + " lacks its sub-command" : "unknown command " + a[0] + " " + a[1]) + " (" + a[0] +
@@ -306,9 +339,8 @@ class Admin {
     std::string group, user;
     if (!checked_name(group_text, kGroupMax, group) || !checked_name(user_text, kUserMax, user))
       return refuse("bad group or user name");
-    char* end = nullptr;
-    long long n = std::strtoll(count.c_str(), &end, 10);
-    if (count.empty() || *end != '\0' || n < 0) return refuse("bad limit " + count);
+    long long n = 0;
+    if (!count_of(count, n)) return refuse("bad limit " + count + ": N is a whole number from 0 to " + kMost);
     return done(t, db_.set_limit(h.registry, group, user, n));
   }
 
@@ -319,9 +351,8 @@ class Admin {
     std::string volume;
     if (!host(host_name, h) || !volume_of(dir, volume)) return 1;
     if (!db_.has_volume(h.name, volume)) return refuse("no volume " + dir + " on " + host_name);
-    char* end = nullptr;
-    long long n = std::strtoll(bytes.c_str(), &end, 10);
-    if (bytes.empty() || *end != '\0' || n < 0) return refuse("bad quota " + bytes);
+    long long n = 0;
+    if (!count_of(bytes, n)) return refuse("bad quota " + bytes + ": BYTES is a whole number from 0 to " + kMost);
     return done(t, db_.set_quota(h.name, volume, n));
   }
 

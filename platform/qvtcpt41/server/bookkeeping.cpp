@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -81,6 +83,35 @@ bool is_store(sqlite3* db) {
              sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1;
   sqlite3_finalize(stmt);
   return yes;
+}
+
+// The bookkeeping's path with its folder's links resolved: SQLite refuses a
+// link anywhere on the path it is told not to follow, where only the file
+// itself is meant.  A folder that cannot be resolved is left as given.
+std::string real_folder(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  char real[PATH_MAX];
+  if (!realpath(dir.c_str(), real)) return path;
+  std::string out = real;
+  if (out != "/") out += '/';
+  return out + path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// A path written as a URI's path: the characters that a URI gives a meaning
+// escaped.
+std::string uri_path(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 std::string not_a_store(const std::string& path) {
@@ -226,19 +257,28 @@ bool Bookkeeping::exec(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-Bookkeeping::Holds Bookkeeping::holds(const std::string& path) {
+Bookkeeping::Holds Bookkeeping::holds(const std::string& given) {
+  std::string path = real_folder(given);
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? Holds::nothing : Holds::other;
+  if (S_ISLNK(st.st_mode)) return Holds::link;
   if (!S_ISREG(st.st_mode) || st.st_size == 0) return Holds::other;
+  // A reader of a store in WAL mode makes its -wal and -shm files, and
+  // leaves them.  Where there is no -wal nobody has the store open and its
+  // file is whole, so it is read as it lies, making nothing beside it.
+  bool quiet = lstat((path + "-wal").c_str(), &st) != 0 && errno == ENOENT;
+  std::string name = quiet ? "file:" + uri_path(path) + "?immutable=1" : path;
   sqlite3* db = nullptr;
-  bool store = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW,
+  bool store = sqlite3_open_v2(name.c_str(), &db,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | (quiet ? SQLITE_OPEN_URI : 0),
                                nullptr) == SQLITE_OK &&
                is_store(db);
   sqlite3_close(db);
   return store ? Holds::store : Holds::other;
 }
 
-bool Bookkeeping::open(const std::string& path, Make make, bool durable, std::string& error) {
+bool Bookkeeping::open(const std::string& given, Make make, bool durable, std::string& error) {
+  std::string path = real_folder(given);
   Holds there = holds(path);
   if (there == Holds::nothing && make == Make::none) {
     error = "there is no " + path;
@@ -247,8 +287,8 @@ bool Bookkeeping::open(const std::string& path, Make make, bool durable, std::st
   // Made here, or by a racing maker meanwhile: either way looked at again.
   if (there == Holds::nothing && !make_store(path, make == Make::single_user, durable, error))
     return false;
-  if (there == Holds::other || holds(path) != Holds::store) {
-    error = not_a_store(path);
+  if (there == Holds::other || there == Holds::link || holds(path) != Holds::store) {
+    error = not_a_store(given);
     return false;
   }
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -258,7 +298,7 @@ bool Bookkeeping::open(const std::string& path, Make make, bool durable, std::st
   }
   sqlite3_busy_timeout(db_, 30000);  // qvserveradm may write while the daemon runs
   if (!is_store(db_)) {
-    error = not_a_store(path);
+    error = not_a_store(given);
     return false;
   }
   if (!exec("PRAGMA journal_mode=WAL") ||

@@ -64,9 +64,10 @@ class Bookkeeping {
 
   // What a path holds: no file, a store's bookkeeping (a database with the
   // store's tables and the row that says whether it is a single-user
-  // store), or anything else (an empty file, another database, a link, a
-  // folder), which is never taken for a store.
-  enum class Holds { nothing, store, other };
+  // store), a link (never followed to a store: the store is given by its
+  // folder, which may be reached through links), or anything else (an empty
+  // file, another database, a folder), which is never taken for a store.
+  enum class Holds { nothing, store, link, other };
   static Holds holds(const std::string& path);
 
   // Opens the bookkeeping of a store, or makes a new store of the kind

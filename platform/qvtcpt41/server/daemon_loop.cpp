@@ -22,6 +22,7 @@
 #include "platform/qvtcpt41/server/hash_workers.h"
 #include "platform/qvtcpt41/server/logon_guard.h"
 #include "platform/qvtcpt41/server/server_core.h"
+#include "platform/qvtcpt41/socket_dir.h"
 #include "platform/qvtcpt41/wire.h"
 
 namespace qvserver {
@@ -150,16 +151,15 @@ pid_t same_user(int fd) {
 // /tmp is refused, never changed).
 bool own_socket_dir(const std::string& dir, std::string& error) {
   if (!make_dirs(dir)) {
-    error = "cannot make the socket's directory " + dir;
-    return false;
+    // Something there that is no folder is named for what it is.
+    int err = errno;
+    struct stat st;
+    error = lstat(dir.c_str(), &st) == 0 ? qvsocket::socket_dir_fault(dir)
+                                         : "cannot make the socket's directory " + dir + ": " + std::strerror(err);
+    if (!error.empty()) return false;
   }
-  struct stat st;
-  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
-      (st.st_mode & 07777) != 0700) {
-    error = "the socket's directory " + dir + " is not this user's own with mode 0700";
-    return false;
-  }
-  return true;
+  error = qvsocket::socket_dir_fault(dir);
+  return error.empty();
 }
 
 }  // namespace

@@ -34,6 +34,10 @@ std::string store_refusal(const std::string& root, bool make) {
       return "the folder " + root + " holds no store (no " + kStoreFile +
              "): give the right --root, make a store for several people with \"qvserveradm --root " +
              root + " init\", or start qvserverd with --create for a single-user store";
+    case Bookkeeping::Holds::link:
+      return "the folder " + root + " holds no store: its " + kStoreFile +
+             " is a link, and a store's bookkeeping is never taken through a link; it is left as it"
+             " is: give the folder that holds the file itself as --root";
     case Bookkeeping::Holds::other:
       break;
   }

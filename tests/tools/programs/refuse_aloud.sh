@@ -35,6 +35,9 @@ expect 1 "missing.dwg: no such file" "$bin/qvparts" tree "$tmp/missing.dwg"
 expect 60 "no drawing server answers on $tmp/none.sock" env QVSERVERSOCKET="$tmp/none.sock" \
   QVSERVERD="$tmp/no-such-qvserverd" QVSERVERROOT="$tmp/store" TARVEX_PASSWORD=x \
   "$bin/qvclient" --host SRV1 --user USER01 lock K: G U M
+expect 60 "cannot be started: QVSERVERD=$tmp/no-such-qvserverd: No such file or directory" \
+  env QVSERVERSOCKET="$tmp/none.sock" QVSERVERD="$tmp/no-such-qvserverd" QVSERVERROOT="$tmp/store" \
+  TARVEX_PASSWORD=x "$bin/qvclient" --host SRV1 --user USER01 lock K: G U M
 # A wrong word is named before the usage, and nothing is made or changed.
 expect 2 "put: BYTES notbytes is not a whole number" "$bin/dwgtbl" "$tmp/t.dwg" make put 1 notbytes
 expect 2 "put: ID abc is not a whole number" "$bin/dwgtbl" "$tmp/t.dwg" make put abc 12
@@ -45,6 +48,20 @@ expect 2 "unknown option --bogus" "$bin/qvclient" --host H1 --user U put a b c d
 expect 2 "put takes VOLDIR GROUP USER MODEL FILE: f is one word too many" \
   "$bin/qvclient" --host H1 --user U put a b c d e f
 expect 2 "lock takes VOLDIR GROUP USER MODEL: 3 given" "$bin/qvclient" --host H1 --user U lock a b c
+expect 2 "one sketch at a time: b.sketch is one word too many" "$bin/ksl-sketch" a.sketch b.sketch
+expect 2 "one script at a time: b.qvs is one word too many" "$bin/qvw" a.qvs b.qvs
+expect 2 "one file at a time: G is one word too many" "$bin/parts-hidden" F G
+expect 2 "check takes one file: b is one word too many" "$bin/pdprog" check a b
+expect 2 "unknown option --bogus" "$bin/pdprog" eval --bogus 1
+expect 2 "NAME=VALUE with VALUE a number: L=abc is not" "$bin/pdprog" run "$tmp/garbage.dwg" L=abc
+# A count beyond the largest the store keeps is refused, not cut down.
+"$bin/qvserveradm" --root "$tmp/store" init > /dev/null 2>&1
+"$bin/qvserveradm" --root "$tmp/store" host add H1 > /dev/null 2>&1
+"$bin/qvserveradm" --root "$tmp/store" volume add H1 /dwg > /dev/null 2>&1
+expect 1 "bad limit 99999999999999999999: N is a whole number from 0 to" \
+  "$bin/qvserveradm" --root "$tmp/store" limit H1 G U 99999999999999999999
+expect 1 "bad quota 99999999999999999999: BYTES is a whole number from 0 to" \
+  "$bin/qvserveradm" --root "$tmp/store" quota H1 /dwg 99999999999999999999
 if [ -x "$bin/peer-strip" ]; then
   expect 2 "peer-strip: unknown option --bogus" "$bin/peer-strip" --bogus
   expect 2 "peer-strip: the change w1=abc: 'abc' is not a number" "$bin/peer-strip" s.sketch w1=abc

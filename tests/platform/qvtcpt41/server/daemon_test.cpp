@@ -459,12 +459,20 @@ TEST(DaemonStart, OnlyAStoresBookkeepingIsTakenForAStore) {
   testsupport::TempDir dir;
   std::string real = dir.file("real");
   ASSERT_EQ(testsupport::run_program("qvserveradm", {"--root", real, "init"}).status, 0);
-  // A second init leaves the store as it is, aloud.
+  // A second init leaves the store as it is, aloud, and makes no file
+  // beside it (a reader of the store would make its -wal and -shm).
+  auto listing = [](const std::string& folder) {
+    std::string names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names += e.path().filename().string() + " ";
+    return names;
+  };
+  const std::string made = listing(real);
   ProgramRun again = testsupport::run_program("qvserveradm", {"--root", real, "init"});
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.output.find("the folder " + real + " already holds a store (qvserver.db): left as it is"),
             std::string::npos)
       << again.output;
+  EXPECT_EQ(listing(real), made);
   auto database = [&](const std::string& path, const char* sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -509,6 +517,9 @@ TEST(DaemonStart, OnlyAStoresBookkeepingIsTakenForAStore) {
       ProgramRun run = testsupport::run_program("qvserverd", args);
       EXPECT_EQ(run.status, 1) << run.output;
       EXPECT_NE(run.output.find("holds no store"), std::string::npos) << run.output;
+      if (std::string(c.name) == "link to a store") {
+        EXPECT_NE(run.output.find("its qvserver.db is a link"), std::string::npos) << run.output;
+      }
     }
     ProgramRun added = testsupport::run_program("qvserveradm", {"--root", root, "host", "add", "H1"});
     EXPECT_EQ(added.status, 1) << added.output;
@@ -525,10 +536,20 @@ TEST(DaemonStart, OnlyAStoresBookkeepingIsTakenForAStore) {
   std::string typo = dir.file("typo");
   ProgramRun run = testsupport::run_program("qvserverd", {"--root", typo, "--socket", socket_path});
   EXPECT_NE(run.output.find("qvserveradm --root " + typo + " init"), std::string::npos) << run.output;
-  // init makes a store, --create a single-user one; both then serve.
+  // init makes a store, --create a single-user one; both then serve, and
+  // so does a store reached through a linked folder or a linked parent,
+  // each time it is started.
   ASSERT_EQ(testsupport::run_program("qvserveradm", {"--root", typo, "init"}).status, 0);
-  for (const std::string& root : {typo, dir.file("single")}) {
+  std::filesystem::create_directories(dir.file("elsewhere/single"));
+  std::filesystem::create_directory_symlink(dir.file("elsewhere"), dir.file("via"));
+  std::filesystem::create_directory_symlink(typo, dir.file("typo link"));
+  const std::string roots[] = {typo, dir.file("via/single"), dir.file("via/single"), dir.file("typo link")};
+  for (const std::string& root : roots) {
     SCOPED_TRACE(root);
+    if (root == dir.file("typo link")) {
+      ProgramRun added = testsupport::run_program("qvserveradm", {"--root", root, "host", "add", "H2"});
+      EXPECT_EQ(added.status, 0) << added.output;
+    }
     QvDaemon daemon(false);
     std::vector<std::string> args{"--root", root, "--socket", daemon.socket()};
     if (root != typo) args.push_back("--create");
@@ -580,7 +601,11 @@ TEST(DaemonStart, AWrongWordIsNamed) {
       {"qvserveradm", {"--bogus"}, "qvserveradm: unknown option --bogus\n"},
       {"qvserveradm", {"--root", root, "host", "add"},
        "qvserveradm: host add takes HOST [--registry OTHERHOST | --gx]\n"},
-      {"qvserveradm", {"--root", root, "init", "now"}, "qvserveradm: init takes nothing more\n"},
+      {"qvserveradm", {"--root", root, "init", "now"}, "qvserveradm: init takes nothing more: now is one word too many\n"},
+      {"qvserveradm", {"--root", root, "host", "add", "H2", "extra"},
+       "qvserveradm: host add takes HOST [--registry OTHERHOST | --gx]: extra is one word too many\n"},
+      {"qvserveradm", {"--root", root, "host", "add", "H2", "--registry", "H1", "extra"},
+       "qvserveradm: host add takes HOST [--registry OTHERHOST | --gx]: extra is one word too many\n"},
       {"qvserveradm", {"host", "add", "H1"}, "qvserveradm: --root DIR is needed\n"},
       {"qvserveradm", {"--root"}, "qvserveradm: --root lacks its value\n"},
       {"qvserveradm", {"--root", root, "host", "bogus", "H1"}, "qvserveradm: unknown command host bogus (host takes add)\n"},
@@ -641,10 +666,11 @@ TEST(DaemonStart, AServerThatWillNotStartSaysWhyToTheClient) {
 
 // A client that cannot reach or start a server says why at once, in the
 // words the server would use, and makes nothing: the default socket's
-// folder refused (not 0700, a link, under a missing folder or a file, the
-// fallback in the temporary folder), a socket's path through a file or too
-// long, a store's folder that is a file or under one, a server program that
-// ends without a word.
+// folder refused (not 0700, a link or a file where it should be, under a
+// missing folder or a file, the fallback in the temporary folder), a
+// socket's path through a file or too long, a store's folder that is a file
+// or under one, a server program that ends with or without a word, one that
+// is missing, not executable or no path.
 TEST(DaemonStart, AClientThatCannotReachAServerSaysWhyAtOnce) {
   testsupport::TempDir dir;
   EnvGuard no_socket("QVSERVERSOCKET", nullptr);
@@ -658,6 +684,12 @@ TEST(DaemonStart, AClientThatCannotReachAServerSaysWhyAtOnce) {
   std::filesystem::create_directories(dir.file("tmp/tarvex-" + uid));
   chmod(dir.file("tmp/tarvex-" + uid).c_str(), 0770);
   testsupport::write_file(dir.file("file"), "not a folder");
+  std::filesystem::create_directories(dir.file("dangling"));
+  std::filesystem::create_directory_symlink(dir.file("gone"), dir.file("dangling/tarvex"));
+  std::filesystem::create_directories(dir.file("filed"));
+  testsupport::write_file(dir.file("filed/tarvex"), "not a folder");
+  testsupport::write_file(dir.file("junk"), "#!/bin/sh\necho JUNK\n");
+  chmod(dir.file("junk").c_str(), 0755);
   std::filesystem::create_directories(dir.file("run"));
   chmod(dir.file("run").c_str(), 0700);
   const std::string sock = dir.file("run/s.sock"), root = dir.file("store"), long_name(120, 'n');
@@ -669,7 +701,12 @@ TEST(DaemonStart, AClientThatCannotReachAServerSaysWhyAtOnce) {
       {{{"XDG_RUNTIME_DIR", dir.file("open")}},
        "the socket's directory " + dir.file("open/tarvex") + " is not this user's own with mode 0700"},
       {{{"XDG_RUNTIME_DIR", dir.file("linked")}},
-       "the socket's directory " + dir.file("linked/tarvex") + " is not this user's own with mode 0700"},
+       "the socket's directory " + dir.file("linked/tarvex") + " is a link, not a folder"},
+      {{{"XDG_RUNTIME_DIR", dir.file("dangling")}},
+       "the socket's directory " + dir.file("dangling/tarvex") + " is a link, not a folder"},
+      {{{"XDG_RUNTIME_DIR", dir.file("filed")}}, "the socket's directory " + dir.file("filed/tarvex") + " is a file, not a folder"},
+      {{{"QVSERVERSOCKET", dir.file("linked/tarvex/s.sock")}},
+       "qvserverd: the socket's directory " + dir.file("linked/tarvex") + " is a link, not a folder"},
       {{{"XDG_RUNTIME_DIR", dir.file("missing")}},
        "cannot make the socket's directory " + dir.file("missing/tarvex") + ": No such file or directory"},
       {{{"XDG_RUNTIME_DIR", dir.file("file")}},
@@ -685,6 +722,12 @@ TEST(DaemonStart, AClientThatCannotReachAServerSaysWhyAtOnce) {
        "qvserverd: the store's folder " + dir.file("file/store") + " lies under a file, not a folder"},
       {{{"QVSERVERSOCKET", sock}, {"QVSERVERD", "/bin/false"}}, "/bin/false exited with status 1 and did not say why"},
       {{{"QVSERVERSOCKET", sock}, {"QVSERVERD", "/bin/true"}}, "/bin/true exited with status 0 and did not say why"},
+      {{{"QVSERVERSOCKET", sock}, {"QVSERVERD", dir.file("junk")}}, dir.file("junk") + " exited with status 0; it said:\nJUNK"},
+      {{{"QVSERVERSOCKET", sock}, {"QVSERVERD", dir.file("nothing")}},
+       "cannot be started: QVSERVERD=" + dir.file("nothing") + ": No such file or directory"},
+      {{{"QVSERVERSOCKET", sock}, {"QVSERVERD", dir.file("file")}},
+       "cannot be started: QVSERVERD=" + dir.file("file") + " is not executable"},
+      {{{"QVSERVERSOCKET", sock}, {"QVSERVERD", "false"}}, "cannot be started: QVSERVERD=false is not a path"},
   };
   for (const Case& c : cases) {
     testsupport::EnvList env = c.env;
