@@ -340,7 +340,9 @@ class Admin {
     if (!checked_name(group_text, kGroupMax, group) || !checked_name(user_text, kUserMax, user))
       return refuse("bad group or user name");
     long long n = 0;
-    if (!count_of(count, n)) return refuse("bad limit " + count + ": N is a whole number from 0 to " + kMost);
+    // A number that is none is a wrong use, as a wrong word is, not a
+    // refused change.
+    if (!count_of(count, n)) return admin_usage_error("bad limit " + count + ": N is a whole number from 0 to " + kMost, err_);
     return done(t, db_.set_limit(h.registry, group, user, n));
   }
 
@@ -349,10 +351,10 @@ class Admin {
     Bookkeeping::Transaction t(db_);
     HostRow h;
     std::string volume;
+    long long n = 0;
+    if (!count_of(bytes, n)) return admin_usage_error("bad quota " + bytes + ": BYTES is a whole number from 0 to " + kMost, err_);
     if (!host(host_name, h) || !volume_of(dir, volume)) return 1;
     if (!db_.has_volume(h.name, volume)) return refuse("no volume " + dir + " on " + host_name);
-    long long n = 0;
-    if (!count_of(bytes, n)) return refuse("bad quota " + bytes + ": BYTES is a whole number from 0 to " + kMost);
     return done(t, db_.set_quota(h.name, volume, n));
   }
 

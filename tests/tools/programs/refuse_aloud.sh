@@ -58,9 +58,9 @@ expect 2 "NAME=VALUE with VALUE a number: L=abc is not" "$bin/pdprog" run "$tmp/
 "$bin/qvserveradm" --root "$tmp/store" init > /dev/null 2>&1
 "$bin/qvserveradm" --root "$tmp/store" host add H1 > /dev/null 2>&1
 "$bin/qvserveradm" --root "$tmp/store" volume add H1 /dwg > /dev/null 2>&1
-expect 1 "bad limit 99999999999999999999: N is a whole number from 0 to" \
+expect 2 "bad limit 99999999999999999999: N is a whole number from 0 to" \
   "$bin/qvserveradm" --root "$tmp/store" limit H1 G U 99999999999999999999
-expect 1 "bad quota 99999999999999999999: BYTES is a whole number from 0 to" \
+expect 2 "bad quota 99999999999999999999: BYTES is a whole number from 0 to" \
   "$bin/qvserveradm" --root "$tmp/store" quota H1 /dwg 99999999999999999999
 if [ -x "$bin/peer-strip" ]; then
   expect 2 "peer-strip: unknown option --bogus" "$bin/peer-strip" --bogus
