@@ -91,8 +91,11 @@ const std::string kMost = std::to_string(LLONG_MAX);
 bool count_of(const std::string& text, long long& n) {
   char* end = nullptr;
   errno = 0;
+  // Digits only: strtoll would also take blanks and a sign before them.
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
   n = std::strtoll(text.c_str(), &end, 10);
-  return !text.empty() && text[0] != '-' && text[0] != '+' && *end == '\0' && errno == 0;
+  return !text.empty() && *end == '\0' && errno == 0;
 }
 
 // The first word beyond what a command takes (its fixed words, then its
@@ -260,13 +263,17 @@ class Admin {
 
   int group_add(const std::string& host_name, const std::string& group_text,
                 const std::vector<std::string>& users, const std::string& fields) {
+    for (const std::string& u : users) {
+      if (u == "--fields") return admin_usage_error("--fields lacks its value", err_);
+      if (!u.empty() && u[0] == '-') return admin_usage_error("unknown option " + u + " of group add", err_);
+    }
+    if (!fields.empty() && !part_number_fields(fields, nullptr))
+      return admin_usage_error("bad part-number fields " + fields + " (LL:W,... up to 8, widths adding up to 40 at most)", err_);
     Bookkeeping::Transaction t(db_);
     HostRow h;
     if (!host(host_name, h)) return 1;
     std::string group, user;
     if (!checked_name(group_text, kGroupMax, group)) return refuse("bad group name " + group_text);
-    if (!fields.empty() && !part_number_fields(fields, nullptr))
-      return refuse("bad part-number fields " + fields + " (LL:W,... up to 8, widths adding up to 40 at most)");
     bool ok = db_.add_group(h.registry, group);
     if (!fields.empty()) ok = ok && db_.set_group_fields(h.registry, group, fields);
     for (const std::string& u : users) {
@@ -307,6 +314,12 @@ class Admin {
 
   int grant(const std::string& host_name, const std::string& id_text, const std::string& group_text,
             const std::string& user_text, const std::vector<std::string>& kinds) {
+    // A kind that is none is a wrong use, named before the store is read.
+    for (const std::string& k : kinds) {
+      long long kind = 0;
+      if (!count_of(k, kind) || kind < 1 || kind > 16)
+        return admin_usage_error("bad privilege kind " + k + ": KIND is a whole number from 1 to 16", err_);
+    }
     Bookkeeping::Transaction t(db_);
     HostRow h;
     if (!host(host_name, h)) return 1;
@@ -323,9 +336,8 @@ class Admin {
     }
     bool ok = true;
     for (const std::string& k : kinds) {
-      char* end = nullptr;
-      long kind = std::strtol(k.c_str(), &end, 10);
-      if (k.empty() || *end != '\0' || kind < 1 || kind > 16) return refuse("bad privilege kind " + k);
+      long long kind = 0;
+      count_of(k, kind);
       ok = ok && db_.grant(h.registry, id, group, user, static_cast<int>(kind));
     }
     return done(t, ok);
@@ -333,16 +345,16 @@ class Admin {
 
   int limit(const std::string& host_name, const std::string& group_text,
             const std::string& user_text, const std::string& count) {
+    long long n = 0;
+    // A number that is none is a wrong use, as a wrong word is, not a
+    // refused change.
+    if (!count_of(count, n)) return admin_usage_error("bad limit " + count + ": N is a whole number from 0 to " + kMost, err_);
     Bookkeeping::Transaction t(db_);
     HostRow h;
     if (!host(host_name, h)) return 1;
     std::string group, user;
     if (!checked_name(group_text, kGroupMax, group) || !checked_name(user_text, kUserMax, user))
       return refuse("bad group or user name");
-    long long n = 0;
-    // A number that is none is a wrong use, as a wrong word is, not a
-    // refused change.
-    if (!count_of(count, n)) return admin_usage_error("bad limit " + count + ": N is a whole number from 0 to " + kMost, err_);
     return done(t, db_.set_limit(h.registry, group, user, n));
   }
 

@@ -62,6 +62,15 @@ expect 2 "bad limit 99999999999999999999: N is a whole number from 0 to" \
   "$bin/qvserveradm" --root "$tmp/store" limit H1 G U 99999999999999999999
 expect 2 "bad quota 99999999999999999999: BYTES is a whole number from 0 to" \
   "$bin/qvserveradm" --root "$tmp/store" quota H1 /dwg 99999999999999999999
+# A number or option that is none is named as a wrong use before the
+# store is read: kinds, counts with blanks or signs, group options.
+expect 2 "bad privilege kind 17: KIND is a whole number from 1 to 16" \
+  "$bin/qvserveradm" --root "$tmp/store" grant NOH u1 G u1 17
+expect 2 "bad limit  5: N is a whole number" "$bin/qvserveradm" --root "$tmp/store" limit H1 G U " 5"
+expect 2 "bad limit abc: N is a whole number" "$bin/qvserveradm" --root "$tmp/store" limit NOH G U abc
+expect 2 "--fields lacks its value" "$bin/qvserveradm" --root "$tmp/store" group add H1 G2 --fields
+expect 2 "unknown option --frob of group add" "$bin/qvserveradm" --root "$tmp/store" group add H1 G2 u1 --frob
+expect 2 "bad part-number fields 10:abc" "$bin/qvserveradm" --root "$tmp/store" group add H1 G2 u1 --fields 10:abc
 if [ -x "$bin/peer-strip" ]; then
   expect 2 "peer-strip: unknown option --bogus" "$bin/peer-strip" --bogus
   expect 2 "peer-strip: the change w1=abc: 'abc' is not a number" "$bin/peer-strip" s.sketch w1=abc
