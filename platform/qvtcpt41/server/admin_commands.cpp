@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include "common/program_args.h"
 
@@ -24,27 +27,33 @@ namespace {
 
 // The commands: their words, their arguments, and what each does when its
 // words do not say it.  The usage and the message for a wrong use are made
-// from this table.
+// from this table, and the words are split by it: after its name a
+// command takes from `least` to `most` words besides its options; an
+// option ending in "=" takes the word after it as its value.
+constexpr size_t kAnyNumber = SIZE_MAX;
 struct CommandUse {
   const char* name;
   const char* args;
   const char* note;
+  size_t least, most;
+  const char* options[2];
 };
 constexpr CommandUse kCommands[] = {
-    {"init", "", "makes the store, empty"},
-    {"host add", "HOST [--registry OTHERHOST | --gx]", ""},
-    {"volume add", "HOST VOLDIR", ""},
-    {"group add", "HOST GROUP [USER...] [--fields LL:W,...]", ""},
-    {"account add", "HOST USERID [--admin]", "password: one line of standard input"},
-    {"grant", "HOST USERID GROUP USER|* KIND...", ""},
-    {"limit", "HOST GROUP USER N", ""},
-    {"quota", "HOST VOLDIR BYTES", ""},
-    {"logon-required", "HOST yes|no", ""},
-    {"filetype", "HOST DRIVE TYPE", ""},
-    {"parts add", "HOST VOLDIR GROUP USER LIBRARY", "340-byte records: standard input"},
-    {"missing drop", "HOST", "the rows of drawings found missing at a start"},
+    {"init", "", "makes the store, empty", 0, 0, {}},
+    {"host add", "HOST [--registry OTHERHOST | --gx]", "", 1, 1, {"--registry=", "--gx"}},
+    {"volume add", "HOST VOLDIR", "", 2, 2, {}},
+    {"group add", "HOST GROUP [USER...] [--fields LL:W,...]", "", 2, kAnyNumber, {"--fields="}},
+    {"account add", "HOST USERID [--admin]", "password: one line of standard input", 2, 2, {"--admin"}},
+    {"grant", "HOST USERID GROUP USER|* KIND...", "", 5, kAnyNumber, {}},
+    {"limit", "HOST GROUP USER N", "", 4, 4, {}},
+    {"quota", "HOST VOLDIR BYTES", "", 3, 3, {}},
+    {"logon-required", "HOST yes|no", "", 2, 2, {}},
+    {"filetype", "HOST DRIVE TYPE", "", 3, 3, {}},
+    {"parts add", "HOST VOLDIR GROUP USER LIBRARY", "340-byte records: standard input", 5, 5, {}},
+    {"missing drop", "HOST", "the rows of drawings found missing at a start", 1, 1, {}},
 };
 
+static_assert(LLONG_MAX == 9223372036854775807LL, "the largest count that the help names");
 constexpr const char* kHelp =
     "\n"
     "Sets up the drawing server's store DIR for several people (one\n"
@@ -55,15 +64,36 @@ constexpr const char* kHelp =
     "that qvserveradm made or changed requires a logon on each host unless\n"
     "told otherwise.\n"
     "\n"
+    "A wrong use (a word missing or too many, an unknown option, an option\n"
+    "without its value, a malformed name or number) is named with this usage\n"
+    "(exit status 2) before the store is opened; a change that the store\n"
+    "refuses (no store, no such host, group, user, account or volume) is\n"
+    "named alone (exit status 1).  Neither changes anything.\n"
+    "\n"
+    "HOST: 1 to 32 bytes without control bytes (a host's case does not\n"
+    "count); GROUP, USER and USERID: 1 to 4, 6 and 8 bytes of letters, digits,\n"
+    "_, -, half-width katakana and two-byte characters; VOLDIR: a folder's\n"
+    "path (\"/dwg\", \"D:\\DWG\") without \"..\", not on QVLOCAL, whose\n"
+    "volumes are the clients' drives; LIBRARY: 1 to 8 bytes.  A name has no\n"
+    "blank at either end.  --fields: up to 8 fields LL:W, LL a label of one\n"
+    "or two bytes of the characters of a group name, W a width of 1 to 40,\n"
+    "the widths adding up to 40 at most (\"PN:16,FN:4\" when not given).\n"
+    "N and BYTES: whole numbers of digits only, from 0 to 9223372036854775807.\n"
+    "DRIVE: one letter; TYPE: one digit, the drawing file type that the host\n"
+    "answers to the notices for the drive.  The group and user of grant,\n"
+    "limit and parts add are the host's own (group add).\n"
+    "\n"
     "A drawing whose file qvserverd finds missing when it starts (a volume\n"
     "not mounted, say) keeps its row, read status and lock until the file is\n"
     "back; it is written to qvserverd.log, and \"missing drop HOST\" drops such\n"
     "rows of a host whose files are still missing.\n"
     "\n"
-    "Privilege kinds of grant: 1 read, 2 create, 3 replace, 4 delete, 5 rename,\n"
-    "6 to 9 copy and move, 11 to 16 read status, passwords and locks; on the\n"
-    "client and general files below a folder GROUP\\USER of the host's files,\n"
-    "1 reads and lists, 2 creates, 3 replaces.\n"
+    "Privilege kinds of grant (KIND, 1 to 16): 1 read, 2 create, 3 replace,\n"
+    "4 delete, 5 rename, 6 to 9 copy and move, 10 the parts functions' own\n"
+    "operations (a client's privilege check asks it; no other request of\n"
+    "the server does), 11 to 16 read status, passwords and locks;\n"
+    "on the client and general files below a folder GROUP\\USER of the host's\n"
+    "files, 1 reads and lists, 2 creates, 3 replaces.\n"
     "\n"
     "The store DIR holds qvserver.db (hosts, volumes, groups, accounts with\n"
     "password hashes, rights, read status and locks, parts registries),\n"
@@ -81,61 +111,23 @@ std::string usage_text() {
   return text;
 }
 
-// What is wrong with a use that fits no command, naming the word at
-// fault: an unknown option or command, a sub-command that the command does
-// not have, an option that the command does not take; else the arguments
-// that the command takes.
-// A count of a command: a whole number from 0 to the largest the
-// bookkeeping keeps; one beyond is refused, not cut down to it.
-const std::string kMost = std::to_string(LLONG_MAX);
-bool count_of(const std::string& text, long long& n) {
-  char* end = nullptr;
-  errno = 0;
-  // Digits only: strtoll would also take blanks and a sign before them.
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  n = std::strtoll(text.c_str(), &end, 10);
-  return !text.empty() && *end == '\0' && errno == 0;
+// A word that is an option: "--" and more, or "-" and anything but a
+// digit ("-1" is a number that is none, which its command names as such).
+bool is_option(const std::string& word) {
+  return word.size() >= 2 && word[0] == '-' && (word[1] == '-' || word[1] < '0' || word[1] > '9');
 }
 
-// The first word beyond what a command takes (its fixed words, then its
-// options and their values), "" when there is none or the command takes
-// any number of words.
-std::string word_too_many(const std::vector<std::string>& a, size_t from, const std::string& args) {
-  if (args.find("...") != std::string::npos) return "";
-  size_t fixed = 0;
-  std::string words = args.substr(0, args.find('['));
-  for (size_t at = 0; (at = words.find_first_not_of(' ', at)) != std::string::npos; at = words.find(' ', at)) ++fixed;
-  for (size_t i = from + fixed; i < a.size(); ++i) {
-    if (a[i].rfind("--", 0) != 0) return a[i];
-    size_t at = args.find(a[i]);
-    if (at == std::string::npos) return "";
-    size_t next = args.find_first_not_of(' ', at + a[i].size());
-    if (next != std::string::npos && std::isupper(static_cast<unsigned char>(args[next]))) ++i;  // its value
-  }
-  return "";
-}
-
-std::string wrong_use(const std::vector<std::string>& a) {
+// What is wrong with a use that names no command: an unknown option or
+// command, a sub-command that the command does not have.
+std::string unknown_command(const std::vector<std::string>& a) {
+  if (a[0].empty()) return "the command is an empty word";
   if (a[0][0] == '-') return "unknown option " + a[0];
   std::string subs;  // the sub-commands of a command of two words
   for (const CommandUse& c : kCommands) {
     std::string name = c.name;
     size_t space = name.find(' ');
-    if (name.substr(0, space) != a[0]) continue;
-    if (space != std::string::npos) {
-      std::string sub = name.substr(space + 1);
-      if (a.size() < 2 || a[1] != sub) {
-        subs += (subs.empty() ? "" : ", ") + sub;
-        continue;
-      }
-    }
-    for (size_t i = space == std::string::npos ? 1 : 2; i < a.size(); ++i)
-      if (a[i].rfind("--", 0) == 0 && std::string(c.args).find(a[i]) == std::string::npos)
-        return "unknown option " + a[i] + " of " + name + ", which takes " + (*c.args ? c.args : "nothing more");
-    std::string extra = word_too_many(a, space == std::string::npos ? 1 : 2, c.args);
-    return name + " takes " + (*c.args ? c.args : "nothing more") +
-           (extra.empty() ? "" : ": " + extra + " is one word too many");
+    if (space != std::string::npos && name.substr(0, space) == a[0])
+      subs += (subs.empty() ? "" : ", ") + name.substr(space + 1);
   }
   if (!subs.empty())
     return (a.size() < 2 ? a[0] + " lacks its sub-command" : "unknown command " + a[0] + " " + a[1]) + " (" + a[0] +
@@ -143,163 +135,359 @@ std::string wrong_use(const std::vector<std::string>& a) {
   return "unknown command " + a[0];
 }
 
+// The words of a use: its command, the words after the command's name
+// and the options with their values ("" for one that takes none).
+struct Use {
+  const CommandUse* command = nullptr;
+  std::vector<std::string> words;
+  std::map<std::string, std::string> options;
+  bool has(const char* option) const { return options.count(option) != 0; }
+};
+
+// Splits the arguments by the command they name; false with the message
+// of a wrong use, which names the word at fault: an unknown command or
+// option, an option without its value or given twice, a word too many;
+// else, for too few words, what the command takes.
+bool split(const std::vector<std::string>& a, Use& use, std::string& wrong) {
+  size_t at = 0;
+  for (const CommandUse& c : kCommands) {
+    std::string name = c.name;
+    size_t space = name.find(' ');
+    if (name.substr(0, space) != a[0]) continue;
+    if (space != std::string::npos && (a.size() < 2 || a[1] != name.substr(space + 1))) continue;
+    use.command = &c;
+    at = space == std::string::npos ? 1 : 2;
+    break;
+  }
+  if (!use.command) {
+    wrong = unknown_command(a);
+    return false;
+  }
+  const CommandUse& c = *use.command;
+  const std::string takes = std::string(c.name) + " takes " + (*c.args ? c.args : "nothing more");
+  for (; at < a.size(); ++at) {
+    const std::string& word = a[at];
+    if (!is_option(word)) {
+      use.words.push_back(word);
+      continue;
+    }
+    bool known = false, takes_value = false;
+    for (const char* o : c.options) {
+      std::string option = o ? o : "";
+      bool value = !option.empty() && option.back() == '=';
+      if (value) option.pop_back();
+      if (!option.empty() && word == option) known = true, takes_value = value;
+    }
+    if (!known) {
+      wrong = "unknown option " + word + " of " + c.name + ", which takes " + (*c.args ? c.args : "nothing more");
+      return false;
+    }
+    if (use.options.count(word)) {
+      wrong = word + " is given twice";
+      return false;
+    }
+    std::string value;
+    if (takes_value) {
+      if (at + 1 >= a.size() || is_option(a[at + 1])) {
+        wrong = word + " lacks its value";
+        return false;
+      }
+      value = a[++at];
+    }
+    use.options[word] = value;
+  }
+  if (use.words.size() > c.most) {
+    wrong = takes + ": " + use.words[c.most] + " is one word too many";
+    return false;
+  }
+  if (use.words.size() < c.least) {
+    wrong = takes;
+    return false;
+  }
+  return true;
+}
+
+// Checks of the words, each naming the word at fault in `wrong`.  A word
+// of the command line never has a blank at either end: it would be a
+// typing error, not a part of a name, and never a part of a number.
+bool bare(const std::string& text) {
+  return !text.empty() && !std::isspace(static_cast<unsigned char>(text.front())) &&
+         !std::isspace(static_cast<unsigned char>(text.back()));
+}
+
+struct Host {
+  std::string text, key;
+};
+
+bool host_word(const std::string& text, Host& out, std::string& wrong) {
+  out.text = text;
+  if (bare(text) && host_key(text, out.key)) return true;
+  wrong = "bad host name " + text + ": HOST is 1 to " + std::to_string(kHostMax) +
+          " bytes without control bytes or a blank at either end";
+  return false;
+}
+
+// A group or user name, or an account's id.
+bool name_word(const std::string& text, size_t max, const char* what, std::string& out, std::string& wrong) {
+  if (bare(text) && checked_name(text, max, out)) return true;
+  wrong = std::string("bad ") + what + " " + text + ": 1 to " + std::to_string(max) +
+          " bytes of letters, digits, _, -, half-width katakana and two-byte characters";
+  return false;
+}
+
+// A volume directory as the volume's key below the host.
+bool volume_word(const std::string& text, std::string& volume, std::string& wrong) {
+  std::vector<std::string> parts;
+  if (bare(text) && path_parts(text, false, parts) && !parts.empty()) {
+    volume = join_parts(parts);
+    return true;
+  }
+  wrong = "bad volume directory " + text + ": VOLDIR is a folder's path without \"..\" or control bytes";
+  return false;
+}
+
+// A count of a command: digits only (strtoll would also take blanks and a
+// sign before them), from `least` to `most`; one beyond is refused, not
+// cut down to it.
+bool number_word(const std::string& text, long long least, long long most, const char* what, const char* word,
+                 long long& n, std::string& wrong) {
+  bool digits = !text.empty();
+  for (char c : text) digits = digits && c >= '0' && c <= '9';
+  errno = 0;
+  n = digits ? std::strtoll(text.c_str(), nullptr, 10) : 0;
+  if (digits && errno == 0 && n >= least && n <= most) return true;
+  wrong = std::string("bad ") + what + " " + text + ": " + word + " is a whole number from " +
+          std::to_string(least) + " to " + std::to_string(most);
+  return false;
+}
+
+// A host of the server's own volumes: QVLOCAL's volumes are the clients'
+// drives, which no command sets up.
+bool server_host_word(const std::string& text, Host& out, std::string& wrong) {
+  if (!host_word(text, out, wrong)) return false;
+  if (out.key != kLocalHost) return true;
+  wrong = "the volumes of " + text + " are the clients' drives: HOST is a host of the server's own volumes";
+  return false;
+}
+
 class Admin {
  public:
   Admin(Bookkeeping& db, const std::string& root, FILE* in, FILE* err)
       : db_(db), root_(root), in_(in), err_(err) {}
 
-
-  // The command that the arguments ask for, to run on the store once it is
-  // open; empty when they fit none.
+  // The command that the arguments ask for, its words checked, to run on
+  // the store once it is open; empty, with the message of the wrong use in
+  // `wrong`, when a word is wrong.  Nothing here reads the store: a wrong
+  // use is the same whatever --root holds.
   using Step = std::function<int()>;
-  Step parse(const std::vector<std::string>& a) {
-    auto is = [&](const char* w0, const char* w1, size_t min) {
-      return a.size() >= min && a[0] == w0 && (!w1 || a[1] == w1);
-    };
-    if (a.size() == 1 && a[0] == "init") return [] { return 0; };  // opening the bookkeeping made it
-    if (is("host", "add", 3) && (a.size() == 3 || (a.size() == 5 && a[3] == "--registry")))
-      return [=, this] { return host_add(a[2], a.size() == 5 ? a[4] : a[2], false); };
-    if (is("host", "add", 4) && a.size() == 4 && a[3] == "--gx")
-      return [=, this] { return host_add(a[2], a[2], true); };
-    if (is("volume", "add", 4) && a.size() == 4) return [=, this] { return volume_add(a[2], a[3]); };
-    if (is("group", "add", 4)) {
-      std::vector<std::string> users(a.begin() + 4, a.end());
-      std::string fields;
-      if (users.size() >= 2 && users[users.size() - 2] == "--fields") {
-        fields = users.back();
-        users.resize(users.size() - 2);
+  Step parse(const std::vector<std::string>& a, std::string& wrong) {
+    Use use;
+    if (!split(a, use, wrong)) return nullptr;
+    const std::string name = use.command->name;
+    const std::vector<std::string>& w = use.words;
+    if (name == "init") return [] { return 0; };  // opening the bookkeeping made it
+    Host h;
+    bool server_volume = name == "volume add" || name == "parts add";
+    if (!(server_volume ? server_host_word(w[0], h, wrong) : host_word(w[0], h, wrong))) return nullptr;
+    if (name == "host add") {
+      if (use.has("--registry") && use.has("--gx")) {
+        wrong = "host add takes --registry OTHERHOST or --gx, not both";
+        return nullptr;
       }
-      return [=, this] { return group_add(a[2], a[3], users, fields); };
+      Host registry = h;
+      if (use.has("--registry") && !host_word(use.options["--registry"], registry, wrong)) return nullptr;
+      bool gx = use.has("--gx");
+      return [=, this] { return host_add(h, registry, gx); };
     }
-    if (is("filetype", nullptr, 4) && a.size() == 4) return [=, this] { return file_type(a[1], a[2], a[3]); };
-    if (is("account", "add", 4) && (a.size() == 4 || (a.size() == 5 && a[4] == "--admin")))
-      return [=, this] { return account_add(a[2], a[3], a.size() == 5); };
-    if (is("grant", nullptr, 6))
-      return [=, this] { return grant(a[1], a[2], a[3], a[4], {a.begin() + 5, a.end()}); };
-    if (is("limit", nullptr, 5) && a.size() == 5) return [=, this] { return limit(a[1], a[2], a[3], a[4]); };
-    if (is("quota", nullptr, 4) && a.size() == 4) return [=, this] { return quota(a[1], a[2], a[3]); };
-    if (is("parts", "add", 7) && a.size() == 7)
-      return [=, this] { return parts_add(a[2], a[3], a[4], a[5], a[6]); };
-    if (is("missing", "drop", 3) && a.size() == 3) return [=, this] { return missing_drop(a[2]); };
-    if (is("logon-required", nullptr, 3) && a.size() == 3 && (a[2] == "yes" || a[2] == "no"))
-      return [=, this] { return logon_required(a[1], a[2] == "yes"); };
-    return nullptr;
+    if (name == "volume add") {
+      std::string volume;
+      if (!volume_word(w[1], volume, wrong)) return nullptr;
+      return [=, this] { return volume_add(h, volume); };
+    }
+    if (name == "group add") {
+      std::string group, fields, user;
+      std::vector<std::string> users;
+      if (!name_word(w[1], kGroupMax, "group name", group, wrong)) return nullptr;
+      for (size_t i = 2; i < w.size(); ++i) {
+        if (!name_word(w[i], kUserMax, "user name", user, wrong)) return nullptr;
+        users.push_back(user);
+      }
+      if (use.has("--fields")) {
+        fields = use.options["--fields"];
+        if (!part_number_fields(fields, nullptr)) {
+          wrong = "bad part-number fields " + fields + ": LL:W,... up to " + std::to_string(kPartNumberFieldsMax) +
+                  " fields, LL a label of one or two letters, digits, _ or -, W a width from 1 to " +
+                  std::to_string(kPartNumberWidthsMax) + ", the widths adding up to " +
+                  std::to_string(kPartNumberWidthsMax) + " at most";
+          return nullptr;
+        }
+      }
+      return [=, this] { return group_add(h, group, users, fields); };
+    }
+    if (name == "account add") {
+      std::string id;
+      if (!name_word(w[1], kAccountMax, "user id", id, wrong)) return nullptr;
+      bool admin = use.has("--admin");
+      return [=, this] { return account_add(h, id, admin); };
+    }
+    if (name == "grant") {
+      std::string id, group, user = "*";
+      if (!name_word(w[1], kAccountMax, "user id", id, wrong) ||
+          !name_word(w[2], kGroupMax, "group name", group, wrong) ||
+          (w[3] != "*" && !name_word(w[3], kUserMax, "user name", user, wrong)))
+        return nullptr;
+      std::vector<int> kinds;
+      for (size_t i = 4; i < w.size(); ++i) {
+        long long kind = 0;
+        if (!number_word(w[i], 1, 16, "privilege kind", "KIND", kind, wrong)) return nullptr;
+        kinds.push_back(static_cast<int>(kind));
+      }
+      return [=, this] { return grant(h, id, group, user, kinds); };
+    }
+    if (name == "limit") {
+      std::string group, user;
+      long long n = 0;
+      if (!name_word(w[1], kGroupMax, "group name", group, wrong) ||
+          !name_word(w[2], kUserMax, "user name", user, wrong) ||
+          !number_word(w[3], 0, LLONG_MAX, "limit", "N", n, wrong))
+        return nullptr;
+      return [=, this] { return limit(h, group, user, n); };
+    }
+    if (name == "quota") {
+      std::string volume;
+      long long n = 0;
+      if (!volume_word(w[1], volume, wrong) || !number_word(w[2], 0, LLONG_MAX, "quota", "BYTES", n, wrong))
+        return nullptr;
+      return [=, this] { return quota(h, w[1], volume, n); };
+    }
+    if (name == "logon-required") {
+      if (w[1] != "yes" && w[1] != "no") {
+        wrong = "logon-required takes yes or no: " + w[1] + " is neither";
+        return nullptr;
+      }
+      bool required = w[1] == "yes";
+      return [=, this] { return logon_required(h, required); };
+    }
+    if (name == "filetype") {
+      unsigned char drive = static_cast<unsigned char>(w[1][0]), type = static_cast<unsigned char>(w[2][0]);
+      if (w[1].size() != 1 || !std::isalpha(drive)) {
+        wrong = "bad drive " + w[1] + ": DRIVE is one letter";
+        return nullptr;
+      }
+      if (w[2].size() != 1 || !std::isdigit(type)) {
+        wrong = "bad file type " + w[2] + ": TYPE is one digit";
+        return nullptr;
+      }
+      return [=, this] { return file_type(h, drive, type); };
+    }
+    if (name == "parts add") {
+      ModelKey library;
+      library.host = h.key;
+      if (!volume_word(w[1], library.volume, wrong) ||
+          !name_word(w[2], kGroupMax, "group name", library.group, wrong) ||
+          !name_word(w[3], kUserMax, "user name", library.user, wrong))
+        return nullptr;
+      if (!bare(w[4]) || !trimmed(w[4], kLibraryMax, library.name) ||
+          std::any_of(w[4].begin(), w[4].end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+        wrong = "bad library name " + w[4] + ": LIBRARY is 1 to " + std::to_string(kLibraryMax) +
+                " bytes without control bytes or a blank at either end";
+        return nullptr;
+      }
+      return [=, this] { return parts_add(h, w[1], library); };
+    }
+    return [=, this] { return missing_drop(h); };  // missing drop: its host is all it takes
   }
 
  private:
+  static constexpr size_t kLibraryMax = 8;
+
   int refuse(const std::string& why) {
     std::fprintf(err_, "qvserveradm: %s\n", why.c_str());
     return 1;
   }
 
-  // The host's key and its row; false (with a message) when unknown.
-  bool host(const std::string& text, HostRow& row) {
-    std::string key;
-    if (!host_key(text, key) || !db_.find_host(key, row)) {
-      refuse("no host " + text);
-      return false;
-    }
-    return true;
-  }
-
-  // A host of the server's own volumes (not QVLOCAL) and its row; false
-  // (with a message) when unknown or QVLOCAL.
-  bool server_host(const std::string& text, HostRow& row) {
-    if (!host(text, row)) return false;
-    if (row.name != kLocalHost) return true;
-    refuse("the volumes of QVLOCAL are the clients' drives");
+  // The host's row; false (with a message) when the store has no such host.
+  bool host(const Host& h, HostRow& row) {
+    if (db_.find_host(h.key, row)) return true;
+    refuse("no host " + h.text);
     return false;
   }
 
-  // The volume that a volume directory names; false (with a message) when
-  // the text is no such directory.
-  bool volume_of(const std::string& dir, std::string& volume) {
-    std::vector<std::string> parts;
-    if (!path_parts(dir, false, parts) || parts.empty()) {
-      refuse("bad volume directory " + dir);
+  // False (with a message) when the registry of the host lacks the group,
+  // or the user in the group ("*" stands for all its users).
+  bool group_user(const HostRow& row, const std::string& group, const std::string& user) {
+    if (!db_.has_group(row.registry, group)) {
+      refuse("no group " + group + " on " + row.name + " (group add makes it)");
       return false;
     }
-    volume = join_parts(parts);
+    if (user != "*" && !db_.has_user(row.registry, group, user)) {
+      refuse("no user " + user + " in group " + group + " on " + row.name + " (group add makes it)");
+      return false;
+    }
     return true;
   }
 
+  // A change made: the store is no longer a single-user store, in the same
+  // transaction (a refused change leaves it as it was).
   int done(Bookkeeping::Transaction& t, bool ok) {
-    if (!ok || !t.commit()) return refuse("the bookkeeping could not be changed");
+    if (!ok || !db_.set_single_user(false) || !t.commit()) return refuse("the bookkeeping could not be changed");
     return 0;
   }
 
   // A GX host keeps its own registry; no other host is governed by it.
-  int host_add(const std::string& name, const std::string& registry_name, bool gx) {
-    std::string key, registry;
-    if (!host_key(name, key)) return refuse("bad host name " + name);
+  int host_add(const Host& h, const Host& registry_host, bool gx) {
     Bookkeeping::Transaction t(db_);
-    if (!host_key(registry_name, registry)) return refuse("bad host name " + registry_name);
+    std::string registry = registry_host.key;
     HostRow governing;
-    if (registry != key) {
-      if (!db_.find_host(registry, governing)) return refuse("no host " + registry_name);
+    if (registry != h.key) {
+      if (!db_.find_host(registry, governing)) return refuse("no host " + registry_host.text);
       if (governing.gx) return refuse("a GX host governs no other host");
       registry = governing.registry;
     }
-    HostRow row{key, registry, true, gx};
+    HostRow row{h.key, registry, true, gx};
     HostRow old;
-    if (db_.find_host(key, old)) {
-      if (old.gx != gx) return refuse("host " + name + " is already of the other kind");
+    if (db_.find_host(h.key, old)) {
+      if (old.gx != gx) return refuse("host " + h.text + " is already of the other kind");
       row.logon_required = old.logon_required;
     }
     bool ok = db_.put_host(row);
-    if (gx) ok = ok && db_.set_gx(key);
+    if (gx) ok = ok && db_.set_gx(h.key);
     return done(t, ok);
   }
 
-  int volume_add(const std::string& host_name, const std::string& dir) {
+  int volume_add(const Host& given, const std::string& volume) {
     Bookkeeping::Transaction t(db_);
     HostRow h;
-    std::string volume;
-    if (!server_host(host_name, h) || !volume_of(dir, volume)) return 1;
+    if (!host(given, h)) return 1;
     if (!make_dirs(root_ + "/" + escape_name(h.name) + "/volumes/" + volume))
       return refuse("cannot make the volume's directory");
     return done(t, db_.add_volume(h.name, volume));
   }
 
-  int group_add(const std::string& host_name, const std::string& group_text,
-                const std::vector<std::string>& users, const std::string& fields) {
-    for (const std::string& u : users) {
-      if (u == "--fields") return admin_usage_error("--fields lacks its value", err_);
-      if (!u.empty() && u[0] == '-') return admin_usage_error("unknown option " + u + " of group add", err_);
-    }
-    if (!fields.empty() && !part_number_fields(fields, nullptr))
-      return admin_usage_error("bad part-number fields " + fields + " (LL:W,... up to 8, widths adding up to 40 at most)", err_);
+  int group_add(const Host& given, const std::string& group, const std::vector<std::string>& users,
+                const std::string& fields) {
     Bookkeeping::Transaction t(db_);
     HostRow h;
-    if (!host(host_name, h)) return 1;
-    std::string group, user;
-    if (!checked_name(group_text, kGroupMax, group)) return refuse("bad group name " + group_text);
+    if (!host(given, h)) return 1;
     bool ok = db_.add_group(h.registry, group);
     if (!fields.empty()) ok = ok && db_.set_group_fields(h.registry, group, fields);
-    for (const std::string& u : users) {
-      if (!checked_name(u, kUserMax, user)) return refuse("bad user name " + u);
-      ok = ok && db_.add_user(h.registry, group, user);
-    }
+    for (const std::string& u : users) ok = ok && db_.add_user(h.registry, group, u);
     return done(t, ok);
   }
 
-  int file_type(const std::string& host_name, const std::string& drive, const std::string& type) {
+  int file_type(const Host& given, unsigned char drive, unsigned char type) {
     Bookkeeping::Transaction t(db_);
     HostRow h;
-    if (!host(host_name, h)) return 1;
-    if (drive.size() != 1 || type.size() != 1) return refuse("DRIVE and TYPE are one character each");
-    return done(t, db_.set_file_type(h.name, static_cast<unsigned char>(drive[0]),
-                                     static_cast<unsigned char>(type[0])));
+    if (!host(given, h)) return 1;
+    return done(t, db_.set_file_type(h.name, drive, type));
   }
 
-  int account_add(const std::string& host_name, const std::string& id_text, bool admin) {
+  int account_add(const Host& given, const std::string& id, bool admin) {
     HostRow h;
-    std::string id;
     {
       Bookkeeping::Transaction t(db_);
-      if (!host(host_name, h)) return 1;
+      if (!host(given, h)) return 1;
     }
-    if (!checked_name(id_text, kAccountMax, id)) return refuse("bad user id " + id_text);
     std::string password = read_password();
     if (password.empty() || password.size() > kAccountMax) {
       wipe(password);
@@ -312,86 +500,54 @@ class Admin {
     return done(t, db_.put_account(h.registry, row));
   }
 
-  int grant(const std::string& host_name, const std::string& id_text, const std::string& group_text,
-            const std::string& user_text, const std::vector<std::string>& kinds) {
-    // A kind that is none is a wrong use, named before the store is read.
-    for (const std::string& k : kinds) {
-      long long kind = 0;
-      if (!count_of(k, kind) || kind < 1 || kind > 16)
-        return admin_usage_error("bad privilege kind " + k + ": KIND is a whole number from 1 to 16", err_);
-    }
+  int grant(const Host& given, const std::string& id, const std::string& group, const std::string& user,
+            const std::vector<int>& kinds) {
     Bookkeeping::Transaction t(db_);
     HostRow h;
-    if (!host(host_name, h)) return 1;
-    std::string id, group, user;
+    if (!host(given, h)) return 1;
     AccountRow account;
-    if (!trimmed(id_text, kAccountMax, id) || !db_.find_account(h.registry, id, account))
-      return refuse("no account " + id_text);
-    if (!checked_name(group_text, kGroupMax, group) || !db_.has_group(h.registry, group))
-      return refuse("no group " + group_text);
-    if (user_text == "*") {
-      user = "*";
-    } else if (!checked_name(user_text, kUserMax, user) || !db_.has_user(h.registry, group, user)) {
-      return refuse("no user " + user_text + " in group " + group);
-    }
+    if (!db_.find_account(h.registry, id, account)) return refuse("no account " + id + " on " + h.name);
+    if (!group_user(h, group, user)) return 1;
     bool ok = true;
-    for (const std::string& k : kinds) {
-      long long kind = 0;
-      count_of(k, kind);
-      ok = ok && db_.grant(h.registry, id, group, user, static_cast<int>(kind));
-    }
+    for (int kind : kinds) ok = ok && db_.grant(h.registry, id, group, user, kind);
     return done(t, ok);
   }
 
-  int limit(const std::string& host_name, const std::string& group_text,
-            const std::string& user_text, const std::string& count) {
-    long long n = 0;
-    // A number that is none is a wrong use, as a wrong word is, not a
-    // refused change.
-    if (!count_of(count, n)) return admin_usage_error("bad limit " + count + ": N is a whole number from 0 to " + kMost, err_);
+  // The models a group's user may keep on the host; a limit for a group or
+  // user that the host lacks would be a row that nothing reads.
+  int limit(const Host& given, const std::string& group, const std::string& user, long long n) {
     Bookkeeping::Transaction t(db_);
     HostRow h;
-    if (!host(host_name, h)) return 1;
-    std::string group, user;
-    if (!checked_name(group_text, kGroupMax, group) || !checked_name(user_text, kUserMax, user))
-      return refuse("bad group or user name");
+    if (!host(given, h) || !group_user(h, group, user)) return 1;
     return done(t, db_.set_limit(h.registry, group, user, n));
   }
 
   // The bytes the drawings of a volume may take together.
-  int quota(const std::string& host_name, const std::string& dir, const std::string& bytes) {
+  int quota(const Host& given, const std::string& dir, const std::string& volume, long long n) {
     Bookkeeping::Transaction t(db_);
     HostRow h;
-    std::string volume;
-    long long n = 0;
-    if (!count_of(bytes, n)) return admin_usage_error("bad quota " + bytes + ": BYTES is a whole number from 0 to " + kMost, err_);
-    if (!host(host_name, h) || !volume_of(dir, volume)) return 1;
-    if (!db_.has_volume(h.name, volume)) return refuse("no volume " + dir + " on " + host_name);
+    if (!host(given, h)) return 1;
+    if (!db_.has_volume(h.name, volume)) return refuse("no volume " + dir + " on " + h.name);
     return done(t, db_.set_quota(h.name, volume, n));
   }
 
-  int logon_required(const std::string& host_name, bool required) {
+  int logon_required(const Host& given, bool required) {
     Bookkeeping::Transaction t(db_);
     HostRow h;
-    if (!host(host_name, h)) return 1;
+    if (!host(given, h)) return 1;
     return done(t, db_.set_logon_required(h.name, required));
   }
 
-  // Registrations of parts in the registry of a library location, added
-  // after those it holds: the whole input, in records of 340 bytes.
-  int parts_add(const std::string& host_name, const std::string& dir, const std::string& group_text,
-                const std::string& user_text, const std::string& library_text) {
+  // Registrations of parts in the registry of a library location of the
+  // host's own volume, group and user, added after those it holds: the
+  // whole input, in records of 340 bytes.
+  int parts_add(const Host& given, const std::string& dir, const ModelKey& library) {
     constexpr size_t kRecordBytes = 340;
     Bookkeeping::Transaction t(db_);
     HostRow h;
-    ModelKey library;
-    if (!server_host(host_name, h) || !volume_of(dir, library.volume)) return 1;
-    library.host = h.name;
-    if (!db_.has_volume(h.name, library.volume)) return refuse("no volume " + dir + " on " + host_name);
-    if (!checked_name(group_text, kGroupMax, library.group) ||
-        !checked_name(user_text, kUserMax, library.user))
-      return refuse("bad group or user name");
-    if (!trimmed(library_text, 8, library.name)) return refuse("bad library name " + library_text);
+    if (!host(given, h)) return 1;
+    if (!db_.has_volume(h.name, library.volume)) return refuse("no volume " + dir + " on " + h.name);
+    if (!group_user(h, library.group, library.user)) return 1;
     std::string input;
     char chunk[4096];
     size_t n;
@@ -407,10 +563,10 @@ class Admin {
   // The start-up repair keeps the row of a drawing whose file it finds
   // missing, with its read status and lock, marked; this drops the marked
   // rows of the host whose files are still missing.
-  int missing_drop(const std::string& host_name) {
+  int missing_drop(const Host& given) {
     Bookkeeping::Transaction t(db_);
     HostRow h;
-    if (!host(host_name, h)) return 1;
+    if (!host(given, h)) return 1;
     bool ok = true;
     db_.each_model([&](const ModelKey& k, const ModelRow& row) {
       struct stat st;
@@ -451,12 +607,13 @@ int admin_usage_error(const std::string& message, FILE* err) {
 int run_admin(const std::string& root, const std::vector<std::string>& args, FILE* in,
               FILE* err) {
   if (root.empty())
-    return admin_usage_error(!args.empty() && args[0][0] == '-' ? wrong_use(args) : "--root DIR is needed", err);
+    return admin_usage_error(!args.empty() && is_option(args[0]) ? unknown_command(args) : "--root DIR is needed", err);
   if (args.empty()) return admin_usage_error("no command", err);
   Bookkeeping db;
   Admin admin(db, root, in, err);
-  Admin::Step step = admin.parse(args);
-  if (!step) return admin_usage_error(wrong_use(args), err);
+  std::string wrong;
+  Admin::Step step = admin.parse(args, wrong);
+  if (!step) return admin_usage_error(wrong, err);
   // Only init makes a store, and only where the folder has no bookkeeping:
   // a typing error in --root makes nothing.
   bool init = args[0] == "init";
@@ -473,7 +630,6 @@ int run_admin(const std::string& root, const std::vector<std::string>& args, FIL
     std::fprintf(err, "qvserveradm: %s\n", error.c_str());
     return 1;
   }
-  db.set_single_user(false);
   return step();
 }
 

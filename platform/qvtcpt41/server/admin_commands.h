@@ -8,8 +8,8 @@
 //
 // A GX host (--gx) is a host of the other drawing system, with a registry
 // of accounts of its own.  --fields gives a group's part-number fields
-// (two-character labels and widths, "PN:16,FN:4"); a group without them has
-// those two.  filetype sets the drawing file type (one character) that the
+// (labels of one or two characters and widths, "PN:16,FN:4";
+// part_number_fields.h); a group without them has those two.  filetype sets the drawing file type (one character) that the
 // host keeps for a drive letter, which it answers to every notice.
 // parts add appends registrations (340-byte records, as the parts module
 // files them) to the parts registry of a library of a volume's group and
@@ -25,10 +25,12 @@
 
 namespace qvserver {
 
-// Runs one command on the store; the exit status (0, 1 for a refused
-// command, 2 for a wrong use, which names the unknown word or the
-// arguments that the command takes).  Messages go to err; a password is read from
-// in, never echoed or written anywhere.
+// Runs one command on the store; the exit status (0, 1 for a change that
+// the store refuses, 2 for a wrong use, which names the word at fault or
+// the arguments that the command takes).  Every word is checked before
+// the store is opened, so a wrong use is answered alike whatever the
+// folder holds.  Messages go to err; a password is read from in, never
+// echoed or written anywhere.
 int run_admin(const std::string& root, const std::vector<std::string>& args, FILE* in,
               FILE* err);
 // A wrong use: "qvserveradm: MESSAGE" and the usage on err; the exit

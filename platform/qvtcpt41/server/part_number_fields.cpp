@@ -1,5 +1,7 @@
 #include "platform/qvtcpt41/server/part_number_fields.h"
 
+#include "platform/qvtcpt41/server/store_names.h"
+
 namespace qvserver {
 
 bool part_number_fields(const std::string& text, std::vector<PartNumberField>* out) {
@@ -11,23 +13,23 @@ bool part_number_fields(const std::string& text, std::vector<PartNumberField>* o
     if (comma == std::string::npos) comma = text.size();
     std::string item = text.substr(at, comma - at);
     size_t colon = item.find(':');
-    if (colon == std::string::npos || colon < 1 || colon > 2 || colon + 1 >= item.size() ||
-        item.size() - colon - 1 > 2)
-      return false;
+    if (colon == std::string::npos || colon + 1 == item.size()) return false;
     PartNumberField f;
-    f.label = item.substr(0, colon);
-    for (char c : f.label)
-      if (static_cast<unsigned char>(c) <= ' ' || c == ',' || c == ':') return false;
+    // The label exactly as given: checked_name would drop trailing blanks.
+    std::string label = item.substr(0, colon);
+    if (!checked_name(label, 2, f.label) || f.label != label) return false;
+    // The width digit by digit: no blank, sign or other byte, and a value
+    // beyond the whole table's is refused before it can overflow.
     for (size_t i = colon + 1; i < item.size(); ++i) {
       if (item[i] < '0' || item[i] > '9') return false;
       f.width = f.width * 10 + (item[i] - '0');
+      if (f.width > kPartNumberWidthsMax) return false;
     }
     total += f.width;
-    if (f.width < 1 || total > 40 || fields.size() == 8) return false;
+    if (f.width < 1 || total > kPartNumberWidthsMax || fields.size() == static_cast<size_t>(kPartNumberFieldsMax)) return false;
     fields.push_back(f);
     at = comma + 1;
   }
-  if (fields.empty()) return false;
   if (out) *out = fields;
   return true;
 }

@@ -71,6 +71,60 @@ expect 2 "bad limit abc: N is a whole number" "$bin/qvserveradm" --root "$tmp/st
 expect 2 "--fields lacks its value" "$bin/qvserveradm" --root "$tmp/store" group add H1 G2 --fields
 expect 2 "unknown option --frob of group add" "$bin/qvserveradm" --root "$tmp/store" group add H1 G2 u1 --frob
 expect 2 "bad part-number fields 10:abc" "$bin/qvserveradm" --root "$tmp/store" group add H1 G2 u1 --fields 10:abc
+# Every word of qvserveradm is checked before the store is opened: a wrong
+# use is named alike (exit 2) with --root at the store and at a folder that
+# holds none, the host known or not, and nothing is written.  One row per
+# class: a word missing or too many, an option unknown, without its value
+# or twice, a number signed, blank-padded, empty, huge or none, a field
+# table that is none, a malformed name, a host that takes no volumes.
+q=$bin/qvserveradm
+mkdir "$tmp/nostore"
+"$q" --root "$tmp/store" group add H1 G U > /dev/null 2>&1
+echo pw | "$q" --root "$tmp/store" account add H1 ACC > /dev/null 2>&1
+"$q" --root "$tmp/store" grant H1 ACC G U 10 || { echo "FAILED: grant refuses kind 10"; failed=1; }
+store=$(cksum < "$tmp/store/qvserver.db")
+for root in "$tmp/store" "$tmp/nostore"; do
+  for h in H1 NOH; do
+    expect 2 "quota takes HOST VOLDIR BYTES" "$q" --root "$root" quota "$h" /dwg
+    expect 2 "missing drop takes HOST: x is one word too many" "$q" --root "$root" missing drop "$h" x
+    expect 2 "unknown option --adm of account add" "$q" --root "$root" account add "$h" U --adm
+    expect 2 "unknown option -x of group add" "$q" --root "$root" group add "$h" G U -x
+    expect 2 "--registry lacks its value" "$q" --root "$root" host add "$h" --registry
+    expect 2 "--fields is given twice" "$q" --root "$root" group add "$h" G --fields AB:5 --fields CD:5
+    expect 2 "takes --registry OTHERHOST or --gx, not both" "$q" --root "$root" host add "$h" --gx --registry H1
+    for n in -1 +1 " 1" "1 " "" 1x 99999999999999999999; do
+      expect 2 "bad limit $n: N is a whole number from 0 to" "$q" --root "$root" limit "$h" G U "$n"
+      expect 2 "bad quota $n: BYTES is a whole number from 0 to" "$q" --root "$root" quota "$h" /dwg "$n"
+      expect 2 "bad privilege kind $n: KIND is a whole number from 1 to 16" "$q" --root "$root" grant "$h" U G U 1 "$n"
+    done
+    expect 2 "bad privilege kind 0: KIND" "$q" --root "$root" grant "$h" U G "*" 0
+    for f in "" , 3: 1:5, +1:5 " 1:5" ABC:5 AB:0 AB:41 AB:+5 "AB: 5" AB:20,CD:21; do
+      expect 2 "bad part-number fields $f: LL:W" "$q" --root "$root" group add "$h" G9 U1 --fields "$f"
+    done
+    expect 2 "bad host name  $h: HOST is" "$q" --root "$root" host add " $h"
+    expect 2 "bad group name GROUP: 1 to 4 bytes" "$q" --root "$root" limit "$h" GROUP U 1
+    expect 2 "bad user name U!: 1 to 6 bytes" "$q" --root "$root" parts add "$h" /dwg G U! LIB
+    expect 2 "bad user id U : 1 to 8 bytes" "$q" --root "$root" account add "$h" "U "
+    expect 2 "bad volume directory /a/../b: VOLDIR" "$q" --root "$root" volume add "$h" /a/../b
+    expect 2 "bad library name LIBRARY89: LIBRARY is 1 to 8" "$q" --root "$root" parts add "$h" /dwg G U LIBRARY89
+    expect 2 "bad drive KK: DRIVE is one letter" "$q" --root "$root" filetype "$h" KK 1
+    expect 2 "bad file type x: TYPE is one digit" "$q" --root "$root" filetype "$h" K x
+    expect 2 "logon-required takes yes or no: maybe is neither" "$q" --root "$root" logon-required "$h" maybe
+    expect 2 "the volumes of QVLOCAL are the clients' drives" "$q" --root "$root" volume add QVLOCAL /x
+  done
+done
+[ "$(cksum < "$tmp/store/qvserver.db")" = "$store" ] || { echo "FAILED: a wrong use changed the store"; failed=1; }
+[ -z "$(ls -A "$tmp/nostore")" ] || { echo "FAILED: a wrong use wrote to a folder without a store"; failed=1; }
+# A change for a group, user, account or volume that the host lacks is
+# refused (exit 1) and stores no row.
+expect 1 "no group NOG on H1" "$q" --root "$tmp/store" limit H1 NOG U 5
+expect 1 "no user NOU in group G on H1" "$q" --root "$tmp/store" limit H1 G NOU 5
+expect 1 "no group NOG on H1" "$q" --root "$tmp/store" parts add H1 /dwg NOG U LIB
+expect 1 "no user NOU in group G on H1" "$q" --root "$tmp/store" grant H1 ACC G NOU 10
+expect 1 "no account NOACC on H1" "$q" --root "$tmp/store" grant H1 NOACC G U 10
+expect 1 "no volume /nov on H1" "$q" --root "$tmp/store" quota H1 /nov 5
+expect 1 "no host NOH" "$q" --root "$tmp/store" host add H4 --registry NOH
+[ "$(cksum < "$tmp/store/qvserver.db")" = "$store" ] || { echo "FAILED: a refused change changed the store"; failed=1; }
 if [ -x "$bin/peer-strip" ]; then
   expect 2 "peer-strip: unknown option --bogus" "$bin/peer-strip" --bogus
   expect 2 "peer-strip: the change w1=abc: 'abc' is not a number" "$bin/peer-strip" s.sketch w1=abc

@@ -614,6 +614,10 @@ TEST(DaemonStart, AWrongWordIsNamed) {
       {"qvserveradm", {"--root", root, "volume"}, "qvserveradm: volume lacks its sub-command (volume takes add)\n"},
       {"qvserveradm", {"--root", root, "host", "add", "H1", "--bogus"},
        "qvserveradm: unknown option --bogus of host add, which takes HOST [--registry OTHERHOST | --gx]\n"},
+      {"qvserveradm", {"--root", root, "host", "add", "H3", "--registry"}, "qvserveradm: --registry lacks its value\n"},
+      {"qvserveradm", {"--root", root, "host", "add", "H3", "--gx", "--gx"}, "qvserveradm: --gx is given twice\n"},
+      {"qvserveradm", {"--root", root, "--root", root, "init"}, "qvserveradm: --root is given twice\n"},
+      {"qvserveradm", {"--root", "--gx", "init"}, "qvserveradm: --root lacks its value\n"},
   };
   for (const Case& c : cases) {
     std::string line = c.program;
