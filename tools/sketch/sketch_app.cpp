@@ -80,19 +80,23 @@ bool run_sketch(const sketch& s, const run_options& options, run_result* result,
     auto seconds_since = [](clock::time_point t0) {
       return std::chrono::duration<double>(clock::now() - t0).count();
     };
-    clock::time_point t0 = clock::now();
-    system.evaluate(count, given.data(), ksl::KSL_STANDARD_SOLVE);
     // Geometry that only a numeric solution places comes back
     // non-algebraic: the evaluation is undone and run again with
-    // non-algebraic solving on, as a drafting application does.
-    bool non_algebraic = false;
-    for (const app_geometry& g : app.geometries) non_algebraic |= g.status == ksl::G_NON_ALGEBRAIC;
-    if (non_algebraic) {
+    // non-algebraic solving on, as a drafting application does.  Once on,
+    // it stays on.
+    auto non_algebraic_found = [&] {
+      if (result->non_algebraic_retry) return false;
+      bool found = false;
+      for (const app_geometry& g : app.geometries) found |= g.status == ksl::G_NON_ALGEBRAIC;
+      if (!found) return false;
       system.undo_evaluation();
       system.set_non_algebraic(ksl::TRUE);
-      system.evaluate(count, given.data(), ksl::KSL_STANDARD_SOLVE);
       result->non_algebraic_retry = true;
-    }
+      return true;
+    };
+    clock::time_point t0 = clock::now();
+    system.evaluate(count, given.data(), ksl::KSL_STANDARD_SOLVE);
+    if (non_algebraic_found()) system.evaluate(count, given.data(), ksl::KSL_STANDARD_SOLVE);
     result->evaluate_seconds = seconds_since(t0);
 
     if (!options.changes.empty()) {
@@ -100,6 +104,10 @@ bool run_sketch(const sketch& s, const run_options& options, run_result* result,
         app.dimensions[s.find_dimension(change.first)].value = change.second;
       t0 = clock::now();
       system.re_evaluate(count, given.data(), ksl::TRUE, ksl::KSL_STANDARD_SOLVE);
+      // A changed value may bring a group to a numeric solution that the
+      // evaluation did not reach (a contradiction settled).
+      if (non_algebraic_found())
+        system.re_evaluate(count, given.data(), ksl::TRUE, ksl::KSL_STANDARD_SOLVE);
       result->re_evaluate_seconds = seconds_since(t0);
     }
 

@@ -69,8 +69,9 @@ struct run_result {
   std::vector<ksl::d_status> dimension_status;
   std::vector<bool> refused;         // dimensions the solver would not take
   bool xmit_written = false;         // the debug transmit file was asked and written
-  // The first evaluation left geometry non-algebraic, so it was undone and
-  // run again with non-algebraic solving on.
+  // The evaluation (or the re-evaluation after the changes) left geometry
+  // non-algebraic, so it was undone and run again with non-algebraic
+  // solving on.
   bool non_algebraic_retry = false;
   // Wall-clock seconds of the evaluation and of the re-evaluation after the
   // changes (0 when there were none); the benchmarks read them.

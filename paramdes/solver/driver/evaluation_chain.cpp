@@ -23,6 +23,26 @@ void driver_trace(const char* label) {
   if (trace_hook) trace_hook(label);
 }
 
+namespace {
+
+// Whether the application changed a value of a constraint that the last
+// analysis left out of every placed group: a numeric group that found no
+// solution (its constraints still in the reset state), or a conflict of
+// classes.  Placing again on that analysis would not read the value, and
+// the group would stay as the old values left it, where the new ones may
+// agree (or contradict in another way).
+bool unplaced_value_changed(constraint_system& sys) {
+  bool changed = false;
+  each_application_constraint(sys, [&](constraint_node* c) {
+    if (changed || (c->state != kStateReset && c->state != kStateConflict)) return;
+    const dimension_record* r = c->record();
+    changed = r && r->value_changed();
+  });
+  return changed;
+}
+
+}  // namespace
+
 bool start_evaluation(constraint_system& sys, int re) {
   sys.reuse = re;
   if (poll_abort(true)) return false;
@@ -47,6 +67,10 @@ bool start_evaluation(constraint_system& sys, int re) {
     each_application_constraint(sys, [](constraint_node* c) { c->swap_saved(); });
     each_d_node(sys.dimension_list, [](d_node* d) { d->swap_help_points(); });
   }
+  // The application's geometry is now as the last analysis read it: with a
+  // changed value in a group that analysis did not place, the analysis is
+  // made again, as for a drawing given with the new value.
+  if (sys.state == kUndone && unplaced_value_changed(sys)) sys.drop_results(false);
   if (sys.state == kUndone) {
     sys.reuse = kAnalysisReused;
     sys.set_configuration(1);

@@ -129,8 +129,14 @@ double dimension_record::value() const {
       break;
   }
   if (candidate) return candidate->value;
-  if (app) return call_dimension_value(app);
+  if (app) return answered_ = call_dimension_value(app);
   return 0.0;
+}
+
+bool dimension_record::value_changed() const {
+  if (!app || candidate || !d_type_has_value(type) || std::isnan(answered_)) return false;
+  const double before = answered_;
+  return value() != before;
 }
 
 void dimension_record::report_status(d_status previous, d_status now) const {

@@ -9,6 +9,7 @@
 #define TARVEX_PARAMDES_SOLVER_GEOMETRY_DIMENSION_RECORD_H
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "paramdes/solver/kit/pool.h"
@@ -113,6 +114,11 @@ class dimension_record : public pool_allocated {
   // The value: the candidate's, or the application's for the types that
   // carry one, else 0.  Angles are radians.
   double value() const;
+  // Whether the application's value differs from the one it answered last
+  // (asking it again); false when it was never asked.  A re-evaluation
+  // tells by this whether a changed value reaches a group that its reused
+  // analysis does not place.
+  bool value_changed() const;
   // Tells the application of a changed d_status; nothing for the kit's own
   // dimensions.
   void report_status(d_status previous, d_status now) const;
@@ -138,6 +144,10 @@ class dimension_record : public pool_allocated {
   int32_t flags2 = 0;  // ends taken with reversed orientation (2 first, 4 second)
   double offset = 0.0;
   ad_candidate* candidate = nullptr;
+
+ private:
+  // The application's last answer for the value; NaN before the first.
+  mutable double answered_ = std::numeric_limits<double>::quiet_NaN();
 };
 
 // A record with help points on one geometry or on both.  With two, the

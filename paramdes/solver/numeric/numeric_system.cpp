@@ -41,6 +41,17 @@ constexpr double kOneOverPi = 0.3183098861837907;
 constexpr double kOneOverTwoPi = 0.15915494309189535;
 constexpr int kIterationLimit = 40;
 
+// How far off the tolerance a row may be and still count as met, as a
+// multiple of the terms' own tightest test: the placement accepts a row
+// this far off where the iteration can go no closer.  The trials that
+// decide which rows are redundant and which conflict ask a hair more, so
+// that a row they took as met is met by the placement too, whatever the
+// rounding of the place it stops at (a value off by just the tolerance
+// would otherwise be taken as redundant and then fail the placement, the
+// group left unsolved).
+constexpr double kPlacingFactor = 1000.0;
+constexpr double kDecidingFactor = 0.99 * kPlacingFactor;
+
 bool has_position_point(const numeric_entry& e) {
   if (e.node) return e.node->has_position_point();
   const int r = g_reduced_type(e.record->type);
@@ -984,8 +995,21 @@ std::vector<int> numeric_system::dependent_rows(const std::vector<int>& in_order
   return dependent_rows_of(jacobian, in_order);
 }
 
+bool numeric_system::rows_touch(const std::vector<int>& in_order,
+                                const std::vector<int>& left_out) {
+  // Curves of the group's size L that cross at a small angle a stay within
+  // about a^2 L / 2 of each other along the group: below a^2 = 2 t / L the
+  // tolerance t cannot tell the crossing from a touching.
+  std::vector<int> rows;
+  for (int row : in_order)
+    if (std::find(left_out.begin(), left_out.end(), row) == left_out.end()) rows.push_back(row);
+  build_jacobian();
+  return !dependent_rows_of(jacobian, rows, 2.0 * res_linear() / length_scale).empty();
+}
+
 std::vector<int> numeric_system::dependent_rows_of(const std::vector<double>& matrix,
-                                                   const std::vector<int>& in_order) const {
+                                                   const std::vector<int>& in_order,
+                                                   double parallel) const {
   // Each row is kept when it is independent of the rows kept before it, so
   // the later rows of a dependent set are the ones found dependent.
   const size_t n = static_cast<size_t>(order);
@@ -1005,7 +1029,7 @@ std::vector<int> numeric_system::dependent_rows_of(const std::vector<double>& ma
     }
     double rest = 0.0;
     for (double x : v) rest += x * x;
-    if (length > 0.0 && rest > 1e-12 * length) {
+    if (length > 0.0 && rest > parallel * length) {
       const double k = 1.0 / std::sqrt(rest);
       for (double x : v) basis.push_back(x * k);
     } else {
@@ -1066,8 +1090,17 @@ bool numeric_system::redundancy_is_consistent() {
     for (auto it = in_order.rbegin(); it != in_order.rend(); ++it)
       if (*it != dependent[0] && *it < static_cast<int>(row_flags.size()) && !row_flags[*it])
         trials.push_back({*it});
-  for (const std::vector<int>& rows : trials)
-    if (mark_redundant_rows(rows) && meets_kept_rows()) return true;
+  for (const std::vector<int>& rows : trials) {
+    const bool met = mark_redundant_rows(rows) && meets_kept_rows();
+    // Another row given up in place of the dependent one stands only where
+    // the rows that one leaves meet at a tangency: its own miss there is
+    // no measure of the values.  Where they cross, the miss of the row
+    // made last is the test, and what it does not meet is a conflict, be
+    // another row ever so near: the one given up is the one the order
+    // picks, whichever value is the further off.
+    if (met && &rows != &trials.front() && !rows_touch(in_order, dependent)) continue;
+    if (met) return true;
+  }
   for (constraint_entry& c : constraints) c.redundant_rows = 0;
   return false;
 }
@@ -1156,7 +1189,7 @@ bool numeric_system::conflict_is_separable(const std::vector<int>& dependent) {
     // application asked: a conflict against it is none to tell.
     residual_norm();
     for (constraint_entry& c : constraints) {
-      if (!c.redundant_rows || c.term->is_satisfied(residual.data(), 1000.0)) continue;
+      if (!c.redundant_rows || c.term->is_satisfied(residual.data(), kDecidingFactor)) continue;
       c.conflict_rows = c.redundant_rows;
       reported &= keep_rank(c.node) == kLooseRank;
     }
@@ -1277,11 +1310,12 @@ int numeric_system::newton() {
   std::vector<int> kept = kept_rows();
   given_up = given_up_rows();
   double norm = residual_norm();
+  const double met_within = probing ? kDecidingFactor : kPlacingFactor;
   int search = 40;
   int result = -1;
   for (int it = 0; result < 0; ++it) {
     if (it >= kIterationLimit || poll_abort(false)) {
-      result = all_satisfied(1000.0) ? 1 : 0;
+      result = all_satisfied(met_within) ? 1 : 0;
       break;
     }
     iterations = it + 1;
@@ -1329,7 +1363,7 @@ int numeric_system::newton() {
         norm = residual_norm();
         continue;
       }
-      result = all_satisfied(1000.0) ? 1 : 0;
+      result = all_satisfied(met_within) ? 1 : 0;
       break;
     }
 
@@ -1373,7 +1407,7 @@ int numeric_system::newton() {
         // tolerance, beyond the iteration's own) leaves a residual floor
         // no step lowers: stalled there, the iteration has converged as
         // far as the solver tells, as at the iteration limit.
-        result = all_satisfied(1000.0) ? 1 : 0;
+        result = all_satisfied(met_within) ? 1 : 0;
         break;
       }
       for (double& v : x) v *= -0.5;

@@ -222,9 +222,17 @@ class numeric_system : public numeric_group {
   // The rows that Gram-Schmidt on the Jacobian's rows, taken in the order
   // given, finds dependent on the rows before them.
   std::vector<int> dependent_rows(const std::vector<int>& in_order);
-  // The same over the rows of a Jacobian kept from before.
+  // The same over the rows of a Jacobian kept from before; a row counts as
+  // dependent when what is left of it is below parallel (the square of the
+  // sine of its angle to the rows before).
   std::vector<int> dependent_rows_of(const std::vector<double>& matrix,
-                                     const std::vector<int>& in_order) const;
+                                     const std::vector<int>& in_order,
+                                     double parallel = 1e-12) const;
+  // Whether the rows in_order without left_out, at the present positions,
+  // are dependent within the tolerance: curves that touch rather than cross
+  // (their meeting point is then found only to about the square root of
+  // the tolerance along them).
+  bool rows_touch(const std::vector<int>& in_order, const std::vector<int>& left_out);
   // Marks the rows on their constraints as redundant; false when a row
   // belongs to no constraint that could report it.
   bool mark_redundant_rows(const std::vector<int>& rows);

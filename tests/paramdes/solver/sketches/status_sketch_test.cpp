@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -623,6 +625,127 @@ TEST(StatusSketch, AValueSaidAgainByTheRestOfItsGroupIsTheOneLeftOut) {
     for (const dimension& d : x.s.dimensions)
       EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.left_out ? c.told : ksl::D_SOLVED)
           << d.name;
+  }
+}
+
+// Radii 6 and 10 asked of two circles made equal contradict: the three
+// stay over-defined and the circles as drawn.  A change that makes them
+// agree (r2 to 6, or r1 to 10) solves the group as the drawing given with
+// that value does: both radii the value, the later radius r2 over-defined,
+// r1 and the equality solved; a circle on a fixed centre 30 from c2's,
+// touching it from outside, follows (radius 24 or 20).  The re-evaluation
+// kept the analysis in which the group had found no solution and read none
+// of its values again, so it stayed as before the change.  The other way
+// (agreeing radii changed to contradict) the group is over-defined as drawn.
+TEST(StatusSketch, AChangeThatSettlesAContradictionSolvesAsTheDrawingWithTheNewValue) {
+  const std::string pair =
+      "circle c1 0 40 5\ncircle c2 30 0 9\nradius r1 c1 6\nradius r2 c2 R2\n"
+      "equal_radius e c1 c2\n";
+  const std::string chain =
+      "point Q 30 0\npoint R 60 0\nfix Q R\ncircle c1 0 40 5\nradius r1 c1 6\n"
+      "circle c2 30 0 9\nconcentric c2_at c2 Q\nradius r2 c2 R2\nequal_radius e c1 c2\n"
+      "circle c4 60 0 21\nconcentric c4_at c4 R\ntangent t24 c4 c2\n";
+  auto with = [](std::string text, const char* r2) { return text.replace(text.find("R2"), 2, r2); };
+  const struct {
+    std::string text;
+    std::vector<std::pair<std::string, double>> changes;
+    double radius;  // of c1 and c2; 0: contradicting, the circles as drawn
+    double c4;      // radius of c4 in the chain
+  } cases[] = {
+      {with(pair, "10"), {}, 0, 0},
+      {with(pair, "10"), {{"r2", 6.0}}, 6, 0},
+      {with(pair, "10"), {{"r1", 10.0}}, 10, 0},
+      {with(pair, "6"), {}, 6, 0},
+      {with(pair, "6"), {{"r2", 10.0}}, 0, 0},
+      {with(chain, "10"), {}, 0, 21},
+      {with(chain, "10"), {{"r2", 6.0}}, 6, 24},
+      {with(chain, "10"), {{"r1", 10.0}}, 10, 20},
+      {with(chain, "6.001"), {{"r2", 6.0}}, 6, 24},
+      {with(chain, "6"), {{"r2", 10.0}}, 0, 21},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed " + c.changes[0].first));
+    solved_sketch x;
+    solve_status_text(c.text, &x, c.changes);
+    const bool chained = x.s.find_geometry("c4") >= 0;
+    const bool agree = c.radius > 0;
+    EXPECT_NEAR(x.values("c1")[2], agree ? c.radius : 5.0, 1e-9);
+    EXPECT_NEAR(x.values("c2")[2], agree ? c.radius : 9.0, 1e-9);
+    EXPECT_EQ(x.status("c2"), !agree ? ksl::G_OVER_DEFINED
+                              : chained ? ksl::G_WELL_DEFINED
+                                        : ksl::G_UNDER_DEFINED);
+    EXPECT_EQ(x.dimension("r2"), ksl::D_OVER_DEFINED);
+    for (const char* d : {"r1", "e"})
+      EXPECT_EQ(x.dimension(d), agree ? ksl::D_SOLVED : ksl::D_OVER_DEFINED) << d;
+    if (!chained) continue;
+    EXPECT_NEAR(x.values("c4")[2], c.c4, 1e-9);
+    EXPECT_EQ(x.status("c4"), agree ? ksl::G_WELL_DEFINED : ksl::G_OVER_DEFINED);
+    EXPECT_EQ(x.dimension("t24"), agree ? ksl::D_SOLVED : ksl::D_OVER_DEFINED);
+  }
+}
+
+// A point 10 from a fixed origin, 6 from a fixed base and 8 from a fixed
+// edge lies at (8, 6); the distance to the edge, made last, is set off by
+// eps, in the file or by a change.  Within the tolerance (1e-8) it alone
+// is over-defined, beyond it alone is not consistent, and the point stays
+// at (8, 6) either way; the same turned and moved, and at a hundred times
+// and a hundredth of the size.  Off by 1.0e-8 to 1.2e-8 the distance to
+// the origin, made first, was called over-defined and the point moved by
+// eps: when the last made one missed, another row given up in its place
+// missed by less (0.8 eps) and passed.
+TEST(StatusSketch, TheDimensionMadeLastIsTheOneGivenUpAcrossTheTolerance) {
+  struct placing {
+    double scale, turn, x, y;
+  };
+  const placing placings[] = {{1, 0, 0, 0},      {1, std::numbers::pi / 2, 100, 50},
+                              {100, 2.0, -5e3, 7e3}, {0.01, -1.1, 250, 250}};
+  // eps, and whether it is within the tolerance (-1: at its edge, either).
+  const std::pair<double, int> offs[] = {{0, 1},         {9e-9, 1},     {-9e-9, 1},
+                                         {1.0e-8, -1},   {1.1e-8, -1},  {-1.1e-8, -1},
+                                         {1.2e-8, 0},    {-1.2e-8, 0},  {1.5e-8, 0},
+                                         {1e-6, 0}};
+  for (const placing& at : placings) {
+    const double c = std::cos(at.turn), s = std::sin(at.turn), k = at.scale;
+    auto place = [&](double u, double v) {
+      return std::array<double, 2>{at.x + k * (c * u - s * v), at.y + k * (s * u + c * v)};
+    };
+    auto number = [](double v) {
+      char b[40];
+      std::snprintf(b, sizeof b, "%.17g", v);
+      return std::string(b);
+    };
+    const auto o = place(0, 0), p = place(7, 5), want = place(8, 6);
+    const std::string figure =
+        "point O " + number(o[0]) + " " + number(o[1]) + "\nline base " + number(o[0]) + " " +
+        number(o[1]) + " " + number(c) + " " + number(s) + "\nline edge " + number(o[0]) + " " +
+        number(o[1]) + " " + number(-s) + " " + number(c) + "\nfix O base edge\npoint P " +
+        number(p[0]) + " " + number(p[1]) + "\ndistance dOP O P " + number(10 * k) +
+        "\ndistance dPb P base " + number(6 * k) + "\ndistance dPe P edge ";
+    for (const auto& [eps, within] : offs) {
+      for (bool changed : {false, true}) {
+        SCOPED_TRACE(figure + " eps " + number(eps) + (changed ? " changed" : ""));
+        solved_sketch x;
+        if (changed)
+          solve_status_text(figure + number(8 * k) + "\n", &x, {{"dPe", 8 * k + eps}});
+        else
+          solve_status_text(figure + number(8 * k + eps) + "\n", &x);
+        EXPECT_NEAR(x.values("P")[0], want[0], 5e-9 * std::max(1.0, k));
+        EXPECT_NEAR(x.values("P")[1], want[1], 5e-9 * std::max(1.0, k));
+        // At the tolerance's edge the hundredth-size figure may settle P
+        // under-defined (its generic and real placements part by eps).
+        if (within >= 0) {
+          EXPECT_EQ(x.status("P"), ksl::G_WELL_DEFINED);
+        }
+        EXPECT_EQ(x.dimension("dOP"), ksl::D_SOLVED);
+        EXPECT_EQ(x.dimension("dPb"), ksl::D_SOLVED);
+        const ksl::d_status told = x.dimension("dPe");
+        if (within >= 0) {
+          EXPECT_EQ(told, within ? ksl::D_OVER_DEFINED : ksl::D_NOT_CONSISTENT);
+        } else {
+          EXPECT_TRUE(told == ksl::D_OVER_DEFINED || told == ksl::D_NOT_CONSISTENT) << told;
+        }
+      }
+    }
   }
 }
 
