@@ -70,7 +70,7 @@ constexpr const char* kHelp =
     "refuses (no store, no such host, group, user, account or volume, or one\n"
     "that is there already) is named alone (exit status 1).  Neither changes\n"
     "anything.  A word shown in a message is quoted when it is empty or holds\n"
-    "a blank, a quote or a control byte.\n"
+    "a blank, a quote, a backslash or a control byte.\n"
     "\n"
     "--root DIR comes before the command.  After \"--\" every word is a word\n"
     "of the command, never an option (\"group add H1 -- -G\"); an option that\n"

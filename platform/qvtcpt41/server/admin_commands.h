@@ -16,6 +16,8 @@
 // user.
 //
 // Groups, accounts, grants and limits go to the registry that governs HOST.
+// An add command makes what is not there yet and refuses a host, volume or
+// account that is; adding a group again adds the users it lacks.
 #ifndef TARVEX_PLATFORM_QVTCPT41_SERVER_ADMIN_COMMANDS_H
 #define TARVEX_PLATFORM_QVTCPT41_SERVER_ADMIN_COMMANDS_H
 
