@@ -95,7 +95,7 @@ for root in "$tmp/store" "$tmp/nostore"; do
     expect 2 "limit lacks N (limit takes" "$q" --root "$root" limit "$h" G U
     expect 2 "--root DIR comes before the command" "$q" --root "$root" host add "$h" --root "$root"
     expect 2 "--fields lacks its value" "$q" --root "$root" group add "$h" G9 --fields --fields
-    expect 2 "host add takes HOST [--registry OTHERHOST | --gx]: -h is one word too many" \
+    expect 2 "host add takes HOST .--registry OTHERHOST | --gx.: -h is one word too many" \
       "$q" --root "$root" host add "$h" -- -h
     expect 2 "missing drop takes HOST: x is one word too many" "$q" --root "$root" missing drop "$h" x
     expect 2 "unknown option --adm of account add" "$q" --root "$root" account add "$h" U --adm

@@ -99,16 +99,24 @@ TEST(AdminCommands, AddingWhatIsThereChangesNothing) {
     ASSERT_TRUE(db.open(root + "/qvserver.db", qvserver::Bookkeeping::Make::none, false, error)) << error;
     qvserver::HostRow h1, h2;
     qvserver::AccountRow account;
-    if (db.find_host("H2", h2)) EXPECT_EQ(h2.registry, "H1") << line;
-    if (db.find_host("H1", h1)) EXPECT_TRUE(h1.registry == "H1" && !h1.gx) << line;
+    if (db.find_host("H2", h2)) {
+      EXPECT_EQ(h2.registry, "H1") << line;
+    }
+    if (db.find_host("H1", h1)) {
+      EXPECT_TRUE(h1.registry == "H1" && !h1.gx) << line;
+    }
     if (db.find_account("H1", "ACC", account)) {
       if (hash.empty()) hash = account.hash;
       EXPECT_EQ(account.hash, hash) << line;
       EXPECT_EQ(account.user_class, "U") << line;
     }
     std::string fields;
-    if (db.group_fields("H1", "G", fields)) EXPECT_EQ(fields, "AB:5") << line;
-    if (step.status != 0) EXPECT_FALSE(db.has_user("H1", "G", "U2")) << line;
+    if (db.group_fields("H1", "G", fields)) {
+      EXPECT_EQ(fields, "AB:5") << line;
+    }
+    if (step.status != 0) {
+      EXPECT_FALSE(db.has_user("H1", "G", "U2")) << line;
+    }
   }
   qvserver::Bookkeeping db;
   std::string error, fields;
@@ -130,8 +138,8 @@ TEST(AdminCommands, ADriveIsOneWhateverItsCase) {
     qvserver::Bookkeeping db;
     std::string error;
     ASSERT_TRUE(db.open(root + "/qvserver.db", qvserver::Bookkeeping::Make::none, false, error)) << error;
-    EXPECT_EQ(db.file_type("H1", 'D'), type) << letter;
-    EXPECT_EQ(db.file_type("H1", 'd'), type) << letter;
+    EXPECT_EQ(db.file_type("H1", 'D'), '0' + type) << letter;  // kept as its character
+    EXPECT_EQ(db.file_type("H1", 'd'), '0' + type) << letter;
   }
 }
 
