@@ -67,21 +67,42 @@ constexpr const char* kHelp =
     "A wrong use (a word missing or too many, an unknown option, an option\n"
     "without its value, a malformed name or number) is named with this usage\n"
     "(exit status 2) before the store is opened; a change that the store\n"
-    "refuses (no store, no such host, group, user, account or volume) is\n"
-    "named alone (exit status 1).  Neither changes anything.\n"
+    "refuses (no store, no such host, group, user, account or volume, or one\n"
+    "that is there already) is named alone (exit status 1).  Neither changes\n"
+    "anything.  A word shown in a message is quoted when it is empty or holds\n"
+    "a blank, a quote, a backslash or a control byte.\n"
     "\n"
-    "HOST: 1 to 32 bytes without control bytes (a host's case does not\n"
-    "count); GROUP, USER and USERID: 1 to 4, 6 and 8 bytes of letters, digits,\n"
-    "_, -, half-width katakana and two-byte characters; VOLDIR: a folder's\n"
-    "path (\"/dwg\", \"D:\\DWG\") without \"..\", not on QVLOCAL, whose\n"
-    "volumes are the clients' drives; LIBRARY: 1 to 8 bytes.  A name has no\n"
-    "blank at either end.  --fields: up to 8 fields LL:W, LL a label of one\n"
-    "or two bytes of the characters of a group name, W a width of 1 to 40,\n"
-    "the widths adding up to 40 at most (\"PN:16,FN:4\" when not given).\n"
-    "N and BYTES: whole numbers of digits only, from 0 to 9223372036854775807.\n"
-    "DRIVE: one letter; TYPE: one digit, the drawing file type that the host\n"
-    "answers to the notices for the drive.  The group and user of grant,\n"
-    "limit and parts add are the host's own (group add).\n"
+    "--root DIR comes before the command.  After \"--\" every word is a word\n"
+    "of the command, never an option (\"group add H1 -- -G\"); an option that\n"
+    "takes a value takes the word after it, unless that is \"--\" or an option\n"
+    "of the command (\"--fields -:5\").  -h or --help anywhere before \"--\",\n"
+    "and not as an option's value, prints this text.\n"
+    "\n"
+    "add makes what is not there yet: host add, volume add and account add\n"
+    "refuse a host, volume or account that is there (a password or the\n"
+    "--admin class is never changed); group add on a group that is there\n"
+    "adds the users it lacks (this is how users are added) and refuses\n"
+    "--fields other than the group's own.\n"
+    "\n"
+    "HOST: 1 to 32 bytes without control bytes (the case of the letters a\n"
+    "to z does not count; that of other characters does); GROUP, USER and\n"
+    "USERID: 1 to 4, 6 and 8 bytes of letters, digits, _, -, half-width\n"
+    "katakana and two-byte characters; VOLDIR: a folder's path (\"/dwg\",\n"
+    "\"D:\\DWG\") without \"..\", not on QVLOCAL, whose volumes are the clients'\n"
+    "drives, each of its folders without a blank at either end and at most\n"
+    "255 bytes as the store names it (each byte but letters, digits, blank, -,\n"
+    "_ and bytes from 0x80 up takes three), the whole folder DIR/HOST/volumes/\n"
+    "VOLDIR leaving room below the system's path limit for the drawings;\n"
+    "LIBRARY: 1 to 8 bytes.  A name has no blank at either end.  --fields: up\n"
+    "to 8 fields LL:W, LL a label of one or two bytes of the characters of a\n"
+    "group name, each label once, W a width of 1 to 40 (kept as the number\n"
+    "it reads, \"PN:016\" as \"PN:16\"), the widths adding up to 40 at most\n"
+    "(\"PN:16,FN:4\" when not given).  N and BYTES: whole numbers of digits\n"
+    "only, from 0 to 9223372036854775807.  DRIVE: one letter, whose case does\n"
+    "not count (\"d\" and \"D\" are one drive); TYPE: one digit, the drawing\n"
+    "file type that the host answers to the notices for the drive.  The\n"
+    "group and user of grant, limit and parts add are the host's own (group\n"
+    "add).  A password: 1 to 8 bytes, none of them NUL.\n"
     "\n"
     "A drawing whose file qvserverd finds missing when it starts (a volume\n"
     "not mounted, say) keeps its row, read status and lock until the file is\n"
@@ -99,16 +120,42 @@ constexpr const char* kHelp =
     "password hashes, rights, read status and locks, parts registries),\n"
     "HOST/volumes/... (the drawings), HOST/files/... (drawing files and general\n"
     "files), qvserverd.log (failed logons) and qvserverd.lock.\n"
-    "  -h, --help   this text\n";
+    "  -h, --help   this text\n"
+    "  --           the end of the options\n";
 
 std::string usage_text() {
+  // The notes stand in one column, after the longest line that has one.
+  size_t column = 0;
+  for (const CommandUse& c : kCommands)
+    if (*c.note) column = std::max(column, 2 + std::strlen(c.name) + 1 + std::strlen(c.args) + 2);
   std::string text = "usage: qvserveradm --root DIR COMMAND\n";
   for (const CommandUse& c : kCommands) {
     std::string line = std::string("  ") + c.name + (*c.args ? " " : "") + c.args;
-    if (*c.note) line.append(line.size() < 40 ? 40 - line.size() : 1, ' ').append("(").append(c.note).append(")");
+    if (*c.note) line.append(column - line.size(), ' ').append("(").append(c.note).append(")");
     text += line + "\n";
   }
   return text;
+}
+
+// A word as a message shows it: as it is, or quoted with its control
+// bytes, quotes and backslashes escaped when it is empty or holds any of
+// them or a blank, so that an empty or blank-padded word reads as one.
+std::string shown(const std::string& word) {
+  bool plain = !word.empty();
+  for (unsigned char c : word) plain = plain && c > ' ' && c != 0x7F && c != '"' && c != '\\';
+  if (plain) return word;
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (unsigned char c : word) {
+    if (c < ' ' || c == 0x7F) {
+      out.append("\\x").push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    } else {
+      if (c == '"' || c == '\\') out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out + "\"";
 }
 
 // A word that is an option: "--" and more, or "-" and anything but a
@@ -117,11 +164,51 @@ bool is_option(const std::string& word) {
   return word.size() >= 2 && word[0] == '-' && (word[1] == '-' || word[1] < '0' || word[1] > '9');
 }
 
+bool is_help(const std::string& word) { return word == "-h" || word == "--help"; }
+
+// The command that the arguments name, and where its words begin.
+const CommandUse* command_of(const std::vector<std::string>& a, size_t& at) {
+  for (const CommandUse& c : kCommands) {
+    std::string name = c.name;
+    size_t space = name.find(' ');
+    if (a.empty() || name.substr(0, space) != a[0]) continue;
+    if (space != std::string::npos && (a.size() < 2 || a[1] != name.substr(space + 1))) continue;
+    at = space == std::string::npos ? 1 : 2;
+    return &c;
+  }
+  return nullptr;
+}
+
+// The command's option that the word is; false for none.
+bool known_option(const CommandUse& c, const std::string& word, bool& takes_value) {
+  for (const char* o : c.options) {
+    std::string option = o ? o : "";
+    bool value = !option.empty() && option.back() == '=';
+    if (value) option.pop_back();
+    if (!option.empty() && word == option) {
+      takes_value = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The word after an option that takes a value is that value unless it is
+// the end of the options or an option of the command.
+bool is_value(const CommandUse& c, const std::vector<std::string>& a, size_t at) {
+  bool ignored;
+  return at < a.size() && a[at] != "--" && !known_option(c, a[at], ignored);
+}
+
+// The program's own option given after the command.
+const char* const kRootMisplaced = "--root DIR comes before the command: qvserveradm --root DIR COMMAND";
+
 // What is wrong with a use that names no command: an unknown option or
 // command, a sub-command that the command does not have.
 std::string unknown_command(const std::vector<std::string>& a) {
+  if (a[0] == "--root") return kRootMisplaced;
   if (a[0].empty()) return "the command is an empty word";
-  if (a[0][0] == '-') return "unknown option " + a[0];
+  if (a[0][0] == '-') return "unknown option " + shown(a[0]);
   std::string subs;  // the sub-commands of a command of two words
   for (const CommandUse& c : kCommands) {
     std::string name = c.name;
@@ -130,9 +217,29 @@ std::string unknown_command(const std::vector<std::string>& a) {
       subs += (subs.empty() ? "" : ", ") + name.substr(space + 1);
   }
   if (!subs.empty())
-    return (a.size() < 2 ? a[0] + " lacks its sub-command" : "unknown command " + a[0] + " " + a[1]) + " (" + a[0] +
-           " takes " + subs + ")";
-  return "unknown command " + a[0];
+    return (a.size() < 2 ? a[0] + " lacks its sub-command" : "unknown command " + a[0] + " " + shown(a[1])) + " (" +
+           a[0] + " takes " + subs + ")";
+  return "unknown command " + shown(a[0]);
+}
+
+// The arguments that a command must be given, by the names of its form:
+// "HOST", "USER|*", "KIND" of "KIND...", none of those in brackets.
+std::vector<std::string> required_args(const CommandUse& c) {
+  std::vector<std::string> names;
+  int depth = 0;
+  std::string name;
+  for (const char* p = c.args;; ++p) {
+    if (*p == '[') ++depth;
+    if (*p == ']') --depth;
+    if (*p == ' ' || *p == '\0' || *p == '[' || *p == ']') {
+      if (!name.empty()) names.push_back(name);
+      name.clear();
+      if (*p == '\0') break;
+      continue;
+    }
+    if (depth == 0 && *p != '.') name.push_back(*p);
+  }
+  return names;
 }
 
 // The words of a use: its command, the words after the command's name
@@ -146,40 +253,33 @@ struct Use {
 
 // Splits the arguments by the command they name; false with the message
 // of a wrong use, which names the word at fault: an unknown command or
-// option, an option without its value or given twice, a word too many;
-// else, for too few words, what the command takes.
+// option, an option without its value or given twice, a word too many,
+// the words missing.
 bool split(const std::vector<std::string>& a, Use& use, std::string& wrong) {
   size_t at = 0;
-  for (const CommandUse& c : kCommands) {
-    std::string name = c.name;
-    size_t space = name.find(' ');
-    if (name.substr(0, space) != a[0]) continue;
-    if (space != std::string::npos && (a.size() < 2 || a[1] != name.substr(space + 1))) continue;
-    use.command = &c;
-    at = space == std::string::npos ? 1 : 2;
-    break;
-  }
+  use.command = command_of(a, at);
   if (!use.command) {
     wrong = unknown_command(a);
     return false;
   }
   const CommandUse& c = *use.command;
   const std::string takes = std::string(c.name) + " takes " + (*c.args ? c.args : "nothing more");
+  bool options_end = false;
   for (; at < a.size(); ++at) {
     const std::string& word = a[at];
-    if (!is_option(word)) {
+    if (!options_end && word == "--") {
+      options_end = true;
+      continue;
+    }
+    if (options_end || !is_option(word)) {
       use.words.push_back(word);
       continue;
     }
-    bool known = false, takes_value = false;
-    for (const char* o : c.options) {
-      std::string option = o ? o : "";
-      bool value = !option.empty() && option.back() == '=';
-      if (value) option.pop_back();
-      if (!option.empty() && word == option) known = true, takes_value = value;
-    }
-    if (!known) {
-      wrong = "unknown option " + word + " of " + c.name + ", which takes " + (*c.args ? c.args : "nothing more");
+    bool takes_value = false;
+    if (!known_option(c, word, takes_value)) {
+      wrong = word == "--root" ? kRootMisplaced
+                               : "unknown option " + shown(word) + " of " + c.name + ", which takes " +
+                                     (*c.args ? c.args : "nothing more");
       return false;
     }
     if (use.options.count(word)) {
@@ -188,7 +288,7 @@ bool split(const std::vector<std::string>& a, Use& use, std::string& wrong) {
     }
     std::string value;
     if (takes_value) {
-      if (at + 1 >= a.size() || is_option(a[at + 1])) {
+      if (!is_value(c, a, at + 1)) {
         wrong = word + " lacks its value";
         return false;
       }
@@ -197,11 +297,14 @@ bool split(const std::vector<std::string>& a, Use& use, std::string& wrong) {
     use.options[word] = value;
   }
   if (use.words.size() > c.most) {
-    wrong = takes + ": " + use.words[c.most] + " is one word too many";
+    wrong = takes + ": " + shown(use.words[c.most]) + " is one word too many";
     return false;
   }
   if (use.words.size() < c.least) {
-    wrong = takes;
+    std::vector<std::string> names = required_args(c);
+    std::string lacks;
+    for (size_t i = use.words.size(); i < names.size(); ++i) lacks += " " + names[i];
+    wrong = std::string(c.name) + " lacks" + lacks + " (" + takes + ")";
     return false;
   }
   return true;
@@ -222,7 +325,7 @@ struct Host {
 bool host_word(const std::string& text, Host& out, std::string& wrong) {
   out.text = text;
   if (bare(text) && host_key(text, out.key)) return true;
-  wrong = "bad host name " + text + ": HOST is 1 to " + std::to_string(kHostMax) +
+  wrong = "bad host name " + shown(text) + ": HOST is 1 to " + std::to_string(kHostMax) +
           " bytes without control bytes or a blank at either end";
   return false;
 }
@@ -230,19 +333,40 @@ bool host_word(const std::string& text, Host& out, std::string& wrong) {
 // A group or user name, or an account's id.
 bool name_word(const std::string& text, size_t max, const char* what, std::string& out, std::string& wrong) {
   if (bare(text) && checked_name(text, max, out)) return true;
-  wrong = std::string("bad ") + what + " " + text + ": 1 to " + std::to_string(max) +
+  wrong = std::string("bad ") + what + " " + shown(text) + ": 1 to " + std::to_string(max) +
           " bytes of letters, digits, _, -, half-width katakana and two-byte characters";
   return false;
 }
 
-// A volume directory as the volume's key below the host.
+// A volume directory as the volume's key below the host: each of its
+// folders a name as the store keeps it, escaped, which must fit the file
+// system's limit of a name, and without a blank at either end, as any name.
 bool volume_word(const std::string& text, std::string& volume, std::string& wrong) {
   std::vector<std::string> parts;
-  if (bare(text) && path_parts(text, false, parts) && !parts.empty()) {
+  bool ok = bare(text) && path_parts(text, false, parts) && !parts.empty();
+  for (const std::string& part : parts) ok = ok && part.size() <= NAME_MAX && bare(part);
+  if (ok) {
     volume = join_parts(parts);
     return true;
   }
-  wrong = "bad volume directory " + text + ": VOLDIR is a folder's path without \"..\" or control bytes";
+  wrong = "bad volume directory " + shown(text) +
+          ": VOLDIR is a folder's path without \"..\" or control bytes, each folder without a blank at either "
+          "end and at most " + std::to_string(NAME_MAX) + " bytes as the store names it";
+  return false;
+}
+
+// The room that a volume's folder leaves below the system's path limit:
+// a group's and a user's folder and the longest name of a drawing or of
+// its temporary file, each after a separator.
+constexpr size_t kBelowVolume = 1 + kGroupMax + 1 + kUserMax + 1 + NAME_MAX;
+
+// The volume's folder in the store, which must leave room for the
+// drawings below it within the path limit.
+bool volume_dir_fits(const std::string& dir, const std::string& text, std::string& wrong) {
+  if (dir.size() + kBelowVolume < PATH_MAX) return true;
+  wrong = "bad volume directory " + shown(text) + ": its folder in the store (" + std::to_string(dir.size()) +
+          " bytes) leaves no room for the drawings below the path limit of " + std::to_string(PATH_MAX - 1) +
+          " bytes";
   return false;
 }
 
@@ -256,7 +380,7 @@ bool number_word(const std::string& text, long long least, long long most, const
   errno = 0;
   n = digits ? std::strtoll(text.c_str(), nullptr, 10) : 0;
   if (digits && errno == 0 && n >= least && n <= most) return true;
-  wrong = std::string("bad ") + what + " " + text + ": " + word + " is a whole number from " +
+  wrong = std::string("bad ") + what + " " + shown(text) + ": " + word + " is a whole number from " +
           std::to_string(least) + " to " + std::to_string(most);
   return false;
 }
@@ -266,7 +390,7 @@ bool number_word(const std::string& text, long long least, long long most, const
 bool server_host_word(const std::string& text, Host& out, std::string& wrong) {
   if (!host_word(text, out, wrong)) return false;
   if (out.key != kLocalHost) return true;
-  wrong = "the volumes of " + text + " are the clients' drives: HOST is a host of the server's own volumes";
+  wrong = "the volumes of " + shown(text) + " are the clients' drives: HOST is a host of the server's own volumes";
   return false;
 }
 
@@ -302,7 +426,9 @@ class Admin {
     if (name == "volume add") {
       std::string volume;
       if (!volume_word(w[1], volume, wrong)) return nullptr;
-      return [=, this] { return volume_add(h, volume); };
+      std::string dir = volume_dir(h.key, volume);
+      if (!volume_dir_fits(dir, w[1], wrong)) return nullptr;
+      return [=, this] { return volume_add(h, w[1], volume); };
     }
     if (name == "group add") {
       std::string group, fields, user;
@@ -313,10 +439,14 @@ class Admin {
         users.push_back(user);
       }
       if (use.has("--fields")) {
-        fields = use.options["--fields"];
-        if (!part_number_fields(fields, nullptr)) {
-          wrong = "bad part-number fields " + fields + ": LL:W,... up to " + std::to_string(kPartNumberFieldsMax) +
-                  " fields, LL a label of one or two letters, digits, _ or -, W a width from 1 to " +
+        // Kept as read: a width with leading zeros as its number.
+        std::vector<PartNumberField> read;
+        if (part_number_fields(use.options["--fields"], &read)) {
+          fields = part_number_text(read);
+        } else {
+          wrong = "bad part-number fields " + shown(use.options["--fields"]) + ": LL:W,... up to " +
+                  std::to_string(kPartNumberFieldsMax) +
+                  " fields, LL a label of one or two letters, digits, _ or -, each label once, W a width from 1 to " +
                   std::to_string(kPartNumberWidthsMax) + ", the widths adding up to " +
                   std::to_string(kPartNumberWidthsMax) + " at most";
           return nullptr;
@@ -362,7 +492,7 @@ class Admin {
     }
     if (name == "logon-required") {
       if (w[1] != "yes" && w[1] != "no") {
-        wrong = "logon-required takes yes or no: " + w[1] + " is neither";
+        wrong = "logon-required takes yes or no: " + shown(w[1]) + " is neither";
         return nullptr;
       }
       bool required = w[1] == "yes";
@@ -371,11 +501,11 @@ class Admin {
     if (name == "filetype") {
       unsigned char drive = static_cast<unsigned char>(w[1][0]), type = static_cast<unsigned char>(w[2][0]);
       if (w[1].size() != 1 || !std::isalpha(drive)) {
-        wrong = "bad drive " + w[1] + ": DRIVE is one letter";
+        wrong = "bad drive " + shown(w[1]) + ": DRIVE is one letter";
         return nullptr;
       }
       if (w[2].size() != 1 || !std::isdigit(type)) {
-        wrong = "bad file type " + w[2] + ": TYPE is one digit";
+        wrong = "bad file type " + shown(w[2]) + ": TYPE is one digit";
         return nullptr;
       }
       return [=, this] { return file_type(h, drive, type); };
@@ -389,7 +519,7 @@ class Admin {
         return nullptr;
       if (!bare(w[4]) || !trimmed(w[4], kLibraryMax, library.name) ||
           std::any_of(w[4].begin(), w[4].end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
-        wrong = "bad library name " + w[4] + ": LIBRARY is 1 to " + std::to_string(kLibraryMax) +
+        wrong = "bad library name " + shown(w[4]) + ": LIBRARY is 1 to " + std::to_string(kLibraryMax) +
                 " bytes without control bytes or a blank at either end";
         return nullptr;
       }
@@ -434,9 +564,13 @@ class Admin {
     return 0;
   }
 
-  // A GX host keeps its own registry; no other host is governed by it.
+  // A host is added once: another kind or registry would leave its
+  // groups and accounts, or the hosts that it governs, behind.  A GX host
+  // keeps its own registry; no other host is governed by it.
   int host_add(const Host& h, const Host& registry_host, bool gx) {
     Bookkeeping::Transaction t(db_);
+    HostRow old;
+    if (db_.find_host(h.key, old)) return refuse("host " + h.text + " is there already: left as it is");
     std::string registry = registry_host.key;
     HostRow governing;
     if (registry != h.key) {
@@ -445,32 +579,71 @@ class Admin {
       registry = governing.registry;
     }
     HostRow row{h.key, registry, true, gx};
-    HostRow old;
-    if (db_.find_host(h.key, old)) {
-      if (old.gx != gx) return refuse("host " + h.text + " is already of the other kind");
-      row.logon_required = old.logon_required;
-    }
     bool ok = db_.put_host(row);
     if (gx) ok = ok && db_.set_gx(h.key);
     return done(t, ok);
   }
 
-  int volume_add(const Host& given, const std::string& volume) {
+  // The folder of a volume of the host in the store.
+  std::string volume_dir(const std::string& host_key, const std::string& volume) const {
+    return root_ + "/" + escape_name(host_key) + "/volumes/" + volume;
+  }
+
+  // The folders of the path below the store's folder that are not there,
+  // made from the top down and listed in `made`, which keeps what was made
+  // when one cannot be.
+  bool make_new_dirs(const std::string& path, std::vector<std::string>& made) {
+    for (size_t at = root_.size(); at != std::string::npos;) {
+      at = path.find('/', at + 1);
+      std::string dir = path.substr(0, at);
+      struct stat st;
+      if (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+      if (mkdir(dir.c_str(), 0700) != 0) return false;
+      made.push_back(dir);
+    }
+    return true;
+  }
+
+  // The volume's folders are made after every check, and a volume that
+  // cannot be added leaves none of those it made behind.
+  int volume_add(const Host& given, const std::string& text, const std::string& volume) {
     Bookkeeping::Transaction t(db_);
     HostRow h;
     if (!host(given, h)) return 1;
-    if (!make_dirs(root_ + "/" + escape_name(h.name) + "/volumes/" + volume))
-      return refuse("cannot make the volume's directory");
-    return done(t, db_.add_volume(h.name, volume));
+    if (db_.has_volume(h.name, volume)) return refuse("volume " + text + " of " + h.name + " is there already");
+    std::vector<std::string> made;
+    std::string dir = volume_dir(h.name, volume);
+    int status = 0;
+    if (!make_new_dirs(dir, made))
+      status = refuse("cannot make the volume's folder " + dir + ": " + std::strerror(errno));
+    else
+      status = done(t, db_.add_volume(h.name, volume));
+    if (status != 0)
+      for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
+    return status;
   }
 
+  // A group is made once with its fields; adding it again adds the users
+  // it lacks, and refuses other fields than its own, which the parts
+  // registered under it are laid out by.
   int group_add(const Host& given, const std::string& group, const std::vector<std::string>& users,
                 const std::string& fields) {
     Bookkeeping::Transaction t(db_);
     HostRow h;
     if (!host(given, h)) return 1;
-    bool ok = db_.add_group(h.registry, group);
-    if (!fields.empty()) ok = ok && db_.set_group_fields(h.registry, group, fields);
+    bool there = db_.has_group(h.registry, group);
+    if (there && !fields.empty()) {
+      std::string kept;
+      std::vector<PartNumberField> read;
+      if (!db_.group_fields(h.registry, group, kept) || !part_number_fields(kept, &read))
+        part_number_fields(kDefaultPartNumberFields, &read);
+      kept = part_number_text(read);
+      if (kept != fields)
+        return refuse("group " + group + " on " + h.name + " has the fields " + kept + ", not " + fields +
+                      ": left as it is");
+    }
+    bool ok = there || db_.add_group(h.registry, group);
+    if (!there && !fields.empty()) ok = ok && db_.set_group_fields(h.registry, group, fields);
     for (const std::string& u : users) ok = ok && db_.add_user(h.registry, group, u);
     return done(t, ok);
   }
@@ -482,22 +655,34 @@ class Admin {
     return done(t, db_.set_file_type(h.name, drive, type));
   }
 
+  // An account is added once: neither its password nor its class is
+  // changed by adding it again.  The password is read only for an account
+  // that can be added.
   int account_add(const Host& given, const std::string& id, bool admin) {
     HostRow h;
+    AccountRow old;
     {
       Bookkeeping::Transaction t(db_);
       if (!host(given, h)) return 1;
+      if (db_.find_account(h.registry, id, old)) return refuse(account_there(id, h));
     }
     std::string password = read_password();
-    if (password.empty() || password.size() > kAccountMax) {
+    // A NUL byte would end the password where the hash reads it.
+    if (password.empty() || password.size() > kAccountMax || password.find('\0') != std::string::npos) {
       wipe(password);
-      return refuse("the password must be 1 to 8 characters, on one line of standard input");
+      return refuse("the password must be 1 to " + std::to_string(kAccountMax) +
+                    " bytes, none of them NUL, on one line of standard input");
     }
     AccountRow row{id, admin ? "A" : "U", hash_password(password)};
     wipe(password);
     if (row.hash.empty()) return refuse("the password could not be hashed");
     Bookkeeping::Transaction t(db_);
+    if (db_.find_account(h.registry, id, old)) return refuse(account_there(id, h));
     return done(t, db_.put_account(h.registry, row));
+  }
+
+  static std::string account_there(const std::string& id, const HostRow& h) {
+    return "account " + id + " on " + h.name + " is there already: its password and class are left as they are";
   }
 
   int grant(const Host& given, const std::string& id, const std::string& group, const std::string& user,
@@ -604,10 +789,36 @@ int admin_usage_error(const std::string& message, FILE* err) {
   return program_args::usage_error("qvserveradm", message, usage_text().c_str(), err);
 }
 
-int run_admin(const std::string& root, const std::vector<std::string>& args, FILE* in,
+bool admin_asks_help(const std::vector<std::string>& argv) {
+  size_t at = 0;
+  if (!argv.empty() && argv[0] == "--root") {
+    if (argv.size() > 1 && is_help(argv[1])) return true;
+    at = argv.size() > 1 && argv[1] == "--" ? 1 : 2;  // past the folder
+  }
+  std::vector<std::string> rest(argv.begin() + std::min(at, argv.size()), argv.end());
+  size_t from = 0;
+  const CommandUse* c = command_of(rest, from);
+  bool takes_value = false;
+  for (size_t i = c ? from : 0; i < rest.size(); ++i) {
+    if (rest[i] == "--") return false;
+    if (is_help(rest[i])) return true;
+    if (c && known_option(*c, rest[i], takes_value) && takes_value && is_value(*c, rest, i + 1)) ++i;
+  }
+  return false;
+}
+
+int run_admin(const std::string& root, const std::vector<std::string>& given, FILE* in,
               FILE* err) {
-  if (root.empty())
-    return admin_usage_error(!args.empty() && is_option(args[0]) ? unknown_command(args) : "--root DIR is needed", err);
+  // A "--" before the command ends the program's options.
+  std::vector<std::string> args = given;
+  if (!args.empty() && args[0] == "--") args.erase(args.begin());
+  if (root.empty()) {
+    auto end = std::find(given.begin(), given.end(), "--");
+    if (std::find(given.begin(), end, "--root") != end) return admin_usage_error(kRootMisplaced, err);
+    return admin_usage_error(!given.empty() && is_option(given[0]) && given[0] != "--" ? unknown_command(given)
+                                                                                        : "--root DIR is needed",
+                             err);
+  }
   if (args.empty()) return admin_usage_error("no command", err);
   Bookkeeping db;
   Admin admin(db, root, in, err);

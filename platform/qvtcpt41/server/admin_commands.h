@@ -16,6 +16,8 @@
 // user.
 //
 // Groups, accounts, grants and limits go to the registry that governs HOST.
+// An add command makes what is not there yet and refuses a host, volume or
+// account that is; adding a group again adds the users it lacks.
 #ifndef TARVEX_PLATFORM_QVTCPT41_SERVER_ADMIN_COMMANDS_H
 #define TARVEX_PLATFORM_QVTCPT41_SERVER_ADMIN_COMMANDS_H
 
@@ -33,6 +35,9 @@ namespace qvserver {
 // echoed or written anywhere.
 int run_admin(const std::string& root, const std::vector<std::string>& args, FILE* in,
               FILE* err);
+// True when the program's arguments ask for the help: -h or --help before
+// a "--", and not as the value of an option (--root's or a command's).
+bool admin_asks_help(const std::vector<std::string>& argv);
 // A wrong use: "qvserveradm: MESSAGE" and the usage on err; the exit
 // status 2.
 int admin_usage_error(const std::string& message, FILE* err);

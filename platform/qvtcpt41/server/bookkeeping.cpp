@@ -418,17 +418,28 @@ bool Bookkeeping::set_gx(const std::string& host) {
   return Use(*this, "INSERT OR IGNORE INTO gx_hosts(name) VALUES(?)").text(host).done();
 }
 
+namespace {
+
+// A drive letter's case does not count: a client sends the letter as its
+// volume names it.  Rows are kept under the upper-case letter; a row of
+// the lower-case letter, as stores made before kept them, still answers
+// when the upper-case one is not there.
+int upper_drive(int drive) { return drive >= 'a' && drive <= 'z' ? drive - 'a' + 'A' : drive; }
+int lower_drive(int drive) { return drive >= 'A' && drive <= 'Z' ? drive - 'A' + 'a' : drive; }
+
+}  // namespace
+
 bool Bookkeeping::set_file_type(const std::string& host, int drive, int type) {
   return Use(*this, "INSERT OR REPLACE INTO file_types(host, drive, type) VALUES(?, ?, ?)")
       .text(host)
-      .num(drive)
+      .num(upper_drive(drive))
       .num(type)
       .done();
 }
 
 int Bookkeeping::file_type(const std::string& host, int drive) {
-  Use q(*this, "SELECT type FROM file_types WHERE host = ? AND drive = ?");
-  q.text(host).num(drive);
+  Use q(*this, "SELECT type FROM file_types WHERE host = ? AND drive IN (?, ?) ORDER BY drive = ? DESC LIMIT 1");
+  q.text(host).num(upper_drive(drive)).num(lower_drive(drive)).num(upper_drive(drive));
   return q.row() ? static_cast<int>(q.col_num(0)) : -1;
 }
 

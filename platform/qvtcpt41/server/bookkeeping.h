@@ -106,8 +106,8 @@ class Bookkeeping {
   // Marks a host as a GX host (the flag reads back through find_host).
   bool set_gx(const std::string& host);
 
-  // The drawing file type that a host keeps for a drive letter (0 to 255);
-  // -1 when it keeps none yet.
+  // The drawing file type that a host keeps for a drive letter (0 to 255),
+  // the letter's case not counting; -1 when it keeps none yet.
   bool set_file_type(const std::string& host, int drive, int type);
   int file_type(const std::string& host, int drive);
 

@@ -25,6 +25,9 @@ bool part_number_fields(const std::string& text, std::vector<PartNumberField>* o
       f.width = f.width * 10 + (item[i] - '0');
       if (f.width > kPartNumberWidthsMax) return false;
     }
+    // A label names one field: the data manager finds a field by it.
+    for (const PartNumberField& other : fields)
+      if (other.label == f.label) return false;
     total += f.width;
     if (f.width < 1 || total > kPartNumberWidthsMax || fields.size() == static_cast<size_t>(kPartNumberFieldsMax)) return false;
     fields.push_back(f);
@@ -32,6 +35,12 @@ bool part_number_fields(const std::string& text, std::vector<PartNumberField>* o
   }
   if (out) *out = fields;
   return true;
+}
+
+std::string part_number_text(const std::vector<PartNumberField>& fields) {
+  std::string text;
+  for (const PartNumberField& f : fields) text += (text.empty() ? "" : ",") + f.label + ":" + std::to_string(f.width);
+  return text;
 }
 
 }  // namespace qvserver

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/program_args.h"
 #include "platform/qvtcpt41/server/admin_commands.h"
 
 int main(int argc, char** argv) {
   umask(077);
-  if (program_args::asks_help(argc, argv)) {
+  if (qvserver::admin_asks_help(std::vector<std::string>(argv + 1, argv + argc))) {
     qvserver::admin_usage(stdout);
     return 0;
   }

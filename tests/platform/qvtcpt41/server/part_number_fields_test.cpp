@@ -41,6 +41,21 @@ TEST(PartNumberFields, LabelsAndWidthsAreReadStrictly) {
       {"AB:5x", ""}, {"AB:99999999999999999999", ""}, {"AB:5:5", ""},
       // Beyond the table: widths over 40 together, a ninth field.
       {"AB:20,CD:21", ""}, {"A:1,B:1,C:1,D:1,E:1,F:1,G:1,H:1,I:1", ""},
+      // A label twice: a field is found by its label.
+      {"PN:5,PN:5", ""}, {"PN:5,FN:4,PN:1", ""}, {"\x88\x9f:5,\x88\x9f:5", ""},
+      {"PN:5,pn:5", "PN:5 pn:5"},
   };
   for (const auto& c : cases) EXPECT_EQ(fields_of(c.text), c.read) << "[" << c.text << "]";
+}
+
+// Fields are kept as read: a width as its number, without leading zeros.
+TEST(PartNumberFields, AreKeptAsRead) {
+  const struct {
+    std::string text, kept;
+  } cases[] = {{"PN:016", "PN:16"}, {"PN:16,FN:04", "PN:16,FN:4"}, {"-:5", "-:5"}};
+  for (const auto& c : cases) {
+    std::vector<PartNumberField> fields;
+    ASSERT_TRUE(part_number_fields(c.text, &fields)) << c.text;
+    EXPECT_EQ(part_number_text(fields), c.kept);
+  }
 }
