@@ -1,6 +1,7 @@
 #include "platform/qvtcpt41/server/admin_commands.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -411,7 +412,7 @@ class Admin {
     const std::vector<std::string>& w = use.words;
     if (name == "init") return [] { return 0; };  // opening the bookkeeping made it
     Host h;
-    bool server_volume = name == "volume add" || name == "parts add";
+    bool server_volume = name == "volume add" || name == "quota" || name == "parts add";
     if (!(server_volume ? server_host_word(w[0], h, wrong) : host_word(w[0], h, wrong))) return nullptr;
     if (name == "host add") {
       if (use.has("--registry") && use.has("--gx")) {
@@ -426,7 +427,13 @@ class Admin {
     if (name == "volume add") {
       std::string volume;
       if (!volume_word(w[1], volume, wrong)) return nullptr;
+      // Measured from the root's absolute path, so that the limit does not
+      // hang on how --root was spelt (the server may be given it another way).
       std::string dir = volume_dir(h.key, volume);
+      if (!root_.empty() && root_[0] != '/') {
+        char here[PATH_MAX];
+        if (getcwd(here, sizeof here)) dir = std::string(here) + "/" + dir;
+      }
       if (!volume_dir_fits(dir, w[1], wrong)) return nullptr;
       return [=, this] { return volume_add(h, w[1], volume); };
     }
@@ -446,7 +453,7 @@ class Admin {
         } else {
           wrong = "bad part-number fields " + shown(use.options["--fields"]) + ": LL:W,... up to " +
                   std::to_string(kPartNumberFieldsMax) +
-                  " fields, LL a label of one or two letters, digits, _ or -, each label once, W a width from 1 to " +
+                  " fields, LL a label of one or two characters of a group name, each label once, W a width from 1 to " +
                   std::to_string(kPartNumberWidthsMax) + ", the widths adding up to " +
                   std::to_string(kPartNumberWidthsMax) + " at most";
           return nullptr;
@@ -539,7 +546,7 @@ class Admin {
   // The host's row; false (with a message) when the store has no such host.
   bool host(const Host& h, HostRow& row) {
     if (db_.find_host(h.key, row)) return true;
-    refuse("no host " + h.text);
+    refuse("no host " + shown(h.text));
     return false;
   }
 
@@ -547,11 +554,11 @@ class Admin {
   // or the user in the group ("*" stands for all its users).
   bool group_user(const HostRow& row, const std::string& group, const std::string& user) {
     if (!db_.has_group(row.registry, group)) {
-      refuse("no group " + group + " on " + row.name + " (group add makes it)");
+      refuse("no group " + shown(group) + " on " + shown(row.name) + " (group add makes it)");
       return false;
     }
     if (user != "*" && !db_.has_user(row.registry, group, user)) {
-      refuse("no user " + user + " in group " + group + " on " + row.name + " (group add makes it)");
+      refuse("no user " + shown(user) + " in group " + shown(group) + " on " + shown(row.name) + " (group add makes it)");
       return false;
     }
     return true;
@@ -570,11 +577,11 @@ class Admin {
   int host_add(const Host& h, const Host& registry_host, bool gx) {
     Bookkeeping::Transaction t(db_);
     HostRow old;
-    if (db_.find_host(h.key, old)) return refuse("host " + h.text + " is there already: left as it is");
+    if (db_.find_host(h.key, old)) return refuse("host " + shown(h.text) + " is there already: left as it is");
     std::string registry = registry_host.key;
     HostRow governing;
     if (registry != h.key) {
-      if (!db_.find_host(registry, governing)) return refuse("no host " + registry_host.text);
+      if (!db_.find_host(registry, governing)) return refuse("no host " + shown(registry_host.text));
       if (governing.gx) return refuse("a GX host governs no other host");
       registry = governing.registry;
     }
@@ -610,12 +617,12 @@ class Admin {
     Bookkeeping::Transaction t(db_);
     HostRow h;
     if (!host(given, h)) return 1;
-    if (db_.has_volume(h.name, volume)) return refuse("volume " + text + " of " + h.name + " is there already");
+    if (db_.has_volume(h.name, volume)) return refuse("volume " + shown(text) + " of " + shown(h.name) + " is there already");
     std::vector<std::string> made;
     std::string dir = volume_dir(h.name, volume);
     int status = 0;
     if (!make_new_dirs(dir, made))
-      status = refuse("cannot make the volume's folder " + dir + ": " + std::strerror(errno));
+      status = refuse("cannot make the volume's folder " + shown(dir) + ": " + std::strerror(errno));
     else
       status = done(t, db_.add_volume(h.name, volume));
     if (status != 0)
@@ -639,7 +646,7 @@ class Admin {
         part_number_fields(kDefaultPartNumberFields, &read);
       kept = part_number_text(read);
       if (kept != fields)
-        return refuse("group " + group + " on " + h.name + " has the fields " + kept + ", not " + fields +
+        return refuse("group " + shown(group) + " on " + shown(h.name) + " has the fields " + shown(kept) + ", not " + shown(fields) +
                       ": left as it is");
     }
     bool ok = there || db_.add_group(h.registry, group);
@@ -682,7 +689,7 @@ class Admin {
   }
 
   static std::string account_there(const std::string& id, const HostRow& h) {
-    return "account " + id + " on " + h.name + " is there already: its password and class are left as they are";
+    return "account " + shown(id) + " on " + shown(h.name) + " is there already: its password and class are left as they are";
   }
 
   int grant(const Host& given, const std::string& id, const std::string& group, const std::string& user,
@@ -691,7 +698,7 @@ class Admin {
     HostRow h;
     if (!host(given, h)) return 1;
     AccountRow account;
-    if (!db_.find_account(h.registry, id, account)) return refuse("no account " + id + " on " + h.name);
+    if (!db_.find_account(h.registry, id, account)) return refuse("no account " + shown(id) + " on " + shown(h.name));
     if (!group_user(h, group, user)) return 1;
     bool ok = true;
     for (int kind : kinds) ok = ok && db_.grant(h.registry, id, group, user, kind);
@@ -712,7 +719,7 @@ class Admin {
     Bookkeeping::Transaction t(db_);
     HostRow h;
     if (!host(given, h)) return 1;
-    if (!db_.has_volume(h.name, volume)) return refuse("no volume " + dir + " on " + h.name);
+    if (!db_.has_volume(h.name, volume)) return refuse("no volume " + shown(dir) + " on " + shown(h.name));
     return done(t, db_.set_quota(h.name, volume, n));
   }
 
@@ -731,7 +738,7 @@ class Admin {
     Bookkeeping::Transaction t(db_);
     HostRow h;
     if (!host(given, h)) return 1;
-    if (!db_.has_volume(h.name, library.volume)) return refuse("no volume " + dir + " on " + h.name);
+    if (!db_.has_volume(h.name, library.volume)) return refuse("no volume " + shown(dir) + " on " + shown(h.name));
     if (!group_user(h, library.group, library.user)) return 1;
     std::string input;
     char chunk[4096];

@@ -1,5 +1,8 @@
 #include "platform/qvtcpt41/server/server_core.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "platform/qvtcpt41/server/server_impl.h"
 
 namespace qvserver {
@@ -18,6 +21,18 @@ bool die_after_rename_from_env() {
   return v && std::strcmp(v, "rename") == 0;
 }
 
+// A folder as a shell reads it in a command the message suggests: as it
+// is when it holds only characters no shell treats apart, else in single
+// quotes (a single quote in it closed, escaped and opened again).
+static std::string shell_word(const std::string& word) {
+  bool plain = !word.empty();
+  for (unsigned char c : word) plain = plain && (std::isalnum(c) || std::strchr("/._-+:,@%", c) != nullptr);
+  if (plain) return word;
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 std::string store_refusal(const std::string& root, bool make) {
   // A file where the folder should be, or on its way, is no store's folder,
   // whatever qvserver.db beneath it would seem to be.
@@ -33,7 +48,7 @@ std::string store_refusal(const std::string& root, bool make) {
       if (make) return "";
       return "the folder " + root + " holds no store (no " + kStoreFile +
              "): give the right --root, make a store for several people with \"qvserveradm --root " +
-             root + " init\", or start qvserverd with --create for a single-user store";
+             shell_word(root) + " init\", or start qvserverd with --create for a single-user store";
     case Bookkeeping::Holds::link:
       return "the folder " + root + " holds no store: its " + kStoreFile +
              " is a link, and a store's bookkeeping is never taken through a link; it is left as it"

@@ -124,7 +124,9 @@ for root in "$tmp/store" "$tmp/nostore"; do
     expect 2 'logon-required takes yes or no: "" is neither' "$q" --root "$root" logon-required "$h" ""
     expect 2 "bad file type x: TYPE is one digit" "$q" --root "$root" filetype "$h" K x
     expect 2 "logon-required takes yes or no: maybe is neither" "$q" --root "$root" logon-required "$h" maybe
-    expect 2 "the volumes of QVLOCAL are the clients' drives" "$q" --root "$root" volume add QVLOCAL /x
+    for cmd in "volume add QVLOCAL /x" "quota QVLOCAL /x 5" "parts add QVLOCAL /x G U LIB"; do
+      expect 2 "the volumes of QVLOCAL are the clients' drives" "$q" --root "$root" $cmd
+    done
     # Each folder of a volume: no blank at either end, at most 255 bytes
     # as the store names it ("~" as "%7E"); the whole folder in the store
     # within the path limit.
@@ -146,6 +148,13 @@ expect 1 "no user NOU in group G on H1" "$q" --root "$tmp/store" grant H1 ACC G 
 expect 1 "no account NOACC on H1" "$q" --root "$tmp/store" grant H1 NOACC G U 10
 expect 1 "no volume /nov on H1" "$q" --root "$tmp/store" quota H1 /nov 5
 expect 1 "no host NOH" "$q" --root "$tmp/store" host add H4 --registry NOH
+# A refusal quotes the words it names as a wrong use does: a name with a
+# blank or a quote in it reads as one word.
+expect 1 'no host "H X"' "$q" --root "$tmp/store" limit "H X" G U 5
+expect 1 'no volume "/a\\"b" on H1' "$q" --root "$tmp/store" quota H1 '/a"b' 5
+expect 1 'no host "a\\"b"' "$q" --root "$tmp/store" host add H3 --registry 'a"b'
+mkdir -p "$tmp/no store"
+expect 1 "qvserveradm --root '$tmp/no store' init" "$q" --root "$tmp/no store" host add H3
 # Adding what is there is refused: a host (of any kind or registry), a
 # volume, an account (its password and class kept), a group with other
 # fields.  A password with a NUL byte, or of more than 8 bytes, is refused.
