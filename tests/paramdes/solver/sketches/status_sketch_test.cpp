@@ -684,6 +684,128 @@ TEST(StatusSketch, AChangeThatSettlesAContradictionSolvesAsTheDrawingWithTheNewV
   }
 }
 
+// Geometry hanging off a group whose value is said twice is placed from
+// what the group gives it, as in the drawing without the repeat.  c2, on
+// a fixed centre 30 from c1's (radius 10), touches c1 and so has radius
+// 20; the radius r2 asked of it agrees (over-defined) or asks 25 (not
+// consistent), in the file or by a change.  X, on c2 and on the fixed
+// axis, lies at (50, 0), and a free line through X kept parallel to a
+// fixed upright is the upright through it.  In a chain, c2 on a fixed
+// centre takes the radius 6 (or 10) that r1 and the equality give it
+// twice, c4 on a fixed centre 30 away touches it (24 or 20) and c6, 40
+// above c4's centre, touches c4 (16 or 20): all three well defined.  The
+// same turned and moved, and a hundred times the size.  Before, the
+// geometry placed from the leaf that hung first became the hinge of a
+// block of its own: X was placed from a copy of c2 that still had its
+// drawn radius 17 (X at (47, 0), its coincidence not consistent), and c4
+// and c6 were reported under-defined.
+TEST(StatusSketch, GeometryHangingOffAGroupWithAValueSaidTwiceIsPlacedAsWithoutTheRepeat) {
+  struct placing {
+    double scale, turn, x, y;
+  };
+  const placing placings[] = {{1, 0, 0, 0}, {1, std::numbers::pi / 2, 100, 50}, {100, 0.6, -5e3, 7e3}};
+  struct expected {
+    const char* name;
+    double u, v, r;  // r 0: a point
+    ksl::g_status status;
+  };
+  struct drawing {
+    bool on_circle;  // the point and line on c2, else the chain
+    double r2;
+    std::vector<std::pair<std::string, double>> changes;  // unscaled values
+    ksl::d_status r2_told;
+    std::vector<expected> want;
+  };
+  const std::vector<expected> on_circle = {{"c1", 0, 0, 10, ksl::G_WELL_DEFINED},
+                                           {"c2", 30, 0, 20, ksl::G_WELL_DEFINED},
+                                           {"X", 50, 0, 0, ksl::G_WELL_DEFINED}};
+  auto chain = [](double v) {
+    return std::vector<expected>{{"c2", 30, 0, v, ksl::G_WELL_DEFINED},
+                                 {"c4", 60, 0, 30 - v, ksl::G_WELL_DEFINED},
+                                 {"c6", 60, 40, 10 + v, ksl::G_WELL_DEFINED}};
+  };
+  const drawing drawings[] = {
+      {true, 20, {}, ksl::D_OVER_DEFINED, on_circle},
+      {true, 25, {}, ksl::D_NOT_CONSISTENT, on_circle},
+      {true, 25, {{"r2", 20}}, ksl::D_OVER_DEFINED, on_circle},
+      {true, 20, {{"r2", 25}}, ksl::D_NOT_CONSISTENT, on_circle},
+      {false, 6, {}, ksl::D_OVER_DEFINED, chain(6)},
+      {false, 10, {{"r2", 6}}, ksl::D_OVER_DEFINED, chain(6)},
+      {false, 10, {{"r1", 10}}, ksl::D_OVER_DEFINED, chain(10)},
+  };
+  auto number = [](double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return std::string(b);
+  };
+  for (const placing& at : placings) {
+    const double c = std::cos(at.turn), s = std::sin(at.turn), k = at.scale;
+    auto place = [&](double u, double v) {
+      return std::array<double, 2>{at.x + k * (c * u - s * v), at.y + k * (s * u + c * v)};
+    };
+    auto point = [&](double u, double v) {
+      const auto p = place(u, v);
+      return " " + number(p[0]) + " " + number(p[1]);
+    };
+    auto direction = [&](double u, double v) {
+      return " " + number(c * u - s * v) + " " + number(s * u + c * v);
+    };
+    auto length = [&](double v) { return " " + number(k * v) + "\n"; };
+    for (const drawing& d : drawings) {
+      std::string text;
+      if (d.on_circle) {
+        text = "point P" + point(0, 0) + "\npoint Q" + point(30, 0) + "\nline axis" + point(0, 0) +
+               direction(1, 0) + "\nline up" + point(0, 0) + direction(0, 1) +
+               "\nfix P Q axis up\ncircle c1" + point(0, 0) + length(12) + "circle c2" +
+               point(30, 0) + length(17) +
+               "concentric c1_at c1 P\nconcentric c2_at c2 Q\nradius r1 c1" + length(10) +
+               "tangent t c1 c2\nradius r2 c2" + length(d.r2) + "point X" + point(48, 1) +
+               "\ncoincident X_on X c2\ncoincident X_ax X axis\nline XYL" + point(47, 1) +
+               direction(0.1, 1) + "\ncoincident X_L X XYL\nparallel XYL_par XYL up\n";
+      } else {
+        text = "point Q" + point(30, 0) + "\npoint R" + point(60, 0) + "\npoint S" + point(60, 40) +
+               "\nfix Q R S\ncircle c1" + point(0, 40) + length(5) + "radius r1 c1" + length(6) +
+               "circle c2" + point(30, 0) + length(9) + "concentric c2_at c2 Q\nradius r2 c2" +
+               length(d.r2) + "equal_radius e c1 c2\ncircle c4" + point(60, 0) + length(21) +
+               "concentric c4_at c4 R\ntangent t24 c4 c2\ncircle c6" + point(60, 40) + length(19) +
+               "concentric c6_at c6 S\ntangent t46 c6 c4\n";
+      }
+      std::vector<std::pair<std::string, double>> changes;
+      for (const auto& [name, value] : d.changes) changes.emplace_back(name, k * value);
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed " + changes[0].first));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      const double tolerance = 1e-9 * k;
+      for (const expected& e : d.want) {
+        SCOPED_TRACE(e.name);
+        const auto& got = x.values(e.name);
+        const auto p = place(e.u, e.v);
+        EXPECT_NEAR(got[0], p[0], tolerance);
+        EXPECT_NEAR(got[1], p[1], tolerance);
+        if (e.r > 0) {
+          EXPECT_NEAR(got[2], k * e.r, tolerance);
+        }
+        EXPECT_EQ(x.status(e.name), e.status);
+      }
+      if (d.on_circle) {
+        // The line passes through X and runs upright.
+        const auto& l = x.values("XYL");
+        const auto p = place(50, 0);
+        const double n = std::hypot(l[2], l[3]);
+        EXPECT_NEAR(((p[0] - l[0]) * l[3] - (p[1] - l[1]) * l[2]) / n, 0.0, tolerance);
+        EXPECT_NEAR((l[2] * c + l[3] * s) / n, 0.0, 1e-9);
+        EXPECT_EQ(x.status("XYL"), ksl::G_WELL_DEFINED);
+      } else {
+        EXPECT_EQ(x.status("c1"), ksl::G_UNDER_DEFINED);
+        EXPECT_NEAR(x.values("c1")[2], x.values("c2")[2], tolerance);
+      }
+      for (const dimension& dim : x.s.dimensions)
+        EXPECT_EQ(x.dimension(dim.name.c_str()), dim.name == "r2" ? d.r2_told : ksl::D_SOLVED)
+            << dim.name;
+    }
+  }
+}
+
 // A point 10 from a fixed origin, 6 from a fixed base and 8 from a fixed
 // edge lies at (8, 6); the distance to the edge, made last, is set off by
 // eps, in the file or by a change.  Within the tolerance (1e-8) it alone
