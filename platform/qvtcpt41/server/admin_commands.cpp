@@ -1,7 +1,6 @@
 #include "platform/qvtcpt41/server/admin_commands.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -136,27 +136,6 @@ std::string usage_text() {
     text += line + "\n";
   }
   return text;
-}
-
-// A word as a message shows it: as it is, or quoted with its control
-// bytes, quotes and backslashes escaped when it is empty or holds any of
-// them or a blank, so that an empty or blank-padded word reads as one.
-std::string shown(const std::string& word) {
-  bool plain = !word.empty();
-  for (unsigned char c : word) plain = plain && c > ' ' && c != 0x7F && c != '"' && c != '\\';
-  if (plain) return word;
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (unsigned char c : word) {
-    if (c < ' ' || c == 0x7F) {
-      out.append("\\x").push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    } else {
-      if (c == '"' || c == '\\') out.push_back('\\');
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return out + "\"";
 }
 
 // A word that is an option: "--" and more, or "-" and anything but a
@@ -427,13 +406,12 @@ class Admin {
     if (name == "volume add") {
       std::string volume;
       if (!volume_word(w[1], volume, wrong)) return nullptr;
-      // Measured from the root's absolute path, so that the limit does not
-      // hang on how --root was spelt (the server may be given it another way).
-      std::string dir = volume_dir(h.key, volume);
-      if (!root_.empty() && root_[0] != '/') {
-        char here[PATH_MAX];
-        if (getcwd(here, sizeof here)) dir = std::string(here) + "/" + dir;
-      }
+      // Measured from the root's own path (absolute, its links followed and
+      // its "." and ".." taken out), so that the limit does not hang on how
+      // --root was spelt: the server may be given it another way.
+      std::error_code failed;
+      std::filesystem::path own = std::filesystem::weakly_canonical(std::filesystem::absolute(root_, failed), failed);
+      std::string dir = (failed ? root_ : own.string()) + volume_dir(h.key, volume).substr(root_.size());
       if (!volume_dir_fits(dir, w[1], wrong)) return nullptr;
       return [=, this] { return volume_add(h, w[1], volume); };
     }
@@ -453,7 +431,7 @@ class Admin {
         } else {
           wrong = "bad part-number fields " + shown(use.options["--fields"]) + ": LL:W,... up to " +
                   std::to_string(kPartNumberFieldsMax) +
-                  " fields, LL a label of one or two characters of a group name, each label once, W a width from 1 to " +
+                  " fields, LL a label of one or two bytes of the characters of a group name, each label once, W a width from 1 to " +
                   std::to_string(kPartNumberWidthsMax) + ", the widths adding up to " +
                   std::to_string(kPartNumberWidthsMax) + " at most";
           return nullptr;
@@ -839,8 +817,8 @@ int run_admin(const std::string& root, const std::vector<std::string>& given, FI
   // init never takes over a store that is there: it would turn a
   // single-user store into one that requires logons.
   if (error.empty() && init && Bookkeeping::holds(root + "/" + kStoreFile) == Bookkeeping::Holds::store)
-    error = "the folder " + root + " already holds a store (" + kStoreFile + "): left as it is";
-  if (error.empty() && init && !make_dirs(root)) error = "cannot make the store " + root;
+    error = "the folder " + shown(root) + " already holds a store (" + kStoreFile + "): left as it is";
+  if (error.empty() && init && !make_dirs(root)) error = "cannot make the store " + shown(root);
   if (error.empty())
     db.open(root + "/" + kStoreFile, init ? Bookkeeping::Make::shared : Bookkeeping::Make::none,
             true, error);

@@ -21,6 +21,27 @@ bool die_after_rename_from_env() {
   return v && std::strcmp(v, "rename") == 0;
 }
 
+// A word as a message shows it: as it is, or quoted with its control
+// bytes, quotes and backslashes escaped when it is empty or holds any of
+// them or a blank, so that an empty or blank-padded word reads as one.
+std::string shown(const std::string& word) {
+  bool plain = !word.empty();
+  for (unsigned char c : word) plain = plain && c > ' ' && c != 0x7F && c != '"' && c != '\\';
+  if (plain) return word;
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (unsigned char c : word) {
+    if (c < ' ' || c == 0x7F) {
+      out.append("\\x").push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    } else {
+      if (c == '"' || c == '\\') out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out + "\"";
+}
+
 // A folder as a shell reads it in a command the message suggests: as it
 // is when it holds only characters no shell treats apart, else in single
 // quotes (a single quote in it closed, escaped and opened again).
@@ -38,25 +59,25 @@ std::string store_refusal(const std::string& root, bool make) {
   // whatever qvserver.db beneath it would seem to be.
   struct stat st;
   if (stat(root.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-    return "the store's folder " + root + " is a file, not a folder: give the right --root";
+    return "the store's folder " + shown(root) + " is a file, not a folder: give the right --root";
   if (stat(root.c_str(), &st) != 0 && errno == ENOTDIR)
-    return "the store's folder " + root + " lies under a file, not a folder: give the right --root";
+    return "the store's folder " + shown(root) + " lies under a file, not a folder: give the right --root";
   switch (Bookkeeping::holds(root + "/" + kStoreFile)) {
     case Bookkeeping::Holds::store:
       return "";
     case Bookkeeping::Holds::nothing:
       if (make) return "";
-      return "the folder " + root + " holds no store (no " + kStoreFile +
+      return "the folder " + shown(root) + " holds no store (no " + kStoreFile +
              "): give the right --root, make a store for several people with \"qvserveradm --root " +
              shell_word(root) + " init\", or start qvserverd with --create for a single-user store";
     case Bookkeeping::Holds::link:
-      return "the folder " + root + " holds no store: its " + kStoreFile +
+      return "the folder " + shown(root) + " holds no store: its " + kStoreFile +
              " is a link, and a store's bookkeeping is never taken through a link; it is left as it"
              " is: give the folder that holds the file itself as --root";
     case Bookkeeping::Holds::other:
       break;
   }
-  return "the folder " + root + " holds no store: its " + kStoreFile +
+  return "the folder " + shown(root) + " holds no store: its " + kStoreFile +
          " is not a drawing server's bookkeeping (an empty or a foreign file), and it is left as it"
          " is: give the right --root, or move that file away";
 }

@@ -85,6 +85,11 @@ struct ServerOptions {
   bool defer_hashes = false;
 };
 
+// A word as a message shows it: as it is, or quoted with its control
+// bytes, quotes and backslashes escaped when it is empty or holds any of
+// them or a blank, so that an empty or blank-padded word reads as one.
+std::string shown(const std::string& word);
+
 // The file of a folder that holds a store.
 constexpr const char kStoreFile[] = "qvserver.db";
 // Why the folder is no store to open: "" when it holds a store, or when it

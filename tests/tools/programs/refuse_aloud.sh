@@ -154,7 +154,8 @@ expect 1 'no host "H X"' "$q" --root "$tmp/store" limit "H X" G U 5
 expect 1 'no volume "/a\\"b" on H1' "$q" --root "$tmp/store" quota H1 '/a"b' 5
 expect 1 'no host "a\\"b"' "$q" --root "$tmp/store" host add H3 --registry 'a"b'
 mkdir -p "$tmp/no store"
-expect 1 "qvserveradm --root '$tmp/no store' init" "$q" --root "$tmp/no store" host add H3
+expect 1 "the folder \"$tmp/no store\" holds no store.*qvserveradm --root '$tmp/no store' init" \
+  "$q" --root "$tmp/no store" host add H3
 # Adding what is there is refused: a host (of any kind or registry), a
 # volume, an account (its password and class kept), a group with other
 # fields.  A password with a NUL byte, or of more than 8 bytes, is refused.
