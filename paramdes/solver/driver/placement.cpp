@@ -467,9 +467,16 @@ bool meets(constraint_node* c) {
 // misses.  A directed distance is measured too, between its ends' extremes:
 // its substitute's construction may have been met by a copy of an end
 // rather than by the end handed back.
+//
+// Geometry the analysis left non-algebraic keeps that state: it was not
+// placed, and geometry hanging off it through copies may have been placed
+// from a copy moved with the group's hinge or from the drawn geometry,
+// as the order of the nodes fell.  Its status is what asks the
+// application for non-algebraic solving, whatever that order.
 void check_solved_dimensions(constraint_system& sys) {
   auto not_met = [](geometry_node* n) {
-    if (n && !n->is_internal() && n->freedoms > 0) n->set_state(kStateNotConsistent);
+    if (n && !n->is_internal() && n->freedoms > 0 && n->state != kStateNonAlgebraic)
+      n->set_state(kStateNotConsistent);
   };
   // Each dimension's ends are read through its first link, the links'
   // lists and their holders: three fetches one after another, made at

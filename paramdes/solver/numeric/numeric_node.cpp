@@ -19,18 +19,28 @@ void own_entries(numeric_system& system, geometry_node* owner) {
 }
 
 // Notes the application's constraints that the group gave up as its
-// conflict, each once: the evaluation runs again without them.  A
-// substitute stands for the dimension it replaced, a radius tie for the
-// radius dimension it holds a copy to; a constraint the analysis made
-// itself is not the application's and is not noted.
+// conflict, each once: the evaluation runs again without them.  A radius
+// the group found said twice is noted too, when all its rows were left
+// out: a copy of its circle, by which geometry hangs off the group, kept
+// the circle's drawn radius while the group was reduced, and what hangs
+// on the copy is not placed from this solution (a point on the circle at
+// the drawn radius).  Without the radius, the analysis places the circle
+// and what hangs on it as if it were not drawn, and the report tells it
+// over-defined.  Other values said twice stay with the group, which
+// weighs them together.  A substitute stands for the dimension it
+// replaced, a radius tie for the radius dimension it holds a copy to; a
+// constraint the analysis made itself is not the application's and is
+// not noted.
 void note_given_up(numeric_system& system, constraint_system& sys) {
   for (const constraint_entry& c : system.constraints) {
-    if (!c.conflict_rows) continue;
+    const bool said_twice = c.wholly_redundant && c.redundant_rows;
+    if (!c.conflict_rows && !said_twice) continue;
     constraint_node* n = stood_for(c.node);
     if (d_node* d = n->as_d_node(); d && d->substitute_hook())
       n = static_cast<substitute_d_node*>(d)->replaced;
     const constraint_list* l = n->list();
     if (l != &sys.dimension_list && l != &sys.radius_list && l != &sys.equation_list) continue;
+    if (!c.conflict_rows && l != &sys.radius_list) continue;
     if (std::find(sys.given_up.begin(), sys.given_up.end(), n) == sys.given_up.end())
       sys.given_up.push_back(n);
   }

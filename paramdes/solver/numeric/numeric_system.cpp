@@ -1044,14 +1044,18 @@ bool numeric_system::mark_redundant_rows(const std::vector<int>& rows) {
   for (constraint_entry& c : constraints) {
     c.redundant_rows = 0;
     c.conflict_rows = 0;
+    c.wholly_redundant = false;
     if (!c.term || c.term->first_row < 0) continue;
+    int own = 0;
     for (int i = 0; i < c.term->row_count && i < 32; ++i) {
       const int row = c.term->first_row + i;
       if (std::find(rows.begin(), rows.end(), row) != rows.end()) {
         c.redundant_rows |= 1u << i;
         ++covered;
+        ++own;
       }
     }
+    c.wholly_redundant = own > 0 && own == c.term->row_count;
   }
   return covered == static_cast<int>(rows.size());
 }

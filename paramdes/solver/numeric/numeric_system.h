@@ -50,6 +50,9 @@ struct constraint_entry {
   // so that the rest of the group is placed.  The iteration neither steps
   // by them nor asks them, and the constraint reports not consistent.
   unsigned conflict_rows = 0;
+  // Every row of the term is among the redundant ones: the constraint says
+  // nothing the rest of the group does not.
+  bool wholly_redundant = false;
 };
 
 // The application's dimension that a constraint of a group stands for: a

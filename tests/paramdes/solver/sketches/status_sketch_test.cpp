@@ -806,6 +806,117 @@ TEST(StatusSketch, GeometryHangingOffAGroupWithAValueSaidTwiceIsPlacedAsWithoutT
   }
 }
 
+// The same with a line from the group's centre out to geometry placed from
+// the circle, and with the circle's centre fixed in either order of the
+// file.  O (centre (30, 40), radius 10), the axis y = 0 and the line
+// y = -10 are fixed; B is on the axis 30 from the fixed A, or fixed at
+// (30, 0) and declared before or after O.  cB, centred on B, touches O and
+// so has radius 30 at (30, 0); the radius rB agrees (over-defined) or asks
+// 33 (not consistent), in the file or by a change.  X, on cB and on
+// y = -10, lies at (30 + sqrt(800), -10), and the line LB through B and X
+// is well defined; X free on cB is under-defined and stays on it.  The
+// same turned and moved, and a hundred times the size.  Before, with the
+// agreeing radius X and LB were placed from copies at cB's drawn radius
+// (X at (55.75, -11), not consistent); and with the centre fixed, X hung
+// from a copy moved onto the centre hid that cB was left to non-algebraic
+// solving, so that nothing was solved, as the declaration order fell.
+TEST(StatusSketch, ALineFromTheCentreToGeometryOnTheCircleLeavesTheRepeatAlone) {
+  struct placing {
+    double scale, turn, x, y;
+  };
+  const placing placings[] = {{1, 0, 0, 0}, {1, std::numbers::pi / 2, 100, 50}, {100, 0.6, -5e3, 7e3}};
+  enum centre_kind { on_axis, fixed_first, fixed_after_circle };
+  struct drawing {
+    centre_kind centre;
+    bool radial;  // X on y = -10 with the line LB, else X free on cB
+    double rb;
+    std::vector<std::pair<std::string, double>> changes;  // unscaled values
+    ksl::d_status rb_told;
+  };
+  const drawing drawings[] = {
+      {on_axis, true, 30, {}, ksl::D_OVER_DEFINED},
+      {on_axis, true, 33, {}, ksl::D_NOT_CONSISTENT},
+      {on_axis, true, 33, {{"rB", 30}}, ksl::D_OVER_DEFINED},
+      {fixed_first, true, 33, {}, ksl::D_NOT_CONSISTENT},
+      {fixed_first, true, 33, {{"rB", 30}}, ksl::D_OVER_DEFINED},
+      {fixed_after_circle, true, 30, {}, ksl::D_OVER_DEFINED},
+      {fixed_after_circle, false, 30, {}, ksl::D_OVER_DEFINED},
+      {fixed_after_circle, false, 30, {{"rB", 33}}, ksl::D_NOT_CONSISTENT},
+      {fixed_first, false, 33, {}, ksl::D_NOT_CONSISTENT},
+  };
+  auto number = [](double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return std::string(b);
+  };
+  for (const placing& at : placings) {
+    const double c = std::cos(at.turn), s = std::sin(at.turn), k = at.scale;
+    auto place = [&](double u, double v) {
+      return std::array<double, 2>{at.x + k * (c * u - s * v), at.y + k * (s * u + c * v)};
+    };
+    auto point = [&](double u, double v) {
+      const auto p = place(u, v);
+      return " " + number(p[0]) + " " + number(p[1]);
+    };
+    auto direction = [&](double u, double v) {
+      return " " + number(c * u - s * v) + " " + number(s * u + c * v);
+    };
+    auto length = [&](double v) { return " " + number(k * v) + "\n"; };
+    for (const drawing& d : drawings) {
+      const std::string circle_o = "circle O" + point(30, 40) + length(10);
+      std::string text = "point A" + point(0, 0) + "\nline axis" + point(0, 0) + direction(1, 0) +
+                         "\nline low" + point(0, -10) + direction(1, 0) + "\n";
+      if (d.centre == on_axis)
+        text += circle_o + "fix A axis low O\npoint B" + point(28, 1) +
+                "\ncoincident B_ax B axis\ndistance AB A B" + length(30);
+      else if (d.centre == fixed_first)
+        text = "point B" + point(30, 0) + "\n" + text + circle_o + "fix A axis low O B\n";
+      else
+        text += circle_o + "point B" + point(30, 0) + "\nfix A axis low O B\n";
+      text += "circle cB" + point(28, 1) + length(28) +
+              "concentric cB_at cB B\ntangent tB cB O\npoint X" + point(57, -9) +
+              "\ncoincident X_on X cB\n";
+      if (d.radial)
+        text += "coincident X_low X low\nline LB" + point(28, 1) + direction(1, -0.4) +
+                "\ncoincident B_LB B LB\ncoincident X_LB X LB\n";
+      text += "radius rB cB" + length(d.rb);
+      std::vector<std::pair<std::string, double>> changes;
+      for (const auto& [name, value] : d.changes) changes.emplace_back(name, k * value);
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed " + changes[0].first));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      const double tolerance = 1e-9 * k;
+      const auto b = place(30, 0);
+      EXPECT_NEAR(x.values("B")[0], b[0], tolerance);
+      EXPECT_NEAR(x.values("B")[1], b[1], tolerance);
+      const auto& cb = x.values("cB");
+      EXPECT_NEAR(cb[0], b[0], tolerance);
+      EXPECT_NEAR(cb[1], b[1], tolerance);
+      EXPECT_NEAR(cb[2], 30 * k, tolerance);
+      EXPECT_EQ(x.status("cB"), ksl::G_WELL_DEFINED);
+      const auto& xp = x.values("X");
+      if (d.radial) {
+        const auto want = place(30 + std::sqrt(800.0), -10);
+        EXPECT_NEAR(xp[0], want[0], tolerance);
+        EXPECT_NEAR(xp[1], want[1], tolerance);
+        EXPECT_EQ(x.status("X"), ksl::G_WELL_DEFINED);
+        // The line passes through B and X.
+        const auto& l = x.values("LB");
+        const double n = std::hypot(l[2], l[3]);
+        for (const auto& p : {b, want})
+          EXPECT_NEAR(((p[0] - l[0]) * l[3] - (p[1] - l[1]) * l[2]) / n, 0.0, tolerance);
+        EXPECT_EQ(x.status("LB"), ksl::G_WELL_DEFINED);
+      } else {
+        EXPECT_NEAR(std::hypot(xp[0] - b[0], xp[1] - b[1]), 30 * k, tolerance);
+        EXPECT_EQ(x.status("X"), ksl::G_UNDER_DEFINED);
+      }
+      for (const dimension& dim : x.s.dimensions)
+        EXPECT_EQ(x.dimension(dim.name.c_str()), dim.name == "rB" ? d.rb_told : ksl::D_SOLVED)
+            << dim.name;
+    }
+  }
+}
+
 // A point 10 from a fixed origin, 6 from a fixed base and 8 from a fixed
 // edge lies at (8, 6); the distance to the edge, made last, is set off by
 // eps, in the file or by a change.  Within the tolerance (1e-8) it alone
