@@ -48,28 +48,6 @@ bool placed_leaf_on_rigid_tie(geometry_node* leaf) {
   });
   return tied;
 }
-
-// A link hidden on geometry that the analysis placed already, towards
-// geometry placed from that in turn and from nothing still to be placed:
-// both hang below the group, placed after it from what it gives them, and
-// tell nothing of its relations.  As an edge, such a chain made its first
-// node the hinge of a block of its own, placed ahead of the copies it is
-// placed from (a circle still at its drawn radius) and reported
-// under-defined.  A far geometry that also hangs on a node still to be
-// placed (a line whose direction waits in the group) stays an edge.
-bool placed_from_placed(const d_link* link) {
-  const geometry_node* near = link->holder();
-  const geometry_node* far = link->far_node();
-  if (!near || !far || near->is_fixed_geometry() || near->state != kStateSolved ||
-      far->state != kStateSolved)
-    return false;
-  bool placed = true;
-  each_dimension_link(far, [&](d_link* l) {
-    const geometry_node* other = l->far_node();
-    if (other && other->state != kStateSolved && !other->is_fixed_geometry()) placed = false;
-  });
-  return placed;
-}
 }  // namespace
 
 int number_for_resolving(node_list* list) {
@@ -89,7 +67,6 @@ bool is_resolving_link(const d_link* link) {
   // Such a dimension, hidden here when the leaf was placed, would join the
   // leaf's group to this node as if it fixed their relation.
   if (link->hidden && !rigid_link(d) && placed_leaf_on_rigid_tie(link->far_node())) return false;
-  if (link->hidden && placed_from_placed(link)) return false;
   return !link->partner->hidden;
 }
 
