@@ -1113,6 +1113,32 @@ TEST(StatusSketch, GeometryPlacedFromAnUnsettledRadiusKeepsItsPlace) {
   }
 }
 
+// Equal radii said 12 and 13 with nothing to tell which holds: a point
+// on the second circle, a line from its centre through the point and a
+// tangent chain to a third circle are placed from neither value.  A point
+// put 13 from the centre, with the circle left at its drawn 11, and the
+// line through it called well defined, was the fault.
+TEST(StatusSketch, GeometryOnACircleOfContradictingRadiiIsPlacedFromNeither) {
+  const std::string text =
+      "point B1 0 0\npoint B2 50 0\npoint B3 50 40\nline low 0 -6 1 0\nline vert 50 0 0 1\n"
+      "circle c1 0 0 11\ncircle c2 50 0 11\ncircle c3 50 40 27\npoint X2 60 -5\npoint Z 50.5 13\n"
+      "line L2 50 0 1 -0.5\nfix B1 B2 B3 low vert\nconcentric c1_at c1 B1\nconcentric c2_at c2 B2\n"
+      "concentric c3_at c3 B3\nradius r1 c1 12\nequal_radius e12 c1 c2\ntangent t23 c2 c3\n"
+      "coincident X2_on X2 c2\ncoincident X2_low X2 low\ncoincident Z_on Z c3\ncoincident Z_v Z vert\n"
+      "coincident B2_L2 B2 L2\ncoincident X2_L2 X2 L2\nradius r2 c2 13\n";
+  for (const auto& changes : {std::vector<std::pair<std::string, double>>{},
+                              std::vector<std::pair<std::string, double>>{{"r2", 13.5}}}) {
+    SCOPED_TRACE(changes.empty() ? "as drawn" : "r2 changed to 13.5");
+    solved_sketch x;
+    solve_status_text(text, &x, changes);
+    for (const char* d : {"r1", "e12", "r2"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+    EXPECT_NEAR(x.values("c2")[2], 11, 1e-9);
+    const auto& p = x.values("X2");
+    EXPECT_NEAR(std::hypot(p[0] - 50, p[1]), 11, 1e-6) << "X2 placed from neither radius";
+    for (const char* g : {"c2", "X2", "L2", "Z"}) EXPECT_NE(x.status(g), ksl::G_WELL_DEFINED) << g;
+  }
+}
+
 // The same redundancy made a conflict (a height of 3.5) still solves
 // nothing wrongly: no dimension of C is reported solved where C does not
 // meet it.
