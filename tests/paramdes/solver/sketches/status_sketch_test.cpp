@@ -31,6 +31,33 @@ void solve_status_text(const std::string& text, solved_sketch* out,
   ASSERT_TRUE(run_sketch(out->s, options, &out->r, &error)) << error;
 }
 
+// A number as a sketch reads it back whole.
+std::string number(double v) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%.17g", v);
+  return std::string(b);
+}
+
+// A figure drawn in its own coordinates (u, v), placed turned by `turn`,
+// scaled by `scale` and moved to (x, y): the words of a sketch for its
+// points, directions and lengths.
+struct placing {
+  double scale, turn, x, y;
+  std::array<double, 2> place(double u, double v) const {
+    const double c = std::cos(turn), s = std::sin(turn);
+    return {x + scale * (c * u - s * v), y + scale * (s * u + c * v)};
+  }
+  std::string point(double u, double v) const {
+    const auto p = place(u, v);
+    return " " + number(p[0]) + " " + number(p[1]);
+  }
+  std::string direction(double u, double v) const {
+    const double c = std::cos(turn), s = std::sin(turn);
+    return " " + number(c * u - s * v) + " " + number(s * u + c * v);
+  }
+  std::string length(double v) const { return " " + number(scale * v) + "\n"; }
+};
+
 // B is put at distance 5 from the fixed A, on the fixed base where a base
 // is drawn.  Moving B from a position of 1e16 or 1e150 to one near A
 // cancels the digits of the motion: the hand-back lands B at 4 or at A.
@@ -700,9 +727,6 @@ TEST(StatusSketch, AChangeThatSettlesAContradictionSolvesAsTheDrawingWithTheNewV
 // drawn radius 17 (X at (47, 0), its coincidence not consistent), and c4
 // and c6 were reported under-defined.
 TEST(StatusSketch, GeometryHangingOffAGroupWithAValueSaidTwiceIsPlacedAsWithoutTheRepeat) {
-  struct placing {
-    double scale, turn, x, y;
-  };
   const placing placings[] = {{1, 0, 0, 0}, {1, std::numbers::pi / 2, 100, 50}, {100, 0.6, -5e3, 7e3}};
   struct expected {
     const char* name;
@@ -733,41 +757,25 @@ TEST(StatusSketch, GeometryHangingOffAGroupWithAValueSaidTwiceIsPlacedAsWithoutT
       {false, 10, {{"r2", 6}}, ksl::D_OVER_DEFINED, chain(6)},
       {false, 10, {{"r1", 10}}, ksl::D_OVER_DEFINED, chain(10)},
   };
-  auto number = [](double v) {
-    char b[40];
-    std::snprintf(b, sizeof b, "%.17g", v);
-    return std::string(b);
-  };
   for (const placing& at : placings) {
     const double c = std::cos(at.turn), s = std::sin(at.turn), k = at.scale;
-    auto place = [&](double u, double v) {
-      return std::array<double, 2>{at.x + k * (c * u - s * v), at.y + k * (s * u + c * v)};
-    };
-    auto point = [&](double u, double v) {
-      const auto p = place(u, v);
-      return " " + number(p[0]) + " " + number(p[1]);
-    };
-    auto direction = [&](double u, double v) {
-      return " " + number(c * u - s * v) + " " + number(s * u + c * v);
-    };
-    auto length = [&](double v) { return " " + number(k * v) + "\n"; };
     for (const drawing& d : drawings) {
       std::string text;
       if (d.on_circle) {
-        text = "point P" + point(0, 0) + "\npoint Q" + point(30, 0) + "\nline axis" + point(0, 0) +
-               direction(1, 0) + "\nline up" + point(0, 0) + direction(0, 1) +
-               "\nfix P Q axis up\ncircle c1" + point(0, 0) + length(12) + "circle c2" +
-               point(30, 0) + length(17) +
-               "concentric c1_at c1 P\nconcentric c2_at c2 Q\nradius r1 c1" + length(10) +
-               "tangent t c1 c2\nradius r2 c2" + length(d.r2) + "point X" + point(48, 1) +
-               "\ncoincident X_on X c2\ncoincident X_ax X axis\nline XYL" + point(47, 1) +
-               direction(0.1, 1) + "\ncoincident X_L X XYL\nparallel XYL_par XYL up\n";
+        text = "point P" + at.point(0, 0) + "\npoint Q" + at.point(30, 0) + "\nline axis" + at.point(0, 0) +
+               at.direction(1, 0) + "\nline up" + at.point(0, 0) + at.direction(0, 1) +
+               "\nfix P Q axis up\ncircle c1" + at.point(0, 0) + at.length(12) + "circle c2" +
+               at.point(30, 0) + at.length(17) +
+               "concentric c1_at c1 P\nconcentric c2_at c2 Q\nradius r1 c1" + at.length(10) +
+               "tangent t c1 c2\nradius r2 c2" + at.length(d.r2) + "point X" + at.point(48, 1) +
+               "\ncoincident X_on X c2\ncoincident X_ax X axis\nline XYL" + at.point(47, 1) +
+               at.direction(0.1, 1) + "\ncoincident X_L X XYL\nparallel XYL_par XYL up\n";
       } else {
-        text = "point Q" + point(30, 0) + "\npoint R" + point(60, 0) + "\npoint S" + point(60, 40) +
-               "\nfix Q R S\ncircle c1" + point(0, 40) + length(5) + "radius r1 c1" + length(6) +
-               "circle c2" + point(30, 0) + length(9) + "concentric c2_at c2 Q\nradius r2 c2" +
-               length(d.r2) + "equal_radius e c1 c2\ncircle c4" + point(60, 0) + length(21) +
-               "concentric c4_at c4 R\ntangent t24 c4 c2\ncircle c6" + point(60, 40) + length(19) +
+        text = "point Q" + at.point(30, 0) + "\npoint R" + at.point(60, 0) + "\npoint S" + at.point(60, 40) +
+               "\nfix Q R S\ncircle c1" + at.point(0, 40) + at.length(5) + "radius r1 c1" + at.length(6) +
+               "circle c2" + at.point(30, 0) + at.length(9) + "concentric c2_at c2 Q\nradius r2 c2" +
+               at.length(d.r2) + "equal_radius e c1 c2\ncircle c4" + at.point(60, 0) + at.length(21) +
+               "concentric c4_at c4 R\ntangent t24 c4 c2\ncircle c6" + at.point(60, 40) + at.length(19) +
                "concentric c6_at c6 S\ntangent t46 c6 c4\n";
       }
       std::vector<std::pair<std::string, double>> changes;
@@ -779,7 +787,7 @@ TEST(StatusSketch, GeometryHangingOffAGroupWithAValueSaidTwiceIsPlacedAsWithoutT
       for (const expected& e : d.want) {
         SCOPED_TRACE(e.name);
         const auto& got = x.values(e.name);
-        const auto p = place(e.u, e.v);
+        const auto p = at.place(e.u, e.v);
         EXPECT_NEAR(got[0], p[0], tolerance);
         EXPECT_NEAR(got[1], p[1], tolerance);
         if (e.r > 0) {
@@ -790,7 +798,7 @@ TEST(StatusSketch, GeometryHangingOffAGroupWithAValueSaidTwiceIsPlacedAsWithoutT
       if (d.on_circle) {
         // The line passes through X and runs upright.
         const auto& l = x.values("XYL");
-        const auto p = place(50, 0);
+        const auto p = at.place(50, 0);
         const double n = std::hypot(l[2], l[3]);
         EXPECT_NEAR(((p[0] - l[0]) * l[3] - (p[1] - l[1]) * l[2]) / n, 0.0, tolerance);
         EXPECT_NEAR((l[2] * c + l[3] * s) / n, 0.0, 1e-9);
@@ -821,9 +829,6 @@ TEST(StatusSketch, GeometryHangingOffAGroupWithAValueSaidTwiceIsPlacedAsWithoutT
 // from a copy moved onto the centre hid that cB was left to non-algebraic
 // solving, so that nothing was solved, as the declaration order fell.
 TEST(StatusSketch, ALineFromTheCentreToGeometryOnTheCircleLeavesTheRepeatAlone) {
-  struct placing {
-    double scale, turn, x, y;
-  };
   const placing placings[] = {{1, 0, 0, 0}, {1, std::numbers::pi / 2, 100, 50}, {100, 0.6, -5e3, 7e3}};
   enum centre_kind { on_axis, fixed_first, fixed_after_circle };
   struct drawing {
@@ -844,49 +849,33 @@ TEST(StatusSketch, ALineFromTheCentreToGeometryOnTheCircleLeavesTheRepeatAlone) 
       {fixed_after_circle, false, 30, {{"rB", 33}}, ksl::D_NOT_CONSISTENT},
       {fixed_first, false, 33, {}, ksl::D_NOT_CONSISTENT},
   };
-  auto number = [](double v) {
-    char b[40];
-    std::snprintf(b, sizeof b, "%.17g", v);
-    return std::string(b);
-  };
   for (const placing& at : placings) {
-    const double c = std::cos(at.turn), s = std::sin(at.turn), k = at.scale;
-    auto place = [&](double u, double v) {
-      return std::array<double, 2>{at.x + k * (c * u - s * v), at.y + k * (s * u + c * v)};
-    };
-    auto point = [&](double u, double v) {
-      const auto p = place(u, v);
-      return " " + number(p[0]) + " " + number(p[1]);
-    };
-    auto direction = [&](double u, double v) {
-      return " " + number(c * u - s * v) + " " + number(s * u + c * v);
-    };
-    auto length = [&](double v) { return " " + number(k * v) + "\n"; };
+    const double k = at.scale;
     for (const drawing& d : drawings) {
-      const std::string circle_o = "circle O" + point(30, 40) + length(10);
-      std::string text = "point A" + point(0, 0) + "\nline axis" + point(0, 0) + direction(1, 0) +
-                         "\nline low" + point(0, -10) + direction(1, 0) + "\n";
+      const std::string circle_o = "circle O" + at.point(30, 40) + at.length(10);
+      std::string text = "point A" + at.point(0, 0) + "\nline axis" + at.point(0, 0) + at.direction(1, 0) +
+                         "\nline low" + at.point(0, -10) + at.direction(1, 0) + "\n";
       if (d.centre == on_axis)
-        text += circle_o + "fix A axis low O\npoint B" + point(28, 1) +
-                "\ncoincident B_ax B axis\ndistance AB A B" + length(30);
+        text += circle_o + "fix A axis low O\npoint B" + at.point(28, 1) +
+                "\ncoincident B_ax B axis\ndistance AB A B" + at.length(30);
       else if (d.centre == fixed_first)
-        text = "point B" + point(30, 0) + "\n" + text + circle_o + "fix A axis low O B\n";
+        text = "point B" + at.point(30, 0) + "\n" + text + circle_o + "fix A axis low O B\n";
       else
-        text += circle_o + "point B" + point(30, 0) + "\nfix A axis low O B\n";
-      text += "circle cB" + point(28, 1) + length(28) +
-              "concentric cB_at cB B\ntangent tB cB O\npoint X" + point(57, -9) +
+        text += circle_o + "point B" + at.point(30, 0) + "\nfix A axis low O B\n";
+      text += "circle cB" + at.point(28, 1) + at.length(28) +
+              "concentric cB_at cB B\ntangent tB cB O\npoint X" + at.point(57, -9) +
               "\ncoincident X_on X cB\n";
       if (d.radial)
-        text += "coincident X_low X low\nline LB" + point(28, 1) + direction(1, -0.4) +
+        text += "coincident X_low X low\nline LB" + at.point(28, 1) + at.direction(1, -0.4) +
                 "\ncoincident B_LB B LB\ncoincident X_LB X LB\n";
-      text += "radius rB cB" + length(d.rb);
+      text += "radius rB cB" + at.length(d.rb);
       std::vector<std::pair<std::string, double>> changes;
       for (const auto& [name, value] : d.changes) changes.emplace_back(name, k * value);
       SCOPED_TRACE(text + (changes.empty() ? "" : " changed " + changes[0].first));
       solved_sketch x;
       solve_status_text(text, &x, changes);
       const double tolerance = 1e-9 * k;
-      const auto b = place(30, 0);
+      const auto b = at.place(30, 0);
       EXPECT_NEAR(x.values("B")[0], b[0], tolerance);
       EXPECT_NEAR(x.values("B")[1], b[1], tolerance);
       const auto& cb = x.values("cB");
@@ -896,7 +885,7 @@ TEST(StatusSketch, ALineFromTheCentreToGeometryOnTheCircleLeavesTheRepeatAlone) 
       EXPECT_EQ(x.status("cB"), ksl::G_WELL_DEFINED);
       const auto& xp = x.values("X");
       if (d.radial) {
-        const auto want = place(30 + std::sqrt(800.0), -10);
+        const auto want = at.place(30 + std::sqrt(800.0), -10);
         EXPECT_NEAR(xp[0], want[0], tolerance);
         EXPECT_NEAR(xp[1], want[1], tolerance);
         EXPECT_EQ(x.status("X"), ksl::G_WELL_DEFINED);
@@ -927,9 +916,6 @@ TEST(StatusSketch, ALineFromTheCentreToGeometryOnTheCircleLeavesTheRepeatAlone) 
 // eps: when the last made one missed, another row given up in its place
 // missed by less (0.8 eps) and passed.
 TEST(StatusSketch, TheDimensionMadeLastIsTheOneGivenUpAcrossTheTolerance) {
-  struct placing {
-    double scale, turn, x, y;
-  };
   const placing placings[] = {{1, 0, 0, 0},      {1, std::numbers::pi / 2, 100, 50},
                               {100, 2.0, -5e3, 7e3}, {0.01, -1.1, 250, 250}};
   // eps, and whether it is within the tolerance (-1: at its edge, either).
@@ -939,15 +925,7 @@ TEST(StatusSketch, TheDimensionMadeLastIsTheOneGivenUpAcrossTheTolerance) {
                                          {1e-6, 0}};
   for (const placing& at : placings) {
     const double c = std::cos(at.turn), s = std::sin(at.turn), k = at.scale;
-    auto place = [&](double u, double v) {
-      return std::array<double, 2>{at.x + k * (c * u - s * v), at.y + k * (s * u + c * v)};
-    };
-    auto number = [](double v) {
-      char b[40];
-      std::snprintf(b, sizeof b, "%.17g", v);
-      return std::string(b);
-    };
-    const auto o = place(0, 0), p = place(7, 5), want = place(8, 6);
+    const auto o = at.place(0, 0), p = at.place(7, 5), want = at.place(8, 6);
     const std::string figure =
         "point O " + number(o[0]) + " " + number(o[1]) + "\nline base " + number(o[0]) + " " +
         number(o[1]) + " " + number(c) + " " + number(s) + "\nline edge " + number(o[0]) + " " +
