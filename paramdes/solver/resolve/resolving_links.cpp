@@ -2,8 +2,13 @@
 
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/nodes/rigid_node.h"
 #include "paramdes/solver/nodes/visible_links.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace ksl {
 
@@ -48,6 +53,68 @@ bool placed_leaf_on_rigid_tie(geometry_node* leaf) {
   });
   return tied;
 }
+
+// Whether the radii said for a circle still to be placed, and for the
+// circles of its equal-radius chain, disagree: the group then holds a
+// contradiction that nothing resolves, and what the analysis placed from one
+// of those values is no placement the group gives.
+bool said_radii_disagree(const geometry_node* circle) {
+  std::vector<const geometry_node*> chain{circle};
+  bool have = false;
+  double first = 0.0;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const geometry_node* c = chain[i];
+    if (c->radius_links)
+      for (node_link* k = c->radius_links->first_link(); k; k = c->radius_links->next_link(k)) {
+        const r_node* r = k->constraint->as_r_node();
+        int kind = 0;
+        double value = 0.0;
+        if (!r || !r->target_value(&kind, &value)) continue;
+        if (!have) {
+          first = value;
+          have = true;
+        } else if (std::fabs(value - first) > kit().res_linear * std::max(1.0, std::fabs(first))) {
+          return true;
+        }
+      }
+    each_dimension_link(c, [&](d_link* l) {
+      const geometry_node* o = l->far_node();
+      if (o && l->constraint->d_type() == KSL_EQUAL_RADIUS &&
+          std::find(chain.begin(), chain.end(), o) == chain.end())
+        chain.push_back(o);
+    });
+  }
+  return false;
+}
+
+// A link hidden on geometry that the analysis placed already, towards
+// geometry placed from that in turn and from nothing still to be placed:
+// both hang below the group, placed after it from what it gives them, and
+// tell nothing of its relations.  As an edge, such a chain made its first
+// node the hinge of a block of its own, placed ahead of the copies it is
+// placed from (a circle still at its drawn radius) and reported
+// under-defined.  A far geometry that also hangs on a node still to be
+// placed (a line whose direction waits in the group) stays an edge, and so
+// does a chain whose near geometry was placed from a group whose radii
+// contradict: the group keeps its drawn state and so must what hangs on it.
+bool placed_from_placed(const d_link* link) {
+  const geometry_node* near = link->holder();
+  const geometry_node* far = link->far_node();
+  if (!near || !far || near->is_fixed_geometry() || near->state != kStateSolved ||
+      far->state != kStateSolved)
+    return false;
+  bool placed = true;
+  each_dimension_link(near, [&](d_link* l) {
+    const geometry_node* from = l->far_node();
+    if (from && from->state != kStateSolved && !from->is_fixed_geometry() && said_radii_disagree(from))
+      placed = false;
+  });
+  each_dimension_link(far, [&](d_link* l) {
+    const geometry_node* other = l->far_node();
+    if (other && other->state != kStateSolved && !other->is_fixed_geometry()) placed = false;
+  });
+  return placed;
+}
 }  // namespace
 
 int number_for_resolving(node_list* list) {
@@ -67,6 +134,7 @@ bool is_resolving_link(const d_link* link) {
   // Such a dimension, hidden here when the leaf was placed, would join the
   // leaf's group to this node as if it fixed their relation.
   if (link->hidden && !rigid_link(d) && placed_leaf_on_rigid_tie(link->far_node())) return false;
+  if (link->hidden && placed_from_placed(link)) return false;
   return !link->partner->hidden;
 }
 

@@ -822,7 +822,9 @@ TEST(StatusSketch, GeometryHangingOffAGroupWithAValueSaidTwiceIsPlacedAsWithoutT
 // so has radius 30 at (30, 0); the radius rB agrees (over-defined) or asks
 // 33 (not consistent), in the file or by a change.  X, on cB and on
 // y = -10, lies at (30 + sqrt(800), -10), and the line LB through B and X
-// is well defined; X free on cB is under-defined and stays on it.  The
+// is well defined; X free on cB is under-defined and stays on it.  B's
+// place said twice by a distance of 20 to the fixed upright x = 50 (or
+// contradicted by 23) in place of the radius does the same.  The
 // same turned and moved, and a hundred times the size.  Before, with the
 // agreeing radius X and LB were placed from copies at cB's drawn radius
 // (X at (55.75, -11), not consistent); and with the centre fixed, X hung
@@ -837,6 +839,7 @@ TEST(StatusSketch, ALineFromTheCentreToGeometryOnTheCircleLeavesTheRepeatAlone) 
     double rb;
     std::vector<std::pair<std::string, double>> changes;  // unscaled values
     ksl::d_status rb_told;
+    bool distance = false;  // dE, B's distance to the upright, said twice in place of rB
   };
   const drawing drawings[] = {
       {on_axis, true, 30, {}, ksl::D_OVER_DEFINED},
@@ -848,6 +851,11 @@ TEST(StatusSketch, ALineFromTheCentreToGeometryOnTheCircleLeavesTheRepeatAlone) 
       {fixed_after_circle, false, 30, {}, ksl::D_OVER_DEFINED},
       {fixed_after_circle, false, 30, {{"rB", 33}}, ksl::D_NOT_CONSISTENT},
       {fixed_first, false, 33, {}, ksl::D_NOT_CONSISTENT},
+      {on_axis, true, 20, {}, ksl::D_OVER_DEFINED, true},
+      {on_axis, true, 23, {}, ksl::D_NOT_CONSISTENT, true},
+      {on_axis, true, 23, {{"dE", 20}}, ksl::D_OVER_DEFINED, true},
+      {on_axis, true, 20, {{"dE", 23}}, ksl::D_NOT_CONSISTENT, true},
+      {on_axis, false, 20, {}, ksl::D_OVER_DEFINED, true},
   };
   for (const placing& at : placings) {
     const double k = at.scale;
@@ -868,7 +876,12 @@ TEST(StatusSketch, ALineFromTheCentreToGeometryOnTheCircleLeavesTheRepeatAlone) 
       if (d.radial)
         text += "coincident X_low X low\nline LB" + at.point(28, 1) + at.direction(1, -0.4) +
                 "\ncoincident B_LB B LB\ncoincident X_LB X LB\n";
-      text += "radius rB cB" + at.length(d.rb);
+      const char* said = d.distance ? "dE" : "rB";
+      if (d.distance)
+        text += "line edge" + at.point(50, 0) + at.direction(0, 1) + "\nfix edge\ndistance dE B edge" +
+                at.length(d.rb);
+      else
+        text += "radius rB cB" + at.length(d.rb);
       std::vector<std::pair<std::string, double>> changes;
       for (const auto& [name, value] : d.changes) changes.emplace_back(name, k * value);
       SCOPED_TRACE(text + (changes.empty() ? "" : " changed " + changes[0].first));
@@ -900,7 +913,7 @@ TEST(StatusSketch, ALineFromTheCentreToGeometryOnTheCircleLeavesTheRepeatAlone) 
         EXPECT_EQ(x.status("X"), ksl::G_UNDER_DEFINED);
       }
       for (const dimension& dim : x.s.dimensions)
-        EXPECT_EQ(x.dimension(dim.name.c_str()), dim.name == "rB" ? d.rb_told : ksl::D_SOLVED)
+        EXPECT_EQ(x.dimension(dim.name.c_str()), dim.name == said ? d.rb_told : ksl::D_SOLVED)
             << dim.name;
     }
   }
