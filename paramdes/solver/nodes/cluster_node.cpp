@@ -4,6 +4,7 @@
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/constraint_system.h"
+#include "paramdes/solver/nodes/copy_node.h"
 #include "paramdes/solver/nodes/model_visitors.h"
 #include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/nodes/pair_dispatch.h"
@@ -118,15 +119,22 @@ bool cluster_node::hold_on_unsettled_radius() {
     geometry_node* h = links[i]->holder();
     if (h->state == kStateReset && h->radius_freedoms() > 0 && !links[i]->acts_on_centre_only())
       circle = h;
+    else if (geometry_node* kept = kept_drawn_source(h))
+      circle = kept;  // geometry itself kept where drawn for such a radius
   }
   if (!circle) return false;
-  for (int i = 0; i < link_count; ++i)
-    if (links[i]->holder() == circle && !links[i]->acts_on_centre_only())
+  for (int i = 0; i < link_count; ++i) {
+    geometry_node* h = links[i]->holder();
+    if ((h == circle && !links[i]->acts_on_centre_only()) || kept_drawn_source(h) == circle)
       links[i]->constraint->lower_state(circle->state);
+  }
   if (constraint_system* sys = owning_system())
     for (node_list* l : {&sys->solved_list, &sys->coupled_list})
       for (geometry_node* n = l->first_node(); n; n = l->next_node(n))
-        if (n->owner == this) n->set_state(circle->state);
+        if (n->owner == this) {
+          n->set_state(circle->state);
+          n->kept_drawn = 1;
+        }
   set_state(kStateUnderDefined);
   return true;
 }

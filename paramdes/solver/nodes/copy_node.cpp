@@ -184,4 +184,11 @@ void set_copy_node::merge_into(geometry_node* target, int mode) {
   erase();
 }
 
+geometry_node* kept_drawn_source(geometry_node* node) {
+  if (!node) return nullptr;
+  if (node->kept_drawn) return node;
+  geometry_node* root = copy_root(node);
+  return root && root->kept_drawn ? root : nullptr;
+}
+
 }  // namespace ksl

@@ -63,6 +63,10 @@ class set_copy_node : public geometry_copy_node, public set_node {
 // The first node of a copy chain that is not a copy.
 geometry_node* copy_root(geometry_node* node);
 
+// The geometry kept at its drawn place for a radius no holding dimension
+// settles that the node is or stands for (as a copy); null when none.
+geometry_node* kept_drawn_source(geometry_node* node);
+
 }  // namespace ksl
 
 #endif

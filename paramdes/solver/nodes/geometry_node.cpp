@@ -513,6 +513,7 @@ void geometry_node::reset() {
   underdefined_mask = 0;
   level = -1;
   root_choice = 0;
+  kept_drawn = 0;
   numeric_entry = nullptr;
   owner = nullptr;
   group_index = -1;

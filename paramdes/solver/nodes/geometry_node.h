@@ -380,6 +380,9 @@ class geometry_node : public numbered_element {
   int32_t longevity = kNoPendingChange;
   int32_t serial = 0;  // creation number given by add_g
   uint32_t free_walk = 0;  // the remembered free group the node lies in (0: none)
+  // Kept at its drawn place in this evaluation: its place would follow
+  // from a radius that no holding dimension settles.
+  int32_t kept_drawn = 0;
   geometry_node** copies = nullptr;  // null-terminated, newest first
   double placement_weight = 0.0;
   void* resolver_vertex = nullptr;

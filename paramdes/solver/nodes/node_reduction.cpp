@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "paramdes/solver/geometry/circle_three_dimensions.h"
+#include "paramdes/solver/nodes/copy_node.h"
 #include "paramdes/solver/geometry/circle_two_dimensions.h"
 #include "paramdes/solver/geometry/curve_placements.h"
 #include "paramdes/solver/geometry/curve_readers.h"
@@ -1485,16 +1486,36 @@ bool radius_unsettled(const geometry_node* circle) {
   return circle && circle->state == kStateReset && circle->radius_freedoms() > 0;
 }
 
+// A copy of a circle, placed in a block at its drawn radius, that stands
+// for a circle still to be placed on which two radius dimensions ask
+// different values (as the analysis gathers equal radii onto one circle):
+// no value settles that radius, and what the copy places is no place.
+bool copy_of_contradicted_circle(geometry_node* copy) {
+  geometry_node* root = copy_root(copy);
+  if (!root || root == copy || !radius_unsettled(root)) return false;
+  bool have = false;
+  double first = 0.0;
+  return said_radius_differs(root, &first, &have);
+}
+
 // The circle whose unsettled radius the node's place would follow from:
 // the far circle of an equal radius, or one on whose rim a placing link
-// lies; null when there is none.
+// lies, or geometry already kept at its drawn place for such a radius (a
+// circle touching one kept so, a point on it, directly or through a copy
+// that stands for it); null when there is none.
 geometry_node* unsettled_radius_source(geometry_node* node) {
   placing_links p = take_placing_links(node);
   if (p.equal_radius && radius_unsettled(p.equal_radius->far_node()))
     return p.equal_radius->far_node();
+  if (p.equal_radius)
+    if (geometry_node* kept = kept_drawn_source(p.equal_radius->far_node())) return kept;
   for (int i = 0; i < p.count && i < 3; ++i) {
     d_link* far = p.links[i]->partner;
-    if (far && radius_unsettled(far->holder()) && !far->acts_on_centre_only()) return far->holder();
+    if (!far) continue;
+    if (radius_unsettled(far->holder()) && !far->acts_on_centre_only()) return far->holder();
+    if (!far->acts_on_centre_only() && copy_of_contradicted_circle(far->holder()))
+      return copy_root(far->holder());
+    if (geometry_node* kept = kept_drawn_source(far->holder())) return kept;
   }
   return nullptr;
 }
@@ -1511,6 +1532,7 @@ bool geometry_node::place(int mode, int carry, int record_moves) {
   if (geometry_node* circle = unsettled_radius_source(this)) {
     each_visible_dimension(this, [&](d_link*, d_node* d) { d->lower_state(circle->state); });
     set_state(circle->state);
+    kept_drawn = 1;
     return true;
   }
   int s = settle_radius(this);

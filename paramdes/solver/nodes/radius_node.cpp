@@ -1,5 +1,6 @@
 #include "paramdes/solver/nodes/radius_node.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -241,5 +242,22 @@ void radius_link_node::clear_sides() {
 }
 
 void radius_link_node::dissolve() { helper_node()->release_link(this); }
+
+bool said_radius_differs(const geometry_node* circle, double* first, bool* have) {
+  if (!circle->radius_links) return false;
+  for (node_link* k = circle->radius_links->first_link(); k; k = circle->radius_links->next_link(k)) {
+    const r_node* r = k->constraint->as_r_node();
+    int kind = 0;
+    double value = 0.0;
+    if (!r || !r->target_value(&kind, &value)) continue;
+    if (!*have) {
+      *first = value;
+      *have = true;
+    } else if (std::fabs(value - *first) > kit().res_linear * std::max(1.0, std::fabs(*first))) {
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace ksl

@@ -94,6 +94,13 @@ class radius_link_node : public r_node {
   int32_t equation_mode = 0;  // 0 counted, 1 one equation, 2 none
 };
 
+// Reads the values the radius dimensions on the circle ask, in link
+// order, against the first value read so far (*first, once *have): true
+// at the first that differs from it by more than the kit's resolution.
+// Walked along an equal-radius chain it tells radii said differently for
+// circles that must be equal.
+bool said_radius_differs(const geometry_node* circle, double* first, bool* have);
+
 }  // namespace ksl
 
 #endif

@@ -7,7 +7,6 @@
 #include "paramdes/solver/nodes/visible_links.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace ksl {
@@ -64,19 +63,7 @@ bool said_radii_disagree(const geometry_node* circle) {
   double first = 0.0;
   for (size_t i = 0; i < chain.size(); ++i) {
     const geometry_node* c = chain[i];
-    if (c->radius_links)
-      for (node_link* k = c->radius_links->first_link(); k; k = c->radius_links->next_link(k)) {
-        const r_node* r = k->constraint->as_r_node();
-        int kind = 0;
-        double value = 0.0;
-        if (!r || !r->target_value(&kind, &value)) continue;
-        if (!have) {
-          first = value;
-          have = true;
-        } else if (std::fabs(value - first) > kit().res_linear * std::max(1.0, std::fabs(first))) {
-          return true;
-        }
-      }
+    if (said_radius_differs(c, &first, &have)) return true;
     each_dimension_link(c, [&](d_link* l) {
       const geometry_node* o = l->far_node();
       if (o && l->constraint->d_type() == KSL_EQUAL_RADIUS &&
@@ -85,6 +72,21 @@ bool said_radii_disagree(const geometry_node* circle) {
     });
   }
   return false;
+}
+
+// Whether a geometry still to be placed is held in direction by a
+// relation (parallel, perpendicular or an angle).  A direction said twice
+// in such relations, on one line or around several, is a conflict the
+// analysis keeps where drawn, over-defined, and the relations alone do not
+// tell whether it is one; geometry placed from such a node is left an edge
+// of the split, as the group decides.
+bool held_in_direction(const geometry_node* g) {
+  bool held = false;
+  each_dimension_link(g, [&](d_link* l) {
+    const int type = l->constraint->d_type();
+    if (type == KSL_PARALLEL || type == KSL_PERPENDICULAR || type == KSL_ANGLE) held = true;
+  });
+  return held;
 }
 
 // A link hidden on geometry that the analysis placed already, towards
@@ -96,7 +98,8 @@ bool said_radii_disagree(const geometry_node* circle) {
 // under-defined.  A far geometry that also hangs on a node still to be
 // placed (a line whose direction waits in the group) stays an edge, and so
 // does a chain whose near geometry was placed from a group whose radii
-// contradict: the group keeps its drawn state and so must what hangs on it.
+// contradict or that holds a direction relation (a direction conflict): the
+// group keeps its drawn state and so must what hangs on it.
 bool placed_from_placed(const d_link* link) {
   const geometry_node* near = link->holder();
   const geometry_node* far = link->far_node();
@@ -106,7 +109,8 @@ bool placed_from_placed(const d_link* link) {
   bool placed = true;
   each_dimension_link(near, [&](d_link* l) {
     const geometry_node* from = l->far_node();
-    if (from && from->state != kStateSolved && !from->is_fixed_geometry() && said_radii_disagree(from))
+    if (from && from->state != kStateSolved && !from->is_fixed_geometry() &&
+        (said_radii_disagree(from) || held_in_direction(from)))
       placed = false;
   });
   each_dimension_link(far, [&](d_link* l) {

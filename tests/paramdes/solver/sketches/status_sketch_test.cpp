@@ -1106,9 +1106,10 @@ TEST(StatusSketch, GeometryPlacedFromAnUnsettledRadiusKeepsItsPlace) {
 
 // Equal radii said 12 and 13 with nothing to tell which holds: a point
 // on the second circle, a line from its centre through the point and a
-// tangent chain to a third circle are placed from neither value.  A point
-// put 13 from the centre, with the circle left at its drawn 11, and the
-// line through it called well defined, was the fault.
+// tangent chain to a third circle are placed from neither value: they keep
+// their drawn places, over-defined with the radii.  A point put 13 from
+// the centre, with the circle left at its drawn 11, and the line through it
+// called well defined, was the fault.
 TEST(StatusSketch, GeometryOnACircleOfContradictingRadiiIsPlacedFromNeither) {
   const std::string text =
       "point B1 0 0\npoint B2 50 0\npoint B3 50 40\nline low 0 -6 1 0\nline vert 50 0 0 1\n"
@@ -1124,10 +1125,97 @@ TEST(StatusSketch, GeometryOnACircleOfContradictingRadiiIsPlacedFromNeither) {
     solve_status_text(text, &x, changes);
     for (const char* d : {"r1", "e12", "r2"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
     EXPECT_NEAR(x.values("c2")[2], 11, 1e-9);
-    const auto& p = x.values("X2");
-    EXPECT_NEAR(std::hypot(p[0] - 50, p[1]), 11, 1e-6) << "X2 placed from neither radius";
-    for (const char* g : {"c2", "X2", "L2", "Z"}) EXPECT_NE(x.status(g), ksl::G_WELL_DEFINED) << g;
+    // Placed from neither radius, nor from the drawn one: where drawn.
+    EXPECT_NEAR(x.values("X2")[0], 60, 1e-9);
+    EXPECT_NEAR(x.values("X2")[1], -5, 1e-9);
+    EXPECT_NEAR(x.values("Z")[0], 50.5, 1e-9);
+    for (const char* g : {"c2", "X2", "L2", "Z"}) EXPECT_EQ(x.status(g), ksl::G_OVER_DEFINED) << g;
   }
+}
+
+// Three circles made equal with radii said 6, 6 and 10, the last of them
+// holding a point on a fixed line and a radial line through it, and a
+// chain of two tangent circles on fixed centres with points on fixed lines
+// hanging off it: nothing there is settled, so all of it keeps its drawn
+// place, over-defined, whichever radius the file says first.  The chain's
+// second circle and the points were placed from the first one's drawn
+// radius (or from a copy of the contradicted circle) and moved.
+TEST(StatusSketch, AChainHangingOffContradictingEqualRadiiKeepsItsDrawnPlace) {
+  const std::string geometry =
+      "point O1 0 0\npoint O2 40 0\npoint O3 80 0\npoint O4 80 30\npoint O5 110 30\n"
+      "line lo 0 -3 1 0\nline v80 80 0 0 1\nline h30 0 30 1 0\ncircle c1 0 0 5\ncircle c2 40 0 5\n"
+      "circle c3 80 0 5\ncircle c4 80 30 23\ncircle c5 110 30 5\npoint P3 85 -2\nline L3 80 0 1 -0.5\n"
+      "point Z 80.5 7\npoint Y 105 31\nfix O1 O2 O3 O4 O5 lo v80 h30\n";
+  const std::string relations =
+      "concentric a1 c1 O1\nconcentric a2 c2 O2\nconcentric a3 c3 O3\nconcentric a4 c4 O4\n"
+      "concentric a5 c5 O5\nradius r1 c1 6\nequal_radius e12 c1 c2\nequal_radius e23 c2 c3\n"
+      "radius r2 c2 6\ncoincident P3_on P3 c3\ncoincident P3_lo P3 lo\ncoincident O3_L3 O3 L3\n"
+      "coincident P3_L3 P3 L3\ntangent t34 c3 c4\ncoincident Z_on Z c4\ncoincident Z_v Z v80\n"
+      "tangent t45 c4 c5\ncoincident Y_on Y c5\ncoincident Y_h Y h30\n";
+  const struct {
+    const char* name;
+    std::vector<double> drawn;
+  } kept[] = {{"c3", {80, 0, 5}}, {"c4", {80, 30, 23}}, {"c5", {110, 30, 5}},
+              {"P3", {85, -2}},   {"Z", {80.5, 7}},     {"Y", {105, 31}}};
+  for (bool r3_first : {true, false}) {
+    const std::string text = geometry + (r3_first ? "radius r3 c3 10\n" + relations : relations + "radius r3 c3 10\n");
+    SCOPED_TRACE(text);
+    solved_sketch x;
+    solve_status_text(text, &x);
+    for (const auto& k : kept) {
+      for (size_t i = 0; i < k.drawn.size(); ++i) EXPECT_NEAR(x.values(k.name)[i], k.drawn[i], 1e-9) << k.name;
+      EXPECT_EQ(x.status(k.name), ksl::G_OVER_DEFINED) << k.name;
+    }
+    const auto& l = x.values("L3");
+    EXPECT_NEAR(l[2] * -0.5 - l[3] * 1, 0.0, 1e-9) << "L3 keeps its drawn direction";
+    EXPECT_NE(x.status("L3"), ksl::G_WELL_DEFINED);
+    for (const char* d : {"r1", "r2", "r3", "e12", "e23"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+  }
+}
+
+// A line through the fixed P held square to the fixed base and at 30
+// degrees to it keeps its drawn direction (70 degrees), over-defined; what
+// hangs on it (Q on it 10 from P, a circle on the fixed K touching it)
+// follows that direction, which no holding dimension settles, and so is not
+// well defined.  The same with the conflict spread over two lines (L
+// parallel to a line M through the fixed F square to the base, L at 30
+// degrees to the base).  Either order of the file, turned and moved.
+TEST(StatusSketch, GeometryHangingOffADirectionSaidTwiceIsNotWellDefined) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}};
+  const double c70 = std::cos(70 * std::numbers::pi / 180), s70 = std::sin(70 * std::numbers::pi / 180);
+  for (const placing& at : placings)
+    for (bool spread : {false, true})
+      for (bool conflict_first : {false, true}) {
+        const std::string conflict =
+            spread ? "line M" + at.point(20, 0) + at.direction(c70, s70) +
+                         "\ncoincident F_M F M\nperpendicular pe M base\nparallel pp L M\nangle an L base 30\n"
+                   : "perpendicular pe L base\nangle an L base 30\n";
+        std::string text = "point P" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
+                           "\npoint K" + at.point(20, 0) + "\npoint F" + at.point(20, 0) +
+                           "\nfix P base K F\nline L" + at.point(0, 0) + at.direction(c70, s70) + "\n" +
+                           (conflict_first ? conflict : "") + "point Q" + at.point(10 * c70, 10 * s70) +
+                           "\ncircle k" + at.point(20, 0) + at.length(15) +
+                           "coincident P_L P L\ncoincident Q_L Q L\ndistance PQ P Q" + at.length(10) +
+                           "concentric k_at k K\ntangent t k L\n" + (conflict_first ? "" : conflict);
+        SCOPED_TRACE(text);
+        solved_sketch x;
+        solve_status_text(text, &x);
+        for (const char* d : {"pe", "an"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+        for (const char* d : {"P_L", "Q_L", "PQ", "k_at", "t"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+        EXPECT_NE(x.status("L"), ksl::G_WELL_DEFINED);
+        for (const char* g : {"Q", "k"}) EXPECT_NE(x.status(g), ksl::G_WELL_DEFINED) << g;
+        // Q and k still hold on the line as it stands.
+        const auto& l = x.values("L");
+        const double n = std::hypot(l[2], l[3]);
+        auto off = [&](double u, double v) { return ((u - l[0]) * l[3] - (v - l[1]) * l[2]) / n; };
+        const auto p = at.place(0, 0);
+        const auto& q = x.values("Q");
+        const auto& k = x.values("k");
+        EXPECT_NEAR(off(p[0], p[1]), 0.0, 1e-9 * at.scale);
+        EXPECT_NEAR(off(q[0], q[1]), 0.0, 1e-9 * at.scale);
+        EXPECT_NEAR(std::hypot(q[0] - p[0], q[1] - p[1]), 10 * at.scale, 1e-9 * at.scale);
+        EXPECT_NEAR(std::fabs(off(k[0], k[1])), k[2], 1e-9 * at.scale);
+      }
 }
 
 // The same redundancy made a conflict (a height of 3.5) still solves
