@@ -1111,12 +1111,27 @@ bool numeric_system::redundancy_is_consistent() {
 
 namespace {
 
-// Whether equal radii tie the circle to another: its radius is then said
-// by the other's values too.
-bool tied_by_equal_radii(const geometry_node* circle) {
-  bool tied = false;
-  each_dimension_link(circle, [&](d_link* l) { tied |= l->constraint->d_type() == KSL_EQUAL_RADIUS; });
-  return tied;
+// Whether another radius dimension says a value for the circle or for a
+// circle its equal radii make one with it: the radius is then said by that
+// value too.  A radius the chain's relations give (a tangency, a
+// concentric) is no value said: one value against them is given up alone.
+bool radius_said_again_on_chain(const r_node* radius) {
+  std::vector<const geometry_node*> chain{radius->circle()};
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const geometry_node* c = chain[i];
+    if (c->radius_links)
+      for (node_link* k = c->radius_links->first_link(); k; k = c->radius_links->next_link(k)) {
+        r_node* other = k->constraint->as_r_node();
+        if (!other || other == radius || other->is_radius_link()) continue;
+        if (const dimension_record* r = other->record(); r && r->app) return true;
+      }
+    each_dimension_link(c, [&](d_link* l) {
+      const geometry_node* o = l->far_node();
+      if (o && l->constraint->d_type() == KSL_EQUAL_RADIUS && std::find(chain.begin(), chain.end(), o) == chain.end())
+        chain.push_back(o);
+    });
+  }
+  return false;
 }
 
 // How firmly a constraint's rows are held when a conflict must give some
@@ -1128,8 +1143,9 @@ bool tied_by_equal_radii(const geometry_node* circle) {
 // the values the one made last is given up.  A radius where a block's
 // copy of its circle is tied to it counts as that radius: in the copy's
 // group the tie is the one row by which the value asked enters.  Radii
-// that equal radii make one stay over-defined together with them: the
-// values said twice are the conflict, and no one of them is it alone.
+// said by two values that equal radii make one stay over-defined together
+// with them: the values said twice are the conflict, and no one of them
+// is it alone.
 constexpr int kLooseRank = 2;  // a value that may be given up
 int keep_rank(constraint_node* c) {
   constraint_node* given = stood_for(c);
@@ -1138,7 +1154,7 @@ int keep_rank(constraint_node* c) {
   const int32_t type = given->d_type();
   if (given->as_d_node()) return type == KSL_DISTANCE || type == KSL_ANGLE ? kLooseRank : 1;
   r_node* radius = given->as_r_node();
-  return radius && radius->circle() && tied_by_equal_radii(radius->circle()) ? 1 : kLooseRank;
+  return radius && radius->circle() && radius_said_again_on_chain(radius) ? 1 : kLooseRank;
 }
 
 }  // namespace

@@ -376,6 +376,55 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
   }
 }
 
+// A circle on the fixed O touching the fixed circle F (centre 30 from O,
+// radius 10) has radius 20; a circle d on the fixed D is made equal to it,
+// and a point P on d lies on a fixed line through D.  A radius asked of d
+// (or of c) besides is one value against relations: it alone is given up,
+// made last or first, and c, d and P are placed by the rest, well defined
+// (P 20 from D).  Asked 20 it agrees and is over-defined.  It was taken
+// for one of two contradicting values, all over-defined where drawn.
+TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGivenUpAlone) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}};
+  const struct {
+    const char* on;
+    bool first;
+    double asked;
+    std::vector<std::pair<std::string, double>> changes;
+    ksl::d_status given_up;
+  } cases[] = {
+      {"d", false, 25, {}, ksl::D_NOT_CONSISTENT},
+      {"c", true, 25, {}, ksl::D_NOT_CONSISTENT},
+      {"d", true, 17, {}, ksl::D_NOT_CONSISTENT},
+      {"d", false, 25, {{"rv", 20.0}}, ksl::D_OVER_DEFINED},
+      {"d", false, 20, {{"rv", 25.0}}, ksl::D_NOT_CONSISTENT},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      const std::string radius = "radius rv " + std::string(c.on) + at.length(c.asked);
+      const std::string text =
+          "point O" + at.point(0, 0) + "\npoint D" + at.point(0, 50) + "\ncircle F" + at.point(30, 0) +
+          at.length(10) + "line h" + at.point(0, 50) + at.direction(1, 0) + "\nfix O D F h\n" +
+          "circle c" + at.point(0, 0) + at.length(21) + "circle d" + at.point(0, 50) + at.length(22) +
+          "point P" + at.point(22, 50) + "\n" + (c.first ? radius : "") + "concentric c_at c O\ntangent ct c F\nconcentric d_at d D\nequal_radius eq c d\n"
+          "coincident P_on P d\ncoincident P_h P h\n" +
+          (c.first ? "" : radius);
+      std::vector<std::pair<std::string, double>> changes;
+      for (const auto& [name, v] : c.changes) changes.push_back({name, at.scale * v});
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      const double tol = 1e-9 * at.scale;
+      EXPECT_NEAR(x.values("c")[2], 20 * at.scale, tol);
+      EXPECT_NEAR(x.values("d")[2], 20 * at.scale, tol);
+      const auto p = at.place(20, 50);
+      EXPECT_NEAR(x.values("P")[0], p[0], tol);
+      EXPECT_NEAR(x.values("P")[1], p[1], tol);
+      for (const char* g : {"c", "d", "P"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+      for (const dimension& d : x.s.dimensions)
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == "rv" ? c.given_up : ksl::D_SOLVED) << d.name;
+    }
+}
+
 // A circle whose centre lies on a fixed axis through the centre of two
 // fixed concentric circles, touching the inner one from outside and the
 // outer one from inside: the ring gives it its radius, half the ring's
