@@ -514,6 +514,7 @@ void geometry_node::reset() {
   level = -1;
   root_choice = 0;
   kept_drawn = 0;
+  on_unsettled_direction = 0;
   numeric_entry = nullptr;
   owner = nullptr;
   group_index = -1;
@@ -541,7 +542,9 @@ void geometry_node::swap_saved() {
 
 void geometry_node::settle_definition(int mode) {
   uint32_t mask = mode == 2 ? g_config_changes(geometry) : no_config_changes(geometry);
-  if (mask == 0) {
+  // Geometry placed from a direction nothing settles follows the drawn
+  // line in both passes alike: no change between them tells it defined.
+  if (mask == 0 && !on_unsettled_direction) {
     state = kStateWellDefined;
   } else {
     state = kStateUnderDefined;

@@ -1520,6 +1520,28 @@ geometry_node* unsettled_radius_source(geometry_node* node) {
   return nullptr;
 }
 
+// A line (or the direction node that carries its turn) the analysis left
+// unplaced where two relations say its direction (a parallel and a
+// perpendicular to one line, a loop of them, a perpendicular with an
+// angle): it stays where drawn, over-defined, and nothing settles its
+// direction.  Whether a placing link of the node reaches such a line, or
+// geometry placed from one, directly or through a copy that stands for it.
+bool hangs_on_unsettled_direction(geometry_node* node) {
+  placing_links p = take_placing_links(node);
+  for (int i = 0; i < p.count && i < 3; ++i) {
+    d_link* far = p.links[i]->partner;
+    if (!far) continue;
+    geometry_node* line = copy_root(far->holder());
+    if (!line) line = far->holder();
+    if (!line || line->is_fixed()) continue;
+    if (line->on_unsettled_direction || far->holder()->on_unsettled_direction) return true;
+    if (g_reduced_type(line->geometry.type) == 1 &&
+        (line->state == kStateReset || line->state == kStateConflict))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool geometry_node::place(int mode, int carry, int record_moves) {
@@ -1535,9 +1557,15 @@ bool geometry_node::place(int mode, int carry, int record_moves) {
     kept_drawn = 1;
     return true;
   }
+  // A place that follows from a direction no holding dimension settles is
+  // taken from the line as it stands, and is held no more than that line:
+  // the mark keeps the node, and what is placed from it, from being told
+  // well defined.
+  const bool direction_unsettled = hangs_on_unsettled_direction(this);
   int s = settle_radius(this);
   if (place_by_links(this, carry) < 0) return false;
   set_under_defined();
+  if (direction_unsettled) on_unsettled_direction = 1;
   if (s == -1)
     set_state(kStateNotConsistent);
   else if (record_moves && !current_config(geometry).is_identity())

@@ -1267,6 +1267,50 @@ TEST(StatusSketch, GeometryHangingOffADirectionSaidTwiceIsNotWellDefined) {
       }
 }
 
+// A line M through the fixed G, parallel and square to the fixed base:
+// both relations are over-defined and M stays as drawn, at 70 degrees.
+// Hanging off M: P on M 10 from G, k touching M about the fixed K, N
+// through P and the fixed Q, and j touching N about the fixed J.  Nothing
+// settles M's direction, so none of them is well defined; drawn where the
+// line as it stands puts them, they stay (P at G + 10 (cos 70, sin 70), k
+// of radius 10 sin 70 + 5 cos 70 = 11.107).  k and j were called well
+// defined: placed from the drawn line alike in both passes, they showed
+// no change.
+TEST(StatusSketch, GeometryHangingOffADirectionConflictIsNotWellDefined) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}};
+  const double cm = std::cos(70 * std::numbers::pi / 180), sm = std::sin(70 * std::numbers::pi / 180);
+  const double px = 20 + 10 * cm, py = 10 * sm;
+  // j's radius: the distance from J (70, 0) to N through P and Q (45, 25).
+  const double nx = 45 - px, ny = 25 - py, rj = std::fabs((70 - px) * ny - (0 - py) * nx) / std::hypot(nx, ny);
+  for (const placing& at : placings)
+    for (bool conflict_first : {false, true}) {
+      const std::string conflict = "parallel pa M base\nperpendicular pp M base\n";
+      std::string text = "line base" + at.point(0, 0) + at.direction(1, 0) + "\npoint G" + at.point(20, 0) +
+                         "\npoint K" + at.point(30, -5) + "\npoint Q" + at.point(45, 25) + "\npoint J" +
+                         at.point(70, 0) + "\nfix base G K Q J\nline M" + at.point(20, 0) +
+                         at.direction(cm, sm) + "\n" + (conflict_first ? conflict : "") + "point P" +
+                         at.point(px, py) + "\ncircle k" + at.point(30, -5) + at.length(10 * sm + 5 * cm) +
+                         "line N" + at.point(px, py) + at.direction(nx, ny) + "\ncircle j" + at.point(70, 0) +
+                         at.length(rj) +
+                         "coincident G_M G M\ncoincident P_M P M\ndistance GP G P" + at.length(10) +
+                         "concentric k_at k K\ntangent k_t k M\ncoincident P_N P N\ncoincident Q_N Q N\n"
+                         "concentric j_at j J\ntangent j_t j N\n" +
+                         (conflict_first ? "" : conflict);
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const char* d : {"pa", "pp"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+      for (const char* d : {"G_M", "P_M", "GP", "k_at", "k_t", "P_N", "Q_N", "j_at", "j_t"})
+        EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      for (const char* g : {"M", "P", "k", "N", "j"}) EXPECT_NE(x.status(g), ksl::G_WELL_DEFINED) << g;
+      const auto p = at.place(px, py);
+      EXPECT_NEAR(x.values("P")[0], p[0], 1e-9 * at.scale);
+      EXPECT_NEAR(x.values("P")[1], p[1], 1e-9 * at.scale);
+      EXPECT_NEAR(x.values("k")[2], at.scale * (10 * sm + 5 * cm), 1e-9 * at.scale);
+      EXPECT_NEAR(x.values("j")[2], at.scale * rj, 1e-9 * at.scale);
+    }
+}
+
 // The same redundancy made a conflict (a height of 3.5) still solves
 // nothing wrongly: no dimension of C is reported solved where C does not
 // meet it.
