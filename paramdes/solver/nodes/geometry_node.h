@@ -382,11 +382,11 @@ class geometry_node : public numbered_element {
   uint32_t free_walk = 0;  // the remembered free group the node lies in (0: none)
   // Kept at its drawn place in this evaluation: its place would follow
   // from a radius that no holding dimension settles.
-  int32_t kept_drawn = 0;
+  int16_t kept_drawn = 0;
   // Placed in this evaluation from a line whose direction nothing settles
   // (two relations contradict on it), directly or down a chain: placed
   // from the line as it stands, but never well defined.
-  int32_t on_unsettled_direction = 0;
+  int16_t on_unsettled_direction = 0;
   geometry_node** copies = nullptr;  // null-terminated, newest first
   double placement_weight = 0.0;
   void* resolver_vertex = nullptr;

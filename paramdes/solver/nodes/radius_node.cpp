@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"
@@ -256,6 +257,21 @@ bool said_radius_differs(const geometry_node* circle, double* first, bool* have)
     } else if (std::fabs(value - *first) > kit().res_linear * std::max(1.0, std::fabs(*first))) {
       return true;
     }
+  }
+  return false;
+}
+
+bool any_on_equal_radius_chain(const geometry_node* circle,
+                               const std::function<bool(const geometry_node*)>& visit) {
+  std::vector<const geometry_node*> chain{circle};
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const geometry_node* c = chain[i];
+    if (visit(c)) return true;
+    each_dimension_link(c, [&](d_link* l) {
+      const geometry_node* o = l->far_node();
+      if (o && l->constraint->d_type() == KSL_EQUAL_RADIUS && std::find(chain.begin(), chain.end(), o) == chain.end())
+        chain.push_back(o);
+    });
   }
   return false;
 }

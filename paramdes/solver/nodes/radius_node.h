@@ -6,6 +6,7 @@
 #define TARVEX_PARAMDES_SOLVER_NODES_RADIUS_NODE_H
 
 #include <cstdint>
+#include <functional>
 
 #include "paramdes/solver/nodes/constraint_node.h"
 
@@ -100,6 +101,11 @@ class radius_link_node : public r_node {
 // Walked along an equal-radius chain it tells radii said differently for
 // circles that must be equal.
 bool said_radius_differs(const geometry_node* circle, double* first, bool* have);
+
+// Calls visit with the circle and then with each circle that equal radii
+// make one with it, until visit answers true; answers whether one did.
+bool any_on_equal_radius_chain(const geometry_node* circle,
+                               const std::function<bool(const geometry_node*)>& visit);
 
 }  // namespace ksl
 

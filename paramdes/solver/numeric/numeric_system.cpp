@@ -1116,22 +1116,15 @@ namespace {
 // value too.  A radius the chain's relations give (a tangency, a
 // concentric) is no value said: one value against them is given up alone.
 bool radius_said_again_on_chain(const r_node* radius) {
-  std::vector<const geometry_node*> chain{radius->circle()};
-  for (size_t i = 0; i < chain.size(); ++i) {
-    const geometry_node* c = chain[i];
+  return any_on_equal_radius_chain(radius->circle(), [&](const geometry_node* c) {
     if (c->radius_links)
       for (node_link* k = c->radius_links->first_link(); k; k = c->radius_links->next_link(k)) {
         r_node* other = k->constraint->as_r_node();
         if (!other || other == radius || other->is_radius_link()) continue;
         if (const dimension_record* r = other->record(); r && r->app) return true;
       }
-    each_dimension_link(c, [&](d_link* l) {
-      const geometry_node* o = l->far_node();
-      if (o && l->constraint->d_type() == KSL_EQUAL_RADIUS && std::find(chain.begin(), chain.end(), o) == chain.end())
-        chain.push_back(o);
-    });
-  }
-  return false;
+    return false;
+  });
 }
 
 // How firmly a constraint's rows are held when a conflict must give some

@@ -6,8 +6,6 @@
 #include "paramdes/solver/nodes/rigid_node.h"
 #include "paramdes/solver/nodes/visible_links.h"
 
-#include <algorithm>
-#include <vector>
 
 namespace ksl {
 
@@ -58,20 +56,9 @@ bool placed_leaf_on_rigid_tie(geometry_node* leaf) {
 // contradiction that nothing resolves, and what the analysis placed from one
 // of those values is no placement the group gives.
 bool said_radii_disagree(const geometry_node* circle) {
-  std::vector<const geometry_node*> chain{circle};
   bool have = false;
   double first = 0.0;
-  for (size_t i = 0; i < chain.size(); ++i) {
-    const geometry_node* c = chain[i];
-    if (said_radius_differs(c, &first, &have)) return true;
-    each_dimension_link(c, [&](d_link* l) {
-      const geometry_node* o = l->far_node();
-      if (o && l->constraint->d_type() == KSL_EQUAL_RADIUS &&
-          std::find(chain.begin(), chain.end(), o) == chain.end())
-        chain.push_back(o);
-    });
-  }
-  return false;
+  return any_on_equal_radius_chain(circle, [&](const geometry_node* c) { return said_radius_differs(c, &first, &have); });
 }
 
 // Whether a geometry still to be placed is held in direction by a
