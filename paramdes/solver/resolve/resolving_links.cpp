@@ -6,7 +6,6 @@
 #include "paramdes/solver/nodes/rigid_node.h"
 #include "paramdes/solver/nodes/visible_links.h"
 
-
 namespace ksl {
 
 namespace {
