@@ -1,9 +1,11 @@
 #include "paramdes/solver/nodes/rigid_node.h"
 
+#include <cmath>
 #include <vector>
 
 #include "paramdes/solver/geometry/moves.h"
 #include "paramdes/solver/geometry/predicates.h"
+#include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
@@ -235,7 +237,19 @@ void rigid_member_node::set_under_defined() {
 bool rigid_member_node::carry(int mode, int flag) {
   geometry_node* hinge = copy->copied_node();
   transform_record t;
-  g_onto_transform(t, copy->geometry, hinge->geometry, nullptr, nullptr, true);
+  if (hinge->wrapped_node() && hinge->geometry.type == KSL_LINE) {
+    // A direction node stands for its line's direction alone: its place is
+    // only where other blocks' motions left it, and the block is tied to it
+    // by angles alone.  Carrying the block onto that place would shift the
+    // line the block holds (kept where drawn, say, for a contradiction in
+    // its direction) by another block's correction; the block only turns,
+    // about the copy's point.
+    vec d1 = g_line_direction(copy->geometry), d2 = g_line_direction(hinge->geometry);
+    if (std::fabs(vec_cross(d2, d1)) > res_angular())
+      turn_onto(t, g_line_point(copy->geometry), d1, d2);
+  } else {
+    g_onto_transform(t, copy->geometry, hinge->geometry, nullptr, nullptr, true);
+  }
   if (!t.is_rigid_identity()) {
     move_block(copy, t, translation_only != 0, nullptr);
     if (flag) moved = 1;

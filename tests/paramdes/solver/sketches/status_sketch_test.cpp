@@ -1311,6 +1311,55 @@ TEST(StatusSketch, GeometryHangingOffADirectionConflictIsNotWellDefined) {
     }
 }
 
+// L through the fixed F is held perpendicular to the base and at 30 degrees
+// to it: a conflict in its direction keeps it where drawn, through F.  Apart
+// from it, A on the base at 10 from O and M2 through A parallel to the base
+// are corrected; the direction nodes of base and L hang in the same blocks,
+// and that correction must not shift L off F, nor Rp, where L meets the
+// fixed line y = -20.
+TEST(StatusSketch, ALineKeptForItsDirectionConflictStaysOnItsFixedPoint) {
+  const placing placings[] = {{1, 0, 0, 0}, {1, 2.5, 30, -12}, {100, 0.6, -5e3, 7e3}};
+  const double c70 = std::cos(70 * std::numbers::pi / 180), s70 = std::sin(70 * std::numbers::pi / 180);
+  const double rp = 20 * c70 / s70;
+  for (const placing& at : placings)
+    for (bool conflict_first : {false, true}) {
+      const std::string conflict = "perpendicular pp L base\nangle an L base 30\n";
+      std::string text = "point O" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
+                         "\npoint F" + at.point(0, -40) + "\nline ly" + at.point(0, -20) + at.direction(1, 0) +
+                         "\nfix O base F ly\npoint A" + at.point(7, 0) + "\nline M2" + at.point(3, 1) +
+                         at.direction(1, 0.05) + "\nline L" + at.point(0, -40) + at.direction(c70, s70) +
+                         "\npoint Rp" + at.point(rp, -20) + "\n" + (conflict_first ? conflict : "") +
+                         "coincident A_b A base\ndistance dA O A" + at.length(10) +
+                         "coincident M2_A A M2\nparallel M2_p M2 base\ncoincident L_F F L\n" +
+                         (conflict_first ? "" : conflict) + "coincident Rp_L Rp L\ncoincident Rp_y Rp ly\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const char* d : {"pp", "an"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+      for (const char* d : {"A_b", "dA", "M2_A", "M2_p", "L_F", "Rp_L", "Rp_y"})
+        EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      for (const char* g : {"L", "Rp"}) EXPECT_NE(x.status(g), ksl::G_WELL_DEFINED) << g;
+      for (const char* g : {"A", "M2"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+      const double tol = 1e-9 * at.scale;
+      auto off = [](const auto& l, const std::array<double, 2>& p) {
+        return ((p[0] - l[0]) * l[3] - (p[1] - l[1]) * l[2]) / std::hypot(l[2], l[3]);
+      };
+      const auto& l = x.values("L");
+      EXPECT_NEAR(off(l, at.place(0, -40)), 0.0, tol);
+      const double w = at.turn + 70 * std::numbers::pi / 180;
+      EXPECT_NEAR((l[2] * std::sin(w) - l[3] * std::cos(w)) / std::hypot(l[2], l[3]), 0.0, 1e-9);
+      const auto& r = x.values("Rp");
+      const auto r_drawn = at.place(rp, -20);
+      EXPECT_NEAR(std::hypot(r[0] - r_drawn[0], r[1] - r_drawn[1]), 0.0, tol);
+      const auto& a = x.values("A");
+      const auto a_hand = at.place(10, 0);
+      EXPECT_NEAR(std::hypot(a[0] - a_hand[0], a[1] - a_hand[1]), 0.0, tol);
+      const auto& m = x.values("M2");
+      EXPECT_NEAR(off(m, a_hand), 0.0, tol);
+      EXPECT_NEAR(off(m, at.place(20, 0)), 0.0, tol);
+    }
+}
+
 // The same redundancy made a conflict (a height of 3.5) still solves
 // nothing wrongly: no dimension of C is reported solved where C does not
 // meet it.
