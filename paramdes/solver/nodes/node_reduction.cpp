@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "paramdes/solver/geometry/circle_three_dimensions.h"
-#include "paramdes/solver/nodes/copy_node.h"
 #include "paramdes/solver/geometry/circle_two_dimensions.h"
 #include "paramdes/solver/geometry/curve_placements.h"
 #include "paramdes/solver/geometry/curve_readers.h"
@@ -38,6 +37,7 @@
 #include "paramdes/solver/nodes/centre_tie_index.h"
 #include "paramdes/solver/nodes/cluster_node.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/copy_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/numeric_hooks.h"
 #include "paramdes/solver/nodes/pair_dispatch.h"
@@ -1503,8 +1503,7 @@ bool copy_of_contradicted_circle(geometry_node* copy) {
 // lies, or geometry already kept at its drawn place for such a radius (a
 // circle touching one kept so, a point on it, directly or through a copy
 // that stands for it); null when there is none.
-geometry_node* unsettled_radius_source(geometry_node* node) {
-  placing_links p = take_placing_links(node);
+geometry_node* unsettled_radius_source(const placing_links& p) {
   if (p.equal_radius && radius_unsettled(p.equal_radius->far_node()))
     return p.equal_radius->far_node();
   if (p.equal_radius)
@@ -1526,14 +1525,12 @@ geometry_node* unsettled_radius_source(geometry_node* node) {
 // angle): it stays where drawn, over-defined, and nothing settles its
 // direction.  Whether a placing link of the node reaches such a line, or
 // geometry placed from one, directly or through a copy that stands for it.
-bool hangs_on_unsettled_direction(geometry_node* node) {
-  placing_links p = take_placing_links(node);
+bool hangs_on_unsettled_direction(const placing_links& p) {
   for (int i = 0; i < p.count && i < 3; ++i) {
     d_link* far = p.links[i]->partner;
     if (!far) continue;
     geometry_node* line = copy_root(far->holder());
-    if (!line) line = far->holder();
-    if (!line || line->is_fixed()) continue;
+    if (line->is_fixed()) continue;
     if (line->on_unsettled_direction || far->holder()->on_unsettled_direction) return true;
     if (g_reduced_type(line->geometry.type) == 1 &&
         (line->state == kStateReset || line->state == kStateConflict))
@@ -1551,7 +1548,9 @@ bool geometry_node::place(int mode, int carry, int record_moves) {
   // A place that follows from a radius no holding dimension settles is
   // none: the node keeps its drawn place with that circle's state, and the
   // links it would be placed by with it.
-  if (geometry_node* circle = unsettled_radius_source(this)) {
+  // The links the node is placed by, read once for both questions below.
+  const placing_links links = take_placing_links(this);
+  if (geometry_node* circle = unsettled_radius_source(links)) {
     each_visible_dimension(this, [&](d_link*, d_node* d) { d->lower_state(circle->state); });
     set_state(circle->state);
     kept_drawn = 1;
@@ -1561,7 +1560,7 @@ bool geometry_node::place(int mode, int carry, int record_moves) {
   // taken from the line as it stands, and is held no more than that line:
   // the mark keeps the node, and what is placed from it, from being told
   // well defined.
-  const bool direction_unsettled = hangs_on_unsettled_direction(this);
+  const bool direction_unsettled = hangs_on_unsettled_direction(links);
   int s = settle_radius(this);
   if (place_by_links(this, carry) < 0) return false;
   set_under_defined();
