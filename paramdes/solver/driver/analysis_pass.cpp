@@ -6,8 +6,10 @@
 #include <cmath>
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
+#include <numbers>
 #include <unordered_map>
 #include <vector>
 
@@ -630,6 +632,50 @@ void retire_determined(constraint_system& sys, constraint_list& dimensions, bool
   });
 }
 
+// Angles and the relations of direction (parallel, perpendicular) between
+// two lines all say which way one line points from the other, so they are
+// compared as one kind.
+bool says_direction(int32_t type) {
+  return type == KSL_ANGLE || type == KSL_PARALLEL || type == KSL_PERPENDICULAR;
+}
+
+bool between_lines(d_node* d) {
+  return d->first_end()->geometry.type == KSL_LINE && d->second_end()->geometry.type == KSL_LINE;
+}
+
+// Where d points its free end `from` with respect to the line `reference`:
+// d's other end, or a fixed line of the same direction as that end (the two
+// differ by nothing or a half turn).  An angle answers its value read from
+// `from`; the relations answer no number.
+double direction_asked(d_node* d, geometry_node* from, geometry_node* reference) {
+  double v = d->present_value();
+  geometry_node* other = d->first_end() == from ? d->second_end() : d->first_end();
+  if (d->first_end() != from) v = -v;
+  if (other != reference &&
+      vec_dot(g_line_direction(other->geometry), g_line_direction(reference->geometry)) < 0.0)
+    v += std::numbers::pi;
+  return v;
+}
+
+// Whether two direction dimensions of one free line say the same: two
+// angles alike up to whole turns, a perpendicular with a right angle either
+// way, a parallel with a straight or no angle.  Two relations are the
+// direction classes' to compare.
+bool directions_agree(d_node* x, d_node* y, geometry_node* from, geometry_node* reference) {
+  if (x->d_type() != KSL_ANGLE) std::swap(x, y);
+  if (x->d_type() != KSL_ANGLE) return false;
+  const double a = direction_asked(x, from, reference);
+  const int32_t type = y->d_type();
+  double off = 0.0, period = std::numbers::pi;
+  if (type == KSL_ANGLE) {
+    off = direction_asked(y, from, reference);
+    period = 2.0 * std::numbers::pi;
+  } else if (type == KSL_PERPENDICULAR) {
+    off = 0.5 * std::numbers::pi;
+  }
+  return std::fabs(std::remainder(a - off, period)) <= res_angular();
+}
+
 // The same kind of value given again between the same two geometries, or on
 // the same circle, says nothing the first did not: of each such group the
 // analysis keeps one and leaves the others out, to be reported by whether
@@ -638,6 +684,10 @@ void retire_determined(constraint_system& sys, constraint_list& dimensions, bool
 // among equals, so that only the fewest disagree: a length given three
 // times whose first copy a change contradicts gives that copy up alone.
 // Values that a variable carries, and what is retired already, stay.
+// A line's direction said again, by an angle or a relation to the same line
+// or to a fixed line of the same direction, is left out the same way where
+// it agrees with what was said before; a relation that contradicts an angle
+// is left to the direction analysis, which holds both as over-defined.
 void retire_repeated_values(constraint_system& sys) {
   struct pair_key {
     int32_t type;
@@ -649,6 +699,8 @@ void retire_repeated_values(constraint_system& sys) {
       return std::hash<uint64_t>()(k.a * 0x9e3779b97f4a7c15ULL ^ k.b) ^ static_cast<size_t>(k.type);
     }
   };
+  // A free line's direction to fixed lines is keyed by the line alone.
+  constexpr uint64_t kToFixedLines = UINT64_MAX;
   // The first of each key with the index of its group (-1 while alone),
   // and the groups found.
   std::unordered_map<pair_key, std::pair<constraint_node*, int32_t>, pair_hash> seen;
@@ -664,9 +716,27 @@ void retire_repeated_values(constraint_system& sys) {
     groups[static_cast<size_t>(it->second.second)].push_back(c);
   };
   each_d_node(sys.dimension_list, [&](d_node* d) {
-    const int32_t type = d->d_type();
-    if ((type != KSL_DISTANCE && type != KSL_ANGLE) || d->value_link || d->link1()->hidden) return;
-    uint64_t a = d->first_end()->list_element::serial(), b = d->second_end()->list_element::serial();
+    int32_t type = d->d_type();
+    if ((type != KSL_DISTANCE && !says_direction(type)) || d->value_link || d->link1()->hidden)
+      return;
+    geometry_node* e1 = d->first_end();
+    geometry_node* e2 = d->second_end();
+    if (says_direction(type)) {
+      if (!between_lines(d)) {
+        if (type != KSL_ANGLE) return;
+      } else {
+        const bool f1 = e1->is_fixed_geometry(), f2 = e2->is_fixed_geometry();
+        // Between fixed lines a relation is settled already: it is not
+        // weighed against the angles there.
+        if (f1 && f2 && type != KSL_ANGLE) return;
+        type = KSL_ANGLE;
+        if (f1 != f2) {
+          add({type, (f1 ? e2 : e1)->list_element::serial(), kToFixedLines}, d);
+          return;
+        }
+      }
+    }
+    uint64_t a = e1->list_element::serial(), b = e2->list_element::serial();
     if (b < a) std::swap(a, b);
     add({type, a, b}, d);
   });
@@ -681,15 +751,14 @@ void retire_repeated_values(constraint_system& sys) {
     if (r_node* r = c->as_r_node()) r->target_value(&kind, &v);
     return v;
   };
-  auto alike = [&](constraint_node* x, constraint_node* y) {
-    if (d_node* d = x->as_d_node()) return d->asks_as(y->as_d_node());
-    return std::fabs(value_of(x) - value_of(y)) <= res_linear();
+  auto leave_out = [&](constraint_node* c) {
+    c->retire(kStateRetired);
+    sys.repeated.push_back(c);
   };
-  for (std::vector<constraint_node*>& g : groups) {
-    // The lists hold the newest first.
-    std::sort(g.begin(), g.end(), [](const constraint_node* x, const constraint_node* y) {
-      return x->serial() < y->serial();
-    });
+  // Values of one kind: all but the one kept are left out.
+  auto keep_most_asked = [&](std::vector<constraint_node*>& g,
+                             const std::function<bool(constraint_node*, constraint_node*)>& alike) {
+    if (g.size() < 2) return;
     // The first of each class of equal values, and how many ask for it.
     size_t kept = 0, most = 0;
     for (size_t i = 0; i < g.size(); ++i) {
@@ -700,10 +769,82 @@ void retire_repeated_values(constraint_system& sys) {
         kept = i;
       }
     }
-    for (size_t i = 0; i < g.size(); ++i) {
-      if (i == kept) continue;
-      g[i]->retire(kStateRetired);
-      sys.repeated.push_back(g[i]);
+    for (size_t i = 0; i < g.size(); ++i)
+      if (i != kept) leave_out(g[i]);
+  };
+  for (std::vector<constraint_node*>& g : groups) {
+    // The lists hold the newest first.
+    std::sort(g.begin(), g.end(), [](const constraint_node* x, const constraint_node* y) {
+      return x->serial() < y->serial();
+    });
+    d_node* first = g.front()->as_d_node();
+    if (!first || !says_direction(first->d_type()) || !between_lines(first)) {
+      keep_most_asked(g, [&](constraint_node* x, constraint_node* y) {
+        if (d_node* d = x->as_d_node()) return d->asks_as(y->as_d_node());
+        return std::fabs(value_of(x) - value_of(y)) <= res_linear();
+      });
+      continue;
+    }
+    // Directions of one line: the free end, and the fixed or free line it
+    // is turned against, one run per direction of that line.
+    geometry_node* from = first->first_end()->is_fixed_geometry() ? first->second_end()
+                                                                  : first->first_end();
+    auto other_end = [&](constraint_node* c) {
+      d_node* d = c->as_d_node();
+      return d->first_end() == from ? d->second_end() : d->first_end();
+    };
+    std::vector<constraint_node*> rest = g;
+    while (!rest.empty()) {
+      geometry_node* reference = other_end(rest.front());
+      std::vector<constraint_node*> run, later;
+      const vec r = g_line_direction(reference->geometry);
+      for (constraint_node* c : rest) {
+        geometry_node* o = other_end(c);
+        const vec u = g_line_direction(o->geometry);
+        const bool same = o == reference ||
+                          std::fabs(vec_cross(u, r)) <= res_angular() * vec_length(u) * vec_length(r);
+        (same ? run : later).push_back(c);
+      }
+      rest = std::move(later);
+      auto agree = [&](constraint_node* x, constraint_node* y) {
+        return directions_agree(x->as_d_node(), y->as_d_node(), from, reference);
+      };
+      // A relation and an angle that agree: the relation holds the line's
+      // direction and the angle is left out, whichever was made first.  The
+      // relation puts the line into a direction class, which what is
+      // measured across the line reads as a known direction; an angle is a
+      // value, and a directed distance measured across a line turned by it
+      // leaves what it places to the numeric path (a point on a tangent
+      // root came out under-defined).  Both say the same, so which of them
+      // holds shows in no place; where the angle was made first the report
+      // tells the relation the repeat (see the pairs' comment).
+      std::vector<constraint_node*> relations, angles;
+      auto restate = [&](constraint_node* angle) {
+        leave_out(angle);
+        sys.restated.push_back(angle);
+      };
+      for (constraint_node* c : run) {
+        if (c->as_d_node()->d_type() == KSL_ANGLE) {
+          bool again = false;
+          for (constraint_node* before : relations) again = again || agree(before, c);
+          if (again)
+            restate(c);
+          else
+            angles.push_back(c);
+          continue;
+        }
+        relations.push_back(c);
+        constraint_node* first_said = nullptr;
+        std::erase_if(angles, [&](constraint_node* before) {
+          if (!agree(before, c)) return false;
+          if (!first_said) first_said = before;
+          restate(before);
+          return true;
+        });
+        if (first_said) sys.restated_first.emplace_back(first_said, c);
+      }
+      // Angles among themselves, as values of one kind.
+      keep_most_asked(angles, agree);
     }
   }
 }

@@ -2,8 +2,10 @@
 // preparation and perturbation of the solved nodes, the placement passes in
 // the generic-position and the real configuration, the settling of
 // under-defined geometry, the report, the undo and the failure path.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,8 +17,10 @@
 #include "paramdes/solver/driver/node_walks.h"
 #include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/geometry/extent_box.h"
+#include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/nodes/radius_node.h"
@@ -461,6 +465,21 @@ bool meets(constraint_node* c) {
   return d->satisfied_between(a->geometry, b->geometry, 0);
 }
 
+// Whether the solution meets a constraint the analysis left out.  An angle
+// that says again what a parallel or perpendicular says is met where the
+// lines make it up to a half turn.
+bool left_out_met(constraint_system& sys, constraint_node* c) {
+  if (meets(c)) return true;
+  d_node* d = c->as_d_node();
+  if (!d || std::find(sys.restated.begin(), sys.restated.end(), c) == sys.restated.end())
+    return false;
+  const geometry_record& a = application_end(d->first_end(), d->initial_first)->geometry;
+  const geometry_record& b = application_end(d->second_end(), d->initial_second)->geometry;
+  const vec u = g_line_direction(a), v = g_line_direction(b);
+  const double m = std::atan2(vec_cross(u, v), vec_dot(u, v));
+  return std::fabs(std::remainder(m - d->present_value(), std::numbers::pi)) <= res_angular();
+}
+
 // Every solved dimension of the application is measured on the solved
 // geometry: one that the geometry does not meet, and that geometry, are not
 // consistent, so that no dimension is reported solved that the solution
@@ -532,7 +551,8 @@ void check_solved_dimensions(constraint_system& sys) {
 // geometry stays as the rest placed it.
 void judge_left_out(constraint_system& sys) {
   for (auto* list : {&sys.set_aside, &sys.repeated})
-    for (constraint_node* c : *list) c->set_state(meets(c) ? kStateNumericOver : kStateNotConsistent);
+    for (constraint_node* c : *list)
+      c->set_state(left_out_met(sys, c) ? kStateNumericOver : kStateNotConsistent);
 }
 
 }  // namespace
@@ -541,7 +561,7 @@ bool reused_round_holds(constraint_system& sys) {
   bool holds = true;
   for (auto* list : {&sys.set_aside, &sys.repeated})
     for (constraint_node* c : *list)
-      if (c->previous_status != D_NOT_CONSISTENT && !meets(c)) holds = false;
+      if (c->previous_status != D_NOT_CONSISTENT && !left_out_met(sys, c)) holds = false;
   if (!holds) return false;
   // The constraints left out take part in no placement: none of them is in
   // either state here.
@@ -570,6 +590,14 @@ bool report(constraint_system& sys) {
                                                                    : kStateNotConsistent);
   });
   each_constraint_list(sys, [](constraint_node* c) { c->merge_status(c->status_of_state()); });
+  // An angle made first that a later relation says again was left out for
+  // the relation to hold the direction: the statuses tell the order the
+  // dimensions were made in, the later one the repeat.
+  for (auto [angle, relation] : sys.restated_first)
+    if (angle->status == D_OVER_DEFINED && relation->status == D_SOLVED) {
+      angle->status = D_SOLVED;
+      relation->status = D_OVER_DEFINED;
+    }
   auto merge_application = [](geometry_node* n) {
     if (!n->is_internal()) n->merge_status(n->status_of_state());
   };

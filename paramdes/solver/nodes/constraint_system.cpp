@@ -57,6 +57,8 @@ void constraint_system::set_configuration(int32_t index) {
 void constraint_system::drop_results(bool discard) {
   if (state == kNoAnalysis && !discard) return;
   repeated.clear();
+  restated.clear();
+  restated_first.clear();
   erase_all(internal_dimension_list);
   erase_all(internal_radius_list);
   erase_all(internal_equation_list);

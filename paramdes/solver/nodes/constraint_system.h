@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "paramdes/solver/kit/list.h"
@@ -100,6 +101,14 @@ class constraint_system {
   // circle) that the analysis left out, keeping one that most of them
   // agree with; dropped with the analysis.
   std::vector<constraint_node*> repeated;
+  // Those of them that are angles saying again the direction a parallel or
+  // perpendicular gives: the relation leaves the line's sense as drawn, so
+  // they are met by the line either way round.
+  std::vector<constraint_node*> restated;
+  // Of those, the angle made before the relation that holds for it, with
+  // that relation: the repeat is the one made last, so where the relation
+  // solves the two are reported the other way round.
+  std::vector<std::pair<constraint_node*, constraint_node*>> restated_first;
   // Given geometry that the evaluation does not hold where it was drawn:
   // held, its group came out not consistent where placed in the group's
   // own order it solves (cleared when an evaluation starts).

@@ -1267,6 +1267,85 @@ TEST(StatusSketch, GeometryHangingOffADirectionSaidTwiceIsNotWellDefined) {
       }
 }
 
+// A line L through the fixed P, drawn at 70 degrees, with Q on it 10 from
+// P, is given its direction twice against the fixed base through P (or the
+// fixed base2 ten below, drawn the same way or the other way round).  Where
+// the two agree (a perpendicular and an angle of 90, -90 or 270; a parallel
+// and an angle of 0 or 180; two angles of 40, or 40 and 220 against the
+// reversed base2; either end of the angle on L) the later one is
+// over-defined, the first solved, and L and Q are placed by it and well
+// defined.  Where they contradict, a
+// perpendicular and an angle of 30 are both over-defined with L and Q as
+// drawn, and of two angles the later alone is not consistent.  Either
+// order, by a change as by the file, turned and moved.
+TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}};
+  const double drawn = 70.0;
+  struct row {
+    const char* first;
+    const char* second;
+    std::vector<std::pair<std::string, double>> changes;
+    ksl::d_status second_told;  // the first is solved where the second is not over-defined
+    double direction;           // where L runs, in degrees up to a half turn
+  };
+  const row rows[] = {
+      {"perpendicular d1 L base", "angle d2 L base 90", {}, ksl::D_OVER_DEFINED, 90},
+      {"perpendicular d1 L base", "angle d2 L base -90", {}, ksl::D_OVER_DEFINED, 90},
+      {"angle d1 L base 270", "perpendicular d2 L base", {}, ksl::D_OVER_DEFINED, 90},
+      {"angle d1 base L 90", "perpendicular d2 base L", {}, ksl::D_OVER_DEFINED, 90},
+      {"angle d1 L base2r -90", "perpendicular d2 L base", {}, ksl::D_OVER_DEFINED, 90},
+      {"perpendicular d1 L base", "angle d2 L base2 90", {}, ksl::D_OVER_DEFINED, 90},
+      {"parallel d1 L base", "angle d2 L base2r 0", {}, ksl::D_OVER_DEFINED, 0},
+      {"angle d1 L base 180", "parallel d2 L base2", {}, ksl::D_OVER_DEFINED, 0},
+      {"angle d1 base2r L 0", "parallel d2 base L", {}, ksl::D_OVER_DEFINED, 0},
+      {"angle d1 L base 40", "angle d2 L base2 40", {}, ksl::D_OVER_DEFINED, -40},
+      {"angle d1 L base2r 220", "angle d2 L base 40", {}, ksl::D_OVER_DEFINED, -40},
+      {"perpendicular d1 L base", "angle d2 L base 30", {{"d2", 90}}, ksl::D_OVER_DEFINED, 90},
+      {"perpendicular d1 L base", "angle d2 L base 30", {}, ksl::D_OVER_DEFINED, drawn},
+      {"angle d1 L base 90", "perpendicular d2 L base", {{"d1", 30}}, ksl::D_OVER_DEFINED, drawn},
+      {"angle d1 L base 30", "angle d2 L base 45", {}, ksl::D_NOT_CONSISTENT, -30},
+      {"angle d1 L base 30", "angle d2 L base2 45", {}, ksl::D_NOT_CONSISTENT, -30},
+      {"angle d1 L base 30", "angle d2 L base2 30", {{"d2", 45}}, ksl::D_NOT_CONSISTENT, -30},
+  };
+  const double deg = std::numbers::pi / 180;
+  for (const placing& at : placings)
+    for (const row& r : rows) {
+      const std::string text =
+          "point P" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) + "\nline base2" +
+          at.point(0, -10) + at.direction(1, 0) + "\nline base2r" + at.point(0, -10) + at.direction(-1, 0) +
+          "\nfix P base base2 base2r\nline L" + at.point(0, 0) + at.direction(std::cos(drawn * deg), std::sin(drawn * deg)) +
+          "\npoint Q" + at.point(10 * std::cos(drawn * deg), 10 * std::sin(drawn * deg)) +
+          "\ncoincident P_L P L\ncoincident Q_L Q L\ndistance PQ P Q" + at.length(10) + r.first + "\n" +
+          r.second + "\n";
+      SCOPED_TRACE(text + (r.changes.empty() ? "" : " changed " + r.changes[0].first));
+      solved_sketch x;
+      solve_status_text(text, &x, r.changes);
+      const bool conflict = r.direction == drawn;
+      const bool agree = r.second_told == ksl::D_OVER_DEFINED && !conflict;
+      EXPECT_EQ(x.dimension("d2"), r.second_told);
+      EXPECT_EQ(x.dimension("d1"), conflict ? ksl::D_OVER_DEFINED : ksl::D_SOLVED);
+      for (const char* d : {"P_L", "Q_L", "PQ"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      // L runs through P in the direction asked (up to a half turn), and Q
+      // lies on it 10 from P.
+      const auto& l = x.values("L");
+      const auto& q = x.values("Q");
+      const auto p = at.place(0, 0);
+      const auto w = at.place(std::cos(r.direction * deg), std::sin(r.direction * deg));
+      const double n = std::hypot(l[2], l[3]);
+      EXPECT_NEAR(((p[0] - l[0]) * l[3] - (p[1] - l[1]) * l[2]) / n, 0.0, 1e-9 * at.scale);
+      EXPECT_NEAR(((w[0] - p[0]) * l[3] - (w[1] - p[1]) * l[2]) / n, 0.0, 1e-9 * at.scale);
+      EXPECT_NEAR(((q[0] - l[0]) * l[3] - (q[1] - l[1]) * l[2]) / n, 0.0, 1e-9 * at.scale);
+      EXPECT_NEAR(std::hypot(q[0] - p[0], q[1] - p[1]), 10 * at.scale, 1e-9 * at.scale);
+      if (conflict) {
+        EXPECT_NE(x.status("L"), ksl::G_WELL_DEFINED);
+        EXPECT_NE(x.status("Q"), ksl::G_WELL_DEFINED);
+      } else if (agree) {
+        EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
+        EXPECT_EQ(x.status("Q"), ksl::G_WELL_DEFINED);
+      }
+    }
+}
+
 // A line M through the fixed G, parallel and square to the fixed base:
 // both relations are over-defined and M stays as drawn, at 70 degrees.
 // Hanging off M: P on M 10 from G, k touching M about the fixed K, N
