@@ -2,7 +2,9 @@
 // and the placement rank.  While a pass runs, nodes reached through the
 // pass's ties carry the tentative number t of the class being built and are
 // joined to it rather than given a class of their own.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -498,6 +500,35 @@ void geometry_node::join_direction_class(int32_t a, int32_t t, int* perpendicula
     spread_direction_class(-a, perpendicular, nullptr);
 }
 
+namespace {
+// A relation that closes a loop of directions against the class its ends
+// took.  The walk goes depth first, so the far end, met again, is on the
+// stack below the near one, and the steps from it up to the near end are
+// the loop: the far end is reached from the rest of the class without it
+// and keeps the direction the rest gives; the lines above it carry the
+// conflict and stay where drawn, and the relations of the loop (the one
+// met and those the walk entered those lines by) hold nothing, so that
+// the rest solves as if they were not drawn.  Met again from the far end,
+// once the near end is off the stack, the loop is marked already.  A far
+// end the walk does not hold (a tentative class) leaves the near end the
+// conflict.
+void mark_direction_conflict(walk_stack<class_step>& work, geometry_node* near, geometry_node* far,
+                             d_node* closing, std::vector<d_node*>& loop) {
+  auto top = work.rbegin();
+  auto below = std::find_if(top, work.rend(), [&](const class_step& s) { return s.node == far; });
+  if (below == work.rend()) {
+    if (std::abs(far->direction_class) != std::abs(work.back().a)) near->set_state(kStateConflict);
+    return;
+  }
+  loop.push_back(closing);
+  for (auto s = top; s != below; ++s) {
+    s->node->set_state(kStateConflict);
+    d_node* by = s->arrival;
+    if (by && (by->d_type() == KSL_PARALLEL || by->d_type() == KSL_PERPENDICULAR)) loop.push_back(by);
+  }
+}
+}  // namespace
+
 // The walk keeps its own stack: a strip of parallel lines is one class.
 // Each step carries the class its node takes (a or -a across a
 // perpendicular).
@@ -509,6 +540,9 @@ int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node*
                            fixed_scan::links);
   };
   if (!enter(this, a, arrival)) return 0;
+  // The relations of the loops found, taken out once the walk is done (the
+  // steps still on the stack count their links by position).
+  std::vector<d_node*> loop;
   // A node of the step's tentative class joins it, one of the opposite
   // tentative class joins it across a perpendicular.
   auto join = [&](const class_step& s, geometry_node* far) {
@@ -583,11 +617,13 @@ int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node*
         }
         ++s.i;
         if (fc != 0)
-          g->set_state(kStateConflict);
+          mark_direction_conflict(work, g, far, d, loop);
         else
           enter(far, sign * c, d);
       },
       hooks);
+  for (d_node* d : loop)
+    if (!d->link1()->hidden) d->retire(kStateConflict);
   return 1;
 }
 

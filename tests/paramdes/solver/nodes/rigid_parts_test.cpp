@@ -126,15 +126,17 @@ TEST_F(RigidPartsTest, ConflictingDirectionsLeaveALineOverDefined) {
   d_node* d31 = join(KSL_PARALLEL, l3, l1);
   number_classes();
   // l3 gives its class to l1 and l1 the perpendicular class to l2; the
-  // parallel between l2 and l3 then joins two different classes, seen from
-  // both of its ends.
+  // parallel between l2 and l3 then joins two different classes.  The walk
+  // started at l3, which keeps the class; the lines it reached through the
+  // loop, l1 and l2, carry the conflict, and the three relations of the
+  // loop are taken out, over-defined, holding nothing.
   EXPECT_EQ(l3->direction_class, -l2->direction_class);
+  EXPECT_EQ(l1->state, kStateConflict);
   EXPECT_EQ(l2->state, kStateConflict);
-  EXPECT_EQ(l3->state, kStateConflict);
-  EXPECT_NE(l1->state, kStateConflict);
+  EXPECT_NE(l3->state, kStateConflict);
   for (d_node* d : {d12, clash, d31}) {
-    EXPECT_NE(d->state, kStateRetired);
-    EXPECT_EQ(d->first_link->hidden, 0);
+    EXPECT_EQ(d->state, kStateConflict);
+    EXPECT_EQ(d->first_link->hidden, 1);
   }
 }
 

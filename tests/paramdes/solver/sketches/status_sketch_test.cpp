@@ -1390,6 +1390,104 @@ TEST(StatusSketch, GeometryHangingOffADirectionConflictIsNotWellDefined) {
     }
 }
 
+// A loop of direction relations that contradicts itself keeps the lines
+// of the loop where drawn and its relations over-defined; the line where
+// the loop meets the rest of the class takes the direction the rest gives
+// it, well defined, and so does all that follows from that.
+//  - A chain L1 || base, L2 || L1 through fixed points, its far line L3
+//    both parallel and square to L2: L1 and L2 are y = -40 and y = -60, P1
+//    on L1 20 from F1 is (20, -40), L5 through F4 parallel to L1 is y = 50;
+//    L3 stays drawn (45 degrees through F3), and L4 parallel to it and P3
+//    on it follow it as it stands, not well defined.
+//  - L1 through F square to the base, L2 || L1, M through G || L2 and
+//    square to L1: L1 is x = 0, well defined; L2 and M stay at their drawn
+//    70 degrees, P on M 10 from G with them.
+// Either order of the file, turned and moved.
+TEST(StatusSketch, ADirectionLoopKeepsItsLinesDrawnAndTheRestOfTheClassSolved) {
+  struct line_at {
+    const char* name;
+    double u, v, du, dv;  // a point it passes and its direction, unplaced
+  };
+  struct drawing {
+    std::string (*text)(const placing&, bool conflict_first);
+    std::vector<const char*> solved, over;
+    std::vector<line_at> well_defined_lines, drawn_lines;
+    std::vector<std::pair<const char*, std::array<double, 2>>> points;  // well defined
+    std::vector<const char*> not_well_defined;
+  };
+  const double c70 = std::cos(70 * std::numbers::pi / 180), s70 = std::sin(70 * std::numbers::pi / 180);
+  const drawing drawings[] = {
+      {[](const placing& at, bool first) {
+         const std::string loop = "parallel p3 L3 L2\nperpendicular q3 L3 L2\n";
+         return "point F1" + at.point(0, -40) + "\npoint F2" + at.point(0, -60) + "\npoint F3" +
+                at.point(0, -80) + "\npoint F4" + at.point(50, 50) + "\nline base" + at.point(0, 0) +
+                at.direction(1, 0) + "\nfix F1 F2 F3 F4 base\nline L1" + at.point(0, -40) + at.direction(0.9, 0.1) +
+                "\nline L2" + at.point(0, -60) + at.direction(0.8, 0.3) + "\nline L3" + at.point(0, -80) +
+                at.direction(0.5, 0.5) + "\nline L4" + at.point(50, 50) + at.direction(0.1, 1) + "\nline L5" +
+                at.point(50, 50) + at.direction(1, 0.2) + "\npoint P1" + at.point(20, -38) + "\npoint P3" +
+                at.point(20, -70) + "\n" + (first ? loop : "") +
+                "coincident c1 F1 L1\ncoincident c2 F2 L2\ncoincident c3 F3 L3\ncoincident c4 F4 L4\n"
+                "coincident c5 F4 L5\nparallel p1 L1 base\nparallel p2 L2 L1\ncoincident P1L P1 L1\n"
+                "distance dP1 F1 P1" + at.length(20) + "coincident P3L P3 L3\ndistance dP3 F3 P3" +
+                at.length(20) + "parallel p4 L4 L3\nparallel p5 L5 L1\n" + (first ? "" : loop);
+       },
+       {"c1", "c2", "c3", "c4", "c5", "p1", "p2", "P1L", "dP1", "P3L", "dP3", "p4", "p5"},
+       {"p3", "q3"},
+       {{"L1", 0, -40, 1, 0}, {"L2", 0, -60, 1, 0}, {"L5", 50, 50, 1, 0}},
+       {{"L3", 0, -80, 1, 1}, {"L4", 50, 50, 1, 1}},
+       {{"P1", {20, -40}}},
+       {"L3", "L4", "P3"}},
+      {[](const placing& at, bool first) {
+         const double c = std::cos(70 * std::numbers::pi / 180), s = std::sin(70 * std::numbers::pi / 180);
+         const std::string loop = "parallel q12 L2 L1\nparallel q2M M L2\nperpendicular pM M L1\n";
+         return "line base" + at.point(0, 0) + at.direction(1, 0) + "\npoint F" + at.point(0, 0) + "\npoint G" +
+                at.point(20, 0) + "\nfix base F G\nline L1" + at.point(0, 0) + at.direction(c, s) + "\nline L2" +
+                at.point(10, 0) + at.direction(c, s) + "\nline M" + at.point(20, 0) + at.direction(c, s) +
+                "\npoint P" + at.point(20 + 10 * c, 10 * s) + "\n" + (first ? loop : "") +
+                "coincident F_L F L1\ncoincident G_M G M\ncoincident P_M P M\ndistance GP G P" + at.length(10) +
+                "perpendicular p1 L1 base\n" + (first ? "" : loop);
+       },
+       {"F_L", "G_M", "P_M", "GP", "p1"},
+       {"q12", "q2M", "pM"},
+       {{"L1", 0, 0, 0, 1}},
+       {{"L2", 10, 0, c70, s70}, {"M", 20, 0, c70, s70}},
+       {},
+       {"L2", "M", "P"}},
+  };
+  const placing placings[] = {{1, 0, 0, 0}, {1, 2.5, 30, -12}, {100, 0.6, -5e3, 7e3}};
+  for (const drawing& d : drawings)
+    for (const placing& at : placings)
+      for (bool conflict_first : {false, true}) {
+        const std::string text = d.text(at, conflict_first);
+        SCOPED_TRACE(text);
+        solved_sketch x;
+        solve_status_text(text, &x);
+        for (const char* n : d.solved) EXPECT_EQ(x.dimension(n), ksl::D_SOLVED) << n;
+        for (const char* n : d.over) EXPECT_EQ(x.dimension(n), ksl::D_OVER_DEFINED) << n;
+        const double tol = 1e-9 * at.scale;
+        auto lies_on = [&](const line_at& want) {
+          const auto& l = x.values(want.name);
+          const double n = std::hypot(l[2], l[3]);
+          const auto p = at.place(want.u, want.v);
+          const double du = std::cos(at.turn) * want.du - std::sin(at.turn) * want.dv;
+          const double dv = std::sin(at.turn) * want.du + std::cos(at.turn) * want.dv;
+          EXPECT_NEAR(((p[0] - l[0]) * l[3] - (p[1] - l[1]) * l[2]) / n, 0.0, tol) << want.name;
+          EXPECT_NEAR((du * l[3] - dv * l[2]) / (n * std::hypot(du, dv)), 0.0, 1e-9) << want.name;
+        };
+        for (const line_at& l : d.well_defined_lines) {
+          EXPECT_EQ(x.status(l.name), ksl::G_WELL_DEFINED) << l.name;
+          lies_on(l);
+        }
+        for (const line_at& l : d.drawn_lines) lies_on(l);
+        for (const auto& [name, uv] : d.points) {
+          EXPECT_EQ(x.status(name), ksl::G_WELL_DEFINED) << name;
+          const auto p = at.place(uv[0], uv[1]);
+          EXPECT_NEAR(std::hypot(x.values(name)[0] - p[0], x.values(name)[1] - p[1]), 0.0, tol) << name;
+        }
+        for (const char* n : d.not_well_defined) EXPECT_NE(x.status(n), ksl::G_WELL_DEFINED) << n;
+      }
+}
+
 // L through the fixed F is held perpendicular to the base and at 30 degrees
 // to it: a conflict in its direction keeps it where drawn, through F.  Apart
 // from it, A on the base at 10 from O and M2 through A parallel to the base
