@@ -1138,19 +1138,59 @@ bool radius_said_again_on_chain(const r_node* radius) {
 // group the tie is the one row by which the value asked enters.  Radii
 // said by two values that equal radii make one stay over-defined together
 // with them: the values said twice are the conflict, and no one of them
-// is it alone.
+// is it alone, unless the group's relations give the radius all the same
+// (relation_given: find_relation_given_radii): then the values are
+// values against those relations and go before them.
 constexpr int kLooseRank = 2;  // a value that may be given up
-int keep_rank(constraint_node* c) {
+int keep_rank(constraint_node* c, const std::vector<const constraint_node*>& relation_given) {
   constraint_node* given = stood_for(c);
   dimension_record* r = given->record();
   if (!r || !r->app) return 0;
   const int32_t type = given->d_type();
   if (given->as_d_node()) return type == KSL_DISTANCE || type == KSL_ANGLE ? kLooseRank : 1;
   r_node* radius = given->as_r_node();
-  return radius && radius->circle() && radius_said_again_on_chain(radius) ? 1 : kLooseRank;
+  if (!radius || !radius->circle() || !radius_said_again_on_chain(radius)) return kLooseRank;
+  return std::find(relation_given.begin(), relation_given.end(), c) != relation_given.end() ? kLooseRank : 1;
+}
+
+// A radius value said again on its equal-radius chain (ranked 1 by
+// keep_rank) whose rows the group's relations settle without any value.
+bool said_again_radius(constraint_node* c) {
+  constraint_node* given = stood_for(c);
+  const dimension_record* r = given->record();
+  const r_node* radius = given->as_r_node();
+  return r && r->app && radius && radius->circle() && radius_said_again_on_chain(radius);
 }
 
 }  // namespace
+
+void numeric_system::find_relation_given_radii() {
+  // Values said on one chain contradict with nothing to tell which goes
+  // only where nothing else gives the chain's radius.  Where the group's
+  // relations (a tangency to placed geometry, equal radii to a placed
+  // circle) settle it already, each value is only a value against them:
+  // the ones that disagree are given up, those that agree are repeats.
+  relation_given_radii.clear();
+  std::vector<int> firm;
+  std::vector<const constraint_entry*> candidates;
+  for (const constraint_entry& c : constraints) {
+    if (!c.term || c.term->first_row < 0) continue;
+    if (said_again_radius(c.node)) {
+      candidates.push_back(&c);
+      continue;
+    }
+    if (keep_rank(c.node, relation_given_radii) == kLooseRank) continue;
+    for (int i = 0; i < c.term->row_count; ++i) firm.push_back(c.term->first_row + i);
+  }
+  if (candidates.empty()) return;
+  build_jacobian();
+  for (const constraint_entry* c : candidates) {
+    std::vector<int> rows = firm;
+    for (int i = 0; i < c->term->row_count; ++i) rows.push_back(c->term->first_row + i);
+    if (dependent_rows_of(jacobian, rows).size() == static_cast<size_t>(c->term->row_count))
+      relation_given_radii.push_back(c->node);
+  }
+}
 
 std::vector<int> numeric_system::rows_firmest_first(bool made_order) const {
   // The values go in the order the application made them (a substitute
@@ -1169,7 +1209,8 @@ std::vector<int> numeric_system::rows_firmest_first(bool made_order) const {
   std::vector<ranked_row> ranked;
   for (const constraint_entry& c : constraints) {
     if (!c.term || c.term->first_row < 0) continue;
-    const int rank = made_order ? std::min(keep_rank(c.node), 1) : keep_rank(c.node);
+    const int kept = keep_rank(c.node, relation_given_radii);
+    const int rank = made_order ? std::min(kept, 1) : kept;
     const uint64_t order = rank == (made_order ? 1 : kLooseRank) ? made_serial(c.node) : 0;
     for (int i = 0; i < c.term->row_count; ++i) ranked.push_back({rank, order, c.term->first_row + i});
   }
@@ -1204,7 +1245,7 @@ bool numeric_system::conflict_is_separable(const std::vector<int>& dependent) {
     for (constraint_entry& c : constraints) {
       if (!c.redundant_rows || c.term->is_satisfied(residual.data(), kDecidingFactor)) continue;
       c.conflict_rows = c.redundant_rows;
-      reported &= keep_rank(c.node) == kLooseRank;
+      reported &= keep_rank(c.node, relation_given_radii) == kLooseRank;
     }
     for (const constraint_entry& c : constraints) reported &= !c.term || !ties_drawn_radius(c.node);
   }
@@ -1218,7 +1259,7 @@ std::vector<std::vector<int>> numeric_system::conflict_choices(const std::vector
                                                                 const std::vector<int>& first) const {
   std::vector<char> loose_row(static_cast<size_t>(row_count), 0);
   for (const constraint_entry& c : constraints)
-    if (c.term && c.term->first_row >= 0 && keep_rank(c.node) == kLooseRank)
+    if (c.term && c.term->first_row >= 0 && keep_rank(c.node, relation_given_radii) == kLooseRank)
       for (int i = 0; i < c.term->row_count; ++i)
         loose_row[static_cast<size_t>(c.term->first_row + i)] = 1;
   // The rows of values between two geometries, the later first.
@@ -1489,6 +1530,7 @@ int numeric_system::solve(double* condition, int allow_rank_handling) {
 
 int numeric_system::solve_group(double* condition, int allow_rank_handling) {
   outcome = kNumericFailed;
+  relation_given_radii.clear();
   if (!collect() || refused()) return outcome;
   if (poll_abort(false)) return outcome;
   attach_entries();
@@ -1533,6 +1575,7 @@ int numeric_system::solve_group(double* condition, int allow_rank_handling) {
       std::vector<double> generic;
       std::vector<std::vector<int>> frozen;
       if (!first_pass && allow_rank_handling) {
+        find_relation_given_radii();
         firmest = rows_firmest_first(false);
         conflict = dependent_rows(firmest);
         generic = jacobian;

@@ -218,6 +218,10 @@ class numeric_system : public numeric_group {
   std::vector<std::vector<int>> conflict_choices(const std::vector<double>& generic,
                                                  const std::vector<int>& firmest,
                                                  const std::vector<int>& first) const;
+  // Fills relation_given_radii at the generic position: the radius values
+  // said again on an equal-radius chain whose rows the group's relations
+  // (no value among them) make dependent.
+  void find_relation_given_radii();
   // The rows firmest first, by keep_rank and then in their order; with
   // made_order, the construction's own rows and then the application's
   // constraints in the order they were made.
@@ -276,6 +280,9 @@ class numeric_system : public numeric_group {
   bool probing = false;
   // Set while the rank test tries the group with a conflict given up.
   bool probing_conflict = false;
+  // Radius values said again on their chain that the group's relations
+  // give all the same: given up as values, not held with the relations.
+  std::vector<const constraint_node*> relation_given_radii;
   // Rows that residual_norm counts as met (given_up_rows, set by newton).
   std::vector<int> given_up;
 

@@ -382,32 +382,50 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
 // (or of c) besides is one value against relations: it alone is given up,
 // made last or first, and c, d and P are placed by the rest, well defined
 // (P 20 from D).  Asked 20 it agrees and is over-defined.  It was taken
-// for one of two contradicting values, all over-defined where drawn.
+// for one of two contradicting values, all over-defined where drawn.  Two
+// radii asked along the chain are each such a value: the one that agrees
+// with the 20 is only said again, the ones that do not are given up, in
+// either order and written or changed.  They were taken for two values
+// with nothing to tell which goes, all over-defined where drawn.
 TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGivenUpAlone) {
   const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}};
-  const struct {
+  struct asked {
+    const char* name;
     const char* on;
-    bool first;
-    double asked;
+    double value;
+    bool first;  // made before the relations
+    ksl::d_status status;
+  };
+  constexpr auto kNC = ksl::D_NOT_CONSISTENT;
+  constexpr auto kOD = ksl::D_OVER_DEFINED;
+  const struct {
+    std::vector<asked> radii;
     std::vector<std::pair<std::string, double>> changes;
-    ksl::d_status given_up;
   } cases[] = {
-      {"d", false, 25, {}, ksl::D_NOT_CONSISTENT},
-      {"c", true, 25, {}, ksl::D_NOT_CONSISTENT},
-      {"d", true, 17, {}, ksl::D_NOT_CONSISTENT},
-      {"d", false, 25, {{"rv", 20.0}}, ksl::D_OVER_DEFINED},
-      {"d", false, 20, {{"rv", 25.0}}, ksl::D_NOT_CONSISTENT},
+      {{{"rv", "d", 25, false, kNC}}, {}},
+      {{{"rv", "c", 25, true, kNC}}, {}},
+      {{{"rv", "d", 17, true, kNC}}, {}},
+      {{{"rv", "d", 25, false, kOD}}, {{"rv", 20.0}}},
+      {{{"rv", "d", 20, false, kNC}}, {{"rv", 25.0}}},
+      {{{"rv", "c", 20, false, kOD}, {"rw", "d", 25, false, kNC}}, {}},
+      {{{"rw", "d", 25, false, kNC}, {"rv", "c", 20, false, kOD}}, {}},
+      {{{"rw", "c", 25, true, kNC}, {"rv", "d", 20, false, kOD}}, {}},
+      {{{"rv", "c", 25, false, kNC}, {"rw", "d", 25, false, kNC}}, {}},
+      {{{"rv", "d", 17, true, kNC}, {"rw", "c", 25, false, kNC}}, {}},
+      {{{"rv", "c", 20, false, kOD}, {"rw", "d", 20, false, kNC}}, {{"rw", 25.0}}},
+      {{{"rv", "c", 20, false, kNC}, {"rw", "d", 20, false, kOD}}, {{"rv", 25.0}}},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
-      const std::string radius = "radius rv " + std::string(c.on) + at.length(c.asked);
+      std::string before, after;
+      for (const asked& r : c.radii)
+        (r.first ? before : after) += "radius " + std::string(r.name) + " " + r.on + at.length(r.value);
       const std::string text =
           "point O" + at.point(0, 0) + "\npoint D" + at.point(0, 50) + "\ncircle F" + at.point(30, 0) +
           at.length(10) + "line h" + at.point(0, 50) + at.direction(1, 0) + "\nfix O D F h\n" +
           "circle c" + at.point(0, 0) + at.length(21) + "circle d" + at.point(0, 50) + at.length(22) +
-          "point P" + at.point(22, 50) + "\n" + (c.first ? radius : "") + "concentric c_at c O\ntangent ct c F\nconcentric d_at d D\nequal_radius eq c d\n"
-          "coincident P_on P d\ncoincident P_h P h\n" +
-          (c.first ? "" : radius);
+          "point P" + at.point(22, 50) + "\n" + before + "concentric c_at c O\ntangent ct c F\nconcentric d_at d D\nequal_radius eq c d\n"
+          "coincident P_on P d\ncoincident P_h P h\n" + after;
       std::vector<std::pair<std::string, double>> changes;
       for (const auto& [name, v] : c.changes) changes.push_back({name, at.scale * v});
       SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
@@ -420,8 +438,12 @@ TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGiven
       EXPECT_NEAR(x.values("P")[0], p[0], tol);
       EXPECT_NEAR(x.values("P")[1], p[1], tol);
       for (const char* g : {"c", "d", "P"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
-      for (const dimension& d : x.s.dimensions)
-        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == "rv" ? c.given_up : ksl::D_SOLVED) << d.name;
+      for (const dimension& d : x.s.dimensions) {
+        ksl::d_status expected = ksl::D_SOLVED;
+        for (const asked& r : c.radii)
+          if (d.name == r.name) expected = r.status;
+        EXPECT_EQ(x.dimension(d.name.c_str()), expected) << d.name;
+      }
     }
 }
 
