@@ -85,20 +85,26 @@ bool held_in_direction(const geometry_node* g) {
 // placed (a line whose direction waits in the group) stays an edge, and so
 // does a chain whose near geometry was placed from a group whose radii
 // contradict or that holds a direction relation (a direction conflict): the
-// group keeps its drawn state and so must what hangs on it.
+// group keeps its drawn state and so must what hangs on it.  Fixed near
+// geometry is placed from nothing: what the analysis placed from it alone
+// (and from other placed or fixed geometry) hangs below it, whatever group
+// the fixed geometry also holds.  As edges, such links joined a point on a
+// fixed line, placed from it and from a fixed point, to a direction
+// conflict on that line and reported it under-defined.
 bool placed_from_placed(const d_link* link) {
   const geometry_node* near = link->holder();
   const geometry_node* far = link->far_node();
-  if (!near || !far || near->is_fixed_geometry() || near->state != kStateSolved ||
-      far->state != kStateSolved)
-    return false;
+  if (!near || !far || far->state != kStateSolved) return false;
+  const bool near_fixed = near->is_fixed_geometry();
+  if (!near_fixed && near->state != kStateSolved) return false;
   bool placed = true;
-  each_dimension_link(near, [&](d_link* l) {
-    const geometry_node* from = l->far_node();
-    if (from && from->state != kStateSolved && !from->is_fixed_geometry() &&
-        (said_radii_disagree(from) || held_in_direction(from)))
-      placed = false;
-  });
+  if (!near_fixed)
+    each_dimension_link(near, [&](d_link* l) {
+      const geometry_node* from = l->far_node();
+      if (from && from->state != kStateSolved && !from->is_fixed_geometry() &&
+          (said_radii_disagree(from) || held_in_direction(from)))
+        placed = false;
+    });
   each_dimension_link(far, [&](d_link* l) {
     const geometry_node* other = l->far_node();
     if (other && other->state != kStateSolved && !other->is_fixed_geometry()) placed = false;
