@@ -1360,6 +1360,42 @@ TEST(StatusSketch, ALineKeptForItsDirectionConflictStaysOnItsFixedPoint) {
     }
 }
 
+// A rectangle on the fixed corner A and base: the right side is held square
+// to the base and at another direction to it, a conflict kept where drawn,
+// and tied to the left side by the width.  The left side, placed from A and
+// the base, is in the group of that conflict: the width is given up, and
+// never the left side's own ties to the fixed geometry.  The top follows
+// from the base alone, 5 above it.
+TEST(StatusSketch, AConflictBesideASidePlacedFromFixedGeometryIsNotBlamedOnItsTies) {
+  const placing placings[] = {{1, 0, 0, 0}, {1, 2.5, 30, -12}, {100, 0.6, -5e3, 7e3}};
+  const char* conflicts[] = {"angle slant bottom right 80\n", "angle slant bottom right 60\n",
+                             "parallel slant bottom right\n"};
+  for (const placing& at : placings)
+    for (const char* conflict : conflicts) {
+      std::string text = "point A" + at.point(0, 0) + "\nline bottom" + at.point(0, 0) + at.direction(1, 0) +
+                         "\nline left" + at.point(0, 0) + at.direction(0, 1) + "\nline top" + at.point(0, 4) +
+                         at.direction(1, 0.02) + "\nline right" + at.point(9, 0) + at.direction(0.03, 1) +
+                         "\nfix A bottom\ncoincident A_left A left\nperpendicular corner bottom left\n"
+                         "parallel tb bottom top\nperpendicular br bottom right\ndistance height bottom top" +
+                         at.length(5) + "distance width left right" + at.length(10) + conflict;
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const char* d : {"br", "slant"})
+        EXPECT_TRUE(x.dimension(d) == ksl::D_OVER_DEFINED || x.dimension(d) == ksl::D_NOT_CONSISTENT) << d;
+      EXPECT_EQ(x.status("right"), ksl::G_OVER_DEFINED);
+      for (const char* d : {"A_left", "corner"})
+        EXPECT_TRUE(x.dimension(d) == ksl::D_SOLVED || x.dimension(d) == ksl::D_NOT_CHANGED) << d << " " << x.dimension(d);
+      for (const char* d : {"tb", "height"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      EXPECT_EQ(x.status("top"), ksl::G_WELL_DEFINED);
+      const auto& top = x.values("top");
+      const auto a = at.place(0, 0);
+      const double n = std::hypot(top[2], top[3]);
+      EXPECT_NEAR(std::fabs((a[0] - top[0]) * top[3] - (a[1] - top[1]) * top[2]) / n, 5 * at.scale, 1e-9 * at.scale);
+      EXPECT_NEAR(std::fabs(std::sin(at.turn) * top[2] - std::cos(at.turn) * top[3]) / n, 0.0, 1e-9);
+    }
+}
+
 // L through the fixed F is held in direction twice (square to the fixed
 // base and at 30 degrees to it, or square and parallel to it): L stays
 // where drawn, over-defined.  Apart from it, B on the base 25 from the
