@@ -5,6 +5,7 @@
 #include "paramdes/solver/kit/invariant.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/nodes/constraint_system.h"
+#include "paramdes/solver/nodes/copy_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 
 namespace ksl {
@@ -44,6 +45,16 @@ bool placement_queue::may_stay_below(const queue_entry& child, const queue_entry
     if (child.node->level != parent.node->level) return parent.node->level < child.node->level;
   } else if (child.held != parent.held) {
     return parent.held < child.held;
+  } else if (child.for_fixed != parent.for_fixed) {
+    // A block hung on fixed geometry holds a copy of it, which the carry
+    // lays onto the geometry itself.  Reduced after the rest of the block,
+    // the copy is placed first and stays where the fixed geometry lies, so
+    // the block is placed in the frame it is carried to: were it placed
+    // from other copies whose drawn places do not meet the block's
+    // relations (a group kept where drawn for a contradiction), the carry
+    // would turn that group off its drawn place, by an angle that depends
+    // on which copy the position order happened to take first.
+    return child.for_fixed;
   }
   double dw = parent.weight - child.weight;
   if (std::fabs(dw) >= res_angular()) {
@@ -74,6 +85,8 @@ void placement_queue::push_entry(geometry_node* node, double weight) {
   e.node = node;
   e.weight = weight;
   e.held = hold_rank(node);
+  geometry_node* root = copy_root(node);
+  e.for_fixed = root != node && root->is_fixed();
   e.keyed = !node->is_variable();
   if (e.keyed) e.key = g_order_key_of(node->geometry, serial_of(node));
   heap_push(entries_, e, [this](const queue_entry& a, const queue_entry& b) {

@@ -34,6 +34,7 @@ struct queue_entry {
   double weight = 0.0;
   bool keyed = false;  // false: the node orders itself (a variable)
   int32_t held = 0;    // the node's hold rank (see placement_queue::hold)
+  bool for_fixed = false;  // a copy standing for fixed geometry
   g_order_key key;
 };
 

@@ -1,5 +1,9 @@
 #include "paramdes/solver/resolve/resolving_links.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/radius_node.h"
@@ -75,6 +79,36 @@ bool held_in_direction(const geometry_node* g) {
   return held;
 }
 
+// Whether a geometry and all the analysis placed from it in turn are settled
+// by placed or fixed geometry alone.  A chain below fixed geometry that
+// reaches a node still to be placed (a side whose direction waits on two
+// relations that disagree, joined by a distance to a side placed from the
+// fixed corner) is part of that node's group: the group's conflict is
+// resolved over the whole chain, and as no edge the chain would stand
+// outside it and have its own dimensions blamed.  Each dimension a geometry
+// was placed by settles one of its freedoms at most, so one placed by fewer
+// than it has (a line only parallel to a fixed one) is left free in the
+// group and is no more settled than it: split off, its dimensions were
+// taken for the trouble of a solve they have no part in.
+bool hangs_on_placed(const geometry_node* g, std::vector<const geometry_node*>& seen) {
+  seen.push_back(g);
+  bool placed = true;
+  int32_t placing = 0;
+  each_dimension_link(g, [&](d_link* l) {
+    const geometry_node* other = l->far_node();
+    if (!placed || !other) return;
+    if (!l->hidden) ++placing;
+    if (other->is_fixed_geometry()) return;
+    if (other->state != kStateSolved) {
+      placed = false;
+      return;
+    }
+    if (l->hidden && std::find(seen.begin(), seen.end(), other) == seen.end())
+      placed = hangs_on_placed(other, seen);
+  });
+  return placed && placing >= g_freedoms(g->geometry.type);
+}
+
 // A link hidden on geometry that the analysis placed already, towards
 // geometry placed from that in turn and from nothing still to be placed:
 // both hang below the group, placed after it from what it gives them, and
@@ -85,24 +119,35 @@ bool held_in_direction(const geometry_node* g) {
 // placed (a line whose direction waits in the group) stays an edge, and so
 // does a chain whose near geometry was placed from a group whose radii
 // contradict or that holds a direction relation (a direction conflict): the
-// group keeps its drawn state and so must what hangs on it.
+// group keeps its drawn state and so must what hangs on it.  Fixed near
+// geometry is placed from nothing: what the analysis placed from it alone
+// (and from other placed or fixed geometry) hangs below it, whatever group
+// the fixed geometry also holds.  As edges, such links joined a point on a
+// fixed line, placed from it and from a fixed point, to a direction
+// conflict on that line and reported it under-defined.  Only a chain that
+// hangs_on_placed settles is taken out so.
 bool placed_from_placed(const d_link* link) {
   const geometry_node* near = link->holder();
   const geometry_node* far = link->far_node();
-  if (!near || !far || near->is_fixed_geometry() || near->state != kStateSolved ||
-      far->state != kStateSolved)
-    return false;
+  if (!near || !far || far->state != kStateSolved) return false;
+  const bool near_fixed = near->is_fixed_geometry();
+  if (!near_fixed && near->state != kStateSolved) return false;
   bool placed = true;
-  each_dimension_link(near, [&](d_link* l) {
-    const geometry_node* from = l->far_node();
-    if (from && from->state != kStateSolved && !from->is_fixed_geometry() &&
-        (said_radii_disagree(from) || held_in_direction(from)))
-      placed = false;
-  });
+  if (!near_fixed)
+    each_dimension_link(near, [&](d_link* l) {
+      const geometry_node* from = l->far_node();
+      if (from && from->state != kStateSolved && !from->is_fixed_geometry() &&
+          (said_radii_disagree(from) || held_in_direction(from)))
+        placed = false;
+    });
   each_dimension_link(far, [&](d_link* l) {
     const geometry_node* other = l->far_node();
     if (other && other->state != kStateSolved && !other->is_fixed_geometry()) placed = false;
   });
+  if (placed && near_fixed) {
+    std::vector<const geometry_node*> seen{near};
+    placed = hangs_on_placed(far, seen);
+  }
   return placed;
 }
 }  // namespace

@@ -1559,6 +1559,183 @@ TEST(StatusSketch, ALineKeptForItsDirectionConflictStaysOnItsFixedPoint) {
     }
 }
 
+// A rectangle on the fixed corner A and base: the right side is held square
+// to the base and at another direction to it, a conflict kept where drawn,
+// and tied to the left side by the width.  The left side, placed from A and
+// the base, is in the group of that conflict: the width is given up, and
+// never the left side's own ties to the fixed geometry.  The top follows
+// from the base alone, 5 above it.
+TEST(StatusSketch, AConflictBesideASidePlacedFromFixedGeometryIsNotBlamedOnItsTies) {
+  const placing placings[] = {{1, 0, 0, 0}, {1, 2.5, 30, -12}, {100, 0.6, -5e3, 7e3}};
+  const char* conflicts[] = {"angle slant bottom right 80\n", "angle slant bottom right 60\n",
+                             "parallel slant bottom right\n"};
+  for (const placing& at : placings)
+    for (const char* conflict : conflicts) {
+      std::string text = "point A" + at.point(0, 0) + "\nline bottom" + at.point(0, 0) + at.direction(1, 0) +
+                         "\nline left" + at.point(0, 0) + at.direction(0, 1) + "\nline top" + at.point(0, 4) +
+                         at.direction(1, 0.02) + "\nline right" + at.point(9, 0) + at.direction(0.03, 1) +
+                         "\nfix A bottom\ncoincident A_left A left\nperpendicular corner bottom left\n"
+                         "parallel tb bottom top\nperpendicular br bottom right\ndistance height bottom top" +
+                         at.length(5) + "distance width left right" + at.length(10) + conflict;
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const char* d : {"br", "slant"})
+        EXPECT_TRUE(x.dimension(d) == ksl::D_OVER_DEFINED || x.dimension(d) == ksl::D_NOT_CONSISTENT) << d;
+      EXPECT_EQ(x.status("right"), ksl::G_OVER_DEFINED);
+      for (const char* d : {"A_left", "corner"})
+        EXPECT_TRUE(x.dimension(d) == ksl::D_SOLVED || x.dimension(d) == ksl::D_NOT_CHANGED) << d << " " << x.dimension(d);
+      for (const char* d : {"tb", "height"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      EXPECT_EQ(x.status("top"), ksl::G_WELL_DEFINED);
+      const auto& top = x.values("top");
+      const auto a = at.place(0, 0);
+      const double n = std::hypot(top[2], top[3]);
+      EXPECT_NEAR(std::fabs((a[0] - top[0]) * top[3] - (a[1] - top[1]) * top[2]) / n, 5 * at.scale, 1e-9 * at.scale);
+      EXPECT_NEAR(std::fabs(std::sin(at.turn) * top[2] - std::cos(at.turn) * top[3]) / n, 0.0, 1e-9);
+    }
+}
+
+// L through the fixed F is held in direction twice (square to the fixed
+// base and at 30 degrees to it, or square and parallel to it): L stays
+// where drawn, over-defined.  Apart from it, B on the base 25 from the
+// fixed C and M3 through B, square to the base or at 80 degrees to it,
+// follow from the fixed base and C alone: B at (35, 0), M3 through it,
+// both well defined as without the conflict.  The links from the fixed
+// base to B and M3 joined them to L's block, and they were reported
+// under-defined.
+TEST(StatusSketch, GeometryApartFromADirectionConflictIsWellDefined) {
+  const placing placings[] = {{1, 0, 0, 0}, {1, 2.5, 30, -12}, {100, 0.6, -5e3, 7e3}};
+  const double c70 = std::cos(70 * std::numbers::pi / 180), s70 = std::sin(70 * std::numbers::pi / 180);
+  const struct {
+    const char* conflict;
+    const char* m3;
+    double m3_sine;  // |sin| of M3's angle to the base
+  } rows[] = {
+      {"angle an L base 30\n", "perpendicular M3_p M3 base\n", 1.0},
+      {"parallel an L base\n", "perpendicular M3_p M3 base\n", 1.0},
+      {"angle an L base 30\n", "angle M3_p M3 base 80\n", std::sin(80 * std::numbers::pi / 180)},
+  };
+  for (const placing& at : placings)
+    for (const auto& row : rows) {
+      std::string text = "point F" + at.point(0, -40) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
+                         "\npoint C" + at.point(60, 0) + "\nfix F base C\nline L" + at.point(0, -40) +
+                         at.direction(c70, s70) + "\ncoincident L_F F L\nperpendicular pp L base\n" +
+                         row.conflict + "point B" + at.point(35, 5) + "\ncoincident B_b B base\ndistance dB C B" +
+                         at.length(25) + "line M3" + at.point(35, 5) + at.direction(0.2, 1) +
+                         "\ncoincident M3_B B M3\n" + row.m3;
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const char* d : {"pp", "an"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+      for (const char* d : {"L_F", "B_b", "dB", "M3_B", "M3_p"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      EXPECT_EQ(x.status("L"), ksl::G_OVER_DEFINED);
+      for (const char* g : {"B", "M3"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+      const double tol = 1e-9 * at.scale;
+      const auto b = at.place(35, 0);
+      EXPECT_NEAR(x.values("B")[0], b[0], tol);
+      EXPECT_NEAR(x.values("B")[1], b[1], tol);
+      const auto& m = x.values("M3");
+      const double n = std::hypot(m[2], m[3]);
+      EXPECT_NEAR(((b[0] - m[0]) * m[3] - (b[1] - m[1]) * m[2]) / n, 0.0, tol);
+      const double ct = std::cos(at.turn), st = std::sin(at.turn);
+      EXPECT_NEAR(std::fabs(ct * m[3] - st * m[2]) / n, row.m3_sine, 1e-9);
+    }
+}
+
+// The same conflict on L, with c2 about the fixed O2 of radius 10 (and c1
+// about O1 made equal to it), B on c2 and on the base, and W through B and
+// Rp, where L meets the fixed line y = -20.  The radii agree: c2, B (50, 0)
+// and c1 are well defined, L stays on F; only W, which follows L's drawn
+// direction through Rp, is not.  B's link from the fixed base made it part
+// of L's block, and c2, B and L_F came out not consistent.
+TEST(StatusSketch, AValueApartFromADirectionConflictIsSolved) {
+  const placing placings[] = {{1, 0, 0, 0}, {1, 2.5, 30, -12}, {100, 0.6, -5e3, 7e3}};
+  const double c70 = std::cos(70 * std::numbers::pi / 180), s70 = std::sin(70 * std::numbers::pi / 180);
+  const double rp = 20 * c70 / s70;
+  for (const placing& at : placings)
+    for (bool with_w : {false, true}) {
+      std::string text = "point O2" + at.point(40, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
+                         "\npoint F" + at.point(0, -40) + "\nline ly" + at.point(0, -20) + at.direction(1, 0) +
+                         "\npoint O1" + at.point(0, 0) + "\nfix O2 base F ly O1\ncircle c2" + at.point(40, 0) +
+                         at.length(8) + "point B" + at.point(48, 0) + "\nline L" + at.point(0, -40) +
+                         at.direction(c70, s70) + "\npoint Rp" + at.point(rp, -20) + "\nline W" +
+                         at.point(rp, -20) + at.direction(48 - rp, 20) + "\nconcentric a2 c2 O2\n"
+                         "coincident B_on B c2\ncoincident B_b B base\nradius r2 c2" + at.length(10) +
+                         "coincident L_F F L\nperpendicular pp L base\nangle an L base 30\n"
+                         "coincident Rp_L Rp L\ncoincident Rp_y Rp ly\n" +
+                         (with_w ? "coincident W_R Rp W\ncoincident W_B B W\n" : "") + "circle c1" +
+                         at.point(0, 0) + at.length(7) + "concentric a1 c1 O1\nequal_radius e12 c1 c2\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const char* d : {"pp", "an"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+      for (const char* d : {"a2", "B_on", "B_b", "r2", "L_F", "Rp_L", "Rp_y", "a1", "e12"})
+        EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      for (const char* g : {"c2", "B", "c1"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+      for (const char* g : {"L", "Rp"}) EXPECT_NE(x.status(g), ksl::G_WELL_DEFINED) << g;
+      const double tol = 1e-9 * at.scale;
+      const auto b = at.place(50, 0);
+      EXPECT_NEAR(x.values("B")[0], b[0], tol);
+      EXPECT_NEAR(x.values("B")[1], b[1], tol);
+      EXPECT_NEAR(x.values("c2")[2], 10 * at.scale, tol);
+      const auto& l = x.values("L");
+      const auto f = at.place(0, -40);
+      EXPECT_NEAR(((f[0] - l[0]) * l[3] - (f[1] - l[1]) * l[2]) / std::hypot(l[2], l[3]), 0.0, tol);
+      if (!with_w) continue;
+      for (const char* d : {"W_R", "W_B"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      EXPECT_NE(x.status("W"), ksl::G_WELL_DEFINED);
+      const auto& w = x.values("W");
+      const auto r = x.values("Rp");
+      const double n = std::hypot(w[2], w[3]);
+      EXPECT_NEAR(((b[0] - w[0]) * w[3] - (b[1] - w[1]) * w[2]) / n, 0.0, tol);
+      EXPECT_NEAR(((r[0] - w[0]) * w[3] - (r[1] - w[1]) * w[2]) / n, 0.0, tol);
+    }
+}
+
+// Radii said 6 and 10 of c1 and c2 made equal, with nothing to tell which:
+// c1, c2, A on c1 and the base, B on c2 and the base and M3 through B square
+// to the base keep their drawn places, over-defined, while M2 through A
+// parallel to the base (drawn a little off it) and L, kept where drawn for
+// its own conflict, share a block hung on the base.  Turned half round, the
+// block was placed from M2's drawn direction, not from the base's copy, and
+// its carry onto the base turned B off its drawn place.
+TEST(StatusSketch, AGroupKeptWhereDrawnBesideADirectionConflictStaysAtAnyTurn) {
+  const placing placings[] = {{1, 0, 0, 0}, {1, 2.5, 30, -12}, {100, 0.6, -5e3, 7e3}, {100, -2.1, -5e4, 7e4}};
+  const double c70 = std::cos(70 * std::numbers::pi / 180), s70 = std::sin(70 * std::numbers::pi / 180);
+  const double rp = 20 * c70 / s70;
+  for (const placing& at : placings) {
+    std::string text =
+        "point O1" + at.point(0, 0) + "\npoint O2" + at.point(40, 0) + "\nline base" + at.point(0, 0) +
+        at.direction(1, 0) + "\npoint F" + at.point(0, -40) + "\nline ly" + at.point(0, -20) + at.direction(1, 0) +
+        "\nfix O1 O2 base F ly\ncircle c1" + at.point(0, 0) + at.length(7) + "circle c2" + at.point(40, 0) +
+        at.length(8) + "point A" + at.point(7, 0) + "\npoint B" + at.point(48, 0) + "\nline M3" + at.point(48, 0) +
+        at.direction(0.05, 1) + "\nline M2" + at.point(3, 1) + at.direction(1, 0.05) + "\nline L" +
+        at.point(0, -40) + at.direction(c70, s70) + "\npoint Rp" + at.point(rp, -20) +
+        "\nconcentric a1 c1 O1\nconcentric a2 c2 O2\ncoincident A_on A c1\ncoincident A_b A base\n"
+        "coincident B_on B c2\ncoincident B_b B base\ncoincident M3_B B M3\nperpendicular M3_p M3 base\n"
+        "coincident M2_A A M2\nparallel M2_p M2 base\nradius r1 c1" + at.length(6) +
+        "equal_radius e12 c1 c2\nradius r2 c2" + at.length(10) +
+        "coincident L_F F L\nperpendicular pp L base\nangle an L base 30\ncoincident Rp_L Rp L\n"
+        "coincident Rp_y Rp ly\n";
+    SCOPED_TRACE(text);
+    solved_sketch x;
+    solve_status_text(text, &x);
+    for (const char* d : {"r1", "e12", "r2", "pp", "an"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+    const double tol = 1e-9 * at.scale;
+    const struct {
+      const char* name;
+      double u, v;
+    } kept[] = {{"c1", 0, 0}, {"c2", 40, 0}, {"A", 7, 0}, {"B", 48, 0}, {"M3", 48, 0}};
+    for (const auto& k : kept) {
+      const auto p = at.place(k.u, k.v);
+      const auto& g = x.values(k.name);
+      EXPECT_NEAR(std::hypot(g[0] - p[0], g[1] - p[1]), 0.0, tol) << k.name;
+      EXPECT_EQ(x.status(k.name), ksl::G_OVER_DEFINED) << k.name;
+    }
+    EXPECT_NEAR(x.values("c2")[2], 8 * at.scale, tol);
+  }
+}
+
 // The same redundancy made a conflict (a height of 3.5) still solves
 // nothing wrongly: no dimension of C is reported solved where C does not
 // meet it.
