@@ -133,7 +133,7 @@ resolver_vertex* resolver::build_group(geometry_node* node, uint32_t mark, node_
     if (node_list* members = n->members())
       for (geometry_node* m = members->first_node(); m; m = members->next_node(m)) take(m);
     each_dimension_link(n, [&](d_link* l) {
-      if (!is_resolving_link(l)) return;
+      if (!is_resolving_link(l, chain_verdicts_)) return;
       if (rigid_link(l->constraint->as_d_node())) take(l->far_node());
     });
   }
@@ -158,7 +158,7 @@ resolver_vertex* resolver::build_group(geometry_node* node, uint32_t mark, node_
   if (!is_ground(v))
     for (geometry_node* n : group)
       each_dimension_link(n, [&](d_link* l) {
-        if (!is_resolving_link(l)) return;
+        if (!is_resolving_link(l, chain_verdicts_)) return;
         d_node* d = l->constraint->as_d_node();
         if (rigid_link(d) || !accepts(d)) return;
         pending_links_.push_back(l);
@@ -167,6 +167,7 @@ resolver_vertex* resolver::build_group(geometry_node* node, uint32_t mark, node_
 }
 
 void resolver::build(geometry_node* start, uint32_t mark) {
+  chain_verdicts_.clear();
   struct frame {
     resolver_vertex* v;
     std::vector<d_link*> links;
@@ -985,6 +986,7 @@ void sliding_split::find_split_pairs(resolver_vertex* v, resolver_vertex* w) {
 }
 
 void sliding_split::analyse(geometry_node* node, uint32_t mark) {
+  chain_verdicts_.clear();
   node->mark |= mark;
   if (!first_dimension_link(node)) return;
   if (is_resolving_line(node)) {
@@ -1001,7 +1003,7 @@ void sliding_split::analyse(geometry_node* node, uint32_t mark) {
   for (size_t i = 0; i < part.size(); ++i) {
     geometry_node* n = part[i];
     each_dimension_link(n, [&](d_link* l) {
-      if (!is_resolving_link(l) || !accepts(l->constraint->as_d_node())) return;
+      if (!is_resolving_link(l, chain_verdicts_) || !accepts(l->constraint->as_d_node())) return;
       geometry_node* far = l->far_node();
       if (far->mark & wb) return;
       far->mark |= wb | mark;

@@ -13,6 +13,7 @@
 
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/node_lists.h"
+#include "paramdes/solver/resolve/resolving_links.h"
 
 namespace ksl {
 
@@ -150,6 +151,7 @@ class resolver {
   std::deque<resolver_edge> edges_;
   std::vector<geometry_node*> numbered_nodes_;
   std::vector<d_link*> pending_links_;  // candidate edges of the vertex just built
+  chain_verdicts chain_verdicts_;       // kept while one split is built
   int32_t counter_ = 0;
   bool new_path_ = true;
   resolver_vertex* ground1_ = nullptr;

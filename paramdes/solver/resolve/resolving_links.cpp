@@ -1,6 +1,5 @@
 #include "paramdes/solver/resolve/resolving_links.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "paramdes/solver/geometry/geometry_record.h"
@@ -90,23 +89,52 @@ bool held_in_direction(const geometry_node* g) {
 // than it has (a line only parallel to a fixed one) is left free in the
 // group and is no more settled than it: split off, its dimensions were
 // taken for the trouble of a solve they have no part in.
-bool hangs_on_placed(const geometry_node* g, std::vector<const geometry_node*>& seen) {
-  seen.push_back(g);
-  bool placed = true;
-  int32_t placing = 0;
-  each_dimension_link(g, [&](d_link* l) {
-    const geometry_node* other = l->far_node();
-    if (!placed || !other) return;
-    if (!l->hidden) ++placing;
-    if (other->is_fixed_geometry()) return;
-    if (other->state != kStateSolved) {
-      placed = false;
-      return;
+// The walk keeps its own stack (a chain may be as long as the drawing) and
+// its verdicts: a geometry met again, settled or not, answers what it
+// answered; one still being walked (a loop back to it) adds nothing.
+enum : char { kChainWalking, kChainSettled, kChainUnsettled };
+bool hangs_on_placed(const geometry_node* g, chain_verdicts& verdicts) {
+  struct step {
+    const geometry_node* node;
+    std::vector<const geometry_node*> below;  // placed from it, to walk
+    size_t next;
+    bool settled;
+  };
+  std::vector<step> work;
+  // Whether n is new to the walk, and so pushed.
+  auto enter = [&](const geometry_node* n) {
+    if (!verdicts.try_emplace(n, kChainWalking).second) return false;
+    step s{n, {}, 0, true};
+    int32_t placing = 0;
+    each_dimension_link(n, [&](d_link* l) {
+      const geometry_node* other = l->far_node();
+      if (!s.settled || !other) return;
+      if (!l->hidden) ++placing;
+      if (other->is_fixed_geometry()) return;
+      if (other->state != kStateSolved) {
+        s.settled = false;
+        return;
+      }
+      if (l->hidden) s.below.push_back(other);
+    });
+    s.settled = s.settled && placing >= g_freedoms(n->geometry.type);
+    work.push_back(std::move(s));
+    return true;
+  };
+  if (!enter(g)) return verdicts[g] != kChainUnsettled;
+  while (!work.empty()) {
+    step& top = work.back();
+    if (top.settled && top.next < top.below.size()) {
+      const geometry_node* b = top.below[top.next++];
+      if (!enter(b) && verdicts[b] == kChainUnsettled) work.back().settled = false;
+      continue;
     }
-    if (l->hidden && std::find(seen.begin(), seen.end(), other) == seen.end())
-      placed = hangs_on_placed(other, seen);
-  });
-  return placed && placing >= g_freedoms(g->geometry.type);
+    const bool settled = top.settled;
+    verdicts[top.node] = settled ? kChainSettled : kChainUnsettled;
+    work.pop_back();
+    if (!settled && !work.empty()) work.back().settled = false;
+  }
+  return verdicts[g] == kChainSettled;
 }
 
 // A link hidden on geometry that the analysis placed already, towards
@@ -126,7 +154,7 @@ bool hangs_on_placed(const geometry_node* g, std::vector<const geometry_node*>& 
 // fixed line, placed from it and from a fixed point, to a direction
 // conflict on that line and reported it under-defined.  Only a chain that
 // hangs_on_placed settles is taken out so.
-bool placed_from_placed(const d_link* link) {
+bool placed_from_placed(const d_link* link, chain_verdicts& verdicts) {
   const geometry_node* near = link->holder();
   const geometry_node* far = link->far_node();
   if (!near || !far || far->state != kStateSolved) return false;
@@ -144,10 +172,7 @@ bool placed_from_placed(const d_link* link) {
     const geometry_node* other = l->far_node();
     if (other && other->state != kStateSolved && !other->is_fixed_geometry()) placed = false;
   });
-  if (placed && near_fixed) {
-    std::vector<const geometry_node*> seen{near};
-    placed = hangs_on_placed(far, seen);
-  }
+  if (placed && near_fixed) placed = hangs_on_placed(far, verdicts);
   return placed;
 }
 }  // namespace
@@ -159,7 +184,7 @@ int number_for_resolving(node_list* list) {
   return next - 1;
 }
 
-bool is_resolving_link(const d_link* link) {
+bool is_resolving_link(const d_link* link, chain_verdicts& verdicts) {
   const d_node* d = link->constraint->as_d_node();
   if (!d || d->d_type() == KSL_EQUAL_RADIUS || d->state == kStateNonAlgebraic) return false;
   // A dimension measured from another pair whose two ends are set members.
@@ -169,7 +194,7 @@ bool is_resolving_link(const d_link* link) {
   // Such a dimension, hidden here when the leaf was placed, would join the
   // leaf's group to this node as if it fixed their relation.
   if (link->hidden && !rigid_link(d) && placed_leaf_on_rigid_tie(link->far_node())) return false;
-  if (link->hidden && placed_from_placed(link)) return false;
+  if (link->hidden && placed_from_placed(link, verdicts)) return false;
   return !link->partner->hidden;
 }
 

@@ -3,10 +3,19 @@
 #ifndef TARVEX_PARAMDES_SOLVER_RESOLVE_RESOLVING_LINKS_H
 #define TARVEX_PARAMDES_SOLVER_RESOLVE_RESOLVING_LINKS_H
 
+#include <unordered_map>
+
 namespace ksl {
 
 class d_link;
+class geometry_node;
 class node_list;
+
+// What one graph split has learnt of the chains that hang below fixed
+// geometry (see is_resolving_link): the graph does not change while a
+// split is built, so each geometry is walked once, not once for every link
+// that reaches it (a base that a thousand points lie on).
+using chain_verdicts = std::unordered_map<const geometry_node*, char>;
 
 // Numbers the nodes of the list, set members depth first, 1, 2, 3 ... and
 // negates the ordinal of every node tied to a half-symmetric internal
@@ -15,7 +24,7 @@ class node_list;
 int number_for_resolving(node_list* list);
 
 // A link that may stand for an edge of the resolving graph.
-bool is_resolving_link(const d_link* link);
+bool is_resolving_link(const d_link* link, chain_verdicts& verdicts);
 
 }  // namespace ksl
 

@@ -181,7 +181,8 @@ TEST_F(GraphSplitTest, SameGroupAndCopyCountAsRigidLinks) {
   d_node* er = join(KSL_EQUAL_RADIUS, c1, c2);
   number_for_resolving(&cs().geometry_list);
   EXPECT_TRUE(rigid_link(pq));
-  EXPECT_FALSE(is_resolving_link(er->link1()));
+  chain_verdicts verdicts;
+  EXPECT_FALSE(is_resolving_link(er->link1(), verdicts));
   d_node* pq2 = join(KSL_DISTANCE, p, q, 1);
   EXPECT_FALSE(rigid_link(pq2));
   p->ordinal = -3;
