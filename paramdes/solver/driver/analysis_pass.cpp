@@ -11,6 +11,7 @@
 #include <new>
 #include <numbers>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
@@ -676,6 +677,111 @@ bool directions_agree(d_node* x, d_node* y, geometry_node* from, geometry_node* 
   return std::fabs(std::remainder(a - off, period)) <= res_angular();
 }
 
+// Which lines the relations of direction tie together, and the direction
+// each takes in its tie: a tree per group of lines joined by parallels and
+// perpendiculars, all fixed lines one group turned as they lie.  A relation
+// leaves a line's sense as drawn, so a line entered across one takes the
+// direction of the line before it (a quarter turn on across a
+// perpendicular) or the opposite, whichever is nearer its drawing.  A group
+// whose relations close a loop that contradicts is no tie: the direction
+// analysis holds that conflict.
+struct direction_ties {
+  struct tie {
+    uint64_t group = 0;  // 0 for the fixed lines
+    double direction = 0.0;
+    geometry_node* parent = nullptr;
+    d_node* by = nullptr;
+    int32_t depth = 0;
+  };
+  std::unordered_map<geometry_node*, tie> of;
+  std::unordered_map<geometry_node*, std::vector<d_node*>> relations;
+  std::unordered_set<uint64_t> contradicted;
+
+  static double drawn(geometry_node* n) {
+    const vec u = g_line_direction(n->geometry);
+    return std::atan2(u.y, u.x);
+  }
+
+  explicit direction_ties(constraint_system& sys) {
+    std::vector<geometry_node*> lines;
+    auto note = [&](geometry_node* n) {
+      if (relations.try_emplace(n).second) lines.push_back(n);
+    };
+    each_d_node(sys.dimension_list, [&](d_node* d) {
+      const int32_t type = d->d_type();
+      if (!says_direction(type) || d->value_link || d->link1()->hidden || !between_lines(d)) return;
+      note(d->first_end());
+      note(d->second_end());
+      if (type == KSL_ANGLE) return;
+      relations[d->first_end()].push_back(d);
+      relations[d->second_end()].push_back(d);
+    });
+    // The fixed lines first, so that a group reaching one is theirs.
+    std::stable_partition(lines.begin(), lines.end(),
+                          [](geometry_node* n) { return n->is_fixed_geometry(); });
+    std::vector<geometry_node*> work;
+    for (geometry_node* start : lines) {
+      if (of.contains(start)) continue;
+      const uint64_t group = start->is_fixed_geometry() ? 0 : start->list_element::serial() + 1;
+      of[start] = tie{group, drawn(start), nullptr, nullptr, 0};
+      work.push_back(start);
+      while (!work.empty()) {
+        geometry_node* n = work.back();
+        work.pop_back();
+        const tie t = of[n];
+        for (d_node* d : relations[n]) {
+          if (d == t.by) continue;
+          geometry_node* far = d->first_end() == n ? d->second_end() : d->first_end();
+          const double turn = d->d_type() == KSL_PERPENDICULAR ? 0.5 * std::numbers::pi : 0.0;
+          auto known = of.find(far);
+          if (known != of.end()) {
+            if (std::fabs(std::remainder(known->second.direction - t.direction - turn,
+                                         std::numbers::pi)) > res_angular())
+              contradicted.insert(group);
+            continue;
+          }
+          double base = t.direction + turn;
+          if (far->is_fixed_geometry()) {
+            // A fixed line lies where it is: one the relation does not
+            // meet is a conflict of its own.
+            if (std::fabs(std::remainder(drawn(far) - base, std::numbers::pi)) > res_angular())
+              contradicted.insert(group);
+            base = drawn(far);
+          } else {
+            base += std::numbers::pi * std::round((drawn(far) - base) / std::numbers::pi);
+          }
+          of[far] = tie{group, base, n, d, t.depth + 1};
+          work.push_back(far);
+        }
+      }
+    }
+  }
+
+  bool tied(geometry_node* a, geometry_node* b) const {
+    const tie& x = of.at(a);
+    return x.group == of.at(b).group && !contradicted.contains(x.group);
+  }
+
+  // The relation made last on the way between two tied lines.
+  d_node* last_between(geometry_node* a, geometry_node* b) const {
+    d_node* last = nullptr;
+    auto climb = [&](geometry_node*& n) {
+      const tie& t = of.at(n);
+      if (t.by && (!last || t.by->serial() > last->serial())) last = t.by;
+      n = t.parent;
+    };
+    while (a && b && a != b) {
+      if (of.at(a).depth >= of.at(b).depth)
+        climb(a);
+      else
+        climb(b);
+    }
+    while (a) climb(a);  // trees of two fixed lines meet in no relation
+    while (b) climb(b);
+    return last;
+  }
+};
+
 // The same kind of value given again between the same two geometries, or on
 // the same circle, says nothing the first did not: of each such group the
 // analysis keeps one and leaves the others out, to be reported by whether
@@ -846,6 +952,49 @@ void retire_repeated_values(constraint_system& sys) {
       // Angles among themselves, as values of one kind.
       keep_most_asked(angles, agree);
     }
+  }
+  // What is tied only through other lines: an angle between two lines the
+  // relations tie says again (or against) the turn the ties give; angles
+  // from two groups of tied lines to each other say which way the one
+  // group lies from the other, and are weighed as values of one kind.
+  direction_ties ties(sys);
+  std::unordered_map<pair_key, std::vector<constraint_node*>, pair_hash> across;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (d->d_type() != KSL_ANGLE || d->value_link || d->link1()->hidden || !between_lines(d)) return;
+    geometry_node* e1 = d->first_end();
+    geometry_node* e2 = d->second_end();
+    if (e1->is_fixed_geometry() && e2->is_fixed_geometry()) return;
+    if (ties.tied(e1, e2)) {
+      const double turn = ties.of.at(e2).direction - ties.of.at(e1).direction;
+      if (std::fabs(std::remainder(d->present_value() - turn, std::numbers::pi)) > res_angular())
+        return;
+      leave_out(d);
+      sys.restated.push_back(d);
+      d_node* last = ties.last_between(e1, e2);
+      if (last && last->serial() > d->serial()) sys.restated_first.emplace_back(d, last);
+      return;
+    }
+    const uint64_t g1 = ties.of.at(e1).group, g2 = ties.of.at(e2).group;
+    across[{KSL_ANGLE, std::min(g1, g2), std::max(g1, g2)}].push_back(d);
+  });
+  // The turn from the lower group to the other that an angle asks for, each
+  // group's lines read at the directions their ties give.
+  auto group_turn = [&](constraint_node* c) {
+    d_node* d = c->as_d_node();
+    const direction_ties::tie& t1 = ties.of.at(d->first_end());
+    const direction_ties::tie& t2 = ties.of.at(d->second_end());
+    const double v = d->present_value() - (t2.direction - t1.direction);
+    return t1.group < t2.group ? v : -v;
+  };
+  for (auto& [key, g] : across) {
+    if (g.size() < 2) continue;
+    std::sort(g.begin(), g.end(), [](const constraint_node* x, const constraint_node* y) {
+      return x->serial() < y->serial();
+    });
+    keep_most_asked(g, [&](constraint_node* x, constraint_node* y) {
+      return std::fabs(std::remainder(group_turn(x) - group_turn(y), 2.0 * std::numbers::pi)) <=
+             res_angular();
+    });
   }
 }
 
