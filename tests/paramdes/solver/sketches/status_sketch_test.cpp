@@ -1299,7 +1299,11 @@ TEST(StatusSketch, GeometryHangingOffADirectionSaidTwiceIsNotWellDefined) {
 // defined.  Where they contradict, a
 // perpendicular and an angle of 30 are both over-defined with L and Q as
 // drawn, and of two angles the later alone is not consistent.  Either
-// order, by a change as by the file, turned and moved.
+// order, by a change as by the file, turned and moved.  The same holds
+// where the direction is said through the free line M (drawn at 10
+// degrees, nowhere in particular) that a relation ties to base: an angle
+// to L from M and one from base, or a relation from L to M and an angle
+// from base, or a chain base-M-L and an angle.
 TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
   const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}};
   const double drawn = 70.0;
@@ -1328,6 +1332,14 @@ TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
       {"angle d1 L base 30", "angle d2 L base 45", {}, ksl::D_NOT_CONSISTENT, -30},
       {"angle d1 L base 30", "angle d2 L base2 45", {}, ksl::D_NOT_CONSISTENT, -30},
       {"angle d1 L base 30", "angle d2 L base2 30", {{"d2", 45}}, ksl::D_NOT_CONSISTENT, -30},
+      {"parallel d0 M base\nangle d1 base L 30", "angle d2 M L 30", {}, ksl::D_OVER_DEFINED, 30},
+      {"parallel d0 M base2r\nangle d1 base L 30", "angle d2 M L 30", {}, ksl::D_OVER_DEFINED, 30},
+      {"parallel d0 M base\nangle d1 base L 30", "angle d2 M L 45", {}, ksl::D_NOT_CONSISTENT, 30},
+      {"parallel d0 M base\nangle d1 base L 30", "angle d2 M L 45", {{"d2", 30}}, ksl::D_OVER_DEFINED, 30},
+      {"parallel d0 M base\nperpendicular d1 L M", "angle d2 base L 90", {}, ksl::D_OVER_DEFINED, 90},
+      {"angle d1 base L 90\nparallel d0 M base", "perpendicular d2 L M", {}, ksl::D_OVER_DEFINED, 90},
+      {"perpendicular d0 M base\nparallel d1 L M", "angle d2 L base -90", {}, ksl::D_OVER_DEFINED, 90},
+      {"parallel d0 M base\nperpendicular d1 L M", "angle d2 base L 30", {}, ksl::D_OVER_DEFINED, drawn},
   };
   const double deg = std::numbers::pi / 180;
   for (const placing& at : placings)
@@ -1335,7 +1347,9 @@ TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
       const std::string text =
           "point P" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) + "\nline base2" +
           at.point(0, -10) + at.direction(1, 0) + "\nline base2r" + at.point(0, -10) + at.direction(-1, 0) +
-          "\nfix P base base2 base2r\nline L" + at.point(0, 0) + at.direction(std::cos(drawn * deg), std::sin(drawn * deg)) +
+          "\nfix P base base2 base2r\nline M" + at.point(5, 20) +
+          at.direction(std::cos(10 * deg), std::sin(10 * deg)) + "\nline L" + at.point(0, 0) +
+          at.direction(std::cos(drawn * deg), std::sin(drawn * deg)) +
           "\npoint Q" + at.point(10 * std::cos(drawn * deg), 10 * std::sin(drawn * deg)) +
           "\ncoincident P_L P L\ncoincident Q_L Q L\ndistance PQ P Q" + at.length(10) + r.first + "\n" +
           r.second + "\n";
