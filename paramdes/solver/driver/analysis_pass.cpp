@@ -822,6 +822,14 @@ void retire_repeated_values(constraint_system& sys) {
     }
     groups[static_cast<size_t>(it->second.second)].push_back(c);
   };
+  // Relations of direction are weighed only against angles between lines:
+  // a drawing with no such angle (a strip of rectangles) keys none of its
+  // relations and ties no lines here.
+  bool line_angles = false;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    line_angles = line_angles || (d->d_type() == KSL_ANGLE && !d->value_link &&
+                                  !d->link1()->hidden && between_lines(d));
+  });
   each_d_node(sys.dimension_list, [&](d_node* d) {
     int32_t type = d->d_type();
     if ((type != KSL_DISTANCE && !says_direction(type)) || d->value_link || d->link1()->hidden)
@@ -835,7 +843,7 @@ void retire_repeated_values(constraint_system& sys) {
         const bool f1 = e1->is_fixed_geometry(), f2 = e2->is_fixed_geometry();
         // Between fixed lines a relation is settled already: it is not
         // weighed against the angles there.
-        if (f1 && f2 && type != KSL_ANGLE) return;
+        if (type != KSL_ANGLE && ((f1 && f2) || !line_angles)) return;
         type = KSL_ANGLE;
         if (f1 != f2) {
           add({type, (f1 ? e2 : e1)->list_element::serial(), kToFixedLines}, d);
@@ -958,6 +966,7 @@ void retire_repeated_values(constraint_system& sys) {
   // relations tie says again (or against) the turn the ties give; angles
   // from two groups of tied lines to each other say which way the one
   // group lies from the other, and are weighed as values of one kind.
+  if (!line_angles) return;
   direction_ties ties(sys);
   std::unordered_map<pair_key, std::vector<constraint_node*>, pair_hash> across;
   each_d_node(sys.dimension_list, [&](d_node* d) {
