@@ -2047,6 +2047,50 @@ TEST(StatusSketch, AStripFarFromTheOriginIsWellDefined) {
   for (ksl::d_status d : x.r.dimension_status) EXPECT_NE(d, ksl::D_NOT_CONSISTENT);
 }
 
+// A direction conflict on a line of its own beside a long strip whose
+// corners lie on one fixed base and one free top: the conflict stays on its
+// line, and the strip, whose points the base and the distances place, is
+// solved and well defined (it had been reported not consistent from end to
+// end, and its base walked again for every point).
+TEST(StatusSketch, ADirectionConflictBesideALongPointStripStaysOnItsLine) {
+  const int n = 1000;
+  std::ostringstream text;
+  text << "point B0 0 0\nline base 0 0 1 0\nfix B0 base\nline top 0 9.5 1 0.02\n"
+       << "distance h base top 10\n";
+  for (int i = 0; i <= n; ++i) {
+    const double x = 10.0 * i + 0.3 * (i % 3);
+    if (i > 0) text << "point B" << i << ' ' << x << " 0.1\n";
+    text << "point T" << i << ' ' << x << " 9.8\n"
+         << "line v" << i << ' ' << x << " 0 0.02 1\n"
+         << "coincident bb" << i << " B" << i << " base\ncoincident bv" << i << " B" << i << " v" << i
+         << "\ncoincident tv" << i << " T" << i << " v" << i << "\ncoincident tt" << i << " T" << i
+         << " top\nperpendicular pv" << i << " base v" << i << '\n';
+    if (i > 0) text << "distance w" << i << " B" << i - 1 << " B" << i << " 10\n";
+  }
+  text << "point F -30 -50\nline L -30 -50 1 0.3\nfix F\ncoincident L_F F L\n"
+       << "perpendicular pp L base\nangle an L base 30\n";
+  solved_sketch x;
+  solve_status_text(text.str(), &x);
+  EXPECT_EQ(x.status("L"), ksl::G_OVER_DEFINED);
+  EXPECT_EQ(x.status("top"), ksl::G_WELL_DEFINED);
+  EXPECT_NEAR(x.values("top")[1], 10.0, 1e-9);
+  for (int i = 0; i <= n; i += 97) {
+    const std::string b = "B" + std::to_string(i), t = "T" + std::to_string(i);
+    SCOPED_TRACE(b);
+    EXPECT_EQ(x.status(b.c_str()), i == 0 ? ksl::G_FIXED : ksl::G_WELL_DEFINED);
+    EXPECT_EQ(x.status(t.c_str()), ksl::G_WELL_DEFINED);
+    EXPECT_NEAR(x.values(b.c_str())[0], 10.0 * i, 1e-6);
+    EXPECT_NEAR(x.values(t.c_str())[0], 10.0 * i, 1e-6);
+    EXPECT_NEAR(x.values(t.c_str())[1], 10.0, 1e-9);
+  }
+  int over = 0;
+  for (ksl::d_status d : x.r.dimension_status) {
+    EXPECT_NE(d, ksl::D_NOT_CONSISTENT);
+    over += d == ksl::D_OVER_DEFINED;
+  }
+  EXPECT_EQ(over, 2);  // pp and an
+}
+
 // The under-definition test allows a large drawing the rounding of its
 // size, but never so much that it stops seeing free geometry: a rectangle
 // whose top is free stays under-defined beside a fixed point a million or a
