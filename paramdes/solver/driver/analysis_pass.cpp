@@ -996,7 +996,8 @@ void retire_repeated_values(constraint_system& sys) {
     const double v = d->present_value() - (t2.direction - t1.direction);
     return t1.group < t2.group ? v : -v;
   };
-  for (auto& [key, g] : across) {
+  for (auto& entry : across) {
+    std::vector<constraint_node*>& g = entry.second;
     if (g.size() < 2) continue;
     std::sort(g.begin(), g.end(), [](const constraint_node* x, const constraint_node* y) {
       return x->serial() < y->serial();
