@@ -44,21 +44,25 @@ bool half_quadratic(double qa, double qb, double qc, double tol, double b_tol, d
   return true;
 }
 
-// The point of the line Q0 + lambda u at distance rho from P: the two
-// choices of lambda, the larger for k = 0.  False when the line misses the
-// circle.
+// The point of the line Q0 + lambda u (u a unit vector) at distance rho
+// from P: the two choices of lambda, the larger for k = 0.  False when the
+// line misses the circle.  The root is taken from the foot of P on the line
+// and P's distance h from it, rho^2 - h^2: written with P's squared distance
+// from Q0 instead, a small circle far from the origin would lose its root
+// to the rounding of the squares (at 1e4 they are 1e8, rounded to 1e-8).
 bool along_line_at_distance(const vec& q0, const vec& u, const vec& p, double rho, int k,
                             vec* x) {
-  double beta = -vec_dot(u, p);
   vec d = vec_sub(q0, p);
-  double disc = beta * beta - (vec_dot(d, d) - rho * rho);
+  vec foot = vec_sub(q0, vec_scale(u, vec_dot(u, d)));
+  double h = vec_cross(d, u);
+  double disc = (rho - h) * (rho + h);
   if (std::fabs(disc) < res_linear()) {
-    *x = vec_sub(q0, vec_scale(u, beta));
+    *x = foot;
     return true;
   }
   if (disc <= 0.0) return false;
   double sq = std::sqrt(disc);
-  *x = k == 0 ? vec_add(q0, vec_scale(u, sq - beta)) : vec_sub(q0, vec_scale(u, sq + beta));
+  *x = k == 0 ? vec_add(foot, vec_scale(u, sq)) : vec_sub(foot, vec_scale(u, sq));
   return true;
 }
 
