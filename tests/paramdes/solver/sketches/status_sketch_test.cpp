@@ -227,28 +227,26 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
   const drawing solved{0, 0, 20, 0, 0, 0, 10, 10, 0, 10, false};
   const drawing away_below{1, 0.01, 20, 0, -1, 1, 9, 11, 0, 9, true};
   const drawing solved_below{0, 0, 20, 0, 0, 0, 10, 10, 0, 10, true};
-  for (const double angle : {0.0, 30.0, 90.0}) {
-    const double c = std::cos(angle * kDeg), s = std::sin(angle * kDeg);
-    // The level drawing turned by the angle about the origin.
-    auto at = [&](double x, double y) {
-      std::ostringstream out;
-      out.precision(12);
-      out << x * c - y * s << ' ' << x * s + y * c;
-      return out.str();
-    };
+  // The level drawing turned about the origin; and drawn small, far out
+  // and turned, where a circle's place between the sides was found from
+  // squared coordinates that swamped the slot's size.
+  const placing placings[] = {
+      {1, 0, 0, 0}, {1, 30 * kDeg, 0, 0}, {1, 90 * kDeg, 0, 0}, {0.01, 0.65, 7e4, 7e4}};
+  for (const placing& at : placings) {
+    const double c = std::cos(at.turn), s = std::sin(at.turn);
     for (const drawing& d : {away, solved, away_below, solved_below}) {
-      const std::string a = at(15 + d.a, 10 + d.a), b = at(65 + d.b, 10 + d.b);
+      const std::string a = at.point(15 + d.a, 10 + d.a), b = at.point(65 + d.b, 10 + d.b);
       const std::string slot =
-          "point O " + at(0, d.low) + "\nline low " + at(0, d.low) + " " + at(1, d.low_tilt) +
-          (d.upper_fixed ? "" : "\nfix O low") + "\nline up " + at(0, d.up) + " " +
-          at(1, d.up_tilt) + "\nparallel up_level low up\ndistance width low up 20\n" +
-          "point A " + a + "\npoint B " + b + "\ncircle ca " + a + " " + std::to_string(d.ra) +
-          "\ncircle cb " + b + " " + std::to_string(d.rb) +
-          "\nconcentric ca_at ca A\nconcentric cb_at cb B\n"
+          "point O" + at.point(0, d.low) + "\nline low" + at.point(0, d.low) +
+          at.direction(1, d.low_tilt) + (d.upper_fixed ? "" : "\nfix O low") + "\nline up" +
+          at.point(0, d.up) + at.direction(1, d.up_tilt) +
+          "\nparallel up_level low up\ndistance width low up" + at.length(20) + "point A" + a +
+          "\npoint B" + b + "\ncircle ca" + a + at.length(d.ra) + "circle cb" + b + at.length(d.rb) +
+          "concentric ca_at ca A\nconcentric cb_at cb B\n"
           "tangent ta_low ca low\ntangent ta_up ca up\ntangent tb_low cb low\n"
-          "tangent tb_up cb up\nline edge 0 0 " + at(d.edge_tilt, 1) +
+          "tangent tb_up cb up\nline edge" + at.point(0, 0) + at.direction(d.edge_tilt, 1) +
           "\ncoincident edge_at_O O edge\nperpendicular edge_square low edge\n"
-          "distance a_from_edge edge A 15\ndistance pitch A B 50\n";
+          "distance a_from_edge edge A" + at.length(15) + "distance pitch A B" + at.length(50);
       // Each with the number of dimensions it says again, each reported
       // over-defined.  A radius given on ca reaches the block that carries
       // a copy of ca only through the tie of the copy to the shared
@@ -261,26 +259,27 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
         std::vector<std::string> said_last = {};
       };
       std::vector<redundancy> redundant = {
-          {"radius ra ca 10\n", 1, {"ra"}},
-          {"radius rb cb 10\n", 1, {"rb"}},
+          {"radius ra ca" + at.length(10), 1, {"ra"}},
+          {"radius rb cb" + at.length(10), 1, {"rb"}},
           // Both radii: each is said again by its circle's tangencies.
-          {"radius ra ca 10\nradius rb cb 10\n", 2, {"ra", "rb"}},
+          {"radius ra ca" + at.length(10) + "radius rb cb" + at.length(10), 2, {"ra", "rb"}},
           // The radii equal, which the two tangencies imply.
           {"equal_radius same ca cb\n", 1},
           // The centres on the slot's own axis, a line along the sides that
           // nothing else places: the double tangency says again where B is.
-          {"line axis " + at(0, d.axis) + " " + at(1, d.up_tilt) +
+          {"line axis" + at.point(0, d.axis) + at.direction(1, d.up_tilt) +
                "\nparallel axis_level low axis\ncoincident A_on_axis A axis\n"
                "coincident B_on_axis B axis\n",
            1},
           // The axis also held midway between the sides: then it says
           // again where A is, too.
-          {"line axis " + at(0, d.axis) + " " + at(1, d.up_tilt) +
-               "\nparallel axis_level low axis\ndistance mid low axis 10\n"
+          {"line axis" + at.point(0, d.axis) + at.direction(1, d.up_tilt) +
+               "\nparallel axis_level low axis\ndistance mid low axis" + at.length(10) +
                "coincident A_on_axis A axis\ncoincident B_on_axis B axis\n",
            2}};
       // All three at once, drawn away and drawn at the solution.
-      redundant.push_back({"radius ra ca 10\nequal_radius same ca cb\ndistance b_from_edge edge B 65\n",
+      redundant.push_back({"radius ra ca" + at.length(10) +
+                               "equal_radius same ca cb\ndistance b_from_edge edge B" + at.length(65),
                            3, {"ra", "b_from_edge"}});
       for (const auto& [extra, over, said_last] : redundant) {
         const std::string text = slot + extra + (d.upper_fixed ? "fix up edge\n" : "");
@@ -289,17 +288,18 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
         solve_status_text(text, &x);
         for (const auto& [circle, along] : {std::pair{"ca", 15.0}, std::pair{"cb", 65.0}}) {
           const auto& v = x.values(circle);
-          EXPECT_NEAR(v[0], along * c - 10.0 * s, 1e-9) << circle;
-          EXPECT_NEAR(v[1], along * s + 10.0 * c, 1e-9) << circle;
-          EXPECT_NEAR(v[2], 10.0, 1e-9) << circle;
+          const auto centre = at.place(along, 10.0);
+          EXPECT_NEAR(v[0], centre[0], 1e-9) << circle;
+          EXPECT_NEAR(v[1], centre[1], 1e-9) << circle;
+          EXPECT_NEAR(v[2], 10.0 * at.scale, 1e-9) << circle;
         }
         // The upper side: along the lower one, 20 across it.
         const auto& up = x.values("up");
         const double length = std::hypot(up[2], up[3]);
         EXPECT_NEAR((up[2] * s - up[3] * c) / length, 0.0, 1e-9);
-        EXPECT_NEAR(-up[0] * s + up[1] * c, 20.0, 1e-9);
+        EXPECT_NEAR(-(up[0] - at.x) * s + (up[1] - at.y) * c, 20.0 * at.scale, 1e-9);
         const auto& low = x.values("low");
-        EXPECT_NEAR(-low[0] * s + low[1] * c, 0.0, 1e-9);
+        EXPECT_NEAR(-(low[0] - at.x) * s + (low[1] - at.y) * c, 0.0, 1e-9);
         for (const char* g : {"up", "A", "B", "ca", "cb", "edge"}) {
           const bool fixed = d.upper_fixed && (g == std::string("up") || g == std::string("edge"));
           EXPECT_EQ(x.status(g), fixed ? ksl::G_FIXED : ksl::G_WELL_DEFINED) << g;
@@ -333,46 +333,68 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
 // neither line, both tangencies not consistent, and the centre that moved
 // not changed.  A radius asked equal to the one drawn (7.3, or 4 upright)
 // is given up all the same: it was found to agree with the tie that reads
-// the circle's drawn radius, and the circle was kept at it.
+// the circle's drawn radius, and the circle was kept at it.  The centre
+// held at 20 from a fixed point on the lower line instead of from the
+// edge (the end of a slot) comes out the same.  Drawn small (0.01), far
+// out (about 7e4) and turned, the centre's place along the lines was
+// found from squared coordinates that swamped its small distance: the
+// centre missed it by 2e-8, and the whole circle was reported not
+// consistent.
 TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
-  const std::string level =
-      "line bottom 0 0 1 0\nline top 0 16 1 0\nline edge 0 0 0 1\nfix bottom top edge\n"
-      "point C 21 7\ncircle K 21 7 7.3\n";
-  const std::string level_rest =
-      "concentric K_at K C\ntangent K_a K bottom\ntangent K_b K top\n"
-      "distance C_from_edge C edge 20\n";
-  const std::string upright =
-      "line left 100 50 0 1\nline right 110 50 0 1\nline edge 100 50 1 0\nfix left right edge\n"
-      "point C 104 61\ncircle K 104 61 4\nconcentric K_at K C\ntangent K_a K left\n"
-      "tangent K_b K right\ndistance C_from_edge C edge 12\n";
-  const struct {
-    std::string text;
-    std::vector<std::pair<std::string, double>> changes;
-    double x, y, r;
-  } cases[] = {
-      {level + level_rest + "radius rK K 9\n", {}, 20, 8, 8},
-      {level + level_rest + "radius rK K 7\n", {}, 20, 8, 8},
-      {level + "radius rK K 9\n" + level_rest, {}, 20, 8, 8},
-      {level + level_rest + "radius rK K 8\n", {{"rK", 9.0}}, 20, 8, 8},
-      {upright + "radius rK K 6\n", {}, 105, 62, 5},
-      {level + level_rest + "radius rK K 7.3\n", {}, 20, 8, 8},
-      {level + level_rest + "radius rK K 8\n", {{"rK", 7.3}}, 20, 8, 8},
-      {upright + "radius rK K 4\n", {}, 105, 62, 5},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
-    solved_sketch x;
-    solve_status_text(c.text, &x, c.changes);
-    const auto& k = x.values("K");
-    EXPECT_NEAR(k[0], c.x, 1e-9);
-    EXPECT_NEAR(k[1], c.y, 1e-9);
-    EXPECT_NEAR(k[2], c.r, 1e-9);
-    EXPECT_NEAR(x.values("C")[0], c.x, 1e-9);
-    EXPECT_NEAR(x.values("C")[1], c.y, 1e-9);
-    for (const char* g : {"C", "K"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
-    for (const dimension& d : x.s.dimensions)
-      EXPECT_EQ(x.dimension(d.name.c_str()), d.name == "rK" ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED)
-          << d.name;
+  const placing placings[] = {{1, 0, 0, 0}, {0.01, 0.65, 7e4, 7e4}};
+  for (const placing& at : placings) {
+    const std::string level = "line bottom" + at.point(0, 0) + at.direction(1, 0) + "\nline top" +
+                              at.point(0, 16) + at.direction(1, 0) + "\nline edge" + at.point(0, 0) +
+                              at.direction(0, 1) + "\nfix bottom top edge\npoint C" + at.point(21, 7) +
+                              "\ncircle K" + at.point(21, 7) + at.length(7.3);
+    const std::string level_rest =
+        "concentric K_at K C\ntangent K_a K bottom\ntangent K_b K top\n"
+        "distance C_from_edge C edge" + at.length(20);
+    const std::string level_from_point =
+        "point E" + at.point(0, 0) + "\nfix E\nconcentric K_at K C\ntangent K_a K bottom\n"
+        "tangent K_b K top\ndistance C_from_E C E" + at.length(20);
+    const std::string upright =
+        "line left" + at.point(100, 50) + at.direction(0, 1) + "\nline right" + at.point(110, 50) +
+        at.direction(0, 1) + "\nline edge" + at.point(100, 50) + at.direction(1, 0) +
+        "\nfix left right edge\npoint C" + at.point(104, 61) + "\ncircle K" + at.point(104, 61) +
+        at.length(4) + "concentric K_at K C\ntangent K_a K left\ntangent K_b K right\n"
+        "distance C_from_edge C edge" + at.length(12);
+    const auto radius = [&](double r) { return "radius rK K" + at.length(r); };
+    const struct {
+      std::string text;
+      std::vector<std::pair<std::string, double>> changes;
+      double x, y, r;
+    } cases[] = {
+        {level + level_rest + radius(9), {}, 20, 8, 8},
+        {level + level_rest + radius(7), {}, 20, 8, 8},
+        {level + radius(9) + level_rest, {}, 20, 8, 8},
+        {level + level_rest + radius(8), {{"rK", 9.0}}, 20, 8, 8},
+        {upright + radius(6), {}, 105, 62, 5},
+        {level + level_rest + radius(7.3), {}, 20, 8, 8},
+        {level + level_rest + radius(8), {{"rK", 7.3}}, 20, 8, 8},
+        {upright + radius(4), {}, 105, 62, 5},
+        // The centre where the strip's middle crosses the circle of 20
+        // about E, on the side it was drawn: (sqrt(336), 8).
+        {level + level_from_point + radius(9), {}, std::sqrt(400.0 - 64.0), 8, 8},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
+      std::vector<std::pair<std::string, double>> changes = c.changes;
+      for (auto& change : changes) change.second *= at.scale;
+      solved_sketch x;
+      solve_status_text(c.text, &x, changes);
+      const auto centre = at.place(c.x, c.y);
+      const auto& k = x.values("K");
+      EXPECT_NEAR(k[0], centre[0], 1e-9);
+      EXPECT_NEAR(k[1], centre[1], 1e-9);
+      EXPECT_NEAR(k[2], c.r * at.scale, 1e-9);
+      EXPECT_NEAR(x.values("C")[0], centre[0], 1e-9);
+      EXPECT_NEAR(x.values("C")[1], centre[1], 1e-9);
+      for (const char* g : {"C", "K"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+      for (const dimension& d : x.s.dimensions)
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == "rK" ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED)
+            << d.name;
+    }
   }
 }
 
