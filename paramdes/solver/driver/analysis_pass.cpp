@@ -3,7 +3,6 @@
 // that sort the geometry into what is reduced one node at a time through the
 // placement queue and what is left coupled for the resolving passes.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -985,6 +984,8 @@ void retire_repeated_values(constraint_system& sys) {
       return;
     }
     const uint64_t g1 = ties.of.at(e1).group, g2 = ties.of.at(e2).group;
+    // A group whose ties conflict gives no direction to weigh against.
+    if (ties.contradicted.contains(g1) || ties.contradicted.contains(g2)) return;
     across[{KSL_ANGLE, std::min(g1, g2), std::max(g1, g2)}].push_back(d);
   });
   // The turn from the lower group to the other that an angle asks for, each
@@ -1006,30 +1007,11 @@ void retire_repeated_values(constraint_system& sys) {
       return std::fabs(std::remainder(group_turn(x) - group_turn(y), 2.0 * std::numbers::pi)) <=
              res_angular();
     };
-    // Angles that all turn one free line are values of one kind, as on one
-    // pair.  Where they turn different lines of a group, one that
-    // contradicts meets the relations between those lines: that conflict is
-    // the direction analysis's, and only the repeats are left out here.
-    auto turns = [](constraint_node* c, geometry_node* n) {
-      d_node* d = c->as_d_node();
-      return !n->is_fixed_geometry() && (d->first_end() == n || d->second_end() == n);
-    };
-    d_node* head = g.front()->as_d_node();
-    const bool one_line = std::ranges::any_of(
-        std::array{head->first_end(), head->second_end()}, [&](geometry_node* n) {
-          return std::ranges::all_of(g, [&](constraint_node* c) { return turns(c, n); });
-        });
-    if (one_line) {
-      keep_most_asked(g, agree);
-      continue;
-    }
-    std::vector<constraint_node*> kept;
-    for (constraint_node* c : g) {
-      if (std::ranges::any_of(kept, [&](constraint_node* k) { return agree(k, c); }))
-        leave_out(c);
-      else
-        kept.push_back(c);
-    }
+    // The angles between two groups say one turn of the one group against
+    // the other, whichever lines of the groups they meet: they are values
+    // of one kind, as on one pair, and one that contradicts is given up
+    // before the relations that tie the groups.
+    keep_most_asked(g, agree);
   }
 }
 

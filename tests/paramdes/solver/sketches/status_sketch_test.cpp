@@ -1303,9 +1303,13 @@ TEST(StatusSketch, GeometryHangingOffADirectionSaidTwiceIsNotWellDefined) {
 // where the direction is said through the free line M (drawn at 10
 // degrees, nowhere in particular) that a relation ties to base: an angle
 // to L from M and one from base, or a relation from L to M and an angle
-// from base, or a chain base-M-L and an angle.
+// from base, or a chain base-M-L and an angle.  Where L and M are tied
+// square to each other and L is turned from base, an angle from base2 to M
+// says the turn of the pair again: -60 (M keeps its drawn sense, 60 behind
+// L) agrees, as does 120 from the reversed base2r; 45, or 120 from base2
+// (the other sense of M), contradicts and alone is given up.
 TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
-  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}};
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 3.5, 20, -30}};
   const double drawn = 70.0;
   struct row {
     const char* first;
@@ -1340,6 +1344,11 @@ TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
       {"angle d1 base L 90\nparallel d0 M base", "perpendicular d2 L M", {}, ksl::D_OVER_DEFINED, 90},
       {"perpendicular d0 M base\nparallel d1 L M", "angle d2 L base -90", {}, ksl::D_OVER_DEFINED, 90},
       {"parallel d0 M base\nperpendicular d1 L M", "angle d2 base L 30", {}, ksl::D_OVER_DEFINED, drawn},
+      {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M -60", {}, ksl::D_OVER_DEFINED, 30},
+      {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M 45", {}, ksl::D_NOT_CONSISTENT, 30},
+      {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M 120", {}, ksl::D_NOT_CONSISTENT, 30},
+      {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2r M 120", {}, ksl::D_OVER_DEFINED, 30},
+      {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M -60", {{"d2", 45}}, ksl::D_NOT_CONSISTENT, 30},
   };
   const double deg = std::numbers::pi / 180;
   for (const placing& at : placings)
