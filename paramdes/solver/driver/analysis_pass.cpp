@@ -320,14 +320,24 @@ void number_rigid_parts(constraint_system& sys, rule_census& census) {
 }
 
 // Answers the number of direction and position classes.
+// A loop of direction relations that contradicts itself is found while its
+// class is walked, and the lines past it (turned from a line the loop keeps
+// where drawn) have taken the class by then: with the loop's relations taken
+// out, the classes are numbered once more, so that those lines follow the
+// kept line and not the class the loop left.
 int32_t number_classes(constraint_system& sys) {
-  each_node(sys.geometry_list, [](geometry_node* n) { n->clear_classes(); });
   int32_t next = 1;
-  int32_t second = 1;
-  each_top_node(sys.geometry_list, [&](geometry_node* n) {
-    int perpendicular = 0;
-    next = n->number_classes(next, second, &perpendicular);
-  });
+  for (int round = 0; round < 2; ++round) {
+    const int64_t loops = direction_loops_taken_out();
+    each_node(sys.geometry_list, [](geometry_node* n) { n->clear_classes(); });
+    next = 1;
+    int32_t second = 1;
+    each_top_node(sys.geometry_list, [&](geometry_node* n) {
+      int perpendicular = 0;
+      next = n->number_classes(next, second, &perpendicular);
+    });
+    if (direction_loops_taken_out() == loops) break;
+  }
   return next - 1;
 }
 
