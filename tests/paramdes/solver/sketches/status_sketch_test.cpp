@@ -1665,6 +1665,53 @@ TEST(StatusSketch, GeometryApartFromADirectionConflictIsWellDefined) {
     }
 }
 
+// The same conflict on L, with a branch turned from L: Q on L 20 from F, M
+// through Q square to L, and M3 through B parallel to M.  L stays where
+// drawn; Q and M follow it as drawn (Q 20 along the drawn L, M square to
+// it) and are not well defined; B, on the base 25 from C, follows from the
+// fixed geometry alone, at (35, 0), well defined.  The relation M_L tied M
+// to the base's direction through L, M3 with it, and B's two lines were
+// taken as one direction: M_L and M3_M came out not consistent and B was
+// left off the base.
+TEST(StatusSketch, ABranchTurnedFromADirectionConflictFollowsTheLineAsDrawn) {
+  const placing placings[] = {{1, 0, 0, 0}, {1, 2.5, 30, -12}, {100, 0.6, -5e3, 7e3}};
+  const double c70 = std::cos(70 * std::numbers::pi / 180), s70 = std::sin(70 * std::numbers::pi / 180);
+  for (const placing& at : placings)
+    for (const char* conflict : {"angle an L base 30\n", "parallel an L base\n"}) {
+      std::string text = "point F" + at.point(0, -40) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
+                         "\npoint C" + at.point(60, 0) + "\nfix F base C\nline L" + at.point(0, -40) +
+                         at.direction(c70, s70) + "\ncoincident L_F F L\nperpendicular pp L base\n" + conflict +
+                         "point Q" + at.point(8, -20) + "\nline M" + at.point(8, -20) + at.direction(1, -0.3) +
+                         "\npoint B" + at.point(35, 5) + "\nline M3" + at.point(35, 5) + at.direction(0.2, 1) +
+                         "\ncoincident Q_L Q L\ndistance dQ F Q" + at.length(20) +
+                         "coincident M_Q Q M\nperpendicular M_L M L\ncoincident B_b B base\ndistance dB C B" +
+                         at.length(25) + "coincident M3_B B M3\nparallel M3_M M3 M\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const char* d : {"pp", "an"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+      for (const char* d : {"L_F", "Q_L", "dQ", "M_Q", "M_L", "B_b", "dB", "M3_B", "M3_M"})
+        EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      EXPECT_EQ(x.status("L"), ksl::G_OVER_DEFINED);
+      EXPECT_EQ(x.status("B"), ksl::G_WELL_DEFINED);
+      for (const char* g : {"Q", "M"}) EXPECT_NE(x.status(g), ksl::G_WELL_DEFINED) << g;
+      const double tol = 1e-9 * at.scale;
+      const auto b = at.place(35, 0);
+      const auto q = at.place(20 * c70, -40 + 20 * s70);
+      EXPECT_NEAR(x.values("B")[0], b[0], tol);
+      EXPECT_NEAR(x.values("B")[1], b[1], tol);
+      EXPECT_NEAR(x.values("Q")[0], q[0], tol);
+      EXPECT_NEAR(x.values("Q")[1], q[1], tol);
+      // M and M3 run square to the drawn L.
+      const auto u = at.place(c70, s70), o = at.place(0, 0);
+      for (const char* g : {"M", "M3"}) {
+        const auto& m = x.values(g);
+        EXPECT_NEAR(((u[0] - o[0]) * m[2] + (u[1] - o[1]) * m[3]) / (at.scale * std::hypot(m[2], m[3])), 0.0, 1e-9)
+            << g;
+      }
+    }
+}
+
 // The same conflict on L, with c2 about the fixed O2 of radius 10 (and c1
 // about O1 made equal to it), B on c2 and on the base, and W through B and
 // Rp, where L meets the fixed line y = -20.  The radii agree: c2, B (50, 0)
