@@ -3,7 +3,6 @@
 // that sort the geometry into what is reduced one node at a time through the
 // placement queue and what is left coupled for the resolving passes.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -321,14 +320,24 @@ void number_rigid_parts(constraint_system& sys, rule_census& census) {
 }
 
 // Answers the number of direction and position classes.
+// A loop of direction relations that contradicts itself is found while its
+// class is walked, and the lines past it (turned from a line the loop keeps
+// where drawn) have taken the class by then: with the loop's relations taken
+// out, the classes are numbered once more, so that those lines follow the
+// kept line and not the class the loop left.
 int32_t number_classes(constraint_system& sys) {
-  each_node(sys.geometry_list, [](geometry_node* n) { n->clear_classes(); });
   int32_t next = 1;
-  int32_t second = 1;
-  each_top_node(sys.geometry_list, [&](geometry_node* n) {
-    int perpendicular = 0;
-    next = n->number_classes(next, second, &perpendicular);
-  });
+  for (int round = 0; round < 2; ++round) {
+    const int64_t loops = direction_loops_taken_out();
+    each_node(sys.geometry_list, [](geometry_node* n) { n->clear_classes(); });
+    next = 1;
+    int32_t second = 1;
+    each_top_node(sys.geometry_list, [&](geometry_node* n) {
+      int perpendicular = 0;
+      next = n->number_classes(next, second, &perpendicular);
+    });
+    if (direction_loops_taken_out() == loops) break;
+  }
   return next - 1;
 }
 
@@ -985,6 +994,8 @@ void retire_repeated_values(constraint_system& sys) {
       return;
     }
     const uint64_t g1 = ties.of.at(e1).group, g2 = ties.of.at(e2).group;
+    // A group whose ties conflict gives no direction to weigh against.
+    if (ties.contradicted.contains(g1) || ties.contradicted.contains(g2)) return;
     across[{KSL_ANGLE, std::min(g1, g2), std::max(g1, g2)}].push_back(d);
   });
   // The turn from the lower group to the other that an angle asks for, each
@@ -1006,30 +1017,11 @@ void retire_repeated_values(constraint_system& sys) {
       return std::fabs(std::remainder(group_turn(x) - group_turn(y), 2.0 * std::numbers::pi)) <=
              res_angular();
     };
-    // Angles that all turn one free line are values of one kind, as on one
-    // pair.  Where they turn different lines of a group, one that
-    // contradicts meets the relations between those lines: that conflict is
-    // the direction analysis's, and only the repeats are left out here.
-    auto turns = [](constraint_node* c, geometry_node* n) {
-      d_node* d = c->as_d_node();
-      return !n->is_fixed_geometry() && (d->first_end() == n || d->second_end() == n);
-    };
-    d_node* head = g.front()->as_d_node();
-    const bool one_line = std::ranges::any_of(
-        std::array{head->first_end(), head->second_end()}, [&](geometry_node* n) {
-          return std::ranges::all_of(g, [&](constraint_node* c) { return turns(c, n); });
-        });
-    if (one_line) {
-      keep_most_asked(g, agree);
-      continue;
-    }
-    std::vector<constraint_node*> kept;
-    for (constraint_node* c : g) {
-      if (std::ranges::any_of(kept, [&](constraint_node* k) { return agree(k, c); }))
-        leave_out(c);
-      else
-        kept.push_back(c);
-    }
+    // The angles between two groups say one turn of the one group against
+    // the other, whichever lines of the groups they meet: they are values
+    // of one kind, as on one pair, and one that contradicts is given up
+    // before the relations that tie the groups.
+    keep_most_asked(g, agree);
   }
 }
 

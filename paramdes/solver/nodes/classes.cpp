@@ -3,6 +3,7 @@
 // pass's ties carry the tentative number t of the class being built and are
 // joined to it rather than given a class of their own.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/kit/walk_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
@@ -200,6 +202,9 @@ line_distance_table& line_distances() {
 
 // Set by number_classes around its own direction walk and line group.
 bool numbering_classes = false;
+
+// Loops of direction relations taken out by the direction walks.
+int64_t direction_loops = 0;
 
 // Whether circle b has the radius of a.  A node that is no circle has no
 // radius to share, and its record is not asked for one.
@@ -422,6 +427,8 @@ int geometry_node::spread_rigid_part(int32_t n, d_node* arrival) {
 
 // Classes.
 
+int64_t direction_loops_taken_out() { return direction_loops; }
+
 void geometry_node::clear_classes() {
   line_distances().valid = false;
   direction_class = 0;
@@ -501,6 +508,40 @@ void geometry_node::join_direction_class(int32_t a, int32_t t, int* perpendicula
 }
 
 namespace {
+// Whether the free line n holds its direction by a relation other than
+// except (a parallel or perpendicular) that an angle on the same pair
+// contradicts: an angle to the same line, or to a fixed line of the same
+// direction where the relation's other end is fixed.  An angle that agrees
+// was left out before the classes are numbered, so one still shown
+// disagrees, and the line keeps its drawn direction, over-defined.  The
+// relation on that pair is still a tie (the conflict is found on its
+// class), but what else is turned from the line follows the line as it
+// stands: taken as a tie of the class, it would put what hangs off the
+// line into the class of the relation's other end and merge it with
+// geometry there (a line through a point of the fixed line, parallel to
+// one square to the conflicted line).
+bool direction_said_against_angle(geometry_node* n, d_node* except) {
+  if (n->geometry.type != KSL_LINE || n->is_fixed_geometry()) return false;
+  std::vector<geometry_node*> related, angled;
+  each_visible_dimension(n, [&](d_link* l, d_node* d) {
+    const int32_t type = d->d_type();
+    geometry_node* other = l->far_node();
+    if (other->geometry.type != KSL_LINE) return;
+    if (type == KSL_ANGLE) angled.push_back(other);
+    if ((type == KSL_PARALLEL || type == KSL_PERPENDICULAR) && d != except) related.push_back(other);
+  });
+  for (geometry_node* r : related)
+    for (geometry_node* a : angled) {
+      if (a == r) return true;
+      // The fixed lines of one direction are one reference.
+      if (!r->is_fixed_geometry() || !a->is_fixed_geometry()) continue;
+      const vec u = g_line_direction(a->geometry);
+      const vec v = g_line_direction(r->geometry);
+      if (std::fabs(vec_cross(u, v)) <= res_angular() * vec_length(u) * vec_length(v)) return true;
+    }
+  return false;
+}
+
 // A relation that closes a loop of directions against the class its ends
 // took.  The walk goes depth first, so the far end, met again, is on the
 // stack below the near one, and the steps from it up to the near end are
@@ -606,6 +647,11 @@ int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node*
           if (d->rigid && !hooks.line(s)) enter(l->far_node(), c, d);
           return;
         }
+        if (direction_said_against_angle(d->first_end(), d) ||
+            direction_said_against_angle(d->second_end(), d)) {
+          ++s.i;
+          return;
+        }
         // A perpendicular ties the far end to the opposite class.
         geometry_node* far = l->far_node();
         int32_t fc = far->direction_class;
@@ -624,6 +670,7 @@ int geometry_node::spread_direction_class(int32_t a, int* perpendicular, d_node*
       hooks);
   for (d_node* d : loop)
     if (!d->link1()->hidden) d->retire(kStateConflict);
+  if (!loop.empty()) ++direction_loops;
   return 1;
 }
 

@@ -429,6 +429,10 @@ inline d_link* next_dimension_link(const geometry_node* n, const node_link* l) {
   return static_cast<d_link*>(n->dimension_links->next_link(l));
 }
 
+// How many loops of direction relations that contradict themselves the
+// direction walks have taken out so far (classes.cpp).
+int64_t direction_loops_taken_out();
+
 }  // namespace ksl
 
 #endif

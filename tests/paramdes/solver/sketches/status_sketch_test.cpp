@@ -1325,9 +1325,13 @@ TEST(StatusSketch, GeometryHangingOffADirectionSaidTwiceIsNotWellDefined) {
 // where the direction is said through the free line M (drawn at 10
 // degrees, nowhere in particular) that a relation ties to base: an angle
 // to L from M and one from base, or a relation from L to M and an angle
-// from base, or a chain base-M-L and an angle.
+// from base, or a chain base-M-L and an angle.  Where L and M are tied
+// square to each other and L is turned from base, an angle from base2 to M
+// says the turn of the pair again: -60 (M keeps its drawn sense, 60 behind
+// L) agrees, as does 120 from the reversed base2r; 45, or 120 from base2
+// (the other sense of M), contradicts and alone is given up.
 TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
-  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}};
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 3.5, 20, -30}};
   const double drawn = 70.0;
   struct row {
     const char* first;
@@ -1362,6 +1366,11 @@ TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
       {"angle d1 base L 90\nparallel d0 M base", "perpendicular d2 L M", {}, ksl::D_OVER_DEFINED, 90},
       {"perpendicular d0 M base\nparallel d1 L M", "angle d2 L base -90", {}, ksl::D_OVER_DEFINED, 90},
       {"parallel d0 M base\nperpendicular d1 L M", "angle d2 base L 30", {}, ksl::D_OVER_DEFINED, drawn},
+      {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M -60", {}, ksl::D_OVER_DEFINED, 30},
+      {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M 45", {}, ksl::D_NOT_CONSISTENT, 30},
+      {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M 120", {}, ksl::D_NOT_CONSISTENT, 30},
+      {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2r M 120", {}, ksl::D_OVER_DEFINED, 30},
+      {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M -60", {{"d2", 45}}, ksl::D_NOT_CONSISTENT, 30},
   };
   const double deg = std::numbers::pi / 180;
   for (const placing& at : placings)
@@ -1675,6 +1684,53 @@ TEST(StatusSketch, GeometryApartFromADirectionConflictIsWellDefined) {
       EXPECT_NEAR(((b[0] - m[0]) * m[3] - (b[1] - m[1]) * m[2]) / n, 0.0, tol);
       const double ct = std::cos(at.turn), st = std::sin(at.turn);
       EXPECT_NEAR(std::fabs(ct * m[3] - st * m[2]) / n, row.m3_sine, 1e-9);
+    }
+}
+
+// The same conflict on L, with a branch turned from L: Q on L 20 from F, M
+// through Q square to L, and M3 through B parallel to M.  L stays where
+// drawn; Q and M follow it as drawn (Q 20 along the drawn L, M square to
+// it) and are not well defined; B, on the base 25 from C, follows from the
+// fixed geometry alone, at (35, 0), well defined.  The relation M_L tied M
+// to the base's direction through L, M3 with it, and B's two lines were
+// taken as one direction: M_L and M3_M came out not consistent and B was
+// left off the base.
+TEST(StatusSketch, ABranchTurnedFromADirectionConflictFollowsTheLineAsDrawn) {
+  const placing placings[] = {{1, 0, 0, 0}, {1, 2.5, 30, -12}, {100, 0.6, -5e3, 7e3}};
+  const double c70 = std::cos(70 * std::numbers::pi / 180), s70 = std::sin(70 * std::numbers::pi / 180);
+  for (const placing& at : placings)
+    for (const char* conflict : {"angle an L base 30\n", "parallel an L base\n"}) {
+      std::string text = "point F" + at.point(0, -40) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
+                         "\npoint C" + at.point(60, 0) + "\nfix F base C\nline L" + at.point(0, -40) +
+                         at.direction(c70, s70) + "\ncoincident L_F F L\nperpendicular pp L base\n" + conflict +
+                         "point Q" + at.point(8, -20) + "\nline M" + at.point(8, -20) + at.direction(1, -0.3) +
+                         "\npoint B" + at.point(35, 5) + "\nline M3" + at.point(35, 5) + at.direction(0.2, 1) +
+                         "\ncoincident Q_L Q L\ndistance dQ F Q" + at.length(20) +
+                         "coincident M_Q Q M\nperpendicular M_L M L\ncoincident B_b B base\ndistance dB C B" +
+                         at.length(25) + "coincident M3_B B M3\nparallel M3_M M3 M\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const char* d : {"pp", "an"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+      for (const char* d : {"L_F", "Q_L", "dQ", "M_Q", "M_L", "B_b", "dB", "M3_B", "M3_M"})
+        EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      EXPECT_EQ(x.status("L"), ksl::G_OVER_DEFINED);
+      EXPECT_EQ(x.status("B"), ksl::G_WELL_DEFINED);
+      for (const char* g : {"Q", "M"}) EXPECT_NE(x.status(g), ksl::G_WELL_DEFINED) << g;
+      const double tol = 1e-9 * at.scale;
+      const auto b = at.place(35, 0);
+      const auto q = at.place(20 * c70, -40 + 20 * s70);
+      EXPECT_NEAR(x.values("B")[0], b[0], tol);
+      EXPECT_NEAR(x.values("B")[1], b[1], tol);
+      EXPECT_NEAR(x.values("Q")[0], q[0], tol);
+      EXPECT_NEAR(x.values("Q")[1], q[1], tol);
+      // M and M3 run square to the drawn L.
+      const auto u = at.place(c70, s70), o = at.place(0, 0);
+      for (const char* g : {"M", "M3"}) {
+        const auto& m = x.values(g);
+        EXPECT_NEAR(((u[0] - o[0]) * m[2] + (u[1] - o[1]) * m[3]) / (at.scale * std::hypot(m[2], m[3])), 0.0, 1e-9)
+            << g;
+      }
     }
 }
 
