@@ -5,6 +5,8 @@
 // a tangent link does; "x passes through the centre of k": a coincident
 // link of x reaches a geometry of k's position class.
 #include <array>
+#include <unordered_set>
+#include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
 #include "paramdes/solver/analysis/mirror_rules.h"
@@ -351,16 +353,63 @@ bool on_touching_pair(geometry_node* x, geometry_node* family, geometry_node* wa
   return false;
 }
 
+// The position classes in which some geometry reaches a tangency through
+// rigid dimensions: only a centre of such a class has circles that touch
+// (on_touching_pair reads a tangent link from a geometry of the centre's
+// class, through its rigid group).  Read once, so that a line with many
+// points on it (the base of a long strip) asks no pair of its points when
+// none of them is such a centre: the pairs grow with the square of the
+// points, and each reads its points' links.
+std::unordered_set<int32_t> touching_classes(node_list* g) {
+  std::vector<geometry_node*> seeds, work;
+  std::unordered_set<geometry_node*> reached;
+  auto read = [&](auto& self, node_list* list) -> void {
+    walk_list_next_after<geometry_node>(*list, [&](geometry_node* n) {
+      link_list* links = n->dimension_links;
+      for (node_link* l = links->first_link(); l; l = links->next_link(l)) {
+        d_node* d = l->constraint->as_d_node();
+        if (d && d->d_type() == KSL_TANGENT) {
+          seeds.push_back(n);
+          break;
+        }
+      }
+      if (node_list* members = n->members()) self(self, members);
+      return true;
+    });
+  };
+  read(read, g);
+  // Every rigid dimension is followed, open or set aside: the classes are
+  // a superset of those the pairs can find, which only spares the search.
+  for (geometry_node* n : seeds)
+    if (reached.insert(n).second) work.push_back(n);
+  while (!work.empty()) {
+    geometry_node* n = work.back();
+    work.pop_back();
+    link_list* links = n->dimension_links;
+    for (node_link* l = links->first_link(); l; l = links->next_link(l)) {
+      d_node* d = l->constraint->as_d_node();
+      if (!d || !d->rigid) continue;
+      geometry_node* far = static_cast<d_link*>(l)->far_node();
+      if (far && reached.insert(far).second) work.push_back(far);
+    }
+  }
+  std::unordered_set<int32_t> classes;
+  for (geometry_node* n : reached)
+    if (n->position_class != 0) classes.insert(n->position_class);
+  return classes;
+}
+
 // Collinear touching points on a line L through a centre q: where circles
 // of q's family touch circles of one other family, the touching points lie
 // on the line of centres, so the third point's incidence is implied.
-int collinear_touching(geometry_node* l) {
+int collinear_touching(geometry_node* l, const std::unordered_set<int32_t>& touching) {
   pointer_stack on_l;
   l->collect_links_of_type(KSL_COINCIDENT, on_l, nullptr);
   int count = 0;
   for (int a = 0; a < on_l.count(); ++a) {
     if (!visible(link_at(on_l, a))) continue;
     geometry_node* q = link_at(on_l, a)->far_node();
+    if (!touching.contains(q->position_class)) continue;
     for (int b = 0; b < on_l.count(); ++b) {
       if (b == a || !visible(link_at(on_l, b))) continue;
       geometry_node* r = link_at(on_l, b)->far_node();
@@ -518,9 +567,11 @@ logical rule_line_circle_chains(node_list* g) {
   // A line's walk reads its whole rigid group, which can be as long as the
   // drawing, and finds a touching pair only where a tangency exists.
   const bool tangencies = holds_tangency(g);
+  const std::unordered_set<int32_t> touching =
+      tangencies ? touching_classes(g) : std::unordered_set<int32_t>{};
   walk_list_next_after<geometry_node>(*g, [&](geometry_node* n) {
     if (is_line(n)) {
-      if (tangencies) count += collinear_touching(n);
+      if (tangencies && !touching.empty()) count += collinear_touching(n, touching);
     } else if (is_circle(n)) {
       pointer_stack tangents;
       n->collect_links_of_type(KSL_TANGENT, tangents, nullptr);

@@ -166,6 +166,9 @@ struct rule_census {
   // dimensions that imply a parallel.  Their ends and types stay while the
   // rules run.
   std::vector<d_node*> line_distances;
+  // Those of them given up against an angle on the same pair of lines: the
+  // parallel they would imply is what the angle contradicts.
+  std::vector<d_node*> distances_given_up;
   // The application's dimensions rule 7 can act on, with their places, and
   // the length of the list they were read from.
   std::vector<placed_dimension> incidences;
@@ -420,7 +423,11 @@ bool rule_passes(constraint_system& sys, constraint_list* scratch, rule_census& 
     if (implied_once) {
       if (poll_abort(false)) return false;
       bool added = false;
-      auto imply = [&](d_node* dim) { added = dim->add_implied_parallel(i, false) || added; };
+      auto imply = [&](d_node* dim) {
+        if (std::ranges::find(census.distances_given_up, dim) != census.distances_given_up.end())
+          return;
+        added = dim->add_implied_parallel(i, false) || added;
+      };
       if (census.all())
         each_d_node(*d, imply);
       else
@@ -804,7 +811,7 @@ struct direction_ties {
 // or to a fixed line of the same direction, is left out the same way where
 // it agrees with what was said before; a relation that contradicts an angle
 // is left to the direction analysis, which holds both as over-defined.
-void retire_repeated_values(constraint_system& sys) {
+void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distances_given_up) {
   struct pair_key {
     int32_t type;
     uint64_t a, b;
@@ -971,6 +978,40 @@ void retire_repeated_values(constraint_system& sys) {
       keep_most_asked(angles, agree);
     }
   }
+  // A distance between two lines makes them parallel: an angle on the same
+  // pair that is no half turn contradicts it.  Both are values, so the one
+  // made last is left out, and the solution of the rest, which misses it,
+  // reports it not consistent.  Left to the direction analysis, the pair
+  // held the line where drawn and spread the conflict over what lies on it.
+  if (line_angles) {
+    auto open = [](d_node* d) {
+      return !d->value_link && !d->link1()->hidden && d->state != kStateRetired && between_lines(d);
+    };
+    auto key_of = [](const d_node* d) {
+      uint64_t a = d->first_end()->list_element::serial(), b = d->second_end()->list_element::serial();
+      if (b < a) std::swap(a, b);
+      return pair_key{KSL_DISTANCE, a, b};
+    };
+    std::unordered_map<pair_key, d_node*, pair_hash> apart;
+    each_d_node(sys.dimension_list, [&](d_node* d) {
+      if (d->d_type() != KSL_DISTANCE || !open(d)) return;
+      if (d->first_end()->is_fixed_geometry() && d->second_end()->is_fixed_geometry()) return;
+      apart.emplace(key_of(d), d);
+    });
+    if (!apart.empty())
+      each_d_node(sys.dimension_list, [&](d_node* d) {
+        if (d->d_type() != KSL_ANGLE || !open(d)) return;
+        auto it = apart.find(key_of(d));
+        if (it == apart.end() || !open(it->second)) return;
+        if (std::fabs(std::remainder(d->present_value(), std::numbers::pi)) <= res_angular()) return;
+        if (d->serial() > it->second->serial()) {
+          leave_out(d);
+        } else {
+          leave_out(it->second);
+          distances_given_up.push_back(it->second);
+        }
+      });
+  }
   // What is tied only through other lines: an angle between two lines the
   // relations tie says again (or against) the turn the ties give; angles
   // from two groups of tied lines to each other say which way the one
@@ -1035,7 +1076,7 @@ bool run_rule_loop(constraint_system& sys) {
   sys.analysis_cost = analysis_counters{};
   rule_census census;
   retire_determined(sys, sys.dimension_list, true, &census);
-  retire_repeated_values(sys);
+  retire_repeated_values(sys, census.distances_given_up);
   census.application_length = sys.dimension_list.count();
   constraint_list scratch(&sys);
   int32_t n = 0;

@@ -469,8 +469,16 @@ bool meets(constraint_node* c) {
 // that says again what a parallel or perpendicular says is met where the
 // lines make it up to a half turn.
 bool left_out_met(constraint_system& sys, constraint_node* c) {
-  if (meets(c)) return true;
   d_node* d = c->as_d_node();
+  // A distance between two lines is measured only where they are parallel
+  // (the measure is then taken as met); left out against an angle that
+  // turned them apart, it is missed.
+  if (d && d->d_type() == KSL_DISTANCE && d->is_line_distance()) {
+    const vec u = g_line_direction(application_end(d->first_end(), d->initial_first)->geometry);
+    const vec v = g_line_direction(application_end(d->second_end(), d->initial_second)->geometry);
+    if (std::fabs(vec_cross(u, v)) > res_angular() * vec_length(u) * vec_length(v)) return false;
+  }
+  if (meets(c)) return true;
   if (!d || std::find(sys.restated.begin(), sys.restated.end(), c) == sys.restated.end())
     return false;
   const geometry_record& a = application_end(d->first_end(), d->initial_first)->geometry;

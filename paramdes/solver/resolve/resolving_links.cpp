@@ -103,7 +103,7 @@ bool hangs_on_placed(const geometry_node* g, chain_verdicts& verdicts) {
   std::vector<step> work;
   // Whether n is new to the walk, and so pushed.
   auto enter = [&](const geometry_node* n) {
-    if (!verdicts.try_emplace(n, kChainWalking).second) return false;
+    if (!verdicts.chains.try_emplace(n, kChainWalking).second) return false;
     step s{n, {}, 0, true};
     int32_t placing = 0;
     each_dimension_link(n, [&](d_link* l) {
@@ -121,20 +121,20 @@ bool hangs_on_placed(const geometry_node* g, chain_verdicts& verdicts) {
     work.push_back(std::move(s));
     return true;
   };
-  if (!enter(g)) return verdicts[g] != kChainUnsettled;
+  if (!enter(g)) return verdicts.chains[g] != kChainUnsettled;
   while (!work.empty()) {
     step& top = work.back();
     if (top.settled && top.next < top.below.size()) {
       const geometry_node* b = top.below[top.next++];
-      if (!enter(b) && verdicts[b] == kChainUnsettled) work.back().settled = false;
+      if (!enter(b) && verdicts.chains[b] == kChainUnsettled) work.back().settled = false;
       continue;
     }
     const bool settled = top.settled;
-    verdicts[top.node] = settled ? kChainSettled : kChainUnsettled;
+    verdicts.chains[top.node] = settled ? kChainSettled : kChainUnsettled;
     work.pop_back();
     if (!settled && !work.empty()) work.back().settled = false;
   }
-  return verdicts[g] == kChainSettled;
+  return verdicts.chains[g] == kChainSettled;
 }
 
 // A link hidden on geometry that the analysis placed already, towards
@@ -160,18 +160,26 @@ bool placed_from_placed(const d_link* link, chain_verdicts& verdicts) {
   if (!near || !far || far->state != kStateSolved) return false;
   const bool near_fixed = near->is_fixed_geometry();
   if (!near_fixed && near->state != kStateSolved) return false;
-  bool placed = true;
-  if (!near_fixed)
-    each_dimension_link(near, [&](d_link* l) {
-      const geometry_node* from = l->far_node();
-      if (from && from->state != kStateSolved && !from->is_fixed_geometry() &&
-          (said_radii_disagree(from) || held_in_direction(from)))
-        placed = false;
+  // Both reads depend on the node alone, and a node with many links (a
+  // line many points lie on) is met through each of them.
+  if (!near_fixed) {
+    auto [at, fresh] = verdicts.from_placed.try_emplace(near, true);
+    if (fresh)
+      each_dimension_link(near, [&](d_link* l) {
+        const geometry_node* from = l->far_node();
+        if (from && from->state != kStateSolved && !from->is_fixed_geometry() &&
+            (said_radii_disagree(from) || held_in_direction(from)))
+          at->second = false;
+      });
+    if (!at->second) return false;
+  }
+  auto [at, fresh] = verdicts.all_placed.try_emplace(far, true);
+  if (fresh)
+    each_dimension_link(far, [&](d_link* l) {
+      const geometry_node* other = l->far_node();
+      if (other && other->state != kStateSolved && !other->is_fixed_geometry()) at->second = false;
     });
-  each_dimension_link(far, [&](d_link* l) {
-    const geometry_node* other = l->far_node();
-    if (other && other->state != kStateSolved && !other->is_fixed_geometry()) placed = false;
-  });
+  bool placed = at->second;
   if (placed && near_fixed) placed = hangs_on_placed(far, verdicts);
   return placed;
 }

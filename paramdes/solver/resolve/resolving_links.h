@@ -15,7 +15,19 @@ class node_list;
 // geometry (see is_resolving_link): the graph does not change while a
 // split is built, so each geometry is walked once, not once for every link
 // that reaches it (a base that a thousand points lie on).
-using chain_verdicts = std::unordered_map<const geometry_node*, char>;
+// The same holds of what a placed geometry's links say of it (whether it
+// was placed from a group that keeps its drawn state, whether all it links
+// to is placed): a line that a thousand points lie on is read once.
+struct chain_verdicts {
+  std::unordered_map<const geometry_node*, char> chains;
+  std::unordered_map<const geometry_node*, bool> from_placed;  // near end read
+  std::unordered_map<const geometry_node*, bool> all_placed;   // far end read
+  void clear() {
+    chains.clear();
+    from_placed.clear();
+    all_placed.clear();
+  }
+};
 
 // Numbers the nodes of the list, set members depth first, 1, 2, 3 ... and
 // negates the ordinal of every node tied to a half-symmetric internal

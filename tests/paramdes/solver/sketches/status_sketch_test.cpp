@@ -2169,6 +2169,76 @@ TEST(StatusSketch, ADirectionConflictBesideALongPointStripStaysOnItsLine) {
   EXPECT_EQ(over, 2);  // pp and an
 }
 
+// A distance between the base and the top of a point strip keeps them
+// parallel; an angle between the same two lines that turns them apart
+// contradicts it.  Both are values: the one made last is given up alone
+// and the strip solves as the other one says.  Made last, the angle leaves
+// the strip as without it; the distance made last leaves the top turned by
+// the angle and free to slide, its points on it with it.
+TEST(StatusSketch, AnAngleAgainstTheDistanceOfAPointStripsTopGivesUpTheLaterValue) {
+  const int n = 100;
+  auto strip = [&](bool distance) {
+    std::ostringstream text;
+    text << "point B0 0 0\nline base 0 0 1 0\nfix B0 base\nline top 0 9.5 1 0.02\n";
+    if (distance) text << "distance h base top 10\n";
+    for (int i = 0; i <= n; ++i) {
+      const double x = 10.0 * i + 0.3 * (i % 3);
+      if (i > 0) text << "point B" << i << ' ' << x << " 0.1\n";
+      text << "point T" << i << ' ' << x << " 9.8\n"
+           << "line v" << i << ' ' << x << " 0 0.02 1\n"
+           << "coincident bb" << i << " B" << i << " base\ncoincident bv" << i << " B" << i
+           << " v" << i << "\ncoincident tv" << i << " T" << i << " v" << i << "\ncoincident tt" << i
+           << " T" << i << " top\nperpendicular pv" << i << " base v" << i << '\n';
+      if (i > 0) text << "distance w" << i << " B" << i - 1 << " B" << i << " 10\n";
+    }
+    return text.str();
+  };
+  struct row {
+    double angle;
+    bool angle_last;
+  };
+  for (const row& c : {row{30.0, true}, row{210.0, true}, row{30.0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.angle << (c.angle_last ? " last" : " first"));
+    std::ostringstream angle;
+    angle << "angle at base top " << c.angle << '\n';
+    const std::string text =
+        c.angle_last ? strip(true) + angle.str() : strip(false) + angle.str() + "distance h base top 10\n";
+    solved_sketch x;
+    solve_status_text(text, &x);
+    EXPECT_EQ(x.dimension("at"), c.angle_last ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED);
+    EXPECT_EQ(x.dimension("h"), c.angle_last ? ksl::D_SOLVED : ksl::D_NOT_CONSISTENT);
+    const auto& top = x.values("top");
+    const double turn = std::atan2(top[3], top[2]);
+    if (c.angle_last) {
+      EXPECT_EQ(x.status("top"), ksl::G_WELL_DEFINED);
+      EXPECT_NEAR(top[1] + (0.0 - top[0]) * top[3] / top[2], 10.0, 1e-9);
+      EXPECT_NEAR(std::remainder(turn, std::numbers::pi), 0.0, 1e-9);
+    } else {
+      EXPECT_EQ(x.status("top"), ksl::G_UNDER_DEFINED);
+      EXPECT_NEAR(std::remainder(turn - std::numbers::pi / 6, std::numbers::pi), 0.0, 1e-9);
+    }
+    for (int i = 0; i <= n; i += 7) {
+      const std::string b = "B" + std::to_string(i), t = "T" + std::to_string(i);
+      SCOPED_TRACE(b);
+      EXPECT_EQ(x.status(b.c_str()), i == 0 ? ksl::G_FIXED : ksl::G_WELL_DEFINED);
+      EXPECT_NEAR(x.values(b.c_str())[0], 10.0 * i, 1e-6);
+      EXPECT_NEAR(x.values(t.c_str())[0], 10.0 * i, 1e-6);
+      if (c.angle_last) {
+        EXPECT_EQ(x.status(t.c_str()), ksl::G_WELL_DEFINED);
+        EXPECT_NEAR(x.values(t.c_str())[1], 10.0, 1e-9);
+      } else {
+        EXPECT_EQ(x.status(t.c_str()), ksl::G_UNDER_DEFINED);
+      }
+    }
+    int given_up = 0;
+    for (ksl::d_status d : x.r.dimension_status) {
+      EXPECT_NE(d, ksl::D_OVER_DEFINED);
+      given_up += d == ksl::D_NOT_CONSISTENT;
+    }
+    EXPECT_EQ(given_up, 1);
+  }
+}
+
 // The under-definition test allows a large drawing the rounding of its
 // size, but never so much that it stops seeing free geometry: a rectangle
 // whose top is free stays under-defined beside a fixed point a million or a
