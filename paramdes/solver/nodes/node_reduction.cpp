@@ -1514,6 +1514,12 @@ geometry_node* unsettled_radius_source(const placing_links& p) {
     if (radius_unsettled(far->holder()) && !far->acts_on_centre_only()) return far->holder();
     if (!far->acts_on_centre_only() && copy_of_contradicted_circle(far->holder()))
       return copy_root(far->holder());
+    // A copy drawn at its circle's radius where the circle's own group
+    // failed (two relations that give the radius differently): the copy's
+    // radius is the drawn one, settled by nothing.
+    if (!far->acts_on_centre_only() && far->holder()->copied_node() &&
+        radius_unsettled(copy_root(far->holder())))
+      return copy_root(far->holder());
     if (geometry_node* kept = kept_drawn_source(far->holder())) return kept;
   }
   return nullptr;

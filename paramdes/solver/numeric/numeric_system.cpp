@@ -1184,10 +1184,15 @@ void numeric_system::find_relation_given_radii() {
   }
   if (candidates.empty()) return;
   build_jacobian();
+  // The relations may say the radius more than once (two tangencies that
+  // both give it): a value is given by them where all its rows are
+  // dependent on top of theirs.
+  const size_t firm_dependent = dependent_rows_of(jacobian, firm).size();
   for (const constraint_entry* c : candidates) {
     std::vector<int> rows = firm;
     for (int i = 0; i < c->term->row_count; ++i) rows.push_back(c->term->first_row + i);
-    if (dependent_rows_of(jacobian, rows).size() == static_cast<size_t>(c->term->row_count))
+    const size_t own = static_cast<size_t>(c->term->row_count);
+    if (dependent_rows_of(jacobian, rows).size() == firm_dependent + own)
       relation_given_radii.push_back(c->node);
   }
 }
@@ -1704,9 +1709,23 @@ int numeric_system::iterate_from_real_start() {
   // stops on its singular Jacobian, and read as the first solution it
   // would be reported well defined.  It stays failed, as from the generic
   // start, and the group is judged free.
+  // The generic motion turns about the model's origin; it is carried back
+  // to turn about the group's own centre.  Turned about the origin, a group
+  // drawn far from it and small is carried off by more than its own size:
+  // the iteration finds nothing from there and the group, well defined,
+  // would be judged free for where it happens to be drawn.
   double index = 0.1;
-  for (auto& e : entries)
-    if (e->node && e->node->move_by(index, 1.0, 0)) index += 0.1;
+  for (auto& e : entries) {
+    if (!e->node || !e->node->move_by(index, 1.0, 0)) continue;
+    transform_record turn;
+    generic_transform(index, 1.0, &turn, nullptr, nullptr);
+    vec carried = reference;
+    turn.apply_to_point(carried);
+    transform_record back;
+    back.translate({reference.x - carried.x, reference.y - carried.y});
+    e->node->copy_geometry_to(back);
+    index += 0.1;
+  }
   const int again = iterate(0, 0);
   if (again == kNumericFailed) place_at(start);
   return again;

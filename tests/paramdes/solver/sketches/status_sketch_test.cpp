@@ -469,6 +469,57 @@ TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGiven
     }
 }
 
+// The same chain with its radius given twice by relations, c touching F
+// and d touching G above it: where G gives 20 as well the later tangency
+// is only said again, and radii asked along the chain are values against
+// the two: the ones that agree are repeats, the others given up.  Where G
+// gives 25 nothing settles the radius; a circle e about a fixed centre
+// touching d then keeps its drawn place and is not told well defined.
+// The last placing is small and far from the origin, turned as well: a
+// check that moves the solved group off by a turn about the origin carried
+// it further than its own size and judged it free.
+TEST(StatusSketch, RadiiAskedOnAChainWhoseRadiusTwoRelationsGiveAreValuesAgainstThem) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  constexpr auto kNC = ksl::D_NOT_CONSISTENT;
+  constexpr auto kOD = ksl::D_OVER_DEFINED;
+  const struct {
+    double g_radius;  // 10: G gives 20 too; 5: G gives 25
+    double rv, rw;    // asked on c and on d, 0 for none
+    ksl::d_status rv_status, rw_status;
+  } cases[] = {
+      {10, 0, 0, ksl::D_SOLVED, ksl::D_SOLVED}, {10, 10, 20, kNC, kOD}, {10, 20, 10, kOD, kNC},
+      {10, 10, 10, kNC, kNC},                   {10, 10, 30, kNC, kNC}, {5, 0, 0, ksl::D_SOLVED, ksl::D_SOLVED},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string values;
+      if (c.rv) values += "radius rv c" + at.length(c.rv);
+      if (c.rw) values += "radius rw d" + at.length(c.rw);
+      const std::string text =
+          "point O" + at.point(0, 0) + "\npoint D" + at.point(0, 50) + "\npoint E" + at.point(-60, 50) +
+          "\ncircle F" + at.point(30, 0) + at.length(10) + "circle G" + at.point(0, 80) +
+          at.length(c.g_radius) + "fix O D E F G\n" + "circle c" + at.point(0, 0) + at.length(21) + "circle d" +
+          at.point(0, 50) + at.length(22) + "circle e" + at.point(-60, 50) + at.length(37) +
+          "concentric c_at c O\nconcentric d_at d D\nconcentric e_at e E\ntangent et e d\n"
+          "equal_radius eq c d\ntangent ct c F\ntangent dt d G\n" + values;
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x, {});
+      const double tol = 1e-9 * at.scale;
+      if (c.g_radius == 10) {
+        for (const char* g : {"c", "d"}) EXPECT_NEAR(x.values(g)[2], 20 * at.scale, tol) << g;
+        EXPECT_NEAR(x.values("e")[2], 40 * at.scale, tol);
+        for (const char* g : {"c", "d", "e"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+        EXPECT_EQ(x.dimension("dt"), kOD);
+        if (c.rv) { EXPECT_EQ(x.dimension("rv"), c.rv_status); }
+        if (c.rw) { EXPECT_EQ(x.dimension("rw"), c.rw_status); }
+      } else {
+        EXPECT_NEAR(x.values("e")[2], 37 * at.scale, tol);
+        EXPECT_NE(x.status("e"), ksl::G_WELL_DEFINED);
+      }
+    }
+}
+
 // A circle whose centre lies on a fixed axis through the centre of two
 // fixed concentric circles, touching the inner one from outside and the
 // outer one from inside: the ring gives it its radius, half the ring's
