@@ -553,6 +553,32 @@ void check_solved_dimensions(constraint_system& sys) {
   each_whole_node(sys.coupled_list, non_finite);
 }
 
+// A relation without a number that neither asks nor reads a radius nor a
+// direction: a coincidence or a concentric of points and centres.  (A
+// parallel or a perpendicular may be one of relations that contradict as
+// a loop, which stay over-defined.)
+bool holds_apart_from_radii(d_node* d) {
+  const int32_t type = d->d_type();
+  if (type != KSL_CONCENTRIC && type != KSL_COINCIDENT) return false;
+  for (d_link* l : {d->link1(), d->link2()})
+    if (l->holder()->radius_freedoms() > 0 && !l->acts_on_centre_only()) return false;
+  return true;
+}
+
+// Geometry that hangs off a radius no holding dimension settles (values
+// said twice on an equal-radius chain with nothing to tell which) is never
+// placed: it keeps its drawn place, and its constraints stay as the
+// analysis reset them, which reads over-defined.  A relation among them
+// that no radius enters is no part of that contradiction: where the
+// geometry as it stands meets it, it is solved.
+void settle_relations_apart_from_radii(constraint_system& sys) {
+  each_d_node(sys.dimension_list, [](d_node* d) {
+    const dimension_record* r = d->record();
+    if (d->state != kStateReset || !r || !r->app || !holds_apart_from_radii(d)) return;
+    if (meets(d)) d->set_state(kStateSolved);
+  });
+}
+
 // The constraints the evaluation left out (values given again, conflicts
 // given up) are told by what the solution of the rest does with them: a
 // value it meets is only redundant, one it misses is the conflict.  The
@@ -585,6 +611,7 @@ bool reused_round_holds(constraint_system& sys) {
 
 bool report(constraint_system& sys) {
   judge_left_out(sys);
+  settle_relations_apart_from_radii(sys);
   check_solved_dimensions(sys);
   each_d_node(sys.dimension_list, [](d_node* d) {
     if (d->state != kStateRetired && d->state != kStateImplied) return;

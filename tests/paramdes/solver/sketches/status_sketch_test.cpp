@@ -1317,6 +1317,55 @@ TEST(StatusSketch, AChainHangingOffContradictingEqualRadiiKeepsItsDrawnPlace) {
   }
 }
 
+// A chain of four circles made equal, radii 6 and 10 said on two of them
+// (either pair, either order), nothing else giving the radius: the values
+// and the equal radii are over-defined and the circles keep their drawn
+// place.  What places only centres on fixed geometry (the concentrics on
+// fixed points, one on a point free along the fixed base) is no part of
+// that and is solved; so is the point on the base.  The equal radii stay over-defined also where the
+// circles are drawn equal.  Turned, scaled and moved.
+TEST(StatusSketch, RelationsApartFromContradictingEqualRadiiAreSolved) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, -2.2, 3e4, -1e4}};
+  const struct {
+    const char* values;
+    std::array<double, 4> drawn;
+  } cases[] = {
+      {"radius v0 c1 6\nradius v1 c2 10\n", {18, 19, 21, 22}},
+      {"radius v0 c3 6\nradius v1 c1 10\n", {18, 19, 21, 22}},
+      {"radius v0 c1 10\nradius v1 c2 6\n", {20, 20, 20, 20}},
+  };
+  const std::array<std::array<double, 2>, 4> centres{{{70, 0}, {70, 70}, {0, 100}, {-70, 70}}};
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "point O" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
+                         "\ncircle F" + at.point(0, 0) + at.length(50) + "point Q0" + at.point(70, 0) +
+                         "\npoint Q1" + at.point(70, 70) + "\npoint Q2" + at.point(0, 100) + "\npoint Q3" +
+                         at.point(-70, 70) + "\npoint Q4" + at.point(-70, 130) + "\nfix O base F Q1 Q2 Q3 Q4\n";
+      for (int i = 0; i < 4; ++i)
+        text += "circle c" + std::to_string(i) + at.point(centres[i][0], centres[i][1]) + at.length(c.drawn[i]);
+      text += "circle c4" + at.point(-70, 130) + at.length(37) + "line L" + at.point(0, 118) + at.direction(1, 0) +
+              "\nconcentric k0 c0 Q0\nconcentric k1 c1 Q1\nconcentric k2 c2 Q2\nconcentric k3 c3 Q3\n"
+              "concentric k4 c4 Q4\ntangent t34 c4 c3\nparallel pL L base\ntangent tL L c2\n"
+              "equal_radius e01 c0 c1\nequal_radius e12 c1 c2\nequal_radius e23 c2 c3\n"
+              "coincident onb Q0 base\ntangent t c0 F\n" + std::string(c.values);
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const char* d : {"v0", "v1", "e01", "e12", "e23"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+      for (const char* d : {"k0", "k1", "k2", "k3", "k4", "onb"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      const double tol = 1e-9 * at.scale;
+      for (int i = 0; i < 4; ++i) {
+        const std::string name = "c" + std::to_string(i);
+        const auto p = at.place(centres[i][0], centres[i][1]);
+        EXPECT_NEAR(x.values(name.c_str())[0], p[0], tol) << name;
+        EXPECT_NEAR(x.values(name.c_str())[1], p[1], tol) << name;
+        EXPECT_NEAR(x.values(name.c_str())[2], c.drawn[i] * at.scale, tol) << name;
+        EXPECT_NE(x.status(name.c_str()), ksl::G_WELL_DEFINED) << name;
+      }
+      for (const char* g : {"c4", "L", "Q0"}) EXPECT_NE(x.status(g), ksl::G_WELL_DEFINED) << g;
+    }
+}
+
 // A line through the fixed P held square to the fixed base and at 30
 // degrees to it keeps its drawn direction (70 degrees), over-defined; what
 // hangs on it (Q on it 10 from P, a circle on the fixed K touching it)
