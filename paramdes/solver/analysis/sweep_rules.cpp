@@ -79,6 +79,9 @@ reach pass_reach(const pairing& p, const geometry_node* n) {
 class position_grid {
  public:
   explicit position_grid(double resolution) : cell_(std::fmax(1.0, 2.0 * resolution)) {}
+  // Room for the candidates to come, so that a large pass grows the
+  // table once instead of doubling it.
+  void reserve(size_t n) { members_.reserve(n); }
 
   bool cell_of(const vec& p, int64_t* cx, int64_t* cy) const {
     const double x = std::floor(p.x / cell_), y = std::floor(p.y / cell_);
@@ -269,6 +272,7 @@ void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list*
 
   // Where each candidate may be met: in the grid (its cell), or anywhere.
   position_grid grid(res_linear());
+  grid.reserve(static_cast<size_t>(count));
   // Each candidate's number in the grid, -1 where it is not in it.
   std::vector<int> gridded(static_cast<size_t>(count), -1);
   // A gridded pivot meets only candidates the pass matches near a position:

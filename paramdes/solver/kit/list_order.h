@@ -36,6 +36,9 @@ class list_order {
   const std::vector<list_element*>& of(const list_head& list) {
     if (!copied_ || stamp_ != list.changes()) {
       const size_t last = elements_.size();
+      // Grown once to the list's length, not by doubling: each doubling of
+      // a long list's copy takes a fresh block that is faulted in again.
+      elements_.reserve(static_cast<size_t>(list.count()));
       size_t n = 0;
       for (list_element* e = list.first(); e; e = list.after(e), ++n) {
         if (n + kCopyAhead < last) fetch(elements_[n + kCopyAhead]);
