@@ -150,7 +150,17 @@ class numeric_fill_visitor : public node_visitor {
   void see_radius(constraint_node* radius) override {
     if (!take(radius)) return;
     r_node* r = radius->as_r_node();
-    if (r && r->is_radius_link()) system_.radius_links.push_back(r);
+    if (!r || !r->is_radius_link()) return;
+    system_.radius_links.push_back(r);
+    // A radius that nothing gives is one unknown of every circle tied to
+    // it: the circles it ties are solved together, or the group that
+    // settles it first would take it from the others unseen.
+    const radius_helper_node* h = static_cast<radius_link_node*>(r)->helper_node();
+    if (h->radius_given()) return;
+    each_visible_link(h->helper_links, [&](node_link* l) {
+      geometry_node* other = l->constraint->as_r_node()->circle();
+      if (other != r->circle() && !is_boundary_node(other)) other->traverse(this, nullptr, 0);
+    });
   }
   // An equation marks itself with the walk's bit before it asks here.
   bool see_constraint(constraint_node* c) override {
@@ -360,6 +370,11 @@ void numeric_system::build_terms() {
         const radius_helper_node* h = static_cast<radius_link_node*>(r)->helper_node();
         const bool given_elsewhere = h->radius_given() && h->circle != r->circle();
         if (!given_elsewhere && h->radius_source() == r->circle()) continue;
+        // Tied to a circle of this group whose radius it shares, the tie
+        // is held by the shared column.
+        geometry_node* source = h->radius_source();
+        if (!h->radius_given() && source && has_geometry(source, false) && r->circle()->same_radius(source))
+          continue;
       }
       c.term = radius_residual_for(this, r);
     } else if (d_node* d = c.node->as_d_node()) {
@@ -1172,27 +1187,35 @@ void numeric_system::find_relation_given_radii() {
   // the ones that disagree are given up, those that agree are repeats.
   relation_given_radii.clear();
   std::vector<int> firm;
-  std::vector<const constraint_entry*> candidates;
+  std::vector<const constraint_entry*> candidates, earlier_values;
   for (const constraint_entry& c : constraints) {
     if (!c.term || c.term->first_row < 0) continue;
     if (said_again_radius(c.node)) {
       candidates.push_back(&c);
       continue;
     }
-    if (keep_rank(c.node, relation_given_radii) == kLooseRank) continue;
+    if (keep_rank(c.node, relation_given_radii) == kLooseRank) {
+      earlier_values.push_back(&c);
+      continue;
+    }
     for (int i = 0; i < c.term->row_count; ++i) firm.push_back(c.term->first_row + i);
   }
   if (candidates.empty()) return;
   build_jacobian();
   // The relations may say the radius more than once (two tangencies that
   // both give it): a value is given by them where all its rows are
-  // dependent on top of theirs.
-  const size_t firm_dependent = dependent_rows_of(jacobian, firm).size();
+  // dependent on top of theirs.  A value made before the radius value
+  // (a distance that, with a tangency, sets the radius) is held before
+  // it, and gives the radius with the relations.
   for (const constraint_entry* c : candidates) {
     std::vector<int> rows = firm;
+    for (const constraint_entry* v : earlier_values)
+      if (made_serial(v->node) < made_serial(c->node))
+        for (int i = 0; i < v->term->row_count; ++i) rows.push_back(v->term->first_row + i);
+    const size_t held_dependent = dependent_rows_of(jacobian, rows).size();
     for (int i = 0; i < c->term->row_count; ++i) rows.push_back(c->term->first_row + i);
     const size_t own = static_cast<size_t>(c->term->row_count);
-    if (dependent_rows_of(jacobian, rows).size() == firm_dependent + own)
+    if (dependent_rows_of(jacobian, rows).size() == held_dependent + own)
       relation_given_radii.push_back(c->node);
   }
 }

@@ -11,6 +11,8 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/nodes/radius_helper_node.h"
+#include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/numeric/numeric_memory.h"
 #include "paramdes/solver/numeric/numeric_system.h"
 #include "paramdes/solver/numeric/partial_kernels.h"
@@ -281,6 +283,18 @@ void radius_residual::add_jacobian_rows(double* jacobian, double* limits) {
   const int slot = type == KSL_MAJOR_RADIUS ? 3 : type == KSL_MINOR_RADIUS ? 4 : 2;
   if (!circle->frozen[slot] && circle->column[slot] >= 0)
     jacobian[static_cast<size_t>(first_row) * order() + circle->column[slot]] = 1.0;
+  // A tie to a radius nothing gives reads it off the helper's source
+  // circle: where that circle is solved in this group too, the row holds
+  // the two radii equal and moves with both.
+  if (r_node* r = constraint ? constraint->as_r_node() : nullptr; r && r->is_radius_link()) {
+    const radius_helper_node* h = static_cast<radius_link_node*>(r)->helper_node();
+    geometry_node* source = h->radius_given() ? nullptr : h->radius_source();
+    numeric_entry* s = source && source != circle->node && system->has_geometry(source, false)
+                           ? entry_of(source)
+                           : nullptr;
+    if (s && !s->frozen[2] && s->column[2] >= 0 && s->column[2] != circle->column[slot])
+      jacobian[static_cast<size_t>(first_row) * order() + s->column[2]] -= 1.0;
+  }
   add_value_variable_column(jacobian, first_row, value_entry, value_column);
 }
 

@@ -408,9 +408,14 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
 // radii asked along the chain are each such a value: the one that agrees
 // with the 20 is only said again, the ones that do not are given up, in
 // either order and written or changed.  They were taken for two values
-// with nothing to tell which goes, all over-defined where drawn.
+// with nothing to tell which goes, all over-defined where drawn.  Where
+// c's centre is instead a point Q on a fixed axis 40 from a fixed E (at O
+// again), the group of Q and c settles the radius on its own; it took the
+// chain's radius from d unseen, and the values asked on the chain were
+// then judged with nothing to give the radius, all over-defined where
+// drawn.
 TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGivenUpAlone) {
-  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}};
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
   struct asked {
     const char* name;
     const char* on;
@@ -423,6 +428,7 @@ TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGiven
   const struct {
     std::vector<asked> radii;
     std::vector<std::pair<std::string, double>> changes;
+    bool centre_by_distance = false;  // c about Q, 40 from E on the axis
   } cases[] = {
       {{{"rv", "d", 25, false, kNC}}, {}},
       {{{"rv", "c", 25, true, kNC}}, {}},
@@ -436,6 +442,10 @@ TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGiven
       {{{"rv", "d", 17, true, kNC}, {"rw", "c", 25, false, kNC}}, {}},
       {{{"rv", "c", 20, false, kOD}, {"rw", "d", 20, false, kNC}}, {{"rw", 25.0}}},
       {{{"rv", "c", 20, false, kNC}, {"rw", "d", 20, false, kOD}}, {{"rv", 25.0}}},
+      {{{"rv", "d", 25, false, kNC}}, {}, true},
+      {{{"rv", "d", 25, false, kOD}}, {{"rv", 20.0}}, true},
+      {{{"rv", "c", 20, false, kOD}, {"rw", "d", 25, false, kNC}}, {}, true},
+      {{{"rw", "d", 10, false, kNC}, {"rv", "c", 20, false, kOD}}, {}, true},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
@@ -446,7 +456,13 @@ TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGiven
           "point O" + at.point(0, 0) + "\npoint D" + at.point(0, 50) + "\ncircle F" + at.point(30, 0) +
           at.length(10) + "line h" + at.point(0, 50) + at.direction(1, 0) + "\nfix O D F h\n" +
           "circle c" + at.point(0, 0) + at.length(21) + "circle d" + at.point(0, 50) + at.length(22) +
-          "point P" + at.point(22, 50) + "\n" + before + "concentric c_at c O\ntangent ct c F\nconcentric d_at d D\nequal_radius eq c d\n"
+          "point P" + at.point(22, 50) + "\n" + before +
+          (c.centre_by_distance ? "point E" + at.point(-40, 0) + "\nline axis" + at.point(0, 0) +
+                                      at.direction(1, 0) + "\nfix E axis\npoint Q" + at.point(1, 0) +
+                                      "\nconcentric c_at c Q\ncoincident Q_on Q axis\ndistance dQ E Q" +
+                                      at.length(40)
+                                : std::string("concentric c_at c O\n")) +
+          "tangent ct c F\nconcentric d_at d D\nequal_radius eq c d\n"
           "coincident P_on P d\ncoincident P_h P h\n" + after;
       std::vector<std::pair<std::string, double>> changes;
       for (const auto& [name, v] : c.changes) changes.push_back({name, at.scale * v});
