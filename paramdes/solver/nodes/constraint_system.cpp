@@ -1,5 +1,8 @@
 #include "paramdes/solver/nodes/constraint_system.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/constraint_node.h"
@@ -69,14 +72,23 @@ void constraint_system::drop_results(bool discard) {
   parked_list.move_all(&geometry_list);
   solved_list.move_all(&geometry_list);
 
-  // Every node goes to a scratch list and back, which keeps the order of the
-  // geometry list; an internal node erases itself when dropped.
+  // Every node goes to a scratch list and back in the order the application
+  // added it; an internal node erases itself when dropped.  The lists an
+  // evaluation leaves are in its placement order, and an analysis reads the
+  // geometry in list order: the next one, made afresh (a changed value, a
+  // second evaluation), would otherwise start from another order than the
+  // drawing's and may settle a conflict otherwise than the same drawing
+  // evaluated anew.
   node_list scratch(this);
+  std::vector<geometry_node*> order;
   while (geometry_node* g = geometry_list.first_node()) {
     g->restore_member_copies();
     g->move_to(&scratch, nullptr);
+    order.push_back(g);
   }
-  while (geometry_node* g = scratch.first_node()) {
+  std::stable_sort(order.begin(), order.end(),
+                   [](const geometry_node* a, const geometry_node* b) { return a->serial < b->serial; });
+  for (geometry_node* g : order) {
     g->move_to(&geometry_list, nullptr);
     g->drop();
   }

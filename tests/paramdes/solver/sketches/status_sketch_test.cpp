@@ -871,6 +871,72 @@ TEST(StatusSketch, AChangeThatSettlesAContradictionSolvesAsTheDrawingWithTheNewV
   }
 }
 
+// A change comes out as the drawing written with the new value.  An
+// equal-radius chain c0..c3 on centres Q0..Q3 (Q1..Q3 fixed), c0 touching
+// a fixed circle F of radius 50 about the origin, radii v0 on c1 and v1 on
+// c2; c4 about a fixed centre 60 above c3's touches c3, a line L kept
+// parallel to the fixed base touches c2 (centre 100 up).  With Q0 free on
+// the base the tangency gives no radius: v0 and v1 agreeing at 6 place c0
+// at 56 on the base, c4 radius 54 and L at 106, v1 over-defined; v1 at 6.5
+// contradicts with nothing to tell which, and all stays over-defined where
+// drawn (c0 at 70 radius 18).  With Q0 fixed the tangency gives 20 and the
+// values are values against it.  The change 6 to 6.5 made the analysis
+// afresh from the lists in the order the last evaluation placed the
+// geometry, which gave the tangency up where the drawing keeps it.
+TEST(StatusSketch, AChangeOnAnEqualRadiusChainComesOutAsTheDrawingWithTheNewValue) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  const struct {
+    bool q0_fixed;
+    double v1, changed;
+    double radius;  // of the chain after the change, 0: contradicting, as drawn
+  } cases[] = {
+      {false, 6, 6.5, 0}, {false, 6.5, 6, 6}, {false, 6.5, 7, 0}, {true, 20, 25, 20}, {true, 25, 20, 20},
+  };
+  auto drawing = [](const placing& at, bool q0_fixed, double v0, double v1) {
+    return "point O" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
+           "\ncircle F" + at.point(0, 0) + at.length(50) + "point Q0" + at.point(70, 0) +
+           "\npoint Q1" + at.point(70, 70) + "\npoint Q2" + at.point(0, 100) + "\npoint Q3" +
+           at.point(-70, 70) + "\npoint Q4" + at.point(-70, 130) + "\nfix O base F Q1 Q2 Q3 Q4" +
+           (q0_fixed ? " Q0" : "") + "\ncircle c0" + at.point(70, 0) + at.length(18) + "circle c1" +
+           at.point(70, 70) + at.length(19) + "circle c2" + at.point(0, 100) + at.length(21) +
+           "circle c3" + at.point(-70, 70) + at.length(22) + "circle c4" + at.point(-70, 130) +
+           at.length(37) + "line L" + at.point(0, 118) + at.direction(1, 0) +
+           "\nconcentric k0 c0 Q0\nconcentric k1 c1 Q1\nconcentric k2 c2 Q2\nconcentric k3 c3 Q3\n"
+           "concentric k4 c4 Q4\ntangent t34 c4 c3\nparallel pL L base\ntangent tL L c2\n"
+           "equal_radius e01 c0 c1\nequal_radius e12 c1 c2\nequal_radius e23 c2 c3\n"
+           "coincident onb Q0 base\ntangent t c0 F\nradius v0 c1" + at.length(v0) + "radius v1 c2" + at.length(v1);
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      const double v0 = c.q0_fixed ? 20 : 6;
+      const std::string text = drawing(at, c.q0_fixed, v0, c.v1);
+      SCOPED_TRACE(text + " changed to " + number(c.changed));
+      solved_sketch changed, written;
+      solve_status_text(text, &changed, {{"v1", at.scale * c.changed}});
+      solve_status_text(drawing(at, c.q0_fixed, v0, c.changed), &written);
+      const double tol = 1e-9 * at.scale;
+      for (const geometry& g : changed.s.geometries) {
+        EXPECT_EQ(changed.status(g.name.c_str()), written.status(g.name.c_str())) << g.name;
+        const auto& a = changed.values(g.name.c_str());
+        const auto& b = written.values(g.name.c_str());
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) EXPECT_NEAR(a[i], b[i], tol) << g.name;
+      }
+      for (const dimension& d : changed.s.dimensions)
+        EXPECT_EQ(changed.dimension(d.name.c_str()), written.dimension(d.name.c_str())) << d.name;
+      const double r = c.radius ? c.radius : 18;
+      const auto c0 = at.place(c.q0_fixed ? 70 : c.radius ? 50 + c.radius : 70, 0);
+      EXPECT_NEAR(changed.values("c0")[0], c0[0], tol);
+      EXPECT_NEAR(changed.values("c0")[1], c0[1], tol);
+      EXPECT_NEAR(changed.values("c0")[2], at.scale * r, tol);
+      EXPECT_NEAR(changed.values("c4")[2], at.scale * (c.radius ? 60 - c.radius : 37), tol);
+      EXPECT_EQ(changed.status("c0"), c.radius ? ksl::G_WELL_DEFINED : ksl::G_OVER_DEFINED);
+      EXPECT_EQ(changed.dimension("t"), c.radius ? ksl::D_SOLVED : ksl::D_OVER_DEFINED);
+      EXPECT_EQ(changed.dimension("v1"), !c.radius                 ? ksl::D_OVER_DEFINED
+                                         : c.changed == c.radius ? ksl::D_OVER_DEFINED
+                                                                 : ksl::D_NOT_CONSISTENT);
+    }
+}
+
 // Geometry hanging off a group whose value is said twice is placed from
 // what the group gives it, as in the drawing without the repeat.  c2, on
 // a fixed centre 30 from c1's (radius 10), touches c1 and so has radius
