@@ -78,6 +78,38 @@ bool held_in_direction(const geometry_node* g) {
   return held;
 }
 
+// Whether a line is held in direction twice towards one other line (square
+// to it and at an angle to it, or square and parallel to it): a conflict
+// the analysis keeps where drawn, giving up nothing around it.
+bool direction_held_twice(const geometry_node* g) {
+  if (g->geometry.type != KSL_LINE) return false;
+  std::vector<const geometry_node*> towards;
+  bool twice = false;
+  each_dimension_link(g, [&](d_link* l) {
+    const int type = l->constraint->d_type();
+    if (twice || (type != KSL_PARALLEL && type != KSL_PERPENDICULAR && type != KSL_ANGLE)) return;
+    const geometry_node* other = l->far_node();
+    for (const geometry_node* t : towards)
+      if (t == other) twice = true;
+    towards.push_back(other);
+  });
+  return twice;
+}
+
+// Whether a geometry was placed from other geometry than the given line by
+// a dimension with a value (a distance or an angle): one that a
+// contradiction in the line's group may give up.
+bool placed_by_value(const geometry_node* g, const geometry_node* line) {
+  bool value = false;
+  each_dimension_link(g, [&](d_link* l) {
+    const d_node* d = l->constraint->as_d_node();
+    if (!l->hidden && d && l->far_node() != line &&
+        (d->d_type() == KSL_DISTANCE || d->d_type() == KSL_ANGLE))
+      value = true;
+  });
+  return value;
+}
+
 // Whether a geometry and all the analysis placed from it in turn are settled
 // by placed or fixed geometry alone.  A chain below fixed geometry that
 // reaches a node still to be placed (a side whose direction waits on two
@@ -111,6 +143,9 @@ bool hangs_on_placed(const geometry_node* g, chain_verdicts& verdicts) {
       if (!s.settled || !other) return;
       if (!l->hidden) ++placing;
       if (other->is_fixed_geometry()) return;
+      if (n != g && !l->hidden && other->state != kStateSolved && direction_held_twice(other) &&
+          !placed_by_value(n, other))
+        return;
       if (other->state != kStateSolved) {
         s.settled = false;
         return;

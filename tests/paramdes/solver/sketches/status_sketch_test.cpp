@@ -2351,6 +2351,73 @@ TEST(StatusSketch, ADirectionConflictBesideALongPointStripStaysOnItsLine) {
   EXPECT_EQ(over, 2);  // pp and an
 }
 
+// A point strip on the fixed B0 and base, one upright held square to the
+// base and also at 80 degrees to it or parallel to it: the two relations
+// stay over-defined and the upright where drawn, moved onto its foot.  The
+// feet follow from the base and the widths alone, at 10 i, well defined;
+// the upright's top lies where the drawn upright through its foot meets the
+// top, 10 above the base, and is not well defined.  The upright's copy,
+// placed from its foot and its kept direction, pulled the foot into the
+// conflict's group, and every foot after it came out under-defined.
+TEST(StatusSketch, ADirectionConflictOnOneUprightOfAPointStripStaysOnThatUpright) {
+  const int n = 6;
+  const placing placings[] = {{1, 0, 0, 0}, {1, 2.5, 30, -12}, {100, 0.6, -5e3, 7e3}};
+  const std::pair<const char*, const char*> relations[] = {{"angle au base v", " 80\n"},
+                                                          {"parallel au base v", "\n"}};
+  for (const placing& at : placings)
+    for (const auto& [head, tail] : relations)
+      for (int k : {0, 1}) {
+        std::string text = "point B0" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
+                           "\nfix B0 base\nline top" + at.point(0, 9.5) + at.direction(1, 0.01) +
+                           "\ndistance h base top" + at.length(10);
+        for (int i = 0; i <= n; ++i) {
+          const std::string s = std::to_string(i);
+          const double x = 10.0 * i + 0.3 * (i % 3);
+          if (i > 0)
+            text += "point B" + s + at.point(x, 0.1) + "\ncoincident bb" + s + " B" + s + " base\ndistance w" + s +
+                    " B" + std::to_string(i - 1) + " B" + s + at.length(10);
+          text += "point T" + s + at.point(x - 0.1, 9.6) + "\nline v" + s + at.point(x, 0) + at.direction(0.01, 1) +
+                  "\ncoincident bv" + s + " B" + s + " v" + s + "\ncoincident tv" + s + " T" + s + " v" + s +
+                  "\ncoincident tt" + s + " T" + s + " top\nperpendicular pv" + s + " base v" + s + "\n";
+        }
+        text += head + std::to_string(k) + tail;
+        SCOPED_TRACE(text);
+        solved_sketch x;
+        solve_status_text(text, &x);
+        const std::string vk = "v" + std::to_string(k), pk = "pv" + std::to_string(k);
+        for (const std::string& d : {pk, std::string("au")})
+          EXPECT_EQ(x.dimension(d.c_str()), ksl::D_OVER_DEFINED) << d;
+        EXPECT_EQ(x.status(vk.c_str()), ksl::G_OVER_DEFINED);
+        EXPECT_EQ(x.status("top"), ksl::G_WELL_DEFINED);
+        const double tol = 1e-9 * at.scale;
+        // The kept upright runs along (0.01, 1) as drawn, through its foot.
+        const auto& v = x.values(vk.c_str());
+        const auto u = at.place(0.01, 1), o = at.place(0, 0), foot = at.place(10.0 * k, 0);
+        EXPECT_NEAR(((u[0] - o[0]) * v[3] - (u[1] - o[1]) * v[2]) / (at.scale * std::hypot(v[2], v[3])), 0.0, 1e-9);
+        EXPECT_NEAR(((foot[0] - v[0]) * v[3] - (foot[1] - v[1]) * v[2]) / std::hypot(v[2], v[3]), 0.0, tol);
+        for (int i = 0; i <= n; ++i) {
+          const std::string b = "B" + std::to_string(i), t = "T" + std::to_string(i);
+          SCOPED_TRACE(b);
+          EXPECT_EQ(x.status(b.c_str()), i == 0 ? ksl::G_FIXED : ksl::G_WELL_DEFINED);
+          const auto bp = at.place(10.0 * i, 0), tp = at.place(10.0 * i + (i == k ? 0.1 : 0.0), 10);
+          EXPECT_NEAR(x.values(b.c_str())[0], bp[0], tol);
+          EXPECT_NEAR(x.values(b.c_str())[1], bp[1], tol);
+          EXPECT_NEAR(x.values(t.c_str())[0], tp[0], 1e-8 * at.scale);
+          EXPECT_NEAR(x.values(t.c_str())[1], tp[1], 1e-8 * at.scale);
+          if (i == k) {
+            EXPECT_NE(x.status(t.c_str()), ksl::G_WELL_DEFINED);
+          } else {
+            EXPECT_EQ(x.status(t.c_str()), ksl::G_WELL_DEFINED);
+            EXPECT_EQ(x.status(("v" + std::to_string(i)).c_str()), ksl::G_WELL_DEFINED);
+            EXPECT_EQ(x.dimension(("pv" + std::to_string(i)).c_str()), ksl::D_SOLVED);
+          }
+          if (i > 0) {
+            EXPECT_EQ(x.dimension(("w" + std::to_string(i)).c_str()), ksl::D_SOLVED);
+          }
+        }
+      }
+}
+
 // A distance between the base and the top of a point strip keeps them
 // parallel; an angle between the same two lines that turns them apart
 // contradicts it.  Both are values: the one made last is given up alone
