@@ -333,6 +333,32 @@ bool circle_triangle::two_points_centre_line_candidates(const pair_problem& p1,
   return true;
 }
 
+namespace {
+
+// Two rim references with one centre P (circles made concentric by their
+// own dimensions, which may have been drawn apart, so that the sense was
+// recorded in a frame across P1P2 that is gone): |X - P| = |t1 + R| =
+// |t2 + R| leaves R = -(t1 + t2) / 2 and the centre at |t1 - t2| / 2 from
+// P, on the centre line.  Of the two crossings the one on the recorded
+// side along the line (sense code bit 2) is taken: the present centre
+// cannot tell, as the generic pass moves it.  Equal values settle no
+// radius: -1, as for any placement that fails.
+int place_on_concentric_rims_centre_line(const pair_problem& p1, const pair_problem& p3,
+                                         double t1, double t2, int sense_code,
+                                         transform_record& out) {
+  const double lin = res_linear();
+  if (std::fabs(t1 - t2) <= lin || sense_code < 1) return -1;
+  vec u = placed_centre_direction(p3);
+  vec q0 = vec_add(problem_line_point_b(p3), vec_scale(vec_perp(u), p3.value));
+  vec x;
+  int k = ((sense_code - 1) >> 2) & 1;  // along_line_at_distance: 0 the farther along u
+  if (!along_line_at_distance(q0, u, problem_position_b(p1), std::fabs(t1 - t2) / 2.0, k, &x))
+    return -1;
+  return finish(p1, x, -(t1 + t2) / 2.0, out);
+}
+
+}  // namespace
+
 int place_circle_two_points_centre_line(pair_problem& p1, pair_problem& p2, pair_problem& p3,
                                         int sense_code, transform_record& out) {
   const double lin = res_linear();
@@ -340,6 +366,9 @@ int place_circle_two_points_centre_line(pair_problem& p1, pair_problem& p2, pair
   int b0 = k & 1, b1 = (k >> 1) & 1;
   double t1 = rim_value(p1), t2 = rim_value(p2), v = p3.value;
   double ra = g_circle_radius(*p1.moving);
+  vec q1 = problem_position_b(p1), q2 = problem_position_b(p2);
+  if (vec_length(vec_sub(q1, q2)) < lin)
+    return place_on_concentric_rims_centre_line(p1, p3, t1, t2, sense_code, out);
   two_points_centre_line_frame f;
   if (!two_points_centre_line_candidates(p1, p2, p3, t1, t2, v, &f)) return -1;
   vec x;

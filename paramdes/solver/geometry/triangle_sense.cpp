@@ -145,7 +145,11 @@ int record_circle_two_points_centre_line(pair_problem& p1, pair_problem& p2, pai
   if (std::fabs((bit0 ? y2 : y1) - t) > near) return -1;
   int bit1 = std::fabs(ra - r1) <= std::fabs(ra - r2) ? 0 : 1;
   if (std::fabs((bit1 ? r2 : r1) - ra) > near) return -1;
-  return 1 + bit0 + 2 * bit1;
+  // The centre's side along the line from the foot of P1P2's middle: the
+  // one choice that outlives the references becoming concentric, where the
+  // frame across P1P2 is gone (the placement's bits 0 and 1 ignore it).
+  int bit2 = vec_dot(vec_sub(c, f.m), f.u) < 0.0 ? 1 : 0;
+  return 1 + bit0 + 2 * bit1 + 4 * bit2;
 }
 
 int record_circle_point_line_centre_line(pair_problem& p1, pair_problem& p2, pair_problem& p3) {

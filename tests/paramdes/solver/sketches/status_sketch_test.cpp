@@ -536,6 +536,57 @@ TEST(StatusSketch, RadiiAskedOnAChainWhoseRadiusTwoRelationsGiveAreValuesAgainst
     }
 }
 
+// A circle c whose centre lies on a fixed axis through a fixed point O,
+// touching a circle of radius 30 about O from outside and one of radius 70
+// about O from inside, one of the two fixed and the other held only by a
+// concentric with O and a radius, drawn a little off O with radius 69 or
+// 29: the held circle goes to O, and c gets radius 20 at 50 from O on the
+// side it was drawn (30 + 20 = 70 - 20).  A radius asked of c that
+// contradicts, made last, is given up alone.  The drawing sets how the
+// circle is placed, across the line between the two drawn centres; the
+// held circle then lies on the fixed one's centre, that line is gone, and
+// the placement failed: every dimension not consistent.
+TEST(StatusSketch, ACircleBetweenConcentricCirclesOneOnlyHeldThereGoesMidwayAcrossTheRing) {
+  const placing placings[] = {{1, 0, 0, 0}, {1, std::numbers::pi / 2, 100, 50}, {0.01, 2.2, 3e4, 7e4}};
+  const struct {
+    bool inner_held;  // the inner circle is the held one, else the outer
+    double side;      // +1: c drawn at (48, 2), -1: at (-48, 2)
+    double asked;     // a radius asked of c, 0 for none
+  } cases[] = {{false, 1, 0}, {true, 1, 0}, {false, -1, 0}, {true, -1, 0}, {false, 1, 25}, {true, -1, 25}};
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      const char* held = c.inner_held ? "F" : "G";
+      const char* fixed = c.inner_held ? "G" : "F";
+      const double held_radius = c.inner_held ? 30 : 70;
+      const double fixed_radius = c.inner_held ? 70 : 30;
+      std::string text = "point O" + at.point(0, 0) + "\nline ax" + at.point(0, 0) + at.direction(1, 0) +
+                         "\ncircle " + fixed + at.point(0, 0) + at.length(fixed_radius) + "circle " +
+                         held + at.point(1, 1) + at.length(held_radius - 1) + "fix O ax " + fixed +
+                         "\npoint C" + at.point(48 * c.side, 2) + "\ncircle c" + at.point(48 * c.side, 2) +
+                         at.length(18) + "concentric kh " + held + " O\nradius rh " + held +
+                         at.length(held_radius) +
+                         "coincident onax C ax\nconcentric k c C\ntangent tf c F\ntangent tg c G\n";
+      if (c.asked) text += "radius rr c" + at.length(c.asked);
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x, {});
+      const double tol = 1e-7 * std::max(1.0, at.scale);
+      const auto o = at.place(0, 0), centre = at.place(50 * c.side, 0);
+      const auto& h = x.values(held);
+      EXPECT_NEAR(h[0], o[0], tol);
+      EXPECT_NEAR(h[1], o[1], tol);
+      EXPECT_NEAR(h[2], held_radius * at.scale, tol);
+      for (const char* g : {"c", "C"}) {
+        EXPECT_NEAR(x.values(g)[0], centre[0], tol) << g;
+        EXPECT_NEAR(x.values(g)[1], centre[1], tol) << g;
+      }
+      EXPECT_NEAR(x.values("c")[2], 20 * at.scale, tol);
+      for (const char* g : {held, "C", "c"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+      for (const char* d : {"kh", "rh", "onax", "k", "tf", "tg"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      if (c.asked) { EXPECT_EQ(x.dimension("rr"), ksl::D_NOT_CONSISTENT); }
+    }
+}
+
 // A circle whose centre lies on a fixed axis through the centre of two
 // fixed concentric circles, touching the inner one from outside and the
 // outer one from inside: the ring gives it its radius, half the ring's
