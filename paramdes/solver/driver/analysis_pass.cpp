@@ -981,7 +981,7 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   // A distance between two lines makes them parallel: an angle on the same
   // pair that is no half turn contradicts it.  Both are values, so the one
   // made last is left out, and the solution of the rest, which misses it,
-  // reports it not consistent.  Left to the direction analysis, the pair
+  // reports it not consistent.  One that is a half turn, or none, agrees.  Left to the direction analysis, the pair
   // held the line where drawn and spread the conflict over what lies on it.
   if (line_angles) {
     auto open = [](d_node* d) {
@@ -1003,7 +1003,16 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
         if (d->d_type() != KSL_ANGLE || !open(d)) return;
         auto it = apart.find(key_of(d));
         if (it == apart.end() || !open(it->second)) return;
-        if (std::fabs(std::remainder(d->present_value(), std::numbers::pi)) <= res_angular()) return;
+        if (std::fabs(std::remainder(d->present_value(), std::numbers::pi)) <= res_angular()) {
+          // A straight or no angle says again the parallel the distance
+          // implies, and the distance keeps the drawn senses: the angle
+          // is left out as a relation's repeat is, met either way round,
+          // and where it was made first the distance is told the repeat.
+          leave_out(d);
+          sys.restated.push_back(d);
+          if (d->serial() < it->second->serial()) sys.restated_first.emplace_back(d, it->second);
+          return;
+        }
         if (d->serial() > it->second->serial()) {
           leave_out(d);
         } else {

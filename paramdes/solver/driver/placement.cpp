@@ -627,12 +627,18 @@ bool report(constraint_system& sys) {
   each_constraint_list(sys, [](constraint_node* c) { c->merge_status(c->status_of_state()); });
   // An angle made first that a later relation says again was left out for
   // the relation to hold the direction: the statuses tell the order the
-  // dimensions were made in, the later one the repeat.
-  for (auto [angle, relation] : sys.restated_first)
-    if (angle->status == D_OVER_DEFINED && relation->status == D_SOLVED) {
+  // dimensions were made in, the later one the repeat.  A distance between
+  // the lines says their offset too: where what came between settles that
+  // again, it is a repeat as well, and the angle made before it still holds.
+  for (auto [angle, relation] : sys.restated_first) {
+    d_node* apart = relation->as_d_node();
+    const bool offset_repeated = apart && apart->d_type() == KSL_DISTANCE &&
+                                 relation->status == D_OVER_DEFINED;
+    if (angle->status == D_OVER_DEFINED && (relation->status == D_SOLVED || offset_repeated)) {
       angle->status = D_SOLVED;
       relation->status = D_OVER_DEFINED;
     }
+  }
   auto merge_application = [](geometry_node* n) {
     if (!n->is_internal()) n->merge_status(n->status_of_state());
   };

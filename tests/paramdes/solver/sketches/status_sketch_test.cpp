@@ -2493,11 +2493,18 @@ TEST(StatusSketch, AnAngleAgainstTheDistanceOfAPointStripsTopGivesUpTheLaterValu
     }
     return text.str();
   };
+  // An angle of 0 or 180 agrees with the distance, which keeps the drawn
+  // senses: the one made last is then a repeat and the rest solves.
+  constexpr auto kNC = ksl::D_NOT_CONSISTENT;
+  constexpr auto kOD = ksl::D_OVER_DEFINED;
+  constexpr auto kS = ksl::D_SOLVED;
   struct row {
     double angle;
     bool angle_last;
+    ksl::d_status at, h;
   };
-  for (const row& c : {row{30.0, true}, row{210.0, true}, row{30.0, false}}) {
+  for (const row& c : {row{30.0, true, kNC, kS}, row{210.0, true, kNC, kS}, row{30.0, false, kS, kNC},
+                       row{0.0, true, kOD, kS}, row{180.0, true, kOD, kS}, row{180.0, false, kS, kOD}}) {
     SCOPED_TRACE(testing::Message() << c.angle << (c.angle_last ? " last" : " first"));
     std::ostringstream angle;
     angle << "angle at base top " << c.angle << '\n';
@@ -2505,11 +2512,13 @@ TEST(StatusSketch, AnAngleAgainstTheDistanceOfAPointStripsTopGivesUpTheLaterValu
         c.angle_last ? strip(true) + angle.str() : strip(false) + angle.str() + "distance h base top 10\n";
     solved_sketch x;
     solve_status_text(text, &x);
-    EXPECT_EQ(x.dimension("at"), c.angle_last ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED);
-    EXPECT_EQ(x.dimension("h"), c.angle_last ? ksl::D_SOLVED : ksl::D_NOT_CONSISTENT);
+    EXPECT_EQ(x.dimension("at"), c.at);
+    EXPECT_EQ(x.dimension("h"), c.h);
+    const bool agree = c.at != kNC && c.h != kNC;
+    const bool held_by_h = c.h != kNC;
     const auto& top = x.values("top");
     const double turn = std::atan2(top[3], top[2]);
-    if (c.angle_last) {
+    if (held_by_h) {
       EXPECT_EQ(x.status("top"), ksl::G_WELL_DEFINED);
       EXPECT_NEAR(top[1] + (0.0 - top[0]) * top[3] / top[2], 10.0, 1e-9);
       EXPECT_NEAR(std::remainder(turn, std::numbers::pi), 0.0, 1e-9);
@@ -2523,20 +2532,77 @@ TEST(StatusSketch, AnAngleAgainstTheDistanceOfAPointStripsTopGivesUpTheLaterValu
       EXPECT_EQ(x.status(b.c_str()), i == 0 ? ksl::G_FIXED : ksl::G_WELL_DEFINED);
       EXPECT_NEAR(x.values(b.c_str())[0], 10.0 * i, 1e-6);
       EXPECT_NEAR(x.values(t.c_str())[0], 10.0 * i, 1e-6);
-      if (c.angle_last) {
+      if (held_by_h) {
         EXPECT_EQ(x.status(t.c_str()), ksl::G_WELL_DEFINED);
         EXPECT_NEAR(x.values(t.c_str())[1], 10.0, 1e-9);
       } else {
         EXPECT_EQ(x.status(t.c_str()), ksl::G_UNDER_DEFINED);
       }
     }
-    int given_up = 0;
+    int given_up = 0, repeats = 0;
     for (ksl::d_status d : x.r.dimension_status) {
-      EXPECT_NE(d, ksl::D_OVER_DEFINED);
-      given_up += d == ksl::D_NOT_CONSISTENT;
+      repeats += d == kOD;
+      given_up += d == kNC;
     }
-    EXPECT_EQ(given_up, 1);
+    EXPECT_EQ(given_up, agree ? 0 : 1);
+    EXPECT_EQ(repeats, agree ? 1 : 0);
   }
+}
+
+// A line L held by a distance of 10 from the fixed base and by the point Q
+// on the fixed vertical at 10 from O, with an angle from base to L as well.
+// An angle of 0 or 180 says again the parallel the distance implies: the
+// one made last is the repeat, and L lies through (0, 10) along base.  Any
+// other angle contradicts: the one made last is given up, and L lies as the
+// other gives.  A change gives what the file with the new value gives.
+TEST(StatusSketch, AnAngleOnTwoLinesADistanceHoldsIsARepeatOrAConflictByItsValue) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  constexpr auto kNC = ksl::D_NOT_CONSISTENT;
+  constexpr auto kOD = ksl::D_OVER_DEFINED;
+  constexpr auto kS = ksl::D_SOLVED;
+  const struct {
+    double angle;
+    bool angle_last;
+    double change;  // the angle's new value, or the angle itself for none
+    ksl::d_status a, d, q;  // q: dOQ, said again where d, made before it, holds L
+    double l_turn;            // L's direction from base, up to a half turn, degrees
+  } cases[] = {
+      {0, true, 0, kOD, kS, kOD, 0},      {180, true, 180, kOD, kS, kOD, 0},   {0, false, 0, kS, kOD, kS, 0},
+      {180, false, 180, kS, kOD, kS, 0},  {30, true, 30, kNC, kS, kOD, 0},     {-150, true, -150, kNC, kS, kOD, 0},
+      {30, false, 30, kS, kNC, kS, 30},   {-150, false, -150, kS, kNC, kS, 30}, {30, false, 180, kS, kOD, kS, 0},
+      {180, false, 30, kS, kNC, kS, 30},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      const std::string angle = "angle a base L " + number(c.angle) + "\n";
+      const std::string distance = "distance d base L" + at.length(10);
+      const std::string text = "point O" + at.point(0, 0) + "\nline base" + at.point(0, 0) +
+                               at.direction(1, 0) + "\nline vert" + at.point(0, 0) + at.direction(0, 1) +
+                               "\nfix O base vert\nline L" + at.point(-3, 9.4) +
+                               at.direction(0.9986295347545738, 0.052335956242943835) + "\npoint Q" +
+                               at.point(0.4, 9.3) + "\n" + (c.angle_last ? distance : angle) +
+                               "coincident cQv Q vert\ncoincident cQL Q L\ndistance dOQ O Q" + at.length(10) +
+                               (c.angle_last ? angle : distance);
+      SCOPED_TRACE(testing::Message() << text << "change a=" << c.change);
+      solved_sketch x;
+      if (c.change != c.angle)
+        solve_status_text(text, &x, {{"a", c.change}});
+      else
+        solve_status_text(text, &x);
+      EXPECT_EQ(x.dimension("a"), c.a);
+      EXPECT_EQ(x.dimension("d"), c.d);
+      EXPECT_EQ(x.dimension("dOQ"), c.q);
+      // Absolute: the small placing lies 7e4 from the origin.
+      const double tol = 1e-9 * std::max(1.0, at.scale);
+      const auto q = at.place(0, 10);
+      EXPECT_NEAR(x.values("Q")[0], q[0], tol);
+      EXPECT_NEAR(x.values("Q")[1], q[1], tol);
+      const auto& l = x.values("L");
+      EXPECT_NEAR(((l[0] - q[0]) * l[3] - (l[1] - q[1]) * l[2]) / std::hypot(l[2], l[3]), 0.0, tol);
+      const double turn = std::atan2(l[3], l[2]) - at.turn - c.l_turn * std::numbers::pi / 180;
+      EXPECT_NEAR(std::remainder(turn, std::numbers::pi), 0.0, 1e-9);
+      for (const char* g : {"L", "Q"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+    }
 }
 
 // The under-definition test allows a large drawing the rounding of its
