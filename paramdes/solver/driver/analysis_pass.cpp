@@ -842,6 +842,18 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   // a drawing with no such angle (a strip of rectangles) keys none of its
   // relations and ties no lines here.
   bool line_angles = false;
+  // The key of a direction between two lines, and the keys a relation of
+  // direction holds.
+  auto direction_key = [&](d_node* d) {
+    geometry_node* e1 = d->first_end();
+    geometry_node* e2 = d->second_end();
+    const bool f1 = e1->is_fixed_geometry(), f2 = e2->is_fixed_geometry();
+    if (f1 != f2) return pair_key{KSL_ANGLE, (f1 ? e2 : e1)->list_element::serial(), kToFixedLines};
+    uint64_t a = e1->list_element::serial(), b = e2->list_element::serial();
+    if (b < a) std::swap(a, b);
+    return pair_key{KSL_ANGLE, a, b};
+  };
+  std::unordered_set<pair_key, pair_hash> related;
   each_d_node(sys.dimension_list, [&](d_node* d) {
     line_angles = line_angles || (d->d_type() == KSL_ANGLE && !d->value_link &&
                                   !d->link1()->hidden && between_lines(d));
@@ -860,11 +872,9 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
         // Between fixed lines a relation is settled already: it is not
         // weighed against the angles there.
         if (type != KSL_ANGLE && ((f1 && f2) || !line_angles)) return;
-        type = KSL_ANGLE;
-        if (f1 != f2) {
-          add({type, (f1 ? e2 : e1)->list_element::serial(), kToFixedLines}, d);
-          return;
-        }
+        if (type != KSL_ANGLE) related.insert(direction_key(d));
+        add(direction_key(d), d);
+        return;
       }
     }
     uint64_t a = e1->list_element::serial(), b = e2->list_element::serial();
@@ -1028,6 +1038,7 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   if (!line_angles) return;
   direction_ties ties(sys);
   std::unordered_map<pair_key, std::vector<constraint_node*>, pair_hash> across;
+  std::vector<d_node*> crossing;
   each_d_node(sys.dimension_list, [&](d_node* d) {
     if (d->d_type() != KSL_ANGLE || d->value_link || d->link1()->hidden || !between_lines(d)) return;
     geometry_node* e1 = d->first_end();
@@ -1035,8 +1046,13 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     if (e1->is_fixed_geometry() && e2->is_fixed_geometry()) return;
     if (ties.tied(e1, e2)) {
       const double turn = ties.of.at(e2).direction - ties.of.at(e1).direction;
-      if (std::fabs(std::remainder(d->present_value() - turn, std::numbers::pi)) > res_angular())
+      if (std::fabs(std::remainder(d->present_value() - turn, std::numbers::pi)) > res_angular()) {
+        // Against a relation on the same pair the conflict is the direction
+        // analysis's; against the turn a chain of relations gives, the
+        // value gives way to the relations.
+        if (d->state != kStateRetired && !related.contains(direction_key(d))) leave_out(d);
         return;
+      }
       leave_out(d);
       sys.restated.push_back(d);
       d_node* last = ties.last_between(e1, e2);
@@ -1047,6 +1063,7 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     // A group whose ties conflict gives no direction to weigh against.
     if (ties.contradicted.contains(g1) || ties.contradicted.contains(g2)) return;
     across[{KSL_ANGLE, std::min(g1, g2), std::max(g1, g2)}].push_back(d);
+    crossing.push_back(d);
   });
   // The turn from the lower group to the other that an angle asks for, each
   // group's lines read at the directions their ties give.
@@ -1072,6 +1089,54 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     // of one kind, as on one pair, and one that contradicts is given up
     // before the relations that tie the groups.
     keep_most_asked(g, agree);
+  }
+  // Angles between three or more groups can close a loop, whose turns sum
+  // to one the loop's first angles already settle.  Taken in the order
+  // they were made, each angle joins two groups, each group kept with its
+  // turn against the root of what it is joined to; an angle whose groups
+  // are joined already says that turn again, and is left out (a repeat
+  // where it agrees, not consistent where it does not).  The groups join
+  // in near-constant time each, so a long ring stays linear.
+  std::sort(crossing.begin(), crossing.end(),
+            [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
+  struct joined {
+    uint64_t up;
+    double turn;  // the group's turn less that of `up`
+  };
+  std::unordered_map<uint64_t, joined> join;
+  // The root of a group and the group's turn less the root's.
+  auto root_of = [&](uint64_t g) {
+    double turn = 0.0;
+    uint64_t r = g;
+    for (auto it = join.find(r); it != join.end() && it->second.up != r; it = join.find(r)) {
+      turn += it->second.turn;
+      r = it->second.up;
+    }
+    // Point the way walked straight at the root.
+    double rest = turn;
+    for (uint64_t n = g; n != r;) {
+      joined& j = join[n];
+      const uint64_t next = j.up;
+      const double step = j.turn;
+      j = joined{r, rest};
+      rest -= step;
+      n = next;
+    }
+    return std::pair{r, turn};
+  };
+  for (d_node* d : crossing) {
+    if (d->state == kStateRetired) continue;
+    const direction_ties::tie& t1 = ties.of.at(d->first_end());
+    const direction_ties::tie& t2 = ties.of.at(d->second_end());
+    // The turn of the second group less that of the first the angle asks.
+    const double asked = d->present_value() - (t2.direction - t1.direction);
+    const auto [r1, turn1] = root_of(t1.group);
+    const auto [r2, turn2] = root_of(t2.group);
+    if (r1 == r2) {
+      leave_out(d);
+      continue;
+    }
+    join[r2] = joined{r1, asked + turn1 - turn2};
   }
 }
 

@@ -1503,9 +1503,10 @@ TEST(StatusSketch, RelationsApartFromContradictingEqualRadiiAreSolved) {
 // degrees to it keeps its drawn direction (70 degrees), over-defined; what
 // hangs on it (Q on it 10 from P, a circle on the fixed K touching it)
 // follows that direction, which no holding dimension settles, and so is not
-// well defined.  The same with the conflict spread over two lines (L
-// parallel to a line M through the fixed F square to the base, L at 30
-// degrees to the base).  Either order of the file, turned and moved.
+// well defined.  Spread over two lines (L parallel to a line M through the
+// fixed F square to the base, L at 30 degrees to the base) the angle is
+// given up instead: L, and what hangs on it, stand square to the base, well
+// defined.  Either order of the file, turned and moved.
 TEST(StatusSketch, GeometryHangingOffADirectionSaidTwiceIsNotWellDefined) {
   const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}};
   const double c70 = std::cos(70 * std::numbers::pi / 180), s70 = std::sin(70 * std::numbers::pi / 180);
@@ -1526,10 +1527,21 @@ TEST(StatusSketch, GeometryHangingOffADirectionSaidTwiceIsNotWellDefined) {
         SCOPED_TRACE(text);
         solved_sketch x;
         solve_status_text(text, &x);
-        for (const char* d : {"pe", "an"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
         for (const char* d : {"P_L", "Q_L", "PQ", "k_at", "t"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
-        EXPECT_NE(x.status("L"), ksl::G_WELL_DEFINED);
-        for (const char* g : {"Q", "k"}) EXPECT_NE(x.status(g), ksl::G_WELL_DEFINED) << g;
+        if (spread) {
+          // Not on the pair the relations hold, the angle gives way to the
+          // turn their chain gives: L square to base, Q 10 above P.
+          EXPECT_EQ(x.dimension("an"), ksl::D_NOT_CONSISTENT);
+          for (const char* d : {"pe", "pp"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+          for (const char* g : {"L", "M", "Q", "k"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+          const auto q = at.place(0, 10);
+          EXPECT_NEAR(x.values("Q")[0], q[0], 1e-9 * at.scale);
+          EXPECT_NEAR(x.values("Q")[1], q[1], 1e-9 * at.scale);
+        } else {
+          for (const char* d : {"pe", "an"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+          EXPECT_NE(x.status("L"), ksl::G_WELL_DEFINED);
+          for (const char* g : {"Q", "k"}) EXPECT_NE(x.status(g), ksl::G_WELL_DEFINED) << g;
+        }
         // Q and k still hold on the line as it stands.
         const auto& l = x.values("L");
         const double n = std::hypot(l[2], l[3]);
@@ -1562,7 +1574,11 @@ TEST(StatusSketch, GeometryHangingOffADirectionSaidTwiceIsNotWellDefined) {
 // square to each other and L is turned from base, an angle from base2 to M
 // says the turn of the pair again: -60 (M keeps its drawn sense, 60 behind
 // L) agrees, as does 120 from the reversed base2r; 45, or 120 from base2
-// (the other sense of M), contradicts and alone is given up.
+// (the other sense of M), contradicts and alone is given up.  An angle
+// from base to L that a chain of relations through M contradicts is given
+// up, L placed by the chain.  Angles base-M, M-L and base-L close a loop:
+// the one made last is over-defined where it says the sum of the others
+// (up to the reversed base2r) and given up where it does not.
 TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
   const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 3.5, 20, -30}};
   const double drawn = 70.0;
@@ -1598,12 +1614,23 @@ TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
       {"parallel d0 M base\nperpendicular d1 L M", "angle d2 base L 90", {}, ksl::D_OVER_DEFINED, 90},
       {"angle d1 base L 90\nparallel d0 M base", "perpendicular d2 L M", {}, ksl::D_OVER_DEFINED, 90},
       {"perpendicular d0 M base\nparallel d1 L M", "angle d2 L base -90", {}, ksl::D_OVER_DEFINED, 90},
-      {"parallel d0 M base\nperpendicular d1 L M", "angle d2 base L 30", {}, ksl::D_OVER_DEFINED, drawn},
+      {"parallel d0 M base\nperpendicular d1 L M", "angle d2 base L 30", {}, ksl::D_NOT_CONSISTENT, 90},
+      {"perpendicular d0 M base\nparallel d1 L M", "angle d2 base2r L 120", {}, ksl::D_NOT_CONSISTENT, 90},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M -60", {}, ksl::D_OVER_DEFINED, 30},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M 45", {}, ksl::D_NOT_CONSISTENT, 30},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M 120", {}, ksl::D_NOT_CONSISTENT, 30},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2r M 120", {}, ksl::D_OVER_DEFINED, 30},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M -60", {{"d2", 45}}, ksl::D_NOT_CONSISTENT, 30},
+      // Angles that close a loop through three lines: the last says the sum
+      // of the others again, or against it.
+      {"angle d0 base M 20\nangle d1 M L 30", "angle d2 base2 L 50", {}, ksl::D_OVER_DEFINED, 50},
+      {"angle d0 base M 20\nangle d1 M L 30", "angle d2 base2r L 230", {}, ksl::D_OVER_DEFINED, 50},
+      {"angle d0 base M 20\nangle d1 M L 30", "angle d2 L base2 -50", {}, ksl::D_OVER_DEFINED, 50},
+      {"angle d0 base M 20\nangle d1 M L 30", "angle d2 base2 L 60", {}, ksl::D_NOT_CONSISTENT, 50},
+      {"angle d0 base M 20\nangle d1 M L 30", "angle d2 base2 L 230", {}, ksl::D_NOT_CONSISTENT, 50},
+      {"angle d0 base M 20\nangle d1 M L 30", "angle d2 base2 L 50", {{"d2", 60}}, ksl::D_NOT_CONSISTENT, 50},
+      {"angle d1 base2 L 60\nangle d0 base M 20", "angle d2 M L 30", {}, ksl::D_NOT_CONSISTENT, 60},
+      {"angle d1 base2 L 50\nangle d0 base M 20", "angle d2 L M -30", {}, ksl::D_OVER_DEFINED, 50},
   };
   const double deg = std::numbers::pi / 180;
   for (const placing& at : placings)
