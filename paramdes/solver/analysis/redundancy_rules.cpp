@@ -402,9 +402,30 @@ std::unordered_set<int32_t> touching_classes(node_list* g) {
 // Collinear touching points on a line L through a centre q: where circles
 // of q's family touch circles of one other family, the touching points lie
 // on the line of centres, so the third point's incidence is implied.
-int collinear_touching(geometry_node* l, const std::unordered_set<int32_t>& touching) {
+//
+// The links are gathered through l's whole rigid group, so every line of
+// the group gathers the same ones.  A group in which no centre of a
+// touching class lies on a line is noted in *barren and its other lines are
+// passed by: retiring only hides links, so the group gains none on the way,
+// and a group as long as the drawing is read once rather than once per
+// line of it.
+int collinear_touching(geometry_node* l, const std::unordered_set<int32_t>& touching,
+                       std::unordered_set<geometry_node*>* barren) {
+  if (barren->contains(l)) return 0;
   pointer_stack on_l;
   l->collect_links_of_type(KSL_COINCIDENT, on_l, nullptr);
+  bool centre = false;
+  for (int a = 0; a < on_l.count() && !centre; ++a) {
+    d_link* la = link_at(on_l, a);
+    centre = visible(la) && touching.contains(la->far_node()->position_class);
+  }
+  if (!centre) {
+    pointer_stack links, group;
+    l->collect_links_of_types(KSL_COINCIDENT, KSL_COINCIDENT, links, 0, nullptr, &group);
+    void* p;
+    while (group.pop(&p)) barren->insert(static_cast<geometry_node*>(p));
+    return 0;
+  }
   int count = 0;
   for (int a = 0; a < on_l.count(); ++a) {
     if (!visible(link_at(on_l, a))) continue;
@@ -569,9 +590,10 @@ logical rule_line_circle_chains(node_list* g) {
   const bool tangencies = holds_tangency(g);
   const std::unordered_set<int32_t> touching =
       tangencies ? touching_classes(g) : std::unordered_set<int32_t>{};
+  std::unordered_set<geometry_node*> barren;
   walk_list_next_after<geometry_node>(*g, [&](geometry_node* n) {
     if (is_line(n)) {
-      if (tangencies && !touching.empty()) count += collinear_touching(n, touching);
+      if (tangencies && !touching.empty()) count += collinear_touching(n, touching, &barren);
     } else if (is_circle(n)) {
       pointer_stack tangents;
       n->collect_links_of_type(KSL_TANGENT, tangents, nullptr);
