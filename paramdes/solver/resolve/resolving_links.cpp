@@ -198,23 +198,25 @@ bool placed_from_placed(const d_link* link, chain_verdicts& verdicts) {
   // Both reads depend on the node alone, and a node with many links (a
   // line many points lie on) is met through each of them.
   if (!near_fixed) {
-    auto [at, fresh] = verdicts.from_placed.try_emplace(near, true);
-    if (fresh)
+    const auto got = verdicts.from_placed.try_emplace(near, true);
+    bool& settled = got.first->second;
+    if (got.second)
       each_dimension_link(near, [&](d_link* l) {
         const geometry_node* from = l->far_node();
         if (from && from->state != kStateSolved && !from->is_fixed_geometry() &&
             (said_radii_disagree(from) || held_in_direction(from)))
-          at->second = false;
+          settled = false;
       });
-    if (!at->second) return false;
+    if (!settled) return false;
   }
-  auto [at, fresh] = verdicts.all_placed.try_emplace(far, true);
-  if (fresh)
+  const auto got = verdicts.all_placed.try_emplace(far, true);
+  bool& all_placed = got.first->second;
+  if (got.second)
     each_dimension_link(far, [&](d_link* l) {
       const geometry_node* other = l->far_node();
-      if (other && other->state != kStateSolved && !other->is_fixed_geometry()) at->second = false;
+      if (other && other->state != kStateSolved && !other->is_fixed_geometry()) all_placed = false;
     });
-  bool placed = at->second;
+  bool placed = all_placed;
   if (placed && near_fixed) placed = hangs_on_placed(far, verdicts);
   return placed;
 }
