@@ -593,9 +593,17 @@ void judge_left_out(constraint_system& sys) {
 
 bool reused_round_holds(constraint_system& sys) {
   bool holds = true;
+  // A constraint left out with a value since changed was weighed against
+  // the others at its old value (a repeat, or a contradiction of relations
+  // that agree with it up to a half turn only where the analysis found
+  // so): the new value is weighed by a new analysis, as the drawing written
+  // with it would be.
   for (auto* list : {&sys.set_aside, &sys.repeated})
-    for (constraint_node* c : *list)
+    for (constraint_node* c : *list) {
+      const dimension_record* r = c->record();
+      if (r && r->value_changed()) holds = false;
       if (c->previous_status != D_NOT_CONSISTENT && !left_out_met(sys, c)) holds = false;
+    }
   if (!holds) return false;
   // The constraints left out take part in no placement: none of them is in
   // either state here.

@@ -1616,6 +1616,9 @@ TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
       {"perpendicular d0 M base\nparallel d1 L M", "angle d2 L base -90", {}, ksl::D_OVER_DEFINED, 90},
       {"parallel d0 M base\nperpendicular d1 L M", "angle d2 base L 30", {}, ksl::D_NOT_CONSISTENT, 90},
       {"perpendicular d0 M base\nparallel d1 L M", "angle d2 base2r L 120", {}, ksl::D_NOT_CONSISTENT, 90},
+      // Given up, then changed to the turn of the chain the other way round.
+      {"perpendicular d0 M base\nparallel d1 L M", "angle d2 base2r L 120", {{"d2", 90}}, ksl::D_OVER_DEFINED, 90},
+      {"perpendicular d0 M base\nparallel d1 L M", "angle d2 base L 100", {{"d2", 270}}, ksl::D_OVER_DEFINED, 90},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M -60", {}, ksl::D_OVER_DEFINED, 30},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M 45", {}, ksl::D_NOT_CONSISTENT, 30},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M 120", {}, ksl::D_NOT_CONSISTENT, 30},
