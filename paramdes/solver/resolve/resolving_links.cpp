@@ -220,6 +220,21 @@ bool placed_from_placed(const d_link* link, chain_verdicts& verdicts) {
   if (placed && near_fixed) placed = hangs_on_placed(far, verdicts);
   return placed;
 }
+
+// The tie from the node standing for a line's direction to the line itself,
+// where that direction is held twice and the analysis placed the line (from
+// its foot and the direction).  The conflict keeps the direction where
+// drawn and gives up nothing, so the line is placed after the direction from
+// what placed it, and is no member of the direction's group: as one, the
+// line was placed again in the direction's block, where nothing holds its
+// offset, kept its drawn place off its foot, and pulled the foot (and the
+// feet it is measured from) into the conflict.
+bool ties_line_to_direction_held_twice(const d_link* link) {
+  geometry_node* near = link->holder();
+  const geometry_node* far = link->far_node();
+  return near && far && near->state != kStateSolved && far->state == kStateSolved &&
+         near->wrapped_node() == far && direction_held_twice(near);
+}
 }  // namespace
 
 int number_for_resolving(node_list* list) {
@@ -240,6 +255,7 @@ bool is_resolving_link(const d_link* link, chain_verdicts& verdicts) {
   // leaf's group to this node as if it fixed their relation.
   if (link->hidden && !rigid_link(d) && placed_leaf_on_rigid_tie(link->far_node())) return false;
   if (link->hidden && placed_from_placed(link, verdicts)) return false;
+  if (ties_line_to_direction_held_twice(link)) return false;
   return !link->partner->hidden;
 }
 

@@ -2432,9 +2432,9 @@ TEST(StatusSketch, ADirectionConflictBesideALongPointStripStaysOnItsLine) {
   EXPECT_EQ(over, 2);  // pp and an
 }
 
-// A point strip on the fixed B0 and base, one upright held square to the
-// base and also at 80 degrees to it or parallel to it: the two relations
-// stay over-defined and the upright where drawn, moved onto its foot.  The
+// A point strip on the fixed B0 and base, one upright (the first, the
+// second, a middle one or the last) held square to the base and also at 80
+// degrees to it or parallel to it: the two relations stay over-defined and the upright where drawn, moved onto its foot.  The
 // feet follow from the base and the widths alone, at 10 i, well defined;
 // the upright's top lies where the drawn upright through its foot meets the
 // top, 10 above the base, and is not well defined.  The upright's copy,
@@ -2447,7 +2447,7 @@ TEST(StatusSketch, ADirectionConflictOnOneUprightOfAPointStripStaysOnThatUpright
                                                           {"parallel au base v", "\n"}};
   for (const placing& at : placings)
     for (const auto& [head, tail] : relations)
-      for (int k : {0, 1}) {
+      for (int k : {0, 1, 3, n}) {
         std::string text = "point B0" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
                            "\nfix B0 base\nline top" + at.point(0, 9.5) + at.direction(1, 0.01) +
                            "\ndistance h base top" + at.length(10);
