@@ -30,15 +30,19 @@ namespace {
 // solution (its constraints still in the reset state), or a conflict of
 // classes.  Placing again on that analysis would not read the value, and
 // the group would stay as the old values left it, where the new ones may
-// agree (or contradict in another way).
+// agree (or contradict in another way).  So too with any changed value
+// while the analysis gave a constraint up: it weighed the values against
+// each other as they were, and a new value may end the contradiction.
 bool unplaced_value_changed(constraint_system& sys) {
-  bool changed = false;
+  bool unplaced = false, changed = false, given_up = false;
   each_application_constraint(sys, [&](constraint_node* c) {
-    if (changed || (c->state != kStateReset && c->state != kStateConflict)) return;
     const dimension_record* r = c->record();
-    changed = r && r->value_changed();
+    const bool value_changed = r && r->value_changed();
+    changed = changed || value_changed;
+    given_up = given_up || c->state == kStateNotConsistent;
+    if (c->state == kStateReset || c->state == kStateConflict) unplaced = unplaced || value_changed;
   });
-  return changed;
+  return unplaced || (changed && given_up);
 }
 
 }  // namespace

@@ -66,8 +66,11 @@ int solve_line_line(pair_problem& p, transform_record& out, const vec* centre) {
   if (centre) {
     at = *centre;
   } else {
-    bool parallel_kind = p.dimension && p.dimension->type != KSL_ANGLE &&
-                         std::fabs(st) <= res_angular();
+    // Turning about the corner keeps it where it is; a value that makes the
+    // lines parallel has no corner to keep, and a turn about where they
+    // meet would lay the moving line onto the other one, an offset that no
+    // dimension gave.  So it turns about its own point, as a parallel does.
+    bool parallel_kind = p.dimension && std::fabs(st) <= res_angular();
     if (std::fabs(cr) <= res_angular() || parallel_kind) {
       at = problem_line_point_a(p);
     } else {

@@ -2635,6 +2635,46 @@ TEST(StatusSketch, AnAngleOnTwoLinesADistanceHoldsIsARepeatOrAConflictByItsValue
     }
 }
 
+// An angle that makes two lines parallel says nothing of their offset: the
+// line turns about its own point, keeps its offset and stays under-defined,
+// instead of turning about where the lines met and lying on the other one.
+// Changed to such a value after a distance made later was given up against
+// it, the angle no longer contradicts the distance: the change comes out as
+// the drawing written with the new value, the distance holding L at 10.
+TEST(StatusSketch, AnAngleThatMakesTwoLinesParallelLeavesTheirOffsetToTheOtherDimensions) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  const struct {
+    double drawn, change;  // the angle, and its new value (the same for none)
+    bool distance;
+  } cases[] = {{0, 0, false}, {180, 180, false}, {-180, -180, false}, {5, 0, false},
+               {5, 0, true},  {5, 180, true},    {-5, -180, true}};
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      const std::string text = "point O" + at.point(0, 0) + "\nline base" + at.point(0, 0) +
+                               at.direction(1, 0) + "\nfix O base\nline L" + at.point(0, 8) +
+                               at.direction(1, 0.02) + "\nangle g base L " + number(c.drawn) + "\n" +
+                               (c.distance ? "distance d base L" + at.length(10) : std::string());
+      SCOPED_TRACE(testing::Message() << text << "change g=" << c.change);
+      solved_sketch x;
+      if (c.change != c.drawn) {
+        solve_status_text(text, &x, {{"g", c.change}});
+      } else {
+        solve_status_text(text, &x);
+      }
+      const auto& l = x.values("L");
+      const auto o = at.place(0, 0);
+      const double offset = ((l[0] - o[0]) * l[3] - (l[1] - o[1]) * l[2]) / std::hypot(l[2], l[3]);
+      const double tol = 1e-9 * std::max(1.0, at.scale);
+      EXPECT_NEAR(std::fabs(offset), at.scale * (c.distance ? 10 : 8), tol);
+      EXPECT_NEAR(std::remainder(std::atan2(l[3], l[2]) - at.turn, std::numbers::pi), 0.0, 1e-9);
+      EXPECT_EQ(x.status("L"), c.distance ? ksl::G_WELL_DEFINED : ksl::G_UNDER_DEFINED);
+      EXPECT_EQ(x.dimension("g"), ksl::D_SOLVED);
+      if (c.distance) {
+        EXPECT_EQ(x.dimension("d"), ksl::D_OVER_DEFINED);
+      }
+    }
+}
+
 // The under-definition test allows a large drawing the rounding of its
 // size, but never so much that it stops seeing free geometry: a rectangle
 // whose top is free stays under-defined beside a fixed point a million or a
