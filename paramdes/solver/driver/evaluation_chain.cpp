@@ -34,15 +34,21 @@ namespace {
 // while the analysis gave a constraint up: it weighed the values against
 // each other as they were, and a new value may end the contradiction.
 bool unplaced_value_changed(constraint_system& sys) {
-  bool unplaced = false, changed = false, given_up = false;
-  each_application_constraint(sys, [&](constraint_node* c) {
+  bool changed = false, given_up = false;
+  auto value_changed = [](constraint_node* c) {
     const dimension_record* r = c->record();
-    const bool value_changed = r && r->value_changed();
-    changed = changed || value_changed;
+    return r && r->value_changed();
+  };
+  each_application_constraint(sys, [&](constraint_node* c) {
     given_up = given_up || c->state == kStateNotConsistent;
-    if (c->state == kStateReset || c->state == kStateConflict) unplaced = unplaced || value_changed;
+    if (changed || (c->state != kStateReset && c->state != kStateConflict)) return;
+    changed = value_changed(c);
   });
-  return unplaced || (changed && given_up);
+  // Values are read only where a constraint was given up: a drawing
+  // without a conflict reads none here.
+  if (!changed && given_up)
+    each_application_constraint(sys, [&](constraint_node* c) { changed = changed || value_changed(c); });
+  return changed;
 }
 
 }  // namespace
