@@ -57,10 +57,14 @@ bool sets_allow(const geometry_node* a, const geometry_node* b) {
   return !(sa && sb) || sa == sb;
 }
 
-// A second line q on the point or circle makes one line with L.
+// A second line q on the point or circle makes one line with L.  A line
+// whose direction is said against an angle keeps its drawn direction,
+// whatever class its relation puts it in: made one with a line of that
+// class, it would carry its conflict to that line and to the points on it.
 bool can_merge_lines(geometry_node* l, geometry_node* q) {
   return is_line(q) && q->same_direction(l) && q->rigid_part != l->rigid_part &&
-         !both_fixed(q, l);
+         !both_fixed(q, l) && !direction_said_against_angle(l, nullptr) &&
+         !direction_said_against_angle(q, nullptr);
 }
 
 d_node* add_dim(geometry_node* a, geometry_node* b, int32_t type, constraint_list* list) {

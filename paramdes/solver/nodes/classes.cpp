@@ -507,7 +507,6 @@ void geometry_node::join_direction_class(int32_t a, int32_t t, int* perpendicula
     spread_direction_class(-a, perpendicular, nullptr);
 }
 
-namespace {
 // Whether the free line n holds its direction by a relation other than
 // except (a parallel or perpendicular) that an angle on the same pair
 // contradicts: an angle to the same line, or to a fixed line of the same
@@ -542,6 +541,7 @@ bool direction_said_against_angle(geometry_node* n, d_node* except) {
   return false;
 }
 
+namespace {
 // A relation that closes a loop of directions against the class its ends
 // took.  The walk goes depth first, so the far end, met again, is on the
 // stack below the near one, and the steps from it up to the near end are

@@ -433,6 +433,12 @@ inline d_link* next_dimension_link(const geometry_node* n, const node_link* l) {
 // direction walks have taken out so far (classes.cpp).
 int64_t direction_loops_taken_out();
 
+// Whether the free line n holds its direction by a parallel or
+// perpendicular (other than except, which may be null) that an angle on the
+// same pair contradicts: the line keeps its drawn direction, whatever class
+// the relation puts it in (classes.cpp).
+bool direction_said_against_angle(geometry_node* n, d_node* except);
+
 }  // namespace ksl
 
 #endif

@@ -2499,6 +2499,71 @@ TEST(StatusSketch, ADirectionConflictOnOneUprightOfAPointStripStaysOnThatUpright
       }
 }
 
+// The same strip with one more line K through one of its points (the fixed
+// foot B0, a free foot or a top), held square to the base and at 30 degrees
+// to it.  K and the upright through that point are both square to the base
+// and share the point, and were made one line: K's conflict then took the
+// upright, its foot and, through them, the whole strip.  The two relations
+// on K stay over-defined and K keeps its drawn direction through the point;
+// the strip solves as if K were not drawn.
+TEST(StatusSketch, ADirectionConflictOnALineThroughAPointOfAPointStripLeavesTheStrip) {
+  const int n = 4;
+  const placing placings[] = {{1, 0, 0, 0}, {1, 2.5, 30, -12}, {100, 0.6, -5e3, 7e3}};
+  struct through {
+    const char* point;
+    double u, v;  // where the strip puts it
+  };
+  const through points[] = {{"B0", 0, 0}, {"B2", 20, 0}, {"T3", 30, 10}};
+  for (const placing& at : placings)
+    for (const through& p : points) {
+      std::string text = "point B0" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
+                         "\nfix B0 base\nline top" + at.point(0, 9.5) + at.direction(1, 0.01) +
+                         "\ndistance h base top" + at.length(10);
+      for (int i = 0; i <= n; ++i) {
+        const std::string s = std::to_string(i);
+        const double x = 10.0 * i + 0.3 * (i % 3);
+        if (i > 0)
+          text += "point B" + s + at.point(x, 0.1) + "\ncoincident bb" + s + " B" + s + " base\ndistance w" + s +
+                  " B" + std::to_string(i - 1) + " B" + s + at.length(10);
+        text += "point T" + s + at.point(x - 0.1, 9.6) + "\nline v" + s + at.point(x, 0) + at.direction(0.01, 1) +
+                "\ncoincident bv" + s + " B" + s + " v" + s + "\ncoincident tv" + s + " T" + s + " v" + s +
+                "\ncoincident tt" + s + " T" + s + " top\nperpendicular pv" + s + " base v" + s + "\n";
+      }
+      text += "line K" + at.point(p.u, p.v) + at.direction(0.5, 0.8660254037844386) + "\ncoincident cK " + p.point +
+              " K\nperpendicular pk base K\nangle ak base K 30\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const char* d : {"pk", "ak"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+      for (const char* d : {"cK", "h"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      EXPECT_NE(x.status("K"), ksl::G_WELL_DEFINED);
+      EXPECT_EQ(x.status("top"), ksl::G_WELL_DEFINED);
+      const double tol = 1e-9 * at.scale;
+      // K runs along its drawn direction through the point's place.
+      const auto& k = x.values("K");
+      const auto u = at.place(0.5, 0.8660254037844386), o = at.place(0, 0), q = at.place(p.u, p.v);
+      EXPECT_NEAR(((u[0] - o[0]) * k[3] - (u[1] - o[1]) * k[2]) / (at.scale * std::hypot(k[2], k[3])), 0.0, 1e-9);
+      EXPECT_NEAR(((q[0] - k[0]) * k[3] - (q[1] - k[1]) * k[2]) / std::hypot(k[2], k[3]), 0.0, tol);
+      for (int i = 0; i <= n; ++i) {
+        const std::string s = std::to_string(i), b = "B" + s, t = "T" + s, v = "v" + s;
+        SCOPED_TRACE(b);
+        EXPECT_EQ(x.status(b.c_str()), i == 0 ? ksl::G_FIXED : ksl::G_WELL_DEFINED);
+        EXPECT_EQ(x.status(t.c_str()), ksl::G_WELL_DEFINED);
+        EXPECT_EQ(x.status(v.c_str()), ksl::G_WELL_DEFINED);
+        const auto bp = at.place(10.0 * i, 0), tp = at.place(10.0 * i, 10);
+        EXPECT_NEAR(x.values(b.c_str())[0], bp[0], tol);
+        EXPECT_NEAR(x.values(b.c_str())[1], bp[1], tol);
+        EXPECT_NEAR(x.values(t.c_str())[0], tp[0], 1e-8 * at.scale);
+        EXPECT_NEAR(x.values(t.c_str())[1], tp[1], 1e-8 * at.scale);
+        for (const std::string& d : {"bv" + s, "tv" + s, "tt" + s, "pv" + s})
+          EXPECT_EQ(x.dimension(d.c_str()), ksl::D_SOLVED) << d;
+        if (i > 0) {
+          EXPECT_EQ(x.dimension(("w" + s).c_str()), ksl::D_SOLVED);
+        }
+      }
+    }
+}
+
 // A distance between the base and the top of a point strip keeps them
 // parallel; an angle between the same two lines that turns them apart
 // contradicts it.  Both are values: the one made last is given up alone
