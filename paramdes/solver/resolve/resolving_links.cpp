@@ -124,6 +124,39 @@ bool placed_by_value(const geometry_node* g, const geometry_node* line) {
 // The walk keeps its own stack (a chain may be as long as the drawing) and
 // its verdicts: a geometry met again, settled or not, answers what it
 // answered; one still being walked (a loop back to it) adds nothing.
+// A point whose two ties each take one of its freedoms (on a line or
+// circle, or at a distance), one to geometry placed or fixed and one to a
+// single geometry still to be placed, and which, if the analysis placed it,
+// was placed from those two: it adds no relation between them and is
+// placed from them once the group is (a top corner of a strip of uprights,
+// on its upright and on the top line).  As a vertex, and as the end of the
+// chain below the fixed base, it tied every upright of the strip to the top
+// line's group, and the split cut the whole strip into blocks carried one
+// on another.
+bool hangs_below_group(const geometry_node* point) {
+  if (point->geometry.type != KSL_POINT || point->is_fixed_geometry() || point->owning_set())
+    return false;
+  const bool placed = point->state == kStateSolved;
+  int32_t ties = 0, waiting = 0;
+  bool one_each = true;
+  each_dimension_link(point, [&](d_link* l) {
+    ++ties;
+    const d_node* d = l->constraint->as_d_node();
+    const geometry_node* other = l->far_node();
+    if (!d || !other || (placed && (l->hidden || !l->partner->hidden))) {
+      one_each = false;
+      return;
+    }
+    const int32_t type = d->d_type();
+    if (type != KSL_DISTANCE &&
+        !(type == KSL_COINCIDENT &&
+          (other->geometry.type == KSL_LINE || g_is_circle(other->geometry.type))))
+      one_each = false;
+    if (other->state != kStateSolved && !other->is_fixed_geometry()) ++waiting;
+  });
+  return one_each && ties == 2 && waiting == 1;
+}
+
 enum : char { kChainWalking, kChainSettled, kChainUnsettled };
 bool hangs_on_placed(const geometry_node* g, chain_verdicts& verdicts) {
   struct step {
@@ -137,6 +170,10 @@ bool hangs_on_placed(const geometry_node* g, chain_verdicts& verdicts) {
   auto enter = [&](const geometry_node* n) {
     if (!verdicts.chains.try_emplace(n, kChainWalking).second) return false;
     step s{n, {}, 0, true};
+    if (n != g && hangs_below_group(n)) {
+      work.push_back(std::move(s));
+      return true;
+    }
     int32_t placing = 0;
     each_dimension_link(n, [&](d_link* l) {
       const geometry_node* other = l->far_node();
@@ -220,6 +257,7 @@ bool placed_from_placed(const d_link* link, chain_verdicts& verdicts) {
   if (placed && near_fixed) placed = hangs_on_placed(far, verdicts);
   return placed;
 }
+
 }  // namespace
 
 int number_for_resolving(node_list* list) {
@@ -240,6 +278,7 @@ bool is_resolving_link(const d_link* link, chain_verdicts& verdicts) {
   // leaf's group to this node as if it fixed their relation.
   if (link->hidden && !rigid_link(d) && placed_leaf_on_rigid_tie(link->far_node())) return false;
   if (link->hidden && placed_from_placed(link, verdicts)) return false;
+  if (hangs_below_group(link->far_node()) || hangs_below_group(link->holder())) return false;
   return !link->partner->hidden;
 }
 
