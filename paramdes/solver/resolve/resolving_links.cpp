@@ -124,9 +124,7 @@ bool placed_by_value(const geometry_node* g, const geometry_node* line) {
 // The walk keeps its own stack (a chain may be as long as the drawing) and
 // its verdicts: a geometry met again, settled or not, answers what it
 // answered; one still being walked (a loop back to it) adds nothing.
-// A point whose two ties each take one of its freedoms (on a line or
-// circle, or at a distance), one to geometry placed or fixed and one to a
-// single geometry still to be placed, and which, if the analysis placed it,
+// A point on two lines, one placed or fixed and one still to be placed, and which, if the analysis placed it,
 // was placed from those two: it adds no relation between them and is
 // placed from them once the group is (a top corner of a strip of uprights,
 // on its upright and on the top line).  As a vertex, and as the end of the
@@ -148,10 +146,7 @@ bool hangs_below_group(const geometry_node* point) {
       return;
     }
     const int32_t type = d->d_type();
-    if (type != KSL_DISTANCE &&
-        !(type == KSL_COINCIDENT &&
-          (other->geometry.type == KSL_LINE || g_is_circle(other->geometry.type))))
-      one_each = false;
+    if (type != KSL_COINCIDENT || other->geometry.type != KSL_LINE) one_each = false;
     if (other->state != kStateSolved && !other->is_fixed_geometry()) ++waiting;
   });
   return one_each && ties == 2 && waiting == 1;
