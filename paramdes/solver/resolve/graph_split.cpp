@@ -1110,6 +1110,13 @@ geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint
     each_dimension_link(n, [&](d_link* l) {
       d_node* d = l->constraint->as_d_node();
       if (!d || !rigid_link(d)) return;
+      // Fixed geometry is where it is for every block: a tie the kit made
+      // between two fixed lines (the lines of one direction) says nothing a
+      // copy must carry, and crossing it copied every fixed line of the
+      // class with each copy of one of them.
+      if (n->geometry.type == KSL_LINE && l->far_node()->geometry.type == KSL_LINE &&
+          n->is_fixed_geometry() && l->far_node()->is_fixed_geometry() && d->in_internal_list())
+        return;
       // Each dimension is crossed once: its bit is toggled on the way.
       if (d->mark & b) return;
       d->mark |= b;

@@ -110,6 +110,34 @@ bool placed_by_value(const geometry_node* g, const geometry_node* line) {
   return value;
 }
 
+// A point on two lines, one placed or fixed and one still to be placed,
+// and which, if the analysis placed it, was placed from those two: it adds
+// no relation between them and is placed from them once the group is (a
+// top corner of a strip of uprights, on its upright and on the top line).
+// As a vertex, and as the end of the chain below the fixed base, it tied
+// every upright of the strip to the top line's group, and the split cut
+// the whole strip into blocks carried one on another.
+bool hangs_below_group(const geometry_node* point) {
+  if (point->geometry.type != KSL_POINT || point->is_fixed_geometry() || point->owning_set())
+    return false;
+  const bool placed = point->state == kStateSolved;
+  int32_t ties = 0, waiting = 0;
+  bool one_each = true;
+  each_dimension_link(point, [&](d_link* l) {
+    ++ties;
+    const d_node* d = l->constraint->as_d_node();
+    const geometry_node* other = l->far_node();
+    if (!d || !other || (placed && (l->hidden || !l->partner->hidden))) {
+      one_each = false;
+      return;
+    }
+    const int32_t type = d->d_type();
+    if (type != KSL_COINCIDENT || other->geometry.type != KSL_LINE) one_each = false;
+    if (other->state != kStateSolved && !other->is_fixed_geometry()) ++waiting;
+  });
+  return one_each && ties == 2 && waiting == 1;
+}
+
 // Whether a geometry and all the analysis placed from it in turn are settled
 // by placed or fixed geometry alone.  A chain below fixed geometry that
 // reaches a node still to be placed (a side whose direction waits on two
@@ -137,6 +165,10 @@ bool hangs_on_placed(const geometry_node* g, chain_verdicts& verdicts) {
   auto enter = [&](const geometry_node* n) {
     if (!verdicts.chains.try_emplace(n, kChainWalking).second) return false;
     step s{n, {}, 0, true};
+    if (n != g && hangs_below_group(n)) {
+      work.push_back(std::move(s));
+      return true;
+    }
     int32_t placing = 0;
     each_dimension_link(n, [&](d_link* l) {
       const geometry_node* other = l->far_node();
@@ -256,6 +288,7 @@ bool is_resolving_link(const d_link* link, chain_verdicts& verdicts) {
   if (link->hidden && !rigid_link(d) && placed_leaf_on_rigid_tie(link->far_node())) return false;
   if (link->hidden && placed_from_placed(link, verdicts)) return false;
   if (ties_line_to_direction_held_twice(link)) return false;
+  if (hangs_below_group(link->far_node()) || hangs_below_group(link->holder())) return false;
   return !link->partner->hidden;
 }
 

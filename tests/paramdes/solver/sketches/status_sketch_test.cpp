@@ -2700,6 +2700,97 @@ TEST(StatusSketch, AnAngleOnTwoLinesADistanceHoldsIsARepeatOrAConflictByItsValue
     }
 }
 
+// A circle between the base and the top of a long drawing (a point strip,
+// or one of a row of rectangles), tangent to both, its centre on an upright,
+// with a radius against the height: the radius, made last, is given up
+// alone, the circle lies midway at half the height, and the drawing is
+// solved as without the circle.  The same conflict made by changing the
+// height of a drawing whose radius agrees gives up the radius against the
+// new height.  Wherever the circle stands, the split over the conflict had
+// taken in the whole drawing, a copy for each corner of the strip carried
+// onto every other or every fixed base copied with each hinge, and the time
+// grew with the square of the drawing.
+TEST(StatusSketch, ARadiusAgainstTheHeightOfALongDrawingIsGivenUpAlone) {
+  const int n = 30;
+  struct case_ {
+    bool rectangles;
+    int at;  // the upright (strip) or rectangle the circle stands on
+    double radius;
+    double height;  // changed to, or 0 for none
+  };
+  const case_ cases[] = {{false, 0, 7, 0}, {false, n / 2, 5, 12}, {false, n, 7, 0},
+                         {true, n / 2, 7, 0}, {true, n - 1, 5, 12}};
+  for (const case_& c : cases) {
+    std::ostringstream text;
+    std::string base = "base", top = "top", upright = "v" + std::to_string(c.at), height = "h";
+    double x = 10.0 * c.at;
+    if (c.rectangles) {
+      for (int i = 0; i < n; ++i) {
+        const std::string k = std::to_string(i);
+        const double a = 30.0 * i;
+        text << "point A" << k << ' ' << a << " 0\nline b" << k << ' ' << a << " 0 1 0\nline l" << k
+             << ' ' << a << " 0 0.03 1\nline t" << k << ' ' << a << " 9.5 1 0.02\nline r" << k << ' '
+             << a + 21 << " 0 -0.02 1\nfix A" << k << " b" << k << "\ncoincident la" << k << " A"
+             << k << " l" << k << "\nperpendicular ls" << k << " b" << k << " l" << k
+             << "\nparallel tl" << k << " b" << k << " t" << k << "\ndistance h" << k << " b" << k
+             << " t" << k << " 10\nperpendicular rs" << k << " b" << k << " r" << k
+             << "\ndistance w" << k << " l" << k << " r" << k << " 20\n";
+      }
+      const std::string k = std::to_string(c.at);
+      base = "b" + k;
+      top = "t" + k;
+      upright = "l" + k;
+      height = "h" + k;
+      x = 30.0 * c.at;
+    } else {
+      text << "point B0 0 0\nline base 0 0 1 0\nfix B0 base\nline top 0 9.5 1 0.01\n"
+           << "distance h base top 10\n";
+      for (int i = 0; i <= n; ++i) {
+        const std::string k = std::to_string(i);
+        const double u = 10.0 * i + 0.3 * (i % 3);
+        if (i > 0)
+          text << "point B" << k << ' ' << u << " 0.1\ncoincident bb" << k << " B" << k
+               << " base\ndistance w" << k << " B" << i - 1 << " B" << k << " 10\n";
+        text << "point T" << k << ' ' << u << " 9.6\nline v" << k << ' ' << u << " 0 0.01 1\n"
+             << "coincident bv" << k << " B" << k << " v" << k << "\ncoincident tv" << k << " T"
+             << k << " v" << k << "\ncoincident tt" << k << " T" << k << " top\nperpendicular pv"
+             << k << " base v" << k << '\n';
+      }
+    }
+    text << "point Pc " << x + 0.2 << " 5.3\ncircle C " << x + 0.2 << " 5.3 4.5\ncoincident cPc Pc "
+         << upright << "\nconcentric kC C Pc\ntangent tc1 C " << base << "\ntangent tc2 C " << top
+         << "\nradius rC C " << c.radius << '\n';
+    std::vector<std::pair<std::string, double>> changes;
+    if (c.height > 0) changes.push_back({height, c.height});
+    const double h = c.height > 0 ? c.height : 10.0;
+    SCOPED_TRACE(std::string(c.rectangles ? "rectangles" : "strip") + " at " +
+                 std::to_string(c.at) + (changes.empty() ? "" : " changed"));
+    solved_sketch got;
+    solve_status_text(text.str(), &got, changes);
+    EXPECT_EQ(got.dimension("rC"), ksl::D_NOT_CONSISTENT);
+    EXPECT_EQ(got.status("C"), ksl::G_WELL_DEFINED);
+    EXPECT_NEAR(got.values("C")[0], x, 1e-6);
+    EXPECT_NEAR(got.values("C")[1], h / 2, 1e-6);
+    EXPECT_NEAR(got.values("C")[2], h / 2, 1e-6);
+    EXPECT_NEAR(got.values(top.c_str())[1], h, 1e-6);
+    for (size_t i = 0; i < got.r.dimension_status.size(); ++i) {
+      if (got.s.dimensions[i].name != "rC") {
+        EXPECT_EQ(got.r.dimension_status[i], ksl::D_SOLVED) << got.s.dimensions[i].name;
+      }
+    }
+    for (size_t i = 0; i < got.r.after.size(); ++i) {
+      const ksl::g_status st = got.r.after[i].status;
+      EXPECT_TRUE(st == ksl::G_WELL_DEFINED || st == ksl::G_FIXED) << got.s.geometries[i].name;
+    }
+    if (!c.rectangles)
+      for (int i = 0; i <= n; i += 7) {
+        const std::string t = "T" + std::to_string(i);
+        EXPECT_NEAR(got.values(t.c_str())[0], 10.0 * i, 1e-6);
+        EXPECT_NEAR(got.values(t.c_str())[1], h, 1e-6);
+      }
+  }
+}
+
 // An angle that makes two lines parallel says nothing of their offset: the
 // line turns about its own point, keeps its offset and stays under-defined,
 // instead of turning about where the lines met and lying on the other one.
