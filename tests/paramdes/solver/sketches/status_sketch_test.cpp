@@ -608,6 +608,37 @@ TEST(StatusSketch, OfTwoRelationsThatGiveAChainDifferentRadiiTheLaterIsGivenUp) 
     }
 }
 
+// A line put through three fixed points A (0, 0), B (10, 0) and P (5, 3)
+// by three coincidences: the one made last is given up alone, and the line
+// goes through the other two, well defined.
+TEST(StatusSketch, ALinePutThroughThreeFixedPointsGivesUpTheCoincidenceMadeLast) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  const struct {
+    const char* made;      // the coincidences, in the order made
+    const char *kept1, *kept2, *given_up;
+  } cases[] = {
+      {"coincident onA A L\ncoincident onB B L\ncoincident onP P L\n", "A", "B", "onP"},
+      {"coincident onB B L\ncoincident onP P L\ncoincident onA A L\n", "B", "P", "onA"},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      const std::string text = "point A" + at.point(0, 0) + "\npoint B" + at.point(10, 0) + "\npoint P" +
+                               at.point(5, 3) + "\nfix A B P\nline L" + at.point(0, -1) + at.direction(1, 0) +
+                               "\n" + c.made;
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x, {});
+      const auto& l = x.values("L");
+      for (const char* p : {c.kept1, c.kept2}) {
+        const auto& q = x.values(p);
+        EXPECT_NEAR((q[0] - l[0]) * l[3] - (q[1] - l[1]) * l[2], 0.0, 1e-8 * std::hypot(l[2], l[3])) << p;
+      }
+      EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
+      for (const char* d : {"onA", "onB", "onP"})
+        EXPECT_EQ(x.dimension(d), d == std::string(c.given_up) ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED) << d;
+    }
+}
+
 // A circle c whose centre lies on a fixed axis through a fixed point O,
 // touching a circle of radius 30 about O from outside and one of radius 70
 // about O from inside, one of the two fixed and the other held only by a
