@@ -14,6 +14,7 @@
 #include "paramdes/binding/set_data.h"
 #include "paramdes/binding/solver_systems.h"
 #include "paramdes/binding/solver_tags.h"
+#include "paramdes/solver/ksl.h"
 #include "platform/coredata/coredata.h"
 #include "platform/coreutil/coreutil.h"
 #include "platform/ssrlib/ssrlib.h"
@@ -194,6 +195,30 @@ int32_t pdu_elm_dimstat(const ElemPtr* element, int32_t* counts) {
   return set_flag;
 }
 
+}  // extern "C"
+
+namespace {
+
+// Whether the solve gave up a relation of the element's (a coincidence, a
+// tangency, a midpoint, ...) that contradicts the others: the element is
+// then placed by the rest and reads well defined, so the failure is told
+// through the relation's own status.
+bool solve_relation_given_up(const ElemPtr& element) {
+  bool given_up = false;
+  for (const ElemPtr& set : pdu::parent_sets(element, ELEM_CONSTR_SET_3030, -1)) {
+    pdu::SetData sd;
+    if (!pdu::sdata_load(set, &sd)) continue;
+    pdu::sdata_walk(sd.words, false, [&](const pdu::SetRecord& r) {
+      given_up |= r.node != 0 && pdu_ds_status_d(r.node) == ksl::D_NOT_CONSISTENT;
+    });
+  }
+  return given_up;
+}
+
+}  // namespace
+
+extern "C" {
+
 int32_t pdu_elm_result(int32_t mode, const ElemPtr* element, int32_t* counts) {
   if (C_pdu_qrycsp(0, element) == 0) return 0;
   bool tagged = C_pdu_qrygsb(element) == 1;
@@ -206,6 +231,10 @@ int32_t pdu_elm_result(int32_t mode, const ElemPtr* element, int32_t* counts) {
   if (!tagged) return pdu_elm_dimstat(element, counts);
   if (pdu_tag_state(0, element, &flag, &status, &third) < 0) return 0;
   if (flag != 0) counts[kSolveFlagFailed] = 1;
+  if (solve_relation_given_up(*element)) {
+    counts[kSolveNotConsistent - kSolveOver] = 1;
+    return 1;
+  }
   switch (status) {
     case kSolveOver:
     case kSolveNonAlgebraic:

@@ -1168,6 +1168,18 @@ int keep_rank(constraint_node* c, const std::vector<const constraint_node*>& rel
   return std::find(relation_given.begin(), relation_given.end(), c) != relation_given.end() ? kLooseRank : 1;
 }
 
+// Whether the constraint is a relation of the application without a number
+// (a tangency, a coincidence, a concentric, a parallel, equal radii): kept
+// before any value, and given up only where relations contradict among
+// themselves, the one made last.
+bool relation_without_value(constraint_node* c) {
+  constraint_node* given = stood_for(c);
+  const dimension_record* r = given->record();
+  if (!r || !r->app || !given->as_d_node()) return false;
+  const int32_t type = given->d_type();
+  return type != KSL_DISTANCE && type != KSL_ANGLE;
+}
+
 // A radius value said again on its equal-radius chain (ranked 1 by
 // keep_rank) whose rows the group's relations settle without any value.
 bool said_again_radius(constraint_node* c) {
@@ -1226,12 +1238,19 @@ std::vector<int> numeric_system::rows_firmest_first(bool made_order) const {
   // one given last is found dependent and given up, whichever order the
   // group gathered them in.  In made order every constraint of the
   // application goes so, after the construction's own.
+  // Among the firm rows the relations without a number go first, in the
+  // order they were made: of two that contradict, the later is the one
+  // found dependent, and a radius said twice on a chain still comes after
+  // them, its conflict the values' own.
   struct ranked_row {
     int rank;
+    int after_relations;
     uint64_t made;
     int row;
     bool operator<(const ranked_row& o) const {
-      return rank != o.rank ? rank < o.rank : made != o.made ? made < o.made : row < o.row;
+      if (rank != o.rank) return rank < o.rank;
+      if (after_relations != o.after_relations) return after_relations < o.after_relations;
+      return made != o.made ? made < o.made : row < o.row;
     }
   };
   std::vector<ranked_row> ranked;
@@ -1239,8 +1258,11 @@ std::vector<int> numeric_system::rows_firmest_first(bool made_order) const {
     if (!c.term || c.term->first_row < 0) continue;
     const int kept = keep_rank(c.node, relation_given_radii);
     const int rank = made_order ? std::min(kept, 1) : kept;
-    const uint64_t order = rank == (made_order ? 1 : kLooseRank) ? made_serial(c.node) : 0;
-    for (int i = 0; i < c.term->row_count; ++i) ranked.push_back({rank, order, c.term->first_row + i});
+    const bool relation = !made_order && rank == 1 && relation_without_value(c.node);
+    const int after = !made_order && rank == 1 && !relation;
+    const uint64_t order = rank == (made_order ? 1 : kLooseRank) || relation ? made_serial(c.node) : 0;
+    for (int i = 0; i < c.term->row_count; ++i)
+      ranked.push_back({rank, after, order, c.term->first_row + i});
   }
   std::sort(ranked.begin(), ranked.end());
   std::vector<int> rows;
@@ -1262,18 +1284,20 @@ bool numeric_system::conflict_is_separable(const std::vector<int>& dependent) {
   bool reported = met;
   if (met) {
     // The rows given up that the solution meets all the same are only
-    // redundant; the others are the conflict.  Only a value (a distance,
-    // an angle, a radius a copy is tied to) is given up as one: the
-    // application reads its status off the dimension, where a coincidence
-    // or a tangency that cannot hold is told through its geometry, which
-    // must then stay unsolved.  A tie that reads a radius as drawn where a dimension
+    // redundant; the others are the conflict.  A value (a distance, an
+    // angle, a radius a copy is tied to) is given up as one, and so is a
+    // relation without a number: the rows firmest first find a relation
+    // dependent only where relations contradict among themselves, and the
+    // one made last is then given up.  A radius said twice on its chain is
+    // no such relation: two values with nothing to tell which stay
+    // unsolved together.  A tie that reads a radius as drawn where a dimension
     // gives it (the dimension not yet solved) holds no value the
     // application asked: a conflict against it is none to tell.
     residual_norm();
     for (constraint_entry& c : constraints) {
       if (!c.redundant_rows || c.term->is_satisfied(residual.data(), kDecidingFactor)) continue;
       c.conflict_rows = c.redundant_rows;
-      reported &= keep_rank(c.node, relation_given_radii) == kLooseRank;
+      reported &= keep_rank(c.node, relation_given_radii) == kLooseRank || relation_without_value(c.node);
     }
     for (const constraint_entry& c : constraints) reported &= !c.term || !ties_drawn_radius(c.node);
   }

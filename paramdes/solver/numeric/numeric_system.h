@@ -196,9 +196,11 @@ class numeric_system : public numeric_group {
   // firmest first, so a value relating two geometries that the others
   // place already goes before a radius, a radius before a coincidence or a
   // tangency, and no row of a construction's own is given up.  A row given
-  // up that the solution does not meet must be a distance's, an angle's or
-  // a radius's: only such a conflict is given up, and only in a group that
-  // holds geometry of the drawing.  Marks the redundant rows, and of them
+  // up that the solution does not meet must be a distance's, an angle's, a
+  // radius's or a relation's without a number (which the rows firmest
+  // first find dependent only on other relations, the one made last): only
+  // such a conflict is given up, and only in a group that holds geometry
+  // of the drawing.  Marks the redundant rows, and of them
   // the conflict rows, when it is.
   bool conflict_is_separable(const std::vector<int>& dependent);
   // Gives up the rows of a conflict: first those dependent on the firmer

@@ -489,8 +489,9 @@ TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGiven
 // and d touching G above it: where G gives 20 as well the later tangency
 // is only said again, and radii asked along the chain are values against
 // the two: the ones that agree are repeats, the others given up.  Where G
-// gives 25 nothing settles the radius; a circle e about a fixed centre
-// touching d then keeps its drawn place and is not told well defined.
+// gives 25 the two tangencies contradict: the later is given up, and a
+// circle e about a fixed centre touching d takes the radius the other
+// gives.
 // The last placing is small and far from the origin, turned as well: a
 // check that moves the solved group off by a turn about the origin carried
 // it further than its own size and judged it free.
@@ -530,9 +531,111 @@ TEST(StatusSketch, RadiiAskedOnAChainWhoseRadiusTwoRelationsGiveAreValuesAgainst
         if (c.rv) { EXPECT_EQ(x.dimension("rv"), c.rv_status); }
         if (c.rw) { EXPECT_EQ(x.dimension("rw"), c.rw_status); }
       } else {
-        EXPECT_NEAR(x.values("e")[2], 37 * at.scale, tol);
-        EXPECT_NE(x.status("e"), ksl::G_WELL_DEFINED);
+        // The tangencies contradict: dt, made last, is given up, and the
+        // rest is solved at the radius ct gives.
+        for (const char* g : {"c", "d"}) EXPECT_NEAR(x.values(g)[2], 20 * at.scale, tol) << g;
+        EXPECT_NEAR(x.values("e")[2], 40 * at.scale, tol);
+        for (const char* g : {"c", "d", "e"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+        EXPECT_EQ(x.dimension("dt"), kNC);
       }
+    }
+}
+
+// An equal-radius chain c0..c3 on fixed centres, each tangency giving the
+// chain its radius: c0 touching F gives 20, c3 touching G gives 25.  A
+// circle c4 on a fixed centre hangs off c3 by a tangency, and a line L
+// parallel to the fixed base touches c2.  Of two relations that contradict
+// the one made last is given up alone, and the rest is solved: c4 and L
+// where the kept radius puts them.  A value on the chain goes before
+// either relation: one agreeing with the kept tangency is a repeat, one
+// agreeing with the other is given up with it.  A fixed point put on L
+// says c3's radius too: c0's tangency, made last, is given up, and the
+// point, made after c3's tangency, is the repeat.
+TEST(StatusSketch, OfTwoRelationsThatGiveAChainDifferentRadiiTheLaterIsGivenUp) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  constexpr auto kNC = ksl::D_NOT_CONSISTENT;
+  constexpr auto kOD = ksl::D_OVER_DEFINED;
+  constexpr auto kS = ksl::D_SOLVED;
+  const struct {
+    const char* made;  // the relations and values after the chain, in the order made
+    double radius;     // the chain's radius once one is given up
+    ksl::d_status t0, t3, v;
+  } cases[] = {
+      {"tangent t0 c0 F\ntangent t3 c3 G\n", 20, kS, kNC, kS},
+      {"tangent t3 c3 G\ntangent t0 c0 F\n", 25, kNC, kS, kS},
+      {"tangent t0 c0 F\ntangent t3 c3 G\nradius v c1 20\n", 20, kS, kNC, kOD},
+      {"tangent t0 c0 F\ntangent t3 c3 G\nradius v c1 25\n", 20, kS, kNC, kNC},
+      {"tangent t3 c3 G\npoint P 0 125\nfix P\ncoincident v P L\ntangent t0 c0 F\n", 25, kNC, kS, kOD},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      // The value's length and P's place are in the figure's own units.
+      std::string made = c.made;
+      if (auto p = made.find("radius v c1 "); p != std::string::npos)
+        made = made.substr(0, p) + "radius v c1" + at.length(std::stod(made.substr(p + 12)));
+      if (auto p = made.find("point P 0 125\n"); p != std::string::npos)
+        made.replace(p, 14, "point P" + at.point(0, 125) + "\n");
+      const std::string text =
+          "line base" + at.point(0, 0) + at.direction(1, 0) + "\ncircle F" + at.point(0, 0) + at.length(50) +
+          "circle G" + at.point(-70, -5) + at.length(50) + "point Q0" + at.point(70, 0) + "\npoint Q1" +
+          at.point(70, 70) + "\npoint Q2" + at.point(0, 100) + "\npoint Q3" + at.point(-70, 70) + "\npoint Q4" +
+          at.point(-70, 130) + "\nfix base F G Q0 Q1 Q2 Q3 Q4\n" + "circle c0" + at.point(70, 0) + at.length(18) +
+          "circle c1" + at.point(70, 70) + at.length(19) + "circle c2" + at.point(0, 100) + at.length(21) +
+          "circle c3" + at.point(-70, 70) + at.length(22) + "circle c4" + at.point(-70, 130) + at.length(37) +
+          "line L" + at.point(0, 118) + at.direction(1, 0) +
+          "\nconcentric k0 c0 Q0\nconcentric k1 c1 Q1\nconcentric k2 c2 Q2\nconcentric k3 c3 Q3\n"
+          "concentric k4 c4 Q4\ntangent t34 c4 c3\nparallel pL L base\ntangent tL L c2\n"
+          "equal_radius e01 c0 c1\nequal_radius e12 c1 c2\nequal_radius e23 c2 c3\n" + made;
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x, {});
+      const double tol = 1e-9 * at.scale;
+      for (const char* g : {"c0", "c1", "c2", "c3"}) {
+        EXPECT_NEAR(x.values(g)[2], c.radius * at.scale, tol) << g;
+        EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+      }
+      EXPECT_NEAR(x.values("c4")[2], (60 - c.radius) * at.scale, tol);
+      EXPECT_EQ(x.status("c4"), ksl::G_WELL_DEFINED);
+      const auto& l = x.values("L");
+      const auto on = at.place(0, 100 + c.radius);
+      // A line far from the origin is met to the solver's absolute tolerance.
+      EXPECT_NEAR((on[0] - l[0]) * l[3] - (on[1] - l[1]) * l[2], 0.0, 1e-8 * std::hypot(l[2], l[3]));
+      EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
+      EXPECT_EQ(x.dimension("t0"), c.t0);
+      EXPECT_EQ(x.dimension("t3"), c.t3);
+      if (made.find(" v ") != std::string::npos) { EXPECT_EQ(x.dimension("v"), c.v); }
+      for (const char* d : {"t34", "tL", "pL", "e01", "e12", "e23"}) EXPECT_EQ(x.dimension(d), kS) << d;
+    }
+}
+
+// A line put through three fixed points A (0, 0), B (10, 0) and P (5, 3)
+// by three coincidences: the one made last is given up alone, and the line
+// goes through the other two, well defined.
+TEST(StatusSketch, ALinePutThroughThreeFixedPointsGivesUpTheCoincidenceMadeLast) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  const struct {
+    const char* made;      // the coincidences, in the order made
+    const char *kept1, *kept2, *given_up;
+  } cases[] = {
+      {"coincident onA A L\ncoincident onB B L\ncoincident onP P L\n", "A", "B", "onP"},
+      {"coincident onB B L\ncoincident onP P L\ncoincident onA A L\n", "B", "P", "onA"},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      const std::string text = "point A" + at.point(0, 0) + "\npoint B" + at.point(10, 0) + "\npoint P" +
+                               at.point(5, 3) + "\nfix A B P\nline L" + at.point(0, -1) + at.direction(1, 0) +
+                               "\n" + c.made;
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x, {});
+      const auto& l = x.values("L");
+      for (const char* p : {c.kept1, c.kept2}) {
+        const auto& q = x.values(p);
+        EXPECT_NEAR((q[0] - l[0]) * l[3] - (q[1] - l[1]) * l[2], 0.0, 1e-8 * std::hypot(l[2], l[3])) << p;
+      }
+      EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
+      for (const char* d : {"onA", "onB", "onP"})
+        EXPECT_EQ(x.dimension(d), d == std::string(c.given_up) ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED) << d;
     }
 }
 
