@@ -424,7 +424,10 @@ bool rule_passes(constraint_system& sys, constraint_list* scratch, rule_census& 
       if (poll_abort(false)) return false;
       bool added = false;
       auto imply = [&](d_node* dim) {
-        if (std::ranges::find(census.distances_given_up, dim) != census.distances_given_up.end())
+        // A distance given up implies nothing: the parallel it would leave
+        // behind holds the line's drawn sense against an angle that turns it.
+        if (dim->link1()->hidden ||
+            std::ranges::find(census.distances_given_up, dim) != census.distances_given_up.end())
           return;
         added = dim->add_implied_parallel(i, false) || added;
       };
@@ -701,7 +704,8 @@ bool directions_agree(d_node* x, d_node* y, geometry_node* from, geometry_node* 
 // direction of the line before it (a quarter turn on across a
 // perpendicular) or the opposite, whichever is nearer its drawing.  A group
 // whose relations close a loop that contradicts is no tie: the direction
-// analysis holds that conflict.
+// analysis holds that conflict.  A distance between two lines ties them as
+// a parallel does, the parallel it implies.
 struct direction_ties {
   struct tie {
     uint64_t group = 0;  // 0 for the fixed lines
@@ -713,6 +717,8 @@ struct direction_ties {
   std::unordered_map<geometry_node*, tie> of;
   std::unordered_map<geometry_node*, std::vector<d_node*>> relations;
   std::unordered_set<uint64_t> contradicted;
+  // The groups that a distance ties (the lines' senses there are free).
+  std::unordered_set<uint64_t> by_distance;
 
   static double drawn(geometry_node* n) {
     const vec u = g_line_direction(n->geometry);
@@ -730,6 +736,16 @@ struct direction_ties {
       note(d->first_end());
       note(d->second_end());
       if (type == KSL_ANGLE) return;
+      relations[d->first_end()].push_back(d);
+      relations[d->second_end()].push_back(d);
+    });
+    each_d_node(sys.dimension_list, [&](d_node* d) {
+      if (d->d_type() != KSL_DISTANCE || d->value_link || d->link1()->hidden ||
+          d->state == kStateRetired || !between_lines(d) ||
+          (d->first_end()->is_fixed_geometry() && d->second_end()->is_fixed_geometry()))
+        return;
+      note(d->first_end());
+      note(d->second_end());
       relations[d->first_end()].push_back(d);
       relations[d->second_end()].push_back(d);
     });
@@ -768,6 +784,7 @@ struct direction_ties {
             base += std::numbers::pi * std::round((drawn(far) - base) / std::numbers::pi);
           }
           of[far] = tie{group, base, n, d, t.depth + 1};
+          if (d->d_type() == KSL_DISTANCE) by_distance.insert(group);
           work.push_back(far);
         }
       }
@@ -779,12 +796,15 @@ struct direction_ties {
     return x.group == of.at(b).group && !contradicted.contains(x.group);
   }
 
-  // The relation made last on the way between two tied lines.
-  d_node* last_between(geometry_node* a, geometry_node* b) const {
+  // The relation made last on the way between two tied lines; through
+  // receives whether a distance lies on that way.
+  d_node* last_between(geometry_node* a, geometry_node* b, bool* through = nullptr) const {
     d_node* last = nullptr;
+    if (through) *through = false;
     auto climb = [&](geometry_node*& n) {
       const tie& t = of.at(n);
       if (t.by && (!last || t.by->serial() > last->serial())) last = t.by;
+      if (t.by && through && t.by->d_type() == KSL_DISTANCE) *through = true;
       n = t.parent;
     };
     while (a && b && a != b) {
@@ -793,6 +813,9 @@ struct direction_ties {
       else
         climb(b);
     }
+    // Above where the ways meet lies nothing between the two: the climb
+    // goes on for the relation made last as before, not for a distance.
+    if (a && a == b) through = nullptr;
     while (a) climb(a);  // trees of two fixed lines meet in no relation
     while (b) climb(b);
     return last;
@@ -1021,6 +1044,13 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
           leave_out(d);
           sys.restated.push_back(d);
           if (d->serial() < it->second->serial()) sys.restated_first.emplace_back(d, it->second);
+          // The same angle given again and left out as its repeat is met
+          // the same way round as it.
+          for (constraint_node* c : sys.repeated)
+            if (d_node* again = c->as_d_node(); again && again != d &&
+                                                  again->d_type() == KSL_ANGLE &&
+                                                  again->same_ends(d) && again->asks_as(d))
+              sys.restated.push_back(again);
           return;
         }
         if (d->serial() > it->second->serial()) {
@@ -1053,10 +1083,18 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
         if (d->state != kStateRetired && !related.contains(direction_key(d))) leave_out(d);
         return;
       }
+      const bool left_before = d->state == kStateRetired;
       leave_out(d);
       sys.restated.push_back(d);
-      d_node* last = ties.last_between(e1, e2);
-      if (last && last->serial() > d->serial()) sys.restated_first.emplace_back(d, last);
+      bool through = false;
+      d_node* last = ties.last_between(e1, e2, &through);
+      // A distance on the way places an offset the angle does not: neither
+      // says the other again.
+      if (through) {
+        if (!left_before) sys.restated_through.push_back(d);
+      } else if (last && last->serial() > d->serial()) {
+        sys.restated_first.emplace_back(d, last);
+      }
       return;
     }
     const uint64_t g1 = ties.of.at(e1).group, g2 = ties.of.at(e2).group;
@@ -1080,15 +1118,33 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     std::sort(g.begin(), g.end(), [](const constraint_node* x, const constraint_node* y) {
       return x->serial() < y->serial();
     });
+    // The lines a distance ties keep no sense to each other: the turn
+    // between the groups is then said up to a half turn.
+    const bool sense_free = ties.by_distance.contains(entry.first.a) ||
+                            ties.by_distance.contains(entry.first.b);
+    const double period = sense_free ? std::numbers::pi : 2.0 * std::numbers::pi;
     auto agree = [&](constraint_node* x, constraint_node* y) {
-      return std::fabs(std::remainder(group_turn(x) - group_turn(y), 2.0 * std::numbers::pi)) <=
-             res_angular();
+      return std::fabs(std::remainder(group_turn(x) - group_turn(y), period)) <= res_angular();
     };
+    std::vector<constraint_node*> open_before;
+    for (constraint_node* c : g)
+      if (c->state != kStateRetired) open_before.push_back(c);
     // The angles between two groups say one turn of the one group against
     // the other, whichever lines of the groups they meet: they are values
     // of one kind, as on one pair, and one that contradicts is given up
     // before the relations that tie the groups.
     keep_most_asked(g, agree);
+    if (!sense_free) continue;
+    // Those that agree with the one kept say its direction again through
+    // the distance, and are met by the lines either way round.
+    constraint_node* kept = nullptr;
+    for (constraint_node* c : g)
+      if (c->state != kStateRetired) kept = c;
+    for (constraint_node* c : open_before)
+      if (kept && c != kept && agree(c, kept)) {
+        sys.restated.push_back(c);
+        sys.restated_through.push_back(c);
+      }
   }
   // Angles between three or more groups can close a loop, whose turns sum
   // to one the loop's first angles already settle.  Taken in the order
@@ -1134,6 +1190,12 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     const auto [r2, turn2] = root_of(t2.group);
     if (r1 == r2) {
       leave_out(d);
+      // Through a distance the loop's turn is said up to a half turn.
+      if ((ties.by_distance.contains(t1.group) || ties.by_distance.contains(t2.group)) &&
+          std::fabs(std::remainder(asked - (turn2 - turn1), std::numbers::pi)) <= res_angular()) {
+        sys.restated.push_back(d);
+        sys.restated_through.push_back(d);
+      }
       continue;
     }
     join[r2] = joined{r1, asked + turn1 - turn2};

@@ -647,6 +647,8 @@ bool report(constraint_system& sys) {
       relation->status = D_OVER_DEFINED;
     }
   }
+  for (constraint_node* angle : sys.restated_through)
+    if (angle->status == D_OVER_DEFINED) angle->status = D_SOLVED;
   auto merge_application = [](geometry_node* n) {
     if (!n->is_internal()) n->merge_status(n->status_of_state());
   };

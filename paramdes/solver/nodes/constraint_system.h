@@ -109,6 +109,11 @@ class constraint_system {
   // that relation: the repeat is the one made last, so where the relation
   // solves the two are reported the other way round.
   std::vector<std::pair<constraint_node*, constraint_node*>> restated_first;
+  // Angles left out where other angles and a distance between two lines,
+  // which makes them parallel, say their direction again through a chain:
+  // the distance places an offset the angle does not, so neither is the
+  // other's repeat, and the angle is reported solved where met.
+  std::vector<constraint_node*> restated_through;
   // Given geometry that the evaluation does not hold where it was drawn:
   // held, its group came out not consistent where placed in the group's
   // own order it solves (cleared when an evaluation starts).

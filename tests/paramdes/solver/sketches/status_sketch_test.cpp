@@ -2934,6 +2934,80 @@ TEST(StatusSketch, AnAngleThatMakesTwoLinesParallelLeavesTheirOffsetToTheOtherDi
     }
 }
 
+// An angle of no or a half turn holds a line's direction as a parallel
+// does, and a distance between two lines makes them parallel.  Where such
+// directions agree through a chain (the angles to base of two lines a
+// distance ties, or a distance to base beside the angle), the direction is
+// said again and the offsets are weighed: an offset that contradicts gives
+// up the dimension made last alone, one said again is its repeat, and one
+// nothing else settles is solved.  Before, the analysis took the agreeing
+// directions for a conflict and left the lines where drawn.
+TEST(StatusSketch, AStraightAngleAndADistanceBetweenLinesSayingOneDirectionLeaveTheOffsetsToBeWeighed) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  // Each % of the dimensions takes the next length, @ the point (0, 15).
+  const struct {
+    bool on_points;  // L through A at 10, L2 through B at 15
+    const char* dims;
+    std::vector<double> lengths;
+    double l, l2;  // the offsets from base, 0 where the line is free
+    std::vector<std::pair<const char*, int32_t>> statuses;
+  } cases[] = {
+      {true, "angle a base L 0\nangle a2 base L2 0\ndistance d L L2%", {7}, 10, 15,
+       {{"a", ksl::D_SOLVED}, {"a2", ksl::D_SOLVED}, {"d", ksl::D_NOT_CONSISTENT}}},
+      {true, "parallel a base L\nangle a2 base L2 180\ndistance d L L2%", {7}, 10, 15,
+       {{"a", ksl::D_SOLVED}, {"a2", ksl::D_SOLVED}, {"d", ksl::D_NOT_CONSISTENT}}},
+      {true, "angle a base L 0\nangle a2 base L2 -180\ndistance d L L2%", {5}, 10, 15,
+       {{"a", ksl::D_SOLVED}, {"a2", ksl::D_SOLVED}, {"d", ksl::D_OVER_DEFINED}}},
+      {false, "angle a base L 0\ndistance d L L2%angle a2 base L2 180", {5}, 0, 0,
+       {{"a", ksl::D_SOLVED}, {"a2", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
+      {false, "point F@\nfix F\ndistance dF F L%angle a base L 0\ndistance d base L%", {3, 10}, 12,
+       0, {{"dF", ksl::D_SOLVED}, {"a", ksl::D_SOLVED}, {"d", ksl::D_NOT_CONSISTENT}}},
+      {false, "angle a base L 180\ndistance d base L%angle a2 base L 180", {10}, 10, 0,
+       {{"a", ksl::D_SOLVED}, {"d", ksl::D_OVER_DEFINED}, {"a2", ksl::D_OVER_DEFINED}}},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "point O" + at.point(0, 0) + "\nline base" + at.point(0, 0) +
+                         at.direction(1, 0) + "\nfix O base\nline L" + at.point(3, 9.4) +
+                         at.direction(1, 0.03) + "\nline L2" + at.point(0, 15.3) +
+                         at.direction(1, -0.02) + "\n";
+      if (c.on_points)
+        text += "point A" + at.point(0, 10) + "\npoint B" + at.point(0, 15) +
+                "\nfix A B\ncoincident ca A L\ncoincident cb B L2\n";
+      size_t next = 0;
+      for (const char* k = c.dims; *k; ++k) {
+        if (*k == '%')
+          text += at.length(c.lengths[next++]);
+        else if (*k == '@')
+          text += at.point(0, 15);
+        else
+          text += *k;
+      }
+      text += "\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const auto& [name, status] : c.statuses) EXPECT_EQ(x.dimension(name), status) << name;
+      const auto o = at.place(0, 0);
+      const double tol = 1e-9 * std::max(1.0, at.scale);
+      for (const auto& [line, offset] : {std::pair{"L", c.l}, std::pair{"L2", c.l2}}) {
+        if (offset == 0) continue;
+        const auto& l = x.values(line);
+        const double n = std::hypot(l[2], l[3]);
+        EXPECT_NEAR(std::fabs(((l[0] - o[0]) * l[3] - (l[1] - o[1]) * l[2]) / n),
+                    at.scale * offset, tol)
+            << line;
+        EXPECT_NEAR(std::remainder(std::atan2(l[3], l[2]) - at.turn, std::numbers::pi), 0.0, 1e-9)
+            << line;
+        EXPECT_EQ(x.status(line), ksl::G_WELL_DEFINED) << line;
+      }
+      if (!c.on_points && c.l == 0) {
+        EXPECT_EQ(x.status("L"), ksl::G_UNDER_DEFINED);
+        EXPECT_EQ(x.status("L2"), ksl::G_UNDER_DEFINED);
+      }
+    }
+}
+
 // The under-definition test allows a large drawing the rounding of its
 // size, but never so much that it stops seeing free geometry: a rectangle
 // whose top is free stays under-defined beside a fixed point a million or a
