@@ -402,6 +402,10 @@ class geometry_node : public numbered_element {
   std::vector<node_link*> joining_links;
   uint64_t joining_epoch = ~uint64_t{0};
   uint64_t joining_removals = 0;
+  // The growth epoch at which the node's visible links were found to hold
+  // no rigid dimension (see collect_group): until it moves, the node's
+  // rigid group is the node alone.
+  uint64_t lone_rigid_epoch = ~uint64_t{0};
   // The links the centre tie walks read, for a node with many (see
   // centre_ties_of).
   std::unique_ptr<centre_tie_index> centre_ties;

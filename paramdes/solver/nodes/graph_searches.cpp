@@ -192,12 +192,24 @@ void geometry_node::collect_group(uint32_t bit, pointer_stack* stack, bool throu
     return true;
   };
   if (!enter(this)) return;
+  // A node with many links and no rigid one among them (a fixed line that
+  // every block of a long chain hangs on, asked for by each block's carry
+  // and offer) is its own group while the joining structure stands: only a
+  // link made, moved or shown again, or a rigidity set, can give it one, and
+  // each moves the growth epoch on.
+  constexpr int32_t kManyLinks = 16;
+  const bool remember =
+      !through_rigid_links && kit().walk_shortcuts && dimension_links->visible > kManyLinks;
+  if (remember && lone_rigid_epoch == kit().growth_epoch) return;
+  bool own_rigid = false;
   walk_stack<link_step<visible_cursor>> work{{this, nullptr, visible_cursor(this)}};
-  walk_dimensions(work, [&](auto&, d_link* l, d_node* d) {
+  walk_dimensions(work, [&](auto& s, d_link* l, d_node* d) {
     geometry_node* far = l->far_node();
     bool rigid = d->rigid || (through_rigid_links && rigid_link(d) && !far->geometry.internal);
+    if (rigid && s.node == this) own_rigid = true;
     if (rigid && enter(far)) work.push_back({far, nullptr, visible_cursor(far)});
   });
+  if (remember && !own_rigid) lone_rigid_epoch = kit().growth_epoch;
 }
 
 namespace {

@@ -813,23 +813,29 @@ bool tangent_pair_fixed(d_link* x, d_link* y, d_link* z) {
   fx->collect_open_links_of_types(KSL_COINCIDENT, KSL_TANGENT, xs, nullptr);
   fy->collect_open_links_of_types(KSL_COINCIDENT, KSL_TANGENT, ys, nullptr);
   fz->collect_open_links_of_type(KSL_COINCIDENT, zs, nullptr);
+  // The end at far(Z) is looked for first, among the few open links of
+  // far(Z): two lines that many points lie on (the base and the top of a
+  // long strip) would otherwise pair every point of one with every point of
+  // the other.
   int32_t own_part = x->holder()->rigid_part;
   for (int i = 0; i < xs.count(); ++i) {
     d_link* lx = link_at(xs, i);
     geometry_node* c = far_of(lx);
     if (c->rigid_part == own_part) continue;
+    bool by_tangent = false, by_coincidence = false;
+    for (int k = 0; k < zs.count(); ++k) {
+      d_link* lz = link_at(zs, k);
+      geometry_node* f = far_of(lz);
+      if (!f->same_position(c)) continue;
+      if (circle_kind(c) && tangent(lx) && lz->touches_circle(c)) by_tangent = true;
+      if (c->geometry.type == KSL_POINT && f->rigid_part == c->rigid_part && coincident(lx))
+        by_coincidence = true;
+    }
+    if (!by_tangent && !by_coincidence) continue;
     for (int j = 0; j < ys.count(); ++j) {
       d_link* ly = link_at(ys, j);
       if (far_of(ly)->rigid_part != c->rigid_part) continue;
-      for (int k = 0; k < zs.count(); ++k) {
-        d_link* lz = link_at(zs, k);
-        geometry_node* f = far_of(lz);
-        if (!f->same_position(c)) continue;
-        if (circle_kind(c) && tangent(lx) && tangent(ly) && lz->touches_circle(c)) return true;
-        if (c->geometry.type == KSL_POINT && f->rigid_part == c->rigid_part && coincident(lx) &&
-            coincident(ly))
-          return true;
-      }
+      if ((by_tangent && tangent(ly)) || (by_coincidence && coincident(ly))) return true;
     }
   }
   return false;

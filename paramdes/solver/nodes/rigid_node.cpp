@@ -18,6 +18,16 @@
 namespace ksl {
 
 namespace {
+// A node the walk stops at keeps no mark: the release walk would otherwise
+// go through it, over all its links and copies, and a fixed line that holds
+// every block of a long chain, copied once for each, made every carry as
+// long as the chain.  Nothing past it was reached from it, so the release
+// clears the same nodes; met again, it is stopped at again.
+bool pass_by(geometry_node* node, uint32_t bit) {
+  node->mark &= ~bit;
+  return false;
+}
+
 // Applies a rigid motion to every reached free node of the block that is
 // not solved; stays inside the block (copies and copied nodes are not
 // followed) and crosses no equal-radius dimension, nor an angular one when
@@ -31,8 +41,8 @@ class block_transform_visitor : public node_visitor {
   block_transform_visitor(const transform_record& t, bool translation_only, geometry_node* skip)
       : t_(t), translation_only_(translation_only), skip_(skip) {}
   bool visit(geometry_node* node) override {
-    if (node->is_fixed() || node->state == kStateSolved) return false;
-    if (skip_ && (node == skip_ || node->same_class(skip_))) return false;
+    if (node->is_fixed() || node->state == kStateSolved || (skip_ && (node == skip_ || node->same_class(skip_))))
+      return pass_by(node, bit());
     node->copy_geometry_to(t_);
     carry_watch::note(node);
     return true;
@@ -61,8 +71,7 @@ class reset_visitor : public node_visitor {
  public:
   reset_visitor(geometry_node* skip, bool restore) : skip_(skip), restore_(restore) {}
   bool visit(geometry_node* node) override {
-    if (node->state == kStateSolved) return false;
-    if (skip_ && node->same_carrier(skip_)) return false;
+    if (node->state == kStateSolved || (skip_ && node->same_carrier(skip_))) return pass_by(node, bit());
     if (node->state > kStateTakenOver) {
       node->set_state(kStateNonAlgebraic);
       if (restore_) node->restore_position();

@@ -2812,7 +2812,11 @@ TEST(StatusSketch, AnAngleOnTwoLinesADistanceHoldsIsARepeatOrAConflictByItsValue
 // new height.  Wherever the circle stands, the split over the conflict had
 // taken in the whole drawing, a copy for each corner of the strip carried
 // onto every other or every fixed base copied with each hinge, and the time
-// grew with the square of the drawing.
+// grew with the square of the drawing.  A distance of 12 from an upright's
+// foot to its top, which the square upright and the height make 10, is
+// given up the same way; the feet before it, in the conflict's group, were
+// carried block by block, each carry walking the fixed base's links and
+// copies, and the time grew with the cube of the drawing.
 TEST(StatusSketch, ARadiusAgainstTheHeightOfALongDrawingIsGivenUpAlone) {
   const int n = 30;
   struct case_ {
@@ -2820,9 +2824,12 @@ TEST(StatusSketch, ARadiusAgainstTheHeightOfALongDrawingIsGivenUpAlone) {
     int at;  // the upright (strip) or rectangle the circle stands on
     double radius;
     double height;  // changed to, or 0 for none
+    bool diagonal;  // a distance of 12 from the upright's foot to its top instead of the circle
   };
-  const case_ cases[] = {{false, 0, 7, 0}, {false, n / 2, 5, 12}, {false, n, 7, 0},
-                         {true, n / 2, 7, 0}, {true, n - 1, 5, 12}};
+  const case_ cases[] = {{false, 0, 7, 0, false},    {false, n / 2, 5, 12, false},
+                         {false, n, 7, 0, false},    {true, n / 2, 7, 0, false},
+                         {true, n - 1, 5, 12, false}, {false, 1, 0, 0, true},
+                         {false, n / 2, 0, 0, true}, {false, n, 0, 0, true}};
   for (const case_& c : cases) {
     std::ostringstream text;
     std::string base = "base", top = "top", upright = "v" + std::to_string(c.at), height = "h";
@@ -2860,24 +2867,31 @@ TEST(StatusSketch, ARadiusAgainstTheHeightOfALongDrawingIsGivenUpAlone) {
              << k << " base v" << k << '\n';
       }
     }
-    text << "point Pc " << x + 0.2 << " 5.3\ncircle C " << x + 0.2 << " 5.3 4.5\ncoincident cPc Pc "
-         << upright << "\nconcentric kC C Pc\ntangent tc1 C " << base << "\ntangent tc2 C " << top
-         << "\nradius rC C " << c.radius << '\n';
+    const std::string given_up = c.diagonal ? "dT" : "rC";
+    if (c.diagonal)
+      text << "distance dT B" << c.at << " T" << c.at << " 12\n";
+    else
+      text << "point Pc " << x + 0.2 << " 5.3\ncircle C " << x + 0.2 << " 5.3 4.5\ncoincident cPc Pc "
+           << upright << "\nconcentric kC C Pc\ntangent tc1 C " << base << "\ntangent tc2 C " << top
+           << "\nradius rC C " << c.radius << '\n';
     std::vector<std::pair<std::string, double>> changes;
     if (c.height > 0) changes.push_back({height, c.height});
     const double h = c.height > 0 ? c.height : 10.0;
     SCOPED_TRACE(std::string(c.rectangles ? "rectangles" : "strip") + " at " +
-                 std::to_string(c.at) + (changes.empty() ? "" : " changed"));
+                 std::to_string(c.at) + (changes.empty() ? "" : " changed") +
+                 (c.diagonal ? " diagonal" : ""));
     solved_sketch got;
     solve_status_text(text.str(), &got, changes);
-    EXPECT_EQ(got.dimension("rC"), ksl::D_NOT_CONSISTENT);
-    EXPECT_EQ(got.status("C"), ksl::G_WELL_DEFINED);
-    EXPECT_NEAR(got.values("C")[0], x, 1e-6);
-    EXPECT_NEAR(got.values("C")[1], h / 2, 1e-6);
-    EXPECT_NEAR(got.values("C")[2], h / 2, 1e-6);
+    EXPECT_EQ(got.dimension(given_up.c_str()), ksl::D_NOT_CONSISTENT);
+    if (!c.diagonal) {
+      EXPECT_EQ(got.status("C"), ksl::G_WELL_DEFINED);
+      EXPECT_NEAR(got.values("C")[0], x, 1e-6);
+      EXPECT_NEAR(got.values("C")[1], h / 2, 1e-6);
+      EXPECT_NEAR(got.values("C")[2], h / 2, 1e-6);
+    }
     EXPECT_NEAR(got.values(top.c_str())[1], h, 1e-6);
     for (size_t i = 0; i < got.r.dimension_status.size(); ++i) {
-      if (got.s.dimensions[i].name != "rC") {
+      if (got.s.dimensions[i].name != given_up) {
         EXPECT_EQ(got.r.dimension_status[i], ksl::D_SOLVED) << got.s.dimensions[i].name;
       }
     }
