@@ -2535,6 +2535,27 @@ TEST(StatusSketch, ADirectionConflictBesideALongPointStripStaysOnItsLine) {
   EXPECT_EQ(over, 2);  // pp and an
 }
 
+// A point strip of n + 1 uprights on the fixed B0 and base, drawn a little
+// off: feet B_i spaced by widths of 10 on the base, tops T_i on a free top
+// line held 10 above it, each upright v_i through its foot and top, square
+// to the base.
+std::string drawn_point_strip(const placing& at, int n) {
+  std::string text = "point B0" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
+                     "\nfix B0 base\nline top" + at.point(0, 9.5) + at.direction(1, 0.01) +
+                     "\ndistance h base top" + at.length(10);
+  for (int i = 0; i <= n; ++i) {
+    const std::string s = std::to_string(i);
+    const double x = 10.0 * i + 0.3 * (i % 3);
+    if (i > 0)
+      text += "point B" + s + at.point(x, 0.1) + "\ncoincident bb" + s + " B" + s + " base\ndistance w" + s + " B" +
+              std::to_string(i - 1) + " B" + s + at.length(10);
+    text += "point T" + s + at.point(x - 0.1, 9.6) + "\nline v" + s + at.point(x, 0) + at.direction(0.01, 1) +
+            "\ncoincident bv" + s + " B" + s + " v" + s + "\ncoincident tv" + s + " T" + s + " v" + s +
+            "\ncoincident tt" + s + " T" + s + " top\nperpendicular pv" + s + " base v" + s + "\n";
+  }
+  return text;
+}
+
 // A point strip on the fixed B0 and base, one upright (the first, the
 // second, a middle one or the last) held square to the base and also at 80
 // degrees to it or parallel to it: the two relations stay over-defined and the upright where drawn, moved onto its foot.  The
@@ -2551,19 +2572,7 @@ TEST(StatusSketch, ADirectionConflictOnOneUprightOfAPointStripStaysOnThatUpright
   for (const placing& at : placings)
     for (const auto& [head, tail] : relations)
       for (int k : {0, 1, 3, n}) {
-        std::string text = "point B0" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
-                           "\nfix B0 base\nline top" + at.point(0, 9.5) + at.direction(1, 0.01) +
-                           "\ndistance h base top" + at.length(10);
-        for (int i = 0; i <= n; ++i) {
-          const std::string s = std::to_string(i);
-          const double x = 10.0 * i + 0.3 * (i % 3);
-          if (i > 0)
-            text += "point B" + s + at.point(x, 0.1) + "\ncoincident bb" + s + " B" + s + " base\ndistance w" + s +
-                    " B" + std::to_string(i - 1) + " B" + s + at.length(10);
-          text += "point T" + s + at.point(x - 0.1, 9.6) + "\nline v" + s + at.point(x, 0) + at.direction(0.01, 1) +
-                  "\ncoincident bv" + s + " B" + s + " v" + s + "\ncoincident tv" + s + " T" + s + " v" + s +
-                  "\ncoincident tt" + s + " T" + s + " top\nperpendicular pv" + s + " base v" + s + "\n";
-        }
+        std::string text = drawn_point_strip(at, n);
         text += head + std::to_string(k) + tail;
         SCOPED_TRACE(text);
         solved_sketch x;
@@ -2619,19 +2628,7 @@ TEST(StatusSketch, ADirectionConflictOnALineThroughAPointOfAPointStripLeavesTheS
   const through points[] = {{"B0", 0, 0}, {"B2", 20, 0}, {"T3", 30, 10}};
   for (const placing& at : placings)
     for (const through& p : points) {
-      std::string text = "point B0" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
-                         "\nfix B0 base\nline top" + at.point(0, 9.5) + at.direction(1, 0.01) +
-                         "\ndistance h base top" + at.length(10);
-      for (int i = 0; i <= n; ++i) {
-        const std::string s = std::to_string(i);
-        const double x = 10.0 * i + 0.3 * (i % 3);
-        if (i > 0)
-          text += "point B" + s + at.point(x, 0.1) + "\ncoincident bb" + s + " B" + s + " base\ndistance w" + s +
-                  " B" + std::to_string(i - 1) + " B" + s + at.length(10);
-        text += "point T" + s + at.point(x - 0.1, 9.6) + "\nline v" + s + at.point(x, 0) + at.direction(0.01, 1) +
-                "\ncoincident bv" + s + " B" + s + " v" + s + "\ncoincident tv" + s + " T" + s + " v" + s +
-                "\ncoincident tt" + s + " T" + s + " top\nperpendicular pv" + s + " base v" + s + "\n";
-      }
+      std::string text = drawn_point_strip(at, n);
       text += "line K" + at.point(p.u, p.v) + at.direction(0.5, 0.8660254037844386) + "\ncoincident cK " + p.point +
               " K\nperpendicular pk base K\nangle ak base K 30\n";
       SCOPED_TRACE(text);
