@@ -1014,8 +1014,9 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   // A distance between two lines makes them parallel: an angle on the same
   // pair that is no half turn contradicts it.  Both are values, so the one
   // made last is left out, and the solution of the rest, which misses it,
-  // reports it not consistent.  One that is a half turn, or none, agrees.  Left to the direction analysis, the pair
-  // held the line where drawn and spread the conflict over what lies on it.
+  // reports it not consistent.  One that is a half turn, or none, agrees.
+  // Left to the direction analysis, the pair held the line where drawn and
+  // spread the conflict over what lies on it.
   if (line_angles) {
     auto open = [](d_node* d) {
       return !d->value_link && !d->link1()->hidden && d->state != kStateRetired && between_lines(d);

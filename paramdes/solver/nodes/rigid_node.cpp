@@ -41,7 +41,8 @@ class block_transform_visitor : public node_visitor {
   block_transform_visitor(const transform_record& t, bool translation_only, geometry_node* skip)
       : t_(t), translation_only_(translation_only), skip_(skip) {}
   bool visit(geometry_node* node) override {
-    if (node->is_fixed() || node->state == kStateSolved || (skip_ && (node == skip_ || node->same_class(skip_))))
+    if (node->is_fixed() || node->state == kStateSolved ||
+        (skip_ && (node == skip_ || node->same_class(skip_))))
       return pass_by(node, bit());
     node->copy_geometry_to(t_);
     carry_watch::note(node);
