@@ -610,7 +610,9 @@ TEST(StatusSketch, OfTwoRelationsThatGiveAChainDifferentRadiiTheLaterIsGivenUp) 
 
 // A line put through three fixed points A (0, 0), B (10, 0) and P (5, 3)
 // by three coincidences: the one made last is given up alone, and the line
-// goes through the other two, well defined.
+// goes through the other two, well defined.  So too where a fixed line
+// runs through A and B: a line through both is that line, and P off it is
+// still a contradiction among the coincidences, not against fixed geometry.
 TEST(StatusSketch, ALinePutThroughThreeFixedPointsGivesUpTheCoincidenceMadeLast) {
   const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
   const struct {
@@ -619,23 +621,84 @@ TEST(StatusSketch, ALinePutThroughThreeFixedPointsGivesUpTheCoincidenceMadeLast)
   } cases[] = {
       {"coincident onA A L\ncoincident onB B L\ncoincident onP P L\n", "A", "B", "onP"},
       {"coincident onB B L\ncoincident onP P L\ncoincident onA A L\n", "B", "P", "onA"},
+      {"coincident onP P L\ncoincident onA A L\ncoincident onB B L\n", "P", "A", "onB"},
+  };
+  for (const placing& at : placings)
+    for (bool base : {false, true})
+      for (const auto& c : cases) {
+        const std::string text = (base ? "line base" + at.point(-3, 0) + at.direction(1, 0) + "\nfix base\n" : "") +
+                                 "point A" + at.point(0, 0) + "\npoint B" + at.point(10, 0) + "\npoint P" +
+                                 at.point(5, 3) + "\nfix A B P\nline L" + at.point(0, -1) + at.direction(1, 0) +
+                                 "\n" + c.made;
+        SCOPED_TRACE(text);
+        solved_sketch x;
+        solve_status_text(text, &x, {});
+        const auto& l = x.values("L");
+        for (const char* p : {c.kept1, c.kept2}) {
+          const auto& q = x.values(p);
+          EXPECT_NEAR((q[0] - l[0]) * l[3] - (q[1] - l[1]) * l[2], 0.0, 1e-8 * std::hypot(l[2], l[3])) << p;
+        }
+        EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
+        for (const char* d : {"onA", "onB", "onP"})
+          EXPECT_EQ(x.dimension(d), d == std::string(c.given_up) ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED) << d;
+      }
+}
+
+// One place tied by coincidences and concentrics to fixed A (0, 0) and B
+// (5, 0): a point C, the centre of a circle K, or a chain through a second
+// circle J or through C.  The relation made last on the chain between A
+// and B is given up alone (none is reported solved that the geometry
+// misses), and the rest places everything at the fixed place it still
+// reaches: a point well defined, a circle with its radius free.  Two such
+// conflicts in one drawing give up one relation each.
+TEST(StatusSketch, OnePlaceTiedToTwoFixedPlacesGivesUpTheRelationMadeLast) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  struct placed {
+    const char* name;
+    double u, v;  // where its place ends up, in the figure's coordinates
+    ksl::g_status status;
+  };
+  const ksl::g_status kWell = ksl::G_WELL_DEFINED, kUnder = ksl::G_UNDER_DEFINED;
+  const struct {
+    const char* made;  // the relations, in the order made
+    std::vector<const char*> given_up;
+    std::vector<placed> places;
+  } cases[] = {
+      {"concentric kA K A\nconcentric kB K B\n", {"kB"}, {{"K", 0, 0, kUnder}}},
+      {"concentric kB K B\nconcentric kA K A\n", {"kA"}, {{"K", 5, 0, kUnder}}},
+      {"coincident cA C A\ncoincident cB C B\n", {"cB"}, {{"C", 0, 0, kWell}}},
+      {"coincident cB C B\ncoincident cA C A\n", {"cA"}, {{"C", 5, 0, kWell}}},
+      {"concentric kC K C\ncoincident cA C A\nconcentric kB K B\n", {"kB"},
+       {{"C", 0, 0, kWell}, {"K", 0, 0, kUnder}}},
+      {"concentric kB K B\nconcentric kC K C\ncoincident cA C A\n", {"cA"},
+       {{"C", 5, 0, kWell}, {"K", 5, 0, kUnder}}},
+      {"concentric kA K A\nconcentric kJ K J\nconcentric kB J B\n", {"kB"},
+       {{"K", 0, 0, kUnder}, {"J", 0, 0, kUnder}}},
+      {"concentric kA K A\nconcentric kB J B\nconcentric kJ K J\n", {"kJ"},
+       {{"K", 0, 0, kUnder}, {"J", 5, 0, kUnder}}},
+      {"concentric kB K B\nconcentric kA K A\ncoincident cA C A\ncoincident cB C B\n", {"kA", "cB"},
+       {{"K", 5, 0, kUnder}, {"C", 0, 0, kWell}}},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
-      const std::string text = "point A" + at.point(0, 0) + "\npoint B" + at.point(10, 0) + "\npoint P" +
-                               at.point(5, 3) + "\nfix A B P\nline L" + at.point(0, -1) + at.direction(1, 0) +
-                               "\n" + c.made;
+      const std::string text = "point A" + at.point(0, 0) + "\npoint B" + at.point(5, 0) + "\nfix A B\ncircle K" +
+                               at.point(1, 1) + at.length(4) + "circle J" + at.point(2, 2) + at.length(3) +
+                               "point C" + at.point(1, -1) + "\n" + c.made;
       SCOPED_TRACE(text);
       solved_sketch x;
       solve_status_text(text, &x, {});
-      const auto& l = x.values("L");
-      for (const char* p : {c.kept1, c.kept2}) {
-        const auto& q = x.values(p);
-        EXPECT_NEAR((q[0] - l[0]) * l[3] - (q[1] - l[1]) * l[2], 0.0, 1e-8 * std::hypot(l[2], l[3])) << p;
+      for (const placed& p : c.places) {
+        const auto& v = x.values(p.name);
+        const auto want = at.place(p.u, p.v);
+        EXPECT_NEAR(v[0], want[0], 1e-9 * (at.scale + std::fabs(want[0]))) << p.name;
+        EXPECT_NEAR(v[1], want[1], 1e-9 * (at.scale + std::fabs(want[1]))) << p.name;
+        EXPECT_EQ(x.status(p.name), p.status) << p.name;
       }
-      EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
-      for (const char* d : {"onA", "onB", "onP"})
-        EXPECT_EQ(x.dimension(d), d == std::string(c.given_up) ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED) << d;
+      for (const auto& d : x.s.dimensions) {
+        const bool given_up = std::ranges::find_if(c.given_up, [&](const char* g) { return d.name == g; }) !=
+                              c.given_up.end();
+        EXPECT_EQ(x.dimension(d.name.c_str()), given_up ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED) << d.name;
+      }
     }
 }
 

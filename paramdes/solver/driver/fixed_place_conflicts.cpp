@@ -1,0 +1,173 @@
+// The analysis joins what coincidences and concentrics tie into one class
+// or rigid part; where such a chain reaches fixed geometry at two places,
+// the class holds both and the placement reads either, so that a relation
+// that cannot hold came out solved, or the whole part over-defined.  A free
+// line through two fixed points that lie on a fixed line is made one with
+// that line, and a third point off it then contradicts fixed geometry
+// alone.  These contradictions are among the application's relations, and
+// as any other the one made last gives way: the relations are read in the
+// order made, and one that would tie a place to a second fixed place is set
+// aside before the analysis, which solves the rest as if it were not drawn.
+#include "paramdes/solver/driver/fixed_place_conflicts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "paramdes/solver/driver/node_walks.h"
+#include "paramdes/solver/geometry/dimension_record.h"
+#include "paramdes/solver/geometry/geometry_record.h"
+#include "paramdes/solver/kit/kit_state.h"
+#include "paramdes/solver/kit/vec_ops.h"
+#include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
+#include "paramdes/solver/nodes/geometry_node.h"
+
+namespace ksl {
+
+namespace {
+
+bool has_place(int32_t t) { return t == KSL_POINT || t == KSL_CIRCLE || t == KSL_ELLIPSE; }
+
+// What a class of tied geometry is known to pass through: a place class
+// the fixed geometry at its place, if any; a line class a fixed line, or
+// the fixed points it passes through, one or two apart.  Positions are
+// asked of the application only where two fixed geometries meet in a
+// class, once each.
+struct tie_class {
+  int parent;
+  geometry_node* fixed = nullptr;
+  geometry_node* second = nullptr;  // a line class's second point, apart from the first
+};
+
+class tie_classes {
+ public:
+  int of(geometry_node* n) {
+    auto [it, added] = index_.try_emplace(n, static_cast<int>(classes_.size()));
+    if (added) classes_.push_back({it->second, n->is_fixed_geometry() ? n : nullptr});
+    return root(it->second);
+  }
+  tie_class& at(int i) { return classes_[static_cast<size_t>(i)]; }
+  int root(int i) {
+    while (at(i).parent != i) i = at(i).parent = at(at(i).parent).parent;
+    return i;
+  }
+  void join(int into, int from) { at(from).parent = into; }
+  vec place(geometry_node* n) {
+    auto [it, added] = places_.try_emplace(n);
+    if (added) it->second = g_position(n->geometry);
+    return it->second;
+  }
+  vec direction(geometry_node* n) {
+    auto [it, added] = directions_.try_emplace(n);
+    if (added) it->second = vec_unit(g_line_direction(n->geometry));
+    return it->second;
+  }
+  bool apart(geometry_node* a, geometry_node* b) {
+    return a != b && vec_length(vec_sub(place(a), place(b))) > res_linear();
+  }
+  // Whether the line class has its line: then *at and *u are a point of
+  // it and its direction.
+  bool line_of(const tie_class& l, vec* at, vec* u) {
+    if (!l.fixed || (l.fixed->geometry.type != KSL_LINE && !l.second)) return false;
+    *at = place(l.fixed);
+    *u = l.second ? vec_unit(vec_sub(place(l.second), *at)) : direction(l.fixed);
+    return true;
+  }
+
+ private:
+  std::unordered_map<geometry_node*, int> index_;
+  std::vector<tie_class> classes_;
+  std::unordered_map<geometry_node*, vec> places_, directions_;
+};
+
+// Ties the places of a and b (their positions are one): false where both
+// are fixed apart.
+bool tie_places(tie_classes& t, int a, int b) {
+  if (a == b) return true;
+  tie_class &x = t.at(a), &y = t.at(b);
+  if (x.fixed && y.fixed && t.apart(x.fixed, y.fixed)) return false;
+  if (!x.fixed) x.fixed = y.fixed;
+  t.join(a, b);
+  return true;
+}
+
+// Puts the line class l through the fixed geometry p: false where l
+// already lies elsewhere.
+bool pass_through(tie_classes& t, tie_class& l, geometry_node* p) {
+  vec at, u;
+  if (t.line_of(l, &at, &u)) return std::fabs(vec_cross(vec_sub(t.place(p), at), u)) <= res_linear();
+  if (!l.fixed)
+    l.fixed = p;
+  else if (t.apart(l.fixed, p))
+    l.second = p;
+  return true;
+}
+
+// Makes two line classes one.
+bool tie_lines(tie_classes& t, int a, int b) {
+  if (a == b) return true;
+  tie_class &x = t.at(a), &y = t.at(b);
+  vec xa, xu, ya, yu;
+  const bool x_line = t.line_of(x, &xa, &xu), y_line = t.line_of(y, &ya, &yu);
+  if (x_line && y_line) {
+    if (std::fabs(vec_cross(vec_sub(ya, xa), xu)) > res_linear() || std::fabs(vec_cross(xu, yu)) > res_angular())
+      return false;
+  } else {
+    // The points of the class without its line go through the other.
+    if (y_line || (y.fixed && !x.fixed)) {
+      std::swap(x.fixed, y.fixed);
+      std::swap(x.second, y.second);
+    }
+    for (geometry_node* p : {y.fixed, y.second})
+      if (p && !pass_through(t, x, p)) return false;
+  }
+  t.join(a, b);
+  return true;
+}
+
+}  // namespace
+
+void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_node*>* out) {
+  const std::unordered_set<constraint_node*> aside(out->begin(), out->end());
+  std::vector<d_node*> relations;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    const dimension_record* r = d->record();
+    const int32_t type = d->d_type();
+    if (!r || !r->app || (type != KSL_COINCIDENT && type != KSL_CONCENTRIC)) return;
+    geometry_node* a = d->first_end();
+    geometry_node* b = d->second_end();
+    if (a->geometry.internal || b->geometry.internal || a->owning_set() || b->owning_set()) return;
+    if (aside.count(d)) return;
+    relations.push_back(d);
+  });
+  if (relations.size() < 2) return;
+  std::stable_sort(relations.begin(), relations.end(),
+                   [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
+  tie_classes t;
+  for (d_node* d : relations) {
+    geometry_node* a = d->first_end();
+    geometry_node* b = d->second_end();
+    int32_t ta = a->geometry.type, tb = b->geometry.type;
+    if (ta == KSL_LINE && tb != KSL_LINE) {
+      std::swap(a, b);
+      std::swap(ta, tb);
+    }
+    bool holds = true;
+    if (d->d_type() == KSL_CONCENTRIC ? has_place(ta) && has_place(tb) : ta == tb && has_place(ta)) {
+      holds = tie_places(t, t.of(a), t.of(b));
+    } else if (d->d_type() == KSL_COINCIDENT && ta == KSL_LINE && tb == KSL_LINE) {
+      holds = tie_lines(t, t.of(a), t.of(b));
+    } else if (d->d_type() == KSL_COINCIDENT && ta == KSL_POINT && tb == KSL_LINE) {
+      // Both classes are made before either is read: a new one may move them.
+      const int p = t.of(a), l = t.of(b);
+      if (geometry_node* f = t.at(p).fixed) holds = pass_through(t, t.at(l), f);
+    }
+    // A lone relation between two fixed geometries contradicts no other.
+    if (!holds && !(a->is_fixed_geometry() && b->is_fixed_geometry())) out->push_back(d);
+  }
+}
+
+}  // namespace ksl
