@@ -373,7 +373,8 @@ void numeric_system::build_terms() {
         // Tied to a circle of this group whose radius it shares, the tie
         // is held by the shared column.
         geometry_node* source = h->radius_source();
-        if (!h->radius_given() && source && has_geometry(source, false) && r->circle()->same_radius(source))
+        if (!h->radius_given() && source && has_geometry(source, false) && r->circle()->same_radius(source) &&
+            (!relations_apart || radius_shared(r->circle(), source)))
           continue;
       }
       c.term = radius_residual_for(this, r);
@@ -1232,6 +1233,28 @@ void numeric_system::find_relation_given_radii() {
   }
 }
 
+bool numeric_system::later_relation_held(const std::vector<int>& dependent) {
+  bool relation = false;
+  uint64_t earliest = 0;
+  for (const constraint_entry& c : constraints) {
+    if (!c.term || c.term->first_row < 0 || !relation_without_value(c.node)) continue;
+    for (int i = 0; i < c.term->row_count; ++i)
+      if (std::find(dependent.begin(), dependent.end(), c.term->first_row + i) != dependent.end()) {
+        const uint64_t made = made_serial(c.node);
+        if (!relation || made < earliest) earliest = made;
+        relation = true;
+      }
+  }
+  if (!relation) return false;
+  for (const constraint_entry& c : constraints) {
+    d_node* d = c.node->as_d_node();
+    if (!c.term && d && !c.duplicate && relation_without_value(c.node) && made_serial(c.node) > earliest &&
+        held_by_shares(d))
+      return true;
+  }
+  return false;
+}
+
 std::vector<int> numeric_system::rows_firmest_first(bool made_order) const {
   // The values go in the order the application made them (a substitute
   // in its replaced dimension's place): of two that conflict alike, the
@@ -1592,30 +1615,34 @@ int numeric_system::solve_group(double* condition, int allow_rank_handling) {
   order_entries();
   generic_position(1.0);
 
-  setup_entries();
-  share_unknowns();
-  if (!first_pass) find_duplicates();
-  ground(false);
-  row_count = 0;
-  build_terms();
-  assign_columns();
+  auto set_up = [&] {
+    setup_entries();
+    share_unknowns();
+    if (!first_pass) find_duplicates();
+    ground(false);
+    row_count = 0;
+    build_terms();
+    assign_columns();
+  };
+  set_up();
+  auto rank_of_rows = [&](double* estimate) {
+    build_jacobian();
+    numeric_allocation_point();
+    row_flags.assign(static_cast<size_t>(order), 0);
+    return rank_select(jacobian.data(), row_count, unknown_count, row_flags.data(), estimate);
+  };
 
   if (unknown_count == 0) {
     outcome = kNumericFailed;
   } else if (row_count == 0) {
     outcome = kNumericWellDefined;
   } else if (allow_rank_handling || unknown_count >= row_count) {
-    build_jacobian();
-    numeric_allocation_point();
-    row_flags.assign(static_cast<size_t>(order), 0);
     double estimate = 0.0;
-    int rank = rank_select(jacobian.data(), row_count, unknown_count, row_flags.data(), &estimate);
+    const int rank = rank_of_rows(&estimate);
     if (rank == row_count) {
       outcome = kNumericWellDefined;
       if (condition) *condition = estimate;
     } else {
-      bool some_independent = false;
-      for (int i = 0; i < row_count; ++i) some_independent |= row_flags[i] != 0;
       // The rows a conflict would give up are read here, at the generic
       // position, before the trials move the geometry or freeze a radius.
       // The Jacobian there is kept for the other choices, read only when
@@ -1626,22 +1653,50 @@ int numeric_system::solve_group(double* condition, int allow_rank_handling) {
       std::vector<int> conflict, firmest;
       std::vector<double> generic;
       std::vector<std::vector<int>> frozen;
-      if (!first_pass && allow_rank_handling) {
+      const bool weighs = !first_pass && allow_rank_handling;
+      auto read_conflict = [&] {
         find_relation_given_radii();
         firmest = rows_firmest_first(false);
         conflict = dependent_rows(firmest);
         generic = jacobian;
+        frozen.clear();
         for (auto& e : entries) frozen.emplace_back(e->frozen, e->frozen + kMaxFreedoms);
-      }
+      };
       auto unfreeze = [&] {
         for (size_t i = 0; i < frozen.size(); ++i)
           std::copy(frozen[i].begin(), frozen[i].end(), entries[i]->frozen);
       };
-      if (!first_pass && allow_rank_handling && redundancy_is_consistent())
+      // Set up again from the same generic position, relations apart or
+      // shared.
+      auto set_up_again = [&](int apart) {
+        restore_positions();
+        delete_terms();
+        for (constraint_entry& c : constraints) c.redundant_rows = c.conflict_rows = 0;
+        relations_apart = apart;
+        generic_position(1.0);
+        set_up();
+        rank_of_rows(&estimate);
+        read_conflict();
+      };
+      if (weighs) read_conflict();
+      // Relations that contradict, one of them held by shared columns and
+      // made after the one found dependent: every relation is given rows of
+      // its own, so that the order finds the one made last.  Where that
+      // settles nothing the group is weighed with its columns shared.
+      bool settled = false;
+      if (weighs && later_relation_held(conflict)) {
+        set_up_again(1);
+        settled = redundancy_is_consistent() ||
+                  (!conflict.empty() && separate_conflict(generic, firmest, conflict, unfreeze));
+        if (!settled) set_up_again(0);
+      }
+      bool some_independent = false;
+      for (int i = 0; i < row_count; ++i) some_independent |= row_flags[i] != 0;
+      if (settled || (weighs && redundancy_is_consistent()))
         outcome = kNumericWellDefined;
       else if (!conflict.empty() && separate_conflict(generic, firmest, conflict, unfreeze))
         outcome = kNumericWellDefined;
-      else if (some_independent && !first_pass && allow_rank_handling)
+      else if (some_independent && weighs)
         outcome = resolve_deficiency() ? kNumericDeficiencyResolved : kNumericFailed;
     }
   }

@@ -176,6 +176,13 @@ class numeric_system : public numeric_group {
   void impose_shares();
   // Whether the shared columns hold the dimension (its row would be zero).
   bool held_by_shares(d_node* d);
+  // Whether the entries of the two nodes share the radius column.
+  bool radius_shared(geometry_node* a, geometry_node* b);
+  // Whether a relation without a number that the shared columns hold was
+  // made after a relation the rank test found dependent (dependent: rows
+  // firmest first): the order cannot tell which of them is given up while
+  // the held one has no row.
+  bool later_relation_held(const std::vector<int>& dependent);
   void settle_shared_freezes();
   void share_rotation_scales();
   // Puts the later geometry of a symmetric pair at the mirror image of the
@@ -287,6 +294,12 @@ class numeric_system : public numeric_group {
   std::vector<const constraint_node*> relation_given_radii;
   // Rows that residual_norm counts as met (given_up_rows, set by newton).
   std::vector<int> given_up;
+  // Set where relations contradict and one that a class of directions,
+  // positions or radii would hold was made after the one the rank test
+  // found dependent: entries share columns only as one geometry or rigid
+  // part, so that every relation has its rows and the one made last is
+  // the one given up (kept for the iteration after the rank test).
+  int relations_apart = 0;
 
  private:
   int solve_group(double* condition, int allow_rank_handling);

@@ -164,8 +164,10 @@ void numeric_system::share_unknowns() {
       moved = 1;
       return;
     }
-    // Directions: parallel or perpendicular turn together.
+    // Directions: parallel or perpendicular turn together.  Set apart,
+    // relations keep their rows, and a set shares its direction alone.
     const int qr = rotation_parameter_index(qt), sr = rotation_parameter_index(st);
+    if (relations_apart && !sets) return;
     if (qr >= 0 && sr >= 0 && own(s, sr) && (q.boundary || !q.frozen[qr])) {
       const direction_pair related = related_directions(s, q);
       if (related.s) {
@@ -225,6 +227,10 @@ void numeric_system::impose_shares() {
   moved = 1;
 }
 
+
+bool numeric_system::radius_shared(geometry_node* a, geometry_node* b) {
+  return same_root(entry_of(a), 2, entry_of(b), 2);
+}
 
 // A parallel, perpendicular or equal-radius dimension whose ends share the
 // column it constrains has an identically zero row; so has a concentric or

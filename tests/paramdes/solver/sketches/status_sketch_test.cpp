@@ -546,33 +546,51 @@ TEST(StatusSketch, RadiiAskedOnAChainWhoseRadiusTwoRelationsGiveAreValuesAgainst
 // circle c4 on a fixed centre hangs off c3 by a tangency, and a line L
 // parallel to the fixed base touches c2.  Of two relations that contradict
 // the one made last is given up alone, and the rest is solved: c4 and L
-// where the kept radius puts them.  A value on the chain goes before
-// either relation: one agreeing with the kept tangency is a repeat, one
-// agreeing with the other is given up with it.  A fixed point put on L
-// says c3's radius too: c0's tangency, made last, is given up, and the
-// point, made after c3's tangency, is the repeat.
+// where the kept radius puts them.  The relation made last may be an
+// equal radius of the chain, which the rest of the chain holds as one
+// radius: given it up, the circles on either side of it take the radius
+// of their own tangency.  A value on the chain goes before either
+// relation: one agreeing with the kept tangency is a repeat, one agreeing
+// with the other is given up with it.  A fixed point put on L says c2's
+// radius too: c0's tangency, made last, is given up, and the point, made
+// after c3's tangency, is the repeat.
 TEST(StatusSketch, OfTwoRelationsThatGiveAChainDifferentRadiiTheLaterIsGivenUp) {
   const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
-  constexpr auto kNC = ksl::D_NOT_CONSISTENT;
-  constexpr auto kOD = ksl::D_OVER_DEFINED;
-  constexpr auto kS = ksl::D_SOLVED;
   const struct {
-    const char* made;  // the relations and values after the chain, in the order made
-    double radius;     // the chain's radius once one is given up
-    ksl::d_status t0, t3, v;
+    const char* made;        // the relations and values after the chain, in the order made
+    double radius[4];        // c0..c3's radii once one is given up
+    const char* given_up;    // not consistent
+    const char* said_twice;  // over-defined
   } cases[] = {
-      {"tangent t0 c0 F\ntangent t3 c3 G\n", 20, kS, kNC, kS},
-      {"tangent t3 c3 G\ntangent t0 c0 F\n", 25, kNC, kS, kS},
-      {"tangent t0 c0 F\ntangent t3 c3 G\nradius v c1 20\n", 20, kS, kNC, kOD},
-      {"tangent t0 c0 F\ntangent t3 c3 G\nradius v c1 25\n", 20, kS, kNC, kNC},
-      {"tangent t3 c3 G\npoint P 0 125\nfix P\ncoincident v P L\ntangent t0 c0 F\n", 25, kNC, kS, kOD},
+      {"tangent t0 c0 F\ntangent t3 c3 G\n", {20, 20, 20, 20}, "t3", ""},
+      {"tangent t3 c3 G\ntangent t0 c0 F\n", {25, 25, 25, 25}, "t0", ""},
+      {"tangent t0 c0 F\ntangent t3 c3 G\nradius v c1 20\n", {20, 20, 20, 20}, "t3", "v"},
+      {"tangent t0 c0 F\ntangent t3 c3 G\nradius v c1 25\n", {20, 20, 20, 20}, "t3 v", ""},
+      {"tangent t3 c3 G\npoint P 0 125\nfix P\ncoincident v P L\ntangent t0 c0 F\n", {25, 25, 25, 25}, "t0", "v"},
+      // An equal radius of the chain made after both tangencies, either way
+      // round, or after a value that agrees with c0's: the circles on either
+      // side of it take the radius of their own tangency.  c3's tangency
+      // made between the chain's links is still the one made last.
+      {"-e23\ntangent t0 c0 F\ntangent t3 c3 G\nequal_radius e23 c2 c3\n", {20, 20, 20, 25}, "e23", ""},
+      {"-e23\ntangent t3 c3 G\ntangent t0 c0 F\nequal_radius e23 c2 c3\n", {20, 20, 20, 25}, "e23", ""},
+      {"-e23\ntangent t0 c0 F\ntangent t3 c3 G\nradius v c1 20\nequal_radius e23 c2 c3\n", {20, 20, 20, 25},
+       "e23", "v"},
+      {"-e12\ntangent t0 c0 F\ntangent t3 c3 G\nequal_radius e12 c1 c2\n", {20, 20, 25, 25}, "e12", ""},
+      {"-e23\ntangent t0 c0 F\nequal_radius e23 c2 c3\ntangent t3 c3 G\n", {20, 20, 20, 20}, "t3", ""},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
+      // A row that makes a link of the chain itself ("-e12", "-e23") has
+      // the chain drawn without it; the others after the whole chain.
+      std::string made = c.made, chain_links = "equal_radius e12 c1 c2\nequal_radius e23 c2 c3\n";
+      if (made[0] == '-') {
+        chain_links.erase(chain_links.find("equal_radius " + made.substr(1, 3)), 23);
+        made.erase(0, 5);
+      }
       // The value's length and P's place are in the figure's own units.
-      std::string made = c.made;
       if (auto p = made.find("radius v c1 "); p != std::string::npos)
-        made = made.substr(0, p) + "radius v c1" + at.length(std::stod(made.substr(p + 12)));
+        made = made.substr(0, p) + "radius v c1" + at.length(std::stod(made.substr(p + 12))) +
+               made.substr(made.find('\n', p) + 1);
       if (auto p = made.find("point P 0 125\n"); p != std::string::npos)
         made.replace(p, 14, "point P" + at.point(0, 125) + "\n");
       const std::string text =
@@ -585,26 +603,33 @@ TEST(StatusSketch, OfTwoRelationsThatGiveAChainDifferentRadiiTheLaterIsGivenUp) 
           "line L" + at.point(0, 118) + at.direction(1, 0) +
           "\nconcentric k0 c0 Q0\nconcentric k1 c1 Q1\nconcentric k2 c2 Q2\nconcentric k3 c3 Q3\n"
           "concentric k4 c4 Q4\ntangent t34 c4 c3\nparallel pL L base\ntangent tL L c2\n"
-          "equal_radius e01 c0 c1\nequal_radius e12 c1 c2\nequal_radius e23 c2 c3\n" + made;
+          "equal_radius e01 c0 c1\n" + chain_links + made;
       SCOPED_TRACE(text);
       solved_sketch x;
       solve_status_text(text, &x, {});
       const double tol = 1e-9 * at.scale;
-      for (const char* g : {"c0", "c1", "c2", "c3"}) {
-        EXPECT_NEAR(x.values(g)[2], c.radius * at.scale, tol) << g;
-        EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+      const char* chain[] = {"c0", "c1", "c2", "c3"};
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(x.values(chain[i])[2], c.radius[i] * at.scale, tol) << chain[i];
+        EXPECT_EQ(x.status(chain[i]), ksl::G_WELL_DEFINED) << chain[i];
       }
-      EXPECT_NEAR(x.values("c4")[2], (60 - c.radius) * at.scale, tol);
+      EXPECT_NEAR(x.values("c4")[2], (60 - c.radius[3]) * at.scale, tol);
       EXPECT_EQ(x.status("c4"), ksl::G_WELL_DEFINED);
       const auto& l = x.values("L");
-      const auto on = at.place(0, 100 + c.radius);
+      const auto on = at.place(0, 100 + c.radius[2]);
       // A line far from the origin is met to the solver's absolute tolerance.
       EXPECT_NEAR((on[0] - l[0]) * l[3] - (on[1] - l[1]) * l[2], 0.0, 1e-8 * std::hypot(l[2], l[3]));
       EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
-      EXPECT_EQ(x.dimension("t0"), c.t0);
-      EXPECT_EQ(x.dimension("t3"), c.t3);
-      if (made.find(" v ") != std::string::npos) { EXPECT_EQ(x.dimension("v"), c.v); }
-      for (const char* d : {"t34", "tL", "pL", "e01", "e12", "e23"}) EXPECT_EQ(x.dimension(d), kS) << d;
+      auto named = [](const char* list, const std::string& d) {
+        return (" " + std::string(list) + " ").find(" " + d + " ") != std::string::npos;
+      };
+      for (const char* d : {"t0", "t3", "v", "t34", "tL", "pL", "e01", "e12", "e23"}) {
+        if (std::string(d) == "v" && made.find(" v ") == std::string::npos) continue;
+        const auto want = named(c.given_up, d)     ? ksl::D_NOT_CONSISTENT
+                          : named(c.said_twice, d) ? ksl::D_OVER_DEFINED
+                                                   : ksl::D_SOLVED;
+        EXPECT_EQ(x.dimension(d), want) << d;
+      }
     }
 }
 
