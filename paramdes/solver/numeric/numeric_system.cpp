@@ -1146,17 +1146,20 @@ bool radius_said_again_on_chain(const r_node* radius) {
 // How firmly a constraint's rows are held when a conflict must give some
 // up, firmest 0.  A construction's own constraints (no application
 // dimension) are never given up: the application could not be told.  A
-// value (a distance, an angle, a radius) only asks a number of what the
-// other constraints place, so it goes before those that fix a geometry's
-// relations without one: a coincidence, a tangency, a concentric.  Among
-// the values the one made last is given up.  A radius where a block's
+// value (a distance, an angle, a radius) may be given up; a relation
+// without one (a coincidence, a tangency, a concentric) is ranked 1 here,
+// which tells the values the relations settle (find_relation_given_radii)
+// and leaves the relations out of the search for a choice that gives up
+// fewer (conflict_choices: the values alone are moved last there), while
+// the order that finds the one given up ranks it with the values, in the
+// order made (rows_firmest_first).  A radius where a block's
 // copy of its circle is tied to it counts as that radius: in the copy's
 // group the tie is the one row by which the value asked enters.  Radii
 // said by two values that equal radii make one stay over-defined together
 // with them: the values said twice are the conflict, and no one of them
 // is it alone, unless the group's relations give the radius all the same
 // (relation_given: find_relation_given_radii): then the values are
-// values against those relations and go before them.
+// values against those relations, weighed with them in the order made.
 constexpr int kLooseRank = 2;  // a value that may be given up
 int keep_rank(constraint_node* c, const std::vector<const constraint_node*>& relation_given) {
   constraint_node* given = stood_for(c);
@@ -1170,9 +1173,8 @@ int keep_rank(constraint_node* c, const std::vector<const constraint_node*>& rel
 }
 
 // Whether the constraint is a relation of the application without a number
-// (a tangency, a coincidence, a concentric, a parallel, equal radii): kept
-// before any value, and given up only where relations contradict among
-// themselves, the one made last.
+// (a tangency, a coincidence, a concentric, a parallel, equal radii): given
+// up as a value is where it is the one made last of a conflict.
 bool relation_without_value(constraint_node* c) {
   constraint_node* given = stood_for(c);
   const dimension_record* r = given->record();
@@ -1256,36 +1258,31 @@ bool numeric_system::later_relation_held(const std::vector<int>& dependent) {
 }
 
 std::vector<int> numeric_system::rows_firmest_first(bool made_order) const {
-  // The values go in the order the application made them (a substitute
-  // in its replaced dimension's place): of two that conflict alike, the
-  // one given last is found dependent and given up, whichever order the
-  // group gathered them in.  In made order every constraint of the
-  // application goes so, after the construction's own.
-  // Among the firm rows the relations without a number go first, in the
-  // order they were made: of two that contradict, the later is the one
-  // found dependent, and a radius said twice on a chain still comes after
-  // them, its conflict the values' own.
+  // The values and the relations without a number go in the order the
+  // application made them (a substitute in its replaced dimension's
+  // place): of a conflict, the one made last is found dependent and given
+  // up, be it a value or a relation, whichever order the group gathered
+  // them in.  A radius said twice on a chain, which no relation settles,
+  // is held before them: its conflict is the values' own, and they stay
+  // over-defined together (conflict_is_separable).  In made order every
+  // constraint of the application goes so, after the construction's own.
   struct ranked_row {
     int rank;
-    int after_relations;
     uint64_t made;
     int row;
     bool operator<(const ranked_row& o) const {
       if (rank != o.rank) return rank < o.rank;
-      if (after_relations != o.after_relations) return after_relations < o.after_relations;
       return made != o.made ? made < o.made : row < o.row;
     }
   };
   std::vector<ranked_row> ranked;
   for (const constraint_entry& c : constraints) {
     if (!c.term || c.term->first_row < 0) continue;
-    const int kept = keep_rank(c.node, relation_given_radii);
+    const int kept = relation_without_value(c.node) ? kLooseRank : keep_rank(c.node, relation_given_radii);
     const int rank = made_order ? std::min(kept, 1) : kept;
-    const bool relation = !made_order && rank == 1 && relation_without_value(c.node);
-    const int after = !made_order && rank == 1 && !relation;
-    const uint64_t order = rank == (made_order ? 1 : kLooseRank) || relation ? made_serial(c.node) : 0;
+    const uint64_t order = rank == (made_order ? 1 : kLooseRank) ? made_serial(c.node) : 0;
     for (int i = 0; i < c.term->row_count; ++i)
-      ranked.push_back({rank, after, order, c.term->first_row + i});
+      ranked.push_back({rank, order, c.term->first_row + i});
   }
   std::sort(ranked.begin(), ranked.end());
   std::vector<int> rows;

@@ -231,7 +231,8 @@ class numeric_system : public numeric_group {
   // said again on an equal-radius chain whose rows the group's relations
   // (no value among them) make dependent.
   void find_relation_given_radii();
-  // The rows firmest first, by keep_rank and then in their order; with
+  // The rows firmest first, by keep_rank (a relation without a value
+  // ranked with the values) and then in the order made; with
   // made_order, the construction's own rows and then the application's
   // constraints in the order they were made.
   std::vector<int> rows_firmest_first(bool made_order) const;

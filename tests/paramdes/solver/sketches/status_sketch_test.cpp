@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -324,10 +325,11 @@ TEST(StatusSketch, AWideSlotWithARedundantRadiusIsSolvedWhereTheHandPutsIt) {
 // A circle between two fixed parallel lines, touching both, its centre a
 // given distance from a fixed edge: the lines give its radius, and a
 // radius asked of it besides that says another is the conflict.  The
-// radius alone is given up, drawn before or after the rest, asked at once
-// or by a change; the circle lies midway between the lines with half
-// their gap for its radius, and its centre, moved to the distance asked,
-// is well defined.  Level lines 16 apart (radius 8, centre at (20, 8)) or
+// radius made last alone is given up, asked at once or by a change; made
+// before the second tangency, that tangency is given up instead.  The
+// circle lies midway between the lines with half their gap for its
+// radius, and its centre, moved to the distance asked, is well defined
+// (made first, the radius asked touching the lower line).  Level lines 16 apart (radius 8, centre at (20, 8)) or
 // upright ones 10 apart drawn far from the origin (radius 5, centre
 // (105, 62)).  The radius was reported solved on a circle touching
 // neither line, both tangencies not consistent, and the centre that moved
@@ -364,10 +366,13 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
       std::string text;
       std::vector<std::pair<std::string, double>> changes;
       double x, y, r;
+      const char* given_up = "rK";
     } cases[] = {
         {level + level_rest + radius(9), {}, 20, 8, 8},
         {level + level_rest + radius(7), {}, 20, 8, 8},
-        {level + radius(9) + level_rest, {}, 20, 8, 8},
+        // The radius made before the upper tangency: that tangency is the
+        // one made last of the three, and K touches the lower line alone.
+        {level + radius(9) + level_rest, {}, 20, 9, 9, "K_b"},
         {level + level_rest + radius(8), {{"rK", 9.0}}, 20, 8, 8},
         {upright + radius(6), {}, 105, 62, 5},
         {level + level_rest + radius(7.3), {}, 20, 8, 8},
@@ -392,18 +397,81 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
       EXPECT_NEAR(x.values("C")[1], centre[1], 1e-9);
       for (const char* g : {"C", "K"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
       for (const dimension& d : x.s.dimensions)
-        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == "rK" ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED)
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED)
             << d.name;
     }
   }
 }
 
+// Of a conflict between values and a relation without a value, the one
+// made last is given up, be it the relation: the values were given up
+// first whatever the order made.  A point R on a fixed line A, 13 from
+// fixed P and 13 from fixed Q 10 further along A: no point has all three;
+// the coincidence made last leaves R at (5, 12), a distance made last
+// leaves it on A 13 from the other point, on the side it was drawn.  A
+// circle K about a point C on a fixed axis, radius 5, C 13 from the fixed
+// O, inside the fixed circle F (radius 20 about O) and touching it: the
+// tangency made last leaves C at 13, the distance made last C at 15, the
+// radius made last K's radius 7.
+TEST(StatusSketch, OfAConflictBetweenValuesAndARelationTheOneMadeLastIsGivenUp) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 0.4, -40, 12}, {0.01, 2.2, 3e4, 7e4}};
+  const struct {
+    bool point;  // R between P, Q and A, else K in F
+    const char* made[3];
+    const char* given_up;
+    double x, y, r;  // R, or C (K's centre) and K's radius
+  } cases[] = {
+      {true, {"dP", "dQ", "on"}, "on", 5, 12, 0},  {true, {"on", "dP", "dQ"}, "dQ", 13, 0, 0},
+      {true, {"dQ", "on", "dP"}, "dP", -3, 0, 0},  {false, {"rK", "dC", "tg"}, "tg", 13, 0, 5},
+      {false, {"tg", "rK", "dC"}, "dC", 15, 0, 5}, {false, {"dC", "tg", "rK"}, "rK", 13, 0, 7},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::map<std::string, std::string> made;
+      made["dP"] = "distance dP P R" + at.length(13);
+      made["dQ"] = "distance dQ R Q" + at.length(13);
+      made["on"] = "coincident on R A\n";
+      made["rK"] = "radius rK K" + at.length(5);
+      made["dC"] = "distance dC O C" + at.length(13);
+      made["tg"] = "tangent tg F K\n";
+      std::string text =
+          c.point ? "point P" + at.point(0, 0) + "\npoint Q" + at.point(10, 0) + "\nline A" + at.point(-20, 0) +
+                      at.direction(1, 0) + "\nfix P Q A\npoint R" + at.point(5.5, 3.1) + "\n"
+                : "point O" + at.point(0, 0) + "\nline axis" + at.point(-20, 0) + at.direction(1, 0) +
+                      "\ncircle F" + at.point(0, 0) + at.length(20) + "fix O axis F\ncircle K" +
+                      at.point(14, 0.5) + at.length(4.6) + "point C" + at.point(14, 0.5) +
+                      "\nconcentric kc K C\ncoincident ca C axis\n";
+      for (const char* m : c.made) text += made[m];
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x, {});
+      const double tol = 1e-9 * std::max(at.scale, 1.0);  // at least 1e-9: the last lies 7e4 out
+      const auto want = at.place(c.x, c.y);
+      const char* placed = c.point ? "R" : "C";
+      EXPECT_NEAR(x.values(placed)[0], want[0], tol);
+      EXPECT_NEAR(x.values(placed)[1], want[1], tol);
+      EXPECT_EQ(x.status(placed), ksl::G_WELL_DEFINED);
+      if (!c.point) {
+        EXPECT_NEAR(x.values("K")[0], want[0], tol);
+        EXPECT_NEAR(x.values("K")[1], want[1], tol);
+        EXPECT_NEAR(x.values("K")[2], c.r * at.scale, tol);
+        EXPECT_EQ(x.status("K"), ksl::G_WELL_DEFINED);
+      }
+      for (const dimension& d : x.s.dimensions)
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED)
+            << d.name;
+    }
+}
+
 // A circle on the fixed O touching the fixed circle F (centre 30 from O,
 // radius 10) has radius 20; a circle d on the fixed D is made equal to it,
 // and a point P on d lies on a fixed line through D.  A radius asked of d
-// (or of c) besides is one value against relations: it alone is given up,
-// made last or first, and c, d and P are placed by the rest, well defined
-// (P 20 from D).  Asked 20 it agrees and is over-defined.  It was taken
+// (or of c) besides, made last, is one value against relations: it alone
+// is given up, and c, d and P are placed by the rest, well defined (P 20
+// from D).  Made first, the relation made after it that it contradicts
+// is given up instead (the tangency, or the equal radius where the value
+// is d's), and the circles take the value.  Asked 20 it agrees and is
+// over-defined.  It was taken
 // for one of two contradicting values, all over-defined where drawn.  Two
 // radii asked along the chain are each such a value: the one that agrees
 // with the 20 is only said again, the ones that do not are given up, in
@@ -429,17 +497,19 @@ TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGiven
     std::vector<asked> radii;
     std::vector<std::pair<std::string, double>> changes;
     bool centre_by_distance = false;  // c about Q, 40 from E on the axis
+    const char* relation = "";        // a relation made after a value, given up
+    double c_radius = 20, d_radius = 20;
   } cases[] = {
       {{{"rv", "d", 25, false, kNC}}, {}},
-      {{{"rv", "c", 25, true, kNC}}, {}},
-      {{{"rv", "d", 17, true, kNC}}, {}},
+      {{{"rv", "c", 25, true, ksl::D_SOLVED}}, {}, false, "ct", 25, 25},
+      {{{"rv", "d", 17, true, ksl::D_SOLVED}}, {}, false, "eq", 20, 17},
       {{{"rv", "d", 25, false, kOD}}, {{"rv", 20.0}}},
       {{{"rv", "d", 20, false, kNC}}, {{"rv", 25.0}}},
       {{{"rv", "c", 20, false, kOD}, {"rw", "d", 25, false, kNC}}, {}},
       {{{"rw", "d", 25, false, kNC}, {"rv", "c", 20, false, kOD}}, {}},
       {{{"rw", "c", 25, true, kNC}, {"rv", "d", 20, false, kOD}}, {}},
       {{{"rv", "c", 25, false, kNC}, {"rw", "d", 25, false, kNC}}, {}},
-      {{{"rv", "d", 17, true, kNC}, {"rw", "c", 25, false, kNC}}, {}},
+      {{{"rv", "d", 17, true, ksl::D_SOLVED}, {"rw", "c", 25, false, kNC}}, {}, false, "eq", 20, 17},
       {{{"rv", "c", 20, false, kOD}, {"rw", "d", 20, false, kNC}}, {{"rw", 25.0}}},
       {{{"rv", "c", 20, false, kNC}, {"rw", "d", 20, false, kOD}}, {{"rv", 25.0}}},
       {{{"rv", "d", 25, false, kNC}}, {}, true},
@@ -470,14 +540,14 @@ TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGiven
       solved_sketch x;
       solve_status_text(text, &x, changes);
       const double tol = 1e-9 * at.scale;
-      EXPECT_NEAR(x.values("c")[2], 20 * at.scale, tol);
-      EXPECT_NEAR(x.values("d")[2], 20 * at.scale, tol);
-      const auto p = at.place(20, 50);
+      EXPECT_NEAR(x.values("c")[2], c.c_radius * at.scale, tol);
+      EXPECT_NEAR(x.values("d")[2], c.d_radius * at.scale, tol);
+      const auto p = at.place(c.d_radius, 50);
       EXPECT_NEAR(x.values("P")[0], p[0], tol);
       EXPECT_NEAR(x.values("P")[1], p[1], tol);
       for (const char* g : {"c", "d", "P"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
       for (const dimension& d : x.s.dimensions) {
-        ksl::d_status expected = ksl::D_SOLVED;
+        ksl::d_status expected = d.name == c.relation ? kNC : ksl::D_SOLVED;
         for (const asked& r : c.radii)
           if (d.name == r.name) expected = r.status;
         EXPECT_EQ(x.dimension(d.name.c_str()), expected) << d.name;
@@ -576,13 +646,19 @@ TEST(StatusSketch, OfTwoRelationsThatGiveAChainDifferentRadiiTheLaterIsGivenUp) 
       {"-e23\ntangent t0 c0 F\ntangent t3 c3 G\nradius v c1 20\nequal_radius e23 c2 c3\n", {20, 20, 20, 25},
        "e23", "v"},
       {"-e12\ntangent t0 c0 F\ntangent t3 c3 G\nequal_radius e12 c1 c2\n", {20, 20, 25, 25}, "e12", ""},
+      // The link at c0's end made last: c0 was placed from its tangency
+      // alone and the link never reached the group that weighs the
+      // conflict, so c3's tangency was given up in its place.
+      {"-e01\ntangent t0 c0 F\ntangent t3 c3 G\nequal_radius e01 c0 c1\n", {20, 25, 25, 25}, "e01", ""},
+      {"-e01\ntangent t3 c3 G\ntangent t0 c0 F\nequal_radius e01 c0 c1\n", {20, 25, 25, 25}, "e01", ""},
       {"-e23\ntangent t0 c0 F\nequal_radius e23 c2 c3\ntangent t3 c3 G\n", {20, 20, 20, 20}, "t3", ""},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
-      // A row that makes a link of the chain itself ("-e12", "-e23") has
+      // A row that makes a link of the chain itself ("-e01", "-e23") has
       // the chain drawn without it; the others after the whole chain.
-      std::string made = c.made, chain_links = "equal_radius e12 c1 c2\nequal_radius e23 c2 c3\n";
+      std::string made = c.made,
+                  chain_links = "equal_radius e01 c0 c1\nequal_radius e12 c1 c2\nequal_radius e23 c2 c3\n";
       if (made[0] == '-') {
         chain_links.erase(chain_links.find("equal_radius " + made.substr(1, 3)), 23);
         made.erase(0, 5);
@@ -602,8 +678,7 @@ TEST(StatusSketch, OfTwoRelationsThatGiveAChainDifferentRadiiTheLaterIsGivenUp) 
           "circle c3" + at.point(-70, 70) + at.length(22) + "circle c4" + at.point(-70, 130) + at.length(37) +
           "line L" + at.point(0, 118) + at.direction(1, 0) +
           "\nconcentric k0 c0 Q0\nconcentric k1 c1 Q1\nconcentric k2 c2 Q2\nconcentric k3 c3 Q3\n"
-          "concentric k4 c4 Q4\ntangent t34 c4 c3\nparallel pL L base\ntangent tL L c2\n"
-          "equal_radius e01 c0 c1\n" + chain_links + made;
+          "concentric k4 c4 Q4\ntangent t34 c4 c3\nparallel pL L base\ntangent tL L c2\n" + chain_links + made;
       SCOPED_TRACE(text);
       solved_sketch x;
       solve_status_text(text, &x, {});
