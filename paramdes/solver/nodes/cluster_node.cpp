@@ -108,25 +108,76 @@ int cluster_node::place_by_pairs() {
   }
 }
 
+namespace {
+
+// Walks the group as the mover would and marks it kept where drawn with the
+// unsettled circle's state.
+class hold_visitor : public move_visitor {
+ public:
+  hold_visitor(geometry_node* circle, geometry_node* carrier, int kind)
+      : move_visitor(transform_record{}, carrier, kind), circle_(circle) {}
+  bool visit(geometry_node* node) override {
+    if (node->state == kStateSolved || node->is_fixed()) return false;
+    if (node->owning_set() || node == circle_) return true;
+    node->set_state(circle_->state);
+    node->kept_drawn = 1;
+    return true;
+  }
+
+ private:
+  geometry_node* circle_;
+};
+
+}  // namespace
+
 // A member circle that the analysis left unreduced (its radius held only
 // by a group over-defined in itself, which settles no value) gives a link
 // on its rim no radius to place by: the place it would give follows from
 // the radius as drawn.  The members keep their drawn place with the
 // circle's state, and the links on its rim with them.
-bool cluster_node::hold_on_unsettled_radius() {
+bool cluster_node::hold_on_unsettled_radius(int carry, int record_moves) {
+  auto unsettled = [](geometry_node* n, d_link* rim) {
+    return n && n->state == kStateReset && n->radius_freedoms() > 0 && !rim->acts_on_centre_only();
+  };
+  // The circle itself first: a member's mark left by an earlier pass would
+  // otherwise stand for it with the member's own state.
   geometry_node* circle = nullptr;
   for (int i = 0; i < link_count && !circle; ++i) {
-    geometry_node* h = links[i]->holder();
-    if (h->state == kStateReset && h->radius_freedoms() > 0 && !links[i]->acts_on_centre_only())
-      circle = h;
-    else if (geometry_node* kept = kept_drawn_source(h))
-      circle = kept;  // geometry itself kept where drawn for such a radius
+    if (unsettled(links[i]->holder(), links[i]))
+      circle = links[i]->holder();
+    else if (unsettled(links[i]->far_node(), links[i]->partner))
+      circle = links[i]->far_node();  // a link on the rim of such a circle outside the group
   }
+  // Geometry itself kept where drawn for such a radius, in or outside.
+  for (int i = 0; i < link_count && !circle; ++i)
+    if (!(circle = kept_drawn_source(links[i]->holder()))) circle = kept_drawn_source(links[i]->far_node());
   if (!circle) return false;
+  d_link* apart = nullptr;
+  int apart_count = 0;
   for (int i = 0; i < link_count; ++i) {
     geometry_node* h = links[i]->holder();
-    if ((h == circle && !links[i]->acts_on_centre_only()) || kept_drawn_source(h) == circle)
+    geometry_node* f = links[i]->far_node();
+    if ((h == circle && !links[i]->acts_on_centre_only()) || kept_drawn_source(h) == circle ||
+        (f == circle && !links[i]->partner->acts_on_centre_only()) || (f && kept_drawn_source(f) == circle)) {
       links[i]->constraint->lower_state(circle->state);
+    } else {
+      apart = links[i];
+      ++apart_count;
+    }
+  }
+  // One link apart from the radius (the centre on a fixed line) holds
+  // whatever the radius: the group is moved the least way that meets it,
+  // and the rest of its place stays as drawn.
+  if (apart_count == 1 && link_count > 1) {
+    transform_record t;
+    t.set_identity();
+    if (place_by_one(mode, apart, root_choice, carry, translate_only, carrier, t) >= 0 && !t.is_identity()) {
+      move_visitor mover(t, carrier, kind);
+      geometry_node* first = links[0]->holder();
+      first->traverse(&mover, nullptr, 0);
+      first->visit_and_release(&mover);
+      if (record_moves) moved = 1;
+    }
   }
   if (constraint_system* sys = owning_system())
     for (node_list* l : {&sys->solved_list, &sys->coupled_list})
@@ -135,13 +186,19 @@ bool cluster_node::hold_on_unsettled_radius() {
           n->set_state(circle->state);
           n->kept_drawn = 1;
         }
+  // What the group's motion would carry (placed before it, from its
+  // members) keeps its drawn place with them.
+  hold_visitor keeper(circle, carrier, kind);
+  geometry_node* start = links[0]->holder();
+  start->traverse(&keeper, nullptr, 0);
+  start->visit_and_release(&keeper);
   set_state(kStateUnderDefined);
   return true;
 }
 
 bool cluster_node::place(int, int carry, int record_moves) {
   if (state != kStateSolved) return true;
-  if (hold_on_unsettled_radius()) return true;
+  if (hold_on_unsettled_radius(carry, record_moves)) return true;
   transform_record t;
   t.set_identity();
   int r;

@@ -49,7 +49,7 @@ class cluster_node : public geometry_node {
 
   // Whether a member circle's unsettled radius keeps the cluster where it
   // was drawn (see cluster_node.cpp); the states are set when it does.
-  bool hold_on_unsettled_radius();
+  bool hold_on_unsettled_radius(int carry, int record_moves);
 
   d_link* links[3] = {nullptr, nullptr, nullptr};
   int link_count = 0;

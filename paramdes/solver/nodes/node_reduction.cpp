@@ -1531,6 +1531,16 @@ geometry_node* unsettled_radius_source(const placing_links& p) {
   return nullptr;
 }
 
+// Whether the dimension only turns the node against a line that the
+// unsettled radius does not place (a parallel to a fixed line): no radius
+// bears on it, and the node kept where drawn keeps its direction.
+bool turns_apart_from(d_link* l, d_node* d, geometry_node* circle) {
+  if (!is_type(d, KSL_PARALLEL) && !is_type(d, KSL_PERPENDICULAR) && !is_type(d, KSL_ANGLE)) return false;
+  geometry_node* far = l->far_node();
+  if (!far || far == circle || kept_drawn_source(far) || far->on_unsettled_direction) return false;
+  return g_reduced_type(far->geometry.type) == 1;
+}
+
 // A line (or the direction node that carries its turn) the analysis left
 // unplaced where two relations say its direction (a parallel and a
 // perpendicular to one line, a loop of them, a perpendicular with an
@@ -1563,7 +1573,16 @@ bool geometry_node::place(int mode, int carry, int record_moves) {
   // The links the node is placed by, read once for both questions below.
   const placing_links links = take_placing_links(this);
   if (geometry_node* circle = unsettled_radius_source(links)) {
-    each_visible_dimension(this, [&](d_link*, d_node* d) { d->lower_state(circle->state); });
+    d_link* turn = nullptr;
+    each_visible_dimension(this, [&](d_link* l, d_node* d) {
+      if (!turns_apart_from(l, d, circle))
+        d->lower_state(circle->state);
+      else if (!turn && g_reduced_type(geometry.type) == 1)
+        turn = l;
+    });
+    // The direction a relation of its own gives the line is no part of the
+    // contradiction: the line turns to it about its own point.
+    if (turn && place_one_link(turn, carry) < 0) return false;
     set_state(circle->state);
     kept_drawn = 1;
     return true;

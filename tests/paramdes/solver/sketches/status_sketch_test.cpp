@@ -1647,6 +1647,100 @@ TEST(StatusSketch, GeometryPlacedFromAnUnsettledRadiusKeepsItsPlace) {
   }
 }
 
+// c2 on the fixed O with radii 6 and 10 made equal: nothing settles its
+// radius, which stays the drawn 8.  What follows from it keeps its drawn
+// place, not well defined: a circle of radius 3 on the fixed axis touching
+// c2 from outside or inside, or 2 from its rim, drawn off the place the
+// radius 8 gives (it was moved there and called well defined), and a
+// circle concentric with it.  What holds whatever the radius is met and
+// solved: c2 and its centre P2 drawn off the fixed axis they are put on go
+// straight onto it (its tangency to the fixed edge kept), and a roof drawn
+// askew that is parallel to the axis and touches c2 turns to the axis about
+// its own point.
+TEST(StatusSketch, DependentsOfAnUnsettledRadiusKeepTheirPlaceAndMeetWhatHoldsApart) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  struct kept {
+    const char* name;
+    double u, v;
+  };
+  const struct {
+    const char* name;
+    std::string (*text)(const placing&);
+    std::vector<kept> geometry;
+    std::vector<std::pair<const char*, ksl::d_status>> dimensions;
+  } cases[] = {
+      {"touching from outside",
+       [](const placing& at) {
+         return "circle c4" + at.point(12.5, 0) + at.length(3) + "point C4" + at.point(12.5, 0) +
+                "\nconcentric k4 C4 c4\ncoincident on C4 axis\nradius r4 c4 3\ntangent t c2 c4\n";
+       },
+       {{"c4", 12.5, 0}, {"C4", 12.5, 0}},
+       {{"on", ksl::D_SOLVED}, {"t", ksl::D_OVER_DEFINED}}},
+      {"touching from inside, a concentric circle on it",
+       [](const placing& at) {
+         return "circle c4" + at.point(4, 0) + at.length(3) + "point C4" + at.point(4, 0) + "\ncircle c5" +
+                at.point(4, 0) + at.length(1) + "concentric k4 C4 c4\nconcentric k5 c5 c4\nradius r5 c5 1\n"
+                "coincident on C4 axis\nradius r4 c4 3\ntangent t c2 c4\n";
+       },
+       {{"c4", 4, 0}, {"C4", 4, 0}, {"c5", 4, 0}},
+       {{"on", ksl::D_SOLVED}, {"k5", ksl::D_SOLVED}, {"t", ksl::D_OVER_DEFINED}}},
+      {"2 from the rim",
+       [](const placing& at) {
+         return "circle c6" + at.point(0, -13.5) + at.length(2) + "point C6" + at.point(0, -13.5) + "\nline V" +
+                at.point(0, 0) + at.direction(0, 1) + "\nfix V\nconcentric k6 C6 c6\ncoincident on C6 V\n"
+                "radius r6 c6 2\ndistance t c6 c2 2\n";
+       },
+       {{"c6", 0, -13.5}, {"C6", 0, -13.5}},
+       {{"on", ksl::D_SOLVED}, {"t", ksl::D_OVER_DEFINED}}},
+      {"off the axis",
+       [](const placing& at) {
+         return "line edge" + at.point(-8, 0) + at.direction(0, 1) + "\npoint P2" + at.point(0, 0.5) +
+                "\nfix edge\nconcentric k2 c2 P2\ncoincident on P2 axis\ntangent t edge c2\n";
+       },
+       {{"c2", 0, 0}, {"P2", 0, 0}},
+       {{"on", ksl::D_SOLVED}, {"k2", ksl::D_SOLVED}}},
+      {"a roof drawn askew",
+       [](const placing& at) {
+         return "line roof" + at.point(3, 8) + at.direction(1, 0.1) +
+                "\nparallel on axis roof\ntangent t roof c2\n";
+       },
+       {},
+       {{"on", ksl::D_SOLVED}, {"t", ksl::D_OVER_DEFINED}}},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      // c2 is drawn where O is, on the fixed axis; the off-axis case holds
+      // it by its own centre P2 instead of the fixed O.
+      const bool off = std::string(c.name) == "off the axis";
+      const std::string text = "point O" + at.point(0, 0) + "\nline axis" + at.point(0, 0) + at.direction(1, 0) +
+                               "\nfix O axis\ncircle c1" + at.point(-30, 20) + at.length(6) + "circle c2" +
+                               at.point(0, off ? 0.5 : 0) + at.length(8) + (off ? "" : "concentric k2 O c2\n") +
+                               "radius r1 c1 6\nradius r2 c2 10\nequal_radius eq c1 c2\n" + c.text(at);
+      SCOPED_TRACE(std::string(c.name) + "\n" + text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const char* d : {"r1", "r2", "eq"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+      for (const auto& [d, status] : c.dimensions) EXPECT_EQ(x.dimension(d), status) << d;
+      EXPECT_NEAR(x.values("c2")[2], 8 * at.scale, 1e-9 * at.scale);
+      const double tol = 1e-9 * std::max(1.0, at.scale);
+      for (const kept& k : c.geometry) {
+        const auto p = at.place(k.u, k.v);
+        EXPECT_NEAR(x.values(k.name)[0], p[0], tol) << k.name;
+        EXPECT_NEAR(x.values(k.name)[1], p[1], tol) << k.name;
+        EXPECT_NE(x.status(k.name), ksl::G_WELL_DEFINED) << k.name;
+      }
+      if (x.s.find_geometry("roof") < 0) continue;
+      // The roof turned about its drawn point to the axis's direction.
+      const auto& l = x.values("roof");
+      const auto p = at.place(3, 8);
+      const double cs = std::cos(at.turn), sn = std::sin(at.turn);
+      EXPECT_NEAR(l[0], p[0], tol);
+      EXPECT_NEAR(l[1], p[1], tol);
+      EXPECT_NEAR((l[2] * sn - l[3] * cs) / std::hypot(l[2], l[3]), 0.0, 1e-9) << "parallel to the axis";
+      EXPECT_NE(x.status("roof"), ksl::G_WELL_DEFINED);
+    }
+}
+
 // Equal radii said 12 and 13 with nothing to tell which holds: a point
 // on the second circle, a line from its centre through the point and a
 // tangent chain to a third circle are placed from neither value: they keep
