@@ -368,17 +368,32 @@ class bucket_block {
 };
 
 // The geometry list sorted into 2n + 1 buckets by class for rule 18, then
-// emptied back.
-void order_groups(constraint_system& sys, int32_t n) {
+// emptied back.  A node moved into a list goes to its front, so the list
+// comes out with the last bucket first and each bucket's nodes in the order
+// they had.  Rule 18 works only from points and lines with more than one
+// tangency; where no tangency may be drawn, the list is put in that order
+// directly, without a table of 2n + 1 lists (at a hundred thousand classes,
+// tens of megabytes faulted in and dropped for nothing).
+void order_groups(constraint_system& sys, int32_t n, bool tangents) {
   int length = 2 * n + 1;
-  bucket_block buckets(sys, length);
-  std::vector<node_list*>& table = buckets.table();
-  while (geometry_node* g = sys.geometry_list.first_node()) {
+  auto bucket_of = [length](const geometry_node* g) {
     int32_t c = g->direction_class ? g->direction_class : g->position_class;
     int index = c < 0 ? c + length : c;
-    if (index < 0 || index >= length) index = 0;
-    g->move_to_list(table[index]);
+    return index < 0 || index >= length ? 0 : index;
+  };
+  if (!tangents) {
+    std::vector<std::pair<int, geometry_node*>> order;
+    order.reserve(static_cast<size_t>(sys.geometry_list.count()));
+    for (geometry_node* g = sys.geometry_list.first_node(); g; g = sys.geometry_list.next_node(g))
+      order.emplace_back(bucket_of(g), g);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [bucket, g] : order) g->move_to_back();
+    return;
   }
+  bucket_block buckets(sys, length);
+  std::vector<node_list*>& table = buckets.table();
+  while (geometry_node* g = sys.geometry_list.first_node()) g->move_to_list(table[bucket_of(g)]);
   rule_order_groups(table.data(), length);
   for (node_list* bucket : table)
     while (geometry_node* g = bucket->first_node()) g->move_to_list(&sys.geometry_list);
@@ -471,7 +486,7 @@ bool rules_after_loop(constraint_system& sys, constraint_list& scratch, rule_cen
   // Rule 17, the bucket table and rule 18 run without a poll between them.
   if (census.may_hold_circles() || census.may_hold_tangents(*i)) rule_line_circle_chains(g);
   announce(sys, "rule_order_groups");
-  order_groups(sys, n);
+  order_groups(sys, n, census.may_hold_tangents(*i));
   if (aborted_before(sys, "rule_symmetry_sides")) return false;
   if (census.may_hold_symmetries(*i))
     rule_symmetry_sides(g, &sys.dimension_list, i);
@@ -631,6 +646,8 @@ namespace {
 void retire_determined(constraint_system& sys, constraint_list& dimensions, bool with_radii,
                        rule_census* census) {
   int32_t place = 0;
+  // At most one incidence a dimension: grown once, not doubled into place.
+  if (census) census->incidences.reserve(static_cast<size_t>(dimensions.count()));
   each_constraint(dimensions, [census, &place](constraint_node* c) {
     d_node* d = c->as_d_node();
     if (census && d) census->read_application(d, place);
