@@ -721,6 +721,12 @@ bool decide_pair(line_pair& p, constraint_list* i, constraint_list* h) {
 // line through a fixed point asks for them again.
 class pattern_links {
  public:
+  // Room for an entry per geometry of the list read: the table of a large
+  // drawing is made once at its size, not doubled into place block by block.
+  explicit pattern_links(size_t geometries) {
+    index_.clear(geometries);
+    memo_.reserve(geometries);
+  }
   // e's first link into each rigid part, ordered by part.
   struct part_link {
     int32_t part;
@@ -1327,7 +1333,7 @@ logical rule_line_circle_coincidences(node_list* g, constraint_list* i) {
   int acted = 0;
   mark_bit mb;
   if (uint32_t done = mb.take()) {
-    pattern_links links;
+    pattern_links links(static_cast<size_t>(g->count()));
     // The rigid group of a line as its patterns' first walk entered it.
     // Until a pattern acts the links stay as they were, and no node of an
     // undone line's group is done (the done mark covers whole groups, or a

@@ -25,6 +25,7 @@
 #include "paramdes/solver/kit/vec_ops.h"
 #include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/nodes/node_entries.h"
 #include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/resolve/derived_nodes.h"
@@ -368,17 +369,32 @@ class bucket_block {
 };
 
 // The geometry list sorted into 2n + 1 buckets by class for rule 18, then
-// emptied back.
-void order_groups(constraint_system& sys, int32_t n) {
+// emptied back.  A node moved into a list goes to its front, so the list
+// comes out with the last bucket first and each bucket's nodes in the order
+// they had.  Rule 18 works only from points and lines with more than one
+// tangency; where no tangency may be drawn, the list is put in that order
+// directly, without a table of 2n + 1 lists (at a hundred thousand classes,
+// tens of megabytes faulted in and dropped for nothing).
+void order_groups(constraint_system& sys, int32_t n, bool tangents) {
   int length = 2 * n + 1;
-  bucket_block buckets(sys, length);
-  std::vector<node_list*>& table = buckets.table();
-  while (geometry_node* g = sys.geometry_list.first_node()) {
+  auto bucket_of = [length](const geometry_node* g) {
     int32_t c = g->direction_class ? g->direction_class : g->position_class;
     int index = c < 0 ? c + length : c;
-    if (index < 0 || index >= length) index = 0;
-    g->move_to_list(table[index]);
+    return index < 0 || index >= length ? 0 : index;
+  };
+  if (!tangents) {
+    std::vector<std::pair<int, geometry_node*>> order;
+    order.reserve(static_cast<size_t>(sys.geometry_list.count()));
+    for (geometry_node* g = sys.geometry_list.first_node(); g; g = sys.geometry_list.next_node(g))
+      order.emplace_back(bucket_of(g), g);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [bucket, g] : order) g->move_to_back();
+    return;
   }
+  bucket_block buckets(sys, length);
+  std::vector<node_list*>& table = buckets.table();
+  while (geometry_node* g = sys.geometry_list.first_node()) g->move_to_list(table[bucket_of(g)]);
   rule_order_groups(table.data(), length);
   for (node_list* bucket : table)
     while (geometry_node* g = bucket->first_node()) g->move_to_list(&sys.geometry_list);
@@ -471,7 +487,7 @@ bool rules_after_loop(constraint_system& sys, constraint_list& scratch, rule_cen
   // Rule 17, the bucket table and rule 18 run without a poll between them.
   if (census.may_hold_circles() || census.may_hold_tangents(*i)) rule_line_circle_chains(g);
   announce(sys, "rule_order_groups");
-  order_groups(sys, n);
+  order_groups(sys, n, census.may_hold_tangents(*i));
   if (aborted_before(sys, "rule_symmetry_sides")) return false;
   if (census.may_hold_symmetries(*i))
     rule_symmetry_sides(g, &sys.dimension_list, i);
@@ -631,6 +647,8 @@ namespace {
 void retire_determined(constraint_system& sys, constraint_list& dimensions, bool with_radii,
                        rule_census* census) {
   int32_t place = 0;
+  // At most one incidence a dimension: grown once, not doubled into place.
+  if (census) census->incidences.reserve(static_cast<size_t>(dimensions.count()));
   each_constraint(dimensions, [census, &place](constraint_node* c) {
     d_node* d = c->as_d_node();
     if (census && d) census->read_application(d, place);
@@ -713,9 +731,8 @@ struct direction_ties {
     geometry_node* parent = nullptr;
     d_node* by = nullptr;
     int32_t depth = 0;
+    bool known = false;
   };
-  std::unordered_map<geometry_node*, tie> of;
-  std::unordered_map<geometry_node*, std::vector<d_node*>> relations;
   std::unordered_set<uint64_t> contradicted;
   // The groups that a distance ties (the lines' senses there are free).
   std::unordered_set<uint64_t> by_distance;
@@ -725,51 +742,64 @@ struct direction_ties {
     return std::atan2(u.y, u.x);
   }
 
+  // The lines are numbered through their own link lists, in the order first
+  // met, and each line's relations kept as one run of a single table: a
+  // drawing of many tied lines makes no map entry nor list per line.
   explicit direction_ties(constraint_system& sys) {
-    std::vector<geometry_node*> lines;
-    auto note = [&](geometry_node* n) {
-      if (relations.try_emplace(n).second) lines.push_back(n);
-    };
+    std::vector<std::pair<int32_t, d_node*>> said;  // a line's number and a relation, as met
     each_d_node(sys.dimension_list, [&](d_node* d) {
       const int32_t type = d->d_type();
       if (!says_direction(type) || d->value_link || d->link1()->hidden || !between_lines(d)) return;
-      note(d->first_end());
-      note(d->second_end());
+      const int32_t a = number(d->first_end()), b = number(d->second_end());
       if (type == KSL_ANGLE) return;
-      relations[d->first_end()].push_back(d);
-      relations[d->second_end()].push_back(d);
+      said.emplace_back(a, d);
+      said.emplace_back(b, d);
     });
     each_d_node(sys.dimension_list, [&](d_node* d) {
       if (d->d_type() != KSL_DISTANCE || d->value_link || d->link1()->hidden ||
           d->state == kStateRetired || !between_lines(d) ||
           (d->first_end()->is_fixed_geometry() && d->second_end()->is_fixed_geometry()))
         return;
-      note(d->first_end());
-      note(d->second_end());
-      relations[d->first_end()].push_back(d);
-      relations[d->second_end()].push_back(d);
+      const int32_t a = number(d->first_end()), b = number(d->second_end());
+      said.emplace_back(a, d);
+      said.emplace_back(b, d);
     });
+    // Each line's relations in the order met, as a run of relations_.
+    first_.assign(lines_.size() + 1, 0);
+    for (const auto& [m, d] : said) ++first_[static_cast<size_t>(m) + 1];
+    for (size_t m = 0; m < lines_.size(); ++m) first_[m + 1] += first_[m];
+    relations_.resize(said.size());
+    {
+      std::vector<int32_t> fill(first_.begin(), first_.end() - 1);
+      for (const auto& [m, d] : said) relations_[static_cast<size_t>(fill[static_cast<size_t>(m)]++)] = d;
+    }
+    ties_.assign(lines_.size(), tie{});
     // The fixed lines first, so that a group reaching one is theirs.
-    std::stable_partition(lines.begin(), lines.end(),
-                          [](geometry_node* n) { return n->is_fixed_geometry(); });
-    std::vector<geometry_node*> work;
-    for (geometry_node* start : lines) {
-      if (of.contains(start)) continue;
+    std::vector<int32_t> order(lines_.size());
+    for (size_t m = 0; m < order.size(); ++m) order[m] = static_cast<int32_t>(m);
+    std::stable_partition(order.begin(), order.end(),
+                          [this](int32_t m) { return lines_[static_cast<size_t>(m)]->is_fixed_geometry(); });
+    std::vector<int32_t> work;
+    for (int32_t s : order) {
+      geometry_node* start = lines_[static_cast<size_t>(s)];
+      if (ties_[static_cast<size_t>(s)].known) continue;
       const uint64_t group = start->is_fixed_geometry() ? 0 : start->list_element::serial() + 1;
-      of[start] = tie{group, drawn(start), nullptr, nullptr, 0};
-      work.push_back(start);
+      ties_[static_cast<size_t>(s)] = tie{group, drawn(start), nullptr, nullptr, 0, true};
+      work.push_back(s);
       while (!work.empty()) {
-        geometry_node* n = work.back();
+        const auto m = static_cast<size_t>(work.back());
         work.pop_back();
-        const tie t = of[n];
-        for (d_node* d : relations[n]) {
+        geometry_node* n = lines_[m];
+        const tie t = ties_[m];
+        for (int32_t r = first_[m]; r < first_[m + 1]; ++r) {
+          d_node* d = relations_[static_cast<size_t>(r)];
           if (d == t.by) continue;
           geometry_node* far = d->first_end() == n ? d->second_end() : d->first_end();
+          const auto f = static_cast<size_t>(index_.find(far->dimension_links));
           const double turn = d->d_type() == KSL_PERPENDICULAR ? 0.5 * std::numbers::pi : 0.0;
-          auto known = of.find(far);
-          if (known != of.end()) {
-            if (std::fabs(std::remainder(known->second.direction - t.direction - turn,
-                                         std::numbers::pi)) > res_angular())
+          if (ties_[f].known) {
+            if (std::fabs(std::remainder(ties_[f].direction - t.direction - turn, std::numbers::pi)) >
+                res_angular())
               contradicted.insert(group);
             continue;
           }
@@ -783,17 +813,22 @@ struct direction_ties {
           } else {
             base += std::numbers::pi * std::round((drawn(far) - base) / std::numbers::pi);
           }
-          of[far] = tie{group, base, n, d, t.depth + 1};
+          ties_[f] = tie{group, base, n, d, t.depth + 1, true};
           if (d->d_type() == KSL_DISTANCE) by_distance.insert(group);
-          work.push_back(far);
+          work.push_back(static_cast<int32_t>(f));
         }
       }
     }
   }
 
+  // The tie of a line a relation or an angle between lines meets.
+  const tie& at(const geometry_node* n) const {
+    return ties_.at(static_cast<size_t>(index_.find(n->dimension_links)));
+  }
+
   bool tied(geometry_node* a, geometry_node* b) const {
-    const tie& x = of.at(a);
-    return x.group == of.at(b).group && !contradicted.contains(x.group);
+    const tie& x = at(a);
+    return x.group == at(b).group && !contradicted.contains(x.group);
   }
 
   // The relation made last on the way between two tied lines; through
@@ -802,13 +837,13 @@ struct direction_ties {
     d_node* last = nullptr;
     if (through) *through = false;
     auto climb = [&](geometry_node*& n) {
-      const tie& t = of.at(n);
+      const tie& t = at(n);
       if (t.by && (!last || t.by->serial() > last->serial())) last = t.by;
       if (t.by && through && t.by->d_type() == KSL_DISTANCE) *through = true;
       n = t.parent;
     };
     while (a && b && a != b) {
-      if (of.at(a).depth >= of.at(b).depth)
+      if (at(a).depth >= at(b).depth)
         climb(a);
       else
         climb(b);
@@ -820,6 +855,22 @@ struct direction_ties {
     while (b) climb(b);
     return last;
   }
+
+ private:
+  int32_t number(geometry_node* n) {
+    int32_t m = index_.find(n->dimension_links);
+    if (m < 0) {
+      m = index_.add(n->dimension_links);
+      lines_.push_back(n);
+    }
+    return m;
+  }
+
+  node_entries index_;
+  std::vector<geometry_node*> lines_;  // by number
+  std::vector<tie> ties_;              // by number
+  std::vector<int32_t> first_;         // line m's relations: [first_[m], first_[m + 1])
+  std::vector<d_node*> relations_;
 };
 
 // The same kind of value given again between the same two geometries, or on
@@ -848,18 +899,53 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   // A free line's direction to fixed lines is keyed by the line alone.
   constexpr uint64_t kToFixedLines = UINT64_MAX;
   // The first of each key with the index of its group (-1 while alone),
-  // and the groups found.
-  std::unordered_map<pair_key, std::pair<constraint_node*, int32_t>, pair_hash> seen;
+  // and the groups found.  The keys lie in one table in the order first
+  // met, found through an open-addressed table of their numbers: a map
+  // holding a node per key made an allocation per dimension, and each
+  // look-up on a large drawing missed the cache on its way.
+  struct first_of_key {
+    pair_key key;
+    constraint_node* first;
+    int32_t group;
+  };
+  std::vector<first_of_key> seen;
   seen.reserve(static_cast<size_t>(sys.dimension_list.count() + sys.radius_list.count()));
+  std::vector<int32_t> slots;
+  size_t mask = 0;
+  auto slot_of = [&](const pair_key& key) {
+    uint64_t h = pair_hash()(key);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 29;
+    size_t at = static_cast<size_t>(h) & mask;
+    while (slots[at] >= 0 && !(seen[static_cast<size_t>(slots[at])].key == key)) at = (at + 1) & mask;
+    return at;
+  };
+  // At most half full, so that a probe ends soon.
+  auto make_room = [&](size_t keys) {
+    if (2 * keys < slots.size()) return;
+    size_t capacity = 16;
+    while (capacity <= 2 * keys) capacity *= 2;
+    slots.assign(capacity, -1);
+    mask = capacity - 1;
+    for (size_t k = 0; k < seen.size(); ++k) slots[slot_of(seen[k].key)] = static_cast<int32_t>(k);
+  };
+  make_room(seen.capacity());
   std::vector<std::vector<constraint_node*>> groups;
   auto add = [&](const pair_key& key, constraint_node* c) {
-    auto [it, fresh] = seen.emplace(key, std::pair{c, int32_t{-1}});
-    if (fresh) return;
-    if (it->second.second < 0) {
-      it->second.second = static_cast<int32_t>(groups.size());
-      groups.push_back({it->second.first});
+    const size_t at = slot_of(key);
+    if (slots[at] < 0) {
+      slots[at] = static_cast<int32_t>(seen.size());
+      seen.push_back({key, c, -1});
+      make_room(seen.size());
+      return;
     }
-    groups[static_cast<size_t>(it->second.second)].push_back(c);
+    first_of_key& e = seen[static_cast<size_t>(slots[at])];
+    if (e.group < 0) {
+      e.group = static_cast<int32_t>(groups.size());
+      groups.push_back({e.first});
+    }
+    groups[static_cast<size_t>(e.group)].push_back(c);
   };
   // Relations of direction are weighed only against angles between lines:
   // a drawing with no such angle (a strip of rectangles) keys none of its
@@ -1076,7 +1162,7 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     geometry_node* e2 = d->second_end();
     if (e1->is_fixed_geometry() && e2->is_fixed_geometry()) return;
     if (ties.tied(e1, e2)) {
-      const double turn = ties.of.at(e2).direction - ties.of.at(e1).direction;
+      const double turn = ties.at(e2).direction - ties.at(e1).direction;
       if (std::fabs(std::remainder(d->present_value() - turn, std::numbers::pi)) > res_angular()) {
         // Against a relation on the same pair the conflict is the direction
         // analysis's; against the turn a chain of relations gives, the
@@ -1098,7 +1184,7 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       }
       return;
     }
-    const uint64_t g1 = ties.of.at(e1).group, g2 = ties.of.at(e2).group;
+    const uint64_t g1 = ties.at(e1).group, g2 = ties.at(e2).group;
     // A group whose ties conflict gives no direction to weigh against.
     if (ties.contradicted.contains(g1) || ties.contradicted.contains(g2)) return;
     across[{KSL_ANGLE, std::min(g1, g2), std::max(g1, g2)}].push_back(d);
@@ -1108,8 +1194,8 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   // group's lines read at the directions their ties give.
   auto group_turn = [&](constraint_node* c) {
     d_node* d = c->as_d_node();
-    const direction_ties::tie& t1 = ties.of.at(d->first_end());
-    const direction_ties::tie& t2 = ties.of.at(d->second_end());
+    const direction_ties::tie& t1 = ties.at(d->first_end());
+    const direction_ties::tie& t2 = ties.at(d->second_end());
     const double v = d->present_value() - (t2.direction - t1.direction);
     return t1.group < t2.group ? v : -v;
   };
@@ -1183,8 +1269,8 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   };
   for (d_node* d : crossing) {
     if (d->state == kStateRetired) continue;
-    const direction_ties::tie& t1 = ties.of.at(d->first_end());
-    const direction_ties::tie& t2 = ties.of.at(d->second_end());
+    const direction_ties::tie& t1 = ties.at(d->first_end());
+    const direction_ties::tie& t2 = ties.at(d->second_end());
     // The turn of the second group less that of the first the angle asks.
     const double asked = d->present_value() - (t2.direction - t1.direction);
     const auto [r1, turn1] = root_of(t1.group);

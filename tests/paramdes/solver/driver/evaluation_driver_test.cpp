@@ -492,6 +492,19 @@ TEST_F(EvaluationDriverTest, RulesADrawingCannotFeedAreSkippedKeepingTheirPolls)
        {{KSL_COINCIDENT, 0, 1, 2}, {KSL_COINCIDENT, 0, 1, 3}, {KSL_COINCIDENT, 0, 3, 2},
         {KSL_PERPENDICULAR, 0, 0, 3}, {KSL_DISTANCE, 2, 0, 1}},
        0},
+      // Directions and positions of several classes, drawn interleaved: the
+      // geometry list is ordered by class before the placement, directly
+      // where no tangency is drawn and through the bucket table where every
+      // rule runs, and the placement's calls follow that order.
+      {"uprights, a top and points drawn out of class order",
+       {at(KSL_LINE, {0, 0}), at(KSL_POINT, {3, 0.1}), at(KSL_LINE, {1, 0}, {0.02, 1}),
+        at(KSL_POINT, {1.1, 4}), at(KSL_LINE, {6, 0}, {0.01, 1}), at(KSL_LINE, {0, 5}, {1, 0.02}),
+        at(KSL_POINT, {6.2, 5.1})},
+       {{KSL_COINCIDENT, 0, 1, 0}, {KSL_PERPENDICULAR, 0, 0, 2}, {KSL_PARALLEL, 0, 2, 4},
+        {KSL_DISTANCE, 5, 2, 4}, {KSL_COINCIDENT, 0, 3, 2}, {KSL_PARALLEL, 0, 0, 5},
+        {KSL_DISTANCE, 5, 0, 5}, {KSL_COINCIDENT, 0, 6, 4}, {KSL_COINCIDENT, 0, 6, 5},
+        {KSL_DISTANCE, 2, 1, 2}},
+       0},
   };
   for (drawing_case& w : cases) {
     SCOPED_TRACE(w.name);

@@ -3370,5 +3370,41 @@ TEST(StatusSketch, TheDrawingOfEveryStatementWithoutItsPerpendicularEnds) {
     EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
 }
 
+
+// Points strung along a fixed base, each a distance from the one before,
+// the distance given again the other way round: where the copy agrees it
+// is over-defined, where it differs it is the one given up, and every
+// point lies where the first distances put it.  Each pair's values are a
+// group of their own however many pairs the drawing holds.
+TEST(StatusSketch, EachPairsRepeatedDistanceIsLeftOutAloneAlongAStrip) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  constexpr int kPoints = 60;
+  for (const placing& at : placings) {
+    SCOPED_TRACE(at.scale);
+    std::string text = "line base" + at.point(0, 0) + at.direction(1, 0) + "\npoint P0" + at.point(0, 0) +
+                       "\nfix base P0\n";
+    for (int i = 1; i < kPoints; ++i) {
+      const std::string p = "P" + std::to_string(i), q = "P" + std::to_string(i - 1);
+      text += "point " + p + at.point(3.0 * i + 0.4, 0.5) + "\ncoincident on" + p + " " + p + " base\n";
+      text += "distance d" + p + " " + q + " " + p + at.length(3.0);
+      text += "distance again" + p + " " + p + " " + q + at.length(i % 2 ? 3.5 : 3.0);
+    }
+    solved_sketch x;
+    solve_status_text(text, &x);
+    const double tolerance = 1e-9 * std::max(1.0, std::fabs(at.x) + std::fabs(at.y) + at.scale);
+    for (int i = 1; i < kPoints; ++i) {
+      const std::string p = "P" + std::to_string(i);
+      const auto& v = x.values(p.c_str());
+      const auto want = at.place(3.0 * i, 0);
+      EXPECT_NEAR(v[0], want[0], tolerance) << p;
+      EXPECT_NEAR(v[1], want[1], tolerance) << p;
+      EXPECT_EQ(x.status(p.c_str()), ksl::G_WELL_DEFINED) << p;
+      EXPECT_EQ(x.dimension(("d" + p).c_str()), ksl::D_SOLVED) << p;
+      EXPECT_EQ(x.dimension(("on" + p).c_str()), ksl::D_SOLVED) << p;
+      EXPECT_EQ(x.dimension(("again" + p).c_str()), i % 2 ? ksl::D_NOT_CONSISTENT : ksl::D_OVER_DEFINED)
+          << p;
+    }
+  }
+}
 }  // namespace
 }  // namespace sketch
