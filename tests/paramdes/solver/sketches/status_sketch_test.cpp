@@ -3023,37 +3023,43 @@ TEST(StatusSketch, AStraightAngleAndADistanceBetweenLinesSayingOneDirectionLeave
 // angle on the same pair, beside a distance between the two lines, says it
 // points: lines are directed, so the loop is a conflict, and the angle made
 // last on it is given up alone; the distance still places the offset, on
-// the drawn side, and the line points the way the angles kept say.  The
-// distance takes the lines as parallel up to their senses, which lost the
-// loop's half turn: every angle read solved, the distance over-defined, the
-// line kept its drawn sense.  Not yet mended (the distance's parallel keeps
-// the drawn sense where a kept angle says the other one): the hand values
-// stand here for the mend.
-TEST(StatusSketch, DISABLED_ALoopOfAnglesClosingOnAHalfTurnBesideADistanceGivesUpItsLastAngle) {
+// the drawn side, and the line points the way the angles kept say, whichever
+// way it was drawn.  Where the angles agree, none is given up and the line
+// still takes their sense.  The distance takes the lines as parallel up to
+// their senses, which lost the loop's half turn: every angle read solved,
+// and the line kept its drawn sense, so that an angle read solved did not
+// hold as directed.  Of a straight angle and a distance on one pair, the
+// one made last is the repeat, as without the loop.
+TEST(StatusSketch, ALoopOfAnglesClosingOnAHalfTurnBesideADistanceGivesUpItsLastAngle) {
   const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
   const struct {
-    bool four;  // a fourth line L3 closes the loop
+    bool four;     // a fourth line L3 closes the loop
+    double drawn;  // the sense L2 is drawn in against base
     const char* dims;
     double sense;  // of the line the distance places, against base
     std::vector<std::pair<const char*, int32_t>> statuses;
   } cases[] = {
-      {false,
+      {false, -1,
        "angle a3 base L2 0\nangle a1 base L1 60\nangle a2 L1 L2 120\ndistance d base L2%",
        1,
-       {{"a3", ksl::D_SOLVED}, {"a1", ksl::D_SOLVED}, {"a2", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_SOLVED}}},
-      {false,
+       {{"a3", ksl::D_SOLVED}, {"a1", ksl::D_SOLVED}, {"a2", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_OVER_DEFINED}}},
+      {false, -1,
        "angle a3 base L2 180\nangle a1 base L1 60\nangle a2 L1 L2 -60\ndistance d base L2%",
        -1,
-       {{"a3", ksl::D_SOLVED}, {"a1", ksl::D_SOLVED}, {"a2", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_SOLVED}}},
-      {false,
+       {{"a3", ksl::D_SOLVED}, {"a1", ksl::D_SOLVED}, {"a2", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_OVER_DEFINED}}},
+      {false, -1,
        "angle a1 base L1 60\nangle a2 L1 L2 120\nangle a3 L2 base 0\ndistance d base L2%",
        -1,
        {{"a1", ksl::D_SOLVED}, {"a2", ksl::D_SOLVED}, {"a3", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_SOLVED}}},
-      {false,
+      {false, 1,
+       "angle a1 base L1 60\nangle a2 L1 L2 120\nangle a3 L2 base 0\ndistance d L2 base%",
+       -1,
+       {{"a1", ksl::D_SOLVED}, {"a2", ksl::D_SOLVED}, {"a3", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_SOLVED}}},
+      {false, -1,
        "distance d base L2%angle a3 base L2 0\nangle a1 base L1 60\nangle a2 L1 L2 120",
        1,
-       {{"a3", ksl::D_SOLVED}, {"a1", ksl::D_SOLVED}, {"a2", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_SOLVED}}},
-      {true,
+       {{"d", ksl::D_SOLVED}, {"a3", ksl::D_OVER_DEFINED}, {"a1", ksl::D_SOLVED}, {"a2", ksl::D_NOT_CONSISTENT}}},
+      {true, -1,
        "angle a1 base L1 60\nangle a2 L1 L2 60\nangle a3 L2 L3 60\n"
        "angle a4 base L3 0\ndistance d base L3%",
        -1,
@@ -3062,11 +3068,20 @@ TEST(StatusSketch, DISABLED_ALoopOfAnglesClosingOnAHalfTurnBesideADistanceGivesU
         {"a3", ksl::D_SOLVED},
         {"a4", ksl::D_NOT_CONSISTENT},
         {"d", ksl::D_SOLVED}}},
+      // No conflict: the angles turn L2 round from its drawing.
+      {false, 1, "angle a1 base L1 60\nangle a2 L1 L2 120\ndistance d base L2%", -1,
+       {{"a1", ksl::D_SOLVED}, {"a2", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
+      {false, -1, "angle a1 base L1 60\nangle a2 L1 L2 -60\ndistance d L2 base%", 1,
+       {{"a1", ksl::D_SOLVED}, {"a2", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
+      {false, -1, "angle a3 base L2 0\ndistance d base L2%", 1,
+       {{"a3", ksl::D_SOLVED}, {"d", ksl::D_OVER_DEFINED}}},
+      // Nothing says L2's sense: it keeps the one drawn.
+      {false, -1, "angle a1 base L1 60\ndistance d base L2%", -1, {{"a1", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
       std::string text = "line base" + at.point(0, 0) + at.direction(1, 0) + "\nfix base\nline L1" + at.point(0, 0) +
-                         at.direction(0.5, 0.86) + "\nline L2" + at.point(5, 5) + at.direction(-1, 0.1) + "\n";
+                         at.direction(0.5, 0.86) + "\nline L2" + at.point(5, 5) + at.direction(c.drawn, 0.1) + "\n";
       if (c.four) text += "line L3" + at.point(5, 9) + at.direction(1, 0.1) + "\n";
       for (const char* k = c.dims; *k; ++k) text += *k == '%' ? at.length(5) : std::string(1, *k);
       text += "\n";
