@@ -745,7 +745,7 @@ struct direction_ties {
   // The lines are numbered through their own link lists, in the order first
   // met, and each line's relations kept as one run of a single table: a
   // drawing of many tied lines makes no map entry nor list per line.
-  explicit direction_ties(constraint_system& sys) {
+  direction_ties(constraint_system& sys, const std::unordered_set<d_node*>& offsets_only) {
     std::vector<std::pair<int32_t, d_node*>> said;  // a line's number and a relation, as met
     each_d_node(sys.dimension_list, [&](d_node* d) {
       const int32_t type = d->d_type();
@@ -758,7 +758,8 @@ struct direction_ties {
     each_d_node(sys.dimension_list, [&](d_node* d) {
       if (d->d_type() != KSL_DISTANCE || d->value_link || d->link1()->hidden ||
           d->state == kStateRetired || !between_lines(d) ||
-          (d->first_end()->is_fixed_geometry() && d->second_end()->is_fixed_geometry()))
+          (d->first_end()->is_fixed_geometry() && d->second_end()->is_fixed_geometry()) ||
+          offsets_only.contains(d))
         return;
       const int32_t a = number(d->first_end()), b = number(d->second_end());
       said.emplace_back(a, d);
@@ -872,6 +873,101 @@ struct direction_ties {
   std::vector<int32_t> first_;         // line m's relations: [first_[m], first_[m + 1])
   std::vector<d_node*> relations_;
 };
+
+// The distances between two lines whose directions the angles between lines
+// already relate, parallel or opposite, through other lines (fixed lines
+// lying as drawn): such a distance places only an offset.  Taken as the
+// parallel it implies, it would leave the lines' senses as drawn and read
+// the angles around it up to a half turn, so that a loop of angles that
+// closes on a half turn against a straight angle on the distance's own pair
+// would hide its conflict, and a line the angles turn round would keep its
+// drawn sense.  The angles on the pair itself do not count in relating it:
+// alone they are the distance's repeat, as before.  A pair whose own angle
+// is no half turn or none is left to the pair's rule.
+std::unordered_set<d_node*> distances_of_related_lines(constraint_system& sys) {
+  auto open = [](d_node* d) {
+    return !d->value_link && !d->link1()->hidden && d->state != kStateRetired && between_lines(d);
+  };
+  auto pair_of = [](d_node* d) {
+    geometry_node* a = d->first_end();
+    geometry_node* b = d->second_end();
+    return a < b ? std::pair{a, b} : std::pair{b, a};
+  };
+  struct pair_hash {
+    size_t operator()(const std::pair<geometry_node*, geometry_node*>& p) const {
+      return std::hash<const void*>()(p.first) * 31 ^ std::hash<const void*>()(p.second);
+    }
+  };
+  // The distances by pair, and whether an angle on the pair is other than
+  // straight or none.
+  std::unordered_map<std::pair<geometry_node*, geometry_node*>, bool, pair_hash> pairs;
+  std::vector<d_node*> distances, angles;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (!open(d)) return;
+    if (d->d_type() == KSL_DISTANCE &&
+        !(d->first_end()->is_fixed_geometry() && d->second_end()->is_fixed_geometry())) {
+      distances.push_back(d);
+      pairs.emplace(pair_of(d), false);
+    } else if (d->d_type() == KSL_ANGLE) {
+      angles.push_back(d);
+    }
+  });
+  std::unordered_set<d_node*> related;
+  if (distances.empty()) return related;
+  // Each line with its direction less that of the root of what the angles
+  // join it to; the fixed lines hang off one root, the null node.
+  std::unordered_map<geometry_node*, std::pair<geometry_node*, double>> up;
+  auto find = [&](geometry_node* from) {
+    double turn = 0.0;
+    geometry_node* n = from;
+    while (n) {
+      auto it = up.find(n);
+      if (it == up.end()) {
+        if (!n->is_fixed_geometry()) break;
+        const vec u = g_line_direction(n->geometry);
+        it = up.emplace(n, std::pair{static_cast<geometry_node*>(nullptr), std::atan2(u.y, u.x)}).first;
+      }
+      turn += it->second.second;
+      n = it->second.first;
+    }
+    // Point the way walked straight at the root, so that a long chain of
+    // angles is walked once.
+    double rest = turn;
+    for (geometry_node* m = from; m != n;) {
+      std::pair<geometry_node*, double>& step = up.at(m);
+      geometry_node* next = step.first;
+      const double t = step.second;
+      step = {n, rest};
+      rest -= t;
+      m = next;
+    }
+    return std::pair{n, turn};
+  };
+  for (d_node* d : angles) {
+    auto on_pair = pairs.find(pair_of(d));
+    if (on_pair != pairs.end()) {
+      if (std::fabs(std::remainder(d->present_value(), std::numbers::pi)) > res_angular())
+        on_pair->second = true;
+      continue;
+    }
+    const auto [r1, t1] = find(d->first_end());
+    const auto [r2, t2] = find(d->second_end());
+    if (r1 == r2) continue;
+    // The second end's direction less the first's is the angle's value.
+    if (r2)
+      up[r2] = {r1, t1 + d->present_value() - t2};
+    else
+      up[r1] = {r2, t2 - d->present_value() - t1};
+  }
+  for (d_node* d : distances) {
+    if (pairs.at(pair_of(d))) continue;
+    const auto [r1, t1] = find(d->first_end());
+    const auto [r2, t2] = find(d->second_end());
+    if (r1 == r2 && std::fabs(std::remainder(t2 - t1, std::numbers::pi)) <= res_angular())
+      related.insert(d);
+  }
+  return related;
+}
 
 // The same kind of value given again between the same two geometries, or on
 // the same circle, says nothing the first did not: of each such group the
@@ -1103,190 +1199,296 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   // reports it not consistent.  One that is a half turn, or none, agrees.
   // Left to the direction analysis, the pair held the line where drawn and
   // spread the conflict over what lies on it.
-  if (line_angles) {
-    auto open = [](d_node* d) {
-      return !d->value_link && !d->link1()->hidden && d->state != kStateRetired && between_lines(d);
-    };
-    auto key_of = [](const d_node* d) {
-      uint64_t a = d->first_end()->list_element::serial(), b = d->second_end()->list_element::serial();
-      if (b < a) std::swap(a, b);
-      return pair_key{KSL_DISTANCE, a, b};
-    };
-    std::unordered_map<pair_key, d_node*, pair_hash> apart;
-    each_d_node(sys.dimension_list, [&](d_node* d) {
-      if (d->d_type() != KSL_DISTANCE || !open(d)) return;
-      if (d->first_end()->is_fixed_geometry() && d->second_end()->is_fixed_geometry()) return;
-      apart.emplace(key_of(d), d);
-    });
-    if (!apart.empty())
+  auto weigh = [&](const std::unordered_set<d_node*>& offsets_only) {
+    if (line_angles) {
+      auto open = [](d_node* d) {
+        return !d->value_link && !d->link1()->hidden && d->state != kStateRetired && between_lines(d);
+      };
+      auto key_of = [](const d_node* d) {
+        uint64_t a = d->first_end()->list_element::serial(), b = d->second_end()->list_element::serial();
+        if (b < a) std::swap(a, b);
+        return pair_key{KSL_DISTANCE, a, b};
+      };
+      std::unordered_map<pair_key, d_node*, pair_hash> apart;
       each_d_node(sys.dimension_list, [&](d_node* d) {
-        if (d->d_type() != KSL_ANGLE || !open(d)) return;
-        auto it = apart.find(key_of(d));
-        if (it == apart.end() || !open(it->second)) return;
-        if (std::fabs(std::remainder(d->present_value(), std::numbers::pi)) <= res_angular()) {
-          // A straight or no angle says again the parallel the distance
-          // implies, and the distance keeps the drawn senses: the angle
-          // is left out as a relation's repeat is, met either way round,
-          // and where it was made first the distance is told the repeat.
-          leave_out(d);
-          sys.restated.push_back(d);
-          if (d->serial() < it->second->serial()) sys.restated_first.emplace_back(d, it->second);
-          // The same angle given again and left out as its repeat is met
-          // the same way round as it.
-          for (constraint_node* c : sys.repeated)
-            if (d_node* again = c->as_d_node(); again && again != d &&
-                                                  again->d_type() == KSL_ANGLE &&
-                                                  again->same_ends(d) && again->asks_as(d))
-              sys.restated.push_back(again);
+        if (d->d_type() != KSL_DISTANCE || !open(d)) return;
+        if (d->first_end()->is_fixed_geometry() && d->second_end()->is_fixed_geometry()) return;
+        if (offsets_only.contains(d)) return;
+        apart.emplace(key_of(d), d);
+      });
+      if (!apart.empty())
+        each_d_node(sys.dimension_list, [&](d_node* d) {
+          if (d->d_type() != KSL_ANGLE || !open(d)) return;
+          auto it = apart.find(key_of(d));
+          if (it == apart.end() || !open(it->second)) return;
+          if (std::fabs(std::remainder(d->present_value(), std::numbers::pi)) <= res_angular()) {
+            // A straight or no angle says again the parallel the distance
+            // implies, and the distance keeps the drawn senses: the angle
+            // is left out as a relation's repeat is, met either way round,
+            // and where it was made first the distance is told the repeat.
+            leave_out(d);
+            sys.restated.push_back(d);
+            if (d->serial() < it->second->serial()) sys.restated_first.emplace_back(d, it->second);
+            // The same angle given again and left out as its repeat is met
+            // the same way round as it.
+            for (constraint_node* c : sys.repeated)
+              if (d_node* again = c->as_d_node(); again && again != d &&
+                                                    again->d_type() == KSL_ANGLE &&
+                                                    again->same_ends(d) && again->asks_as(d))
+                sys.restated.push_back(again);
+            return;
+          }
+          if (d->serial() > it->second->serial()) {
+            leave_out(d);
+          } else {
+            leave_out(it->second);
+            distances_given_up.push_back(it->second);
+          }
+        });
+    }
+    // What is tied only through other lines: an angle between two lines the
+    // relations tie says again (or against) the turn the ties give; angles
+    // from two groups of tied lines to each other say which way the one
+    // group lies from the other, and are weighed as values of one kind.
+    if (!line_angles) return;
+    direction_ties ties(sys, offsets_only);
+    std::unordered_map<pair_key, std::vector<constraint_node*>, pair_hash> across;
+    std::vector<d_node*> crossing;
+    each_d_node(sys.dimension_list, [&](d_node* d) {
+      if (d->d_type() != KSL_ANGLE || d->value_link || d->link1()->hidden || !between_lines(d)) return;
+      geometry_node* e1 = d->first_end();
+      geometry_node* e2 = d->second_end();
+      if (e1->is_fixed_geometry() && e2->is_fixed_geometry()) return;
+      if (ties.tied(e1, e2)) {
+        const double turn = ties.at(e2).direction - ties.at(e1).direction;
+        if (std::fabs(std::remainder(d->present_value() - turn, std::numbers::pi)) > res_angular()) {
+          // Against a relation on the same pair the conflict is the direction
+          // analysis's; against the turn a chain of relations gives, the
+          // value gives way to the relations.
+          if (d->state != kStateRetired && !related.contains(direction_key(d))) leave_out(d);
           return;
         }
-        if (d->serial() > it->second->serial()) {
-          leave_out(d);
-        } else {
-          leave_out(it->second);
-          distances_given_up.push_back(it->second);
+        const bool left_before = d->state == kStateRetired;
+        leave_out(d);
+        sys.restated.push_back(d);
+        bool through = false;
+        d_node* last = ties.last_between(e1, e2, &through);
+        // A distance on the way places an offset the angle does not: neither
+        // says the other again.
+        if (through) {
+          if (!left_before) sys.restated_through.push_back(d);
+        } else if (last && last->serial() > d->serial()) {
+          sys.restated_first.emplace_back(d, last);
         }
-      });
-  }
-  // What is tied only through other lines: an angle between two lines the
-  // relations tie says again (or against) the turn the ties give; angles
-  // from two groups of tied lines to each other say which way the one
-  // group lies from the other, and are weighed as values of one kind.
-  if (!line_angles) return;
-  direction_ties ties(sys);
-  std::unordered_map<pair_key, std::vector<constraint_node*>, pair_hash> across;
-  std::vector<d_node*> crossing;
-  each_d_node(sys.dimension_list, [&](d_node* d) {
-    if (d->d_type() != KSL_ANGLE || d->value_link || d->link1()->hidden || !between_lines(d)) return;
-    geometry_node* e1 = d->first_end();
-    geometry_node* e2 = d->second_end();
-    if (e1->is_fixed_geometry() && e2->is_fixed_geometry()) return;
-    if (ties.tied(e1, e2)) {
-      const double turn = ties.at(e2).direction - ties.at(e1).direction;
-      if (std::fabs(std::remainder(d->present_value() - turn, std::numbers::pi)) > res_angular()) {
-        // Against a relation on the same pair the conflict is the direction
-        // analysis's; against the turn a chain of relations gives, the
-        // value gives way to the relations.
-        if (d->state != kStateRetired && !related.contains(direction_key(d))) leave_out(d);
         return;
       }
-      const bool left_before = d->state == kStateRetired;
-      leave_out(d);
-      sys.restated.push_back(d);
-      bool through = false;
-      d_node* last = ties.last_between(e1, e2, &through);
-      // A distance on the way places an offset the angle does not: neither
-      // says the other again.
-      if (through) {
-        if (!left_before) sys.restated_through.push_back(d);
-      } else if (last && last->serial() > d->serial()) {
-        sys.restated_first.emplace_back(d, last);
-      }
-      return;
-    }
-    const uint64_t g1 = ties.at(e1).group, g2 = ties.at(e2).group;
-    // A group whose ties conflict gives no direction to weigh against.
-    if (ties.contradicted.contains(g1) || ties.contradicted.contains(g2)) return;
-    across[{KSL_ANGLE, std::min(g1, g2), std::max(g1, g2)}].push_back(d);
-    crossing.push_back(d);
-  });
-  // The turn from the lower group to the other that an angle asks for, each
-  // group's lines read at the directions their ties give.
-  auto group_turn = [&](constraint_node* c) {
-    d_node* d = c->as_d_node();
-    const direction_ties::tie& t1 = ties.at(d->first_end());
-    const direction_ties::tie& t2 = ties.at(d->second_end());
-    const double v = d->present_value() - (t2.direction - t1.direction);
-    return t1.group < t2.group ? v : -v;
-  };
-  for (auto& entry : across) {
-    std::vector<constraint_node*>& g = entry.second;
-    if (g.size() < 2) continue;
-    std::sort(g.begin(), g.end(), [](const constraint_node* x, const constraint_node* y) {
-      return x->serial() < y->serial();
+      const uint64_t g1 = ties.at(e1).group, g2 = ties.at(e2).group;
+      // A group whose ties conflict gives no direction to weigh against.
+      if (ties.contradicted.contains(g1) || ties.contradicted.contains(g2)) return;
+      across[{KSL_ANGLE, std::min(g1, g2), std::max(g1, g2)}].push_back(d);
+      crossing.push_back(d);
     });
-    // The lines a distance ties keep no sense to each other: the turn
-    // between the groups is then said up to a half turn.
-    const bool sense_free = ties.by_distance.contains(entry.first.a) ||
-                            ties.by_distance.contains(entry.first.b);
-    const double period = sense_free ? std::numbers::pi : 2.0 * std::numbers::pi;
-    auto agree = [&](constraint_node* x, constraint_node* y) {
-      return std::fabs(std::remainder(group_turn(x) - group_turn(y), period)) <= res_angular();
+    // The turn from the lower group to the other that an angle asks for, each
+    // group's lines read at the directions their ties give.
+    auto group_turn = [&](constraint_node* c) {
+      d_node* d = c->as_d_node();
+      const direction_ties::tie& t1 = ties.at(d->first_end());
+      const direction_ties::tie& t2 = ties.at(d->second_end());
+      const double v = d->present_value() - (t2.direction - t1.direction);
+      return t1.group < t2.group ? v : -v;
     };
-    std::vector<constraint_node*> open_before;
-    for (constraint_node* c : g)
-      if (c->state != kStateRetired) open_before.push_back(c);
-    // The angles between two groups say one turn of the one group against
-    // the other, whichever lines of the groups they meet: they are values
-    // of one kind, as on one pair, and one that contradicts is given up
-    // before the relations that tie the groups.
-    keep_most_asked(g, agree);
-    if (!sense_free) continue;
-    // Those that agree with the one kept say its direction again through
-    // the distance, and are met by the lines either way round.
-    constraint_node* kept = nullptr;
-    for (constraint_node* c : g)
-      if (c->state != kStateRetired) kept = c;
-    for (constraint_node* c : open_before)
-      if (kept && c != kept && agree(c, kept)) {
-        sys.restated.push_back(c);
-        sys.restated_through.push_back(c);
+    for (auto& entry : across) {
+      std::vector<constraint_node*>& g = entry.second;
+      if (g.size() < 2) continue;
+      std::sort(g.begin(), g.end(), [](const constraint_node* x, const constraint_node* y) {
+        return x->serial() < y->serial();
+      });
+      // The lines a distance ties keep no sense to each other: the turn
+      // between the groups is then said up to a half turn.
+      const bool sense_free = ties.by_distance.contains(entry.first.a) ||
+                              ties.by_distance.contains(entry.first.b);
+      const double period = sense_free ? std::numbers::pi : 2.0 * std::numbers::pi;
+      auto agree = [&](constraint_node* x, constraint_node* y) {
+        return std::fabs(std::remainder(group_turn(x) - group_turn(y), period)) <= res_angular();
+      };
+      std::vector<constraint_node*> open_before;
+      for (constraint_node* c : g)
+        if (c->state != kStateRetired) open_before.push_back(c);
+      // The angles between two groups say one turn of the one group against
+      // the other, whichever lines of the groups they meet: they are values
+      // of one kind, as on one pair, and one that contradicts is given up
+      // before the relations that tie the groups.
+      keep_most_asked(g, agree);
+      if (!sense_free) continue;
+      // Those that agree with the one kept say its direction again through
+      // the distance, and are met by the lines either way round.
+      constraint_node* kept = nullptr;
+      for (constraint_node* c : g)
+        if (c->state != kStateRetired) kept = c;
+      for (constraint_node* c : open_before)
+        if (kept && c != kept && agree(c, kept)) {
+          sys.restated.push_back(c);
+          sys.restated_through.push_back(c);
+        }
+    }
+    // Angles between three or more groups can close a loop, whose turns sum
+    // to one the loop's first angles already settle.  Taken in the order
+    // they were made, each angle joins two groups, each group kept with its
+    // turn against the root of what it is joined to; an angle whose groups
+    // are joined already says that turn again, and is left out (a repeat
+    // where it agrees, not consistent where it does not).  The groups join
+    // in near-constant time each, so a long ring stays linear.
+    std::sort(crossing.begin(), crossing.end(),
+              [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
+    struct joined {
+      uint64_t up;
+      double turn;  // the group's turn less that of `up`
+    };
+    std::unordered_map<uint64_t, joined> join;
+    // The root of a group and the group's turn less the root's.
+    auto root_of = [&](uint64_t g) {
+      double turn = 0.0;
+      uint64_t r = g;
+      for (auto it = join.find(r); it != join.end() && it->second.up != r; it = join.find(r)) {
+        turn += it->second.turn;
+        r = it->second.up;
       }
-  }
-  // Angles between three or more groups can close a loop, whose turns sum
-  // to one the loop's first angles already settle.  Taken in the order
-  // they were made, each angle joins two groups, each group kept with its
-  // turn against the root of what it is joined to; an angle whose groups
-  // are joined already says that turn again, and is left out (a repeat
-  // where it agrees, not consistent where it does not).  The groups join
-  // in near-constant time each, so a long ring stays linear.
-  std::sort(crossing.begin(), crossing.end(),
-            [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
-  struct joined {
-    uint64_t up;
-    double turn;  // the group's turn less that of `up`
-  };
-  std::unordered_map<uint64_t, joined> join;
-  // The root of a group and the group's turn less the root's.
-  auto root_of = [&](uint64_t g) {
-    double turn = 0.0;
-    uint64_t r = g;
-    for (auto it = join.find(r); it != join.end() && it->second.up != r; it = join.find(r)) {
-      turn += it->second.turn;
-      r = it->second.up;
-    }
-    // Point the way walked straight at the root.
-    double rest = turn;
-    for (uint64_t n = g; n != r;) {
-      joined& j = join[n];
-      const uint64_t next = j.up;
-      const double step = j.turn;
-      j = joined{r, rest};
-      rest -= step;
-      n = next;
-    }
-    return std::pair{r, turn};
-  };
-  for (d_node* d : crossing) {
-    if (d->state == kStateRetired) continue;
-    const direction_ties::tie& t1 = ties.at(d->first_end());
-    const direction_ties::tie& t2 = ties.at(d->second_end());
-    // The turn of the second group less that of the first the angle asks.
-    const double asked = d->present_value() - (t2.direction - t1.direction);
-    const auto [r1, turn1] = root_of(t1.group);
-    const auto [r2, turn2] = root_of(t2.group);
-    if (r1 == r2) {
-      leave_out(d);
-      // Through a distance the loop's turn is said up to a half turn.
-      if ((ties.by_distance.contains(t1.group) || ties.by_distance.contains(t2.group)) &&
-          std::fabs(std::remainder(asked - (turn2 - turn1), std::numbers::pi)) <= res_angular()) {
-        sys.restated.push_back(d);
-        sys.restated_through.push_back(d);
+      // Point the way walked straight at the root.
+      double rest = turn;
+      for (uint64_t n = g; n != r;) {
+        joined& j = join[n];
+        const uint64_t next = j.up;
+        const double step = j.turn;
+        j = joined{r, rest};
+        rest -= step;
+        n = next;
       }
-      continue;
+      return std::pair{r, turn};
+    };
+    for (d_node* d : crossing) {
+      if (d->state == kStateRetired) continue;
+      const direction_ties::tie& t1 = ties.at(d->first_end());
+      const direction_ties::tie& t2 = ties.at(d->second_end());
+      // The turn of the second group less that of the first the angle asks.
+      const double asked = d->present_value() - (t2.direction - t1.direction);
+      const auto [r1, turn1] = root_of(t1.group);
+      const auto [r2, turn2] = root_of(t2.group);
+      if (r1 == r2) {
+        leave_out(d);
+        // Through a distance the loop's turn is said up to a half turn.
+        if ((ties.by_distance.contains(t1.group) || ties.by_distance.contains(t2.group)) &&
+            std::fabs(std::remainder(asked - (turn2 - turn1), std::numbers::pi)) <= res_angular()) {
+          sys.restated.push_back(d);
+          sys.restated_through.push_back(d);
+        }
+        continue;
+      }
+      join[r2] = joined{r1, asked + turn1 - turn2};
     }
-    join[r2] = joined{r1, asked + turn1 - turn2};
+  };
+  if (!line_angles) return;
+  // A distance between two lines whose directions the angles relate
+  // already places only an offset: the angles are weighed first without
+  // it, so that a loop of them that closes on a half turn against an angle
+  // on the distance's own pair is a conflict, given up where it closes, as
+  // it would be without the distance.  The angles kept are then weighed
+  // with the distance, which says their directions again up to a half
+  // turn; the lines take the senses the angles ask (turn_senses_round).
+  const std::unordered_set<d_node*> offsets_only = distances_of_related_lines(sys);
+  if (!offsets_only.empty()) weigh(offsets_only);
+  weigh({});
+}
+
+// An angle left out as said again by a distance between two lines, on
+// their own pair or through a chain of angles, is met by them either way
+// round: the distance keeps a line's sense as drawn.  Lines are directed,
+// though, so a free line that distances hold takes the sense the angles
+// ask, read along the angles kept and those left out as met, from the fixed
+// lines first, then from the lines the distances hold, as drawn.  Only lines
+// joined by angles of which one was left out so are looked at: elsewhere
+// the angles hold as directed by themselves.
+void turn_senses_round(constraint_system& sys) {
+  sys.drop_turns();
+  if (sys.restated.empty()) return;
+  std::unordered_set<constraint_node*> met;
+  std::unordered_map<geometry_node*, std::vector<d_node*>> angles;
+  std::unordered_set<geometry_node*> held, related;
+  std::vector<geometry_node*> lines;
+  auto add_angle = [&](d_node* d) {
+    for (geometry_node* e : {d->first_end(), d->second_end()}) {
+      auto [it, fresh] = angles.try_emplace(e);
+      if (fresh) lines.push_back(e);
+      it->second.push_back(d);
+    }
+  };
+  // What is retired has left the list: the angles met come from their own.
+  for (constraint_node* c : sys.restated)
+    if (d_node* d = c->as_d_node(); d && d->d_type() == KSL_ANGLE && between_lines(d) && met.insert(d).second)
+      add_angle(d);
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (d->value_link || d->link1()->hidden || d->state == kStateRetired || !between_lines(d)) return;
+    if (d->d_type() == KSL_ANGLE) {
+      add_angle(d);
+    } else if (d->d_type() == KSL_DISTANCE || says_direction(d->d_type())) {
+      for (geometry_node* e : {d->first_end(), d->second_end()})
+        if (!e->is_fixed_geometry()) (d->d_type() == KSL_DISTANCE ? held : related).insert(e);
+    }
+  });
+  // A parallel or perpendicular keeps the sense it was made with, which
+  // a turned drawing would contradict: only the lines distances alone hold
+  // are turned round.
+  for (geometry_node* n : related) held.erase(n);
+  auto rank = [&](geometry_node* n) { return n->is_fixed_geometry() ? 0 : held.contains(n) ? 1 : 2; };
+  std::sort(lines.begin(), lines.end(), [&](geometry_node* a, geometry_node* b) {
+    const int ra = rank(a), rb = rank(b);
+    return ra != rb ? ra < rb : a->list_element::serial() < b->list_element::serial();
+  });
+  std::unordered_map<geometry_node*, double> asked;
+  std::vector<geometry_node*> work, turn;
+  for (geometry_node* root : lines) {
+    if (asked.contains(root)) continue;
+    asked[root] = direction_ties::drawn(root);
+    work.push_back(root);
+    bool any_met = false;
+    turn.clear();
+    while (!work.empty()) {
+      geometry_node* n = work.back();
+      work.pop_back();
+      const double at = asked.at(n);
+      for (d_node* d : angles.at(n)) {
+        any_met = any_met || met.contains(d);
+        geometry_node* far = d->first_end() == n ? d->second_end() : d->first_end();
+        if (asked.contains(far)) continue;
+        // The second end's direction less the first's is the angle's value.
+        const double v = d->present_value();
+        double direction = d->first_end() == n ? at + v : at - v;
+        if (far->is_fixed_geometry())
+          direction = direction_ties::drawn(far);
+        else if (held.contains(far) && std::cos(direction - direction_ties::drawn(far)) < 0.0)
+          turn.push_back(far);
+        asked[far] = direction;
+        work.push_back(far);
+      }
+    }
+    if (!any_met) continue;
+    for (geometry_node* n : turn) {
+      n->drawn_turned_round = 1;
+      sys.turned_round.push_back(n);
+      n->restore_position();
+    }
   }
+  if (sys.turned_round.empty()) return;
+  // A distance between two lines keeps the senses of its lines as made and
+  // records its side against its first line's direction, as drawn: read
+  // again against the turned lines, the side stays where it was drawn.
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (d->d_type() != KSL_DISTANCE || d->state == kStateRetired || !between_lines(d) ||
+        !(d->first_end()->drawn_turned_round || d->second_end()->drawn_turned_round))
+      return;
+    sys.turned_senses.emplace_back(d, d->sense);
+    d->capture_sense();
+    d->update_pair();
+  });
 }
 
 }  // namespace
@@ -1300,6 +1502,7 @@ bool run_rule_loop(constraint_system& sys) {
   rule_census census;
   retire_determined(sys, sys.dimension_list, true, &census);
   retire_repeated_values(sys, census.distances_given_up);
+  turn_senses_round(sys);
   census.application_length = sys.dimension_list.count();
   constraint_list scratch(&sys);
   int32_t n = 0;

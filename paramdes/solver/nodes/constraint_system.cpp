@@ -57,7 +57,18 @@ void constraint_system::set_configuration(int32_t index) {
   kit().configuration_index = index;
 }
 
+void constraint_system::drop_turns() {
+  for (geometry_node* n : turned_round) n->drawn_turned_round = 0;
+  turned_round.clear();
+  for (auto [c, sense] : turned_senses)
+    if (d_node* d = c->as_d_node()) d->sense = sense;
+  turned_senses.clear();
+}
+
 void constraint_system::drop_results(bool discard) {
+  // Before a geometry or a dimension goes, whatever the state: the turns
+  // may name it.
+  drop_turns();
   if (state == kNoAnalysis && !discard) return;
   repeated.clear();
   restated.clear();

@@ -114,6 +114,14 @@ class constraint_system {
   // the distance places an offset the angle does not, so neither is the
   // other's repeat, and the angle is reported solved where met.
   std::vector<constraint_node*> restated_through;
+  // The free lines whose drawn sense the analysis turned round, so that
+  // the angles a distance between lines says again hold as directed.
+  std::vector<geometry_node*> turned_round;
+  // The distances between such a line and another with the senses they were
+  // made with: read again against the turned line while the turn lasts.
+  std::vector<std::pair<constraint_node*, int32_t>> turned_senses;
+  // Ends the turns: the lines as drawn, the distances' senses as made.
+  void drop_turns();
   // Given geometry that the evaluation does not hold where it was drawn:
   // held, its group came out not consistent where placed in the group's
   // own order it solves (cleared when an evaluation starts).

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "paramdes/solver/geometry/predicates.h"
+#include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/constraint_system.h"
@@ -501,6 +502,14 @@ void geometry_node::toggle_fixed() {
   g_report_underdefined(static_cast<int>(previous_underdefined_mask), 0, geometry);
   previous_status = status;
   previous_underdefined_mask = underdefined_mask;
+}
+
+void geometry_node::restore_position() {
+  g_reset_configuration(geometry);
+  if (!drawn_turned_round || geometry.type != KSL_LINE || kit().configuration_index == 0) return;
+  transform_record t;
+  t.set_rotation_about(g_line_point(geometry), 0.0, -1.0);
+  g_apply_transform(t, geometry);
 }
 
 void geometry_node::reset() {

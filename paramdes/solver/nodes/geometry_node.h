@@ -179,7 +179,7 @@ class geometry_node : public numbered_element {
   virtual void unhide_member_links() {}
   virtual node_list* members() { return nullptr; }
   virtual void copy_geometry_to(const transform_record& t) { g_apply_transform(t, geometry); }
-  virtual void restore_position() { g_reset_configuration(geometry); }
+  virtual void restore_position();
   virtual bool move_by(double index, double size, int flag);
   virtual bool query_hook(geometry_node* node) { return false; }
   // One step of the numeric solver on the node's numeric entry.
@@ -387,6 +387,10 @@ class geometry_node : public numbered_element {
   // (two relations contradict on it), directly or down a chain: placed
   // from the line as it stands, but never well defined.
   int16_t on_unsettled_direction = 0;
+  // A free line whose drawn sense the analysis turned round to the one the
+  // angles ask: held by relations that keep a line's sense as it lies, it
+  // is placed from its drawing turned a half turn about its own point.
+  int16_t drawn_turned_round = 0;
   geometry_node** copies = nullptr;  // null-terminated, newest first
   double placement_weight = 0.0;
   void* resolver_vertex = nullptr;

@@ -3276,6 +3276,90 @@ TEST(StatusSketch, AStraightAngleAndADistanceBetweenLinesSayingOneDirectionLeave
     }
 }
 
+// A loop of angles that turns a line a half turn from where a straight
+// angle on the same pair, beside a distance between the two lines, says it
+// points: lines are directed, so the loop is a conflict, and the angle made
+// last on it is given up alone; the distance still places the offset, on
+// the drawn side, and the line points the way the angles kept say, whichever
+// way it was drawn.  Where the angles agree, none is given up and the line
+// still takes their sense.  The distance takes the lines as parallel up to
+// their senses, which lost the loop's half turn: every angle read solved,
+// and the line kept its drawn sense, so that an angle read solved did not
+// hold as directed.  Of a straight angle and a distance on one pair, the
+// one made last is the repeat, as without the loop.
+TEST(StatusSketch, ALoopOfAnglesClosingOnAHalfTurnBesideADistanceGivesUpItsLastAngle) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  const struct {
+    bool four;     // a fourth line L3 closes the loop
+    double drawn;  // the sense L2 is drawn in against base
+    const char* dims;
+    double sense;  // of the line the distance places, against base
+    std::vector<std::pair<const char*, int32_t>> statuses;
+  } cases[] = {
+      {false, -1,
+       "angle a3 base L2 0\nangle a1 base L1 60\nangle a2 L1 L2 120\ndistance d base L2%",
+       1,
+       {{"a3", ksl::D_SOLVED}, {"a1", ksl::D_SOLVED}, {"a2", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_OVER_DEFINED}}},
+      {false, -1,
+       "angle a3 base L2 180\nangle a1 base L1 60\nangle a2 L1 L2 -60\ndistance d base L2%",
+       -1,
+       {{"a3", ksl::D_SOLVED}, {"a1", ksl::D_SOLVED}, {"a2", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_OVER_DEFINED}}},
+      {false, -1,
+       "angle a1 base L1 60\nangle a2 L1 L2 120\nangle a3 L2 base 0\ndistance d base L2%",
+       -1,
+       {{"a1", ksl::D_SOLVED}, {"a2", ksl::D_SOLVED}, {"a3", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_SOLVED}}},
+      {false, 1,
+       "angle a1 base L1 60\nangle a2 L1 L2 120\nangle a3 L2 base 0\ndistance d L2 base%",
+       -1,
+       {{"a1", ksl::D_SOLVED}, {"a2", ksl::D_SOLVED}, {"a3", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_SOLVED}}},
+      {false, -1,
+       "distance d base L2%angle a3 base L2 0\nangle a1 base L1 60\nangle a2 L1 L2 120",
+       1,
+       {{"d", ksl::D_SOLVED}, {"a3", ksl::D_OVER_DEFINED}, {"a1", ksl::D_SOLVED}, {"a2", ksl::D_NOT_CONSISTENT}}},
+      {true, -1,
+       "angle a1 base L1 60\nangle a2 L1 L2 60\nangle a3 L2 L3 60\n"
+       "angle a4 base L3 0\ndistance d base L3%",
+       -1,
+       {{"a1", ksl::D_SOLVED},
+        {"a2", ksl::D_SOLVED},
+        {"a3", ksl::D_SOLVED},
+        {"a4", ksl::D_NOT_CONSISTENT},
+        {"d", ksl::D_SOLVED}}},
+      // No conflict: the angles turn L2 round from its drawing.
+      {false, 1, "angle a1 base L1 60\nangle a2 L1 L2 120\ndistance d base L2%", -1,
+       {{"a1", ksl::D_SOLVED}, {"a2", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
+      {false, -1, "angle a1 base L1 60\nangle a2 L1 L2 -60\ndistance d L2 base%", 1,
+       {{"a1", ksl::D_SOLVED}, {"a2", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
+      {false, -1, "angle a3 base L2 0\ndistance d base L2%", 1,
+       {{"a3", ksl::D_SOLVED}, {"d", ksl::D_OVER_DEFINED}}},
+      // Nothing says L2's sense: it keeps the one drawn.
+      {false, -1, "angle a1 base L1 60\ndistance d base L2%", -1, {{"a1", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "line base" + at.point(0, 0) + at.direction(1, 0) + "\nfix base\nline L1" + at.point(0, 0) +
+                         at.direction(0.5, 0.86) + "\nline L2" + at.point(5, 5) + at.direction(c.drawn, 0.1) + "\n";
+      if (c.four) text += "line L3" + at.point(5, 9) + at.direction(1, 0.1) + "\n";
+      for (const char* k = c.dims; *k; ++k) text += *k == '%' ? at.length(5) : std::string(1, *k);
+      text += "\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const auto& [name, status] : c.statuses) EXPECT_EQ(x.dimension(name), status) << name;
+      const char* line = c.four ? "L3" : "L2";
+      const auto& l = x.values(line);
+      const auto o = at.place(0, 0);
+      const double n = std::hypot(l[2], l[3]);
+      // Along base (c, s) by the sense asked, 5 to its left as drawn.
+      EXPECT_NEAR((l[2] * std::cos(at.turn) + l[3] * std::sin(at.turn)) / n, c.sense, 1e-9) << line;
+      EXPECT_NEAR(-(l[0] - o[0]) * std::sin(at.turn) + (l[1] - o[1]) * std::cos(at.turn), at.scale * 5,
+                  1e-9 * std::max(1.0, at.scale))
+          << line;
+      EXPECT_EQ(x.status(line), ksl::G_WELL_DEFINED) << line;
+      EXPECT_EQ(x.status("L1"), ksl::G_UNDER_DEFINED);
+    }
+}
+
 // The under-definition test allows a large drawing the rounding of its
 // size, but never so much that it stops seeing free geometry: a rectangle
 // whose top is free stays under-defined beside a fixed point a million or a
