@@ -2252,7 +2252,8 @@ TEST(StatusSketch, AConflictBesideASidePlacedFromFixedGeometryIsNotBlamedOnItsTi
         EXPECT_TRUE(x.dimension(d) == ksl::D_OVER_DEFINED || x.dimension(d) == ksl::D_NOT_CONSISTENT) << d;
       EXPECT_EQ(x.status("right"), ksl::G_OVER_DEFINED);
       for (const char* d : {"A_left", "corner"})
-        EXPECT_TRUE(x.dimension(d) == ksl::D_SOLVED || x.dimension(d) == ksl::D_NOT_CHANGED) << d << " " << x.dimension(d);
+        EXPECT_TRUE(x.dimension(d) == ksl::D_SOLVED || x.dimension(d) == ksl::D_NOT_CHANGED)
+            << d << " " << x.dimension(d);
       for (const char* d : {"tb", "height"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
       EXPECT_EQ(x.status("top"), ksl::G_WELL_DEFINED);
       const auto& top = x.values("top");
@@ -2815,7 +2816,8 @@ std::string drawn_point_strip(const placing& at, int n) {
 
 // A point strip on the fixed B0 and base, one upright (the first, the
 // second, a middle one or the last) held square to the base and also at 80
-// degrees to it or parallel to it: the two relations stay over-defined and the upright where drawn, moved onto its foot.  The
+// degrees to it or parallel to it: the two relations stay over-defined,
+// and the upright keeps its drawn direction, moved onto its foot.  The
 // feet follow from the base and the widths alone, at 10 i, well defined;
 // the upright's top lies where the drawn upright through its foot meets the
 // top, 10 above the base, and is not well defined.  The upright's copy,
