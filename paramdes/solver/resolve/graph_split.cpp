@@ -1148,7 +1148,10 @@ geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint
     t->capture_sense();
     // It holds the copies together as the dimension holds the originals,
     // so the copies form one rigid group and merge back as one.
+    const bool was_plain = t->is_plain_rigid();
+    const int32_t was_rigid = t->rigid;
     t->rigid = d->rigid;
+    if (t->is_plain_rigid() != was_plain || t->rigid != was_rigid) t->note_rigidity_change();
     ++kit().growth_epoch;
     return t;
   };
