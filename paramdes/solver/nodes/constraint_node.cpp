@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <numbers>
 
 #include "paramdes/solver/geometry/measurements.h"
@@ -213,6 +214,8 @@ void d_node::erase() {
 }
 
 int d_node::reset() {
+  const bool was_plain = is_plain_rigid();
+  const int32_t was_rigid = rigid;
   activate();
   substitute = nullptr;
   implied = 0;
@@ -222,7 +225,13 @@ int d_node::reset() {
     type_field = KSL_COINCIDENT;
   ++kit().growth_epoch;
   compute_rigid();
+  if (is_plain_rigid() != was_plain || rigid != was_rigid) note_rigidity_change();
   return update_pair();
+}
+
+void d_node::note_rigidity_change() {
+  for (d_link* l : {link1(), link2()})
+    if (l && l->list()) ++l->list()->rigid_changes;
 }
 
 void d_node::restore_ends() {

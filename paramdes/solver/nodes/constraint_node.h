@@ -276,6 +276,9 @@ class d_node : public constraint_node {
   // ellipse radii and the internal offset concentric.
   bool is_valued() const;
   bool is_plain_rigid() const;
+  // Tells the link lists of both ends that is_plain_rigid, or the rigid
+  // flag, may answer otherwise than before (see link_list::rigid_changes).
+  void note_rigidity_change();
   bool is_kind(int k) const;
   int kind_code() const;
   bool fixes_kind(int k) const;

@@ -16,6 +16,7 @@
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/list.h"
 #include "paramdes/solver/nodes/centre_tie_index.h"
+#include "paramdes/solver/nodes/rigid_link_index.h"
 #include "paramdes/solver/nodes/node_link.h"
 #include "paramdes/solver/nodes/node_lists.h"
 
@@ -413,6 +414,9 @@ class geometry_node : public numbered_element {
   // The links the centre tie walks read, for a node with many (see
   // centre_ties_of).
   std::unique_ptr<centre_tie_index> centre_ties;
+  // The links a walk through rigid dimensions may cross, for a node with
+  // many (see plain_rigid_links_of).
+  std::unique_ptr<rigid_link_index> plain_rigid;
   g_status status = G_UNKNOWN;
   g_status previous_status = G_UNKNOWN;
   uint32_t underdefined_mask = 0;

@@ -19,6 +19,7 @@
 #include "paramdes/solver/nodes/model_visitors.h"
 #include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/nodes/radius_helper_node.h"
+#include "paramdes/solver/nodes/rigid_link_index.h"
 #include "paramdes/solver/nodes/stack_walks.h"
 #include "paramdes/solver/nodes/visible_links.h"
 
@@ -201,6 +202,11 @@ void geometry_node::collect_group(uint32_t bit, pointer_stack* stack, bool throu
   const bool remember =
       !through_rigid_links && kit().walk_shortcuts && dimension_links->visible > kManyLinks;
   if (remember && lone_rigid_epoch == kit().growth_epoch) return;
+  // The growth epoch moves with every block split off; the kept choice of
+  // the node's rigid links knows without a read whether any link has its
+  // rigid flag set.
+  if (remember)
+    if (const rigid_link_index* x = plain_rigid_links_of(this); x && !x->any_flagged) return;
   bool own_rigid = false;
   walk_stack<link_step<visible_cursor>> work{{this, nullptr, visible_cursor(this)}};
   walk_dimensions(work, [&](auto& s, d_link* l, d_node* d) {
@@ -236,6 +242,9 @@ auto unmark_step(uint32_t bit) {
 
 void geometry_node::collect_rigid_group(pointer_stack& stack, node_link* arrival) {
   stack.push(this);
+  // A node with many links, none flagged rigid (a fixed circle that every
+  // point of a long chain lies on), is its group alone.
+  if (const rigid_link_index* x = plain_rigid_links_of(this); x && !x->any_flagged) return;
   walk_stack<group_step<visible_cursor>> work{{this, arrival, visible_cursor(this)}};
   walk_dimensions(work, [&](auto& s, d_link* l, d_node* d) {
     if (l == s.arrival || !d->rigid) return;
@@ -458,6 +467,10 @@ void geometry_node::process_rigid_group() {
 }
 
 void geometry_node::tidy_circle_group(constraint_node* arrival) {
+  // From a node with many links, none of them rigid in either sense, the
+  // walk below crosses nothing and the group it would tidy is the node
+  // alone: the read of every link is spared for each block split off it.
+  if (const rigid_link_index* x = plain_rigid_links_of(this); x && x->links.empty() && !x->any_flagged) return;
   struct step {
     geometry_node* node;
     constraint_node* arrival;

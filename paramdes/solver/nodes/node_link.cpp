@@ -4,6 +4,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/rigid_link_index.h"
 
 namespace ksl {
 
@@ -23,6 +24,7 @@ constexpr const char* kVisibleLead = "the visible links of a list come first and
 node_link::node_link(constraint_node* c, link_list* list) : list_element(list, nullptr), constraint(c) {
   ++list->visible;
   ++kit().growth_epoch;
+  note_link_arrived(this);
   KSL_INVARIANT(visible_links_lead(list), kVisibleLead);
 }
 
@@ -64,6 +66,12 @@ void node_link::move_to_node(geometry_node* node) {
   ++kit().growth_epoch;
   link_list* from = list();
   link_list* to = node->dimension_links;
+  // The new end may change whether the dimension is plainly rigid, which
+  // the list of the other end learns here; the two lists the link leaves
+  // and enters see the move itself.
+  d_node* d = constraint ? constraint->as_d_node() : nullptr;
+  if (d && (!d->link1() || !d->link2())) d = nullptr;
+  const bool was_rigid = d && d->is_plain_rigid();
   if (hidden) {
     move_to(to, nullptr);
     move_to_back();
@@ -72,6 +80,12 @@ void node_link::move_to_node(geometry_node* node) {
     move_to(to, nullptr);
     ++to->visible;
   }
+  if (d && d->is_plain_rigid() != was_rigid) d->note_rigidity_change();
+  // A plainly rigid link leaving is news to a kept choice of the list's
+  // rigid links; one that is not may leave without it.
+  if (was_rigid) ++from->rigid_changes;
+  note_link_left(this, from->owner);
+  note_link_arrived(this);
   KSL_INVARIANT(visible_links_lead(from) && visible_links_lead(to), kVisibleLead);
 }
 

@@ -26,6 +26,11 @@ class link_list : public list_head, public pool_allocated {
   int32_t visible = 0;
   // Links removed from the list, for what remembers links of it.
   uint64_t removals = 0;
+  // Moves when a dimension with a link in the list may have become or
+  // ceased to be plainly rigid (d_node::is_plain_rigid), or had its rigid
+  // flag changed, while its link stayed, and when a plainly rigid link
+  // leaves: a kept choice of the list's rigid links is made again.
+  uint64_t rigid_changes = 0;
   // The node's number in the side table last filled with it (see
   // nodes/node_entries.h).
   mutable int32_t table_entry = -1;

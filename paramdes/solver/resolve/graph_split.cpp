@@ -1104,10 +1104,11 @@ geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint
     }
   };
   make_copy(node);
+  std::vector<d_link*> indexed;
   while (!todo.empty()) {
     geometry_node* n = todo.back();
     todo.pop_back();
-    each_dimension_link(n, [&](d_link* l) {
+    auto cross = [&](d_link* l) {
       d_node* d = l->constraint->as_d_node();
       if (!d || !rigid_link(d)) return;
       // Fixed geometry is where it is for every block: a tie the kit made
@@ -1128,7 +1129,18 @@ geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint
         make_copy(far);
         todo.push_back(far);
       }
-    });
+    };
+    // From a node numbered for resolving, only a plainly rigid dimension
+    // can be crossed (a negative far end differs from it): a node with
+    // many links reads those alone, in the order of its list.  The few are
+    // taken out first, as the walk makes copies.
+    const rigid_link_index* x = n->ordinal >= 0 ? plain_rigid_links_of(n) : nullptr;
+    if (x) {
+      indexed = x->links;
+      for (d_link* l : indexed) cross(l);
+    } else {
+      each_dimension_link(n, cross);
+    }
   }
   auto transfer = [&](d_node* d, geometry_node* a, geometry_node* c) {
     auto* t = new transferred_d_node(a->member_at(0), c->member_at(0), d, internal);
@@ -1136,7 +1148,10 @@ geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint
     t->capture_sense();
     // It holds the copies together as the dimension holds the originals,
     // so the copies form one rigid group and merge back as one.
+    const bool was_plain = t->is_plain_rigid();
+    const int32_t was_rigid = t->rigid;
     t->rigid = d->rigid;
+    if (t->is_plain_rigid() != was_plain || t->rigid != was_rigid) t->note_rigidity_change();
     ++kit().growth_epoch;
     return t;
   };

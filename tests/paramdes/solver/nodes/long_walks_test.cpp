@@ -6,6 +6,7 @@
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
+#include "paramdes/solver/nodes/rigid_link_index.h"
 #include "paramdes/solver/nodes/visible_links.h"
 #include "tests/paramdes/solver/graph_fixture.h"
 
@@ -240,6 +241,63 @@ TEST_F(LongWalksTest, LinksTakenByPlaceFollowEveryChangeOfTheList) {
   }
   EXPECT_GT(taken, 400);
   EXPECT_EQ(visible_link_at(hub, hub->dimension_links->visible), nullptr);
+}
+
+// A fixed base carrying many feet, and the plainly rigid links the rigid
+// group walk reads from it: while feet leave for another node, rigid lines
+// are laid on it, moved up the list, given up and made rigid again, the
+// kept choice answers what a read of the whole list finds, in its order,
+// and whether any link there is flagged rigid.
+TEST_F(LongWalksTest, PlainRigidLinksFollowEveryChangeOfTheList) {
+  geometry_node* base = add(KSL_LINE);
+  geometry_node* other = add(KSL_LINE);
+  std::vector<d_node*> feet, laid;
+  for (int i = 0; i < 300; ++i) feet.push_back(join(KSL_COINCIDENT, add(KSL_POINT), base));
+  auto read_all = [&] {
+    std::vector<d_link*> all;
+    each_dimension_link(base, [&](d_link* l) {
+      if (l->constraint->as_d_node()->is_plain_rigid()) all.push_back(l);
+    });
+    return all;
+  };
+  auto check = [&](int step) {
+    const rigid_link_index* x = plain_rigid_links_of(base);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->links, read_all()) << "step " << step;
+    bool flagged = false;
+    each_dimension_link(base, [&](d_link* l) { flagged = flagged || l->constraint->as_d_node()->rigid; });
+    ASSERT_EQ(x->any_flagged, flagged) << "step " << step;
+  };
+  for (int step = 0; step < 200; ++step) {
+    check(step);
+    d_node* foot = feet[static_cast<size_t>(step)];
+    d_link* at_base = foot->link1()->holder() == base ? foot->link1() : foot->link2();
+    at_base->move_to_node(other);  // not rigid: leaves without news
+    if (step % 9 == 2) laid.push_back(join(KSL_COINCIDENT, add(KSL_LINE), base));
+    if (step % 9 == 5 && !laid.empty()) {
+      d_node* d = laid[static_cast<size_t>(step) % laid.size()];
+      (d->link1()->holder() == base ? d->link1() : d->link2())->move_to_front();
+    }
+    if (step % 11 == 7 && !laid.empty()) {
+      d_node* d = laid.front();
+      d->rigid = 0;
+      d->note_rigidity_change();
+      check(step);
+      d->reset();  // rigid again
+    }
+    if (step % 13 == 4 && laid.size() > 1) {
+      d_node* d = laid.back();
+      laid.pop_back();
+      d_link* l = d->link1()->holder() == base ? d->link1() : d->link2();
+      l->move_to_node(other);  // a rigid link leaving
+    }
+    if (step % 17 == 8) {
+      foot = feet[static_cast<size_t>(299 - step % 50)];
+      if (foot->link1()->holder() == base) foot->link1()->hide();
+    }
+  }
+  check(200);
+  EXPECT_GE(plain_rigid_links_of(base)->links.size(), 2u);
 }
 
 TEST_F(LongWalksTest, ChainOfPerpendicularLinesAlternatesTheClassAndTheLevel) {
