@@ -44,8 +44,10 @@ geometry_node::~geometry_node() {
 }
 
 void geometry_node::free_copies() {
-  std::free(copies);
+  if (copies) std::free(copies - copies_room);
   copies = nullptr;
+  copies_count = 0;
+  copies_room = 0;
 }
 
 namespace {
@@ -186,31 +188,42 @@ void geometry_node::report_all(int32_t longevity_value) {
 }
 
 void geometry_node::attach_derived(geometry_node* copy) {
-  int n = 0;
-  while (copies && copies[n]) ++n;
-  auto** grown = static_cast<geometry_node**>(std::malloc(sizeof(geometry_node*) * (n + 2)));
-  grown[0] = copy;
-  for (int i = 0; i < n; ++i) grown[i + 1] = copies[i];
-  grown[n + 1] = nullptr;
-  std::free(copies);
-  copies = grown;
+  if (copies_room == 0) {
+    // The block holds the entries and their null at its back; doubling keeps
+    // the adding of k copies at O(k) in all.
+    int32_t room = copies_count < 2 ? 2 : copies_count;
+    auto* block = static_cast<geometry_node**>(std::malloc(sizeof(geometry_node*) * (room + copies_count + 1)));
+    geometry_node** moved_to = block + room;
+    for (int32_t i = 0; i < copies_count; ++i) moved_to[i] = copies[i];
+    moved_to[copies_count] = nullptr;
+    if (copies) std::free(copies - copies_room);
+    copies = moved_to;
+    copies_room = room;
+  }
+  --copies;
+  --copies_room;
+  copies[0] = copy;
+  ++copies_count;
 }
 
 void geometry_node::detach_derived(geometry_node* copy) {
   if (!copies) return;
-  int n = 0;
-  while (copies[n]) ++n;
-  int at = 0;
-  while (at < n && copies[at] != copy) ++at;
-  if (at == n) return;
-  for (int i = at; i < n; ++i) copies[i] = copies[i + 1];
-  if (n == 1) free_copies();
+  int32_t at = 0;
+  while (at < copies_count && copies[at] != copy) ++at;
+  if (at == copies_count) return;
+  if (copies_count == 1) {
+    free_copies();
+    return;
+  }
+  // The newer entries move back one slot, which the block gains in front.
+  for (int32_t i = at; i > 0; --i) copies[i] = copies[i - 1];
+  ++copies;
+  ++copies_room;
+  --copies_count;
 }
 
 geometry_node* geometry_node::member_at(int i) const {
-  if (!copies || i < 0) return nullptr;
-  for (int k = 0; k < i; ++k)
-    if (!copies[k]) return nullptr;
+  if (!copies || i < 0 || i >= copies_count) return nullptr;
   return copies[i];
 }
 

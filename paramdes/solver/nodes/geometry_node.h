@@ -393,6 +393,12 @@ class geometry_node : public numbered_element {
   // is placed from its drawing turned a half turn about its own point.
   int16_t drawn_turned_round = 0;
   geometry_node** copies = nullptr;  // null-terminated, newest first
+  // The array is filled from the back of its block: a graph split adds a
+  // copy to its base for every block it takes off, so the newest goes into
+  // the spare slots before the first entry (doubling the block when none is
+  // left) and the count answers member_at without a walk.
+  int32_t copies_count = 0;
+  int32_t copies_room = 0;  // spare slots before copies[0]
   double placement_weight = 0.0;
   void* resolver_vertex = nullptr;
   void* numeric_entry = nullptr;
