@@ -2,6 +2,9 @@
 // freedoms, the copies array and the counts and type tests.
 #include "paramdes/solver/nodes/geometry_node.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "paramdes/solver/kit/kit_state.h"
 #include "tests/paramdes/solver/graph_fixture.h"
 
@@ -131,6 +134,48 @@ TEST_F(GeometryNodeTest, CopiesArrayNewestFirst) {
   n->detach_derived(a);
   EXPECT_EQ(n->copies, nullptr);
   EXPECT_EQ(n->member_at(0), nullptr);
+}
+
+// A graph split adds a copy to its base for every block it takes off, so the
+// array grows in blocks with room in front: through several regrowths and
+// removals at the front, the middle and the back it must read as the list of
+// attached copies, newest first, null-terminated.
+TEST_F(GeometryNodeTest, CopiesArrayThroughGrowthAndRemovals) {
+  geometry_node* n = add(KSL_POINT);
+  std::vector<geometry_node*> pool, expected;  // expected: newest first
+  for (int i = 0; i < 40; ++i) pool.push_back(add(KSL_POINT));
+  auto check = [&](const char* step) {
+    for (size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(n->member_at(static_cast<int>(i)), expected[i]) << step << " at " << i;
+    EXPECT_EQ(n->member_at(static_cast<int>(expected.size())), nullptr) << step;
+    EXPECT_EQ(n->member_at(-1), nullptr) << step;
+    if (expected.empty()) return;
+    ASSERT_NE(n->copies, nullptr) << step;
+    EXPECT_EQ(n->copies[expected.size()], nullptr) << step;
+  };
+  auto attach = [&](geometry_node* c) {
+    n->attach_derived(c);
+    expected.insert(expected.begin(), c);
+  };
+  auto detach = [&](geometry_node* c) {
+    n->detach_derived(c);
+    expected.erase(std::find(expected.begin(), expected.end(), c));
+  };
+  for (int i = 0; i < 19; ++i) attach(pool[i]);
+  check("grown");
+  detach(pool[18]);  // newest
+  detach(pool[0]);   // oldest
+  detach(pool[9]);   // between
+  check("removed");
+  n->detach_derived(pool[30]);  // never attached: nothing changes
+  check("unknown removed");
+  for (int i = 19; i < 40; ++i) attach(pool[i]);
+  check("grown again");
+  while (!expected.empty()) detach(expected[expected.size() / 2]);
+  EXPECT_EQ(n->copies, nullptr);
+  check("emptied");
+  attach(pool[5]);
+  check("reused");
 }
 
 TEST_F(GeometryNodeTest, CountsAndTypeTests) {
