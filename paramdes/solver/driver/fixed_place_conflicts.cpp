@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -219,6 +220,28 @@ class open_distances {
     }
     return true;
   }
+  // Weighs a line class that the tie just made has its line, where the
+  // classes listed in had none before: false where a distance from a point
+  // at a fixed place to the line misses; those that hold go to repeats.
+  bool weigh_line(tie_classes& t, std::initializer_list<int> gained, std::vector<d_node*>* repeats) {
+    auto fixed_of = [&t](int r) { return t.at(r).fixed; };
+    std::vector<size_t> said;
+    for (int c : gained) {
+      auto it = by_class_.find(c);
+      if (it == by_class_.end()) continue;
+      for (size_t k : it->second) {
+        if (!all_[k].open) continue;
+        const int at = distance_at(t, all_[k], fixed_of);
+        if (at == 0) return false;
+        if (at == 1) said.push_back(k);
+      }
+    }
+    for (size_t k : said) {
+      all_[k].open = false;
+      repeats->push_back(all_[k].d);
+    }
+    return true;
+  }
   // The lists follow the tie of y into x.
   void join(int x, int y) {
     auto it = by_class_.find(y);
@@ -285,11 +308,42 @@ void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_n
         out->insert(out->end(), repeats.begin(), repeats.end());
       }
     } else if (d->d_type() == KSL_COINCIDENT && ta == KSL_LINE && tb == KSL_LINE) {
-      holds = tie_lines(t, t.of(a), t.of(b));
+      // A tie that gives a class its line is undone where a distance made
+      // before misses the line: the tie made last gives way.
+      const int x = t.of(a), y = t.of(b);
+      const tie_class was_x = t.at(x), was_y = t.at(y);
+      vec at, u;
+      const bool x_line = t.line_of(was_x, &at, &u), y_line = t.line_of(was_y, &at, &u);
+      std::vector<d_node*> repeats;
+      holds = tie_lines(t, x, y);
+      if (holds && x != y && t.line_of(t.at(x), &at, &u) && !(x_line && y_line)) {
+        holds = x_line ? distances.weigh_line(t, {y}, &repeats)
+                : y_line ? distances.weigh_line(t, {x}, &repeats)
+                         : distances.weigh_line(t, {x, y}, &repeats);
+        if (!holds) {
+          t.at(x) = was_x;
+          t.at(y) = was_y;
+        }
+      }
+      if (holds) {
+        distances.join(x, y);
+        out->insert(out->end(), repeats.begin(), repeats.end());
+      }
     } else if (d->d_type() == KSL_COINCIDENT && ta == KSL_POINT && tb == KSL_LINE) {
       // Both classes are made before either is read: a new one may move them.
       const int p = t.of(a), l = t.of(b);
-      if (geometry_node* f = t.at(p).fixed) holds = pass_through(t, t.at(l), f);
+      if (geometry_node* f = t.at(p).fixed) {
+        const tie_class was = t.at(l);
+        vec at, u;
+        const bool had_line = t.line_of(was, &at, &u);
+        std::vector<d_node*> repeats;
+        holds = pass_through(t, t.at(l), f);
+        if (holds && !had_line && t.line_of(t.at(l), &at, &u)) {
+          holds = distances.weigh_line(t, {l}, &repeats);
+          if (!holds) t.at(l) = was;
+        }
+        if (holds) out->insert(out->end(), repeats.begin(), repeats.end());
+      }
     }
     // A lone relation between two fixed geometries contradicts no other.
     if (!holds && !(a->is_fixed_geometry() && b->is_fixed_geometry())) out->push_back(d);

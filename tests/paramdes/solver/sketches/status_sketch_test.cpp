@@ -3564,6 +3564,37 @@ TEST(StatusSketch, ADistanceToAPointTiedToAFixedPlaceIsMeasuredBetweenTheFixedPl
       }
     }
   }
+  // A free line L put onto the fixed line M (through fixed points of it)
+  // after a distance from D, 3 off M: the distance 3 is said again, the
+  // distance 2 leaves the tie made last (through E) given up and L 2 from D.
+  struct line_case {
+    double value;
+    ksl::d_status distance, tie;
+  };
+  for (const line_case& c : {line_case{3, ksl::D_OVER_DEFINED, ksl::D_SOLVED},
+                             line_case{2, ksl::D_SOLVED, ksl::D_NOT_CONSISTENT}}) {
+    for (const placing& at : placings) {
+      SCOPED_TRACE("line 2 or 3 from D: " + number(c.value) + " at scale " + number(at.scale));
+      const std::string text = "line M" + at.point(0, 0) + at.direction(1, 0) + "\npoint D" + at.point(5, 3) +
+                               "\npoint A" + at.point(2, 0) + "\npoint E" + at.point(7, 0) +
+                               "\nfix M D A E\nline L" + at.point(0, 0.4) + at.direction(1, 0.03) +
+                               "\ndistance dd L D" + at.length(c.value) + "coincident ca A L\ncoincident ce E L\n";
+      solved_sketch x;
+      solve_status_text(text, &x);
+      EXPECT_EQ(x.dimension("dd"), c.distance);
+      EXPECT_EQ(x.dimension("ca"), ksl::D_SOLVED);
+      EXPECT_EQ(x.dimension("ce"), c.tie);
+      // L's distance from D, read in the figure's own frame.
+      const auto& l = x.values("L");
+      const double c0 = std::cos(at.turn), s0 = std::sin(at.turn);
+      const double px = (l[0] - at.x) / at.scale, py = (l[1] - at.y) / at.scale;
+      const double u = c0 * px + s0 * py, v = -s0 * px + c0 * py;
+      const double du = c0 * l[2] + s0 * l[3], dv = -s0 * l[2] + c0 * l[3];
+      EXPECT_NEAR(std::fabs((5 - u) * dv - (3 - v) * du) / std::hypot(du, dv), c.value, 1e-8);
+      // Through A and 2 from D, L still has its place (one of two tangents).
+      EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
+    }
+  }
 }
 
 }  // namespace
