@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -128,6 +129,135 @@ bool tie_lines(tie_classes& t, int a, int b) {
   return true;
 }
 
+// A distance from a point to a point or a line: while an end's class lacks
+// a fixed place (a line class its line) it asks nothing of the classes;
+// once both ends have theirs, it is measured between them.
+struct point_distance {
+  d_node* d;
+  geometry_node* a;
+  geometry_node* b;
+  bool open = true;
+};
+
+bool is_point_distance(d_node* d) {
+  if (d->d_type() != KSL_DISTANCE || d->value_link || d->measures_own_value()) return false;
+  const int32_t ta = d->first_end()->geometry.type, tb = d->second_end()->geometry.type;
+  return (ta == KSL_POINT && (tb == KSL_POINT || tb == KSL_LINE)) || (ta == KSL_LINE && tb == KSL_POINT);
+}
+
+// How the distance e reads where its ends' classes lie, fixed_of naming
+// the fixed place of a place class: 1 where it holds, 0 where it misses, -1
+// where it is not read (an end not yet fixed; or one measured along a
+// direction or a line, which may hold between places its size does not
+// tell, and is left to the analysis).
+template <class FixedOf>
+int distance_at(tie_classes& t, const point_distance& e, FixedOf fixed_of) {
+  geometry_node* a = e.a;
+  geometry_node* b = e.b;
+  if (a->geometry.type == KSL_LINE) std::swap(a, b);
+  geometry_node* fa = fixed_of(t.root(t.of(a)));
+  if (!fa) return -1;
+  double apart = 0;
+  if (b->geometry.type == KSL_LINE) {
+    vec at, u;
+    if (!t.line_of(t.at(t.root(t.of(b))), &at, &u)) return -1;
+    apart = std::fabs(vec_cross(vec_sub(t.place(fa), at), u));
+  } else {
+    geometry_node* fb = fixed_of(t.root(t.of(b)));
+    if (!fb) return -1;
+    apart = vec_length(vec_sub(t.place(fa), t.place(fb)));
+  }
+  vec direction{};
+  void* line = nullptr;
+  if (e.d->record()->directed_distance(&direction, &line) != KSL_NOT_DIRECTED) return -1;
+  return std::fabs(apart - std::fabs(e.d->record()->value())) <= res_linear() ? 1 : 0;
+}
+
+// The open distances, listed by the place classes of their ends: a class
+// that takes a fixed place is the only one whose distances it may settle.
+// Lists join smaller into larger, so that each distance moves few times.
+class open_distances {
+ public:
+  void add(tie_classes& t, d_node* d, geometry_node* a, geometry_node* b) {
+    const size_t k = all_.size();
+    all_.push_back({d, a, b});
+    by_class_[t.root(t.of(a))].push_back(k);
+    by_class_[t.root(t.of(b))].push_back(k);
+  }
+  // Reads the distance d as made: true where it is left open (its ends
+  // not yet both settled), false where it holds or misses already.
+  bool read(tie_classes& t, d_node* d, geometry_node* a, geometry_node* b) {
+    auto fixed_of = [&t](int r) { return t.at(r).fixed; };
+    if (distance_at(t, point_distance{d, a, b}, fixed_of) >= 0) return false;
+    add(t, d, a, b);
+    return true;
+  }
+  // Weighs the tie of the place classes x and y (y to join x) before it
+  // is made: false where a distance that the tie gives fixed places at both
+  // ends misses them (the tie closes the contradiction).  Otherwise those
+  // the tie settles close, and those of them that hold, said again by the
+  // tie, go to repeats.
+  bool weigh_tie(tie_classes& t, int x, int y, std::vector<d_node*>* repeats) {
+    if (x == y) return true;
+    geometry_node* joined = t.at(x).fixed ? t.at(x).fixed : t.at(y).fixed;
+    // Only a class that had no fixed place gains one.
+    const int gaining = !t.at(x).fixed ? x : !t.at(y).fixed ? y : -1;
+    std::vector<size_t> said;
+    if (joined && gaining >= 0) {
+      auto fixed_of = [&](int r) { return r == x || r == y ? joined : t.at(r).fixed; };
+      auto it = by_class_.find(gaining);
+      if (it != by_class_.end())
+        for (size_t k : it->second) {
+          if (!all_[k].open) continue;
+          const int at = distance_at(t, all_[k], fixed_of);
+          if (at == 0) return false;
+          if (at == 1) said.push_back(k);
+        }
+    }
+    for (size_t k : said) {
+      all_[k].open = false;
+      repeats->push_back(all_[k].d);
+    }
+    return true;
+  }
+  // Weighs a line class that the tie just made has its line, where the
+  // classes listed in had none before: false where a distance from a point
+  // at a fixed place to the line misses; those that hold go to repeats.
+  bool weigh_line(tie_classes& t, std::initializer_list<int> gained, std::vector<d_node*>* repeats) {
+    auto fixed_of = [&t](int r) { return t.at(r).fixed; };
+    std::vector<size_t> said;
+    for (int c : gained) {
+      auto it = by_class_.find(c);
+      if (it == by_class_.end()) continue;
+      for (size_t k : it->second) {
+        if (!all_[k].open) continue;
+        const int at = distance_at(t, all_[k], fixed_of);
+        if (at == 0) return false;
+        if (at == 1) said.push_back(k);
+      }
+    }
+    for (size_t k : said) {
+      all_[k].open = false;
+      repeats->push_back(all_[k].d);
+    }
+    return true;
+  }
+  // The lists follow the tie of y into x.
+  void join(int x, int y) {
+    auto it = by_class_.find(y);
+    if (x == y || it == by_class_.end()) return;
+    std::vector<size_t> from = std::move(it->second);
+    by_class_.erase(it);
+    std::vector<size_t>& into = by_class_[x];
+    if (into.size() < from.size()) std::swap(into, from);
+    into.insert(into.end(), from.begin(), from.end());
+  }
+
+ private:
+  std::vector<point_distance> all_;
+  std::unordered_map<int, std::vector<size_t>> by_class_;
+};
+
 }  // namespace
 
 void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_node*>* out) {
@@ -136,7 +266,7 @@ void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_n
   each_d_node(sys.dimension_list, [&](d_node* d) {
     const dimension_record* r = d->record();
     const int32_t type = d->d_type();
-    if (!r || !r->app || (type != KSL_COINCIDENT && type != KSL_CONCENTRIC)) return;
+    if (!r || !r->app || (type != KSL_COINCIDENT && type != KSL_CONCENTRIC && !is_point_distance(d))) return;
     geometry_node* a = d->first_end();
     geometry_node* b = d->second_end();
     if (a->geometry.internal || b->geometry.internal || a->owning_set() || b->owning_set()) return;
@@ -147,9 +277,19 @@ void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_n
   std::stable_sort(relations.begin(), relations.end(),
                    [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
   tie_classes t;
+  open_distances distances;
   for (d_node* d : relations) {
     geometry_node* a = d->first_end();
     geometry_node* b = d->second_end();
+    if (d->d_type() == KSL_DISTANCE) {
+      // Between two fixed geometries the distance is settled apart from
+      // the ties; between a fixed place and one the ties fix, it is either
+      // said again or a contradiction, and left out as made last either
+      // way (the report tells which by whether the rest meets it).
+      if (a->is_fixed_geometry() && b->is_fixed_geometry()) continue;
+      if (!distances.read(t, d, a, b)) out->push_back(d);
+      continue;
+    }
     int32_t ta = a->geometry.type, tb = b->geometry.type;
     if (ta == KSL_LINE && tb != KSL_LINE) {
       std::swap(a, b);
@@ -157,13 +297,53 @@ void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_n
     }
     bool holds = true;
     if (d->d_type() == KSL_CONCENTRIC ? has_place(ta) && has_place(tb) : ta == tb && has_place(ta)) {
-      holds = tie_places(t, t.of(a), t.of(b));
+      // A distance made before, between places the tie fixes, is said
+      // again where it holds there (the tie places more, and the distance
+      // is the repeat); where it misses, the tie made last gives way.
+      const int x = t.of(a), y = t.of(b);
+      std::vector<d_node*> repeats;
+      holds = distances.weigh_tie(t, x, y, &repeats) && tie_places(t, x, y);
+      if (holds) {
+        distances.join(x, y);
+        out->insert(out->end(), repeats.begin(), repeats.end());
+      }
     } else if (d->d_type() == KSL_COINCIDENT && ta == KSL_LINE && tb == KSL_LINE) {
-      holds = tie_lines(t, t.of(a), t.of(b));
+      // A tie that gives a class its line is undone where a distance made
+      // before misses the line: the tie made last gives way.
+      const int x = t.of(a), y = t.of(b);
+      const tie_class was_x = t.at(x), was_y = t.at(y);
+      vec at, u;
+      const bool x_line = t.line_of(was_x, &at, &u), y_line = t.line_of(was_y, &at, &u);
+      std::vector<d_node*> repeats;
+      holds = tie_lines(t, x, y);
+      if (holds && x != y && t.line_of(t.at(x), &at, &u) && !(x_line && y_line)) {
+        holds = x_line ? distances.weigh_line(t, {y}, &repeats)
+                : y_line ? distances.weigh_line(t, {x}, &repeats)
+                         : distances.weigh_line(t, {x, y}, &repeats);
+        if (!holds) {
+          t.at(x) = was_x;
+          t.at(y) = was_y;
+        }
+      }
+      if (holds) {
+        distances.join(x, y);
+        out->insert(out->end(), repeats.begin(), repeats.end());
+      }
     } else if (d->d_type() == KSL_COINCIDENT && ta == KSL_POINT && tb == KSL_LINE) {
       // Both classes are made before either is read: a new one may move them.
       const int p = t.of(a), l = t.of(b);
-      if (geometry_node* f = t.at(p).fixed) holds = pass_through(t, t.at(l), f);
+      if (geometry_node* f = t.at(p).fixed) {
+        const tie_class was = t.at(l);
+        vec at, u;
+        const bool had_line = t.line_of(was, &at, &u);
+        std::vector<d_node*> repeats;
+        holds = pass_through(t, t.at(l), f);
+        if (holds && !had_line && t.line_of(t.at(l), &at, &u)) {
+          holds = distances.weigh_line(t, {l}, &repeats);
+          if (!holds) t.at(l) = was;
+        }
+        if (holds) out->insert(out->end(), repeats.begin(), repeats.end());
+      }
     }
     // A lone relation between two fixed geometries contradicts no other.
     if (!holds && !(a->is_fixed_geometry() && b->is_fixed_geometry())) out->push_back(d);

@@ -3492,5 +3492,110 @@ TEST(StatusSketch, EachPairsRepeatedDistanceIsLeftOutAloneAlongAStrip) {
     }
   }
 }
+
+// A point or a centre held at a fixed place by a coincidence or a
+// concentric, and a distance from another fixed point or a fixed line: the
+// distance is measured between the fixed places.  Made after the tie, it is
+// a repeat where it holds there and the conflict given up where it misses;
+// the tie made after the distance is the one given up, and the distance
+// places the point on its circle nearest where it was drawn.  Either way
+// the rest is solved: the held point never stays where drawn.
+TEST(StatusSketch, ADistanceToAPointTiedToAFixedPlaceIsMeasuredBetweenTheFixedPlaces) {
+  enum figure { kPoint, kCentre, kLine };
+  struct drawn {
+    const char* name;
+    figure kind;
+    double value;  // of db, from B (the line M for kLine) to P
+    bool tie_first;
+    double changed;  // db's value asked by a change, 0 for none
+    double at_u, at_v;  // where P ends, in the figure's own coordinates
+    ksl::d_status tie, distance;
+  };
+  // P drawn at (0.4, 0.3): 6 from B (10, 0) it lies on the ray from B.
+  const double ray = 6.0 / std::hypot(9.6, 0.3);
+  const drawn cases[] = {
+      {"agrees", kPoint, 10, true, 0, 0, 0, ksl::D_SOLVED, ksl::D_OVER_DEFINED},
+      {"misses", kPoint, 6, true, 0, 0, 0, ksl::D_SOLVED, ksl::D_NOT_CONSISTENT},
+      {"tie last", kPoint, 6, false, 0, 10 - 9.6 * ray, 0.3 * ray, ksl::D_NOT_CONSISTENT, ksl::D_SOLVED},
+      {"agrees, changed", kPoint, 10, true, 7, 0, 0, ksl::D_SOLVED, ksl::D_NOT_CONSISTENT},
+      {"centre misses", kCentre, 4, true, 0, 0, 0, ksl::D_SOLVED, ksl::D_NOT_CONSISTENT},
+      {"line agrees", kLine, 10, true, 0, 0, 0, ksl::D_SOLVED, ksl::D_OVER_DEFINED},
+      {"line misses", kLine, 6, true, 0, 0, 0, ksl::D_SOLVED, ksl::D_NOT_CONSISTENT},
+  };
+  const placing placings[] = {{1, 0, 0, 0}, {3, 0.4, -40, 12}, {0.01, 2.2, 3e4, 7e4}};
+  for (const drawn& c : cases) {
+    for (const placing& at : placings) {
+      SCOPED_TRACE(std::string(c.name) + " at scale " + number(at.scale));
+      std::string text, tie, far = "B";
+      if (c.kind == kCentre) {
+        // P is K's centre; K goes onto the fixed circle F, 6 from B.
+        text = "circle F" + at.point(0, 0) + at.length(4) + "point B" + at.point(6, 0) + "\nfix F B\n" +
+               "circle K" + at.point(0.3, 0.2) + at.length(2) + "point P" + at.point(0.3, 0.2) +
+               "\nradius rk K" + at.length(2) + "concentric kp P K\n";
+        tie = "concentric cp K F\n";
+      } else {
+        text = "point A" + at.point(0, 0) + "\npoint B" + at.point(10, 0) + "\nline M" + at.point(10, 0) +
+               at.direction(0, 1) + "\nfix A B M\npoint P" + at.point(0.4, 0.3) + "\n";
+        tie = "coincident cp P A\n";
+        if (c.kind == kLine) far = "M";
+      }
+      const std::string distance = "distance db " + far + " P" + at.length(c.value);
+      text += c.tie_first ? tie + distance : distance + tie;
+      std::vector<std::pair<std::string, double>> changes;
+      if (c.changed != 0) changes.emplace_back("db", at.scale * c.changed);
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      const auto want = at.place(c.at_u, c.at_v);
+      const auto& p = x.values("P");
+      const double tolerance = 1e-9 * (at.scale + std::hypot(at.x, at.y));
+      EXPECT_NEAR(p[0], want[0], tolerance);
+      EXPECT_NEAR(p[1], want[1], tolerance);
+      EXPECT_EQ(x.dimension("cp"), c.tie);
+      EXPECT_EQ(x.dimension("db"), c.distance);
+      // Placed where the tie holds; free on the circle of db where the tie
+      // is given up.
+      if (c.tie == ksl::D_SOLVED)
+        EXPECT_EQ(x.status("P"), ksl::G_WELL_DEFINED);
+      else
+        EXPECT_EQ(x.status("P"), ksl::G_UNDER_DEFINED);
+      if (c.kind == kCentre) {
+        EXPECT_EQ(x.status("K"), ksl::G_WELL_DEFINED);
+        EXPECT_EQ(x.dimension("kp"), ksl::D_SOLVED);
+      }
+    }
+  }
+  // A free line L put onto the fixed line M (through fixed points of it)
+  // after a distance from D, 3 off M: the distance 3 is said again, the
+  // distance 2 leaves the tie made last (through E) given up and L 2 from D.
+  struct line_case {
+    double value;
+    ksl::d_status distance, tie;
+  };
+  for (const line_case& c : {line_case{3, ksl::D_OVER_DEFINED, ksl::D_SOLVED},
+                             line_case{2, ksl::D_SOLVED, ksl::D_NOT_CONSISTENT}}) {
+    for (const placing& at : placings) {
+      SCOPED_TRACE("line 2 or 3 from D: " + number(c.value) + " at scale " + number(at.scale));
+      const std::string text = "line M" + at.point(0, 0) + at.direction(1, 0) + "\npoint D" + at.point(5, 3) +
+                               "\npoint A" + at.point(2, 0) + "\npoint E" + at.point(7, 0) +
+                               "\nfix M D A E\nline L" + at.point(0, 0.4) + at.direction(1, 0.03) +
+                               "\ndistance dd L D" + at.length(c.value) + "coincident ca A L\ncoincident ce E L\n";
+      solved_sketch x;
+      solve_status_text(text, &x);
+      EXPECT_EQ(x.dimension("dd"), c.distance);
+      EXPECT_EQ(x.dimension("ca"), ksl::D_SOLVED);
+      EXPECT_EQ(x.dimension("ce"), c.tie);
+      // L's distance from D, read in the figure's own frame.
+      const auto& l = x.values("L");
+      const double c0 = std::cos(at.turn), s0 = std::sin(at.turn);
+      const double px = (l[0] - at.x) / at.scale, py = (l[1] - at.y) / at.scale;
+      const double u = c0 * px + s0 * py, v = -s0 * px + c0 * py;
+      const double du = c0 * l[2] + s0 * l[3], dv = -s0 * l[2] + c0 * l[3];
+      EXPECT_NEAR(std::fabs((5 - u) * dv - (3 - v) * du) / std::hypot(du, dv), c.value, 1e-8);
+      // Through A and 2 from D, L still has its place (one of two tangents).
+      EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sketch
