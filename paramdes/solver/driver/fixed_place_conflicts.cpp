@@ -205,19 +205,9 @@ class open_distances {
     std::vector<size_t> said;
     if (joined && gaining >= 0) {
       auto fixed_of = [&](int r) { return r == x || r == y ? joined : t.at(r).fixed; };
-      auto it = by_class_.find(gaining);
-      if (it != by_class_.end())
-        for (size_t k : it->second) {
-          if (!all_[k].open) continue;
-          const int at = distance_at(t, all_[k], fixed_of);
-          if (at == 0) return false;
-          if (at == 1) said.push_back(k);
-        }
+      if (!weigh_class(t, gaining, fixed_of, &said)) return false;
     }
-    for (size_t k : said) {
-      all_[k].open = false;
-      repeats->push_back(all_[k].d);
-    }
+    close(said, repeats);
     return true;
   }
   // Weighs a line class that the tie just made has its line, where the
@@ -226,21 +216,31 @@ class open_distances {
   bool weigh_line(tie_classes& t, std::initializer_list<int> gained, std::vector<d_node*>* repeats) {
     auto fixed_of = [&t](int r) { return t.at(r).fixed; };
     std::vector<size_t> said;
-    for (int c : gained) {
-      auto it = by_class_.find(c);
-      if (it == by_class_.end()) continue;
-      for (size_t k : it->second) {
-        if (!all_[k].open) continue;
-        const int at = distance_at(t, all_[k], fixed_of);
-        if (at == 0) return false;
-        if (at == 1) said.push_back(k);
-      }
+    for (int c : gained)
+      if (!weigh_class(t, c, fixed_of, &said)) return false;
+    close(said, repeats);
+    return true;
+  }
+  // The open distances of class c measured with fixed_of: false where one
+  // misses; those that hold are added to said.
+  template <typename FixedOf>
+  bool weigh_class(tie_classes& t, int c, FixedOf fixed_of, std::vector<size_t>* said) {
+    auto it = by_class_.find(c);
+    if (it == by_class_.end()) return true;
+    for (size_t k : it->second) {
+      if (!all_[k].open) continue;
+      const int at = distance_at(t, all_[k], fixed_of);
+      if (at == 0) return false;
+      if (at == 1) said->push_back(k);
     }
+    return true;
+  }
+  // The distances said are closed, each a repeat of the tie.
+  void close(const std::vector<size_t>& said, std::vector<d_node*>* repeats) {
     for (size_t k : said) {
       all_[k].open = false;
       repeats->push_back(all_[k].d);
     }
-    return true;
   }
   // The lists follow the tie of y into x.
   void join(int x, int y) {
