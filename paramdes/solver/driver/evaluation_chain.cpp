@@ -1,5 +1,9 @@
 #include "paramdes/solver/driver/evaluation_chain.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "paramdes/solver/driver/fixed_place_conflicts.h"
@@ -9,6 +13,7 @@
 #include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/node_link.h"
 #include "paramdes/solver/nodes/node_visitor.h"
+#include "paramdes/solver/nodes/radius_node.h"
 
 namespace ksl {
 
@@ -167,6 +172,7 @@ bool same_given(constraint_system& sys, int count, geometry_node* given[]) {
 bool evaluation_round(constraint_system& sys, int count, geometry_node* given[], int re,
                       bool full, int round) {
   sys.given_up.clear();
+  sys.placement_misses = sys.numeric_misses = 0;
   if (!start_evaluation(sys, re)) {
     // A re-evaluation that cannot start keeps the last results, unless an
     // earlier round has already replaced them.
@@ -245,6 +251,123 @@ bool release_failed_holds(constraint_system& sys, int count, geometry_node* give
   return released;
 }
 
+// The free geometry of the application a constraint acts on (up to two).
+void constraint_ends(constraint_node* c, geometry_node* out[2]) {
+  out[0] = out[1] = nullptr;
+  auto application = [](geometry_node* end, geometry_node* initial) {
+    return end && end->is_internal() && initial && !initial->is_internal() ? initial : end;
+  };
+  if (d_node* d = c->as_d_node(); d && d->first_link) {
+    out[0] = application(d->first_end(), d->initial_first);
+    out[1] = application(d->second_end(), d->initial_second);
+  } else if (r_node* r = c->as_r_node(); r && r->first_link) {
+    out[0] = r->circle();
+  }
+  for (int i = 0; i < 2; ++i)
+    if (out[i] && out[i]->is_fixed()) out[i] = nullptr;
+}
+
+// A placement that finds no place (the circles of two distances that do
+// not meet, a distance to a line beyond a circle's reach) leaves every
+// dimension of its chain not consistent and its geometry where drawn.  Of
+// such a conflict one dimension is given up, the one made last whose
+// leaving out ends it: the evaluation runs again with each dimension of
+// the conflict set aside in turn, from the last made, until a round
+// leaves none of the others not consistent.  The rest then place what
+// they determine.  The dimensions found not consistent are taken apart
+// into conflicts by the free geometry they share (fixed geometry parts
+// them), each searched on its own, the one holding the dimension made
+// last first.  Where no single dimension ends a conflict, it is reported
+// as the placement found it.  A numeric group that finds no solution is
+// left to its own failure: the iteration cannot tell a conflict of values
+// from a start that does not reach a solution.
+class miss_search {
+ public:
+  // Whether the evaluation runs another round for the search; the trial,
+  // when one is to be made, is put into set_aside.
+  bool next_round(constraint_system& sys) {
+    if (!trial_) return start(sys);
+    // It ends the conflict where a placement that missed now finds its
+    // place and none of the others of the chain is left not consistent.
+    const bool ended = sys.placement_misses < misses_ && std::ranges::none_of(chain_, [&](constraint_node* c) {
+      return c != trial_ && not_consistent(c);
+    });
+    constraint_node* trial = std::exchange(trial_, nullptr);
+    // An ending trial stays set aside, and the round is the ground of the
+    // next search.
+    if (ended) return start(sys);
+    std::erase(sys.set_aside, trial);
+    return try_next(sys);
+  }
+
+ private:
+  // The most rounds the search adds to an evaluation: a drawing with long
+  // chains in conflict is evaluated again only so many times.
+  static constexpr int kTrials = 8;
+
+  // Reads the conflicts of a round made without a trial that failed.
+  bool start(constraint_system& sys) {
+    chain_.clear();
+    std::vector<constraint_node*> found;
+    if (trials_ < kTrials && sys.placement_misses > 0 && sys.numeric_misses == 0 && sys.given_up.empty() &&
+        sys.reuse == kFullAnalysis) {
+      const std::unordered_set<constraint_node*> aside(sys.set_aside.begin(), sys.set_aside.end());
+      each_application_constraint(sys, [&](constraint_node* c) {
+        if (not_consistent(c) && !aside.contains(c) && !unended_.contains(c)) found.push_back(c);
+      });
+    }
+    if (found.empty()) return false;
+    // The conflict of the one made last: the constraints that free geometry
+    // joins to it, found with a union of the constraints by shared ends.
+    std::vector<size_t> up(found.size());
+    for (size_t i = 0; i < up.size(); ++i) up[i] = i;
+    auto root = [&](size_t i) {
+      while (up[i] != i) i = up[i] = up[up[i]];
+      return i;
+    };
+    std::unordered_map<geometry_node*, size_t> first_on;
+    size_t last = 0;
+    for (size_t i = 0; i < found.size(); ++i) {
+      if (found[i]->serial() > found[last]->serial()) last = i;
+      geometry_node* ends[2];
+      constraint_ends(found[i], ends);
+      for (geometry_node* g : ends) {
+        if (!g) continue;
+        auto [at, fresh] = first_on.emplace(g, i);
+        if (!fresh) up[root(i)] = root(at->second);
+      }
+    }
+    for (size_t i = 0; i < found.size(); ++i)
+      if (root(i) == root(last)) chain_.push_back(found[i]);
+    std::ranges::sort(chain_, [](constraint_node* a, constraint_node* b) { return a->serial() > b->serial(); });
+    misses_ = sys.placement_misses;
+    next_ = 0;
+    return try_next(sys);
+  }
+
+  bool try_next(constraint_system& sys) {
+    if (next_ >= chain_.size() || trials_ >= kTrials) {
+      // No one dimension ends this conflict: it stays as found.  The round
+      // just made had a trial set aside: one more without it, from which
+      // the other conflicts are searched.
+      unended_.insert(chain_.begin(), chain_.end());
+      chain_.clear();
+      return true;
+    }
+    ++trials_;
+    trial_ = chain_[next_++];
+    sys.set_aside.push_back(trial_);
+    return true;
+  }
+
+  std::vector<constraint_node*> chain_;
+  std::unordered_set<constraint_node*> unended_;
+  size_t next_ = 0;
+  int32_t misses_ = 0;  // the placements that missed in the round the search read
+  int trials_ = 0;
+  constraint_node* trial_ = nullptr;
+};
+
 // Rounds of an evaluation until no numeric group gives up a conflict.  A
 // group that finds the smallest set of constraints in conflict gives it up
 // and solves the rest of its group; but geometry placed from the group
@@ -259,6 +382,7 @@ bool release_failed_holds(constraint_system& sys, int count, geometry_node* give
 bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[], int re,
                        bool full) {
   sys.released_holds.clear();
+  miss_search misses;
   // conflict_round counts the rounds since the analysis last started
   // afresh for released given geometry.
   for (int round = 0, conflict_round = 0;; ++round, ++conflict_round) {
@@ -269,7 +393,12 @@ bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[]
     const bool release = release_failed_holds(sys, count, given);
     if (release) conflict_round = -1;
     afresh = afresh || release;
-    if (!release && (conflict_round == kConflictRounds || (sys.given_up.empty() && !afresh))) break;
+    // A new analysis drops what was set aside, a trial with it.
+    if (afresh) misses = miss_search();
+    const bool search = !afresh && misses.next_round(sys);
+    if (!release && !search &&
+        (conflict_round >= kConflictRounds || (sys.given_up.empty() && !afresh)))
+      break;
     sys.set_aside.insert(sys.set_aside.end(), sys.given_up.begin(), sys.given_up.end());
     // The round is not reported: the next one starts from the states and
     // statuses the last report gave, so that the changes it reports are

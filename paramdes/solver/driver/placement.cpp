@@ -358,6 +358,7 @@ bool place_pass(constraint_system& sys, int real_pass) {
     if (placed) return;
     sys.placement_flag = FALSE;
     if (real_pass) {
+      ++(n->placement_kind() == 3 ? sys.numeric_misses : sys.placement_misses);
       n->spread_not_changed();
       if (n->state != kStateReset) n->spread_not_consistent();
     }

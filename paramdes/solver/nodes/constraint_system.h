@@ -97,6 +97,10 @@ class constraint_system {
   // later rounds set aside for it (kept while the analysis is reused).
   std::vector<constraint_node*> given_up;
   std::vector<constraint_node*> set_aside;
+  // The placements of this round's real pass that found no place: closed
+  // forms (two distances whose circles do not meet), and numeric groups.
+  int32_t placement_misses = 0;
+  int32_t numeric_misses = 0;
   // The values given again between the same geometries (or on the same
   // circle) that the analysis left out, keeping one that most of them
   // agree with; dropped with the analysis.

@@ -3597,5 +3597,118 @@ TEST(StatusSketch, ADistanceToAPointTiedToAFixedPlaceIsMeasuredBetweenTheFixedPl
   }
 }
 
+
+// Whether a solved distance (of the value asked, or the one it was changed
+// to) or coincidence of points, lines and circles holds on the solved
+// geometry.
+bool holds(const solved_sketch& x, const dimension& d, const std::vector<std::pair<std::string, double>>& changes,
+           double tol) {
+  const auto& a = x.r.after.at(static_cast<size_t>(d.g1)).values;
+  const auto& b = x.r.after.at(static_cast<size_t>(d.g2)).values;
+  const ksl::g_type tb = x.s.geometries[static_cast<size_t>(d.g2)].type;
+  double apart = 0.0, want = 0.0;
+  if (tb == ksl::KSL_LINE) {
+    apart = std::fabs((a[0] - b[0]) * b[3] - (a[1] - b[1]) * b[2]) / std::hypot(b[2], b[3]);
+  } else {
+    apart = std::hypot(a[0] - b[0], a[1] - b[1]);
+    if (tb == ksl::KSL_CIRCLE) want = b[2];
+  }
+  if (d.type == ksl::KSL_DISTANCE) want = std::fabs(d.value);
+  for (const auto& [name, value] : changes)
+    if (name == d.name) want = std::fabs(value);
+  return std::fabs(apart - want) <= tol;
+}
+
+// Distances and coincidences that ask for a place that does not exist (the
+// circles of two distances, or a circle and a line, that do not meet): of
+// the conflict the dimension made last whose giving up ends it is given up
+// alone, or after a change of value the one made last all the same; the
+// rest place what they determine, and what moved is never left
+// unchanged.  The fixed A and B lie 10 apart, X is the fixed line 10 above
+// A, K the fixed circle of radius 5 about A; P and Q are drawn at (4, 3.2)
+// and (6, 3).  A point left on one circle goes to its place nearest where
+// it was drawn, under-defined.  Where no one dimension ends the conflict
+// (P 5 from A and 2 from B, and Q 3 from A and 1 from P made after: giving
+// up either distance of P leaves P too far from A for Q), the conflict is
+// reported as the placement finds it: P not consistent where drawn.
+TEST(StatusSketch, ADistanceConflictWithoutAPlaceGivesUpTheDimensionMadeLast) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 0.4, -40, 12}, {0.01, 2.2, 3e4, 7e4}};
+  // Where a geometry ends: well defined or under-defined at (x, y); free
+  // (moved, under-defined, by the rest); or left where drawn, not
+  // consistent or not changed.
+  enum kind { none, defined_at, free_at, free, not_consistent, not_changed };
+  struct end {
+    kind k = none;
+    double x = 0, y = 0;
+  };
+  const struct {
+    std::vector<const char*> made;
+    const char* given_up;  // null: no one dimension ends the conflict
+    end p, q;
+    std::vector<std::pair<std::string, double>> changes = {};  // in the figure's lengths
+    double pb = 2;                                             // the value dPB is made with
+  } cases[] = {
+      {{"dAP", "dPB"}, "dPB", {free_at, 3.9043440472151514, 3.123475237772121}, {}},
+      {{"dPB", "dAP"}, "dAP", {free_at, 8.235294117647058, 0.9411764705882354}, {}},
+      {{"dAP", "dPQ", "qb"}, "qb", {free_at, 3.9043440472151514, 3.123475237772121}, {free}},
+      {{"qb", "dAP", "dPQ"}, "dPQ", {free_at, 3.9043440472151514, 3.123475237772121}, {defined_at, 10, 0}},
+      {{"dAP", "dPQ", "dQB"}, "dQB", {free_at, 3.9043440472151514, 3.123475237772121}, {free}},
+      {{"dQB", "dPQ", "dAP"}, "dAP", {free}, {free_at, 9.2, 0.6}},
+      {{"dAP", "dPX"}, "dPX", {free_at, 3.9043440472151514, 3.123475237772121}, {}},
+      {{"dPX", "dAP"}, "dAP", {free_at, 4, 8}, {}},
+      {{"onK", "dPB"}, "dPB", {free_at, 3.9043440472151514, 3.123475237772121}, {}},
+      {{"dPB", "onK"}, "onK", {free_at, 8.235294117647058, 0.9411764705882354}, {}},
+      {{"dAP", "dPB"}, "dPB", {free_at, 3.9043440472151514, 3.123475237772121}, {}, {{"dPB", 2}}, 6},
+      {{"dAP", "dPB"}, "dPB", {free_at, 2.342606428329091, 1.874085142663273}, {}, {{"dAP", 3}}, 6},
+      {{"dAP", "dPB", "dAQ", "dQP"}, nullptr, {not_consistent, 4, 3.2}, {not_changed, 6, 3}},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::map<std::string, std::string> made;
+      made["dAP"] = "distance dAP A P" + at.length(5);
+      made["dPB"] = "distance dPB P B" + at.length(c.pb);
+      made["dPQ"] = "distance dPQ P Q" + at.length(2);
+      made["qb"] = "coincident qb Q B\n";
+      made["dQB"] = "distance dQB Q B" + at.length(1);
+      made["dPX"] = "distance dPX P X" + at.length(2);
+      made["onK"] = "coincident onK P K\n";
+      made["dAQ"] = "distance dAQ A Q" + at.length(3);
+      made["dQP"] = "distance dQP Q P" + at.length(1);
+      std::string text = "point A" + at.point(0, 0) + "\npoint B" + at.point(10, 0) + "\nline X" + at.point(0, 10) +
+                         at.direction(1, 0) + "\ncircle K" + at.point(0, 0) + at.length(5) +
+                         "fix A B X K\npoint P" + at.point(4, 3.2) + "\npoint Q" + at.point(6, 3) + "\n";
+      for (const char* m : c.made) text += made[m];
+      std::vector<std::pair<std::string, double>> changes;
+      for (const auto& [name, value] : c.changes) changes.emplace_back(name, value * at.scale);
+      SCOPED_TRACE(text + (changes.empty() ? "" : "changed: " + changes[0].first));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      const double tol = 1e-9 * std::max(at.scale, 1.0);
+      for (const auto& [name, e] : {std::pair{"P", c.p}, std::pair{"Q", c.q}}) {
+        if (e.k == none) continue;
+        SCOPED_TRACE(name);
+        const ksl::g_status want_status = e.k == defined_at       ? ksl::G_WELL_DEFINED
+                                          : e.k == not_consistent ? ksl::G_NOT_CONSISTENT
+                                          : e.k == not_changed    ? ksl::G_NOT_CHANGED
+                                                                  : ksl::G_UNDER_DEFINED;
+        EXPECT_EQ(x.status(name), want_status);
+        if (e.k == free) continue;
+        const auto want = at.place(e.x, e.y);
+        EXPECT_NEAR(x.values(name)[0], want[0], tol);
+        EXPECT_NEAR(x.values(name)[1], want[1], tol);
+      }
+      for (const dimension& d : x.s.dimensions) {
+        const ksl::d_status st = x.dimension(d.name.c_str());
+        if (!c.given_up) {
+          const bool chain = d.name == "dAP" || d.name == "dPB";
+          EXPECT_EQ(st, chain ? ksl::D_NOT_CONSISTENT : ksl::D_NOT_CHANGED) << d.name;
+          continue;
+        }
+        EXPECT_EQ(st, d.name == c.given_up ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED) << d.name;
+        EXPECT_TRUE(st != ksl::D_SOLVED || holds(x, d, changes, tol)) << d.name;
+      }
+    }
+}
+
 }  // namespace
 }  // namespace sketch
