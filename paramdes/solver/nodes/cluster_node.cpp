@@ -152,6 +152,16 @@ bool cluster_node::hold_on_unsettled_radius(int carry, int record_moves) {
   for (int i = 0; i < link_count && !circle; ++i)
     if (!(circle = kept_drawn_source(links[i]->holder()))) circle = kept_drawn_source(links[i]->far_node());
   if (!circle) return false;
+  // One relation of one equation to geometry outside kept where drawn
+  // leaves the group freedom of its own (every group has at least its two
+  // of translation): no place of it follows from the radius, and it is
+  // moved the least way that meets the relation on that geometry as it
+  // stands.  The unsettled circle itself is read at no radius to be
+  // placed from.
+  if (link_count == 1 && dimension_of(links[0])->equation_count < 2 && circle->kept_drawn &&
+      links[0]->far_node() && kept_drawn_source(links[0]->far_node()) == circle &&
+      !kept_drawn_source(links[0]->holder()))
+    return false;
   d_link* apart = nullptr;
   int apart_count = 0;
   for (int i = 0; i < link_count; ++i) {

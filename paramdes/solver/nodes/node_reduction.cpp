@@ -1561,6 +1561,19 @@ bool hangs_on_unsettled_direction(const placing_links& p) {
   return false;
 }
 
+// Whether the node keeps freedom of its own past the relations it is
+// placed by (a circle of its own radius touching a line, free along it; a
+// point on a line).  Such a node has no place that follows from a radius
+// nothing settles: it goes the least way that meets its relations on the
+// geometry as it stands, and they are met, whatever holds that geometry.
+// A member of a group is placed by its own links only in part (a circle
+// takes its radius, the group's motion the rest): its freedom is the
+// group's.  Asked only of geometry placed from geometry kept where drawn:
+// the unsettled circle itself is read at no radius to be placed from.
+bool keeps_own_freedom(const geometry_node* node) {
+  return !node->owner && node->freedoms > 0 && node->equation_count() < node->freedoms;
+}
+
 }  // namespace
 
 bool geometry_node::place(int mode, int carry, int record_moves) {
@@ -1572,7 +1585,8 @@ bool geometry_node::place(int mode, int carry, int record_moves) {
   // links it would be placed by with it.
   // The links the node is placed by, read once for both questions below.
   const placing_links links = take_placing_links(this);
-  if (geometry_node* circle = unsettled_radius_source(links)) {
+  geometry_node* circle = unsettled_radius_source(links);
+  if (circle && !(circle->kept_drawn && keeps_own_freedom(this))) {
     d_link* turn = nullptr;
     each_visible_dimension(this, [&](d_link* l, d_node* d) {
       if (!turns_apart_from(l, d, circle))

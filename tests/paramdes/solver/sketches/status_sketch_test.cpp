@@ -1741,6 +1741,131 @@ TEST(StatusSketch, DependentsOfAnUnsettledRadiusKeepTheirPlaceAndMeetWhatHoldsAp
     }
 }
 
+// The same unsettled radius (c2 on the fixed O, radii 6 and 10 made
+// equal) holds a roof parallel to the axis that touches c2, or one put
+// through the point of c2 on a fixed upright: the roof keeps its drawn
+// place.  What hangs off the roof with freedom of its own was kept where
+// drawn too and called over-defined with the radii, its relations with it,
+// though they were not met: a circle of its own radius touching the roof,
+// drawn off it, a point on the roof, a line through such a point, a
+// circle touching the circle on the roof.  Each now meets its relations
+// on the roof as it stands, the least way from where it was drawn, and
+// is under-defined, its relations solved; so is a circle touching a circle
+// held on the axis.  A circle that the roof and a fixed upright place
+// whole still keeps its drawn place, not well defined.
+TEST(StatusSketch, WhatHangsFreelyOffGeometryHeldForAnUnsettledRadiusMeetsItsRelations) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  struct kept {
+    const char* name;
+    double u, v, r;  // r: a circle's radius, 0 for others; u NAN: the place is not looked at
+    bool free;       // under-defined; else only not well defined
+  };
+  const std::string touching = "parallel lp axis roof\ntangent lt roof c2\n";
+  const std::string through =
+      "parallel lp axis roof\ncoincident qc Q c2\ncoincident qv Q up\ncoincident ql Q roof\n";
+  const struct {
+    const char* name;
+    std::string (*text)(const placing&);
+    std::vector<kept> geometry;
+    std::vector<const char*> solved;
+  } cases[] = {
+      {"a circle touching the roof, drawn off it",
+       [](const placing& at) {
+         return "circle c3" + at.point(15, 10) + at.length(3) + "radius r3 c3" + at.length(3) + "tangent t3 roof c3\n";
+       },
+       {{"c3", 15, 11, 3, true}, {"roof", 0, 8, 0, false}},
+       {"r3", "t3", "lp"}},
+      {"a circle with its centre point touching the roof, drawn off it",
+       [](const placing& at) {
+         return "circle c3" + at.point(15, 10) + at.length(3) + "point C3" + at.point(15, 10) +
+                "\nconcentric k3 C3 c3\nradius r3 c3" + at.length(3) + "tangent t3 roof c3\n";
+       },
+       {{"c3", 15, 11, 3, true}, {"C3", 15, 11, 0, true}},
+       {"r3", "t3", "k3"}},
+      {"a point on the roof",
+       [](const placing& at) { return "point P" + at.point(5, 8.5) + "\ncoincident pl P roof\n"; },
+       {{"P", 5, 8, 0, true}},
+       {"pl", "lp"}},
+      {"a line through a point of the roof",
+       [](const placing& at) {
+         return "point P" + at.point(5, 8) + "\nline M" + at.point(5, 8) + at.direction(1, 1) +
+                "\ncoincident pl P roof\ncoincident pm P M\n";
+       },
+       {{"P", 5, 8, 0, true}, {"M", NAN, NAN, 0, true}},
+       {"pl", "pm"}},
+      {"a circle touching the circle on the roof",
+       [](const placing& at) {
+         return "circle c3" + at.point(15, 11) + at.length(3) + "circle c4" + at.point(15, 18.5) + at.length(4) +
+                "radius r3 c3" + at.length(3) + "tangent t3 roof c3\nradius r4 c4" + at.length(4) +
+                "tangent t4 c3 c4\n";
+       },
+       {{"c3", 15, 11, 3, true}, {"c4", 15, 18, 4, true}},
+       {"r3", "t3", "r4", "t4"}},
+      {"the roof through the point of c2 on a fixed upright",
+       [](const placing& at) {
+         return "line up" + at.point(0, 0) + at.direction(0, 1) + "\nfix up\npoint Q" + at.point(0, 8) +
+                "\ncircle c3" + at.point(15, 10) + at.length(3) + "radius r3 c3" + at.length(3) +
+                "tangent t3 roof c3\n";
+       },
+       {{"c3", 15, 11, 3, true}, {"Q", 0, 8, 0, false}, {"roof", 0, 8, 0, false}},
+       {"r3", "t3", "lp", "qv"}},
+      {"a circle touching a circle held on the axis",
+       [](const placing& at) {
+         return "circle c4" + at.point(12.5, 0) + at.length(3) + "point C4" + at.point(12.5, 0) + "\ncircle c5" +
+                at.point(12.5, 5.5) + at.length(2) +
+                "concentric k4 C4 c4\ncoincident on C4 axis\nradius r4 c4" + at.length(3) + "tangent t c2 c4\n"
+                "radius r5 c5" + at.length(2) + "tangent t5 c4 c5\n";
+       },
+       {{"c4", 12.5, 0, 3, false}, {"c5", 12.5, 5, 2, true}},
+       {"on", "r4", "r5", "t5"}},
+      {"a circle the roof and a fixed upright place whole",
+       [](const placing& at) {
+         return "line up" + at.point(15, 0) + at.direction(0, 1) + "\nfix up\ncircle c3" + at.point(15, 11) +
+                at.length(3) + "point C3" + at.point(15, 11) +
+                "\nradius r3 c3" + at.length(3) + "tangent t3 roof c3\nconcentric k3 C3 c3\ncoincident cu C3 up\n";
+       },
+       {{"c3", 15, 11, 3, false}, {"C3", 15, 11, 0, false}},
+       {"r3", "k3", "cu"}},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      const std::string name = c.name;
+      const bool roof_through = name.find("upright") != std::string::npos && name.find("whole") == std::string::npos;
+      const std::string text = "point O" + at.point(0, 0) + "\nline axis" + at.point(0, 0) + at.direction(1, 0) +
+                               "\nfix O axis\ncircle c1" + at.point(-30, 20) + at.length(6) + "circle c2" +
+                               at.point(0, 0) + at.length(8) + "line roof" + at.point(0, 8) +
+                               at.direction(1, 0) + "\nconcentric k2 O c2\n" +
+                               "radius r1 c1 6\nradius r2 c2 10\nequal_radius eq c1 c2\n" + c.text(at) +
+                               (roof_through ? through : touching);
+      SCOPED_TRACE(name + "\n" + text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const char* d : {"r1", "r2", "eq"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+      for (const char* d : c.solved) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      for (const char* d : {"lt", "qc", "t", "t3"})
+        if (x.s.find_dimension(d) >= 0) {
+          EXPECT_NE(x.dimension(d), ksl::D_NOT_CONSISTENT) << d;
+        }
+      EXPECT_NEAR(x.values("c2")[2], 8 * at.scale, 1e-9 * at.scale);
+      const double tol = 1e-9 * std::max(1.0, at.scale);
+      for (const kept& k : c.geometry) {
+        if (!std::isnan(k.u)) {
+          const auto p = at.place(k.u, k.v);
+          EXPECT_NEAR(x.values(k.name)[0], p[0], tol) << k.name;
+          EXPECT_NEAR(x.values(k.name)[1], p[1], tol) << k.name;
+        }
+        if (k.r > 0) {
+          EXPECT_NEAR(x.values(k.name)[2], k.r * at.scale, tol) << k.name;
+        }
+        if (k.free) {
+          EXPECT_EQ(x.status(k.name), ksl::G_UNDER_DEFINED) << k.name;
+        } else {
+          EXPECT_NE(x.status(k.name), ksl::G_WELL_DEFINED) << k.name;
+        }
+      }
+    }
+}
+
 // Equal radii said 12 and 13 with nothing to tell which holds: a point
 // on the second circle, a line from its centre through the point and a
 // tangent chain to a third circle are placed from neither value: they keep
