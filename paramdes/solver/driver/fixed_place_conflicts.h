@@ -18,6 +18,22 @@ class constraint_system;
 // between relations and is never named.
 void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_node*>* out);
 
+// A constraint a round gave up as a conflict, and the tie (a coincidence
+// or a concentric) made after it that brought one of its geometries to a
+// fixed place: the analysis took that place in as fixed, so the tie had no
+// part in the weighing, though it is the one made last.
+struct later_place_tie {
+  constraint_node* given_up;
+  constraint_node* tie;
+};
+
+// Those of the constraints given up (not consistent, with no changed value)
+// that such a later tie reaches, each with the latest tie that brought one
+// of its ends to its fixed place; the ties in aside are left out.
+std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
+                                                   const std::vector<constraint_node*>& given_up,
+                                                   const std::vector<constraint_node*>& aside);
+
 }  // namespace ksl
 
 #endif
