@@ -1,6 +1,6 @@
 #include "paramdes/solver/driver/evaluation_chain.h"
 
-#include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "paramdes/solver/driver/fixed_place_conflicts.h"
@@ -281,10 +281,10 @@ bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[]
     // conflicts of this round are found again without them.
     bool undone = false;
     if (!trial.empty() && !afresh && (!sys.given_up.empty() || !left_out_all_met(sys, said_twice))) {
-      for (const later_place_tie& s : trial) {
-        std::erase(sys.set_aside, s.tie);
-        sys.set_aside.push_back(s.given_up);
-      }
+      std::unordered_set<constraint_node*> ties;
+      for (const later_place_tie& s : trial) ties.insert(s.tie);
+      std::erase_if(sys.set_aside, [&](constraint_node* c) { return ties.count(c) > 0; });
+      for (const later_place_tie& s : trial) sys.set_aside.push_back(s.given_up);
       sys.given_up.clear();
       trial_failed = undone = true;
     }
@@ -303,11 +303,11 @@ bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[]
       if (!trial.empty())
         for (constraint_node* c : sys.given_up)
           if (c->state == kStateNumericOver) said_twice.push_back(c);
-      for (const later_place_tie& s : trial) {
-        std::erase(sys.given_up, s.given_up);
-        if (std::find(sys.given_up.begin(), sys.given_up.end(), s.tie) == sys.given_up.end())
-          sys.given_up.push_back(s.tie);
-      }
+      std::unordered_set<constraint_node*> replaced, ties;
+      for (const later_place_tie& s : trial) replaced.insert(s.given_up);
+      std::erase_if(sys.given_up, [&](constraint_node* c) { return replaced.count(c) > 0; });
+      for (const later_place_tie& s : trial)
+        if (ties.insert(s.tie).second) sys.given_up.push_back(s.tie);
     }
     sys.set_aside.insert(sys.set_aside.end(), sys.given_up.begin(), sys.given_up.end());
     // The round is not reported: the next one starts from the states and

@@ -403,7 +403,7 @@ std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
   for (size_t i = 0; i < ends.size(); ++i) waiting[t.of(ends[i].g)].push_back(i);
   for (d_node* d : ties) {
     const int x = t.of(d->first_end()), y = t.of(d->second_end());
-    const bool x_fixed = t.at(x).fixed, y_fixed = t.at(y).fixed;
+    const bool x_fixed = t.at(x).fixed != nullptr, y_fixed = t.at(y).fixed != nullptr;
     if (x == y || !tie_places(t, x, y)) continue;
     if (x_fixed != y_fixed) {
       if (auto w = waiting.find(x_fixed ? y : x); w != waiting.end()) {

@@ -1,7 +1,8 @@
 // Relations of the application that put one place at two fixed places: a
 // point or centre tied by coincidences and concentrics to fixed geometry at
 // two places, or a line put through fixed points (or onto a fixed line) and
-// then through a fixed point off it.
+// then through a fixed point off it.  And the ties that bring a place to a
+// fixed place after a value that a conflict then gives up.
 #ifndef TARVEX_PARAMDES_SOLVER_DRIVER_FIXED_PLACE_CONFLICTS_H
 #define TARVEX_PARAMDES_SOLVER_DRIVER_FIXED_PLACE_CONFLICTS_H
 

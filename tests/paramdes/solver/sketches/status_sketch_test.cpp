@@ -468,18 +468,20 @@ TEST(StatusSketch, OfAConflictBetweenValuesAndARelationTheOneMadeLastIsGivenUp) 
 // values on the circle were weighed without it: made last, the tie is the
 // one given up where that alone ends the conflict, and the rest is solved.
 // Fixed O at the origin, T the level line y = 5, V the upright axis, P at
-// (3, 4) and F the circle of radius 5 about (20, 0).  K, tied to O (through
+// (3, 4), F the circle of radius 5 about (20, 0) and G the one of radius 20
+// about (10, 0).  K, tied to O (through
 // a point M or C where named so), touches T, and a radius of 7 says what
 // the 5 from O to T does not.  With the tie made last K keeps the radius
 // touching T, free along it (at x = 0.5, where it was drawn) or, with M on
-// V, at (0, -2); through P or touching F it keeps 7 about the point nearest
-// its drawing.  The tie made first or in the middle keeps K at O, radius 5,
+// V, at (0, -2); through P, touching F outside or G inside it keeps 7
+// about the point nearest its drawing.  The tie made first or in the middle keeps K at O, radius 5,
 // and gives up the radius.  Two radii against each other are given up as
 // before (the tie does not end their conflict), a radius of 5 is a repeat,
 // and a radius changed to 7 comes out as the drawing written so.
 TEST(StatusSketch, ATieToAFixedPlaceMadeLastIsGivenUpBeforeTheValuesOnTheCircle) {
   const placing placings[] = {{1, 0, 0, 0}, {3, 2.4, -40, 12}, {0.01, -0.7, 3e4, 7e4}};
-  const double through_p = 7 / std::hypot(2.5, 4.4), touching_f = 12 / std::hypot(19.5, 0.4);
+  const double through_p = 7 / std::hypot(2.5, 4.4), touching_f = 12 / std::hypot(19.5, 0.4),
+               inside_g = 13 / std::hypot(9.5, 0.4);
   const struct {
     std::vector<const char*> made;
     std::vector<std::pair<std::string, double>> changes;
@@ -499,6 +501,8 @@ TEST(StatusSketch, ATieToAFixedPlaceMadeLastIsGivenUpBeforeTheValuesOnTheCircle)
       {{"pk", "rK", "kc"}, {}, "kc", 3 - 2.5 * through_p, 4 - 4.4 * through_p, 7, false},
       {{"kc", "pk", "rK"}, {}, "rK", 0, 0, 5, true},
       {{"kF", "rK", "kc"}, {}, "kc", 20 - 19.5 * touching_f, -0.4 * touching_f, 7, false},
+      {{"kG", "rK", "kc"}, {}, "kc", 10 - 9.5 * inside_g, -0.4 * inside_g, 7, false},
+      {{"kc", "kG", "rK"}, {}, "rK", 0, 0, 10, true},
       {{"rK", "rK2", "kc"}, {}, "rK2", 0, 0, 7, true},
       {{"kt", "r5", "kc"}, {}, "", 0, 0, 5, true, "rK"},
       {{"kt", "r5", "kc"}, {{"rK", 7.0}}, "kc", 0.5, -2, 7, false},
@@ -510,6 +514,7 @@ TEST(StatusSketch, ATieToAFixedPlaceMadeLastIsGivenUpBeforeTheValuesOnTheCircle)
       made["kc"] = "concentric kc K O\n";
       made["kt"] = "tangent kt K T\n";
       made["kF"] = "tangent kF K F\n";
+      made["kG"] = "tangent kG K G\n";
       made["rK"] = "radius rK K" + at.length(7);
       made["r5"] = "radius rK K" + at.length(5);
       made["rK2"] = "radius rK2 K" + at.length(8);
@@ -519,7 +524,8 @@ TEST(StatusSketch, ATieToAFixedPlaceMadeLastIsGivenUpBeforeTheValuesOnTheCircle)
       made["pk"] = "coincident pk P K\n";
       std::string text = "point O" + at.point(0, 0) + "\nline T" + at.point(-10, 5) + at.direction(1, 0) + "\nline V" +
                          at.point(0, -10) + at.direction(0, 1) + "\npoint P" + at.point(3, 4) + "\ncircle F" +
-                         at.point(20, 0) + at.length(5) + "fix O T V P F\ncircle K" + at.point(0.5, -0.4) +
+                         at.point(20, 0) + at.length(5) + "circle G" + at.point(10, 0) + at.length(20) +
+                         "fix O T V P F G\ncircle K" + at.point(0.5, -0.4) +
                          at.length(4.4) + "point M" + at.point(0.5, -0.4) + "\n";
       for (const char* m : c.made) text += made[m];
       std::vector<std::pair<std::string, double>> changes;
