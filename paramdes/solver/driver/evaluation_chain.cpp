@@ -383,22 +383,60 @@ bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[]
                        bool full) {
   sys.released_holds.clear();
   miss_search misses;
+  // Ties to fixed places set aside in the place of conflicts given up, on
+  // trial (see find_later_place_ties); once a trial fails none is tried.
+  std::vector<later_place_tie> trial;
+  std::vector<constraint_node*> said_twice;
+  bool trial_failed = false;
   // conflict_round counts the rounds since the analysis last started
   // afresh for released given geometry.
   for (int round = 0, conflict_round = 0;; ++round, ++conflict_round) {
     if (!evaluation_round(sys, count, given, re, full, round)) return false;
-    bool afresh = sys.reuse != kFullAnalysis && !reused_round_holds(sys);
+    const bool analysed = sys.reuse == kFullAnalysis;
+    bool afresh = !analysed && !reused_round_holds(sys);
     // Given geometry released runs the evaluation again on a new analysis,
     // which takes no conflict found with the geometry held.
     const bool release = release_failed_holds(sys, count, given);
     if (release) conflict_round = -1;
     afresh = afresh || release;
+    // Ties set aside on trial that left a conflict standing did not end
+    // the ones they stood in for: those are given up after all, and the
+    // conflicts of this round are found again without them.
+    bool undone = false;
+    if (!trial.empty() && !afresh && (!sys.given_up.empty() || !left_out_all_met(sys, said_twice))) {
+      std::unordered_set<constraint_node*> ties;
+      for (const later_place_tie& s : trial) ties.insert(s.tie);
+      std::erase_if(sys.set_aside, [&](constraint_node* c) { return ties.count(c) > 0; });
+      for (const later_place_tie& s : trial) sys.set_aside.push_back(s.given_up);
+      sys.given_up.clear();
+      trial_failed = undone = true;
+    }
+    trial.clear();
+    said_twice.clear();
     // A new analysis drops what was set aside, a trial with it.
     if (afresh) misses = miss_search();
-    const bool search = !afresh && misses.next_round(sys);
-    if (!release && !search &&
+    const bool search = !afresh && !undone && misses.next_round(sys);
+    if (!release && !undone && !search &&
         (conflict_round >= kConflictRounds || (sys.given_up.empty() && !afresh)))
       break;
+    // A conflict given up in a group whose geometry a tie made after it
+    // brought to a fixed place: the analysis took the place as fixed and
+    // weighed the conflict without the tie, which, made last, is the one
+    // to give up where that alone ends the conflict.
+    if (analysed && !afresh && !trial_failed) {
+      trial = find_later_place_ties(sys, sys.given_up, sys.set_aside);
+      // The values found said twice beside the conflict must still be met
+      // where the tie is given up in its place: else the tie ends one
+      // conflict by opening another.
+      if (!trial.empty())
+        for (constraint_node* c : sys.given_up)
+          if (c->state == kStateNumericOver) said_twice.push_back(c);
+      std::unordered_set<constraint_node*> replaced, ties;
+      for (const later_place_tie& s : trial) replaced.insert(s.given_up);
+      std::erase_if(sys.given_up, [&](constraint_node* c) { return replaced.count(c) > 0; });
+      for (const later_place_tie& s : trial)
+        if (ties.insert(s.tie).second) sys.given_up.push_back(s.tie);
+    }
     sys.set_aside.insert(sys.set_aside.end(), sys.given_up.begin(), sys.given_up.end());
     // The round is not reported: the next one starts from the states and
     // statuses the last report gave, so that the changes it reports are
@@ -412,6 +450,7 @@ bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[]
       // given geometry held.
       sys.drop_results(false);
       sys.set_aside.clear();
+      trial.clear();
     }
   }
   return true;

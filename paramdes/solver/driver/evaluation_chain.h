@@ -14,10 +14,13 @@
 
 #include "paramdes/solver/ksl.h"
 
+#include <vector>
+
 namespace ksl {
 
 class constraint_system;
 class constraint_list;
+class constraint_node;
 class geometry_node;
 
 void run_evaluate(constraint_system& sys, int count, geometry_node* given[]);
@@ -53,6 +56,9 @@ bool report(constraint_system& sys);
 // or found redundant before met (unless it was the conflict already).  A
 // change that leads into a conflict needs the analysis made afresh.
 bool reused_round_holds(constraint_system& sys);
+// Whether the geometry as the last round placed it meets every one of the
+// constraints (each left out of that round).
+bool left_out_all_met(constraint_system& sys, const std::vector<constraint_node*>& left_out);
 void undo(constraint_system& sys);
 void fail_evaluation(constraint_system& sys);
 

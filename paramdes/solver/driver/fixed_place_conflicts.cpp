@@ -25,6 +25,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/radius_node.h"
 
 namespace ksl {
 
@@ -348,6 +349,83 @@ void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_n
     // A lone relation between two fixed geometries contradicts no other.
     if (!holds && !(a->is_fixed_geometry() && b->is_fixed_geometry())) out->push_back(d);
   }
+}
+
+std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
+                                                   const std::vector<constraint_node*>& given_up,
+                                                   const std::vector<constraint_node*>& aside) {
+  std::vector<later_place_tie> found;
+  // The free places among the ends of each conflict given up.  A changed
+  // value may be given up itself: its conflict is left as it is.
+  struct end_place {
+    size_t of;
+    geometry_node* g;
+    d_node* tie = nullptr;
+  };
+  std::vector<end_place> ends;
+  auto open_end = [](geometry_node* g) {
+    return g && !g->geometry.internal && !g->owning_set() && has_place(g->geometry.type) && !g->is_fixed_geometry();
+  };
+  for (constraint_node* c : given_up) {
+    const dimension_record* r = c->record();
+    if (c->state != kStateNotConsistent || !r || !r->app || r->value_changed()) continue;
+    found.push_back({c, nullptr});
+    if (d_node* d = c->as_d_node()) {
+      for (geometry_node* g : {d->first_end(), d->second_end()})
+        if (open_end(g)) ends.push_back({found.size() - 1, g});
+    } else if (r_node* radius = c->as_r_node()) {
+      if (open_end(radius->circle())) ends.push_back({found.size() - 1, radius->circle()});
+    }
+  }
+  if (ends.empty()) return {};
+  std::unordered_set<constraint_node*> left_out(aside.begin(), aside.end());
+  left_out.insert(given_up.begin(), given_up.end());
+  std::vector<d_node*> ties;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    const dimension_record* r = d->record();
+    const int32_t type = d->d_type();
+    if (!r || !r->app || (type != KSL_COINCIDENT && type != KSL_CONCENTRIC) || left_out.count(d)) return;
+    geometry_node* a = d->first_end();
+    geometry_node* b = d->second_end();
+    if (a->geometry.internal || b->geometry.internal || a->owning_set() || b->owning_set()) return;
+    const int32_t ta = a->geometry.type, tb = b->geometry.type;
+    if (type == KSL_CONCENTRIC ? has_place(ta) && has_place(tb) : ta == tb && has_place(ta)) ties.push_back(d);
+  });
+  std::stable_sort(ties.begin(), ties.end(),
+                   [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
+  // Made in order, the tie at which an end's class first holds a fixed
+  // place is the latest on its way there: giving up any earlier one leaves
+  // the place fixed through the ties made since.  The ends wait in lists by
+  // class, which join smaller into larger, and are settled together when
+  // their class reaches a fixed place.
+  tie_classes t;
+  std::unordered_map<int, std::vector<size_t>> waiting;
+  for (size_t i = 0; i < ends.size(); ++i) waiting[t.of(ends[i].g)].push_back(i);
+  for (d_node* d : ties) {
+    const int x = t.of(d->first_end()), y = t.of(d->second_end());
+    const bool x_fixed = t.at(x).fixed != nullptr, y_fixed = t.at(y).fixed != nullptr;
+    if (x == y || !tie_places(t, x, y)) continue;
+    if (x_fixed != y_fixed) {
+      if (auto w = waiting.find(x_fixed ? y : x); w != waiting.end()) {
+        for (size_t i : w->second) ends[i].tie = d;
+        waiting.erase(w);
+      }
+      continue;
+    }
+    if (auto w = waiting.find(y); w != waiting.end()) {
+      std::vector<size_t> from = std::move(w->second);
+      waiting.erase(w);
+      std::vector<size_t>& into = waiting[x];
+      if (into.size() < from.size()) std::swap(into, from);
+      into.insert(into.end(), from.begin(), from.end());
+    }
+  }
+  for (const end_place& e : ends)
+    if (e.tie && e.tie->serial() > found[e.of].given_up->serial() &&
+        (!found[e.of].tie || e.tie->serial() > found[e.of].tie->serial()))
+      found[e.of].tie = e.tie;
+  std::erase_if(found, [](const later_place_tie& f) { return !f.tie; });
+  return found;
 }
 
 }  // namespace ksl

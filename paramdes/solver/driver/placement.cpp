@@ -592,6 +592,10 @@ void judge_left_out(constraint_system& sys) {
 
 }  // namespace
 
+bool left_out_all_met(constraint_system& sys, const std::vector<constraint_node*>& left_out) {
+  return std::all_of(left_out.begin(), left_out.end(), [&](constraint_node* c) { return left_out_met(sys, c); });
+}
+
 bool reused_round_holds(constraint_system& sys) {
   bool holds = true;
   // A constraint left out with a value since changed was weighed against

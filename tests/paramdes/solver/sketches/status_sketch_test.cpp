@@ -463,6 +463,91 @@ TEST(StatusSketch, OfAConflictBetweenValuesAndARelationTheOneMadeLastIsGivenUp) 
     }
 }
 
+// A tie (a concentric, a coincidence) that brings a circle's centre to a
+// fixed place was taken in by the analysis as a fixed centre, and the
+// values on the circle were weighed without it: made last, the tie is the
+// one given up where that alone ends the conflict, and the rest is solved.
+// Fixed O at the origin, T the level line y = 5, V the upright axis, P at
+// (3, 4), F the circle of radius 5 about (20, 0) and G the one of radius 20
+// about (10, 0).  K, tied to O (through
+// a point M or C where named so), touches T, and a radius of 7 says what
+// the 5 from O to T does not.  With the tie made last K keeps the radius
+// touching T, free along it (at x = 0.5, where it was drawn) or, with M on
+// V, at (0, -2); through P, touching F outside or G inside it keeps 7
+// about the point nearest its drawing.  The tie made first or in the middle keeps K at O, radius 5,
+// and gives up the radius.  Two radii against each other are given up as
+// before (the tie does not end their conflict), a radius of 5 is a repeat,
+// and a radius changed to 7 comes out as the drawing written so.
+TEST(StatusSketch, ATieToAFixedPlaceMadeLastIsGivenUpBeforeTheValuesOnTheCircle) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 2.4, -40, 12}, {0.01, -0.7, 3e4, 7e4}};
+  const double through_p = 7 / std::hypot(2.5, 4.4), touching_f = 12 / std::hypot(19.5, 0.4),
+               inside_g = 13 / std::hypot(9.5, 0.4);
+  const struct {
+    std::vector<const char*> made;
+    std::vector<std::pair<std::string, double>> changes;
+    const char* given_up;
+    double x, y, r;  // K
+    bool well;       // else under-defined
+    const char* over = "";
+  } cases[] = {
+      {{"kt", "rK", "kc"}, {}, "kc", 0.5, -2, 7, false},
+      {{"rK", "kt", "kc"}, {}, "kc", 0.5, -2, 7, false},
+      {{"kc", "kt", "rK"}, {}, "rK", 0, 0, 5, true},
+      {{"kt", "kc", "rK"}, {}, "rK", 0, 0, 5, true},
+      {{"km", "kt", "rK", "mo"}, {}, "mo", 0.5, -2, 7, false},
+      {{"km", "mv", "kt", "rK", "mo"}, {}, "mo", 0, -2, 7, true},
+      {{"rK", "km", "mv", "kt", "mo"}, {}, "mo", 0, -2, 7, true},
+      {{"mo", "mv", "kt", "rK", "km"}, {}, "km", 0.5, -2, 7, false},
+      {{"pk", "rK", "kc"}, {}, "kc", 3 - 2.5 * through_p, 4 - 4.4 * through_p, 7, false},
+      {{"kc", "pk", "rK"}, {}, "rK", 0, 0, 5, true},
+      {{"kF", "rK", "kc"}, {}, "kc", 20 - 19.5 * touching_f, -0.4 * touching_f, 7, false},
+      {{"kG", "rK", "kc"}, {}, "kc", 10 - 9.5 * inside_g, -0.4 * inside_g, 7, false},
+      {{"kc", "kG", "rK"}, {}, "rK", 0, 0, 10, true},
+      {{"rK", "rK2", "kc"}, {}, "rK2", 0, 0, 7, true},
+      {{"kt", "r5", "kc"}, {}, "", 0, 0, 5, true, "rK"},
+      {{"kt", "r5", "kc"}, {{"rK", 7.0}}, "kc", 0.5, -2, 7, false},
+      {{"kc", "kt", "rK"}, {{"rK", 6.0}}, "rK", 0, 0, 5, true},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::map<std::string, std::string> made;
+      made["kc"] = "concentric kc K O\n";
+      made["kt"] = "tangent kt K T\n";
+      made["kF"] = "tangent kF K F\n";
+      made["kG"] = "tangent kG K G\n";
+      made["rK"] = "radius rK K" + at.length(7);
+      made["r5"] = "radius rK K" + at.length(5);
+      made["rK2"] = "radius rK2 K" + at.length(8);
+      made["km"] = "concentric km K M\n";
+      made["mo"] = "coincident mo M O\n";
+      made["mv"] = "coincident mv M V\n";
+      made["pk"] = "coincident pk P K\n";
+      std::string text = "point O" + at.point(0, 0) + "\nline T" + at.point(-10, 5) + at.direction(1, 0) + "\nline V" +
+                         at.point(0, -10) + at.direction(0, 1) + "\npoint P" + at.point(3, 4) + "\ncircle F" +
+                         at.point(20, 0) + at.length(5) + "circle G" + at.point(10, 0) + at.length(20) +
+                         "fix O T V P F G\ncircle K" + at.point(0.5, -0.4) +
+                         at.length(4.4) + "point M" + at.point(0.5, -0.4) + "\n";
+      for (const char* m : c.made) text += made[m];
+      std::vector<std::pair<std::string, double>> changes;
+      for (const auto& [name, value] : c.changes) changes.push_back({name, value * at.scale});
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      const double tol = 1e-9 * std::max(at.scale, 1.0);
+      const auto want = at.place(c.x, c.y);
+      EXPECT_NEAR(x.values("K")[0], want[0], tol);
+      EXPECT_NEAR(x.values("K")[1], want[1], tol);
+      EXPECT_NEAR(x.values("K")[2], c.r * at.scale, tol);
+      EXPECT_EQ(x.status("K"), c.well ? ksl::G_WELL_DEFINED : ksl::G_UNDER_DEFINED);
+      for (const dimension& d : x.s.dimensions) {
+        const ksl::d_status expected = d.name == c.given_up ? ksl::D_NOT_CONSISTENT
+                                       : d.name == c.over   ? ksl::D_OVER_DEFINED
+                                                            : ksl::D_SOLVED;
+        EXPECT_EQ(x.dimension(d.name.c_str()), expected) << d.name;
+      }
+    }
+}
+
 // A circle on the fixed O touching the fixed circle F (centre 30 from O,
 // radius 10) has radius 20; a circle d on the fixed D is made equal to it,
 // and a point P on d lies on a fixed line through D.  A radius asked of d
