@@ -682,37 +682,61 @@ bool between_lines(d_node* d) {
   return d->first_end()->geometry.type == KSL_LINE && d->second_end()->geometry.type == KSL_LINE;
 }
 
+// A line's direction and an ellipse's axis are both turned by angles and
+// the relations of direction, and weighed alike.
+bool directed(const geometry_node* g) { return g->geometry.type == KSL_LINE || g->geometry.type == KSL_ELLIPSE; }
+
+bool between_directed(d_node* d) { return directed(d->first_end()) && directed(d->second_end()); }
+
+// The turn from `other`'s direction to that of `reference`: nothing or a half
+// turn between lines of one direction, any turn between two fixed lines.
+double reference_turn(geometry_node* other, geometry_node* reference) {
+  if (other == reference) return 0.0;
+  const vec o = g_direction(other->geometry), r = g_direction(reference->geometry);
+  if (std::fabs(vec_cross(o, r)) <= res_angular() * vec_length(o) * vec_length(r))
+    return vec_dot(o, r) < 0.0 ? std::numbers::pi : 0.0;
+  return std::atan2(vec_cross(o, r), vec_dot(o, r));
+}
+
 // Where d points its free end `from` with respect to the line `reference`:
-// d's other end, or a fixed line of the same direction as that end (the two
-// differ by nothing or a half turn).  An angle answers its value read from
-// `from`; the relations answer no number.
+// d's other end, or a fixed line (which lies as drawn).  An angle answers its
+// value read from `from`; the relations answer no number.
 double direction_asked(d_node* d, geometry_node* from, geometry_node* reference) {
   double v = d->present_value();
   geometry_node* other = d->first_end() == from ? d->second_end() : d->first_end();
   if (d->first_end() != from) v = -v;
-  if (other != reference &&
-      vec_dot(g_line_direction(other->geometry), g_line_direction(reference->geometry)) < 0.0)
-    v += std::numbers::pi;
-  return v;
+  return v + reference_turn(other, reference);
+}
+
+// The turn from `from` to `reference` a relation asks, up to a half turn.
+double relation_asked(d_node* d, geometry_node* from, geometry_node* reference) {
+  geometry_node* other = d->first_end() == from ? d->second_end() : d->first_end();
+  return (d->d_type() == KSL_PERPENDICULAR ? 0.5 * std::numbers::pi : 0.0) + reference_turn(other, reference);
 }
 
 // Whether two direction dimensions of one free line say the same: two
 // angles alike up to whole turns, a perpendicular with a right angle either
-// way, a parallel with a straight or no angle.  Two relations are the
-// direction classes' to compare.
+// way, a parallel with a straight or no angle, each read against the
+// reference.  Two relations are the direction classes' to compare.
 bool directions_agree(d_node* x, d_node* y, geometry_node* from, geometry_node* reference) {
   if (x->d_type() != KSL_ANGLE) std::swap(x, y);
   if (x->d_type() != KSL_ANGLE) return false;
   const double a = direction_asked(x, from, reference);
-  const int32_t type = y->d_type();
   double off = 0.0, period = std::numbers::pi;
-  if (type == KSL_ANGLE) {
+  if (y->d_type() == KSL_ANGLE) {
     off = direction_asked(y, from, reference);
     period = 2.0 * std::numbers::pi;
-  } else if (type == KSL_PERPENDICULAR) {
-    off = 0.5 * std::numbers::pi;
+  } else {
+    off = relation_asked(y, from, reference);
   }
   return std::fabs(std::remainder(a - off, period)) <= res_angular();
+}
+
+// Whether two relations of direction of one free line say the same
+// direction of it.
+bool relations_agree(d_node* x, d_node* y, geometry_node* from, geometry_node* reference) {
+  return std::fabs(std::remainder(relation_asked(x, from, reference) - relation_asked(y, from, reference),
+                                  std::numbers::pi)) <= res_angular();
 }
 
 // Which lines the relations of direction tie together, and the direction
@@ -723,7 +747,8 @@ bool directions_agree(d_node* x, d_node* y, geometry_node* from, geometry_node* 
 // perpendicular) or the opposite, whichever is nearer its drawing.  A group
 // whose relations close a loop that contradicts is no tie: the direction
 // analysis holds that conflict.  A distance between two lines ties them as
-// a parallel does, the parallel it implies.
+// a parallel does, the parallel it implies, and so does a line put on
+// another.
 struct direction_ties {
   struct tie {
     uint64_t group = 0;  // 0 for the fixed lines
@@ -749,7 +774,9 @@ struct direction_ties {
     std::vector<std::pair<int32_t, d_node*>> said;  // a line's number and a relation, as met
     each_d_node(sys.dimension_list, [&](d_node* d) {
       const int32_t type = d->d_type();
-      if (!says_direction(type) || d->value_link || d->link1()->hidden || !between_lines(d)) return;
+      if ((!says_direction(type) && type != KSL_COINCIDENT) || d->value_link || d->link1()->hidden ||
+          !between_lines(d))
+        return;
       const int32_t a = number(d->first_end()), b = number(d->second_end());
       if (type == KSL_ANGLE) return;
       said.emplace_back(a, d);
@@ -833,8 +860,10 @@ struct direction_ties {
   }
 
   // The relation made last on the way between two tied lines; through
-  // receives whether a distance lies on that way.
-  d_node* last_between(geometry_node* a, geometry_node* b, bool* through = nullptr) const {
+  // receives whether a distance lies on that way.  Unless `between_only`,
+  // the relations above where the ways meet count as well.
+  d_node* last_between(geometry_node* a, geometry_node* b, bool* through = nullptr,
+                       bool between_only = false) const {
     d_node* last = nullptr;
     if (through) *through = false;
     auto climb = [&](geometry_node*& n) {
@@ -851,7 +880,10 @@ struct direction_ties {
     }
     // Above where the ways meet lies nothing between the two: the climb
     // goes on for the relation made last as before, not for a distance.
-    if (a && a == b) through = nullptr;
+    if (a && a == b) {
+      if (between_only) return last;
+      through = nullptr;
+    }
     while (a) climb(a);  // trees of two fixed lines meet in no relation
     while (b) climb(b);
     return last;
@@ -1047,6 +1079,9 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   // a drawing with no such angle (a strip of rectangles) keys none of its
   // relations and ties no lines here.
   bool line_angles = false;
+  // Angles between lines or ellipse axes: the relations of direction are
+  // keyed against these.
+  bool directed_angles = false;
   // The key of a direction between two lines, and the keys a relation of
   // direction holds.
   auto direction_key = [&](d_node* d) {
@@ -1060,8 +1095,9 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   };
   std::unordered_set<pair_key, pair_hash> related;
   each_d_node(sys.dimension_list, [&](d_node* d) {
-    line_angles = line_angles || (d->d_type() == KSL_ANGLE && !d->value_link &&
-                                  !d->link1()->hidden && between_lines(d));
+    if (d->d_type() != KSL_ANGLE || d->value_link || d->link1()->hidden || !between_directed(d)) return;
+    directed_angles = true;
+    line_angles = line_angles || between_lines(d);
   });
   each_d_node(sys.dimension_list, [&](d_node* d) {
     int32_t type = d->d_type();
@@ -1070,13 +1106,13 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     geometry_node* e1 = d->first_end();
     geometry_node* e2 = d->second_end();
     if (says_direction(type)) {
-      if (!between_lines(d)) {
+      if (!between_directed(d)) {
         if (type != KSL_ANGLE) return;
       } else {
         const bool f1 = e1->is_fixed_geometry(), f2 = e2->is_fixed_geometry();
         // Between fixed lines a relation is settled already: it is not
         // weighed against the angles there.
-        if (type != KSL_ANGLE && ((f1 && f2) || !line_angles)) return;
+        if (type != KSL_ANGLE && ((f1 && f2) || !directed_angles)) return;
         if (type != KSL_ANGLE) related.insert(direction_key(d));
         add(direction_key(d), d);
         return;
@@ -1124,7 +1160,7 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       return x->serial() < y->serial();
     });
     d_node* first = g.front()->as_d_node();
-    if (!first || !says_direction(first->d_type()) || !between_lines(first)) {
+    if (!first || !says_direction(first->d_type()) || !between_directed(first)) {
       keep_most_asked(g, [&](constraint_node* x, constraint_node* y) {
         if (d_node* d = x->as_d_node()) return d->asks_as(y->as_d_node());
         return std::fabs(value_of(x) - value_of(y)) <= res_linear();
@@ -1132,7 +1168,9 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       continue;
     }
     // Directions of one line: the free end, and the fixed or free line it
-    // is turned against, one run per direction of that line.
+    // is turned against, one run per direction of that line.  Fixed lines
+    // lie as drawn, so what is said against any of them says one direction
+    // of the free end: they make one run.
     geometry_node* from = first->first_end()->is_fixed_geometry() ? first->second_end()
                                                                   : first->first_end();
     auto other_end = [&](constraint_node* c) {
@@ -1143,11 +1181,11 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     while (!rest.empty()) {
       geometry_node* reference = other_end(rest.front());
       std::vector<constraint_node*> run, later;
-      const vec r = g_line_direction(reference->geometry);
+      const vec r = g_direction(reference->geometry);
       for (constraint_node* c : rest) {
         geometry_node* o = other_end(c);
-        const vec u = g_line_direction(o->geometry);
-        const bool same = o == reference ||
+        const vec u = g_direction(o->geometry);
+        const bool same = o == reference || (o->is_fixed_geometry() && reference->is_fixed_geometry()) ||
                           std::fabs(vec_cross(u, r)) <= res_angular() * vec_length(u) * vec_length(r);
         (same ? run : later).push_back(c);
       }
@@ -1164,7 +1202,13 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       // root came out under-defined).  Both say the same, so which of them
       // holds shows in no place; where the angle was made first the report
       // tells the relation the repeat (see the pairs' comment).
+      // A relation and an angle that contradict: the one made last is given
+      // up, and the line placed by the rest.  Left to the direction analysis
+      // the line kept its drawn direction and both were over-defined.  Where
+      // the relations contradict among themselves no value settles it: that
+      // conflict stays the direction analysis's.
       std::vector<constraint_node*> relations, angles;
+      bool relations_one = true;  // the relations so far say one direction
       auto restate = [&](constraint_node* angle) {
         leave_out(angle);
         sys.restated.push_back(angle);
@@ -1175,8 +1219,17 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
           for (constraint_node* before : relations) again = again || agree(before, c);
           if (again)
             restate(c);
+          else if (!relations.empty() && relations_one)
+            leave_out(c);
           else
             angles.push_back(c);
+          continue;
+        }
+        for (constraint_node* before : relations)
+          relations_one = relations_one && relations_agree(before->as_d_node(), c->as_d_node(), from, reference);
+        if (relations_one &&
+            std::any_of(angles.begin(), angles.end(), [&](constraint_node* before) { return !agree(before, c); })) {
+          leave_out(c);
           continue;
         }
         relations.push_back(c);
@@ -1297,6 +1350,8 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       const double v = d->present_value() - (t2.direction - t1.direction);
       return t1.group < t2.group ? v : -v;
     };
+    // The pairs of groups whose tie gave way to their angles.
+    std::unordered_set<pair_key, pair_hash> untied;
     for (auto& entry : across) {
       std::vector<constraint_node*>& g = entry.second;
       if (g.size() < 2) continue;
@@ -1314,6 +1369,31 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       std::vector<constraint_node*> open_before;
       for (constraint_node* c : g)
         if (c->state != kStateRetired) open_before.push_back(c);
+      // Two angles that contradict close a loop with the relations that tie
+      // each group between the lines they turn: where a relation on that
+      // loop was made after both angles it is the one given up, and both
+      // angles hold.  A distance on the way places an offset as well, and
+      // gives no such way out.
+      if (open_before.size() == 2 && !agree(open_before[0], open_before[1])) {
+        d_node* x = open_before[0]->as_d_node();
+        d_node* y = open_before[1]->as_d_node();
+        auto end_in = [&](d_node* d, uint64_t group) {
+          return ties.at(d->first_end()).group == group ? d->first_end() : d->second_end();
+        };
+        d_node* last = nullptr;
+        bool through = false;
+        for (uint64_t group : {entry.first.a, entry.first.b}) {
+          bool distance = false;
+          d_node* l = ties.last_between(end_in(x, group), end_in(y, group), &distance, true);
+          through = through || distance;
+          if (l && (!last || l->serial() > last->serial())) last = l;
+        }
+        if (last && !through && last->serial() > y->serial() && last->state != kStateRetired) {
+          leave_out(last);
+          untied.insert(entry.first);
+          continue;
+        }
+      }
       // The angles between two groups say one turn of the one group against
       // the other, whichever lines of the groups they meet: they are values
       // of one kind, as on one pair, and one that contradicts is given up
@@ -1369,6 +1449,8 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       if (d->state == kStateRetired) continue;
       const direction_ties::tie& t1 = ties.at(d->first_end());
       const direction_ties::tie& t2 = ties.at(d->second_end());
+      if (untied.contains(pair_key{KSL_ANGLE, std::min(t1.group, t2.group), std::max(t1.group, t2.group)}))
+        continue;
       // The turn of the second group less that of the first the angle asks.
       const double asked = d->present_value() - (t2.direction - t1.direction);
       const auto [r1, turn1] = root_of(t1.group);

@@ -1,6 +1,6 @@
 // The rectangle examples: one dimension short leaves the top line free and
-// reported under-defined; one conflicting dimension too many is reported on
-// the dimensions that fight.
+// reported under-defined; one conflicting dimension too many, made last, is
+// given up alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,19 +36,15 @@ TEST(RectangleSketch, MissingHeightLeavesTheTopUnderDefined) {
 TEST(RectangleSketch, ConflictingFifthDimensionIsReported) {
   solved_sketch x;
   ASSERT_NO_FATAL_FAILURE(run("rectangle_slant_over.sketch", &x));
-  auto conflicting = [](ksl::d_status d) {
-    return d == ksl::D_OVER_DEFINED || d == ksl::D_NOT_CONSISTENT;
-  };
-  EXPECT_TRUE(conflicting(x.dimension("slant"))) << x.dimension("slant");
-  EXPECT_EQ(x.status("right"), ksl::G_OVER_DEFINED);
-  // What the conflict does not touch is solved: the top at the height.
-  for (const char* fine : {"tb", "height"}) EXPECT_EQ(x.dimension(fine), ksl::D_SOLVED) << fine;
-  // The left side is tied to the conflicting right side by the width: it
-  // may stay where it is, but the conflict is never blamed on its own
-  // dimensions.
-  for (const char* tied : {"A_left", "corner"})
-    EXPECT_FALSE(conflicting(x.dimension(tied))) << tied << " " << x.dimension(tied);
-  EXPECT_EQ(x.status("top"), ksl::G_WELL_DEFINED);
+  // The angle, made after the perpendicular it contradicts, is given up
+  // alone; the rectangle solves as without it.
+  EXPECT_EQ(x.dimension("slant"), ksl::D_NOT_CONSISTENT);
+  for (const char* fine : {"A_left", "corner", "tb", "br", "height", "width"})
+    EXPECT_EQ(x.dimension(fine), ksl::D_SOLVED) << fine;
+  for (const char* placed : {"left", "right", "top"}) EXPECT_EQ(x.status(placed), ksl::G_WELL_DEFINED) << placed;
+  auto right = x.values("right");
+  EXPECT_NEAR(right[0], 10.0, 1e-9);
+  EXPECT_NEAR(right[2] / std::hypot(right[2], right[3]), 0.0, 1e-9);
   EXPECT_NEAR(x.values("top")[1], 5.0, 1e-9);
 }
 

@@ -2069,15 +2069,14 @@ TEST(StatusSketch, RelationsApartFromContradictingEqualRadiiAreSolved) {
     }
 }
 
-// A line through the fixed P held square to the fixed base and at 30
-// degrees to it keeps its drawn direction (70 degrees), over-defined; what
-// hangs on it (Q on it 10 from P, a circle on the fixed K touching it)
-// follows that direction, which no holding dimension settles, and so is not
-// well defined.  Spread over two lines (L parallel to a line M through the
-// fixed F square to the base, L at 30 degrees to the base) the angle is
-// given up instead: L, and what hangs on it, stand square to the base, well
-// defined.  Either order of the file, turned and moved.
-TEST(StatusSketch, GeometryHangingOffADirectionSaidTwiceIsNotWellDefined) {
+// A line through the fixed P held square to the fixed base and then at 30
+// degrees to it (drawn at 70 degrees): the angle, made last, is given up,
+// and L, and what hangs on it (Q on it 10 from P, a circle on the fixed K
+// touching it), stand square to the base, well defined.  The same spread
+// over two lines (L parallel to a line M through the fixed F square to the
+// base, L at 30 degrees to the base).  Either order of the file, turned and
+// moved.
+TEST(StatusSketch, GeometryHangingOffALineWhoseAngleIsGivenUpIsWellDefined) {
   const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}};
   const double c70 = std::cos(70 * std::numbers::pi / 180), s70 = std::sin(70 * std::numbers::pi / 180);
   for (const placing& at : placings)
@@ -2098,20 +2097,18 @@ TEST(StatusSketch, GeometryHangingOffADirectionSaidTwiceIsNotWellDefined) {
         solved_sketch x;
         solve_status_text(text, &x);
         for (const char* d : {"P_L", "Q_L", "PQ", "k_at", "t"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+        // The angle, made after the relations, gives way to the turn they
+        // give: L square to base, Q 10 above P.
+        EXPECT_EQ(x.dimension("an"), ksl::D_NOT_CONSISTENT);
+        EXPECT_EQ(x.dimension("pe"), ksl::D_SOLVED);
+        for (const char* g : {"L", "Q", "k"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
         if (spread) {
-          // Not on the pair the relations hold, the angle gives way to the
-          // turn their chain gives: L square to base, Q 10 above P.
-          EXPECT_EQ(x.dimension("an"), ksl::D_NOT_CONSISTENT);
-          for (const char* d : {"pe", "pp"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
-          for (const char* g : {"L", "M", "Q", "k"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
-          const auto q = at.place(0, 10);
-          EXPECT_NEAR(x.values("Q")[0], q[0], 1e-9 * at.scale);
-          EXPECT_NEAR(x.values("Q")[1], q[1], 1e-9 * at.scale);
-        } else {
-          for (const char* d : {"pe", "an"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
-          EXPECT_NE(x.status("L"), ksl::G_WELL_DEFINED);
-          for (const char* g : {"Q", "k"}) EXPECT_NE(x.status(g), ksl::G_WELL_DEFINED) << g;
+          EXPECT_EQ(x.dimension("pp"), ksl::D_SOLVED);
+          EXPECT_EQ(x.status("M"), ksl::G_WELL_DEFINED);
         }
+        const auto q_at = at.place(0, 10);
+        EXPECT_NEAR(x.values("Q")[0], q_at[0], 1e-9 * at.scale);
+        EXPECT_NEAR(x.values("Q")[1], q_at[1], 1e-9 * at.scale);
         // Q and k still hold on the line as it stands.
         const auto& l = x.values("L");
         const double n = std::hypot(l[2], l[3]);
@@ -2133,9 +2130,9 @@ TEST(StatusSketch, GeometryHangingOffADirectionSaidTwiceIsNotWellDefined) {
 // and an angle of 0 or 180; two angles of 40, or 40 and 220 against the
 // reversed base2; either end of the angle on L) the later one is
 // over-defined, the first solved, and L and Q are placed by it and well
-// defined.  Where they contradict, a
-// perpendicular and an angle of 30 are both over-defined with L and Q as
-// drawn, and of two angles the later alone is not consistent.  Either
+// defined.  Where they contradict (a
+// perpendicular and an angle of 30, or two angles) the later alone is not
+// consistent, and L and Q are placed by the first.  Either
 // order, by a change as by the file, turned and moved.  The same holds
 // where the direction is said through the free line M (drawn at 10
 // degrees, nowhere in particular) that a relation ties to base: an angle
@@ -2172,8 +2169,8 @@ TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
       {"angle d1 L base 40", "angle d2 L base2 40", {}, ksl::D_OVER_DEFINED, -40},
       {"angle d1 L base2r 220", "angle d2 L base 40", {}, ksl::D_OVER_DEFINED, -40},
       {"perpendicular d1 L base", "angle d2 L base 30", {{"d2", 90}}, ksl::D_OVER_DEFINED, 90},
-      {"perpendicular d1 L base", "angle d2 L base 30", {}, ksl::D_OVER_DEFINED, drawn},
-      {"angle d1 L base 90", "perpendicular d2 L base", {{"d1", 30}}, ksl::D_OVER_DEFINED, drawn},
+      {"perpendicular d1 L base", "angle d2 L base 30", {}, ksl::D_NOT_CONSISTENT, 90},
+      {"angle d1 L base 90", "perpendicular d2 L base", {{"d1", 30}}, ksl::D_NOT_CONSISTENT, -30},
       {"angle d1 L base 30", "angle d2 L base 45", {}, ksl::D_NOT_CONSISTENT, -30},
       {"angle d1 L base 30", "angle d2 L base2 45", {}, ksl::D_NOT_CONSISTENT, -30},
       {"angle d1 L base 30", "angle d2 L base2 30", {{"d2", 45}}, ksl::D_NOT_CONSISTENT, -30},
@@ -2220,10 +2217,9 @@ TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
       SCOPED_TRACE(text + (r.changes.empty() ? "" : " changed " + r.changes[0].first));
       solved_sketch x;
       solve_status_text(text, &x, r.changes);
-      const bool conflict = r.direction == drawn;
-      const bool agree = r.second_told == ksl::D_OVER_DEFINED && !conflict;
+      const bool agree = r.second_told == ksl::D_OVER_DEFINED;
       EXPECT_EQ(x.dimension("d2"), r.second_told);
-      EXPECT_EQ(x.dimension("d1"), conflict ? ksl::D_OVER_DEFINED : ksl::D_SOLVED);
+      EXPECT_EQ(x.dimension("d1"), ksl::D_SOLVED);
       for (const char* d : {"P_L", "Q_L", "PQ"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
       // L runs through P in the direction asked (up to a half turn), and Q
       // lies on it 10 from P.
@@ -2236,10 +2232,7 @@ TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
       EXPECT_NEAR(((w[0] - p[0]) * l[3] - (w[1] - p[1]) * l[2]) / n, 0.0, 1e-9 * at.scale);
       EXPECT_NEAR(((q[0] - l[0]) * l[3] - (q[1] - l[1]) * l[2]) / n, 0.0, 1e-9 * at.scale);
       EXPECT_NEAR(std::hypot(q[0] - p[0], q[1] - p[1]), 10 * at.scale, 1e-9 * at.scale);
-      if (conflict) {
-        EXPECT_NE(x.status("L"), ksl::G_WELL_DEFINED);
-        EXPECT_NE(x.status("Q"), ksl::G_WELL_DEFINED);
-      } else if (agree) {
+      if (agree) {
         EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
         EXPECT_EQ(x.status("Q"), ksl::G_WELL_DEFINED);
       }
@@ -2388,8 +2381,10 @@ TEST(StatusSketch, ADirectionLoopKeepsItsLinesDrawnAndTheRestOfTheClassSolved) {
       }
 }
 
-// L through the fixed F is held perpendicular to the base and at 30 degrees
-// to it: a conflict in its direction keeps it where drawn, through F.  Apart
+// L through the fixed F is held perpendicular and parallel to the base: a
+// conflict of relations alone in its direction keeps it where drawn, through
+// F.  (An angle against the perpendicular would be given up, see
+// ADirectionValueAgainstARelationGivesUpTheOneMadeLast.)  Apart
 // from it, A on the base at 10 from O and M2 through A parallel to the base
 // are corrected; the direction nodes of base and L hang in the same blocks,
 // and that correction must not shift L off F, nor Rp, where L meets the
@@ -2400,7 +2395,7 @@ TEST(StatusSketch, ALineKeptForItsDirectionConflictStaysOnItsFixedPoint) {
   const double rp = 20 * c70 / s70;
   for (const placing& at : placings)
     for (bool conflict_first : {false, true}) {
-      const std::string conflict = "perpendicular pp L base\nangle an L base 30\n";
+      const std::string conflict = "perpendicular pp L base\nparallel an L base\n";
       std::string text = "point O" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
                          "\npoint F" + at.point(0, -40) + "\nline ly" + at.point(0, -20) + at.direction(1, 0) +
                          "\nfix O base F ly\npoint A" + at.point(7, 0) + "\nline M2" + at.point(3, 1) +
@@ -2438,8 +2433,9 @@ TEST(StatusSketch, ALineKeptForItsDirectionConflictStaysOnItsFixedPoint) {
 }
 
 // A rectangle on the fixed corner A and base: the right side is held square
-// to the base and at another direction to it, a conflict kept where drawn,
-// and tied to the left side by the width.  The left side, placed from A and
+// to the base and parallel to it, a conflict kept where drawn, and tied to
+// the left side by the width.  (Held at 80 or 60 degrees instead, the angle,
+// made last, is given up alone.)  The left side, placed from A and
 // the base, is in the group of that conflict: the width is given up, and
 // never the left side's own ties to the fixed geometry.  The top follows
 // from the base alone, 5 above it.
@@ -2458,9 +2454,17 @@ TEST(StatusSketch, AConflictBesideASidePlacedFromFixedGeometryIsNotBlamedOnItsTi
       SCOPED_TRACE(text);
       solved_sketch x;
       solve_status_text(text, &x);
-      for (const char* d : {"br", "slant"})
-        EXPECT_TRUE(x.dimension(d) == ksl::D_OVER_DEFINED || x.dimension(d) == ksl::D_NOT_CONSISTENT) << d;
-      EXPECT_EQ(x.status("right"), ksl::G_OVER_DEFINED);
+      if (std::string(conflict).starts_with("angle")) {
+        // A value against the perpendicular made before it: the angle alone
+        // is given up, and the right side stands square, 10 from the left.
+        EXPECT_EQ(x.dimension("slant"), ksl::D_NOT_CONSISTENT);
+        for (const char* d : {"br", "width"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+        EXPECT_EQ(x.status("right"), ksl::G_WELL_DEFINED);
+      } else {
+        for (const char* d : {"br", "slant"})
+          EXPECT_TRUE(x.dimension(d) == ksl::D_OVER_DEFINED || x.dimension(d) == ksl::D_NOT_CONSISTENT) << d;
+        EXPECT_EQ(x.status("right"), ksl::G_OVER_DEFINED);
+      }
       for (const char* d : {"A_left", "corner"})
         EXPECT_TRUE(x.dimension(d) == ksl::D_SOLVED || x.dimension(d) == ksl::D_NOT_CHANGED)
             << d << " " << x.dimension(d);
@@ -2474,8 +2478,8 @@ TEST(StatusSketch, AConflictBesideASidePlacedFromFixedGeometryIsNotBlamedOnItsTi
     }
 }
 
-// L through the fixed F is held in direction twice (square to the fixed
-// base and at 30 degrees to it, or square and parallel to it): L stays
+// L through the fixed F is held in direction twice by relations (square and
+// parallel to the fixed base): L stays
 // where drawn, over-defined.  Apart from it, B on the base 25 from the
 // fixed C and M3 through B, square to the base or at 80 degrees to it,
 // follow from the fixed base and C alone: B at (35, 0), M3 through it,
@@ -2490,9 +2494,8 @@ TEST(StatusSketch, GeometryApartFromADirectionConflictIsWellDefined) {
     const char* m3;
     double m3_sine;  // |sin| of M3's angle to the base
   } rows[] = {
-      {"angle an L base 30\n", "perpendicular M3_p M3 base\n", 1.0},
       {"parallel an L base\n", "perpendicular M3_p M3 base\n", 1.0},
-      {"angle an L base 30\n", "angle M3_p M3 base 80\n", std::sin(80 * std::numbers::pi / 180)},
+      {"parallel an L base\n", "angle M3_p M3 base 80\n", std::sin(80 * std::numbers::pi / 180)},
   };
   for (const placing& at : placings)
     for (const auto& row : rows) {
@@ -2533,7 +2536,7 @@ TEST(StatusSketch, ABranchTurnedFromADirectionConflictFollowsTheLineAsDrawn) {
   const placing placings[] = {{1, 0, 0, 0}, {1, 2.5, 30, -12}, {100, 0.6, -5e3, 7e3}};
   const double c70 = std::cos(70 * std::numbers::pi / 180), s70 = std::sin(70 * std::numbers::pi / 180);
   for (const placing& at : placings)
-    for (const char* conflict : {"angle an L base 30\n", "parallel an L base\n"}) {
+    for (const char* conflict : {"parallel an L base\n"}) {
       std::string text = "point F" + at.point(0, -40) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
                          "\npoint C" + at.point(60, 0) + "\nfix F base C\nline L" + at.point(0, -40) +
                          at.direction(c70, s70) + "\ncoincident L_F F L\nperpendicular pp L base\n" + conflict +
@@ -2587,7 +2590,7 @@ TEST(StatusSketch, AValueApartFromADirectionConflictIsSolved) {
                          at.direction(c70, s70) + "\npoint Rp" + at.point(rp, -20) + "\nline W" +
                          at.point(rp, -20) + at.direction(48 - rp, 20) + "\nconcentric a2 c2 O2\n"
                          "coincident B_on B c2\ncoincident B_b B base\nradius r2 c2" + at.length(10) +
-                         "coincident L_F F L\nperpendicular pp L base\nangle an L base 30\n"
+                         "coincident L_F F L\nperpendicular pp L base\nparallel an L base\n"
                          "coincident Rp_L Rp L\ncoincident Rp_y Rp ly\n" +
                          (with_w ? "coincident W_R Rp W\ncoincident W_B B W\n" : "") + "circle c1" +
                          at.point(0, 0) + at.length(7) + "concentric a1 c1 O1\nequal_radius e12 c1 c2\n";
@@ -2641,7 +2644,7 @@ TEST(StatusSketch, AGroupKeptWhereDrawnBesideADirectionConflictStaysAtAnyTurn) {
         "coincident B_on B c2\ncoincident B_b B base\ncoincident M3_B B M3\nperpendicular M3_p M3 base\n"
         "coincident M2_A A M2\nparallel M2_p M2 base\nradius r1 c1" + at.length(6) +
         "equal_radius e12 c1 c2\nradius r2 c2" + at.length(10) +
-        "coincident L_F F L\nperpendicular pp L base\nangle an L base 30\ncoincident Rp_L Rp L\n"
+        "coincident L_F F L\nperpendicular pp L base\nparallel an L base\ncoincident Rp_L Rp L\n"
         "coincident Rp_y Rp ly\n";
     SCOPED_TRACE(text);
     solved_sketch x;
@@ -2980,7 +2983,7 @@ TEST(StatusSketch, ADirectionConflictBesideALongPointStripStaysOnItsLine) {
     if (i > 0) text << "distance w" << i << " B" << i - 1 << " B" << i << " 10\n";
   }
   text << "point F -30 -50\nline L -30 -50 1 0.3\nfix F\ncoincident L_F F L\n"
-       << "perpendicular pp L base\nangle an L base 30\n";
+       << "perpendicular pp L base\nparallel an L base\n";
   solved_sketch x;
   solve_status_text(text.str(), &x);
   EXPECT_EQ(x.status("L"), ksl::G_OVER_DEFINED);
@@ -3025,8 +3028,8 @@ std::string drawn_point_strip(const placing& at, int n) {
 }
 
 // A point strip on the fixed B0 and base, one upright (the first, the
-// second, a middle one or the last) held square to the base and also at 80
-// degrees to it or parallel to it: the two relations stay over-defined,
+// second, a middle one or the last) held square to the base and also
+// parallel to it: the two relations stay over-defined,
 // and the upright keeps its drawn direction, moved onto its foot.  The
 // feet follow from the base and the widths alone, at 10 i, well defined;
 // the upright's top lies where the drawn upright through its foot meets the
@@ -3036,8 +3039,7 @@ std::string drawn_point_strip(const placing& at, int n) {
 TEST(StatusSketch, ADirectionConflictOnOneUprightOfAPointStripStaysOnThatUpright) {
   const int n = 6;
   const placing placings[] = {{1, 0, 0, 0}, {1, 2.5, 30, -12}, {100, 0.6, -5e3, 7e3}};
-  const std::pair<const char*, const char*> relations[] = {{"angle au base v", " 80\n"},
-                                                          {"parallel au base v", "\n"}};
+  const std::pair<const char*, const char*> relations[] = {{"parallel au base v", "\n"}};
   for (const placing& at : placings)
     for (const auto& [head, tail] : relations)
       for (int k : {0, 1, 3, n}) {
@@ -3081,8 +3083,7 @@ TEST(StatusSketch, ADirectionConflictOnOneUprightOfAPointStripStaysOnThatUpright
 }
 
 // The same strip with one more line K through one of its points (the fixed
-// foot B0, a free foot or a top), held square to the base and at 30 degrees
-// to it.  K and the upright through that point are both square to the base
+// foot B0, a free foot or a top), held square and parallel to the base.  K and the upright through that point are both square to the base
 // and share the point, and were made one line: K's conflict then took the
 // upright, its foot and, through them, the whole strip.  The two relations
 // on K stay over-defined and K keeps its drawn direction through the point;
@@ -3099,7 +3100,7 @@ TEST(StatusSketch, ADirectionConflictOnALineThroughAPointOfAPointStripLeavesTheS
     for (const through& p : points) {
       std::string text = drawn_point_strip(at, n);
       text += "line K" + at.point(p.u, p.v) + at.direction(0.5, 0.8660254037844386) + "\ncoincident cK " + p.point +
-              " K\nperpendicular pk base K\nangle ak base K 30\n";
+              " K\nperpendicular pk base K\nparallel ak base K\n";
       SCOPED_TRACE(text);
       solved_sketch x;
       solve_status_text(text, &x);
@@ -3918,6 +3919,111 @@ TEST(StatusSketch, ADistanceConflictWithoutAPlaceGivesUpTheDimensionMadeLast) {
         EXPECT_TRUE(st != ksl::D_SOLVED || holds(x, d, changes, tol)) << d.name;
       }
     }
+}
+
+// A line's (or an ellipse axis's) direction given by a value and by a
+// relation that contradict: the one made last is given up alone, and the
+// rest places the line, well defined where a point holds it.  The fixed
+// base L0, the fixed F at 45 degrees three above it and the fixed Q on L0
+// at 5; L1 through Q, L2 and Z free, E about the fixed O with radii 10 and
+// 4.  Relations against the base itself, angles of 90 and 180, an angle
+// read from either end, a chain of two relations, a line put on another
+// and two conflicts in one drawing; L1 drawn either way round.  Relations
+// that contradict among themselves, where no value settles anything, keep
+// their over-defined statuses.
+TEST(StatusSketch, ADirectionValueAgainstARelationGivesUpTheOneMadeLast) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 137 * std::numbers::pi / 180, -40, 12}, {0.01, 2.2, 3e4, 7e4}};
+  const ksl::g_status kWell = ksl::G_WELL_DEFINED, kUnder = ksl::G_UNDER_DEFINED, kOver = ksl::G_OVER_DEFINED;
+  struct placed {
+    const char* name;
+    double degrees;  // its direction in the figure; NAN: as drawn
+    bool sense;      // the sense compared too
+    ksl::g_status status;
+  };
+  const double kDrawn = NAN;
+  const struct {
+    const char* made;  // in the order made
+    std::vector<std::pair<std::string, double>> changes;
+    std::vector<const char*> given_up;
+    ksl::d_status others;  // every other dimension
+    std::vector<placed> places;
+  } cases[] = {
+      {"parallel p L1 F\nangle a L0 L1 30\n", {}, {"a"}, ksl::D_SOLVED, {{"L1", 45, false, kWell}}},
+      {"angle a L0 L1 30\nparallel p L1 F\n", {}, {"p"}, ksl::D_SOLVED, {{"L1", 30, true, kWell}}},
+      {"perpendicular p L1 F\nangle a L0 L1 60\n", {}, {"a"}, ksl::D_SOLVED, {{"L1", 135, false, kWell}}},
+      {"angle a L0 L1 90\nparallel p F L1\n", {}, {"p"}, ksl::D_SOLVED, {{"L1", 90, true, kWell}}},
+      {"parallel p L0 L1\nangle a L1 L0 20\n", {}, {"a"}, ksl::D_SOLVED, {{"L1", 0, false, kWell}}},
+      {"angle a L1 L0 -20\nparallel p L0 L1\n", {}, {"p"}, ksl::D_SOLVED, {{"L1", 20, true, kWell}}},
+      {"angle a L0 L1 180\nperpendicular p L1 L0\n", {}, {"p"}, ksl::D_SOLVED, {{"L1", 180, true, kWell}}},
+      {"parallel p L2 F\nangle a L0 L2 30\n", {}, {"a"}, ksl::D_SOLVED, {{"L2", 45, false, kUnder}}},
+      // A value changed against the relation it agreed with is given up.
+      {"parallel p L1 F\nangle a L0 L1 45\n", {{"a", 30}}, {"a"}, ksl::D_SOLVED, {{"L1", 45, false, kWell}}},
+      // Through a chain of two relations.
+      {"parallel p1 L1 L2\nparallel p2 L2 F\nangle a L0 L1 30\n", {}, {"a"}, ksl::D_SOLVED,
+       {{"L1", 45, false, kWell}, {"L2", 45, false, kUnder}}},
+      {"perpendicular p1 L2 L1\nparallel p2 L2 F\nangle a L0 L1 20\n", {}, {"a"}, ksl::D_SOLVED,
+       {{"L1", 135, false, kWell}}},
+      // A line put on another: the angles on the two, and the line on line.
+      {"coincident x Z L1\nangle a L0 L1 30\nangle az L0 Z 32\n", {}, {"az"}, ksl::D_SOLVED,
+       {{"L1", 30, true, kWell}, {"Z", 30, false, kWell}}},
+      {"angle a L0 L1 30\nangle az L0 Z 32\ncoincident x Z L1\n", {}, {"x"}, ksl::D_SOLVED,
+       {{"L1", 30, true, kWell}, {"Z", 32, true, kUnder}}},
+      // The axis of an ellipse.
+      {"parallel pe E F\nangle e L0 E 30\n", {}, {"e"}, ksl::D_SOLVED, {{"E", 45, false, kWell}}},
+      {"angle b F E 0\nangle e L0 E 30\n", {}, {"e"}, ksl::D_SOLVED, {{"E", 45, false, kWell}}},
+      {"angle e L0 E 30\nperpendicular pe E L0\n", {}, {"pe"}, ksl::D_SOLVED, {{"E", 30, false, kWell}}},
+      // Two conflicts at once.
+      {"parallel p L1 F\nangle a L0 L1 30\nangle b F E 0\nangle e L0 E 30\n", {}, {"a", "e"}, ksl::D_SOLVED,
+       {{"L1", 45, false, kWell}, {"E", 45, false, kWell}}},
+      // Relations alone.
+      {"parallel p1 L1 F\nparallel p2 L1 L0\n", {}, {}, ksl::D_OVER_DEFINED, {{"L1", kDrawn, false, kOver}}},
+  };
+  const char* fixed_dimensions[] = {"q", "c", "ma", "mi"};
+  for (const placing& at : placings)
+    for (bool reversed : {false, true})
+      for (const auto& c : cases) {
+        const double sign = reversed ? -1 : 1;
+        const std::string text =
+            "line L0" + at.point(0, 0) + at.direction(1, 0) + "\nline F" + at.point(0, 3) + at.direction(1, 1) +
+            "\npoint Q" + at.point(5, 0) + "\npoint O" + at.point(0, 0) + "\nfix L0 F Q O\nline L1" +
+            at.point(5.2, 0.1) + at.direction(0.9 * sign, 0.7 * sign) + "\nline L2" + at.point(3, 3) +
+            at.direction(0.9, 0.7) + "\nline Z" + at.point(3, 1) + at.direction(0.84, 0.55) + "\nellipse E" +
+            at.point(0.5, 0.3) + at.direction(0.85, 0.6) + " " + number(9 * at.scale) + at.length(3.5) +
+            "coincident q Q L1\nconcentric c E O\nmajor_radius ma E" + at.length(10) + "minor_radius mi E" +
+            at.length(4) + c.made;
+        SCOPED_TRACE(text);
+        solved_sketch x;
+        solve_status_text(text, &x, c.changes);
+        for (const placed& p : c.places) {
+          const auto& v = x.values(p.name);
+          EXPECT_EQ(x.status(p.name), p.status) << p.name;
+          if (std::isnan(p.degrees)) continue;
+          const double t = p.degrees * std::numbers::pi / 180 + at.turn;
+          const double n = std::hypot(v[2], v[3]);
+          EXPECT_NEAR((v[2] * std::sin(t) - v[3] * std::cos(t)) / n, 0.0, 1e-9) << p.name;
+          if (p.sense) {
+            EXPECT_GT(v[2] * std::cos(t) + v[3] * std::sin(t), 0.0) << p.name;
+          }
+        }
+        // L1 stays through Q, E about O with its radii.
+        const auto& l = x.values("L1");
+        const auto q = at.place(5, 0);
+        EXPECT_NEAR(((q[0] - l[0]) * l[3] - (q[1] - l[1]) * l[2]) / std::hypot(l[2], l[3]), 0.0,
+                    1e-9 * (at.scale + std::fabs(q[0]) + std::fabs(q[1])));
+        const auto& e = x.values("E");
+        const auto o = at.place(0, 0);
+        EXPECT_NEAR(e[0], o[0], 1e-9 * (at.scale + std::fabs(o[0])));
+        EXPECT_NEAR(e[1], o[1], 1e-9 * (at.scale + std::fabs(o[1])));
+        EXPECT_NEAR(e[4], 10 * at.scale, 1e-9 * at.scale);
+        EXPECT_NEAR(e[5], 4 * at.scale, 1e-9 * at.scale);
+        for (const char* d : fixed_dimensions) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+        for (const auto& d : x.s.dimensions) {
+          if (std::ranges::find(fixed_dimensions, d.name) != std::end(fixed_dimensions)) continue;
+          const bool given_up = std::ranges::find_if(c.given_up, [&](const char* g) { return d.name == g; }) !=
+                                c.given_up.end();
+          EXPECT_EQ(x.dimension(d.name.c_str()), given_up ? ksl::D_NOT_CONSISTENT : c.others) << d.name;
+        }
+      }
 }
 
 }  // namespace
