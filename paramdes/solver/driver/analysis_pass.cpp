@@ -1319,9 +1319,9 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       std::sort(g.begin(), g.end(), [](const constraint_node* x, const constraint_node* y) {
         return x->serial() < y->serial();
       });
-      // The lines a distance or a relation ties keep no sense to each
-      // other: the turn between the groups is then said up to a half turn.
-      const bool sense_free = ties.loose.contains(entry.first.a) || ties.loose.contains(entry.first.b);
+      // The lines a distance ties keep no sense to each other: the turn
+      // between the groups is then said up to a half turn.
+      const bool sense_free = ties.by_distance.contains(entry.first.a) || ties.by_distance.contains(entry.first.b);
       const bool through = ties.by_distance.contains(entry.first.a) || ties.by_distance.contains(entry.first.b);
       const double period = sense_free ? std::numbers::pi : 2.0 * std::numbers::pi;
       auto agree = [&](constraint_node* x, constraint_node* y) {

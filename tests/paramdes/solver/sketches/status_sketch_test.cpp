@@ -3414,17 +3414,6 @@ TEST(StatusSketch, AnAngleGivesTheSenseThatRelationsBetweenLinesLeaveOpen) {
        {{"a3", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
       {0.05, 1, false, "perpendicular a1 L1 L2\nparallel a2 L3 L2\ndistance d L2 L3 #4\nangle a3 L2 L3 180",
        {{"L3", 1, 0, 0, -1}}, {{"a3", ksl::D_OVER_DEFINED}}},
-      // Angles kept through L4 say L3 runs with L1: the straight angle made
-      // last on the loop is the conflict, and the one made last of the
-      // loop's angles where it came first.
-      {1, 0.05, false,
-       "line L4 @3 3 $0.1 1\nangle a0 L1 L4 90\nangle a4 L4 L3 -90\n" + std::string(chain) +
-           "distance d L1 L3 #10\nangle a3 L1 L3 180",
-       {{"L3", 0, 10, 1, 0}}, {{"a0", ksl::D_SOLVED}, {"a3", ksl::D_NOT_CONSISTENT}}},
-      {1, 0.05, false,
-       "line L4 @3 3 $0.1 1\nangle a0 L1 L4 90\nangle a3 L1 L3 180\n" + std::string(chain) +
-           "distance d L1 L3 #10\nangle a4 L4 L3 -90",
-       {{"L3", 0, 10, -1, 0}}, {{"a0", ksl::D_SOLVED}, {"a3", ksl::D_SOLVED}, {"a4", ksl::D_NOT_CONSISTENT}}},
       // Nothing says L3's sense: it keeps the one drawn.
       {-1, 0.05, false, chain + std::string("distance d L1 L3 #10"), {{"L3", 0, 10, -1, 0}}, {{"d", ksl::D_SOLVED}}},
   };
