@@ -985,6 +985,66 @@ std::unordered_set<d_node*> distances_of_related_lines(constraint_system& sys) {
   return related;
 }
 
+// An angle that closes a loop of angles through lines a parallel or a
+// perpendicular ties was left out, met either way round, where the relation
+// came first.  Made after the angles, though, the relation is the repeat:
+// taken in the order made, the angles tie the lines' directions before it,
+// and it ties nothing new.  Each relation that so ties only lines tied
+// already (the fixed lines tied as they lie), where a closing angle tied
+// them, is told the repeat and the angle solved.  Distances place offsets
+// and tie nothing here.  Only drawings with such an angle are walked.
+void tell_later_relations(constraint_system& sys, const std::vector<d_node*>& closing) {
+  if (closing.empty()) return;
+  std::unordered_set<d_node*> closers(closing.begin(), closing.end());
+  std::vector<d_node*> said(closing.begin(), closing.end());
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (!says_direction(d->d_type()) || d->value_link || d->link1()->hidden || d->state == kStateRetired ||
+        !between_lines(d) || (d->first_end()->is_fixed_geometry() && d->second_end()->is_fixed_geometry()))
+      return;
+    said.push_back(d);
+  });
+  std::sort(said.begin(), said.end(), [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
+  // Each line's way to the root of what ties it; the fixed lines' root is
+  // the null node.
+  std::unordered_map<geometry_node*, geometry_node*> up;
+  auto find = [&](geometry_node* n) {
+    geometry_node* r = n;
+    while (r) {
+      if (r->is_fixed_geometry()) {
+        r = nullptr;
+        break;
+      }
+      auto it = up.find(r);
+      if (it == up.end()) break;
+      r = it->second;
+    }
+    for (geometry_node* m = n; m && m != r && !m->is_fixed_geometry();) {
+      auto it = up.find(m);
+      if (it == up.end()) break;
+      geometry_node* next = it->second;
+      it->second = r;
+      m = next;
+    }
+    return r;
+  };
+  std::vector<d_node*> tied;
+  for (d_node* d : said) {
+    geometry_node* r1 = find(d->first_end());
+    geometry_node* r2 = find(d->second_end());
+    if (r1 != r2) {
+      if (r2)
+        up[r2] = r1;
+      else
+        up[r1] = r2;
+      if (closers.contains(d)) tied.push_back(d);
+      continue;
+    }
+    if (d->d_type() == KSL_ANGLE) continue;
+    for (d_node* c : tied)
+      if (find(c->first_end()) == r1) sys.restated_first.emplace_back(c, d);
+  }
+}
+
 // The same kind of value given again between the same two geometries, or on
 // the same circle, says nothing the first did not: of each such group the
 // analysis keeps one and leaves the others out, to be reported by whether
@@ -1209,6 +1269,9 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       keep_most_asked(angles, agree);
     }
   }
+  // The angles left out as closing, up to a half turn, a loop of angles
+  // through lines that relations alone tie (see tell_later_relations).
+  std::vector<d_node*> closing;
   // A distance between two lines makes them parallel: an angle on the same
   // pair that is no half turn contradicts it.  Both are values, so the one
   // made last is left out, and the solution of the rest, which misses it,
@@ -1319,9 +1382,9 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       std::sort(g.begin(), g.end(), [](const constraint_node* x, const constraint_node* y) {
         return x->serial() < y->serial();
       });
-      // The lines a distance ties keep no sense to each other: the turn
-      // between the groups is then said up to a half turn.
-      const bool sense_free = ties.by_distance.contains(entry.first.a) || ties.by_distance.contains(entry.first.b);
+      // The lines a distance or a relation ties keep no sense to each
+      // other: the turn between the groups is then said up to a half turn.
+      const bool sense_free = ties.loose.contains(entry.first.a) || ties.loose.contains(entry.first.b);
       const bool through = ties.by_distance.contains(entry.first.a) || ties.by_distance.contains(entry.first.b);
       const double period = sense_free ? std::numbers::pi : 2.0 * std::numbers::pi;
       auto agree = [&](constraint_node* x, constraint_node* y) {
@@ -1346,7 +1409,10 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       for (constraint_node* c : open_before)
         if (kept && c != kept && agree(c, kept)) {
           sys.restated.push_back(c);
-          if (through) sys.restated_through.push_back(c);
+          if (through)
+            sys.restated_through.push_back(c);
+          else
+            closing.push_back(c->as_d_node());
         }
     }
     // Angles between three or more groups can close a loop, whose turns sum
@@ -1404,6 +1470,8 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
           sys.restated.push_back(d);
           if (ties.by_distance.contains(t1.group) || ties.by_distance.contains(t2.group))
             sys.restated_through.push_back(d);
+          else
+            closing.push_back(d);
         }
         continue;
       }
@@ -1422,6 +1490,7 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   const std::unordered_set<d_node*> offsets_only = distances_of_related_lines(sys);
   if (!offsets_only.empty()) weigh(offsets_only);
   weigh({});
+  tell_later_relations(sys, closing);
 }
 
 // An angle left out as said again by a distance between two lines, or by a

@@ -1981,7 +1981,8 @@ TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
       {"perpendicular d0 M base\nparallel d1 L M", "angle d2 base L 100", {{"d2", 270}}, ksl::D_OVER_DEFINED, 90},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M -60", {}, ksl::D_OVER_DEFINED, 30},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M 45", {}, ksl::D_NOT_CONSISTENT, 30},
-      {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M 120", {}, ksl::D_NOT_CONSISTENT, 30},
+      // A perpendicular leaves M's sense open: the angle turns M round.
+      {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M 120", {}, ksl::D_OVER_DEFINED, 30},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2r M 120", {}, ksl::D_OVER_DEFINED, 30},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M -60", {{"d2", 45}}, ksl::D_NOT_CONSISTENT, 30},
       // Angles that close a loop through three lines: the last says the sum
@@ -3414,6 +3415,31 @@ TEST(StatusSketch, AnAngleGivesTheSenseThatRelationsBetweenLinesLeaveOpen) {
        {{"a3", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
       {0.05, 1, false, "perpendicular a1 L1 L2\nparallel a2 L3 L2\ndistance d L2 L3 #4\nangle a3 L2 L3 180",
        {{"L3", 1, 0, 0, -1}}, {{"a3", ksl::D_OVER_DEFINED}}},
+      // Angles kept through L4 say L3 runs with L1: the straight angle made
+      // last on the loop is the conflict, and the one made last of the
+      // loop's angles where it came first.
+      {1, 0.05, false,
+       "line L4 @3 3 $0.1 1\nangle a0 L1 L4 90\nangle a4 L4 L3 -90\n" + std::string(chain) +
+           "distance d L1 L3 #10\nangle a3 L1 L3 180",
+       {{"L3", 0, 10, 1, 0}}, {{"a0", ksl::D_SOLVED}, {"a3", ksl::D_NOT_CONSISTENT}}},
+      {1, 0.05, false,
+       "line L4 @3 3 $0.1 1\nangle a0 L1 L4 90\nangle a3 L1 L3 180\n" + std::string(chain) +
+           "distance d L1 L3 #10\nangle a4 L4 L3 -90",
+       {{"L3", 0, 10, -1, 0}}, {{"a0", ksl::D_SOLVED}, {"a3", ksl::D_SOLVED}, {"a4", ksl::D_NOT_CONSISTENT}}},
+      // A loop of angles turning L3 a half turn from L1, closed by a parallel
+      // (and a perpendicular) made after them: the relations are the
+      // repeats, the angles solved; made before, the last angle is.
+      {1, 0.05, false,
+       "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nangle a12 L1 L2 90\nangle a23 L2 L3 90\nparallel p13 L1 L3",
+       {{"L3", 0, 10, -1, 0}}, {{"a12", ksl::D_SOLVED}, {"a23", ksl::D_SOLVED}, {"p13", ksl::D_OVER_DEFINED}}},
+      {1, 0.05, false,
+       "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nparallel p13 L1 L3\nangle a12 L1 L2 90\nangle a23 L2 L3 90",
+       {{"L3", 0, 10, -1, 0}}, {{"a12", ksl::D_SOLVED}, {"a23", ksl::D_OVER_DEFINED}, {"p13", ksl::D_SOLVED}}},
+      {1, 0.05, false,
+       "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nline L4 @3 3 $0.1 1\nangle a14 L1 L4 60\n"
+       "angle a43 L4 L3 120\nline V @5 -3 $0 1\nfix V\nperpendicular q V L3\nparallel p13 L3 L1",
+       {{"L3", 0, 10, -1, 0}},
+       {{"a14", ksl::D_SOLVED}, {"a43", ksl::D_SOLVED}, {"q", ksl::D_OVER_DEFINED}, {"p13", ksl::D_OVER_DEFINED}}},
       // Nothing says L3's sense: it keeps the one drawn.
       {-1, 0.05, false, chain + std::string("distance d L1 L3 #10"), {{"L3", 0, 10, -1, 0}}, {{"d", ksl::D_SOLVED}}},
   };
@@ -3449,7 +3475,8 @@ TEST(StatusSketch, AnAngleGivesTheSenseThatRelationsBetweenLinesLeaveOpen) {
       int inconsistent = 0;
       for (const auto& [name, status] : c.statuses) inconsistent += status == ksl::D_NOT_CONSISTENT;
       int reported = 0;
-      for (size_t k = 0; k < x.r.dimension_status.size(); ++k) reported += x.r.dimension_status[k] == ksl::D_NOT_CONSISTENT;
+      for (size_t k = 0; k < x.r.dimension_status.size(); ++k)
+        reported += x.r.dimension_status[k] == ksl::D_NOT_CONSISTENT;
       EXPECT_EQ(reported, inconsistent);
       for (const runs& e : c.expect) {
         const auto& l = x.values(e.line);
