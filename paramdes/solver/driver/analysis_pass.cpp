@@ -761,6 +761,9 @@ struct direction_ties {
   std::unordered_set<uint64_t> contradicted;
   // The groups that a distance ties (the lines' senses there are free).
   std::unordered_set<uint64_t> by_distance;
+  // The groups with a free line entered across a relation or a distance,
+  // whose sense the tie leaves as drawn.
+  std::unordered_set<uint64_t> loose;
 
   static double drawn(geometry_node* n) {
     const vec u = g_line_direction(n->geometry);
@@ -843,6 +846,7 @@ struct direction_ties {
           }
           ties_[f] = tie{group, base, n, d, t.depth + 1, true};
           if (d->d_type() == KSL_DISTANCE) by_distance.insert(group);
+          if (!far->is_fixed_geometry()) loose.insert(group);
           work.push_back(static_cast<int32_t>(f));
         }
       }
@@ -906,6 +910,53 @@ struct direction_ties {
   std::vector<d_node*> relations_;
 };
 
+// Lines joined by angles, each with its direction less that of the root of
+// what the angles join it to; the fixed lines hang off one root, the null
+// node, as they lie.  The way walked is pointed straight at the root, so
+// that a long chain of angles is walked once.
+struct line_turns {
+  std::unordered_map<geometry_node*, std::pair<geometry_node*, double>> up;
+
+  // The root of a line and the line's direction less the root's.
+  std::pair<geometry_node*, double> find(geometry_node* from) {
+    double turn = 0.0;
+    geometry_node* n = from;
+    while (n) {
+      auto it = up.find(n);
+      if (it == up.end()) {
+        if (!n->is_fixed_geometry()) break;
+        const vec u = g_line_direction(n->geometry);
+        it = up.emplace(n, std::pair{static_cast<geometry_node*>(nullptr), std::atan2(u.y, u.x)}).first;
+      }
+      turn += it->second.second;
+      n = it->second.first;
+    }
+    double rest = turn;
+    for (geometry_node* m = from; m != n;) {
+      std::pair<geometry_node*, double>& step = up.at(m);
+      geometry_node* next = step.first;
+      const double t = step.second;
+      step = {n, rest};
+      rest -= t;
+      m = next;
+    }
+    return std::pair{n, turn};
+  }
+
+  // Joins the ends of the angle d; false where they are joined already.
+  bool join(d_node* d) {
+    const auto [r1, t1] = find(d->first_end());
+    const auto [r2, t2] = find(d->second_end());
+    if (r1 == r2) return false;
+    // The second end's direction less the first's is the angle's value.
+    if (r2)
+      up[r2] = {r1, t1 + d->present_value() - t2};
+    else
+      up[r1] = {r2, t2 - d->present_value() - t1};
+    return true;
+  }
+};
+
 // The distances between two lines whose directions the angles between lines
 // already relate, parallel or opposite, through other lines (fixed lines
 // lying as drawn): such a distance places only an offset.  Taken as the
@@ -946,35 +997,7 @@ std::unordered_set<d_node*> distances_of_related_lines(constraint_system& sys) {
   });
   std::unordered_set<d_node*> related;
   if (distances.empty()) return related;
-  // Each line with its direction less that of the root of what the angles
-  // join it to; the fixed lines hang off one root, the null node.
-  std::unordered_map<geometry_node*, std::pair<geometry_node*, double>> up;
-  auto find = [&](geometry_node* from) {
-    double turn = 0.0;
-    geometry_node* n = from;
-    while (n) {
-      auto it = up.find(n);
-      if (it == up.end()) {
-        if (!n->is_fixed_geometry()) break;
-        const vec u = g_line_direction(n->geometry);
-        it = up.emplace(n, std::pair{static_cast<geometry_node*>(nullptr), std::atan2(u.y, u.x)}).first;
-      }
-      turn += it->second.second;
-      n = it->second.first;
-    }
-    // Point the way walked straight at the root, so that a long chain of
-    // angles is walked once.
-    double rest = turn;
-    for (geometry_node* m = from; m != n;) {
-      std::pair<geometry_node*, double>& step = up.at(m);
-      geometry_node* next = step.first;
-      const double t = step.second;
-      step = {n, rest};
-      rest -= t;
-      m = next;
-    }
-    return std::pair{n, turn};
-  };
+  line_turns turns;
   for (d_node* d : angles) {
     auto on_pair = pairs.find(pair_of(d));
     if (on_pair != pairs.end()) {
@@ -982,23 +1005,76 @@ std::unordered_set<d_node*> distances_of_related_lines(constraint_system& sys) {
         on_pair->second = true;
       continue;
     }
-    const auto [r1, t1] = find(d->first_end());
-    const auto [r2, t2] = find(d->second_end());
-    if (r1 == r2) continue;
-    // The second end's direction less the first's is the angle's value.
-    if (r2)
-      up[r2] = {r1, t1 + d->present_value() - t2};
-    else
-      up[r1] = {r2, t2 - d->present_value() - t1};
+    turns.join(d);
   }
   for (d_node* d : distances) {
     if (pairs.at(pair_of(d))) continue;
-    const auto [r1, t1] = find(d->first_end());
-    const auto [r2, t2] = find(d->second_end());
+    const auto [r1, t1] = turns.find(d->first_end());
+    const auto [r2, t2] = turns.find(d->second_end());
     if (r1 == r2 && std::fabs(std::remainder(t2 - t1, std::numbers::pi)) <= res_angular())
       related.insert(d);
   }
   return related;
+}
+
+// An angle that closes a loop of angles through lines a parallel or a
+// perpendicular ties was left out, met either way round, where the relation
+// came first.  Made after the angles, though, the relation is the repeat:
+// taken in the order made, the angles tie the lines' directions before it,
+// and it ties nothing new.  Each relation that so ties only lines tied
+// already (the fixed lines tied as they lie), where a closing angle tied
+// them, is told the repeat and the angle solved.  Distances place offsets
+// and tie nothing here.  Only drawings with such an angle are walked.
+void tell_later_relations(constraint_system& sys, const std::vector<d_node*>& closing) {
+  if (closing.empty()) return;
+  std::unordered_set<d_node*> closers(closing.begin(), closing.end());
+  std::vector<d_node*> said(closing.begin(), closing.end());
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (!says_direction(d->d_type()) || d->value_link || d->link1()->hidden || d->state == kStateRetired ||
+        !between_lines(d) || (d->first_end()->is_fixed_geometry() && d->second_end()->is_fixed_geometry()))
+      return;
+    said.push_back(d);
+  });
+  std::sort(said.begin(), said.end(), [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
+  // Each line's way to the root of what ties it; the fixed lines' root is
+  // the null node.
+  std::unordered_map<geometry_node*, geometry_node*> up;
+  auto find = [&](geometry_node* n) {
+    geometry_node* r = n;
+    while (r) {
+      if (r->is_fixed_geometry()) {
+        r = nullptr;
+        break;
+      }
+      auto it = up.find(r);
+      if (it == up.end()) break;
+      r = it->second;
+    }
+    for (geometry_node* m = n; m && m != r && !m->is_fixed_geometry();) {
+      auto it = up.find(m);
+      if (it == up.end()) break;
+      geometry_node* next = it->second;
+      it->second = r;
+      m = next;
+    }
+    return r;
+  };
+  std::vector<d_node*> tied;
+  for (d_node* d : said) {
+    geometry_node* r1 = find(d->first_end());
+    geometry_node* r2 = find(d->second_end());
+    if (r1 != r2) {
+      if (r2)
+        up[r2] = r1;
+      else
+        up[r1] = r2;
+      if (closers.contains(d)) tied.push_back(d);
+      continue;
+    }
+    if (d->d_type() == KSL_ANGLE) continue;
+    for (d_node* c : tied)
+      if (find(c->first_end()) == r1) sys.restated_first.emplace_back(c, d);
+  }
 }
 
 // The same kind of value given again between the same two geometries, or on
@@ -1246,6 +1322,9 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       keep_most_asked(angles, agree);
     }
   }
+  // The angles left out as closing, up to a half turn, a loop of angles
+  // through lines that relations alone tie (see tell_later_relations).
+  std::vector<d_node*> closing;
   // A distance between two lines makes them parallel: an angle on the same
   // pair that is no half turn contradicts it.  Both are values, so the one
   // made last is left out, and the solution of the rest, which misses it,
@@ -1358,10 +1437,10 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       std::sort(g.begin(), g.end(), [](const constraint_node* x, const constraint_node* y) {
         return x->serial() < y->serial();
       });
-      // The lines a distance ties keep no sense to each other: the turn
-      // between the groups is then said up to a half turn.
-      const bool sense_free = ties.by_distance.contains(entry.first.a) ||
-                              ties.by_distance.contains(entry.first.b);
+      // The lines a distance or a relation ties keep no sense to each
+      // other: the turn between the groups is then said up to a half turn.
+      const bool sense_free = ties.loose.contains(entry.first.a) || ties.loose.contains(entry.first.b);
+      const bool through = ties.by_distance.contains(entry.first.a) || ties.by_distance.contains(entry.first.b);
       const double period = sense_free ? std::numbers::pi : 2.0 * std::numbers::pi;
       auto agree = [&](constraint_node* x, constraint_node* y) {
         return std::fabs(std::remainder(group_turn(x) - group_turn(y), period)) <= res_angular();
@@ -1401,14 +1480,19 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       keep_most_asked(g, agree);
       if (!sense_free) continue;
       // Those that agree with the one kept say its direction again through
-      // the distance, and are met by the lines either way round.
+      // the ties, and are met by the lines either way round (the senses are
+      // weighed by turn_senses_round); through a distance they are no
+      // repeat.
       constraint_node* kept = nullptr;
       for (constraint_node* c : g)
         if (c->state != kStateRetired) kept = c;
       for (constraint_node* c : open_before)
         if (kept && c != kept && agree(c, kept)) {
           sys.restated.push_back(c);
-          sys.restated_through.push_back(c);
+          if (through)
+            sys.restated_through.push_back(c);
+          else
+            closing.push_back(c->as_d_node());
         }
     }
     // Angles between three or more groups can close a loop, whose turns sum
@@ -1425,6 +1509,9 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       double turn;  // the group's turn less that of `up`
     };
     std::unordered_map<uint64_t, joined> join;
+    // The roots joined to a loose group.
+    std::unordered_set<uint64_t> loose_roots;
+    auto loose = [&](uint64_t r) { return ties.loose.contains(r) || loose_roots.contains(r); };
     // The root of a group and the group's turn less the root's.
     auto root_of = [&](uint64_t g) {
       double turn = 0.0;
@@ -1457,15 +1544,21 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       const auto [r2, turn2] = root_of(t2.group);
       if (r1 == r2) {
         leave_out(d);
-        // Through a distance the loop's turn is said up to a half turn.
-        if ((ties.by_distance.contains(t1.group) || ties.by_distance.contains(t2.group)) &&
-            std::fabs(std::remainder(asked - (turn2 - turn1), std::numbers::pi)) <= res_angular()) {
+        // The ties leave their lines' senses as drawn: the loop's turn is
+        // said up to a half turn, and the angle is met as the others are
+        // (turn_senses_round weighs the senses the angles give).  Through a
+        // distance it is no repeat.
+        if (loose(r1) && std::fabs(std::remainder(asked - (turn2 - turn1), std::numbers::pi)) <= res_angular()) {
           sys.restated.push_back(d);
-          sys.restated_through.push_back(d);
+          if (ties.by_distance.contains(t1.group) || ties.by_distance.contains(t2.group))
+            sys.restated_through.push_back(d);
+          else
+            closing.push_back(d);
         }
         continue;
       }
       join[r2] = joined{r1, asked + turn1 - turn2};
+      if (loose(r2)) loose_roots.insert(r1);
     }
   };
   if (!line_angles) return;
@@ -1479,24 +1572,28 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   const std::unordered_set<d_node*> offsets_only = distances_of_related_lines(sys);
   if (!offsets_only.empty()) weigh(offsets_only);
   weigh({});
+  tell_later_relations(sys, closing);
 }
 
-// An angle left out as said again by a distance between two lines, on
-// their own pair or through a chain of angles, is met by them either way
-// round: the distance keeps a line's sense as drawn.  Lines are directed,
-// though, so a free line that distances hold takes the sense the angles
+// An angle left out as said again by a distance between two lines, or by a
+// parallel, a perpendicular or a chain of them, on its own pair or through
+// other lines, is met by them either way round: those keep a line's sense
+// as drawn, and give none of their own.  Lines are directed, though, so a
+// free line that distances or relations hold takes the sense the angles
 // ask, read along the angles kept and those left out as met, from the fixed
-// lines first, then from the lines the distances hold, as drawn.  Only lines
-// joined by angles of which one was left out so are looked at: elsewhere
-// the angles hold as directed by themselves.
+// lines first, then from the lines so held, as drawn.  Only lines joined by
+// angles of which one was left out so are looked at: elsewhere the angles
+// hold as directed by themselves.
 void turn_senses_round(constraint_system& sys) {
   sys.drop_turns();
   if (sys.restated.empty()) return;
   std::unordered_set<constraint_node*> met;
   std::unordered_map<geometry_node*, std::vector<d_node*>> angles;
-  std::unordered_set<geometry_node*> held, related;
+  std::unordered_set<geometry_node*> held;
   std::vector<geometry_node*> lines;
+  std::vector<d_node*> made;
   auto add_angle = [&](d_node* d) {
+    made.push_back(d);
     for (geometry_node* e : {d->first_end(), d->second_end()}) {
       auto [it, fresh] = angles.try_emplace(e);
       if (fresh) lines.push_back(e);
@@ -1513,13 +1610,39 @@ void turn_senses_round(constraint_system& sys) {
       add_angle(d);
     } else if (d->d_type() == KSL_DISTANCE || says_direction(d->d_type())) {
       for (geometry_node* e : {d->first_end(), d->second_end()})
-        if (!e->is_fixed_geometry()) (d->d_type() == KSL_DISTANCE ? held : related).insert(e);
+        if (!e->is_fixed_geometry()) held.insert(e);
     }
   });
-  // A parallel or perpendicular keeps the sense it was made with, which
-  // a turned drawing would contradict: only the lines distances alone hold
-  // are turned round.
-  for (geometry_node* n : related) held.erase(n);
+  // The angles kept and those met either way round say each line's
+  // direction whole, not up to a half turn: taken in the order they were
+  // made, one that closes a loop of them against what its other angles say
+  // is a conflict the relations and distances hid (a loop closing on a
+  // half turn against a straight angle), and is given up, to be reported
+  // by whether the rest meets it as directed.  Only loops through an angle
+  // met so are weighed here: the others the direction analysis weighed.
+  std::sort(made.begin(), made.end(), [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
+  std::unordered_set<d_node*> given_up;
+  {
+    line_turns whole, turns;
+    for (d_node* d : made) whole.join(d);
+    std::unordered_set<geometry_node*> roots_met;
+    for (constraint_node* c : met) roots_met.insert(whole.find(c->as_d_node()->first_end()).first);
+    for (d_node* d : made) {
+      if (turns.join(d) || !roots_met.contains(whole.find(d->first_end()).first)) continue;
+      if (d->first_end()->is_fixed_geometry() && d->second_end()->is_fixed_geometry()) continue;
+      const double asked = turns.find(d->second_end()).second - turns.find(d->first_end()).second;
+      if (std::fabs(std::remainder(asked - d->present_value(), 2.0 * std::numbers::pi)) <= res_angular()) continue;
+      given_up.insert(d);
+      if (met.erase(d)) {
+        std::erase(sys.restated, d);
+        std::erase(sys.restated_through, d);
+        std::erase_if(sys.restated_first, [d](const auto& p) { return p.first == d; });
+      } else {
+        d->retire(kStateRetired);
+        sys.repeated.push_back(d);
+      }
+    }
+  }
   auto rank = [&](geometry_node* n) { return n->is_fixed_geometry() ? 0 : held.contains(n) ? 1 : 2; };
   std::sort(lines.begin(), lines.end(), [&](geometry_node* a, geometry_node* b) {
     const int ra = rank(a), rb = rank(b);
@@ -1538,6 +1661,7 @@ void turn_senses_round(constraint_system& sys) {
       work.pop_back();
       const double at = asked.at(n);
       for (d_node* d : angles.at(n)) {
+        if (given_up.contains(d)) continue;
         any_met = any_met || met.contains(d);
         geometry_node* far = d->first_end() == n ? d->second_end() : d->first_end();
         if (asked.contains(far)) continue;
@@ -1560,11 +1684,13 @@ void turn_senses_round(constraint_system& sys) {
     }
   }
   if (sys.turned_round.empty()) return;
-  // A distance between two lines keeps the senses of its lines as made and
-  // records its side against its first line's direction, as drawn: read
-  // again against the turned lines, the side stays where it was drawn.
+  // A distance between two lines records its side against its first line's
+  // direction, and a parallel or perpendicular the quadrant of its lines, as
+  // drawn: read again against the turned lines, the side stays where it was
+  // drawn, and the relation asks the senses the angles give.
   each_d_node(sys.dimension_list, [&](d_node* d) {
-    if (d->d_type() != KSL_DISTANCE || d->state == kStateRetired || !between_lines(d) ||
+    if ((d->d_type() != KSL_DISTANCE && d->d_type() != KSL_PARALLEL && d->d_type() != KSL_PERPENDICULAR) ||
+        d->state == kStateRetired || !between_lines(d) ||
         !(d->first_end()->drawn_turned_round || d->second_end()->drawn_turned_round))
       return;
     sys.turned_senses.emplace_back(d, d->sense);

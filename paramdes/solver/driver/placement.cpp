@@ -643,13 +643,18 @@ bool report(constraint_system& sys) {
   // dimensions were made in, the later one the repeat.  A distance between
   // the lines says their offset too: where what came between settles that
   // again, it is a repeat as well, and the angle made before it still holds.
+  // An angle that several later relations say again is told solved by the
+  // first of them, and each relation the repeat.
+  std::vector<constraint_node*> told;
   for (auto [angle, relation] : sys.restated_first) {
     d_node* apart = relation->as_d_node();
     const bool offset_repeated = apart && apart->d_type() == KSL_DISTANCE &&
                                  relation->status == D_OVER_DEFINED;
-    if (angle->status == D_OVER_DEFINED && (relation->status == D_SOLVED || offset_repeated)) {
+    const bool angle_told = std::find(told.begin(), told.end(), angle) != told.end();
+    if ((angle->status == D_OVER_DEFINED || angle_told) && (relation->status == D_SOLVED || offset_repeated)) {
       angle->status = D_SOLVED;
       relation->status = D_OVER_DEFINED;
+      if (!angle_told) told.push_back(angle);
     }
   }
   for (constraint_node* angle : sys.restated_through)

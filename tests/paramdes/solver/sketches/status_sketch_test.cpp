@@ -2188,7 +2188,8 @@ TEST(StatusSketch, ADirectionSaidTwiceThatAgreesIsOverDefinedAndPlacesTheLine) {
       {"perpendicular d0 M base\nparallel d1 L M", "angle d2 base L 100", {{"d2", 270}}, ksl::D_OVER_DEFINED, 90},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M -60", {}, ksl::D_OVER_DEFINED, 30},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M 45", {}, ksl::D_NOT_CONSISTENT, 30},
-      {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M 120", {}, ksl::D_NOT_CONSISTENT, 30},
+      // A perpendicular leaves M's sense open: the angle turns M round.
+      {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M 120", {}, ksl::D_OVER_DEFINED, 30},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2r M 120", {}, ksl::D_OVER_DEFINED, 30},
       {"perpendicular d0 M L\nangle d1 base L 30", "angle d2 base2 M -60", {{"d2", 45}}, ksl::D_NOT_CONSISTENT, 30},
       // Angles that close a loop through three lines: the last says the sum
@@ -3570,6 +3571,137 @@ TEST(StatusSketch, ALoopOfAnglesClosingOnAHalfTurnBesideADistanceGivesUpItsLastA
           << line;
       EXPECT_EQ(x.status(line), ksl::G_WELL_DEFINED) << line;
       EXPECT_EQ(x.status("L1"), ksl::G_UNDER_DEFINED);
+    }
+}
+
+// Lines are directed: a distance between two lines, a parallel, and two
+// perpendiculars in a chain leave two lines parallel either way round, and
+// a straight angle (or an angle through such a chain) alone says which.
+// The line runs as the angle says, however it was drawn, whichever was made
+// first, and the angle holds; where angles kept on a loop say the other
+// sense, the one made last on the loop is given up alone.  Such an angle
+// was taken as the relations' repeat and met either way round, and only a
+// line that distances alone held was turned: the line kept its drawn sense,
+// and an angle reported solved or repeated did not hold.
+TEST(StatusSketch, AnAngleGivesTheSenseThatRelationsBetweenLinesLeaveOpen) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  struct runs {
+    const char* line;
+    double u, v, du, dv;  // through (u, v) along (du, dv), in the figure's own frame
+  };
+  const char* chain = "perpendicular a1 L1 L2\nperpendicular a2 L3 L2\n";
+  const struct {
+    double du, dv;  // L3's drawn direction
+    bool four;      // a line L4 drawn reversed above L3
+    std::string dims;
+    std::vector<runs> expect;
+    std::vector<std::pair<const char*, int32_t>> statuses;
+  } cases[] = {
+      {1, 0.05, false, chain + std::string("distance d L1 L3 #10\nangle a3 L1 L3 180"), {{"L3", 0, 10, -1, 0}},
+       {{"a3", ksl::D_OVER_DEFINED}, {"d", ksl::D_SOLVED}}},
+      {1, 0.05, false, chain + std::string("distance d L1 L3 #10\nangle a3 L1 L3 -180"), {{"L3", 0, 10, -1, 0}},
+       {{"a3", ksl::D_OVER_DEFINED}}},
+      {-1, 0.05, false, chain + std::string("distance d L1 L3 #10\nangle a3 L1 L3 0"), {{"L3", 0, 10, 1, 0}},
+       {{"a3", ksl::D_OVER_DEFINED}}},
+      {1, 0.05, false, "perpendicular a1 L1 L2\nparallel a2 L3 L1\ndistance d L1 L3 #10\nangle a3 L1 L3 180",
+       {{"L3", 0, 10, -1, 0}}, {{"a3", ksl::D_OVER_DEFINED}}},
+      // The angle made first, then between the relations.
+      {1, 0.05, false, "angle a3 L1 L3 180\n" + std::string(chain) + "distance d L1 L3 #10", {{"L3", 0, 10, -1, 0}},
+       {{"a3", ksl::D_SOLVED}, {"d", ksl::D_OVER_DEFINED}}},
+      {1, 0.05, false, "perpendicular a1 L1 L2\nangle a3 L1 L3 180\nperpendicular a2 L3 L2\ndistance d L1 L3 #10",
+       {{"L3", 0, 10, -1, 0}}, {{"a3", ksl::D_SOLVED}, {"d", ksl::D_OVER_DEFINED}}},
+      // L3 through a fixed point, no distance.
+      {1, 0.05, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\n" + std::string(chain) + "angle a3 L1 L3 180",
+       {{"L3", 0, 10, -1, 0}}, {{"a3", ksl::D_OVER_DEFINED}}},
+      // A right angle on the perpendicular's own pair.
+      {0.05, 1, false, "point P3 @9 0\nfix P3\ncoincident c3 L3 P3\nperpendicular a2 L3 L1\nangle a3 L1 L3 -90",
+       {{"L3", 9, 0, 0, -1}}, {{"a3", ksl::D_OVER_DEFINED}}},
+      // Two lines sensed through one chain, each its own way.
+      {1, 0.05, true,
+       chain + std::string("perpendicular a4 L4 L2\ndistance d L1 L3 #10\ndistance d4 L1 L4 #20\n"
+                           "angle a3 L1 L3 180\nangle a5 L1 L4 0"),
+       {{"L3", 0, 10, -1, 0}, {"L4", 0, 20, 1, 0}}, {{"a3", ksl::D_OVER_DEFINED}, {"a5", ksl::D_OVER_DEFINED}}},
+      // A distance between L2 and L3, the angle across to L1.
+      {0.05, 1, false, "perpendicular a1 L1 L2\ndistance d L2 L3 #4\nangle a3 L1 L3 -90", {{"L3", 1, 0, 0, -1}},
+       {{"a3", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
+      {0.05, 1, false, "perpendicular a1 L1 L2\nparallel a2 L3 L2\ndistance d L2 L3 #4\nangle a3 L2 L3 180",
+       {{"L3", 1, 0, 0, -1}}, {{"a3", ksl::D_OVER_DEFINED}}},
+      // Angles kept through L4 say L3 runs with L1: the straight angle made
+      // last on the loop is the conflict, and the one made last of the
+      // loop's angles where it came first.
+      {1, 0.05, false,
+       "line L4 @3 3 $0.1 1\nangle a0 L1 L4 90\nangle a4 L4 L3 -90\n" + std::string(chain) +
+           "distance d L1 L3 #10\nangle a3 L1 L3 180",
+       {{"L3", 0, 10, 1, 0}}, {{"a0", ksl::D_SOLVED}, {"a3", ksl::D_NOT_CONSISTENT}}},
+      {1, 0.05, false,
+       "line L4 @3 3 $0.1 1\nangle a0 L1 L4 90\nangle a3 L1 L3 180\n" + std::string(chain) +
+           "distance d L1 L3 #10\nangle a4 L4 L3 -90",
+       {{"L3", 0, 10, -1, 0}}, {{"a0", ksl::D_SOLVED}, {"a3", ksl::D_SOLVED}, {"a4", ksl::D_NOT_CONSISTENT}}},
+      // A loop of angles turning L3 a half turn from L1, closed by a parallel
+      // (and a perpendicular) made after them: the relations are the
+      // repeats, the angles solved; made before, the last angle is.
+      {1, 0.05, false,
+       "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nangle a12 L1 L2 90\nangle a23 L2 L3 90\nparallel p13 L1 L3",
+       {{"L3", 0, 10, -1, 0}}, {{"a12", ksl::D_SOLVED}, {"a23", ksl::D_SOLVED}, {"p13", ksl::D_OVER_DEFINED}}},
+      {1, 0.05, false,
+       "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nparallel p13 L1 L3\nangle a12 L1 L2 90\nangle a23 L2 L3 90",
+       {{"L3", 0, 10, -1, 0}}, {{"a12", ksl::D_SOLVED}, {"a23", ksl::D_OVER_DEFINED}, {"p13", ksl::D_SOLVED}}},
+      {1, 0.05, false,
+       "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nline L4 @3 3 $0.1 1\nangle a14 L1 L4 60\n"
+       "angle a43 L4 L3 120\nline V @5 -3 $0 1\nfix V\nperpendicular q V L3\nparallel p13 L3 L1",
+       {{"L3", 0, 10, -1, 0}},
+       {{"a14", ksl::D_SOLVED}, {"a43", ksl::D_SOLVED}, {"q", ksl::D_OVER_DEFINED}, {"p13", ksl::D_OVER_DEFINED}}},
+      // Nothing says L3's sense: it keeps the one drawn.
+      {-1, 0.05, false, chain + std::string("distance d L1 L3 #10"), {{"L3", 0, 10, -1, 0}}, {{"d", ksl::D_SOLVED}}},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "line L1" + at.point(0, 0) + at.direction(1, 0) + "\npoint O2" + at.point(5, 0) +
+                         "\nfix L1 O2\nline L2" + at.point(5, 0) + at.direction(0.1, 1) + "\nline L3" +
+                         at.point(0, 9.7) + at.direction(c.du, c.dv) + "\ncoincident c2 L2 O2\n";
+      if (c.four) text += "line L4" + at.point(0, 20.3) + at.direction(-1, 0.02) + "\n";
+      // #v a length, @u v a point, $u v a direction, in the figure's frame.
+      std::istringstream in(c.dims);
+      for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string out;
+        for (std::string w; words >> w;) {
+          if (w[0] == '#') {
+            out += " " + number(at.scale * std::stod(w.substr(1)));
+          } else if (w[0] == '@' || w[0] == '$') {
+            std::string v;
+            words >> v;
+            const double a = std::stod(w.substr(1)), b = std::stod(v);
+            out += w[0] == '@' ? at.point(a, b) : at.direction(a, b);
+          } else {
+            out += (out.empty() ? "" : " ") + w;
+          }
+        }
+        text += out + "\n";
+      }
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const auto& [name, status] : c.statuses) EXPECT_EQ(x.dimension(name), status) << name;
+      int inconsistent = 0;
+      for (const auto& [name, status] : c.statuses) inconsistent += status == ksl::D_NOT_CONSISTENT;
+      int reported = 0;
+      for (size_t k = 0; k < x.r.dimension_status.size(); ++k)
+        reported += x.r.dimension_status[k] == ksl::D_NOT_CONSISTENT;
+      EXPECT_EQ(reported, inconsistent);
+      for (const runs& e : c.expect) {
+        const auto& l = x.values(e.line);
+        const auto p = at.place(e.u, e.v);
+        const double n = std::hypot(l[2], l[3]);
+        const double c0 = std::cos(at.turn), s0 = std::sin(at.turn);
+        // The line's direction read back in the figure's frame, and how far
+        // the point asked lies off it.
+        EXPECT_NEAR((l[2] * c0 + l[3] * s0) / n, e.du, 1e-9) << e.line;
+        EXPECT_NEAR((-l[2] * s0 + l[3] * c0) / n, e.dv, 1e-9) << e.line;
+        EXPECT_NEAR(((p[0] - l[0]) * l[3] - (p[1] - l[1]) * l[2]) / n, 0.0, 1e-9 * std::max(1.0, at.scale))
+            << e.line;
+        EXPECT_EQ(x.status(e.line), ksl::G_WELL_DEFINED) << e.line;
+      }
     }
 }
 
