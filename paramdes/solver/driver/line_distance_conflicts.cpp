@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -128,6 +130,16 @@ void find_line_distance_conflicts(constraint_system& sys, std::vector<constraint
   // A changed value may be the one to give up in place of the one made
   // last: the analysis weighs it.
   if (changed || relations.size() < 3) return;
+  // A value given again between the same two points is weighed by the
+  // analysis against its copies (the fewest that disagree give way), and
+  // no loop through those points is read here.
+  std::map<std::pair<geometry_node*, geometry_node*>, int> said;
+  auto pair_of = [](d_node* d) {
+    geometry_node *a = d->first_end(), *b = d->second_end();
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+  };
+  for (d_node* d : relations)
+    if (d->d_type() == KSL_DISTANCE) ++said[pair_of(d)];
   std::stable_sort(relations.begin(), relations.end(),
                    [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
   // Each point is read on the first fixed line it is tied to; a point on
@@ -166,7 +178,7 @@ void find_line_distance_conflicts(constraint_system& sys, std::vector<constraint
           if (points_of(l).on_line(p)) put_on(p, l);
     auto la = line_of.find(a), lb = line_of.find(b);
     if (la == line_of.end() || lb == line_of.end() || !la->second || la->second != lb->second) continue;
-    if (a->is_fixed_geometry() && b->is_fixed_geometry()) continue;
+    if ((a->is_fixed_geometry() && b->is_fixed_geometry()) || said[pair_of(d)] > 1) continue;
     line_points& pts = points_of(la->second);
     const double value = d->record()->value();
     const double drawn = pts.along(b) - pts.along(a);
