@@ -829,6 +829,65 @@ TEST(StatusSketch, ALinePutThroughThreeFixedPointsGivesUpTheCoincidenceMadeLast)
       }
 }
 
+// Thirty points on the fixed base, P0 fixed at its origin, each 2 from the
+// one before: Pi at 2i along the base.  Two more distances X and Y between
+// points three apart close two loops, each a conflict or agreeing.  Of each
+// loop that cannot hold the distance made last alone is given up (X or Y
+// made last; the spacing that closes the loop where they are made first),
+// and every point is placed at 2i (past X and Y made first, as they say),
+// well defined.
+TEST(StatusSketch, TwoConflictsOnOneLineGiveUpTheDistanceMadeLastOfEach) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  const int n = 30;
+  const struct {
+    int xa, ya;       // X from P(xa) to P(xa + 3), Y from P(ya) to P(ya + 3)
+    double x, y;      // their values (6 holds)
+    bool first;       // made before the spacings
+    const char *given_up1, *given_up2;  // null: nothing more
+  } cases[] = {
+      {0, 26, 6.75, 5.5, false, "X", "Y"},   {10, 16, 6.5, 7, false, "X", "Y"},
+      {0, 26, 6.75, 6, false, "X", nullptr}, {0, 26, 6, 5.5, false, "Y", nullptr},
+      {0, 26, 6.75, 5.5, true, "d3", "d29"}, {12, 13, 6.75, 5.5, false, "X", "Y"},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "line A" + at.point(-3, 0) + at.direction(1, 0) + "\nfix A\npoint P0" + at.point(0, 0) +
+                         "\nfix P0\n";
+      for (int i = 1; i < n; ++i)
+        text += "point P" + std::to_string(i) + at.point(2 * i + (i % 3 - 1) * 0.3, (i % 2 ? 0.2 : -0.25)) + "\n";
+      const std::string extra = "distance X P" + std::to_string(c.xa) + " P" + std::to_string(c.xa + 3) +
+                                at.length(c.x) + "distance Y P" + std::to_string(c.ya) + " P" +
+                                std::to_string(c.ya + 3) + at.length(c.y);
+      if (c.first) text += extra;
+      for (int i = 1; i < n; ++i)
+        text += "coincident o" + std::to_string(i) + " P" + std::to_string(i) + " A\ndistance d" + std::to_string(i) +
+                " P" + std::to_string(i - 1) + " P" + std::to_string(i) + at.length(2);
+      if (!c.first) text += extra;
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x, {});
+      for (int i = 1; i < n; ++i) {
+        const std::string p = "P" + std::to_string(i);
+        const auto& q = x.values(p.c_str());
+        // Made first, X and Y place the far ends of their loops instead.
+        const double past = c.first ? (i >= c.xa + 3 ? c.x - 6 : 0) + (i >= c.ya + 3 ? c.y - 6 : 0) : 0;
+        const auto along = at.place(2 * i + past, 0);
+        EXPECT_NEAR(q[0], along[0], 1e-7 * at.scale) << p;
+        EXPECT_NEAR(q[1], along[1], 1e-7 * at.scale) << p;
+        EXPECT_EQ(x.status(p.c_str()), ksl::G_WELL_DEFINED) << p;
+      }
+      int not_consistent = 0;
+      for (const auto& d : x.s.dimensions) {
+        const bool given_up = d.name == c.given_up1 || (c.given_up2 && d.name == c.given_up2);
+        if (x.dimension(d.name.c_str()) == ksl::D_NOT_CONSISTENT) ++not_consistent;
+        if (given_up) {
+          EXPECT_EQ(x.dimension(d.name.c_str()), ksl::D_NOT_CONSISTENT) << d.name;
+        }
+      }
+      EXPECT_EQ(not_consistent, c.given_up2 ? 2 : 1);
+    }
+}
+
 // One place tied by coincidences and concentrics to fixed A (0, 0) and B
 // (5, 0): a point C, the centre of a circle K, or a chain through a second
 // circle J or through C.  The relation made last on the chain between A
