@@ -5,6 +5,7 @@
 // a tangent link does; "x passes through the centre of k": a coincident
 // link of x reaches a geometry of k's position class.
 #include <array>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -163,8 +164,30 @@ d_link* concentric_touching(geometry_node* k, geometry_node* q, geometry_node* s
   return nullptr;
 }
 
-// Rule 15's equal-circle patterns on one circle.
-int equal_circle_patterns(geometry_node* k) {
+// The radius classes that nodes of more than one rigid part hold, over the
+// list and the members of its sets.  Neither classes nor rigid parts change
+// while the equal-circle patterns retire tangencies.
+std::unordered_set<int32_t> radius_classes_shared(node_list* g) {
+  std::unordered_map<int32_t, int32_t> part_of;
+  std::unordered_set<int32_t> shared;
+  auto note = [&](auto& self, node_list* list) -> void {
+    walk_list_next_after<geometry_node>(*list, [&](geometry_node* n) {
+      if (n->radius_class != 0) {
+        auto [at, fresh] = part_of.emplace(n->radius_class, n->rigid_part);
+        if (!fresh && at->second != n->rigid_part) shared.insert(n->radius_class);
+      }
+      if (node_list* members = n->members()) self(self, members);
+    });
+  };
+  note(note, g);
+  return shared;
+}
+
+// Rule 15's equal-circle patterns on one circle.  The circles S of pattern
+// 1 have K's radius class outside K's rigid part: with no such class in
+// `shared`, there is none, and the circles touching each Q of K (a fixed
+// line can carry a row of thousands) are not read for every K.
+int equal_circle_patterns(geometry_node* k, const std::unordered_set<int32_t>& shared) {
   int count = 0;
   pointer_stack tangents;
   k->collect_links_of_type(KSL_TANGENT, tangents, nullptr);
@@ -172,7 +195,8 @@ int equal_circle_patterns(geometry_node* k) {
   // 1. Equal circles on one tangent Q: (a) both touch a second geometry of
   // Q's class, or (b) a geometry of Q's class on K's centre passes through
   // the centre of S.
-  for (int i = 0; i < tangents.count(); ++i) {
+  const bool equal_elsewhere = shared.contains(k->radius_class);
+  for (int i = 0; i < tangents.count() && equal_elsewhere; ++i) {
     d_link* kq = link_at(tangents, i);
     geometry_node* q = kq->far_node();
     if (!visible(kq) || !(is_line(q) || is_circle(q))) continue;
@@ -570,8 +594,9 @@ logical rule_point_stars(node_list* g) {
 
 logical rule_circle_chains(node_list* g) {
   int count = 0;
+  const std::unordered_set<int32_t> shared = radius_classes_shared(g);
   walk_list_next_after<geometry_node>(*g, [&](geometry_node* k) {
-    if (is_circle(k)) count += equal_circle_patterns(k);
+    if (is_circle(k)) count += equal_circle_patterns(k, shared);
   });
   return count ? TRUE : FALSE;
 }

@@ -194,6 +194,43 @@ TEST_F(RedundancyRulesTest, ConcentricEqualRingsOnParallelTangents) {
   }
 }
 
+// A row of circles touching the line Q, two of them of one radius and
+// touching the parallel Q2 too: of the pair's four tangencies one is
+// implied, wherever the pair stands in the row, but only when the radii are
+// tied; the circles whose radius no other circle shares keep theirs.
+TEST_F(RedundancyRulesTest, EqualPairBetweenParallelsInARowOfCircles) {
+  const int kRow = 12;
+  for (int at : {0, 5, kRow - 2}) {
+    for (bool equal : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "pair at " << at << (equal ? " tied" : " not tied"));
+      geometry_node* q = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
+      geometry_node* q2 = add(KSL_LINE, {0, 2}, 1.0, {1, 0});
+      std::vector<d_node*> all{join(KSL_PARALLEL, q, q2)};
+      std::vector<d_node*> pair, rest;
+      geometry_node* first = nullptr;
+      for (int i = 0; i < kRow; ++i) {
+        const bool in_pair = i == at || i == at + 1;
+        const double r = in_pair ? 1.0 : 0.3 + 0.05 * i;
+        geometry_node* c = add(KSL_CIRCLE, {3.0 * i, r}, r);
+        (in_pair ? pair : rest).push_back(join(KSL_TANGENT, c, q));
+        if (!in_pair) continue;
+        pair.push_back(join(KSL_TANGENT, c, q2));
+        if (first && equal) all.push_back(join(KSL_EQUAL_RADIUS, first, c));
+        first = c;
+      }
+      number();
+      rule_circle_chains(&cs().geometry_list);
+      int count = 0;
+      for (d_node* d : pair) count += retired(d);
+      EXPECT_EQ(count, equal ? 1 : 0);
+      for (d_node* d : rest) EXPECT_FALSE(retired(d));
+      for (auto* list : {&pair, &rest, &all})
+        for (d_node* d : *list)
+          if (!retired(d)) d->retire(kStateRetired);
+    }
+  }
+}
+
 // Rule 17 on a line through a centre q and two touching points: circles A
 // (about q) and B touch at r; circles C (about q) and D (about B's centre)
 // touch at u.  L through q and r is the line of centres, so u on L is
