@@ -79,14 +79,17 @@ d_node* add_coincident_with_parallel(geometry_node* a, geometry_node* b, constra
 }
 
 // The direction classes of the lines a point meets through its own
-// coincidences, kept while the point's links stay as they are (the classes
-// hold through a pass of the rules): a point that carries every line of a
-// drawing is read once, not once for each of them.  Answers true where it
-// cannot tell (the point in a rigid group).
+// coincidences (or a circle touches through its own tangencies), kept while
+// the node's links stay as they are (the classes hold through a pass of the
+// rules): a point that carries every line of a drawing, or a circle every
+// line touches, is read once, not once for each of them.  Answers true
+// where it cannot tell (the node in a rigid group).
 class coincident_directions {
  public:
-  // Whether p meets a line of l's direction through a coincidence other
-  // than c, which joins p and l.
+  explicit coincident_directions(int32_t type) : type_(type) {}
+
+  // Whether p meets a line of l's direction through a link of the type
+  // other than c, which joins p and l.
   bool may_meet(geometry_node* p, const geometry_node* l, const d_node* c) {
     if (l->direction_class == 0) return false;
     auto [it, fresh] = of_.try_emplace(p);
@@ -97,7 +100,7 @@ class coincident_directions {
       e.classes.clear();
       each_visible_dimension(p, [&](d_link* link, d_node* d) {
         if (d->rigid) e.grouped = true;
-        else if (d->d_type() == KSL_COINCIDENT && is_line(link->far_node()))
+        else if (d->d_type() == type_ && is_line(link->far_node()))
           e.classes.push_back({link->far_node()->direction_class, 1});
       });
       // Sorted and counted in place: one block per point, however many
@@ -130,6 +133,7 @@ class coincident_directions {
     bool grouped = false;
     std::vector<std::pair<int32_t, int>> classes;  // (direction class, lines), by class
   };
+  int32_t type_;
   std::unordered_map<geometry_node*, entry> of_;
 };
 
@@ -156,7 +160,10 @@ bool point_on_parallel_lines(d_node* c, geometry_node* p, geometry_node* l, cons
 }
 
 // Circle touching two lines of one direction class on the same side.
-bool circle_on_parallel_lines(d_node* c, geometry_node* k, geometry_node* l, constraint_list* i) {
+bool circle_on_parallel_lines(d_node* c, geometry_node* k, geometry_node* l, constraint_list* i,
+                              coincident_directions& directions) {
+  // Only a second line of l's direction can be merged with it.
+  if (!directions.may_meet(k, l, c)) return false;
   help_point* here = c->record()->help_point_of(k->geometry);
   pointer_stack links;
   k->collect_links_of_type(KSL_TANGENT, links, nullptr);
@@ -248,17 +255,23 @@ bool perpendicular_lines_step(d_node* c, constraint_list* i) {
   return acted;
 }
 
-bool incident_step(d_node* c, constraint_list* i, coincident_directions& directions) {
+// The directions met by coincidence at points and by tangency at circles.
+struct contact_directions {
+  coincident_directions at_points{KSL_COINCIDENT};
+  coincident_directions at_circles{KSL_TANGENT};
+};
+
+bool incident_step(d_node* c, constraint_list* i, contact_directions& directions) {
   geometry_node* a = c->first_end();
   geometry_node* b = c->second_end();
   switch (c->d_type()) {
     case KSL_COINCIDENT:
-      if (is_point(a) && is_line(b)) return point_on_parallel_lines(c, a, b, i, directions);
-      if (is_line(a) && is_point(b)) return point_on_parallel_lines(c, b, a, i, directions);
+      if (is_point(a) && is_line(b)) return point_on_parallel_lines(c, a, b, i, directions.at_points);
+      if (is_line(a) && is_point(b)) return point_on_parallel_lines(c, b, a, i, directions.at_points);
       return false;
     case KSL_TANGENT:
-      if (is_circle(a) && is_line(b)) return circle_on_parallel_lines(c, a, b, i);
-      if (is_line(a) && is_circle(b)) return circle_on_parallel_lines(c, b, a, i);
+      if (is_circle(a) && is_line(b)) return circle_on_parallel_lines(c, a, b, i, directions.at_circles);
+      if (is_line(a) && is_circle(b)) return circle_on_parallel_lines(c, b, a, i, directions.at_circles);
       return false;
     case KSL_SYMMETRIC: {
       bool acted = symmetric_pair_step(c, i);
@@ -1237,7 +1250,7 @@ int circle_patterns(geometry_node* k, uint32_t done, constraint_list* i) {
 
 logical rule_incident_pairs(constraint_list* d, constraint_list* i) {
   bool aborted = false;
-  coincident_directions directions;
+  contact_directions directions;
   auto step = [&](d_node* c) { return incident_step(c, i, directions); };
   bool over_d = walk(d, &aborted, step);
   if (aborted) return FALSE;
@@ -1254,7 +1267,7 @@ bool incident_kind(const d_node* d) {
 logical rule_incident_pairs(constraint_list* d, constraint_list* i,
                             const placed_dimension* candidates, int count) {
   bool aborted = false;
-  coincident_directions directions;
+  contact_directions directions;
   auto step = [&](d_node* c) { return incident_step(c, i, directions); };
   // The poll before each constraint of D, up to the next candidate.
   bool over_d = false;
@@ -1274,13 +1287,24 @@ logical rule_incident_pairs(constraint_list* d, constraint_list* i,
 
 logical rule_tangent_perpendicular(constraint_list* d, constraint_list* i) {
   bool acted = false;
+  // The circles with no coincidence of their own nor a rigid group to reach
+  // one through: the step finds no point on them.  A circle that every line
+  // of a drawing touches is read once, not once for each tangency; the walk
+  // stops at the first step that acts, so nothing changes before.
+  std::unordered_map<geometry_node*, bool> bare;
+  auto step = [&](d_node* c, geometry_node* k, geometry_node* l) {
+    auto [at, fresh] = bare.try_emplace(k, false);
+    if (fresh)
+      at->second = !find_visible_dimension(
+          k, [](d_link*, d_node* x) { return x->rigid || x->d_type() == KSL_COINCIDENT; });
+    return !at->second && tangent_perpendicular(c, k, l, i);
+  };
   walk_list_next_after<constraint_node>(*d, [&](constraint_node* n) {
     d_node* c = n->as_d_node();
     if (!c || c->d_type() != KSL_TANGENT || c->link1()->hidden) return true;
     geometry_node* a = c->first_end();
     geometry_node* b = c->second_end();
-    acted = (is_circle(a) && is_line(b) && tangent_perpendicular(c, a, b, i)) ||
-            (is_line(a) && is_circle(b) && tangent_perpendicular(c, b, a, i));
+    acted = (is_circle(a) && is_line(b) && step(c, a, b)) || (is_line(a) && is_circle(b) && step(c, b, a));
     return !acted;
   });
   return acted ? TRUE : FALSE;

@@ -5,6 +5,7 @@
 // a tangent link does; "x passes through the centre of k": a coincident
 // link of x reaches a geometry of k's position class.
 #include <array>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -135,7 +136,8 @@ int point_patterns(geometry_node* p) {
 // Pattern 1(c) of rule 15: a tangent link leaving K's concentric group from
 // an r outside K's rigid part to a q of Q's class (outside Q's part), where
 // q touches a p of r's radius class and S's position class.  Answers the
-// r-q link and gives the q-p dimension.
+// r-q link and gives the q-p dimension; with no S, the first r-q link that
+// some S could use.
 d_link* concentric_touching(geometry_node* k, geometry_node* q, geometry_node* s, d_node** qp) {
   mark_bit mb;
   uint32_t bit = mb.take();
@@ -149,6 +151,7 @@ d_link* concentric_touching(geometry_node* k, geometry_node* q, geometry_node* s
     geometry_node* q2 = rq->far_node();
     if (r->rigid_part == k->rigid_part || q2->rigid_part == q->rigid_part || !q2->same_class(q))
       continue;
+    if (!s) return rq;
     pointer_stack from_q2;
     q2->collect_links_of_type(KSL_TANGENT, from_q2, nullptr);
     for (int j = 0; j < from_q2.count(); ++j) {
@@ -163,8 +166,50 @@ d_link* concentric_touching(geometry_node* k, geometry_node* q, geometry_node* s
   return nullptr;
 }
 
-// Rule 15's equal-circle patterns on one circle.
-int equal_circle_patterns(geometry_node* k) {
+// Whether pattern 1 can match any circle S on K's tangent Q: each of its
+// three ways needs a geometry of Q's class outside Q's rigid part, that K
+// touches (a), that passes through K's centre (b), or that a circle
+// concentric with K touches (c).  With none, the circles touching Q (a line
+// can carry a row of thousands of one radius) are not read for every K.
+// Asked before the circles are read: while no S matches, nothing changes.
+bool second_of_class(geometry_node* k, geometry_node* q, const pointer_stack& tangents) {
+  auto other = [&](const geometry_node* q2) { return q2->rigid_part != q->rigid_part && q2->same_class(q); };
+  for (int n = 0; n < tangents.count(); ++n)
+    if (other(link_at(tangents, n)->far_node())) return true;
+  if (geometry_node* c = centre_point(k)) {
+    pointer_stack from_c;
+    c->collect_links_of_type(KSL_COINCIDENT, from_c, nullptr);
+    for (int n = 0; n < from_c.count(); ++n)
+      if (other(link_at(from_c, n)->far_node())) return true;
+  }
+  d_node* unused = nullptr;
+  return concentric_touching(k, q, nullptr, &unused) != nullptr;
+}
+
+// The radius classes that nodes of more than one rigid part hold, over the
+// list and the members of its sets.  Neither classes nor rigid parts change
+// while the equal-circle patterns retire tangencies.
+std::unordered_set<int32_t> radius_classes_shared(node_list* g) {
+  std::unordered_map<int32_t, int32_t> part_of;
+  std::unordered_set<int32_t> shared;
+  auto note = [&](auto& self, node_list* list) -> void {
+    walk_list_next_after<geometry_node>(*list, [&](geometry_node* n) {
+      if (n->radius_class != 0) {
+        auto [at, fresh] = part_of.emplace(n->radius_class, n->rigid_part);
+        if (!fresh && at->second != n->rigid_part) shared.insert(n->radius_class);
+      }
+      if (node_list* members = n->members()) self(self, members);
+    });
+  };
+  note(note, g);
+  return shared;
+}
+
+// Rule 15's equal-circle patterns on one circle.  The circles S of pattern
+// 1 have K's radius class outside K's rigid part: with no such class in
+// `shared`, there is none, and the circles touching each Q of K (a fixed
+// line can carry a row of thousands) are not read for every K.
+int equal_circle_patterns(geometry_node* k, const std::unordered_set<int32_t>& shared) {
   int count = 0;
   pointer_stack tangents;
   k->collect_links_of_type(KSL_TANGENT, tangents, nullptr);
@@ -172,10 +217,11 @@ int equal_circle_patterns(geometry_node* k) {
   // 1. Equal circles on one tangent Q: (a) both touch a second geometry of
   // Q's class, or (b) a geometry of Q's class on K's centre passes through
   // the centre of S.
-  for (int i = 0; i < tangents.count(); ++i) {
+  const bool equal_elsewhere = shared.contains(k->radius_class);
+  for (int i = 0; i < tangents.count() && equal_elsewhere; ++i) {
     d_link* kq = link_at(tangents, i);
     geometry_node* q = kq->far_node();
-    if (!visible(kq) || !(is_line(q) || is_circle(q))) continue;
+    if (!visible(kq) || !(is_line(q) || is_circle(q)) || !second_of_class(k, q, tangents)) continue;
     pointer_stack from_q;
     q->collect_links_of_type(KSL_TANGENT, from_q, nullptr);
     for (int j = 0; j < from_q.count(); ++j) {
@@ -457,25 +503,36 @@ d_link* on_link(geometry_node* x, geometry_node* y) {
 // Inscribed parallelogram: K touches two pairs of parallel lines; the
 // diagonal through the centre and one corner passes through the opposite
 // corner.
+//
+// Q and R, and s and p2, are pairs of one direction class: the lines are
+// taken by class, in the order of the tangents, and a line alone in its
+// class is no side of any.  A circle that thousands of lines of as many
+// directions touch is read once, not once for every pair of them.  Neither
+// the classes nor the rigid parts change while dimensions are retired.
 int inscribed_parallelogram(geometry_node* k, const pointer_stack& tangents) {
   if (tangents.count() < 4) return 0;
   int count = 0;
   auto line_at = [&](int i) {
     geometry_node* n = link_at(tangents, i)->far_node();
-    return is_line(n) ? n : nullptr;
+    return is_line(n) && n->direction_class != 0 ? n : nullptr;
   };
-  for (int iq = 0; iq < tangents.count(); ++iq) {
+  std::unordered_map<int32_t, std::vector<int>> by_class;
+  for (int i = 0; i < tangents.count(); ++i)
+    if (geometry_node* n = line_at(i)) by_class[n->direction_class].push_back(i);
+  std::vector<int> paired;
+  for (int i = 0; i < tangents.count(); ++i)
+    if (geometry_node* n = line_at(i); n && by_class[n->direction_class].size() > 1) paired.push_back(i);
+  for (int iq : paired) {
     geometry_node* q = line_at(iq);
-    if (!q) continue;
-    for (int ir = 0; ir < tangents.count(); ++ir) {
+    for (int ir : by_class[q->direction_class]) {
       geometry_node* r = line_at(ir);
-      if (!r || r->rigid_part == q->rigid_part || !r->same_direction(q)) continue;
-      for (int is = 0; is < tangents.count(); ++is) {
+      if (r->rigid_part == q->rigid_part) continue;
+      for (int is : paired) {
         geometry_node* s = line_at(is);
-        if (!s || s->same_direction(q)) continue;
-        for (int ip = 0; ip < tangents.count(); ++ip) {
+        if (s->same_direction(q)) continue;
+        for (int ip : by_class[s->direction_class]) {
           geometry_node* p2 = line_at(ip);
-          if (!p2 || p2->rigid_part == s->rigid_part || !p2->same_direction(s)) continue;
+          if (p2->rigid_part == s->rigid_part) continue;
           // Corner p4 on Q and s, opposite corner m on R and p2 (the case
           // p4 on p2 comes round with s and p2 swapped).
           pointer_stack on_q, on_r;
@@ -570,8 +627,9 @@ logical rule_point_stars(node_list* g) {
 
 logical rule_circle_chains(node_list* g) {
   int count = 0;
+  const std::unordered_set<int32_t> shared = radius_classes_shared(g);
   walk_list_next_after<geometry_node>(*g, [&](geometry_node* k) {
-    if (is_circle(k)) count += equal_circle_patterns(k);
+    if (is_circle(k)) count += equal_circle_patterns(k, shared);
   });
   return count ? TRUE : FALSE;
 }

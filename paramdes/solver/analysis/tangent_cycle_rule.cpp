@@ -11,7 +11,9 @@
 // depth (positive for the first node of a pair, negative for the second)
 // and the constraints of the walk carry ordinal 1 or 2.  Every mark is
 // undone before the rule returns.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
@@ -259,6 +261,67 @@ int next_family(node_list** table, const std::vector<char>& candidate) {
   return best;
 }
 
+// next_family over a long table, without reading every candidate for every
+// family taken.  The walk of next_family takes a node lower in x by more
+// than the tolerance, or one as low within it and lower in y: a candidate
+// whose x lies more than twice the tolerance above every candidate at the
+// lowest x (a chain of x values that no gap of that width breaks) never
+// replaces one of them, and the first of them met replaces it.  So the walk
+// over the lowest cluster, in table order, answers as the walk over all.
+// Positions do not move while the rule runs; a table with a position that is
+// not finite, or near the model box's edge where the walk's start competes,
+// is read whole as before.
+class family_order {
+ public:
+  family_order(node_list** table, const std::vector<char>& candidate)
+      : table_(table), candidate_(candidate) {
+    const double rl = res_linear();
+    exact_ = rl > 0.0 && std::isfinite(rl);
+    for (int k = 1; k < int(candidate.size()) && exact_; ++k) {
+      if (!candidate[k]) continue;
+      vec p = g_position(table[k]->first_node()->geometry);
+      exact_ = std::isfinite(p.x) && std::isfinite(p.y) && p.x < res_size() - 4.0 * rl;
+      by_x_.push_back({p.x, k});
+    }
+    std::sort(by_x_.begin(), by_x_.end());
+  }
+
+  int next() {
+    if (!exact_) return next_family(table_, candidate_);
+    const double gap = 2.0 * res_linear();
+    while (first_ < by_x_.size() && !candidate_[by_x_[first_].second]) ++first_;
+    cluster_.clear();
+    double last = 0.0;
+    for (size_t i = first_; i < by_x_.size(); ++i) {
+      if (!candidate_[by_x_[i].second]) continue;
+      if (!cluster_.empty() && by_x_[i].first > last + gap) break;
+      cluster_.push_back(by_x_[i].second);
+      last = by_x_[i].first;
+    }
+    std::sort(cluster_.begin(), cluster_.end());
+    double rl = res_linear();
+    double best_x = res_size(), best_y = res_size();
+    int best = 0;
+    for (int k : cluster_) {
+      vec p = g_position(table_[k]->first_node()->geometry);
+      if (p.x < best_x - rl || (std::fabs(p.x - best_x) <= rl && p.y < best_y - rl)) {
+        best = k;
+        best_x = p.x;
+        best_y = p.y;
+      }
+    }
+    return best;
+  }
+
+ private:
+  node_list** table_;
+  const std::vector<char>& candidate_;
+  bool exact_ = true;
+  std::vector<std::pair<double, int>> by_x_;
+  size_t first_ = 0;
+  std::vector<int> cluster_;
+};
+
 }  // namespace
 
 logical rule_order_groups(node_list** table, int length) {
@@ -276,7 +339,8 @@ logical rule_order_groups(node_list** table, int length) {
   if (candidates < 2) return FALSE;
 
   cycle_search cycles(table, length, candidate);
-  while (int k = next_family(table, candidate)) {
+  family_order order(table, candidate);
+  while (int k = order.next()) {
     candidate[k] = 0;
     node_list* family = table[k];
     int i = 0;

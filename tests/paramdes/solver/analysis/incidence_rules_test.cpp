@@ -113,23 +113,41 @@ TEST_F(IncidenceRulesTest, OverItsCandidatesTheRuleActsAndPollsAsTheFullWalk) {
   EXPECT_EQ(ksl_test::rec().count("abort"), d()->count() + i()->count());
 }
 
+// Among many lines that touch the circle, each of its own direction, the
+// two parallel ones on one side are found wherever they stand; a second
+// run, after the merge, finds nothing more.
 TEST_F(IncidenceRulesTest, CircleTouchingTwoParallelLinesOnOneSideMergesThem) {
-  geometry_node* k = add(KSL_CIRCLE, {0, 0}, 1.0);
-  geometry_node* l = add(KSL_LINE, {0, 1}, 1.0, {1, 0});
-  geometry_node* q = add(KSL_LINE, {3, 1}, 1.0, {1, 0});
-  // A line across the circle touches on the other side: not the same line.
-  geometry_node* far = add(KSL_LINE, {0, -1}, 1.0, {1, 0});
-  d_node* t_l = join(KSL_TANGENT, k, l);
-  d_node* t_q = join(KSL_TANGENT, k, q);
-  join(KSL_TANGENT, k, far);
-  join(KSL_PARALLEL, l, q);
-  join(KSL_PARALLEL, l, far);
-  number();
-  EXPECT_TRUE(rule_incident_pairs(d(), i()));
-  EXPECT_EQ(internal_between(l, q, KSL_COINCIDENT), 1);
-  EXPECT_EQ(internal_between(l, far, KSL_COINCIDENT) + internal_between(q, far, KSL_COINCIDENT),
-            0);
-  EXPECT_EQ(retired(t_l) + retired(t_q), 1);
+  for (int others : {0, 40}) {
+    SCOPED_TRACE(others);
+    geometry_node* k = add(KSL_CIRCLE, {0, 0}, 1.0);
+    std::vector<d_node*> all;
+    auto other_lines = [&](int from) {
+      for (int n = from; n < others; n += 2) {
+        const double a = 0.1 + 0.05 * n;
+        geometry_node* o = add(KSL_LINE, {std::sin(a), -std::cos(a)}, 1.0, {std::cos(a), std::sin(a)});
+        all.push_back(join(KSL_TANGENT, k, o));
+      }
+    };
+    other_lines(0);
+    geometry_node* l = add(KSL_LINE, {0, 1}, 1.0, {1, 0});
+    geometry_node* q = add(KSL_LINE, {3, 1}, 1.0, {1, 0});
+    // A line across the circle touches on the other side: not the same line.
+    geometry_node* far = add(KSL_LINE, {0, -1}, 1.0, {1, 0});
+    d_node* t_l = join(KSL_TANGENT, k, l);
+    other_lines(1);
+    d_node* t_q = join(KSL_TANGENT, k, q);
+    all.insert(all.end(), {join(KSL_TANGENT, k, far), join(KSL_PARALLEL, l, q), join(KSL_PARALLEL, l, far)});
+    number();
+    EXPECT_TRUE(rule_incident_pairs(d(), i()));
+    EXPECT_EQ(internal_between(l, q, KSL_COINCIDENT), 1);
+    EXPECT_EQ(internal_between(l, far, KSL_COINCIDENT) + internal_between(q, far, KSL_COINCIDENT), 0);
+    EXPECT_EQ(retired(t_l) + retired(t_q), 1);
+    const int before = internal_count();
+    rule_incident_pairs(d(), i());
+    EXPECT_EQ(internal_count(), before);
+    all.insert(all.end(), {t_l, t_q});
+    EXPECT_EQ(retired_then_cleared(all), 1);
+  }
 }
 
 // Circle K touching L at P, and a line M through P and K's centre point C.

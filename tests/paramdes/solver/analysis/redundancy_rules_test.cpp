@@ -194,6 +194,49 @@ TEST_F(RedundancyRulesTest, ConcentricEqualRingsOnParallelTangents) {
   }
 }
 
+// A row of circles touching the line Q, two of them of one radius and
+// touching the parallel Q2 too: of the pair's four tangencies one is
+// implied, wherever the pair stands in the row, but only when the radii are
+// tied; the other circles keep theirs, whether their radius is their own or
+// tied to the pair's (the whole row of one radius: a circle that touches Q
+// alone has no second geometry of Q's class for a match).
+TEST_F(RedundancyRulesTest, EqualPairBetweenParallelsInARowOfCircles) {
+  const int kRow = 12;
+  enum { kUntied, kTiedPair, kTiedRow };
+  for (int at : {0, 5, kRow - 2}) {
+    for (int tied : {kUntied, kTiedPair, kTiedRow}) {
+      SCOPED_TRACE(testing::Message() << "pair at " << at << " tied " << tied);
+      geometry_node* q = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
+      geometry_node* q2 = add(KSL_LINE, {0, 2}, 1.0, {1, 0});
+      std::vector<d_node*> all{join(KSL_PARALLEL, q, q2)};
+      std::vector<d_node*> pair, rest;
+      geometry_node* first = nullptr;
+      geometry_node* last = nullptr;
+      for (int i = 0; i < kRow; ++i) {
+        const bool in_pair = i == at || i == at + 1;
+        const double r = in_pair || tied == kTiedRow ? 1.0 : 0.3 + 0.05 * i;
+        geometry_node* c = add(KSL_CIRCLE, {3.0 * i, r}, r);
+        (in_pair ? pair : rest).push_back(join(KSL_TANGENT, c, q));
+        if (tied == kTiedRow && last) all.push_back(join(KSL_EQUAL_RADIUS, last, c));
+        last = c;
+        if (!in_pair) continue;
+        pair.push_back(join(KSL_TANGENT, c, q2));
+        if (first && tied == kTiedPair) all.push_back(join(KSL_EQUAL_RADIUS, first, c));
+        first = c;
+      }
+      number();
+      rule_circle_chains(&cs().geometry_list);
+      int count = 0;
+      for (d_node* d : pair) count += retired(d);
+      EXPECT_EQ(count, tied != kUntied ? 1 : 0);
+      for (d_node* d : rest) EXPECT_FALSE(retired(d));
+      for (auto* list : {&pair, &rest, &all})
+        for (d_node* d : *list)
+          if (!retired(d)) d->retire(kStateRetired);
+    }
+  }
+}
+
 // Rule 17 on a line through a centre q and two touching points: circles A
 // (about q) and B touch at r; circles C (about q) and D (about B's centre)
 // touch at u.  L through q and r is the line of centres, so u on L is
@@ -231,33 +274,47 @@ TEST_F(RedundancyRulesTest, CollinearTouchingPointsOnTheLineOfCentres) {
 
 // A square around the unit circle: the diagonal u through the corner p4 and
 // the centre passes through the opposite corner m.
+// Lines of their own directions touch the circle too, before and among
+// the sides: a line alone in its direction is no side.
 TEST_F(RedundancyRulesTest, DiagonalOfAnInscribedParallelogram) {
-  for (bool through_centre : {true, false}) {
-    SCOPED_TRACE(through_centre);
-    geometry_node* k = add(KSL_CIRCLE, {0, 0}, 1.0);
-    geometry_node* top = add(KSL_LINE, {0, 1}, 1.0, {1, 0});
-    geometry_node* bottom = add(KSL_LINE, {0, -1}, 1.0, {1, 0});
-    geometry_node* right = add(KSL_LINE, {1, 0}, 1.0, {0, 1});
-    geometry_node* left = add(KSL_LINE, {-1, 0}, 1.0, {0, 1});
-    geometry_node* p4 = add(KSL_POINT, {1, 1});
-    geometry_node* m = add(KSL_POINT, {-1, -1});
-    geometry_node* u = add(KSL_LINE, {0, 0}, 1.0, {std::sqrt(0.5), std::sqrt(0.5)});
-    geometry_node* c = add(KSL_POINT, {0, 0});
-    std::vector<d_node*> all{join(KSL_TANGENT, k, top),       join(KSL_TANGENT, k, bottom),
-                             join(KSL_TANGENT, k, right),     join(KSL_TANGENT, k, left),
+  for (int others : {0, 30}) {
+    for (bool through_centre : {true, false}) {
+      SCOPED_TRACE(testing::Message() << through_centre << " among " << others);
+      geometry_node* k = add(KSL_CIRCLE, {0, 0}, 1.0);
+      std::vector<d_node*> all;
+      auto other_lines = [&](int from) {
+        for (int n = from; n < others; n += 2) {
+          const double a = 0.1 + 0.05 * n;
+          geometry_node* o = add(KSL_LINE, {std::sin(a), -std::cos(a)}, 1.0, {std::cos(a), std::sin(a)});
+          all.push_back(join(KSL_TANGENT, k, o));
+        }
+      };
+      other_lines(0);
+      geometry_node* top = add(KSL_LINE, {0, 1}, 1.0, {1, 0});
+      geometry_node* bottom = add(KSL_LINE, {0, -1}, 1.0, {1, 0});
+      geometry_node* right = add(KSL_LINE, {1, 0}, 1.0, {0, 1});
+      geometry_node* left = add(KSL_LINE, {-1, 0}, 1.0, {0, 1});
+      geometry_node* p4 = add(KSL_POINT, {1, 1});
+      geometry_node* m = add(KSL_POINT, {-1, -1});
+      geometry_node* u = add(KSL_LINE, {0, 0}, 1.0, {std::sqrt(0.5), std::sqrt(0.5)});
+      geometry_node* c = add(KSL_POINT, {0, 0});
+      all.insert(all.end(), {join(KSL_TANGENT, k, top), join(KSL_TANGENT, k, bottom)});
+      other_lines(1);
+      all.insert(all.end(), {join(KSL_TANGENT, k, right), join(KSL_TANGENT, k, left),
                              join(KSL_PARALLEL, top, bottom), join(KSL_PARALLEL, right, left),
-                             join(KSL_COINCIDENT, p4, top),   join(KSL_COINCIDENT, p4, right),
+                             join(KSL_COINCIDENT, p4, top), join(KSL_COINCIDENT, p4, right),
                              join(KSL_COINCIDENT, m, bottom), join(KSL_COINCIDENT, m, left),
-                             join(KSL_CONCENTRIC, c, k)};
-    d_node* p4u = join(KSL_COINCIDENT, p4, u);
-    d_node* mu = join(KSL_COINCIDENT, m, u);
-    if (through_centre) all.push_back(join(KSL_COINCIDENT, c, u));
-    number();
-    rule_line_circle_chains(&cs().geometry_list);
-    EXPECT_EQ(retired(p4u) + retired(mu), through_centre ? 1 : 0);
-    all.insert(all.end(), {p4u, mu});
-    for (d_node* x : all)
-      if (!retired(x)) x->retire(kStateRetired);
+                             join(KSL_CONCENTRIC, c, k)});
+      d_node* p4u = join(KSL_COINCIDENT, p4, u);
+      d_node* mu = join(KSL_COINCIDENT, m, u);
+      if (through_centre) all.push_back(join(KSL_COINCIDENT, c, u));
+      number();
+      rule_line_circle_chains(&cs().geometry_list);
+      EXPECT_EQ(retired(p4u) + retired(mu), through_centre ? 1 : 0);
+      all.insert(all.end(), {p4u, mu});
+      for (d_node* x : all)
+        if (!retired(x)) x->retire(kStateRetired);
+    }
   }
 }
 
