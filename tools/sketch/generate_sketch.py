@@ -22,6 +22,11 @@ drawings:
   generate_sketch.py bolt_circle N  N points on one pitch circle around a fixed
                                     centre, each on a line through the centre
                                     turned from the one before
+  generate_sketch.py rings N        N circles concentric with one fixed point,
+                                    the i-th of radius i
+  generate_sketch.py ring_chain N   N circles from one fixed point, each
+                                    concentric with the one before, the i-th
+                                    of radius i
   generate_sketch.py fixed_points N N fixed points on a grid and one free point
                                     held by two directed distances
 
@@ -188,6 +193,22 @@ def bolt_circle(n):
     return out
 
 
+def rings(n, chain=False):
+    out = ["# change: r1=1.5", "point O 0 0", "fix O"]
+    for i in range(1, n + 1):
+        centre = "C%d" % (i - 1) if chain and i > 1 else "O"
+        out += [
+            "circle C%d 0.1 -0.1 %s" % (i, num(i + 0.3)),
+            "concentric c%d C%d %s" % (i, i, centre),
+            "radius r%d C%d %d" % (i, i, i),
+        ]
+    return out
+
+
+def ring_chain(n):
+    return rings(n, chain=True)
+
+
 def fixed_points(n):
     side = max(1, int(math.sqrt(n)))
     out = ["# change: dx=7"]
@@ -204,7 +225,8 @@ def fixed_points(n):
 
 def main(argv):
     kinds = {"rectangles": rectangles, "strip": strip, "point_strip": point_strip, "shared_base": shared_base, "star": star,
-             "ring": ring, "bolt_circle": bolt_circle, "fixed_points": fixed_points}
+             "ring": ring, "bolt_circle": bolt_circle, "rings": rings, "ring_chain": ring_chain,
+             "fixed_points": fixed_points}
     if len(argv) != 3 or argv[1] not in kinds or not argv[2].isdigit() or int(argv[2]) < 1:
         sys.stderr.write("usage: generate_sketch.py " + "|".join(kinds) + " N\n")
         return 2

@@ -36,6 +36,32 @@ bool through_centre(geometry_node* x, geometry_node* k) {
 
 bool visible(const d_link* l) { return !l->hidden; }
 
+// The nodes whose rigid group is known to send no visible link of a type
+// out of itself, for one pass of a rule.  A walk through a rigid group
+// gathers the same links from every member (only their order follows the
+// start), and the rules only retire, which hides links: a group found
+// without such links stays without them, however it splits.  Many circles
+// about one centre, each reading the centre's links or a group as long as
+// the drawing, then read them once rather than once per circle.
+class barren_groups {
+ public:
+  // n->collect_links_of_type(type, stack, nullptr).
+  void collect(geometry_node* n, int32_t type, pointer_stack& stack) {
+    std::unordered_set<geometry_node*>& known = type == KSL_TANGENT ? tangent_ : coincident_;
+    if (known.contains(n)) return;
+    const int before = stack.count();
+    n->collect_links_of_type(type, stack, nullptr);
+    if (stack.count() != before) return;
+    pointer_stack group;
+    n->collect_rigid_group(group, nullptr);
+    void* m;
+    while (group.pop(&m)) known.insert(static_cast<geometry_node*>(m));
+  }
+
+ private:
+  std::unordered_set<geometry_node*> tangent_, coincident_;
+};
+
 // Retires the constraint and its mirror images; answers 1 for the count.
 int retire_with_mirrors(d_node* d, d_node* keep = nullptr) {
   d->retire(kStateRetired);
@@ -209,10 +235,10 @@ std::unordered_set<int32_t> radius_classes_shared(node_list* g) {
 // 1 have K's radius class outside K's rigid part: with no such class in
 // `shared`, there is none, and the circles touching each Q of K (a fixed
 // line can carry a row of thousands) are not read for every K.
-int equal_circle_patterns(geometry_node* k, const std::unordered_set<int32_t>& shared) {
+int equal_circle_patterns(geometry_node* k, const std::unordered_set<int32_t>& shared, barren_groups& barren) {
   int count = 0;
   pointer_stack tangents;
-  k->collect_links_of_type(KSL_TANGENT, tangents, nullptr);
+  barren.collect(k, KSL_TANGENT, tangents);
 
   // 1. Equal circles on one tangent Q: (a) both touch a second geometry of
   // Q's class, or (b) a geometry of Q's class on K's centre passes through
@@ -312,7 +338,7 @@ int equal_circle_patterns(geometry_node* k, const std::unordered_set<int32_t>& s
   // second centre on K is implied.
   if (geometry_node* c = centre_point(k)) {
     pointer_stack from_c;
-    c->collect_links_of_type(KSL_COINCIDENT, from_c, nullptr);
+    barren.collect(c, KSL_COINCIDENT, from_c);
     for (int i = 0; i < from_c.count(); ++i) {
       geometry_node* r = link_at(from_c, i)->far_node();
       if (!r->same_radius(k) || r->rigid_part == k->rigid_part) continue;
@@ -566,6 +592,8 @@ int inscribed_parallelogram(geometry_node* k, const pointer_stack& tangents) {
 // one line s through K's centre; a point of K on Q is their touching point,
 // so its incidence on g is implied.
 int shared_touching_point(geometry_node* k, const pointer_stack& tangents) {
+  // Every pattern starts from a circle K touches.
+  if (tangents.count() == 0) return 0;
   geometry_node* c = centre_point(k);
   if (!c) return 0;
   int count = 0;
@@ -628,8 +656,9 @@ logical rule_point_stars(node_list* g) {
 logical rule_circle_chains(node_list* g) {
   int count = 0;
   const std::unordered_set<int32_t> shared = radius_classes_shared(g);
+  barren_groups barren;
   walk_list_next_after<geometry_node>(*g, [&](geometry_node* k) {
-    if (is_circle(k)) count += equal_circle_patterns(k, shared);
+    if (is_circle(k)) count += equal_circle_patterns(k, shared, barren);
   });
   return count ? TRUE : FALSE;
 }
@@ -649,12 +678,13 @@ logical rule_line_circle_chains(node_list* g) {
   const std::unordered_set<int32_t> touching =
       tangencies ? touching_classes(g) : std::unordered_set<int32_t>{};
   std::unordered_set<geometry_node*> barren;
+  barren_groups untouched;
   walk_list_next_after<geometry_node>(*g, [&](geometry_node* n) {
     if (is_line(n)) {
       if (tangencies && !touching.empty()) count += collinear_touching(n, touching, &barren);
     } else if (is_circle(n)) {
       pointer_stack tangents;
-      n->collect_links_of_type(KSL_TANGENT, tangents, nullptr);
+      untouched.collect(n, KSL_TANGENT, tangents);
       count += inscribed_parallelogram(n, tangents);
       count += shared_touching_point(n, tangents);
     }

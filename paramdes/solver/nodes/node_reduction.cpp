@@ -347,8 +347,15 @@ geometry_node* find_cluster_partner(geometry_node* node, int kind, pointer_stack
     if (v_out) *v_out = 0;
     return e.answer;
   }
+  // A group that holds a fixed geometry answers none.  Without value terms
+  // a failed search gives back nothing that anyone reads (the links it
+  // leaves are read only with a partner, its count of value variables is
+  // 0 from any start), so the walk stops at the first fixed geometry it
+  // meets: a chain of circles each concentric with the one before, from a
+  // fixed point, is walked for each of its circles.
+  const bool stop_at_fixed = kit().walk_shortcuts && !value_terms_possible(node);
   pointer_stack group;
-  if (!gather_linked(node, group, bit.bit(), kind, true, 0, nullptr)) {
+  if (!gather_linked(node, group, bit.bit(), kind, true, 0, nullptr, stop_at_fixed)) {
     clear_marks(group, bit.bit());
     return nullptr;
   }
@@ -1723,7 +1730,7 @@ void each_unhidden(const std::vector<node_link*>& kept, F f) {
 }  // namespace
 
 bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int kind,
-                   bool count_flag, int count, constraint_node* arrival) {
+                   bool count_flag, int count, constraint_node* arrival, bool stop_at_fixed) {
   // A depth-first walk with its own stack (groups of parallel lines can be
   // as long as the drawing).  Each entry carries the dimension it came by
   // and the count of the path to it; the links of a node are pushed last
@@ -1762,14 +1769,21 @@ bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int 
     n->mark |= bit;
     stack.push(n);
     links.clear();
+    bool fixed_ahead = false;
     auto leads_on = [&](d_link* l, d_node* d) {
-      if (d != s.arrival && d->fixes_kind(kind)) links.push_back({l->far_node(), d, c});
-      return false;
+      if (d != s.arrival && d->fixes_kind(kind)) {
+        geometry_node* far = l->far_node();
+        // Reached at the latest when the walk comes to it.
+        if (stop_at_fixed && far->is_fixed() && !(far->mark & bit)) fixed_ahead = true;
+        links.push_back({far, d, c});
+      }
+      return fixed_ahead;
     };
     if (ties)
       each_unhidden(ties->ties, leads_on);
     else
       find_visible_dimension(n, leads_on);
+    if (fixed_ahead) return false;
     for (auto it = links.rbegin(); it != links.rend(); ++it) work.push_back(*it);
   }
   return true;

@@ -41,9 +41,10 @@ void close_line_walk_memo();
 bool not_placeable(geometry_node* node);
 // Depth first through the dimensions that fix the kind: marks and pushes
 // every node reached.  FALSE at a set member, or when counting and a node's
-// unrelated links exceed its freedoms.
+// unrelated links exceed its freedoms; asked to stop at a fixed geometry,
+// FALSE too as soon as one is ahead (the group then holds it).
 bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int kind,
-                   bool count_flag, int count, constraint_node* arrival);
+                   bool count_flag, int count, constraint_node* arrival, bool stop_at_fixed = false);
 // The links that leave the group that dimensions of the kind join.
 void collect_group_links(geometry_node* node, int kind, pointer_stack& stack);
 // Pushes the links that a node class uses.

@@ -345,5 +345,63 @@ TEST_F(RedundancyRulesTest, SharedTouchingPointOnTheLineOfCentres) {
   }
 }
 
+// The patterns above found among many circles about each centre, made
+// before and after them: the rules read a group that sends no link of the
+// kind they look for once and pass its other members by, and the ring
+// circles, read first or last, must not hide the pattern's own links.
+TEST_F(RedundancyRulesTest, PatternsAmongManyRingsAboutTheirCentres) {
+  constexpr int kRings = 40;
+  auto rings = [&](geometry_node* centre, vec at) {
+    for (int i = 0; i < kRings / 2; ++i) join(KSL_CONCENTRIC, centre, add(KSL_CIRCLE, at, 3.0 + i));
+  };
+  for (bool equal : {true, false}) {
+    SCOPED_TRACE(equal);
+    geometry_node* c = add(KSL_POINT, {0, 0});
+    rings(c, {0, 0});
+    geometry_node* k = add(KSL_CIRCLE, {0, 0}, 1.0);
+    join(KSL_CONCENTRIC, c, k);
+    geometry_node* c2 = add(KSL_POINT, {1, 0});
+    geometry_node* r = add(KSL_CIRCLE, {1, 0}, 1.0);
+    join(KSL_CONCENTRIC, c2, r);
+    if (equal) join(KSL_EQUAL_RADIUS, k, r);
+    d_node* c_on_r = join(KSL_COINCIDENT, c, r);
+    d_node* c2_on_k = join(KSL_COINCIDENT, c2, k);
+    rings(c, {0, 0});
+    rings(c2, {1, 0});
+    number();
+    EXPECT_EQ(rule_circle_chains(&cs().geometry_list) == TRUE, equal);
+    EXPECT_EQ(retired(c_on_r) + retired(c2_on_k), equal ? 1 : 0);
+    rule_circle_chains(&cs().geometry_list);
+    EXPECT_EQ(retired(c_on_r) + retired(c2_on_k), equal ? 1 : 0);
+    for (d_node* d : {c_on_r, c2_on_k})
+      if (!retired(d)) d->retire(kStateRetired);
+  }
+  for (bool g_centre_on_s : {true, false}) {
+    SCOPED_TRACE(g_centre_on_s);
+    geometry_node *ck, *cq;
+    geometry_node* k = circle_with_centre({0, 0}, &ck);
+    rings(ck, {0, 0});
+    geometry_node* q = circle_with_centre({2, 0}, &cq);
+    geometry_node* g = add(KSL_CIRCLE, {3, 0}, 2.0);
+    geometry_node* cg = add(KSL_POINT, {3, 0});
+    geometry_node* s = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
+    geometry_node* p4 = add(KSL_POINT, {1, 0});
+    std::vector<d_node*> all{join(KSL_CONCENTRIC, cg, g), join(KSL_TANGENT, k, q),
+                             join(KSL_TANGENT, k, g),     join(KSL_COINCIDENT, ck, s),
+                             join(KSL_COINCIDENT, cq, s), join(KSL_COINCIDENT, p4, k),
+                             join(KSL_COINCIDENT, p4, q)};
+    if (g_centre_on_s) all.push_back(join(KSL_COINCIDENT, cg, s));
+    d_node* p4g = join(KSL_COINCIDENT, p4, g);
+    rings(ck, {0, 0});
+    rings(cg, {3, 0});
+    number();
+    rule_line_circle_chains(&cs().geometry_list);
+    EXPECT_EQ(retired(p4g), g_centre_on_s);
+    all.push_back(p4g);
+    for (d_node* x : all)
+      if (!retired(x)) x->retire(kStateRetired);
+  }
+}
+
 }  // namespace
 }  // namespace ksl

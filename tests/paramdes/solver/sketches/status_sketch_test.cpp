@@ -4217,5 +4217,53 @@ TEST(StatusSketch, ADirectionValueAgainstARelationGivesUpTheOneMadeLast) {
       }
 }
 
+// Circles each concentric with the one before, from a point, and a circle X
+// about the point held to the last by a rim distance made last.  The walks
+// that look for a partner over the chain meet the fixed point far from where
+// they start: they answer none however far it is, and a chain held nowhere
+// is still walked whole.
+TEST(StatusSketch, AChainOfConcentricCirclesIsPlacedFromItsFixedPointAndGivesUpTheDistanceMadeLast) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  constexpr int kCircles = 12;
+  const struct {
+    bool fixed;          // O is fixed; else held by a distance to the fixed A
+    double distance;     // of X to the last circle (their radii are 5 and 12)
+    ksl::g_status circles;
+    ksl::d_status x;
+  } cases[] = {
+      {true, 1, ksl::G_WELL_DEFINED, ksl::D_NOT_CONSISTENT},
+      {true, 7, ksl::G_WELL_DEFINED, ksl::D_OVER_DEFINED},
+      {false, 1, ksl::G_UNDER_DEFINED, ksl::D_NOT_CONSISTENT},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "point O" + at.point(0, 0) + "\npoint A" + at.point(5, 0) + "\n" +
+                         (c.fixed ? std::string("fix O\n") : "fix A\ndistance dO O A" + at.length(5));
+      for (int i = 1; i <= kCircles; ++i) {
+        const std::string n = std::to_string(i);
+        text += "circle C" + n + at.point(0.1 * (i % 3), -0.1) + at.length(i + 0.3) + "concentric c" + n + " C" + n +
+                (i > 1 ? " C" + std::to_string(i - 1) : std::string(" O")) + "\nradius r" + n + " C" + n +
+                at.length(i);
+      }
+      text += "circle X" + at.point(0.2, 0.1) + at.length(5) + "concentric cx X O\nradius rx X" + at.length(5) +
+              "distance x X C" + std::to_string(kCircles) + at.length(c.distance);
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x, {});
+      const auto& o = x.values("O");
+      for (int i = 1; i <= kCircles; ++i) {
+        const std::string n = "C" + std::to_string(i);
+        const auto& v = x.values(n.c_str());
+        EXPECT_NEAR(v[0], o[0], 1e-9 * (at.scale + std::fabs(o[0]))) << n;
+        EXPECT_NEAR(v[1], o[1], 1e-9 * (at.scale + std::fabs(o[1]))) << n;
+        EXPECT_NEAR(v[2], at.scale * i, 1e-9 * at.scale * i) << n;
+        EXPECT_EQ(x.status(n.c_str()), c.circles) << n;
+      }
+      EXPECT_EQ(x.status("X"), c.circles);
+      for (const auto& d : x.s.dimensions)
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == "x" ? c.x : ksl::D_SOLVED) << d.name;
+    }
+}
+
 }  // namespace
 }  // namespace sketch
