@@ -130,7 +130,11 @@ void geometry_copy_node::merge_into(geometry_node* target, int mode) {
                  d->first_end()->rigid_part == d->second_end()->rigid_part) {
         d->erase();
       } else {
-        displaced_watch::note(d);
+        // A link moved onto fixed geometry hangs where it hung: the copy
+        // it leaves stood for geometry that never moves.  Dissolving the
+        // pair it belongs to as well would unravel a chain of blocks below
+        // one conflict into a single numeric group.
+        if (!y->is_fixed_geometry()) displaced_watch::note(d);
         h->move_to_node(y);
       }
     }

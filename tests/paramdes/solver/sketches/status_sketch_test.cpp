@@ -4265,5 +4265,68 @@ TEST(StatusSketch, AChainOfConcentricCirclesIsPlacedFromItsFixedPointAndGivesUpT
     }
 }
 
+// Twelve points on the fixed circle K (radius 10 about the fixed O), P0
+// fixed where K meets the x-axis, each 2 from the one before along K, so Pi
+// lies at the angle i*t with 2*10*sin(t/2) = 2.  Two distances X and Y each
+// join a point to the third after it with a value that cannot be met, 0.3
+// too long and 0.4 too short.  Each conflict gives up the one dimension of
+// its loop made last and places the rest by what is kept: with X and Y
+// made last both are given up and every point is at i*t; with the last
+// step of X's loop made after X, that step goes and the points from there
+// on turn by the arc X asks for.  However far apart the two conflicts are,
+// neither takes the other's dimension.
+TEST(StatusSketch, TwoConflictsOnPointsOfOneCircleEachGiveUpTheDimensionMadeLastOfItsLoop) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 0.4, -40, 12}, {0.01, 2.2, 3e4, 7e4}};
+  constexpr int n = 12;
+  const double radius = 10, t = 2 * std::asin(1 / radius);
+  auto chord = [&](double a) { return 2 * radius * std::sin(a / 2); };
+  const struct {
+    int x, y;         // X joins Px and Px+3, Y joins Py and Py+3
+    bool x_step_last;  // the step into Px+3 is made after X
+  } cases[] = {{0, 8, false}, {0, 4, false}, {3, 7, false}, {2, 8, true}, {0, 3, false}};
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      const double x_value = chord(3 * t) + 0.3, y_value = chord(3 * t) - 0.4;
+      std::string text = "point O" + at.point(0, 0) + "\ncircle K" + at.point(0, 0) + at.length(radius) +
+                         "fix O K\n";
+      for (int i = 0; i < n; ++i) {
+        const double a = i == 0 ? 0 : i * t + 0.01 * ((i % 3) - 1);  // P0 is fixed on the x-axis
+        text += "point P" + std::to_string(i) + at.point(radius * std::cos(a), radius * std::sin(a)) + "\n";
+      }
+      text += "fix P0\n";
+      for (int i = 1; i < n; ++i) text += "coincident c" + std::to_string(i) + " P" + std::to_string(i) + " K\n";
+      const std::string x_step = "d" + std::to_string(c.x + 3);
+      std::string late;
+      for (int i = 1; i < n; ++i) {
+        std::string d = "distance d" + std::to_string(i) + " P" + std::to_string(i - 1) + " P" +
+                        std::to_string(i) + at.length(2);
+        (c.x_step_last && i == c.x + 3 ? late : text) += d;
+      }
+      text += "distance X P" + std::to_string(c.x) + " P" + std::to_string(c.x + 3) + at.length(x_value);
+      text += late;
+      text += "distance Y P" + std::to_string(c.y) + " P" + std::to_string(c.y + 3) + at.length(y_value);
+      SCOPED_TRACE(text);
+      solved_sketch s;
+      solve_status_text(text, &s, {});
+      // Past a given-up step the points turn by the arc X asks for.
+      const double turn = c.x_step_last ? 2 * std::asin(x_value / (2 * radius)) - 3 * t : 0;
+      const double tol = 1e-9 * std::max(at.scale, 1.0);
+      for (int i = 1; i < n; ++i) {
+        const std::string p = "P" + std::to_string(i);
+        const double a = i * t + (i >= c.x + 3 ? turn : 0);
+        const auto want = at.place(radius * std::cos(a), radius * std::sin(a));
+        EXPECT_NEAR(s.values(p.c_str())[0], want[0], tol) << p;
+        EXPECT_NEAR(s.values(p.c_str())[1], want[1], tol) << p;
+        EXPECT_EQ(s.status(p.c_str()), ksl::G_WELL_DEFINED) << p;
+      }
+      for (const char* fixed : {"O", "K", "P0"}) EXPECT_EQ(s.status(fixed), ksl::G_FIXED) << fixed;
+      const std::string given_up = c.x_step_last ? x_step : "X";
+      for (const dimension& d : s.s.dimensions)
+        EXPECT_EQ(s.dimension(d.name.c_str()),
+                  d.name == given_up || d.name == "Y" ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED)
+            << d.name;
+    }
+}
+
 }  // namespace
 }  // namespace sketch
