@@ -38,11 +38,40 @@ bool has_place(int32_t t) { return t == KSL_POINT || t == KSL_CIRCLE || t == KSL
 // the fixed points it passes through, one or two apart.  Positions are
 // asked of the application only where two fixed geometries meet in a
 // class, once each.
+struct fixed_line {
+  vec at, u;
+};
+
+bool on_line(const vec& p, const fixed_line& l) { return std::fabs(vec_cross(vec_sub(p, l.at), l.u)) <= res_linear(); }
+
+// A place class also keeps the fixed lines it was put on, one, or two that
+// cross: there its place is fixed as well, at their crossing, though no
+// fixed geometry is.  placed_by is the tie at which it took a fixed place,
+// off the first relation that put it on a fixed line away from that place.
 struct tie_class {
   int parent;
   geometry_node* fixed = nullptr;
   geometry_node* second = nullptr;  // a line class's second point, apart from the first
+  int lines = 0;
+  fixed_line on[2] = {};
+  vec crossing{};
+  d_node* placed_by = nullptr;
+  d_node* off = nullptr;
+  fixed_line off_line{};
 };
+
+// Puts the place class c on the fixed line l: false where it cannot lie
+// there (a parallel apart from its line, or a line off its crossing).
+bool add_line(tie_class& c, const fixed_line& l) {
+  if (c.lines == 2) return on_line(c.crossing, l);
+  if (c.lines == 1) {
+    const double s = vec_cross(c.on[0].u, l.u);
+    if (std::fabs(s) <= res_angular()) return on_line(c.on[0].at, l);
+    c.crossing = vec_add(c.on[0].at, vec_scale(c.on[0].u, vec_cross(vec_sub(l.at, c.on[0].at), l.u) / s));
+  }
+  c.on[c.lines++] = l;
+  return true;
+}
 
 class tie_classes {
  public:
@@ -85,15 +114,44 @@ class tie_classes {
   std::unordered_map<geometry_node*, vec> places_, directions_;
 };
 
-// Ties the places of a and b (their positions are one): false where both
-// are fixed apart.
-bool tie_places(tie_classes& t, int a, int b) {
+// Ties the places of a and b (their positions are one) by the relation
+// by: false where both are fixed apart, or one lies off the other's lines.
+bool tie_places(tie_classes& t, int a, int b, d_node* by = nullptr) {
   if (a == b) return true;
   tie_class &x = t.at(a), &y = t.at(b);
   if (x.fixed && y.fixed && t.apart(x.fixed, y.fixed)) return false;
-  if (!x.fixed) x.fixed = y.fixed;
+  tie_class joined = x;
+  if (!joined.fixed) joined.fixed = y.fixed;
+  for (int i = 0; i < y.lines; ++i)
+    if (!add_line(joined, y.on[i])) return false;
+  if (joined.fixed)
+    for (int i = 0; i < joined.lines; ++i)
+      if (!on_line(t.place(joined.fixed), joined.on[i])) return false;
+  if (!x.fixed != !y.fixed) joined.placed_by = by;
+  if (!joined.off) {
+    joined.off = y.off;
+    joined.off_line = y.off_line;
+  }
+  x = joined;
   t.join(a, b);
   return true;
+}
+
+// Puts the place class c on the fixed line l by the relation d: false
+// where it cannot lie there.  A class tied to a fixed place and put on two
+// crossing lines away from it, none other, is placed at their crossing
+// unless the tie gives way: that tie is then named in *undo, to be left
+// out with the relations read again (the lines, made later, hold).
+bool place_on_line(tie_classes& t, tie_class& c, const fixed_line& l, d_node* d, d_node** undo) {
+  if (!c.fixed) return add_line(c, l);
+  if (on_line(t.place(c.fixed), l)) return add_line(c, l);
+  if (!c.off) {
+    c.off = d;
+    c.off_line = l;
+  } else if (c.lines == 0 && c.placed_by && std::fabs(vec_cross(c.off_line.u, l.u)) > res_angular()) {
+    *undo = c.placed_by;
+  }
+  return false;
 }
 
 // Puts the line class l through the fixed geometry p: false where l
@@ -259,6 +317,8 @@ class open_distances {
   std::unordered_map<int, std::vector<size_t>> by_class_;
 };
 
+void read_relations(const std::vector<d_node*>& relations, std::vector<constraint_node*>* out, d_node** undo);
+
 }  // namespace
 
 void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_node*>* out) {
@@ -277,9 +337,27 @@ void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_n
   if (relations.size() < 2) return;
   std::stable_sort(relations.begin(), relations.end(),
                    [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
+  // A tie found to give way to lines made after it is left out, and the
+  // relations are read again without it (rare: once per such tie).
+  const size_t out_before = out->size();
+  std::vector<d_node*> left_out;
+  for (d_node* undo = nullptr;; undo = nullptr) {
+    out->resize(out_before);
+    out->insert(out->end(), left_out.begin(), left_out.end());
+    read_relations(relations, out, &undo);
+    if (!undo) return;
+    left_out.push_back(undo);
+    std::erase(relations, undo);
+  }
+}
+
+namespace {
+
+void read_relations(const std::vector<d_node*>& relations, std::vector<constraint_node*>* out, d_node** undo) {
   tie_classes t;
   open_distances distances;
   for (d_node* d : relations) {
+    if (*undo) return;
     geometry_node* a = d->first_end();
     geometry_node* b = d->second_end();
     if (d->d_type() == KSL_DISTANCE) {
@@ -303,7 +381,7 @@ void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_n
       // is the repeat); where it misses, the tie made last gives way.
       const int x = t.of(a), y = t.of(b);
       std::vector<d_node*> repeats;
-      holds = distances.weigh_tie(t, x, y, &repeats) && tie_places(t, x, y);
+      holds = distances.weigh_tie(t, x, y, &repeats) && tie_places(t, x, y, d);
       if (holds) {
         distances.join(x, y);
         out->insert(out->end(), repeats.begin(), repeats.end());
@@ -333,13 +411,14 @@ void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_n
     } else if (d->d_type() == KSL_COINCIDENT && ta == KSL_POINT && tb == KSL_LINE) {
       // Both classes are made before either is read: a new one may move them.
       const int p = t.of(a), l = t.of(b);
-      if (geometry_node* f = t.at(p).fixed) {
+      vec at, u;
+      if (t.line_of(t.at(l), &at, &u)) {
+        holds = place_on_line(t, t.at(p), {at, u}, d, undo);
+      } else if (geometry_node* f = t.at(p).fixed) {
         const tie_class was = t.at(l);
-        vec at, u;
-        const bool had_line = t.line_of(was, &at, &u);
         std::vector<d_node*> repeats;
         holds = pass_through(t, t.at(l), f);
-        if (holds && !had_line && t.line_of(t.at(l), &at, &u)) {
+        if (holds && t.line_of(t.at(l), &at, &u)) {
           holds = distances.weigh_line(t, {l}, &repeats);
           if (!holds) t.at(l) = was;
         }
@@ -350,6 +429,8 @@ void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_n
     if (!holds && !(a->is_fixed_geometry() && b->is_fixed_geometry())) out->push_back(d);
   }
 }
+
+}  // namespace
 
 std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
                                                    const std::vector<constraint_node*>& given_up,

@@ -922,10 +922,29 @@ TEST(StatusSketch, OnePlaceTiedToTwoFixedPlacesGivesUpTheRelationMadeLast) {
        {{"K", 0, 0, kUnder}, {"J", 5, 0, kUnder}}},
       {"concentric kB K B\nconcentric kA K A\ncoincident cA C A\ncoincident cB C B\n", {"kA", "cB"},
        {{"K", 5, 0, kUnder}, {"C", 0, 0, kWell}}},
+      // On the fixed lines F (y = 2) and V (x = 3), C is at their crossing
+      // (3, 2), a fixed place: giving up either line alone leaves A off the
+      // other, so the tie to A gives way wherever it was made.
+      {"coincident oF C F\ncoincident oV C V\ncoincident cA C A\n", {"cA"}, {{"C", 3, 2, kWell}}},
+      {"coincident cA C A\ncoincident oF C F\ncoincident oV C V\n", {"cA"}, {{"C", 3, 2, kWell}}},
+      {"coincident oF C F\ncoincident cA C A\ncoincident oV C V\n", {"cA"}, {{"C", 3, 2, kWell}}},
+      {"concentric kC K C\nconcentric kA K A\ncoincident oF C F\ncoincident oV C V\n", {"kA"},
+       {{"C", 3, 2, kWell}, {"K", 3, 2, kUnder}}},
+      // A lies on G (x = 0): tied to A, C may stay on G, and the line made
+      // last ends the conflict alone.
+      {"coincident cA C A\ncoincident oG C G\ncoincident oF C F\n", {"oF"}, {{"C", 0, 0, kWell}}},
+      {"coincident oG C G\ncoincident oF C F\ncoincident cA C A\n", {"cA"}, {{"C", 0, 2, kWell}}},
+      // W (y = -2) is parallel to F: C cannot lie on both; nor on a third
+      // line off the crossing.
+      {"coincident oF C F\ncoincident oW C W\ncoincident oV C V\n", {"oW"}, {{"C", 3, 2, kWell}}},
+      {"coincident oF C F\ncoincident oV C V\ncoincident oG C G\n", {"oG"}, {{"C", 3, 2, kWell}}},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
-      const std::string text = "point A" + at.point(0, 0) + "\npoint B" + at.point(5, 0) + "\nfix A B\ncircle K" +
+      const std::string text = "point A" + at.point(0, 0) + "\npoint B" + at.point(5, 0) + "\nline F" +
+                               at.point(0, 2) + at.direction(1, 0) + "\nline V" + at.point(3, 0) +
+                               at.direction(0, 1) + "\nline G" + at.point(0, 0) + at.direction(0, 1) + "\nline W" +
+                               at.point(0, -2) + at.direction(1, 0) + "\nfix A B F V G W\ncircle K" +
                                at.point(1, 1) + at.length(4) + "circle J" + at.point(2, 2) + at.length(3) +
                                "point C" + at.point(1, -1) + "\n" + c.made;
       SCOPED_TRACE(text);
