@@ -390,6 +390,9 @@ bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[]
   // trial (see find_later_place_ties); once a trial fails none is tried.
   std::vector<later_place_tie> trial;
   std::vector<constraint_node*> said_twice;
+  // Ties of a trial that the round had given up itself: an undone trial
+  // leaves them given up.
+  std::unordered_set<constraint_node*> trial_kept;
   bool trial_failed = false;
   // conflict_round counts the rounds since the analysis last started
   // afresh for released given geometry.
@@ -408,13 +411,15 @@ bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[]
     bool undone = false;
     if (!trial.empty() && !afresh && (!sys.given_up.empty() || !left_out_all_met(sys, said_twice))) {
       std::unordered_set<constraint_node*> ties;
-      for (const later_place_tie& s : trial) ties.insert(s.tie);
+      for (const later_place_tie& s : trial)
+        if (!trial_kept.count(s.tie)) ties.insert(s.tie);
       std::erase_if(sys.set_aside, [&](constraint_node* c) { return ties.count(c) > 0; });
       for (const later_place_tie& s : trial) sys.set_aside.push_back(s.given_up);
       sys.given_up.clear();
       trial_failed = undone = true;
     }
     trial.clear();
+    trial_kept.clear();
     said_twice.clear();
     // A new analysis drops what was set aside, a trial with it.
     if (afresh) misses = miss_search();
@@ -434,9 +439,12 @@ bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[]
       if (!trial.empty())
         for (constraint_node* c : sys.given_up)
           if (c->state == kStateNumericOver) said_twice.push_back(c);
-      std::unordered_set<constraint_node*> replaced, ties;
+      std::unordered_set<constraint_node*> replaced;
       for (const later_place_tie& s : trial) replaced.insert(s.given_up);
       std::erase_if(sys.given_up, [&](constraint_node* c) { return replaced.count(c) > 0; });
+      std::unordered_set<constraint_node*> ties(sys.given_up.begin(), sys.given_up.end());
+      for (const later_place_tie& s : trial)
+        if (ties.count(s.tie)) trial_kept.insert(s.tie);
       for (const later_place_tie& s : trial)
         if (ties.insert(s.tie).second) sys.given_up.push_back(s.tie);
     }

@@ -459,8 +459,15 @@ std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
     }
   }
   if (ends.empty()) return {};
+  // A tie given up itself beside other conflicts still counts on the way to
+  // the place: giving it up alone may end them all.
   std::unordered_set<constraint_node*> left_out(aside.begin(), aside.end());
-  left_out.insert(given_up.begin(), given_up.end());
+  std::unordered_set<constraint_node*> tie_given_up;
+  for (constraint_node* c : given_up)
+    if (c->state == kStateNotConsistent && given_up.size() > 1)
+      tie_given_up.insert(c);
+    else
+      left_out.insert(c);
   std::vector<d_node*> ties;
   each_d_node(sys.dimension_list, [&](d_node* d) {
     const dimension_record* r = d->record();
@@ -501,8 +508,24 @@ std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
       into.insert(into.end(), from.begin(), from.end());
     }
   }
+  // A tie made before the conflict is tried too where the conflict needs
+  // more than one given up: two or more reach the place through the tie, or
+  // the tie is given up with them.  Giving up the tie alone may end all.
+  // Only a conflict all of whose free ends hang on that one tie counts: one
+  // that reaches another place as well has more than the tie to end it.
+  std::vector<d_node*> one_tie(found.size(), nullptr);
+  std::vector<bool> mixed(found.size(), false);
+  for (const end_place& e : ends) {
+    if (!e.tie || (one_tie[e.of] && one_tie[e.of] != e.tie)) mixed[e.of] = true;
+    one_tie[e.of] = e.tie;
+  }
+  std::unordered_map<d_node*, std::unordered_set<size_t>> reach;
   for (const end_place& e : ends)
-    if (e.tie && e.tie->serial() > found[e.of].given_up->serial() &&
+    if (e.tie && e.tie != found[e.of].given_up && !mixed[e.of]) reach[e.tie].insert(e.of);
+  auto shared = [&](d_node* tie) { return tie_given_up.count(tie) > 0 || reach[tie].size() > 1; };
+  for (const end_place& e : ends)
+    if (e.tie && e.tie != found[e.of].given_up &&
+        (e.tie->serial() > found[e.of].given_up->serial() || (!mixed[e.of] && shared(e.tie))) &&
         (!found[e.of].tie || e.tie->serial() > found[e.of].tie->serial()))
       found[e.of].tie = e.tie;
   std::erase_if(found, [](const later_place_tie& f) { return !f.tie; });

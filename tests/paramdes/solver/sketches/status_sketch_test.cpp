@@ -477,7 +477,11 @@ TEST(StatusSketch, OfAConflictBetweenValuesAndARelationTheOneMadeLastIsGivenUp) 
 // about the point nearest its drawing.  The tie made first or in the middle keeps K at O, radius 5,
 // and gives up the radius.  Two radii against each other are given up as
 // before (the tie does not end their conflict), a radius of 5 is a repeat,
-// and a radius changed to 7 comes out as the drawing written so.
+// and a radius changed to 7 comes out as the drawing written so.  Touching
+// the fixed upright W (x = 3) as well, K at O would need radius 5 and 3:
+// giving up the radius or one tangency alone leaves a clash, only the tie
+// ends it, so it is given up in whatever order it was made and K touches T
+// and W with radius 7 at (-4, -2).
 TEST(StatusSketch, ATieToAFixedPlaceMadeLastIsGivenUpBeforeTheValuesOnTheCircle) {
   const placing placings[] = {{1, 0, 0, 0}, {3, 2.4, -40, 12}, {0.01, -0.7, 3e4, 7e4}};
   const double through_p = 7 / std::hypot(2.5, 4.4), touching_f = 12 / std::hypot(19.5, 0.4),
@@ -507,6 +511,10 @@ TEST(StatusSketch, ATieToAFixedPlaceMadeLastIsGivenUpBeforeTheValuesOnTheCircle)
       {{"kt", "r5", "kc"}, {}, "", 0, 0, 5, true, "rK"},
       {{"kt", "r5", "kc"}, {{"rK", 7.0}}, "kc", 0.5, -2, 7, false},
       {{"kc", "kt", "rK"}, {{"rK", 6.0}}, "rK", 0, 0, 5, true},
+      {{"kc", "kt", "kW", "rK"}, {}, "kc", -4, -2, 7, true},
+      {{"kt", "kW", "kc", "rK"}, {}, "kc", -4, -2, 7, true},
+      {{"rK", "kc", "kt", "kW"}, {}, "kc", -4, -2, 7, true},
+      {{"km", "mo", "kt", "kW", "rK"}, {}, "mo", -4, -2, 7, true},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
@@ -515,6 +523,7 @@ TEST(StatusSketch, ATieToAFixedPlaceMadeLastIsGivenUpBeforeTheValuesOnTheCircle)
       made["kt"] = "tangent kt K T\n";
       made["kF"] = "tangent kF K F\n";
       made["kG"] = "tangent kG K G\n";
+      made["kW"] = "tangent kW K W\n";
       made["rK"] = "radius rK K" + at.length(7);
       made["r5"] = "radius rK K" + at.length(5);
       made["rK2"] = "radius rK2 K" + at.length(8);
@@ -523,9 +532,9 @@ TEST(StatusSketch, ATieToAFixedPlaceMadeLastIsGivenUpBeforeTheValuesOnTheCircle)
       made["mv"] = "coincident mv M V\n";
       made["pk"] = "coincident pk P K\n";
       std::string text = "point O" + at.point(0, 0) + "\nline T" + at.point(-10, 5) + at.direction(1, 0) + "\nline V" +
-                         at.point(0, -10) + at.direction(0, 1) + "\npoint P" + at.point(3, 4) + "\ncircle F" +
-                         at.point(20, 0) + at.length(5) + "circle G" + at.point(10, 0) + at.length(20) +
-                         "fix O T V P F G\ncircle K" + at.point(0.5, -0.4) +
+                         at.point(0, -10) + at.direction(0, 1) + "\nline W" + at.point(3, -10) + at.direction(0, 1) +
+                         "\npoint P" + at.point(3, 4) + "\ncircle F" + at.point(20, 0) + at.length(5) + "circle G" +
+                         at.point(10, 0) + at.length(20) + "fix O T V W P F G\ncircle K" + at.point(0.5, -0.4) +
                          at.length(4.4) + "point M" + at.point(0.5, -0.4) + "\n";
       for (const char* m : c.made) text += made[m];
       std::vector<std::pair<std::string, double>> changes;
