@@ -20,6 +20,36 @@ class RedundancyRulesTest : public ksl_test::RuleGraphTest {
     join(KSL_CONCENTRIC, *centre, k);
     return k;
   }
+
+  // K touches Q and g at one point p4 of the line s through the centres of
+  // K and Q (and of g too, with g_centre_on_s): the rule on the line of
+  // centres retires p4 on g exactly then.  `around` (centre, place) may add
+  // geometry about a centre, called after K and again after the pattern.
+  template <typename Around>
+  void check_shared_touching_point(bool g_centre_on_s, Around around) {
+    geometry_node *ck, *cq;
+    geometry_node* k = circle_with_centre({0, 0}, &ck);
+    around(ck, vec{0, 0});
+    geometry_node* q = circle_with_centre({2, 0}, &cq);
+    geometry_node* g = add(KSL_CIRCLE, {3, 0}, 2.0);
+    geometry_node* cg = add(KSL_POINT, {3, 0});
+    geometry_node* s = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
+    geometry_node* p4 = add(KSL_POINT, {1, 0});
+    std::vector<d_node*> all{join(KSL_CONCENTRIC, cg, g), join(KSL_TANGENT, k, q),
+                             join(KSL_TANGENT, k, g),     join(KSL_COINCIDENT, ck, s),
+                             join(KSL_COINCIDENT, cq, s), join(KSL_COINCIDENT, p4, k),
+                             join(KSL_COINCIDENT, p4, q)};
+    if (g_centre_on_s) all.push_back(join(KSL_COINCIDENT, cg, s));
+    d_node* p4g = join(KSL_COINCIDENT, p4, g);
+    around(ck, vec{0, 0});
+    around(cg, vec{3, 0});
+    number();
+    rule_line_circle_chains(&cs().geometry_list);
+    EXPECT_EQ(retired(p4g), g_centre_on_s);
+    all.push_back(p4g);
+    for (d_node* x : all)
+      if (!retired(x)) x->retire(kStateRetired);
+  }
 };
 
 // Two unit circles touching at P on the line M through both centres: P on
@@ -323,25 +353,7 @@ TEST_F(RedundancyRulesTest, DiagonalOfAnInscribedParallelogram) {
 TEST_F(RedundancyRulesTest, SharedTouchingPointOnTheLineOfCentres) {
   for (bool g_centre_on_s : {true, false}) {
     SCOPED_TRACE(g_centre_on_s);
-    geometry_node *ck, *cq, *cg;
-    geometry_node* k = circle_with_centre({0, 0}, &ck);
-    geometry_node* q = circle_with_centre({2, 0}, &cq);
-    geometry_node* g = add(KSL_CIRCLE, {3, 0}, 2.0);
-    cg = add(KSL_POINT, {3, 0});
-    geometry_node* s = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
-    geometry_node* p4 = add(KSL_POINT, {1, 0});
-    std::vector<d_node*> all{join(KSL_CONCENTRIC, cg, g), join(KSL_TANGENT, k, q),
-                             join(KSL_TANGENT, k, g),     join(KSL_COINCIDENT, ck, s),
-                             join(KSL_COINCIDENT, cq, s), join(KSL_COINCIDENT, p4, k),
-                             join(KSL_COINCIDENT, p4, q)};
-    if (g_centre_on_s) all.push_back(join(KSL_COINCIDENT, cg, s));
-    d_node* p4g = join(KSL_COINCIDENT, p4, g);
-    number();
-    rule_line_circle_chains(&cs().geometry_list);
-    EXPECT_EQ(retired(p4g), g_centre_on_s);
-    all.push_back(p4g);
-    for (d_node* x : all)
-      if (!retired(x)) x->retire(kStateRetired);
+    check_shared_touching_point(g_centre_on_s, [](geometry_node*, vec) {});
   }
 }
 
@@ -378,28 +390,7 @@ TEST_F(RedundancyRulesTest, PatternsAmongManyRingsAboutTheirCentres) {
   }
   for (bool g_centre_on_s : {true, false}) {
     SCOPED_TRACE(g_centre_on_s);
-    geometry_node *ck, *cq;
-    geometry_node* k = circle_with_centre({0, 0}, &ck);
-    rings(ck, {0, 0});
-    geometry_node* q = circle_with_centre({2, 0}, &cq);
-    geometry_node* g = add(KSL_CIRCLE, {3, 0}, 2.0);
-    geometry_node* cg = add(KSL_POINT, {3, 0});
-    geometry_node* s = add(KSL_LINE, {0, 0}, 1.0, {1, 0});
-    geometry_node* p4 = add(KSL_POINT, {1, 0});
-    std::vector<d_node*> all{join(KSL_CONCENTRIC, cg, g), join(KSL_TANGENT, k, q),
-                             join(KSL_TANGENT, k, g),     join(KSL_COINCIDENT, ck, s),
-                             join(KSL_COINCIDENT, cq, s), join(KSL_COINCIDENT, p4, k),
-                             join(KSL_COINCIDENT, p4, q)};
-    if (g_centre_on_s) all.push_back(join(KSL_COINCIDENT, cg, s));
-    d_node* p4g = join(KSL_COINCIDENT, p4, g);
-    rings(ck, {0, 0});
-    rings(cg, {3, 0});
-    number();
-    rule_line_circle_chains(&cs().geometry_list);
-    EXPECT_EQ(retired(p4g), g_centre_on_s);
-    all.push_back(p4g);
-    for (d_node* x : all)
-      if (!retired(x)) x->retire(kStateRetired);
+    check_shared_touching_point(g_centre_on_s, rings);
   }
 }
 
