@@ -3,6 +3,8 @@
 // images with the axes and lines that reflections imply (rule 12, once per
 // analysis), and centres put on the lines that tangencies imply (rule 13,
 // whose false answer ends the sweeps).
+#include <algorithm>
+#include <compare>
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
@@ -225,6 +227,53 @@ bool passes_through(geometry_node* p, geometry_node* c) {
   return false;
 }
 
+// The far ends of a circle's tangent links filed by class, so that the
+// pairs of one class are found without testing every pair: a circle touched
+// by thousands of lines of as many directions has few or none.  An entry is
+// (kind, reduced type, class, link index), kind 0 for the position class and
+// 1 for the direction class; same_class answers by the first end's kind.
+class tangent_class_index {
+ public:
+  explicit tangent_class_index(pointer_stack& tangents) {
+    for (int n = 0; n < tangents.count(); ++n) {
+      const geometry_node* r = link_at(tangents, n)->far_node();
+      int32_t reduced = g_reduced_type(r->geometry.type);
+      if (r->position_class != 0) entries_.push_back({0, reduced, r->position_class, n});
+      if (r->direction_class != 0) entries_.push_back({1, reduced, r->direction_class, n});
+    }
+    std::sort(entries_.begin(), entries_.end());
+  }
+
+  // The indices after a, in order, of the far ends r for which
+  // q->same_class(r) holds.
+  std::vector<int> later_of_class(const geometry_node* q, int a) const {
+    std::vector<int> found;
+    int32_t kind, cls;
+    switch (q->geometry.type) {
+      case KSL_POINT:
+      case KSL_CIRCLE:
+      case kCarriedRadiusCircle: kind = 0, cls = q->position_class; break;
+      case KSL_LINE: kind = 1, cls = q->direction_class; break;
+      default: return found;
+    }
+    if (cls == 0) return found;
+    entry key{kind, g_reduced_type(q->geometry.type), cls, a + 1};
+    for (auto e = std::lower_bound(entries_.begin(), entries_.end(), key); e != entries_.end(); ++e) {
+      if (e->kind != key.kind || e->reduced != key.reduced || e->cls != key.cls) break;
+      found.push_back(e->index);
+    }
+    return found;
+  }
+
+ private:
+  struct entry {
+    int32_t kind, reduced, cls;
+    int index;
+    auto operator<=>(const entry&) const = default;
+  };
+  std::vector<entry> entries_;
+};
+
 // K held between Q and R of one class: its centre's middle line p2 takes
 // the centre of every other circle held between them.
 bool parallel_tangents(geometry_node* k, constraint_list* i) {
@@ -240,13 +289,14 @@ bool parallel_tangents(geometry_node* k, constraint_list* i) {
   bool circle = g_is_circle(k->geometry.type);
   pointer_stack middles;
   p->collect_links_of_type(KSL_COINCIDENT, middles, nullptr);
+  if (middles.count() == 0) return false;
+  const tangent_class_index index(tangents);
   for (int a = 0; a < tangents.count(); ++a) {
     geometry_node* q = link_at(tangents, a)->far_node();
     bool q_line = q->geometry.type == KSL_LINE;
     if (!q_line && !(circle && g_is_circle(q->geometry.type))) continue;
-    for (int b = a + 1; b < tangents.count(); ++b) {
+    for (int b : index.later_of_class(q, a)) {
       geometry_node* r = link_at(tangents, b)->far_node();
-      if (!q->same_class(r)) continue;
       for (int c = 0; c < middles.count(); ++c) {
         geometry_node* p2 = link_at(middles, c)->far_node();
         if (!has_class_of(q, p2)) continue;

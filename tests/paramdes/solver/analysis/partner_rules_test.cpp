@@ -143,6 +143,45 @@ TEST_F(PartnerRulesTest, CircleBetweenParallelTangentsPutsTheOthersCentreOnTheMi
               on->first_end()->find_constraint(KSL_CONCENTRIC, other));
 }
 
+// The pair of one class is found among many tangents of other directions
+// made between its two lines, past an earlier pair that holds no other
+// circle, with either of its lines on top.
+TEST_F(PartnerRulesTest, ParallelTangentsAreFoundAmongManyTangentsOfOtherDirections) {
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped);
+    geometry_node* q = line(0, swapped ? -1 : 1, 0);
+    geometry_node* r = line(0, swapped ? 1 : -1, 0);
+    geometry_node* middle = line(0, 0, 0);
+    geometry_node* k = circle(0, 0, 1);
+    geometry_node* centre = point(0, 0);
+    geometry_node* other = circle(5, 0, 1);
+    join(KSL_PARALLEL, q, r);
+    join(KSL_PARALLEL, q, middle);
+    join(KSL_CONCENTRIC, centre, k);
+    join(KSL_COINCIDENT, centre, middle);
+    join(KSL_TANGENT, k, q);
+    // Lines touching K at 40, 60, ... degrees; the first two parallel to
+    // each other on both sides of K, with no other circle between them.
+    geometry_node* first = nullptr;
+    for (int n = 0; n < 6; ++n) {
+      double degrees = n < 2 ? 40 : 40 + 20 * n, a = degrees * M_PI / 180, side = n == 1 ? -1 : 1;
+      geometry_node* s = line(side * std::sin(a), -side * std::cos(a), degrees);
+      join(KSL_TANGENT, k, s);
+      if (n == 0) first = s;
+      if (n == 1) join(KSL_PARALLEL, first, s);
+    }
+    join(KSL_TANGENT, k, r);
+    join(KSL_TANGENT, other, q);
+    join(KSL_TANGENT, other, r);
+    prepare();
+    EXPECT_TRUE(rule_circle_ellipse_coincidences(g(), i()));
+    ASSERT_EQ(count_type(i(), KSL_COINCIDENT), 1);
+    EXPECT_EQ(i()->first_node()->as_d_node()->second_end(), middle);
+    while (geometry_node* n = g()->first_node()) sys.erase_g(n);
+    while (constraint_node* c = i()->first_node()) c->erase();
+  }
+}
+
 TEST_F(PartnerRulesTest, NormalAtTheTouchingPointPassesThroughTheCentre) {
   for (bool through : {false, true}) {
     SCOPED_TRACE(through);
