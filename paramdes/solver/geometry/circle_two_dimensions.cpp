@@ -84,26 +84,20 @@ centre_locus point_locus(const pair_problem& p, const radius_split& v, int i) {
   return l;
 }
 
-// The radius of the member of the family the two loci leave (a branch of a
-// hyperbola or a parabola of centres, each with its radius) nearest the
-// drawn circle: the least move of centre and radius together, found by
-// minimum-norm Newton steps from the drawing.  Placing instead the one
-// member whose loci just touch would land on the same circle from any
-// start, and so read as a circle its dimensions fix; the least move keeps
-// the freedom visible and the drawing's shape.  False when the steps do not
-// settle on a radius above res_linear.
-bool nearest_member_radius(const centre_locus& l1, const centre_locus& l2, vec x, double ra, double* out) {
-  const double lin = res_linear();
-  const double tol = lin * 1e-3;
-  double r = ra;
+// Minimum-norm Newton steps in (centre, radius) from (x, r) onto the
+// circles both loci allow.  On success tan is the direction of the family
+// there (the cross product of the two rows).
+bool settle_on_family(const centre_locus& l1, const centre_locus& l2, vec& x, double& r, double tan[3]) {
+  const double tol = res_linear() * 1e-3;
   for (int it = 0; it < 60; ++it) {
     vec a1, a2;
     double b1 = 0.0, b2 = 0.0;
     double g1 = l1.miss(x, r, &a1, &b1), g2 = l2.miss(x, r, &a2, &b2);
     if (!std::isfinite(g1) || !std::isfinite(g2)) return false;
     if (std::fabs(g1) < tol && std::fabs(g2) < tol) {
-      if (!(r >= lin)) return false;
-      *out = r;
+      tan[0] = a1.y * b2 - b1 * a2.y;
+      tan[1] = b1 * a2.x - a1.x * b2;
+      tan[2] = vec_cross(a1, a2);
       return true;
     }
     // J J^T for the rows (a_i, b_i), solved for the multipliers.
@@ -116,6 +110,33 @@ bool nearest_member_radius(const centre_locus& l1, const centre_locus& l2, vec x
     r -= b1 * k1 + b2 * k2;
   }
   return false;
+}
+
+// The radius of the member of the family the two loci leave (a branch of a
+// hyperbola, an ellipse or a parabola of centres, each with its radius)
+// nearest the drawn circle: the least move of centre and radius together,
+// reached by Newton steps onto the family alternating with steps along it
+// until what is left of the move is across it.  Placing instead the one
+// member whose loci just touch would land on the same circle from any
+// start, and so read as a circle its dimensions fix; the least move keeps
+// the freedom visible and the drawing's shape.  False when the steps do not
+// settle on a radius above res_linear.
+bool nearest_member_radius(const centre_locus& l1, const centre_locus& l2, vec x0, double r0, double* out) {
+  const double lin = res_linear();
+  vec x = x0;
+  double r = r0, tan[3];
+  for (int round = 0; round < 40; ++round) {
+    if (!settle_on_family(l1, l2, x, r, tan)) return false;
+    double tt = tan[0] * tan[0] + tan[1] * tan[1] + tan[2] * tan[2];
+    if (!(tt > 0.0)) break;
+    double along = ((x0.x - x.x) * tan[0] + (x0.y - x.y) * tan[1] + (r0 - r) * tan[2]) / tt;
+    if (std::fabs(along) * std::sqrt(tt) < lin * 1e-3) break;
+    x = vec_add(x, vec_scale(vec{tan[0], tan[1]}, along));
+    r += along * tan[2];
+  }
+  if (!(r >= lin)) return false;
+  *out = r;
+  return true;
 }
 
 // The drawn radius cannot meet both dimensions: the circle goes to the
