@@ -51,6 +51,119 @@ int centre_then_radius(pair_problem& p1, pair_problem& p2, int sense_code, trans
   return placed;
 }
 
+// The locus of the centre that one dimension asks: its distance from a
+// point-like reference, or from a line on the side the centre is on now,
+// equals s (c + e r), with s the sign of the value at the drawn radius.
+struct centre_locus {
+  bool line = false;
+  vec b{0.0, 0.0}, u{1.0, 0.0};
+  double side = 1.0, s = 1.0, c = 0.0, e = 1.0;
+  // The miss at centre x and radius r, and its gradient (d/dx, d/dr).
+  double miss(const vec& x, double r, vec* gx, double* gr) const {
+    double d;
+    *gr = -s * e;
+    if (line) {
+      d = side * vec_cross(u, vec_sub(x, b));
+      *gx = vec_scale(vec{-u.y, u.x}, side);
+    } else {
+      vec w = vec_sub(x, b);
+      d = vec_length(w);
+      if (d == 0.0) return NAN;
+      *gx = vec_div(w, d);
+    }
+    return d - s * (c + e * r);
+  }
+};
+
+centre_locus point_locus(const pair_problem& p, const radius_split& v, int i) {
+  centre_locus l;
+  l.b = problem_position_b(p);
+  l.s = v.m[i] < 0.0 ? -1.0 : 1.0;
+  l.c = v.c[i];
+  l.e = v.e[i];
+  return l;
+}
+
+// Minimum-norm Newton steps in (centre, radius) from (x, r) onto the
+// circles both loci allow.  On success tan is the direction of the family
+// there (the cross product of the two rows).
+bool settle_on_family(const centre_locus& l1, const centre_locus& l2, vec& x, double& r, double tan[3]) {
+  const double tol = res_linear() * 1e-3;
+  for (int it = 0; it < 60; ++it) {
+    vec a1, a2;
+    double b1 = 0.0, b2 = 0.0;
+    double g1 = l1.miss(x, r, &a1, &b1), g2 = l2.miss(x, r, &a2, &b2);
+    if (!std::isfinite(g1) || !std::isfinite(g2)) return false;
+    if (std::fabs(g1) < tol && std::fabs(g2) < tol) {
+      tan[0] = a1.y * b2 - b1 * a2.y;
+      tan[1] = b1 * a2.x - a1.x * b2;
+      tan[2] = vec_cross(a1, a2);
+      return true;
+    }
+    // J J^T for the rows (a_i, b_i), solved for the multipliers.
+    double j11 = vec_dot(a1, a1) + b1 * b1, j22 = vec_dot(a2, a2) + b2 * b2;
+    double j12 = vec_dot(a1, a2) + b1 * b2;
+    double det = j11 * j22 - j12 * j12;
+    if (!(std::fabs(det) > 1e-12 * j11 * j22)) return false;
+    double k1 = (j22 * g1 - j12 * g2) / det, k2 = (j11 * g2 - j12 * g1) / det;
+    x = vec_sub(x, vec_add(vec_scale(a1, k1), vec_scale(a2, k2)));
+    r -= b1 * k1 + b2 * k2;
+  }
+  return false;
+}
+
+// The radius of the member of the family the two loci leave (a branch of a
+// hyperbola, an ellipse or a parabola of centres, each with its radius)
+// nearest the drawn circle: the least move of centre and radius together,
+// reached by Newton steps onto the family alternating with steps along it
+// until what is left of the move is across it.  Placing instead the one
+// member whose loci just touch would land on the same circle from any
+// start, and so read as a circle its dimensions fix; the least move keeps
+// the freedom visible and the drawing's shape.  False when the steps do not
+// settle on a radius above res_linear.
+bool nearest_member_radius(const centre_locus& l1, const centre_locus& l2, vec x0, double r0, double* out) {
+  const double lin = res_linear();
+  vec x = x0;
+  double r = r0, tan[3];
+  for (int round = 0; round < 40; ++round) {
+    if (!settle_on_family(l1, l2, x, r, tan)) return false;
+    double tt = tan[0] * tan[0] + tan[1] * tan[1] + tan[2] * tan[2];
+    if (!(tt > 0.0)) break;
+    double along = ((x0.x - x.x) * tan[0] + (x0.y - x.y) * tan[1] + (r0 - r) * tan[2]) / tt;
+    if (std::fabs(along) * std::sqrt(tt) < lin * 1e-3) break;
+    x = vec_add(x, vec_scale(vec{tan[0], tan[1]}, along));
+    r += along * tan[2];
+  }
+  if (!(r >= lin)) return false;
+  *out = r;
+  return true;
+}
+
+// The drawn radius cannot meet both dimensions: the circle goes to the
+// nearest member of the family they leave, or, when that cannot be found or
+// placed, to the one whose loci just touch (fit).
+int place_nearest_member(pair_problem& p1, pair_problem& p2, int sense_code, transform_record& t,
+                         radius_split& v, double ra, double fit, const centre_locus& l1,
+                         const centre_locus& l2) {
+  double r;
+  if (nearest_member_radius(l1, l2, problem_circle_centre(p1), ra, &r)) {
+    transform_record saved = t;
+    pair_problem q1 = p1, q2 = p2;
+    radius_split w = v;
+    w.adjust(q1, q2, r);
+    int placed = centre_then_radius(q1, q2, sense_code, t, ra, r);
+    if (placed != -1) {
+      p1 = q1;
+      p2 = q2;
+      v = w;
+      return placed;
+    }
+    t = saved;
+  }
+  v.adjust(p1, p2, fit);
+  return centre_then_radius(p1, p2, sense_code, t, ra, fit);
+}
+
 }  // namespace
 
 vec problem_circle_centre(const pair_problem& p) { return g_circle_center(*p.moving); }
@@ -76,8 +189,9 @@ int place_circle_two_points(pair_problem& p1, pair_problem& p2, int sense_code,
     r = std::fabs(d + v.c[0] - v.c[1]) / 2.0;
     change = true;
   }
-  if (change) v.adjust(p1, p2, r);
-  return centre_then_radius(p1, p2, sense_code, t, ra, r);
+  if (!change) return centre_then_radius(p1, p2, sense_code, t, ra, r);
+  return place_nearest_member(p1, p2, sense_code, t, v, ra, r,
+                              point_locus(p1, v, 0), point_locus(p2, v, 1));
 }
 
 int place_circle_point_line(pair_problem& p1, pair_problem& p2, int sense_code,
@@ -130,8 +244,12 @@ int place_circle_point_line(pair_problem& p1, pair_problem& p2, int sense_code,
                  : g == 2 ? std::fabs(h + v.c[1] - v.c[0]) / 2.0
                           : std::fabs(h + v.c[0] - v.c[1]) / 2.0;
     if (fit >= lin) {
-      r = fit;
-      v.adjust(p1, p2, r);
+      centre_locus along = point_locus(p2, v, 1);
+      along.line = true;
+      along.b = problem_line_point_b(p2);
+      along.u = problem_line_direction_b(p2);
+      along.side = vec_cross(along.u, vec_sub(centre, along.b)) < 0.0 ? -1.0 : 1.0;
+      return place_nearest_member(p1, p2, sense_code, t, v, ra, fit, point_locus(p1, v, 0), along);
     }
   }
   return centre_then_radius(p1, p2, sense_code, t, ra, r);

@@ -64,9 +64,21 @@ TEST_F(CircleTwoDimensionsTest, TwoPointsChangeTheRadiusOnlyWhenIncompatible) {
     transform_record t;
     ASSERT_EQ(place_circle_two_points(p1, p2, sense, t), 2) << r.m1 << " " << r.m2;
     geometry_record moved = placed(a, t);
+    vec c = g_circle_center(moved);
+    if (r.m1 == 3) {
+      // The loci cannot meet at the drawn radius: the circle goes to the
+      // member of the family (a hyperbola of centres) nearest its drawing,
+      // off the line of centres, not to the one where the loci touch.
+      EXPECT_NEAR(vec_length(c), p1.value, 1e-9);
+      EXPECT_NEAR(vec_distance(c, vec{10, 0}), p2.value, 1e-9);
+      EXPECT_NEAR(p1.value - g_circle_radius(moved), 2, 1e-9);
+      EXPECT_LT(std::hypot(c.x - 4, c.y - 2, g_circle_radius(moved) - 1),
+                std::hypot(r.centre.x - 4, r.centre.y - 2, r.radius - 1) - 0.1);
+      continue;
+    }
     EXPECT_NEAR(g_circle_radius(moved), r.radius, 1e-9) << r.m1 << " " << r.m2;
-    EXPECT_NEAR(g_circle_center(moved).x, r.centre.x, 1e-6) << r.m1 << " " << r.m2;
-    EXPECT_NEAR(g_circle_center(moved).y, r.centre.y, 1e-6) << r.m1 << " " << r.m2;
+    EXPECT_NEAR(c.x, r.centre.x, 1e-6) << r.m1 << " " << r.m2;
+    EXPECT_NEAR(c.y, r.centre.y, 1e-6) << r.m1 << " " << r.m2;
   }
 }
 
@@ -85,12 +97,16 @@ TEST_F(CircleTwoDimensionsTest, PointAndLine) {
     transform_record t;
     ASSERT_EQ(place_circle_point_line(pp, pl, sense, t), 2);
     geometry_record moved = placed(a, t);
-    // Radius 2 makes the values 2 and 2: the loci touch at (0, 2).
-    EXPECT_NEAR(g_circle_radius(moved), 2, 1e-9);
-    EXPECT_NEAR(g_circle_center(moved).x, 0, 1e-9);
-    EXPECT_NEAR(g_circle_center(moved).y, 2, 1e-9);
-    EXPECT_DOUBLE_EQ(pp.value, 2);
-    EXPECT_DOUBLE_EQ(pl.value, 2);
+    // Radius 2 would make the values 2 and 2, the loci touching at (0, 2);
+    // the circle goes instead to the member of the family (a parabola of
+    // centres) nearest its drawing, the values following its radius.
+    vec c = g_circle_center(moved);
+    double r = g_circle_radius(moved);
+    EXPECT_NEAR(vec_distance(c, vec{0, 4}), 1 + r - 1, 1e-9);
+    EXPECT_NEAR(c.y, r, 1e-9);
+    EXPECT_NEAR(pp.value, r, 1e-9);
+    EXPECT_NEAR(pl.value, r, 1e-9);
+    EXPECT_LT(std::hypot(c.x - 1, c.y - 2, r - 1), std::hypot(1.0, 0.0, 1.0) - 0.1);
   }
   // The point on the line with equal signs: no radius change.
   {

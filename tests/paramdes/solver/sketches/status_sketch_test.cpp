@@ -4356,5 +4356,108 @@ TEST(StatusSketch, TwoConflictsOnPointsOfOneCircleEachGiveUpTheDimensionMadeLast
     }
 }
 
+// A circle K whose radius nothing gives, placed by two relations to fixed
+// geometry (touching two circles, inside or out, a line and a circle, a
+// circle and 5 from a point, a line and through a point), keeps a freedom:
+// its centres run along a hyperbola, an ellipse or a parabola, each with
+// its radius.  Drawn with a radius the two cannot meet, K was put on the
+// one member whose loci just touch (on the line of centres, the same from
+// any start) and reported well defined.  It is under-defined, meets both,
+// and lies on the drawn side nearer its drawing than that member; so too
+// when a radius made last is given up.  A radius made before the second
+// relation gives that relation up instead, and K keeps the radius.
+TEST(StatusSketch, ACircleTwoRelationsLeaveAFreedomIsUnderDefinedAndMovedLeast) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 2.4, -40, 12}, {0.01, -0.7, 3e4, 7e4}};
+  // K's centre at distance c + e r from a point, or from the line y = 0.
+  struct locus {
+    bool line;
+    double x, y, c, e;
+  };
+  const std::string c1c2 = "circle C1 0 0 10\ncircle C2 40 0 5\nfix C1 C2\n";
+  const struct {
+    std::string fixed;  // in the figure's own frame, placed below
+    std::array<double, 3> drawn;
+    std::vector<std::string> made;
+    const char* given_up;
+    std::array<locus, 2> holds;
+    std::array<double, 3> touching;  // the member whose loci just touch
+    bool keeps_radius = false;
+  } cases[] = {
+      {c1c2, {20, 6, 2.4}, {"tangent t1 K C1", "tangent t2 K C2"}, "",
+       {{{false, 0, 0, 10, 1}, {false, 40, 0, 5, 1}}}, {22.5, 0, 12.5}},
+      {c1c2, {20, 6, 2.4}, {"tangent t2 K C2", "tangent t1 K C1", "radius r K 2"}, "r",
+       {{{false, 0, 0, 10, 1}, {false, 40, 0, 5, 1}}}, {22.5, 0, 12.5}},
+      {c1c2, {20, 6, 2.4}, {"tangent t1 K C1", "radius r K 2", "tangent t2 K C2"}, "t2",
+       {{{false, 0, 0, 10, 1}, {false, 0, 0, 10, 1}}}, {0, 0, 0}, true},
+      {"circle G 0 0 30\ncircle C 10 0 5\nfix G C\n", {-5, 12, 3}, {"tangent kC K C", "tangent kG K G"}, "",
+       {{{false, 0, 0, 30, -1}, {false, 10, 0, 5, 1}}}, {22.5, 0, 7.5}},
+      {"line F 0 0 1 0\ncircle C 0 30 5\nfix F C\n", {3, 2.4, 2.3}, {"tangent tF K F", "tangent tC K C"}, "",
+       {{{true, 0, 0, 0, 1}, {false, 0, 30, 5, 1}}}, {0, 12.5, 12.5}},
+      {"line F 0 0 1 0\ncircle C 0 30 5\nfix F C\n", {3, 2.4, 2.3},
+       {"tangent tC K C", "tangent tF K F", "radius r K 2"}, "r",
+       {{{true, 0, 0, 0, 1}, {false, 0, 30, 5, 1}}}, {0, 12.5, 12.5}},
+      {"circle C 0 0 10\npoint A 40 0\nfix C A\n", {14, 6, 2.2}, {"distance dA A K 5", "tangent t K C"}, "",
+       {{{false, 0, 0, 10, 1}, {false, 40, 0, 5, 1}}}, {22.5, 0, 12.5}},
+      {"circle C 0 0 10\npoint A 40 0\nfix C A\n", {14, 6, 2.2},
+       {"tangent t K C", "distance dA A K 5", "radius r K 2"}, "r",
+       {{{false, 0, 0, 10, 1}, {false, 40, 0, 5, 1}}}, {22.5, 0, 12.5}},
+      {"line F 0 0 1 0\npoint P 0 10\nfix F P\n", {3, 4, 2}, {"tangent t K F", "coincident c P K"}, "",
+       {{{true, 0, 0, 0, 1}, {false, 0, 10, 0, 1}}}, {0, 5, 5}},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      // The fixed geometry's words in the figure's frame, placed.
+      std::string text;
+      std::istringstream fixed(c.fixed);
+      for (std::string line; std::getline(fixed, line);) {
+        std::istringstream w(line);
+        std::string kind, name;
+        double x = 0, y = 0, third = 0, fourth = 0;
+        w >> kind >> name;
+        if (kind == "fix") {
+          text += line + "\n";
+          continue;
+        }
+        w >> x >> y >> third >> fourth;
+        text += kind + " " + name + at.point(x, y);
+        if (kind == "line") text += at.direction(third, fourth) + "\n";
+        if (kind == "circle") text += at.length(third);
+        if (kind == "point") text += "\n";
+      }
+      text += "circle K" + at.point(c.drawn[0], c.drawn[1]) + at.length(c.drawn[2]);
+      for (const std::string& m : c.made) {
+        const auto value = m.find_last_of(' ');
+        const bool has_value = m.rfind("radius", 0) == 0 || m.rfind("distance", 0) == 0;
+        text += has_value ? m.substr(0, value) + at.length(std::stod(m.substr(value + 1))) : m + "\n";
+      }
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x, {});
+      EXPECT_EQ(x.status("K"), ksl::G_UNDER_DEFINED);
+      for (const dimension& d : x.s.dimensions)
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED)
+            << d.name;
+      // K back in the figure's frame.
+      const auto& k = x.values("K");
+      const double cs = std::cos(at.turn), sn = std::sin(at.turn);
+      const double dx = (k[0] - at.x) / at.scale, dy = (k[1] - at.y) / at.scale;
+      const double u = cs * dx + sn * dy, v = -sn * dx + cs * dy, r = k[2] / at.scale;
+      for (const locus& l : c.holds) {
+        const double d = l.line ? std::fabs(v) : std::hypot(u - l.x, v - l.y);
+        EXPECT_NEAR(d, l.c + l.e * r, 1e-8);
+      }
+      if (c.keeps_radius) {
+        EXPECT_NEAR(r, 2, 1e-8);
+        continue;
+      }
+      const auto moved = [&](const std::array<double, 3>& to) {
+        return std::hypot(to[0] - c.drawn[0], to[1] - c.drawn[1], to[2] - c.drawn[2]);
+      };
+      EXPECT_LT(moved({u, v, r}), moved(c.touching) - 0.1);
+      EXPECT_GT(v * c.drawn[1], 0.0);
+      EXPECT_GT(u * c.drawn[0], 0.0);
+    }
+}
+
 }  // namespace
 }  // namespace sketch

@@ -95,24 +95,26 @@ TEST(TwoDimensionSketch, PointByDistancesToTwoCircles) {
 }
 
 // A circle whose radius is free, tied by two dimensions: the radius stays
-// when it can, and otherwise becomes the one at which the two loci touch.
+// when it can, and otherwise the circle goes to the member of the family
+// the two leave nearest its drawing (not the one at which the loci touch).
 TEST(TwoDimensionSketch, CircleByTwoDimensionsChangesItsRadiusOnlyWhenItMust) {
   struct circle_case {
     const char* why;
     const char* text;
-    double x, y, r;  // where the circle k ends
+    double x, y, r;  // where the circle k ends (or the member where the loci touch)
+    bool touching = false;
   };
   const circle_case cases[] = {
       {"rims 3 from two points 10 apart: radius 1 would need centre distances 4 and 4, too "
        "short; radius 2 makes them 5 and 5, touching at (5, 0)",
        "point A 0 0\npoint B 10 0\ncircle k 4 2 1\nfix A B\n"
        "distance da A k 3\ndistance db B k 3\n",
-       5, 0, 2},
+       5, 0, 2, true},
       {"rim 1 from (0, 4) and tangent to the x axis: the centre (0, r) is 1 + r from the "
        "point, so 4 - r = 1 + r and r = 1.5",
        "point A 0 4\nline x 0 0 1 0\ncircle k 1 2 1\nfix A x\n"
        "distance da A k 1\ntangent tx x k\n",
-       0, 1.5, 1.5},
+       0, 1.5, 1.5, true},
       {"tangent to both axes with its radius kept: the centre moves to (1, 1)",
        "line x 0 0 1 0\nline y 0 0 0 1\ncircle k 2 2 1\nfix x y\n"
        "tangent tx x k\ntangent ty y k\n",
@@ -128,10 +130,19 @@ TEST(TwoDimensionSketch, CircleByTwoDimensionsChangesItsRadiusOnlyWhenItMust) {
     solved_sketch x;
     solve_text(c.text, &x);
     auto k = x.values("k");
+    for (ksl::d_status d : x.r.dimension_status) EXPECT_EQ(d, ksl::D_SOLVED);
+    if (c.touching) {
+      // The radius the loci just touch at is one member of a family the
+      // two leave; the circle goes to the member nearest its drawing.
+      const auto& drawn = x.s.geometries.at(x.s.find_geometry("k")).values;
+      EXPECT_LT(std::hypot(k[0] - drawn[0], k[1] - drawn[1], k[2] - drawn[2]),
+                std::hypot(c.x - drawn[0], c.y - drawn[1], c.r - drawn[2]) - 0.05);
+      EXPECT_EQ(x.status("k"), ksl::G_UNDER_DEFINED);
+      continue;
+    }
     EXPECT_NEAR(k[0], c.x, 1e-9);
     EXPECT_NEAR(k[1], c.y, 1e-9);
     EXPECT_NEAR(k[2], c.r, 1e-9);
-    for (ksl::d_status d : x.r.dimension_status) EXPECT_EQ(d, ksl::D_SOLVED);
   }
 }
 
