@@ -247,7 +247,7 @@ int place_circle_point_line(pair_problem& p1, pair_problem& p2, int sense_code,
       centre_locus along = point_locus(p2, v, 1);
       along.line = true;
       along.b = problem_line_point_b(p2);
-      along.u = problem_line_direction_b(p2);
+      along.u = vec_unit(problem_line_direction_b(p2));
       along.side = vec_cross(along.u, vec_sub(centre, along.b)) < 0.0 ? -1.0 : 1.0;
       return place_nearest_member(p1, p2, sense_code, t, v, ra, fit, point_locus(p1, v, 0), along);
     }
