@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -773,12 +774,15 @@ struct direction_ties {
   // The lines are numbered through their own link lists, in the order first
   // met, and each line's relations kept as one run of a single table: a
   // drawing of many tied lines makes no map entry nor list per line.
-  direction_ties(constraint_system& sys, const std::unordered_set<d_node*>& offsets_only) {
+  // The relations in `given_up` were given up to the angles made before
+  // them, and tie nothing.
+  direction_ties(constraint_system& sys, const std::unordered_set<d_node*>& offsets_only,
+                 const std::unordered_set<d_node*>& given_up) {
     std::vector<std::pair<int32_t, d_node*>> said;  // a line's number and a relation, as met
     each_d_node(sys.dimension_list, [&](d_node* d) {
       const int32_t type = d->d_type();
       if ((!says_direction(type) && type != KSL_COINCIDENT) || d->value_link || d->link1()->hidden ||
-          !between_lines(d))
+          !between_lines(d) || given_up.contains(d))
         return;
       const int32_t a = number(d->first_end()), b = number(d->second_end());
       if (type == KSL_ANGLE) return;
@@ -891,6 +895,27 @@ struct direction_ties {
     while (a) climb(a);  // trees of two fixed lines meet in no relation
     while (b) climb(b);
     return last;
+  }
+
+  // Whether the way from n up to the root of its tree crosses r.  What is
+  // learned of each line on the way is kept in `below`, so that the lines
+  // of a group are walked once for one r.
+  bool hangs_below(geometry_node* n, const d_node* r, std::unordered_map<geometry_node*, bool>& below) const {
+    std::vector<geometry_node*> way;
+    bool crosses = false;
+    for (geometry_node* m = n; m; m = at(m).parent) {
+      if (auto it = below.find(m); it != below.end()) {
+        crosses = it->second;
+        break;
+      }
+      way.push_back(m);
+      if (at(m).by == r) {
+        crosses = true;
+        break;
+      }
+    }
+    for (geometry_node* m : way) below.emplace(m, crosses);
+    return crosses;
   }
 
  private:
@@ -1331,6 +1356,8 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   // reports it not consistent.  One that is a half turn, or none, agrees.
   // Left to the direction analysis, the pair held the line where drawn and
   // spread the conflict over what lies on it.
+  // The relations given up to angles made before them (see weigh).
+  std::unordered_set<d_node*> ties_given_up;
   auto weigh = [&](const std::unordered_set<d_node*>& offsets_only) {
     if (line_angles) {
       auto open = [](d_node* d) {
@@ -1383,7 +1410,84 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     // from two groups of tied lines to each other say which way the one
     // group lies from the other, and are weighed as values of one kind.
     if (!line_angles) return;
-    direction_ties ties(sys, offsets_only);
+    // An angle between two lines the relations tie, against the turn the
+    // ties give, where the relation made last on the way between the lines
+    // was made after the angle: giving up that relation alone ends the
+    // conflict, so it is given up and the angle kept (a line put on a fixed
+    // line after an angle to it keeps the angle and slides free).  This
+    // holds only where each other angle whose way crosses the relation asks
+    // the same turn across it: one that agrees with the ties there, or asks
+    // another turn, would contradict the first once the relation went, and
+    // the angle gives way to the ties as before.  A distance that ties two
+    // lines places an offset as well, and is not given up so.  Each
+    // relation given up splits its tree: the ties are made again without
+    // it, one relation a group at a time.
+    std::optional<direction_ties> made;
+    for (;;) {
+      made.emplace(sys, offsets_only, ties_given_up);
+      const direction_ties& t = *made;
+      struct tied_angle {
+        uint64_t group;
+        d_node* d;
+        double off;  // the turn it asks of its second line beyond the ties', up to a half turn
+      };
+      std::vector<tied_angle> tied;
+      bool against = false;
+      each_d_node(sys.dimension_list, [&](d_node* d) {
+        if (d->d_type() != KSL_ANGLE || d->value_link || d->link1()->hidden || d->state == kStateRetired ||
+            !between_lines(d))
+          return;
+        geometry_node* e1 = d->first_end();
+        geometry_node* e2 = d->second_end();
+        if ((e1->is_fixed_geometry() && e2->is_fixed_geometry()) || !t.tied(e1, e2)) return;
+        const double off =
+            std::remainder(d->present_value() - (t.at(e2).direction - t.at(e1).direction), std::numbers::pi);
+        tied.push_back({t.at(e1).group, d, off});
+        against = against || std::fabs(off) > res_angular();
+      });
+      if (!against) break;
+      std::sort(tied.begin(), tied.end(), [](const tied_angle& x, const tied_angle& y) {
+        return x.group != y.group ? x.group < y.group : x.d->serial() < y.d->serial();
+      });
+      bool split = false;
+      for (size_t first = 0, end = 0; first < tied.size(); first = end) {
+        end = first;
+        while (end < tied.size() && tied[end].group == tied[first].group) ++end;
+        for (size_t i = first; i < end; ++i) {
+          d_node* d = tied[i].d;
+          if (std::fabs(tied[i].off) <= res_angular() || related.contains(direction_key(d))) continue;
+          d_node* last = t.last_between(d->first_end(), d->second_end(), nullptr, true);
+          if (!last || last->d_type() == KSL_DISTANCE || last->serial() < d->serial() ||
+              last->state == kStateRetired)
+            continue;
+          // The turn each angle across `last` asks of the lines hanging
+          // below it.
+          std::unordered_map<geometry_node*, bool> below;
+          auto across_turn = [&](const tied_angle& a, double* turn) {
+            const bool b1 = t.hangs_below(a.d->first_end(), last, below);
+            const bool b2 = t.hangs_below(a.d->second_end(), last, below);
+            if (b1 == b2) return false;
+            *turn = b2 ? a.off : -a.off;
+            return true;
+          };
+          double asked = 0.0;
+          if (!across_turn(tied[i], &asked)) continue;
+          bool alone = true;
+          for (size_t j = first; j < end && alone; ++j) {
+            double turn = 0.0;
+            if (j != i && across_turn(tied[j], &turn))
+              alone = std::fabs(std::remainder(turn - asked, std::numbers::pi)) <= res_angular();
+          }
+          if (!alone) continue;
+          leave_out(last);
+          ties_given_up.insert(last);
+          split = true;
+          break;
+        }
+      }
+      if (!split) break;
+    }
+    const direction_ties& ties = *made;
     std::unordered_map<pair_key, std::vector<constraint_node*>, pair_hash> across;
     std::vector<d_node*> crossing;
     each_d_node(sys.dimension_list, [&](d_node* d) {
@@ -1395,7 +1499,8 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
         const double turn = ties.at(e2).direction - ties.at(e1).direction;
         if (std::fabs(std::remainder(d->present_value() - turn, std::numbers::pi)) > res_angular()) {
           // Against a relation on the same pair the conflict is the direction
-          // analysis's; against the turn a chain of relations gives, the
+          // analysis's; against the turn a chain of relations gives, where
+          // no relation made after the value could go alone (above), the
           // value gives way to the relations.
           if (d->state != kStateRetired && !related.contains(direction_key(d))) leave_out(d);
           return;

@@ -4147,9 +4147,11 @@ TEST(StatusSketch, ADistanceConflictWithoutAPlaceGivesUpTheDimensionMadeLast) {
 // at 5; L1 through Q, L2 and Z free, E about the fixed O with radii 10 and
 // 4.  Relations against the base itself, angles of 90 and 180, an angle
 // read from either end, a chain of two relations, a line put on another
-// and two conflicts in one drawing; L1 drawn either way round.  Relations
-// that contradict among themselves, where no value settles anything, keep
-// their over-defined statuses.
+// and two conflicts in one drawing; L1 drawn either way round.  A line put
+// on a fixed line or on a line held parallel to one, after an angle that
+// contradicts it, gives up the line on line.  Relations that contradict
+// among themselves, where no value settles anything, keep their
+// over-defined statuses.
 TEST(StatusSketch, ADirectionValueAgainstARelationGivesUpTheOneMadeLast) {
   const placing placings[] = {{1, 0, 0, 0}, {3, 137 * std::numbers::pi / 180, -40, 12}, {0.01, 2.2, 3e4, 7e4}};
   const ksl::g_status kWell = ksl::G_WELL_DEFINED, kUnder = ksl::G_UNDER_DEFINED, kOver = ksl::G_OVER_DEFINED;
@@ -4187,6 +4189,25 @@ TEST(StatusSketch, ADirectionValueAgainstARelationGivesUpTheOneMadeLast) {
        {{"L1", 30, true, kWell}, {"Z", 30, false, kWell}}},
       {"angle a L0 L1 30\nangle az L0 Z 32\ncoincident x Z L1\n", {}, {"x"}, ksl::D_SOLVED,
        {{"L1", 30, true, kWell}, {"Z", 32, true, kUnder}}},
+      // A line put on a fixed line, made after an angle to it: the line keeps
+      // the angle and slides free, or turns about Q; made first, it holds.
+      {"angle a L0 L2 20\ncoincident on L2 L0\n", {}, {"on"}, ksl::D_SOLVED, {{"L2", 20, true, kUnder}}},
+      {"angle a L2 L0 -20\ncoincident on L0 L2\n", {}, {"on"}, ksl::D_SOLVED, {{"L2", 20, true, kUnder}}},
+      {"angle a L0 L1 20\ncoincident on L1 L0\n", {}, {"on"}, ksl::D_SOLVED, {{"L1", 20, true, kWell}}},
+      {"coincident on L1 L0\nangle a L0 L1 20\n", {}, {"a"}, ksl::D_SOLVED, {{"L1", 0, false, kWell}}},
+      {"angle a F L2 20\ncoincident on L2 F\n", {}, {"on"}, ksl::D_SOLVED, {{"L2", 65, true, kUnder}}},
+      {"angle a F L2 20\nangle az F Z -15\ncoincident on L2 F\ncoincident oz Z F\n", {}, {"on", "oz"},
+       ksl::D_SOLVED, {{"L2", 65, true, kUnder}, {"Z", 30, true, kUnder}}},
+      // On a free line a parallel or a distance holds to F: the relation
+      // made last goes.
+      {"parallel p L2 F\nangle a F Z 20\ncoincident on Z L2\n", {}, {"on"}, ksl::D_SOLVED,
+       {{"Z", 65, true, kUnder}, {"L2", 45, false, kUnder}}},
+      {"coincident on Z L2\nangle a F Z 20\nparallel p L2 F\n", {}, {"p"}, ksl::D_SOLVED,
+       {{"Z", 65, true, kUnder}, {"L2", 65, false, kUnder}}},
+      {"coincident on Z L2\nparallel p L2 F\nangle a F Z 20\n", {}, {"a"}, ksl::D_SOLVED,
+       {{"Z", 45, false, kUnder}, {"L2", 45, false, kUnder}}},
+      {"distance d L2 F 2\nangle a F Z 20\ncoincident on Z L2\n", {}, {"on"}, ksl::D_SOLVED,
+       {{"Z", 65, true, kUnder}, {"L2", 45, false, kWell}}},
       // The axis of an ellipse.
       {"parallel pe E F\nangle e L0 E 30\n", {}, {"e"}, ksl::D_SOLVED, {{"E", 45, false, kWell}}},
       {"angle b F E 0\nangle e L0 E 30\n", {}, {"e"}, ksl::D_SOLVED, {{"E", 45, false, kWell}}},
