@@ -430,6 +430,52 @@ void read_relations(const std::vector<d_node*>& relations, std::vector<constrain
   }
 }
 
+// A free line of a conflict given up whose turn a relation made after the
+// conflict gives (parallel or perpendicular to fixed geometry), directly or
+// through a point put on it: the analysis took the line's direction as
+// given and weighed the conflict with the line only sliding, so the
+// relation made last was never a candidate.  It is tried in the place of
+// the one given up.
+void find_later_turn_ties(constraint_system& sys, const std::vector<constraint_node*>& given_up,
+                          const std::vector<constraint_node*>& aside, std::vector<later_place_tie>& found) {
+  auto free_line = [](const geometry_node* g) {
+    return g && g->geometry.type == KSL_LINE && !g->geometry.internal && !g->owning_set() && !g->is_fixed_geometry();
+  };
+  std::unordered_set<constraint_node*> left_out(aside.begin(), aside.end());
+  left_out.insert(given_up.begin(), given_up.end());
+  std::vector<d_node*> turns, on_lines;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    const dimension_record* r = d->record();
+    if (!r || !r->app || left_out.count(d)) return;
+    geometry_node* a = d->first_end();
+    geometry_node* b = d->second_end();
+    const int32_t type = d->d_type();
+    if (type == KSL_PARALLEL || type == KSL_PERPENDICULAR) {
+      if ((free_line(a) && b->is_fixed_geometry()) || (free_line(b) && a->is_fixed_geometry())) turns.push_back(d);
+    } else if (type == KSL_COINCIDENT && (free_line(a) || free_line(b))) {
+      on_lines.push_back(d);
+    }
+  });
+  if (turns.empty()) return;
+  for (later_place_tie& f : found) {
+    d_node* c = f.given_up->as_d_node();
+    if (!c) continue;
+    std::unordered_set<geometry_node*> lines;
+    for (geometry_node* g : {c->first_end(), c->second_end()}) {
+      if (free_line(g)) lines.insert(g);
+      if (g->geometry.type != KSL_POINT || g->geometry.internal) continue;
+      for (d_node* on : on_lines) {
+        if (on->first_end() == g && free_line(on->second_end())) lines.insert(on->second_end());
+        if (on->second_end() == g && free_line(on->first_end())) lines.insert(on->first_end());
+      }
+    }
+    for (d_node* t : turns)
+      if ((lines.count(t->first_end()) || lines.count(t->second_end())) && t->serial() > c->serial() &&
+          (!f.tie || t->serial() > f.tie->serial()))
+        f.tie = t;
+  }
+}
+
 }  // namespace
 
 std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
@@ -458,7 +504,11 @@ std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
       if (open_end(radius->circle())) ends.push_back({found.size() - 1, radius->circle()});
     }
   }
-  if (ends.empty()) return {};
+  find_later_turn_ties(sys, given_up, aside, found);
+  if (ends.empty()) {
+    std::erase_if(found, [](const later_place_tie& f) { return !f.tie; });
+    return found;
+  }
   // A tie given up itself beside other conflicts still counts on the way to
   // the place: giving it up alone may end them all.
   std::unordered_set<constraint_node*> left_out(aside.begin(), aside.end());

@@ -4480,5 +4480,49 @@ TEST(StatusSketch, ACircleTwoRelationsLeaveAFreedomIsUnderDefinedAndMovedLeast) 
     }
 }
 
+// L through the fixed A, P on L and 2 from H (a fixed line or point 5 from
+// A), and L's turn given by a relation to the fixed F: P cannot reach.
+// The one made last is given up; where that is the turn, L turns about A
+// through P and both are left free.
+TEST(StatusSketch, ATurnMadeLastAgainstADistanceThroughAFreeLineIsGivenUp) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 2.39, -40, 12}, {0.01, -1.1, 7e3, 5e3}};
+  const struct {
+    const char* turn;  // of L to F
+    bool h_point;      // H a fixed point at (0, 5), else the line y = 5
+    const char* order;
+    const char* given_up;
+  } cases[] = {
+      {"parallel", false, "on d a p", "p"},     {"perpendicular", false, "on d a p", "p"},
+      {"parallel", true, "on d a p", "p"},      {"parallel", false, "on a d p", "p"},
+      {"parallel", false, "a p on d", "d"},     {"parallel", false, "d a p on", "on"},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      const bool par = std::string(c.turn) == "parallel";
+      std::string text = "line F" + at.point(0, 0) + (par ? at.direction(1, 0) : at.direction(0, 1)) + "\n" +
+                         "point A" + at.point(0, 0) + "\n" +
+                         (c.h_point ? "point H" + at.point(0, 5) + "\n"
+                                    : "line H" + at.point(0, 5) + at.direction(1, 0) + "\n") +
+                         "fix F A H\nline L" + at.point(0.2, 0.02) + at.direction(0.999, 0.04) + "\n" +
+                         "point P" + at.point(3, 0.3) + "\n";
+      std::istringstream order(c.order);
+      for (std::string w; order >> w;) {
+        if (w == "on") text += "coincident on P L\n";
+        if (w == "d") text += "distance d P H" + at.length(2);
+        if (w == "a") text += "coincident a A L\n";
+        if (w == "p") text += std::string(c.turn) + " p L F\n";
+      }
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x, {});
+      for (const dimension& d : x.s.dimensions)
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED)
+            << d.name;
+      const bool turned = std::string(c.given_up) == "p";
+      EXPECT_EQ(x.status("L"), turned ? ksl::G_UNDER_DEFINED : ksl::G_WELL_DEFINED);
+      EXPECT_EQ(x.status("P"), ksl::G_UNDER_DEFINED);
+    }
+}
+
 }  // namespace
 }  // namespace sketch
