@@ -738,6 +738,65 @@ TEST(StatusSketch, ARadiusAgainstAnEqualRadiusToAFixedCircleIsGivenUpAlone) {
   }
 }
 
+// K2's radius settled by what it touches, not fixed: between the fixed
+// parallels B and T 10 apart and touching the fixed V (radius 5), or about
+// the fixed P 5 above B touching B (5), or about P at 1 from the fixed Q 7
+// above it (6).  K1 about the fixed A with a radius of 4 asked, and equal
+// to K2 (directly or through K3): of the value and the equal radius the
+// one made last is given up alone and the rest solved, K1 well defined
+// with the radius that is kept.  A changed value made first leaves the
+// equal radius, made last, given up.  The value was given up whatever the
+// order, and K1 took K2's radius.
+TEST(StatusSketch, ARadiusAgainstAnEqualRadiusToACircleOtherGeometrySettlesIsGivenUpInTheOrderMade) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 2.4, -40, 12}, {0.01, -0.7, 3e4, 7e4}};
+  const std::string strip = "tangent t1 K2 B\ntangent t2 K2 T\ntangent tv K2 V\n";
+  const std::string about = "concentric c2 K2 P\ntangent t1 K2 B\n";
+  const std::string far = "concentric c2 K2 P\n";  // with the distance to Q after it
+  const std::string r1 = "radius r1 K1", eq = "equal_radius eq K1 K2\n";
+  const struct {
+    std::string k2;  // what settles K2
+    double settled;  // K2's radius so settled
+    bool value_first, chain, change;
+    const char* given_up;
+    double k1_radius;
+  } cases[] = {
+      {strip, 5, true, false, false, "eq", 4},   {strip, 5, false, false, false, "r1", 5},
+      {about, 5, true, false, false, "eq", 4},   {about, 5, false, false, false, "r1", 5},
+      {far, 6, true, false, false, "eq", 4},     {far, 6, false, false, false, "r1", 6},
+      {strip, 5, true, true, false, "eq", 4},    {strip, 5, false, true, false, "r1", 5},
+      {strip, 5, true, false, true, "eq", 3},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "line B" + at.point(0, 0) + at.direction(1, 0) + "\nline T" + at.point(0, 10) +
+                         at.direction(1, 0) + "\nline V" + at.point(0, 0) + at.direction(0, 1) + "\npoint A" +
+                         at.point(-20, 0) + "\npoint P" + at.point(30, 5) + "\npoint Q" + at.point(30, 12) +
+                         "\nfix B T V A P Q\ncircle K1" + at.point(-20, 0) + at.length(4.5) + "circle K2" +
+                         at.point(5.2, 5.4) + at.length(5.1) + "concentric c1 K1 A\n" + c.k2;
+      if (c.k2 == far) text += "distance d K2 Q" + at.length(1);
+      const std::string value = r1 + at.length(4);
+      // Through K3 the equal radius made last is the one given up.
+      const std::string tie = c.chain ? "circle K3" + at.point(-40, 0) + at.length(4.4) +
+                                            "equal_radius e13 K1 K3\nequal_radius eq K3 K2\n"
+                                      : eq;
+      text += c.value_first ? value + tie : tie + value;
+      std::vector<std::pair<std::string, double>> changes;
+      if (c.change) changes.push_back({"r1", at.scale * 3});
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      // A radius settled by places far from the origin has their digits.
+      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      EXPECT_NEAR(x.values("K1")[2], c.k1_radius * at.scale, tol);
+      EXPECT_NEAR(x.values("K2")[2], c.settled * at.scale, tol);
+      EXPECT_EQ(x.status("K1"), ksl::G_WELL_DEFINED);
+      EXPECT_EQ(x.status("K2"), ksl::G_WELL_DEFINED);
+      for (const dimension& d : x.s.dimensions)
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED)
+            << d.name;
+    }
+}
+
 // The same chain with its radius given twice by relations, c touching F
 // and d touching G above it: where G gives 20 as well the later tangency
 // is only said again, and radii asked along the chain are values against
