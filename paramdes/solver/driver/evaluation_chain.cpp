@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "paramdes/solver/driver/fixed_place_conflicts.h"
+#include "paramdes/solver/driver/fixed_radius_conflicts.h"
 #include "paramdes/solver/driver/line_distance_conflicts.h"
 #include "paramdes/solver/driver/node_walks.h"
 #include "paramdes/solver/driver/placement_queue.h"
@@ -192,6 +193,8 @@ bool evaluation_round(constraint_system& sys, int count, geometry_node* given[],
     find_fixed_place_conflicts(sys, &sys.set_aside);
     // So too distances along a fixed line whose loops cannot hold.
     find_line_distance_conflicts(sys, &sys.set_aside);
+    // And radius values on an equal-radius chain that a fixed circle settles.
+    find_fixed_radius_conflicts(sys, &sys.set_aside);
     for (constraint_node* c : sys.set_aside) c->retire(kStateNotConsistent);
     ok = analyse(sys, count, given) && build_anchors(sys, count, given);
   }

@@ -578,6 +578,54 @@ std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
         (e.tie->serial() > found[e.of].given_up->serial() || (!mixed[e.of] && shared(e.tie))) &&
         (!found[e.of].tie || e.tie->serial() > found[e.of].tie->serial()))
       found[e.of].tie = e.tie;
+  // A radius given up on a circle whose radius an equal radius made after
+  // it ties to other circles: the analysis carries the class's radius once,
+  // and where another circle of the class has its radius settled by what
+  // it touches, the value and the equal radius contradict each other.  Of
+  // the equal radii that join the class, the one made last is tried in the
+  // value's place; where the value also meets something else the trial
+  // leaves the conflict standing and is undone.
+  std::vector<d_node*> equal;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    const dimension_record* r = d->record();
+    if (!r || !r->app || d->d_type() != KSL_EQUAL_RADIUS || left_out.count(d)) return;
+    geometry_node* a = d->first_end();
+    geometry_node* b = d->second_end();
+    if (!a || !b || a->geometry.internal || b->geometry.internal || a->owning_set() || b->owning_set()) return;
+    equal.push_back(d);
+  });
+  if (!equal.empty()) {
+    std::stable_sort(equal.begin(), equal.end(),
+                     [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
+    // Circles joined by the equal radii, each class with the latest that
+    // joined it (in the order made, the last join of a class is its latest).
+    std::unordered_map<geometry_node*, geometry_node*> up;
+    std::unordered_map<geometry_node*, d_node*> latest;
+    auto root = [&](geometry_node* g) {
+      auto it = up.try_emplace(g, g).first;
+      while (it->second != it->first) {
+        auto next = up.find(it->second);
+        it->second = next->second;
+        it = next;
+      }
+      return it->first;
+    };
+    for (d_node* d : equal) {
+      geometry_node* x = root(d->first_end());
+      geometry_node* y = root(d->second_end());
+      if (x == y) continue;
+      up[y] = x;
+      latest[x] = d;
+      latest.erase(y);
+    }
+    for (later_place_tie& f : found) {
+      r_node* radius = f.given_up->as_r_node();
+      if (!radius || !open_end(radius->circle())) continue;
+      auto it = latest.find(root(radius->circle()));
+      if (it == latest.end() || it->second->serial() < f.given_up->serial()) continue;
+      if (!f.tie || it->second->serial() > f.tie->serial()) f.tie = it->second;
+    }
+  }
   std::erase_if(found, [](const later_place_tie& f) { return !f.tie; });
   return found;
 }

@@ -649,6 +649,154 @@ TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGiven
     }
 }
 
+// A fixed circle C1 of radius 5 about the fixed O settles the radius of
+// every circle equal radii tie to it: a radius asked for C2 (drawn off O at
+// radius 4) on that chain is a value against a relation, and of the two the
+// one made last is given up alone, the concentric of C2 on O no part of it:
+// C2 about O takes the other's radius, well defined.  A value that agrees
+// is only said again where made last.  A change to the value is weighed
+// as the drawing written with it.  Without the concentric C2 keeps its
+// centre, and touching a fixed line it is moved onto the line.  Along a
+// chain C3 = C2 = C1 the value on C3 goes so too, or the equal radius that
+// brings it onto the chain.  They were all over-defined where drawn.  Two
+// free circles with a value each stay so: nothing tells which value goes.
+TEST(StatusSketch, ARadiusAgainstAnEqualRadiusToAFixedCircleIsGivenUpAlone) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 2.4, -40, 12}, {0.01, -0.7, 3e4, 7e4}};
+  constexpr auto kNC = ksl::D_NOT_CONSISTENT;
+  constexpr auto kOD = ksl::D_OVER_DEFINED;
+  constexpr auto kWD = ksl::G_WELL_DEFINED;
+  constexpr auto kUD = ksl::G_UNDER_DEFINED;
+  struct said {
+    const char* words;
+    double value = 0;  // a radius's; 0 for a relation
+  };
+  const said r3{"radius r2 C2", 3}, r5{"radius r2 C2", 5}, eq{"equal_radius eq C2 C1"}, cc{"concentric cc C2 O"};
+  const said tangent{"tangent t C2 L"}, eq3{"equal_radius eq3 C3 C2"};
+  const struct {
+    std::vector<said> made;
+    std::vector<std::pair<std::string, double>> changes;
+    std::map<std::string, ksl::d_status> statuses;  // the others solved
+    std::array<double, 3> c2;                       // centre and radius as drawn at the origin
+    ksl::g_status c2_status;
+    double c3_radius = 0;  // C3 drawn where a value is asked on it
+  } cases[] = {
+      {{r3, eq, cc}, {}, {{"eq", kNC}}, {0, 0, 3}, kWD},
+      {{r3, cc, eq}, {}, {{"eq", kNC}}, {0, 0, 3}, kWD},
+      {{cc, eq, r3}, {}, {{"r2", kNC}}, {0, 0, 5}, kWD},
+      {{eq, r3, cc}, {}, {{"r2", kNC}}, {0, 0, 5}, kWD},
+      {{r5, cc, eq}, {}, {{"eq", kOD}}, {0, 0, 5}, kWD},
+      {{eq, cc, r5}, {}, {{"r2", kOD}}, {0, 0, 5}, kWD},
+      {{r5, cc, eq}, {{"r2", 3}}, {{"eq", kNC}}, {0, 0, 3}, kWD},
+      {{r3, cc, eq}, {{"r2", 5}}, {{"eq", kOD}}, {0, 0, 5}, kWD},
+      {{r3, eq}, {}, {{"eq", kNC}}, {0.4, 0.2, 3}, kUD},
+      {{eq, r3}, {}, {{"r2", kNC}}, {0.4, 0.2, 5}, kUD},
+      {{r3, eq, tangent}, {}, {{"eq", kNC}}, {0.4, -7, 3}, kUD},
+      {{eq, tangent, r3}, {}, {{"r2", kNC}}, {0.4, -5, 5}, kUD},
+      {{{"radius r3 C3", 3}, eq, eq3, cc}, {}, {{"eq3", kNC}}, {0, 0, 5}, kWD, 3},
+      {{eq, eq3, {"radius r3 C3", 3}, cc}, {}, {{"r3", kNC}}, {0, 0, 5}, kWD, 5},
+      {{eq3, {"radius r3 C3", 3}, eq, cc}, {}, {{"eq", kNC}}, {0, 0, 3}, kWD, 3},
+      {{eq, eq3, {"radius r3 C3", 5}, cc}, {}, {{"r3", kOD}}, {0, 0, 5}, kWD, 5},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "point O" + at.point(0, 0) + "\ncircle C1" + at.point(0, 0) + at.length(5) + "line L" +
+                         at.point(0, -10) + at.direction(1, 0) + "\nfix O C1 L\ncircle C2" + at.point(0.4, 0.2) +
+                         at.length(4);
+      if (c.c3_radius > 0) text += "circle C3" + at.point(8, 0.2) + at.length(4);
+      for (const said& s : c.made) text += s.words + (s.value > 0 ? at.length(s.value) : std::string("\n"));
+      std::vector<std::pair<std::string, double>> changes;
+      for (const auto& [name, v] : c.changes) changes.push_back({name, at.scale * v});
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      // A place far from the origin is read to the digits it has there.
+      const double tol = 1e-9 * at.scale, at_tol = tol + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      const auto centre = at.place(c.c2[0], c.c2[1]);
+      EXPECT_NEAR(x.values("C2")[0], centre[0], at_tol);
+      EXPECT_NEAR(x.values("C2")[1], centre[1], at_tol);
+      EXPECT_NEAR(x.values("C2")[2], c.c2[2] * at.scale, tol);
+      EXPECT_EQ(x.status("C2"), c.c2_status);
+      if (c.c3_radius > 0) {
+        EXPECT_NEAR(x.values("C3")[2], c.c3_radius * at.scale, tol);
+      }
+      for (const dimension& d : x.s.dimensions) {
+        const auto it = c.statuses.find(d.name);
+        EXPECT_EQ(x.dimension(d.name.c_str()), it == c.statuses.end() ? ksl::D_SOLVED : it->second) << d.name;
+      }
+    }
+  // Two free circles, a value each: all over-defined where drawn.
+  for (const placing& at : placings) {
+    const std::string text = "circle C1" + at.point(0, 0) + at.length(5) + "circle C2" + at.point(0.4, 0.2) +
+                             at.length(4) + "radius r1 C1" + at.length(6) + "radius r2 C2" + at.length(10) +
+                             "equal_radius eq C2 C1\n";
+    SCOPED_TRACE(text);
+    solved_sketch x;
+    solve_status_text(text, &x);
+    for (const char* d : {"r1", "r2", "eq"}) EXPECT_EQ(x.dimension(d), kOD) << d;
+    EXPECT_NEAR(x.values("C1")[2], 5 * at.scale, 1e-9 * at.scale);
+    EXPECT_NEAR(x.values("C2")[2], 4 * at.scale, 1e-9 * at.scale);
+  }
+}
+
+// K2's radius settled by what it touches, not fixed: between the fixed
+// parallels B and T 10 apart and touching the fixed V (radius 5), or about
+// the fixed P 5 above B touching B (5), or about P at 1 from the fixed Q 7
+// above it (6).  K1 about the fixed A with a radius of 4 asked, and equal
+// to K2 (directly or through K3): of the value and the equal radius the
+// one made last is given up alone and the rest solved, K1 well defined
+// with the radius that is kept.  A changed value made first leaves the
+// equal radius, made last, given up.  The value was given up whatever the
+// order, and K1 took K2's radius.
+TEST(StatusSketch, ARadiusAgainstAnEqualRadiusToACircleOtherGeometrySettlesIsGivenUpInTheOrderMade) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 2.4, -40, 12}, {0.01, -0.7, 3e4, 7e4}};
+  const std::string strip = "tangent t1 K2 B\ntangent t2 K2 T\ntangent tv K2 V\n";
+  const std::string about = "concentric c2 K2 P\ntangent t1 K2 B\n";
+  const std::string far = "concentric c2 K2 P\n";  // with the distance to Q after it
+  const std::string r1 = "radius r1 K1", eq = "equal_radius eq K1 K2\n";
+  const struct {
+    std::string k2;  // what settles K2
+    double settled;  // K2's radius so settled
+    bool value_first, chain, change;
+    const char* given_up;
+    double k1_radius;
+  } cases[] = {
+      {strip, 5, true, false, false, "eq", 4},   {strip, 5, false, false, false, "r1", 5},
+      {about, 5, true, false, false, "eq", 4},   {about, 5, false, false, false, "r1", 5},
+      {far, 6, true, false, false, "eq", 4},     {far, 6, false, false, false, "r1", 6},
+      {strip, 5, true, true, false, "eq", 4},    {strip, 5, false, true, false, "r1", 5},
+      {strip, 5, true, false, true, "eq", 3},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "line B" + at.point(0, 0) + at.direction(1, 0) + "\nline T" + at.point(0, 10) +
+                         at.direction(1, 0) + "\nline V" + at.point(0, 0) + at.direction(0, 1) + "\npoint A" +
+                         at.point(-20, 0) + "\npoint P" + at.point(30, 5) + "\npoint Q" + at.point(30, 12) +
+                         "\nfix B T V A P Q\ncircle K1" + at.point(-20, 0) + at.length(4.5) + "circle K2" +
+                         at.point(5.2, 5.4) + at.length(5.1) + "concentric c1 K1 A\n" + c.k2;
+      if (c.k2 == far) text += "distance d K2 Q" + at.length(1);
+      const std::string value = r1 + at.length(4);
+      // Through K3 the equal radius made last is the one given up.
+      const std::string tie = c.chain ? "circle K3" + at.point(-40, 0) + at.length(4.4) +
+                                            "equal_radius e13 K1 K3\nequal_radius eq K3 K2\n"
+                                      : eq;
+      text += c.value_first ? value + tie : tie + value;
+      std::vector<std::pair<std::string, double>> changes;
+      if (c.change) changes.push_back({"r1", at.scale * 3});
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      // A radius settled by places far from the origin has their digits.
+      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      EXPECT_NEAR(x.values("K1")[2], c.k1_radius * at.scale, tol);
+      EXPECT_NEAR(x.values("K2")[2], c.settled * at.scale, tol);
+      EXPECT_EQ(x.status("K1"), ksl::G_WELL_DEFINED);
+      EXPECT_EQ(x.status("K2"), ksl::G_WELL_DEFINED);
+      for (const dimension& d : x.s.dimensions)
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED)
+            << d.name;
+    }
+}
+
 // The same chain with its radius given twice by relations, c touching F
 // and d touching G above it: where G gives 20 as well the later tangency
 // is only said again, and radii asked along the chain are values against
