@@ -455,6 +455,23 @@ geometry_node* application_end(geometry_node* end, geometry_node* initial) {
   return end->is_internal() && initial && !initial->is_internal() ? initial : end;
 }
 
+// A distance from a point to a line is measured signed, to the line's
+// left, so that the drawing's side is kept; a line that an angle of a half
+// turn (or a distance to a line so turned) reversed against its drawing has
+// the point on its other hand, at the very distance asked, where the
+// placement that did not read this distance put it.  The dimension holds.
+bool reversed_line_keeps_distance(d_node* d, const geometry_record& a, const geometry_record& b) {
+  if (d->d_type() != KSL_DISTANCE || d->value_link || d->directed_direction(nullptr) != KSL_NOT_DIRECTED)
+    return false;
+  const dimension_record* r = d->record();
+  if (!r || r->has_help_point(a) || r->has_help_point(b)) return false;
+  const bool point_line = (a.type == KSL_POINT && b.type == KSL_LINE) || (a.type == KSL_LINE && b.type == KSL_POINT);
+  if (!point_line) return false;
+  double m = 0.0;
+  if (!d->check_measure(a, b, &m, true)) return false;
+  return std::fabs(m + d->present_value()) < res_linear();
+}
+
 // Whether the application's geometry handed back meets the dimension or
 // radius.
 bool meets(constraint_node* c) {
@@ -463,7 +480,8 @@ bool meets(constraint_node* c) {
   if (!d) return true;
   geometry_node* a = application_end(d->first_end(), d->initial_first);
   geometry_node* b = application_end(d->second_end(), d->initial_second);
-  return d->satisfied_between(a->geometry, b->geometry, 0);
+  if (d->satisfied_between(a->geometry, b->geometry, 0)) return true;
+  return reversed_line_keeps_distance(d, a->geometry, b->geometry);
 }
 
 // Whether the solution meets a constraint the analysis left out.  An angle

@@ -4672,5 +4672,56 @@ TEST(StatusSketch, ATurnMadeLastAgainstADistanceThroughAFreeLineIsGivenUp) {
     }
 }
 
+// A distance between lines says they are parallel and how far apart: an
+// angle of none or a half turn made after it is its repeat.  Made before
+// it, a parallel holds and the distance adds the offset; an angle holds and
+// the distance, the later of the two that say parallel, is told the repeat
+// (as the strip's top is).  The fixed line F, the fixed point A (on F, or off it across from L), the free
+// line L 6 from F on either side, and a distance dx from A to L that agrees.
+// A half turn reverses L against its drawing: dx then holds all the same,
+// the point on L's other hand at the distance asked.
+TEST(StatusSketch, AnAngleMadeAfterADistanceBetweenLinesIsItsRepeat) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 2.39, -40, 12}, {7, 3.68, 73, -5}};
+  const struct {
+    const char* order;  // 'a' the angle, 'p' the parallel, 'd' the distance, 'x' dx
+    double angle;       // degrees
+    const char* repeats;
+  } cases[] = {
+      {"dax", 180, "ax"}, {"adx", 180, "dx"}, {"dax", 0, "ax"}, {"adx", 0, "dx"}, {"axd", 0, "d"},
+      {"ad", 180, "d"},   {"da", 180, "a"},   {"ad", 0, "d"},   {"pdx", 0, "x"},  {"dx", 0, "x"},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases)
+      for (int side : {1, -1})
+        for (double a_off : {0.0, 1.5}) {
+          std::string text = "line F" + at.point(0, 0) + at.direction(1, 0) + "\npoint A" +
+                             at.point(2, -side * a_off) + "\nfix F A\nline L" + at.point(1, side * 6.3) +
+                             at.direction(1, 0.02) + "\n";
+          for (const char* k = c.order; *k; ++k) {
+            if (*k == 'a') text += "angle a F L " + number(c.angle) + "\n";
+            if (*k == 'p') text += "parallel p F L\n";
+            if (*k == 'd') text += "distance d F L" + at.length(6);
+            if (*k == 'x') text += "distance x A L" + at.length(6 + a_off);
+          }
+          SCOPED_TRACE(text);
+          solved_sketch x;
+          solve_status_text(text, &x, {});
+          for (const dimension& d : x.s.dimensions)
+            EXPECT_EQ(x.dimension(d.name.c_str()), std::string(c.repeats).find(d.name[0]) != std::string::npos
+                                                       ? ksl::D_OVER_DEFINED
+                                                       : ksl::D_SOLVED)
+                << d.name;
+          // L lies 6 from F on its drawn side, reversed by a half turn.
+          const auto& v = x.values("L");
+          const auto o = at.place(0, 0), up = at.place(0, side * 6), ahead = at.place(c.angle == 180 ? -1 : 1, 0);
+          const double n[2] = {up[0] - o[0], up[1] - o[1]}, u[2] = {ahead[0] - o[0], ahead[1] - o[1]};
+          const double tol = 1e-9 * at.scale;
+          EXPECT_NEAR((v[0] - o[0]) * n[0] + (v[1] - o[1]) * n[1], 36 * at.scale * at.scale, 36 * tol * at.scale);
+          EXPECT_NEAR(u[0] * v[3] - u[1] * v[2], 0, tol * std::hypot(v[2], v[3]));
+          EXPECT_GT(u[0] * v[2] + u[1] * v[3], 0);
+          EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
+        }
+}
+
 }  // namespace
 }  // namespace sketch
