@@ -1924,7 +1924,13 @@ TEST(StatusSketch, DependentsOfAnUnsettledRadiusKeepTheirPlaceAndMeetWhatHoldsAp
 // on the roof as it stands, the least way from where it was drawn, and
 // is under-defined, its relations solved; so is a circle touching a circle
 // held on the axis.  A circle that the roof and a fixed upright place
-// whole still keeps its drawn place, not well defined.
+// whole still keeps its drawn place, not well defined.  Geometry with no
+// freedom of its own that hangs off held geometry goes there too: a circle
+// of its own radius that the roof and a fixed side place whole, drawn off
+// both (its radius was called not consistent, it and its tangents kept
+// where drawn), a point on the roof and the side, a line through a point
+// held on c2 and a point on that line, and a chain of such off the circle
+// placed whole.  What lies on c2 itself keeps its drawn place.
 TEST(StatusSketch, WhatHangsFreelyOffGeometryHeldForAnUnsettledRadiusMeetsItsRelations) {
   const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
   struct kept {
@@ -1998,6 +2004,39 @@ TEST(StatusSketch, WhatHangsFreelyOffGeometryHeldForAnUnsettledRadiusMeetsItsRel
        },
        {{"c3", 15, 11, 3, false}, {"C3", 15, 11, 0, false}},
        {"r3", "k3", "cu"}},
+      {"a circle of its own radius the roof and a fixed side place whole, drawn off both",
+       [](const placing& at) {
+         return "line side" + at.point(18, 0) + at.direction(0, 1) + "\nfix side\ncircle c3" + at.point(15.5, 11.7) +
+                at.length(3.3) + "radius r3 c3" + at.length(3) + "tangent t3 roof c3\ntangent ts side c3\n";
+       },
+       {{"c3", 15, 11, 3, true}, {"roof", 0, 8, 0, false}},
+       {"r3", "t3", "ts", "lp"}},
+      {"a point the roof and a fixed side place, drawn off both",
+       [](const placing& at) {
+         return "line side" + at.point(3, 0) + at.direction(0, 1) + "\nfix side\npoint P" + at.point(3.5, 8.5) +
+                "\ncoincident pl P roof\ncoincident ps P side\n";
+       },
+       {{"P", 3, 8, 0, true}},
+       {"pl", "ps", "lp"}},
+      {"a line through a point held on c2, parallel to a fixed side, and a point on it",
+       [](const placing& at) {
+         return "line side" + at.point(18, 0) + at.direction(0, 1) + "\nfix side\npoint Q" + at.point(8, 0.4) +
+                "\nline M" + at.point(8.5, 5) + at.direction(0.1, 1) + "\npoint R" + at.point(8.6, 0.3) +
+                "\ncoincident qc Q c2\ncoincident qa Q axis\ncoincident qm Q M\nparallel ms M side\n"
+                "coincident rm R M\ncoincident ra R axis\n";
+       },
+       {{"Q", 8, 0.4, 0, false}, {"M", NAN, NAN, 0, true}, {"R", 8, 0, 0, true}},
+       {"qm", "ms", "rm", "ra"}},
+      {"a chain off a circle the roof and a fixed side place whole",
+       [](const placing& at) {
+         return "line side" + at.point(18, 0) + at.direction(0, 1) + "\nfix side\ncircle c3" + at.point(15.5, 11.7) +
+                at.length(3.3) + "point C3" + at.point(15.3, 11.5) + "\nline N" + at.point(15.6, 0) +
+                at.direction(0.05, 1) + "\npoint S" + at.point(15.8, 0.3) + "\nradius r3 c3" + at.length(3) +
+                "tangent t3 roof c3\ntangent ts side c3\nconcentric k3 C3 c3\ncoincident cn C3 N\n"
+                "parallel nv N side\ncoincident sn S N\ncoincident sa S axis\n";
+       },
+       {{"c3", 15, 11, 3, true}, {"C3", 15, 11, 0, true}, {"N", NAN, NAN, 0, true}, {"S", 15, 0, 0, true}},
+       {"r3", "t3", "ts", "k3", "cn", "nv", "sn", "sa"}},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
@@ -2039,11 +2078,12 @@ TEST(StatusSketch, WhatHangsFreelyOffGeometryHeldForAnUnsettledRadiusMeetsItsRel
 }
 
 // Equal radii said 12 and 13 with nothing to tell which holds: a point
-// on the second circle, a line from its centre through the point and a
-// tangent chain to a third circle are placed from neither value: they keep
-// their drawn places, over-defined with the radii.  A point put 13 from
-// the centre, with the circle left at its drawn 11, and the line through it
-// called well defined, was the fault.
+// on the second circle and a tangent chain to a third circle are placed
+// from neither value: they keep their drawn places, over-defined with the
+// radii.  The line from the centre through the point follows the point as
+// it stands, not well defined.  A point put 13 from the centre, with the
+// circle left at its drawn 11, and the line through it called well defined,
+// was the fault.
 TEST(StatusSketch, GeometryOnACircleOfContradictingRadiiIsPlacedFromNeither) {
   const std::string text =
       "point B1 0 0\npoint B2 50 0\npoint B3 50 40\nline low 0 -6 1 0\nline vert 50 0 0 1\n"
@@ -2063,7 +2103,10 @@ TEST(StatusSketch, GeometryOnACircleOfContradictingRadiiIsPlacedFromNeither) {
     EXPECT_NEAR(x.values("X2")[0], 60, 1e-9);
     EXPECT_NEAR(x.values("X2")[1], -5, 1e-9);
     EXPECT_NEAR(x.values("Z")[0], 50.5, 1e-9);
-    for (const char* g : {"c2", "X2", "L2", "Z"}) EXPECT_EQ(x.status(g), ksl::G_OVER_DEFINED) << g;
+    for (const char* g : {"c2", "X2", "Z"}) EXPECT_EQ(x.status(g), ksl::G_OVER_DEFINED) << g;
+    const auto& l = x.values("L2");
+    EXPECT_NEAR(((60 - l[0]) * l[3] - (-5 - l[1]) * l[2]) / std::hypot(l[2], l[3]), 0.0, 1e-9) << "L2 through X2";
+    EXPECT_NE(x.status("L2"), ksl::G_WELL_DEFINED);
   }
 }
 
@@ -2073,7 +2116,9 @@ TEST(StatusSketch, GeometryOnACircleOfContradictingRadiiIsPlacedFromNeither) {
 // hanging off it: nothing there is settled, so all of it keeps its drawn
 // place, over-defined, whichever radius the file says first.  The chain's
 // second circle and the points were placed from the first one's drawn
-// radius (or from a copy of the contradicted circle) and moved.
+// radius (or from a copy of the contradicted circle) and moved.  The radial
+// line, through the fixed centre and the point held on c3, has no freedom
+// of its own: it goes through the point as it stands, not well defined.
 TEST(StatusSketch, AChainHangingOffContradictingEqualRadiiKeepsItsDrawnPlace) {
   const std::string geometry =
       "point O1 0 0\npoint O2 40 0\npoint O3 80 0\npoint O4 80 30\npoint O5 110 30\n"
@@ -2101,8 +2146,9 @@ TEST(StatusSketch, AChainHangingOffContradictingEqualRadiiKeepsItsDrawnPlace) {
       EXPECT_EQ(x.status(k.name), ksl::G_OVER_DEFINED) << k.name;
     }
     const auto& l = x.values("L3");
-    EXPECT_NEAR(l[2] * -0.5 - l[3] * 1, 0.0, 1e-9) << "L3 keeps its drawn direction";
+    EXPECT_NEAR(l[2] * -2 - l[3] * 5, 0.0, 1e-9) << "L3 through O3 and P3 as it stands";
     EXPECT_NE(x.status("L3"), ksl::G_WELL_DEFINED);
+    for (const char* d : {"O3_L3", "P3_L3"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
     for (const char* d : {"r1", "r2", "r3", "e12", "e23"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
   }
 }
@@ -2710,8 +2756,9 @@ TEST(StatusSketch, AValueApartFromADirectionConflictIsSolved) {
 }
 
 // Radii said 6 and 10 of c1 and c2 made equal, with nothing to tell which:
-// c1, c2, A on c1 and the base, B on c2 and the base and M3 through B square
-// to the base keep their drawn places, over-defined, while M2 through A
+// c1, c2, A on c1 and the base, B on c2 and the base keep their drawn
+// places, over-defined, and M3 through B square to the base stays through
+// B, not well defined (it follows B as it stands), while M2 through A
 // parallel to the base (drawn a little off it) and L, kept where drawn for
 // its own conflict, share a block hung on the base.  Turned half round, the
 // block was placed from M2's drawn direction, not from the base's copy, and
@@ -2747,7 +2794,10 @@ TEST(StatusSketch, AGroupKeptWhereDrawnBesideADirectionConflictStaysAtAnyTurn) {
       const auto p = at.place(k.u, k.v);
       const auto& g = x.values(k.name);
       EXPECT_NEAR(std::hypot(g[0] - p[0], g[1] - p[1]), 0.0, tol) << k.name;
-      EXPECT_EQ(x.status(k.name), ksl::G_OVER_DEFINED) << k.name;
+      if (std::string(k.name) == "M3")
+        EXPECT_NE(x.status(k.name), ksl::G_WELL_DEFINED) << k.name;
+      else
+        EXPECT_EQ(x.status(k.name), ksl::G_OVER_DEFINED) << k.name;
     }
     EXPECT_NEAR(x.values("c2")[2], 8 * at.scale, tol);
   }
