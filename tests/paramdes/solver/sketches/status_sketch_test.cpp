@@ -2077,6 +2077,50 @@ TEST(StatusSketch, WhatHangsFreelyOffGeometryHeldForAnUnsettledRadiusMeetsItsRel
     }
 }
 
+// Radii said 6 and 10 on the two ends of a chain of equal radii, nothing
+// to tell which holds: one circle of the chain is about fixed A, another's
+// centre Pc lies on fixed M.  Both hold whatever the radius: the circle goes
+// about A at its drawn radius, Pc onto M the least way, their relations
+// solved, the radii and the equal radii over-defined, nothing well defined,
+// whichever circle of the chain (and of a longer one) is about A.  A circle
+// about A in the chain's middle, made equal to the circle that carries the
+// unsettled radius, was kept where drawn off A.
+TEST(StatusSketch, CentresInAChainOfEqualRadiiHoldWhateverTheRadius) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 2.39, -40, 12}, {7, 3.68, 73, -5}};
+  struct chain {
+    int n, about_a, on_m;
+  } cases[] = {{3, 1, 0}, {3, 1, 2}, {3, 2, 0}, {3, 0, 1}, {3, 2, 1}, {4, 1, 3}, {4, 2, 0}, {4, 3, 1}};
+  for (const placing& at : placings)
+    for (const chain& c : cases) {
+      std::string text = "point A" + at.point(0, 0) + "\nline M" + at.point(0, 10) + at.direction(1, 0) + "\nfix A M\n";
+      for (int i = 0; i < c.n; ++i) {
+        const double u = i == c.about_a ? 0.5 : i == c.on_m ? 10.3 : 30 + 15 * i;
+        const double v = i == c.about_a ? 0.3 : i == c.on_m ? 10.5 : 30;
+        text += "circle K" + std::to_string(i) + at.point(u, v) + at.length(7 + i);
+      }
+      text += "point Pc" + at.point(10.3, 10.5) + "\nconcentric kp K" + std::to_string(c.on_m) + " Pc\nconcentric ka K" +
+              std::to_string(c.about_a) + " A\ncoincident onM Pc M\nradius ra K0 6\n";
+      for (int i = 0; i + 1 < c.n; ++i)
+        text += "equal_radius e" + std::to_string(i) + " K" + std::to_string(i) + " K" + std::to_string(i + 1) + "\n";
+      text += "radius rb K" + std::to_string(c.n - 1) + " 10\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      const double tol = 1e-9 * std::max(1.0, at.scale);
+      const std::string a = "K" + std::to_string(c.about_a);
+      const auto pa = at.place(0, 0), pm = at.place(10.3, 10);
+      EXPECT_NEAR(x.values(a.c_str())[0], pa[0], tol);
+      EXPECT_NEAR(x.values(a.c_str())[1], pa[1], tol);
+      EXPECT_NEAR(x.values(a.c_str())[2], (7 + c.about_a) * at.scale, tol);
+      EXPECT_NEAR(x.values("Pc")[0], pm[0], tol);
+      EXPECT_NEAR(x.values("Pc")[1], pm[1], tol);
+      for (const char* d : {"ka", "kp", "onM"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      for (const char* d : {"ra", "rb", "e0"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+      for (int i = 0; i < c.n; ++i) EXPECT_NE(x.status(("K" + std::to_string(i)).c_str()), ksl::G_WELL_DEFINED) << i;
+      EXPECT_NE(x.status("Pc"), ksl::G_WELL_DEFINED);
+    }
+}
+
 // Equal radii said 12 and 13 with nothing to tell which holds: a point
 // on the second circle and a tangent chain to a third circle are placed
 // from neither value: they keep their drawn places, over-defined with the
