@@ -1462,9 +1462,9 @@ int place_two_links(d_link* la, d_link* lb, int sense_code, int carry, int flag)
   return applied(n, t, r);
 }
 
-int place_by_links(geometry_node* node, int carry) {
+int place_by_links(geometry_node* node, int carry, bool match_radius = true) {
   placing_links p = take_placing_links(node);
-  if (p.equal_radius) g_match_radius(node->geometry, far_of(p.equal_radius)->geometry);
+  if (p.equal_radius && match_radius) g_match_radius(node->geometry, far_of(p.equal_radius)->geometry);
   if (p.count > 3) return -1;
   int r = 0;
   switch (p.count) {
@@ -1484,7 +1484,7 @@ int place_by_links(geometry_node* node, int carry) {
     default:
       break;
   }
-  if (p.equal_radius && r != -1) ++r;
+  if (p.equal_radius && match_radius && r != -1) ++r;
   return r;
 }
 
@@ -1581,6 +1581,61 @@ bool keeps_own_freedom(const geometry_node* node) {
   return !node->owner && node->freedoms > 0 && node->equation_count() < node->freedoms;
 }
 
+// Whether a circle kept where drawn carries a radius nothing settles: one
+// with no radius of its own (its size came from the unsettled circle, as a
+// circle on a fixed centre touching it), or one of the equal radii.  A
+// circle held only in place, of a radius said once for it alone, has no
+// such radius on its rim.
+bool holds_unsettled_radius(const geometry_node* kept) {
+  if (!g_is_circle(kept->geometry.type)) return false;
+  const int32_t own = kept->radius_equation_count();
+  return own == 0 || kept->size_equation_count() != own;
+}
+
+// Whether the node's place follows a radius nothing settles straight from a
+// rim: a radius made equal to such a circle's, or a placing link on the rim
+// of the unsettled circle, of a copy that stands for it, or of a circle kept
+// where drawn that carries such a radius.  Geometry that reaches geometry
+// kept where drawn only otherwise (a line held at its drawn place, a point
+// held on the circle, a held circle's centre) is placed from that geometry
+// as it stands, whether or not it keeps freedom of its own.
+bool follows_unsettled_rim(const placing_links& p) {
+  if (p.equal_radius) {
+    geometry_node* far = p.equal_radius->far_node();
+    if (radius_unsettled(far) || kept_drawn_source(far)) return true;
+  }
+  for (int i = 0; i < p.count && i < 3; ++i) {
+    d_link* far = p.links[i]->partner;
+    if (!far || far->acts_on_centre_only()) continue;
+    geometry_node* h = far->holder();
+    if (geometry_node* kept = kept_drawn_source(h)) {
+      if (holds_unsettled_radius(kept)) return true;
+      continue;
+    }
+    if (radius_unsettled(h) || copy_of_contradicted_circle(h) || (h->copied_node() && radius_unsettled(copy_root(h))))
+      return true;
+  }
+  return false;
+}
+
+// Whether the unsettled radius reaches the node only as its size, through
+// a radius made equal to an unsettled circle's, while every link that
+// places it acts on its centre alone (a circle about a fixed point): its
+// centre follows whatever the radius.
+bool only_size_follows_unsettled(const placing_links& p) {
+  if (!p.equal_radius || p.count == 0) return false;
+  if (!radius_unsettled(p.equal_radius->far_node()) && !kept_drawn_source(p.equal_radius->far_node())) return false;
+  for (int i = 0; i < p.count && i < 3; ++i) {
+    d_link* far = p.links[i]->partner;
+    if (!p.links[i]->acts_on_centre_only() || !far) return false;
+    geometry_node* h = far->holder();
+    if (radius_unsettled(h) || kept_drawn_source(h) || copy_of_contradicted_circle(h) ||
+        (h->copied_node() && radius_unsettled(copy_root(h))))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool geometry_node::place(int mode, int carry, int record_moves) {
@@ -1589,13 +1644,21 @@ bool geometry_node::place(int mode, int carry, int record_moves) {
   if (state != kStateSolved || is_fixed() || root_choice == -1) return true;
   // A place that follows from a radius no holding dimension settles is
   // none: the node keeps its drawn place with that circle's state, and the
-  // links it would be placed by with it.
+  // links it would be placed by with it.  Placed from geometry kept where
+  // drawn for such a radius, it is held so only where it keeps no freedom
+  // of its own and its place still reads the radius off a rim; otherwise it
+  // is placed from that geometry as it stands (and, as that geometry is no
+  // more than drawn, is not told well defined).
   // The links the node is placed by, read once for both questions below.
   const placing_links links = take_placing_links(this);
   geometry_node* circle = unsettled_radius_source(links);
-  if (circle && !(circle->kept_drawn && keeps_own_freedom(this))) {
+  if (circle && !(circle->kept_drawn && (keeps_own_freedom(this) || !follows_unsettled_rim(links)))) {
+    // A circle whose centre alone its links place keeps its drawn radius
+    // and goes where they put its centre: what holds it there is solved.
+    const bool centre_apart = only_size_follows_unsettled(links);
     d_link* turn = nullptr;
     each_visible_dimension(this, [&](d_link* l, d_node* d) {
+      if (centre_apart && l != links.equal_radius) return;
       if (!turns_apart_from(l, d, circle))
         d->lower_state(circle->state);
       else if (!turn && g_reduced_type(geometry.type) == 1)
@@ -1604,6 +1667,10 @@ bool geometry_node::place(int mode, int carry, int record_moves) {
     // The direction a relation of its own gives the line is no part of the
     // contradiction: the line turns to it about its own point.
     if (turn && place_one_link(turn, carry) < 0) return false;
+    if (centre_apart) {
+      if (place_by_links(this, carry, false) < 0) return false;
+      if (record_moves && !current_config(geometry).is_identity()) moved = 1;
+    }
     set_state(circle->state);
     kept_drawn = 1;
     return true;

@@ -2072,7 +2072,13 @@ TEST(StatusSketch, DependentsOfAnUnsettledRadiusKeepTheirPlaceAndMeetWhatHoldsAp
 // on the roof as it stands, the least way from where it was drawn, and
 // is under-defined, its relations solved; so is a circle touching a circle
 // held on the axis.  A circle that the roof and a fixed upright place
-// whole still keeps its drawn place, not well defined.
+// whole still keeps its drawn place, not well defined.  Geometry with no
+// freedom of its own that hangs off held geometry goes there too: a circle
+// of its own radius that the roof and a fixed side place whole, drawn off
+// both (its radius was called not consistent, it and its tangents kept
+// where drawn), a point on the roof and the side, a line through a point
+// held on c2 and a point on that line, and a chain of such off the circle
+// placed whole.  What lies on c2 itself keeps its drawn place.
 TEST(StatusSketch, WhatHangsFreelyOffGeometryHeldForAnUnsettledRadiusMeetsItsRelations) {
   const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
   struct kept {
@@ -2146,6 +2152,39 @@ TEST(StatusSketch, WhatHangsFreelyOffGeometryHeldForAnUnsettledRadiusMeetsItsRel
        },
        {{"c3", 15, 11, 3, false}, {"C3", 15, 11, 0, false}},
        {"r3", "k3", "cu"}},
+      {"a circle of its own radius the roof and a fixed side place whole, drawn off both",
+       [](const placing& at) {
+         return "line side" + at.point(18, 0) + at.direction(0, 1) + "\nfix side\ncircle c3" + at.point(15.5, 11.7) +
+                at.length(3.3) + "radius r3 c3" + at.length(3) + "tangent t3 roof c3\ntangent ts side c3\n";
+       },
+       {{"c3", 15, 11, 3, true}, {"roof", 0, 8, 0, false}},
+       {"r3", "t3", "ts", "lp"}},
+      {"a point the roof and a fixed side place, drawn off both",
+       [](const placing& at) {
+         return "line side" + at.point(3, 0) + at.direction(0, 1) + "\nfix side\npoint P" + at.point(3.5, 8.5) +
+                "\ncoincident pl P roof\ncoincident ps P side\n";
+       },
+       {{"P", 3, 8, 0, true}},
+       {"pl", "ps", "lp"}},
+      {"a line through a point held on c2, parallel to a fixed side, and a point on it",
+       [](const placing& at) {
+         return "line side" + at.point(18, 0) + at.direction(0, 1) + "\nfix side\npoint Q" + at.point(8, 0.4) +
+                "\nline M" + at.point(8.5, 5) + at.direction(0.1, 1) + "\npoint R" + at.point(8.6, 0.3) +
+                "\ncoincident qc Q c2\ncoincident qa Q axis\ncoincident qm Q M\nparallel ms M side\n"
+                "coincident rm R M\ncoincident ra R axis\n";
+       },
+       {{"Q", 8, 0.4, 0, false}, {"M", NAN, NAN, 0, true}, {"R", 8, 0, 0, true}},
+       {"qm", "ms", "rm", "ra"}},
+      {"a chain off a circle the roof and a fixed side place whole",
+       [](const placing& at) {
+         return "line side" + at.point(18, 0) + at.direction(0, 1) + "\nfix side\ncircle c3" + at.point(15.5, 11.7) +
+                at.length(3.3) + "point C3" + at.point(15.3, 11.5) + "\nline N" + at.point(15.6, 0) +
+                at.direction(0.05, 1) + "\npoint S" + at.point(15.8, 0.3) + "\nradius r3 c3" + at.length(3) +
+                "tangent t3 roof c3\ntangent ts side c3\nconcentric k3 C3 c3\ncoincident cn C3 N\n"
+                "parallel nv N side\ncoincident sn S N\ncoincident sa S axis\n";
+       },
+       {{"c3", 15, 11, 3, true}, {"C3", 15, 11, 0, true}, {"N", NAN, NAN, 0, true}, {"S", 15, 0, 0, true}},
+       {"r3", "t3", "ts", "k3", "cn", "nv", "sn", "sa"}},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
@@ -2186,12 +2225,57 @@ TEST(StatusSketch, WhatHangsFreelyOffGeometryHeldForAnUnsettledRadiusMeetsItsRel
     }
 }
 
+// Radii said 6 and 10 on the two ends of a chain of equal radii, nothing
+// to tell which holds: one circle of the chain is about fixed A, another's
+// centre Pc lies on fixed M.  Both hold whatever the radius: the circle goes
+// about A at its drawn radius, Pc onto M the least way, their relations
+// solved, the radii and the equal radii over-defined, nothing well defined,
+// whichever circle of the chain (and of a longer one) is about A.  A circle
+// about A in the chain's middle, made equal to the circle that carries the
+// unsettled radius, was kept where drawn off A.
+TEST(StatusSketch, CentresInAChainOfEqualRadiiHoldWhateverTheRadius) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 2.39, -40, 12}, {7, 3.68, 73, -5}};
+  struct chain {
+    int n, about_a, on_m;
+  } cases[] = {{3, 1, 0}, {3, 1, 2}, {3, 2, 0}, {3, 0, 1}, {3, 2, 1}, {4, 1, 3}, {4, 2, 0}, {4, 3, 1}};
+  for (const placing& at : placings)
+    for (const chain& c : cases) {
+      std::string text = "point A" + at.point(0, 0) + "\nline M" + at.point(0, 10) + at.direction(1, 0) + "\nfix A M\n";
+      for (int i = 0; i < c.n; ++i) {
+        const double u = i == c.about_a ? 0.5 : i == c.on_m ? 10.3 : 30 + 15 * i;
+        const double v = i == c.about_a ? 0.3 : i == c.on_m ? 10.5 : 30;
+        text += "circle K" + std::to_string(i) + at.point(u, v) + at.length(7 + i);
+      }
+      text += "point Pc" + at.point(10.3, 10.5) + "\nconcentric kp K" + std::to_string(c.on_m) + " Pc\nconcentric ka K" +
+              std::to_string(c.about_a) + " A\ncoincident onM Pc M\nradius ra K0 6\n";
+      for (int i = 0; i + 1 < c.n; ++i)
+        text += "equal_radius e" + std::to_string(i) + " K" + std::to_string(i) + " K" + std::to_string(i + 1) + "\n";
+      text += "radius rb K" + std::to_string(c.n - 1) + " 10\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      const double tol = 1e-9 * std::max(1.0, at.scale);
+      const std::string a = "K" + std::to_string(c.about_a);
+      const auto pa = at.place(0, 0), pm = at.place(10.3, 10);
+      EXPECT_NEAR(x.values(a.c_str())[0], pa[0], tol);
+      EXPECT_NEAR(x.values(a.c_str())[1], pa[1], tol);
+      EXPECT_NEAR(x.values(a.c_str())[2], (7 + c.about_a) * at.scale, tol);
+      EXPECT_NEAR(x.values("Pc")[0], pm[0], tol);
+      EXPECT_NEAR(x.values("Pc")[1], pm[1], tol);
+      for (const char* d : {"ka", "kp", "onM"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      for (const char* d : {"ra", "rb", "e0"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+      for (int i = 0; i < c.n; ++i) EXPECT_NE(x.status(("K" + std::to_string(i)).c_str()), ksl::G_WELL_DEFINED) << i;
+      EXPECT_NE(x.status("Pc"), ksl::G_WELL_DEFINED);
+    }
+}
+
 // Equal radii said 12 and 13 with nothing to tell which holds: a point
-// on the second circle, a line from its centre through the point and a
-// tangent chain to a third circle are placed from neither value: they keep
-// their drawn places, over-defined with the radii.  A point put 13 from
-// the centre, with the circle left at its drawn 11, and the line through it
-// called well defined, was the fault.
+// on the second circle and a tangent chain to a third circle are placed
+// from neither value: they keep their drawn places, over-defined with the
+// radii.  The line from the centre through the point follows the point as
+// it stands, not well defined.  A point put 13 from the centre, with the
+// circle left at its drawn 11, and the line through it called well defined,
+// was the fault.
 TEST(StatusSketch, GeometryOnACircleOfContradictingRadiiIsPlacedFromNeither) {
   const std::string text =
       "point B1 0 0\npoint B2 50 0\npoint B3 50 40\nline low 0 -6 1 0\nline vert 50 0 0 1\n"
@@ -2211,7 +2295,10 @@ TEST(StatusSketch, GeometryOnACircleOfContradictingRadiiIsPlacedFromNeither) {
     EXPECT_NEAR(x.values("X2")[0], 60, 1e-9);
     EXPECT_NEAR(x.values("X2")[1], -5, 1e-9);
     EXPECT_NEAR(x.values("Z")[0], 50.5, 1e-9);
-    for (const char* g : {"c2", "X2", "L2", "Z"}) EXPECT_EQ(x.status(g), ksl::G_OVER_DEFINED) << g;
+    for (const char* g : {"c2", "X2", "Z"}) EXPECT_EQ(x.status(g), ksl::G_OVER_DEFINED) << g;
+    const auto& l = x.values("L2");
+    EXPECT_NEAR(((60 - l[0]) * l[3] - (-5 - l[1]) * l[2]) / std::hypot(l[2], l[3]), 0.0, 1e-9) << "L2 through X2";
+    EXPECT_NE(x.status("L2"), ksl::G_WELL_DEFINED);
   }
 }
 
@@ -2221,7 +2308,9 @@ TEST(StatusSketch, GeometryOnACircleOfContradictingRadiiIsPlacedFromNeither) {
 // hanging off it: nothing there is settled, so all of it keeps its drawn
 // place, over-defined, whichever radius the file says first.  The chain's
 // second circle and the points were placed from the first one's drawn
-// radius (or from a copy of the contradicted circle) and moved.
+// radius (or from a copy of the contradicted circle) and moved.  The radial
+// line, through the fixed centre and the point held on c3, has no freedom
+// of its own: it goes through the point as it stands, not well defined.
 TEST(StatusSketch, AChainHangingOffContradictingEqualRadiiKeepsItsDrawnPlace) {
   const std::string geometry =
       "point O1 0 0\npoint O2 40 0\npoint O3 80 0\npoint O4 80 30\npoint O5 110 30\n"
@@ -2249,8 +2338,9 @@ TEST(StatusSketch, AChainHangingOffContradictingEqualRadiiKeepsItsDrawnPlace) {
       EXPECT_EQ(x.status(k.name), ksl::G_OVER_DEFINED) << k.name;
     }
     const auto& l = x.values("L3");
-    EXPECT_NEAR(l[2] * -0.5 - l[3] * 1, 0.0, 1e-9) << "L3 keeps its drawn direction";
+    EXPECT_NEAR(l[2] * -2 - l[3] * 5, 0.0, 1e-9) << "L3 through O3 and P3 as it stands";
     EXPECT_NE(x.status("L3"), ksl::G_WELL_DEFINED);
+    for (const char* d : {"O3_L3", "P3_L3"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
     for (const char* d : {"r1", "r2", "r3", "e12", "e23"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
   }
 }
@@ -2858,8 +2948,9 @@ TEST(StatusSketch, AValueApartFromADirectionConflictIsSolved) {
 }
 
 // Radii said 6 and 10 of c1 and c2 made equal, with nothing to tell which:
-// c1, c2, A on c1 and the base, B on c2 and the base and M3 through B square
-// to the base keep their drawn places, over-defined, while M2 through A
+// c1, c2, A on c1 and the base, B on c2 and the base keep their drawn
+// places, over-defined, and M3 through B square to the base stays through
+// B, not well defined (it follows B as it stands), while M2 through A
 // parallel to the base (drawn a little off it) and L, kept where drawn for
 // its own conflict, share a block hung on the base.  Turned half round, the
 // block was placed from M2's drawn direction, not from the base's copy, and
@@ -2895,7 +2986,10 @@ TEST(StatusSketch, AGroupKeptWhereDrawnBesideADirectionConflictStaysAtAnyTurn) {
       const auto p = at.place(k.u, k.v);
       const auto& g = x.values(k.name);
       EXPECT_NEAR(std::hypot(g[0] - p[0], g[1] - p[1]), 0.0, tol) << k.name;
-      EXPECT_EQ(x.status(k.name), ksl::G_OVER_DEFINED) << k.name;
+      if (std::string(k.name) == "M3")
+        EXPECT_NE(x.status(k.name), ksl::G_WELL_DEFINED) << k.name;
+      else
+        EXPECT_EQ(x.status(k.name), ksl::G_OVER_DEFINED) << k.name;
     }
     EXPECT_NEAR(x.values("c2")[2], 8 * at.scale, tol);
   }
