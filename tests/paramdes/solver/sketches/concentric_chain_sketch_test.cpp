@@ -90,6 +90,13 @@ TEST(ConcentricChainSketch, SolvedAsWithEveryWalkTaken) {
        "point Q 9 9\nfix Q\nconcentric cq C" + std::to_string(mid) + " Q\n"},
       {"fixed in the middle", false, "fix C" + std::to_string(mid) + "\n"},
       {"second fixed end agreeing", false, "point Z 3 0\nfix Z\nconcentric cz C" + last + " Z\n"},
+      // The searches behind relations remember their way only where the
+      // free circles joined by concentricity form a tree: branches, and a
+      // loop (a second way round) where they may not.
+      {"branches", false,
+       "circle D1 3 0 0.5\nconcentric d1 D1 C10\ncircle D2 3 0 0.7\nconcentric d2 D2 C10\n"
+       "circle D3 3 0 0.9\nconcentric d3 D3 D2\n"},
+      {"a loop", false, "concentric cl C" + std::to_string(mid - 10) + " C" + std::to_string(mid + 10) + "\n"},
       {"points", true, ""},
       {"points, anchor moved by a change", true, "", {{"at", -4}}},
       {"points, conflict at the end", true, "point Q 9 9\nfix Q\ncoincident kq P" + last + " Q\n"},
