@@ -8,6 +8,7 @@
 // resolution's to find and report.
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
@@ -22,6 +23,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 #include "paramdes/solver/nodes/pair_dispatch.h"
+#include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
 
@@ -39,9 +41,118 @@ bool is_simple_or_perpendicular(const d_node* d) {
 
 bool is_free_end(const geometry_node* n) { return n->geometry.type == kNoGeometry || !n->is_fixed(); }
 
+// The search behind a relation for fixed geometry (find_fixed_through from
+// the relation's far end, its own end marked), remembered where that is
+// exact.  The search marks the nodes of its path and unmarks them as it
+// backs out, so what it finds from a node in general depends on the way it
+// came.  Where the free nodes joined by the dimensions of the kind form a
+// tree (fixed nodes end the search and are not gone through), the way back
+// to the node it came from is the only one: from a node reached from a
+// neighbour it finds the same whatever went before, and a chain of circles
+// each concentric with the one before is walked once, not once per circle.
+// The tree is found by counting: a group of free nodes is one when it has
+// one join fewer than nodes.  Retirements hide links: what was found is
+// forgotten with them (forget).
+class fixed_search {
+ public:
+  geometry_node* find(d_link* l, int kind, uint32_t bit) {
+    geometry_node* own = l->holder();
+    geometry_node* other = l->far_node();
+    if (!kit().walk_shortcuts || kind < 0 || kind >= 4 || own->is_fixed() || other == own ||
+        other->is_fixed() || !joins(l, kind) || !in_tree(own, kind))
+      return other->find_fixed_through(kind, bit);
+    return reach(l, kind);
+  }
+  void forget() {
+    for (auto& t : tree_) t.clear();
+    for (auto& m : found_) m.clear();
+  }
+
+ private:
+  // Whether the dimension of the link is of the kind and open at one end
+  // at least (the search goes where its own end's link is visible).
+  static bool joins(const d_link* l, int kind) {
+    d_node* d = l->constraint->as_d_node();
+    return d && d->is_kind(kind) && (!l->hidden || !l->partner->hidden);
+  }
+
+  // Whether the free nodes the node's group joins through the dimensions
+  // of the kind form a tree; counted once for the whole group.
+  bool in_tree(geometry_node* start, int kind) {
+    auto& tree = tree_[kind];
+    if (auto it = tree.find(start); it != tree.end()) return it->second;
+    std::vector<geometry_node*> group{start};
+    tree.emplace(start, false);
+    int64_t ends = 0;  // each join counted at both ends
+    for (size_t i = 0; i < group.size(); ++i) {
+      geometry_node* n = group[i];
+      for (node_link* x = n->dimension_links->first_link(); x; x = n->dimension_links->next_link(x)) {
+        auto* dl = static_cast<d_link*>(x);
+        if (!x->constraint->as_d_node() || !dl->partner || !joins(dl, kind)) continue;
+        geometry_node* far = dl->far_node();
+        if (!far || far->is_fixed()) continue;
+        ++ends;
+        if (tree.emplace(far, false).second) group.push_back(far);
+      }
+    }
+    const bool is_tree = ends == 2 * (static_cast<int64_t>(group.size()) - 1);
+    for (geometry_node* n : group) tree[n] = is_tree;
+    return is_tree;
+  }
+
+  // What the search finds going on from the far end of the link, the link's
+  // own end left behind: the first fixed node among the far end's links of
+  // the kind in their order, else what each of them leads to.
+  geometry_node* reach(d_link* into, int kind) {
+    auto& found = found_[kind];
+    if (auto it = found.find(into); it != found.end()) return it->second;
+    struct step {
+      d_link* into;
+      geometry_node* node;
+      geometry_node* from;
+      live_visible_cursor links;
+    };
+    std::vector<step> work{{into, into->far_node(), into->holder(), {}}};
+    geometry_node* result = nullptr;
+    while (!work.empty()) {
+      step& s = work.back();
+      d_link* l = s.links.take(s.node);
+      if (!l) {
+        found.emplace(s.into, nullptr);
+        work.pop_back();
+        continue;
+      }
+      d_node* d = l->constraint->as_d_node();
+      if (!d || !d->is_kind(kind)) continue;
+      geometry_node* far = l->far_node();
+      if (far == s.from) continue;
+      geometry_node* r = nullptr;
+      if (far->is_fixed()) {
+        r = far;
+      } else if (auto it = found.find(l); it != found.end()) {
+        r = it->second;
+      } else {
+        geometry_node* at = s.node;
+        work.push_back({l, far, at, {}});
+        continue;
+      }
+      if (!r) continue;
+      // Found: every node of the way finds it too.
+      for (const step& w : work) found[w.into] = r;
+      result = r;
+      break;
+    }
+    return result;
+  }
+
+  std::unordered_map<const geometry_node*, bool> tree_[4];
+  std::unordered_map<const d_link*, geometry_node*> found_[4];
+};
+
 // The relations of the part that reach fixed geometry, pushed onto the test
 // stack; answers the sum of their equations.
-int32_t choose_relations(const pointer_stack& links, geometry_node* fixed, pointer_stack& tests) {
+int32_t choose_relations(const pointer_stack& links, geometry_node* fixed, pointer_stack& tests,
+                         fixed_search& search) {
   mark_bit mb;
   uint32_t bit = mb.take();
   if (!bit) return 0;
@@ -56,8 +167,7 @@ int32_t choose_relations(const pointer_stack& links, geometry_node* fixed, point
     own->mark |= bit;
     bool simple = is_simple_or_perpendicular(c);
     bool considered = !(fixed && simple) && !(c->is_angular() && angular);
-    if (considered &&
-        (other->is_fixed() || (simple && other->find_fixed_through(c->kind_code(), bit)))) {
+    if (considered && (other->is_fixed() || (simple && search.find(l, c->kind_code(), bit)))) {
       tests.push(l);
       sum += c->equation_count;
       if (c->is_angular()) angular = true;
@@ -150,7 +260,7 @@ bool place_trial(geometry_record& trial, const pointer_stack& placing, int kind)
 }
 
 // Whether the relation fails at the trial position.
-bool violated(d_link* l, const geometry_record& trial) {
+bool violated(d_link* l, const geometry_record& trial, fixed_search& search) {
   d_node* c = dimension_of(l);
   int32_t type = c->d_type();
   geometry_node* own = l->holder();
@@ -160,7 +270,7 @@ bool violated(d_link* l, const geometry_record& trial) {
     uint32_t bit = mb.take();
     if (!bit) return true;
     own->mark |= bit;
-    other = other->find_fixed_through(c->kind_code(), bit);
+    other = search.find(l, c->kind_code(), bit);
     own->mark &= ~bit;
     if (!other) return true;
     if (own->same_direction(other))
@@ -192,7 +302,7 @@ bool violated(d_link* l, const geometry_record& trial) {
 // meets.  With the walk shortcuts on, the walk that collects the group's
 // links also gives the group the bit (the retirements touch no rigid
 // dimension, so the group stays as it was walked).
-void part_step(geometry_node* k, uint32_t bit) {
+void part_step(geometry_node* k, uint32_t bit, fixed_search& search) {
   pointer_stack links;
   geometry_node* fixed = nullptr;
   if (kit().walk_shortcuts) {
@@ -210,7 +320,7 @@ void part_step(geometry_node* k, uint32_t bit) {
   }
 
   pointer_stack tests;
-  int32_t sum = choose_relations(links, fixed, tests);
+  int32_t sum = choose_relations(links, fixed, tests, search);
   if (fixed ? sum <= 0 : sum <= b) return;
 
   geometry_record trial;
@@ -236,9 +346,10 @@ void part_step(geometry_node* k, uint32_t bit) {
   }
 
   for (int i = 0; i < tests.count(); ++i)
-    if (violated(link_at(tests, i), trial)) return;
+    if (violated(link_at(tests, i), trial, search)) return;
   void* p;
   while (tests.pop(&p)) dimension_of(static_cast<d_link*>(p))->retire(kStateRetired);
+  search.forget();
 }
 
 }  // namespace
@@ -350,10 +461,11 @@ logical rule_preplace(node_list* g, const preplace_filter* filter) {
   mark_bit mb;
   uint32_t bit = mb.take();
   if (!bit) return FALSE;
+  fixed_search search;
   walk_list_next_after<geometry_node>(*g, [&](geometry_node* k) {
     if (k->mark & bit) return;
     if (filter && filter->passes_over(k)) return;
-    part_step(k, bit);
+    part_step(k, bit, search);
     if (!kit().walk_shortcuts) k->mark_rigid_group(bit, nullptr);
   });
   g->clear_marks(bit);

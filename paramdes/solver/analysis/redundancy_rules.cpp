@@ -335,8 +335,10 @@ int equal_circle_patterns(geometry_node* k, const std::unordered_set<int32_t>& s
   }
 
   // 4. Equal circles through each other's centre: one incidence of the
-  // second centre on K is implied.
-  if (geometry_node* c = centre_point(k)) {
+  // second centre on K is implied.  The circle R has K's radius class in
+  // another rigid part: with no such class, K's centre (a walk that may run
+  // the length of a chain of concentric circles) is not looked for.
+  if (geometry_node* c = equal_elsewhere ? centre_point(k) : nullptr) {
     pointer_stack from_c;
     barren.collect(c, KSL_COINCIDENT, from_c);
     for (int i = 0; i < from_c.count(); ++i) {

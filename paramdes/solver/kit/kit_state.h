@@ -38,10 +38,22 @@ struct kit_state {
   // written, a dimension's rigidity or type set.  Hiding and removing links
   // leave it: what a walk found free stays free while it stands.
   uint64_t growth_epoch = 0;
+  // Moved on whenever what a walk found tied to fixed geometry may come
+  // loose: a link moved, a dimension's rigidity or type set, a set's
+  // anchoring written, a geometry's type changed or a node destroyed, and a
+  // link hidden or removed that such a tie goes by (see fixed_reach in
+  // geometry_node.h).
+  uint64_t loose_epoch = 1;
 };
 
 // The one instance.
 kit_state& kit();
+
+// A change of what joins geometry: it may grow or loosen every group.
+inline void note_joins_changed() {
+  ++kit().growth_epoch;
+  ++kit().loose_epoch;
+}
 
 // res_size: the size of the model box that the resolutions assume.
 inline double res_linear() { return kit().res_linear; }

@@ -101,8 +101,10 @@ int constraint_node::reset() {
   previous_status = status;
   status = D_UNKNOWN;
   if (record_) record_->prepare();
+  const int32_t was_type = type_field;
   type_field = d_type();
   ++kit().growth_epoch;
+  if (type_field != was_type) ++kit().loose_epoch;
   group_ = nullptr;
   return 0;
 }
@@ -163,6 +165,7 @@ d_node::d_node(ad_candidate* candidate, geometry_node* first, geometry_node* sec
   l2->partner = l1;
   first_link = l1;
   record_->prepare();
+  // The links are new: no walk went by them yet.
   type_field = d_type();
   ++kit().growth_epoch;
   compute_rigid();
@@ -175,9 +178,11 @@ d_node::d_node(ad_candidate* candidate, geometry_node* first, geometry_node* sec
 }
 
 void d_node::compute_rigid() {
+  const int32_t was_rigid = rigid;
   ++kit().growth_epoch;
   rigid = type_field == KSL_COINCIDENT &&
           first_end()->geometry.type == second_end()->geometry.type;
+  if (rigid != was_rigid) ++kit().loose_epoch;
 }
 
 int32_t d_node::count_equations() {
@@ -221,8 +226,10 @@ int d_node::reset() {
   implied = 0;
   constraint_node::reset();
   if (type_field == KSL_CONCENTRIC && first_end()->geometry.type == KSL_POINT &&
-      second_end()->geometry.type == KSL_POINT)
+      second_end()->geometry.type == KSL_POINT) {
     type_field = KSL_COINCIDENT;
+    ++kit().loose_epoch;
+  }
   ++kit().growth_epoch;
   compute_rigid();
   if (is_plain_rigid() != was_plain || rigid != was_rigid) note_rigidity_change();

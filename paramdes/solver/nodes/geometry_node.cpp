@@ -39,6 +39,8 @@ void geometry_node::project_work(const double* step, int count) {
 }
 
 geometry_node::~geometry_node() {
+  // Remembered reaches may go by it or end at it.
+  if (fixed_end_epoch == kit().loose_epoch || goes_to_fixed_by(nullptr)) ++kit().loose_epoch;
   delete radius_links;
   free_copies();
 }

@@ -406,6 +406,26 @@ class geometry_node : public numbered_element {
   // sorted (see open_line_walk_memo in node_reduction.h): round and entry.
   uint64_t walk_memo_round = 0;
   int32_t walk_memo_entry = 0;
+  // What a walk over the dimensions of a kind (0 to 3, see gather_linked)
+  // found: the node reaches fixed geometry, going on by its own link to a
+  // node that reaches it too, or to the fixed geometry itself.  It holds
+  // while the kit's loose epoch stays and the fixed geometry stays fixed: a
+  // chain of circles each concentric with the one before, from a fixed
+  // point, is walked back to the point once, not once per circle.
+  struct fixed_reach {
+    uint64_t epoch = 0;
+    const node_link* link = nullptr;
+    geometry_node* fixed = nullptr;
+  };
+  fixed_reach reaches[4];
+  uint64_t fixed_end_epoch = 0;  // the loose epoch at which a reach ended here
+  // Whether a remembered reach of the node goes on by the link (by any
+  // link, for null).
+  bool goes_to_fixed_by(const node_link* link) const {
+    for (const fixed_reach& r : reaches)
+      if ((r.link == link || !link) && r.epoch == kit().loose_epoch) return true;
+    return false;
+  }
   // The visible links of the node that join it to its group (see
   // collect_joined in node_reduction.cpp), in the order of its list, as
   // found at the growth epoch and link removals given: until either moves,

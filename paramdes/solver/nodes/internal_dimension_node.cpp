@@ -98,7 +98,7 @@ pruned_d_node::pruned_d_node(geometry_node* new_end, geometry_node* replaced_end
   }
   record_->prepare();
   type_field = d_type();
-  ++kit().growth_epoch;
+  note_joins_changed();
 }
 
 bool pruned_d_node::pruned_hook(vec* help) {
@@ -120,7 +120,7 @@ symmetric_d_node::symmetric_d_node(ad_candidate* candidate, geometry_node* first
   record_->prepare();
   equation_count = 1;
   type_field = KSL_SYMMETRIC;
-  ++kit().growth_epoch;
+  note_joins_changed();
 }
 
 int32_t symmetric_d_node::set_state(int32_t code) {
@@ -243,7 +243,7 @@ symmetric_half_d_node::symmetric_half_d_node(geometry_node* geometry, geometry_n
   set_record(new dimension_record(nullptr, new ad_candidate(kSymmetricHalf, 0.0)));
   record_->prepare();
   type_field = kSymmetricHalf;
-  ++kit().growth_epoch;
+  note_joins_changed();
 }
 
 int32_t symmetric_half_d_node::set_state(int32_t code) { return parent->set_state(code); }
@@ -330,7 +330,7 @@ transferred_d_node::transferred_d_node(geometry_node* first, geometry_node* seco
       represented(dimension->represented_dimension()) {
   equation_count = represented->equation_count;
   type_field = d_type();
-  ++kit().growth_epoch;
+  note_joins_changed();
 }
 
 int32_t transferred_d_node::set_state(int32_t code) {

@@ -19,6 +19,21 @@ namespace {
 // A list whose visible links do not lead would send every later walk over
 // it astray: each change of a list is checked where it happens.
 constexpr const char* kVisibleLead = "the visible links of a list come first and are counted";
+// A link that a remembered tie to fixed geometry goes by, hidden or
+// removed, loosens every such tie.  So does one whose far end is moved or
+// removed: the tie of its partner goes by it to that end.
+void note_tie_loosened(const node_link* link, bool far_end_too) {
+  geometry_node* n = link->holder();
+  if (n && n->goes_to_fixed_by(link)) ++kit().loose_epoch;
+  if (!far_end_too) return;
+  d_node* d = link->constraint ? link->constraint->as_d_node() : nullptr;
+  const node_link* partner = !d                    ? nullptr
+                             : d->link1() == link ? d->link2()
+                             : d->link2() == link ? d->link1()
+                                                  : nullptr;
+  if (partner) note_tie_loosened(partner, false);
+}
+
 }  // namespace
 
 node_link::node_link(constraint_node* c, link_list* list) : list_element(list, nullptr), constraint(c) {
@@ -30,6 +45,7 @@ node_link::node_link(constraint_node* c, link_list* list) : list_element(list, n
 
 void node_link::remove() {
   link_list* l = list();
+  note_tie_loosened(this, true);
   if (!hidden && l) --l->visible;
   if (l) ++l->removals;
   list_element::remove();
@@ -39,6 +55,7 @@ void node_link::remove() {
 link_list* node_link::hide() {
   if (hidden) return nullptr;
   link_list* l = list();
+  note_tie_loosened(this, false);
   move_to_back();
   hidden = 1;
   --l->visible;
@@ -64,6 +81,7 @@ geometry_node* node_link::geometry() const {
 
 void node_link::move_to_node(geometry_node* node) {
   ++kit().growth_epoch;
+  note_tie_loosened(this, true);
   link_list* from = list();
   link_list* to = node->dimension_links;
   // The new end may change whether the dimension is plainly rigid, which

@@ -1796,18 +1796,54 @@ void each_unhidden(const std::vector<node_link*>& kept, F f) {
 
 }  // namespace
 
+namespace {
+
+// Whether the node's remembered reach of fixed geometry through dimensions
+// of the kind holds.  A reach whose fixed geometry is fixed no more loosens
+// them all: a walk that runs again writes a new reach over some of the
+// nodes of the old one, whose reaches go on by them.
+bool reaches_fixed(geometry_node* n, int kind) {
+  const geometry_node::fixed_reach& r = n->reaches[kind];
+  if (r.epoch != kit().loose_epoch) return false;
+  if (r.fixed->is_fixed()) return true;
+  ++kit().loose_epoch;
+  return false;
+}
+
+}  // namespace
+
 bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int kind,
                    bool count_flag, int count, constraint_node* arrival, bool stop_at_fixed) {
   // A depth-first walk with its own stack (groups of parallel lines can be
   // as long as the drawing).  Each entry carries the dimension it came by
   // and the count of the path to it; the links of a node are pushed last
   // first, so nodes are taken in the order a recursive walk would take them.
+  // A walk that stops at fixed geometry answers false for every group that
+  // reaches some, whatever the way: it remembers the way it went for every
+  // node on it (each entry carries the walked node it came from, `from`, an
+  // index into `path`, and that node's link it came by), and stops where it
+  // meets a node that remembers one.
   struct step {
     geometry_node* node;
     constraint_node* arrival;
     int count;
+    int from;
+    const node_link* by;
   };
-  walk_stack<step> work{{node, arrival, count}};
+  struct walked {
+    geometry_node* node;
+    int from;
+    const node_link* by;
+  };
+  const bool remember = stop_at_fixed && kind >= 0 && kind < 4;
+  walk_stack<walked> path;
+  // The nodes of the path to the step from `at`, each going on by its link.
+  auto reached = [&](int at, const node_link* by, geometry_node* fixed) {
+    for (; at >= 0; by = path[static_cast<size_t>(at)].by, at = path[static_cast<size_t>(at)].from)
+      path[static_cast<size_t>(at)].node->reaches[kind] = {kit().loose_epoch, by, fixed};
+    fixed->fixed_end_epoch = kit().loose_epoch;
+  };
+  walk_stack<step> work{{node, arrival, count, -1, nullptr}};
   walk_stack<step> links;
   while (!work.empty()) {
     step s = work.back();
@@ -1815,6 +1851,10 @@ bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int 
     geometry_node* n = s.node;
     if (n->mark & bit) continue;
     if (n->owning_set()) return false;
+    if (remember && reaches_fixed(n, kind)) {
+      reached(s.from, s.by, n->reaches[kind].fixed);
+      return false;
+    }
     int c = s.count;
     // A node with many links walks, for centre ties, only the links that
     // can count or lead on.
@@ -1835,22 +1875,30 @@ bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int 
     }
     n->mark |= bit;
     stack.push(n);
+    int here = -1;
+    if (remember) {
+      here = static_cast<int>(path.size());
+      path.push_back({n, s.from, s.by});
+    }
     links.clear();
-    bool fixed_ahead = false;
+    d_link* to_fixed = nullptr;
     auto leads_on = [&](d_link* l, d_node* d) {
       if (d != s.arrival && d->fixes_kind(kind)) {
         geometry_node* far = l->far_node();
         // Reached at the latest when the walk comes to it.
-        if (stop_at_fixed && far->is_fixed() && !(far->mark & bit)) fixed_ahead = true;
-        links.push_back({far, d, c});
+        if (stop_at_fixed && far->is_fixed() && !(far->mark & bit)) to_fixed = l;
+        links.push_back({far, d, c, here, l});
       }
-      return fixed_ahead;
+      return to_fixed != nullptr;
     };
     if (ties)
       each_unhidden(ties->ties, leads_on);
     else
       find_visible_dimension(n, leads_on);
-    if (fixed_ahead) return false;
+    if (to_fixed) {
+      if (remember) reached(here, to_fixed, to_fixed->far_node());
+      return false;
+    }
     for (auto it = links.rbegin(); it != links.rend(); ++it) work.push_back(*it);
   }
   return true;

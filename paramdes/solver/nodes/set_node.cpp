@@ -100,11 +100,11 @@ geometry_node* make_copy(geometry_node* node, node_list* list) {
   if (g_is_circle(node->geometry.type)) {
     // Both now stand for a circle whose radius another node carries.
     copy->geometry.type = kCarriedRadiusCircle;
-    ++kit().growth_epoch;
+    note_joins_changed();
     copy->init_freedoms();
     if (!node->is_fixed()) {
       node->geometry.type = kCarriedRadiusCircle;
-      ++kit().growth_epoch;
+      note_joins_changed();
       node->init_freedoms();
     }
   }
@@ -144,7 +144,7 @@ void set_node::drop() {
   each_member(members_, [](geometry_node* m) {
     if (m->geometry.type == kCarriedRadiusCircle) {
       m->geometry.type = KSL_CIRCLE;
-      ++kit().growth_epoch;
+      note_joins_changed();
       m->init_freedoms();
     }
     m->drop();
@@ -628,7 +628,7 @@ void set_node::set_under_defined() {
 }
 
 void set_node::update_fixed_flag() {
-  ++kit().growth_epoch;
+  note_joins_changed();
   has_fixed_member = 0;
   for (geometry_node* m = members_->first_node(); m; m = members_->next_node(m))
     if (m->is_fixed()) {

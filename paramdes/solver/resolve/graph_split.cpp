@@ -1093,7 +1093,7 @@ geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint
     if (n->geometry.type == kCarriedRadiusCircle) {
       // Its radius is carried elsewhere: so is the copy's.
       copy->geometry.type = kCarriedRadiusCircle;
-      ++kit().growth_epoch;
+      note_joins_changed();
       copy->init_freedoms();
     } else if (g_is_circle(n->geometry.type) && internal_radii) {
       // The copy and its circle share one radius through the helper.
@@ -1152,7 +1152,7 @@ geometry_node* copy_rigid_group(geometry_node* node, node_list* into, constraint
     const int32_t was_rigid = t->rigid;
     t->rigid = d->rigid;
     if (t->is_plain_rigid() != was_plain || t->rigid != was_rigid) t->note_rigidity_change();
-    ++kit().growth_epoch;
+    note_joins_changed();
     return t;
   };
   std::vector<std::pair<d_node*, d_node*>> parallels;  // transferred, its parallel

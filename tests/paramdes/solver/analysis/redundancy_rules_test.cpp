@@ -2,6 +2,7 @@
 // others of a pattern imply is retired, and only when the whole pattern is
 // there.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
@@ -77,24 +78,32 @@ TEST_F(RedundancyRulesTest, PointOnTheLineOfCentresIsImplied) {
 }
 
 // Equal circles each through the other's centre: the second incidence is
-// implied, but only when their radii are tied.
+// implied, but only when their radii are tied; K may find its centre at the
+// end of a chain of circles each concentric with the one before.
 TEST_F(RedundancyRulesTest, EqualCirclesThroughEachOthersCentre) {
-  for (bool equal : {true, false}) {
-    SCOPED_TRACE(equal);
-    geometry_node *c, *c2;
-    geometry_node* k = circle_with_centre({0, 0}, &c);
-    geometry_node* r = circle_with_centre({1, 0}, &c2);
-    if (equal) join(KSL_EQUAL_RADIUS, k, r);
-    d_node* c_on_r = join(KSL_COINCIDENT, c, r);
-    d_node* c2_on_k = join(KSL_COINCIDENT, c2, k);
-    number();
-    EXPECT_EQ(rule_circle_chains(&cs().geometry_list) == TRUE, equal);
-    EXPECT_EQ(retired(c_on_r) + retired(c2_on_k), equal ? 1 : 0);
-    // A second run retires nothing new.
-    rule_circle_chains(&cs().geometry_list);
-    EXPECT_EQ(retired(c_on_r) + retired(c2_on_k), equal ? 1 : 0);
-    for (d_node* d : {c_on_r, c2_on_k})
-      if (!retired(d)) d->retire(kStateRetired);
+  for (int chain : {0, 5}) {
+    for (bool equal : {true, false}) {
+      SCOPED_TRACE(std::to_string(chain) + (equal ? " equal" : " not equal"));
+      geometry_node *c, *c2;
+      geometry_node* k = circle_with_centre({0, 0}, &c);
+      for (int i = 0; i < chain; ++i) {
+        geometry_node* next = add(KSL_CIRCLE, {0, 0}, 1.0);
+        join(KSL_CONCENTRIC, k, next);
+        k = next;
+      }
+      geometry_node* r = circle_with_centre({1, 0}, &c2);
+      if (equal) join(KSL_EQUAL_RADIUS, k, r);
+      d_node* c_on_r = join(KSL_COINCIDENT, c, r);
+      d_node* c2_on_k = join(KSL_COINCIDENT, c2, k);
+      number();
+      EXPECT_EQ(rule_circle_chains(&cs().geometry_list) == TRUE, equal);
+      EXPECT_EQ(retired(c_on_r) + retired(c2_on_k), equal ? 1 : 0);
+      // A second run retires nothing new.
+      rule_circle_chains(&cs().geometry_list);
+      EXPECT_EQ(retired(c_on_r) + retired(c2_on_k), equal ? 1 : 0);
+      for (d_node* d : {c_on_r, c2_on_k})
+        if (!retired(d)) d->retire(kStateRetired);
+    }
   }
 }
 
