@@ -1131,12 +1131,14 @@ namespace {
 // circle its equal radii make one with it: the radius is then said by that
 // value too.  A radius the chain's relations give (a tangency, a
 // concentric) is no value said: one value against them is given up alone.
+// An ellipse's major and minor radius are two values, neither the other
+// said again.
 bool radius_said_again_on_chain(const r_node* radius) {
   return any_on_equal_radius_chain(radius->circle(), [&](const geometry_node* c) {
     if (c->radius_links)
       for (node_link* k = c->radius_links->first_link(); k; k = c->radius_links->next_link(k)) {
         r_node* other = k->constraint->as_r_node();
-        if (!other || other == radius || other->is_radius_link()) continue;
+        if (!other || other == radius || other->is_radius_link() || other->d_type() != radius->d_type()) continue;
         if (const dimension_record* r = other->record(); r && r->app) return true;
       }
     return false;
@@ -1331,7 +1333,8 @@ std::vector<std::vector<int>> numeric_system::conflict_choices(const std::vector
                                                                 const std::vector<int>& first) const {
   std::vector<char> loose_row(static_cast<size_t>(row_count), 0);
   for (const constraint_entry& c : constraints)
-    if (c.term && c.term->first_row >= 0 && keep_rank(c.node, relation_given_radii) == kLooseRank)
+    if (c.term && c.term->first_row >= 0 &&
+        (keep_rank(c.node, relation_given_radii) == kLooseRank || relation_without_value(c.node)))
       for (int i = 0; i < c.term->row_count; ++i)
         loose_row[static_cast<size_t>(c.term->first_row + i)] = 1;
   // The rows of values between two geometries, the later first.

@@ -286,6 +286,20 @@ double dimension_row_value(const geometry_record& g1, const geometry_record& g2,
   return 0.0;
 }
 
+bool line_curve_contact_value(const geometry_record& g1, const geometry_record& g2,
+                              const dimension_record& record, double* value) {
+  const int r1 = reduced(g1), r2 = reduced(g2);
+  if (!((r1 == 1 && r2 == 3) || (r1 == 3 && r2 == 1))) return false;
+  const geometry_record& lg = r1 == 1 ? g1 : g2;
+  const geometry_record& cg = r1 == 1 ? g2 : g1;
+  double t = 0.0;
+  if (!d_contact_parameter(&t, cg, record, lg)) return false;
+  curve_point cp = evaluate(cg, t);
+  const double side = record.flags1 == 1 ? -1.0 : 1.0;
+  *value = side * vec_cross(vec_sub(cp.c, g_line_point(lg)), g_line_direction(lg));
+  return true;
+}
+
 void dimension_partials(partials& b1, partials& b2, const dimension_record& record, int code,
                         int row, int rank_test) {
   init_partials(b1);
