@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -4364,22 +4365,28 @@ TEST(StatusSketch, TwoConflictsOnPointsOfOneCircleEachGiveUpTheDimensionMadeLast
 // H (sin^2 = 7/27), or the major, with the axis turned up (a 90), is 4.
 // With the axis level the major given up ends nothing (the minor still
 // misses H): the tangency made before it goes.  An ellipse's major and
-// minor radius are two values, neither said again by the other.
+// minor radius are two values, neither said again by the other.  The same
+// with a fixed circle K in the place of H, its rim 4 above A.
 TEST(StatusSketch, AValueAgainstATangencyOfAnEllipseGivesUpTheOneMadeLast) {
   struct order {
     std::vector<std::string> made;  // keys of the dimensions, in made order
     double axis;                    // the angle a, degrees
     const char* given_up;
     double major, minor, turn;  // the ellipse placed, its axis from F (degrees, up to the sense)
+    bool circle;                // touching K, not H (the turn is not checked where it is NaN)
   };
+  const double any = std::numeric_limits<double>::quiet_NaN();
   const double turned = std::asin(std::sqrt(7.0 / 27.0)) / kDeg;
   const order orders[] = {
-      {{"ma", "t", "a", "mi"}, 0, "mi", 6, 4, 0},
-      {{"t", "a", "ma", "mi"}, 0, "mi", 6, 4, 0},
-      {{"ma", "mi", "t", "a"}, 0, "a", 6, 3, turned},
-      {{"a", "mi", "ma", "t"}, 0, "t", 6, 3, 0},
-      {{"a", "mi", "t", "ma"}, 0, "t", 6, 3, 0},
-      {{"a", "mi", "t", "ma"}, 90, "ma", 4, 3, 90},
+      {{"ma", "t", "a", "mi"}, 0, "mi", 6, 4, 0, false},
+      {{"t", "a", "ma", "mi"}, 0, "mi", 6, 4, 0, false},
+      {{"ma", "mi", "t", "a"}, 0, "a", 6, 3, turned, false},
+      {{"a", "mi", "ma", "t"}, 0, "t", 6, 3, 0, false},
+      {{"a", "mi", "t", "ma"}, 0, "t", 6, 3, 0, false},
+      {{"a", "mi", "t", "ma"}, 90, "ma", 4, 3, 90, false},
+      {{"ma", "t", "a", "mi"}, 0, "mi", 6, 4, 0, true},
+      {{"ma", "mi", "t", "a"}, 0, "a", 6, 3, any, true},
+      {{"a", "mi", "t", "ma"}, 0, "t", 6, 3, 0, true},
   };
   const placing placings[] = {{1, 0, 0, 0}, {3, 137 * kDeg, -40, 12}, {7, 211 * kDeg, 73, -5}};
   for (const placing& at : placings) {
@@ -4388,10 +4395,11 @@ TEST(StatusSketch, AValueAgainstATangencyOfAnEllipseGivesUpTheOneMadeLast) {
           {"ma", "major_radius ma E" + at.length(6)},
           {"mi", "minor_radius mi E" + at.length(3)},
           {"a", "angle a F E " + number(o.axis) + "\n"},
-          {"t", "tangent t E H\n"}};
+          {"t", o.circle ? "tangent t E K\n" : "tangent t E H\n"}};
       const double drawn = (o.axis + 5) * kDeg;
       std::string text = "point A" + at.point(0, 0) + "\nline F" + at.point(0, 0) + at.direction(1, 0) +
-                         "\nline H" + at.point(0, 4) + at.direction(1, 0) + "\nfix A F H\nellipse E" +
+                         "\nline H" + at.point(0, 4) + at.direction(1, 0) + "\ncircle K" + at.point(0, 10) +
+                         at.length(6) + "fix A F H K\nellipse E" +
                          at.point(0.2, 0.1) + at.direction(std::cos(drawn), std::sin(drawn)) +
                          " " + number(6.5 * at.scale) + at.length(3.3) + "concentric c E A\n";
       for (const std::string& k : o.made) text += said.at(k);
@@ -4409,6 +4417,7 @@ TEST(StatusSketch, AValueAgainstATangencyOfAnEllipseGivesUpTheOneMadeLast) {
       EXPECT_NEAR(e[1], centre[1], 1e-7 * at.scale);
       EXPECT_NEAR(e[4], o.major * at.scale, 1e-7 * at.scale);
       EXPECT_NEAR(e[5], o.minor * at.scale, 1e-7 * at.scale);
+      if (std::isnan(o.turn)) continue;
       // The axis against F, either sense of it: |sin| and |cos| of the turn.
       const double length = std::hypot(e[2], e[3]);
       const double c = std::cos(at.turn), s = std::sin(at.turn);
