@@ -1333,8 +1333,7 @@ std::vector<std::vector<int>> numeric_system::conflict_choices(const std::vector
                                                                 const std::vector<int>& first) const {
   std::vector<char> loose_row(static_cast<size_t>(row_count), 0);
   for (const constraint_entry& c : constraints)
-    if (c.term && c.term->first_row >= 0 &&
-        (keep_rank(c.node, relation_given_radii) == kLooseRank || relation_without_value(c.node)))
+    if (c.term && c.term->first_row >= 0 && keep_rank(c.node, relation_given_radii) == kLooseRank)
       for (int i = 0; i < c.term->row_count; ++i)
         loose_row[static_cast<size_t>(c.term->first_row + i)] = 1;
   // The rows of values between two geometries, the later first.
