@@ -4363,9 +4363,11 @@ TEST(StatusSketch, TwoConflictsOnPointsOfOneCircleEachGiveUpTheDimensionMadeLast
 // up alone, a value or the tangency, and the ellipse placed by the rest:
 // the minor grows to 4, or the axis turns until the 6 x 3 ellipse reaches
 // H (sin^2 = 7/27), or the major, with the axis turned up (a 90), is 4.
-// An ellipse's major and
-// minor radius are two values, neither said again by the other.  The same
-// with a fixed circle K in the place of H, its rim 4 above A.
+// With the axis level the major given up ends nothing (the minor still
+// misses H): the tangency, made after the minor, is the latest whose
+// giving up ends it.  An ellipse's major and minor radius are two values,
+// neither said again by the other.  The same with a fixed circle K in the
+// place of H, its rim 4 above A.
 TEST(StatusSketch, AValueAgainstATangencyOfAnEllipseGivesUpTheOneMadeLast) {
   struct order {
     std::vector<std::string> made;  // keys of the dimensions, in made order
@@ -4381,9 +4383,12 @@ TEST(StatusSketch, AValueAgainstATangencyOfAnEllipseGivesUpTheOneMadeLast) {
       {{"t", "a", "ma", "mi"}, 0, "mi", 6, 4, 0, false},
       {{"ma", "mi", "t", "a"}, 0, "a", 6, 3, turned, false},
       {{"a", "mi", "ma", "t"}, 0, "t", 6, 3, 0, false},
+      {{"a", "mi", "t", "ma"}, 0, "t", 6, 3, 0, false},
+      {{"a", "t", "mi", "ma"}, 0, "mi", 6, 4, 0, false},
       {{"a", "mi", "t", "ma"}, 90, "ma", 4, 3, 90, false},
       {{"ma", "t", "a", "mi"}, 0, "mi", 6, 4, 0, true},
       {{"ma", "mi", "t", "a"}, 0, "a", 6, 3, any, true},
+      {{"a", "mi", "t", "ma"}, 0, "t", 6, 3, 0, true},
   };
   const placing placings[] = {{1, 0, 0, 0}, {3, 137 * kDeg, -40, 12}, {7, 211 * kDeg, 73, -5}};
   for (const placing& at : placings) {
