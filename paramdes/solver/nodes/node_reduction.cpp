@@ -1506,9 +1506,8 @@ bool radius_unsettled(const geometry_node* circle) {
 bool copy_of_contradicted_circle(geometry_node* copy) {
   geometry_node* root = copy_root(copy);
   if (!root || root == copy || !radius_unsettled(root)) return false;
-  bool have = false;
-  double first = 0.0;
-  return said_radius_differs(root, &first, &have);
+  said_radii read;
+  return said_radius_differs(root, &read);
 }
 
 // The circle whose unsettled radius the node's place would follow from:

@@ -244,17 +244,19 @@ void radius_link_node::clear_sides() {
 
 void radius_link_node::dissolve() { helper_node()->release_link(this); }
 
-bool said_radius_differs(const geometry_node* circle, double* first, bool* have) {
+bool said_radius_differs(const geometry_node* circle, said_radii* read) {
   if (!circle->radius_links) return false;
   for (node_link* k = circle->radius_links->first_link(); k; k = circle->radius_links->next_link(k)) {
     const r_node* r = k->constraint->as_r_node();
     int kind = 0;
     double value = 0.0;
     if (!r || !r->target_value(&kind, &value)) continue;
-    if (!*have) {
-      *first = value;
-      *have = true;
-    } else if (std::fabs(value - *first) > kit().res_linear * std::max(1.0, std::fabs(*first))) {
+    const int at = kind == KSL_MAJOR_RADIUS ? 1 : kind == KSL_MINOR_RADIUS ? 2 : 0;
+    double& first = read->first[at];
+    if (!read->have[at]) {
+      first = value;
+      read->have[at] = true;
+    } else if (std::fabs(value - first) > kit().res_linear * std::max(1.0, std::fabs(first))) {
       return true;
     }
   }

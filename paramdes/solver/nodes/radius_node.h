@@ -95,12 +95,21 @@ class radius_link_node : public r_node {
   int32_t equation_mode = 0;  // 0 counted, 1 one equation, 2 none
 };
 
+// The first value read of each kind of radius (a circle's radius, an
+// ellipse's major and minor radius), against which the later ones of that
+// kind are compared.
+struct said_radii {
+  double first[3] = {0.0, 0.0, 0.0};
+  bool have[3] = {false, false, false};
+};
+
 // Reads the values the radius dimensions on the circle ask, in link
-// order, against the first value read so far (*first, once *have): true
-// at the first that differs from it by more than the kit's resolution.
-// Walked along an equal-radius chain it tells radii said differently for
-// circles that must be equal.
-bool said_radius_differs(const geometry_node* circle, double* first, bool* have);
+// order, against the first value read so far of the same kind (an
+// ellipse's major and minor radius are two values, not one said twice):
+// true at the first that differs from it by more than the kit's
+// resolution.  Walked along an equal-radius chain it tells radii said
+// differently for circles that must be equal.
+bool said_radius_differs(const geometry_node* circle, said_radii* read);
 
 // Calls visit with the circle and then with each circle that equal radii
 // make one with it, until visit answers true; answers whether one did.

@@ -1131,12 +1131,14 @@ namespace {
 // circle its equal radii make one with it: the radius is then said by that
 // value too.  A radius the chain's relations give (a tangency, a
 // concentric) is no value said: one value against them is given up alone.
+// An ellipse's major and minor radius are two values, neither the other
+// said again.
 bool radius_said_again_on_chain(const r_node* radius) {
   return any_on_equal_radius_chain(radius->circle(), [&](const geometry_node* c) {
     if (c->radius_links)
       for (node_link* k = c->radius_links->first_link(); k; k = c->radius_links->next_link(k)) {
         r_node* other = k->constraint->as_r_node();
-        if (!other || other == radius || other->is_radius_link()) continue;
+        if (!other || other == radius || other->is_radius_link() || other->d_type() != radius->d_type()) continue;
         if (const dimension_record* r = other->record(); r && r->app) return true;
       }
     return false;
@@ -1368,6 +1370,39 @@ std::vector<std::vector<int>> numeric_system::conflict_choices(const std::vector
   return choices;
 }
 
+std::vector<std::pair<size_t, std::vector<int>>> numeric_system::made_last_choices(
+    const std::vector<double>& generic, const std::vector<int>& firmest, const std::vector<int>& first) const {
+  std::vector<size_t> candidates;
+  for (size_t i = 0; i < constraints.size(); ++i) {
+    const constraint_entry& c = constraints[i];
+    if (c.term && c.term->first_row >= 0 &&
+        (keep_rank(c.node, relation_given_radii) == kLooseRank || relation_without_value(c.node)))
+      candidates.push_back(i);
+  }
+  std::stable_sort(candidates.begin(), candidates.end(), [&](size_t x, size_t y) {
+    return made_serial(constraints[x].node) > made_serial(constraints[y].node);
+  });
+  std::vector<int> seen = first;
+  std::sort(seen.begin(), seen.end());
+  std::vector<std::pair<size_t, std::vector<int>>> choices;
+  for (size_t i : candidates) {
+    if (choices.size() >= kConflictChoices) break;
+    const constraint_entry& c = constraints[i];
+    const int from = c.term->first_row, to = from + c.term->row_count;
+    std::vector<int> order;
+    for (int row : firmest)
+      if (row < from || row >= to) order.push_back(row);
+    for (int row = from; row < to; ++row) order.push_back(row);
+    std::vector<int> dependent = dependent_rows_of(generic, order);
+    std::sort(dependent.begin(), dependent.end());
+    bool own = false;
+    for (int row = from; row < to; ++row) own |= std::binary_search(dependent.begin(), dependent.end(), row);
+    if (!own || dependent == seen) continue;
+    choices.emplace_back(i, std::move(dependent));
+  }
+  return choices;
+}
+
 bool numeric_system::separate_conflict(const std::vector<double>& generic,
                                        const std::vector<int>& firmest,
                                        const std::vector<int>& first,
@@ -1386,6 +1421,20 @@ bool numeric_system::separate_conflict(const std::vector<double>& generic,
   // The first choice gives up one constraint (its marks stand), or the
   // group is too large for the search.
   if ((best == 0 && fewest <= 1) || row_count > kConflictSearchRows) return best == 0;
+  // Giving up the rows found dependent ends nothing: what the rank test
+  // at the generic position finds dependent need not be what contradicts
+  // where the geometry is (an ellipse's major made last against a minor
+  // and a tangency that a level axis makes contradict).  The constraints
+  // are tried from the one made last, relations too: the first whose
+  // giving up alone ends the conflict is given up.  A choice that gives
+  // up several is no such conflict, and keeps to the search below (values
+  // said twice on an equal-radius chain are given up together, not the
+  // relation they contradict).
+  if (best < 0)
+    for (const auto& [index, rows] : made_last_choices(generic, firmest, first)) {
+      unfreeze();
+      if (conflict_is_separable(rows) && conflicts() == 1 && constraints[index].conflict_rows) return true;
+    }
   // It gives up more than one constraint, or none: the others are tried,
   // and the one that gives up the fewest is taken.
   std::vector<std::vector<int>> choices{first};

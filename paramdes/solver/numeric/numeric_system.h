@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "paramdes/solver/kit/list.h"
@@ -227,6 +228,13 @@ class numeric_system : public numeric_group {
   std::vector<std::vector<int>> conflict_choices(const std::vector<double>& generic,
                                                  const std::vector<int>& firmest,
                                                  const std::vector<int>& first) const;
+  // The choices of rows a conflict could give up, one for each constraint
+  // that may be given up (a value or a relation without one), from the one
+  // made last: the rows dependent when its rows are taken last of all,
+  // paired with its index among the constraints.
+  std::vector<std::pair<size_t, std::vector<int>>> made_last_choices(const std::vector<double>& generic,
+                                                                     const std::vector<int>& firmest,
+                                                                     const std::vector<int>& first) const;
   // Fills relation_given_radii at the generic position: the radius values
   // said again on an equal-radius chain whose rows the group's relations
   // (no value among them) make dependent.

@@ -286,6 +286,39 @@ double dimension_row_value(const geometry_record& g1, const geometry_record& g2,
   return 0.0;
 }
 
+bool curve_contact_value(const geometry_record& g1, const geometry_record& g2, const dimension_record& record,
+                         int code, double* value) {
+  const int r1 = reduced(g1), r2 = reduced(g2);
+  if ((r1 == 1 && r2 == 3) || (r1 == 3 && r2 == 1)) {
+    const geometry_record& lg = r1 == 1 ? g1 : g2;
+    const geometry_record& cg = r1 == 1 ? g2 : g1;
+    double t = 0.0;
+    if (!d_contact_parameter(&t, cg, record, lg)) return false;
+    curve_point cp = evaluate(cg, t);
+    const double side = record.flags1 == 1 ? -1.0 : 1.0;
+    *value = side * vec_cross(vec_sub(cp.c, g_line_point(lg)), g_line_direction(lg));
+    return true;
+  }
+  if ((r1 == 0 && r2 == 3) || (r1 == 3 && r2 == 0)) {
+    const geometry_record& pg = r1 == 0 ? g1 : g2;
+    const geometry_record& cg = r1 == 0 ? g2 : g1;
+    double t = 0.0;
+    if (!d_contact_parameter(&t, cg, record, pg)) return false;
+    curve_point cp = evaluate(cg, t);
+    vec n = vec_perp(unit_above(cp.d1));
+    double v = side_of(record) * vec_dot(n, vec_sub(g_position(pg), cp.c));
+    // The circle's radius enters as its partial does (circle_radius_partials).
+    int s1, s2, s3;
+    decode_orientation(code, &s1, &s2, &s3);
+    const bool plain = is_plain_orientation(code);
+    if (g1.type == KSL_CIRCLE) v += (plain ? s3 * s1 : s1) * g_circle_radius(g1);
+    if (g2.type == KSL_CIRCLE) v -= (plain ? s3 * s2 : s2) * g_circle_radius(g2);
+    *value = v;
+    return true;
+  }
+  return false;
+}
+
 void dimension_partials(partials& b1, partials& b2, const dimension_record& record, int code,
                         int row, int rank_test) {
   init_partials(b1);

@@ -27,6 +27,12 @@ double dimension_row_value(const geometry_record& g1, const geometry_record& g2,
                            const dimension_record& record, int row);
 void dimension_partials(partials& b1, partials& b2, const dimension_record& record, int code,
                         int row, int rank_test);
+// The signed gap between a curve and a line, point or circle at the
+// curve's contact point, the value whose gradient dimension_partials gives
+// for such a pair: false when the pair is none of those or the contact
+// point is not found.
+bool curve_contact_value(const geometry_record& g1, const geometry_record& g2, const dimension_record& record,
+                         int code, double* value);
 
 // Converts a set member's partials into those of its set (radius partials
 // are not carried over).

@@ -188,6 +188,18 @@ void dimension_residual::residuals(double* r) {
   double t = 0.0;
   int kind = 0;
   target(&t, &kind);
+  // A line or circle touching a curve, set up for the rank test, has no
+  // rows of its own for the curve's contact point (the iteration's term has
+  // them): its row is the signed gap at the contact point, the value its
+  // partials are of, so that a trial solve at the rank test (which
+  // constraints of a conflict leave a solution) steps through the
+  // touching, not onto a gap measured without its side.
+  double gap = 0.0;
+  if (rank_test() && record->type == KSL_TANGENT && row_count == 1 &&
+      curve_contact_value(g1, g2, *record, sense, &gap)) {
+    r[first_row] = gap;
+    return;
+  }
   for (int i = 0; i < row_count; ++i) {
     double d = dimension_row_value(g1, g2, *record, i) - t;
     if (kind == 1) {

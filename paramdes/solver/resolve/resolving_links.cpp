@@ -58,9 +58,8 @@ bool placed_leaf_on_rigid_tie(geometry_node* leaf) {
 // contradiction that nothing resolves, and what the analysis placed from one
 // of those values is no placement the group gives.
 bool said_radii_disagree(const geometry_node* circle) {
-  bool have = false;
-  double first = 0.0;
-  return any_on_equal_radius_chain(circle, [&](const geometry_node* c) { return said_radius_differs(c, &first, &have); });
+  said_radii read;
+  return any_on_equal_radius_chain(circle, [&](const geometry_node* c) { return said_radius_differs(c, &read); });
 }
 
 // Whether a geometry still to be placed is held in direction by a

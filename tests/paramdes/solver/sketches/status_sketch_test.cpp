@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -4815,6 +4816,79 @@ TEST(StatusSketch, AnAngleMadeAfterADistanceBetweenLinesIsItsRepeat) {
           EXPECT_GT(u[0] * v[2] + u[1] * v[3], 0);
           EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
         }
+}
+
+// An ellipse about the fixed A, its axis along the fixed F (angle a 0),
+// major 6 and minor 3, touching the fixed H 4 above A: one value too many.
+// Of the conflict the dimension made last whose giving up ends it is given
+// up alone, a value or the tangency, and the ellipse placed by the rest:
+// the minor grows to 4, or the axis turns until the 6 x 3 ellipse reaches
+// H (sin^2 = 7/27), or the major, with the axis turned up (a 90), is 4.
+// With the axis level the major given up ends nothing (the minor still
+// misses H): the tangency, made after the minor, is the latest whose
+// giving up ends it.  An ellipse's major and minor radius are two values,
+// neither said again by the other.  The same with a fixed circle K in the
+// place of H, its rim 4 above A.
+TEST(StatusSketch, AValueAgainstATangencyOfAnEllipseGivesUpTheOneMadeLast) {
+  struct order {
+    std::vector<std::string> made;  // keys of the dimensions, in made order
+    double axis;                    // the angle a, degrees
+    const char* given_up;
+    double major, minor, turn;  // the ellipse placed, its axis from F (degrees, up to the sense)
+    bool circle;                // touching K, not H (the turn is not checked where it is NaN)
+  };
+  const double any = std::numeric_limits<double>::quiet_NaN();
+  const double turned = std::asin(std::sqrt(7.0 / 27.0)) / kDeg;
+  const order orders[] = {
+      {{"ma", "t", "a", "mi"}, 0, "mi", 6, 4, 0, false},
+      {{"t", "a", "ma", "mi"}, 0, "mi", 6, 4, 0, false},
+      {{"ma", "mi", "t", "a"}, 0, "a", 6, 3, turned, false},
+      {{"a", "mi", "ma", "t"}, 0, "t", 6, 3, 0, false},
+      {{"a", "mi", "t", "ma"}, 0, "t", 6, 3, 0, false},
+      {{"a", "t", "mi", "ma"}, 0, "mi", 6, 4, 0, false},
+      {{"a", "mi", "t", "ma"}, 90, "ma", 4, 3, 90, false},
+      {{"ma", "t", "a", "mi"}, 0, "mi", 6, 4, 0, true},
+      {{"ma", "mi", "t", "a"}, 0, "a", 6, 3, any, true},
+      {{"a", "mi", "t", "ma"}, 0, "t", 6, 3, 0, true},
+  };
+  const placing placings[] = {{1, 0, 0, 0}, {3, 137 * kDeg, -40, 12}, {7, 211 * kDeg, 73, -5}};
+  for (const placing& at : placings) {
+    for (const order& o : orders) {
+      const std::map<std::string, std::string> said = {
+          {"ma", "major_radius ma E" + at.length(6)},
+          {"mi", "minor_radius mi E" + at.length(3)},
+          {"a", "angle a F E " + number(o.axis) + "\n"},
+          {"t", o.circle ? "tangent t E K\n" : "tangent t E H\n"}};
+      const double drawn = (o.axis + 5) * kDeg;
+      std::string text = "point A" + at.point(0, 0) + "\nline F" + at.point(0, 0) + at.direction(1, 0) +
+                         "\nline H" + at.point(0, 4) + at.direction(1, 0) + "\ncircle K" + at.point(0, 10) +
+                         at.length(6) + "fix A F H K\nellipse E" +
+                         at.point(0.2, 0.1) + at.direction(std::cos(drawn), std::sin(drawn)) +
+                         " " + number(6.5 * at.scale) + at.length(3.3) + "concentric c E A\n";
+      for (const std::string& k : o.made) text += said.at(k);
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      EXPECT_EQ(x.status("E"), ksl::G_WELL_DEFINED);
+      for (const char* d : {"c", "ma", "mi", "a", "t"}) {
+        const ksl::d_status want = std::string(d) == o.given_up ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED;
+        EXPECT_EQ(x.dimension(d), want) << d;
+      }
+      const auto& e = x.values("E");
+      const auto centre = at.place(0, 0);
+      EXPECT_NEAR(e[0], centre[0], 1e-7 * at.scale);
+      EXPECT_NEAR(e[1], centre[1], 1e-7 * at.scale);
+      EXPECT_NEAR(e[4], o.major * at.scale, 1e-7 * at.scale);
+      EXPECT_NEAR(e[5], o.minor * at.scale, 1e-7 * at.scale);
+      if (std::isnan(o.turn)) continue;
+      // The axis against F, either sense of it: |sin| and |cos| of the turn.
+      const double length = std::hypot(e[2], e[3]);
+      const double c = std::cos(at.turn), s = std::sin(at.turn);
+      const double along = (e[2] * c + e[3] * s) / length, across = (e[3] * c - e[2] * s) / length;
+      EXPECT_NEAR(std::fabs(along), std::fabs(std::cos(o.turn * kDeg)), 1e-7);
+      EXPECT_NEAR(std::fabs(across), std::fabs(std::sin(o.turn * kDeg)), 1e-7);
+    }
+  }
 }
 
 }  // namespace
