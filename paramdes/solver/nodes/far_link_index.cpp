@@ -16,8 +16,12 @@ const far_link_index* far_links_of(geometry_node* n) {
   far_link_index& x = *n->far_links;
   if (x.epoch != kit().growth_epoch || x.removals != links->removals) {
     x.by_far.clear();
+    x.unequal.clear();
     int32_t place = 0;
-    each_visible_dimension(n, [&](d_link* l, d_node*) { x.by_far[l->far_node()].push_back({place++, l}); });
+    each_visible_dimension(n, [&](d_link* l, d_node* d) {
+      x.by_far[l->far_node()].push_back({place++, l});
+      if (d->d_type() != KSL_EQUAL_RADIUS) x.unequal.push_back(l);
+    });
     x.epoch = kit().growth_epoch;
     x.removals = links->removals;
   }

@@ -25,6 +25,9 @@ struct far_link_index {
     d_link* link;
   };
   std::unordered_map<const geometry_node*, std::vector<entry>> by_far;
+  // The visible links that are not equal radii, in order: a circle that a
+  // row of equal circles takes its radius from carries one per circle.
+  std::vector<d_link*> unequal;
   uint64_t epoch = ~uint64_t{0};
   uint64_t removals = 0;
 };

@@ -217,10 +217,54 @@ struct group_counts {
 
 // The walk stops, with *over set, once the equations counted pass p_room
 // or the angular links a_room (what a caller can tell settles its answer).
+//
+// A member with many links whose group is small walks its links that are
+// not equal radii only, and asks for its equal radii to members by far end:
+// one to a geometry outside the group only clears ok, which a free radius
+// (none visible) never sets, and without value terms none counts a value
+// variable.  A circle that a row of equal circles takes its radius from is
+// walked for a centre tie each time one of them is placed.
 group_counts count_group_links(geometry_node* m, uint32_t bit, int kind, pointer_stack& links,
-                               int p_room = INT_MAX, int a_room = INT_MAX, bool* over = nullptr) {
+                               int p_room = INT_MAX, int a_room = INT_MAX, bool* over = nullptr,
+                               const pointer_stack* group = nullptr) {
   group_counts c;
   c.ok = m->has_free_radius();
+  constexpr int kMostFarLookups = 16;
+  const far_link_index* x = kit().walk_shortcuts && group && group->count() <= kMostFarLookups &&
+                                    m->dimension_links->visible >= kLeastFarIndexedLinks &&
+                                    !value_terms_possible(m)
+                                ? far_links_of(m)
+                                : nullptr;
+  if (x) {
+    bool stopped = false;
+    for (d_link* l : x->unequal) {
+      if (l->hidden) continue;
+      d_node* d = dimension_of(l);
+      if (has_value_variable(d)) ++c.v;
+      if (far_of(l)->mark & bit) {
+        if (!d->fixes_kind(kind)) ++c.i;
+        continue;
+      }
+      links.push(l);
+      c.p += d->equation_count;
+      if (c.ok && !l->acts_on_centre_only()) c.r += d->equation_count;
+      if (d->is_angular()) ++c.a;
+      if (c.p <= p_room && c.a <= a_room) continue;
+      if (over) *over = true;
+      stopped = true;
+      break;
+    }
+    if (stopped) return c;  // read by no one but for the links
+    for (int g = 0; g < group->count(); ++g) {
+      auto found = x->by_far.find(node_at(*group, g));
+      if (found == x->by_far.end()) continue;
+      for (const far_link_index::entry& e : found->second) {
+        d_node* d = dimension_of(e.link);
+        if (!e.link->hidden && d->d_type() == KSL_EQUAL_RADIUS && !d->fixes_kind(kind)) ++c.i;
+      }
+    }
+    return c;
+  }
   find_visible_dimension(m, [&](d_link* l, d_node* d) {
     if (has_value_variable(d)) ++c.v;
     if (far_of(l)->mark & bit) {
@@ -380,7 +424,7 @@ geometry_node* find_cluster_partner(geometry_node* node, int kind, pointer_stack
     const bool settles = kind == 2 && x && kit().walk_shortcuts;
     bool over = false;
     group_counts c = count_group_links(m, bit.bit(), kind, links, settles ? 2 - sum : INT_MAX,
-                                       settles ? 1 - a : INT_MAX, &over);
+                                       settles ? 1 - a : INT_MAX, &over, &group);
     if (over) {
       none = true;
       break;
