@@ -274,9 +274,23 @@ int32_t geometry_node::radius_equation_count() const {
 namespace {
 // Whether a visible dimension of the node is an equal radius: the walk
 // stops at the first.  Kept out of line: has_free_radius, asked of every
-// node again and again, answers most of them before it.
+// node again and again, answers most of them before it.  A node with many
+// links keeps the answer while the growth epoch and its link removals stay:
+// links only hide then, so none comes, and one found stays the answer
+// while it is visible (a circle that a row of lines touches is asked once
+// per line).
 [[gnu::noinline]] bool has_equal_radius_link(const geometry_node* n) {
-  return find_visible_dimension(n, [](d_link*, d_node* d) { return d->d_type() == KSL_EQUAL_RADIUS; });
+  auto equal_radius = [](d_link*, d_node* d) { return d->d_type() == KSL_EQUAL_RADIUS; };
+  const link_list* links = n->dimension_links;
+  if (!kit().walk_shortcuts || !links || links->visible < kLeastIndexedLinks)
+    return find_visible_dimension(n, equal_radius);
+  if (n->equal_radius_epoch != kit().growth_epoch || n->equal_radius_removals != links->removals ||
+      (n->equal_radius_link && n->equal_radius_link->hidden)) {
+    n->equal_radius_link = find_visible_dimension(n, equal_radius);
+    n->equal_radius_epoch = kit().growth_epoch;
+    n->equal_radius_removals = links->removals;
+  }
+  return n->equal_radius_link != nullptr;
 }
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/list.h"
 #include "paramdes/solver/nodes/centre_tie_index.h"
+#include "paramdes/solver/nodes/far_link_index.h"
 #include "paramdes/solver/nodes/rigid_link_index.h"
 #include "paramdes/solver/nodes/node_link.h"
 #include "paramdes/solver/nodes/node_lists.h"
@@ -443,6 +444,15 @@ class geometry_node : public numbered_element {
   // The links a walk through rigid dimensions may cross, for a node with
   // many (see plain_rigid_links_of).
   std::unique_ptr<rigid_link_index> plain_rigid;
+  // The visible dimension links by far end, for a node with many (see
+  // far_links_of).
+  std::unique_ptr<far_link_index> far_links;
+  // The node's first visible equal radius link (null: none), for a node
+  // with many links, as found at the growth epoch and link removals given
+  // (see has_equal_radius_link in geometry_node.cpp).
+  mutable node_link* equal_radius_link = nullptr;
+  mutable uint64_t equal_radius_epoch = ~uint64_t{0};
+  mutable uint64_t equal_radius_removals = 0;
   g_status status = G_UNKNOWN;
   g_status previous_status = G_UNKNOWN;
   uint32_t underdefined_mask = 0;

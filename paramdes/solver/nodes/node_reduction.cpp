@@ -217,10 +217,54 @@ struct group_counts {
 
 // The walk stops, with *over set, once the equations counted pass p_room
 // or the angular links a_room (what a caller can tell settles its answer).
+//
+// A member with many links whose group is small walks its links that are
+// not equal radii only, and asks for its equal radii to members by far end:
+// one to a geometry outside the group only clears ok, which a free radius
+// (none visible) never sets, and without value terms none counts a value
+// variable.  A circle that a row of equal circles takes its radius from is
+// walked for a centre tie each time one of them is placed.
 group_counts count_group_links(geometry_node* m, uint32_t bit, int kind, pointer_stack& links,
-                               int p_room = INT_MAX, int a_room = INT_MAX, bool* over = nullptr) {
+                               int p_room = INT_MAX, int a_room = INT_MAX, bool* over = nullptr,
+                               const pointer_stack* group = nullptr) {
   group_counts c;
   c.ok = m->has_free_radius();
+  constexpr int kMostFarLookups = 16;
+  const far_link_index* x = kit().walk_shortcuts && group && group->count() <= kMostFarLookups &&
+                                    m->dimension_links->visible >= kLeastFarIndexedLinks &&
+                                    !value_terms_possible(m)
+                                ? far_links_of(m)
+                                : nullptr;
+  if (x) {
+    bool stopped = false;
+    for (d_link* l : x->unequal) {
+      if (l->hidden) continue;
+      d_node* d = dimension_of(l);
+      if (has_value_variable(d)) ++c.v;
+      if (far_of(l)->mark & bit) {
+        if (!d->fixes_kind(kind)) ++c.i;
+        continue;
+      }
+      links.push(l);
+      c.p += d->equation_count;
+      if (c.ok && !l->acts_on_centre_only()) c.r += d->equation_count;
+      if (d->is_angular()) ++c.a;
+      if (c.p <= p_room && c.a <= a_room) continue;
+      if (over) *over = true;
+      stopped = true;
+      break;
+    }
+    if (stopped) return c;  // read by no one but for the links
+    for (int g = 0; g < group->count(); ++g) {
+      auto found = x->by_far.find(node_at(*group, g));
+      if (found == x->by_far.end()) continue;
+      for (const far_link_index::entry& e : found->second) {
+        d_node* d = dimension_of(e.link);
+        if (!e.link->hidden && d->d_type() == KSL_EQUAL_RADIUS && !d->fixes_kind(kind)) ++c.i;
+      }
+    }
+    return c;
+  }
   find_visible_dimension(m, [&](d_link* l, d_node* d) {
     if (has_value_variable(d)) ++c.v;
     if (far_of(l)->mark & bit) {
@@ -380,7 +424,7 @@ geometry_node* find_cluster_partner(geometry_node* node, int kind, pointer_stack
     const bool settles = kind == 2 && x && kit().walk_shortcuts;
     bool over = false;
     group_counts c = count_group_links(m, bit.bit(), kind, links, settles ? 2 - sum : INT_MAX,
-                                       settles ? 1 - a : INT_MAX, &over);
+                                       settles ? 1 - a : INT_MAX, &over, &group);
     if (over) {
       none = true;
       break;
@@ -651,9 +695,12 @@ bool free_group_answers(geometry_node* n0, geometry_node* n1, geometry_node* e0,
 // Whether the joined groups behind both far ends hold fixed geometry; *t is
 // the last of the non-angular dimensions running between the two groups,
 // in the order of group A's visible links, that carries no value variable
-// (null when none does).
+// (null when none does).  When both groups hold fixed geometry and t_moot
+// says t decides nothing then, t is not looked for: a fixed line that a
+// row of circles touches and another they keep a distance from each carry
+// one link per circle, and every circle would read them all.
 bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geometry_node* e1,
-                   d_node** t) {
+                   d_node** t, bool (*t_moot)(geometry_node*, geometry_node*) = nullptr) {
   *t = nullptr;
   if (kit().walk_shortcuts && free_group_answers(n0, n1, e0, e1)) return false;
   mark_bit bit_a, bit_b;
@@ -667,17 +714,33 @@ bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geom
   n0->mark &= ~(a | b);
   n1->mark &= ~(a | b);
   bool fixed_a = false, fixed_b = false;
+  for (int i = 0; i < group_a.count(); ++i) fixed_a = fixed_a || node_at(group_a, i)->is_fixed();
+  for (int i = 0; i < group_b.count(); ++i) fixed_b = fixed_b || node_at(group_b, i)->is_fixed();
+  if (kit().walk_shortcuts && fixed_a && fixed_b && t_moot && t_moot(e0, e1)) {
+    clear_marks(group_a, a);
+    clear_marks(group_b, b);
+    return true;
+  }
   // The dimensions between the groups are asked first from group B's side
   // when it has fewer links (one group can hold a fixed node that carries
   // every link of the drawing): none, or one without a value variable,
   // answers at once; the walk over group A's visible links that takes them
   // in order runs only when more may be the last.  Group B's every link is
   // read, hidden ones too (a link hidden at one end only still joins).
-  auto links_of = [](pointer_stack& group, bool hidden_too) {
+  // A node of group A that carries many links answers through its index
+  // when group B is small: its links to each node of group B, the last in
+  // its order that can be t (a circle that a row of lines touches and the
+  // fixed line they are turned from each carry one link per line).
+  constexpr int kMostFarLookups = 16;
+  const bool by_far = kit().walk_shortcuts && group_b.count() <= kMostFarLookups;
+  auto indexed = [&](geometry_node* m) {
+    return by_far && m->dimension_links->visible >= kLeastFarIndexedLinks;
+  };
+  auto links_of = [&](pointer_stack& group, bool hidden_too) {
     int n = 0;
     for (int i = 0; i < group.count(); ++i) {
       const link_list* links = node_at(group, i)->dimension_links;
-      n += hidden_too ? links->count() : links->visible;
+      n += hidden_too ? links->count() : indexed(node_at(group, i)) ? group_b.count() : links->visible;
     }
     return n;
   };
@@ -697,16 +760,30 @@ bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geom
     }
     walk = found > 1;
   }
-  for (int i = 0; i < group_a.count(); ++i) {
+  auto can_be_t = [](const d_node* d) { return !d->is_angular() && !has_value_variable(d); };
+  for (int i = 0; i < group_a.count() && walk; ++i) {
     geometry_node* m = node_at(group_a, i);
-    fixed_a = fixed_a || m->is_fixed();
-    if (!walk) continue;
-    each_visible_dimension(m, [&](d_link* l, d_node* d) {
-      if (!d->is_angular() && (far_of(l)->mark & b) && !has_value_variable(d)) *t = d;
-    });
+    const far_link_index* x = indexed(m) ? far_links_of(m) : nullptr;
+    if (!x) {
+      each_visible_dimension(m, [&](d_link* l, d_node* d) {
+        if (can_be_t(d) && (far_of(l)->mark & b)) *t = d;
+      });
+      continue;
+    }
+    int32_t last = -1;
+    for (int j = 0; j < group_b.count(); ++j) {
+      auto found = x->by_far.find(node_at(group_b, j));
+      if (found == x->by_far.end()) continue;
+      for (const far_link_index::entry& e : found->second) {
+        d_node* d = dimension_of(e.link);
+        if (e.place > last && !e.link->hidden && can_be_t(d)) {
+          last = e.place;
+          *t = d;
+        }
+      }
+    }
   }
   clear_marks(group_a, a);
-  for (int i = 0; i < group_b.count(); ++i) fixed_b = fixed_b || node_at(group_b, i)->is_fixed();
   clear_marks(group_b, b);
   if (kit().walk_shortcuts && !fixed_b && group_b.count() >= kLeastRememberedGroup)
     remember_free_group(e1);
@@ -983,7 +1060,13 @@ int final_two_links(geometry_node* node, d_link* l0, d_link* l1, int detail) {
       t = nullptr;
       free_a.give_back();
       free_b.give_back();
-      anchored = ends_anchored(l0->holder(), l1->holder(), e0, e1, &t);
+      // Two anchored ends of fixed size settle what follows whichever t
+      // runs between them (t is never angular), unless the node is a point
+      // on both, where a tangency between them decides.
+      auto fixed_sizes = [](geometry_node* a, geometry_node* b) {
+        return !a->has_free_radius() && !b->has_free_radius();
+      };
+      anchored = ends_anchored(l0->holder(), l1->holder(), e0, e1, &t, point_on_both ? nullptr : +fixed_sizes);
     }
   }
   if (point_on_both && t && is_type(t, KSL_TANGENT)) return 0;

@@ -196,6 +196,39 @@ std::string bolt_circle_text(int n, const std::function<void(std::ostream&)>& ex
   return t.str();
 }
 
+// Circles of radius 1 in a row, each touching the line M, held at 5 from
+// the fixed F, and each at its own distance from the fixed upright V: V
+// and M carry one link per circle.
+std::string touching_row_text(int n, const std::function<void(std::ostream&)>& extra) {
+  std::ostringstream t;
+  t << "line F 0 0 1 0\nline V 0 0 0 1\nfix F V\nline M 0 5.2 1 0\nparallel pm F M\n"
+    << "distance dm F M 5\n";
+  for (int i = 0; i < n; ++i)
+    t << "circle C" << i << ' ' << 3 * i + 2.1 << " 6.1 1.05\nradius r" << i << " C" << i
+      << " 1\ntangent t" << i << " C" << i << " M\ndistance d" << i << " V C" << i << ' ' << 3 * i + 2
+      << '\n';
+  extra(t);
+  return t.str();
+}
+
+// The circle K between the fixed parallels Q and R, at 20 from the fixed
+// V, and a fan of lines touching K, each turned from Q: K and Q carry one
+// link per line.
+std::string circle_between_text(int n, const std::function<void(std::ostream&)>& extra) {
+  std::ostringstream t;
+  t.precision(12);
+  t << "line Q 0 10 1 0\nline R 0 -10 1 0\nline V 0 0 0 1\nfix Q R V\ncircle K 20.5 0.2 9.8\n"
+    << "tangent tq K Q\ntangent tr K R\ndistance dk V K 20\n";
+  for (int i = 0; i < n; ++i) {
+    const double a = 5 + 40.0 * i / n;
+    t << "line L" << i << ' ' << 20 + 10 * std::sin(a * kDeg) + 0.1 << ' ' << -10 * std::cos(a * kDeg) - 0.1
+      << ' ' << std::cos(a * kDeg) << ' ' << std::sin(a * kDeg) << "\ntangent t" << i << " L" << i
+      << " K\nangle a" << i << " Q L" << i << ' ' << a << '\n';
+  }
+  extra(t);
+  return t.str();
+}
+
 struct shared_case {
   const char* name;
   std::string text;
@@ -205,7 +238,9 @@ struct shared_case {
 
 // Drawings whose points share long lines and circles solve as they do with
 // every walk taken, as drawn and after a change; the plain point strip is
-// where the hand puts it.
+// where the hand puts it.  Rows of circles touching one line and fans of
+// lines touching one circle load two geometries with a link each, both
+// ends of every member's placing.
 TEST(StripSketch, SharedLinesAndCirclesSolvedAsWithEveryWalk) {
   const int n = 150, mid = n / 2;
   auto none = [](std::ostream&) {};
@@ -243,6 +278,27 @@ TEST(StripSketch, SharedLinesAndCirclesSolvedAsWithEveryWalk) {
                             << "major_radius E_a E 60\nminor_radius E_b E 30\n";
                         }),
        "pitch_r", 50},
+      {"circles touching a line held from a fixed one", touching_row_text(n, none), "dm", 7},
+      {"circles touching a line, one radius given twice",
+       touching_row_text(n, [&](std::ostream& t) { t << "radius r_again C" << mid << " 2\n"; }), "dm", 7},
+      {"circles touching a line held only by its direction",
+       touching_row_text(n, [](std::ostream& t) { t << "line W 1 1 0 1\ndistance dw F W 3\n"; }), "d1", 9},
+      {"circles touching a line, of one radius with the first",
+       touching_row_text(n,
+                         [](std::ostream& t) {
+                           for (int i = 1; i < n; i += 2) t << "equal_radius e" << i << " C0 C" << i << '\n';
+                         }),
+       "r0", 1.5},
+      {"lines touching a circle between parallels", circle_between_text(n, none), "dk", 30},
+      {"lines touching a circle between parallels, its radius given",
+       circle_between_text(n, [](std::ostream& t) { t << "radius rk K 10\n"; }), "dk", 30},
+      {"lines touching a circle between parallels, a second circle of its size",
+       circle_between_text(n,
+                           [](std::ostream& t) {
+                             t << "circle K2 60.4 -0.1 10.2\nequal_radius ek K K2\ntangent t2q K2 Q\n"
+                               << "distance d2 V K2 60\n";
+                           }),
+       "dk", 30},
   };
   for (const shared_case& c : cases) {
     for (bool changed : {false, true}) {
