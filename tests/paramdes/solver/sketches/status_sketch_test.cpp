@@ -3738,6 +3738,30 @@ TEST(StatusSketch, AnAngleGivesTheSenseThatRelationsBetweenLinesLeaveOpen) {
        "angle a43 L4 L3 120\nline V @5 -3 $0 1\nfix V\nperpendicular q V L3\nparallel p13 L3 L1",
        {{"L3", 0, 10, -1, 0}},
        {{"a14", ksl::D_SOLVED}, {"a43", ksl::D_SOLVED}, {"q", ksl::D_OVER_DEFINED}, {"p13", ksl::D_OVER_DEFINED}}},
+      // L2 square to L1 either way, L3 a quarter turn on from L2 and along
+      // L1: only L2 running down meets both angles, and the direction said
+      // last of the three is the repeat.  Through a parallel to L4 as well
+      // (L2, which no angle meets, keeps its drawn sense), and with a
+      // parallel in place of the perpendicular.
+      {-1, 0.05, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nperpendicular q L1 L2\nangle g1 L2 L3 90\n"
+       "angle g2 L1 L3 0", {{"L2", 5, 0, 0, -1}, {"L3", 0, 10, 1, 0}},
+       {{"q", ksl::D_SOLVED}, {"g1", ksl::D_SOLVED}, {"g2", ksl::D_OVER_DEFINED}}},
+      {1, 0.05, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nperpendicular q L2 L1\nangle g1 L3 L2 -90\n"
+       "angle g2 L3 L1 0", {{"L2", 5, 0, 0, -1}, {"L3", 0, 10, 1, 0}},
+       {{"q", ksl::D_SOLVED}, {"g1", ksl::D_SOLVED}, {"g2", ksl::D_OVER_DEFINED}}},
+      {1, 0.05, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nangle g1 L2 L3 90\nperpendicular q L1 L2\n"
+       "angle g2 L1 L3 0", {{"L2", 5, 0, 0, -1}, {"L3", 0, 10, 1, 0}},
+       {{"q", ksl::D_SOLVED}, {"g1", ksl::D_SOLVED}, {"g2", ksl::D_OVER_DEFINED}}},
+      {1, 0.05, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nangle g1 L2 L3 90\nangle g2 L1 L3 0\n"
+       "perpendicular q L1 L2", {{"L2", 5, 0, 0, -1}, {"L3", 0, 10, 1, 0}},
+       {{"q", ksl::D_OVER_DEFINED}, {"g1", ksl::D_SOLVED}, {"g2", ksl::D_SOLVED}}},
+      {1, 0.05, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\npoint P4 @8 -2\nfix P4\n"
+       "line L4 @8 -2 $0.1 1\ncoincident c4 L4 P4\nperpendicular q L1 L2\nparallel r L2 L4\n"
+       "angle g1 L4 L3 90\nangle g2 L1 L3 0", {{"L2", 5, 0, 0, 1}, {"L4", 8, -2, 0, -1}, {"L3", 0, 10, 1, 0}},
+       {{"q", ksl::D_SOLVED}, {"r", ksl::D_SOLVED}, {"g1", ksl::D_SOLVED}, {"g2", ksl::D_OVER_DEFINED}}},
+      {0.05, -1, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nparallel p L1 L2\nangle g1 L2 L3 -90\n"
+       "angle g2 L1 L3 90", {{"L2", 5, 0, -1, 0}, {"L3", 0, 10, 0, 1}},
+       {{"p", ksl::D_SOLVED}, {"g1", ksl::D_SOLVED}, {"g2", ksl::D_OVER_DEFINED}}},
       // Nothing says L3's sense: it keeps the one drawn.
       {-1, 0.05, false, chain + std::string("distance d L1 L3 #10"), {{"L3", 0, 10, -1, 0}}, {{"d", ksl::D_SOLVED}}},
   };
@@ -4208,6 +4232,18 @@ TEST(StatusSketch, ADirectionValueAgainstARelationGivesUpTheOneMadeLast) {
        {{"Z", 45, false, kUnder}, {"L2", 45, false, kUnder}}},
       {"distance d L2 F 2\nangle a F Z 20\ncoincident on Z L2\n", {}, {"on"}, ksl::D_SOLVED,
        {{"Z", 65, true, kUnder}, {"L2", 45, false, kWell}}},
+      // An angle made before a chain of relations through free lines that
+      // turns its line otherwise: the relation made last on the chain goes.
+      {"angle a L0 L1 30\nparallel p L2 F\nperpendicular r1 Z L2\nperpendicular r2 L1 Z\n", {}, {"r2"},
+       ksl::D_SOLVED, {{"L1", 30, true, kWell}, {"Z", 135, false, kUnder}, {"L2", 45, false, kUnder}}},
+      {"parallel p L2 F\nangle a L1 L0 -30\nperpendicular r1 Z L2\nperpendicular r2 L1 Z\n", {}, {"r2"},
+       ksl::D_SOLVED, {{"L1", 30, true, kWell}, {"Z", 135, false, kUnder}, {"L2", 45, false, kUnder}}},
+      {"perpendicular r1 Z L2\nperpendicular r2 L1 Z\nangle a L0 L1 30\nparallel p L2 F\n", {}, {"p"},
+       ksl::D_SOLVED, {{"L1", 30, true, kWell}, {"Z", 120, false, kUnder}, {"L2", 30, false, kUnder}}},
+      // Made after the relations between its lines, the angle goes, though a
+      // relation on from there is made later.
+      {"perpendicular r1 Z L2\nparallel p L2 F\nangle a F Z 20\nperpendicular r2 L1 Z\n", {}, {"a"},
+       ksl::D_SOLVED, {{"Z", 135, false, kUnder}, {"L2", 45, false, kUnder}, {"L1", 45, false, kWell}}},
       // The axis of an ellipse.
       {"parallel pe E F\nangle e L0 E 30\n", {}, {"e"}, ksl::D_SOLVED, {{"E", 45, false, kWell}}},
       {"angle b F E 0\nangle e L0 E 30\n", {}, {"e"}, ksl::D_SOLVED, {{"E", 45, false, kWell}}},
