@@ -1588,12 +1588,22 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       // Where the ties leave senses open, an angle whose ends lie as their
       // groups do (a fixed line, or the line a free group is read from)
       // says the turn whole; of the angles that agree, such a one is kept,
-      // and the others are met by the lines either way round.
+      // and the others are met by the lines either way round.  Through a
+      // distance, one from a fixed line must meet the free line in its drawn
+      // sense: the distance places the line it turns from the other line,
+      // in its drawn sense, against the angle kept (where the angle made
+      // first met the other line that way, it was reported not consistent).
       if (sense_free) {
         auto whole = [&](constraint_node* c) {
           d_node* d = c->as_d_node();
-          return (d->first_end()->is_fixed_geometry() || !ties.at(d->first_end()).by) &&
-                 (d->second_end()->is_fixed_geometry() || !ties.at(d->second_end()).by);
+          geometry_node* e1 = d->first_end();
+          geometry_node* e2 = d->second_end();
+          if ((!e1->is_fixed_geometry() && ties.at(e1).by) || (!e2->is_fixed_geometry() && ties.at(e2).by))
+            return false;
+          if (!through || e1->is_fixed_geometry() == e2->is_fixed_geometry()) return true;
+          const double turn = ties.at(e2).direction - ties.at(e1).direction;
+          const double off = std::remainder(d->present_value() - turn, 2.0 * std::numbers::pi);
+          return std::fabs(off) < 0.5 * std::numbers::pi;
         };
         // The one most asked for, the first made among equals, as kept below.
         size_t first = 0, most = 0;
