@@ -3577,6 +3577,50 @@ TEST(StatusSketch, AStraightAngleAndADistanceBetweenLinesSayingOneDirectionLeave
     }
 }
 
+// Two angles from a fixed line to lines a distance ties, that agree up to
+// the half turn the distance leaves open: the lines take the senses the
+// angles ask, whichever the angles were made in and whichever was drawn
+// the other way.  Keeping the angle that turned its own line, the distance
+// placed that line from the other in its drawn sense, and the angle it
+// repeated was reported not consistent.
+TEST(StatusSketch, AnglesToLinesADistanceTiesTurnEachLineTheyAsk) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  const struct {
+    const char* dims;
+    double l, l2;  // the senses asked of L and L2 along base
+  } cases[] = {
+      {"angle a base L 180\ndistance d L L2%angle a2 base L2 0", -1, 1},
+      {"distance d L L2%angle a base L 180\nangle a2 base L2 0", -1, 1},
+      {"angle a2 base L2 0\nangle a base L 180\ndistance d L L2%", -1, 1},
+      {"angle a base L 180\ndistance d L2 L%angle a2 base L2 0", -1, 1},
+      {"angle a base L 0\ndistance d L L2%angle a2 base L2 180", 1, -1},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "point O" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
+                         "\nfix O base\nline L" + at.point(3, 9.4) + at.direction(1, 0.03) + "\nline L2" +
+                         at.point(0, 15.3) + at.direction(1, -0.02) + "\n";
+      for (const char* k = c.dims; *k; ++k)
+        if (*k == '%')
+          text += at.length(5);
+        else
+          text += *k;
+      text += "\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const char* name : {"a", "d", "a2"}) EXPECT_EQ(x.dimension(name), ksl::D_SOLVED) << name;
+      for (const auto& [line, sense] : {std::pair{"L", c.l}, std::pair{"L2", c.l2}}) {
+        const auto& l = x.values(line);
+        EXPECT_NEAR(std::remainder(std::atan2(l[3], l[2]) - at.turn - (sense > 0 ? 0.0 : std::numbers::pi),
+                                   2.0 * std::numbers::pi),
+                    0.0, 1e-9)
+            << line;
+        EXPECT_EQ(x.status(line), ksl::G_UNDER_DEFINED) << line;
+      }
+    }
+}
+
 // A loop of angles that turns a line a half turn from where a straight
 // angle on the same pair, beside a distance between the two lines, says it
 // points: lines are directed, so the loop is a conflict, and the angle made
