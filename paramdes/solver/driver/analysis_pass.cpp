@@ -1358,6 +1358,9 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   // spread the conflict over what lies on it.
   // The relations given up to angles made before them (see weigh).
   std::unordered_set<d_node*> ties_given_up;
+  // An angle left out as said again by one kept that was made after it
+  // (see weigh), with that one.
+  std::vector<std::pair<constraint_node*, constraint_node*>> kept_after;
   auto weigh = [&](const std::unordered_set<d_node*>& offsets_only) {
     if (line_angles) {
       auto open = [](d_node* d) {
@@ -1582,6 +1585,43 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       // the other, whichever lines of the groups they meet: they are values
       // of one kind, as on one pair, and one that contradicts is given up
       // before the relations that tie the groups.
+      // Where the ties leave senses open, an angle whose ends lie as their
+      // groups do (a fixed line, or the line a free group is read from)
+      // says the turn whole; of the angles that agree, such a one is kept,
+      // and the others are met by the lines either way round.  Through a
+      // distance, one from a fixed line must meet the free line in its drawn
+      // sense: the distance places the line it turns from the other line,
+      // in its drawn sense, against the angle kept (where the angle made
+      // first met the other line that way, it was reported not consistent).
+      if (sense_free) {
+        auto whole = [&](constraint_node* c) {
+          d_node* d = c->as_d_node();
+          geometry_node* e1 = d->first_end();
+          geometry_node* e2 = d->second_end();
+          if ((!e1->is_fixed_geometry() && ties.at(e1).by) || (!e2->is_fixed_geometry() && ties.at(e2).by))
+            return false;
+          if (!through || e1->is_fixed_geometry() == e2->is_fixed_geometry()) return true;
+          const double turn = ties.at(e2).direction - ties.at(e1).direction;
+          const double off = std::remainder(d->present_value() - turn, 2.0 * std::numbers::pi);
+          return std::fabs(off) < 0.5 * std::numbers::pi;
+        };
+        // The one most asked for, the first made among equals, as kept below.
+        size_t first = 0, most = 0;
+        for (size_t i = 0; i < g.size(); ++i) {
+          const auto count = static_cast<size_t>(
+              std::count_if(g.begin(), g.end(), [&](constraint_node* o) { return agree(g[i], o); }));
+          if (count > most) {
+            most = count;
+            first = i;
+          }
+        }
+        for (size_t i = 0; i < g.size(); ++i)
+          if (whole(g[i]) && agree(g[i], g[first])) {
+            const auto at = g.begin() + static_cast<std::ptrdiff_t>(i);
+            std::rotate(g.begin(), at, at + 1);
+            break;
+          }
+      }
       keep_most_asked(g, agree);
       if (!sense_free) continue;
       // Those that agree with the one kept say its direction again through
@@ -1591,13 +1631,22 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       constraint_node* kept = nullptr;
       for (constraint_node* c : g)
         if (c->state != kStateRetired) kept = c;
+      bool told_first = false;
       for (constraint_node* c : open_before)
         if (kept && c != kept && agree(c, kept)) {
           sys.restated.push_back(c);
-          if (through)
+          if (through) {
             sys.restated_through.push_back(c);
-          else
-            closing.push_back(c->as_d_node());
+            continue;
+          }
+          closing.push_back(c->as_d_node());
+          // One made before the angle kept holds in the report, and the
+          // angle kept, made after it, is the repeat (unless a relation
+          // made later closes the loop, see below).
+          if (!told_first && c->serial() < kept->serial()) {
+            told_first = true;
+            kept_after.emplace_back(c, kept);
+          }
         }
     }
     // Angles between three or more groups can close a loop, whose turns sum
@@ -1678,6 +1727,14 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   if (!offsets_only.empty()) weigh(offsets_only);
   weigh({});
   tell_later_relations(sys, closing);
+  // The angle kept is told the repeat only where no relation made later
+  // says the left-out angle again: that relation is the one made last.
+  for (const auto& pair : kept_after) {
+    constraint_node* first = pair.first;
+    if (std::none_of(sys.restated_first.begin(), sys.restated_first.end(),
+                     [first](const auto& p) { return p.first == first; }))
+      sys.restated_first.push_back(pair);
+  }
 }
 
 // An angle left out as said again by a distance between two lines, or by a

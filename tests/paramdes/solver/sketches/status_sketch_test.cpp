@@ -3820,6 +3820,50 @@ TEST(StatusSketch, AStraightAngleAndADistanceBetweenLinesSayingOneDirectionLeave
     }
 }
 
+// Two angles from a fixed line to lines a distance ties, that agree up to
+// the half turn the distance leaves open: the lines take the senses the
+// angles ask, whichever the angles were made in and whichever was drawn
+// the other way.  Keeping the angle that turned its own line, the distance
+// placed that line from the other in its drawn sense, and the angle it
+// repeated was reported not consistent.
+TEST(StatusSketch, AnglesToLinesADistanceTiesTurnEachLineTheyAsk) {
+  const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
+  const struct {
+    const char* dims;
+    double l, l2;  // the senses asked of L and L2 along base
+  } cases[] = {
+      {"angle a base L 180\ndistance d L L2%angle a2 base L2 0", -1, 1},
+      {"distance d L L2%angle a base L 180\nangle a2 base L2 0", -1, 1},
+      {"angle a2 base L2 0\nangle a base L 180\ndistance d L L2%", -1, 1},
+      {"angle a base L 180\ndistance d L2 L%angle a2 base L2 0", -1, 1},
+      {"angle a base L 0\ndistance d L L2%angle a2 base L2 180", 1, -1},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "point O" + at.point(0, 0) + "\nline base" + at.point(0, 0) + at.direction(1, 0) +
+                         "\nfix O base\nline L" + at.point(3, 9.4) + at.direction(1, 0.03) + "\nline L2" +
+                         at.point(0, 15.3) + at.direction(1, -0.02) + "\n";
+      for (const char* k = c.dims; *k; ++k)
+        if (*k == '%')
+          text += at.length(5);
+        else
+          text += *k;
+      text += "\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const char* name : {"a", "d", "a2"}) EXPECT_EQ(x.dimension(name), ksl::D_SOLVED) << name;
+      for (const auto& [line, sense] : {std::pair{"L", c.l}, std::pair{"L2", c.l2}}) {
+        const auto& l = x.values(line);
+        EXPECT_NEAR(std::remainder(std::atan2(l[3], l[2]) - at.turn - (sense > 0 ? 0.0 : std::numbers::pi),
+                                   2.0 * std::numbers::pi),
+                    0.0, 1e-9)
+            << line;
+        EXPECT_EQ(x.status(line), ksl::G_UNDER_DEFINED) << line;
+      }
+    }
+}
+
 // A loop of angles that turns a line a half turn from where a straight
 // angle on the same pair, beside a distance between the two lines, says it
 // points: lines are directed, so the loop is a conflict, and the angle made
@@ -3981,6 +4025,30 @@ TEST(StatusSketch, AnAngleGivesTheSenseThatRelationsBetweenLinesLeaveOpen) {
        "angle a43 L4 L3 120\nline V @5 -3 $0 1\nfix V\nperpendicular q V L3\nparallel p13 L3 L1",
        {{"L3", 0, 10, -1, 0}},
        {{"a14", ksl::D_SOLVED}, {"a43", ksl::D_SOLVED}, {"q", ksl::D_OVER_DEFINED}, {"p13", ksl::D_OVER_DEFINED}}},
+      // L2 square to L1 either way, L3 a quarter turn on from L2 and along
+      // L1: only L2 running down meets both angles, and the direction said
+      // last of the three is the repeat.  Through a parallel to L4 as well
+      // (L2, which no angle meets, keeps its drawn sense), and with a
+      // parallel in place of the perpendicular.
+      {-1, 0.05, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nperpendicular q L1 L2\nangle g1 L2 L3 90\n"
+       "angle g2 L1 L3 0", {{"L2", 5, 0, 0, -1}, {"L3", 0, 10, 1, 0}},
+       {{"q", ksl::D_SOLVED}, {"g1", ksl::D_SOLVED}, {"g2", ksl::D_OVER_DEFINED}}},
+      {1, 0.05, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nperpendicular q L2 L1\nangle g1 L3 L2 -90\n"
+       "angle g2 L3 L1 0", {{"L2", 5, 0, 0, -1}, {"L3", 0, 10, 1, 0}},
+       {{"q", ksl::D_SOLVED}, {"g1", ksl::D_SOLVED}, {"g2", ksl::D_OVER_DEFINED}}},
+      {1, 0.05, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nangle g1 L2 L3 90\nperpendicular q L1 L2\n"
+       "angle g2 L1 L3 0", {{"L2", 5, 0, 0, -1}, {"L3", 0, 10, 1, 0}},
+       {{"q", ksl::D_SOLVED}, {"g1", ksl::D_SOLVED}, {"g2", ksl::D_OVER_DEFINED}}},
+      {1, 0.05, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nangle g1 L2 L3 90\nangle g2 L1 L3 0\n"
+       "perpendicular q L1 L2", {{"L2", 5, 0, 0, -1}, {"L3", 0, 10, 1, 0}},
+       {{"q", ksl::D_OVER_DEFINED}, {"g1", ksl::D_SOLVED}, {"g2", ksl::D_SOLVED}}},
+      {1, 0.05, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\npoint P4 @8 -2\nfix P4\n"
+       "line L4 @8 -2 $0.1 1\ncoincident c4 L4 P4\nperpendicular q L1 L2\nparallel r L2 L4\n"
+       "angle g1 L4 L3 90\nangle g2 L1 L3 0", {{"L2", 5, 0, 0, 1}, {"L4", 8, -2, 0, -1}, {"L3", 0, 10, 1, 0}},
+       {{"q", ksl::D_SOLVED}, {"r", ksl::D_SOLVED}, {"g1", ksl::D_SOLVED}, {"g2", ksl::D_OVER_DEFINED}}},
+      {0.05, -1, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nparallel p L1 L2\nangle g1 L2 L3 -90\n"
+       "angle g2 L1 L3 90", {{"L2", 5, 0, -1, 0}, {"L3", 0, 10, 0, 1}},
+       {{"p", ksl::D_SOLVED}, {"g1", ksl::D_SOLVED}, {"g2", ksl::D_OVER_DEFINED}}},
       // Nothing says L3's sense: it keeps the one drawn.
       {-1, 0.05, false, chain + std::string("distance d L1 L3 #10"), {{"L3", 0, 10, -1, 0}}, {{"d", ksl::D_SOLVED}}},
   };
@@ -4451,6 +4519,18 @@ TEST(StatusSketch, ADirectionValueAgainstARelationGivesUpTheOneMadeLast) {
        {{"Z", 45, false, kUnder}, {"L2", 45, false, kUnder}}},
       {"distance d L2 F 2\nangle a F Z 20\ncoincident on Z L2\n", {}, {"on"}, ksl::D_SOLVED,
        {{"Z", 65, true, kUnder}, {"L2", 45, false, kWell}}},
+      // An angle made before a chain of relations through free lines that
+      // turns its line otherwise: the relation made last on the chain goes.
+      {"angle a L0 L1 30\nparallel p L2 F\nperpendicular r1 Z L2\nperpendicular r2 L1 Z\n", {}, {"r2"},
+       ksl::D_SOLVED, {{"L1", 30, true, kWell}, {"Z", 135, false, kUnder}, {"L2", 45, false, kUnder}}},
+      {"parallel p L2 F\nangle a L1 L0 -30\nperpendicular r1 Z L2\nperpendicular r2 L1 Z\n", {}, {"r2"},
+       ksl::D_SOLVED, {{"L1", 30, true, kWell}, {"Z", 135, false, kUnder}, {"L2", 45, false, kUnder}}},
+      {"perpendicular r1 Z L2\nperpendicular r2 L1 Z\nangle a L0 L1 30\nparallel p L2 F\n", {}, {"p"},
+       ksl::D_SOLVED, {{"L1", 30, true, kWell}, {"Z", 120, false, kUnder}, {"L2", 30, false, kUnder}}},
+      // Made after the relations between its lines, the angle goes, though a
+      // relation on from there is made later.
+      {"perpendicular r1 Z L2\nparallel p L2 F\nangle a F Z 20\nperpendicular r2 L1 Z\n", {}, {"a"},
+       ksl::D_SOLVED, {{"Z", 135, false, kUnder}, {"L2", 45, false, kUnder}, {"L1", 45, false, kWell}}},
       // The axis of an ellipse.
       {"parallel pe E F\nangle e L0 E 30\n", {}, {"e"}, ksl::D_SOLVED, {{"E", 45, false, kWell}}},
       {"angle b F E 0\nangle e L0 E 30\n", {}, {"e"}, ksl::D_SOLVED, {{"E", 45, false, kWell}}},
