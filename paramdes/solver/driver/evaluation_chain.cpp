@@ -294,10 +294,15 @@ class miss_search {
   bool next_round(constraint_system& sys) {
     if (!trial_) return start(sys);
     // It ends the conflict where a placement that missed now finds its
-    // place and none of the others of the chain is left not consistent.
-    const bool ended = sys.placement_misses < misses_ && std::ranges::none_of(chain_, [&](constraint_node* c) {
-      return c != trial_ && not_consistent(c);
-    });
+    // place and none of the others of the chain is left not consistent;
+    // an over-defined radius class, where its circles and the rest of the
+    // chain come out neither over-defined nor not consistent.
+    const bool ended = over_ ? sys.given_up.empty() && std::ranges::none_of(chain_, [&](constraint_node* c) {
+      return c != trial_ && (not_consistent(c) || c->status_of_state() == D_OVER_DEFINED);
+    }) && std::ranges::none_of(circles_, [](geometry_node* g) { return g->status_of_state() == G_OVER_DEFINED; })
+                             : sys.placement_misses < misses_ && std::ranges::none_of(chain_, [&](constraint_node* c) {
+                                 return c != trial_ && not_consistent(c);
+                               });
     constraint_node* trial = std::exchange(trial_, nullptr);
     // An ending trial stays set aside, and the round is the ground of the
     // next search.
@@ -322,7 +327,8 @@ class miss_search {
         if (not_consistent(c) && !aside.contains(c) && !unended_.contains(c)) found.push_back(c);
       });
     }
-    if (found.empty()) return false;
+    over_ = false;
+    if (found.empty()) return start_radius_class(sys);
     // The conflict of the one made last: the constraints that free geometry
     // joins to it, found with a union of the constraints by shared ends.
     std::vector<size_t> up(found.size());
@@ -351,6 +357,61 @@ class miss_search {
     return try_next(sys);
   }
 
+  // A free circle that equal radii tie to a fixed circle takes that radius
+  // as a value; where what it touches settles its radius as well, the
+  // analysis leaves the circle unplaced and every constraint on it
+  // over-defined, as it cannot tell relations from the value.  Of such a
+  // conflict the constraint made last whose leaving out places the circles
+  // is given up, as for a placement that missed.
+  bool start_radius_class(constraint_system& sys) {
+    if (trials_ >= kTrials || sys.numeric_misses > 0 || !sys.given_up.empty() || sys.reuse != kFullAnalysis)
+      return false;
+    const std::unordered_set<constraint_node*> aside(sys.set_aside.begin(), sys.set_aside.end());
+    std::unordered_map<geometry_node*, geometry_node*> up;
+    auto root = [&](geometry_node* g) {
+      auto it = up.try_emplace(g, g).first;
+      while (it->second != it->first) {
+        auto next = up.find(it->second);
+        it->second = next->second;
+        it = next;
+      }
+      return it->first;
+    };
+    std::vector<d_node*> equal;
+    each_application_constraint(sys, [&](constraint_node* c) {
+      d_node* d = c->as_d_node();
+      if (!d || d->d_type() != KSL_EQUAL_RADIUS || aside.contains(c)) return;
+      geometry_node* a = d->first_end();
+      geometry_node* b = d->second_end();
+      if (!a || !b || a->geometry.type != KSL_CIRCLE || b->geometry.type != KSL_CIRCLE) return;
+      equal.push_back(d);
+      geometry_node* x = root(a);
+      geometry_node* y = root(b);
+      if (x != y) up[y] = x;
+    });
+    if (equal.empty()) return false;
+    std::unordered_set<geometry_node*> fixed;
+    for (auto& [g, parent] : up)
+      if (g->is_fixed_geometry()) fixed.insert(root(g));
+    circles_.clear();
+    for (auto& [g, parent] : up)
+      if (!g->is_fixed() && !g->is_internal() && g->status_of_state() == G_OVER_DEFINED && fixed.contains(root(g)))
+        circles_.push_back(g);
+    if (circles_.empty()) return false;
+    const std::unordered_set<geometry_node*> over(circles_.begin(), circles_.end());
+    each_application_constraint(sys, [&](constraint_node* c) {
+      if (aside.contains(c) || unended_.contains(c) || c->status_of_state() != D_OVER_DEFINED) return;
+      geometry_node* ends[2];
+      constraint_ends(c, ends);
+      if (over.contains(ends[0]) || over.contains(ends[1])) chain_.push_back(c);
+    });
+    if (chain_.empty()) return false;
+    std::ranges::sort(chain_, [](constraint_node* a, constraint_node* b) { return a->serial() > b->serial(); });
+    over_ = true;
+    next_ = 0;
+    return try_next(sys);
+  }
+
   bool try_next(constraint_system& sys) {
     if (next_ >= chain_.size() || trials_ >= kTrials) {
       // No one dimension ends this conflict: it stays as found.  The round
@@ -372,6 +433,8 @@ class miss_search {
   int32_t misses_ = 0;  // the placements that missed in the round the search read
   int trials_ = 0;
   constraint_node* trial_ = nullptr;
+  bool over_ = false;                   // the chain is an over-defined radius class
+  std::vector<geometry_node*> circles_;  // its free circles
 };
 
 // Rounds of an evaluation until no numeric group gives up a conflict.  A

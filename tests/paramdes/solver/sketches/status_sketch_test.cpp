@@ -798,6 +798,65 @@ TEST(StatusSketch, ARadiusAgainstAnEqualRadiusToACircleOtherGeometrySettlesIsGiv
     }
 }
 
+// C about the fixed P (directly, or about a free M put on P) and touching
+// the fixed line L 3 above P (or through the fixed A 3 below it) has its
+// place and radius 3; an equal radius to the fixed K (directly or through
+// C2) asks K's radius as a value does.  Of a K of radius 4 the one made
+// last whose giving up ends the conflict is given up and the rest solved:
+// the equal radius, the tangency (C keeps K's radius about P), or the
+// concentric (C of radius 4 touching L, free to slide).  Where K has
+// radius 3 the one made last is only said again.  C was left where drawn
+// and every one of its dimensions over-defined, in every order.
+TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiusGivesUpTheOneMadeLast) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 137 * std::numbers::pi / 180, -40, 12}, {0.01, 2.2, 3e4, 7e4}};
+  const struct {
+    std::vector<std::string> order;
+    double k_radius;
+    const char* given_up;
+    ksl::d_status as;
+    ksl::g_status c;
+    double c_radius;
+  } cases[] = {
+      {{"k", "t", "e"}, 4, "e", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
+      {{"e", "k", "t"}, 4, "t", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 4},
+      {{"k", "e", "t"}, 4, "t", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 4},
+      {{"e", "t", "k"}, 4, "k", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED, 4},
+      {{"k", "t", "e"}, 3, "e", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+      {{"e", "k", "t"}, 3, "t", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+      {{"k", "on", "e"}, 4, "e", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
+      {{"mp", "kM", "t", "e"}, 4, "e", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
+      {{"k", "t", "e1", "e2"}, 4, "e2", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
+      {{"k", "t", "e1", "e2"}, 3, "e2", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+  };
+  const std::map<std::string, std::string> said = {
+      {"k", "concentric k C P\n"},     {"t", "tangent t C L\n"},         {"e", "equal_radius e C K\n"},
+      {"on", "coincident on A C\n"},   {"mp", "coincident mp M P\n"},    {"kM", "concentric kM C M\n"},
+      {"e1", "equal_radius e1 C C2\n"}, {"e2", "equal_radius e2 C2 K\n"},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "point P" + at.point(20, 0) + "\nline L" + at.point(0, 3) + at.direction(1, 0) +
+                         "\npoint A" + at.point(20, -3) + "\ncircle K" + at.point(-20, 0) + at.length(c.k_radius) +
+                         "fix P L A K\ncircle C" + at.point(21, 1) + at.length(2) + "point M" + at.point(21, 1) +
+                         "\ncircle C2" + at.point(-40, 0) + at.length(5);
+      for (const std::string& n : c.order) text += said.at(n);
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      const auto& v = x.values("C");
+      EXPECT_NEAR(v[2], c.c_radius * at.scale, tol);
+      EXPECT_EQ(x.status("C"), c.c);
+      if (c.c == ksl::G_WELL_DEFINED) {
+        const auto p = at.place(20, 0);
+        EXPECT_NEAR(v[0], p[0], tol);
+        EXPECT_NEAR(v[1], p[1], tol);
+      }
+      for (const dimension& d : x.s.dimensions)
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? c.as : ksl::D_SOLVED) << d.name;
+    }
+}
+
 // The same chain with its radius given twice by relations, c touching F
 // and d touching G above it: where G gives 20 as well the later tangency
 // is only said again, and radii asked along the chain are values against
