@@ -417,6 +417,9 @@ class shared_conflict_search {
   bool start(constraint_system& sys) {
     if (sys.reuse != kFullAnalysis || !sys.given_up.empty()) return false;
     done_ = true;
+    // A numeric group that found no solution is left to its own failure
+    // (see miss_search).
+    if (sys.numeric_misses > 0) return false;
     std::vector<constraint_node*> found;
     each_application_constraint(sys, [&](constraint_node* c) {
       if (round_gave_up(sys, c)) found.push_back(c);

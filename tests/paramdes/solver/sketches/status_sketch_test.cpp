@@ -4455,15 +4455,15 @@ TEST(StatusSketch, ADirectionValueAgainstARelationGivesUpTheOneMadeLast) {
       // the angle alone leaves the line on F against Q (or K), giving up
       // Q (or K) leaves it against the angle; only the line on line, made
       // first, ends both.  Made last, it is given up as before.
-      {"coincident c L2 F\nangle a F L2 30\ncoincident on Q L2\n", {}, {"c"}, ksl::D_SOLVED,
+      {"coincident cf L2 F\nangle a F L2 30\ncoincident on Q L2\n", {}, {"cf"}, ksl::D_SOLVED,
        {{"L2", 75, true, kWell}}},
-      {"coincident c L2 F\ncoincident on Q L2\nangle a F L2 30\n", {}, {"c"}, ksl::D_SOLVED,
+      {"coincident cf L2 F\ncoincident on Q L2\nangle a F L2 30\n", {}, {"cf"}, ksl::D_SOLVED,
        {{"L2", 75, true, kWell}}},
-      {"angle a F L2 30\ncoincident on Q L2\ncoincident c L2 F\n", {}, {"c"}, ksl::D_SOLVED,
+      {"angle a F L2 30\ncoincident on Q L2\ncoincident cf L2 F\n", {}, {"cf"}, ksl::D_SOLVED,
        {{"L2", 75, true, kWell}}},
-      {"coincident c L2 F\nangle a F L2 30\ntangent t L2 K\n", {}, {"c"}, ksl::D_SOLVED,
+      {"coincident cf L2 F\nangle a F L2 30\ntangent t L2 K\n", {}, {"cf"}, ksl::D_SOLVED,
        {{"L2", 75, true, kWell}}},
-      {"coincident c L2 F\ntangent t L2 K\nangle a F L2 30\n", {}, {"c"}, ksl::D_SOLVED,
+      {"coincident cf L2 F\ntangent t L2 K\nangle a F L2 30\n", {}, {"cf"}, ksl::D_SOLVED,
        {{"L2", 75, true, kWell}}},
       // The axis of an ellipse.
       {"parallel pe E F\nangle e L0 E 30\n", {}, {"e"}, ksl::D_SOLVED, {{"E", 45, false, kWell}}},
