@@ -437,6 +437,144 @@ class miss_search {
   std::vector<geometry_node*> circles_;  // its free circles
 };
 
+// An evaluation that gives up two or more dimensions sharing free geometry
+// may have given up each against the rest in turn (an angle left out
+// against a line put on a fixed line, then a point off that line against
+// the same tie), where giving up one made before them alone ends the
+// conflict.  Of such a conflict, the dimensions acting on its free
+// geometry, relations included, are set aside alone in turn, from the one
+// made last, in the place of those given up; the first whose round gives
+// up nothing else of the conflict (and nothing new elsewhere) is kept.
+// Where none does, one more round without a trial brings back the
+// evaluation as it was.  Relations that contradict only among themselves
+// (none of them not consistent) are left as found.
+class shared_conflict_search {
+ public:
+  // Whether a search has begun and not yet ended: no other search runs.
+  bool searching() const { return !done_ && !candidates_.empty(); }
+
+  // Whether the evaluation runs another round for the search.
+  bool next_round(constraint_system& sys) {
+    if (done_) return false;
+    if (restoring_) {
+      done_ = true;
+      return false;
+    }
+    if (!trial_) return start(sys);
+    constraint_node* trial = std::exchange(trial_, nullptr);
+    bool ended = sys.given_up.empty();
+    each_application_constraint(sys, [&](constraint_node* c) {
+      if (ended && c != trial && round_gave_up(sys, c) && !outside_.contains(c)) ended = false;
+    });
+    if (ended) {
+      done_ = true;
+      return false;
+    }
+    std::erase(sys.set_aside, trial);
+    return try_next(sys);
+  }
+
+ private:
+  static constexpr int kTrials = 8;
+
+  bool start(constraint_system& sys) {
+    if (sys.reuse != kFullAnalysis || !sys.given_up.empty()) return false;
+    done_ = true;
+    // A numeric group that found no solution is left to its own failure
+    // (see miss_search).
+    if (sys.numeric_misses > 0) return false;
+    std::vector<constraint_node*> found;
+    each_application_constraint(sys, [&](constraint_node* c) {
+      if (round_gave_up(sys, c)) found.push_back(c);
+    });
+    if (found.size() < 2) return false;
+    // The conflicts: the dimensions given up, joined by the free geometry
+    // they share.
+    std::vector<size_t> up(found.size());
+    for (size_t i = 0; i < up.size(); ++i) up[i] = i;
+    auto root = [&](size_t i) {
+      while (up[i] != i) i = up[i] = up[up[i]];
+      return i;
+    };
+    std::unordered_map<geometry_node*, size_t> first_on;
+    for (size_t i = 0; i < found.size(); ++i) {
+      geometry_node* ends[2];
+      constraint_ends(found[i], ends);
+      for (geometry_node* g : ends) {
+        if (!g) continue;
+        auto [at, fresh] = first_on.emplace(g, i);
+        if (!fresh) up[root(i)] = root(at->second);
+      }
+    }
+    // The conflict of the one made last among those of two or more with
+    // one not consistent.
+    std::unordered_map<size_t, int> size;
+    std::unordered_set<size_t> inconsistent;
+    for (size_t i = 0; i < found.size(); ++i) {
+      ++size[root(i)];
+      if (not_consistent(found[i]) || left_out(sys, found[i])) inconsistent.insert(root(i));
+    }
+    size_t chosen = found.size();
+    for (size_t i = 0; i < found.size(); ++i)
+      if (size[root(i)] >= 2 && inconsistent.contains(root(i)) &&
+          (chosen == found.size() || found[i]->serial() > found[chosen]->serial()))
+        chosen = i;
+    if (chosen == found.size()) return false;
+    std::unordered_set<geometry_node*> free;
+    for (size_t i = 0; i < found.size(); ++i) {
+      if (root(i) != root(chosen)) {
+        outside_.insert(found[i]);
+        continue;
+      }
+      members_.push_back(found[i]);
+      geometry_node* ends[2];
+      constraint_ends(found[i], ends);
+      for (geometry_node* g : ends)
+        if (g) free.insert(g);
+    }
+    each_application_constraint(sys, [&](constraint_node* c) {
+      geometry_node* ends[2];
+      constraint_ends(c, ends);
+      if ((ends[0] && free.contains(ends[0])) || (ends[1] && free.contains(ends[1]))) candidates_.push_back(c);
+    });
+    std::ranges::sort(candidates_, [](constraint_node* a, constraint_node* b) { return a->serial() > b->serial(); });
+    base_ = sys.set_aside;
+    done_ = false;
+    return try_next(sys);
+  }
+
+  static bool left_out(constraint_system& sys, constraint_node* c) {
+    for (auto* list : {&sys.set_aside, &sys.repeated})
+      if (std::find(list->begin(), list->end(), c) != list->end()) return true;
+    return false;
+  }
+
+  bool try_next(constraint_system& sys) {
+    // Each trial starts from what was set aside before the search, less
+    // the conflict's own; what a failed trial's round gave up goes with it.
+    sys.given_up.clear();
+    sys.set_aside = base_;
+    std::erase_if(sys.set_aside,
+                  [&](constraint_node* c) { return std::ranges::find(members_, c) != members_.end(); });
+    if (next_ >= candidates_.size() || trials_ >= kTrials) {
+      sys.set_aside = base_;
+      restoring_ = true;
+      return true;
+    }
+    ++trials_;
+    trial_ = candidates_[next_++];
+    if (std::ranges::find(sys.set_aside, trial_) == sys.set_aside.end()) sys.set_aside.push_back(trial_);
+    return true;
+  }
+
+  std::vector<constraint_node*> candidates_, members_, base_;
+  std::unordered_set<constraint_node*> outside_;
+  size_t next_ = 0;
+  int trials_ = 0;
+  bool done_ = false, restoring_ = false;
+  constraint_node* trial_ = nullptr;
+};
+
 // Rounds of an evaluation until no numeric group gives up a conflict.  A
 // group that finds the smallest set of constraints in conflict gives it up
 // and solves the rest of its group; but geometry placed from the group
@@ -452,6 +590,7 @@ bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[]
                        bool full) {
   sys.released_holds.clear();
   miss_search misses;
+  shared_conflict_search shared;
   // Ties to fixed places set aside in the place of conflicts given up, on
   // trial (see find_later_place_ties); once a trial fails none is tried.
   std::vector<later_place_tie> trial;
@@ -488,8 +627,14 @@ bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[]
     trial_kept.clear();
     said_twice.clear();
     // A new analysis drops what was set aside, a trial with it.
-    if (afresh) misses = miss_search();
-    const bool search = !afresh && !undone && misses.next_round(sys);
+    if (afresh) {
+      misses = miss_search();
+      shared = shared_conflict_search();
+    }
+    bool search = !afresh && !undone && !shared.searching() && misses.next_round(sys);
+    // Once no other search or round is to come, the conflicts left are
+    // searched for one dimension that ends them alone.
+    if (!search && !afresh && !undone && !release) search = shared.next_round(sys);
     if (!release && !undone && !search &&
         (conflict_round >= kConflictRounds || (sys.given_up.empty() && !afresh)))
       break;

@@ -59,6 +59,9 @@ bool reused_round_holds(constraint_system& sys);
 // Whether the geometry as the last round placed it meets every one of the
 // constraints (each left out of that round).
 bool left_out_all_met(constraint_system& sys, const std::vector<constraint_node*>& left_out);
+// Whether the last round gave the application constraint up: not
+// consistent, left out and missed, or left unplaced and missed.
+bool round_gave_up(constraint_system& sys, constraint_node* c);
 void undo(constraint_system& sys);
 void fail_evaluation(constraint_system& sys);
 

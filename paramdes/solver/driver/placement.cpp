@@ -614,6 +614,15 @@ bool left_out_all_met(constraint_system& sys, const std::vector<constraint_node*
   return std::all_of(left_out.begin(), left_out.end(), [&](constraint_node* c) { return left_out_met(sys, c); });
 }
 
+bool round_gave_up(constraint_system& sys, constraint_node* c) {
+  if (c->state == kStateNotConsistent) return true;
+  for (auto* list : {&sys.set_aside, &sys.repeated})
+    if (std::find(list->begin(), list->end(), c) != list->end()) return !left_out_met(sys, c);
+  // Held by no placement (a conflict the analysis could not place): it is
+  // given up where the geometry as it stands misses it.
+  return (c->state == kStateReset || c->state == kStateConflict) && !meets(c);
+}
+
 bool reused_round_holds(constraint_system& sys) {
   bool holds = true;
   // A constraint left out with a value since changed was weighed against

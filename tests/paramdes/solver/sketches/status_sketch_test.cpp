@@ -4515,7 +4515,8 @@ TEST(StatusSketch, ADistanceConflictWithoutAPlaceGivesUpTheDimensionMadeLast) {
 // rest places the line, well defined where a point holds it.  The fixed
 // base L0, the fixed F at 45 degrees three above it and the fixed Q on L0
 // at 5; L1 through Q, L2 and Z free, E about the fixed O with radii 10 and
-// 4.  Relations against the base itself, angles of 90 and 180, an angle
+// 4, the fixed circle K of radius 2 about (0, 10), which F misses.
+// Relations against the base itself, angles of 90 and 180, an angle
 // read from either end, a chain of two relations, a line put on another
 // and two conflicts in one drawing; L1 drawn either way round.  A line put
 // on a fixed line or on a line held parallel to one, after an angle that
@@ -4590,6 +4591,20 @@ TEST(StatusSketch, ADirectionValueAgainstARelationGivesUpTheOneMadeLast) {
       // relation on from there is made later.
       {"perpendicular r1 Z L2\nparallel p L2 F\nangle a F Z 20\nperpendicular r2 L1 Z\n", {}, {"a"},
        ksl::D_SOLVED, {{"Z", 135, false, kUnder}, {"L2", 45, false, kUnder}, {"L1", 45, false, kWell}}},
+      // A line put on F first, then an angle to F and Q or K: giving up
+      // the angle alone leaves the line on F against Q (or K), giving up
+      // Q (or K) leaves it against the angle; only the line on line, made
+      // first, ends both.  Made last, it is given up as before.
+      {"coincident cf L2 F\nangle a F L2 30\ncoincident on Q L2\n", {}, {"cf"}, ksl::D_SOLVED,
+       {{"L2", 75, true, kWell}}},
+      {"coincident cf L2 F\ncoincident on Q L2\nangle a F L2 30\n", {}, {"cf"}, ksl::D_SOLVED,
+       {{"L2", 75, true, kWell}}},
+      {"angle a F L2 30\ncoincident on Q L2\ncoincident cf L2 F\n", {}, {"cf"}, ksl::D_SOLVED,
+       {{"L2", 75, true, kWell}}},
+      {"coincident cf L2 F\nangle a F L2 30\ntangent t L2 K\n", {}, {"cf"}, ksl::D_SOLVED,
+       {{"L2", 75, true, kWell}}},
+      {"coincident cf L2 F\ntangent t L2 K\nangle a F L2 30\n", {}, {"cf"}, ksl::D_SOLVED,
+       {{"L2", 75, true, kWell}}},
       // The axis of an ellipse.
       {"parallel pe E F\nangle e L0 E 30\n", {}, {"e"}, ksl::D_SOLVED, {{"E", 45, false, kWell}}},
       {"angle b F E 0\nangle e L0 E 30\n", {}, {"e"}, ksl::D_SOLVED, {{"E", 45, false, kWell}}},
@@ -4607,7 +4622,8 @@ TEST(StatusSketch, ADirectionValueAgainstARelationGivesUpTheOneMadeLast) {
         const double sign = reversed ? -1 : 1;
         const std::string text =
             "line L0" + at.point(0, 0) + at.direction(1, 0) + "\nline F" + at.point(0, 3) + at.direction(1, 1) +
-            "\npoint Q" + at.point(5, 0) + "\npoint O" + at.point(0, 0) + "\nfix L0 F Q O\nline L1" +
+            "\npoint Q" + at.point(5, 0) + "\npoint O" + at.point(0, 0) + "\ncircle K" + at.point(0, 10) +
+            at.length(2) + "fix L0 F Q O K\nline L1" +
             at.point(5.2, 0.1) + at.direction(0.9 * sign, 0.7 * sign) + "\nline L2" + at.point(3, 3) +
             at.direction(0.9, 0.7) + "\nline Z" + at.point(3, 1) + at.direction(0.84, 0.55) + "\nellipse E" +
             at.point(0.5, 0.3) + at.direction(0.85, 0.6) + " " + number(9 * at.scale) + at.length(3.5) +
