@@ -212,6 +212,8 @@ void d_node::erase() {
   d_link* l1 = link1();
   d_link* l2 = l1->partner;
   l2->remove();
+  // The removal of a link reads its partner's holder; l2 is gone.
+  l1->partner = nullptr;
   l1->remove();
   first_link = nullptr;
   record_->drop_candidate();
