@@ -15,6 +15,14 @@ const far_link_index* far_links_of(geometry_node* n) {
   if (!n->far_links) n->far_links = std::make_unique<far_link_index>();
   far_link_index& x = *n->far_links;
   if (x.epoch != kit().growth_epoch || x.removals != links->removals) {
+    // Building costs more than the one walk it replaces: build only for a
+    // node asked a second time before its links change, else let the
+    // caller walk (a hub whose links change between every two asks).
+    if (x.asked_epoch != kit().growth_epoch || x.asked_removals != links->removals) {
+      x.asked_epoch = kit().growth_epoch;
+      x.asked_removals = links->removals;
+      return nullptr;
+    }
     x.by_far.clear();
     x.unequal.clear();
     int32_t place = 0;

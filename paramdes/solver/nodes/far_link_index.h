@@ -30,6 +30,9 @@ struct far_link_index {
   std::vector<d_link*> unequal;
   uint64_t epoch = ~uint64_t{0};
   uint64_t removals = 0;
+  // The links' state at the last ask that found the index stale.
+  uint64_t asked_epoch = ~uint64_t{0};
+  uint64_t asked_removals = 0;
 };
 
 // Nodes with fewer visible links are walked each time.
