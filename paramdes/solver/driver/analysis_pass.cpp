@@ -1737,6 +1737,84 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   }
 }
 
+// The free lines that two fixed points, apart, put on: each with the
+// direction of the points nearer the line's drawing, the coincidence made
+// last of the two, and how far apart the points lie.  The points settle the
+// line up to its sense.
+struct point_settled_line {
+  double direction;
+  d_node* last;
+  double apart;
+};
+std::unordered_map<geometry_node*, point_settled_line> lines_through_fixed_points(constraint_system& sys) {
+  std::unordered_map<geometry_node*, std::vector<d_node*>> on;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (d->d_type() != KSL_COINCIDENT || d->value_link || d->link1()->hidden || d->state == kStateRetired) return;
+    geometry_node* a = d->first_end();
+    geometry_node* b = d->second_end();
+    if (a->geometry.type == KSL_LINE) std::swap(a, b);
+    if (a->geometry.type != KSL_POINT || b->geometry.type != KSL_LINE || !a->is_fixed_geometry() ||
+        b->is_fixed_geometry())
+      return;
+    on[b].push_back(d);
+  });
+  std::unordered_map<geometry_node*, point_settled_line> settled;
+  for (auto& [line, ties] : on) {
+    if (ties.size() < 2) continue;
+    std::sort(ties.begin(), ties.end(), [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
+    auto point_of = [line](d_node* d) {
+      return g_position((d->first_end() == line ? d->second_end() : d->first_end())->geometry);
+    };
+    // The first two points apart, in the order the ties were made.
+    const vec p = point_of(ties[0]);
+    for (size_t i = 1; i < ties.size(); ++i) {
+      const vec along = vec_sub(point_of(ties[i]), p);
+      if (vec_length(along) <= res_linear()) continue;
+      const vec w = vec_dot(along, g_line_direction(line->geometry)) < 0.0 ? vec_neg(along) : along;
+      settled.emplace(line, point_settled_line{std::atan2(w.y, w.x), ties[i], vec_length(along)});
+      break;
+    }
+  }
+  return settled;
+}
+
+// An angle from a fixed line to a free line that two fixed points settle
+// says again the direction the points give, up to the sense, which the
+// points leave open, and says the sense as well.  Where it agrees so (the
+// second point lies on the line the angle turns through the first), the
+// points' last tie is left out as its repeat: the angle places the line in
+// the sense it asks, through the first point, and the report tells the
+// angle the repeat where it was made after that tie.  Left in, the angle
+// over-determined the line and was given up as not consistent where it
+// asked the sense not drawn.
+void leave_out_point_ties_angles_say(constraint_system& sys) {
+  auto settled = lines_through_fixed_points(sys);
+  if (settled.empty()) return;
+  std::vector<d_node*> angles;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (d->d_type() != KSL_ANGLE || d->value_link || d->link1()->hidden || d->state == kStateRetired ||
+        !between_lines(d) || d->first_end()->is_fixed_geometry() == d->second_end()->is_fixed_geometry())
+      return;
+    angles.push_back(d);
+  });
+  std::sort(angles.begin(), angles.end(), [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
+  for (d_node* d : angles) {
+    geometry_node* a = d->first_end();
+    geometry_node* b = d->second_end();
+    auto it = settled.find(a->is_fixed_geometry() ? b : a);
+    if (it == settled.end()) continue;
+    // The second end's direction less the first's is the angle's value.
+    const double asked = a->is_fixed_geometry() ? direction_ties::drawn(a) + d->present_value()
+                                                : direction_ties::drawn(b) - d->present_value();
+    const point_settled_line& s = it->second;
+    if (std::fabs(std::sin(asked - s.direction)) * s.apart >= res_linear()) continue;
+    s.last->retire(kStateRetired);
+    sys.repeated.push_back(s.last);
+    if (s.last->serial() < d->serial()) sys.restated_first.emplace_back(s.last, d);
+    settled.erase(it);
+  }
+}
+
 // An angle left out as said again by a distance between two lines, or by a
 // parallel, a perpendicular or a chain of them, on its own pair or through
 // other lines, is met by them either way round: those keep a line's sense
@@ -1766,15 +1844,21 @@ void turn_senses_round(constraint_system& sys) {
   for (constraint_node* c : sys.restated)
     if (d_node* d = c->as_d_node(); d && d->d_type() == KSL_ANGLE && between_lines(d) && met.insert(d).second)
       add_angle(d);
+  // The relations, distances and coincidences of each line with others.
+  std::unordered_map<geometry_node*, std::vector<d_node*>> ties;
   each_d_node(sys.dimension_list, [&](d_node* d) {
     if (d->value_link || d->link1()->hidden || d->state == kStateRetired || !between_lines(d)) return;
     if (d->d_type() == KSL_ANGLE) {
       add_angle(d);
-    } else if (d->d_type() == KSL_DISTANCE || says_direction(d->d_type())) {
-      for (geometry_node* e : {d->first_end(), d->second_end()})
+    } else if (d->d_type() == KSL_DISTANCE || d->d_type() == KSL_COINCIDENT || says_direction(d->d_type())) {
+      for (geometry_node* e : {d->first_end(), d->second_end()}) {
+        ties[e].push_back(d);
         if (!e->is_fixed_geometry()) held.insert(e);
+      }
     }
   });
+  const auto settled = lines_through_fixed_points(sys);
+  for (const auto& entry : settled) held.insert(entry.first);
   // The angles kept and those met either way round say each line's
   // direction whole, not up to a half turn: taken in the order they were
   // made, one that closes a loop of them against what its other angles say
@@ -1810,6 +1894,51 @@ void turn_senses_round(constraint_system& sys) {
     const int ra = rank(a), rb = rank(b);
     return ra != rb ? ra < rb : a->list_element::serial() < b->list_element::serial();
   });
+  // The direction each held line takes from what holds it, its sense as
+  // drawn: a line through two fixed points along them, a line a relation
+  // ties turned from the line it is placed from as the two lie drawn (the
+  // nearer of the two senses the relation leaves, read against the other
+  // line's drawing), from the fixed lines and the lines the points settle
+  // first.  Its own drawing alone does not tell: placed from a line that
+  // a chain turned round, a line follows that line, not its drawing.
+  std::unordered_map<geometry_node*, double> given;
+  {
+    std::vector<geometry_node*> roots, work;
+    for (const auto& entry : ties)
+      if (entry.first->is_fixed_geometry()) roots.push_back(entry.first);
+    for (const auto& entry : settled) roots.push_back(entry.first);
+    std::sort(roots.begin(), roots.end(), [](geometry_node* a, geometry_node* b) {
+      if (a->is_fixed_geometry() != b->is_fixed_geometry()) return a->is_fixed_geometry();
+      return a->list_element::serial() < b->list_element::serial();
+    });
+    for (geometry_node* root : roots) {
+      if (given.contains(root)) continue;
+      given[root] = root->is_fixed_geometry() ? direction_ties::drawn(root) : settled.at(root).direction;
+      work.push_back(root);
+      while (!work.empty()) {
+        geometry_node* n = work.back();
+        work.pop_back();
+        auto it = ties.find(n);
+        if (it == ties.end()) continue;
+        for (d_node* d : it->second) {
+          geometry_node* far = d->first_end() == n ? d->second_end() : d->first_end();
+          if (far->is_fixed_geometry() || given.contains(far) || settled.contains(far)) continue;
+          const vec u = g_line_direction(n->geometry), v = g_line_direction(far->geometry);
+          double turn = 0.0;
+          if (d->d_type() == KSL_PERPENDICULAR)
+            turn = vec_cross(u, v) < 0.0 ? -0.5 * std::numbers::pi : 0.5 * std::numbers::pi;
+          else if (vec_dot(u, v) < 0.0)
+            turn = std::numbers::pi;
+          given[far] = given.at(n) + turn;
+          work.push_back(far);
+        }
+      }
+    }
+  }
+  auto comes_out = [&](geometry_node* n) {
+    auto it = given.find(n);
+    return it == given.end() ? direction_ties::drawn(n) : it->second;
+  };
   std::unordered_map<geometry_node*, double> asked;
   std::vector<geometry_node*> work, turn;
   for (geometry_node* root : lines) {
@@ -1832,7 +1961,7 @@ void turn_senses_round(constraint_system& sys) {
         double direction = d->first_end() == n ? at + v : at - v;
         if (far->is_fixed_geometry())
           direction = direction_ties::drawn(far);
-        else if (held.contains(far) && std::cos(direction - direction_ties::drawn(far)) < 0.0)
+        else if (held.contains(far) && std::cos(direction - comes_out(far)) < 0.0)
           turn.push_back(far);
         asked[far] = direction;
         work.push_back(far);
@@ -1872,6 +2001,7 @@ bool run_rule_loop(constraint_system& sys) {
   rule_census census;
   retire_determined(sys, sys.dimension_list, true, &census);
   retire_repeated_values(sys, census.distances_given_up);
+  leave_out_point_ties_angles_say(sys);
   turn_senses_round(sys);
   census.application_length = sys.dimension_list.count();
   constraint_list scratch(&sys);

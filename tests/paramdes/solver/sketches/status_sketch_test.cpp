@@ -4021,6 +4021,7 @@ TEST(StatusSketch, AnAngleGivesTheSenseThatRelationsBetweenLinesLeaveOpen) {
   struct runs {
     const char* line;
     double u, v, du, dv;  // through (u, v) along (du, dv), in the figure's own frame
+    int32_t status = ksl::G_WELL_DEFINED;  // where under-defined, the place is not read
   };
   const char* chain = "perpendicular a1 L1 L2\nperpendicular a2 L3 L2\n";
   const struct {
@@ -4108,6 +4109,26 @@ TEST(StatusSketch, AnAngleGivesTheSenseThatRelationsBetweenLinesLeaveOpen) {
       {0.05, -1, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\nparallel p L1 L2\nangle g1 L2 L3 -90\n"
        "angle g2 L1 L3 90", {{"L2", 5, 0, -1, 0}, {"L3", 0, 10, 0, 1}},
        {{"p", ksl::D_SOLVED}, {"g1", ksl::D_SOLVED}, {"g2", ksl::D_OVER_DEFINED}}},
+      // A line put on another, or through two fixed points, and a chain of
+      // perpendiculars through a free line drawn near L3's direction (which
+      // turned L3 from that line as drawn, not as its own drawing): each
+      // leaves the sense open, and the angle says it.
+      {1, 0.05, false, "coincident on L3 L1\nangle a3 L1 L3 180", {{"L3", 0, 0, -1, 0}},
+       {{"on", ksl::D_SOLVED}, {"a3", ksl::D_OVER_DEFINED}}},
+      {-1, 0.05, false, "angle a3 L1 L3 0\ncoincident on L3 L1", {{"L3", 0, 0, 1, 0}},
+       {{"a3", ksl::D_SOLVED}, {"on", ksl::D_OVER_DEFINED}}},
+      {1, 0.05, false, "point P3 @2 4\npoint Q3 @7 4\nfix P3 Q3\ncoincident o1 P3 L3\ncoincident o2 Q3 L3\n"
+       "angle a3 L1 L3 180", {{"L3", 2, 4, -1, 0}},
+       {{"o1", ksl::D_SOLVED}, {"o2", ksl::D_SOLVED}, {"a3", ksl::D_OVER_DEFINED}}},
+      {-1, 0.05, false, "point P3 @2 4\npoint Q3 @7 4\nfix P3 Q3\nangle a3 L3 L1 0\ncoincident o1 P3 L3\n"
+       "coincident o2 Q3 L3", {{"L3", 2, 4, 1, 0}},
+       {{"o1", ksl::D_SOLVED}, {"a3", ksl::D_SOLVED}, {"o2", ksl::D_OVER_DEFINED}}},
+      {1, 0.05, false, "line M @0 -20 $0.93 0.37\nline N @0 -25 $0.89 0.45\nperpendicular q1 N M\n"
+       "perpendicular q2 M L1\nangle a5 L1 N 180", {{"N", 0, 0, -1, 0, ksl::G_UNDER_DEFINED}},
+       {{"q1", ksl::D_SOLVED}, {"q2", ksl::D_SOLVED}, {"a5", ksl::D_OVER_DEFINED}}},
+      {1, 0.05, false, "line M @0 -20 $0.93 0.37\nline N @0 -25 $0.89 0.45\nangle a5 L1 N 0\n"
+       "perpendicular q1 M N\nperpendicular q2 L1 M", {{"N", 0, 0, 1, 0, ksl::G_UNDER_DEFINED}},
+       {{"q1", ksl::D_SOLVED}, {"q2", ksl::D_OVER_DEFINED}, {"a5", ksl::D_SOLVED}}},
       // Nothing says L3's sense: it keeps the one drawn.
       {-1, 0.05, false, chain + std::string("distance d L1 L3 #10"), {{"L3", 0, 10, -1, 0}}, {{"d", ksl::D_SOLVED}}},
   };
@@ -4155,9 +4176,11 @@ TEST(StatusSketch, AnAngleGivesTheSenseThatRelationsBetweenLinesLeaveOpen) {
         // the point asked lies off it.
         EXPECT_NEAR((l[2] * c0 + l[3] * s0) / n, e.du, 1e-9) << e.line;
         EXPECT_NEAR((-l[2] * s0 + l[3] * c0) / n, e.dv, 1e-9) << e.line;
-        EXPECT_NEAR(((p[0] - l[0]) * l[3] - (p[1] - l[1]) * l[2]) / n, 0.0, 1e-9 * std::max(1.0, at.scale))
-            << e.line;
-        EXPECT_EQ(x.status(e.line), ksl::G_WELL_DEFINED) << e.line;
+        if (e.status == ksl::G_WELL_DEFINED) {
+          EXPECT_NEAR(((p[0] - l[0]) * l[3] - (p[1] - l[1]) * l[2]) / n, 0.0, 1e-9 * std::max(1.0, at.scale))
+              << e.line;
+        }
+        EXPECT_EQ(x.status(e.line), e.status) << e.line;
       }
     }
 }
