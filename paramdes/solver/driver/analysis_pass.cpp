@@ -13,6 +13,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
@@ -1831,7 +1832,7 @@ void turn_senses_round(constraint_system& sys) {
   std::unordered_map<geometry_node*, std::vector<d_node*>> angles;
   std::unordered_set<geometry_node*> held;
   std::vector<geometry_node*> lines;
-  std::vector<d_node*> made;
+  std::vector<d_node*> made, tie_list;
   auto add_angle = [&](d_node* d) {
     made.push_back(d);
     for (geometry_node* e : {d->first_end(), d->second_end()}) {
@@ -1855,6 +1856,7 @@ void turn_senses_round(constraint_system& sys) {
         ties[e].push_back(d);
         if (!e->is_fixed_geometry()) held.insert(e);
       }
+      tie_list.push_back(d);
     }
   });
   const auto settled = lines_through_fixed_points(sys);
@@ -1940,13 +1942,16 @@ void turn_senses_round(constraint_system& sys) {
     return it == given.end() ? direction_ties::drawn(n) : it->second;
   };
   std::unordered_map<geometry_node*, double> asked;
-  std::vector<geometry_node*> work, turn;
+  // The held lines, in the order of `lines`, whose angles hold one met
+  // either way round: only these may be turned.
+  std::vector<geometry_node*> work, candidates;
   for (geometry_node* root : lines) {
     if (asked.contains(root)) continue;
     asked[root] = direction_ties::drawn(root);
     work.push_back(root);
     bool any_met = false;
-    turn.clear();
+    const size_t from = candidates.size();
+    if (held.contains(root)) candidates.push_back(root);
     while (!work.empty()) {
       geometry_node* n = work.back();
       work.pop_back();
@@ -1961,18 +1966,60 @@ void turn_senses_round(constraint_system& sys) {
         double direction = d->first_end() == n ? at + v : at - v;
         if (far->is_fixed_geometry())
           direction = direction_ties::drawn(far);
-        else if (held.contains(far) && std::cos(direction - comes_out(far)) < 0.0)
-          turn.push_back(far);
+        else if (held.contains(far))
+          candidates.push_back(far);
         asked[far] = direction;
         work.push_back(far);
       }
     }
-    if (!any_met) continue;
-    for (geometry_node* n : turn) {
-      n->drawn_turned_round = 1;
-      sys.turned_round.push_back(n);
-      n->restore_position();
+    if (!any_met) candidates.resize(from);
+  }
+  // A relation or a distance between two lines asks the lines' senses as
+  // drawn against each other, not against the directions the angles give:
+  // what must hold is that each line lies off its asked direction as the
+  // other lines it is tied to do, within a quarter turn.  Lines tied to a
+  // fixed line or to a line two fixed points settle are read against their
+  // asked directions, from the direction they come out in; the others
+  // against the first of their ties, its own sense taken as the nearer to
+  // its asked direction.  Read against the asked directions
+  // alone, two lines drawn square to a right angle asked of both were
+  // turned apart where only one fell past the quarter turn, and the
+  // relation then asked them to run opposite.
+  std::unordered_map<geometry_node*, geometry_node*> up;
+  auto rooted = [&](geometry_node* n) { return n->is_fixed_geometry() || settled.contains(n); };
+  auto find = [&](geometry_node* n) {
+    geometry_node* r = rooted(n) ? nullptr : n;
+    while (r) {
+      auto it = up.find(r);
+      if (it == up.end()) break;
+      r = it->second;
     }
+    for (geometry_node* m = n; m && m != r && !rooted(m);) {
+      auto it = up.find(m);
+      if (it == up.end()) break;
+      m = std::exchange(it->second, r);
+    }
+    return r;
+  };
+  if (!candidates.empty())
+    for (d_node* d : tie_list) {
+      geometry_node* r1 = find(d->first_end());
+      geometry_node* r2 = find(d->second_end());
+      if (r1 == r2) continue;
+      if (r2)
+        up[r2] = r1;
+      else
+        up[r1] = r2;
+    }
+  std::unordered_map<geometry_node*, double> reference;
+  for (geometry_node* n : candidates) {
+    const double off = comes_out(n) - asked.at(n);
+    geometry_node* r = find(n);
+    const double from = reference.try_emplace(r, r ? std::remainder(off, std::numbers::pi) : 0.0).first->second;
+    if (std::cos(off - from) >= 0.0) continue;
+    n->drawn_turned_round = 1;
+    sys.turned_round.push_back(n);
+    n->restore_position();
   }
   if (sys.turned_round.empty()) return;
   // A distance between two lines records its side against its first line's

@@ -59,6 +59,27 @@ bool unplaced_value_changed(constraint_system& sys) {
   return changed;
 }
 
+// Whether an angle's value changed where the analysis took lines' senses
+// from the angles: it turned lines round against their drawing, or met
+// angles either way round through relations and distances that leave the
+// senses open.  Read with the old values, the turns would stay, and an
+// angle that now asks the other sense would be met up to a half turn and
+// reported solved on a line that runs against it.
+bool sensed_angle_changed(constraint_system& sys) {
+  const bool sensed = !sys.turned_round.empty() || std::any_of(sys.restated.begin(), sys.restated.end(),
+                                                                [](constraint_node* c) {
+                                                                  d_node* d = c->as_d_node();
+                                                                  return d && d->d_type() == KSL_ANGLE;
+                                                                });
+  if (!sensed) return false;
+  bool changed = false;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    const dimension_record* r = d->record();
+    changed = changed || (d->d_type() == KSL_ANGLE && r && r->value_changed());
+  });
+  return changed;
+}
+
 }  // namespace
 
 bool start_evaluation(constraint_system& sys, int re) {
@@ -88,7 +109,7 @@ bool start_evaluation(constraint_system& sys, int re) {
   // The application's geometry is now as the last analysis read it: with a
   // changed value in a group that analysis did not place, the analysis is
   // made again, as for a drawing given with the new value.
-  if (sys.state == kUndone && unplaced_value_changed(sys)) sys.drop_results(false);
+  if (sys.state == kUndone && (unplaced_value_changed(sys) || sensed_angle_changed(sys))) sys.drop_results(false);
   if (sys.state == kUndone) {
     sys.reuse = kAnalysisReused;
     sys.set_configuration(1);

@@ -535,7 +535,7 @@ void geometry_node::toggle_fixed() {
 
 void geometry_node::restore_position() {
   g_reset_configuration(geometry);
-  if (!drawn_turned_round || geometry.type != KSL_LINE || kit().configuration_index == 0) return;
+  if (!turned_round_as_drawn() || geometry.type != KSL_LINE || kit().configuration_index == 0) return;
   transform_record t;
   t.set_rotation_about(g_line_point(geometry), 0.0, -1.0);
   g_apply_transform(t, geometry);

@@ -182,6 +182,9 @@ class geometry_node : public numbered_element {
   virtual node_list* members() { return nullptr; }
   virtual void copy_geometry_to(const transform_record& t) { g_apply_transform(t, geometry); }
   virtual void restore_position();
+  // Whether the node is placed from its drawing turned round (see
+  // drawn_turned_round).
+  virtual bool turned_round_as_drawn() const { return drawn_turned_round != 0; }
   virtual bool move_by(double index, double size, int flag);
   virtual bool query_hook(geometry_node* node) { return false; }
   // One step of the numeric solver on the node's numeric entry.

@@ -10,6 +10,7 @@ namespace ksl {
 direction_node::direction_node(geometry_node* w, node_list* list)
     : geometry_node(w->geometry.handle, list, w->geometry.internal), wrapped(w) {
   reset();
+  restore_position();
   direction_class = w->direction_class;
   constraint_system* sys = list ? list->system : nullptr;
   rigid_part = sys ? ++sys->group_counter : w->rigid_part;

@@ -25,6 +25,11 @@ class direction_node : public geometry_node {
   // Passes the state to the line it wraps when the lead link's line has it
   // and the two directions differ.
   void set_state_v(int32_t code) override;
+  // The line's direction as the line is placed from: where the analysis
+  // turned the line round against its drawing, the direction node is
+  // turned with it, or the internal parallel, read between the two, asks
+  // the line to run against the direction its angles give it.
+  bool turned_round_as_drawn() const override { return wrapped->turned_round_as_drawn(); }
 
   geometry_node* wrapped;
   node_link* lead_link = nullptr;   // set by the builder

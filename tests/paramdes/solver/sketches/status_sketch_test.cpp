@@ -4185,6 +4185,112 @@ TEST(StatusSketch, AnAngleGivesTheSenseThatRelationsBetweenLinesLeaveOpen) {
     }
 }
 
+// Free lines L, L2 (and L3) drawn across the fixed base, each at its own
+// angle to it, tied by distances (or a parallel, a perpendicular) that leave
+// their senses open: each runs as its angle asks, however it was drawn,
+// whichever order the dimensions were made in, and the distances hold.  A
+// line the analysis turned round against its drawing was placed from the
+// direction its angle gave, which still held the drawing (a straight angle
+// to both lines gave up the one kept), and lines drawn square to a right
+// angle asked of both were turned apart where only one lay past the quarter
+// turn (the angle reported solved, the line running opposite).  Lines that
+// a distance ties may run opposite where their angles say so; an angle that
+// turns a line off the distance's parallel is the conflict, given up where
+// made last.
+TEST(StatusSketch, AnglesTurningLinesThatDistancesTieAreMetAsDirected) {
+  const placing placings[] = {{1, 0, 0, 0}, {40, 2.3, -5e3, 7e3}, {0.02, 4.1, 3e4, -7e4}};
+  struct runs {
+    const char* line;
+    double du, dv;  // in the figure's own frame
+  };
+  const struct {
+    std::string dims;
+    std::vector<runs> expect;
+    std::vector<std::pair<const char*, int32_t>> statuses;  // the others solved
+  } cases[] = {
+      {"angle a base L 180\nangle a2 base L2 180\ndistance d L L2 #5", {{"L", -1, 0}, {"L2", -1, 0}}, {}},
+      {"angle a base L 180\ndistance d L L2 #5\nangle a2 base L2 180", {{"L", -1, 0}, {"L2", -1, 0}}, {}},
+      {"distance d L L2 #5\nangle a base L 180\nangle a2 base L2 180", {{"L", -1, 0}, {"L2", -1, 0}}, {}},
+      {"angle a2 base L2 180\nangle a base L 180\ndistance d L2 L #5", {{"L", -1, 0}, {"L2", -1, 0}}, {}},
+      {"angle a base L 90\nangle a2 base L2 90\ndistance d L L2 #5", {{"L", 0, 1}, {"L2", 0, 1}}, {}},
+      {"angle a base L 270\ndistance d L L2 #5\nangle a2 base L2 -90", {{"L", 0, -1}, {"L2", 0, -1}}, {}},
+      {"angle a base L -90\nangle a2 base L2 90\ndistance d L L2 #5", {{"L", 0, -1}, {"L2", 0, 1}}, {}},
+      {"angle a base L 180\nangle a2 base L2 0\ndistance d L L2 #5", {{"L", -1, 0}, {"L2", 1, 0}}, {}},
+      {"angle a base L 180\nparallel p L L2\nangle a2 base L2 180\ndistance d L L2 #5",
+       {{"L", -1, 0}, {"L2", -1, 0}}, {{"a2", ksl::D_OVER_DEFINED}}},
+      {"angle a base L 180\nperpendicular q L L2\nangle a2 base L2 270", {{"L", -1, 0}, {"L2", 0, -1}},
+       {{"a2", ksl::D_OVER_DEFINED}}},
+      {"angle a base L 90\ndistance d L L2 #5\ndistance d3 L2 L3 #4\nangle a3 base L3 90",
+       {{"L", 0, 1}, {"L2", 0, 1}, {"L3", 0, 1}}, {}},
+      {"angle a base L 180\ndistance d L L2 #5\ndistance d3 L2 L3 #4\nangle a2 base L2 180\n"
+       "angle a3 base L3 180",
+       {{"L", -1, 0}, {"L2", -1, 0}, {"L3", -1, 0}}, {}},
+      // Conflicts: the angle made last gives way.
+      {"distance d L L2 #5\nangle a base L 180\nangle a2 base L2 90", {{"L", -1, 0}, {"L2", -1, 0}},
+       {{"a2", ksl::D_NOT_CONSISTENT}}},
+      {"angle a base L 90\ndistance d L L2 #5\nangle a2 base L2 180", {{"L", 0, 1}, {"L2", 0, 1}},
+       {{"a2", ksl::D_NOT_CONSISTENT}}},
+  };
+  // The same after a changed angle: the senses are read again from the
+  // values as changed (kept from the values before, the line turned round
+  // for the old value ran against the new one, reported solved).
+  struct changed {
+    std::string dims;
+    std::pair<std::string, double> change;
+    std::vector<runs> expect;
+  };
+  const changed changes[] = {
+      {"angle a base L 180\nangle a2 base L2 180\ndistance d L L2 #5", {"a", 0}, {{"L", 1, 0}, {"L2", -1, 0}}},
+      {"angle a base L 180\nangle a2 base L2 180\ndistance d L L2 #5", {"a2", 0}, {{"L", -1, 0}, {"L2", 1, 0}}},
+      {"angle a base L 0\nangle a2 base L2 180\ndistance d L L2 #5", {"a", 180}, {{"L", -1, 0}, {"L2", -1, 0}}},
+      {"angle a base L 90\nangle a2 base L2 90\ndistance d L L2 #5", {"a2", -90}, {{"L", 0, 1}, {"L2", 0, -1}}},
+  };
+  for (const placing& at : placings) {
+    auto check = [&](const std::string& dims, const std::vector<std::pair<std::string, double>>& change,
+                     const std::vector<runs>& expect,
+                     const std::vector<std::pair<const char*, int32_t>>& statuses) {
+      std::string text = "line base" + at.point(0, 0) + at.direction(1, 0) + "\nfix base\nline L" +
+                         at.point(0, 3) + at.direction(1, 0.1) + "\nline L2" + at.point(0, 8) +
+                         at.direction(1, -0.1) + "\nline L3" + at.point(0, 12) + at.direction(-1, 0.2) + "\n";
+      std::istringstream in(dims);
+      for (std::string line; std::getline(in, line);) {
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos)
+          line = line.substr(0, hash) + number(at.scale * std::stod(line.substr(hash + 1)));
+        text += line + "\n";
+      }
+      SCOPED_TRACE(text + (change.empty() ? "" : "changed " + change[0].first));
+      solved_sketch x;
+      solve_status_text(text, &x, change);
+      for (const dimension& d : x.s.dimensions) {
+        ksl::d_status want = ksl::D_SOLVED;
+        for (const auto& [name, status] : statuses)
+          if (d.name == name) want = static_cast<ksl::d_status>(status);
+        EXPECT_EQ(x.dimension(d.name.c_str()), want) << d.name;
+        // A distance reported solved: the lines parallel, as far apart as asked.
+        if (d.type != ksl::KSL_DISTANCE || want != ksl::D_SOLVED) continue;
+        const auto& u = x.values(x.s.geometries[static_cast<size_t>(d.g1)].name.c_str());
+        const auto& v = x.values(x.s.geometries[static_cast<size_t>(d.g2)].name.c_str());
+        const double n = std::hypot(u[2], u[3]);
+        EXPECT_NEAR((u[2] * v[3] - u[3] * v[2]) / (n * std::hypot(v[2], v[3])), 0.0, 1e-9) << d.name;
+        EXPECT_NEAR(std::fabs((v[0] - u[0]) * u[3] - (v[1] - u[1]) * u[2]) / n, d.value,
+                    1e-9 * std::max(1.0, at.scale))
+            << d.name;
+      }
+      for (const runs& e : expect) {
+        const auto& l = x.values(e.line);
+        const double n = std::hypot(l[2], l[3]);
+        const double c0 = std::cos(at.turn), s0 = std::sin(at.turn);
+        EXPECT_NEAR((l[2] * c0 + l[3] * s0) / n, e.du, 1e-9) << e.line;
+        EXPECT_NEAR((-l[2] * s0 + l[3] * c0) / n, e.dv, 1e-9) << e.line;
+        EXPECT_EQ(x.status(e.line), ksl::G_UNDER_DEFINED) << e.line;
+      }
+    };
+    for (const auto& c : cases) check(c.dims, {}, c.expect, c.statuses);
+    for (const changed& c : changes) check(c.dims, {c.change}, c.expect, {});
+  }
+}
+
 // The under-definition test allows a large drawing the rounding of its
 // size, but never so much that it stops seeing free geometry: a rectangle
 // whose top is free stays under-defined beside a fixed point a million or a
