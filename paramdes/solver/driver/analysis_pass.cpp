@@ -1525,9 +1525,41 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       for (size_t first = 0, end = 0; first < tied.size(); first = end) {
         end = first;
         while (end < tied.size() && tied[end].group == tied[first].group) ++end;
+        // A relation given up parts the lines hanging below it from the
+        // group, as the ties made again would: an angle with a line there
+        // waits for them, and one across the parting is tied no longer and
+        // asks nothing across a relation of the rest.  So the group goes on
+        // past a relation given up (a long drawing of such conflicts makes
+        // the ties once), up to one given up after an angle that gave way to
+        // another across its relation: that angle may be freed by it, and
+        // the ties are made again first, so that the angles go in the order
+        // made.
+        std::unordered_set<const d_node*> cut;
+        std::unordered_map<geometry_node*, geometry_node*> pieces;
+        // The top line of the part a line is parted into, null for the rest.
+        auto piece = [&](geometry_node* n) {
+          if (cut.empty()) return static_cast<geometry_node*>(nullptr);
+          std::vector<geometry_node*> way;
+          geometry_node* top = nullptr;
+          for (geometry_node* m = n; m; m = t.at(m).parent) {
+            if (auto it = pieces.find(m); it != pieces.end()) {
+              top = it->second;
+              break;
+            }
+            way.push_back(m);
+            if (cut.contains(t.at(m).by)) {
+              top = m;
+              break;
+            }
+          }
+          for (geometry_node* m : way) pieces.emplace(m, top);
+          return top;
+        };
+        bool held_back = false;
         for (size_t i = first; i < end; ++i) {
           d_node* d = tied[i].d;
           if (std::fabs(tied[i].off) <= res_angular() || related.contains(direction_key(d))) continue;
+          if (piece(d->first_end()) || piece(d->second_end())) continue;
           // The relation made last on the way that is the only tie there
           // (the others of a loop go with it or not at all).
           d_node* last = nullptr;
@@ -1549,16 +1581,22 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
           bool alone = true;
           for (size_t j = first; j < end && alone; ++j) {
             double turn = 0.0;
-            if (j != i && across_turn(tied[j], &turn))
+            if (j != i && piece(tied[j].d->first_end()) == piece(tied[j].d->second_end()) &&
+                across_turn(tied[j], &turn))
               alone = std::fabs(std::remainder(turn - asked, std::numbers::pi)) <= res_angular();
           }
-          if (!alone) continue;
+          if (!alone) {
+            held_back = true;
+            continue;
+          }
           // A distance given up implies no parallel either.
           if (last->d_type() == KSL_DISTANCE) distances_given_up.push_back(last);
           leave_out(last);
           ties_given_up.insert(last);
           split = true;
-          break;
+          if (held_back) break;
+          cut.insert(last);
+          pieces.clear();
         }
       }
       if (!split) break;

@@ -4615,6 +4615,9 @@ TEST(StatusSketch, ADirectionValueAgainstARelationGivesUpTheOneMadeLast) {
        {{"Z", 20, false, kUnder}, {"L2", 20, true, kUnder}}},
       {"distance d1 L0 Z 2\nangle a L0 L2 20\nparallel p Z L2\ndistance d2 Z L2 2\n", {}, {"a"}, ksl::D_SOLVED,
        {{"Z", 0, false, kWell}, {"L2", 0, false, kWell}}},
+      // Two such conflicts on one tree of ties: each gives up its own.
+      {"angle a L0 L2 20\nangle b F L1 -15\ndistance d1 L0 Z 2\ndistance d2 Z L2 2\nparallel p Z L1\n", {},
+       {"d2", "p"}, ksl::D_SOLVED, {{"Z", 0, false, kWell}, {"L2", 20, true, kUnder}, {"L1", 30, true, kWell}}},
       // Changed against the chain it agreed with, the angle keeps its value
       // and the distance made after it goes, as a relation does.
       {"angle a L0 L2 0\ndistance d1 L0 Z 2\ndistance d2 Z L2 2\n", {{"a", 20}}, {"d2"}, ksl::D_SOLVED,
