@@ -169,8 +169,9 @@ struct rule_census {
   // dimensions that imply a parallel.  Their ends and types stay while the
   // rules run.
   std::vector<d_node*> line_distances;
-  // Those of them given up against an angle on the same pair of lines: the
-  // parallel they would imply is what the angle contradicts.
+  // Those of them given up against an angle on the same pair of lines, or
+  // on the way between an angle's lines: the parallel they would imply is
+  // what the angle contradicts.
   std::vector<d_node*> distances_given_up;
   // The application's dimensions rule 7 can act on, with their places, and
   // the length of the list they were read from.
@@ -794,7 +795,7 @@ struct direction_ties {
       if (d->d_type() != KSL_DISTANCE || d->value_link || d->link1()->hidden ||
           d->state == kStateRetired || !between_lines(d) ||
           (d->first_end()->is_fixed_geometry() && d->second_end()->is_fixed_geometry()) ||
-          offsets_only.contains(d))
+          offsets_only.contains(d) || given_up.contains(d))
         return;
       const int32_t a = number(d->first_end()), b = number(d->second_end());
       said.emplace_back(a, d);
@@ -816,6 +817,8 @@ struct direction_ties {
     std::stable_partition(order.begin(), order.end(),
                           [this](int32_t m) { return lines_[static_cast<size_t>(m)]->is_fixed_geometry(); });
     std::vector<int32_t> work;
+    // The relations met between lines tied already, which close loops.
+    std::vector<std::pair<int32_t, int32_t>> closing;
     for (int32_t s : order) {
       geometry_node* start = lines_[static_cast<size_t>(s)];
       if (ties_[static_cast<size_t>(s)].known) continue;
@@ -837,6 +840,7 @@ struct direction_ties {
             if (std::fabs(std::remainder(ties_[f].direction - t.direction - turn, std::numbers::pi)) >
                 res_angular())
               contradicted.insert(group);
+            if (d != ties_[f].by) closing.emplace_back(static_cast<int32_t>(m), static_cast<int32_t>(f));
             continue;
           }
           double base = t.direction + turn;
@@ -856,6 +860,7 @@ struct direction_ties {
         }
       }
     }
+    mark_loops(closing);
   }
 
   // The tie of a line a relation or an angle between lines meets.
@@ -898,6 +903,23 @@ struct direction_ties {
     return last;
   }
 
+  // The relations on the way between two tied lines, below where the ways
+  // meet.
+  std::vector<d_node*> way_between(geometry_node* a, geometry_node* b) const {
+    std::vector<d_node*> way;
+    auto climb = [&](geometry_node*& n) {
+      if (const tie& t = at(n); t.by) way.push_back(t.by);
+      n = at(n).parent;
+    };
+    while (a && b && a != b) climb(at(a).depth >= at(b).depth ? a : b);
+    // Trees of two fixed lines meet in no relation: both ways up are between.
+    if (a != b) {
+      while (a) climb(a);
+      while (b) climb(b);
+    }
+    return way;
+  }
+
   // Whether the way from n up to the root of its tree crosses r.  What is
   // learned of each line on the way is kept in `below`, so that the lines
   // of a group are walked once for one r.
@@ -919,7 +941,49 @@ struct direction_ties {
     return crosses;
   }
 
+  // Whether r, a relation on a tree's way, is the only one between the
+  // lines hanging below it and the rest of its group: where another joins
+  // them too (the relations close a loop), giving r up leaves the lines
+  // tied as before.
+  bool only_tie(const d_node* r) const {
+    geometry_node* below = at(r->first_end()).by == r ? r->first_end() : r->second_end();
+    return !on_loop_[static_cast<size_t>(index_.find(below->dimension_links))];
+  }
+
  private:
+  // Marks the relations of the trees that a relation met closing a loop
+  // makes no longer the only way between their lines: each closing
+  // relation covers the ways up from its two lines to where they meet (or
+  // to their fixed roots, which lie as one), and the ways covered already
+  // are stepped over, so that the marking stays linear however the loops
+  // overlap.
+  void mark_loops(const std::vector<std::pair<int32_t, int32_t>>& closing) {
+    on_loop_.assign(lines_.size(), false);
+    if (closing.empty()) return;
+    std::vector<int32_t> top(lines_.size());  // the line a covered way from it leads up to
+    for (size_t m = 0; m < top.size(); ++m) top[m] = static_cast<int32_t>(m);
+    auto find = [&](int32_t m) {
+      int32_t r = m;
+      while (top[static_cast<size_t>(r)] != r) r = top[static_cast<size_t>(r)];
+      while (top[static_cast<size_t>(m)] != r) m = std::exchange(top[static_cast<size_t>(m)], r);
+      return r;
+    };
+    for (auto [u, v] : closing) {
+      u = find(u);
+      v = find(v);
+      while (u != v) {
+        const tie& tu = ties_[static_cast<size_t>(u)];
+        const tie& tv = ties_[static_cast<size_t>(v)];
+        if (!tu.parent && !tv.parent) break;
+        if (!tu.parent || (tv.parent && tv.depth > tu.depth)) std::swap(u, v);
+        const int32_t up = index_.find(ties_[static_cast<size_t>(u)].parent->dimension_links);
+        on_loop_[static_cast<size_t>(u)] = true;
+        top[static_cast<size_t>(u)] = up;
+        u = find(up);
+      }
+    }
+  }
+
   int32_t number(geometry_node* n) {
     int32_t m = index_.find(n->dimension_links);
     if (m < 0) {
@@ -932,6 +996,7 @@ struct direction_ties {
   node_entries index_;
   std::vector<geometry_node*> lines_;  // by number
   std::vector<tie> ties_;              // by number
+  std::vector<bool> on_loop_;          // by number: whether the relation up from the line closes a loop too
   std::vector<int32_t> first_;         // line m's relations: [first_[m], first_[m + 1])
   std::vector<d_node*> relations_;
 };
@@ -1418,14 +1483,17 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     // ties give, where the relation made last on the way between the lines
     // was made after the angle: giving up that relation alone ends the
     // conflict, so it is given up and the angle kept (a line put on a fixed
-    // line after an angle to it keeps the angle and slides free).  This
-    // holds only where each other angle whose way crosses the relation asks
-    // the same turn across it: one that agrees with the ties there, or asks
-    // another turn, would contradict the first once the relation went, and
-    // the angle gives way to the ties as before.  A distance that ties two
-    // lines places an offset as well, and is not given up so.  Each
-    // relation given up splits its tree: the ties are made again without
-    // it, one relation a group at a time.
+    // line after an angle to it keeps the angle and slides free); else the
+    // angle gives way to the ties.  A relation that another joining the
+    // same lines goes round (a loop of them) would leave the lines tied as
+    // before, and counts for none on the way.  Giving up the relation ends
+    // the conflict alone only where each other angle whose way crosses it
+    // asks the same turn across it: one that agrees with the ties there, or
+    // asks another turn, would contradict the first once the relation went,
+    // and the angle gives way.  A distance between lines on the way is
+    // given up as a relation is, and implies no parallel then; the offset
+    // it placed is left free.  Each relation given up splits its tree: the
+    // ties are made again without it, one relation a group at a time.
     std::optional<direction_ties> made;
     for (;;) {
       made.emplace(sys, offsets_only, ties_given_up);
@@ -1457,13 +1525,47 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       for (size_t first = 0, end = 0; first < tied.size(); first = end) {
         end = first;
         while (end < tied.size() && tied[end].group == tied[first].group) ++end;
+        // A relation given up parts the lines hanging below it from the
+        // group, as the ties made again would: an angle with a line there
+        // waits for them, and one across the parting is tied no longer and
+        // asks nothing across a relation of the rest.  So the group goes on
+        // past a relation given up (a long drawing of such conflicts makes
+        // the ties once), up to one given up after an angle that gave way to
+        // another across its relation: that angle may be freed by it, and
+        // the ties are made again first, so that the angles go in the order
+        // made.
+        std::unordered_set<const d_node*> cut;
+        std::unordered_map<geometry_node*, geometry_node*> pieces;
+        // The top line of the part a line is parted into, null for the rest.
+        auto piece = [&](geometry_node* n) {
+          if (cut.empty()) return static_cast<geometry_node*>(nullptr);
+          std::vector<geometry_node*> way;
+          geometry_node* top = nullptr;
+          for (geometry_node* m = n; m; m = t.at(m).parent) {
+            if (auto it = pieces.find(m); it != pieces.end()) {
+              top = it->second;
+              break;
+            }
+            way.push_back(m);
+            if (cut.contains(t.at(m).by)) {
+              top = m;
+              break;
+            }
+          }
+          for (geometry_node* m : way) pieces.emplace(m, top);
+          return top;
+        };
+        bool held_back = false;
         for (size_t i = first; i < end; ++i) {
           d_node* d = tied[i].d;
           if (std::fabs(tied[i].off) <= res_angular() || related.contains(direction_key(d))) continue;
-          d_node* last = t.last_between(d->first_end(), d->second_end(), nullptr, true);
-          if (!last || last->d_type() == KSL_DISTANCE || last->serial() < d->serial() ||
-              last->state == kStateRetired)
-            continue;
+          if (piece(d->first_end()) || piece(d->second_end())) continue;
+          // The relation made last on the way that is the only tie there
+          // (the others of a loop go with it or not at all).
+          d_node* last = nullptr;
+          for (d_node* r : t.way_between(d->first_end(), d->second_end()))
+            if (t.only_tie(r) && (!last || r->serial() > last->serial())) last = r;
+          if (!last || last->serial() < d->serial() || last->state == kStateRetired) continue;
           // The turn each angle across `last` asks of the lines hanging
           // below it.
           std::unordered_map<geometry_node*, bool> below;
@@ -1479,14 +1581,22 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
           bool alone = true;
           for (size_t j = first; j < end && alone; ++j) {
             double turn = 0.0;
-            if (j != i && across_turn(tied[j], &turn))
+            if (j != i && piece(tied[j].d->first_end()) == piece(tied[j].d->second_end()) &&
+                across_turn(tied[j], &turn))
               alone = std::fabs(std::remainder(turn - asked, std::numbers::pi)) <= res_angular();
           }
-          if (!alone) continue;
+          if (!alone) {
+            held_back = true;
+            continue;
+          }
+          // A distance given up implies no parallel either.
+          if (last->d_type() == KSL_DISTANCE) distances_given_up.push_back(last);
           leave_out(last);
           ties_given_up.insert(last);
           split = true;
-          break;
+          if (held_back) break;
+          cut.insert(last);
+          pieces.clear();
         }
       }
       if (!split) break;

@@ -4716,6 +4716,41 @@ TEST(StatusSketch, ADirectionValueAgainstARelationGivesUpTheOneMadeLast) {
        ksl::D_SOLVED, {{"L1", 30, true, kWell}, {"Z", 135, false, kUnder}, {"L2", 45, false, kUnder}}},
       {"perpendicular r1 Z L2\nperpendicular r2 L1 Z\nangle a L0 L1 30\nparallel p L2 F\n", {}, {"p"},
        ksl::D_SOLVED, {{"L1", 30, true, kWell}, {"Z", 120, false, kUnder}, {"L2", 30, false, kUnder}}},
+      // A distance between lines on the chain makes them parallel: the one
+      // made last of those on the way goes, as a relation does, and leaves
+      // the offset it gave free.  Made after them all, the angle goes.
+      {"angle a L0 L2 20\ndistance d1 L0 Z 2\ndistance d2 Z L2 2\n", {}, {"d2"}, ksl::D_SOLVED,
+       {{"Z", 0, false, kWell}, {"L2", 20, true, kUnder}}},
+      {"distance d1 L0 Z 2\nangle a L0 L2 20\ndistance d2 Z L2 2\n", {}, {"d2"}, ksl::D_SOLVED,
+       {{"Z", 0, false, kWell}, {"L2", 20, true, kUnder}}},
+      {"distance d1 L0 Z 2\ndistance d2 Z L2 2\nangle a L0 L2 20\n", {}, {"a"}, ksl::D_SOLVED,
+       {{"Z", 0, false, kWell}, {"L2", 0, false, kWell}}},
+      {"angle a L0 L2 20\ndistance d2 Z L2 2\ndistance d1 L0 Z 2\n", {}, {"d1"}, ksl::D_SOLVED,
+       {{"Z", 20, false, kUnder}, {"L2", 20, true, kUnder}}},
+      {"angle a L0 L2 20\nparallel p L0 Z\ndistance d Z L2 2\n", {}, {"d"}, ksl::D_SOLVED,
+       {{"Z", 0, false, kUnder}, {"L2", 20, true, kUnder}}},
+      {"angle a Z L2 20\ndistance d1 L0 Z 2\ndistance d2 L0 L2 4\n", {}, {"d2"}, ksl::D_SOLVED,
+       {{"Z", 0, false, kWell}, {"L2", 20, false, kUnder}}},
+      {"angle a L0 L1 30\ndistance d1 L0 Z 2\ndistance d2 Z L2 2\ndistance d3 L2 L1 2\n", {}, {"d3"}, ksl::D_SOLVED,
+       {{"Z", 0, false, kWell}, {"L2", 0, false, kWell}, {"L1", 30, true, kWell}}},
+      {"angle a L0 L1 30\nperpendicular r Z L1\ndistance d F Z 2\n", {}, {"d"}, ksl::D_SOLVED,
+       {{"Z", 120, false, kUnder}, {"L1", 30, true, kWell}}},
+      {"angle a L0 L1 30\ndistance d F Z 2\nperpendicular r Z L1\n", {}, {"r"}, ksl::D_SOLVED,
+       {{"Z", 45, false, kWell}, {"L1", 30, true, kWell}}},
+      // Where a parallel ties the same pair as well, giving up either of the
+      // two leaves the conflict: the distance before them goes (or the
+      // angle, where it was made last of those that could).
+      {"angle a L0 L2 20\ndistance d1 L0 Z 2\nparallel p Z L2\ndistance d2 Z L2 2\n", {}, {"d1"}, ksl::D_SOLVED,
+       {{"Z", 20, false, kUnder}, {"L2", 20, true, kUnder}}},
+      {"distance d1 L0 Z 2\nangle a L0 L2 20\nparallel p Z L2\ndistance d2 Z L2 2\n", {}, {"a"}, ksl::D_SOLVED,
+       {{"Z", 0, false, kWell}, {"L2", 0, false, kWell}}},
+      // Two such conflicts on one tree of ties: each gives up its own.
+      {"angle a L0 L2 20\nangle b F L1 -15\ndistance d1 L0 Z 2\ndistance d2 Z L2 2\nparallel p Z L1\n", {},
+       {"d2", "p"}, ksl::D_SOLVED, {{"Z", 0, false, kWell}, {"L2", 20, true, kUnder}, {"L1", 30, true, kWell}}},
+      // Changed against the chain it agreed with, the angle keeps its value
+      // and the distance made after it goes, as a relation does.
+      {"angle a L0 L2 0\ndistance d1 L0 Z 2\ndistance d2 Z L2 2\n", {{"a", 20}}, {"d2"}, ksl::D_SOLVED,
+       {{"Z", 0, false, kWell}, {"L2", 20, true, kUnder}}},
       // Made after the relations between its lines, the angle goes, though a
       // relation on from there is made later.
       {"perpendicular r1 Z L2\nparallel p L2 F\nangle a F Z 20\nperpendicular r2 L1 Z\n", {}, {"a"},
