@@ -337,9 +337,16 @@ void part_step(geometry_node* k, uint32_t bit, fixed_search& search) {
       second = take(tests, placing, 1, [](d_node* c) { return c->is_angular(); });
     else
       return;
+    // An equal radius places nothing by the closed forms, which read it as
+    // a rim relation to the other circle: a trial placed by it is off the
+    // drawing's solution but for a chance of position (a circle concentric
+    // with a fixed point, touching a fixed circle and made equal to a
+    // fixed one 20 away from the point), where meeting the rest it had the
+    // tangency retired and the equal radius, made last, read solved in
+    // place of the repeat.  It stays a test, which no trial meets.
     take(tests, placing, b - r - second, [](d_node* c) {
       return c->equation_count == 1 && c->d_type() != kSymmetricHalf &&
-             c->d_type() != KSL_SYMMETRIC;
+             c->d_type() != KSL_SYMMETRIC && c->d_type() != KSL_EQUAL_RADIUS;
     });
     trial = k->geometry;
     if (!place_trial(trial, placing, g_is_circle(type) ? 2 : 1)) return;

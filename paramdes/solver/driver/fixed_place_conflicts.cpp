@@ -430,6 +430,81 @@ void read_relations(const std::vector<d_node*>& relations, std::vector<constrain
   }
 }
 
+// Whether something besides equal radii holds the circle: it is fixed, or
+// a constraint of the application other than an equal radius (and than
+// the value given up) ends on it.
+bool held_apart_from_equal_radii(geometry_node* g, const constraint_node* given_up) {
+  if (g->is_fixed_geometry()) return true;
+  for (link_list* links : {g->dimension_links, g->radius_links}) {
+    if (!links) continue;
+    for (node_link* k = links->first_link(); k; k = links->next_link(k)) {
+      constraint_node* c = k->constraint;
+      const dimension_record* r = c ? c->record() : nullptr;
+      if (c && c != given_up && r && r->app && c->d_type() != KSL_EQUAL_RADIUS) return true;
+    }
+  }
+  return false;
+}
+
+// Of the equal radii (at: each circle's, by index) made after the value
+// given up on the circle from, the latest whose leaving out parts from
+// from every circle that something else holds on the far side (a bridge
+// of the equal-radius graph, found by one depth-first walk with low
+// points; it walks its own stack, for long chains).  Null where none.
+d_node* latest_parting_equal_radius(geometry_node* from, const constraint_node* given_up,
+                                    const std::vector<d_node*>& equal,
+                                    const std::unordered_map<geometry_node*, std::vector<size_t>>& at) {
+  struct visit {
+    geometry_node* g;
+    size_t by;    // the equal radius it was reached by
+    size_t next;  // its next equal radius to follow
+  };
+  constexpr size_t kNone = ~size_t{0};
+  struct seen_node {
+    size_t order, low;
+    bool held;
+  };
+  std::unordered_map<geometry_node*, seen_node> seen;
+  std::vector<visit> work;
+  size_t count = 0;
+  auto enter = [&](geometry_node* g, size_t by) {
+    seen[g] = {count, count, held_apart_from_equal_radii(g, given_up)};
+    ++count;
+    work.push_back({g, by, 0});
+  };
+  d_node* best = nullptr;
+  enter(from, kNone);
+  while (!work.empty()) {
+    visit& v = work.back();
+    const std::vector<size_t>& links = at.at(v.g);
+    if (v.next < links.size()) {
+      const size_t e = links[v.next++];
+      if (e == v.by) continue;
+      geometry_node* other = equal[e]->first_end() == v.g ? equal[e]->second_end() : equal[e]->first_end();
+      if (other == v.g) continue;
+      if (auto it = seen.find(other); it != seen.end()) {
+        seen_node& here = seen[v.g];
+        here.low = std::min(here.low, it->second.order);
+      } else {
+        enter(other, e);
+      }
+      continue;
+    }
+    const visit done = v;
+    work.pop_back();
+    if (work.empty()) break;
+    const seen_node child = seen[done.g];
+    seen_node& parent = seen[work.back().g];
+    parent.low = std::min(parent.low, child.low);
+    parent.held = parent.held || child.held;
+    d_node* d = equal[done.by];
+    if (child.low > parent.order && child.held && d->serial() > given_up->serial() &&
+        (!best || d->serial() > best->serial()))
+      best = d;
+  }
+  return best;
+}
+
 // A free line of a conflict given up whose turn a relation made after the
 // conflict gives (parallel or perpendicular to fixed geometry), directly or
 // through a point put on it: the analysis took the line's direction as
@@ -582,9 +657,13 @@ std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
   // it ties to other circles: the analysis carries the class's radius once,
   // and where another circle of the class has its radius settled by what
   // it touches, the value and the equal radius contradict each other.  Of
-  // the equal radii that join the class, the one made last is tried in the
-  // value's place; where the value also meets something else the trial
-  // leaves the conflict standing and is undone.
+  // the equal radii made after the value, the latest whose giving up alone
+  // parts the value's circle from every circle of the class that something
+  // else holds is tried in the value's place: one that joins a free circle
+  // beside the conflict, or closes a loop of equal radii, ends nothing
+  // given up, and trying it would leave the value given up after all.
+  // Where the value also meets something else the trial leaves the
+  // conflict standing and is undone.
   std::vector<d_node*> equal;
   each_d_node(sys.dimension_list, [&](d_node* d) {
     const dimension_record* r = d->record();
@@ -595,35 +674,17 @@ std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
     equal.push_back(d);
   });
   if (!equal.empty()) {
-    std::stable_sort(equal.begin(), equal.end(),
-                     [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
-    // Circles joined by the equal radii, each class with the latest that
-    // joined it (in the order made, the last join of a class is its latest).
-    std::unordered_map<geometry_node*, geometry_node*> up;
-    std::unordered_map<geometry_node*, d_node*> latest;
-    auto root = [&](geometry_node* g) {
-      auto it = up.try_emplace(g, g).first;
-      while (it->second != it->first) {
-        auto next = up.find(it->second);
-        it->second = next->second;
-        it = next;
-      }
-      return it->first;
-    };
-    for (d_node* d : equal) {
-      geometry_node* x = root(d->first_end());
-      geometry_node* y = root(d->second_end());
-      if (x == y) continue;
-      up[y] = x;
-      latest[x] = d;
-      latest.erase(y);
+    std::unordered_map<geometry_node*, std::vector<size_t>> at;
+    for (size_t i = 0; i < equal.size(); ++i) {
+      at[equal[i]->first_end()].push_back(i);
+      at[equal[i]->second_end()].push_back(i);
     }
     for (later_place_tie& f : found) {
       r_node* radius = f.given_up->as_r_node();
-      if (!radius || !open_end(radius->circle())) continue;
-      auto it = latest.find(root(radius->circle()));
-      if (it == latest.end() || it->second->serial() < f.given_up->serial()) continue;
-      if (!f.tie || it->second->serial() > f.tie->serial()) f.tie = it->second;
+      if (!radius || !open_end(radius->circle()) || !at.count(radius->circle())) continue;
+      if (d_node* cut = latest_parting_equal_radius(radius->circle(), f.given_up, equal, at);
+          cut && (!f.tie || cut->serial() > f.tie->serial()))
+        f.tie = cut;
     }
   }
   std::erase_if(found, [](const later_place_tie& f) { return !f.tie; });

@@ -1238,23 +1238,55 @@ void numeric_system::find_relation_given_radii() {
 }
 
 bool numeric_system::later_relation_held(const std::vector<int>& dependent) {
+  auto found_dependent = [&](const constraint_entry& c) {
+    for (int i = 0; i < c.term->row_count; ++i)
+      if (std::find(dependent.begin(), dependent.end(), c.term->first_row + i) != dependent.end()) return true;
+    return false;
+  };
   bool relation = false;
   uint64_t earliest = 0;
+  // A radius value found dependent, with its circle and when it was made:
+  // an equal radius made after it that brings the circle into a class whose
+  // radius the rest settles is, held by the shared column, the one the
+  // order cannot reach, though it is the one made last of the chain (a free
+  // circle given a radius, then made equal to a circle that what it touches
+  // sizes).  Set apart it has a row, and the order finds it the repeat.
+  // Only where such values are all that was found dependent: set apart,
+  // every relation of the group has rows of its own, and a group with
+  // more said again (a slot whose radii its width gives, drawn small far
+  // out) is weighed as it was.
+  std::vector<std::pair<geometry_node*, uint64_t>> values;
+  size_t value_rows = 0;
   for (const constraint_entry& c : constraints) {
-    if (!c.term || c.term->first_row < 0 || !relation_without_value(c.node)) continue;
-    for (int i = 0; i < c.term->row_count; ++i)
-      if (std::find(dependent.begin(), dependent.end(), c.term->first_row + i) != dependent.end()) {
-        const uint64_t made = made_serial(c.node);
-        if (!relation || made < earliest) earliest = made;
-        relation = true;
-      }
+    if (!c.term || c.term->first_row < 0 || !found_dependent(c)) continue;
+    const uint64_t made = made_serial(c.node);
+    if (relation_without_value(c.node)) {
+      if (!relation || made < earliest) earliest = made;
+      relation = true;
+      continue;
+    }
+    // Values said twice on a chain that nothing else settles are the
+    // conflict together (keep_rank): no equal radius ends it.  A block's
+    // tie standing for a value holds a copy, whose radius the equal radius
+    // does not reach.
+    const dimension_record* r = c.node->record();
+    r_node* radius = c.node->as_r_node();
+    if (radius && !radius->is_radius_link() && radius->circle() && r && r->app && radius->d_type() == KSL_RADIUS &&
+        keep_rank(c.node, relation_given_radii) == kLooseRank) {
+      values.emplace_back(radius->circle(), made);
+      value_rows += static_cast<size_t>(c.term->row_count);
+    }
   }
-  if (!relation) return false;
+  if (value_rows != dependent.size()) values.clear();
+  if (!relation && values.empty()) return false;
   for (const constraint_entry& c : constraints) {
     d_node* d = c.node->as_d_node();
-    if (!c.term && d && !c.duplicate && relation_without_value(c.node) && made_serial(c.node) > earliest &&
-        held_by_shares(d))
-      return true;
+    if (c.term || !d || c.duplicate || !relation_without_value(c.node) || !held_by_shares(d)) continue;
+    const uint64_t made = made_serial(c.node);
+    if (relation && made > earliest) return true;
+    if (d->d_type() != KSL_EQUAL_RADIUS) continue;
+    for (const auto& [circle, value_made] : values)
+      if (made > value_made && radius_shared(d->first_end(), circle)) return true;
   }
   return false;
 }

@@ -182,7 +182,8 @@ class numeric_system : public numeric_group {
   // Whether a relation without a number that the shared columns hold was
   // made after a relation the rank test found dependent (dependent: rows
   // firmest first): the order cannot tell which of them is given up while
-  // the held one has no row.
+  // the held one has no row.  So too an equal radius made after a radius
+  // value found dependent, on a circle whose radius column it shares.
   bool later_relation_held(const std::vector<int>& dependent);
   void settle_shared_freezes();
   void share_rotation_scales();

@@ -798,6 +798,65 @@ TEST(StatusSketch, ARadiusAgainstAnEqualRadiusToACircleOtherGeometrySettlesIsGiv
     }
 }
 
+// The same K2, and K1 made equal to it where the value agrees (5) or where
+// a free circle K4 is made equal to K1 after all the rest.  Agreeing, the
+// one made last of the value and the equal radius (or of the chain's
+// equal radii through K3) is the repeat, over-defined, and the rest
+// solved; K1 about A or free.  The value was told the repeat whatever the
+// order: the equal radius is held by the shared radius and had no row of
+// its own to be found by.  Contradicting, the one made last of the value
+// and the equal radius is given up as without K4, K4 taking K1's radius:
+// the latest equal radius of the class, K4's, was tried in the value's
+// place, ended nothing, and the value was given up after all.
+TEST(StatusSketch, OfAValueAndAnEqualRadiusToASettledCircleTheOneMadeLastIsTheRepeatOrGivenUp) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 2.4, -40, 12}, {0.01, -0.7, 3e4, 7e4}};
+  const std::string strip = "tangent t1 K2 B\ntangent t2 K2 T\ntangent tv K2 V\n";
+  const std::string about = "concentric c2 K2 P\ntangent t1 K2 B\n";
+  const struct {
+    std::string k2;  // what settles K2 (radius 5)
+    double asked;    // the radius asked of K1
+    bool value_first, chain, k1_free, k4;
+    const char* left_out;
+    ksl::d_status told;
+    double k1_radius;
+  } cases[] = {
+      {strip, 5, true, false, false, false, "eq", ksl::D_OVER_DEFINED, 5},
+      {strip, 5, false, false, false, false, "r1", ksl::D_OVER_DEFINED, 5},
+      {about, 5, true, false, true, false, "eq", ksl::D_OVER_DEFINED, 5},
+      {about, 5, false, false, true, false, "r1", ksl::D_OVER_DEFINED, 5},
+      {strip, 5, true, true, false, false, "eq", ksl::D_OVER_DEFINED, 5},
+      {strip, 4, true, false, false, true, "eq", ksl::D_NOT_CONSISTENT, 4},
+      {strip, 4, false, false, false, true, "r1", ksl::D_NOT_CONSISTENT, 5},
+      {about, 4, true, false, true, true, "eq", ksl::D_NOT_CONSISTENT, 4},
+      {strip, 4, true, true, false, true, "eq", ksl::D_NOT_CONSISTENT, 4},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "line B" + at.point(0, 0) + at.direction(1, 0) + "\nline T" + at.point(0, 10) +
+                         at.direction(1, 0) + "\nline V" + at.point(0, 0) + at.direction(0, 1) + "\npoint A" +
+                         at.point(-20, 0) + "\npoint P" + at.point(30, 5) + "\nfix B T V A P\ncircle K1" +
+                         at.point(-20, 0.5) + at.length(4.5) + "circle K2" + at.point(5.2, 5.4) + at.length(5.1) +
+                         (c.k1_free ? "" : "concentric c1 K1 A\n") + c.k2;
+      const std::string value = "radius r1 K1" + at.length(c.asked);
+      const std::string tie = c.chain ? "circle K3" + at.point(-40, 0) + at.length(4.4) +
+                                            "equal_radius e13 K1 K3\nequal_radius eq K3 K2\n"
+                                      : "equal_radius eq K1 K2\n";
+      text += c.value_first ? value + tie : tie + value;
+      if (c.k4) text += "circle K4" + at.point(-60, 20) + at.length(3.5) + "equal_radius e4 K4 K1\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x, {});
+      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      EXPECT_NEAR(x.values("K1")[2], c.k1_radius * at.scale, tol);
+      EXPECT_NEAR(x.values("K2")[2], 5 * at.scale, tol);
+      if (c.k4) { EXPECT_NEAR(x.values("K4")[2], c.k1_radius * at.scale, tol); }
+      EXPECT_EQ(x.status("K1"), c.k1_free ? ksl::G_UNDER_DEFINED : ksl::G_WELL_DEFINED);
+      EXPECT_EQ(x.status("K2"), ksl::G_WELL_DEFINED);
+      for (const dimension& d : x.s.dimensions)
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.left_out ? c.told : ksl::D_SOLVED) << d.name;
+    }
+}
+
 // C about the fixed P (directly, or about a free M put on P) and touching
 // the fixed line L 3 above P (or through the fixed A 3 below it) has its
 // place and radius 3; an equal radius to the fixed K (directly or through
@@ -806,7 +865,12 @@ TEST(StatusSketch, ARadiusAgainstAnEqualRadiusToACircleOtherGeometrySettlesIsGiv
 // the equal radius, the tangency (C keeps K's radius about P), or the
 // concentric (C of radius 4 touching L, free to slide).  Where K has
 // radius 3 the one made last is only said again.  C was left where drawn
-// and every one of its dimensions over-defined, in every order.
+// and every one of its dimensions over-defined, in every order.  So too
+// with C touching the fixed O of radius 17 about (20, 20) from outside in
+// place of L (radius 3, or 37 from inside): K lies 37 + 3 from P, so that
+// the analysis, placing C on trial by the concentric and the equal radius
+// read as touching K, met the tangency by chance and retired it, and the
+// equal radius made last read solved.
 TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiusGivesUpTheOneMadeLast) {
   const placing placings[] = {{1, 0, 0, 0}, {3, 137 * std::numbers::pi / 180, -40, 12}, {0.01, 2.2, 3e4, 7e4}};
   const struct {
@@ -827,18 +891,21 @@ TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiu
       {{"mp", "kM", "t", "e"}, 4, "e", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
       {{"k", "t", "e1", "e2"}, 4, "e2", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
       {{"k", "t", "e1", "e2"}, 3, "e2", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+      {{"k", "tO", "e"}, 3, "e", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+      {{"e", "k", "tO"}, 3, "tO", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+      {{"k", "tO", "e"}, 4, "e", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
   };
   const std::map<std::string, std::string> said = {
       {"k", "concentric k C P\n"},     {"t", "tangent t C L\n"},         {"e", "equal_radius e C K\n"},
       {"on", "coincident on A C\n"},   {"mp", "coincident mp M P\n"},    {"kM", "concentric kM C M\n"},
-      {"e1", "equal_radius e1 C C2\n"}, {"e2", "equal_radius e2 C2 K\n"},
+      {"e1", "equal_radius e1 C C2\n"}, {"e2", "equal_radius e2 C2 K\n"}, {"tO", "tangent tO C O\n"},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
       std::string text = "point P" + at.point(20, 0) + "\nline L" + at.point(0, 3) + at.direction(1, 0) +
                          "\npoint A" + at.point(20, -3) + "\ncircle K" + at.point(-20, 0) + at.length(c.k_radius) +
-                         "fix P L A K\ncircle C" + at.point(21, 1) + at.length(2) + "point M" + at.point(21, 1) +
-                         "\ncircle C2" + at.point(-40, 0) + at.length(5);
+                         "circle O" + at.point(20, 20) + at.length(17) + "fix P L A K O\ncircle C" + at.point(21, 1) +
+                         at.length(2) + "point M" + at.point(21, 1) + "\ncircle C2" + at.point(-40, 0) + at.length(5);
       for (const std::string& n : c.order) text += said.at(n);
       SCOPED_TRACE(text);
       solved_sketch x;
