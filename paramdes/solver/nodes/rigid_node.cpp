@@ -121,6 +121,44 @@ void move_block_from(geometry_node* first, geometry_node* second, const transfor
   v.give_back();
 }
 
+// The first point of the block that the carry moves and that was placed on
+// or at a distance from a fixed line: the block was solved against that
+// line, in its own frame, so the carry must keep the point where it stands
+// to the line.  The walk reaches what move_block moves.
+class fixed_tie_visitor : public node_visitor {
+ public:
+  bool visit(geometry_node* node) override {
+    if (point) return false;
+    if (node->is_fixed() || node->state == kStateSolved) return pass_by(node, bit());
+    if (node->geometry.type != KSL_POINT) return true;
+    each_dimension_link(node, [&](d_link* l) {
+      const d_node* d = l->constraint->as_d_node();
+      geometry_node* far = l->far_node();
+      if (point || l->hidden || !d || !far || !far->is_fixed_geometry() || far->geometry.type != KSL_LINE) return;
+      if (d->d_type() != KSL_COINCIDENT && d->d_type() != KSL_DISTANCE) return;
+      point = node;
+      line = far;
+    });
+    return !point;
+  }
+  bool follow(node_link* link) override {
+    auto* l = static_cast<d_link*>(link);
+    if (point || (l->hidden && l->partner->hidden)) return false;
+    d_node* d = link->constraint->as_d_node();
+    return d && d->d_type() != KSL_EQUAL_RADIUS;
+  }
+  bool follow_copied_node(geometry_node*) override { return false; }
+  bool follow_copy(geometry_node*) override { return false; }
+
+  geometry_node* point = nullptr;
+  geometry_node* line = nullptr;
+};
+
+// The side distance of the point from the line, along the line's normal.
+double side_of(const vec& p, const geometry_record& line) {
+  return vec_cross(vec_unit(g_line_direction(line)), vec_sub(p, g_line_point(line)));
+}
+
 void rigid_group(geometry_node* node, uint32_t bit, pointer_stack& out) {
   node->collect_group(bit, &out);
   node->collect_group(bit, nullptr);
@@ -259,6 +297,24 @@ bool rigid_member_node::carry(int mode, int flag) {
       turn_onto(t, g_line_point(copy->geometry), d1, d2);
   } else {
     g_onto_transform(t, copy->geometry, hinge->geometry, nullptr, nullptr, true);
+    if (hinge->geometry.type == KSL_LINE && !t.is_rigid_identity()) {
+      // Onto a line the block may still slide along it.  A point of the
+      // block placed against a fixed line (the block was solved against it
+      // where the line's copy was drawn) slides back to where it stood to
+      // that line; a fixed line along the hinge leaves nothing to keep.
+      fixed_tie_visitor tie;
+      copy->traverse(&tie, nullptr, 0);
+      copy->visit_and_release(&tie);
+      if (tie.point) {
+        vec p = g_point_position(tie.point->geometry);
+        double before = side_of(p, tie.line->geometry);
+        t.apply_to_point(p);
+        vec along = vec_unit(g_line_direction(hinge->geometry));
+        double rate = vec_cross(vec_unit(g_line_direction(tie.line->geometry)), along);
+        if (std::fabs(rate) > res_angular())
+          t.translate(vec_scale(along, (before - side_of(p, tie.line->geometry)) / rate));
+      }
+    }
   }
   if (!t.is_rigid_identity()) {
     move_block(copy, t, translation_only != 0, nullptr);

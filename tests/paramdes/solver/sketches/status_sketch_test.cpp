@@ -5277,5 +5277,88 @@ TEST(StatusSketch, AValueAgainstATangencyOfAnEllipseGivesUpTheOneMadeLast) {
   }
 }
 
+// A triangle T1 T2 T3 of fixed sides with T1 and T2 on a line L that a
+// relation to the fixed F turns (parallel, perpendicular, at 8 degrees), one
+// corner on the fixed upright V.  Held: L also touches B, concentric with
+// the fixed O, whose radius two contradicting values on B and on A (equal
+// to it) leave unsettled, so B keeps its drawn radius and L its drawn point,
+// turned level.  The triangle was placed against V where L was drawn and
+// then turned with L about L's point, which took the corner off V and gave
+// up its coincidence.  Right: the corner on V and L, the other on L 5 from
+// it, T3 by its two distances on its drawn side, every dimension of the
+// block solved, and nothing placed from the held radius well defined.
+TEST(StatusSketch, ABlockOnALineARelationTurnsKeepsItsTieToFixedGeometry) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 2.4, -40, 12}, {0.01, -0.7, 3e4, 7e4}};
+  enum turn_kind { kParallel, kPerpendicular, kAngle };
+  const struct {
+    bool held;
+    turn_kind turn;
+    const char* on_v;  // the corner on V
+    bool exact;        // L keeps its drawn point: T1 at (3, 8.5) or T2 at (3, 8.5)
+  } cases[] = {
+      {true, kParallel, "T1", true},   {true, kParallel, "T2", true},        {true, kPerpendicular, "T1", false},
+      {true, kAngle, "T1", false},     {true, kAngle, "T2", false},          {false, kParallel, "T1", false},
+      {false, kParallel, "T2", false}, {false, kPerpendicular, "T2", false}, {false, kAngle, "T1", false},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "point O" + at.point(0, 0) + "\nline V" + at.point(3, 0) + at.direction(0, 1) + "\n";
+      if (c.turn == kParallel) text += "line F" + at.point(0, -20) + at.direction(1, 0) + "\n";
+      if (c.turn == kPerpendicular) text += "line F" + at.point(-20, 0) + at.direction(0, 1) + "\n";
+      if (c.turn == kAngle) text += "line F" + at.point(0, -20) + at.direction(1, 0.2) + "\n";
+      text += "fix O F V\nline L" + at.point(0, 8.5) + at.direction(1, 0.05) + "\n";
+      if (c.held)
+        text += "circle A" + at.point(30, 0) + at.length(6.5) + "circle B" + at.point(0.4, -0.3) + at.length(8) +
+                "concentric cB B O\nradius rA A" + at.length(6) + "radius rB B" + at.length(10) +
+                "equal_radius e A B\ntangent tL L B\n";
+      text += c.turn == kParallel        ? "parallel pL L F\n"
+              : c.turn == kPerpendicular ? "perpendicular pL L F\n"
+                                         : "angle pL F L 8\n";
+      text += "point T1" + at.point(6, 9) + "\npoint T2" + at.point(11, 9.2) + "\npoint T3" + at.point(8, 13) +
+              "\ndistance d12 T1 T2" + at.length(5) + "distance d23 T2 T3" + at.length(4) + "distance d13 T1 T3" +
+              at.length(4.5) + "coincident t1 T1 L\ncoincident t2 T2 L\ncoincident t3 " + c.on_v + " V\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x, {});
+      const double tol = 1e-9 * std::max(at.scale, 1.0);
+      // Back into the figure's own coordinates.
+      auto local = [&](const char* g) {
+        const auto& p = x.values(g);
+        const double dx = (p[0] - at.x) / at.scale, dy = (p[1] - at.y) / at.scale;
+        return std::array<double, 2>{std::cos(at.turn) * dx + std::sin(at.turn) * dy,
+                                     -std::sin(at.turn) * dx + std::cos(at.turn) * dy};
+      };
+      const auto t1 = local("T1"), t2 = local("T2"), t3 = local("T3"), l = local("L");
+      const auto& lv = x.values("L");
+      const double c0 = std::cos(at.turn), s0 = std::sin(at.turn);
+      const double lx = c0 * lv[2] + s0 * lv[3], ly = -s0 * lv[2] + c0 * lv[3], ll = std::hypot(lx, ly);
+      // L turned by its relation: level, or 8 degrees past F's slope.
+      const double slope = c.turn == kAngle ? std::atan(0.2) + 8 * std::numbers::pi / 180 : 0.0;
+      EXPECT_NEAR(ly / ll, (lx > 0 ? 1 : -1) * std::sin(slope), 1e-9);
+      auto off_l = [&](const std::array<double, 2>& p) { return ((p[0] - l[0]) * ly - (p[1] - l[1]) * lx) / ll; };
+      const double ttol = tol / at.scale;
+      EXPECT_NEAR(off_l(t1), 0.0, ttol);
+      EXPECT_NEAR(off_l(t2), 0.0, ttol);
+      EXPECT_NEAR(local(c.on_v)[0], 3.0, ttol);
+      EXPECT_NEAR(std::hypot(t2[0] - t1[0], t2[1] - t1[1]), 5.0, ttol);
+      EXPECT_NEAR(std::hypot(t3[0] - t2[0], t3[1] - t2[1]), 4.0, ttol);
+      EXPECT_NEAR(std::hypot(t3[0] - t1[0], t3[1] - t1[1]), 4.5, ttol);
+      // T2 stays ahead of T1 along the drawn direction, T3 to the left.
+      EXPECT_GT((t2[0] - t1[0]) * std::cos(slope) + (t2[1] - t1[1]) * std::sin(slope), 0.0);
+      EXPECT_GT((t2[0] - t1[0]) * (t3[1] - t1[1]) - (t2[1] - t1[1]) * (t3[0] - t1[0]), 0.0);
+      if (c.exact) {
+        const auto& v = std::string(c.on_v) == "T1" ? t1 : t2;
+        EXPECT_NEAR(v[1], 8.5, ttol);
+      }
+      for (const char* d : {"pL", "d12", "d23", "d13", "t1", "t2", "t3"}) EXPECT_EQ(x.dimension(d), ksl::D_SOLVED) << d;
+      for (const char* g : {"L", "T1", "T2", "T3"}) {
+        EXPECT_NE(x.status(g), ksl::G_NOT_CONSISTENT) << g;
+        if (c.held) {
+          EXPECT_NE(x.status(g), ksl::G_WELL_DEFINED) << g;
+        }
+      }
+    }
+}
+
 }  // namespace
 }  // namespace sketch
