@@ -730,22 +730,26 @@ bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geom
   // A node of group A that carries many links answers through its index
   // when group B is small: its links to each node of group B, the last in
   // its order that can be t (a circle that a row of lines touches and the
-  // fixed line they are turned from each carry one link per line).
+  // fixed line they are turned from each carry one link per line).  Such
+  // a node is asked for its index once here; one whose index is not at hand
+  // (a fixed point that a ring of lines keeps their distance from loses a
+  // link with every line reduced) counts all its visible links, so that a
+  // few links of group B's answer in its place.
   constexpr int kMostFarLookups = 16;
   const bool by_far = kit().walk_shortcuts && group_b.count() <= kMostFarLookups;
-  auto indexed = [&](geometry_node* m) {
-    return by_far && m->dimension_links->visible >= kLeastFarIndexedLinks;
-  };
-  auto links_of = [&](pointer_stack& group, bool hidden_too) {
-    int n = 0;
-    for (int i = 0; i < group.count(); ++i) {
-      const link_list* links = node_at(group, i)->dimension_links;
-      n += hidden_too ? links->count() : indexed(node_at(group, i)) ? group_b.count() : links->visible;
-    }
-    return n;
-  };
+  walk_stack<const far_link_index*> index_of;  // of each node of group A
+  int links_a = 0;
+  for (int i = 0; i < group_a.count(); ++i) {
+    geometry_node* m = node_at(group_a, i);
+    const far_link_index* x =
+        by_far && m->dimension_links->visible >= kLeastFarIndexedLinks ? far_links_of(m) : nullptr;
+    index_of.push_back(x);
+    links_a += x ? group_b.count() : m->dimension_links->visible;
+  }
+  int links_b = 0;
+  for (int i = 0; i < group_b.count(); ++i) links_b += node_at(group_b, i)->dimension_links->count();
   bool walk = true;
-  if (links_of(group_b, true) < links_of(group_a, false)) {
+  if (links_b < links_a) {
     int found = 0;
     for (int i = 0; i < group_b.count() && found < 2; ++i) {
       link_list* links = node_at(group_b, i)->dimension_links;
@@ -763,7 +767,7 @@ bool ends_anchored(geometry_node* n0, geometry_node* n1, geometry_node* e0, geom
   auto can_be_t = [](const d_node* d) { return !d->is_angular() && !has_value_variable(d); };
   for (int i = 0; i < group_a.count() && walk; ++i) {
     geometry_node* m = node_at(group_a, i);
-    const far_link_index* x = indexed(m) ? far_links_of(m) : nullptr;
+    const far_link_index* x = index_of[static_cast<size_t>(i)];
     if (!x) {
       each_visible_dimension(m, [&](d_link* l, d_node* d) {
         if (can_be_t(d) && (far_of(l)->mark & b)) *t = d;

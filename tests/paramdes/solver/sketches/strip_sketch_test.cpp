@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -229,6 +230,30 @@ std::string circle_between_text(int n, const std::function<void(std::ostream&)>&
   return t.str();
 }
 
+// A ring of lines kept at 10 from the fixed centre O, each turned from the
+// one before, and a circle of radius 1 in each corner touching both lines:
+// O carries one link per line and loses one with every line reduced.
+std::string ring_text(int n, const std::function<void(std::ostream&)>& extra) {
+  std::ostringstream t;
+  t.precision(12);
+  const double turn = 360.0 / n, corner = 10.0 / std::cos(std::numbers::pi / n);
+  t << "point O 0 0\nline base 0 0 1 0\nfix O base\n";
+  for (int i = 0; i < n; ++i) {
+    const double a = (i + 0.1) * turn * kDeg;
+    t << "line L" << i << ' ' << 10.1 * std::cos(a) << ' ' << 10.1 * std::sin(a) << ' ' << -std::sin(a) << ' '
+      << std::cos(a) << "\ndistance R" << i << " O L" << i << " 10\nangle L" << i << "_turn "
+      << (i ? "L" + std::to_string(i - 1) : "base") << " L" << i << ' ' << (i ? turn : 90.0) << '\n';
+  }
+  for (int i = 0; i < n; ++i) {
+    const double a = (i + 0.5) * turn * kDeg, c = corner - 1.05 / std::cos(std::numbers::pi / n);
+    t << "circle C" << i << ' ' << c * std::cos(a) << ' ' << c * std::sin(a) << " 1.1\nradius r" << i << " C" << i
+      << " 1\ntangent C" << i << "_a C" << i << " L" << i << "\ntangent C" << i << "_b C" << i << " L"
+      << (i + 1) % n << '\n';
+  }
+  extra(t);
+  return t.str();
+}
+
 struct shared_case {
   const char* name;
   std::string text;
@@ -299,6 +324,11 @@ TEST(StripSketch, SharedLinesAndCirclesSolvedAsWithEveryWalk) {
                                << "distance d2 V K2 60\n";
                            }),
        "dk", 30},
+      {"a ring of lines about a fixed centre", ring_text(n, none), "r0", 1.5},
+      {"a ring of lines, one held from the centre twice",
+       ring_text(n, [&](std::ostream& t) { t << "distance R_again O L" << mid << " 10\n"; }), "R1", 12},
+      {"a ring of lines, a corner circle on the centre's far side too",
+       ring_text(n, [&](std::ostream& t) { t << "distance K_far O C" << mid << " 8.9\n"; }), "r0", 1.5},
   };
   for (const shared_case& c : cases) {
     for (bool changed : {false, true}) {
