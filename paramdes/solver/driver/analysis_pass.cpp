@@ -1870,7 +1870,9 @@ std::unordered_map<geometry_node*, point_settled_line> lines_through_fixed_point
     on[b].push_back(d);
   });
   std::unordered_map<geometry_node*, point_settled_line> settled;
-  for (auto& [line, ties] : on) {
+  for (auto& entry : on) {
+    geometry_node* line = entry.first;
+    std::vector<d_node*>& ties = entry.second;
     if (ties.size() < 2) continue;
     std::sort(ties.begin(), ties.end(), [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
     auto point_of = [line](d_node* d) {
