@@ -1168,6 +1168,171 @@ void tell_later_relations(constraint_system& sys, const std::vector<d_node*>& cl
   }
 }
 
+// Directions of lines known up to a half turn, each line's kept as its turn
+// from the root of its class.
+struct half_turn_classes {
+  std::vector<int32_t> up;
+  std::vector<double> turn;  // the line's direction less that of `up`, up to a half turn
+
+  explicit half_turn_classes(size_t n) : up(n), turn(n, 0.0) {
+    for (size_t m = 0; m < n; ++m) up[m] = static_cast<int32_t>(m);
+  }
+  std::pair<int32_t, double> find(int32_t m) {
+    int32_t r = m;
+    double t = 0.0;
+    while (up[static_cast<size_t>(r)] != r) {
+      t += turn[static_cast<size_t>(r)];
+      r = up[static_cast<size_t>(r)];
+    }
+    // Point the way walked straight at the root.
+    for (double rest = t; m != r;) {
+      const int32_t next = up[static_cast<size_t>(m)];
+      const double step = turn[static_cast<size_t>(m)];
+      up[static_cast<size_t>(m)] = r;
+      turn[static_cast<size_t>(m)] = std::remainder(rest, std::numbers::pi);
+      rest -= step;
+      m = next;
+    }
+    return {r, std::remainder(t, std::numbers::pi)};
+  }
+  // Joins b to a, b's direction less a's being w; false where they were
+  // joined already and w contradicts the turn between them.
+  bool join(int32_t a, int32_t b, double w) {
+    const auto [ra, ta] = find(a);
+    const auto [rb, tb] = find(b);
+    if (ra == rb) return std::fabs(std::remainder(tb - ta - w, std::numbers::pi)) <= res_angular();
+    up[static_cast<size_t>(rb)] = ra;
+    turn[static_cast<size_t>(rb)] = std::remainder(ta + w - tb, std::numbers::pi);
+    return true;
+  }
+};
+
+// A distance between two lines makes them parallel, as a parallel does: a
+// perpendicular on the same pair, or a chain of relations and distances
+// that turns one line from the other, contradicts it.  A distance carries a
+// value, so the conflict is not one of relations alone, which the direction
+// analysis holds over-defined where drawn: one dimension is given up and the
+// lines are placed by the rest.  Of those whose giving up ends the conflict
+// alone, one that also leaves every angle between the lines met is taken (a
+// distance whose parallel both a perpendicular and an angle beyond
+// contradict goes, not the perpendicular and then the angle), the one made
+// last among them.  Where none ends it alone, each dimension that
+// contradicts those made before it is given up.  Left to the direction
+// analysis, the line kept its drawn tilt and the distance read solved
+// though it did not hold.  Answers the dimensions to give up.
+std::vector<d_node*> direction_conflicts_with_distances(constraint_system& sys) {
+  struct edge {
+    d_node* d;
+    int32_t a, b;
+    double w;  // the second line's direction less the first's, up to a half turn
+    int kind;  // 0 a relation, 1 a distance, 2 an angle
+  };
+  std::vector<edge> edges;
+  std::unordered_map<geometry_node*, int32_t> number;
+  // Fixed lines lie as drawn: each hangs off line 0 at its drawn direction.
+  std::vector<std::pair<int32_t, double>> fixed;
+  number.emplace(nullptr, 0);
+  auto line = [&](geometry_node* n) {
+    auto [it, added] = number.emplace(n, static_cast<int32_t>(number.size()));
+    if (added && n->is_fixed_geometry()) fixed.emplace_back(it->second, direction_ties::drawn(n));
+    return it->second;
+  };
+  bool any_distance = false;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    const int32_t type = d->d_type();
+    if ((!says_direction(type) && type != KSL_COINCIDENT && type != KSL_DISTANCE) || d->value_link ||
+        d->link1()->hidden || d->state == kStateRetired || !between_lines(d))
+      return;
+    if (d->first_end()->is_fixed_geometry() && d->second_end()->is_fixed_geometry()) return;
+    const int kind = type == KSL_ANGLE ? 2 : type == KSL_DISTANCE ? 1 : 0;
+    const double w = type == KSL_ANGLE           ? d->present_value()
+                     : type == KSL_PERPENDICULAR ? 0.5 * std::numbers::pi
+                                                 : 0.0;
+    any_distance = any_distance || kind == 1;
+    edges.push_back({d, line(d->first_end()), line(d->second_end()), w, kind});
+  });
+  std::vector<d_node*> given_up;
+  if (!any_distance) return given_up;
+  std::sort(edges.begin(), edges.end(), [](const edge& x, const edge& y) { return x.d->serial() < y.d->serial(); });
+  const size_t n = number.size();
+  auto with_fixed = [&](half_turn_classes& c) {
+    for (const auto& [m, w] : fixed) c.join(0, m, w);
+  };
+  // The classes of the relations alone, and of the relations and distances.
+  half_turn_classes relations(n), ties(n);
+  with_fixed(relations);
+  with_fixed(ties);
+  std::vector<int32_t> relations_against;  // a line of each conflict of relations alone
+  std::vector<const edge*> against;        // the ties that contradict those before them
+  for (const edge& e : edges) {
+    if (e.kind == 2) continue;
+    if (e.kind == 0 && !relations.join(e.a, e.b, e.w)) relations_against.push_back(e.a);
+    if (!ties.join(e.a, e.b, e.w)) against.push_back(&e);
+  }
+  if (against.empty()) return given_up;
+  std::unordered_set<int32_t> held_over;  // groups whose relations alone contradict
+  for (int32_t m : relations_against) held_over.insert(ties.find(m).first);
+  std::unordered_map<int32_t, std::vector<const edge*>> groups;  // the ties and angles of each group in conflict
+  for (const edge* e : against) {
+    const int32_t g = ties.find(e->a).first;
+    if (!held_over.contains(g)) groups.emplace(g, std::vector<const edge*>{});
+  }
+  for (const edge& e : edges) {
+    const int32_t g = ties.find(e.a).first;
+    if (e.kind == 2 && g != ties.find(e.b).first) continue;
+    if (auto it = groups.find(g); it != groups.end()) it->second.push_back(&e);
+  }
+  // Whether the group's dimensions but `left` meet one another; the angles
+  // are read only where asked.  The group's lines are numbered apart, so
+  // that a trial walks the group alone.
+  std::unordered_map<int32_t, int32_t> local;
+  std::vector<edge> within;
+  std::vector<std::pair<int32_t, double>> fixed_within;
+  auto meet = [&](const edge* left, bool angles) {
+    half_turn_classes c(local.size());
+    for (const auto& [m, w] : fixed_within) c.join(0, m, w);
+    for (const edge& e : within)
+      if (e.d != left->d && (e.kind != 2 || angles) && !c.join(e.a, e.b, e.w)) return false;
+    return true;
+  };
+  // Each trial walks the group once: a group too large to try every
+  // dimension of gives up what contradicts the dimensions before it.
+  constexpr size_t kTrials = 4096;
+  for (auto& [g, group] : groups) {
+    const edge* chosen = nullptr;
+    bool all_met = false;
+    if (group.size() <= kTrials) {
+      local.clear();
+      within.clear();
+      fixed_within.clear();
+      local.emplace(0, 0);
+      auto at = [&](int32_t m) { return local.emplace(m, static_cast<int32_t>(local.size())).first->second; };
+      for (const edge* e : group) within.push_back({e->d, at(e->a), at(e->b), e->w, e->kind});
+      for (const auto& [m, w] : fixed)
+        if (auto it = local.find(m); it != local.end()) fixed_within.emplace_back(it->second, w);
+      for (auto it = group.rbegin(); it != group.rend(); ++it) {
+        const edge* e = *it;
+        if (e->kind == 2 || !meet(e, false)) continue;
+        const bool met = meet(e, true);
+        if (!chosen || (met && !all_met)) {
+          chosen = e;
+          all_met = met;
+        }
+        if (all_met) break;
+      }
+    }
+    if (chosen) {
+      given_up.push_back(chosen->d);
+      continue;
+    }
+    for (const edge* e : against)
+      if (ties.find(e->a).first == g) given_up.push_back(e->d);
+  }
+  std::sort(given_up.begin(), given_up.end(),
+            [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
+  return given_up;
+}
+
 // The same kind of value given again between the same two geometries, or on
 // the same circle, says nothing the first did not: of each such group the
 // analysis keeps one and leaves the others out, to be reported by whether
@@ -1412,6 +1577,10 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
       // Angles among themselves, as values of one kind.
       keep_most_asked(angles, agree);
     }
+  }
+  for (d_node* d : direction_conflicts_with_distances(sys)) {
+    if (d->d_type() == KSL_DISTANCE) distances_given_up.push_back(d);
+    leave_out(d);
   }
   // The angles left out as closing, up to a half turn, a loop of angles
   // through lines that relations alone tie (see tell_later_relations).

@@ -4843,6 +4843,26 @@ TEST(StatusSketch, ADirectionValueAgainstARelationGivesUpTheOneMadeLast) {
       // Two conflicts at once.
       {"parallel p L1 F\nangle a L0 L1 30\nangle b F E 0\nangle e L0 E 30\n", {}, {"a", "e"}, ksl::D_SOLVED,
        {{"L1", 45, false, kWell}, {"E", 45, false, kWell}}},
+      // A distance between two lines makes them parallel: a perpendicular on
+      // the same pair, or a chain of relations and distances that turns the
+      // lines apart, contradicts it, and the one made last goes, as against
+      // an angle of 90.  Where giving up the one made last leaves an angle
+      // beyond contradicted, the one whose giving up ends every conflict
+      // alone goes.
+      {"distance d L2 F 2\nperpendicular r L2 F\n", {}, {"r"}, ksl::D_SOLVED, {{"L2", 45, false, kWell}}},
+      {"perpendicular r L2 F\ndistance d L2 F 2\n", {}, {"d"}, ksl::D_SOLVED, {{"L2", 135, false, kUnder}}},
+      {"distance d L2 F 2\nperpendicular r L2 F\n", {{"d", 3}}, {"r"}, ksl::D_SOLVED, {{"L2", 45, false, kWell}}},
+      {"distance d L2 F 2\nangle a F L2 90\n", {}, {"a"}, ksl::D_SOLVED, {{"L2", 45, false, kWell}}},
+      {"distance d Z L2 2\nperpendicular r Z L2\n", {}, {"r"}, ksl::D_SOLVED,
+       {{"Z", kDrawn, false, kUnder}, {"L2", kDrawn, false, kUnder}}},
+      {"perpendicular r L2 Z\ndistance d Z L2 2\n", {}, {"d"}, ksl::D_SOLVED,
+       {{"Z", kDrawn, false, kUnder}, {"L2", kDrawn, false, kUnder}}},
+      {"distance d1 F Z 2\nperpendicular r F Z\nparallel p Z L1\n", {}, {"r"}, ksl::D_SOLVED,
+       {{"Z", 45, false, kWell}, {"L1", 45, false, kWell}}},
+      {"distance d1 L0 Z 2\nperpendicular r Z L2\ndistance d2 L2 L0 2\n", {}, {"d2"}, ksl::D_SOLVED,
+       {{"Z", 0, false, kWell}, {"L2", 90, false, kUnder}}},
+      {"distance d1 F Z 2\nperpendicular r F Z\ndistance d2 Z L2 2\nangle a F L2 90\n", {}, {"d1"},
+       ksl::D_SOLVED, {{"Z", 135, false, kUnder}, {"L2", 135, false, kUnder}}},
       // Relations alone.
       {"parallel p1 L1 F\nparallel p2 L1 L0\n", {}, {}, ksl::D_OVER_DEFINED, {{"L1", kDrawn, false, kOver}}},
   };
