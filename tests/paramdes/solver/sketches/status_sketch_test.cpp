@@ -4863,6 +4863,8 @@ TEST(StatusSketch, ADirectionValueAgainstARelationGivesUpTheOneMadeLast) {
        {{"Z", 0, false, kWell}, {"L2", 90, false, kUnder}}},
       {"distance d1 F Z 2\nperpendicular r F Z\ndistance d2 Z L2 2\nangle a F L2 90\n", {}, {"d1"},
        ksl::D_SOLVED, {{"Z", 135, false, kUnder}, {"L2", 135, false, kUnder}}},
+      // Distances to two fixed lines that cross: the one made last goes.
+      {"distance d1 L0 Z 2\ndistance d2 F Z 2\n", {}, {"d2"}, ksl::D_SOLVED, {{"Z", 0, false, kWell}}},
       // Relations alone.
       {"parallel p1 L1 F\nparallel p2 L1 L0\n", {}, {}, ksl::D_OVER_DEFINED, {{"L1", kDrawn, false, kOver}}},
   };
