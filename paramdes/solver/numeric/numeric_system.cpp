@@ -1237,7 +1237,8 @@ void numeric_system::find_relation_given_radii() {
   }
 }
 
-bool numeric_system::later_relation_held(const std::vector<int>& dependent) {
+bool numeric_system::later_relation_held(const std::vector<int>& dependent, bool* repeat_only) {
+  *repeat_only = false;
   auto found_dependent = [&](const constraint_entry& c) {
     for (int i = 0; i < c.term->row_count; ++i)
       if (std::find(dependent.begin(), dependent.end(), c.term->first_row + i) != dependent.end()) return true;
@@ -1257,6 +1258,7 @@ bool numeric_system::later_relation_held(const std::vector<int>& dependent) {
   // out) is weighed as it was.
   std::vector<std::pair<geometry_node*, uint64_t>> values;
   size_t value_rows = 0;
+  bool said_twice = false;
   for (const constraint_entry& c : constraints) {
     if (!c.term || c.term->first_row < 0 || !found_dependent(c)) continue;
     const uint64_t made = made_serial(c.node);
@@ -1266,18 +1268,22 @@ bool numeric_system::later_relation_held(const std::vector<int>& dependent) {
       continue;
     }
     // Values said twice on a chain that nothing else settles are the
-    // conflict together (keep_rank): no equal radius ends it.  A block's
-    // tie standing for a value holds a copy, whose radius the equal radius
-    // does not reach.
+    // conflict together where they disagree (keep_rank): no equal radius
+    // ends that.  Where they agree, an equal radius made after them that
+    // joins their circles is only said again, and set apart it is found
+    // so; the values stay firm (repeat_only).  A block's tie standing for
+    // a value holds a copy, whose radius the equal radius does not reach.
     const dimension_record* r = c.node->record();
     r_node* radius = c.node->as_r_node();
-    if (radius && !radius->is_radius_link() && radius->circle() && r && r->app && radius->d_type() == KSL_RADIUS &&
-        keep_rank(c.node, relation_given_radii) == kLooseRank) {
+    if (radius && !radius->is_radius_link() && radius->circle() && r && r->app && radius->d_type() == KSL_RADIUS) {
+      const bool loose = keep_rank(c.node, relation_given_radii) == kLooseRank;
+      said_twice |= !loose;
       values.emplace_back(radius->circle(), made);
       value_rows += static_cast<size_t>(c.term->row_count);
     }
   }
   if (value_rows != dependent.size()) values.clear();
+  if (relation) said_twice = false;
   if (!relation && values.empty()) return false;
   for (const constraint_entry& c : constraints) {
     d_node* d = c.node->as_d_node();
@@ -1286,7 +1292,10 @@ bool numeric_system::later_relation_held(const std::vector<int>& dependent) {
     if (relation && made > earliest) return true;
     if (d->d_type() != KSL_EQUAL_RADIUS) continue;
     for (const auto& [circle, value_made] : values)
-      if (made > value_made && radius_shared(d->first_end(), circle)) return true;
+      if (made > value_made && radius_shared(d->first_end(), circle)) {
+        *repeat_only = said_twice;
+        return true;
+      }
   }
   return false;
 }
@@ -1761,11 +1770,14 @@ int numeric_system::solve_group(double* condition, int allow_rank_handling) {
       // made after the one found dependent: every relation is given rows of
       // its own, so that the order finds the one made last.  Where that
       // settles nothing the group is weighed with its columns shared.
-      bool settled = false;
-      if (weighs && later_relation_held(conflict)) {
+      // Values said twice that agree, joined by an equal radius made after
+      // them, are settled only as repeats: disagreeing, they are the
+      // conflict together, as with the columns shared.
+      bool settled = false, repeat_only = false;
+      if (weighs && later_relation_held(conflict, &repeat_only)) {
         set_up_again(1);
         settled = redundancy_is_consistent() ||
-                  (!conflict.empty() && separate_conflict(generic, firmest, conflict, unfreeze));
+                  (!repeat_only && !conflict.empty() && separate_conflict(generic, firmest, conflict, unfreeze));
         if (!settled) set_up_again(0);
       }
       bool some_independent = false;

@@ -183,8 +183,10 @@ class numeric_system : public numeric_group {
   // made after a relation the rank test found dependent (dependent: rows
   // firmest first): the order cannot tell which of them is given up while
   // the held one has no row.  So too an equal radius made after a radius
-  // value found dependent, on a circle whose radius column it shares.
-  bool later_relation_held(const std::vector<int>& dependent);
+  // value found dependent, on a circle whose radius column it shares;
+  // repeat_only where such a value is said twice on its chain: set apart,
+  // only a repeat settles the group, never a value given up.
+  bool later_relation_held(const std::vector<int>& dependent, bool* repeat_only);
   void settle_shared_freezes();
   void share_rotation_scales();
   // Puts the later geometry of a symmetric pair at the mirror image of the

@@ -857,6 +857,73 @@ TEST(StatusSketch, OfAValueAndAnEqualRadiusToASettledCircleTheOneMadeLastIsTheRe
     }
 }
 
+// Free circles A, B and C, radius values (5) on some and equal radii
+// joining them, in several orders: of each dependency the one made last is
+// the repeat (over-defined) and the rest solved, every joined circle of
+// radius 5, under-defined, where drawn.  An equal radius made after the
+// values it joins was read solved and the later value over-defined: the
+// values, said twice on the chain, were held first, and the equal radius,
+// held by the shared radius, had no row for the order to find.  A value of
+// 7 among them leaves all over-defined with the circles as drawn; a change
+// comes out as the drawing written with the new value.
+TEST(StatusSketch, OfValuesOnFreeCirclesJoinedByAnEqualRadiusTheOneMadeLastIsTheRepeat) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 2.4, -40, 12}, {0.01, -0.7, 3e4, 7e4}};
+  const struct {
+    std::vector<std::string> made;  // rX: a radius of 5 on X (rX7: of 7); eXY: X and Y equal
+    std::vector<std::pair<std::string, double>> changes;
+    std::vector<std::string> repeats;  // over-defined, the rest solved; none: a contradiction
+  } cases[] = {
+      {{"rA", "rB", "eAB"}, {}, {"eAB"}},
+      {{"rB", "rA", "eAB"}, {}, {"eAB"}},
+      {{"rA", "eAB", "rB"}, {}, {"rB"}},
+      {{"rC", "rA", "eBC", "eAB"}, {}, {"eAB"}},
+      {{"eBC", "rA", "rC", "eAB"}, {}, {"eAB"}},
+      {{"rA", "eBC", "rC", "eAB"}, {}, {"eAB"}},
+      {{"rA", "rB", "eAC", "eCB"}, {}, {"eCB"}},
+      {{"rA", "rB", "eAB", "eBC", "rC"}, {}, {"eAB", "rC"}},
+      {{"rA", "rB", "rC", "eAB", "eBC"}, {}, {"eAB", "eBC"}},
+      {{"rA", "rB7", "eAB"}, {}, {}},
+      {{"rA", "rB", "eAB", "eBC", "rC7"}, {}, {}},
+      {{"rA", "rB7", "eAB"}, {{"rB", 5}}, {"eAB"}},
+      {{"rA", "rB", "eAB"}, {{"rB", 7}}, {}},
+  };
+  const std::map<char, std::array<double, 3>> drawn = {{'A', {0, 0, 4.5}}, {'B', {20, 3, 5.3}}, {'C', {-15, 9, 6}}};
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text;
+      for (const auto& [name, g] : drawn)
+        text += std::string("circle ") + name + at.point(g[0], g[1]) + at.length(g[2]);
+      std::string joined;
+      for (const std::string& m : c.made) {
+        joined += m.substr(1, m[0] == 'e' ? 2 : 1);
+        if (m[0] == 'r')
+          text += "radius " + m.substr(0, 2) + " " + m[1] + at.length(m.size() > 2 ? 7 : 5);
+        else
+          text += "equal_radius " + m + " " + m[1] + " " + m[2] + "\n";
+      }
+      std::vector<std::pair<std::string, double>> changes;
+      for (const auto& [name, v] : c.changes) changes.push_back({name, at.scale * v});
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      const bool agree = !c.repeats.empty();
+      const double tol = 1e-9 * at.scale, at_tol = tol + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      for (const auto& [name, g] : drawn) {
+        const std::string n(1, name);
+        const bool on = joined.find(name) != std::string::npos;
+        const auto centre = at.place(g[0], g[1]);
+        EXPECT_NEAR(x.values(n.c_str())[0], centre[0], at_tol) << n;
+        EXPECT_NEAR(x.values(n.c_str())[1], centre[1], at_tol) << n;
+        EXPECT_NEAR(x.values(n.c_str())[2], (on && agree ? 5 : g[2]) * at.scale, tol) << n;
+        EXPECT_EQ(x.status(n.c_str()), on && !agree ? ksl::G_OVER_DEFINED : ksl::G_UNDER_DEFINED) << n;
+      }
+      for (const dimension& d : x.s.dimensions) {
+        const bool repeat = std::find(c.repeats.begin(), c.repeats.end(), d.name) != c.repeats.end();
+        EXPECT_EQ(x.dimension(d.name.c_str()), !agree || repeat ? ksl::D_OVER_DEFINED : ksl::D_SOLVED) << d.name;
+      }
+    }
+}
+
 // C about the fixed P (directly, or about a free M put on P) and touching
 // the fixed line L 3 above P (or through the fixed A 3 below it) has its
 // place and radius 3; an equal radius to the fixed K (directly or through
@@ -1582,9 +1649,9 @@ TEST(StatusSketch, AValueSaidAgainByTheRestOfItsGroupIsTheOneLeftOut) {
 // Radii 6 and 10 asked of two circles made equal contradict: the three
 // stay over-defined and the circles as drawn.  A change that makes them
 // agree (r2 to 6, or r1 to 10) solves the group as the drawing given with
-// that value does: both radii the value, the later radius r2 over-defined,
-// r1 and the equality solved; a circle on a fixed centre 30 from c2's,
-// touching it from outside, follows (radius 24 or 20).  The re-evaluation
+// that value does: both radii the value, the equality, made after both,
+// their repeat (over-defined), r1 and r2 solved; a circle on a fixed
+// centre 30 from c2's, touching it from outside, follows (radius 24 or 20).  The re-evaluation
 // kept the analysis in which the group had found no solution and read none
 // of its values again, so it stayed as before the change.  The other way
 // (agreeing radii changed to contradict) the group is over-defined as drawn.
@@ -1625,8 +1692,8 @@ TEST(StatusSketch, AChangeThatSettlesAContradictionSolvesAsTheDrawingWithTheNewV
     EXPECT_EQ(x.status("c2"), !agree ? ksl::G_OVER_DEFINED
                               : chained ? ksl::G_WELL_DEFINED
                                         : ksl::G_UNDER_DEFINED);
-    EXPECT_EQ(x.dimension("r2"), ksl::D_OVER_DEFINED);
-    for (const char* d : {"r1", "e"})
+    EXPECT_EQ(x.dimension("e"), ksl::D_OVER_DEFINED);
+    for (const char* d : {"r1", "r2"})
       EXPECT_EQ(x.dimension(d), agree ? ksl::D_SOLVED : ksl::D_OVER_DEFINED) << d;
     if (!chained) continue;
     EXPECT_NEAR(x.values("c4")[2], c.c4, 1e-9);
@@ -1708,8 +1775,9 @@ TEST(StatusSketch, AChangeOnAnEqualRadiusChainComesOutAsTheDrawingWithTheNewValu
 // consistent), in the file or by a change.  X, on c2 and on the fixed
 // axis, lies at (50, 0), and a free line through X kept parallel to a
 // fixed upright is the upright through it.  In a chain, c2 on a fixed
-// centre takes the radius 6 (or 10) that r1 and the equality give it
-// twice, c4 on a fixed centre 30 away touches it (24 or 20) and c6, 40
+// centre takes the radius 6 (or 10) that r1 and r2 both give it, the
+// equality made after them their repeat (over-defined), c4 on a fixed
+// centre 30 away touches it (24 or 20) and c6, 40
 // above c4's centre, touches c4 (16 or 20): all three well defined.  The
 // same turned and moved, and a hundred times the size.  Before, the
 // geometry placed from the leaf that hung first became the hinge of a
@@ -1727,7 +1795,7 @@ TEST(StatusSketch, GeometryHangingOffAGroupWithAValueSaidTwiceIsPlacedAsWithoutT
     bool on_circle;  // the point and line on c2, else the chain
     double r2;
     std::vector<std::pair<std::string, double>> changes;  // unscaled values
-    ksl::d_status r2_told;
+    ksl::d_status r2_told;  // of r2, or in the chain of the equality made last
     std::vector<expected> want;
   };
   const std::vector<expected> on_circle = {{"c1", 0, 0, 10, ksl::G_WELL_DEFINED},
@@ -1797,9 +1865,10 @@ TEST(StatusSketch, GeometryHangingOffAGroupWithAValueSaidTwiceIsPlacedAsWithoutT
         EXPECT_EQ(x.status("c1"), ksl::G_UNDER_DEFINED);
         EXPECT_NEAR(x.values("c1")[2], x.values("c2")[2], tolerance);
       }
+      // In the chain the equality, made last, is the one said again.
+      const std::string told = d.on_circle ? "r2" : "e";
       for (const dimension& dim : x.s.dimensions)
-        EXPECT_EQ(x.dimension(dim.name.c_str()), dim.name == "r2" ? d.r2_told : ksl::D_SOLVED)
-            << dim.name;
+        EXPECT_EQ(x.dimension(dim.name.c_str()), dim.name == told ? d.r2_told : ksl::D_SOLVED) << dim.name;
     }
   }
 }
