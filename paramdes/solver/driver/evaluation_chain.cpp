@@ -318,16 +318,43 @@ class miss_search {
     // place and none of the others of the chain is left not consistent;
     // an over-defined radius class, where its circles and the rest of the
     // chain come out neither over-defined nor not consistent.
-    const bool ended = over_ ? sys.given_up.empty() && std::ranges::none_of(chain_, [&](constraint_node* c) {
+    bool ended = over_ ? sys.given_up.empty() && std::ranges::none_of(chain_, [&](constraint_node* c) {
       return c != trial_ && (not_consistent(c) || c->status_of_state() == D_OVER_DEFINED);
     }) && std::ranges::none_of(circles_, [](geometry_node* g) { return g->status_of_state() == G_OVER_DEFINED; })
                              : sys.placement_misses < misses_ && std::ranges::none_of(chain_, [&](constraint_node* c) {
                                  return c != trial_ && not_consistent(c);
                                });
     constraint_node* trial = std::exchange(trial_, nullptr);
+    // An over-defined radius class whose relations agree: leaving out the
+    // one made last may end it only by freeing a circle (a concentric that
+    // the radius and a tangency do not give), which then moves off it,
+    // where an earlier one is the repeat the rest already say, met where
+    // the rest place the circles.  The first that ends it met is kept;
+    // where none does, the first that ended it at all, the one made last,
+    // is given up after all (a real conflict).
+    if (over_ && !fallback_only_) {
+      if (ended && round_gave_up(sys, trial)) {
+        if (!fallback_) fallback_ = trial;
+        ended = false;
+      }
+      if (!ended && fallback_ && (next_ >= chain_.size() || trials_ >= kTrials)) {
+        std::erase(sys.set_aside, trial);
+        fallback_only_ = true;
+        trial_ = std::exchange(fallback_, nullptr);
+        sys.set_aside.push_back(trial_);
+        return true;
+      }
+    }
+    if (fallback_only_) {
+      fallback_only_ = false;
+      ended = true;
+    }
     // An ending trial stays set aside, and the round is the ground of the
     // next search.
-    if (ended) return start(sys);
+    if (ended) {
+      fallback_ = nullptr;
+      return start(sys);
+    }
     std::erase(sys.set_aside, trial);
     return try_next(sys);
   }
@@ -454,6 +481,8 @@ class miss_search {
   int32_t misses_ = 0;  // the placements that missed in the round the search read
   int trials_ = 0;
   constraint_node* trial_ = nullptr;
+  constraint_node* fallback_ = nullptr;  // the first trial that ended an over-defined class by freeing it
+  bool fallback_only_ = false;           // the round runs with the fallback set aside again
   bool over_ = false;                   // the chain is an over-defined radius class
   std::vector<geometry_node*> circles_;  // its free circles
 };

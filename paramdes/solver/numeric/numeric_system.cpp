@@ -1091,8 +1091,39 @@ bool numeric_system::redundancy_is_consistent() {
   // Rows in the order their constraints were made: of a dependent set, the
   // rows of the dimension made last are the redundant ones.
   const std::vector<int> in_order = rows_firmest_first(true);
-  const std::vector<int> dependent = dependent_rows(in_order);
+  std::vector<int> dependent = dependent_rows(in_order);
   if (dependent.empty()) return false;
+  // The order finds a row of the one made last dependent, but where that
+  // one has more rows than are found so, it is no repeat: the rest leave
+  // what its other rows hold free (a concentric made last, the radius and a
+  // tangency said before it).  The repeat is the latest one the rest say
+  // whole.
+  if (dependent.size() == 1) {
+    auto owner = std::find_if(constraints.begin(), constraints.end(), [&](const constraint_entry& c) {
+      return c.term && c.term->first_row >= 0 && dependent[0] >= c.term->first_row &&
+             dependent[0] < c.term->first_row + c.term->row_count;
+    });
+    if (owner != constraints.end() && owner->term->row_count > 1) {
+      // Tried from the latest made before it: the first the rest say is
+      // the repeat, and the search ends there.
+      std::vector<const constraint_entry*> earlier;
+      for (const constraint_entry& c : constraints)
+        if (c.term && c.term->first_row >= 0 && c.term->row_count == 1 &&
+            made_serial(c.node) < made_serial(owner->node))
+          earlier.push_back(&c);
+      std::stable_sort(earlier.begin(), earlier.end(), [&](const constraint_entry* a, const constraint_entry* b) {
+        return made_serial(a->node) > made_serial(b->node);
+      });
+      for (const constraint_entry* c : earlier) {
+        std::vector<int> rows;
+        for (int row : in_order)
+          if (row != c->term->first_row) rows.push_back(row);
+        if (!dependent_rows_of(jacobian, rows).empty()) continue;
+        dependent = {c->term->first_row};
+        break;
+      }
+    }
+  }
   // A tie that reads its circle's radius as drawn, where a dimension not
   // yet solved gives it, holds no value the application asked: a radius
   // asked equal to the drawn one would meet it by the drawing's chance and

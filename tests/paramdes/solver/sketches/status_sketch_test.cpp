@@ -961,6 +961,15 @@ TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiu
       {{"k", "tO", "e"}, 3, "e", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
       {{"e", "k", "tO"}, 3, "tO", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
       {{"k", "tO", "e"}, 4, "e", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
+      // The concentric made last is no repeat where the other two agree:
+      // without it the centre is free.  The later of the other two is.
+      {{"e", "t", "k"}, 3, "t", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+      {{"t", "e", "k"}, 3, "e", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+      {{"e", "on", "k"}, 3, "on", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+      {{"on", "e", "k"}, 3, "e", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+      {{"e", "tO", "k"}, 3, "tO", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+      {{"mp", "e", "t", "kM"}, 3, "t", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+      {{"e", "on", "k"}, 4, "k", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED, 4},
   };
   const std::map<std::string, std::string> said = {
       {"k", "concentric k C P\n"},     {"t", "tangent t C L\n"},         {"e", "equal_radius e C K\n"},
@@ -985,6 +994,53 @@ TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiu
         const auto p = at.place(20, 0);
         EXPECT_NEAR(v[0], p[0], tol);
         EXPECT_NEAR(v[1], p[1], tol);
+      }
+      for (const dimension& d : x.s.dimensions)
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? c.as : ksl::D_SOLVED) << d.name;
+    }
+}
+
+// S takes its radius through A (a value on A, then A and S equal), touches
+// the fixed line L or passes the fixed point Q, and is made concentric with
+// the fixed P last.  Where all agree the concentric is no repeat: without it
+// S's centre is free.  The repeat is the latest of the rest that the others
+// say whole.  Where the value contradicts the rest, the concentric made
+// last is given up and S left free on L.
+TEST(StatusSketch, AConcentricMadeLastOnACircleARadiusThroughAnEqualRadiusSettlesIsNoRepeat) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.5, 31 * std::numbers::pi / 180, 8, -14}, {0.01, 2.2, 3e4, 7e4}};
+  const struct {
+    std::vector<std::string> order;
+    double value;
+    const char* given_up;
+    ksl::d_status as;
+    ksl::g_status s;
+  } cases[] = {
+      {{"rA", "eAS", "tan", "con"}, 4, "tan", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED},
+      {{"rA", "tan", "eAS", "con"}, 4, "eAS", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED},
+      {{"rA", "eAS", "on", "con"}, 4, "on", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED},
+      {{"rA", "eAS", "tan", "con"}, 5, "con", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED},
+  };
+  const std::map<std::string, std::string> said = {
+      {"eAS", "equal_radius eAS A S\n"}, {"tan", "tangent tan S L\n"},
+      {"on", "coincident on Q S\n"},     {"con", "concentric con S P\n"},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "point P" + at.point(0, 0) + "\nline L" + at.point(2, -4) + at.direction(1, 0) +
+                         "\npoint Q" + at.point(2.4, 3.2) + "\nfix P L Q\ncircle S" + at.point(0.1, 0.3) +
+                         at.length(3.7) + "circle A" + at.point(7, 8) + at.length(4.2);
+      for (const std::string& n : c.order)
+        text += n == "rA" ? "radius rA A" + at.length(c.value) : said.at(n);
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      const auto& v = x.values("S");
+      EXPECT_NEAR(v[2], c.value * at.scale, tol);
+      EXPECT_EQ(x.status("S"), c.s);
+      if (c.s == ksl::G_WELL_DEFINED) {
+        EXPECT_NEAR(v[0], at.x, tol);
+        EXPECT_NEAR(v[1], at.y, tol);
       }
       for (const dimension& d : x.s.dimensions)
         EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? c.as : ksl::D_SOLVED) << d.name;
