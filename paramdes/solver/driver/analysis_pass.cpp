@@ -920,25 +920,21 @@ struct direction_ties {
     return way;
   }
 
-  // Whether the way from n up to the root of its tree crosses r.  What is
-  // learned of each line on the way is kept in `below`, so that the lines
-  // of a group are walked once for one r.
-  bool hangs_below(geometry_node* n, const d_node* r, std::unordered_map<geometry_node*, bool>& below) const {
-    std::vector<geometry_node*> way;
-    bool crosses = false;
-    for (geometry_node* m = n; m; m = at(m).parent) {
-      if (auto it = below.find(m); it != below.end()) {
-        crosses = it->second;
-        break;
-      }
-      way.push_back(m);
-      if (at(m).by == r) {
-        crosses = true;
-        break;
+  // The lines hanging below r, a relation on a tree's way: the lower end of
+  // r and every line whose way up crosses it, found by walking down from r
+  // so that the cost is that of the lines below, not of the group.
+  void each_below(const d_node* r, std::vector<geometry_node*>& out) const {
+    out.clear();
+    out.push_back(at(r->first_end()).by == r ? r->first_end() : r->second_end());
+    for (size_t k = 0; k < out.size(); ++k) {
+      geometry_node* n = out[k];
+      const auto m = static_cast<size_t>(index_.find(n->dimension_links));
+      for (int32_t i = first_[m]; i < first_[m + 1]; ++i) {
+        const d_node* d = relations_[static_cast<size_t>(i)];
+        geometry_node* far = d->first_end() == n ? d->second_end() : d->first_end();
+        if (const tie& f = at(far); f.parent == n && f.by == d) out.push_back(far);
       }
     }
-    for (geometry_node* m : way) below.emplace(m, crosses);
-    return crosses;
   }
 
   // Whether r, a relation on a tree's way, is the only one between the
@@ -1724,6 +1720,14 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
           for (geometry_node* m : way) pieces.emplace(m, top);
           return top;
         };
+        // The angles of the group at each line, so that only those with a
+        // line below a relation are read for it (a row of such conflicts on
+        // one fixed line read every angle of the row for each).
+        std::unordered_map<geometry_node*, std::vector<size_t>> angles_at;
+        for (size_t j = first; j < end; ++j)
+          for (geometry_node* e : {tied[j].d->first_end(), tied[j].d->second_end()}) angles_at[e].push_back(j);
+        std::vector<geometry_node*> below_lines;
+        std::unordered_set<geometry_node*> below;
         bool held_back = false;
         for (size_t i = first; i < end; ++i) {
           d_node* d = tied[i].d;
@@ -1737,22 +1741,29 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
           if (!last || last->serial() < d->serial() || last->state == kStateRetired) continue;
           // The turn each angle across `last` asks of the lines hanging
           // below it.
-          std::unordered_map<geometry_node*, bool> below;
+          t.each_below(last, below_lines);
+          below.clear();
+          below.insert(below_lines.begin(), below_lines.end());
           auto across_turn = [&](const tied_angle& a, double* turn) {
-            const bool b1 = t.hangs_below(a.d->first_end(), last, below);
-            const bool b2 = t.hangs_below(a.d->second_end(), last, below);
+            const bool b1 = below.contains(a.d->first_end());
+            const bool b2 = below.contains(a.d->second_end());
             if (b1 == b2) return false;
             *turn = b2 ? a.off : -a.off;
             return true;
           };
           double asked = 0.0;
           if (!across_turn(tied[i], &asked)) continue;
+          // Only an angle with a line below can cross `last`.
           bool alone = true;
-          for (size_t j = first; j < end && alone; ++j) {
-            double turn = 0.0;
-            if (j != i && piece(tied[j].d->first_end()) == piece(tied[j].d->second_end()) &&
-                across_turn(tied[j], &turn))
-              alone = std::fabs(std::remainder(turn - asked, std::numbers::pi)) <= res_angular();
+          for (size_t b = 0; b < below_lines.size() && alone; ++b) {
+            auto at_line = angles_at.find(below_lines[b]);
+            if (at_line == angles_at.end()) continue;
+            for (size_t j : at_line->second) {
+              double turn = 0.0;
+              if (j != i && piece(tied[j].d->first_end()) == piece(tied[j].d->second_end()) &&
+                  across_turn(tied[j], &turn))
+                alone = alone && std::fabs(std::remainder(turn - asked, std::numbers::pi)) <= res_angular();
+            }
           }
           if (!alone) {
             held_back = true;
