@@ -563,11 +563,32 @@ std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
     size_t of;
     geometry_node* g;
     d_node* tie = nullptr;
+    bool on_line = false;  // a point put on a free line end, not an end itself
   };
   std::vector<end_place> ends;
   auto open_end = [](geometry_node* g) {
     return g && !g->geometry.internal && !g->owning_set() && has_place(g->geometry.type) && !g->is_fixed_geometry();
   };
+  // A free line among the ends passes through the points put on it: where
+  // a tie made after the conflict brought one of those to a fixed place,
+  // the analysis took the line as pinned there and weighed the conflict
+  // with the line only turning about it (a block on a line parallel to a
+  // fixed one, one corner then put on a fixed point), so the tie made last
+  // was never a candidate.  Such points count for ties made after the
+  // conflict only.
+  std::unordered_set<constraint_node*> aside_set(aside.begin(), aside.end());
+  std::unordered_map<geometry_node*, std::vector<geometry_node*>> points_on;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    const dimension_record* r = d->record();
+    if (!r || !r->app || d->d_type() != KSL_COINCIDENT || aside_set.count(d)) return;
+    geometry_node* a = d->first_end();
+    geometry_node* b = d->second_end();
+    if (!a || !b) return;
+    if (b->geometry.type == KSL_LINE && a->geometry.type == KSL_POINT) std::swap(a, b);
+    if (a->geometry.type == KSL_LINE && !a->geometry.internal && !a->owning_set() && !a->is_fixed_geometry() &&
+        b->geometry.type == KSL_POINT)
+      points_on[a].push_back(b);
+  });
   for (constraint_node* c : given_up) {
     const dimension_record* r = c->record();
     if (c->state != kStateNotConsistent || !r || !r->app || r->value_changed()) continue;
@@ -575,6 +596,11 @@ std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
     if (d_node* d = c->as_d_node()) {
       for (geometry_node* g : {d->first_end(), d->second_end()})
         if (open_end(g)) ends.push_back({found.size() - 1, g});
+      for (geometry_node* g : {d->first_end(), d->second_end()})
+        if (auto on = points_on.find(g); on != points_on.end())
+          for (geometry_node* p : on->second)
+            if (open_end(p) && p != d->first_end() && p != d->second_end())
+              ends.push_back({found.size() - 1, p, nullptr, true});
     } else if (r_node* radius = c->as_r_node()) {
       if (open_end(radius->circle())) ends.push_back({found.size() - 1, radius->circle()});
     }
@@ -641,16 +667,17 @@ std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
   std::vector<d_node*> one_tie(found.size(), nullptr);
   std::vector<bool> mixed(found.size(), false);
   for (const end_place& e : ends) {
+    if (e.on_line) continue;
     if (!e.tie || (one_tie[e.of] && one_tie[e.of] != e.tie)) mixed[e.of] = true;
     one_tie[e.of] = e.tie;
   }
   std::unordered_map<d_node*, std::unordered_set<size_t>> reach;
   for (const end_place& e : ends)
-    if (e.tie && e.tie != found[e.of].given_up && !mixed[e.of]) reach[e.tie].insert(e.of);
+    if (e.tie && !e.on_line && e.tie != found[e.of].given_up && !mixed[e.of]) reach[e.tie].insert(e.of);
   auto shared = [&](d_node* tie) { return tie_given_up.count(tie) > 0 || reach[tie].size() > 1; };
   for (const end_place& e : ends)
     if (e.tie && e.tie != found[e.of].given_up &&
-        (e.tie->serial() > found[e.of].given_up->serial() || (!mixed[e.of] && shared(e.tie))) &&
+        (e.tie->serial() > found[e.of].given_up->serial() || (!e.on_line && !mixed[e.of] && shared(e.tie))) &&
         (!found[e.of].tie || e.tie->serial() > found[e.of].tie->serial()))
       found[e.of].tie = e.tie;
   // A radius given up on a circle whose radius an equal radius made after

@@ -5507,5 +5507,63 @@ TEST(StatusSketch, ABlockOnALineARelationTurnsKeepsItsTieToFixedGeometry) {
     }
 }
 
+// The block A B C (sides 5, 4, 3) stands on the free line L by A and B and
+// on the fixed F by C, L made parallel to F: L lies 2.4 above F and the
+// block slides along it.  A corner then pinned 2.6 above F (put on a fixed
+// point, or 0.3 from one 2.9 above) contradicts the rest.  The analysis
+// takes the corner's place and L's turn as given before it weighs the
+// block, so that the conflict it finds is a corner on L; of the pin and
+// the parallel the one made last is given up: the pin leaves the block
+// sliding on L, the parallel leaves it turned about the pinned corner.
+TEST(StatusSketch, ABlockOnALineParallelToAFixedOneGivesUpThePinOrTheParallelMadeLast) {
+  const placing placings[] = {
+      {1, 0, 0, 0}, {1.5, 31 * std::numbers::pi / 180, 8, -14}, {0.7, -147 * std::numbers::pi / 180, 220, -90}};
+  const struct {
+    const char* corner;
+    double px;
+    bool by_distance;
+    bool pin_last;
+  } cases[] = {
+      {"A", 0, false, true}, {"B", 5, false, true}, {"A", 0, false, false},
+      {"B", 5, false, false}, {"A", 0, true, true}, {"B", 5, true, true},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      const std::string pin = c.by_distance ? std::string("distance pa ") + c.corner + " P" + at.length(0.3)
+                                            : std::string("coincident pa ") + c.corner + " P\n";
+      const std::string par = "parallel t L F\n";
+      std::string text = "line F" + at.point(0, 0) + at.direction(1, 0) + "\nfix F\npoint A" + at.point(0.3, 2.2) +
+                         "\npoint B" + at.point(5.2, 2.7) + "\npoint C" + at.point(1.6, 0.2) + "\nline L" +
+                         at.point(0, 2.5) + at.direction(0.998, 0.06) + "\npoint P" +
+                         at.point(c.px, c.by_distance ? 2.9 : 2.6) + "\nfix P\ndistance ab A B" + at.length(5) +
+                         "distance bc B C" + at.length(4) + "distance ca C A" + at.length(3) +
+                         "coincident oa A L\ncoincident ob B L\ncoincident oc C F\n" +
+                         (c.pin_last ? par + pin : pin + par);
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      const char* given_up = c.pin_last ? "pa" : "t";
+      for (const dimension& d : x.s.dimensions)
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == given_up ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED) << d.name;
+      const ksl::g_status block = c.pin_last ? ksl::G_UNDER_DEFINED : ksl::G_WELL_DEFINED;
+      for (const char* g : {"A", "B", "C"}) EXPECT_EQ(x.status(g), block) << g;
+      EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
+      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      if (!c.pin_last) {
+        const auto p = at.place(c.px, 2.6);
+        const auto& v = x.values(c.corner);
+        EXPECT_NEAR(v[0], p[0], tol);
+        EXPECT_NEAR(v[1], p[1], tol);
+      } else {
+        // Sliding on L, 2.4 above F, and level with it.
+        const double c0 = std::cos(at.turn), s0 = std::sin(at.turn);
+        for (const char* g : {"A", "B"}) {
+          const auto& v = x.values(g);
+          EXPECT_NEAR(-s0 * (v[0] - at.x) + c0 * (v[1] - at.y), 2.4 * at.scale, tol) << g;
+        }
+      }
+    }
+}
+
 }  // namespace
 }  // namespace sketch
