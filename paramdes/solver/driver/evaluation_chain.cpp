@@ -11,6 +11,7 @@
 #include "paramdes/solver/driver/line_distance_conflicts.h"
 #include "paramdes/solver/driver/node_walks.h"
 #include "paramdes/solver/driver/placement_queue.h"
+#include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/node_link.h"
@@ -329,11 +330,15 @@ class miss_search {
     // one made last may end it only by freeing a circle (a concentric that
     // the radius and a tangency do not give), which then moves off it,
     // where an earlier one is the repeat the rest already say, met where
-    // the rest place the circles.  The first that ends it met is kept;
-    // where none does, the first that ended it at all, the one made last,
-    // is given up after all (a real conflict).
+    // the rest place the circles.  A trial whose leaving out frees a circle
+    // of the class (the rest no longer determine it) is no repeat either,
+    // though the freed circle, kept near where drawn, may happen to meet it
+    // (a centre drawn on the line through the concentric's point and a
+    // point the circle passes through).  The first that ends it met is
+    // kept; where none does, the first that ended it at all, the one made
+    // last, is given up after all (a real conflict).
     if (over_ && !fallback_only_) {
-      if (ended && round_gave_up(sys, trial)) {
+      if (ended && (round_gave_up(sys, trial) || frees_circle(sys, trial))) {
         if (!fallback_) fallback_ = trial;
         ended = false;
       }
@@ -363,6 +368,20 @@ class miss_search {
   // The most rounds the search adds to an evaluation: a drawing with long
   // chains in conflict is evaluated again only so many times.
   static constexpr int kTrials = 8;
+
+  // Whether the round just made, with the trial left out, left free what
+  // the trial holds of a circle of the class: an equal radius or a radius
+  // holds the radius alone (a circle whose place nothing gives stays free
+  // there whatever is left out), any other relation its place as well.
+  bool frees_circle(constraint_system& sys, constraint_node* trial) const {
+    geometry_node* ends[2];
+    constraint_ends(trial, ends);
+    const bool radius_only = trial->as_r_node() || trial->d_type() == KSL_EQUAL_RADIUS;
+    const uint32_t held = radius_only ? kFreeRadius : ~0u;
+    return std::ranges::any_of(circles_, [&](geometry_node* g) {
+      return (g == ends[0] || g == ends[1]) && (left_free(sys, g) & held) != 0;
+    });
+  }
 
   // Reads the conflicts of a round made without a trial that failed.
   bool start(constraint_system& sys) {

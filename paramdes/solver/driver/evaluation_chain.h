@@ -49,6 +49,10 @@ bool prepare_placement(constraint_system& sys);
 void perturb(constraint_system& sys);
 bool place_pass(constraint_system& sys, int real_pass);
 void settle_definitions(constraint_system& sys, int mode);
+// What the last round left free of the placed geometry (the kFree bits):
+// where its real solution and the generic one differ, as
+// settle_definitions reads it.
+uint32_t left_free(constraint_system& sys, geometry_node* n);
 bool satisfaction_check(constraint_system& sys, int mode);
 bool report(constraint_system& sys);
 // Whether a round placed on a reused analysis still holds with the values

@@ -385,10 +385,14 @@ bool place_pass(constraint_system& sys, int real_pass) {
   return !poll_abort(false);
 }
 
-void settle_definitions(constraint_system& sys, int mode) {
-  auto settled = [](const geometry_node* n) {
-    return !n->is_internal() && n->state >= kStateSolved && n->state <= kStateUnderDefined;
-  };
+namespace {
+
+bool settled(const geometry_node* n) {
+  return !n->is_internal() && n->state >= kStateSolved && n->state <= kStateUnderDefined;
+}
+
+// The scale at which the real solution is compared with the generic one.
+double definition_scale_of(constraint_system& sys) {
   // The real solution's extent: a large drawing is placed with the rounding
   // of its size, which the comparison with the generic solution allows, up
   // to a drawing of a million units (the resolution then stays hundreds of
@@ -401,13 +405,25 @@ void settle_definitions(constraint_system& sys, int mode) {
     if (settled(n)) g_extend_box(n->geometry, box);
   });
   kit().configuration_index = saved;
-  kit().definition_scale =
-      extent_valid(box) ? std::fmin(kLargestScale, std::fmax(1.0, extent_size(box) / res_size()))
-                        : 1.0;
+  return extent_valid(box) ? std::fmin(kLargestScale, std::fmax(1.0, extent_size(box) / res_size())) : 1.0;
+}
+
+}  // namespace
+
+void settle_definitions(constraint_system& sys, int mode) {
+  kit().definition_scale = definition_scale_of(sys);
   each_whole_top_node(sys.solved_list, [&](geometry_node* n) {
     if (settled(n)) n->settle_definition(mode);
   });
   kit().definition_scale = 1.0;
+}
+
+uint32_t left_free(constraint_system& sys, geometry_node* n) {
+  if (!settled(n)) return 0;
+  kit().definition_scale = definition_scale_of(sys);
+  const uint32_t mask = g_config_changes(n->geometry);
+  kit().definition_scale = 1.0;
+  return mask;
 }
 
 bool satisfaction_check(constraint_system& sys, int mode) {

@@ -947,6 +947,7 @@ TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiu
     ksl::d_status as;
     ksl::g_status c;
     double c_radius;
+    double drawn_x = 21;  // C's centre drawn at (drawn_x, 1)
   } cases[] = {
       {{"k", "t", "e"}, 4, "e", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
       {{"e", "k", "t"}, 4, "t", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 4},
@@ -970,6 +971,15 @@ TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiu
       {{"e", "tO", "k"}, 3, "tO", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
       {{"mp", "e", "t", "kM"}, 3, "t", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
       {{"e", "on", "k"}, 4, "k", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED, 4},
+      // C's centre drawn straight above P: without the concentric the
+      // centre is free, and kept nearest where drawn it comes to P all the
+      // same (on y = 0 below it; through A, on the line AP).  Met there by
+      // chance, the concentric is still no repeat.
+      {{"e", "t", "k"}, 3, "t", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3, 20},
+      {{"t", "e", "k"}, 3, "e", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3, 20},
+      {{"e", "on", "k"}, 3, "on", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3, 20},
+      {{"on", "e", "k"}, 3, "e", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3, 20},
+      {{"e", "on", "k"}, 4, "k", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED, 4, 20},
   };
   const std::map<std::string, std::string> said = {
       {"k", "concentric k C P\n"},     {"t", "tangent t C L\n"},         {"e", "equal_radius e C K\n"},
@@ -980,7 +990,7 @@ TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiu
     for (const auto& c : cases) {
       std::string text = "point P" + at.point(20, 0) + "\nline L" + at.point(0, 3) + at.direction(1, 0) +
                          "\npoint A" + at.point(20, -3) + "\ncircle K" + at.point(-20, 0) + at.length(c.k_radius) +
-                         "circle O" + at.point(20, 20) + at.length(17) + "fix P L A K O\ncircle C" + at.point(21, 1) +
+                         "circle O" + at.point(20, 20) + at.length(17) + "fix P L A K O\ncircle C" + at.point(c.drawn_x, 1) +
                          at.length(2) + "point M" + at.point(21, 1) + "\ncircle C2" + at.point(-40, 0) + at.length(5);
       for (const std::string& n : c.order) text += said.at(n);
       SCOPED_TRACE(text);
@@ -1014,11 +1024,18 @@ TEST(StatusSketch, AConcentricMadeLastOnACircleARadiusThroughAnEqualRadiusSettle
     const char* given_up;
     ksl::d_status as;
     ksl::g_status s;
+    double sx = 0.1, sy = 0.3;  // where S's centre is drawn
   } cases[] = {
       {{"rA", "eAS", "tan", "con"}, 4, "tan", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED},
       {{"rA", "tan", "eAS", "con"}, 4, "eAS", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED},
       {{"rA", "eAS", "on", "con"}, 4, "on", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED},
       {{"rA", "eAS", "tan", "con"}, 5, "con", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED},
+      // S's centre drawn where, freed of the concentric, it comes to P all
+      // the same: on the line PQ, or straight above P over L.
+      {{"rA", "eAS", "on", "con"}, 4, "on", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 0.6, 0.8},
+      {{"rA", "on", "eAS", "con"}, 4, "eAS", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 0.6, 0.8},
+      {{"rA", "eAS", "tan", "con"}, 4, "tan", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 0, 0.5},
+      {{"rA", "tan", "eAS", "con"}, 4, "eAS", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 0, 0.5},
   };
   const std::map<std::string, std::string> said = {
       {"eAS", "equal_radius eAS A S\n"}, {"tan", "tangent tan S L\n"},
@@ -1027,7 +1044,7 @@ TEST(StatusSketch, AConcentricMadeLastOnACircleARadiusThroughAnEqualRadiusSettle
   for (const placing& at : placings)
     for (const auto& c : cases) {
       std::string text = "point P" + at.point(0, 0) + "\nline L" + at.point(2, -4) + at.direction(1, 0) +
-                         "\npoint Q" + at.point(2.4, 3.2) + "\nfix P L Q\ncircle S" + at.point(0.1, 0.3) +
+                         "\npoint Q" + at.point(2.4, 3.2) + "\nfix P L Q\ncircle S" + at.point(c.sx, c.sy) +
                          at.length(3.7) + "circle A" + at.point(7, 8) + at.length(4.2);
       for (const std::string& n : c.order)
         text += n == "rA" ? "radius rA A" + at.length(c.value) : said.at(n);
