@@ -28,16 +28,20 @@ void own_entries(numeric_system& system, geometry_node* owner) {
 // and what hangs on it as if it were not drawn, and the report tells it
 // over-defined.  Other values said twice stay with the group, which
 // weighs them together.  A substitute stands for the dimension it
-// replaced, a radius tie for the radius dimension it holds a copy to; a
-// constraint the analysis made itself is not the application's and is
-// not noted.
+// replaced, a radius tie for the radius dimension it holds a copy to, the
+// copy carried into a part split off the graph for the dimension it was
+// copied from (given up there and not noted, the dimension would still
+// place what the part's solution left free); a constraint the analysis
+// made itself is not the application's and is not noted.
 void note_given_up(numeric_system& system, constraint_system& sys) {
   for (const constraint_entry& c : system.constraints) {
     const bool said_twice = c.wholly_redundant && c.redundant_rows;
     if (!c.conflict_rows && !said_twice) continue;
     constraint_node* n = stood_for(c.node);
-    if (d_node* d = n->as_d_node(); d && d->substitute_hook())
-      n = static_cast<substitute_d_node*>(d)->replaced;
+    if (d_node* d = n->as_d_node()) {
+      d = d->represented_dimension();
+      n = d->substitute_hook() ? static_cast<substitute_d_node*>(d)->replaced : d;
+    }
     const constraint_list* l = n->list();
     if (l != &sys.dimension_list && l != &sys.radius_list && l != &sys.equation_list) continue;
     if (!c.conflict_rows && l != &sys.radius_list) continue;

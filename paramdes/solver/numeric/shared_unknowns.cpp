@@ -11,6 +11,7 @@
 // resolved in entry order, so a chain of shares ends at the first entry of
 // the chain.
 #include <map>
+#include <unordered_set>
 
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/geometry/moves.h"
@@ -132,6 +133,9 @@ void numeric_system::clear_shares() {
 void numeric_system::share_unknowns() {
   clear_shares();
   const int n = static_cast<int>(entries.size());
+  // Entries met with a coincident partner while the relations are apart:
+  // the first partner decides, as the first share of a slot does.
+  std::unordered_set<const numeric_entry*> met_apart;
   auto pair = [&](numeric_entry& q, int q_index, numeric_entry& s) {
     if (!takes_part(q) || !takes_part(s)) return;
     geometry_node* qn = q.node;
@@ -167,7 +171,20 @@ void numeric_system::share_unknowns() {
     // Directions: parallel or perpendicular turn together.  Set apart,
     // relations keep their rows, and a set shares its direction alone.
     const int qr = rotation_parameter_index(qt), sr = rotation_parameter_index(st);
-    if (relations_apart && !sets) return;
+    if (relations_apart && !sets) {
+      // Set apart, a coincidence keeps its rows, one per coordinate; those
+      // turn with the group only where they hold.  Read off it, a turn of
+      // the whole group (a point on a free line carried with it) changes
+      // them, and what the group says twice through the coincidence reads
+      // as independent rows.  So the pair is met before the rank is read,
+      // though its columns stay its own.
+      if (rank_test && has_points(q) && has_points(s) && own(s, 0) && own(s, 1) && qn->same_position(sn) &&
+          met_apart.insert(&s).second) {
+        g_make_coincident(*s.record, *q.record);
+        moved = 1;
+      }
+      return;
+    }
     if (qr >= 0 && sr >= 0 && own(s, sr) && (q.boundary || !q.frozen[qr])) {
       const direction_pair related = related_directions(s, q);
       if (related.s) {

@@ -980,11 +980,26 @@ TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiu
       {{"e", "on", "k"}, 3, "on", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3, 20},
       {{"on", "e", "k"}, 3, "e", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3, 20},
       {{"e", "on", "k"}, 4, "k", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED, 4, 20},
+      // The concentric's point N not fixed but placed where P is: by a
+      // distance from L along the fixed V, or on V and the fixed H.  The
+      // group is then solved apart from the fixed geometry, and the one
+      // made last of those whose giving up ends the conflict is still the
+      // one given up: the concentric, the tangency, or the equal radius.
+      {{"nv", "dN", "e", "t", "kN"}, 4, "kN", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED, 4},
+      {{"nv", "dN", "t", "e", "kN"}, 4, "kN", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED, 4},
+      {{"nv", "dN", "kN", "e", "t"}, 4, "t", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 4},
+      {{"nv", "dN", "kN", "t", "e"}, 4, "e", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
+      {{"nv", "dN", "t", "kN", "e"}, 4, "e", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
+      {{"nv", "nh", "e", "t", "kN"}, 4, "kN", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED, 4},
+      {{"nv", "dN", "e", "t", "kN"}, 3, "t", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+      {{"nv", "dN", "t", "e", "kN"}, 3, "e", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+      {{"nv", "dN", "kN", "t", "e"}, 3, "e", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
   };
   const std::map<std::string, std::string> said = {
       {"k", "concentric k C P\n"},     {"t", "tangent t C L\n"},         {"e", "equal_radius e C K\n"},
       {"on", "coincident on A C\n"},   {"mp", "coincident mp M P\n"},    {"kM", "concentric kM C M\n"},
       {"e1", "equal_radius e1 C C2\n"}, {"e2", "equal_radius e2 C2 K\n"}, {"tO", "tangent tO C O\n"},
+      {"nv", "coincident nv N V\n"},   {"nh", "coincident nh N H\n"},    {"kN", "concentric kN C N\n"},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
@@ -992,7 +1007,11 @@ TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiu
                          "\npoint A" + at.point(20, -3) + "\ncircle K" + at.point(-20, 0) + at.length(c.k_radius) +
                          "circle O" + at.point(20, 20) + at.length(17) + "fix P L A K O\ncircle C" + at.point(c.drawn_x, 1) +
                          at.length(2) + "point M" + at.point(21, 1) + "\ncircle C2" + at.point(-40, 0) + at.length(5);
-      for (const std::string& n : c.order) text += said.at(n);
+      if (std::ranges::find(c.order, "nv") != c.order.end())
+        text += "line V" + at.point(20, 9) + at.direction(0, 1) + "\nline H" + at.point(5, 0) + at.direction(1, 0) +
+                "\nfix V H\npoint N" + at.point(20.4, 0.6) + "\n";
+      for (const std::string& n : c.order)
+        text += n == "dN" ? "distance dN N L" + at.length(3) : said.at(n);
       SCOPED_TRACE(text);
       solved_sketch x;
       solve_status_text(text, &x);
