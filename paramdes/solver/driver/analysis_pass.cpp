@@ -2117,9 +2117,14 @@ void leave_out_point_ties_angles_say(constraint_system& sys) {
 // lines first, then from the lines so held, as drawn.  Only lines joined by
 // angles of which one was left out so are looked at: elsewhere the angles
 // hold as directed by themselves.
+//
+// A free line that nothing but angles turns, from a fixed line, takes the
+// sense they ask too, wherever it was drawn against it: what it carries (a
+// block on it by coincidences, say) was drawn against the line, not against
+// its sense, and, placed from the line as drawn, would turn with it by a
+// half turn, off its drawn side and off the fixed geometry it is tied to.
 void turn_senses_round(constraint_system& sys) {
   sys.drop_turns();
-  if (sys.restated.empty()) return;
   std::unordered_set<constraint_node*> met;
   std::unordered_map<geometry_node*, std::vector<d_node*>> angles;
   std::unordered_set<geometry_node*> held;
@@ -2235,12 +2240,14 @@ void turn_senses_round(constraint_system& sys) {
   };
   std::unordered_map<geometry_node*, double> asked;
   // The held lines, in the order of `lines`, whose angles hold one met
-  // either way round: only these may be turned.
-  std::vector<geometry_node*> work, candidates;
+  // either way round: only these may be turned.  Besides them, the lines
+  // that angles alone turn from a fixed line.
+  std::vector<geometry_node*> work, candidates, by_angles;
   for (geometry_node* root : lines) {
     if (asked.contains(root)) continue;
     asked[root] = direction_ties::drawn(root);
     work.push_back(root);
+    const bool from_fixed = root->is_fixed_geometry();
     bool any_met = false;
     const size_t from = candidates.size();
     if (held.contains(root)) candidates.push_back(root);
@@ -2260,6 +2267,8 @@ void turn_senses_round(constraint_system& sys) {
           direction = direction_ties::drawn(far);
         else if (held.contains(far))
           candidates.push_back(far);
+        else if (from_fixed)
+          by_angles.push_back(far);
         asked[far] = direction;
         work.push_back(far);
       }
@@ -2313,7 +2322,29 @@ void turn_senses_round(constraint_system& sys) {
     sys.turned_round.push_back(n);
     n->restore_position();
   }
+  const size_t held_turned = sys.turned_round.size();
+  sys.senses_from_angles = !by_angles.empty();
+  for (geometry_node* n : by_angles) {
+    if (std::cos(direction_ties::drawn(n) - asked.at(n)) >= 0.0) continue;
+    n->drawn_turned_round = 1;
+    sys.turned_round.push_back(n);
+    n->restore_position();
+  }
   if (sys.turned_round.empty()) return;
+  // What such a line carries records its side against the line's drawn
+  // direction (a point at a distance from it, a circle tangent to it): read
+  // again against the turned line, the side stays where it was drawn.
+  if (held_turned < sys.turned_round.size()) {
+    const std::unordered_set<geometry_node*> turned(sys.turned_round.begin() + held_turned, sys.turned_round.end());
+    each_d_node(sys.dimension_list, [&](d_node* d) {
+      if (d->state == kStateRetired || d->is_angular() ||
+          !(turned.contains(d->first_end()) || turned.contains(d->second_end())))
+        return;
+      sys.turned_senses.emplace_back(d, d->sense);
+      d->capture_sense();
+      d->update_pair();
+    });
+  }
   // A distance between two lines records its side against its first line's
   // direction, and a parallel or perpendicular the quadrant of its lines, as
   // drawn: read again against the turned lines, the side stays where it was

@@ -61,17 +61,18 @@ bool unplaced_value_changed(constraint_system& sys) {
 }
 
 // Whether an angle's value changed where the analysis took lines' senses
-// from the angles: it turned lines round against their drawing, or met
+// from the angles: it turned lines round against their drawing, weighed
+// lines whose senses angles alone give, or met
 // angles either way round through relations and distances that leave the
 // senses open.  Read with the old values, the turns would stay, and an
 // angle that now asks the other sense would be met up to a half turn and
 // reported solved on a line that runs against it.
 bool sensed_angle_changed(constraint_system& sys) {
-  const bool sensed = !sys.turned_round.empty() || std::any_of(sys.restated.begin(), sys.restated.end(),
-                                                                [](constraint_node* c) {
-                                                                  d_node* d = c->as_d_node();
-                                                                  return d && d->d_type() == KSL_ANGLE;
-                                                                });
+  const bool sensed = !sys.turned_round.empty() || sys.senses_from_angles ||
+                      std::any_of(sys.restated.begin(), sys.restated.end(), [](constraint_node* c) {
+                        d_node* d = c->as_d_node();
+                        return d && d->d_type() == KSL_ANGLE;
+                      });
   if (!sensed) return false;
   bool changed = false;
   each_d_node(sys.dimension_list, [&](d_node* d) {

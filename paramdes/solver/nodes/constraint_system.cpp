@@ -63,6 +63,7 @@ void constraint_system::drop_turns() {
   for (auto [c, sense] : turned_senses)
     if (d_node* d = c->as_d_node()) d->sense = sense;
   turned_senses.clear();
+  senses_from_angles = false;
 }
 
 void constraint_system::drop_results(bool discard) {

@@ -124,6 +124,9 @@ class constraint_system {
   // The distances between such a line and another with the senses they were
   // made with: read again against the turned line while the turn lasts.
   std::vector<std::pair<constraint_node*, int32_t>> turned_senses;
+  // Whether free lines take their senses from angles alone, from a fixed
+  // line (turned round or not): a changed angle may ask the other sense.
+  bool senses_from_angles = false;
   // Ends the turns: the lines as drawn, the distances' senses as made.
   void drop_turns();
   // Given geometry that the evaluation does not hold where it was drawn:

@@ -18,6 +18,7 @@ geometry_copy_node::geometry_copy_node(geometry_node* node, node_list* list)
   line_group = node->line_group;
   level = node->level;
   placement_weight = node->placement_weight;
+  if (turned_round_as_drawn()) restore_position();
 }
 
 geometry_node* copy_root(geometry_node* node) {

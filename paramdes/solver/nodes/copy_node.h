@@ -21,6 +21,10 @@ class geometry_copy_node : public virtual geometry_node {
   geometry_copy_node(geometry_node* node, node_list* list);
 
   geometry_node* copied_node() override { return copied_; }
+  // A copy of a line the analysis turned round against its drawing is drawn
+  // turned as well: the block it stands in is placed against the line as
+  // the rest places it, not against its drawn sense.
+  bool turned_round_as_drawn() const override { return copied_->turned_round_as_drawn(); }
   void begin_copy() override { joined_ = 1; }
   void end_copy() override { joined_ = 0; }
   int is_internal() const override { return 1; }

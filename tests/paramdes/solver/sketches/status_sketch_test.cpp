@@ -5473,36 +5473,78 @@ TEST(StatusSketch, AValueAgainstATangencyOfAnEllipseGivesUpTheOneMadeLast) {
 TEST(StatusSketch, ABlockOnALineARelationTurnsKeepsItsTieToFixedGeometry) {
   const placing placings[] = {{1, 0, 0, 0}, {3, 2.4, -40, 12}, {0.01, -0.7, 3e4, 7e4}};
   enum turn_kind { kParallel, kPerpendicular, kAngle };
+  // An angle turns L from F by `degrees`, in the sense it asks; F lies
+  // level, or upright where `upright`.  L is drawn running +x, or -x where
+  // `reversed`; the corner on V is tied to it by a coincidence, or 1 off it
+  // by a distance where `off`; the relation is made before the block, or
+  // after it where `last`.  Where `made` lies within a turn, the angle is
+  // made with that value and changed to `degrees`.
   const struct {
     bool held;
     turn_kind turn;
     const char* on_v;  // the corner on V
     bool exact;        // L keeps its drawn point: T1 at (3, 8.5) or T2 at (3, 8.5)
+    double degrees = 8;
+    bool upright = false, reversed = false, off = false, last = false;
+    double made = 360;
   } cases[] = {
-      {true, kParallel, "T1", true},   {true, kParallel, "T2", true},        {true, kPerpendicular, "T1", false},
-      {true, kAngle, "T1", false},     {true, kAngle, "T2", false},          {false, kParallel, "T1", false},
-      {false, kParallel, "T2", false}, {false, kPerpendicular, "T2", false}, {false, kAngle, "T1", false},
+      {true, kParallel, "T1", true},
+      {true, kParallel, "T2", true},
+      {true, kPerpendicular, "T1", false},
+      {true, kAngle, "T1", false},
+      {true, kAngle, "T2", false},
+      {false, kParallel, "T1", false},
+      {false, kParallel, "T2", false},
+      {false, kPerpendicular, "T2", false},
+      {false, kAngle, "T1", false},
+      // L runs against its drawing: the block stays on its drawn side.
+      {false, kAngle, "T1", false, 188},
+      {false, kAngle, "T2", false, 188, false, false, false, true},
+      {false, kAngle, "T1", false, 180, false, false, true},
+      {false, kAngle, "T2", false, 0, false, true},
+      {false, kAngle, "T1", false, 8, false, true, false, true},
+      {false, kAngle, "T1", false, 188, false, true},
+      {false, kAngle, "T1", false, 90, true},
+      {false, kAngle, "T2", false, 270, true, false, true},
+      {false, kAngle, "T1", false, 270, true, true, false, true},
+      {false, kPerpendicular, "T1", false, 0, false, true},
+      {true, kAngle, "T1", false, 188},
+      {true, kAngle, "T2", false, 0, false, true, true},
+      {false, kAngle, "T1", false, 188, false, false, false, false, 8},
+      {false, kAngle, "T2", false, 8, false, false, true, true, 188},
+      {false, kAngle, "T1", false, 90, true, false, false, false, 270},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
       std::string text = "point O" + at.point(0, 0) + "\nline V" + at.point(3, 0) + at.direction(0, 1) + "\n";
       if (c.turn == kParallel) text += "line F" + at.point(0, -20) + at.direction(1, 0) + "\n";
       if (c.turn == kPerpendicular) text += "line F" + at.point(-20, 0) + at.direction(0, 1) + "\n";
-      if (c.turn == kAngle) text += "line F" + at.point(0, -20) + at.direction(1, 0.2) + "\n";
-      text += "fix O F V\nline L" + at.point(0, 8.5) + at.direction(1, 0.05) + "\n";
+      if (c.turn == kAngle)
+        text += "line F" +
+                (c.upright ? at.point(-20, 0) + at.direction(0, 1) : at.point(0, -20) + at.direction(1, 0.2)) + "\n";
+      text += "fix O F V\nline L" + at.point(0, 8.5) + (c.reversed ? at.direction(-1, -0.05) : at.direction(1, 0.05)) +
+              "\n";
       if (c.held)
         text += "circle A" + at.point(30, 0) + at.length(6.5) + "circle B" + at.point(0.4, -0.3) + at.length(8) +
                 "concentric cB B O\nradius rA A" + at.length(6) + "radius rB B" + at.length(10) +
                 "equal_radius e A B\ntangent tL L B\n";
-      text += c.turn == kParallel        ? "parallel pL L F\n"
-              : c.turn == kPerpendicular ? "perpendicular pL L F\n"
-                                         : "angle pL F L 8\n";
+      const std::string relation = c.turn == kParallel        ? "parallel pL L F\n"
+                                   : c.turn == kPerpendicular ? "perpendicular pL L F\n"
+                                                              : "angle pL F L " +
+                                                                    number(c.made < 360 ? c.made : c.degrees) + "\n";
+      if (!c.last) text += relation;
       text += "point T1" + at.point(6, 9) + "\npoint T2" + at.point(11, 9.2) + "\npoint T3" + at.point(8, 13) +
               "\ndistance d12 T1 T2" + at.length(5) + "distance d23 T2 T3" + at.length(4) + "distance d13 T1 T3" +
-              at.length(4.5) + "coincident t1 T1 L\ncoincident t2 T2 L\ncoincident t3 " + c.on_v + " V\n";
+              at.length(4.5) + "coincident t1 T1 L\ncoincident t2 T2 L\n" +
+              (c.off ? std::string("distance t3 ") + c.on_v + " V" + at.length(1)
+                     : std::string("coincident t3 ") + c.on_v + " V\n");
+      if (c.last) text += relation;
       SCOPED_TRACE(text);
       solved_sketch x;
-      solve_status_text(text, &x, {});
+      if (c.made < 360)
+        solve_status_text(text, &x, {{"pL", c.degrees}});
+      else
+        solve_status_text(text, &x, {});
       const double tol = 1e-9 * std::max(at.scale, 1.0);
       // Back into the figure's own coordinates.
       auto local = [&](const char* g) {
@@ -5515,19 +5557,28 @@ TEST(StatusSketch, ABlockOnALineARelationTurnsKeepsItsTieToFixedGeometry) {
       const auto& lv = x.values("L");
       const double c0 = std::cos(at.turn), s0 = std::sin(at.turn);
       const double lx = c0 * lv[2] + s0 * lv[3], ly = -s0 * lv[2] + c0 * lv[3], ll = std::hypot(lx, ly);
-      // L turned by its relation: level, or 8 degrees past F's slope.
-      const double slope = c.turn == kAngle ? std::atan(0.2) + 8 * std::numbers::pi / 180 : 0.0;
-      EXPECT_NEAR(ly / ll, (lx > 0 ? 1 : -1) * std::sin(slope), 1e-9);
+      // L turned by its relation: level, or as the angle turns it from F,
+      // in the angle's sense.
+      const double f_slope = c.upright ? std::numbers::pi / 2 : std::atan(0.2);
+      const double slope = c.turn == kAngle ? f_slope + c.degrees * std::numbers::pi / 180 : 0.0;
+      EXPECT_NEAR((lx * std::sin(slope) - ly * std::cos(slope)) / ll, 0.0, 1e-9);
+      if (c.turn == kAngle) {
+        EXPECT_GT(lx * std::cos(slope) + ly * std::sin(slope), 0.0);
+      }
+      // The line as drawn, running +x.
+      const double ax = std::cos(slope) < -1e-9 ? -std::cos(slope) : std::cos(slope);
+      const double ay = std::cos(slope) < -1e-9 ? -std::sin(slope) : std::sin(slope);
       auto off_l = [&](const std::array<double, 2>& p) { return ((p[0] - l[0]) * ly - (p[1] - l[1]) * lx) / ll; };
       const double ttol = tol / at.scale;
       EXPECT_NEAR(off_l(t1), 0.0, ttol);
       EXPECT_NEAR(off_l(t2), 0.0, ttol);
-      EXPECT_NEAR(local(c.on_v)[0], 3.0, ttol);
+      EXPECT_NEAR(local(c.on_v)[0], c.off ? 4.0 : 3.0, ttol);
       EXPECT_NEAR(std::hypot(t2[0] - t1[0], t2[1] - t1[1]), 5.0, ttol);
       EXPECT_NEAR(std::hypot(t3[0] - t2[0], t3[1] - t2[1]), 4.0, ttol);
       EXPECT_NEAR(std::hypot(t3[0] - t1[0], t3[1] - t1[1]), 4.5, ttol);
-      // T2 stays ahead of T1 along the drawn direction, T3 to the left.
-      EXPECT_GT((t2[0] - t1[0]) * std::cos(slope) + (t2[1] - t1[1]) * std::sin(slope), 0.0);
+      // T2 stays ahead of T1 along the line as drawn, T3 to the left,
+      // whichever sense L takes.
+      EXPECT_GT((t2[0] - t1[0]) * ax + (t2[1] - t1[1]) * ay, 0.0);
       EXPECT_GT((t2[0] - t1[0]) * (t3[1] - t1[1]) - (t2[1] - t1[1]) * (t3[0] - t1[0]), 0.0);
       if (c.exact) {
         const auto& v = std::string(c.on_v) == "T1" ? t1 : t2;
