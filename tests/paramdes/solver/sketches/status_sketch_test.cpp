@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -5524,6 +5525,29 @@ TEST(StatusSketch, ABlockOnALineARelationTurnsKeepsItsTieToFixedGeometry) {
     }
 }
 
+// The words of a sketch with each number written to 12 significant digits.
+std::string to_12_digits(const std::string& text) {
+  std::istringstream in(text);
+  std::string out, word;
+  char b[40];
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string sep;
+    while (words >> word) {
+      char* end = nullptr;
+      const double v = std::strtod(word.c_str(), &end);
+      if (end && *end == 0 && end != word.c_str()) {
+        std::snprintf(b, sizeof b, "%.12g", v);
+        word = b;
+      }
+      out += sep + word;
+      sep = " ";
+    }
+    out += "\n";
+  }
+  return out;
+}
+
 // The block A B C (sides 5, 4, 3) stands on the free line L by A and B and
 // on the fixed F by C, L made parallel to F: L lies 2.4 above F and the
 // block slides along it.  A corner then pinned 2.6 above F (put on a fixed
@@ -5573,6 +5597,9 @@ TEST(StatusSketch, ABlockOnALineParallelToAFixedOneGivesUpThePinOrTheParallelMad
                          "\nfix P\ndistance ab A B" + at.length(5) + "distance bc B C" + at.length(4) +
                          "distance ca C A" + at.length(3) + "coincident oa A L\ncoincident ob B L\ncoincident oc C F\n" +
                          (c.pin_last ? par + pin : pin + par) + (c.angle ? "angle x F L 30\n" : "");
+      // The agreeing drawing written to 12 digits, as a drawing file holds
+      // it: from some such starts the iteration without the parallel stalls.
+      if (c.agrees) text = to_12_digits(text);
       SCOPED_TRACE(text);
       solved_sketch x;
       solve_status_text(text, &x);
