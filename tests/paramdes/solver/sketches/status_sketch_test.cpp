@@ -5592,10 +5592,12 @@ TEST(StatusSketch, ABlockOnALineParallelToAFixedOneGivesUpThePinOrTheParallelMad
                          (off ? at.point(0.2, 2.5) : at.point(0.3, 2.2)) + "\npoint B" +
                          (off ? at.point(5.1, 2.3) : at.point(5.2, 2.7)) + "\npoint C" +
                          (off ? at.point(1.7, 0.1) : at.point(1.6, 0.2)) + "\nline L" +
-                         (off ? at.point(0, 2.4) + at.direction(1, 0.02) : at.point(0, 2.5) + at.direction(0.998, 0.06)) +
+                         (off ? at.point(0, 2.4) + at.direction(1, 0.02)
+                              : at.point(0, 2.5) + at.direction(0.998, 0.06)) +
                          "\npoint P" + at.point(c.px, py) +
                          "\nfix P\ndistance ab A B" + at.length(5) + "distance bc B C" + at.length(4) +
-                         "distance ca C A" + at.length(3) + "coincident oa A L\ncoincident ob B L\ncoincident oc C F\n" +
+                         "distance ca C A" + at.length(3) +
+                         "coincident oa A L\ncoincident ob B L\ncoincident oc C F\n" +
                          (c.pin_last ? par + pin : pin + par) + (c.angle ? "angle x F L 30\n" : "");
       // The agreeing drawing written to 12 digits, as a drawing file holds
       // it: from some such starts the iteration without the parallel stalls.
