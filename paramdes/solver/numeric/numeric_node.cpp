@@ -35,7 +35,7 @@ void own_entries(numeric_system& system, geometry_node* owner) {
 // made itself is not the application's and is not noted.
 void note_given_up(numeric_system& system, constraint_system& sys) {
   for (const constraint_entry& c : system.constraints) {
-    const bool said_twice = c.wholly_redundant && c.redundant_rows;
+    const bool said_twice = c.wholly_redundant && c.redundant_rows && !c.stands_in;
     if (!c.conflict_rows && !said_twice) continue;
     constraint_node* n = stood_for(c.node);
     if (d_node* d = n->as_d_node()) {

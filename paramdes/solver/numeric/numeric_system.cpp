@@ -1061,6 +1061,7 @@ bool numeric_system::mark_redundant_rows(const std::vector<int>& rows) {
     c.redundant_rows = 0;
     c.conflict_rows = 0;
     c.wholly_redundant = false;
+    c.repeat_kept = c.stands_in = false;
     if (!c.term || c.term->first_row < 0) continue;
     int own = 0;
     for (int i = 0; i < c.term->row_count && i < 32; ++i) {
@@ -1149,6 +1150,21 @@ bool numeric_system::redundancy_is_consistent() {
     // made last is the test, and what it does not meet is a conflict, be
     // another row ever so near: the one given up is the one the order
     // picks, whichever value is the further off.
+    // Where the iteration without the row made last stalls (a start from
+    // which it crawls away from the solution) and another row given up
+    // reaches a place that meets every row, the row made last among them
+    // too, the rows agree: the one made last is the repeat.
+    if (met && &rows != &trials.front() && all_satisfied(kDecidingFactor)) {
+      for (constraint_entry& c : constraints) {
+        if (!c.term || c.term->first_row < 0) continue;
+        for (int i = 0; i < c.term->row_count; ++i) {
+          const int row = c.term->first_row + i;
+          if (std::find(dependent.begin(), dependent.end(), row) != dependent.end()) c.repeat_kept = true;
+        }
+        c.stands_in = c.redundant_rows != 0;
+      }
+      return true;
+    }
     if (met && &rows != &trials.front() && !rows_touch(in_order, dependent)) continue;
     if (met) return true;
   }
@@ -1533,7 +1549,7 @@ void numeric_system::mark_redundant(bool final) {
     int32_t code = 0;
     if (c.conflict_rows)
       code = kStateNotConsistent;
-    else if (c.redundant_rows || (final && c.duplicate))
+    else if ((c.redundant_rows && !c.stands_in) || c.repeat_kept || (final && c.duplicate))
       code = kStateNumericOver;
     else
       continue;
@@ -1789,7 +1805,10 @@ int numeric_system::solve_group(double* condition, int allow_rank_handling) {
       auto set_up_again = [&](int apart) {
         restore_positions();
         delete_terms();
-        for (constraint_entry& c : constraints) c.redundant_rows = c.conflict_rows = 0;
+        for (constraint_entry& c : constraints) {
+          c.redundant_rows = c.conflict_rows = 0;
+          c.repeat_kept = c.stands_in = false;
+        }
         relations_apart = apart;
         generic_position(1.0);
         set_up();

@@ -54,6 +54,11 @@ struct constraint_entry {
   // Every row of the term is among the redundant ones: the constraint says
   // nothing the rest of the group does not.
   bool wholly_redundant = false;
+  // A repeat whose rows the iteration keeps, another constraint's row left
+  // out in their place (stands_in): that one reports solved, this one
+  // over-defined (redundancy_is_consistent).
+  bool repeat_kept = false;
+  bool stands_in = false;
 };
 
 // The application's dimension that a constraint of a group stands for: a

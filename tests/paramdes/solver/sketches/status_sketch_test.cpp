@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -5594,6 +5595,29 @@ TEST(StatusSketch, ABlockOnALineARelationTurnsKeepsItsTieToFixedGeometry) {
     }
 }
 
+// The words of a sketch with each number written to 12 significant digits.
+std::string to_12_digits(const std::string& text) {
+  std::istringstream in(text);
+  std::string out, word;
+  char b[40];
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string sep;
+    while (words >> word) {
+      char* end = nullptr;
+      const double v = std::strtod(word.c_str(), &end);
+      if (end && *end == 0 && end != word.c_str()) {
+        std::snprintf(b, sizeof b, "%.12g", v);
+        word = b;
+      }
+      out += sep + word;
+      sep = " ";
+    }
+    out += "\n";
+  }
+  return out;
+}
+
 // The block A B C (sides 5, 4, 3) stands on the free line L by A and B and
 // on the fixed F by C, L made parallel to F: L lies 2.4 above F and the
 // block slides along it.  A corner then pinned 2.6 above F (put on a fixed
@@ -5602,40 +5626,84 @@ TEST(StatusSketch, ABlockOnALineARelationTurnsKeepsItsTieToFixedGeometry) {
 // block, so that the conflict it finds is a corner on L; of the pin and
 // the parallel the one made last is given up: the pin leaves the block
 // sliding on L, the parallel leaves it turned about the pinned corner.
+// Pinned 2.4 above F the pin agrees: nine equations on eight freedoms in
+// one loop, every geometry at the one place they give (from some frames the
+// iteration without the parallel crawls away from that place).  The pin
+// has a row the rest leave free (the slide), so it is no repeat even made
+// last: the parallel, which the rest say whole, is.  An angle of L to F
+// made after them is then the conflict, given up alone.
 TEST(StatusSketch, ABlockOnALineParallelToAFixedOneGivesUpThePinOrTheParallelMadeLast) {
-  const placing placings[] = {
-      {1, 0, 0, 0}, {1.5, 31 * std::numbers::pi / 180, 8, -14}, {0.7, -147 * std::numbers::pi / 180, 220, -90}};
+  const placing placings[] = {{1, 0, 0, 0},
+                              {1.5, 31 * std::numbers::pi / 180, 8, -14},
+                              {0.7, -147 * std::numbers::pi / 180, 220, -90},
+                              {2, 75 * std::numbers::pi / 180, -30, 50}};
   const struct {
     const char* corner;
     double px;
     bool by_distance;
     bool pin_last;
+    bool agrees;  // P 2.4 above F
+    bool angle;   // an angle of 30 degrees from F to L made last
   } cases[] = {
-      {"A", 0, false, true}, {"B", 5, false, true}, {"A", 0, false, false},
-      {"B", 5, false, false}, {"A", 0, true, true}, {"B", 5, true, true},
+      {"A", 0, false, true, false, false},  {"B", 5, false, true, false, false}, {"A", 0, false, false, false, false},
+      {"B", 5, false, false, false, false}, {"A", 0, true, true, false, false},  {"B", 5, true, true, false, false},
+      {"A", 0, false, true, true, false},   {"A", 0, false, false, true, false}, {"A", 0, false, true, true, true},
+      {"B", 5, false, true, true, false},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
       const std::string pin = c.by_distance ? std::string("distance pa ") + c.corner + " P" + at.length(0.3)
                                             : std::string("coincident pa ") + c.corner + " P\n";
       const std::string par = "parallel t L F\n";
-      std::string text = "line F" + at.point(0, 0) + at.direction(1, 0) + "\nfix F\npoint A" + at.point(0.3, 2.2) +
-                         "\npoint B" + at.point(5.2, 2.7) + "\npoint C" + at.point(1.6, 0.2) + "\nline L" +
-                         at.point(0, 2.5) + at.direction(0.998, 0.06) + "\npoint P" +
-                         at.point(c.px, c.by_distance ? 2.9 : 2.6) + "\nfix P\ndistance ab A B" + at.length(5) +
-                         "distance bc B C" + at.length(4) + "distance ca C A" + at.length(3) +
+      const double py = c.agrees ? 2.4 : c.by_distance ? 2.9 : 2.6;
+      // The agreeing block drawn a little off, L turned by a fiftieth.
+      const bool off = c.agrees;
+      std::string text = "line F" + at.point(0, 0) + at.direction(1, 0) + "\nfix F\npoint A" +
+                         (off ? at.point(0.2, 2.5) : at.point(0.3, 2.2)) + "\npoint B" +
+                         (off ? at.point(5.1, 2.3) : at.point(5.2, 2.7)) + "\npoint C" +
+                         (off ? at.point(1.7, 0.1) : at.point(1.6, 0.2)) + "\nline L" +
+                         (off ? at.point(0, 2.4) + at.direction(1, 0.02)
+                              : at.point(0, 2.5) + at.direction(0.998, 0.06)) +
+                         "\npoint P" + at.point(c.px, py) +
+                         "\nfix P\ndistance ab A B" + at.length(5) + "distance bc B C" + at.length(4) +
+                         "distance ca C A" + at.length(3) +
                          "coincident oa A L\ncoincident ob B L\ncoincident oc C F\n" +
-                         (c.pin_last ? par + pin : pin + par);
+                         (c.pin_last ? par + pin : pin + par) + (c.angle ? "angle x F L 30\n" : "");
+      // The agreeing drawing written to 12 digits, as a drawing file holds
+      // it: from some such starts the iteration without the parallel stalls.
+      if (c.agrees) text = to_12_digits(text);
       SCOPED_TRACE(text);
       solved_sketch x;
       solve_status_text(text, &x);
-      const char* given_up = c.pin_last ? "pa" : "t";
+      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      const char* last = c.pin_last ? "pa" : "t";
+      EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
+      if (c.agrees) {
+        for (const dimension& d : x.s.dimensions) {
+          const ksl::d_status want = d.name == "t" ? ksl::D_OVER_DEFINED
+                                     : d.name == "x" ? ksl::D_NOT_CONSISTENT
+                                                     : ksl::D_SOLVED;
+          EXPECT_EQ(x.dimension(d.name.c_str()), want) << d.name;
+        }
+        // A and B level 2.4 above F, C 3 from A on F: the pinned corner
+        // where P is.
+        const struct {
+          const char* g;
+          double u, v;
+        } places[] = {{"A", 0, 2.4}, {"B", 5, 2.4}, {"C", 1.8, 0}};
+        for (const auto& p : places) {
+          EXPECT_EQ(x.status(p.g), ksl::G_WELL_DEFINED) << p.g;
+          const auto want = at.place(p.u, p.v);
+          const auto& v = x.values(p.g);
+          EXPECT_NEAR(v[0], want[0], tol) << p.g;
+          EXPECT_NEAR(v[1], want[1], tol) << p.g;
+        }
+        continue;
+      }
       for (const dimension& d : x.s.dimensions)
-        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == given_up ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED) << d.name;
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == last ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED) << d.name;
       const ksl::g_status block = c.pin_last ? ksl::G_UNDER_DEFINED : ksl::G_WELL_DEFINED;
       for (const char* g : {"A", "B", "C"}) EXPECT_EQ(x.status(g), block) << g;
-      EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
-      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
       if (!c.pin_last) {
         const auto p = at.place(c.px, 2.6);
         const auto& v = x.values(c.corner);
