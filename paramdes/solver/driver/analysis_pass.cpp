@@ -2360,6 +2360,92 @@ void turn_senses_round(constraint_system& sys) {
   });
 }
 
+// An equal radius made after radius values on the circles it joins (on
+// each side, directly or through equal radii made before it) that agree
+// says nothing they did not: it is the repeat, left out and told by
+// whether the solution meets it.  Held, it merged the values into one
+// shared radius, and the value made later was found the repeat in its
+// place; circles about one centre were even made one circle with both
+// values on it.  A chain whose values disagree anywhere is left to the
+// conflict search whole, and a chain with a fixed circle or a set's member
+// to the radius conflicts of fixed geometry.  The walk goes in the order
+// made, the chains kept as a union-find.
+void retire_repeated_equal_radii(constraint_system& sys) {
+  std::vector<constraint_node*> made;
+  auto live = [](constraint_node* c) {
+    const dimension_record* r = c->record();
+    return r && r->app && !c->value_link && c->state != kStateRetired && c->state != kStateTakenOver &&
+           c->first_link && !c->first_link->hidden;
+  };
+  bool any_equal = false;
+  each_constraint(sys.radius_list, [&](constraint_node* c) {
+    r_node* r = c->as_r_node();
+    if (r && !r->is_radius_link() && r->d_type() == KSL_RADIUS && live(c) && g_is_circle(r->circle()->geometry.type))
+      made.push_back(c);
+  });
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (d->d_type() != KSL_EQUAL_RADIUS || !live(d) || !g_is_circle(d->first_end()->geometry.type) ||
+        !g_is_circle(d->second_end()->geometry.type))
+      return;
+    made.push_back(d);
+    any_equal = true;
+  });
+  if (!any_equal) return;
+  std::sort(made.begin(), made.end(),
+            [](constraint_node* a, constraint_node* b) { return a->serial() < b->serial(); });
+  struct chain {
+    geometry_node* parent;
+    bool valued, held;  // held: a fixed circle or a set's member is on it
+    bool differ;        // two of its values disagree
+    double value;
+  };
+  std::unordered_map<geometry_node*, chain> chains;
+  std::vector<d_node*> repeats;
+  auto agree = [](double x, double y) { return std::fabs(x - y) <= res_linear() * std::max(1.0, std::fabs(x)); };
+  auto root = [&](geometry_node* g) {
+    chains.try_emplace(g, chain{g, false, g->is_fixed_geometry() || g->owning_set() != nullptr, false, 0.0});
+    while (chains.at(g).parent != g) g = chains.at(g).parent;
+    return g;
+  };
+  for (constraint_node* c : made) {
+    if (r_node* r = c->as_r_node()) {
+      chain& k = chains.at(root(r->circle()));
+      int kind = 0;
+      double v = 0.0;
+      if (!r->target_value(&kind, &v)) continue;
+      if (k.valued) k.differ = k.differ || !agree(k.value, v);
+      k.valued = true;
+      if (!k.differ) k.value = v;
+      continue;
+    }
+    d_node* d = c->as_d_node();
+    geometry_node* a = root(d->first_end());
+    geometry_node* b = root(d->second_end());
+    if (a == b) continue;
+    chain& ka = chains.at(a);
+    chain& kb = chains.at(b);
+    if (ka.valued && kb.valued) {
+      if (agree(ka.value, kb.value))
+        repeats.push_back(d);
+      else
+        ka.differ = true;
+    }
+    kb.parent = a;
+    ka.held = ka.held || kb.held;
+    ka.differ = ka.differ || kb.differ;
+    if (!ka.valued && kb.valued) {
+      ka.valued = true;
+      ka.value = kb.value;
+    }
+  }
+  for (d_node* d : repeats) {
+    const chain& k = chains.at(root(d->first_end()));
+    if (k.held || k.differ) continue;
+    d->retire(kStateRetired);
+    sys.repeated.push_back(d);
+  }
+}
+
 }  // namespace
 
 void retire_determined(constraint_system& sys, constraint_list& dimensions, bool with_radii) {
@@ -2371,6 +2457,7 @@ bool run_rule_loop(constraint_system& sys) {
   rule_census census;
   retire_determined(sys, sys.dimension_list, true, &census);
   retire_repeated_values(sys, census.distances_given_up);
+  retire_repeated_equal_radii(sys);
   leave_out_point_ties_angles_say(sys);
   turn_senses_round(sys);
   census.application_length = sys.dimension_list.count();

@@ -923,6 +923,52 @@ TEST(StatusSketch, OfValuesOnFreeCirclesJoinedByAnEqualRadiusTheOneMadeLastIsThe
         EXPECT_EQ(x.dimension(d.name.c_str()), !agree || repeat ? ksl::D_OVER_DEFINED : ksl::D_SOLVED) << d.name;
       }
     }
+  // The circles about the fixed O (all about it, or B about the fixed Q
+  // apart): agreeing values, the one made last of the chain is the repeat
+  // and each circle is well defined about its centre with radius 5.  About
+  // one centre the analysis made the circles one circle, both values on
+  // it, and the value made later was told the repeat in the equal
+  // radius's place.
+  const struct {
+    std::vector<std::string> made;
+    bool b_apart;
+    std::vector<std::string> repeats;
+  } held[] = {
+      {{"rA", "rB", "eAB"}, false, {"eAB"}},
+      {{"rA", "rB", "eAB"}, true, {"eAB"}},
+      {{"rA", "eAB", "rB"}, false, {"rB"}},
+      {{"rA", "rB", "eBC", "eCA"}, false, {"eCA"}},
+      {{"rA", "eBC", "rB", "eCA"}, false, {"eCA"}},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : held) {
+      std::string text = "point O" + at.point(0, 0) + "\npoint Q" + at.point(30, 0) + "\nfix O Q\n";
+      for (const auto& [name, g] : drawn)
+        text += std::string("circle ") + name + at.point(g[0], g[1]) + at.length(g[2]);
+      for (const char* n : {"A", "B", "C"})
+        text += std::string("concentric c") + n + " " + n + (c.b_apart && n[0] == 'B' ? " Q\n" : " O\n");
+      for (const std::string& m : c.made)
+        text += m[0] == 'r' ? "radius " + m + " " + m[1] + at.length(5)
+                            : "equal_radius " + m + " " + m[1] + " " + m[2] + "\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x, {});
+      const double tol = 1e-9 * at.scale, at_tol = tol + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      for (const char* n : {"A", "B", "C"}) {
+        const bool joined = std::any_of(c.made.begin(), c.made.end(),
+                                        [&](const std::string& m) { return m.find(n[0], 1) != std::string::npos; });
+        const auto centre = c.b_apart && n[0] == 'B' ? at.place(30, 0) : at.place(0, 0);
+        EXPECT_NEAR(x.values(n)[0], centre[0], at_tol) << n;
+        EXPECT_NEAR(x.values(n)[1], centre[1], at_tol) << n;
+        if (!joined) continue;
+        EXPECT_NEAR(x.values(n)[2], 5 * at.scale, tol) << n;
+        EXPECT_EQ(x.status(n), ksl::G_WELL_DEFINED) << n;
+      }
+      for (const dimension& d : x.s.dimensions) {
+        const bool repeat = std::find(c.repeats.begin(), c.repeats.end(), d.name) != c.repeats.end();
+        EXPECT_EQ(x.dimension(d.name.c_str()), repeat ? ksl::D_OVER_DEFINED : ksl::D_SOLVED) << d.name;
+      }
+    }
 }
 
 // C about the fixed P (directly, or about a free M put on P) and touching
