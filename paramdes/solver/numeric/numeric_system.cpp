@@ -1088,6 +1088,30 @@ bool numeric_system::meets_kept_rows() {
   return met;
 }
 
+int numeric_system::whole_repeat_row(const std::vector<double>& matrix, const std::vector<int>& in_order,
+                                     int row) const {
+  auto owner = std::find_if(constraints.begin(), constraints.end(), [&](const constraint_entry& c) {
+    return c.term && c.term->first_row >= 0 && row >= c.term->first_row && row < c.term->first_row + c.term->row_count;
+  });
+  if (owner == constraints.end() || owner->term->row_count == 1) return row;
+  // Tried from the latest made before it: the first the rest say is the
+  // repeat, and the search ends there.
+  std::vector<const constraint_entry*> earlier;
+  for (const constraint_entry& c : constraints)
+    if (c.term && c.term->first_row >= 0 && c.term->row_count == 1 && made_serial(c.node) < made_serial(owner->node))
+      earlier.push_back(&c);
+  std::stable_sort(earlier.begin(), earlier.end(), [&](const constraint_entry* a, const constraint_entry* b) {
+    return made_serial(a->node) > made_serial(b->node);
+  });
+  for (const constraint_entry* c : earlier) {
+    std::vector<int> rows;
+    for (int r : in_order)
+      if (r != c->term->first_row) rows.push_back(r);
+    if (dependent_rows_of(matrix, rows).empty()) return c->term->first_row;
+  }
+  return row;
+}
+
 bool numeric_system::redundancy_is_consistent() {
   // Rows in the order their constraints were made: of a dependent set, the
   // rows of the dimension made last are the redundant ones.
@@ -1099,32 +1123,7 @@ bool numeric_system::redundancy_is_consistent() {
   // what its other rows hold free (a concentric made last, the radius and a
   // tangency said before it).  The repeat is the latest one the rest say
   // whole.
-  if (dependent.size() == 1) {
-    auto owner = std::find_if(constraints.begin(), constraints.end(), [&](const constraint_entry& c) {
-      return c.term && c.term->first_row >= 0 && dependent[0] >= c.term->first_row &&
-             dependent[0] < c.term->first_row + c.term->row_count;
-    });
-    if (owner != constraints.end() && owner->term->row_count > 1) {
-      // Tried from the latest made before it: the first the rest say is
-      // the repeat, and the search ends there.
-      std::vector<const constraint_entry*> earlier;
-      for (const constraint_entry& c : constraints)
-        if (c.term && c.term->first_row >= 0 && c.term->row_count == 1 &&
-            made_serial(c.node) < made_serial(owner->node))
-          earlier.push_back(&c);
-      std::stable_sort(earlier.begin(), earlier.end(), [&](const constraint_entry* a, const constraint_entry* b) {
-        return made_serial(a->node) > made_serial(b->node);
-      });
-      for (const constraint_entry* c : earlier) {
-        std::vector<int> rows;
-        for (int row : in_order)
-          if (row != c->term->first_row) rows.push_back(row);
-        if (!dependent_rows_of(jacobian, rows).empty()) continue;
-        dependent = {c->term->first_row};
-        break;
-      }
-    }
-  }
+  if (dependent.size() == 1) dependent = {whole_repeat_row(jacobian, in_order, dependent[0])};
   // A tie that reads its circle's radius as drawn, where a dimension not
   // yet solved gives it, holds no value the application asked: a radius
   // asked equal to the drawn one would meet it by the drawing's chance and
@@ -1477,18 +1476,26 @@ std::vector<std::pair<size_t, std::vector<int>>> numeric_system::made_last_choic
     if (choices.size() >= kConflictChoices) break;
     const constraint_entry& c = constraints[i];
     const int from = c.term->first_row, to = from + c.term->row_count;
-    std::vector<int> order;
-    for (int row : firmest)
-      if (row < from || row >= to) order.push_back(row);
-    for (int row = from; row < to; ++row) order.push_back(row);
-    std::vector<int> dependent = dependent_rows_of(generic, order);
-    std::sort(dependent.begin(), dependent.end());
+    std::vector<int> dependent = made_last_rows(generic, firmest, i);
     bool own = false;
     for (int row = from; row < to; ++row) own |= std::binary_search(dependent.begin(), dependent.end(), row);
     if (!own || dependent == seen) continue;
     choices.emplace_back(i, std::move(dependent));
   }
   return choices;
+}
+
+std::vector<int> numeric_system::made_last_rows(const std::vector<double>& generic, const std::vector<int>& firmest,
+                                                size_t index) const {
+  const constraint_entry& c = constraints[index];
+  const int from = c.term->first_row, to = from + c.term->row_count;
+  std::vector<int> order;
+  for (int row : firmest)
+    if (row < from || row >= to) order.push_back(row);
+  for (int row = from; row < to; ++row) order.push_back(row);
+  std::vector<int> dependent = dependent_rows_of(generic, order);
+  std::sort(dependent.begin(), dependent.end());
+  return dependent;
 }
 
 bool numeric_system::separate_conflict(const std::vector<double>& generic,
@@ -1500,6 +1507,40 @@ bool numeric_system::separate_conflict(const std::vector<double>& generic,
     for (const constraint_entry& c : constraints) count += c.conflict_rows != 0;
     return count;
   };
+  // A choice that gives up one constraint settles which one; the repeats
+  // among the rest are another matter.  A choice found by taking a value
+  // last after another (conflict_choices) marks that other one redundant
+  // where the rest say it again, though a relation made after it says the
+  // same: the value given up against a circle that two lines size, the
+  // radius said on the other circle of the equal radius is no repeat where
+  // a tangency to the second line was made after it.  So the rows are read
+  // again with the one given up taken last of all: what the rest, in their
+  // order, find dependent is the repeat, the one made last.
+  auto repeats_in_order = [&](const std::vector<int>& chosen) {
+    if (conflicts() != 1) return true;
+    size_t index = 0;
+    while (!constraints[index].conflict_rows) ++index;
+    const constraint_entry& given = constraints[index];
+    const int from = given.term->first_row, to = from + given.term->row_count;
+    std::vector<int> rows = made_last_rows(generic, firmest, index), sorted = chosen, rest, repeats;
+    std::sort(sorted.begin(), sorted.end());
+    for (int row : firmest)
+      if (row < from || row >= to) rest.push_back(row);
+    for (int row : rows)
+      if (row < from || row >= to) repeats.push_back(row);
+    // A single row of a constraint of more rows is no repeat: the rest
+    // leave what its other rows hold free (see redundancy_is_consistent).
+    if (repeats.size() == 1) {
+      const int whole = whole_repeat_row(generic, rest, repeats[0]);
+      std::replace(rows.begin(), rows.end(), repeats[0], whole);
+      std::sort(rows.begin(), rows.end());
+    }
+    if (rows == sorted) return true;
+    unfreeze();
+    if (conflict_is_separable(rows) && conflicts() == 1 && constraints[index].conflict_rows) return true;
+    unfreeze();
+    return conflict_is_separable(chosen);
+  };
   unfreeze();
   int best = -1, fewest = 0;
   if (conflict_is_separable(first)) {
@@ -1508,7 +1549,8 @@ bool numeric_system::separate_conflict(const std::vector<double>& generic,
   }
   // The first choice gives up one constraint (its marks stand), or the
   // group is too large for the search.
-  if ((best == 0 && fewest <= 1) || row_count > kConflictSearchRows) return best == 0;
+  if (best == 0 && fewest <= 1) return repeats_in_order(first);
+  if (row_count > kConflictSearchRows) return best == 0;
   // Giving up the rows found dependent ends nothing: what the rank test
   // at the generic position finds dependent need not be what contradicts
   // where the geometry is (an ellipse's major made last against a minor
@@ -1521,7 +1563,8 @@ bool numeric_system::separate_conflict(const std::vector<double>& generic,
   if (best < 0)
     for (const auto& [index, rows] : made_last_choices(generic, firmest, first)) {
       unfreeze();
-      if (conflict_is_separable(rows) && conflicts() == 1 && constraints[index].conflict_rows) return true;
+      if (conflict_is_separable(rows) && conflicts() == 1 && constraints[index].conflict_rows)
+        return repeats_in_order(rows);
     }
   // It gives up more than one constraint, or none: the others are tried,
   // and the one that gives up the fewest is taken.
@@ -1539,7 +1582,8 @@ bool numeric_system::separate_conflict(const std::vector<double>& generic,
   }
   if (best < 0) return false;
   unfreeze();
-  return conflict_is_separable(choices[static_cast<size_t>(best)]);
+  const std::vector<int>& chosen = choices[static_cast<size_t>(best)];
+  return conflict_is_separable(chosen) && repeats_in_order(chosen);
 }
 
 void numeric_system::mark_redundant(bool final) {

@@ -243,6 +243,16 @@ class numeric_system : public numeric_group {
   std::vector<std::pair<size_t, std::vector<int>>> made_last_choices(const std::vector<double>& generic,
                                                                      const std::vector<int>& firmest,
                                                                      const std::vector<int>& first) const;
+  // Of a row that the order finds dependent, the repeat: the row itself,
+  // or where it is one of a constraint of more rows (a concentric made
+  // last, which the rest leave free in its other rows), the row of the
+  // latest single-row constraint made before that one without which the
+  // rows in_order are independent.
+  int whole_repeat_row(const std::vector<double>& matrix, const std::vector<int>& in_order, int row) const;
+  // The rows dependent when the rows of the constraint at index are taken
+  // last of all, after the others firmest first (sorted).
+  std::vector<int> made_last_rows(const std::vector<double>& generic, const std::vector<int>& firmest,
+                                  size_t index) const;
   // Fills relation_given_radii at the generic position: the radius values
   // said again on an equal-radius chain whose rows the group's relations
   // (no value among them) make dependent.

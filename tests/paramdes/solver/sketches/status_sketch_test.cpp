@@ -1076,6 +1076,73 @@ TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiu
     }
 }
 
+// A's centre K on the fixed axis X and A touching the fixed edge F; B
+// touching the fixed lines 31 and 43 above X (radius 6), or about the fixed
+// Q and through the fixed R, and A and B equal.  A value of 9 on A against
+// one of 6 on B: the one made last whose giving up ends the conflict is
+// given up (the value on A, or the equal radius made after it), and of the
+// rest, which say B's radius twice, the one made last is the repeat.  A
+// choice that found the value on A given up by taking it last after the
+// value on B marked that one the repeat, though a tangency made after it
+// says the same; a concentric made last is no repeat (without it B's
+// centre is free) but the point on the circle made before it is.
+TEST(StatusSketch, AfterARadiusValueIsGivenUpTheOneOfTheRestMadeLastIsTheRepeat) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.5, 31 * std::numbers::pi / 180, 8, -14}, {0.01, 2.2, 3e4, 7e4}};
+  const struct {
+    std::vector<std::string> order;
+    const char *given_up, *repeat;
+    double a_radius;
+    std::vector<std::pair<std::string, double>> changes = {};
+    double ra = 9;
+  } cases[] = {
+      {{"e", "rA", "rB", "ck", "ok", "tA", "tB1", "tB2"}, "rA", "tB2", 6},
+      {{"e", "rA", "rB", "ck", "ok", "tA", "tB2", "tB1"}, "rA", "tB1", 6},
+      {{"e", "rB", "rA", "ck", "ok", "tA", "tB1", "tB2"}, "rA", "tB2", 6},
+      {{"rA", "e", "rB", "ck", "ok", "tA", "tB1", "tB2"}, "e", "tB2", 9},
+      {{"tB1", "rA", "rB", "ck", "ok", "tA", "e", "tB2"}, "e", "tB2", 9},
+      {{"rA", "ck", "ok", "tA", "tB1", "tB2", "e", "rB"}, "e", "rB", 9},
+      {{"e", "rA", "rB", "ck", "ok", "tA", "cB", "oB"}, "rA", "oB", 6},
+      {{"e", "rA", "rB", "ck", "ok", "tA", "oB", "cB"}, "rA", "oB", 6},
+      {{"e", "rA", "rB", "ck", "ok", "tA", "tB1", "tB2"}, "rA", "tB2", 6, {{"rA", 9}}, 6},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      const std::map<std::string, std::string> said = {
+          {"e", "equal_radius e A B\n"},     {"rA", "radius rA A" + at.length(c.ra)},
+          {"rB", "radius rB B" + at.length(6)}, {"ck", "concentric ck A K\n"},
+          {"ok", "coincident ok K X\n"},     {"tA", "tangent tA A F\n"},
+          {"tB1", "tangent tB1 B G1\n"},     {"tB2", "tangent tB2 B G2\n"},
+          {"cB", "concentric cB B Q\n"},     {"oB", "coincident oB R B\n"},
+      };
+      std::string text = "line X" + at.point(0, 0) + at.direction(1, 0) + "\nline F" + at.point(30, 0) +
+                         at.direction(0, 1) + "\nline G1" + at.point(0, 31) + at.direction(1, 0) + "\nline G2" +
+                         at.point(0, 43) + at.direction(1, 0) + "\npoint Q" + at.point(10, 37) + "\npoint R" +
+                         at.point(10, 43) + "\nfix X F G1 G2 Q R\ncircle A" + at.point(25, 1) + at.length(5) +
+                         "point K" + at.point(25, 1) + "\ncircle B" + at.point(11, 36) + at.length(5);
+      for (const std::string& n : c.order) text += said.at(n);
+      std::vector<std::pair<std::string, double>> changes;
+      for (const auto& [name, v] : c.changes) changes.push_back({name, at.scale * v});
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      const auto centre = at.place(30 - c.a_radius, 0);
+      EXPECT_NEAR(x.values("A")[0], centre[0], tol);
+      EXPECT_NEAR(x.values("A")[1], centre[1], tol);
+      EXPECT_NEAR(x.values("A")[2], c.a_radius * at.scale, tol);
+      EXPECT_EQ(x.status("A"), ksl::G_WELL_DEFINED);
+      EXPECT_NEAR(x.values("B")[2], 6 * at.scale, tol);
+      const bool about = std::find(c.order.begin(), c.order.end(), "cB") != c.order.end();
+      EXPECT_EQ(x.status("B"), about ? ksl::G_WELL_DEFINED : ksl::G_UNDER_DEFINED);
+      for (const dimension& d : x.s.dimensions) {
+        const ksl::d_status want = d.name == c.given_up ? ksl::D_NOT_CONSISTENT
+                                   : d.name == c.repeat ? ksl::D_OVER_DEFINED
+                                                        : ksl::D_SOLVED;
+        EXPECT_EQ(x.dimension(d.name.c_str()), want) << d.name;
+      }
+    }
+}
+
 // S takes its radius through A (a value on A, then A and S equal), touches
 // the fixed line L or passes the fixed point Q, and is made concentric with
 // the fixed P last.  Where all agree the concentric is no repeat: without it
