@@ -51,6 +51,7 @@ constexpr int kIterationLimit = 40;
 // group left unsolved).
 constexpr double kPlacingFactor = 1000.0;
 constexpr double kDecidingFactor = 0.99 * kPlacingFactor;
+constexpr double kStandInFactor = 0.1 * kDecidingFactor;
 
 bool has_position_point(const numeric_entry& e) {
   if (e.node) return e.node->has_position_point();
@@ -1152,8 +1153,12 @@ bool numeric_system::redundancy_is_consistent() {
     // Where the iteration without the row made last stalls (a start from
     // which it crawls away from the solution) and another row given up
     // reaches a place that meets every row, the row made last among them
-    // too, the rows agree: the one made last is the repeat.
-    if (met && &rows != &trials.front() && all_satisfied(kDecidingFactor)) {
+    // too, the rows agree: the one made last is the repeat.  The other
+    // row's miss only stands for the miss of the row made last, and a
+    // smaller one (0.8 of it for a point at three distances): it must be
+    // well within the tolerance, so that a value off by a little more
+    // than the tolerance stays a conflict.
+    if (met && &rows != &trials.front() && all_satisfied(kStandInFactor)) {
       for (constraint_entry& c : constraints) {
         if (!c.term || c.term->first_row < 0) continue;
         for (int i = 0; i < c.term->row_count; ++i) {
