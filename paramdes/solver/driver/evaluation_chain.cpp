@@ -626,12 +626,17 @@ class shared_conflict_search {
       geometry_node* ends[2];
       constraint_ends(found[i], ends);
       for (geometry_node* g : ends)
-        if (g) free.insert(g);
+        if (g) free.insert(top(g));
     }
+    // The candidates: every constraint on the conflict's free geometry, or
+    // on geometry relations without a value tie to it (a tangency at the
+    // far end of an equal-radius chain gives the chain its radius as much
+    // as one on the circle given up).
     each_application_constraint(sys, [&](constraint_node* c) {
       geometry_node* ends[2];
       constraint_ends(c, ends);
-      if ((ends[0] && free.contains(ends[0])) || (ends[1] && free.contains(ends[1]))) candidates_.push_back(c);
+      if ((ends[0] && free.contains(top(ends[0]))) || (ends[1] && free.contains(top(ends[1]))))
+        candidates_.push_back(c);
     });
     std::ranges::sort(candidates_, [](constraint_node* a, constraint_node* b) { return a->serial() > b->serial(); });
     base_ = sys.set_aside;

@@ -651,7 +651,9 @@ TEST(StatusSketch, ATieToAFixedPlaceMadeLastIsGivenUpBeforeTheValuesOnTheCircle)
 // for one of two contradicting values, all over-defined where drawn.  Two
 // radii asked along the chain are each such a value: the one that agrees
 // with the 20 is only said again, the ones that do not are given up, in
-// either order and written or changed.  They were taken for two values
+// either order and written or changed.  Two that agree with each other
+// and not with the 20 leave the tangency the one dimension whose giving up
+// ends the conflict: it is given up, and the later value is the repeat.  They were taken for two values
 // with nothing to tell which goes, all over-defined where drawn.  Where
 // c's centre is instead a point Q on a fixed axis 40 from a fixed E (at O
 // again), the group of Q and c settles the radius on its own; it took the
@@ -684,7 +686,7 @@ TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGiven
       {{{"rv", "c", 20, false, kOD}, {"rw", "d", 25, false, kNC}}, {}},
       {{{"rw", "d", 25, false, kNC}, {"rv", "c", 20, false, kOD}}, {}},
       {{{"rw", "c", 25, true, kNC}, {"rv", "d", 20, false, kOD}}, {}},
-      {{{"rv", "c", 25, false, kNC}, {"rw", "d", 25, false, kNC}}, {}},
+      {{{"rv", "c", 25, false, ksl::D_SOLVED}, {"rw", "d", 25, false, kOD}}, {}, false, "ct", 25, 25},
       {{{"rv", "d", 17, true, ksl::D_SOLVED}, {"rw", "c", 25, false, kNC}}, {}, false, "eq", 20, 17},
       {{{"rv", "c", 20, false, kOD}, {"rw", "d", 20, false, kNC}}, {{"rw", 25.0}}},
       {{{"rv", "c", 20, false, kNC}, {"rw", "d", 20, false, kOD}}, {{"rv", 25.0}}},
@@ -1210,8 +1212,9 @@ TEST(StatusSketch, RadiiAskedOnAChainWhoseRadiusTwoRelationsGiveAreValuesAgainst
 // equal radius of the chain, which the rest of the chain holds as one
 // radius: given it up, the circles on either side of it take the radius
 // of their own tangency.  A value on the chain goes before either
-// relation: one agreeing with the kept tangency is a repeat, one agreeing
-// with the other is given up with it.  A fixed point put on L says c2's
+// relation: one agreeing with the kept tangency is a repeat; one agreeing
+// with c3's leaves c0's tangency the one whose giving up alone ends the
+// conflict, and the value is the repeat.  A fixed point put on L says c2's
 // radius too: c0's tangency, made last, is given up, and the point, made
 // after c3's tangency, is the repeat.
 TEST(StatusSketch, OfTwoRelationsThatGiveAChainDifferentRadiiTheLaterIsGivenUp) {
@@ -1225,7 +1228,7 @@ TEST(StatusSketch, OfTwoRelationsThatGiveAChainDifferentRadiiTheLaterIsGivenUp) 
       {"tangent t0 c0 F\ntangent t3 c3 G\n", {20, 20, 20, 20}, "t3", ""},
       {"tangent t3 c3 G\ntangent t0 c0 F\n", {25, 25, 25, 25}, "t0", ""},
       {"tangent t0 c0 F\ntangent t3 c3 G\nradius v c1 20\n", {20, 20, 20, 20}, "t3", "v"},
-      {"tangent t0 c0 F\ntangent t3 c3 G\nradius v c1 25\n", {20, 20, 20, 20}, "t3 v", ""},
+      {"tangent t0 c0 F\ntangent t3 c3 G\nradius v c1 25\n", {25, 25, 25, 25}, "t0", "v"},
       {"tangent t3 c3 G\npoint P 0 125\nfix P\ncoincident v P L\ntangent t0 c0 F\n", {25, 25, 25, 25}, "t0", "v"},
       // An equal radius of the chain made after both tangencies, either way
       // round, or after a value that agrees with c0's: the circles on either
