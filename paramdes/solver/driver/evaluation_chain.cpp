@@ -532,7 +532,11 @@ class shared_conflict_search {
     }
     if (!trial_) return start(sys);
     constraint_node* trial = std::exchange(trial_, nullptr);
-    bool ended = sys.given_up.empty();
+    // A radius the round found said twice is noted given up only so that
+    // the next round places its circle without it; met there, it is a
+    // repeat of what the rest say, no conflict left standing.
+    bool ended = std::ranges::all_of(sys.given_up, [](constraint_node* c) { return c->state == kStateNumericOver; }) &&
+                 left_out_all_met(sys, sys.given_up);
     each_application_constraint(sys, [&](constraint_node* c) {
       if (ended && c != trial && round_gave_up(sys, c) && !outside_.contains(c)) ended = false;
     });
@@ -559,7 +563,30 @@ class shared_conflict_search {
     });
     if (found.size() < 2) return false;
     // The conflicts: the dimensions given up, joined by the free geometry
-    // they share.
+    // they share, or that relations without a value tie together (a
+    // radius given up on a circle and a coincidence given up on a point the
+    // circle is concentric with stand in one conflict: each was weighed
+    // against the other's geometry).  Fixed geometry parts them, and so do
+    // values between free geometries: conflicts along a chain of distances
+    // are each their own.
+    std::unordered_map<geometry_node*, geometry_node*> joined;
+    auto top = [&](geometry_node* g) {
+      auto it = joined.try_emplace(g, g).first;
+      while (it->second != it->first) {
+        auto next = joined.find(it->second);
+        it->second = next->second;
+        it = next;
+      }
+      return it->first;
+    };
+    each_application_constraint(sys, [&](constraint_node* c) {
+      geometry_node* ends[2];
+      constraint_ends(c, ends);
+      if (!ends[0] || !ends[1] || !c->as_d_node() || d_type_has_value(c->d_type())) return;
+      geometry_node* a = top(ends[0]);
+      geometry_node* b = top(ends[1]);
+      if (a != b) joined[b] = a;
+    });
     std::vector<size_t> up(found.size());
     for (size_t i = 0; i < up.size(); ++i) up[i] = i;
     auto root = [&](size_t i) {
@@ -572,7 +599,7 @@ class shared_conflict_search {
       constraint_ends(found[i], ends);
       for (geometry_node* g : ends) {
         if (!g) continue;
-        auto [at, fresh] = first_on.emplace(g, i);
+        auto [at, fresh] = first_on.emplace(top(g), i);
         if (!fresh) up[root(i)] = root(at->second);
       }
     }
@@ -600,12 +627,17 @@ class shared_conflict_search {
       geometry_node* ends[2];
       constraint_ends(found[i], ends);
       for (geometry_node* g : ends)
-        if (g) free.insert(g);
+        if (g) free.insert(top(g));
     }
+    // The candidates: every constraint on the conflict's free geometry, or
+    // on geometry relations without a value tie to it (a tangency at the
+    // far end of an equal-radius chain gives the chain its radius as much
+    // as one on the circle given up).
     each_application_constraint(sys, [&](constraint_node* c) {
       geometry_node* ends[2];
       constraint_ends(c, ends);
-      if ((ends[0] && free.contains(ends[0])) || (ends[1] && free.contains(ends[1]))) candidates_.push_back(c);
+      if ((ends[0] && free.contains(top(ends[0]))) || (ends[1] && free.contains(top(ends[1]))))
+        candidates_.push_back(c);
     });
     std::ranges::sort(candidates_, [](constraint_node* a, constraint_node* b) { return a->serial() > b->serial(); });
     base_ = sys.set_aside;

@@ -314,6 +314,11 @@ geometry_node* geometry_node::find_fixed_through(int kind, uint32_t bit) {
   return found;
 }
 
+// A concentricity given up, set aside or found redundant (both its links
+// hidden) ties nothing: the classes pass over it, and a point reached
+// through it would be taken for a centre it no longer shares (a rule that
+// ties that point and then looks for the tie in the classes would add it
+// again on every pass).
 geometry_node* geometry_node::find_point_in_group(uint32_t bit, node_link* arrival) {
   if (geometry.type == KSL_POINT) return this;
   if (mark & bit) return nullptr;
@@ -323,7 +328,7 @@ geometry_node* geometry_node::find_point_in_group(uint32_t bit, node_link* arriv
   walk_dimensions(
       work,
       [&](auto& s, d_link* l, d_node* d) {
-        if (l == s.arrival || !d->is_kind(1)) return false;
+        if (l == s.arrival || !d->is_kind(1) || (l->hidden && l->partner->hidden)) return false;
         geometry_node* far = l->far_node();
         if (far->geometry.type == KSL_POINT) {
           found = far;

@@ -402,6 +402,87 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
         EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? ksl::D_NOT_CONSISTENT : ksl::D_SOLVED)
             << d.name;
     }
+    // The circle touches two fixed lines 10 apart and its centre K is held
+    // at a height h: on an axis, or by a distance from the lower line.  A
+    // radius of 4 at h 4 leaves the upper tangency alone in the conflict
+    // (the circle touches the lower line); at h 6 the lower one.  Once that
+    // one is given up, the other tangency, the hold and the radius say the
+    // height and the radius three ways: the one made last of them is the
+    // repeat.  The centre's run along the lines stays free.
+    const auto strip = [&](double h, bool axis, const std::vector<std::string>& order, bool slot) {
+      std::map<std::string, std::string> said = {
+          {"t1", "tangent t1 C L1\n"},
+          {"t2", "tangent t2 C L2\n"},
+          {"ck", "concentric ck C K\n"},
+          {"ok", axis ? "coincident ok K Y\n" : "distance ok K L1" + at.length(h)},
+          {"r", "radius r C" + at.length(4)}};
+      std::string text = "line L1" + at.point(0, 0) + at.direction(1, 0) + "\nline L2" + at.point(0, 10) +
+                         at.direction(1, 0) + "\n";
+      if (axis) text += "line Y" + at.point(-5, h) + at.direction(1, 0) + "\n";
+      text += std::string("fix L1 L2") + (axis ? " Y" : "") + "\ncircle C" + at.point(0.2, 4.6) + at.length(4.4) +
+              "point K" + at.point(0.4, 4.6) + "\n";
+      // A second circle between the lines touching the first.
+      if (slot) text += "circle D" + at.point(9.5, 5.2) + at.length(4.8);
+      for (const std::string& name : order) text += said.at(name);
+      if (slot) text += "tangent u1 D L1\ntangent u2 D L2\ntangent cd C D\n";
+      return text;
+    };
+    const std::vector<std::string> t_first = {"t1", "t2", "ck", "ok", "r"}, r_first = {"r", "t2", "t1", "ck", "ok"},
+                                   hold_first = {"ck", "ok", "t1", "t2", "r"};
+    const struct {
+      std::string text;
+      std::vector<std::pair<std::string, double>> changes;
+      double y, r;
+      const char* given_up;
+      const char* repeat;
+    } held[] = {
+        {strip(4, true, t_first, false), {}, 4, 4, "t2", "r"},
+        {strip(4, true, r_first, false), {}, 4, 4, "t2", "ok"},
+        {strip(4, true, hold_first, false), {}, 4, 4, "t2", "r"},
+        {strip(6, true, t_first, false), {}, 6, 4, "t1", "r"},
+        {strip(6, true, r_first, false), {}, 6, 4, "t1", "ok"},
+        {strip(4, false, t_first, false), {}, 4, 4, "t2", "r"},
+        {strip(4, false, r_first, false), {}, 4, 4, "t2", "ok"},
+        // The radius changed to 6 on the axis at 4: now the circle touches
+        // the upper line, and giving up the radius alone would not end it.
+        {strip(4, true, t_first, false), {{"r", 6.0}}, 4, 6, "t1", "r"},
+        {strip(4, true, t_first, true), {}, 4, 4, "t2", "r"},
+        {strip(4, true, t_first, true), {{"r", 6.0}}, 4, 6, "t1", "r"},
+    };
+    const auto local = [&](double x, double y) {
+      const double c = std::cos(at.turn), s = std::sin(at.turn);
+      x -= at.x, y -= at.y;
+      return std::array<double, 2>{(c * x + s * y) / at.scale, (c * y - s * x) / at.scale};
+    };
+    for (const auto& c : held) {
+      SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
+      std::vector<std::pair<std::string, double>> changes = c.changes;
+      for (auto& change : changes) change.second *= at.scale;
+      solved_sketch x;
+      solve_status_text(c.text, &x, changes);
+      const auto& k = x.values("C");
+      const auto centre = local(k[0], k[1]);
+      EXPECT_NEAR(centre[1], c.y, 1e-7);
+      EXPECT_NEAR(k[2], c.r * at.scale, 1e-9);
+      const auto point = local(x.values("K")[0], x.values("K")[1]);
+      EXPECT_NEAR(point[0], centre[0], 1e-7);
+      EXPECT_NEAR(point[1], c.y, 1e-7);
+      for (const char* g : {"C", "K"}) EXPECT_EQ(x.status(g), ksl::G_UNDER_DEFINED) << g;
+      if (x.s.find_geometry("D") >= 0) {
+        // D between the lines, radius 5, touching C from outside.
+        const auto& d = x.values("D");
+        const auto at_d = local(d[0], d[1]);
+        EXPECT_NEAR(at_d[1], 5, 1e-7);
+        EXPECT_NEAR(d[2], 5 * at.scale, 1e-9);
+        EXPECT_NEAR(std::hypot(at_d[0] - centre[0], at_d[1] - centre[1]), c.r + 5, 1e-7);
+      }
+      for (const dimension& d : x.s.dimensions) {
+        const ksl::d_status want = d.name == c.given_up ? ksl::D_NOT_CONSISTENT
+                                   : d.name == c.repeat ? ksl::D_OVER_DEFINED
+                                                        : ksl::D_SOLVED;
+        EXPECT_EQ(x.dimension(d.name.c_str()), want) << d.name;
+      }
+    }
   }
 }
 
@@ -571,7 +652,9 @@ TEST(StatusSketch, ATieToAFixedPlaceMadeLastIsGivenUpBeforeTheValuesOnTheCircle)
 // for one of two contradicting values, all over-defined where drawn.  Two
 // radii asked along the chain are each such a value: the one that agrees
 // with the 20 is only said again, the ones that do not are given up, in
-// either order and written or changed.  They were taken for two values
+// either order and written or changed.  Two that agree with each other
+// and not with the 20 leave the tangency the one dimension whose giving up
+// ends the conflict: it is given up, and the later value is the repeat.  They were taken for two values
 // with nothing to tell which goes, all over-defined where drawn.  Where
 // c's centre is instead a point Q on a fixed axis 40 from a fixed E (at O
 // again), the group of Q and c settles the radius on its own; it took the
@@ -604,7 +687,7 @@ TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGiven
       {{{"rv", "c", 20, false, kOD}, {"rw", "d", 25, false, kNC}}, {}},
       {{{"rw", "d", 25, false, kNC}, {"rv", "c", 20, false, kOD}}, {}},
       {{{"rw", "c", 25, true, kNC}, {"rv", "d", 20, false, kOD}}, {}},
-      {{{"rv", "c", 25, false, kNC}, {"rw", "d", 25, false, kNC}}, {}},
+      {{{"rv", "c", 25, false, ksl::D_SOLVED}, {"rw", "d", 25, false, kOD}}, {}, false, "ct", 25, 25},
       {{{"rv", "d", 17, true, ksl::D_SOLVED}, {"rw", "c", 25, false, kNC}}, {}, false, "eq", 20, 17},
       {{{"rv", "c", 20, false, kOD}, {"rw", "d", 20, false, kNC}}, {{"rw", 25.0}}},
       {{{"rv", "c", 20, false, kNC}, {"rw", "d", 20, false, kOD}}, {{"rv", 25.0}}},
@@ -1262,8 +1345,9 @@ TEST(StatusSketch, RadiiAskedOnAChainWhoseRadiusTwoRelationsGiveAreValuesAgainst
 // equal radius of the chain, which the rest of the chain holds as one
 // radius: given it up, the circles on either side of it take the radius
 // of their own tangency.  A value on the chain goes before either
-// relation: one agreeing with the kept tangency is a repeat, one agreeing
-// with the other is given up with it.  A fixed point put on L says c2's
+// relation: one agreeing with the kept tangency is a repeat; one agreeing
+// with c3's leaves c0's tangency the one whose giving up alone ends the
+// conflict, and the value is the repeat.  A fixed point put on L says c2's
 // radius too: c0's tangency, made last, is given up, and the point, made
 // after c3's tangency, is the repeat.
 TEST(StatusSketch, OfTwoRelationsThatGiveAChainDifferentRadiiTheLaterIsGivenUp) {
@@ -1277,7 +1361,7 @@ TEST(StatusSketch, OfTwoRelationsThatGiveAChainDifferentRadiiTheLaterIsGivenUp) 
       {"tangent t0 c0 F\ntangent t3 c3 G\n", {20, 20, 20, 20}, "t3", ""},
       {"tangent t3 c3 G\ntangent t0 c0 F\n", {25, 25, 25, 25}, "t0", ""},
       {"tangent t0 c0 F\ntangent t3 c3 G\nradius v c1 20\n", {20, 20, 20, 20}, "t3", "v"},
-      {"tangent t0 c0 F\ntangent t3 c3 G\nradius v c1 25\n", {20, 20, 20, 20}, "t3 v", ""},
+      {"tangent t0 c0 F\ntangent t3 c3 G\nradius v c1 25\n", {25, 25, 25, 25}, "t0", "v"},
       {"tangent t3 c3 G\npoint P 0 125\nfix P\ncoincident v P L\ntangent t0 c0 F\n", {25, 25, 25, 25}, "t0", "v"},
       // An equal radius of the chain made after both tangencies, either way
       // round, or after a value that agrees with c0's: the circles on either
