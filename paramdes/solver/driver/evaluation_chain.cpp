@@ -281,6 +281,26 @@ bool release_failed_holds(constraint_system& sys, int count, geometry_node* give
 }
 
 // The free geometry of the application a constraint acts on (up to two).
+// Geometry joined into classes: a union-find over the geometry met, each
+// class named by its root.
+struct geometry_classes {
+  std::unordered_map<geometry_node*, geometry_node*> up;
+  geometry_node* root(geometry_node* g) {
+    auto it = up.try_emplace(g, g).first;
+    while (it->second != it->first) {
+      auto next = up.find(it->second);
+      it->second = next->second;
+      it = next;
+    }
+    return it->first;
+  }
+  void join(geometry_node* a, geometry_node* b) {
+    a = root(a);
+    b = root(b);
+    if (a != b) up[b] = a;
+  }
+};
+
 void constraint_ends(constraint_node* c, geometry_node* out[2]) {
   out[0] = out[1] = nullptr;
   auto application = [](geometry_node* end, geometry_node* initial) {
@@ -435,16 +455,8 @@ class miss_search {
     if (trials_ >= kTrials || sys.numeric_misses > 0 || !sys.given_up.empty() || sys.reuse != kFullAnalysis)
       return false;
     const std::unordered_set<constraint_node*> aside(sys.set_aside.begin(), sys.set_aside.end());
-    std::unordered_map<geometry_node*, geometry_node*> up;
-    auto root = [&](geometry_node* g) {
-      auto it = up.try_emplace(g, g).first;
-      while (it->second != it->first) {
-        auto next = up.find(it->second);
-        it->second = next->second;
-        it = next;
-      }
-      return it->first;
-    };
+    geometry_classes classes;
+    auto root = [&](geometry_node* g) { return classes.root(g); };
     std::vector<d_node*> equal;
     each_application_constraint(sys, [&](constraint_node* c) {
       d_node* d = c->as_d_node();
@@ -453,16 +465,14 @@ class miss_search {
       geometry_node* b = d->second_end();
       if (!a || !b || a->geometry.type != KSL_CIRCLE || b->geometry.type != KSL_CIRCLE) return;
       equal.push_back(d);
-      geometry_node* x = root(a);
-      geometry_node* y = root(b);
-      if (x != y) up[y] = x;
+      classes.join(a, b);
     });
     if (equal.empty()) return false;
     std::unordered_set<geometry_node*> fixed;
-    for (auto& [g, parent] : up)
+    for (auto& [g, parent] : classes.up)
       if (g->is_fixed_geometry()) fixed.insert(root(g));
     circles_.clear();
-    for (auto& [g, parent] : up)
+    for (auto& [g, parent] : classes.up)
       if (!g->is_fixed() && !g->is_internal() && g->status_of_state() == G_OVER_DEFINED && fixed.contains(root(g)))
         circles_.push_back(g);
     if (circles_.empty()) return false;
@@ -569,23 +579,13 @@ class shared_conflict_search {
     // against the other's geometry).  Fixed geometry parts them, and so do
     // values between free geometries: conflicts along a chain of distances
     // are each their own.
-    std::unordered_map<geometry_node*, geometry_node*> joined;
-    auto top = [&](geometry_node* g) {
-      auto it = joined.try_emplace(g, g).first;
-      while (it->second != it->first) {
-        auto next = joined.find(it->second);
-        it->second = next->second;
-        it = next;
-      }
-      return it->first;
-    };
+    geometry_classes joined;
+    auto top = [&](geometry_node* g) { return joined.root(g); };
     each_application_constraint(sys, [&](constraint_node* c) {
       geometry_node* ends[2];
       constraint_ends(c, ends);
       if (!ends[0] || !ends[1] || !c->as_d_node() || d_type_has_value(c->d_type())) return;
-      geometry_node* a = top(ends[0]);
-      geometry_node* b = top(ends[1]);
-      if (a != b) joined[b] = a;
+      joined.join(ends[0], ends[1]);
     });
     std::vector<size_t> up(found.size());
     for (size_t i = 0; i < up.size(); ++i) up[i] = i;
