@@ -924,24 +924,27 @@ TEST(StatusSketch, OfValuesOnFreeCirclesJoinedByAnEqualRadiusTheOneMadeLastIsThe
     }
 }
 
-// Circles A, B and C held about the fixed O (directly, or about a free M
-// put on O), or apart about the fixed O, Q and R, with radius values (3,
-// or 4 on B) and equal radii joining them.  Values that contradict settle
-// no radius: the values and equal radii are all over-defined and each
-// joined circle keeps its drawn radius, over-defined; the centres are
-// still held, every concentric solved.  Agreeing, the joined circles take
-// the value, well defined, and one of their radius dimensions is the
-// repeat.  Two circles about one centre were made one circle by the
-// analysis whatever the values: the one whose concentric was read over-
-// defined took the other's move onto O and lay about neither.
+// Circles A, B and C held about the fixed O (directly, about a free M put
+// on O, or B about A and C about B with A about O), or apart about the
+// fixed O, Q and R, with radius values (3, or 4: rB4) and equal radii
+// joining them.  Values that contradict settle no radius: the values and
+// equal radii are all over-defined and each joined circle keeps its drawn
+// radius, over-defined; the centres are still held, every concentric
+// solved.  Agreeing, the joined circles take the value, well defined, and
+// one of their radius dimensions is the repeat; so too where giving up one
+// value (4 on B, said again as 3) ends every contradiction.  Two circles
+// about one centre were made one circle by the analysis whatever the
+// values: the one whose concentric was read over-defined took the other's
+// move onto the centre and lay about neither.
 TEST(StatusSketch, OfContradictingValuesOnCirclesHeldAboutOneCentreEachKeepsItsDrawnRadiusAboutTheCentre) {
   const placing placings[] = {{1, 0, 0, 0}, {3, 2.4, -40, 12}, {0.01, -0.7, 3e4, 7e4}};
-  enum hold { about_o, about_m, apart };
+  enum hold { about_o, about_m, chained, apart };
   const struct {
     hold held;
     std::vector<std::string> made;  // rX: a radius of 3 on X (rX4: of 4); eXY: X and Y equal
     std::vector<std::pair<std::string, double>> changes;
     bool agree;
+    const char* given_up = "";
   } cases[] = {
       {about_o, {"rA", "rB4", "eAB"}, {}, false},
       {about_o, {"eAB", "rA", "rB4"}, {}, false},
@@ -949,18 +952,24 @@ TEST(StatusSketch, OfContradictingValuesOnCirclesHeldAboutOneCentreEachKeepsItsD
       {about_o, {"rA", "eBC", "rB4", "eAB"}, {}, false},
       {about_m, {"rA", "rB4", "eAB"}, {}, false},
       {about_m, {"rA", "rB4", "eAB", "eBC"}, {}, false},
+      {chained, {"rA", "rB4", "eAB"}, {}, false},
       {apart, {"rA", "rB4", "eAB"}, {}, false},
       {apart, {"rA", "rB4", "eAB", "eBC"}, {}, false},
-      {about_o, {"rA", "rB4", "eAB"}, {{"rB", 3}}, true},
-      {about_o, {"rA", "rB4", "eAB", "eBC"}, {{"rB", 3}}, true},
-      {about_m, {"rA", "rB4", "eAB"}, {{"rB", 3}}, true},
-      {about_o, {"rA", "rB4", "eAB"}, {{"rB", 3}, {"rB", 4}}, false},
+      {about_o, {"rA", "rB4", "eAB"}, {{"rB4", 3}}, true},
+      {about_o, {"rA", "rB4", "eAB", "eBC"}, {{"rB4", 3}}, true},
+      {about_m, {"rA", "rB4", "eAB"}, {{"rB4", 3}}, true},
+      {chained, {"rA", "rB4", "eAB"}, {{"rB4", 3}}, true},
+      {about_o, {"rA", "rB4", "eAB"}, {{"rB4", 3}, {"rB4", 4}}, false},
       {about_o, {"rA", "rB", "eAB"}, {{"rB", 4}}, false},
+      {about_o, {"rA", "rB4", "rB", "eAB"}, {}, true, "rB4"},
+      {chained, {"rA", "rB4", "rB", "eAB"}, {}, true, "rB4"},
+      {apart, {"rA", "rB4", "rB", "eAB"}, {}, true, "rB4"},
   };
   const std::map<char, std::array<double, 4>> drawn = {  // centre drawn, radius drawn, its fixed centre's x apart
       {'A', {0.1, -0.1, 3.3, 0}},
       {'B', {0.2, 0.2, 3.4, 10}},
       {'C', {-0.2, 0.1, 3.5, 20}}};
+  const std::map<hold, std::string> about = {{about_o, "OOO"}, {about_m, "MMM"}, {chained, "OAB"}, {apart, "OQR"}};
   for (const placing& at : placings)
     for (const auto& c : cases) {
       std::string text = "point O" + at.point(0, 0) + "\npoint Q" + at.point(10, 0) + "\npoint R" +
@@ -968,16 +977,14 @@ TEST(StatusSketch, OfContradictingValuesOnCirclesHeldAboutOneCentreEachKeepsItsD
       if (c.held == about_m) text += "point M" + at.point(0.05, 0.05) + "\ncoincident mo M O\n";
       for (const auto& [name, g] : drawn) {
         const std::string n(1, name);
-        const std::string centre = c.held == apart ? (name == 'A' ? "O" : name == 'B' ? "Q" : "R")
-                                   : c.held == about_m ? "M" : "O";
         text += "circle " + n + at.point(g[0] + (c.held == apart ? g[3] : 0), g[1]) + at.length(g[2]) +
-                "concentric k" + n + " " + n + " " + centre + "\n";
+                "concentric k" + n + " " + n + " " + about.at(c.held)[name - 'A'] + "\n";
       }
       std::string joined;
       for (const std::string& m : c.made) {
         joined += m.substr(1, m[0] == 'e' ? 2 : 1);
         if (m[0] == 'r')
-          text += "radius " + m.substr(0, 2) + " " + m[1] + at.length(m.size() > 2 ? 4 : 3);
+          text += "radius " + m + " " + m[1] + at.length(m.size() > 2 ? 4 : 3);
         else
           text += "equal_radius " + m + " " + m[1] + " " + m[2] + "\n";
       }
@@ -1004,6 +1011,8 @@ TEST(StatusSketch, OfContradictingValuesOnCirclesHeldAboutOneCentreEachKeepsItsD
         const ksl::d_status status = x.dimension(d.name.c_str());
         if (d.name[0] == 'k' || d.name == "mo") {
           EXPECT_EQ(status, ksl::D_SOLVED) << d.name;
+        } else if (d.name == c.given_up) {
+          EXPECT_EQ(status, ksl::D_NOT_CONSISTENT) << d.name;
         } else if (!c.agree) {
           EXPECT_EQ(status, ksl::D_OVER_DEFINED) << d.name;
         } else {
