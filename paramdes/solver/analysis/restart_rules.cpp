@@ -1,10 +1,13 @@
 // Rules that restart the analysis sweep when they act: points concentric
 // with the same geometry (rule 4), circles that must be one circle (rule 5)
 // and geometry mirrored twice in one axis or once in two axes (rule 6).
+#include <unordered_map>
+
 #include "paramdes/solver/analysis/analysis_rules.h"
 #include "paramdes/solver/analysis/mirror_rules.h"
 #include "paramdes/solver/analysis/rule_support.h"
 #include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/nodes/symmetric_pair_tests.h"
 #include "paramdes/solver/nodes/visible_links.h"
 
@@ -173,6 +176,19 @@ logical rule_concentric_points(node_list* g, constraint_list* i) {
 
 logical rule_coincident_circles(node_list* g, constraint_list* i) {
   bool added = false;
+  // Circles of one radius class on which radius values disagree are not one
+  // circle: no value settles the class's radius, each keeps its own drawn
+  // radius, and a coincidence between them would carry one circle's move
+  // onto the other.  Read once a class: a class joins many circles.
+  std::unordered_map<int32_t, bool> disagreeing;
+  auto values_disagree = [&](const geometry_node* c) {
+    auto [at, fresh] = disagreeing.try_emplace(c->radius_class, false);
+    if (fresh) {
+      said_radii read;
+      at->second = any_on_equal_radius_chain(c, [&](const geometry_node* o) { return said_radius_differs(o, &read); });
+    }
+    return at->second;
+  };
   walk_list_next_after<geometry_node>(*g, [&](geometry_node* q) {
     if (!g_is_circle(q->geometry.type)) return;
     pointer_stack links;
@@ -184,6 +200,7 @@ logical rule_coincident_circles(node_list* g, constraint_list* i) {
       geometry_node* p4 = l->far_node();
       if (!p4->has_position_point() || p4->rigid_part == q->rigid_part) continue;
       if (q->same_position(p4) && q->same_radius(p4)) {
+        if (values_disagree(q)) continue;
         add_coincident(q, p4, i);
         added = true;
       } else if (c->d_type() == KSL_TANGENT && g_is_circle(p4->geometry.type) &&

@@ -1054,6 +1054,106 @@ TEST(StatusSketch, OfValuesOnFreeCirclesJoinedByAnEqualRadiusTheOneMadeLastIsThe
     }
 }
 
+// Circles A, B and C held about the fixed O (directly, about a free M put
+// on O, or B about A and C about B with A about O), or apart about the
+// fixed O, Q and R, with radius values (3, or 4: rB4) and equal radii
+// joining them.  Values that contradict settle no radius: the values and
+// equal radii are all over-defined and each joined circle keeps its drawn
+// radius, over-defined; the centres are still held, every concentric
+// solved.  Agreeing, the joined circles take the value, well defined, and
+// one of their radius dimensions is the repeat; so too where giving up one
+// value (4 on B, said again as 3) ends every contradiction.  Two circles
+// about one centre were made one circle by the analysis whatever the
+// values: the one whose concentric was read over-defined took the other's
+// move onto the centre and lay about neither.
+TEST(StatusSketch, OfContradictingValuesOnCirclesHeldAboutOneCentreEachKeepsItsDrawnRadiusAboutTheCentre) {
+  const placing placings[] = {{1, 0, 0, 0}, {3, 2.4, -40, 12}, {0.01, -0.7, 3e4, 7e4}};
+  enum hold { about_o, about_m, chained, apart };
+  const struct {
+    hold held;
+    std::vector<std::string> made;  // rX: a radius of 3 on X (rX4: of 4); eXY: X and Y equal
+    std::vector<std::pair<std::string, double>> changes;
+    bool agree;
+    const char* given_up = "";
+  } cases[] = {
+      {about_o, {"rA", "rB4", "eAB"}, {}, false},
+      {about_o, {"eAB", "rA", "rB4"}, {}, false},
+      {about_o, {"rA", "rB4", "eAB", "eBC"}, {}, false},
+      {about_o, {"rA", "eBC", "rB4", "eAB"}, {}, false},
+      {about_m, {"rA", "rB4", "eAB"}, {}, false},
+      {about_m, {"rA", "rB4", "eAB", "eBC"}, {}, false},
+      {chained, {"rA", "rB4", "eAB"}, {}, false},
+      {apart, {"rA", "rB4", "eAB"}, {}, false},
+      {apart, {"rA", "rB4", "eAB", "eBC"}, {}, false},
+      {about_o, {"rA", "rB4", "eAB"}, {{"rB4", 3}}, true},
+      {about_o, {"rA", "rB4", "eAB", "eBC"}, {{"rB4", 3}}, true},
+      {about_m, {"rA", "rB4", "eAB"}, {{"rB4", 3}}, true},
+      {chained, {"rA", "rB4", "eAB"}, {{"rB4", 3}}, true},
+      {about_o, {"rA", "rB4", "eAB"}, {{"rB4", 3}, {"rB4", 4}}, false},
+      {about_o, {"rA", "rB", "eAB"}, {{"rB", 4}}, false},
+      {about_o, {"rA", "rB4", "rB", "eAB"}, {}, true, "rB4"},
+      {chained, {"rA", "rB4", "rB", "eAB"}, {}, true, "rB4"},
+      {apart, {"rA", "rB4", "rB", "eAB"}, {}, true, "rB4"},
+  };
+  const std::map<char, std::array<double, 4>> drawn = {  // centre drawn, radius drawn, its fixed centre's x apart
+      {'A', {0.1, -0.1, 3.3, 0}},
+      {'B', {0.2, 0.2, 3.4, 10}},
+      {'C', {-0.2, 0.1, 3.5, 20}}};
+  const std::map<hold, std::string> about = {{about_o, "OOO"}, {about_m, "MMM"}, {chained, "OAB"}, {apart, "OQR"}};
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "point O" + at.point(0, 0) + "\npoint Q" + at.point(10, 0) + "\npoint R" +
+                         at.point(20, 0) + "\nfix O Q R\n";
+      if (c.held == about_m) text += "point M" + at.point(0.05, 0.05) + "\ncoincident mo M O\n";
+      for (const auto& [name, g] : drawn) {
+        const std::string n(1, name);
+        text += "circle " + n + at.point(g[0] + (c.held == apart ? g[3] : 0), g[1]) + at.length(g[2]) +
+                "concentric k" + n + " " + n + " " + about.at(c.held)[name - 'A'] + "\n";
+      }
+      std::string joined;
+      for (const std::string& m : c.made) {
+        joined += m.substr(1, m[0] == 'e' ? 2 : 1);
+        if (m[0] == 'r')
+          text += "radius " + m + " " + m[1] + at.length(m.size() > 2 ? 4 : 3);
+        else
+          text += "equal_radius " + m + " " + m[1] + " " + m[2] + "\n";
+      }
+      std::vector<std::pair<std::string, double>> changes;
+      for (const auto& [name, v] : c.changes) changes.push_back({name, at.scale * v});
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      const double tol = 1e-9 * at.scale, at_tol = tol + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      for (const auto& [name, g] : drawn) {
+        const std::string n(1, name);
+        const bool on = joined.find(name) != std::string::npos;
+        const auto centre = at.place(c.held == apart ? g[3] : 0, 0);
+        EXPECT_NEAR(x.values(n.c_str())[0], centre[0], at_tol) << n;
+        EXPECT_NEAR(x.values(n.c_str())[1], centre[1], at_tol) << n;
+        EXPECT_NEAR(x.values(n.c_str())[2], (on && c.agree ? 3 : g[2]) * at.scale, tol) << n;
+        EXPECT_EQ(x.status(n.c_str()), !on ? ksl::G_UNDER_DEFINED
+                                       : c.agree ? ksl::G_WELL_DEFINED
+                                                 : ksl::G_OVER_DEFINED)
+            << n;
+      }
+      int repeats = 0;
+      for (const dimension& d : x.s.dimensions) {
+        const ksl::d_status status = x.dimension(d.name.c_str());
+        if (d.name[0] == 'k' || d.name == "mo") {
+          EXPECT_EQ(status, ksl::D_SOLVED) << d.name;
+        } else if (d.name == c.given_up) {
+          EXPECT_EQ(status, ksl::D_NOT_CONSISTENT) << d.name;
+        } else if (!c.agree) {
+          EXPECT_EQ(status, ksl::D_OVER_DEFINED) << d.name;
+        } else {
+          EXPECT_TRUE(status == ksl::D_SOLVED || status == ksl::D_OVER_DEFINED) << d.name;
+          repeats += status == ksl::D_OVER_DEFINED;
+        }
+      }
+      if (c.agree) { EXPECT_EQ(repeats, 1); }
+    }
+}
+
 // C about the fixed P (directly, or about a free M put on P) and touching
 // the fixed line L 3 above P (or through the fixed A 3 below it) has its
 // place and radius 3; an equal radius to the fixed K (directly or through
