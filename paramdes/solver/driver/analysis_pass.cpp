@@ -1372,7 +1372,6 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     int32_t group;
   };
   std::vector<first_of_key> seen;
-  seen.reserve(static_cast<size_t>(sys.dimension_list.count() + sys.radius_list.count()));
   std::vector<int32_t> slots;
   size_t mask = 0;
   auto slot_of = [&](const pair_key& key) {
@@ -1393,7 +1392,6 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     mask = capacity - 1;
     for (size_t k = 0; k < seen.size(); ++k) slots[slot_of(seen[k].key)] = static_cast<int32_t>(k);
   };
-  make_room(seen.capacity());
   std::vector<std::vector<constraint_node*>> groups;
   auto add = [&](const pair_key& key, constraint_node* c) {
     const size_t at = slot_of(key);
@@ -1429,11 +1427,20 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     return pair_key{KSL_ANGLE, a, b};
   };
   std::unordered_set<pair_key, pair_hash> related;
+  // The tables are sized once for the dimensions that may be keyed (a
+  // distance or a direction not carried by a variable) and the radii, not
+  // for every dimension: on a drawing of many coincidences the slots of the
+  // rest were cleared for nothing.
+  size_t may_key = static_cast<size_t>(sys.radius_list.count());
   each_d_node(sys.dimension_list, [&](d_node* d) {
-    if (d->d_type() != KSL_ANGLE || d->value_link || d->link1()->hidden || !between_directed(d)) return;
+    const int32_t type = d->d_type();
+    if ((type == KSL_DISTANCE || says_direction(type)) && !d->value_link) ++may_key;
+    if (type != KSL_ANGLE || d->value_link || d->link1()->hidden || !between_directed(d)) return;
     directed_angles = true;
     line_angles = line_angles || between_lines(d);
   });
+  seen.reserve(may_key);
+  make_room(seen.capacity());
   each_d_node(sys.dimension_list, [&](d_node* d) {
     int32_t type = d->d_type();
     if ((type != KSL_DISTANCE && !says_direction(type)) || d->value_link || d->link1()->hidden)
