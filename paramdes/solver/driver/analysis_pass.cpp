@@ -1223,15 +1223,22 @@ std::vector<d_node*> direction_conflicts_with_distances(constraint_system& sys) 
     double w;  // the second line's direction less the first's, up to a half turn
     int kind;  // 0 a relation, 1 a distance, 2 an angle
   };
+  // Reserved once for every dimension: grown by doubling, the edges of a
+  // large drawing were copied into fresh blocks again and again.
   std::vector<edge> edges;
-  std::unordered_map<geometry_node*, int32_t> number;
+  edges.reserve(static_cast<size_t>(sys.dimension_list.count()));
+  // Lines are numbered from 1 through their link lists (see node_entries),
+  // not through a map that made an allocation per line.
+  node_entries number;
   // Fixed lines lie as drawn: each hangs off line 0 at its drawn direction.
   std::vector<std::pair<int32_t, double>> fixed;
-  number.emplace(nullptr, 0);
   auto line = [&](geometry_node* n) {
-    auto [it, added] = number.emplace(n, static_cast<int32_t>(number.size()));
-    if (added && n->is_fixed_geometry()) fixed.emplace_back(it->second, direction_ties::drawn(n));
-    return it->second;
+    int32_t m = number.find(n->dimension_links);
+    if (m < 0) {
+      m = number.add(n->dimension_links);
+      if (n->is_fixed_geometry()) fixed.emplace_back(m + 1, direction_ties::drawn(n));
+    }
+    return m + 1;
   };
   bool any_distance = false;
   each_d_node(sys.dimension_list, [&](d_node* d) {
@@ -1250,7 +1257,7 @@ std::vector<d_node*> direction_conflicts_with_distances(constraint_system& sys) 
   std::vector<d_node*> given_up;
   if (!any_distance) return given_up;
   std::sort(edges.begin(), edges.end(), [](const edge& x, const edge& y) { return x.d->serial() < y.d->serial(); });
-  const size_t n = number.size();
+  const size_t n = number.size() + 1;
   auto with_fixed = [&](half_turn_classes& c) {
     for (const auto& [m, w] : fixed) c.join(0, m, w);
   };
@@ -1365,7 +1372,6 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     int32_t group;
   };
   std::vector<first_of_key> seen;
-  seen.reserve(static_cast<size_t>(sys.dimension_list.count() + sys.radius_list.count()));
   std::vector<int32_t> slots;
   size_t mask = 0;
   auto slot_of = [&](const pair_key& key) {
@@ -1386,7 +1392,6 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     mask = capacity - 1;
     for (size_t k = 0; k < seen.size(); ++k) slots[slot_of(seen[k].key)] = static_cast<int32_t>(k);
   };
-  make_room(seen.capacity());
   std::vector<std::vector<constraint_node*>> groups;
   auto add = [&](const pair_key& key, constraint_node* c) {
     const size_t at = slot_of(key);
@@ -1422,11 +1427,20 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
     return pair_key{KSL_ANGLE, a, b};
   };
   std::unordered_set<pair_key, pair_hash> related;
+  // The tables are sized once for the dimensions that may be keyed (a
+  // distance or a direction not carried by a variable) and the radii, not
+  // for every dimension: on a drawing of many coincidences the slots of the
+  // rest were cleared for nothing.
+  size_t may_key = static_cast<size_t>(sys.radius_list.count());
   each_d_node(sys.dimension_list, [&](d_node* d) {
-    if (d->d_type() != KSL_ANGLE || d->value_link || d->link1()->hidden || !between_directed(d)) return;
+    const int32_t type = d->d_type();
+    if ((type == KSL_DISTANCE || says_direction(type)) && !d->value_link) ++may_key;
+    if (type != KSL_ANGLE || d->value_link || d->link1()->hidden || !between_directed(d)) return;
     directed_angles = true;
     line_angles = line_angles || between_lines(d);
   });
+  seen.reserve(may_key);
+  make_room(seen.capacity());
   each_d_node(sys.dimension_list, [&](d_node* d) {
     int32_t type = d->d_type();
     if ((type != KSL_DISTANCE && !says_direction(type)) || d->value_link || d->link1()->hidden)

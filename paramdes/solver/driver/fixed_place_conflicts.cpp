@@ -25,6 +25,7 @@
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/node_entries.h"
 #include "paramdes/solver/nodes/radius_node.h"
 
 namespace ksl {
@@ -50,9 +51,9 @@ bool on_line(const vec& p, const fixed_line& l) { return std::fabs(vec_cross(vec
 // off the first relation that put it on a fixed line away from that place.
 struct tie_class {
   int parent;
+  int lines = 0;
   geometry_node* fixed = nullptr;
   geometry_node* second = nullptr;  // a line class's second point, apart from the first
-  int lines = 0;
   fixed_line on[2] = {};
   vec crossing{};
   d_node* placed_by = nullptr;
@@ -73,12 +74,25 @@ bool add_line(tie_class& c, const fixed_line& l) {
   return true;
 }
 
+// The classes are numbered through the nodes' link lists (node_entries)
+// rather than a map holding a node per geometry: on a large drawing that
+// map made an allocation per geometry and missed the cache at each look-up.
+// The caller tells how many geometries it may ask about at most (two per
+// relation read), so that the table is reserved once instead of being
+// copied as it doubles.
 class tie_classes {
  public:
+  explicit tie_classes(size_t most) {
+    index_.clear(most);
+    classes_.reserve(most);
+  }
   int of(geometry_node* n) {
-    auto [it, added] = index_.try_emplace(n, static_cast<int>(classes_.size()));
-    if (added) classes_.push_back({it->second, n->is_fixed_geometry() ? n : nullptr});
-    return root(it->second);
+    int k = index_.find(n->dimension_links);
+    if (k < 0) {
+      k = index_.add(n->dimension_links);
+      classes_.push_back({k, 0, n->is_fixed_geometry() ? n : nullptr});
+    }
+    return root(k);
   }
   tie_class& at(int i) { return classes_[static_cast<size_t>(i)]; }
   int root(int i) {
@@ -109,7 +123,7 @@ class tie_classes {
   }
 
  private:
-  std::unordered_map<geometry_node*, int> index_;
+  node_entries index_;
   std::vector<tie_class> classes_;
   std::unordered_map<geometry_node*, vec> places_, directions_;
 };
@@ -354,7 +368,7 @@ void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_n
 namespace {
 
 void read_relations(const std::vector<d_node*>& relations, std::vector<constraint_node*>* out, d_node** undo) {
-  tie_classes t;
+  tie_classes t(2 * relations.size());
   open_distances distances;
   for (d_node* d : relations) {
     if (*undo) return;
@@ -637,7 +651,7 @@ std::vector<later_place_tie> find_later_place_ties(constraint_system& sys,
   // the place fixed through the ties made since.  The ends wait in lists by
   // class, which join smaller into larger, and are settled together when
   // their class reaches a fixed place.
-  tie_classes t;
+  tie_classes t(ends.size() + 2 * ties.size());
   std::unordered_map<int, std::vector<size_t>> waiting;
   for (size_t i = 0; i < ends.size(); ++i) waiting[t.of(ends[i].g)].push_back(i);
   for (d_node* d : ties) {
