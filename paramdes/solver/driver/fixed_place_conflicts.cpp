@@ -59,6 +59,7 @@ struct tie_class {
   d_node* placed_by = nullptr;
   d_node* off = nullptr;
   fixed_line off_line{};
+  std::vector<geometry_node*> circles{};  // the fixed circles a place class was put on
 };
 
 // Puts the place class c on the fixed line l: false where it cannot lie
@@ -141,6 +142,7 @@ bool tie_places(tie_classes& t, int a, int b, d_node* by = nullptr) {
   if (joined.fixed)
     for (int i = 0; i < joined.lines; ++i)
       if (!on_line(t.place(joined.fixed), joined.on[i])) return false;
+  joined.circles.insert(joined.circles.end(), y.circles.begin(), y.circles.end());
   if (!x.fixed != !y.fixed) joined.placed_by = by;
   if (!joined.off) {
     joined.off = y.off;
@@ -269,8 +271,13 @@ class open_distances {
   // is made: false where a distance that the tie gives fixed places at both
   // ends misses them (the tie closes the contradiction).  Otherwise those
   // the tie settles close, and those of them that hold, said again by the
-  // tie, go to repeats.
-  bool weigh_tie(tie_classes& t, int x, int y, std::vector<d_node*>* repeats) {
+  // tie, go to repeats; but where they and the fixed lines and circles the
+  // class was put on fix its place wholly before the tie, a tie of places
+  // alone (one that ties no radius as well), made last, is what is said
+  // again: *repeated is then set, and the distances stay open.
+  bool weigh_tie(tie_classes& t, int x, int y, bool places_alone, std::vector<d_node*>* repeats,
+                 bool* repeated) {
+    *repeated = false;
     if (x == y) return true;
     geometry_node* joined = t.at(x).fixed ? t.at(x).fixed : t.at(y).fixed;
     // Only a class that had no fixed place gains one.
@@ -279,9 +286,42 @@ class open_distances {
     if (joined && gaining >= 0) {
       auto fixed_of = [&](int r) { return r == x || r == y ? joined : t.at(r).fixed; };
       if (!weigh_class(t, gaining, fixed_of, &said)) return false;
+      if (places_alone && !said.empty() && placed_wholly(t, gaining, t.place(joined), said, fixed_of)) {
+        *repeated = true;
+        return true;
+      }
     }
     close(said, repeats);
     return true;
+  }
+  // Whether the rows that hold the place class c before a tie puts it at
+  // p (its fixed lines, the fixed circles through p it lies on and the
+  // distances said there) fix p wholly: two of their directions at p cross.
+  template <typename FixedOf>
+  bool placed_wholly(tie_classes& t, int c, const vec& p, const std::vector<size_t>& said, FixedOf fixed_of) {
+    std::vector<vec> normals;
+    const tie_class& k = t.at(c);
+    for (int i = 0; i < k.lines; ++i) normals.push_back(vec_perp(k.on[i].u));
+    auto away = [&](const vec& from) {
+      const vec d = vec_sub(p, from);
+      if (vec_length(d) > res_linear()) normals.push_back(vec_unit(d));
+    };
+    for (geometry_node* circle : k.circles)
+      if (std::fabs(vec_distance(p, t.place(circle)) - g_circle_radius(circle->geometry)) <= res_linear())
+        away(t.place(circle));
+    for (size_t i : said) {
+      geometry_node* other = t.root(t.of(all_[i].a)) == c ? all_[i].b : all_[i].a;
+      vec at, u;
+      if (other->geometry.type == KSL_LINE) {
+        if (t.line_of(t.at(t.root(t.of(other))), &at, &u)) normals.push_back(vec_perp(u));
+      } else if (geometry_node* f = fixed_of(t.root(t.of(other)))) {
+        away(t.place(f));
+      }
+    }
+    for (size_t i = 0; i < normals.size(); ++i)
+      for (size_t j = i + 1; j < normals.size(); ++j)
+        if (std::fabs(vec_cross(normals[i], normals[j])) > res_angular()) return true;
+    return false;
   }
   // Weighs a line class that the tie just made has its line, where the
   // classes listed in had none before: false where a distance from a point
@@ -395,7 +435,9 @@ void read_relations(const std::vector<d_node*>& relations, std::vector<constrain
       // is the repeat); where it misses, the tie made last gives way.
       const int x = t.of(a), y = t.of(b);
       std::vector<d_node*> repeats;
-      holds = distances.weigh_tie(t, x, y, &repeats) && tie_places(t, x, y, d);
+      bool repeated = false;
+      const bool places_alone = d->d_type() == KSL_CONCENTRIC || ta == KSL_POINT;
+      holds = distances.weigh_tie(t, x, y, places_alone, &repeats, &repeated) && !repeated && tie_places(t, x, y, d);
       if (holds) {
         distances.join(x, y);
         out->insert(out->end(), repeats.begin(), repeats.end());
@@ -438,6 +480,13 @@ void read_relations(const std::vector<d_node*>& relations, std::vector<constrain
         }
         if (holds) out->insert(out->end(), repeats.begin(), repeats.end());
       }
+    } else if (d->d_type() == KSL_COINCIDENT && (ta == KSL_POINT) != (tb == KSL_POINT) &&
+               (ta == KSL_CIRCLE || tb == KSL_CIRCLE)) {
+      // A point on a fixed circle: a row that helps fix its place, should
+      // a tie made later put it there (weigh_tie).
+      geometry_node* p = ta == KSL_POINT ? a : b;
+      geometry_node* c = ta == KSL_POINT ? b : a;
+      if (c->is_fixed_geometry()) t.at(t.of(p)).circles.push_back(c);
     }
     // A lone relation between two fixed geometries contradicts no other.
     if (!holds && !(a->is_fixed_geometry() && b->is_fixed_geometry())) out->push_back(d);

@@ -6017,5 +6017,61 @@ TEST(StatusSketch, ABlockOnALineParallelToAFixedOneGivesUpThePinOrTheParallelMad
     }
 }
 
+
+// A point that the relations made before place wholly (a fixed line, a
+// fixed circle or a distance, and a distance from a fixed line), pinned on
+// a fixed point made last: the pin is what is said again, and is the one
+// over-defined; the distances are solved.  With one distance only the pin
+// places more, and the distance is the repeat; a pin off the place the rest
+// give is the one given up.  L is the fixed line y = 0, E the fixed x = 0.
+TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
+  const placing placings[] = {{1, 0, 0, 0},
+                              {2, 58 * std::numbers::pi / 180, -30, 17},
+                              {0.6, -121 * std::numbers::pi / 180, 400, 250}};
+  const struct {
+    const char* name;
+    const char* rest;  // the relations before the pin; a digit after % a distance's value
+    const char* pin;
+    double pu, pv;     // the fixed point pinned on
+    double au, av;     // where A is placed
+    const char* over;  // the dimension over-defined, if any
+    const char* given_up;
+  } cases[] = {
+      {"on L, 2 from E", "coincident aL A L\ndistance dA A E %2", "coincident pin A Pf", 2, 0, 2, 0, "pin", ""},
+      {"3 from L, 2 from E", "distance dL A L %3distance dA A E %2", "coincident pin A Pf", 2, 3, 2, 3, "pin", ""},
+      {"on circle K, 3 from E", "coincident aK A K\ndistance dA A E %3", "coincident pin A Pf", 3, 4, 3, 4, "pin", ""},
+      {"centre on L, 3 from E", "concentric cq C A\ncoincident aL A L\ndistance dA A E %3", "concentric pin C Pf", 3,
+       0, 3, 0, "pin", ""},
+      {"2 from E only", "distance dA A E %2", "coincident pin A Pf", 2, 3, 2, 3, "dA", ""},
+      {"on L, 2 from E, pin off", "coincident aL A L\ndistance dA A E %2", "coincident pin A Pf", 3, 0, 2, 0, "",
+       "pin"},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string rest;
+      for (const char* s = c.rest; *s; ++s)
+        rest += *s == '%' ? at.length(*++s - '0') : std::string(1, *s);
+      const std::string text = "line L" + at.point(0, 0) + at.direction(1, 0) + "\nline E" + at.point(0, 0) +
+                               at.direction(0, 1) + "\ncircle K" + at.point(0, 0) + at.length(5) + "point Pf" +
+                               at.point(c.pu, c.pv) + "\nfix L E K Pf\npoint A" + at.point(c.au + 0.3, c.av + 0.2) +
+                               "\ncircle C" + at.point(c.au + 0.3, c.av + 0.2) + at.length(1) + rest + c.pin + "\n";
+      SCOPED_TRACE(std::string(c.name) + "\n" + text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (const dimension& d : x.s.dimensions) {
+        const ksl::d_status want = d.name == c.over       ? ksl::D_OVER_DEFINED
+                                   : d.name == c.given_up ? ksl::D_NOT_CONSISTENT
+                                                          : ksl::D_SOLVED;
+        EXPECT_EQ(x.dimension(d.name.c_str()), want) << d.name;
+      }
+      EXPECT_EQ(x.status("A"), ksl::G_WELL_DEFINED);
+      const auto want = at.place(c.au, c.av);
+      const auto& v = x.values("A");
+      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      EXPECT_NEAR(v[0], want[0], tol);
+      EXPECT_NEAR(v[1], want[1], tol);
+    }
+}
+
 }  // namespace
 }  // namespace sketch
