@@ -559,6 +559,13 @@ class shared_conflict_search {
   }
 
  private:
+  // The most trials for a conflict of two dimensions given up, and as many
+  // again for each further one.  Each dimension given up stands for a
+  // repeat of its own (a strip of circles between two sides, their radii
+  // equal, gives up a tangency on each circle against the one radius) and
+  // brings its own relations, made after the dimension that ends the
+  // conflict, into the candidates: one bound for every conflict would stop
+  // short of that dimension as the circles grow in number.
   static constexpr int kTrials = 8;
 
   bool start(constraint_system& sys) {
@@ -658,7 +665,7 @@ class shared_conflict_search {
     sys.set_aside = base_;
     std::erase_if(sys.set_aside,
                   [&](constraint_node* c) { return std::ranges::find(members_, c) != members_.end(); });
-    if (next_ >= candidates_.size() || trials_ >= kTrials) {
+    if (next_ >= candidates_.size() || trials_ >= kTrials * static_cast<int>(members_.size() - 1)) {
       sys.set_aside = base_;
       restoring_ = true;
       return true;

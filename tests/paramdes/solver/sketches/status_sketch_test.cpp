@@ -483,6 +483,81 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
         EXPECT_EQ(x.dimension(d.name.c_str()), want) << d.name;
       }
     }
+    // A strip of n circles between the fixed L1 and L2 parallel to it at a
+    // width of 10, each circle touching both, their radii chained equal and
+    // a radius of 4 on C1.  Each circle says the radius is 5 against the
+    // one radius of 4, and the numeric pass gives up one tangency on each;
+    // yet giving up the radius alone (or the width alone) ends the whole
+    // conflict, and no one tangency does.  The one of those two made last
+    // is given up, the rest solved: with the radius, every circle of 5 and
+    // L2 at 10; with the width, every circle of 4 and L2 at 8.  Of what is
+    // then said twice, one tangency for each circle but one is the repeat
+    // (for each circle where a radius that agrees stays).
+    const auto circles = [&](int n, const std::string& first, const std::string& last, bool ascending,
+                             bool touching) {
+      std::string text = "line L1" + at.point(0, 0) + at.direction(1, 0) + "\nfix L1\nline L2" + at.point(0, 10.6) +
+                         at.direction(0.995, 0.0998) + "\n";
+      for (int i = 1; i <= n; ++i)
+        text += "circle C" + std::to_string(i) + at.point(11 * (i - 1), 4.6 + 0.1 * i) + at.length(4.2 + 0.15 * i);
+      text += "parallel p L2 L1\n" + first;
+      for (int k = 0; k < n; ++k) {
+        const std::string i = std::to_string(ascending ? k + 1 : n - k);
+        if (i != "1") text += "equal_radius eq" + i + " C" + i + " C" + std::to_string(std::stoi(i) - 1) + "\n";
+        text += "tangent t" + i + "1 C" + i + " L1\ntangent t" + i + "2 C" + i + " L2\n";
+        if (touching && i != "1") text += "tangent ct" + i + " C" + std::to_string(std::stoi(i) - 1) + " C" + i + "\n";
+      }
+      return text + last;
+    };
+    const std::string w = "distance w L2 L1" + at.length(10), r1 = "radius r1 C1" + at.length(4);
+    const struct {
+      int n;
+      std::string text;
+      std::vector<std::pair<std::string, double>> changes;
+      double width, r;
+      const char* given_up;
+    } strips[] = {
+        {2, circles(2, w + r1, "", false, false), {}, 10, 5, "r1"},
+        {3, circles(3, w + r1, "", false, false), {}, 10, 5, "r1"},
+        {4, circles(4, w + r1, "", false, false), {}, 10, 5, "r1"},
+        {3, circles(3, w + r1, "", true, false), {}, 10, 5, "r1"},
+        {3, circles(3, w + r1, "", false, true), {}, 10, 5, "r1"},
+        {4, circles(4, w + r1, "", true, true), {}, 10, 5, "r1"},
+        {3, circles(3, w, r1, false, false), {}, 10, 5, "r1"},
+        {3, circles(3, r1, w, false, false), {}, 8, 4, "w"},
+        {4, circles(4, r1, w, true, false), {}, 8, 4, "w"},
+        {3, circles(3, w + r1, "", false, false), {{"w", 12.0}}, 12, 6, "r1"},
+        {4, circles(4, w + r1, "", false, false), {{"w", 12.0}}, 12, 6, "r1"},
+        // A radius of 5 agrees: nothing is given up.
+        {3, circles(3, w + r1, "", false, false), {{"r1", 5.0}}, 10, 5, ""},
+    };
+    for (const auto& c : strips) {
+      SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
+      std::vector<std::pair<std::string, double>> changes = c.changes;
+      for (auto& change : changes) change.second *= at.scale;
+      solved_sketch x;
+      solve_status_text(c.text, &x, changes);
+      EXPECT_NEAR(local(x.values("L2")[0], x.values("L2")[1])[1], c.width, 1e-7);
+      EXPECT_EQ(x.status("L2"), ksl::G_WELL_DEFINED);
+      for (int i = 1; i <= c.n; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        const auto& k = x.values(name.c_str());
+        EXPECT_NEAR(local(k[0], k[1])[1], c.r, 1e-7) << name;
+        EXPECT_NEAR(k[2], c.r * at.scale, 1e-9) << name;
+        EXPECT_EQ(x.status(name.c_str()), ksl::G_UNDER_DEFINED) << name;
+      }
+      int repeats = 0;
+      for (const dimension& d : x.s.dimensions) {
+        const ksl::d_status got = x.dimension(d.name.c_str());
+        if (d.name == c.given_up) {
+          EXPECT_EQ(got, ksl::D_NOT_CONSISTENT) << d.name;
+        } else if (got == ksl::D_OVER_DEFINED && d.name[0] == 't') {
+          ++repeats;
+        } else {
+          EXPECT_EQ(got, ksl::D_SOLVED) << d.name;
+        }
+      }
+      EXPECT_EQ(repeats, *c.given_up ? c.n - 1 : c.n);
+    }
   }
 }
 
