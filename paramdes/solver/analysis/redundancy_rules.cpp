@@ -4,6 +4,7 @@
 // "x is on y": a coincident link joins x to y's rigid part; "x touches y":
 // a tangent link does; "x passes through the centre of k": a coincident
 // link of x reaches a geometry of k's position class.
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,6 +17,7 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/geometry_node.h"
 
 namespace ksl {
@@ -231,6 +233,45 @@ std::unordered_set<int32_t> radius_classes_shared(node_list* g) {
   return shared;
 }
 
+// Of the four touchings of (a) -- equal circles K and S each touching two
+// geometries Q and Q2 of one class -- any one is said by the other three,
+// and the repeat is the one made last (in *retired, the other three in
+// *kept).  Where the relation that makes K and S equal, or Q and Q2
+// parallel, was made after all four, that relation is the repeat in the
+// report: the touching is still the one left out of the placement (the
+// relation carries the classes the rest of the analysis reads), and both
+// are met, so the two statuses are told the other way round.
+void said_last_of_pair(geometry_node* k, geometry_node* s, geometry_node* q, geometry_node* q2, d_node** retired,
+                       std::array<d_node*, 3>* kept) {
+  std::array<d_node*, 4> four{*retired, (*kept)[0], (*kept)[1], (*kept)[2]};
+  std::ranges::sort(four, [](d_node* a, d_node* b) { return a->serial() > b->serial(); });
+  *retired = four[0];
+  *kept = {four[1], four[2], four[3]};
+  constraint_system* sys = k->owning_system();
+  if (!sys) return;
+  d_node* relation = nullptr;
+  auto asked = [](d_node* d) {
+    const dimension_record* r = d->record();
+    return r && r->app;
+  };
+  if (!asked(*retired)) return;
+  auto later = [&](d_link* l) {
+    if (!l || !visible(l)) return;
+    d_node* d = dimension_of(l);
+    if (!asked(d) || d->serial() <= (*retired)->serial()) return;
+    if (!relation || d->serial() > relation->serial()) relation = d;
+  };
+  later(link_into(k, s, KSL_EQUAL_RADIUS));
+  later(link_into(s, k, KSL_EQUAL_RADIUS));
+  if (is_line(q) && is_line(q2)) {
+    later(link_into(q, q2, KSL_PARALLEL));
+    later(link_into(q2, q, KSL_PARALLEL));
+  }
+  if (relation && std::none_of(sys->restated_first.begin(), sys->restated_first.end(),
+                               [&](const auto& p) { return p.first == *retired && p.second == relation; }))
+    sys->restated_first.emplace_back(*retired, relation);
+}
+
 // Rule 15's equal-circle patterns on one circle.  The circles S of pattern
 // 1 have K's radius class outside K's rigid part: with no such class in
 // `shared`, there is none, and the circles touching each Q of K (a fixed
@@ -251,19 +292,27 @@ int equal_circle_patterns(geometry_node* k, const std::unordered_set<int32_t>& s
     pointer_stack from_q;
     q->collect_links_of_type(KSL_TANGENT, from_q, nullptr);
     for (int j = 0; j < from_q.count(); ++j) {
+      // K's own touching of Q may be the repeat left out for an S before.
+      if (!visible(kq)) break;
       d_link* qs = link_at(from_q, j);
       geometry_node* s = qs->far_node();
       if (!visible(qs) || !is_circle(s) || s->rigid_part == k->rigid_part || !s->same_radius(k))
         continue;
       d_node* found = nullptr;
       d_node* found_s = nullptr;
+      geometry_node* second = nullptr;  // Q2 of (a)
       for (int n = 0; n < tangents.count() && !found; ++n) {
         d_link* kq2 = link_at(tangents, n);
         geometry_node* q2 = kq2->far_node();
         if (q2->rigid_part == q->rigid_part || !q2->same_class(q)) continue;
-        if (d_link* sq2 = link_into(s, q2, KSL_TANGENT)) {
+        // A touching of Q2 already left out (the repeat of this pattern
+        // found from the other circle) says nothing: the rest are no longer
+        // said twice.
+        d_link* sq2 = link_into(s, q2, KSL_TANGENT);
+        if (sq2 && visible(kq2) && visible(sq2)) {
           found = dimension_of(kq2);
           found_s = dimension_of(sq2);
+          second = q2;
         }
       }
       bool through = false;
@@ -285,10 +334,11 @@ int equal_circle_patterns(geometry_node* k, const std::unordered_set<int32_t>& s
       }
       if (!found && !through) continue;
       d_node* qs_dim = dimension_of(qs);
-      qs_dim->retire(kStateRetired);
-      qs_dim->implied = 1;
       std::array<d_node*, 3> protect{dimension_of(kq), found ? found : dimension_of(kq),
                                      found_s ? found_s : dimension_of(kq)};
+      if (second) said_last_of_pair(k, s, q, second, &qs_dim, &protect);
+      qs_dim->retire(kStateRetired);
+      qs_dim->implied = 1;
       retire_mirrors_except(qs_dim, protect);
       ++count;
     }

@@ -558,6 +558,64 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
       }
       EXPECT_EQ(repeats, *c.given_up ? c.n - 1 : c.n);
     }
+    // A slot: L2 parallel to the fixed L1 and 10 from it, the circles C1
+    // and C2 each touching both, equal, and C1 given radius 4.  Only the
+    // width or the radius ends the conflict (a touching of C1 left out
+    // still leaves C2 of radius 4 between lines 10 apart): the one of them
+    // made last is given up.  The rest then say the common radius twice:
+    // any one of the four touchings, the equal radius and the parallel is
+    // said by the others, and the one made last of them is the repeat (the
+    // touching of C1 found first from C2 was reported, whatever the order).
+    const std::map<std::string, std::string> slot_said = {
+        {"p", "parallel p L2 L1\n"},        {"w", "distance w L2 L1" + at.length(10)},
+        {"r1", "radius r1 C1" + at.length(4)}, {"t11", "tangent t11 C1 L1\n"},
+        {"t12", "tangent t12 C1 L2\n"},     {"eq", "equal_radius eq C2 C1\n"},
+        {"t21", "tangent t21 C2 L1\n"},     {"t22", "tangent t22 C2 L2\n"},
+        {"ct", "tangent ct C1 C2\n"}};
+    const struct {
+      std::vector<std::string> order;
+      const char *given_up, *repeat;
+      double r;
+      std::vector<std::pair<std::string, double>> changes = {};
+    } slots[] = {
+        {{"p", "w", "r1", "t11", "t12", "eq", "t21", "t22"}, "r1", "t22", 5},
+        {{"p", "w", "r1", "eq", "t21", "t22", "t11", "t12"}, "r1", "t12", 5},
+        {{"p", "r1", "w", "t11", "t12", "eq", "t21", "t22"}, "w", "t22", 4},
+        {{"p", "eq", "t21", "t22", "r1", "w", "t11", "t12"}, "w", "t12", 4},
+        {{"p", "r1", "w", "t11", "t12", "eq", "t21", "t22", "ct"}, "w", "t22", 4},
+        // The relations made after the touchings: the parallel made last.
+        {{"t21", "t22", "t11", "t12", "eq", "p", "w", "r1"}, "r1", "p", 5},
+        {{"t21", "t22", "t11", "t12", "p", "eq", "w", "r1"}, "r1", "eq", 5},
+        // Drawn agreeing (radius 5), then changed to 3.
+        {{"p", "w", "r1", "t11", "t12", "eq", "t21", "t22"}, "r1", "t22", 5, {{"r1", 3}}},
+    };
+    for (const auto& c : slots) {
+      std::string text = "line L1" + at.point(0, 0) + at.direction(1, 0) + "\nline L2" + at.point(0, 10.5) +
+                         at.direction(1, 0.02) + "\nfix L1\ncircle C1" + at.point(1, 4.4) + at.length(4.4) +
+                         "circle C2" + at.point(10, 5.3) + at.length(4.7);
+      for (const std::string& n : c.order)
+        text += n == "r1" && !c.changes.empty() ? "radius r1 C1" + at.length(5) : slot_said.at(n);
+      std::vector<std::pair<std::string, double>> changes = c.changes;
+      for (auto& change : changes) change.second *= at.scale;
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      for (const char* g : {"C1", "C2"}) {
+        const auto& v = x.values(g);
+        EXPECT_NEAR(local(v[0], v[1])[1], c.r, 1e-7) << g;
+        EXPECT_NEAR(v[2], c.r * at.scale, 1e-9) << g;
+        EXPECT_EQ(x.status(g), ksl::G_UNDER_DEFINED) << g;
+      }
+      const auto& l2 = x.values("L2");
+      EXPECT_NEAR(local(l2[0], l2[1])[1], 2 * c.r, 1e-7);
+      EXPECT_EQ(x.status("L2"), ksl::G_WELL_DEFINED);
+      for (const dimension& d : x.s.dimensions) {
+        const ksl::d_status want = d.name == c.given_up ? ksl::D_NOT_CONSISTENT
+                                   : d.name == c.repeat ? ksl::D_OVER_DEFINED
+                                                        : ksl::D_SOLVED;
+        EXPECT_EQ(x.dimension(d.name.c_str()), want) << d.name;
+      }
+    }
   }
 }
 
