@@ -1632,10 +1632,14 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
             // A straight or no angle says again the parallel the distance
             // implies, and the distance keeps the drawn senses: the angle
             // is left out as a relation's repeat is, met either way round,
-            // and where it was made first the distance is told the repeat.
+            // and made after the distance it is its repeat.  Made before
+            // it, the angle is reported solved where met, as through a
+            // chain, and the distance by what places the offset, which the
+            // angle leaves free: told the angle's repeat, it read
+            // over-defined while it alone placed the line.
             leave_out(d);
             sys.restated.push_back(d);
-            if (d->serial() < it->second->serial()) sys.restated_first.emplace_back(d, it->second);
+            if (d->serial() < it->second->serial()) sys.restated_through.push_back(d);
             // The same angle given again and left out as its repeat is met
             // the same way round as it.
             for (constraint_node* c : sys.repeated)

@@ -113,10 +113,11 @@ class constraint_system {
   // that relation: the repeat is the one made last, so where the relation
   // solves the two are reported the other way round.
   std::vector<std::pair<constraint_node*, constraint_node*>> restated_first;
-  // Angles left out where other angles and a distance between two lines,
-  // which makes them parallel, say their direction again through a chain:
-  // the distance places an offset the angle does not, so neither is the
-  // other's repeat, and the angle is reported solved where met.
+  // Angles left out where a distance between two lines, which makes them
+  // parallel, says their direction again, on their own pair or with other
+  // angles through a chain: the distance places an offset the angle does
+  // not, so neither is the other's repeat, and the angle is reported solved
+  // where met.
   std::vector<constraint_node*> restated_through;
   // The free lines whose drawn sense the analysis turned round, so that
   // the angles a distance between lines says again hold as directed.

@@ -4208,7 +4208,8 @@ TEST(StatusSketch, AnAngleAgainstTheDistanceOfAPointStripsTopGivesUpTheLaterValu
     return text.str();
   };
   // An angle of 0 or 180 agrees with the distance, which keeps the drawn
-  // senses: the one made last is then a repeat and the rest solves.
+  // senses: made last, the angle is then a repeat and the rest solves; made
+  // first, the distance still places the top, which the angle leaves free.
   constexpr auto kNC = ksl::D_NOT_CONSISTENT;
   constexpr auto kOD = ksl::D_OVER_DEFINED;
   constexpr auto kS = ksl::D_SOLVED;
@@ -4218,7 +4219,7 @@ TEST(StatusSketch, AnAngleAgainstTheDistanceOfAPointStripsTopGivesUpTheLaterValu
     ksl::d_status at, h;
   };
   for (const row& c : {row{30.0, true, kNC, kS}, row{210.0, true, kNC, kS}, row{30.0, false, kS, kNC},
-                       row{0.0, true, kOD, kS}, row{180.0, true, kOD, kS}, row{180.0, false, kS, kOD}}) {
+                       row{0.0, true, kOD, kS}, row{180.0, true, kOD, kS}, row{180.0, false, kS, kS}}) {
     SCOPED_TRACE(testing::Message() << c.angle << (c.angle_last ? " last" : " first"));
     std::ostringstream angle;
     angle << "angle at base top " << c.angle << '\n';
@@ -4259,7 +4260,7 @@ TEST(StatusSketch, AnAngleAgainstTheDistanceOfAPointStripsTopGivesUpTheLaterValu
       given_up += d == kNC;
     }
     EXPECT_EQ(given_up, agree ? 0 : 1);
-    EXPECT_EQ(repeats, agree ? 1 : 0);
+    EXPECT_EQ(repeats, (c.at == kOD) + (c.h == kOD));
   }
 }
 
@@ -4459,7 +4460,7 @@ TEST(StatusSketch, AnAngleThatMakesTwoLinesParallelLeavesTheirOffsetToTheOtherDi
       EXPECT_EQ(x.status("L"), c.distance ? ksl::G_WELL_DEFINED : ksl::G_UNDER_DEFINED);
       EXPECT_EQ(x.dimension("g"), ksl::D_SOLVED);
       if (c.distance) {
-        EXPECT_EQ(x.dimension("d"), ksl::D_OVER_DEFINED);
+        EXPECT_EQ(x.dimension("d"), ksl::D_SOLVED);
       }
     }
 }
@@ -4493,7 +4494,7 @@ TEST(StatusSketch, AStraightAngleAndADistanceBetweenLinesSayingOneDirectionLeave
       {false, "point F@\nfix F\ndistance dF F L%angle a base L 0\ndistance d base L%", {3, 10}, 12,
        0, {{"dF", ksl::D_SOLVED}, {"a", ksl::D_SOLVED}, {"d", ksl::D_NOT_CONSISTENT}}},
       {false, "angle a base L 180\ndistance d base L%angle a2 base L 180", {10}, 10, 0,
-       {{"a", ksl::D_SOLVED}, {"d", ksl::D_OVER_DEFINED}, {"a2", ksl::D_OVER_DEFINED}}},
+       {{"a", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}, {"a2", ksl::D_OVER_DEFINED}}},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
@@ -4592,7 +4593,8 @@ TEST(StatusSketch, AnglesToLinesADistanceTiesTurnEachLineTheyAsk) {
 // their senses, which lost the loop's half turn: every angle read solved,
 // and the line kept its drawn sense, so that an angle read solved did not
 // hold as directed.  Of a straight angle and a distance on one pair, the
-// one made last is the repeat, as without the loop.
+// angle made last is the repeat, as without the loop; the distance made
+// last still places the offset, and is solved.
 TEST(StatusSketch, ALoopOfAnglesClosingOnAHalfTurnBesideADistanceGivesUpItsLastAngle) {
   const placing placings[] = {{1, 0, 0, 0}, {100, 0.6, -5e3, 7e3}, {0.01, 2.2, 3e4, 7e4}};
   const struct {
@@ -4605,11 +4607,11 @@ TEST(StatusSketch, ALoopOfAnglesClosingOnAHalfTurnBesideADistanceGivesUpItsLastA
       {false, -1,
        "angle a3 base L2 0\nangle a1 base L1 60\nangle a2 L1 L2 120\ndistance d base L2%",
        1,
-       {{"a3", ksl::D_SOLVED}, {"a1", ksl::D_SOLVED}, {"a2", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_OVER_DEFINED}}},
+       {{"a3", ksl::D_SOLVED}, {"a1", ksl::D_SOLVED}, {"a2", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_SOLVED}}},
       {false, -1,
        "angle a3 base L2 180\nangle a1 base L1 60\nangle a2 L1 L2 -60\ndistance d base L2%",
        -1,
-       {{"a3", ksl::D_SOLVED}, {"a1", ksl::D_SOLVED}, {"a2", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_OVER_DEFINED}}},
+       {{"a3", ksl::D_SOLVED}, {"a1", ksl::D_SOLVED}, {"a2", ksl::D_NOT_CONSISTENT}, {"d", ksl::D_SOLVED}}},
       {false, -1,
        "angle a1 base L1 60\nangle a2 L1 L2 120\nangle a3 L2 base 0\ndistance d base L2%",
        -1,
@@ -4637,7 +4639,7 @@ TEST(StatusSketch, ALoopOfAnglesClosingOnAHalfTurnBesideADistanceGivesUpItsLastA
       {false, -1, "angle a1 base L1 60\nangle a2 L1 L2 -60\ndistance d L2 base%", 1,
        {{"a1", ksl::D_SOLVED}, {"a2", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
       {false, -1, "angle a3 base L2 0\ndistance d base L2%", 1,
-       {{"a3", ksl::D_SOLVED}, {"d", ksl::D_OVER_DEFINED}}},
+       {{"a3", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
       // Nothing says L2's sense: it keeps the one drawn.
       {false, -1, "angle a1 base L1 60\ndistance d base L2%", -1, {{"a1", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
   };
@@ -4700,9 +4702,9 @@ TEST(StatusSketch, AnAngleGivesTheSenseThatRelationsBetweenLinesLeaveOpen) {
        {{"L3", 0, 10, -1, 0}}, {{"a3", ksl::D_OVER_DEFINED}}},
       // The angle made first, then between the relations.
       {1, 0.05, false, "angle a3 L1 L3 180\n" + std::string(chain) + "distance d L1 L3 #10", {{"L3", 0, 10, -1, 0}},
-       {{"a3", ksl::D_SOLVED}, {"d", ksl::D_OVER_DEFINED}}},
+       {{"a3", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
       {1, 0.05, false, "perpendicular a1 L1 L2\nangle a3 L1 L3 180\nperpendicular a2 L3 L2\ndistance d L1 L3 #10",
-       {{"L3", 0, 10, -1, 0}}, {{"a3", ksl::D_SOLVED}, {"d", ksl::D_OVER_DEFINED}}},
+       {{"L3", 0, 10, -1, 0}}, {{"a3", ksl::D_SOLVED}, {"d", ksl::D_SOLVED}}},
       // L3 through a fixed point, no distance.
       {1, 0.05, false, "point P3 @0 10\nfix P3\ncoincident c3 L3 P3\n" + std::string(chain) + "angle a3 L1 L3 180",
        {{"L3", 0, 10, -1, 0}}, {{"a3", ksl::D_OVER_DEFINED}}},
@@ -5455,6 +5457,17 @@ TEST(StatusSketch, ADirectionValueAgainstARelationGivesUpTheOneMadeLast) {
        {{"Z", 0, false, kWell}, {"L2", 90, false, kUnder}}},
       {"distance d1 F Z 2\nperpendicular r F Z\ndistance d2 Z L2 2\nangle a F L2 90\n", {}, {"d1"},
        ksl::D_SOLVED, {{"Z", 135, false, kUnder}, {"L2", 135, false, kUnder}}},
+      // An angle of no or a half turn, then a distance on the same pair: the
+      // angle gives the sense, the distance the offset the angle leaves
+      // free, so the distance is no repeat, either way round, changed, and
+      // along a chain of such pairs.
+      {"angle a L0 Z 0\ndistance d Z L0 2\n", {}, {}, ksl::D_SOLVED, {{"Z", 0, true, kWell}}},
+      {"angle a L0 Z 180\ndistance d L0 Z 2\n", {}, {}, ksl::D_SOLVED, {{"Z", 180, true, kWell}}},
+      {"angle a L2 F 180\ndistance d F L2 2\n", {}, {}, ksl::D_SOLVED, {{"L2", 225, true, kWell}}},
+      {"angle a F L2 0\ndistance d L2 F 2\n", {{"d", 3}}, {}, ksl::D_SOLVED, {{"L2", 45, true, kWell}}},
+      {"angle a L0 Z 0\ndistance d Z L0 2\n", {{"a", 180}}, {}, ksl::D_SOLVED, {{"Z", 180, true, kWell}}},
+      {"angle a L0 Z 180\ndistance d1 Z L0 2\nangle a2 Z L2 0\ndistance d2 L2 Z 2\n", {}, {}, ksl::D_SOLVED,
+       {{"Z", 180, true, kWell}, {"L2", 180, true, kWell}}},
       // Distances to two fixed lines that cross: the one made last goes.
       {"distance d1 L0 Z 2\ndistance d2 F Z 2\n", {}, {"d2"}, ksl::D_SOLVED, {{"Z", 0, false, kWell}}},
       // Relations alone.
@@ -5769,10 +5782,11 @@ TEST(StatusSketch, ATurnMadeLastAgainstADistanceThroughAFreeLineIsGivenUp) {
 
 // A distance between lines says they are parallel and how far apart: an
 // angle of none or a half turn made after it is its repeat.  Made before
-// it, a parallel holds and the distance adds the offset; an angle holds and
-// the distance, the later of the two that say parallel, is told the repeat
-// (as the strip's top is).  The fixed line F, the fixed point A (on F, or off it across from L), the free
-// line L 6 from F on either side, and a distance dx from A to L that agrees.
+// it, a parallel or an angle holds and the distance adds the offset: it is
+// no repeat of the angle, which leaves the offset free (told the repeat, it
+// read over-defined while it alone placed L).  The fixed line F, the fixed
+// point A (on F, or off it across from L), the free line L 6 from F on
+// either side, and a distance dx from A to L that agrees.
 // A half turn reverses L against its drawing: dx then holds all the same,
 // the point on L's other hand at the distance asked.
 TEST(StatusSketch, AnAngleMadeAfterADistanceBetweenLinesIsItsRepeat) {
@@ -5782,8 +5796,8 @@ TEST(StatusSketch, AnAngleMadeAfterADistanceBetweenLinesIsItsRepeat) {
     double angle;       // degrees
     const char* repeats;
   } cases[] = {
-      {"dax", 180, "ax"}, {"adx", 180, "dx"}, {"dax", 0, "ax"}, {"adx", 0, "dx"}, {"axd", 0, "d"},
-      {"ad", 180, "d"},   {"da", 180, "a"},   {"ad", 0, "d"},   {"pdx", 0, "x"},  {"dx", 0, "x"},
+      {"dax", 180, "ax"}, {"adx", 180, "x"}, {"dax", 0, "ax"}, {"adx", 0, "x"}, {"axd", 0, "d"},
+      {"ad", 180, ""},    {"da", 180, "a"},  {"ad", 0, ""},   {"pdx", 0, "x"},  {"dx", 0, "x"},
   };
   for (const placing& at : placings)
     for (const auto& c : cases)
