@@ -1310,6 +1310,14 @@ bool numeric_system::later_relation_held(const std::vector<int>& dependent, bool
   std::vector<std::pair<geometry_node*, uint64_t>> values;
   size_t value_rows = 0;
   bool said_twice = false;
+  // A distance or an angle found dependent, the earliest made: a relation
+  // held by the shares and made after it (a concentric bringing a point at
+  // a distance onto a centre that a tangency places) is the one made last,
+  // though the order never reads its rows.  Not where values said twice
+  // were found dependent as well: those are weighed as they were, and so
+  // are radius values (above).
+  bool loose_value = false, later_than_value = false;
+  uint64_t earliest_value = 0;
   for (const constraint_entry& c : constraints) {
     if (!c.term || c.term->first_row < 0 || !found_dependent(c)) continue;
     const uint64_t made = made_serial(c.node);
@@ -1317,6 +1325,11 @@ bool numeric_system::later_relation_held(const std::vector<int>& dependent, bool
       if (!relation || made < earliest) earliest = made;
       relation = true;
       continue;
+    }
+    if (stood_for(c.node)->as_d_node() && keep_rank(c.node, relation_given_radii) == kLooseRank &&
+        (!loose_value || made < earliest_value)) {
+      earliest_value = made;
+      loose_value = true;
     }
     // Values said twice on a chain that nothing else settles are the
     // conflict together where they disagree (keep_rank): no equal radius
@@ -1335,12 +1348,14 @@ bool numeric_system::later_relation_held(const std::vector<int>& dependent, bool
   }
   if (value_rows != dependent.size()) values.clear();
   if (relation) said_twice = false;
-  if (!relation && values.empty()) return false;
+  loose_value = loose_value && !said_twice;
+  if (!relation && values.empty() && !loose_value) return false;
   for (const constraint_entry& c : constraints) {
     d_node* d = c.node->as_d_node();
     if (c.term || !d || c.duplicate || !relation_without_value(c.node) || !held_by_shares(d)) continue;
     const uint64_t made = made_serial(c.node);
     if (relation && made > earliest) return true;
+    later_than_value |= loose_value && made > earliest_value;
     if (d->d_type() != KSL_EQUAL_RADIUS) continue;
     for (const auto& [circle, value_made] : values)
       if (made > value_made && radius_shared(d->first_end(), circle)) {
@@ -1348,7 +1363,7 @@ bool numeric_system::later_relation_held(const std::vector<int>& dependent, bool
         return true;
       }
   }
-  return false;
+  return later_than_value;
 }
 
 std::vector<int> numeric_system::rows_firmest_first(bool made_order) const {

@@ -185,10 +185,11 @@ class numeric_system : public numeric_group {
   // Whether the entries of the two nodes share the radius column.
   bool radius_shared(geometry_node* a, geometry_node* b);
   // Whether a relation without a number that the shared columns hold was
-  // made after a relation the rank test found dependent (dependent: rows
-  // firmest first): the order cannot tell which of them is given up while
-  // the held one has no row.  So too an equal radius made after a radius
-  // value found dependent, on a circle whose radius column it shares;
+  // made after a relation, or a distance or an angle, which the rank
+  // test found dependent (dependent: rows firmest first): the order cannot
+  // tell which of them is given up while the held one has no row.  So too
+  // an equal radius made after a radius value found dependent, on a circle
+  // whose radius column it shares;
   // repeat_only where such a value is said twice on its chain: set apart,
   // only a repeat settles the group, never a value given up.
   bool later_relation_held(const std::vector<int>& dependent, bool* repeat_only);

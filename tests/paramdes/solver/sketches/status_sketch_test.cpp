@@ -1311,6 +1311,7 @@ TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiu
     ksl::g_status c;
     double c_radius;
     double drawn_x = 21;  // C's centre drawn at (drawn_x, 1)
+    bool changed = false;  // dN drawn 4 (agreeing) and asked 3 by a change
   } cases[] = {
       {{"k", "t", "e"}, 4, "e", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
       {{"e", "k", "t"}, 4, "t", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 4},
@@ -1357,6 +1358,21 @@ TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiu
       {{"nv", "dN", "e", "t", "kN"}, 3, "t", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
       {{"nv", "dN", "t", "e", "kN"}, 3, "e", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
       {{"nv", "dN", "kN", "t", "e"}, 3, "e", ksl::D_OVER_DEFINED, ksl::G_WELL_DEFINED, 3},
+      // N's ties made between or after the relations that settle C: a
+      // distance found dependent before a concentric the shared centre
+      // holds is not the one made last.  Asked by a change from an agreeing 4,
+      // the changed distance could be given up in its place; the one made
+      // last is.
+      {{"e", "t", "nv", "dN", "kN"}, 4, "kN", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED, 4},
+      {{"e", "t", "dN", "kN", "nv"}, 4, "kN", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED, 4},
+      {{"t", "nv", "e", "dN", "kN"}, 4, "kN", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED, 4},
+      {{"t", "kN", "nv", "dN", "e"}, 4, "e", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
+      {{"kN", "t", "dN", "nv", "e"}, 4, "e", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
+      {{"e", "dN", "kN", "nv", "t"}, 4, "t", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 4},
+      {{"e", "t", "nv", "nh", "kN"}, 4, "kN", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED, 4},
+      {{"t", "nh", "kN", "nv", "e"}, 4, "e", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3},
+      {{"e", "t", "nv", "dN", "kN"}, 4, "kN", ksl::D_NOT_CONSISTENT, ksl::G_UNDER_DEFINED, 4, 21, true},
+      {{"t", "kN", "nv", "dN", "e"}, 4, "e", ksl::D_NOT_CONSISTENT, ksl::G_WELL_DEFINED, 3, 21, true},
   };
   const std::map<std::string, std::string> said = {
       {"k", "concentric k C P\n"},     {"t", "tangent t C L\n"},         {"e", "equal_radius e C K\n"},
@@ -1374,10 +1390,12 @@ TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiu
         text += "line V" + at.point(20, 9) + at.direction(0, 1) + "\nline H" + at.point(5, 0) + at.direction(1, 0) +
                 "\nfix V H\npoint N" + at.point(20.4, 0.6) + "\n";
       for (const std::string& n : c.order)
-        text += n == "dN" ? "distance dN N L" + at.length(3) : said.at(n);
-      SCOPED_TRACE(text);
+        text += n == "dN" ? "distance dN N L" + at.length(c.changed ? 4 : 3) : said.at(n);
+      SCOPED_TRACE(text + (c.changed ? " changed" : ""));
       solved_sketch x;
-      solve_status_text(text, &x);
+      std::vector<std::pair<std::string, double>> changes;
+      if (c.changed) changes.emplace_back("dN", 3 * at.scale);
+      solve_status_text(text, &x, changes);
       const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
       const auto& v = x.values("C");
       EXPECT_NEAR(v[2], c.c_radius * at.scale, tol);
