@@ -42,6 +42,16 @@ struct solved_sketch {
   ksl::d_status dimension(const char* name) const {
     return r.dimension_status.at(s.find_dimension(name));
   }
+  // Every dimension solved but the one given up (not consistent) and the
+  // one said twice (over-defined); an empty name for neither.
+  void expect_given_up_and_repeat(const std::string& given_up, const std::string& repeat) const {
+    for (const auto& d : s.dimensions) {
+      const ksl::d_status want = d.name == given_up ? ksl::D_NOT_CONSISTENT
+                                 : d.name == repeat ? ksl::D_OVER_DEFINED
+                                                    : ksl::D_SOLVED;
+      EXPECT_EQ(dimension(d.name.c_str()), want) << d.name;
+    }
+  }
 };
 
 }  // namespace sketch

@@ -476,12 +476,7 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
         EXPECT_NEAR(d[2], 5 * at.scale, 1e-9);
         EXPECT_NEAR(std::hypot(at_d[0] - centre[0], at_d[1] - centre[1]), c.r + 5, 1e-7);
       }
-      for (const dimension& d : x.s.dimensions) {
-        const ksl::d_status want = d.name == c.given_up ? ksl::D_NOT_CONSISTENT
-                                   : d.name == c.repeat ? ksl::D_OVER_DEFINED
-                                                        : ksl::D_SOLVED;
-        EXPECT_EQ(x.dimension(d.name.c_str()), want) << d.name;
-      }
+      x.expect_given_up_and_repeat(c.given_up, c.repeat);
     }
     // A strip of n circles between the fixed L1 and L2 parallel to it at a
     // width of 10, each circle touching both, their radii chained equal and
@@ -609,12 +604,7 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
       const auto& l2 = x.values("L2");
       EXPECT_NEAR(local(l2[0], l2[1])[1], 2 * c.r, 1e-7);
       EXPECT_EQ(x.status("L2"), ksl::G_WELL_DEFINED);
-      for (const dimension& d : x.s.dimensions) {
-        const ksl::d_status want = d.name == c.given_up ? ksl::D_NOT_CONSISTENT
-                                   : d.name == c.repeat ? ksl::D_OVER_DEFINED
-                                                        : ksl::D_SOLVED;
-        EXPECT_EQ(x.dimension(d.name.c_str()), want) << d.name;
-      }
+      x.expect_given_up_and_repeat(c.given_up, c.repeat);
     }
   }
 }
@@ -764,12 +754,7 @@ TEST(StatusSketch, ATieToAFixedPlaceMadeLastIsGivenUpBeforeTheValuesOnTheCircle)
       EXPECT_NEAR(x.values("K")[1], want[1], tol);
       EXPECT_NEAR(x.values("K")[2], c.r * at.scale, tol);
       EXPECT_EQ(x.status("K"), c.well ? ksl::G_WELL_DEFINED : ksl::G_UNDER_DEFINED);
-      for (const dimension& d : x.s.dimensions) {
-        const ksl::d_status expected = d.name == c.given_up ? ksl::D_NOT_CONSISTENT
-                                       : d.name == c.over   ? ksl::D_OVER_DEFINED
-                                                            : ksl::D_SOLVED;
-        EXPECT_EQ(x.dimension(d.name.c_str()), expected) << d.name;
-      }
+      x.expect_given_up_and_repeat(c.given_up, c.over);
     }
 }
 
@@ -1468,12 +1453,7 @@ TEST(StatusSketch, AfterARadiusValueIsGivenUpTheOneOfTheRestMadeLastIsTheRepeat)
       EXPECT_NEAR(x.values("B")[2], 6 * at.scale, tol);
       const bool about = std::find(c.order.begin(), c.order.end(), "cB") != c.order.end();
       EXPECT_EQ(x.status("B"), about ? ksl::G_WELL_DEFINED : ksl::G_UNDER_DEFINED);
-      for (const dimension& d : x.s.dimensions) {
-        const ksl::d_status want = d.name == c.given_up ? ksl::D_NOT_CONSISTENT
-                                   : d.name == c.repeat ? ksl::D_OVER_DEFINED
-                                                        : ksl::D_SOLVED;
-        EXPECT_EQ(x.dimension(d.name.c_str()), want) << d.name;
-      }
+      x.expect_given_up_and_repeat(c.given_up, c.repeat);
     }
 }
 
