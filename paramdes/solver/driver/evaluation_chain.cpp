@@ -171,7 +171,11 @@ void set_up_analysis(constraint_system& sys) {
 namespace {
 
 // An evaluation runs again at most this many times, each time with the
-// conflicts found so far set aside.
+// conflicts found so far set aside, beside the rounds that find a conflict
+// not set aside before.  A chain of conflicts shows one link a round (a
+// strip of equal circles between two sides, against one radius: the next
+// circle's conflict stands only once the one before it is set aside); as
+// every such round sets aside something new, the chain ends the rounds.
 constexpr int kConflictRounds = 4;
 
 // Whether the given geometries are exactly those of the last evaluation, in
@@ -744,8 +748,11 @@ bool evaluation_rounds(constraint_system& sys, int count, geometry_node* given[]
     // Once no other search or round is to come, the conflicts left are
     // searched for one dimension that ends them alone.
     if (!search && !afresh && !undone && !release) search = shared.next_round(sys);
+    const bool chained = !afresh && !undone && !release && std::ranges::any_of(sys.given_up, [&](constraint_node* c) {
+      return std::ranges::find(sys.set_aside, c) == sys.set_aside.end();
+    });
     if (!release && !undone && !search &&
-        (conflict_round >= kConflictRounds || (sys.given_up.empty() && !afresh)))
+        ((conflict_round >= kConflictRounds && !chained) || (sys.given_up.empty() && !afresh)))
       break;
     // A conflict given up in a group whose geometry a tie made after it
     // brought to a fixed place: the analysis took the place as fixed and

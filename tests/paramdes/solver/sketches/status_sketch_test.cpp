@@ -517,6 +517,13 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
         {3, circles(3, w + r1, "", true, false), {}, 10, 5, "r1"},
         {3, circles(3, w + r1, "", false, true), {}, 10, 5, "r1"},
         {4, circles(4, w + r1, "", true, true), {}, 10, 5, "r1"},
+        // Longer strips: each round of the evaluation finds the next
+        // circle's conflict only once the one before it is set aside.
+        {5, circles(5, w + r1, "", false, false), {}, 10, 5, "r1"},
+        {6, circles(6, w + r1, "", true, true), {}, 10, 5, "r1"},
+        {8, circles(8, w + r1, "", false, false), {}, 10, 5, "r1"},
+        {6, circles(6, r1, w, false, false), {}, 8, 4, "w"},
+        {6, circles(6, w + r1, "", false, false), {{"w", 12.0}}, 12, 6, "r1"},
         {3, circles(3, w, r1, false, false), {}, 10, 5, "r1"},
         {3, circles(3, r1, w, false, false), {}, 8, 4, "w"},
         {4, circles(4, r1, w, true, false), {}, 8, 4, "w"},
