@@ -22,6 +22,7 @@
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/nodes/pair_dispatch.h"
 #include "paramdes/solver/nodes/visible_links.h"
 
@@ -214,6 +215,14 @@ int32_t take(pointer_stack& tests, pointer_stack& placing, int32_t limit, Test t
   return count;
 }
 
+// When the application made the relation: a substitute stands in the
+// place of the dimension it replaced.
+uint64_t made_serial(d_node* d) {
+  d = d->represented_dimension();
+  if (d->substitute_hook()) return static_cast<substitute_d_node*>(d)->replaced->serial();
+  return d->serial();
+}
+
 // Places the trial record by the relations of the placement stack; false
 // when a closed-form routine finds no solution.
 bool place_trial(geometry_record& trial, const pointer_stack& placing, int kind) {
@@ -326,17 +335,25 @@ void part_step(geometry_node* k, uint32_t bit, fixed_search& search) {
   geometry_record trial;
   if (fixed) {
     trial = fixed->geometry;
-  } else {
+    for (int i = 0; i < tests.count(); ++i)
+      if (violated(link_at(tests, i), trial, search)) return;
+    void* p;
+    while (tests.pop(&p)) dimension_of(static_cast<d_link*>(p))->retire(kStateRetired);
+    search.forget();
+    return;
+  }
+  const int32_t type = k->geometry.type;
+  if (type != KSL_POINT && type != KSL_LINE && !g_is_circle(type)) return;
+  // Places the trial by relations of the stack, the one on top first of
+  // each kind; true where it meets those left in the stack.
+  auto placed_and_met = [&](pointer_stack& left) {
     pointer_stack placing;
-    int32_t r = take(tests, placing, b, [](d_node* c) { return c->rigid != 0; });
+    int32_t r = take(left, placing, b, [](d_node* c) { return c->rigid != 0; });
     int32_t second = 0;
-    int32_t type = k->geometry.type;
-    if (type == KSL_POINT || g_is_circle(type))
-      second = take(tests, placing, b - r, [](d_node* c) { return c->equation_count > 1; });
-    else if (type == KSL_LINE)
-      second = take(tests, placing, 1, [](d_node* c) { return c->is_angular(); });
+    if (type == KSL_LINE)
+      second = take(left, placing, 1, [](d_node* c) { return c->is_angular(); });
     else
-      return;
+      second = take(left, placing, b - r, [](d_node* c) { return c->equation_count > 1; });
     // An equal radius places nothing by the closed forms, which read it as
     // a rim relation to the other circle: a trial placed by it is off the
     // drawing's solution but for a chance of position (a circle concentric
@@ -344,18 +361,59 @@ void part_step(geometry_node* k, uint32_t bit, fixed_search& search) {
     // fixed one 20 away from the point), where meeting the rest it had the
     // tangency retired and the equal radius, made last, read solved in
     // place of the repeat.  It stays a test, which no trial meets.
-    take(tests, placing, b - r - second, [](d_node* c) {
+    take(left, placing, b - r - second, [](d_node* c) {
       return c->equation_count == 1 && c->d_type() != kSymmetricHalf &&
              c->d_type() != KSL_SYMMETRIC && c->d_type() != KSL_EQUAL_RADIUS;
     });
     trial = k->geometry;
-    if (!place_trial(trial, placing, g_is_circle(type) ? 2 : 1)) return;
-  }
-
-  for (int i = 0; i < tests.count(); ++i)
-    if (violated(link_at(tests, i), trial, search)) return;
+    if (!place_trial(trial, placing, g_is_circle(type) ? 2 : 1)) return false;
+    for (int i = 0; i < left.count(); ++i)
+      if (violated(link_at(left, i), trial, search)) return false;
+    return true;
+  };
+  // The relations left to test the trial, set aside where it meets them,
+  // are the repeat the report tells: the ones made last whose equations
+  // the rest say wholly (a pin made last on a point two lines place), not
+  // a relation of more equations than the excess, only some of which the
+  // rest say (a concentric made after two tangencies: the latest tangency
+  // is the repeat).  So the latest made that fit the excess are held back
+  // and the trial placed by the others, made first on top.  Where those
+  // cannot place it, the trial is placed by the relations made first.
+  std::vector<d_link*> all;
   void* p;
-  while (tests.pop(&p)) dimension_of(static_cast<d_link*>(p))->retire(kStateRetired);
+  while (tests.pop(&p)) all.push_back(static_cast<d_link*>(p));
+  std::stable_sort(all.begin(), all.end(), [](d_link* x, d_link* y) {
+    return made_serial(dimension_of(x)) > made_serial(dimension_of(y));
+  });
+  std::vector<d_link*> held;
+  pointer_stack left;
+  int32_t excess = sum - b;
+  for (d_link* l : all) {
+    d_node* c = dimension_of(l);
+    if (!c->rigid && c->equation_count <= excess) {
+      held.push_back(l);
+      excess -= c->equation_count;
+    } else {
+      left.push(l);
+    }
+  }
+  bool met = !held.empty() && placed_and_met(left);
+  for (size_t i = 0; met && i < held.size(); ++i) met = !violated(held[i], trial, search);
+  if (met) {
+    for (d_link* l : held) left.push(l);
+  } else {
+    left.drain();
+    for (d_link* l : all) left.push(l);
+    if (!placed_and_met(left)) return;
+  }
+  // Each is said again by the relations that placed the trial: where
+  // nothing else on the part reports the over-definition (a value made
+  // after them), the report tells it on them (implied 2).
+  while (left.pop(&p)) {
+    d_node* d = dimension_of(static_cast<d_link*>(p));
+    d->retire(kStateRetired);
+    d->implied = 2;
+  }
   search.forget();
 }
 

@@ -624,6 +624,36 @@ void judge_left_out(constraint_system& sys) {
       c->set_state(left_out_met(sys, c) ? kStateNumericOver : kStateNotConsistent);
 }
 
+// Relations to fixed geometry that the analysis set aside as already held
+// by the part's other relations (a circle concentric with a fixed point
+// and touching two fixed lines 2r apart: one tangency says the radius
+// again).  The part is over-defined by them; where another constraint on
+// the part reports it (a radius value made after them, read over-defined
+// by the placement), that one is the repeat and they stay solved, else
+// they are the repeat, met by the geometry as placed.
+void tell_held_repeats(constraint_system& sys, const std::vector<d_node*>& held) {
+  std::unordered_set<const geometry_node*> told;
+  auto note = [&](constraint_node* c) {
+    if (c->status_of_state() != D_OVER_DEFINED) return;
+    if (d_node* d = c->as_d_node()) {
+      told.insert(d->first_end());
+      told.insert(d->second_end());
+    } else if (r_node* r = c->as_r_node()) {
+      told.insert(r->circle());
+    }
+  };
+  each_constraint(sys.dimension_list, note);
+  each_constraint(sys.radius_list, note);
+  for (d_node* d : held) {
+    geometry_node* a = d->first_end();
+    geometry_node* b = d->second_end();
+    if ((!a->is_fixed() && told.contains(a)) || (!b->is_fixed() && told.contains(b))) continue;
+    geometry_node* app_a = application_end(a, d->initial_first);
+    geometry_node* app_b = application_end(b, d->initial_second);
+    if (d->satisfied_between(app_a->geometry, app_b->geometry, 0)) d->set_state(kStateNumericOver);
+  }
+}
+
 }  // namespace
 
 bool left_out_all_met(constraint_system& sys, const std::vector<constraint_node*>& left_out) {
@@ -669,17 +699,29 @@ bool report(constraint_system& sys) {
   judge_left_out(sys);
   settle_relations_apart_from_radii(sys);
   check_solved_dimensions(sys);
-  each_d_node(sys.dimension_list, [](d_node* d) {
+  std::vector<d_node*> held;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    // One set aside as held by its part's other relations stays so when
+    // the analysis is reused; the rerun read it solved.
+    if (d->implied == 2 && d->state == kStateSolved) {
+      held.push_back(d);
+      return;
+    }
     if (d->state != kStateRetired && d->state != kStateImplied) return;
     d->settle_retired_state();
     // A dimension the rest implies, placed with the rest: said twice where
     // the geometry meets it, not consistent where it does not.
     if (!d->implied || d->status_of_state() != D_SOLVED) return;
+    if (d->implied == 2) {
+      held.push_back(d);
+      return;
+    }
     geometry_node* a = application_end(d->first_end(), d->initial_first);
     geometry_node* b = application_end(d->second_end(), d->initial_second);
     d->set_state(d->satisfied_between(a->geometry, b->geometry, 0) ? kStateNumericOver
                                                                    : kStateNotConsistent);
   });
+  if (!held.empty()) tell_held_repeats(sys, held);
   each_constraint_list(sys, [](constraint_node* c) { c->merge_status(c->status_of_state()); });
   // An angle made first that a later relation says again was left out for
   // the relation to hold the direction: the statuses tell the order the

@@ -303,7 +303,10 @@ class d_node : public constraint_node {
   d_node* substitute = nullptr;
   // Retired by the analysis as said again by the rest of the drawing (a
   // tangency that two equal circles between parallel sides imply): once
-  // placed, it reports over-defined where the geometry meets it.
+  // placed, it reports over-defined where the geometry meets it.  2: a
+  // relation to fixed geometry that the part's other relations already
+  // place; it reports over-defined only where nothing else on the part
+  // does (a value said after it is the repeat then).
   int32_t implied = 0;
 
  private:

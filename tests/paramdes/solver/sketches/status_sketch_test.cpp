@@ -1464,6 +1464,69 @@ TEST(StatusSketch, AfterARadiusValueIsGivenUpTheOneOfTheRestMadeLastIsTheRepeat)
     }
 }
 
+// C is concentric with the fixed Q and touches the fixed base and the fixed
+// circle F outside (Q 7.5 above the base, F of radius 5 about a point 20
+// above it), the fixed circle F from inside (Q 12.5 above the base, F of
+// radius 20), or the fixed line 15 above the base.  Without a radius the
+// relations say C's radius twice: the concentric, of two rows only one of
+// which the rest say, is no repeat; the latest tangency is.  A radius that
+// disagrees is given up alone and the same tangency is the repeat of the
+// rest; one that agrees, made last, is the repeat itself.  The analysis
+// set the tangency aside as already held by the others, and nothing told
+// the over-definition once the radius was gone.
+TEST(StatusSketch, OnACircleAboutAFixedPointTheLatestTangencyIsTheRepeatOnceTheRadiusIsGivenUp) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.5, 23 * std::numbers::pi / 180, 15, -7}, {0.01, 2.2, 3e4, 7e4}};
+  enum { outside, inside, strip };
+  const struct {
+    int kind;
+    std::vector<std::string> order;
+    double radius;
+    const char *given_up, *repeat;
+    std::vector<std::pair<std::string, double>> changes = {};
+  } cases[] = {
+      {outside, {"t1", "t2", "c", "r"}, 6, "r", "t2"},
+      {outside, {"t1", "r", "t2", "c"}, 6, "r", "t2"},
+      {outside, {"r", "c", "t2", "t1"}, 6, "r", "t1"},
+      {outside, {"t1", "t2", "c"}, 0, "", "t2"},
+      {outside, {"c", "t2", "t1"}, 0, "", "t1"},
+      {outside, {"t1", "t2", "c", "r"}, 7.5, "", "r"},
+      {outside, {"t1", "t2", "c", "r"}, 7.5, "r", "t2", {{"r", 6}}},
+      {inside, {"t1", "t2", "c", "r"}, 11, "r", "t2"},
+      {strip, {"t1", "t2", "c", "r"}, 4, "r", "t2"},
+      {strip, {"c", "t2", "r", "t1"}, 4, "r", "t1"},
+      {strip, {"r", "t1", "t2", "c"}, 4, "r", "t2"},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      const double y = c.kind == outside ? 7.5 : c.kind == inside ? 12.5 : 7.5;
+      const std::map<std::string, std::string> said = {
+          {"t1", "tangent t1 C B\n"},
+          {"t2", "tangent t2 C F\n"},
+          {"c", "concentric c C Q\n"},
+          {"r", "radius r C" + at.length(c.radius)},
+      };
+      std::string text = "line B" + at.point(0, 0) + at.direction(1, 0) + "\npoint Q" + at.point(0, y) + "\n";
+      if (c.kind == strip)
+        text += "line F" + at.point(0, 15) + at.direction(1, 0) + "\n";
+      else
+        text += "circle F" + at.point(0, 20) + at.length(c.kind == outside ? 5 : 20);
+      text += "fix B Q F\ncircle C" + at.point(0.4, y - 0.3) + at.length(y - 0.6);
+      for (const std::string& n : c.order) text += said.at(n);
+      std::vector<std::pair<std::string, double>> changes;
+      for (const auto& [name, v] : c.changes) changes.push_back({name, at.scale * v});
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      const auto centre = at.place(0, y);
+      EXPECT_NEAR(x.values("C")[0], centre[0], tol);
+      EXPECT_NEAR(x.values("C")[1], centre[1], tol);
+      EXPECT_NEAR(x.values("C")[2], y * at.scale, tol);
+      EXPECT_EQ(x.status("C"), ksl::G_WELL_DEFINED);
+      x.expect_given_up_and_repeat(c.given_up, c.repeat);
+    }
+}
+
 // S takes its radius through A (a value on A, then A and S equal), touches
 // the fixed line L or passes the fixed point Q, and is made concentric with
 // the fixed P last.  Where all agree the concentric is no repeat: without it
