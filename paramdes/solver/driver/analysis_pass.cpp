@@ -1241,7 +1241,7 @@ std::vector<d_node*> direction_conflicts_with_distances(constraint_system& sys) 
     return m + 1;
   };
   bool any_distance = false;
-  each_d_node(sys.dimension_list, [&](d_node* d) {
+  each_d_node_with_ends(sys.dimension_list, [&](d_node* d) {
     const int32_t type = d->d_type();
     if ((!says_direction(type) && type != KSL_COINCIDENT && type != KSL_DISTANCE) || d->value_link ||
         d->link1()->hidden || d->state == kStateRetired || !between_lines(d))
@@ -1441,7 +1441,7 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   });
   seen.reserve(may_key);
   make_room(seen.capacity());
-  each_d_node(sys.dimension_list, [&](d_node* d) {
+  each_d_node_with_ends(sys.dimension_list, [&](d_node* d) {
     int32_t type = d->d_type();
     if ((type != KSL_DISTANCE && !says_direction(type)) || d->value_link || d->link1()->hidden)
       return;
@@ -2163,21 +2163,25 @@ void turn_senses_round(constraint_system& sys) {
     if (d_node* d = c->as_d_node(); d && d->d_type() == KSL_ANGLE && between_lines(d) && met.insert(d).second)
       add_angle(d);
   // The relations, distances and coincidences of each line with others,
-  // in the order made.
+  // in the order made.  The walk reads the dimensions' own types; their
+  // links and ends are read only once an angle is found to weigh.
+  auto between_live_lines = [](d_node* d) {
+    return !d->value_link && !d->link1()->hidden && d->state != kStateRetired && between_lines(d);
+  };
   each_d_node(sys.dimension_list, [&](d_node* d) {
     const int32_t type = d->d_type();
-    if (type != KSL_ANGLE && type != KSL_DISTANCE && type != KSL_COINCIDENT && !says_direction(type)) return;
-    if (d->value_link || d->link1()->hidden || d->state == kStateRetired || !between_lines(d)) return;
-    if (type == KSL_ANGLE)
-      add_angle(d);
-    else
+    if (type == KSL_ANGLE) {
+      if (between_live_lines(d)) add_angle(d);
+    } else if (type == KSL_DISTANCE || type == KSL_COINCIDENT || says_direction(type)) {
       tie_list.push_back(d);
+    }
   });
   // With no angle between lines nothing is turned: the lines keep their
   // senses as drawn.  The ties' tables are built only where angles are
   // weighed against them (a drawing of relations and distances alone would
   // build them over every line, and read none).
   if (made.empty()) return;
+  std::erase_if(tie_list, [&](d_node* d) { return !between_live_lines(d); });
   std::unordered_map<geometry_node*, std::vector<d_node*>> ties;
   for (d_node* d : tie_list)
     for (geometry_node* e : {d->first_end(), d->second_end()}) {
