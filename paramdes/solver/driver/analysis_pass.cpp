@@ -1241,7 +1241,7 @@ std::vector<d_node*> direction_conflicts_with_distances(constraint_system& sys) 
     return m + 1;
   };
   bool any_distance = false;
-  each_d_node_with_ends(sys.dimension_list, [&](d_node* d) {
+  each_d_node(sys.dimension_list, [&](d_node* d) {
     const int32_t type = d->d_type();
     if ((!says_direction(type) && type != KSL_COINCIDENT && type != KSL_DISTANCE) || d->value_link ||
         d->link1()->hidden || d->state == kStateRetired || !between_lines(d))
@@ -1441,7 +1441,7 @@ void retire_repeated_values(constraint_system& sys, std::vector<d_node*>& distan
   });
   seen.reserve(may_key);
   make_room(seen.capacity());
-  each_d_node_with_ends(sys.dimension_list, [&](d_node* d) {
+  each_d_node(sys.dimension_list, [&](d_node* d) {
     int32_t type = d->d_type();
     if ((type != KSL_DISTANCE && !says_direction(type)) || d->value_link || d->link1()->hidden)
       return;

@@ -582,7 +582,7 @@ void find_later_turn_ties(constraint_system& sys, const std::vector<constraint_n
   std::unordered_set<constraint_node*> left_out(aside.begin(), aside.end());
   left_out.insert(given_up.begin(), given_up.end());
   std::vector<d_node*> turns, on_lines;
-  each_d_node_with_ends(sys.dimension_list, [&](d_node* d) {
+  each_d_node(sys.dimension_list, [&](d_node* d) {
     const dimension_record* r = d->record();
     if (!r || !r->app || left_out.count(d)) return;
     geometry_node* a = d->first_end();

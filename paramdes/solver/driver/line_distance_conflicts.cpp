@@ -126,7 +126,7 @@ void find_line_distance_conflicts(constraint_system& sys, std::vector<constraint
   // The fixed lines are gathered in the same walk, from every dimension.
   std::vector<geometry_node*> fixed_lines;
   bool changed = false;
-  each_d_node_with_ends(sys.dimension_list, [&](d_node* d) {
+  each_d_node(sys.dimension_list, [&](d_node* d) {
     for (geometry_node* g : {d->first_end(), d->second_end()})
       if (g->geometry.type == KSL_LINE && g->is_fixed_geometry() && !g->geometry.internal && !g->owning_set())
         fixed_lines.push_back(g);
