@@ -259,8 +259,9 @@ class line_cells {
 void pairing_pass(node_list* l, const pairing& p, node_list* m, constraint_list* t) {
   std::vector<geometry_node*> kept, candidates;
   walk_list_next_after<geometry_node>(*l, [&](geometry_node* n) {
-    bool idle = n->dimension_links->visible == 0 &&
-                !n->is_fixed_geometry();
+    // The fixed flag first: it lies in the node, the link count in the
+    // link list, which a pass over fixed geometry need not touch.
+    bool idle = !n->is_fixed_geometry() && n->dimension_links->visible == 0;
     if (idle || (p.filter && !p.filter(n)))
       kept.push_back(n);
     else

@@ -2099,8 +2099,7 @@ std::unordered_map<geometry_node*, point_settled_line> lines_through_fixed_point
 // over-determined the line and was given up as not consistent where it
 // asked the sense not drawn.
 void leave_out_point_ties_angles_say(constraint_system& sys) {
-  auto settled = lines_through_fixed_points(sys);
-  if (settled.empty()) return;
+  // The angles first: without one, the points' lines are not looked for.
   std::vector<d_node*> angles;
   each_d_node(sys.dimension_list, [&](d_node* d) {
     if (d->d_type() != KSL_ANGLE || d->value_link || d->link1()->hidden || d->state == kStateRetired ||
@@ -2108,6 +2107,9 @@ void leave_out_point_ties_angles_say(constraint_system& sys) {
       return;
     angles.push_back(d);
   });
+  if (angles.empty()) return;
+  auto settled = lines_through_fixed_points(sys);
+  if (settled.empty()) return;
   std::sort(angles.begin(), angles.end(), [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
   for (d_node* d : angles) {
     geometry_node* a = d->first_end();
@@ -2160,20 +2162,32 @@ void turn_senses_round(constraint_system& sys) {
   for (constraint_node* c : sys.restated)
     if (d_node* d = c->as_d_node(); d && d->d_type() == KSL_ANGLE && between_lines(d) && met.insert(d).second)
       add_angle(d);
-  // The relations, distances and coincidences of each line with others.
-  std::unordered_map<geometry_node*, std::vector<d_node*>> ties;
+  // The relations, distances and coincidences of each line with others,
+  // in the order made.  The walk reads the dimensions' own types; their
+  // links and ends are read only once an angle is found to weigh.
+  auto between_live_lines = [](d_node* d) {
+    return !d->value_link && !d->link1()->hidden && d->state != kStateRetired && between_lines(d);
+  };
   each_d_node(sys.dimension_list, [&](d_node* d) {
-    if (d->value_link || d->link1()->hidden || d->state == kStateRetired || !between_lines(d)) return;
-    if (d->d_type() == KSL_ANGLE) {
-      add_angle(d);
-    } else if (d->d_type() == KSL_DISTANCE || d->d_type() == KSL_COINCIDENT || says_direction(d->d_type())) {
-      for (geometry_node* e : {d->first_end(), d->second_end()}) {
-        ties[e].push_back(d);
-        if (!e->is_fixed_geometry()) held.insert(e);
-      }
+    const int32_t type = d->d_type();
+    if (type == KSL_ANGLE) {
+      if (between_live_lines(d)) add_angle(d);
+    } else if (type == KSL_DISTANCE || type == KSL_COINCIDENT || says_direction(type)) {
       tie_list.push_back(d);
     }
   });
+  // With no angle between lines nothing is turned: the lines keep their
+  // senses as drawn.  The ties' tables are built only where angles are
+  // weighed against them (a drawing of relations and distances alone would
+  // build them over every line, and read none).
+  if (made.empty()) return;
+  std::erase_if(tie_list, [&](d_node* d) { return !between_live_lines(d); });
+  std::unordered_map<geometry_node*, std::vector<d_node*>> ties;
+  for (d_node* d : tie_list)
+    for (geometry_node* e : {d->first_end(), d->second_end()}) {
+      ties[e].push_back(d);
+      if (!e->is_fixed_geometry()) held.insert(e);
+    }
   const auto settled = lines_through_fixed_points(sys);
   for (const auto& entry : settled) held.insert(entry.first);
   // The angles kept and those met either way round say each line's
@@ -2219,7 +2233,8 @@ void turn_senses_round(constraint_system& sys) {
   // first.  Its own drawing alone does not tell: placed from a line that
   // a chain turned round, a line follows that line, not its drawing.
   std::unordered_map<geometry_node*, double> given;
-  {
+  // Read only for the lines that may be turned (the candidates below).
+  auto give_directions = [&] {
     std::vector<geometry_node*> roots, work;
     for (const auto& entry : ties)
       if (entry.first->is_fixed_geometry()) roots.push_back(entry.first);
@@ -2251,7 +2266,7 @@ void turn_senses_round(constraint_system& sys) {
         }
       }
     }
-  }
+  };
   auto comes_out = [&](geometry_node* n) {
     auto it = given.find(n);
     return it == given.end() ? direction_ties::drawn(n) : it->second;
@@ -2331,6 +2346,7 @@ void turn_senses_round(constraint_system& sys) {
         up[r1] = r2;
     }
   std::unordered_map<geometry_node*, double> reference;
+  if (!candidates.empty()) give_directions();
   for (geometry_node* n : candidates) {
     const double off = comes_out(n) - asked.at(n);
     geometry_node* r = find(n);

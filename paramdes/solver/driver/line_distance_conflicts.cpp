@@ -46,8 +46,11 @@ class line_points {
   explicit line_points(geometry_node* line)
       : at_(g_position(line->geometry)), u_(vec_unit(g_line_direction(line->geometry))) {}
   double along(geometry_node* p) const { return vec_dot(vec_sub(g_position(p->geometry), at_), u_); }
-  bool on_line(geometry_node* p) const {
-    return std::fabs(vec_cross(vec_sub(g_position(p->geometry), at_), u_)) <= res_linear();
+  // Read from the line itself, so that a line no point is put on keeps no
+  // table.
+  static bool on_line(geometry_node* line, geometry_node* p) {
+    const vec at = g_position(line->geometry), u = vec_unit(g_line_direction(line->geometry));
+    return std::fabs(vec_cross(vec_sub(g_position(p->geometry), at), u)) <= res_linear();
   }
   void add(geometry_node* p) {
     if (index_.try_emplace(p, static_cast<int>(parent_.size())).second) {
@@ -120,8 +123,13 @@ bool is_line_distance(d_node* d) {
 void find_line_distance_conflicts(constraint_system& sys, std::vector<constraint_node*>* out) {
   const std::unordered_set<constraint_node*> aside(out->begin(), out->end());
   std::vector<d_node*> relations;
+  // The fixed lines are gathered in the same walk, from every dimension.
+  std::vector<geometry_node*> fixed_lines;
   bool changed = false;
   each_d_node(sys.dimension_list, [&](d_node* d) {
+    for (geometry_node* g : {d->first_end(), d->second_end()})
+      if (g->geometry.type == KSL_LINE && g->is_fixed_geometry() && !g->geometry.internal && !g->owning_set())
+        fixed_lines.push_back(g);
     const dimension_record* r = d->record();
     if (!r || !r->app || aside.count(d)) return;
     changed = changed || r->value_changed();
@@ -145,6 +153,8 @@ void find_line_distance_conflicts(constraint_system& sys, std::vector<constraint
   // Each point is read on the first fixed line it is tied to; a point on
   // two is read on neither.
   std::unordered_map<geometry_node*, geometry_node*> line_of;
+  // A line's points are kept from the first point put on it: a drawing of
+  // many fixed lines with few points on them keeps few.
   std::unordered_map<geometry_node*, line_points> lines;
   auto points_of = [&](geometry_node* line) -> line_points& {
     return lines.try_emplace(line, line).first->second;
@@ -154,28 +164,24 @@ void find_line_distance_conflicts(constraint_system& sys, std::vector<constraint
     if (!added && it->second != line) it->second = nullptr;
     if (it->second) points_of(line).add(p);
   };
-  std::vector<geometry_node*> fixed_lines;
-  each_d_node(sys.dimension_list, [&](d_node* d) {
-    for (geometry_node* g : {d->first_end(), d->second_end()})
-      if (g->geometry.type == KSL_LINE && g->is_fixed_geometry() && !g->geometry.internal && !g->owning_set())
-        fixed_lines.push_back(g);
-  });
   std::sort(fixed_lines.begin(), fixed_lines.end());
   fixed_lines.erase(std::unique(fixed_lines.begin(), fixed_lines.end()), fixed_lines.end());
-  for (geometry_node* l : fixed_lines) points_of(l);
+  auto is_fixed_line = [&](geometry_node* g) {
+    return std::binary_search(fixed_lines.begin(), fixed_lines.end(), g);
+  };
   for (d_node* d : relations) {
     geometry_node* a = d->first_end();
     geometry_node* b = d->second_end();
     if (d->d_type() == KSL_COINCIDENT) {
       if (b->geometry.type == KSL_LINE) std::swap(a, b);
-      if (a->geometry.type == KSL_LINE && lines.count(a) && plain_point(b)) put_on(b, a);
+      if (a->geometry.type == KSL_LINE && is_fixed_line(a) && plain_point(b)) put_on(b, a);
       continue;
     }
     // A fixed point is on every fixed line through it from the start.
     for (geometry_node* p : {a, b})
       if (p->is_fixed_geometry() && !line_of.count(p))
         for (geometry_node* l : fixed_lines)
-          if (points_of(l).on_line(p)) put_on(p, l);
+          if (line_points::on_line(l, p)) put_on(p, l);
     auto la = line_of.find(a), lb = line_of.find(b);
     if (la == line_of.end() || lb == line_of.end() || !la->second || la->second != lb->second) continue;
     if ((a->is_fixed_geometry() && b->is_fixed_geometry()) || said[pair_of(d)] > 1) continue;
