@@ -332,12 +332,11 @@ class open_distances {
   // is made: false where a distance that the tie gives fixed places at both
   // ends misses them (the tie closes the contradiction).  Otherwise those
   // the tie settles close, and those of them that hold, said again by the
-  // tie, go to repeats, as do the relations that put the class on fixed
-  // lines and circles through the place; but where these rows fix its
-  // place wholly before the tie (two lines, two circles, a line and a
-  // distance...), a tie of places alone (one that ties no radius as well),
-  // made last, is what is said again: *repeated is then set, and the rows
-  // stay as they are.
+  // tie, go to repeats; but where they and the fixed lines and circles the
+  // class was put on fix its place wholly before the tie (two lines, two
+  // circles, a line and a distance...), a tie of places alone (one that
+  // ties no radius as well), made last, is what is said again: *repeated is
+  // then set, and the distances stay open.
   bool weigh_tie(tie_classes& t, int x, int y, bool places_alone, std::vector<d_node*>* repeats,
                  bool* repeated) {
     *repeated = false;
@@ -354,11 +353,6 @@ class open_distances {
         *repeated = true;
         return true;
       }
-      const tie_class& k = t.at(gaining);
-      for (int i = 0; i < k.lines; ++i)
-        if (k.on_by[i] && on_line(p, k.on[i])) repeats->push_back(k.on_by[i]);
-      for (const on_circle& c : k.circles)
-        if (c.by && on_fixed_circle(t, p, c.circle)) repeats->push_back(c.by);
     }
     close(said, repeats);
     return true;
@@ -617,11 +611,7 @@ void read_relations(const std::vector<d_node*>& relations, std::vector<constrain
       const int p = t.of(a), l = t.of(b);
       vec at, u;
       if (t.line_of(t.at(l), &at, &u)) {
-        // A point that ties already put at a fixed place on the line: the
-        // place says the relation again, and it is the repeat.
-        geometry_node* f = t.at(p).fixed;
-        holds = !(f && !a->is_fixed_geometry() && on_line(t.place(f), {at, u})) &&
-                place_on_line(t, t.at(p), {at, u}, d, undo);
+        holds = place_on_line(t, t.at(p), {at, u}, d, undo);
       } else if (geometry_node* f = t.at(p).fixed) {
         const tie_class was = t.at(l);
         std::vector<d_node*> repeats;
@@ -636,13 +626,13 @@ void read_relations(const std::vector<d_node*>& relations, std::vector<constrain
                (ta == KSL_CIRCLE || tb == KSL_CIRCLE)) {
       // A point on a fixed circle: a row that helps fix its place, should
       // a tie made later put it there (weigh_tie).  A point that ties put
-      // at a fixed place already is set aside: the repeat where the circle
-      // passes there, else the one made last of a contradiction.
+      // at a fixed place off the circle already: the relation made last of
+      // the contradiction gives way.
       geometry_node* p = ta == KSL_POINT ? a : b;
       geometry_node* c = ta == KSL_POINT ? b : a;
       tie_class& k = t.at(t.of(p));
       if (c->is_fixed_geometry() && k.fixed && !p->is_fixed_geometry())
-        holds = false;
+        holds = on_fixed_circle(t, t.place(k.fixed), c);
       else if (c->is_fixed_geometry())
         k.circles.push_back({c, d});
     }

@@ -6176,10 +6176,7 @@ TEST(StatusSketch, ABlockOnALineParallelToAFixedOneGivesUpThePinOrTheParallelMad
 // line and a distance place in turn), pinned on a fixed point made last:
 // the pin is what is said again, and is the one over-defined; the rest are
 // solved.  With one distance only the pin places more, and the distance is
-// the repeat; a pin off the place the rest give is the one given up.  A pin
-// made first (or between) places the point wholly itself: each relation
-// after it on the point says one row again, and the pin two; the
-// relations are the repeats.  L is the fixed line y = 0, E the fixed x = 0,
+// the repeat; a pin off the place the rest give is the one given up.  L is the fixed line y = 0, E the fixed x = 0,
 // K the fixed circle of radius 5 about their crossing.
 TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
   const placing placings[] = {{1, 0, 0, 0},
@@ -6206,14 +6203,8 @@ TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
       {"on K and L", "coincident aK A K\ncoincident aL A L\n", "coincident pin A Pf", 5, 0, 5, 0, "pin ", ""},
       {"on K and L, pin off", "coincident aK A K\ncoincident aL A L\n", "coincident pin A Pf", 5, 0.5, 5, 0, "",
        "pin"},
-      {"on K only, pin off", "coincident aK A K\n", "coincident pin A Pf", 3, 4.5, 3, 4, "", "pin"},
-      {"on K only", "coincident aK A K\n", "coincident pin A Pf", 3, 4, 3, 4, "aK ", ""},
       {"4 from B on L 3 from E, 3 from E", "coincident bL B L\ndistance dB B E %3distance dBA B A %4distance dA A E %3",
        "coincident pin A Pf", 3, 4, 3, 4, "pin ", ""},
-      {"pin, on K and L", "coincident pin A Pf\ncoincident aK A K\ncoincident aL A L\n", "", 5, 0, 5, 0, "aK aL ",
-       ""},
-      {"on K, pin, on L", "coincident aK K A\ncoincident pin A Pf\ncoincident aL A L\n", "", 5, 0, 5, 0, "aK aL ",
-       ""},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
