@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -49,30 +50,80 @@ bool on_line(const vec& p, const fixed_line& l) { return std::fabs(vec_cross(vec
 // cross: there its place is fixed as well, at their crossing, though no
 // fixed geometry is.  placed_by is the tie at which it took a fixed place,
 // off the first relation that put it on a fixed line away from that place.
+// The relations that put it on its lines and circles are kept beside them:
+// a tie that later gives the class a fixed place says them again.
+struct on_circle {
+  geometry_node* circle;
+  d_node* by;
+};
+
 struct tie_class {
   int parent;
   int lines = 0;
   geometry_node* fixed = nullptr;
   geometry_node* second = nullptr;  // a line class's second point, apart from the first
+  geometry_node* drawn = nullptr;   // a geometry of the class, where it is drawn
   fixed_line on[2] = {};
+  d_node* on_by[2] = {};
   vec crossing{};
   d_node* placed_by = nullptr;
   d_node* off = nullptr;
   fixed_line off_line{};
-  std::vector<geometry_node*> circles{};  // the fixed circles a place class was put on
+  std::vector<on_circle> circles{};  // the fixed circles a place class was put on
 };
 
 // Puts the place class c on the fixed line l: false where it cannot lie
 // there (a parallel apart from its line, or a line off its crossing).
-bool add_line(tie_class& c, const fixed_line& l) {
+bool add_line(tie_class& c, const fixed_line& l, d_node* by) {
   if (c.lines == 2) return on_line(c.crossing, l);
   if (c.lines == 1) {
     const double s = vec_cross(c.on[0].u, l.u);
     if (std::fabs(s) <= res_angular()) return on_line(c.on[0].at, l);
     c.crossing = vec_add(c.on[0].at, vec_scale(c.on[0].u, vec_cross(vec_sub(l.at, c.on[0].at), l.u) / s));
   }
+  c.on_by[c.lines] = by;
   c.on[c.lines++] = l;
   return true;
+}
+
+// A row that holds a place: on a line (at, u) or on a circle (at, r).
+struct locus {
+  vec at, u;
+  double r;
+  bool circle;
+};
+
+vec locus_normal(const locus& l, const vec& p) { return l.circle ? vec_unit(vec_sub(p, l.at)) : vec_perp(l.u); }
+
+// The place where the rows a and b cross, the one nearest near where they
+// cross twice: false where they do not cross, or touch only.
+bool cross_loci(const locus& a, const locus& b, const vec& near, vec* out) {
+  std::vector<vec> roots;
+  if (!a.circle && !b.circle) {
+    const double s = vec_cross(a.u, b.u);
+    if (std::fabs(s) <= res_angular()) return false;
+    roots.push_back(vec_add(a.at, vec_scale(a.u, vec_cross(vec_sub(b.at, a.at), b.u) / s)));
+  } else if (a.circle != b.circle) {
+    const locus& l = a.circle ? b : a;
+    const locus& c = a.circle ? a : b;
+    const vec foot = vec_add(l.at, vec_scale(l.u, vec_dot(vec_sub(c.at, l.at), l.u)));
+    const double h = vec_distance(foot, c.at), s2 = c.r * c.r - h * h;
+    if (s2 <= 0) return false;
+    const double s = std::sqrt(s2);
+    roots = {vec_add(foot, vec_scale(l.u, s)), vec_sub(foot, vec_scale(l.u, s))};
+  } else {
+    const vec ab = vec_sub(b.at, a.at);
+    const double d = vec_length(ab);
+    if (d <= res_linear()) return false;
+    const double along = (a.r * a.r - b.r * b.r + d * d) / (2 * d), h2 = a.r * a.r - along * along;
+    if (h2 <= 0) return false;
+    const vec e = vec_scale(ab, 1 / d), base = vec_add(a.at, vec_scale(e, along));
+    const double h = std::sqrt(h2);
+    roots = {vec_add(base, vec_scale(vec_perp(e), h)), vec_sub(base, vec_scale(vec_perp(e), h))};
+  }
+  *out = roots[0];
+  if (roots.size() > 1 && vec_distance(roots[1], near) < vec_distance(roots[0], near)) *out = roots[1];
+  return std::fabs(vec_cross(locus_normal(a, *out), locus_normal(b, *out))) > res_angular();
 }
 
 // The classes are numbered through the nodes' link lists (node_entries)
@@ -92,6 +143,7 @@ class tie_classes {
     if (k < 0) {
       k = index_.add(n->dimension_links);
       classes_.push_back({k, 0, n->is_fixed_geometry() ? n : nullptr});
+      classes_.back().drawn = n;
     }
     return root(k);
   }
@@ -129,8 +181,14 @@ class tie_classes {
   std::unordered_map<geometry_node*, vec> places_, directions_;
 };
 
+// Whether the fixed place p lies on the fixed circle.
+bool on_fixed_circle(tie_classes& t, const vec& p, geometry_node* circle) {
+  return std::fabs(vec_distance(p, t.place(circle)) - g_circle_radius(circle->geometry)) <= res_linear();
+}
+
 // Ties the places of a and b (their positions are one) by the relation
-// by: false where both are fixed apart, or one lies off the other's lines.
+// by: false where both are fixed apart, or one lies off the other's lines
+// or fixed circles.
 bool tie_places(tie_classes& t, int a, int b, d_node* by = nullptr) {
   if (a == b) return true;
   tie_class &x = t.at(a), &y = t.at(b);
@@ -138,11 +196,14 @@ bool tie_places(tie_classes& t, int a, int b, d_node* by = nullptr) {
   tie_class joined = x;
   if (!joined.fixed) joined.fixed = y.fixed;
   for (int i = 0; i < y.lines; ++i)
-    if (!add_line(joined, y.on[i])) return false;
-  if (joined.fixed)
+    if (!add_line(joined, y.on[i], y.on_by[i])) return false;
+  joined.circles.insert(joined.circles.end(), y.circles.begin(), y.circles.end());
+  if (joined.fixed) {
     for (int i = 0; i < joined.lines; ++i)
       if (!on_line(t.place(joined.fixed), joined.on[i])) return false;
-  joined.circles.insert(joined.circles.end(), y.circles.begin(), y.circles.end());
+    for (const on_circle& c : joined.circles)
+      if (!on_fixed_circle(t, t.place(joined.fixed), c.circle)) return false;
+  }
   if (!x.fixed != !y.fixed) joined.placed_by = by;
   if (!joined.off) {
     joined.off = y.off;
@@ -159,8 +220,8 @@ bool tie_places(tie_classes& t, int a, int b, d_node* by = nullptr) {
 // unless the tie gives way: that tie is then named in *undo, to be left
 // out with the relations read again (the lines, made later, hold).
 bool place_on_line(tie_classes& t, tie_class& c, const fixed_line& l, d_node* d, d_node** undo) {
-  if (!c.fixed) return add_line(c, l);
-  if (on_line(t.place(c.fixed), l)) return add_line(c, l);
+  if (!c.fixed) return add_line(c, l, d);
+  if (on_line(t.place(c.fixed), l)) return add_line(c, l, d);
   if (!c.off) {
     c.off = d;
     c.off_line = l;
@@ -272,9 +333,10 @@ class open_distances {
   // ends misses them (the tie closes the contradiction).  Otherwise those
   // the tie settles close, and those of them that hold, said again by the
   // tie, go to repeats; but where they and the fixed lines and circles the
-  // class was put on fix its place wholly before the tie, a tie of places
-  // alone (one that ties no radius as well), made last, is what is said
-  // again: *repeated is then set, and the distances stay open.
+  // class was put on fix its place wholly before the tie (two lines, two
+  // circles, a line and a distance...), a tie of places alone (one that
+  // ties no radius as well), made last, is what is said again: *repeated is
+  // then set, and the distances stay open.
   bool weigh_tie(tie_classes& t, int x, int y, bool places_alone, std::vector<d_node*>* repeats,
                  bool* repeated) {
     *repeated = false;
@@ -286,7 +348,8 @@ class open_distances {
     if (joined && gaining >= 0) {
       auto fixed_of = [&](int r) { return r == x || r == y ? joined : t.at(r).fixed; };
       if (!weigh_class(t, gaining, fixed_of, &said)) return false;
-      if (places_alone && !said.empty() && placed_wholly(t, gaining, t.place(joined), said, fixed_of)) {
+      const vec p = t.place(joined);
+      if (places_alone && placed_wholly(t, gaining, p, said, fixed_of)) {
         *repeated = true;
         return true;
       }
@@ -306,9 +369,8 @@ class open_distances {
       const vec d = vec_sub(p, from);
       if (vec_length(d) > res_linear()) normals.push_back(vec_unit(d));
     };
-    for (geometry_node* circle : k.circles)
-      if (std::fabs(vec_distance(p, t.place(circle)) - g_circle_radius(circle->geometry)) <= res_linear())
-        away(t.place(circle));
+    for (const on_circle& circle : k.circles)
+      if (on_fixed_circle(t, p, circle.circle)) away(t.place(circle.circle));
     for (size_t i : said) {
       geometry_node* other = t.root(t.of(all_[i].a)) == c ? all_[i].b : all_[i].a;
       vec at, u;
@@ -318,9 +380,89 @@ class open_distances {
         away(t.place(f));
       }
     }
+    // A distance to a point that no tie fixes, but that the rows about it
+    // place (a point on a fixed line at a distance from a fixed point, and
+    // so on down a chain), holds p as well where it is met there.
+    std::unordered_map<int, std::optional<vec>> seen{{c, std::nullopt}};
+    int budget = kPlaceSearch;
+    if (auto it = by_class_.find(c); it != by_class_.end())
+      for (size_t i : it->second) {
+        const point_distance& e = all_[i];
+        geometry_node* other = t.root(t.of(e.a)) == c ? e.b : e.a;
+        const int oc = t.root(t.of(other));
+        double value = 0;
+        vec at;
+        if (!e.open || other->geometry.type == KSL_LINE || oc == c || fixed_of(oc) || !plain_value(e.d, &value))
+          continue;
+        if (found_place(t, oc, fixed_of, seen, budget, &at) && std::fabs(vec_distance(p, at) - value) <= res_linear())
+          away(at);
+      }
     for (size_t i = 0; i < normals.size(); ++i)
       for (size_t j = i + 1; j < normals.size(); ++j)
         if (std::fabs(vec_cross(normals[i], normals[j])) > res_angular()) return true;
+    return false;
+  }
+  // How many classes a search for the place of a point (found_place) reads
+  // at most: a chain of distances is followed only so far.
+  static constexpr int kPlaceSearch = 16;
+
+  // The size of an undirected distance not below zero (a value below zero
+  // asks for the other of two places, left to the analysis).
+  static bool plain_value(d_node* d, double* value) {
+    vec direction{};
+    void* line = nullptr;
+    if (d->record()->directed_distance(&direction, &line) != KSL_NOT_DIRECTED) return false;
+    *value = d->record()->value();
+    return *value >= 0;
+  }
+
+  // Where the rows of the place class c put it, though no tie fixes it: two
+  // of its fixed lines and circles and its open distances to places fixed
+  // (or found so in turn) that cross there, at the place nearest where the
+  // class is drawn.  seen holds the classes found (and those being found,
+  // with no place), budget how many more may be read.
+  template <typename FixedOf>
+  bool found_place(tie_classes& t, int c, FixedOf fixed_of, std::unordered_map<int, std::optional<vec>>& seen,
+                   int& budget, vec* out) {
+    if (auto it = seen.find(c); it != seen.end()) {
+      if (it->second) *out = *it->second;
+      return it->second.has_value();
+    }
+    if (geometry_node* f = fixed_of(c)) {
+      *out = t.place(f);
+      return true;
+    }
+    if (budget-- <= 0) return false;
+    seen.emplace(c, std::nullopt);
+    const vec near = t.place(t.at(c).drawn);
+    std::vector<locus> rows;
+    for (int i = 0; i < t.at(c).lines; ++i) rows.push_back({t.at(c).on[i].at, t.at(c).on[i].u, 0, false});
+    for (const on_circle& o : t.at(c).circles)
+      rows.push_back({t.place(o.circle), {}, g_circle_radius(o.circle->geometry), true});
+    if (auto it = by_class_.find(c); it != by_class_.end())
+      for (size_t i : it->second) {
+        if (rows.size() >= 6) break;
+        const point_distance& e = all_[i];
+        geometry_node* other = t.root(t.of(e.a)) == c ? e.b : e.a;
+        const int oc = t.root(t.of(other));
+        double value = 0;
+        vec at, u;
+        if (!e.open || oc == c || !plain_value(e.d, &value)) continue;
+        if (other->geometry.type == KSL_LINE) {
+          if (!t.line_of(t.at(oc), &at, &u)) continue;
+          // The parallel on the side the point is drawn.
+          const vec n = vec_perp(u);
+          rows.push_back({vec_add(at, vec_scale(n, vec_dot(vec_sub(near, at), n) < 0 ? -value : value)), u, 0, false});
+        } else if (found_place(t, oc, fixed_of, seen, budget, &at)) {
+          rows.push_back({at, {}, value, true});
+        }
+      }
+    for (size_t i = 0; i < rows.size(); ++i)
+      for (size_t j = i + 1; j < rows.size(); ++j)
+        if (cross_loci(rows[i], rows[j], near, out)) {
+          seen[c] = *out;
+          return true;
+        }
     return false;
   }
   // Weighs a line class that the tie just made has its line, where the
@@ -483,10 +625,16 @@ void read_relations(const std::vector<d_node*>& relations, std::vector<constrain
     } else if (d->d_type() == KSL_COINCIDENT && (ta == KSL_POINT) != (tb == KSL_POINT) &&
                (ta == KSL_CIRCLE || tb == KSL_CIRCLE)) {
       // A point on a fixed circle: a row that helps fix its place, should
-      // a tie made later put it there (weigh_tie).
+      // a tie made later put it there (weigh_tie).  A point that ties put
+      // at a fixed place off the circle already: the relation made last of
+      // the contradiction gives way.
       geometry_node* p = ta == KSL_POINT ? a : b;
       geometry_node* c = ta == KSL_POINT ? b : a;
-      if (c->is_fixed_geometry()) t.at(t.of(p)).circles.push_back(c);
+      tie_class& k = t.at(t.of(p));
+      if (c->is_fixed_geometry() && k.fixed && !p->is_fixed_geometry())
+        holds = on_fixed_circle(t, t.place(k.fixed), c);
+      else if (c->is_fixed_geometry())
+        k.circles.push_back({c, d});
     }
     // A lone relation between two fixed geometries contradicts no other.
     if (!holds && !(a->is_fixed_geometry() && b->is_fixed_geometry())) out->push_back(d);

@@ -6234,11 +6234,13 @@ TEST(StatusSketch, ABlockOnALineParallelToAFixedOneGivesUpThePinOrTheParallelMad
 
 
 // A point that the relations made before place wholly (a fixed line, a
-// fixed circle or a distance, and a distance from a fixed line), pinned on
-// a fixed point made last: the pin is what is said again, and is the one
-// over-defined; the distances are solved.  With one distance only the pin
-// places more, and the distance is the repeat; a pin off the place the rest
-// give is the one given up.  L is the fixed line y = 0, E the fixed x = 0.
+// fixed circle or a distance, and a distance from a fixed line; two fixed
+// lines or a line and a circle alone; a distance to a point that a fixed
+// line and a distance place in turn), pinned on a fixed point made last:
+// the pin is what is said again, and is the one over-defined; the rest are
+// solved.  With one distance only the pin places more, and the distance is
+// the repeat; a pin off the place the rest give is the one given up.  L is the fixed line y = 0, E the fixed x = 0,
+// K the fixed circle of radius 5 about their crossing.
 TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
   const placing placings[] = {{1, 0, 0, 0},
                               {2, 58 * std::numbers::pi / 180, -30, 17},
@@ -6249,17 +6251,23 @@ TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
     const char* pin;
     double pu, pv;     // the fixed point pinned on
     double au, av;     // where A is placed
-    const char* over;  // the dimension over-defined, if any
+    const char* over;  // the dimensions over-defined, if any, each followed by a space
     const char* given_up;
   } cases[] = {
-      {"on L, 2 from E", "coincident aL A L\ndistance dA A E %2", "coincident pin A Pf", 2, 0, 2, 0, "pin", ""},
-      {"3 from L, 2 from E", "distance dL A L %3distance dA A E %2", "coincident pin A Pf", 2, 3, 2, 3, "pin", ""},
-      {"on circle K, 3 from E", "coincident aK A K\ndistance dA A E %3", "coincident pin A Pf", 3, 4, 3, 4, "pin", ""},
+      {"on L, 2 from E", "coincident aL A L\ndistance dA A E %2", "coincident pin A Pf", 2, 0, 2, 0, "pin ", ""},
+      {"3 from L, 2 from E", "distance dL A L %3distance dA A E %2", "coincident pin A Pf", 2, 3, 2, 3, "pin ", ""},
+      {"on circle K, 3 from E", "coincident aK A K\ndistance dA A E %3", "coincident pin A Pf", 3, 4, 3, 4, "pin ", ""},
       {"centre on L, 3 from E", "concentric cq C A\ncoincident aL A L\ndistance dA A E %3", "concentric pin C Pf", 3,
-       0, 3, 0, "pin", ""},
-      {"2 from E only", "distance dA A E %2", "coincident pin A Pf", 2, 3, 2, 3, "dA", ""},
+       0, 3, 0, "pin ", ""},
+      {"2 from E only", "distance dA A E %2", "coincident pin A Pf", 2, 3, 2, 3, "dA ", ""},
       {"on L, 2 from E, pin off", "coincident aL A L\ndistance dA A E %2", "coincident pin A Pf", 3, 0, 2, 0, "",
        "pin"},
+      {"on L and E", "coincident aL A L\ncoincident aE E A\n", "coincident pin Pf A", 0, 0, 0, 0, "pin ", ""},
+      {"on K and L", "coincident aK A K\ncoincident aL A L\n", "coincident pin A Pf", 5, 0, 5, 0, "pin ", ""},
+      {"on K and L, pin off", "coincident aK A K\ncoincident aL A L\n", "coincident pin A Pf", 5, 0.5, 5, 0, "",
+       "pin"},
+      {"4 from B on L 3 from E, 3 from E", "coincident bL B L\ndistance dB B E %3distance dBA B A %4distance dA A E %3",
+       "coincident pin A Pf", 3, 4, 3, 4, "pin ", ""},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
@@ -6269,12 +6277,14 @@ TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
       const std::string text = "line L" + at.point(0, 0) + at.direction(1, 0) + "\nline E" + at.point(0, 0) +
                                at.direction(0, 1) + "\ncircle K" + at.point(0, 0) + at.length(5) + "point Pf" +
                                at.point(c.pu, c.pv) + "\nfix L E K Pf\npoint A" + at.point(c.au + 0.3, c.av + 0.2) +
-                               "\ncircle C" + at.point(c.au + 0.3, c.av + 0.2) + at.length(1) + rest + c.pin + "\n";
+                               "\ncircle C" + at.point(c.au + 0.3, c.av + 0.2) + at.length(1) + "point B" +
+                               at.point(3.4, -0.3) + "\n" + rest + c.pin + "\n";
       SCOPED_TRACE(std::string(c.name) + "\n" + text);
       solved_sketch x;
       solve_status_text(text, &x);
       for (const dimension& d : x.s.dimensions) {
-        const ksl::d_status want = d.name == c.over       ? ksl::D_OVER_DEFINED
+        const ksl::d_status want = (" " + std::string(c.over)).find(" " + d.name + " ") != std::string::npos
+                                       ? ksl::D_OVER_DEFINED
                                    : d.name == c.given_up ? ksl::D_NOT_CONSISTENT
                                                           : ksl::D_SOLVED;
         EXPECT_EQ(x.dimension(d.name.c_str()), want) << d.name;
