@@ -1704,6 +1704,17 @@ bool follows_unsettled_rim(const placing_links& p) {
   return false;
 }
 
+// Whether the node is made equal in radius to a circle whose radius nothing
+// settles: one the analysis left unreduced, or one kept where drawn that
+// carries such a radius.
+bool sized_by_unsettled_radius(const placing_links& p) {
+  if (!p.equal_radius) return false;
+  geometry_node* far = p.equal_radius->far_node();
+  if (radius_unsettled(far)) return true;
+  geometry_node* kept = kept_drawn_source(far);
+  return kept && holds_unsettled_radius(kept);
+}
+
 // Whether the unsettled radius reaches the node only as its size, through
 // a radius made equal to an unsettled circle's, while every link that
 // places it acts on its centre alone (a circle about a fixed point): its
@@ -1734,11 +1745,15 @@ bool geometry_node::place(int mode, int carry, int record_moves) {
   // drawn for such a radius, it is held so only where it keeps no freedom
   // of its own and its place still reads the radius off a rim; otherwise it
   // is placed from that geometry as it stands (and, as that geometry is no
-  // more than drawn, is not told well defined).
+  // more than drawn, is not told well defined).  A circle made equal in
+  // radius to such a circle is not: its size is the radius nothing
+  // settles, whatever freedom its centre keeps (a free circle in the middle
+  // of a chain of equal radii whose values contradict at the ends).
   // The links the node is placed by, read once for both questions below.
   const placing_links links = take_placing_links(this);
   geometry_node* circle = unsettled_radius_source(links);
-  if (circle && !(circle->kept_drawn && (keeps_own_freedom(this) || !follows_unsettled_rim(links)))) {
+  if (circle && !(circle->kept_drawn && !sized_by_unsettled_radius(links) &&
+                  (keeps_own_freedom(this) || !follows_unsettled_rim(links)))) {
     // A circle whose centre alone its links place keeps its drawn radius
     // and goes where they put its centre: what holds it there is solved.
     const bool centre_apart = only_size_follows_unsettled(links);

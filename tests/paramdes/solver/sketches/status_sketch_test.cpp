@@ -3181,6 +3181,72 @@ TEST(StatusSketch, RelationsApartFromContradictingEqualRadiiAreSolved) {
     }
 }
 
+// Chains of four and five circles made equal, radii 6 and 9 said at any two
+// of them (the ends, or inside), the file in either order: nothing settles
+// the radius, so the values and every equal radius are over-defined and
+// every circle keeps its drawn place, none well defined, as in a chain of
+// three.  A free circle between two others of the chain with no value of
+// its own took its neighbour's drawn radius, its equal radius solved: it
+// keeps freedom of its own, and was placed from its neighbour as held.  So
+// too with one circle of the chain on a fixed axis touching a fixed circle
+// from inside, and where the circles are drawn agreeing and a change of a
+// value makes the contradiction.  Turned, scaled and moved.
+TEST(StatusSketch, FreeCirclesOfALongChainOfContradictingEqualRadiiKeepTheirDrawnPlace) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.7, 0.4, 11, -7}, {0.45, -1.8, -260, 130}};
+  const struct {
+    int n, a, b, on_axis;  // circles, the two valued, the one on the axis (-1: none)
+    bool reversed, agreeing;
+  } cases[] = {{4, 0, 3, -1, false, false}, {4, 0, 3, -1, true, false}, {4, 1, 3, -1, false, false},
+               {5, 0, 4, -1, false, false}, {5, 1, 3, -1, true, false}, {5, 0, 2, -1, false, false},
+               {4, 0, 3, 1, false, false},  {4, 0, 3, 3, true, false},  {5, 0, 4, 2, false, false},
+               {4, 0, 3, -1, false, true},  {4, 0, 3, 2, true, true}};
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "line X" + at.point(0, 0) + at.direction(0, 1) + "\ncircle F" + at.point(0, -20) +
+                         at.length(10) + "fix X F\n";
+      std::vector<std::array<double, 3>> drawn;
+      for (int i = 0; i < c.n; ++i) {
+        drawn.push_back(i == c.on_axis ? std::array<double, 3>{0, -16, 6}
+                                       : std::array<double, 3>{15.0 * (i + 1), 30, c.agreeing ? 6 : 4 + 0.3 * i});
+        text += "circle K" + std::to_string(i) + at.point(drawn[i][0], drawn[i][1]) + at.length(drawn[i][2]);
+      }
+      std::vector<std::string> made;
+      if (c.on_axis >= 0) {
+        const std::string k = "K" + std::to_string(c.on_axis);
+        text += "point P" + at.point(0, -16) + "\n";
+        made.push_back("concentric ck " + k + " P\ncoincident ok P X\ntangent tF " + k + " F\n");
+      }
+      made.push_back("radius va K" + std::to_string(c.a) + at.length(6));
+      for (int i = 0; i + 1 < c.n; ++i)
+        made.push_back("equal_radius e" + std::to_string(i) + " K" + std::to_string(i) + " K" + std::to_string(i + 1) +
+                       "\n");
+      made.push_back("radius vb K" + std::to_string(c.b) + at.length(c.agreeing ? 6 : 9));
+      if (c.reversed) std::reverse(made.begin(), made.end());
+      for (const std::string& m : made) text += m;
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      if (c.agreeing)
+        solve_status_text(text, &x, {{"vb", 9 * at.scale}});
+      else
+        solve_status_text(text, &x);
+      for (const char* d : {"va", "vb"}) EXPECT_EQ(x.dimension(d), ksl::D_OVER_DEFINED) << d;
+      for (int i = 0; i + 1 < c.n; ++i)
+        EXPECT_EQ(x.dimension(("e" + std::to_string(i)).c_str()), ksl::D_OVER_DEFINED) << i;
+      if (c.on_axis >= 0) {
+        EXPECT_EQ(x.dimension("tF"), ksl::D_OVER_DEFINED);
+      }
+      const double tol = 1e-9 * std::max(1.0, at.scale);
+      for (int i = 0; i < c.n; ++i) {
+        const std::string name = "K" + std::to_string(i);
+        const auto p = at.place(drawn[i][0], drawn[i][1]);
+        EXPECT_NEAR(x.values(name.c_str())[0], p[0], tol) << name;
+        EXPECT_NEAR(x.values(name.c_str())[1], p[1], tol) << name;
+        EXPECT_NEAR(x.values(name.c_str())[2], drawn[i][2] * at.scale, tol) << name;
+        EXPECT_NE(x.status(name.c_str()), ksl::G_WELL_DEFINED) << name;
+      }
+    }
+}
+
 // A line through the fixed P held square to the fixed base and then at 30
 // degrees to it (drawn at 70 degrees): the angle, made last, is given up,
 // and L, and what hangs on it (Q on it 10 from P, a circle on the fixed K
