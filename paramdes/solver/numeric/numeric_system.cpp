@@ -415,13 +415,38 @@ void numeric_system::build_terms() {
 // Every node of the group points at its entry of this system while the
 // system is set up, boundary nodes included (another system may have
 // pointed them at its own entries).
+//
+// A split of a later resolving pass may move the end of a constraint the
+// group holds from the group's geometry onto a copy standing in for it in
+// a block (a fixed side that the group's circle and the next group's both
+// touch).  The group was built and solved on the geometry itself: the
+// copy, with no entry of its own, reads the entry of the node it copies,
+// else the constraint built no row, the iteration left its geometry where
+// drawn, and the constraint came out solved and missed.
 void numeric_system::attach_entries() {
   for (auto* list : {&entries, &boundary, &members})
     for (auto& e : *list)
       if (e->node) e->node->numeric_entry = e.get();
+  stand_ins.clear();
+  for (constraint_entry& c : constraints) {
+    d_node* d = c.node->as_d_node();
+    if (!d || !d->first_link) continue;
+    for (d_link* l : {d->link1(), d->link2()}) {
+      geometry_node* h = l->holder();
+      if (!h || h->numeric_entry) continue;
+      for (geometry_node* o = h->copied_node(); o; o = o->copied_node()) {
+        if (!has_geometry(o, true)) continue;
+        h->numeric_entry = o->numeric_entry;
+        stand_ins.push_back(h);
+        break;
+      }
+    }
+  }
 }
 
 void numeric_system::detach_entries() {
+  for (geometry_node* h : stand_ins) h->numeric_entry = nullptr;
+  stand_ins.clear();
   for (auto* list : {&entries, &boundary, &members})
     for (auto& e : *list)
       if (e->node && e->node->numeric_entry == e.get()) e->node->numeric_entry = nullptr;

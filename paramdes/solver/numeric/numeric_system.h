@@ -171,6 +171,9 @@ class numeric_system : public numeric_group {
   void restore_positions();
   void attach_entries();
   void detach_entries();
+  // Copies that stand in for a node of the group at a constraint's end
+  // (see attach_entries), pointed at the node's entry while attached.
+  std::vector<geometry_node*> stand_ins;
 
   // Set-up hooks.
   virtual void build_terms();

@@ -616,6 +616,105 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
   }
 }
 
+// Circles between fixed sides, each with a radius value that agrees with
+// the sides' gap, made before (or between) its tangencies: nothing
+// conflicts.  Each circle says its height three ways and the one of its
+// three made last is the repeat; a circle that also touches a fixed edge
+// and the circle before it in a row is well defined, one free along the
+// sides under-defined.  A later resolving pass split the next circle's
+// group at the shared side and moved the ends of the first circle's
+// tangencies onto copies of the sides, which the first circle's own solve
+// (made before) did not hold: its tangencies built no rows, it stayed where
+// drawn, and the tangency to the shared side came out not consistent.
+TEST(StatusSketch, AgreeingRadiusValuesMadeBeforeTheTangenciesOfCirclesOnSharedSidesConflictNowhere) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.7, 23 * std::numbers::pi / 180, 11, -7},
+                              {0.45, -104 * std::numbers::pi / 180, -260, 130}};
+  for (const placing& at : placings) {
+    const auto line = [&](const char* name, double v) {
+      return std::string("line ") + name + at.point(0, v) + at.direction(1, 0) + "\n";
+    };
+    const auto circle = [&](const char* name, double u, double v, double r) {
+      return std::string("circle ") + name + at.point(u, v) + at.length(r);
+    };
+    const auto radius = [&](const char* name, const char* c, double r) {
+      return std::string("radius ") + name + " " + c + at.length(r);
+    };
+    const std::string sides = line("L1", 0) + line("L2", 10) + line("L3", 16) + "fix L1 L2 L3\n";
+    const std::string two = circle("C1", 10, 5.2, 4.8) + circle("C2", 30, 4.9, 5.3);
+    const std::string c1 = radius("r1", "C1", 5) + "tangent t11 C1 L1\ntangent t12 C1 L2\n";
+    const std::string c2 = "tangent t21 C2 L1\ntangent t22 C2 L2\n";
+    const std::string edge = "line E" + at.point(0, 0) + at.direction(0, 1) + "\nfix E\n";
+    struct held {
+      const char* name;
+      double u, v, r;  // u < 0: free along the sides
+    };
+    const struct {
+      std::string text;
+      std::vector<std::pair<std::string, double>> changes;
+      std::vector<held> circles;
+      std::vector<std::string> repeats, given_up;
+    } cases[] = {
+        {sides + two + c1 + radius("r2", "C2", 5) + c2, {}, {{"C1", -1, 5, 5}, {"C2", -1, 5, 5}}, {"t12", "t22"}, {}},
+        // A value that contradicted made to agree.
+        {sides + two + c1 + radius("r2", "C2", 4) + c2, {{"r2", 5.0}}, {{"C1", -1, 5, 5}, {"C2", -1, 5, 5}},
+         {"t12", "t22"}, {}},
+        {sides + two + circle("C3", 50, 5.1, 4.9) + c1 + radius("r2", "C2", 5) + c2 +
+             "radius r3 C3" + at.length(5) + "tangent t31 C3 L1\ntangent t32 C3 L2\n",
+         {},
+         {{"C1", -1, 5, 5}, {"C2", -1, 5, 5}, {"C3", -1, 5, 5}},
+         {"t12", "t22", "t32"},
+         {}},
+        // Sides shared in part (C2 and C3 between L1 and L3), C1's value
+        // between its tangencies, C3's touching the upper side first.
+        {sides + circle("C1", 10, 5.2, 4.8) + circle("C2", 40, 7.7, 8.3) + circle("C3", 60, 8.2, 8.1) +
+             "tangent t11 C1 L1\n" + radius("r1", "C1", 5) + "tangent t12 C1 L2\n" + radius("r2", "C2", 8) +
+             "tangent t21 C2 L1\ntangent t22 C2 L3\n" + radius("r3", "C3", 8) +
+             "tangent t31 C3 L3\ntangent t32 C3 L1\n",
+         {},
+         {{"C1", -1, 5, 5}, {"C2", -1, 8, 8}, {"C3", -1, 8, 8}},
+         {"t12", "t22", "t32"},
+         {}},
+        // A row from a fixed edge with a radius 4 in the middle: that
+        // circle's upper tangency, made last of its three, is given up.
+        {sides + edge + circle("C1", 5.2, 5.3, 4.7) + circle("C2", 14, 4.6, 4.8) + circle("C3", 23, 5.2, 4.6) +
+             "tangent e1 E C1\n" + c1 + "tangent c2 C1 C2\n" + radius("r2", "C2", 4) + c2 + "tangent c3 C2 C3\n" +
+             radius("r3", "C3", 5) + "tangent t31 C3 L1\ntangent t32 C3 L2\n",
+         {},
+         {{"C1", 5, 5, 5}, {"C2", 5 + std::sqrt(80.0), 4, 4}, {"C3", 5 + 2 * std::sqrt(80.0), 5, 5}},
+         {"t12", "t32"},
+         {"t22"}},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
+      std::vector<std::pair<std::string, double>> changes = c.changes;
+      for (auto& change : changes) change.second *= at.scale;
+      solved_sketch x;
+      solve_status_text(c.text, &x, changes);
+      // The circle's centre in the figure's own coordinates.
+      const double cs = std::cos(at.turn), sn = std::sin(at.turn);
+      for (const held& h : c.circles) {
+        const auto& k = x.values(h.name);
+        const double dx = (k[0] - at.x) / at.scale, dy = (k[1] - at.y) / at.scale;
+        if (h.u >= 0) {
+          EXPECT_NEAR(cs * dx + sn * dy, h.u, 1e-7) << h.name;
+        }
+        EXPECT_NEAR(-sn * dx + cs * dy, h.v, 1e-7) << h.name;
+        EXPECT_NEAR(k[2], h.r * at.scale, 1e-9) << h.name;
+        EXPECT_EQ(x.status(h.name), h.u >= 0 ? ksl::G_WELL_DEFINED : ksl::G_UNDER_DEFINED) << h.name;
+      }
+      for (const dimension& d : x.s.dimensions) {
+        const auto in = [&](const std::vector<std::string>& names) {
+          return std::find(names.begin(), names.end(), d.name) != names.end();
+        };
+        EXPECT_EQ(x.dimension(d.name.c_str()), in(c.given_up) ? ksl::D_NOT_CONSISTENT
+                                               : in(c.repeats) ? ksl::D_OVER_DEFINED
+                                                               : ksl::D_SOLVED)
+            << d.name;
+      }
+    }
+  }
+}
+
 // Of a conflict between values and a relation without a value, the one
 // made last is given up, be it the relation: the values were given up
 // first whatever the order made.  A point R on a fixed line A, 13 from
