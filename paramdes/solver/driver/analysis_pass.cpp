@@ -2518,9 +2518,34 @@ bool analyse(constraint_system& sys, int count, geometry_node* given[]) {
   return true;
 }
 
+namespace {
+
+// What a reduction cycle leaves unplaced: the coupled geometry and the
+// geometry waiting for the next cycle, each node with its serial.
+std::vector<std::pair<const geometry_node*, int32_t>> unplaced_nodes(constraint_system& sys) {
+  std::vector<std::pair<const geometry_node*, int32_t>> out;
+  for (node_list* list : {&sys.coupled_list, &sys.geometry_list})
+    for (geometry_node* n = list->first_node(); n; n = list->next_node(n)) out.emplace_back(n, n->serial);
+  std::ranges::sort(out);
+  return out;
+}
+
+// Resolving passes in a row that may leave the unplaced geometry as it was
+// before the strategies are taken as stalled.
+constexpr int kStalledResolvingPasses = 3;
+
+}  // namespace
+
 bool reduction_cycles(constraint_system& sys) {
   if (!reduction_step(sys)) return false;
   if (sys.coupled_list.empty() && sys.queue_list.empty()) return true;
+  // A split can make rigid nodes that the reduction gives back without
+  // placing anything (a circle between two fixed lines at one place, and
+  // its copies of them): each pass would make the same nodes again, for
+  // ever.  Once the unplaced geometry stands unchanged over some passes,
+  // the numeric pass takes it.
+  std::vector<std::pair<const geometry_node*, int32_t>> before;
+  int same = 0;
   do {
     for (;;) {
       if (!reduction_step(sys)) return false;
@@ -2533,15 +2558,20 @@ bool reduction_cycles(constraint_system& sys) {
         return false;
       }
     }
-  } while (resolving_pass(sys));
+    auto now = unplaced_nodes(sys);
+    same = now == before ? same + 1 : 0;
+    before = std::move(now);
+    // Nor may the numeric pass go on without placing anything.
+    if (same > 2 * kStalledResolvingPasses) break;
+  } while (resolving_pass(sys, same >= kStalledResolvingPasses));
   return true;
 }
 
-bool resolving_pass(constraint_system& sys) {
+bool resolving_pass(constraint_system& sys, bool stalled) {
   sys.placement_queue->clear();
   if (sys.coupled_list.empty()) return false;
   driver_trace("End of resolving pass");
-  if (sys.mode == KSL_RELAXATION_SOLVE) {
+  if (sys.mode == KSL_RELAXATION_SOLVE || stalled) {
     settle_sets(sys.coupled_list);
   } else {
     if (resolving_prepass(sys)) return true;

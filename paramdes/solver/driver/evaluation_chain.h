@@ -39,7 +39,7 @@ bool run_rule_loop(constraint_system& sys);
 // (and, with the radius list, the radii on fixed circles and set members).
 void retire_determined(constraint_system& sys, constraint_list& dimensions, bool with_radii);
 bool reduction_cycles(constraint_system& sys);
-bool resolving_pass(constraint_system& sys);
+bool resolving_pass(constraint_system& sys, bool stalled = false);
 
 // Placement, report and undo (placement.cpp).
 bool build_anchors(constraint_system& sys, int count, geometry_node* given[]);

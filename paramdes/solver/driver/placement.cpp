@@ -397,7 +397,7 @@ double definition_scale_of(constraint_system& sys) {
   // of its size, which the comparison with the generic solution allows, up
   // to a drawing of a million units (the resolution then stays hundreds of
   // times below the generic perturbation, which does not grow with size).
-  constexpr double kLargestScale = 1000.0;
+  constexpr double kLargestScale = kLargestDrawingScale;
   extent_box box;
   const int32_t saved = kit().configuration_index;
   kit().configuration_index = 1;

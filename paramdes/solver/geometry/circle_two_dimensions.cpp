@@ -276,8 +276,11 @@ int place_circle_two_lines(pair_problem& p1, pair_problem& p2, int, transform_re
   double c = vec_dot(u[0], u[1]), s = vec_cross(u[0], u[1]);
   double sgn = c > 0.0 ? 1.0 : -1.0;
   int code_case = (p1.orientation != 0 ? 2 : 0) + (p2.orientation != 0 ? 1 : 0);
-  if (std::fabs(s) < ang && code_case == 0) return -1;
   for (int i = 0; i < 2; ++i) d[i] = vec_cross(vec_sub(l[i], centre), u[i]) + k[i];
+  // Lines parallel within the resolutions hold no circle of the radius
+  // between them unless the gap fits it, which the analysis weighs.
+  if (code_case == 0 && (std::fabs(s) < ang || crossing_out_of_reach(s, c > 0.0 ? d[0] - d[1] : d[0] + d[1])))
+    return -1;
   // A move perp(v) a changes the offset from a line along u by dot(v, u) a.
   vec w1 = vec_perp(vec_add(u[0], u[1])), w2 = vec_perp(vec_sub(u[0], u[1]));
   double r = ra;

@@ -171,7 +171,7 @@ int place_lines_two_points(pair_problem& p1, pair_problem& p2, transform_record&
   vec q2 = vec_add(l2, vec_scale(vec_perp(d2), value_on_side_one(p2)));
   double cr = vec_cross(d2, d1);
   vec x;
-  if (std::fabs(cr) <= res_angular()) {
+  if (crossing_out_of_reach(cr, vec_cross(d2, vec_sub(q2, q1)))) {
     if (std::fabs(vec_cross(d2, vec_sub(q2, q1))) >= res_linear()) return -1;
     x = vec_add(q1, vec_scale(d1, vec_dot(vec_sub(r2, q1), d1)));
   } else {

@@ -61,6 +61,22 @@ inline double res_angular() { return kit().res_angular; }
 inline double res_size() { return kit().res_linear / kit().res_angular; }
 inline double angle_scale() { return kit().angle_scale; }
 
+// The largest drawing the kit places, as a multiple of res_size: a million
+// units at the default resolutions.
+inline constexpr double kLargestDrawingScale = 1000.0;
+
+// Whether two lines whose unit directions have the cross product cross, and
+// whose distance apart at the place of interest is gap, are parallel within
+// the resolutions: their crossing lies nowhere the kit places geometry.
+// Two lines written parallel with 12 digits can differ in direction by more
+// than res_angular (a line through two points 9 apart, each rounded to
+// 1e-9); a point or circle put at their crossing would land 1e10 away,
+// where no length keeps res_linear.
+inline bool crossing_out_of_reach(double cross, double gap) {
+  const double c = cross < 0.0 ? -cross : cross, g = gap < 0.0 ? -gap : gap;
+  return c <= res_angular() || g >= c * res_size() * kLargestDrawingScale;
+}
+
 // Polls the application's abort request.  With reset the latch is cleared
 // first; once set, the latch answers TRUE without asking the application
 // again.

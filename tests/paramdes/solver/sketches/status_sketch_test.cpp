@@ -6463,5 +6463,88 @@ TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
     }
 }
 
+// Two circles between fixed sides, each with a radius that fits its gap,
+// made before its tangencies; the lower sides are two fixed lines at one
+// place.  The graph split made rigid nodes that the reduction gave back
+// without placing anything, pass after pass, and the evaluation never
+// ended.  Nothing is given up: each circle's tangency made last is the
+// repeat, and each circle runs free along its strip.
+TEST(StatusSketch, CirclesBetweenFixedLinesAtOnePlaceEndWithTheirLastTangenciesRepeated) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.7, 23 * std::numbers::pi / 180, 11, -7},
+                              {0.45, -104 * std::numbers::pi / 180, -260, 130}};
+  for (const placing& at : placings) {
+    const std::string text = "line La0" + at.point(0, 0) + at.direction(1, 0) + "\nline Lb0" + at.point(0, 10) +
+                             at.direction(1, 0) + "\nline La1" + at.point(0, 0) + at.direction(1, 0) +
+                             "\nline Lb1" + at.point(0, 16) + at.direction(1, 0) +
+                             "\nfix La0 Lb0 La1 Lb1\ncircle C1" + at.point(12, 4.6) + at.length(4.7) +
+                             "circle C2" + at.point(30, 7.7) + at.length(7.7) + "radius r1 C1" + at.length(5) +
+                             "tangent t11 C1 La0\ntangent t12 Lb0 C1\nradius r2 C2" + at.length(8) +
+                             "tangent t21 C2 La1\ntangent t22 Lb1 C2\n";
+    SCOPED_TRACE(text);
+    solved_sketch x;
+    solve_status_text(text, &x);
+    EXPECT_NEAR(x.values("C1")[2], 5 * at.scale, 1e-9);
+    EXPECT_NEAR(x.values("C2")[2], 8 * at.scale, 1e-9);
+    for (const char* g : {"C1", "C2"}) EXPECT_EQ(x.status(g), ksl::G_UNDER_DEFINED) << g;
+    for (const dimension& d : x.s.dimensions)
+      EXPECT_EQ(x.dimension(d.name.c_str()),
+                d.name == "t12" || d.name == "t22" ? ksl::D_OVER_DEFINED : ksl::D_SOLVED)
+          << d.name;
+  }
+}
+
+// The second side a line through two fixed points, parallel to the fixed
+// first side within the resolutions but not within res_angular (5e-11
+// apart, as two points 9 apart written with 12 digits make it); the
+// circle touches both with a radius that disagrees with the gap.  Placed
+// where the two lines cross, the circle went 1e10 away and every dimension
+// was reported solved.  The lines are taken as parallel: one dimension is
+// given up, the one made last whose giving up alone ends it, and the
+// circle stays near, free along the strip.
+TEST(StatusSketch, ACircleBetweenLinesParallelWithinTheResolutionsGivesUpOneDimension) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.7, 23 * std::numbers::pi / 180, 11, -7},
+                              {0.45, -104 * std::numbers::pi / 180, -260, 130}};
+  const double tilts[] = {5e-11, -5e-11};
+  for (const placing& at : placings) {
+    for (double tilt : tilts) {
+      const std::map<std::string, std::string> said = {{"q1", "coincident q1 Q1 L2\n"},
+                                                       {"q2", "coincident q2 L2 Q2\n"},
+                                                       {"t1", "tangent t1 C L1\n"},
+                                                       {"t2", "tangent t2 L2 C\n"},
+                                                       {"r", "radius r C" + at.length(4)}};
+      const auto sketch = [&](const std::vector<std::string>& order) {
+        std::string text = "line L1" + at.point(0, 0) + at.direction(1, 0) + "\npoint Q1" + at.point(0, 10) +
+                           "\npoint Q2" + at.point(20, 10 + 20 * tilt) + "\nfix L1 Q1 Q2\nline L2" +
+                           at.point(0.2, 9.5) + at.direction(1, 0.03) + "\ncircle C" + at.point(5, 4.5) +
+                           at.length(4.4);
+        for (const std::string& name : order) text += said.at(name);
+        return text;
+      };
+      // As between lines exactly parallel: a tangency given up leaves the
+      // circle of radius 4 on the other side; the tie q2 given up frees L2.
+      const struct {
+        std::vector<std::string> order;
+        const char* given_up;
+        double y, r;
+      } cases[] = {
+          {{"q1", "q2", "r", "t2", "t1"}, "t1", 6, 4},
+          {{"r", "t1", "t2", "q1", "q2"}, "q2", 4, 4},
+      };
+      for (const auto& c : cases) {
+        const std::string text = sketch(c.order);
+        SCOPED_TRACE(text);
+        solved_sketch x;
+        solve_status_text(text, &x);
+        const auto& k = x.values("C");
+        EXPECT_NEAR(k[2], c.r * at.scale, 1e-7);
+        const double c0 = std::cos(at.turn), s0 = std::sin(at.turn);
+        EXPECT_NEAR((c0 * (k[1] - at.y) - s0 * (k[0] - at.x)) / at.scale, c.y, 1e-6);
+        EXPECT_EQ(x.status("C"), ksl::G_UNDER_DEFINED);
+        x.expect_given_up_and_repeat(c.given_up, "");
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sketch
