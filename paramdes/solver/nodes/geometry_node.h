@@ -227,6 +227,8 @@ class geometry_node : public numbered_element {
   void attach_derived(geometry_node* copy);
   void detach_derived(geometry_node* copy);
   geometry_node* member_at(int i) const;
+  // The null-terminated array of the copies, newest first (null: none).
+  geometry_node** copies_array() const { return rare_kept() ? rare_kept()->copies : nullptr; }
 
   // Where the node lives.
   node_list* list() const { return static_cast<node_list*>(owning_list()); }
