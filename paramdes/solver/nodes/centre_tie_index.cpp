@@ -12,8 +12,9 @@ namespace ksl {
 const centre_tie_index* centre_ties_of(geometry_node* n) {
   const link_list* links = n->dimension_links;
   if (!kit().walk_shortcuts || links->visible < kLeastIndexedLinks) return nullptr;
-  if (!n->centre_ties) n->centre_ties = std::make_unique<centre_tie_index>();
-  centre_tie_index& x = *n->centre_ties;
+  std::unique_ptr<centre_tie_index>& kept = n->rare_memos_of().centre_ties;
+  if (!kept) kept = std::make_unique<centre_tie_index>();
+  centre_tie_index& x = *kept;
   if (x.epoch != kit().growth_epoch || x.removals != links->removals) {
     x.ties.clear();
     x.ellipse_ends.clear();

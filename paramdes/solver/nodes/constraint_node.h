@@ -295,12 +295,11 @@ class d_node : public constraint_node {
   d_link* link1() const { return static_cast<d_link*>(first_link); }
   d_link* link2() const { return link1()->partner; }
 
+  // The small fields lie together, in the padding behind the constraint's
+  // own, so that a dimension takes 144 bytes.
   int32_t rigid = 0;
-  int32_t sense = 0;
-  int32_t equation_count = 1;
-  geometry_node* initial_first = nullptr;
-  geometry_node* initial_second = nullptr;
-  d_node* substitute = nullptr;
+  int16_t sense = 0;  // a measure orientation or direction quadrant: small
+  int16_t equation_count = 1;
   // Retired by the analysis as said again by the rest of the drawing (a
   // tangency that two equal circles between parallel sides imply): once
   // placed, it reports over-defined where the geometry meets it.  2: a
@@ -308,6 +307,9 @@ class d_node : public constraint_node {
   // place; it reports over-defined only where nothing else on the part
   // does (a value said after it is the repeat then).
   int32_t implied = 0;
+  geometry_node* initial_first = nullptr;
+  geometry_node* initial_second = nullptr;
+  d_node* substitute = nullptr;
 
  private:
   void compute_rigid();

@@ -12,8 +12,9 @@ namespace ksl {
 const far_link_index* far_links_of(geometry_node* n) {
   const link_list* links = n->dimension_links;
   if (!kit().walk_shortcuts || !links || links->visible < kLeastFarIndexedLinks) return nullptr;
-  if (!n->far_links) n->far_links = std::make_unique<far_link_index>();
-  far_link_index& x = *n->far_links;
+  std::unique_ptr<far_link_index>& kept = n->rare_memos_of().far_links;
+  if (!kept) kept = std::make_unique<far_link_index>();
+  far_link_index& x = *kept;
   if (x.epoch != kit().growth_epoch || x.removals != links->removals) {
     // Building costs more than the one walk it replaces: build only for a
     // node asked a second time before its links change, else let the

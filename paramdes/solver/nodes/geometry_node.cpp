@@ -40,16 +40,19 @@ void geometry_node::project_work(const double* step, int count) {
 
 geometry_node::~geometry_node() {
   // Remembered reaches may go by it or end at it.
-  if (fixed_end_epoch == kit().loose_epoch || goes_to_fixed_by(nullptr)) ++kit().loose_epoch;
+  const rare_memos* m = rare_kept();
+  if ((m && m->fixed_end_epoch == kit().loose_epoch) || goes_to_fixed_by(nullptr)) ++kit().loose_epoch;
   delete radius_links;
   free_copies();
 }
 
 void geometry_node::free_copies() {
-  if (copies) std::free(copies - copies_room);
-  copies = nullptr;
-  copies_count = 0;
-  copies_room = 0;
+  rare_memos* m = rare_kept();
+  if (!m) return;
+  if (m->copies) std::free(m->copies - m->copies_room);
+  m->copies = nullptr;
+  m->copies_count = 0;
+  m->copies_room = 0;
 }
 
 namespace {
@@ -190,6 +193,10 @@ void geometry_node::report_all(int32_t longevity_value) {
 }
 
 void geometry_node::attach_derived(geometry_node* copy) {
+  rare_memos& m = rare_memos_of();
+  geometry_node**& copies = m.copies;
+  int32_t& copies_count = m.copies_count;
+  int32_t& copies_room = m.copies_room;
   if (copies_room == 0) {
     // The block holds the entries and their null at its back; doubling keeps
     // the adding of k copies at O(k) in all.
@@ -209,7 +216,11 @@ void geometry_node::attach_derived(geometry_node* copy) {
 }
 
 void geometry_node::detach_derived(geometry_node* copy) {
-  if (!copies) return;
+  rare_memos* m = rare_kept();
+  if (!m || !m->copies) return;
+  geometry_node**& copies = m->copies;
+  int32_t& copies_count = m->copies_count;
+  int32_t& copies_room = m->copies_room;
   int32_t at = 0;
   while (at < copies_count && copies[at] != copy) ++at;
   if (at == copies_count) return;
@@ -225,8 +236,9 @@ void geometry_node::detach_derived(geometry_node* copy) {
 }
 
 geometry_node* geometry_node::member_at(int i) const {
-  if (!copies || i < 0 || i >= copies_count) return nullptr;
-  return copies[i];
+  const rare_memos* m = rare_kept();
+  if (!m || !m->copies || i < 0 || i >= m->copies_count) return nullptr;
+  return m->copies[i];
 }
 
 geometry_node* geometry_node::owning_set() const {
@@ -284,13 +296,14 @@ namespace {
   const link_list* links = n->dimension_links;
   if (!kit().walk_shortcuts || !links || links->visible < kLeastIndexedLinks)
     return find_visible_dimension(n, equal_radius);
-  if (n->equal_radius_epoch != kit().growth_epoch || n->equal_radius_removals != links->removals ||
-      (n->equal_radius_link && n->equal_radius_link->hidden)) {
-    n->equal_radius_link = find_visible_dimension(n, equal_radius);
-    n->equal_radius_epoch = kit().growth_epoch;
-    n->equal_radius_removals = links->removals;
+  geometry_node::rare_memos& m = n->rare_memos_of();
+  if (m.equal_radius_epoch != kit().growth_epoch || m.equal_radius_removals != links->removals ||
+      (m.equal_radius_link && m.equal_radius_link->hidden)) {
+    m.equal_radius_link = find_visible_dimension(n, equal_radius);
+    m.equal_radius_epoch = kit().growth_epoch;
+    m.equal_radius_removals = links->removals;
   }
-  return n->equal_radius_link != nullptr;
+  return m.equal_radius_link != nullptr;
 }
 }  // namespace
 

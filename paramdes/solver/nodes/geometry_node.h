@@ -8,6 +8,7 @@
 #define TARVEX_PARAMDES_SOLVER_NODES_GEOMETRY_NODE_H
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -226,6 +227,8 @@ class geometry_node : public numbered_element {
   void attach_derived(geometry_node* copy);
   void detach_derived(geometry_node* copy);
   geometry_node* member_at(int i) const;
+  // The null-terminated array of the copies, newest first (null: none).
+  geometry_node** copies_array() const { return rare_kept() ? rare_kept()->copies : nullptr; }
 
   // Where the node lives.
   node_list* list() const { return static_cast<node_list*>(owning_list()); }
@@ -355,61 +358,6 @@ class geometry_node : public numbered_element {
   void number_levels(int32_t level_value, geometry_node* root, int parity);
   int placement_rank();
 
-  // The analysis sweeps the geometry list many times and tests a few
-  // fields of every node: those lie first, after the list links (state,
-  // freedoms, the dimension links, the record's type), then the class
-  // numbers of the structural analysis; what the placing and reporting
-  // read follows.
-  int32_t state = kStateUnsolved;
-  freedom_count freedoms{0};  // 0 or less: fixed
-  // Points at the node's own link list, which the node holds so that a
-  // walk reaching the node through a link (holder) reads the node's own
-  // memory; null once the node is erased.
-  link_list* dimension_links;
-  link_list own_dimension_links;
-  geometry_record geometry;
-  int32_t rigid_part = -1;
-  int32_t direction_class = 0;
-  int32_t position_class = 0;
-  int32_t radius_class = 0;
-  int32_t line_group = 0;
-  int32_t class_code = kNotReducible;  // a node_class
-  int32_t level = -1;
-  int32_t partner_kind = 0;
-  geometry_node* owner = nullptr;
-  link_list* radius_links = nullptr;
-  int32_t saved_state = kStateUnsolved;
-  int32_t root_choice = 0;
-  int32_t moved = 0;
-  int32_t group_index = -1;
-  int32_t longevity = kNoPendingChange;
-  int32_t serial = 0;  // creation number given by add_g
-  uint32_t free_walk = 0;  // the remembered free group the node lies in (0: none)
-  // Kept at its drawn place in this evaluation: its place would follow
-  // from a radius that no holding dimension settles.
-  int16_t kept_drawn = 0;
-  // Placed in this evaluation from a line whose direction nothing settles
-  // (two relations contradict on it), directly or down a chain: placed
-  // from the line as it stands, but never well defined.
-  int16_t on_unsettled_direction = 0;
-  // A free line whose drawn sense the analysis turned round to the one the
-  // angles ask: held by relations that keep a line's sense as it lies, it
-  // is placed from its drawing turned a half turn about its own point.
-  int16_t drawn_turned_round = 0;
-  geometry_node** copies = nullptr;  // null-terminated, newest first
-  // The array is filled from the back of its block: a graph split adds a
-  // copy to its base for every block it takes off, so the newest goes into
-  // the spare slots before the first entry (doubling the block when none is
-  // left) and the count answers member_at without a walk.
-  int32_t copies_count = 0;
-  int32_t copies_room = 0;  // spare slots before copies[0]
-  double placement_weight = 0.0;
-  void* resolver_vertex = nullptr;
-  void* numeric_entry = nullptr;
-  // The line group walk remembered for this node while the geometry list is
-  // sorted (see open_line_walk_memo in node_reduction.h): round and entry.
-  uint64_t walk_memo_round = 0;
-  int32_t walk_memo_entry = 0;
   // What a walk over the dimensions of a kind (0 to 3, see gather_linked)
   // found: the node reaches fixed geometry, going on by its own link to a
   // node that reaches it too, or to the fixed geometry itself.  It holds
@@ -421,45 +369,141 @@ class geometry_node : public numbered_element {
     const node_link* link = nullptr;
     geometry_node* fixed = nullptr;
   };
-  fixed_reach reaches[4];
-  uint64_t fixed_end_epoch = 0;  // the loose epoch at which a reach ended here
+  // What the walks and the graph split keep for only a few nodes (see
+  // rare_memos_of): the reaches of fixed geometry, the indexes of a node
+  // with many links and the copies standing for the node.
+  struct rare_memos : pool_allocated {
+    rare_memos() = default;
+    rare_memos(const rare_memos&) = delete;
+    rare_memos& operator=(const rare_memos&) = delete;
+    ~rare_memos() {
+      if (copies) std::free(copies - copies_room);
+    }
+    fixed_reach reaches[4];
+    uint64_t fixed_end_epoch = 0;  // the loose epoch at which a reach ended here
+    // The growth epoch at which the node's visible links were found to hold
+    // no rigid dimension (see collect_group): until it moves, the node's
+    // rigid group is the node alone.
+    uint64_t lone_rigid_epoch = ~uint64_t{0};
+    // The links the centre tie walks read, for a node with many (see
+    // centre_ties_of).
+    std::unique_ptr<centre_tie_index> centre_ties;
+    // The links a walk through rigid dimensions may cross, for a node with
+    // many (see plain_rigid_links_of).
+    std::unique_ptr<rigid_link_index> plain_rigid;
+    // The visible dimension links by far end, for a node with many (see
+    // far_links_of).
+    std::unique_ptr<far_link_index> far_links;
+    // The node's first visible equal radius link (null: none), for a node
+    // with many links, as found at the growth epoch and link removals given
+    // (see has_equal_radius_link in geometry_node.cpp).
+    node_link* equal_radius_link = nullptr;
+    uint64_t equal_radius_epoch = ~uint64_t{0};
+    uint64_t equal_radius_removals = 0;
+    geometry_node** copies = nullptr;  // null-terminated, newest first
+    // The array is filled from the back of its block: a graph split adds a
+    // copy to its base for every block it takes off, so the newest goes
+    // into the spare slots before the first entry (doubling the block when
+    // none is left) and the count answers member_at without a walk.
+    int32_t copies_count = 0;
+    int32_t copies_room = 0;  // spare slots before copies[0]
+  };
+  // What the group walks remember of a node: kept apart from the node and
+  // made the first time a walk keeps something, so that the sweeps over the
+  // node list, which never read it, pass over less memory.  A third to two
+  // thirds of the nodes of a drawing come to hold one; the rest of what a
+  // node may keep, which few do, lies one step further (rare).
+  struct walk_memos : pool_allocated {
+    // The visible links of the node that join it to its group (see
+    // collect_joined in node_reduction.cpp), in the order of its list, as
+    // found at the growth epoch and link removals given: until either
+    // moves, links only hide, which keeps the order of the rest.
+    std::vector<node_link*> joining_links;
+    uint64_t joining_epoch = ~uint64_t{0};
+    uint64_t joining_removals = 0;
+    // The line group walk remembered for this node while the geometry list
+    // is sorted (see open_line_walk_memo in node_reduction.h): round and
+    // entry.
+    uint64_t walk_memo_round = 0;
+    int32_t walk_memo_entry = 0;
+    std::unique_ptr<rare_memos> rare;
+  };
+
+  // The analysis sweeps the geometry list many times and tests a few
+  // fields of every node: those lie first, after the list links (state,
+  // freedoms, the dimension links, the class numbers of the structural
+  // analysis, the owner), then the record, whose type they test; what the
+  // walks through links, the placing and the reporting read follows.  What
+  // only some walks keep lies apart (walk_memos), so that a node takes six
+  // cache lines.
+  int32_t state = kStateUnsolved;
+  freedom_count freedoms{0};  // 0 or less: fixed
+  // Points at the node's own link list, which the node holds so that a
+  // walk reaching the node through a link (holder) reads the node's own
+  // memory; null once the node is erased.
+  link_list* dimension_links;
+  int32_t rigid_part = -1;
+  int32_t direction_class = 0;
+  int32_t position_class = 0;
+  int32_t radius_class = 0;
+  int32_t line_group = 0;
+  int32_t class_code = kNotReducible;  // a node_class
+  int32_t level = -1;
+  int32_t partner_kind = 0;
+  geometry_node* owner = nullptr;
+  link_list* radius_links = nullptr;
+  geometry_record geometry;
+  link_list own_dimension_links;
+  int32_t moved = 0;
+  int32_t group_index = -1;
+  int32_t serial = 0;  // creation number given by add_g
+  uint32_t free_walk = 0;  // the remembered free group the node lies in (0: none)
+  int32_t saved_state : 8 = kStateUnsolved;
+  int32_t root_choice : 8 = 0;  // -1 to 2
+  int32_t longevity : 8 = kNoPendingChange;
+  // Kept at its drawn place in this evaluation: its place would follow
+  // from a radius that no holding dimension settles.
+  int8_t kept_drawn = 0;
+  // Placed in this evaluation from a line whose direction nothing settles
+  // (two relations contradict on it), directly or down a chain: placed
+  // from the line as it stands, but never well defined.
+  int8_t on_unsettled_direction = 0;
+  // A free line whose drawn sense the analysis turned round to the one the
+  // angles ask: held by relations that keep a line's sense as it lies, it
+  // is placed from its drawing turned a half turn about its own point.
+  int8_t drawn_turned_round = 0;
+  g_status status = G_UNKNOWN;
+  g_status previous_status = G_UNKNOWN;
+  // Free-motion bits (kFreeRadius to kFreePosition).
+  uint32_t underdefined_mask : 16 = 0;
+  uint32_t previous_underdefined_mask : 16 = 0;
+  double placement_weight = 0.0;
+  void* resolver_vertex = nullptr;
+  void* numeric_entry = nullptr;
+  mutable std::unique_ptr<walk_memos> walk_kept;
+
+  // The node's walk memos, made on the first ask.
+  walk_memos& walk_memos_of() {
+    if (!walk_kept) walk_kept = std::make_unique<walk_memos>();
+    return *walk_kept;
+  }
+  // The node's rare memos (null: none made).
+  rare_memos* rare_kept() const { return walk_kept ? walk_kept->rare.get() : nullptr; }
+  // The node's rare memos, made on the first ask.
+  rare_memos& rare_memos_of() const {
+    if (!walk_kept) walk_kept = std::make_unique<walk_memos>();
+    if (!walk_kept->rare) walk_kept->rare = std::make_unique<rare_memos>();
+    return *walk_kept->rare;
+  }
   // Whether a remembered reach of the node goes on by the link (by any
   // link, for null).
   bool goes_to_fixed_by(const node_link* link) const {
-    for (const fixed_reach& r : reaches)
+    const rare_memos* m = rare_kept();
+    if (!m) return false;
+    for (const fixed_reach& r : m->reaches)
       if ((r.link == link || !link) && r.epoch == kit().loose_epoch) return true;
     return false;
   }
-  // The visible links of the node that join it to its group (see
-  // collect_joined in node_reduction.cpp), in the order of its list, as
-  // found at the growth epoch and link removals given: until either moves,
-  // links only hide, which keeps the order of the rest.
-  std::vector<node_link*> joining_links;
-  uint64_t joining_epoch = ~uint64_t{0};
-  uint64_t joining_removals = 0;
-  // The growth epoch at which the node's visible links were found to hold
-  // no rigid dimension (see collect_group): until it moves, the node's
-  // rigid group is the node alone.
-  uint64_t lone_rigid_epoch = ~uint64_t{0};
-  // The links the centre tie walks read, for a node with many (see
-  // centre_ties_of).
-  std::unique_ptr<centre_tie_index> centre_ties;
-  // The links a walk through rigid dimensions may cross, for a node with
-  // many (see plain_rigid_links_of).
-  std::unique_ptr<rigid_link_index> plain_rigid;
-  // The visible dimension links by far end, for a node with many (see
-  // far_links_of).
-  std::unique_ptr<far_link_index> far_links;
-  // The node's first visible equal radius link (null: none), for a node
-  // with many links, as found at the growth epoch and link removals given
-  // (see has_equal_radius_link in geometry_node.cpp).
-  mutable node_link* equal_radius_link = nullptr;
-  mutable uint64_t equal_radius_epoch = ~uint64_t{0};
-  mutable uint64_t equal_radius_removals = 0;
-  g_status status = G_UNKNOWN;
-  g_status previous_status = G_UNKNOWN;
-  uint32_t underdefined_mask = 0;
-  uint32_t previous_underdefined_mask = 0;
 
  protected:
   void free_copies();

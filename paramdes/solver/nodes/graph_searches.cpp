@@ -201,7 +201,7 @@ void geometry_node::collect_group(uint32_t bit, pointer_stack* stack, bool throu
   constexpr int32_t kManyLinks = 16;
   const bool remember =
       !through_rigid_links && kit().walk_shortcuts && dimension_links->visible > kManyLinks;
-  if (remember && lone_rigid_epoch == kit().growth_epoch) return;
+  if (remember && rare_memos_of().lone_rigid_epoch == kit().growth_epoch) return;
   // The growth epoch moves with every block split off; the kept choice of
   // the node's rigid links knows without a read whether any link has its
   // rigid flag set.
@@ -215,7 +215,7 @@ void geometry_node::collect_group(uint32_t bit, pointer_stack* stack, bool throu
     if (rigid && s.node == this) own_rigid = true;
     if (rigid && enter(far)) work.push_back({far, nullptr, visible_cursor(far)});
   });
-  if (remember && !own_rigid) lone_rigid_epoch = kit().growth_epoch;
+  if (remember && !own_rigid) rare_memos_of().lone_rigid_epoch = kit().growth_epoch;
 }
 
 namespace {

@@ -22,8 +22,10 @@ class link_list : public list_head, public pool_allocated {
   inline node_link* first_link() const;
   inline node_link* next_link(const node_link* l) const;
 
-  geometry_node* owner;
+  // The count first, into the padding behind the list head, which the
+  // walks read with the first link.
   int32_t visible = 0;
+  geometry_node* owner;
   // Links removed from the list, for what remembers links of it.
   uint64_t removals = 0;
   // Moves when a dimension with a link in the list may have become or
@@ -31,14 +33,14 @@ class link_list : public list_head, public pool_allocated {
   // flag changed, while its link stayed, and when a plainly rigid link
   // leaves: a kept choice of the list's rigid links is made again.
   uint64_t rigid_changes = 0;
-  // The node's number in the side table last filled with it (see
-  // nodes/node_entries.h).
-  mutable int32_t table_entry = -1;
   // The last link found by its place (visible_link_at), and the list's
   // change count then.
   mutable uint64_t place_changes = ~uint64_t{0};
-  mutable int32_t place_index = 0;
   mutable node_link* place_link = nullptr;
+  mutable int32_t place_index = 0;
+  // The node's number in the side table last filled with it (see
+  // nodes/node_entries.h).
+  mutable int32_t table_entry = -1;
 };
 
 // Whether the first `visible` links of the list are exactly its links not

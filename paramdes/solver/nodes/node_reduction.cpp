@@ -372,8 +372,9 @@ void remember_line_walk(pointer_stack& group, uint32_t bit, geometry_node* answe
   rounds.entries.push_back(e);
   for (int i = 0; i < group.count(); ++i) {
     geometry_node* m = node_at(group, i);
-    m->walk_memo_round = rounds.round;
-    m->walk_memo_entry = index;
+    geometry_node::walk_memos& w = m->walk_memos_of();
+    w.walk_memo_round = rounds.round;
+    w.walk_memo_entry = index;
   }
 }
 
@@ -384,8 +385,8 @@ geometry_node* find_cluster_partner(geometry_node* node, int kind, pointer_stack
   line_walk_rounds& rounds = walk_rounds();
   // Without value variables the group's count of them is 0 from any start.
   const bool memo = kind == 3 && rounds.open && !value_terms_possible(node);
-  if (memo && node->walk_memo_round == rounds.round) {
-    const line_walk_entry& e = rounds.entries[static_cast<size_t>(node->walk_memo_entry)];
+  if (memo && node->walk_kept && node->walk_kept->walk_memo_round == rounds.round) {
+    const line_walk_entry& e = rounds.entries[static_cast<size_t>(node->walk_kept->walk_memo_entry)];
     links.drain();
     for (int i = 0; i < e.link_count; ++i) links.push(e.links[i]);
     if (v_out) *v_out = 0;
@@ -566,15 +567,16 @@ bool is_joining_dimension(const d_node* d) {
 // order of the rest; a hidden one is passed over).
 const std::vector<node_link*>& joining_links(geometry_node* x) {
   const link_list* links = x->dimension_links;
-  if (x->joining_epoch != kit().growth_epoch || x->joining_removals != links->removals) {
-    x->joining_links.clear();
+  geometry_node::walk_memos& w = x->walk_memos_of();
+  if (w.joining_epoch != kit().growth_epoch || w.joining_removals != links->removals) {
+    w.joining_links.clear();
     each_visible_dimension(x, [&](d_link* l, d_node* d) {
-      if (is_joining_dimension(d)) x->joining_links.push_back(l);
+      if (is_joining_dimension(d)) w.joining_links.push_back(l);
     });
-    x->joining_epoch = kit().growth_epoch;
-    x->joining_removals = links->removals;
+    w.joining_epoch = kit().growth_epoch;
+    w.joining_removals = links->removals;
   }
-  return x->joining_links;
+  return w.joining_links;
 }
 
 void collect_joined(geometry_node* x, uint32_t bit, pointer_stack& group) {
@@ -606,7 +608,7 @@ void collect_joined(geometry_node* x, uint32_t bit, pointer_stack& group) {
   enter(x);
   while (!path.empty()) {
     step& s = path.back();
-    const std::vector<node_link*>& links = s.node->joining_links;
+    const std::vector<node_link*>& links = s.node->walk_kept->joining_links;
     if (s.next == links.size()) {
       path.pop_back();
       continue;
@@ -1904,7 +1906,9 @@ namespace {
 // them all: a walk that runs again writes a new reach over some of the
 // nodes of the old one, whose reaches go on by them.
 bool reaches_fixed(geometry_node* n, int kind) {
-  const geometry_node::fixed_reach& r = n->reaches[kind];
+  const geometry_node::rare_memos* m = n->rare_kept();
+  if (!m) return false;
+  const geometry_node::fixed_reach& r = m->reaches[kind];
   if (r.epoch != kit().loose_epoch) return false;
   if (r.fixed->is_fixed()) return true;
   ++kit().loose_epoch;
@@ -1941,8 +1945,8 @@ bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int 
   // The nodes of the path to the step from `at`, each going on by its link.
   auto reached = [&](int at, const node_link* by, geometry_node* fixed) {
     for (; at >= 0; by = path[static_cast<size_t>(at)].by, at = path[static_cast<size_t>(at)].from)
-      path[static_cast<size_t>(at)].node->reaches[kind] = {kit().loose_epoch, by, fixed};
-    fixed->fixed_end_epoch = kit().loose_epoch;
+      path[static_cast<size_t>(at)].node->rare_memos_of().reaches[kind] = {kit().loose_epoch, by, fixed};
+    fixed->rare_memos_of().fixed_end_epoch = kit().loose_epoch;
   };
   walk_stack<step> work{{node, arrival, count, -1, nullptr}};
   walk_stack<step> links;
@@ -1953,7 +1957,7 @@ bool gather_linked(geometry_node* node, pointer_stack& stack, uint32_t bit, int 
     if (n->mark & bit) continue;
     if (n->owning_set()) return false;
     if (remember && reaches_fixed(n, kind)) {
-      reached(s.from, s.by, n->reaches[kind].fixed);
+      reached(s.from, s.by, n->rare_kept()->reaches[kind].fixed);
       return false;
     }
     int c = s.count;

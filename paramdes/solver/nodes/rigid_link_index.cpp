@@ -31,7 +31,7 @@ bool still_good(const rigid_link_index& x, const link_list* links) {
 
 rigid_link_index* index_of(const link_list* links) {
   geometry_node* n = links ? links->owner : nullptr;
-  return n && n->dimension_links == links ? n->plain_rigid.get() : nullptr;
+  return n && n->dimension_links == links && n->rare_kept() ? n->rare_kept()->plain_rigid.get() : nullptr;
 }
 }  // namespace
 
@@ -43,7 +43,7 @@ void note_link_arrived(node_link* l) {
 }
 
 void note_link_left(node_link* l, geometry_node* from) {
-  rigid_link_index* x = from ? from->plain_rigid.get() : nullptr;
+  rigid_link_index* x = from && from->rare_kept() ? from->rare_kept()->plain_rigid.get() : nullptr;
   if (!x) return;
   for (size_t i = 0; i < x->arrived.size(); ++i)
     if (x->arrived[i] == l) {
@@ -55,8 +55,9 @@ void note_link_left(node_link* l, geometry_node* from) {
 const rigid_link_index* plain_rigid_links_of(geometry_node* n) {
   link_list* links = n->dimension_links;
   if (!kit().walk_shortcuts || !links || links->count() < kLeastRigidIndexedLinks) return nullptr;
-  if (!n->plain_rigid) n->plain_rigid = std::make_unique<rigid_link_index>();
-  rigid_link_index& x = *n->plain_rigid;
+  std::unique_ptr<rigid_link_index>& kept = n->rare_memos_of().plain_rigid;
+  if (!kept) kept = std::make_unique<rigid_link_index>();
+  rigid_link_index& x = *kept;
   if (!still_good(x, links)) {
     x.links.clear();
     x.any_flagged = false;

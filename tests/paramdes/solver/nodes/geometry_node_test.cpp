@@ -132,7 +132,7 @@ TEST_F(GeometryNodeTest, CopiesArrayNewestFirst) {
   n->detach_derived(b);
   EXPECT_EQ(n->member_at(0), a);
   n->detach_derived(a);
-  EXPECT_EQ(n->copies, nullptr);
+  EXPECT_EQ(n->copies_array(), nullptr);
   EXPECT_EQ(n->member_at(0), nullptr);
 }
 
@@ -150,8 +150,8 @@ TEST_F(GeometryNodeTest, CopiesArrayThroughGrowthAndRemovals) {
     EXPECT_EQ(n->member_at(static_cast<int>(expected.size())), nullptr) << step;
     EXPECT_EQ(n->member_at(-1), nullptr) << step;
     if (expected.empty()) return;
-    ASSERT_NE(n->copies, nullptr) << step;
-    EXPECT_EQ(n->copies[expected.size()], nullptr) << step;
+    ASSERT_NE(n->copies_array(), nullptr) << step;
+    EXPECT_EQ(n->copies_array()[expected.size()], nullptr) << step;
   };
   auto attach = [&](geometry_node* c) {
     n->attach_derived(c);
@@ -172,7 +172,7 @@ TEST_F(GeometryNodeTest, CopiesArrayThroughGrowthAndRemovals) {
   for (int i = 19; i < 40; ++i) attach(pool[i]);
   check("grown again");
   while (!expected.empty()) detach(expected[expected.size() / 2]);
-  EXPECT_EQ(n->copies, nullptr);
+  EXPECT_EQ(n->copies_array(), nullptr);
   check("emptied");
   attach(pool[5]);
   check("reused");
