@@ -59,7 +59,25 @@ struct placing {
     return " " + number(c * u - s * v) + " " + number(s * u + c * v);
   }
   std::string length(double v) const { return " " + number(scale * v) + "\n"; }
+  // Changed values of lengths, in the placing's scale.
+  std::vector<std::pair<std::string, double>> scaled(const std::vector<std::pair<std::string, double>>& changes) const {
+    std::vector<std::pair<std::string, double>> out;
+    for (const auto& [name, v] : changes) out.push_back({name, scale * v});
+    return out;
+  }
+  // What a solved place may miss by: the solver's resolution at the
+  // placing's scale and its distance from the origin.
+  double tolerance() const { return 1e-9 * scale + 1e-14 * (std::fabs(x) + std::fabs(y)); }
 };
+
+// The circle's centre and radius as solved, within tol.
+void expect_circle_at(solved_sketch& x, const char* name, const std::array<double, 2>& centre, double radius,
+                      double tol) {
+  const auto& k = x.values(name);
+  EXPECT_NEAR(k[0], centre[0], tol) << name;
+  EXPECT_NEAR(k[1], centre[1], tol) << name;
+  EXPECT_NEAR(k[2], radius, tol) << name;
+}
 
 // B is put at distance 5 from the fixed A, on the fixed base where a base
 // is drawn.  Moving B from a position of 1e16 or 1e150 to one near A
@@ -386,8 +404,7 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
-      std::vector<std::pair<std::string, double>> changes = c.changes;
-      for (auto& change : changes) change.second *= at.scale;
+      const auto changes = at.scaled(c.changes);
       solved_sketch x;
       solve_status_text(c.text, &x, changes);
       const auto centre = at.place(c.x, c.y);
@@ -456,8 +473,7 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
     };
     for (const auto& c : held) {
       SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
-      std::vector<std::pair<std::string, double>> changes = c.changes;
-      for (auto& change : changes) change.second *= at.scale;
+      const auto changes = at.scaled(c.changes);
       solved_sketch x;
       solve_status_text(c.text, &x, changes);
       const auto& k = x.values("C");
@@ -534,8 +550,7 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
     };
     for (const auto& c : strips) {
       SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
-      std::vector<std::pair<std::string, double>> changes = c.changes;
-      for (auto& change : changes) change.second *= at.scale;
+      const auto changes = at.scaled(c.changes);
       solved_sketch x;
       solve_status_text(c.text, &x, changes);
       EXPECT_NEAR(local(x.values("L2")[0], x.values("L2")[1])[1], c.width, 1e-7);
@@ -597,8 +612,7 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
                          "circle C2" + at.point(10, 5.3) + at.length(4.7);
       for (const std::string& n : c.order)
         text += n == "r1" && !c.changes.empty() ? "radius r1 C1" + at.length(5) : slot_said.at(n);
-      std::vector<std::pair<std::string, double>> changes = c.changes;
-      for (auto& change : changes) change.second *= at.scale;
+      const auto changes = at.scaled(c.changes);
       SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
       solved_sketch x;
       solve_status_text(text, &x, changes);
@@ -686,8 +700,7 @@ TEST(StatusSketch, AgreeingRadiusValuesMadeBeforeTheTangenciesOfCirclesOnSharedS
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
-      std::vector<std::pair<std::string, double>> changes = c.changes;
-      for (auto& change : changes) change.second *= at.scale;
+      const auto changes = at.scaled(c.changes);
       solved_sketch x;
       solve_status_text(c.text, &x, changes);
       // The circle's centre in the figure's own coordinates.
@@ -937,8 +950,7 @@ TEST(StatusSketch, ARadiusAgainstATangencyGivenRadiusThroughAnEqualRadiusIsGiven
                                 : std::string("concentric c_at c O\n")) +
           "tangent ct c F\nconcentric d_at d D\nequal_radius eq c d\n"
           "coincident P_on P d\ncoincident P_h P h\n" + after;
-      std::vector<std::pair<std::string, double>> changes;
-      for (const auto& [name, v] : c.changes) changes.push_back({name, at.scale * v});
+      const auto changes = at.scaled(c.changes);
       SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
       solved_sketch x;
       solve_status_text(text, &x, changes);
@@ -1013,8 +1025,7 @@ TEST(StatusSketch, ARadiusAgainstAnEqualRadiusToAFixedCircleIsGivenUpAlone) {
                          at.length(4);
       if (c.c3_radius > 0) text += "circle C3" + at.point(8, 0.2) + at.length(4);
       for (const said& s : c.made) text += s.words + (s.value > 0 ? at.length(s.value) : std::string("\n"));
-      std::vector<std::pair<std::string, double>> changes;
-      for (const auto& [name, v] : c.changes) changes.push_back({name, at.scale * v});
+      const auto changes = at.scaled(c.changes);
       SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
       solved_sketch x;
       solve_status_text(text, &x, changes);
@@ -1095,7 +1106,7 @@ TEST(StatusSketch, ARadiusAgainstAnEqualRadiusToACircleOtherGeometrySettlesIsGiv
       solved_sketch x;
       solve_status_text(text, &x, changes);
       // A radius settled by places far from the origin has their digits.
-      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      const double tol = at.tolerance();
       EXPECT_NEAR(x.values("K1")[2], c.k1_radius * at.scale, tol);
       EXPECT_NEAR(x.values("K2")[2], c.settled * at.scale, tol);
       EXPECT_EQ(x.status("K1"), ksl::G_WELL_DEFINED);
@@ -1154,7 +1165,7 @@ TEST(StatusSketch, OfAValueAndAnEqualRadiusToASettledCircleTheOneMadeLastIsTheRe
       SCOPED_TRACE(text);
       solved_sketch x;
       solve_status_text(text, &x, {});
-      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      const double tol = at.tolerance();
       EXPECT_NEAR(x.values("K1")[2], c.k1_radius * at.scale, tol);
       EXPECT_NEAR(x.values("K2")[2], 5 * at.scale, tol);
       if (c.k4) { EXPECT_NEAR(x.values("K4")[2], c.k1_radius * at.scale, tol); }
@@ -1209,8 +1220,7 @@ TEST(StatusSketch, OfValuesOnFreeCirclesJoinedByAnEqualRadiusTheOneMadeLastIsThe
         else
           text += "equal_radius " + m + " " + m[1] + " " + m[2] + "\n";
       }
-      std::vector<std::pair<std::string, double>> changes;
-      for (const auto& [name, v] : c.changes) changes.push_back({name, at.scale * v});
+      const auto changes = at.scaled(c.changes);
       SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
       solved_sketch x;
       solve_status_text(text, &x, changes);
@@ -1342,8 +1352,7 @@ TEST(StatusSketch, OfContradictingValuesOnCirclesHeldAboutOneCentreEachKeepsItsD
         else
           text += "equal_radius " + m + " " + m[1] + " " + m[2] + "\n";
       }
-      std::vector<std::pair<std::string, double>> changes;
-      for (const auto& [name, v] : c.changes) changes.push_back({name, at.scale * v});
+      const auto changes = at.scaled(c.changes);
       SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
       solved_sketch x;
       solve_status_text(text, &x, changes);
@@ -1487,7 +1496,7 @@ TEST(StatusSketch, AnEqualRadiusToAFixedCircleAgainstRelationsThatSettleTheRadiu
       std::vector<std::pair<std::string, double>> changes;
       if (c.changed) changes.emplace_back("dN", 3 * at.scale);
       solve_status_text(text, &x, changes);
-      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      const double tol = at.tolerance();
       const auto& v = x.values("C");
       EXPECT_NEAR(v[2], c.c_radius * at.scale, tol);
       EXPECT_EQ(x.status("C"), c.c);
@@ -1545,16 +1554,12 @@ TEST(StatusSketch, AfterARadiusValueIsGivenUpTheOneOfTheRestMadeLastIsTheRepeat)
                          at.point(10, 43) + "\nfix X F G1 G2 Q R\ncircle A" + at.point(25, 1) + at.length(5) +
                          "point K" + at.point(25, 1) + "\ncircle B" + at.point(11, 36) + at.length(5);
       for (const std::string& n : c.order) text += said.at(n);
-      std::vector<std::pair<std::string, double>> changes;
-      for (const auto& [name, v] : c.changes) changes.push_back({name, at.scale * v});
+      const auto changes = at.scaled(c.changes);
       SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
       solved_sketch x;
       solve_status_text(text, &x, changes);
-      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
-      const auto centre = at.place(30 - c.a_radius, 0);
-      EXPECT_NEAR(x.values("A")[0], centre[0], tol);
-      EXPECT_NEAR(x.values("A")[1], centre[1], tol);
-      EXPECT_NEAR(x.values("A")[2], c.a_radius * at.scale, tol);
+      const double tol = at.tolerance();
+      expect_circle_at(x, "A", at.place(30 - c.a_radius, 0), c.a_radius * at.scale, tol);
       EXPECT_EQ(x.status("A"), ksl::G_WELL_DEFINED);
       EXPECT_NEAR(x.values("B")[2], 6 * at.scale, tol);
       const bool about = std::find(c.order.begin(), c.order.end(), "cB") != c.order.end();
@@ -1611,16 +1616,11 @@ TEST(StatusSketch, OnACircleAboutAFixedPointTheLatestTangencyIsTheRepeatOnceTheR
         text += "circle F" + at.point(0, 20) + at.length(c.kind == outside ? 5 : 20);
       text += "fix B Q F\ncircle C" + at.point(0.4, y - 0.3) + at.length(y - 0.6);
       for (const std::string& n : c.order) text += said.at(n);
-      std::vector<std::pair<std::string, double>> changes;
-      for (const auto& [name, v] : c.changes) changes.push_back({name, at.scale * v});
+      const auto changes = at.scaled(c.changes);
       SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
       solved_sketch x;
       solve_status_text(text, &x, changes);
-      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
-      const auto centre = at.place(0, y);
-      EXPECT_NEAR(x.values("C")[0], centre[0], tol);
-      EXPECT_NEAR(x.values("C")[1], centre[1], tol);
-      EXPECT_NEAR(x.values("C")[2], y * at.scale, tol);
+      expect_circle_at(x, "C", at.place(0, y), y * at.scale, at.tolerance());
       EXPECT_EQ(x.status("C"), ksl::G_WELL_DEFINED);
       x.expect_given_up_and_repeat(c.given_up, c.repeat);
     }
@@ -1667,7 +1667,7 @@ TEST(StatusSketch, AConcentricMadeLastOnACircleARadiusThroughAnEqualRadiusSettle
       SCOPED_TRACE(text);
       solved_sketch x;
       solve_status_text(text, &x);
-      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      const double tol = at.tolerance();
       const auto& v = x.values("S");
       EXPECT_NEAR(v[2], c.value * at.scale, tol);
       EXPECT_EQ(x.status("S"), c.s);
@@ -6352,7 +6352,7 @@ TEST(StatusSketch, ABlockOnALineParallelToAFixedOneGivesUpThePinOrTheParallelMad
       SCOPED_TRACE(text);
       solved_sketch x;
       solve_status_text(text, &x);
-      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      const double tol = at.tolerance();
       const char* last = c.pin_last ? "pa" : "t";
       EXPECT_EQ(x.status("L"), ksl::G_WELL_DEFINED);
       if (c.agrees) {
@@ -6457,7 +6457,7 @@ TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
       EXPECT_EQ(x.status("A"), ksl::G_WELL_DEFINED);
       const auto want = at.place(c.au, c.av);
       const auto& v = x.values("A");
-      const double tol = 1e-9 * at.scale + 1e-14 * (std::fabs(at.x) + std::fabs(at.y));
+      const double tol = at.tolerance();
       EXPECT_NEAR(v[0], want[0], tol);
       EXPECT_NEAR(v[1], want[1], tol);
     }
