@@ -304,6 +304,7 @@ namespace {
 class hinge_followers {
  public:
   bool empty() const { return on_hinge_.empty(); }
+  bool hinge(geometry_node* n) const { return on_hinge_.contains(n); }
 
   // Notes a top-level rigid node that has just been placed.
   void carried(geometry_node* n) {
@@ -377,6 +378,9 @@ bool place_pass(constraint_system& sys, int real_pass) {
     } else {
       carry_watch watch;
       place_one(n);
+      // A hinge placed after the block hung on it was carried is followed
+      // as a hinge a carry moved.
+      if (!aborted && followers.hinge(n)) watch.moved.push_back(n);
       if (!aborted && !watch.moved.empty()) followers.follow(n, watch, place_one);
     }
     if (!aborted) followers.carried(n);

@@ -9,9 +9,12 @@
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/pointer_stack.h"
 #include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
+#include "paramdes/solver/nodes/node_reduction.h"
 #include "paramdes/solver/nodes/node_visitor.h"
 #include "paramdes/solver/nodes/prepass_probes.h"
+#include "paramdes/solver/nodes/radius_helper_node.h"
 #include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/nodes/visible_links.h"
 
@@ -254,13 +257,38 @@ bool reducible_pair(geometry_node* node, geometry_node* other) {
   return reducible;
 }
 
+// Offers the rigid group for reduction again.  A member already placed in
+// the solved list stays where it is there: reduced again, it would go to
+// the head of the list, to be placed before the geometry its links place
+// it from (a circle touching a copy of the one before it in a strip, the
+// copy carried with its block only later).  Its radius ties are retired as
+// its reduction would, so that a radius helper a later copy of it made is
+// reduced all the same.  Only a circle of the equal radii stays so: other
+// placed geometry (a circle sized by its touching alone, a point on it) is
+// reduced again, to be held where drawn when what it is placed from turns
+// out kept so for a radius nothing settles, before it is placed from it.
 void offer_group(geometry_node* node, node_list* list) {
   mark_bit bit;
   if (!bit.take()) return;
   pointer_stack group;
   rigid_group(node, bit.bit(), group);
   void* p;
-  while (group.pop(&p)) static_cast<geometry_node*>(p)->move_to_list(list);
+  while (group.pop(&p)) {
+    auto* n = static_cast<geometry_node*>(p);
+    constraint_system* sys = n->owning_system();
+    if (!sys || n->list() != &sys->solved_list || n->state != kStateSolved ||
+        n->size_equation_count() == n->radius_equation_count()) {
+      n->move_to_list(list);
+      continue;
+    }
+    std::vector<geometry_node*> helpers;
+    each_visible_link(n->radius_links, [&](node_link* l) {
+      r_node* r = l->constraint->as_r_node();
+      if (r && r->is_radius_link()) helpers.push_back(static_cast<radius_link_node*>(r)->helper_node());
+    });
+    retire_radius_values(n);
+    for (geometry_node* h : helpers) h->move_to_list_unless_home(list);
+  }
 }
 
 rigid_member_node::rigid_member_node(geometry_node* copy, node_list* list,
@@ -320,6 +348,10 @@ bool rigid_member_node::carry(int mode, int flag) {
     move_block(copy, t, translation_only != 0, nullptr);
     if (flag) moved = 1;
   }
+  // The copy of a circle is the circle: carried onto it, it takes its
+  // radius too, which the block does not hold.
+  if (copy->geometry.type == KSL_CIRCLE && hinge->geometry.type == KSL_CIRCLE)
+    g_match_radius(copy->geometry, hinge->geometry);
   bool result = blocks_match(copy, hinge);
   set_under_defined();
   return result;

@@ -630,6 +630,98 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
   }
 }
 
+// A strip of n equal circles between the fixed L1 and L2 parallel to it,
+// each touching both sides (and, touching, the one before it), C1's centre
+// P1 held 5 from the fixed edge E, radius 5 on C1 and the width 10: all of
+// it agrees.  Nothing is given up: the circles stand at 5, 15, 25, ...
+// along, 5 up, of radius 5; of what is said twice, the width or the radius
+// (the one made last) and the touching of L2 of every circle but C1 are
+// the repeats.  A circle placed from a copy of the one before it (a block
+// carried onto its circle) reads that copy only once it is carried there.
+TEST(StatusSketch, AnAgreeingStripOfEqualCirclesHeldAlongIsPlacedWhole) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.5, 0.4, 15, -7}, {0.8, -2.44, -300, 120}};
+  for (const placing& at : placings) {
+    const auto local = [&](double x, double y) {
+      const double c = std::cos(at.turn), s = std::sin(at.turn);
+      x -= at.x, y -= at.y;
+      return std::array<double, 2>{(c * x + s * y) / at.scale, (c * y - s * x) / at.scale};
+    };
+    enum made { width_last, radius_last, both_last };
+    const auto strip = [&](int n, made order, bool held, bool touching, bool exact) {
+      std::string text = "line L1" + at.point(0, 0) + at.direction(1, 0) + "\nline E" + at.point(0, 0) +
+                         at.direction(0, 1) + "\nfix L1 E\nline L2" +
+                         (exact ? at.point(0, 10) + at.direction(1, 0) : at.point(-0.3, 10.4) +
+                                                                           at.direction(0.999, 0.04)) + "\n";
+      if (held) text += "point P1" + (exact ? at.point(5, 5) : at.point(5.3, 4.8)) + "\n";
+      for (int i = 1; i <= n; ++i)
+        text += "circle C" + std::to_string(i) +
+                (exact ? at.point(10 * i - 5, 5) + at.length(5)
+                       : at.point(10 * i - 5 + 0.2 * i, 5 + 0.1 * i) + at.length(4.7 + 0.1 * i));
+      const std::string w = "distance w L1 L2" + at.length(10), r1 = "radius r1 C1" + at.length(5);
+      std::string body = "tangent t11 C1 L1\ntangent t12 C1 L2\n";
+      if (held) body += "concentric c1 C1 P1\ndistance dE P1 E" + at.length(5);
+      for (int i = 2; i <= n; ++i) {
+        const std::string k = std::to_string(i), before = std::to_string(i - 1);
+        body += "equal_radius eq" + k + " C" + k + " C" + before + "\ntangent t" + k + "1 C" + k + " L1\ntangent t" + k +
+                "2 C" + k + " L2\n";
+        if (touching) body += "tangent ct" + k + " C" + before + " C" + k + "\n";
+      }
+      text += "parallel p L2 L1\n";
+      if (order == width_last) return text + r1 + body + w;
+      if (order == radius_last) return text + w + body + r1;
+      return text + body + r1 + w;
+    };
+    const struct {
+      int n;
+      std::string text;
+      bool held, touching;
+      const char* repeat;
+    } strips[] = {
+        {3, strip(3, width_last, true, true, false), true, true, "w"},
+        {4, strip(4, width_last, true, true, false), true, true, "w"},
+        {6, strip(6, width_last, true, true, false), true, true, "w"},
+        {3, strip(3, radius_last, true, true, false), true, true, "r1"},
+        {5, strip(5, both_last, true, true, false), true, true, "w"},
+        // Drawn exactly where it is solved: nothing moves, all the same.
+        {3, strip(3, width_last, true, true, true), true, true, "w"},
+        // Free along the strip: every circle under-defined, still touching.
+        {3, strip(3, width_last, false, true, false), false, true, "w"},
+        {6, strip(6, radius_last, false, true, false), false, true, "r1"},
+        // Not touching: only C1 is held along.
+        {4, strip(4, width_last, true, false, false), true, false, "w"},
+    };
+    for (const auto& c : strips) {
+      SCOPED_TRACE(c.text);
+      solved_sketch x;
+      solve_status_text(c.text, &x);
+      EXPECT_NEAR(local(x.values("L2")[0], x.values("L2")[1])[1], 10, 1e-7);
+      EXPECT_EQ(x.status("L2"), ksl::G_WELL_DEFINED);
+      double along = 0;
+      for (int i = 1; i <= c.n; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        const auto& k = x.values(name.c_str());
+        const auto centre = local(k[0], k[1]);
+        EXPECT_NEAR(centre[1], 5, 1e-7) << name;
+        EXPECT_NEAR(k[2], 5 * at.scale, 1e-9) << name;
+        if (c.held && i == 1) {
+          EXPECT_NEAR(centre[0], 5, 1e-7) << name;
+        }
+        if (c.touching && i > 1) {
+          EXPECT_NEAR(centre[0] - along, 10, 1e-7) << name;
+        }
+        along = centre[0];
+        const bool placed = c.held && (i == 1 || c.touching);
+        EXPECT_EQ(x.status(name.c_str()), placed ? ksl::G_WELL_DEFINED : ksl::G_UNDER_DEFINED) << name;
+      }
+      for (const dimension& d : x.s.dimensions) {
+        const bool repeat = d.name == c.repeat || (d.name.size() == 3 && d.name[0] == 't' && d.name[1] != '1' &&
+                                                   d.name[2] == '2');
+        EXPECT_EQ(x.dimension(d.name.c_str()), repeat ? ksl::D_OVER_DEFINED : ksl::D_SOLVED) << d.name;
+      }
+    }
+  }
+}
+
 // Circles between fixed sides, each with a radius value that agrees with
 // the sides' gap, made before (or between) its tangencies: nothing
 // conflicts.  Each circle says its height three ways and the one of its
