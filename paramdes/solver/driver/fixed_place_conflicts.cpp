@@ -70,6 +70,11 @@ struct tie_class {
   d_node* off = nullptr;
   fixed_line off_line{};
   std::vector<on_circle> circles{};  // the fixed circles a place class was put on
+  // The free lines and circles a place class was put on, and the points a
+  // line class was put through (apart from its fixed ones): where the rest
+  // places such a line or circle, it holds the place as a fixed one would.
+  std::vector<geometry_node*> carriers{};
+  std::vector<geometry_node*> through{};
 };
 
 // Puts the place class c on the fixed line l: false where it cannot lie
@@ -147,6 +152,11 @@ class tie_classes {
     }
     return root(k);
   }
+  // The class of n where it has one, else -1 (no entry is made).
+  int find(geometry_node* n) {
+    const int k = index_.find(n->dimension_links);
+    return k < 0 ? -1 : root(k);
+  }
   tie_class& at(int i) { return classes_[static_cast<size_t>(i)]; }
   int root(int i) {
     while (at(i).parent != i) i = at(i).parent = at(at(i).parent).parent;
@@ -198,6 +208,7 @@ bool tie_places(tie_classes& t, int a, int b, d_node* by = nullptr) {
   for (int i = 0; i < y.lines; ++i)
     if (!add_line(joined, y.on[i], y.on_by[i])) return false;
   joined.circles.insert(joined.circles.end(), y.circles.begin(), y.circles.end());
+  joined.carriers.insert(joined.carriers.end(), y.carriers.begin(), y.carriers.end());
   if (joined.fixed) {
     for (int i = 0; i < joined.lines; ++i)
       if (!on_line(t.place(joined.fixed), joined.on[i])) return false;
@@ -247,7 +258,7 @@ bool pass_through(tie_classes& t, tie_class& l, geometry_node* p) {
 bool tie_lines(tie_classes& t, int a, int b) {
   if (a == b) return true;
   tie_class &x = t.at(a), &y = t.at(b);
-  vec xa, xu, ya, yu;
+  vec xa{}, xu{}, ya{}, yu{};
   const bool x_line = t.line_of(x, &xa, &xu), y_line = t.line_of(y, &ya, &yu);
   if (x_line && y_line) {
     if (std::fabs(vec_cross(vec_sub(ya, xa), xu)) > res_linear() || std::fabs(vec_cross(xu, yu)) > res_angular())
@@ -261,6 +272,7 @@ bool tie_lines(tie_classes& t, int a, int b) {
     for (geometry_node* p : {y.fixed, y.second})
       if (p && !pass_through(t, x, p)) return false;
   }
+  x.through.insert(x.through.end(), y.through.begin(), y.through.end());
   t.join(a, b);
   return true;
 }
@@ -371,6 +383,17 @@ class open_distances {
     };
     for (const on_circle& circle : k.circles)
       if (on_fixed_circle(t, p, circle.circle)) away(t.place(circle.circle));
+    // A free line or circle of the class that the rest places, with p on
+    // it (on any of the places it may take: the rest holds p there).
+    std::unordered_map<int, std::optional<vec>> seen{{c, std::nullopt}};
+    int budget = kPlaceSearch;
+    for (geometry_node* g : k.carriers)
+      for (const locus& l : carrier_loci(t, g, fixed_of, seen, budget))
+        if (l.circle ? std::fabs(vec_distance(p, l.at) - l.r) <= res_linear()
+                     : std::fabs(vec_cross(vec_sub(p, l.at), l.u)) <= res_linear()) {
+          normals.push_back(locus_normal(l, p));
+          break;
+        }
     for (size_t i : said) {
       geometry_node* other = t.root(t.of(all_[i].a)) == c ? all_[i].b : all_[i].a;
       vec at, u;
@@ -383,8 +406,6 @@ class open_distances {
     // A distance to a point that no tie fixes, but that the rows about it
     // place (a point on a fixed line at a distance from a fixed point, and
     // so on down a chain), holds p as well where it is met there.
-    std::unordered_map<int, std::optional<vec>> seen{{c, std::nullopt}};
-    int budget = kPlaceSearch;
     if (auto it = by_class_.find(c); it != by_class_.end())
       for (size_t i : it->second) {
         const point_distance& e = all_[i];
@@ -439,6 +460,17 @@ class open_distances {
     for (int i = 0; i < t.at(c).lines; ++i) rows.push_back({t.at(c).on[i].at, t.at(c).on[i].u, 0, false});
     for (const on_circle& o : t.at(c).circles)
       rows.push_back({t.place(o.circle), {}, g_circle_radius(o.circle->geometry), true});
+    // A free line or circle the rest places: where it may take more than
+    // one place (a line at an angle), the one nearest where it is drawn.
+    const std::vector<geometry_node*> carriers = t.at(c).carriers;
+    for (geometry_node* g : carriers) {
+      const std::vector<locus> loci = carrier_loci(t, g, fixed_of, seen, budget);
+      const locus* best = nullptr;
+      for (const locus& l : loci)
+        if (!best || std::fabs(vec_cross(l.u, t.direction(g))) < std::fabs(vec_cross(best->u, t.direction(g))))
+          best = &l;
+      if (best) rows.push_back(*best);
+    }
     if (auto it = by_class_.find(c); it != by_class_.end())
       for (size_t i : it->second) {
         if (rows.size() >= 6) break;
@@ -465,6 +497,87 @@ class open_distances {
         }
     return false;
   }
+  // The places the rest may give the free line or circle g, put there
+  // before the relation now read: a circle about a centre found, with a
+  // radius value; a line through a point found (or a fixed one), turned by
+  // a parallel, a perpendicular or an angle to a line whose place is known
+  // (both ways for an angle), or through a second point found apart.
+  // None where the rest leaves it free.
+  template <typename FixedOf>
+  std::vector<locus> carrier_loci(tie_classes& t, geometry_node* g, FixedOf fixed_of,
+                                  std::unordered_map<int, std::optional<vec>>& seen, int& budget) {
+    std::vector<locus> out;
+    const int gc = t.find(g);
+    if (gc < 0 || !known_) return out;
+    auto it = known_->find(g);
+    if (g->geometry.type == KSL_CIRCLE) {
+      vec at;
+      if (it == known_->end() || !found_place(t, gc, fixed_of, seen, budget, &at)) return out;
+      for (constraint_node* r : it->second) {
+        double value = 0;
+        if (r->serial() < now_ && radius_value(r, &value)) {
+          out.push_back({at, {}, value, true});
+          break;
+        }
+      }
+      return out;
+    }
+    vec at, u;
+    if (t.line_of(t.at(gc), &at, &u)) {
+      out.push_back({at, u, 0, false});
+      return out;
+    }
+    // A point of the line, fixed or found.
+    const tie_class& l = t.at(gc);
+    std::vector<vec> points;
+    if (l.fixed) points.push_back(t.place(l.fixed));
+    const std::vector<geometry_node*> through = l.through;
+    for (geometry_node* p : through) {
+      if (points.size() >= 2) break;
+      const int pc = t.find(p);
+      vec found;
+      if (pc >= 0 && found_place(t, pc, fixed_of, seen, budget, &found) &&
+          (points.empty() || vec_distance(points[0], found) > res_linear()))
+        points.push_back(found);
+    }
+    if (points.empty()) return out;
+    if (points.size() == 2) out.push_back({points[0], vec_unit(vec_sub(points[1], points[0])), 0, false});
+    if (!out.empty() || it == known_->end()) return out;
+    for (constraint_node* c : it->second) {
+      d_node* d = c->as_d_node();
+      if (!d || c->serial() >= now_) continue;
+      geometry_node* other = d->first_end() == g ? d->second_end() : d->first_end();
+      vec oa, ou;
+      if (other->is_fixed_geometry()) {
+        ou = t.direction(other);
+      } else if (const int oc = t.find(other); oc < 0 || oc == gc || !t.line_of(t.at(oc), &oa, &ou)) {
+        continue;
+      }
+      if (d->d_type() == KSL_PARALLEL) {
+        out.push_back({points[0], ou, 0, false});
+      } else if (d->d_type() == KSL_PERPENDICULAR) {
+        out.push_back({points[0], vec_perp(ou), 0, false});
+      } else if (d->d_type() == KSL_ANGLE && !d->value_link && !d->measures_own_value()) {
+        const double a = d->record()->value();
+        for (double s : {a, -a})
+          out.push_back({points[0], {ou.x * std::cos(s) - ou.y * std::sin(s), ou.x * std::sin(s) + ou.y * std::cos(s)},
+                         0, false});
+      }
+      if (!out.empty()) break;
+    }
+    return out;
+  }
+  static bool radius_value(constraint_node* r, double* value) {
+    if (r->value_link) return false;
+    *value = r->record()->value();
+    return *value > 0;
+  }
+  // The turns and radius values of the application by the free geometry
+  // they hold, and the serial of the relation read now: only those made
+  // before it count.
+  void know(const std::unordered_map<geometry_node*, std::vector<constraint_node*>>* known) { known_ = known; }
+  void now(uint64_t serial) { now_ = serial; }
+
   // Weighs a line class that the tie just made has its line, where the
   // classes listed in had none before: false where a distance from a point
   // at a fixed place to the line misses; those that hold go to repeats.
@@ -511,9 +624,13 @@ class open_distances {
  private:
   std::vector<point_distance> all_;
   std::unordered_map<int, std::vector<size_t>> by_class_;
+  const std::unordered_map<geometry_node*, std::vector<constraint_node*>>* known_ = nullptr;
+  uint64_t now_ = 0;
 };
 
-void read_relations(const std::vector<d_node*>& relations, std::vector<constraint_node*>* out, d_node** undo);
+using known_by_geometry = std::unordered_map<geometry_node*, std::vector<constraint_node*>>;
+void read_relations(const std::vector<d_node*>& relations, const known_by_geometry& known,
+                    std::vector<constraint_node*>* out, d_node** undo);
 
 }  // namespace
 
@@ -533,6 +650,30 @@ void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_n
   if (relations.size() < 2) return;
   std::stable_sort(relations.begin(), relations.end(),
                    [](const d_node* x, const d_node* y) { return x->serial() < y->serial(); });
+  // The turns of free lines and the radius values of free circles, by the
+  // free geometry they hold: such a line or circle that the rest places
+  // holds a point put on it as a fixed one would.
+  auto free_geometry = [](const geometry_node* g) {
+    return g && !g->geometry.internal && !g->owning_set() && !g->is_fixed_geometry();
+  };
+  known_by_geometry known;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    const dimension_record* r = d->record();
+    const int32_t type = d->d_type();
+    if (!r || !r->app || (type != KSL_PARALLEL && type != KSL_PERPENDICULAR && type != KSL_ANGLE) || aside.count(d))
+      return;
+    geometry_node* a = d->first_end();
+    geometry_node* b = d->second_end();
+    if (!a || !b || a->geometry.type != KSL_LINE || b->geometry.type != KSL_LINE) return;
+    for (geometry_node* g : {a, b})
+      if (free_geometry(g)) known[g].push_back(d);
+  });
+  each_constraint(sys.radius_list, [&](constraint_node* c) {
+    r_node* radius = c->as_r_node();
+    const dimension_record* r = c->record();
+    if (radius && r && r->app && !aside.count(c) && free_geometry(radius->circle()))
+      known[radius->circle()].push_back(c);
+  });
   // A tie found to give way to lines made after it is left out, and the
   // relations are read again without it (rare: once per such tie).
   const size_t out_before = out->size();
@@ -540,7 +681,7 @@ void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_n
   for (d_node* undo = nullptr;; undo = nullptr) {
     out->resize(out_before);
     out->insert(out->end(), left_out.begin(), left_out.end());
-    read_relations(relations, out, &undo);
+    read_relations(relations, known, out, &undo);
     if (!undo) return;
     left_out.push_back(undo);
     std::erase(relations, undo);
@@ -549,11 +690,14 @@ void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_n
 
 namespace {
 
-void read_relations(const std::vector<d_node*>& relations, std::vector<constraint_node*>* out, d_node** undo) {
+void read_relations(const std::vector<d_node*>& relations, const known_by_geometry& known,
+                    std::vector<constraint_node*>* out, d_node** undo) {
   tie_classes t(2 * relations.size());
   open_distances distances;
+  distances.know(&known);
   for (d_node* d : relations) {
     if (*undo) return;
+    distances.now(d->serial());
     geometry_node* a = d->first_end();
     geometry_node* b = d->second_end();
     if (d->d_type() == KSL_DISTANCE) {
@@ -621,6 +765,9 @@ void read_relations(const std::vector<d_node*>& relations, std::vector<constrain
           if (!holds) t.at(l) = was;
         }
         if (holds) out->insert(out->end(), repeats.begin(), repeats.end());
+      } else if (!b->is_fixed_geometry()) {
+        t.at(p).carriers.push_back(b);
+        t.at(l).through.push_back(a);
       }
     } else if (d->d_type() == KSL_COINCIDENT && (ta == KSL_POINT) != (tb == KSL_POINT) &&
                (ta == KSL_CIRCLE || tb == KSL_CIRCLE)) {
@@ -635,6 +782,8 @@ void read_relations(const std::vector<d_node*>& relations, std::vector<constrain
         holds = on_fixed_circle(t, t.place(k.fixed), c);
       else if (c->is_fixed_geometry())
         k.circles.push_back({c, d});
+      else if (!k.fixed)
+        k.carriers.push_back(c);
     }
     // A lone relation between two fixed geometries contradicts no other.
     if (!holds && !(a->is_fixed_geometry() && b->is_fixed_geometry())) out->push_back(d);

@@ -6493,11 +6493,14 @@ TEST(StatusSketch, ABlockOnALineParallelToAFixedOneGivesUpThePinOrTheParallelMad
 // A point that the relations made before place wholly (a fixed line, a
 // fixed circle or a distance, and a distance from a fixed line; two fixed
 // lines or a line and a circle alone; a distance to a point that a fixed
-// line and a distance place in turn), pinned on a fixed point made last:
-// the pin is what is said again, and is the one over-defined; the rest are
-// solved.  With one distance only the pin places more, and the distance is
-// the repeat; a pin off the place the rest give is the one given up.  L is the fixed line y = 0, E the fixed x = 0,
-// K the fixed circle of radius 5 about their crossing.
+// line and a distance place in turn; a free circle or line that the rest
+// places: C about K's centre with its radius, M through B at a turn to L),
+// pinned on a fixed point made last: the pin is what is said again, and is
+// the one over-defined; the rest are solved.  With one distance only the
+// pin places more, and the distance is the repeat; a pin off the place the
+// rest give is the one given up; a value made after the pin that the rest
+// then say is the repeat.  L is the fixed line y = 0, E the fixed x = 0, K
+// the fixed circle of radius 5 about their crossing.
 TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
   const placing placings[] = {{1, 0, 0, 0},
                               {2, 58 * std::numbers::pi / 180, -30, 17},
@@ -6525,6 +6528,28 @@ TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
        "pin"},
       {"4 from B on L 3 from E, 3 from E", "coincident bL B L\ndistance dB B E %3distance dBA B A %4distance dA A E %3",
        "coincident pin A Pf", 3, 4, 3, 4, "pin ", ""},
+      {"on free C about K radius 5, on L", "concentric cC C K\nradius rC C %5coincident aC A C\ncoincident aL A L\n",
+       "coincident pin A Pf", 5, 0, 5, 0, "pin ", ""},
+      {"on free C about K radius 5, 3 from E", "concentric cC K C\nradius rC C %5coincident aC C A\ndistance dA A E %3",
+       "coincident pin Pf A", 3, 4, 3, 4, "pin ", ""},
+      {"on free C about K radius 5, 3 from E, pin off",
+       "concentric cC K C\nradius rC C %5coincident aC C A\ndistance dA A E %3", "coincident pin Pf A", 3, 4.5, 3, 4,
+       "", "pin"},
+      {"on free C, radius after the pin",
+       "concentric cC C K\ncoincident aC A C\ncoincident aL A L\ncoincident pin A Pf\nradius rC C %5", "", 5, 0, 5, 0,
+       "rC ", ""},
+      {"on M through B perpendicular to L, 4 from L",
+       "coincident bL B L\ndistance dB B E %3coincident bM B M\nperpendicular pM M L\ncoincident aM A M\n"
+       "distance dA A L %4",
+       "coincident pin Pf A", 3, 4, 3, 4, "pin ", ""},
+      {"on M through B at 45 to L, 5 from E",
+       "coincident bL B L\ndistance dB B E %3coincident bM M B\nangle tM L M 45\ncoincident aM A M\n"
+       "distance dA A E %5",
+       "coincident pin A Pf", 5, 2, 5, 2, "pin ", ""},
+      {"on M through B at 45 to L, 5 from E, pin off",
+       "coincident bL B L\ndistance dB B E %3coincident bM M B\nangle tM L M 45\ncoincident aM A M\n"
+       "distance dA A E %5",
+       "coincident pin A Pf", 5, 2.5, 5, 2, "", "pin"},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
@@ -6535,7 +6560,8 @@ TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
                                at.direction(0, 1) + "\ncircle K" + at.point(0, 0) + at.length(5) + "point Pf" +
                                at.point(c.pu, c.pv) + "\nfix L E K Pf\npoint A" + at.point(c.au + 0.3, c.av + 0.2) +
                                "\ncircle C" + at.point(c.au + 0.3, c.av + 0.2) + at.length(1) + "point B" +
-                               at.point(3.4, -0.3) + "\n" + rest + c.pin + "\n";
+                               at.point(3.4, -0.3) + "\nline M" + at.point(3.2, 0.1) + at.direction(1, 1.1) + "\n" +
+                               rest + c.pin + "\n";
       SCOPED_TRACE(std::string(c.name) + "\n" + text);
       solved_sketch x;
       solve_status_text(text, &x);
