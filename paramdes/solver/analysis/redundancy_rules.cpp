@@ -233,6 +233,50 @@ std::unordered_set<int32_t> radius_classes_shared(node_list* g) {
   return shared;
 }
 
+// The equal radii by which the circles of K's radius class are reached
+// from K (each circle's link towards K), walked once for K: the patterns of
+// one K read it for every S, and a row of equal circles along a line is
+// read in one walk.
+class equal_radius_paths {
+ public:
+  explicit equal_radius_paths(geometry_node* k) : k_(k) {}
+  // The latest made application equal radius on the path from S to K
+  // (null: S is not reached).
+  d_node* latest_to(geometry_node* s) {
+    if (!walked_) walk();
+    d_node* latest = nullptr;
+    for (auto it = towards_.find(s); it != towards_.end() && it->first != k_; it = towards_.find(it->second.first)) {
+      d_node* d = it->second.second;
+      if (!latest || d->serial() > latest->serial()) latest = d;
+    }
+    return latest;
+  }
+
+ private:
+  void walk() {
+    walked_ = true;
+    std::vector<geometry_node*> queue{k_};
+    towards_.emplace(k_, std::pair<geometry_node*, d_node*>{nullptr, nullptr});
+    for (size_t at = 0; at < queue.size(); ++at) {
+      geometry_node* c = queue[at];
+      pointer_stack links;
+      c->collect_links_of_type(KSL_EQUAL_RADIUS, links, nullptr);
+      for (int n = 0; n < links.count(); ++n) {
+        d_link* l = link_at(links, n);
+        geometry_node* o = l->far_node();
+        d_node* d = dimension_of(l);
+        const dimension_record* r = d->record();
+        if (!visible(l) || !r || !r->app || !is_circle(o) || !o->same_radius(k_)) continue;
+        if (towards_.emplace(o, std::pair<geometry_node*, d_node*>{c, d}).second) queue.push_back(o);
+      }
+    }
+  }
+
+  geometry_node* k_;
+  bool walked_ = false;
+  std::unordered_map<geometry_node*, std::pair<geometry_node*, d_node*>> towards_;
+};
+
 // Of the four touchings of (a) -- equal circles K and S each touching two
 // geometries Q and Q2 of one class -- any one is said by the other three,
 // and the repeat is the one made last (in *retired, the other three in
@@ -240,9 +284,13 @@ std::unordered_set<int32_t> radius_classes_shared(node_list* g) {
 // parallel, was made after all four, that relation is the repeat in the
 // report: the touching is still the one left out of the placement (the
 // relation carries the classes the rest of the analysis reads), and both
-// are met, so the two statuses are told the other way round.
+// are met, so the two statuses are told the other way round.  K and S may
+// be made equal through other circles (a row of equal circles between two
+// lines, each equal to the one before): the equal radii on the way and the
+// four touchings then say each other, and the one made last of all of them
+// is the repeat.
 void said_last_of_pair(geometry_node* k, geometry_node* s, geometry_node* q, geometry_node* q2, d_node** retired,
-                       std::array<d_node*, 3>* kept) {
+                       std::array<d_node*, 3>* kept, equal_radius_paths* paths) {
   std::array<d_node*, 4> four{*retired, (*kept)[0], (*kept)[1], (*kept)[2]};
   std::ranges::sort(four, [](d_node* a, d_node* b) { return a->serial() > b->serial(); });
   *retired = four[0];
@@ -263,6 +311,9 @@ void said_last_of_pair(geometry_node* k, geometry_node* s, geometry_node* q, geo
   };
   later(link_into(k, s, KSL_EQUAL_RADIUS));
   later(link_into(s, k, KSL_EQUAL_RADIUS));
+  if (d_node* path = paths->latest_to(s);
+      path && (!relation || path->serial() > relation->serial()) && path->serial() > (*retired)->serial())
+    relation = path;
   if (is_line(q) && is_line(q2)) {
     later(link_into(q, q2, KSL_PARALLEL));
     later(link_into(q2, q, KSL_PARALLEL));
@@ -280,6 +331,7 @@ int equal_circle_patterns(geometry_node* k, const std::unordered_set<int32_t>& s
   int count = 0;
   pointer_stack tangents;
   barren.collect(k, KSL_TANGENT, tangents);
+  equal_radius_paths paths(k);
 
   // 1. Equal circles on one tangent Q: (a) both touch a second geometry of
   // Q's class, or (b) a geometry of Q's class on K's centre passes through
@@ -336,7 +388,7 @@ int equal_circle_patterns(geometry_node* k, const std::unordered_set<int32_t>& s
       d_node* qs_dim = dimension_of(qs);
       std::array<d_node*, 3> protect{dimension_of(kq), found ? found : dimension_of(kq),
                                      found_s ? found_s : dimension_of(kq)};
-      if (second) said_last_of_pair(k, s, q, second, &qs_dim, &protect);
+      if (second) said_last_of_pair(k, s, q, second, &qs_dim, &protect, &paths);
       qs_dim->retire(kStateRetired);
       qs_dim->implied = 1;
       retire_mirrors_except(qs_dim, protect);

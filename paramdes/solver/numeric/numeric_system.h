@@ -34,6 +34,7 @@ namespace ksl {
 class constraint_node;
 class d_node;
 class geometry_node;
+class typed_internal_d_node;
 class node_list;
 
 // One constraint of the group: its node, the earlier entry it duplicates
@@ -185,6 +186,7 @@ class numeric_system : public numeric_group {
   void impose_shares();
   // Whether the shared columns hold the dimension (its row would be zero).
   bool held_by_shares(d_node* d);
+  bool chain_held_by_shares(typed_internal_d_node* d, numeric_entry* a, numeric_entry* b);
   // Whether the entries of the two nodes share the radius column.
   bool radius_shared(geometry_node* a, geometry_node* b);
   // Whether a relation without a number that the shared columns hold was

@@ -18,6 +18,7 @@
 #include "paramdes/solver/geometry/pair_transforms.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/geometry_node.h"
+#include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/numeric/numeric_memory.h"
 #include "paramdes/solver/numeric/numeric_system.h"
 
@@ -249,6 +250,34 @@ bool numeric_system::radius_shared(geometry_node* a, geometry_node* b) {
   return same_root(entry_of(a), 2, entry_of(b), 2);
 }
 
+// An internal relation that carries one measure between a block's copies
+// and the geometry they stand for holds nothing where another member of its
+// chain joins geometry whose every freedom shares the columns of this one's
+// ends (a copy solved in the group with the geometry it copies): the two
+// measures are one wherever the group goes.  Its row would hold the measure
+// the open member had at the set-up, as drawn, against the group's own
+// constraints: a circle touching a fixed side as a copy, with its radius
+// settled by the group, stayed at the drawn distance from the side and the
+// group came out in conflict where it agrees.
+bool numeric_system::chain_held_by_shares(typed_internal_d_node* d, numeric_entry* a, numeric_entry* b) {
+  auto same_place = [](const numeric_entry* x, const numeric_entry* y) {
+    if (x == y) return true;
+    if (x->record->type != y->record->type) return false;
+    const int n = g_freedoms(x->record->type);
+    for (int k = 0; k < n; ++k)
+      if (!same_root(x, k, y, k)) return false;
+    return n > 0;
+  };
+  for (typed_internal_d_node* m = d->next; m && m != d; m = m->next) {
+    if (!m->first_link) continue;
+    numeric_entry* ma = entry_of(m->first_end());
+    numeric_entry* mb = entry_of(m->second_end());
+    if (!ma || !mb) continue;
+    if ((same_place(a, ma) && same_place(b, mb)) || (same_place(a, mb) && same_place(b, ma))) return true;
+  }
+  return false;
+}
+
 // A parallel, perpendicular or equal-radius dimension whose ends share the
 // column it constrains has an identically zero row; so has a concentric or
 // rigid coincident pair that shares both position columns.  Such a row
@@ -258,6 +287,7 @@ bool numeric_system::held_by_shares(d_node* d) {
   numeric_entry* a = entry_of(d->first_end());
   numeric_entry* b = entry_of(d->second_end());
   if (!a || !b || a == b) return false;
+  if (d->measures_own_value() && chain_held_by_shares(static_cast<typed_internal_d_node*>(d), a, b)) return true;
   const int32_t ta = a->record->type, tb = b->record->type;
   switch (d->d_type()) {
     case KSL_PARALLEL:

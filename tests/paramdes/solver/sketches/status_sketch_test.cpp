@@ -6664,5 +6664,70 @@ TEST(StatusSketch, ACircleBetweenLinesParallelWithinTheResolutionsGivesUpOneDime
   }
 }
 
+// A row of n equal circles between the fixed sides L1 and L2, 10 apart, the
+// first touching the fixed end E and each the one before it: per circle its
+// touchings of both sides, its equal radius to the one before and its
+// touching of that one, made in that order ("g"), or the equal radius first
+// ("e").  The sides say every radius is 5; a value of 5 on any circle agrees.
+// Nothing is given up: every circle sits 5 from the sides, wherever the value
+// is.  Of what each circle says twice the one made last is the repeat: the
+// equal radius for "g" (through the circles before it, however far), its
+// second touching for "e", and the value when made last.  The copies that
+// the analysis makes of a circle to place the one after it were held at
+// the circle's drawn distance from the side while the radius was settled
+// in the same group: the row came out not consistent where it agrees.
+TEST(StatusSketch, AnAgreeingValueAnywhereOnARowOfEqualCirclesBetweenFixedSidesGivesNothingUp) {
+  const placing placings[] = {{1, 0, 0, 0}, {2.2, 71 * std::numbers::pi / 180, -55, 33},
+                              {0.6, -118 * std::numbers::pi / 180, 240, -90}};
+  const struct {
+    int n, k;      // circles; the circle with the value (0: none)
+    bool eq_first;  // order "e"
+    double value;  // drawn value (changed to 5 where it differs)
+  } rows[] = {
+      {3, 3, false, 5}, {3, 2, false, 5}, {4, 4, false, 5}, {5, 3, false, 5}, {6, 6, false, 5},
+      {10, 10, false, 5}, {4, 0, false, 5}, {6, 0, false, 5}, {5, 3, true, 5}, {6, 6, true, 5},
+      {4, 4, false, 4},  // a value of 4 changed to 5
+  };
+  for (const placing& at : placings)
+    for (const auto& c : rows) {
+      std::string text = "line L1" + at.point(0, 0) + at.direction(1, 0) + "\nline E" + at.point(0, 0) +
+                         at.direction(0, 1) + "\nline L2" + at.point(0, 10) + at.direction(1, 0) +
+                         "\nfix L1 E L2\n";
+      for (int i = 1; i <= c.n; ++i)
+        text += "circle C" + std::to_string(i) + at.point(10 * i - 5 + 0.3 * i, 5 + 0.2 * i) +
+                at.length(4.7 + 0.1 * i);
+      text += "tangent tE C1 E\n";
+      for (int i = 1; i <= c.n; ++i) {
+        const std::string n = std::to_string(i), before = std::to_string(i - 1);
+        const std::string eq = i > 1 ? "equal_radius eq" + n + " C" + n + " C" + before + "\n" : "";
+        if (c.eq_first) text += eq;
+        text += "tangent t" + n + "1 C" + n + " L1\ntangent t" + n + "2 C" + n + " L2\n";
+        if (!c.eq_first) text += eq;
+        if (i > 1) text += "tangent ct" + n + " C" + before + " C" + n + "\n";
+      }
+      if (c.k) text += "radius rk C" + std::to_string(c.k) + at.length(c.value);
+      SCOPED_TRACE(text);
+      std::vector<std::pair<std::string, double>> changes;
+      if (c.value != 5) changes.emplace_back("rk", 5 * at.scale);
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      for (int i = 1; i <= c.n; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        const auto& g = x.values(name.c_str());
+        const auto want = at.place(10 * i - 5, 5);
+        EXPECT_NEAR(g[0], want[0], 1e-7 * at.scale) << name;
+        EXPECT_NEAR(g[1], want[1], 1e-7 * at.scale) << name;
+        EXPECT_NEAR(g[2], 5 * at.scale, 1e-7 * at.scale) << name;
+        EXPECT_EQ(x.status(name.c_str()), ksl::G_WELL_DEFINED) << name;
+      }
+      for (const dimension& d : x.s.dimensions) {
+        const bool repeat = d.name == "rk" || (c.eq_first ? d.name.size() == 3 && d.name[0] == 't' &&
+                                                                d.name[1] != '1' && d.name[2] == '2'
+                                                          : d.name.rfind("eq", 0) == 0);
+        EXPECT_EQ(x.dimension(d.name.c_str()), repeat ? ksl::D_OVER_DEFINED : ksl::D_SOLVED) << d.name;
+      }
+    }
+}
+
 }  // namespace
 }  // namespace sketch
