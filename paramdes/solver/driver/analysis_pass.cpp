@@ -2545,6 +2545,7 @@ bool reduction_cycles(constraint_system& sys) {
   // ever.  Once the unplaced geometry stands unchanged over some passes,
   // the numeric pass takes it.
   std::vector<std::pair<const geometry_node*, int32_t>> before;
+  std::pair<int, int> counted{-1, -1};
   int same = 0;
   do {
     for (;;) {
@@ -2558,9 +2559,20 @@ bool reduction_cycles(constraint_system& sys) {
         return false;
       }
     }
-    auto now = unplaced_nodes(sys);
-    same = now == before ? same + 1 : 0;
-    before = std::move(now);
+    // The lists' sizes first: a pass that places something changes them,
+    // and the unplaced geometry is read whole only where they stay (a walk
+    // of it on every pass would cost a long strip's re-evaluation a pass
+    // per upright over every node).
+    const std::pair<int, int> counts{sys.coupled_list.count(), sys.geometry_list.count()};
+    if (counts != counted) {
+      counted = counts;
+      before.clear();
+      same = 0;
+    } else {
+      auto now = unplaced_nodes(sys);
+      same = now == before ? same + 1 : 0;
+      before = std::move(now);
+    }
     // Nor may the numeric pass go on without placing anything.
     if (same > 2 * kStalledResolvingPasses) break;
   } while (resolving_pass(sys, same >= kStalledResolvingPasses));

@@ -72,9 +72,13 @@ inline constexpr double kLargestDrawingScale = 1000.0;
 // than res_angular (a line through two points 9 apart, each rounded to
 // 1e-9); a point or circle put at their crossing would land 1e10 away,
 // where no length keeps res_linear.
+// The bound is a thousand times the largest drawing: a long strip of a
+// hundred thousand uprights spans the largest drawing itself, and lines
+// of it that cross within a few lengths of it cross where the kit places.
+inline constexpr double kCrossingReachScale = 1000.0 * kLargestDrawingScale;
 inline bool crossing_out_of_reach(double cross, double gap) {
   const double c = cross < 0.0 ? -cross : cross, g = gap < 0.0 ? -gap : gap;
-  return c <= res_angular() || g >= c * res_size() * kLargestDrawingScale;
+  return c <= res_angular() || g >= c * res_size() * kCrossingReachScale;
 }
 
 // Polls the application's abort request.  With reset the latch is cleared
