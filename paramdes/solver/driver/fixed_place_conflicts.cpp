@@ -50,12 +50,6 @@ bool on_line(const vec& p, const fixed_line& l) { return std::fabs(vec_cross(vec
 // cross: there its place is fixed as well, at their crossing, though no
 // fixed geometry is.  placed_by is the tie at which it took a fixed place,
 // off the first relation that put it on a fixed line away from that place.
-// The relations that put it on its lines and circles are kept beside them:
-// a tie that later gives the class a fixed place says them again.
-struct on_circle {
-  geometry_node* circle;
-  d_node* by;
-};
 
 struct tie_class {
   int parent;
@@ -64,12 +58,11 @@ struct tie_class {
   geometry_node* second = nullptr;  // a line class's second point, apart from the first
   geometry_node* drawn = nullptr;   // a geometry of the class, where it is drawn
   fixed_line on[2] = {};
-  d_node* on_by[2] = {};
   vec crossing{};
   d_node* placed_by = nullptr;
   d_node* off = nullptr;
   fixed_line off_line{};
-  std::vector<on_circle> circles{};  // the fixed circles a place class was put on
+  std::vector<geometry_node*> circles{};  // the fixed circles a place class was put on
   // The free lines and circles a place class was put on, and the points a
   // line class was put through (apart from its fixed ones): where the rest
   // places such a line or circle, it holds the place as a fixed one would.
@@ -79,14 +72,13 @@ struct tie_class {
 
 // Puts the place class c on the fixed line l: false where it cannot lie
 // there (a parallel apart from its line, or a line off its crossing).
-bool add_line(tie_class& c, const fixed_line& l, d_node* by) {
+bool add_line(tie_class& c, const fixed_line& l) {
   if (c.lines == 2) return on_line(c.crossing, l);
   if (c.lines == 1) {
     const double s = vec_cross(c.on[0].u, l.u);
     if (std::fabs(s) <= res_angular()) return on_line(c.on[0].at, l);
     c.crossing = vec_add(c.on[0].at, vec_scale(c.on[0].u, vec_cross(vec_sub(l.at, c.on[0].at), l.u) / s));
   }
-  c.on_by[c.lines] = by;
   c.on[c.lines++] = l;
   return true;
 }
@@ -206,14 +198,14 @@ bool tie_places(tie_classes& t, int a, int b, d_node* by = nullptr) {
   tie_class joined = x;
   if (!joined.fixed) joined.fixed = y.fixed;
   for (int i = 0; i < y.lines; ++i)
-    if (!add_line(joined, y.on[i], y.on_by[i])) return false;
+    if (!add_line(joined, y.on[i])) return false;
   joined.circles.insert(joined.circles.end(), y.circles.begin(), y.circles.end());
   joined.carriers.insert(joined.carriers.end(), y.carriers.begin(), y.carriers.end());
   if (joined.fixed) {
     for (int i = 0; i < joined.lines; ++i)
       if (!on_line(t.place(joined.fixed), joined.on[i])) return false;
-    for (const on_circle& c : joined.circles)
-      if (!on_fixed_circle(t, t.place(joined.fixed), c.circle)) return false;
+    for (geometry_node* c : joined.circles)
+      if (!on_fixed_circle(t, t.place(joined.fixed), c)) return false;
   }
   if (!x.fixed != !y.fixed) joined.placed_by = by;
   if (!joined.off) {
@@ -231,8 +223,8 @@ bool tie_places(tie_classes& t, int a, int b, d_node* by = nullptr) {
 // unless the tie gives way: that tie is then named in *undo, to be left
 // out with the relations read again (the lines, made later, hold).
 bool place_on_line(tie_classes& t, tie_class& c, const fixed_line& l, d_node* d, d_node** undo) {
-  if (!c.fixed) return add_line(c, l, d);
-  if (on_line(t.place(c.fixed), l)) return add_line(c, l, d);
+  if (!c.fixed) return add_line(c, l);
+  if (on_line(t.place(c.fixed), l)) return add_line(c, l);
   if (!c.off) {
     c.off = d;
     c.off_line = l;
@@ -381,8 +373,8 @@ class open_distances {
       const vec d = vec_sub(p, from);
       if (vec_length(d) > res_linear()) normals.push_back(vec_unit(d));
     };
-    for (const on_circle& circle : k.circles)
-      if (on_fixed_circle(t, p, circle.circle)) away(t.place(circle.circle));
+    for (geometry_node* circle : k.circles)
+      if (on_fixed_circle(t, p, circle)) away(t.place(circle));
     // A free line or circle of the class that the rest places, with p on
     // it (on any of the places it may take: the rest holds p there).
     std::unordered_map<int, std::optional<vec>> seen{{c, std::nullopt}};
@@ -458,8 +450,8 @@ class open_distances {
     const vec near = t.place(t.at(c).drawn);
     std::vector<locus> rows;
     for (int i = 0; i < t.at(c).lines; ++i) rows.push_back({t.at(c).on[i].at, t.at(c).on[i].u, 0, false});
-    for (const on_circle& o : t.at(c).circles)
-      rows.push_back({t.place(o.circle), {}, g_circle_radius(o.circle->geometry), true});
+    for (geometry_node* o : t.at(c).circles)
+      rows.push_back({t.place(o), {}, g_circle_radius(o->geometry), true});
     // A free line or circle the rest places: where it may take more than
     // one place (a line at an angle), the one nearest where it is drawn.
     const std::vector<geometry_node*> carriers = t.at(c).carriers;
@@ -781,7 +773,7 @@ void read_relations(const std::vector<d_node*>& relations, const known_by_geomet
       if (c->is_fixed_geometry() && k.fixed && !p->is_fixed_geometry())
         holds = on_fixed_circle(t, t.place(k.fixed), c);
       else if (c->is_fixed_geometry())
-        k.circles.push_back({c, d});
+        k.circles.push_back(c);
       else if (!k.fixed)
         k.carriers.push_back(c);
     }
