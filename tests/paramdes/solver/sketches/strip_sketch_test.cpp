@@ -159,16 +159,17 @@ TEST(StripSketch, SolvedAsWithEveryWalkAndWhereTheHandPutsIt) {
 
 // The point strip: corners as points on one fixed base line and one free
 // top line (every top corner hangs on the top's links), each upright a line
-// through its two corners square to the base.
-std::string point_strip_text(int n, const std::function<void(std::ostream&)>& extra) {
+// through its two corners square to the base, the uprights width apart.
+std::string point_strip_text(int n, const std::function<void(std::ostream&)>& extra, double width = 10.0) {
   std::ostringstream t;
+  t.precision(12);
   t << "point B0 0 0\nline base 0 0 1 0\nfix B0 base\nline top 0 9.5 1 0.01\ndistance h base top 10\n";
   for (int i = 0; i <= n; ++i) {
     if (i > 0)
-      t << "point B" << i << ' ' << 10.0 * i + 0.3 << " 0.1\ncoincident bb" << i << " B" << i
-        << " base\ndistance w" << i << " B" << i - 1 << " B" << i << " 10\n";
-    t << "point T" << i << ' ' << 10.0 * i + 0.2 << " 9.6\nline v" << i << ' '
-      << (i ? 10.0 * i + 0.3 : 0.2) << " 0 0.01 1\ncoincident bv" << i << " B" << i << " v" << i
+      t << "point B" << i << ' ' << width * i + 0.3 << " 0.1\ncoincident bb" << i << " B" << i
+        << " base\ndistance w" << i << " B" << i - 1 << " B" << i << ' ' << width << '\n';
+    t << "point T" << i << ' ' << width * i + 0.2 << " 9.6\nline v" << i << ' '
+      << (i ? width * i + 0.3 : 0.2) << " 0 0.01 1\ncoincident bv" << i << " B" << i << " v" << i
       << "\ncoincident tv" << i << " T" << i << " v" << i << "\ncoincident tt" << i << " T" << i
       << " top\nperpendicular pv" << i << " base v" << i << '\n';
   }
@@ -355,6 +356,36 @@ TEST(StripSketch, SharedLinesAndCirclesSolvedAsWithEveryWalk) {
       }
       EXPECT_EQ(misplaced, 0);
     }
+  }
+}
+
+// A point strip longer than the largest drawing the kit places: its far
+// uprights cross the top line far from where the first ones were placed,
+// yet within reach, so every top corner is placed at its crossing, as
+// drawn and after a width changes (a bound on the crossing's distance from
+// the place of interest at the size of the largest drawing left the last
+// corners unplaced and gave up their ties).
+TEST(StripSketch, AStripLongerThanTheLargestDrawingMeetsItsTopAtEveryUpright) {
+  const int n = 4;
+  const double width = 5e5;
+  for (bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "w1 changed" : "as drawn");
+    solved_sketch x;
+    std::istringstream in(point_strip_text(n, [](std::ostream&) {}, width));
+    std::string error;
+    ASSERT_TRUE(parse_sketch(in, "long strip", &x.s, &error)) << error;
+    run_options options;
+    if (changed) options.changes.emplace_back("w1", width + 5.0);
+    ASSERT_TRUE(run_sketch(x.s, options, &x.r, &error)) << error;
+    for (int i = 0; i <= n; ++i) {
+      const std::string name = "T" + std::to_string(i);
+      SCOPED_TRACE(name);
+      const double at = i == 0 ? 0.0 : width * i + (changed ? 5.0 : 0.0);
+      EXPECT_NEAR(x.values(name.c_str())[0], at, 1e-6);
+      EXPECT_NEAR(x.values(name.c_str())[1], 10.0, 1e-6);
+      EXPECT_EQ(x.status(name.c_str()), ksl::G_WELL_DEFINED);
+    }
+    for (ksl::d_status d : x.r.dimension_status) EXPECT_EQ(d, ksl::D_SOLVED);
   }
 }
 
