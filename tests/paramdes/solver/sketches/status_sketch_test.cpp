@@ -671,11 +671,17 @@ TEST(StatusSketch, AnAgreeingStripOfEqualCirclesHeldAlongIsPlacedWhole) {
       if (order == radius_last) return text + w + body + r1;
       return text + body + r1 + w;
     };
+    // Changed after the first evaluation to values that agree again (the
+    // strip k times as wide), the strip reports as drawn with them: the
+    // tangencies the analysis left out as implied are repeats still.
+    const std::vector<std::pair<std::string, double>> wider = {{"r1", 6}, {"w", 12}}, same_width = {{"w", 10}};
     const struct {
       int n;
       std::string text;
       bool held, touching;
       const char* repeat;
+      std::vector<std::pair<std::string, double>> changes = {};
+      double k = 1;
     } strips[] = {
         {3, strip(3, width_last, true, true, false), true, true, "w"},
         {4, strip(4, width_last, true, true, false), true, true, "w"},
@@ -689,25 +695,30 @@ TEST(StatusSketch, AnAgreeingStripOfEqualCirclesHeldAlongIsPlacedWhole) {
         {6, strip(6, radius_last, false, true, false), false, true, "r1"},
         // Not touching: only C1 is held along.
         {4, strip(4, width_last, true, false, false), true, false, "w"},
+        {3, strip(3, width_last, true, true, false), true, true, "w", wider, 1.2},
+        {5, strip(5, radius_last, true, true, false), true, true, "r1", wider, 1.2},
+        {4, strip(4, both_last, false, true, false), false, true, "w", same_width},
+        {6, strip(6, width_last, true, false, true), true, false, "w", {{"w", 12}, {"r1", 6}}, 1.2},
     };
     for (const auto& c : strips) {
-      SCOPED_TRACE(c.text);
+      SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
       solved_sketch x;
-      solve_status_text(c.text, &x);
-      EXPECT_NEAR(local(x.values("L2")[0], x.values("L2")[1])[1], 10, 1e-7);
+      solve_status_text(c.text, &x, at.scaled(c.changes));
+      const double wide = c.k;
+      EXPECT_NEAR(local(x.values("L2")[0], x.values("L2")[1])[1], 10 * wide, 1e-7);
       EXPECT_EQ(x.status("L2"), ksl::G_WELL_DEFINED);
       double along = 0;
       for (int i = 1; i <= c.n; ++i) {
         const std::string name = "C" + std::to_string(i);
         const auto& k = x.values(name.c_str());
         const auto centre = local(k[0], k[1]);
-        EXPECT_NEAR(centre[1], 5, 1e-7) << name;
-        EXPECT_NEAR(k[2], 5 * at.scale, 1e-9) << name;
+        EXPECT_NEAR(centre[1], 5 * wide, 1e-7) << name;
+        EXPECT_NEAR(k[2], 5 * wide * at.scale, 1e-9) << name;
         if (c.held && i == 1) {
           EXPECT_NEAR(centre[0], 5, 1e-7) << name;
         }
         if (c.touching && i > 1) {
-          EXPECT_NEAR(centre[0] - along, 10, 1e-7) << name;
+          EXPECT_NEAR(centre[0] - along, 10 * wide, 1e-7) << name;
         }
         along = centre[0];
         const bool placed = c.held && (i == 1 || c.touching);
