@@ -733,6 +733,46 @@ TEST(StatusSketch, AnAgreeingStripOfEqualCirclesHeldAlongIsPlacedWhole) {
   }
 }
 
+// A circle of radius 5 touches the fixed side y0, a fixed edge x0 and the
+// top side, a free line through two fixed points at height 10: the top
+// lies level with y0, so the radius and the two tangencies say the gap
+// that the two points say again.  The repeat is the one made last of
+// those; the edge alone places the circle along and is never it, made
+// last or not.  Turned, the top is level only to the rounding of its
+// points, and the rows at the generic position tell a repeat but not
+// which.
+TEST(StatusSketch, OfACircleUnderATopThroughTwoFixedPointsTheLatestToSayTheGapIsTheRepeat) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.7, 0.647939, -13.5, 27.25}, {0.45, -2.652685, 310, -45}};
+  const std::map<std::string, std::string> said = {
+      {"t2", "tangent t2 C L2\n"},   {"t0", "tangent t0 C L0\n"},         {"r", "radius r C"},
+      {"pP", "coincident pP P L2\n"}, {"pQ", "coincident pQ Q L2\n"}, {"tE", "tangent tE C E\n"}};
+  const struct {
+    std::vector<std::string> order;
+    const char* repeat;
+  } cases[] = {
+      {{"t2", "t0", "r", "pP", "pQ", "tE"}, "pQ"}, {{"tE", "t2", "t0", "r", "pP", "pQ"}, "pQ"},
+      {{"pP", "pQ", "r", "tE", "t0", "t2"}, "t2"}, {{"t0", "tE", "pP", "r", "pQ", "t2"}, "t2"},
+      {{"pQ", "tE", "t2", "pP", "t0", "r"}, "r"},  {{"t2", "pP", "tE", "pQ", "t0", "r"}, "r"},
+  };
+  for (const placing& at : placings) {
+    for (const auto& c : cases) {
+      std::string text = "line E" + at.point(0, 0) + at.direction(0, 1) + "\nline L0" + at.point(0, 0) +
+                         at.direction(1, 0) + "\npoint P" + at.point(-23.7, 10) + "\npoint Q" + at.point(31.3, 10) +
+                         "\nline L2" + at.point(-23.7, 10.5) + at.direction(0.999, 0.04) + "\ncircle C" +
+                         at.point(5.3, 5.3) + at.length(4.8) + "fix E L0 P Q\n";
+      for (const std::string& n : c.order) text += n == "r" ? said.at(n) + at.length(5) : said.at(n);
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      expect_circle_at(x, "C", at.place(5, 5), 5 * at.scale, 1e-7 * at.scale);
+      EXPECT_EQ(x.status("C"), ksl::G_WELL_DEFINED);
+      EXPECT_EQ(x.status("L2"), ksl::G_WELL_DEFINED);
+      for (const std::string& n : c.order)
+        EXPECT_EQ(x.dimension(n.c_str()), n == c.repeat ? ksl::D_OVER_DEFINED : ksl::D_SOLVED) << n;
+    }
+  }
+}
+
 // Circles between fixed sides, each with a radius value that agrees with
 // the sides' gap, made before (or between) its tangencies: nothing
 // conflicts.  Each circle says its height three ways and the one of its
