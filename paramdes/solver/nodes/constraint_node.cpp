@@ -125,8 +125,15 @@ void constraint_node::swap_saved() {
 }
 
 void constraint_node::prepare_rerun() {
-  if (state == kStateNumericOver || state == kStateNotConsistent || state == kStateNotChanged)
-    set_state(kStateSolved);
+  if (state == kStateNumericOver || state == kStateNotConsistent || state == kStateNotChanged) {
+    // One the analysis retired as implied by the rest is still out of the
+    // placement: it goes back to retired, so that the report judges it
+    // against the geometry placed as a first evaluation does (read solved,
+    // a repeat would go unreported and the later dimension it was told
+    // onto would stay solved with it).
+    const d_node* d = as_d_node();
+    set_state(d && d->implied ? kStateRetired : kStateSolved);
+  }
   status = D_UNKNOWN;
   if (record_) record_->read_help_points();
 }

@@ -1184,6 +1184,14 @@ bool numeric_system::redundancy_is_consistent() {
     // well within the tolerance, so that a value off by a little more
     // than the tolerance stays a conflict.
     if (met && &rows != &trials.front() && all_satisfied(kStandInFactor)) {
+      // The generic position tells how many rows are said twice, not
+      // always which: where the values bring the geometry to a special
+      // place (a line through two fixed points level with a fixed side,
+      // a circle touching both), the rows depend otherwise there.  Where
+      // the order, read at the place met, finds the row given up the one
+      // said twice, it is the repeat itself (the edge that places the
+      // circle along is none, though made last).
+      if (dependent_rows(in_order) == rows) return true;
       for (constraint_entry& c : constraints) {
         if (!c.term || c.term->first_row < 0) continue;
         for (int i = 0; i < c.term->row_count; ++i) {

@@ -671,11 +671,17 @@ TEST(StatusSketch, AnAgreeingStripOfEqualCirclesHeldAlongIsPlacedWhole) {
       if (order == radius_last) return text + w + body + r1;
       return text + body + r1 + w;
     };
+    // Changed after the first evaluation to values that agree again (the
+    // strip k times as wide), the strip reports as drawn with them: the
+    // tangencies the analysis left out as implied are repeats still.
+    const std::vector<std::pair<std::string, double>> wider = {{"r1", 6}, {"w", 12}}, same_width = {{"w", 10}};
     const struct {
       int n;
       std::string text;
       bool held, touching;
       const char* repeat;
+      std::vector<std::pair<std::string, double>> changes = {};
+      double k = 1;
     } strips[] = {
         {3, strip(3, width_last, true, true, false), true, true, "w"},
         {4, strip(4, width_last, true, true, false), true, true, "w"},
@@ -689,25 +695,30 @@ TEST(StatusSketch, AnAgreeingStripOfEqualCirclesHeldAlongIsPlacedWhole) {
         {6, strip(6, radius_last, false, true, false), false, true, "r1"},
         // Not touching: only C1 is held along.
         {4, strip(4, width_last, true, false, false), true, false, "w"},
+        {3, strip(3, width_last, true, true, false), true, true, "w", wider, 1.2},
+        {5, strip(5, radius_last, true, true, false), true, true, "r1", wider, 1.2},
+        {4, strip(4, both_last, false, true, false), false, true, "w", same_width},
+        {6, strip(6, width_last, true, false, true), true, false, "w", {{"w", 12}, {"r1", 6}}, 1.2},
     };
     for (const auto& c : strips) {
-      SCOPED_TRACE(c.text);
+      SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
       solved_sketch x;
-      solve_status_text(c.text, &x);
-      EXPECT_NEAR(local(x.values("L2")[0], x.values("L2")[1])[1], 10, 1e-7);
+      solve_status_text(c.text, &x, at.scaled(c.changes));
+      const double wide = c.k;
+      EXPECT_NEAR(local(x.values("L2")[0], x.values("L2")[1])[1], 10 * wide, 1e-7);
       EXPECT_EQ(x.status("L2"), ksl::G_WELL_DEFINED);
       double along = 0;
       for (int i = 1; i <= c.n; ++i) {
         const std::string name = "C" + std::to_string(i);
         const auto& k = x.values(name.c_str());
         const auto centre = local(k[0], k[1]);
-        EXPECT_NEAR(centre[1], 5, 1e-7) << name;
-        EXPECT_NEAR(k[2], 5 * at.scale, 1e-9) << name;
+        EXPECT_NEAR(centre[1], 5 * wide, 1e-7) << name;
+        EXPECT_NEAR(k[2], 5 * wide * at.scale, 1e-9) << name;
         if (c.held && i == 1) {
           EXPECT_NEAR(centre[0], 5, 1e-7) << name;
         }
         if (c.touching && i > 1) {
-          EXPECT_NEAR(centre[0] - along, 10, 1e-7) << name;
+          EXPECT_NEAR(centre[0] - along, 10 * wide, 1e-7) << name;
         }
         along = centre[0];
         const bool placed = c.held && (i == 1 || c.touching);
@@ -718,6 +729,46 @@ TEST(StatusSketch, AnAgreeingStripOfEqualCirclesHeldAlongIsPlacedWhole) {
                                                    d.name[2] == '2');
         EXPECT_EQ(x.dimension(d.name.c_str()), repeat ? ksl::D_OVER_DEFINED : ksl::D_SOLVED) << d.name;
       }
+    }
+  }
+}
+
+// A circle of radius 5 touches the fixed side y0, a fixed edge x0 and the
+// top side, a free line through two fixed points at height 10: the top
+// lies level with y0, so the radius and the two tangencies say the gap
+// that the two points say again.  The repeat is the one made last of
+// those; the edge alone places the circle along and is never it, made
+// last or not.  Turned, the top is level only to the rounding of its
+// points, and the rows at the generic position tell a repeat but not
+// which.
+TEST(StatusSketch, OfACircleUnderATopThroughTwoFixedPointsTheLatestToSayTheGapIsTheRepeat) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.7, 0.647939, -13.5, 27.25}, {0.45, -2.652685, 310, -45}};
+  const std::map<std::string, std::string> said = {
+      {"t2", "tangent t2 C L2\n"},   {"t0", "tangent t0 C L0\n"},         {"r", "radius r C"},
+      {"pP", "coincident pP P L2\n"}, {"pQ", "coincident pQ Q L2\n"}, {"tE", "tangent tE C E\n"}};
+  const struct {
+    std::vector<std::string> order;
+    const char* repeat;
+  } cases[] = {
+      {{"t2", "t0", "r", "pP", "pQ", "tE"}, "pQ"}, {{"tE", "t2", "t0", "r", "pP", "pQ"}, "pQ"},
+      {{"pP", "pQ", "r", "tE", "t0", "t2"}, "t2"}, {{"t0", "tE", "pP", "r", "pQ", "t2"}, "t2"},
+      {{"pQ", "tE", "t2", "pP", "t0", "r"}, "r"},  {{"t2", "pP", "tE", "pQ", "t0", "r"}, "r"},
+  };
+  for (const placing& at : placings) {
+    for (const auto& c : cases) {
+      std::string text = "line E" + at.point(0, 0) + at.direction(0, 1) + "\nline L0" + at.point(0, 0) +
+                         at.direction(1, 0) + "\npoint P" + at.point(-23.7, 10) + "\npoint Q" + at.point(31.3, 10) +
+                         "\nline L2" + at.point(-23.7, 10.5) + at.direction(0.999, 0.04) + "\ncircle C" +
+                         at.point(5.3, 5.3) + at.length(4.8) + "fix E L0 P Q\n";
+      for (const std::string& n : c.order) text += n == "r" ? said.at(n) + at.length(5) : said.at(n);
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      expect_circle_at(x, "C", at.place(5, 5), 5 * at.scale, 1e-7 * at.scale);
+      EXPECT_EQ(x.status("C"), ksl::G_WELL_DEFINED);
+      EXPECT_EQ(x.status("L2"), ksl::G_WELL_DEFINED);
+      for (const std::string& n : c.order)
+        EXPECT_EQ(x.dimension(n.c_str()), n == c.repeat ? ksl::D_OVER_DEFINED : ksl::D_SOLVED) << n;
     }
   }
 }
