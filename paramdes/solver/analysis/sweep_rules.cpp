@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "paramdes/solver/analysis/analysis_rules.h"
@@ -12,6 +13,8 @@
 #include "paramdes/solver/geometry/predicates.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
+#include "paramdes/solver/nodes/constraint_node.h"
+#include "paramdes/solver/nodes/constraint_system.h"
 #include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/nodes/symmetric_pair_tests.h"
 
@@ -499,6 +502,31 @@ logical rule_same_group_dims(constraint_list* d, constraint_list* i) {
   return FALSE;
 }
 
+namespace {
+
+// Whether the application made the dimension (the analysis makes its own).
+bool asked(d_node* d) {
+  const dimension_record* r = d->record();
+  return r && r->app;
+}
+
+// A dimension retired as the duplicate of one kept says nothing the kept
+// one does not (a tangency to a second line lying on the first, a point put
+// on two coincident lines): once placed, it is said twice where the
+// geometry meets it, and not consistent where it does not.  The repeat is
+// the one made last: where the kept one was made after it, the two are
+// told the other way round (the placement still uses the kept one).
+void said_twice(d_node* retired, d_node* kept) {
+  if (!asked(retired)) return;
+  retired->implied = 1;
+  constraint_system* sys = retired->first_end()->owning_system();
+  if (!sys || !asked(kept) || kept->serial() < retired->serial()) return;
+  std::pair<constraint_node*, constraint_node*> pair{retired, kept};
+  if (std::ranges::find(sys->restated_first, pair) == sys->restated_first.end()) sys->restated_first.push_back(pair);
+}
+
+}  // namespace
+
 logical rule_duplicate_dims(node_list* g) {
   mark_bit bit;
   uint32_t mark = bit.take();
@@ -517,6 +545,7 @@ logical rule_duplicate_dims(node_list* g) {
       bool curve_end = c->first_end()->is_curve() || c->second_end()->is_curve();
       pointer_stack back;
       s->collect_links(back, nullptr);
+      std::vector<d_node*> same{c};
       for (int k = 0; k < back.count(); ++k) {
         d_link* b = link_at(back, k);
         if (b == l->partner || b->hidden || b->far_node()->rigid_part != p->rigid_part) continue;
@@ -526,7 +555,19 @@ logical rule_duplicate_dims(node_list* g) {
             (!other->axis() || !c->axis() || other->axis()->rigid_part != c->axis()->rigid_part))
           continue;
         if (type == KSL_TANGENT && curve_end) continue;
-        other->retire(kStateImplied);
+        same.push_back(other);
+      }
+      if (same.size() < 2) continue;
+      // Where all of them are the application's, the one made first is kept
+      // and the later ones are the repeats, as the order they were made in
+      // tells; the rest of the analysis then weighs the one made first.
+      d_node* keep = c;
+      if (std::ranges::all_of(same, asked))
+        keep = *std::ranges::min_element(same, {}, [](d_node* d) { return d->serial(); });
+      for (d_node* d : same) {
+        if (d == keep) continue;
+        d->retire(kStateImplied);
+        said_twice(d, keep);
       }
     }
     p->mark_rigid_group(mark, nullptr);

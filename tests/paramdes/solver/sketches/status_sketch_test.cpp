@@ -6780,5 +6780,101 @@ TEST(StatusSketch, AnAgreeingValueAnywhereOnARowOfEqualCirclesBetweenFixedSidesG
     }
 }
 
+// A circle C touching fixed lines that lie at one place, one drawn the
+// other way round (L0a, L0b, L0c at 0; L16a, L16b at 16), each touching in
+// its own statement, held from the side by a fixed edge E at 0 (x = 8) or
+// by fixed circles K1 and K2 of radius 2 both about (0, 14).  Touching a
+// geometry that lies on another the circle touches says nothing more: of
+// the two the one made last is the repeat, whichever of them the analysis
+// keeps.  A disagreeing radius is given up alone where only it ends the
+// conflict (both sides doubled); else the latest made whose giving up alone
+// ends it (the touching of a single line does, one of a doubled line does
+// not).  The second touchings read solved, and the analysis kept the one
+// walked first rather than the one made first, so that a radius made after
+// them read solved as well.  A point put on two such lines is the same.
+TEST(StatusSketch, ATouchingOfAGeometryLyingOnAnotherTheCircleTouchesIsTheRepeatInTheOrderMade) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.7, 37 * std::numbers::pi / 180, -13.5, 27.25},
+                              {0.45, -152 * std::numbers::pi / 180, 310, -45}};
+  const double k_side = std::sqrt(32.0);  // C of radius 7 on L0 touching K: 9 from (0, 14)
+  const struct {
+    const char* order;  // C's dimensions in the order made
+    double value;       // the radius asked
+    double changed;     // the radius it is changed to (0: none)
+    double x, y, r;     // C as solved
+    const char* given_up;
+    std::vector<std::string> repeats;
+  } rows[] = {
+      {"r tE t0a t16a t0b t16b", 8, 0, 8, 8, 8, "", {"t16a", "t0b", "t16b"}},
+      {"t0a t0b tE t16a r", 8, 0, 8, 8, 8, "", {"t0b", "r"}},
+      {"tE t16a t0b r t0a", 8, 0, 8, 8, 8, "", {"r", "t0a"}},
+      {"t0c r tE t0a t16a t0b", 8, 0, 8, 8, 8, "", {"t0a", "t16a", "t0b"}},
+      {"tE t16b t0b t0c t0a r", 8, 0, 8, 8, 8, "", {"t0c", "t0a", "r"}},
+      {"r tE t0a t16a t0b t16b", 7, 0, 8, 8, 8, "r", {"t0b", "t16b"}},
+      {"r tE t16a t0a t0b", 7, 0, 7, 7, 7, "t16a", {"t0b"}},
+      {"tE t0b t16a r t0a", 7, 0, 8, 8, 8, "r", {"t0a"}},
+      {"r tE t0a t16a t0b t16b", 8, 7, 8, 8, 8, "r", {"t0b", "t16b"}},
+      {"r tE t0a t16a t0b t16b", 7, 8, 8, 8, 8, "", {"t16a", "t0b", "t16b"}},
+      {"r tK1 t0a t16a tK2", 8, 0, 8, 8, 8, "", {"t16a", "tK2"}},
+      {"tK2 t0a t16a tK1 r", 8, 0, 8, 8, 8, "", {"tK1", "r"}},
+      {"r t0a tK1 t16a tK2", 7, 0, k_side, 7, 7, "t16a", {"tK2"}},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : rows) {
+      std::string text = "line E" + at.point(0, 0) + at.direction(0, 1) + "\nline L0a" + at.point(0, 0) +
+                         at.direction(1, 0) + "\nline L0b" + at.point(5, 0) + at.direction(-1, 0) + "\nline L0c" +
+                         at.point(-3, 0) + at.direction(1, 0) + "\nline L16a" + at.point(0, 16) +
+                         at.direction(1, 0) + "\nline L16b" + at.point(4, 16) + at.direction(-1, 0) +
+                         "\ncircle K1" + at.point(0, 14) + at.length(2) + "circle K2" + at.point(0, 14) +
+                         at.length(2) + "circle C" + at.point(8.4, 7.6) + at.length(7.5) +
+                         "fix E L0a L0b L0c L16a L16b K1 K2\n";
+      std::istringstream order(c.order);
+      for (std::string d; order >> d;) {
+        if (d == "r") {
+          text += "radius r C" + at.length(c.value);
+          continue;
+        }
+        const std::string target = d == "tE" ? "E" : d[1] == 'K' ? d.substr(1) : "L" + d.substr(1);
+        text += "tangent " + d + " C " + target + "\n";
+      }
+      SCOPED_TRACE(text + (c.changed ? " changed" : ""));
+      std::vector<std::pair<std::string, double>> changes;
+      if (c.changed) changes.emplace_back("r", c.changed * at.scale);
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      expect_circle_at(x, "C", at.place(c.x, c.y), c.r * at.scale, 1e-8 * at.scale + at.tolerance());
+      EXPECT_EQ(x.status("C"), ksl::G_WELL_DEFINED);
+      for (const dimension& d : x.s.dimensions) {
+        const bool repeat = std::ranges::find(c.repeats, d.name) != c.repeats.end();
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? ksl::D_NOT_CONSISTENT
+                                               : repeat             ? ksl::D_OVER_DEFINED
+                                                                    : ksl::D_SOLVED)
+            << d.name;
+      }
+    }
+  // P put on both lines at 0 and 5 from the fixed Q at (0, 3): at (4, 0).
+  const struct {
+    const char* dimensions;
+    const char* repeat;
+  } points[] = {
+      {"distance d P Q 5\ncoincident ca P L0a\ncoincident cb P L0b\n", "cb"},
+      {"coincident cb P L0b\ndistance d P Q 5\ncoincident ca P L0a\n", "ca"},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : points) {
+      std::string text = "line L0a" + at.point(0, 0) + at.direction(1, 0) + "\nline L0b" + at.point(5, 0) +
+                         at.direction(-1, 0) + "\npoint Q" + at.point(0, 3) + "\npoint P" + at.point(3, 1) +
+                         "\nfix L0a L0b Q\n" + c.dimensions;
+      if (at.scale != 1) text.replace(text.find(" 5\n"), 3, at.length(5));
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      const auto want = at.place(4, 0);
+      EXPECT_NEAR(x.values("P")[0], want[0], 1e-8 * at.scale + at.tolerance());
+      EXPECT_NEAR(x.values("P")[1], want[1], 1e-8 * at.scale + at.tolerance());
+      EXPECT_EQ(x.status("P"), ksl::G_WELL_DEFINED);
+      x.expect_given_up_and_repeat("", c.repeat);
+    }
+}
+
 }  // namespace
 }  // namespace sketch
