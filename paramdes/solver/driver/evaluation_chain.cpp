@@ -10,6 +10,7 @@
 #include "paramdes/solver/driver/fixed_radius_conflicts.h"
 #include "paramdes/solver/driver/line_distance_conflicts.h"
 #include "paramdes/solver/driver/node_walks.h"
+#include "paramdes/solver/driver/parallel_radius_conflicts.h"
 #include "paramdes/solver/driver/placement_queue.h"
 #include "paramdes/solver/geometry/geometry_record.h"
 #include "paramdes/solver/kit/kit_state.h"
@@ -222,6 +223,9 @@ bool evaluation_round(constraint_system& sys, int count, geometry_node* given[],
     find_line_distance_conflicts(sys, &sys.set_aside);
     // And radius values on an equal-radius chain that a fixed circle settles.
     find_fixed_radius_conflicts(sys, &sys.set_aside);
+    // And radius values on a chain that a circle between fixed parallel
+    // sides settles.
+    find_parallel_radius_conflicts(sys, &sys.set_aside);
     for (constraint_node* c : sys.set_aside) c->retire(kStateNotConsistent);
     ok = analyse(sys, count, given) && build_anchors(sys, count, given);
   }

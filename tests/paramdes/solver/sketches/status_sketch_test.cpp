@@ -773,6 +773,114 @@ TEST(StatusSketch, OfACircleUnderATopThroughTwoFixedPointsTheLatestToSayTheGapIs
   }
 }
 
+// A strip of n circles between the fixed L0 and L2 ten apart (or, twinned,
+// between L2 and two separate fixed lines at L0's place, the circles
+// touching them in turn), each circle touching both, the next one and
+// equal to the one before, C1 touching the fixed edge E: the sides settle
+// every radius at 5.  A radius value on one circle that disagrees is
+// ended only by giving the value up, wherever it was made (each other
+// circle's sides still say 5 through the equal radii): the value alone
+// is not consistent, every circle of 5 where the strip puts it and well
+// defined, and each equal radius the repeat of the sides.  Two values
+// need one giving up each.  The analysis took the circles one at a time
+// and gave up the tangency that closed the contradiction on the first
+// one, leaving the rest over-defined, a circle that moved reported not
+// changed and tangencies reported solved off their lines.  A value on a
+// circle outside the strip tied to it by one equal radius made after the
+// value is ended as well by that equal radius, which is given up instead.
+TEST(StatusSketch, ARadiusValueOnAStripBetweenFixedSidesIsGivenUpAloneWhereverItWasMade) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.7, 37 * std::numbers::pi / 180, -13.5, 27.25},
+                              {0.45, -2.65, 310, -45}};
+  for (const placing& at : placings) {
+    const auto local = [&](double x, double y) {
+      const double c = std::cos(at.turn), s = std::sin(at.turn);
+      x -= at.x, y -= at.y;
+      return std::array<double, 2>{(c * x + s * y) / at.scale, (c * y - s * x) / at.scale};
+    };
+    enum made { first, middle, last };
+    // values: circle and radius of each value, all made at `order`.
+    const auto strip = [&](int n, const std::vector<std::pair<int, double>>& values, made order, bool twin) {
+      std::string text = "line E" + at.point(0, 0) + at.direction(0, 1) + "\nline L0" + at.point(0, 0) +
+                         at.direction(1, 0) + "\nline L2" + at.point(0, 10) + at.direction(1, 0) + "\n";
+      if (twin) text += "line L0b" + at.point(0, 0) + at.direction(1, 0) + "\n";
+      text += std::string("fix E L0 L2") + (twin ? " L0b\n" : "\n");
+      for (int i = 1; i <= n; ++i)
+        text += "circle C" + std::to_string(i) + at.point(10 * i - 5 + 0.3 * i, 5 - 0.2 * i) + at.length(4.85);
+      std::string said;
+      for (size_t k = 0; k < values.size(); ++k)
+        said += "radius r" + std::to_string(k + 1) + " C" + std::to_string(values[k].first) +
+                at.length(values[k].second);
+      std::vector<std::string> body = {"tangent tE C1 E\n"};
+      for (int i = 1; i <= n; ++i) {
+        const std::string k = std::to_string(i), before = std::to_string(i - 1);
+        body.push_back("tangent t" + k + "1 C" + k + (twin && i % 2 == 0 ? " L0b\n" : " L0\n"));
+        body.push_back("tangent t" + k + "2 C" + k + " L2\n");
+        if (i > 1) {
+          body.push_back("equal_radius eq" + k + " C" + k + " C" + before + "\n");
+          body.push_back("tangent ct" + k + " C" + before + " C" + k + "\n");
+        }
+      }
+      const size_t at_value = order == first ? 0 : order == middle ? body.size() / 2 : body.size();
+      body.insert(body.begin() + static_cast<std::ptrdiff_t>(at_value), said);
+      for (const std::string& line : body) text += line;
+      return text;
+    };
+    const struct {
+      int n;
+      std::string text;
+      std::vector<std::string> given_up;
+      std::vector<std::pair<std::string, double>> changes = {};
+    } strips[] = {
+        {3, strip(3, {{2, 4}}, first, false), {"r1"}},
+        {3, strip(3, {{3, 6}}, first, false), {"r1"}},
+        {5, strip(5, {{2, 4}}, first, false), {"r1"}},
+        {5, strip(5, {{2, 4}}, middle, false), {"r1"}},
+        {5, strip(5, {{4, 6}}, last, false), {"r1"}},
+        {4, strip(4, {{1, 4}}, first, false), {"r1"}},
+        {8, strip(8, {{2, 4}}, first, false), {"r1"}},
+        {6, strip(6, {{2, 4}}, first, true), {"r1"}},
+        {7, strip(7, {{3, 6}}, middle, true), {"r1"}},
+        {6, strip(6, {{2, 4}, {5, 6.5}}, last, false), {"r1", "r2"}},
+        {6, strip(6, {{2, 4}, {5, 6.5}}, first, true), {"r1", "r2"}},
+        // Changed from one disagreeing value to another.
+        {5, strip(5, {{2, 4}}, first, false), {"r1"}, {{"r1", 3}}},
+        {9, strip(9, {{2, 5.5}}, last, true), {"r1"}, {{"r1", 3}}},
+        // One equal radius made after the value ties its circle to the strip.
+        {3,
+         "circle C0" + at.point(-20, 30) + at.length(3.5) + strip(3, {{0, 4}}, first, false) +
+             "equal_radius eq0 C0 C1\n",
+         {"eq0"}},
+    };
+    for (const auto& c : strips) {
+      const auto changes = at.scaled(c.changes);
+      SCOPED_TRACE(c.text + (changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(c.text, &x, changes);
+      for (int i = 1; i <= c.n; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        const auto& k = x.values(name.c_str());
+        const auto centre = local(k[0], k[1]);
+        EXPECT_NEAR(centre[0], 10 * i - 5, 1e-7) << name;
+        EXPECT_NEAR(centre[1], 5, 1e-7) << name;
+        EXPECT_NEAR(k[2], 5 * at.scale, 1e-9) << name;
+        EXPECT_EQ(x.status(name.c_str()), ksl::G_WELL_DEFINED) << name;
+      }
+      for (const dimension& d : x.s.dimensions) {
+        const bool given_up = std::ranges::find(c.given_up, d.name) != c.given_up.end();
+        const bool repeat = d.name.starts_with("eq") && d.name != "eq0";
+        EXPECT_EQ(x.dimension(d.name.c_str()), given_up ? ksl::D_NOT_CONSISTENT
+                                               : repeat ? ksl::D_OVER_DEFINED
+                                                        : ksl::D_SOLVED)
+            << d.name;
+      }
+      // The circle outside the strip keeps its own value.
+      if (x.s.find_geometry("C0") >= 0) {
+        EXPECT_NEAR(x.values("C0")[2], 4 * at.scale, 1e-9);
+      }
+    }
+  }
+}
+
 // Circles between fixed sides, each with a radius value that agrees with
 // the sides' gap, made before (or between) its tangencies: nothing
 // conflicts.  Each circle says its height three ways and the one of its
