@@ -68,6 +68,9 @@ struct tie_class {
   // places such a line or circle, it holds the place as a fixed one would.
   std::vector<geometry_node*> carriers{};
   std::vector<geometry_node*> through{};
+  // The free circles about the class's place: where their radii and what
+  // they touch fix them, they fix the place too.
+  std::vector<geometry_node*> rims{};
 };
 
 // Puts the place class c on the fixed line l: false where it cannot lie
@@ -141,6 +144,7 @@ class tie_classes {
       k = index_.add(n->dimension_links);
       classes_.push_back({k, 0, n->is_fixed_geometry() ? n : nullptr});
       classes_.back().drawn = n;
+      if (n->geometry.type == KSL_CIRCLE && !n->is_fixed_geometry()) classes_.back().rims.push_back(n);
     }
     return root(k);
   }
@@ -201,6 +205,7 @@ bool tie_places(tie_classes& t, int a, int b, d_node* by = nullptr) {
     if (!add_line(joined, y.on[i])) return false;
   joined.circles.insert(joined.circles.end(), y.circles.begin(), y.circles.end());
   joined.carriers.insert(joined.carriers.end(), y.carriers.begin(), y.carriers.end());
+  joined.rims.insert(joined.rims.end(), y.rims.begin(), y.rims.end());
   if (joined.fixed) {
     for (int i = 0; i < joined.lines; ++i)
       if (!on_line(t.place(joined.fixed), joined.on[i])) return false;
@@ -367,6 +372,7 @@ class open_distances {
   template <typename FixedOf>
   bool placed_wholly(tie_classes& t, int c, const vec& p, const std::vector<size_t>& said, FixedOf fixed_of) {
     std::vector<vec> normals;
+    found_radius_.clear();
     const tie_class& k = t.at(c);
     for (int i = 0; i < k.lines; ++i) normals.push_back(vec_perp(k.on[i].u));
     auto away = [&](const vec& from) {
@@ -413,6 +419,17 @@ class open_distances {
     for (size_t i = 0; i < normals.size(); ++i)
       for (size_t j = i + 1; j < normals.size(); ++j)
         if (std::fabs(vec_cross(normals[i], normals[j])) > res_angular()) return true;
+    // The free circles about p, placed wholly by their radii and what they
+    // touch (three fixed lines; two parallels and a distance...) with the
+    // rows above, put p where it is tied to.
+    if (!t.at(c).rims.empty()) {
+      auto unfixed = [&](int r) { return r == c ? nullptr : fixed_of(r); };
+      const vec near = t.place(t.at(c).drawn);
+      const std::vector<geometry_node*> rims = t.at(c).rims;
+      const std::vector<locus> rows = class_rows(t, c, unfixed, seen, budget, near);
+      vec at;
+      if (rims_place(t, rims, rows, near, &at) && vec_distance(at, p) <= res_linear()) return true;
+    }
     return false;
   }
   // How many classes a search for the place of a point (found_place) reads
@@ -448,6 +465,26 @@ class open_distances {
     if (budget-- <= 0) return false;
     seen.emplace(c, std::nullopt);
     const vec near = t.place(t.at(c).drawn);
+    const std::vector<locus> rows = class_rows(t, c, fixed_of, seen, budget, near);
+    for (size_t i = 0; i < rows.size(); ++i)
+      for (size_t j = i + 1; j < rows.size(); ++j)
+        if (cross_loci(rows[i], rows[j], near, out)) {
+          seen[c] = *out;
+          return true;
+        }
+    const std::vector<geometry_node*> rims = t.at(c).rims;
+    if (!rims.empty() && rims_place(t, rims, rows, near, out)) {
+      seen[c] = *out;
+      return true;
+    }
+    return false;
+  }
+  // The rows that hold the place class c where no tie fixes it: its fixed
+  // lines and circles, the free lines and circles it was put on that the
+  // rest places, and its open distances to places fixed or found.
+  template <typename FixedOf>
+  std::vector<locus> class_rows(tie_classes& t, int c, FixedOf fixed_of,
+                                std::unordered_map<int, std::optional<vec>>& seen, int& budget, const vec& near) {
     std::vector<locus> rows;
     for (int i = 0; i < t.at(c).lines; ++i) rows.push_back({t.at(c).on[i].at, t.at(c).on[i].u, 0, false});
     for (geometry_node* o : t.at(c).circles)
@@ -481,13 +518,7 @@ class open_distances {
           rows.push_back({at, {}, value, true});
         }
       }
-    for (size_t i = 0; i < rows.size(); ++i)
-      for (size_t j = i + 1; j < rows.size(); ++j)
-        if (cross_loci(rows[i], rows[j], near, out)) {
-          seen[c] = *out;
-          return true;
-        }
-    return false;
+    return rows;
   }
   // The places the rest may give the free line or circle g, put there
   // before the relation now read: a circle about a centre found, with a
@@ -500,20 +531,20 @@ class open_distances {
                                   std::unordered_map<int, std::optional<vec>>& seen, int& budget) {
     std::vector<locus> out;
     const int gc = t.find(g);
-    if (gc < 0 || !known_) return out;
+    if (!known_) return out;
     auto it = known_->find(g);
     if (g->geometry.type == KSL_CIRCLE) {
+      // A circle no tie reaches is placed by its radius and what it
+      // touches alone.
       vec at;
-      if (it == known_->end() || !found_place(t, gc, fixed_of, seen, budget, &at)) return out;
-      for (constraint_node* r : it->second) {
-        double value = 0;
-        if (r->serial() < now_ && radius_value(r, &value)) {
-          out.push_back({at, {}, value, true});
-          break;
-        }
-      }
+      double r = 0;
+      if (it == known_->end()) return out;
+      if (gc < 0 ? rims_place(t, {g}, {}, t.place(g), &at)
+                 : found_place(t, gc, fixed_of, seen, budget, &at))
+        if (circle_radius(t, g, at, &r)) out.push_back({at, {}, r, true});
       return out;
     }
+    if (gc < 0) return out;
     vec at, u;
     if (t.line_of(t.at(gc), &at, &u)) {
       out.push_back({at, u, 0, false});
@@ -558,6 +589,245 @@ class open_distances {
       if (!out.empty()) break;
     }
     return out;
+  }
+  // The radius of the free circle g about the place at: a value made
+  // before, the one found with its centre (rims_place), or what a
+  // tangency made before to a line or circle whose place is known gives
+  // (of a circle's, the kind of touch nearest the drawing).
+  bool circle_radius(tie_classes& t, geometry_node* g, const vec& at, double* r) {
+    auto it = known_->find(g);
+    if (it == known_->end()) return false;
+    for (constraint_node* k : it->second)
+      if (k->serial() < now_ && k->as_r_node() && radius_value(k, r)) return true;
+    if (auto f = found_radius_.find(g); f != found_radius_.end()) {
+      *r = f->second;
+      return true;
+    }
+    for (constraint_node* k : it->second) {
+      touch row;
+      if (k->serial() >= now_ || !touch_of(t, g, k, &row)) continue;
+      *r = row.circle ? row.kind * (vec_distance(at, row.at) - row.r)
+                      : std::fabs(vec_dot(vec_sub(at, row.at), row.n));
+      if (*r > res_linear()) return true;
+    }
+    return false;
+  }
+  // A tangency of the free circle g to a line or circle whose place is
+  // known: the line (at, n: its normal turned to the side g is drawn), or
+  // the circle (at, r) with the kind of touch as drawn: |c - at| = r +
+  // kind * radius (1 outside, -1 inside it; a circle inside g as -1 with r
+  // turned negative).
+  struct touch {
+    vec at, n;
+    double r;
+    double kind;
+    bool circle;
+  };
+  bool touch_of(tie_classes& t, geometry_node* g, constraint_node* k, touch* out) {
+    d_node* d = k->as_d_node();
+    if (!d || d->d_type() != KSL_TANGENT) return false;
+    geometry_node* other = d->first_end() == g ? d->second_end() : d->first_end();
+    const vec drawn = t.place(g);
+    if (other->geometry.type == KSL_LINE) {
+      vec at, u;
+      if (other->is_fixed_geometry()) {
+        at = t.place(other);
+        u = t.direction(other);
+      } else if (const int oc = t.find(other); oc < 0 || !t.line_of(t.at(oc), &at, &u)) {
+        return false;
+      }
+      vec n = vec_perp(u);
+      if (vec_dot(vec_sub(drawn, at), n) < 0) n = vec_scale(n, -1);
+      *out = {at, n, 0, 1, false};
+      return true;
+    }
+    if (other->geometry.type != KSL_CIRCLE || !other->is_fixed_geometry()) return false;
+    const vec at = t.place(other);
+    const double big = g_circle_radius(other->geometry), small = g_circle_radius(g->geometry);
+    const double apart = vec_distance(drawn, at);
+    // Outside, g inside it, it inside g.
+    const double r[3] = {big, big, -big}, kind[3] = {1, -1, 1};
+    int best = 0;
+    for (int i = 1; i < 3; ++i)
+      if (std::fabs(apart - r[i] - kind[i] * small) < std::fabs(apart - r[best] - kind[best] * small)) best = i;
+    *out = {at, {}, r[best], kind[best], true};
+    return true;
+  }
+  // Where the free circles rims about one place are put by the rows of
+  // the place (rows) with their radius values and tangencies made before:
+  // solved for the centre and the radii together from where they are
+  // drawn, true where the centre is fixed so (the rows hold there and
+  // leave it no freedom).  The radii they fix as well are kept in
+  // found_radius_ for the search.
+  bool rims_place(tie_classes& t, const std::vector<geometry_node*>& rims, const std::vector<locus>& rows,
+                  const vec& near, vec* out) {
+    if (!known_) return false;
+    // A row: a line (rim < 0 for a row of the place alone) n.(c - at) =
+    // kind * radius, a circle |c - at| = r + kind * radius, or a value
+    // radius = r.
+    struct row {
+      int rim;
+      int form;  // 0 line, 1 circle, 2 value
+      vec at, n;
+      double r, kind;
+    };
+    std::vector<row> all;
+    for (const locus& l : rows) all.push_back({-1, l.circle ? 1 : 0, l.at, vec_perp(l.u), l.r, 0});
+    std::vector<geometry_node*> used;
+    size_t own = 0;
+    for (geometry_node* g : rims) {
+      auto it = known_->find(g);
+      if (it == known_->end() || used.size() >= 4) continue;
+      const int i = static_cast<int>(used.size());
+      bool any = false;
+      for (constraint_node* k : it->second) {
+        if (k->serial() >= now_) continue;
+        double value = 0;
+        touch h;
+        if (k->as_r_node() && radius_value(k, &value)) {
+          all.push_back({i, 2, {}, {}, value, 1});
+        } else if (touch_of(t, g, k, &h)) {
+          all.push_back({i, h.circle ? 1 : 0, h.at, h.n, h.r, h.kind});
+        } else {
+          continue;
+        }
+        any = true;
+        ++own;
+      }
+      if (any) used.push_back(g);
+    }
+    if (own == 0 || all.size() > 16) return false;
+    const size_t n = 2 + used.size(), m = all.size();
+    std::vector<double> x(n), jac(m * n), res(m);
+    x[0] = near.x;
+    x[1] = near.y;
+    for (size_t i = 0; i < used.size(); ++i) x[2 + i] = g_circle_radius(used[i]->geometry);
+    auto evaluate = [&] {
+      std::fill(jac.begin(), jac.end(), 0.0);
+      const vec c{x[0], x[1]};
+      for (size_t k = 0; k < m; ++k) {
+        const row& w = all[k];
+        double* j = &jac[k * n];
+        const double radius = w.rim < 0 ? 0 : x[2 + static_cast<size_t>(w.rim)];
+        if (w.form == 2) {
+          res[k] = radius - w.r;
+        } else if (w.form == 0) {
+          res[k] = vec_dot(vec_sub(c, w.at), w.n) - w.kind * radius;
+          j[0] = w.n.x;
+          j[1] = w.n.y;
+        } else {
+          const vec d = vec_sub(c, w.at);
+          const double len = vec_length(d);
+          res[k] = len - w.r - w.kind * radius;
+          if (len > 0) {
+            j[0] = d.x / len;
+            j[1] = d.y / len;
+          }
+        }
+        if (w.rim >= 0) j[2 + static_cast<size_t>(w.rim)] = w.form == 2 ? 1 : -w.kind;
+      }
+    };
+    for (int iteration = 0; iteration < 50; ++iteration) {
+      evaluate();
+      // Gauss-Newton: the normal equations, with the columns they leave
+      // free kept where they are.
+      std::vector<double> a(n * n, 0.0), b(n, 0.0), step(n, 0.0);
+      for (size_t k = 0; k < m; ++k)
+        for (size_t i = 0; i < n; ++i) {
+          b[i] -= jac[k * n + i] * res[k];
+          for (size_t j = 0; j < n; ++j) a[i * n + j] += jac[k * n + i] * jac[k * n + j];
+        }
+      solve_free(a, b, n, &step);
+      double moved = 0;
+      for (size_t i = 0; i < n; ++i) {
+        x[i] += step[i];
+        moved = std::max(moved, std::fabs(step[i]));
+      }
+      if (moved <= 1e-3 * res_linear()) break;
+    }
+    evaluate();
+    for (size_t k = 0; k < m; ++k)
+      if (std::fabs(res[k]) > res_linear()) return false;
+    for (size_t i = 0; i < used.size(); ++i)
+      if (x[2 + i] <= res_linear()) return false;
+    // The centre is fixed where its two columns add two to the rank.
+    std::vector<bool> keep(n, true);
+    const size_t full = rank_of(jac, m, n, keep);
+    keep[0] = keep[1] = false;
+    if (full - rank_of(jac, m, n, keep) != 2) return false;
+    keep[0] = keep[1] = true;
+    for (size_t i = 0; i < used.size(); ++i) {
+      keep[2 + i] = false;
+      if (full - rank_of(jac, m, n, keep) == 1) found_radius_[used[i]] = x[2 + i];
+      keep[2 + i] = true;
+    }
+    *out = {x[0], x[1]};
+    return true;
+  }
+  // Solves a x = b by elimination with full pivots, the unknowns without
+  // a pivot left at nought.
+  static void solve_free(std::vector<double> a, std::vector<double> b, size_t n, std::vector<double>* x) {
+    std::vector<size_t> col(n);
+    for (size_t i = 0; i < n; ++i) col[i] = i;
+    double largest = 0;
+    for (double v : a) largest = std::max(largest, std::fabs(v));
+    size_t rank = 0;
+    for (; rank < n; ++rank) {
+      size_t pr = rank, pc = rank;
+      for (size_t i = rank; i < n; ++i)
+        for (size_t j = rank; j < n; ++j)
+          if (std::fabs(a[i * n + col[j]]) > std::fabs(a[pr * n + col[pc]])) {
+            pr = i;
+            pc = j;
+          }
+      if (std::fabs(a[pr * n + col[pc]]) <= 1e-14 * largest) break;
+      for (size_t j = 0; j < n; ++j) std::swap(a[rank * n + j], a[pr * n + j]);
+      std::swap(b[rank], b[pr]);
+      std::swap(col[rank], col[pc]);
+      for (size_t i = rank + 1; i < n; ++i) {
+        const double f = a[i * n + col[rank]] / a[rank * n + col[rank]];
+        for (size_t j = rank; j < n; ++j) a[i * n + col[j]] -= f * a[rank * n + col[j]];
+        b[i] -= f * b[rank];
+      }
+    }
+    std::fill(x->begin(), x->end(), 0.0);
+    for (size_t i = rank; i-- > 0;) {
+      double v = b[i];
+      for (size_t j = i + 1; j < rank; ++j) v -= a[i * n + col[j]] * (*x)[col[j]];
+      (*x)[col[i]] = v / a[i * n + col[i]];
+    }
+  }
+  // The rank of the rows of the m by n matrix j (each scaled to unit
+  // length) over the columns kept.
+  static size_t rank_of(const std::vector<double>& j, size_t m, size_t n, const std::vector<bool>& keep) {
+    std::vector<std::vector<double>> rows;
+    for (size_t k = 0; k < m; ++k) {
+      std::vector<double> r;
+      double len = 0;
+      for (size_t i = 0; i < n; ++i)
+        if (keep[i]) {
+          r.push_back(j[k * n + i]);
+          len += j[k * n + i] * j[k * n + i];
+        }
+      if (len <= 0) continue;
+      for (double& v : r) v /= std::sqrt(len);
+      rows.push_back(r);
+    }
+    size_t rank = 0;
+    const size_t cols = rows.empty() ? 0 : rows[0].size();
+    for (size_t c = 0; c < cols && rank < rows.size(); ++c) {
+      size_t p = rank;
+      for (size_t k = rank; k < rows.size(); ++k)
+        if (std::fabs(rows[k][c]) > std::fabs(rows[p][c])) p = k;
+      if (std::fabs(rows[p][c]) <= 1e-9) continue;
+      std::swap(rows[p], rows[rank]);
+      for (size_t k = rank + 1; k < rows.size(); ++k) {
+        const double f = rows[k][c] / rows[rank][c];
+        for (size_t i = c; i < cols; ++i) rows[k][i] -= f * rows[rank][i];
+      }
+      ++rank;
+    }
+    return rank;
   }
   static bool radius_value(constraint_node* r, double* value) {
     if (r->value_link) return false;
@@ -618,6 +888,7 @@ class open_distances {
   std::unordered_map<int, std::vector<size_t>> by_class_;
   const std::unordered_map<geometry_node*, std::vector<constraint_node*>>* known_ = nullptr;
   uint64_t now_ = 0;
+  std::unordered_map<geometry_node*, double> found_radius_;
 };
 
 using known_by_geometry = std::unordered_map<geometry_node*, std::vector<constraint_node*>>;
@@ -659,6 +930,14 @@ void find_fixed_place_conflicts(constraint_system& sys, std::vector<constraint_n
     if (!a || !b || a->geometry.type != KSL_LINE || b->geometry.type != KSL_LINE) return;
     for (geometry_node* g : {a, b})
       if (free_geometry(g)) known[g].push_back(d);
+  });
+  // The tangencies of free circles, which with a radius or with each other
+  // may place them.
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    const dimension_record* r = d->record();
+    if (!r || !r->app || d->d_type() != KSL_TANGENT || aside.count(d)) return;
+    for (geometry_node* g : {d->first_end(), d->second_end()})
+      if (free_geometry(g) && g->geometry.type == KSL_CIRCLE) known[g].push_back(d);
   });
   each_constraint(sys.radius_list, [&](constraint_node* c) {
     r_node* radius = c->as_r_node();

@@ -6658,8 +6658,11 @@ TEST(StatusSketch, ABlockOnALineParallelToAFixedOneGivesUpThePinOrTheParallelMad
 // the one over-defined; the rest are solved.  With one distance only the
 // pin places more, and the distance is the repeat; a pin off the place the
 // rest give is the one given up; a value made after the pin that the rest
-// then say is the repeat.  L is the fixed line y = 0, E the fixed x = 0, K
-// the fixed circle of radius 5 about their crossing.
+// then say is the repeat.  A free circle sized by what it touches places
+// as one with a radius: C about K's centre touching T; C touching L, E and
+// T, A its centre; C with its centre on L touching E and K from inside.  L
+// is the fixed line y = 0, E the fixed x = 0, K the fixed circle of radius
+// 5 about their crossing, T the fixed line y = 6.
 TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
   const placing placings[] = {{1, 0, 0, 0},
                               {2, 58 * std::numbers::pi / 180, -30, 17},
@@ -6709,6 +6712,25 @@ TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
        "coincident bL B L\ndistance dB B E %3coincident bM M B\nangle tM L M 45\ncoincident aM A M\n"
        "distance dA A E %5",
        "coincident pin A Pf", 5, 2.5, 5, 2, "", "pin"},
+      {"on free C about K touching T, on L", "concentric cC C K\ntangent tC C T\ncoincident aC A C\ncoincident aL A L\n",
+       "coincident pin A Pf", 6, 0, 6, 0, "pin ", ""},
+      {"on free C about K touching T, on L, pin off",
+       "concentric cC C K\ntangent tC C T\ncoincident aC A C\ncoincident aL A L\n", "coincident pin A Pf", 6, 0.5, 6,
+       0, "", "pin"},
+      {"centre of free C touching L, E and T", "tangent tL C L\ntangent tE E C\ntangent tT C T\nconcentric cq A C\n",
+       "coincident pin A Pf", 3, 3, 3, 3, "pin ", ""},
+      {"centre of free C touching L, E and T, pin off",
+       "tangent tL C L\ntangent tE E C\ntangent tT C T\nconcentric cq A C\n", "coincident pin A Pf", 3, 3.5, 3, 3, "",
+       "pin"},
+      {"centre of free C touching L, E and T, concentric after the pin",
+       "tangent tL C L\ntangent tE E C\ntangent tT C T\ncoincident pin A Pf\nconcentric cq A C\n", "", 3, 3, 3, 3,
+       "cq ", ""},
+      {"centre of free C on L touching E and inside K",
+       "concentric cq C A\ncoincident aL A L\ntangent tE C E\ntangent tK K C\n", "coincident pin Pf A", 2.5, 0, 2.5, 0,
+       "pin ", ""},
+      {"centre of free C on L touching E and inside K, pin off",
+       "concentric cq C A\ncoincident aL A L\ntangent tE C E\ntangent tK K C\n", "coincident pin Pf A", 2, 0, 2.5, 0,
+       "", "pin"},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
@@ -6716,8 +6738,9 @@ TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
       for (const char* s = c.rest; *s; ++s)
         rest += *s == '%' ? at.length(*++s - '0') : std::string(1, *s);
       const std::string text = "line L" + at.point(0, 0) + at.direction(1, 0) + "\nline E" + at.point(0, 0) +
-                               at.direction(0, 1) + "\ncircle K" + at.point(0, 0) + at.length(5) + "point Pf" +
-                               at.point(c.pu, c.pv) + "\nfix L E K Pf\npoint A" + at.point(c.au + 0.3, c.av + 0.2) +
+                               at.direction(0, 1) + "\ncircle K" + at.point(0, 0) + at.length(5) + "line T" +
+                               at.point(0, 6) + at.direction(1, 0) + "\npoint Pf" + at.point(c.pu, c.pv) +
+                               "\nfix L E K T Pf\npoint A" + at.point(c.au + 0.3, c.av + 0.2) +
                                "\ncircle C" + at.point(c.au + 0.3, c.av + 0.2) + at.length(1) + "point B" +
                                at.point(3.4, -0.3) + "\nline M" + at.point(3.2, 0.1) + at.direction(1, 1.1) + "\n" +
                                rest + c.pin + "\n";
