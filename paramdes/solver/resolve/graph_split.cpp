@@ -778,6 +778,44 @@ int32_t resolver::hinge_dimension_type(resolver_component* c, geometry_node* a, 
   return KSL_DISTANCE;
 }
 
+namespace {
+// Whether a value settles the circle's radius: it is fixed, or has a
+// radius value of its own or a tie to a helper whose radius is given.
+bool radius_valued(geometry_node* g) {
+  if (g->is_fixed()) return true;
+  return find_visible_link(g->radius_links, [](node_link* l) {
+           r_node* r = l->constraint->as_r_node();
+           return r && (!r->is_radius_link() || static_cast<radius_link_node*>(r)->helper_node()->radius_given());
+         }) != nullptr;
+}
+
+// A block that only translates and hangs on a point (or circle) and a
+// line keeps, between them, the point's distance from the line: the block
+// may slide along the line.  Fixed geometry of the block that the slide
+// would move (a line across it, a fixed point or circle) holds the block
+// where it is, and the point with it on a locus the distance does not
+// tell (a circle of given radius touching the block's circle, which a
+// fixed edge and a side place): the distance would drop that relation and
+// say again what the circle's tangencies to its sides say, and the circle
+// stayed where drawn along them, the touching not consistent.  Such a
+// block is no pair.  A circle whose radius no value settles keeps the
+// pair: the distance is what carries the radius the block finds to it (a
+// strip of equal circles held from an edge, its value made last).
+bool holds_to_line_hinge(resolver_component* c, resolver_vertex* av, resolver_vertex* bv) {
+  geometry_node* line = av->node->geometry.type == KSL_LINE ? av->node : bv->node;
+  geometry_node* point = line == av->node ? bv->node : av->node;
+  if (line->geometry.type != KSL_LINE || point->geometry.type == KSL_LINE) return true;
+  if (g_is_circle(point->geometry.type) && !radius_valued(point)) return true;
+  for (resolver_edge* e : c->edges)
+    for (resolver_vertex* v : {e->source, e->target}) {
+      geometry_node* n = v->node;
+      if (v == av || v == bv || !n || !fixed_for_resolving(n)) continue;
+      if (n->geometry.type != KSL_LINE || !n->same_direction(line)) return false;
+    }
+  return true;
+}
+}  // namespace
+
 bool resolver::make_pair_node(resolver_component* c) {
   resolver_edge* top = c->edges.back();
   resolver_edge* twin = top->twin;
@@ -788,6 +826,7 @@ bool resolver::make_pair_node(resolver_component* c) {
   geometry_node* b = bv->node;
   bool t = translation_only() != 0;
   if (!a || !b || a->ordinal < 0 || b->ordinal < 0 || !a->pair_allowed(b, t)) return false;
+  if (t && !holds_to_line_hinge(c, av, bv)) return false;
   c->edges.pop_back();
   geometry_node* hinge[2] = {a, b};
   geometry_node* block[2] = {a, b};

@@ -909,6 +909,9 @@ TEST(StatusSketch, AgreeingRadiusValuesMadeBeforeTheTangenciesOfCirclesOnSharedS
     const std::string c1 = radius("r1", "C1", 5) + "tangent t11 C1 L1\ntangent t12 C1 L2\n";
     const std::string c2 = "tangent t21 C2 L1\ntangent t22 C2 L2\n";
     const std::string edge = "line E" + at.point(0, 0) + at.direction(0, 1) + "\nfix E\n";
+    const std::string c12_first = radius("r1", "C1", 5) + radius("r2", "C2", 8);
+    const std::string c12_touch = "tangent e1 E C1\ntangent t11 C1 L1\ntangent t12 C1 L2\n"
+                                  "tangent t21 C2 L1\ntangent t23 C2 L3\ntangent c2 C1 C2\n";
     struct held {
       const char* name;
       double u, v, r;  // u < 0: free along the sides
@@ -948,6 +951,43 @@ TEST(StatusSketch, AgreeingRadiusValuesMadeBeforeTheTangenciesOfCirclesOnSharedS
          {{"C1", 5, 5, 5}, {"C2", 5 + std::sqrt(80.0), 4, 4}, {"C3", 5 + 2 * std::sqrt(80.0), 5, 5}},
          {"t12", "t32"},
          {"t22"}},
+        // Sides shared in part, the first circle held by a fixed edge and
+        // the second touching it: only the touching places the second
+        // along the sides.  Taken apart from the fixed sides, the second
+        // circle slid along the lower side with the block that held the
+        // first, and the touching was read as its height over that side,
+        // which its tangencies said already: it stayed where drawn and
+        // the touching came out not consistent.
+        {edge + sides + circle("C1", 5.2, 5.3, 4.7) + circle("C2", 17, 8.3, 7.8) + c12_first + c12_touch, {},
+         {{"C1", 5, 5, 5}, {"C2", 5 + std::sqrt(160.0), 8, 8}}, {"t12", "t23"}, {}},
+        {edge + sides + circle("C1", 5.2, 5.3, 4.7) + circle("C2", 17, 8.3, 7.8) + radius("r2", "C2", 8) +
+             radius("r1", "C1", 5) + "tangent e1 E C1\ntangent t11 C1 L1\ntangent t12 C1 L2\n" +
+             "tangent t23 C2 L3\ntangent t21 C2 L1\ntangent c2 C1 C2\n",
+         {},
+         {{"C1", 5, 5, 5}, {"C2", 5 + std::sqrt(160.0), 8, 8}},
+         {"t12", "t21"},
+         {}},
+        {edge + sides + circle("C1", 5.2, 5.3, 4.7) + circle("C2", 17, 8.3, 7.8) + radius("r1", "C1", 5) +
+             radius("r2", "C2", 7) + c12_touch,
+         {{"r2", 8.0}},
+         {{"C1", 5, 5, 5}, {"C2", 5 + std::sqrt(160.0), 8, 8}},
+         {"t12", "t23"},
+         {}},
+        // A third circle between the lower sides touching the second.
+        {edge + sides + circle("C1", 5.2, 5.3, 4.7) + circle("C2", 17, 8.3, 7.8) + circle("C3", 30, 5.2, 4.9) +
+             c12_first + radius("r3", "C3", 5) + c12_touch + "tangent t31 C3 L1\ntangent t32 C3 L2\ntangent c3 C2 C3\n",
+         {},
+         {{"C1", 5, 5, 5}, {"C2", 5 + std::sqrt(160.0), 8, 8}, {"C3", 5 + 2 * std::sqrt(160.0), 5, 5}},
+         {"t12", "t23", "t32"},
+         {}},
+        // The second circle's value disagreeing with its sides: its upper
+        // tangency, made last of the three, is given up alone.
+        {edge + sides + circle("C1", 5.2, 5.3, 4.7) + circle("C2", 17, 7.3, 6.8) + radius("r1", "C1", 5) +
+             radius("r2", "C2", 7) + c12_touch,
+         {},
+         {{"C1", 5, 5, 5}, {"C2", 5 + std::sqrt(140.0), 7, 7}},
+         {"t12"},
+         {"t23"}},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.text + (c.changes.empty() ? "" : " changed"));
