@@ -575,6 +575,11 @@ class shared_conflict_search {
   // conflict, into the candidates: one bound for every conflict would stop
   // short of that dimension as the circles grow in number.
   static constexpr int kTrials = 8;
+  // Yet a value made before a whole equal-radius chain, which it
+  // contradicts on every circle, is the one to give up: the chain's
+  // relations, four a circle, all come first.  The trials reach through
+  // every candidate of a conflict up to this many.
+  static constexpr int kChainTrials = 64;
 
   bool start(constraint_system& sys) {
     if (sys.reuse != kFullAnalysis || !sys.given_up.empty()) return false;
@@ -673,7 +678,9 @@ class shared_conflict_search {
     sys.set_aside = base_;
     std::erase_if(sys.set_aside,
                   [&](constraint_node* c) { return std::ranges::find(members_, c) != members_.end(); });
-    if (next_ >= candidates_.size() || trials_ >= kTrials * static_cast<int>(members_.size() - 1)) {
+    const int bound = std::max(kTrials * static_cast<int>(members_.size() - 1),
+                               std::min(kChainTrials, static_cast<int>(candidates_.size())));
+    if (next_ >= candidates_.size() || trials_ >= bound) {
       sys.set_aside = base_;
       restoring_ = true;
       return true;

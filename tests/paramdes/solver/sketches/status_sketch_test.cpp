@@ -630,6 +630,82 @@ TEST(StatusSketch, ARadiusThatContradictsADoubleTangencyIsGivenUpAlone) {
   }
 }
 
+// A strip of n touching circles between the fixed L0 and L2 10 apart, C1
+// touching the fixed edge E, their radii equal (a chain, or each to C1) and
+// a radius of 4 on one circle, which each circle's two sides contradict.
+// Only the radius ends the conflict: a side of one circle left out still
+// leaves the next circle of 4 between sides 10 apart.  Made before all the
+// rest (or changed so), it is still the one given up, though every
+// relation of the chain comes after it: the circles stand at 5, 15, 25, ...
+// along, 5 up, of radius 5, placed from the edge, and each equal radius is
+// the repeat of what its circle's sides say.  Changed back to 5 it agrees.
+TEST(StatusSketch, ARadiusMadeBeforeAStripOfEqualCirclesHeldFromAnEdgeIsGivenUpAlone) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.7, 37 * std::numbers::pi / 180, -13.5, 27.25},
+                              {0.45, -152 * std::numbers::pi / 180, 310, -45}};
+  enum made { first, after_two, last };
+  const struct {
+    int n, k;
+    made at;
+    bool star;
+    double drawn, changed;  // the radius as drawn; changed to, where not 0
+  } strips[] = {
+      {3, 1, first, false, 4, 0},  {5, 1, first, false, 4, 0}, {8, 1, first, false, 4, 0},
+      {4, 3, first, false, 4, 0},  {6, 6, first, true, 4, 0},  {10, 10, after_two, true, 4, 0},
+      {10, 1, first, false, 4, 0}, {6, 1, first, false, 5, 4}, {5, 2, first, true, 5, 4},
+      {4, 1, first, false, 4, 5},  {3, 1, last, false, 4, 0},
+  };
+  for (const placing& at : placings) {
+    const auto local = [&](double px, double py) {
+      const double c = std::cos(at.turn), s = std::sin(at.turn), u = (px - at.x) / at.scale,
+                   v = (py - at.y) / at.scale;
+      return std::array<double, 2>{c * u + s * v, -s * u + c * v};
+    };
+    for (const auto& c : strips) {
+      std::string text = "line E" + at.point(0, 0) + at.direction(0, 1) + "\nline L0" + at.point(0, 0) +
+                         at.direction(1, 0) + "\nline L2" + at.point(0, 10) + at.direction(1, 0) + "\n";
+      for (int i = 1; i <= c.n; ++i)
+        text += "circle C" + std::to_string(i) + at.point(5.3 + 10.3 * (i - 1), 5.2) + at.length(4.85);
+      text += "fix E L0 L2\n";
+      std::vector<std::string> said{"tangent tE C1 E\n"};
+      for (int i = 1; i <= c.n; ++i) {
+        const std::string k = std::to_string(i);
+        said.push_back("tangent t" + k + "1 C" + k + " L0\ntangent t" + k + "2 C" + k + " L2\n");
+        if (i > 1)
+          said.push_back("equal_radius eq" + k + " C" + k + " C" + (c.star ? "1" : std::to_string(i - 1)) +
+                         "\ntangent ct" + k + " C" + std::to_string(i - 1) + " C" + k + "\n");
+      }
+      const std::string radius = "radius rk C" + std::to_string(c.k) + at.length(c.drawn);
+      said.insert(c.at == first ? said.begin() : c.at == last ? said.end() : said.begin() + 4, radius);
+      for (const std::string& d : said) text += d;
+      std::vector<std::pair<std::string, double>> changes;
+      if (c.changed != 0) changes = at.scaled({{"rk", c.changed}});
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      const bool agrees = (c.changed != 0 ? c.changed : c.drawn) == 5;
+      for (int i = 1; i <= c.n; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        const auto& v = x.values(name.c_str());
+        const auto p = local(v[0], v[1]);
+        EXPECT_NEAR(p[0], 5 + 10 * (i - 1), 1e-7) << name;
+        EXPECT_NEAR(p[1], 5, 1e-7) << name;
+        EXPECT_NEAR(v[2], 5 * at.scale, 1e-9) << name;
+        EXPECT_EQ(x.status(name.c_str()), ksl::G_WELL_DEFINED) << name;
+      }
+      for (const dimension& d : x.s.dimensions) {
+        // Agreeing, the radius made first on C1 stands and C1's second
+        // side is the repeat.
+        ksl::d_status want = ksl::D_SOLVED;
+        if (d.name == "rk")
+          want = agrees ? ksl::D_SOLVED : ksl::D_NOT_CONSISTENT;
+        else if (d.name.rfind("eq", 0) == 0 || (agrees && d.name == "t12"))
+          want = ksl::D_OVER_DEFINED;
+        EXPECT_EQ(x.dimension(d.name.c_str()), want) << d.name;
+      }
+    }
+  }
+}
+
 // A strip of n equal circles between the fixed L1 and L2 parallel to it,
 // each touching both sides (and, touching, the one before it), C1's centre
 // P1 held 5 from the fixed edge E, radius 5 on C1 and the width 10: all of
