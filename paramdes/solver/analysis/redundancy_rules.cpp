@@ -277,6 +277,23 @@ class equal_radius_paths {
   std::unordered_map<geometry_node*, std::pair<geometry_node*, d_node*>> towards_;
 };
 
+// Whether the lines are held parallel only by a parallel the analysis
+// added for a distance between them: no parallel the application made
+// joins them.
+bool parallel_only_implied(geometry_node* q, geometry_node* q2) {
+  pointer_stack links;
+  q->collect_links_of_type(KSL_PARALLEL, links, nullptr);
+  bool implied = false;
+  for (int i = 0; i < links.count(); ++i) {
+    d_link* l = link_at(links, i);
+    if (l->far_node()->rigid_part != q2->rigid_part) continue;
+    const dimension_record* r = dimension_of(l)->record();
+    if (r && r->app) return false;
+    implied = true;
+  }
+  return implied;
+}
+
 // Of the four touchings of (a) -- equal circles K and S each touching two
 // geometries Q and Q2 of one class -- any one is said by the other three,
 // and the repeat is the one made last (in *retired, the other three in
@@ -317,6 +334,21 @@ void said_last_of_pair(geometry_node* k, geometry_node* s, geometry_node* q, geo
   if (is_line(q) && is_line(q2)) {
     later(link_into(q, q2, KSL_PARALLEL));
     later(link_into(q2, q, KSL_PARALLEL));
+  }
+  // The lines held parallel by a distance between them alone (the
+  // parallel the analysis adds for it, made by nobody, no other one
+  // between them): the distance says the direction the touching is said
+  // by, and an offset besides.  Only where the rest say that offset again
+  // is the distance the repeat in the touching's place, which the report
+  // tells once it is known.
+  if (!relation && is_line(q) && is_line(q2) && parallel_only_implied(q, q2)) {
+    d_node* width = nullptr;
+    for (d_link* l : {link_into(q, q2, KSL_DISTANCE), link_into(q2, q, KSL_DISTANCE)})
+      if (l && visible(l) && asked(dimension_of(l)) && dimension_of(l)->serial() > (*retired)->serial())
+        width = dimension_of(l);
+    if (width && std::none_of(sys->restated_by_width.begin(), sys->restated_by_width.end(),
+                              [&](const auto& p) { return p.first == *retired && p.second == width; }))
+      sys->restated_by_width.emplace_back(*retired, width);
   }
   if (relation && std::none_of(sys->restated_first.begin(), sys->restated_first.end(),
                                [&](const auto& p) { return p.first == *retired && p.second == relation; }))

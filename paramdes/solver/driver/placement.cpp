@@ -628,13 +628,84 @@ void judge_left_out(constraint_system& sys) {
       c->set_state(left_out_met(sys, c) ? kStateNumericOver : kStateNotConsistent);
 }
 
+// When the application made the constraint: a substitute stands in the
+// place of the dimension it replaced.
+uint64_t made_serial(constraint_node* c) {
+  d_node* d = c->as_d_node();
+  if (!d) return c->serial();
+  d = d->represented_dimension();
+  if (d->substitute_hook()) return static_cast<substitute_d_node*>(d)->replaced->serial();
+  return d->serial();
+}
+
+// The end of a dimension that is not fixed, where the other is; null
+// where both or neither are.
+geometry_node* free_end_to_fixed(d_node* d) {
+  geometry_node* a = application_end(d->first_end(), d->initial_first);
+  geometry_node* b = application_end(d->second_end(), d->initial_second);
+  if (a->is_fixed() == b->is_fixed()) return nullptr;
+  return a->is_fixed() ? b : a;
+}
+
+// A circle concentric with fixed geometry keeps one freedom, its radius,
+// and each constraint of one row between it and fixed geometry (a radius
+// value, a tangency to a fixed line or circle) says that radius: all of
+// them but the first made are repeats, however many there are.  The
+// relations set aside on it (held) and the values the placement read as
+// said again (told) count those repeats between them, but name them by
+// how they were found, not by when they were made: a value made first and
+// two tangencies after it are read as the value said again and the last
+// tangency held, where the two tangencies are the repeats.  Answers false,
+// leaving every status as it was, where the circle is not so held or
+// anything else on it is over-defined or not consistent.
+bool tell_radius_sayers(constraint_system& sys, geometry_node* circle, size_t held_count) {
+  if (!g_is_circle(circle->geometry.type) || circle->is_fixed()) return false;
+  std::vector<constraint_node*> sayers;
+  bool centre_held = false, sound = true;
+  size_t told = 0;
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    const dimension_record* r = d->record();
+    if (!sound || !r || !r->app) return;
+    geometry_node* a = application_end(d->first_end(), d->initial_first);
+    geometry_node* b = application_end(d->second_end(), d->initial_second);
+    if (a != circle && b != circle) return;
+    const d_status status = d->status_of_state();
+    const bool to_fixed = free_end_to_fixed(d) == circle;
+    if (status == D_OVER_DEFINED) ++told;
+    if (to_fixed && d->d_type() == KSL_CONCENTRIC && status == D_SOLVED) {
+      centre_held = true;
+    } else if (to_fixed && d->equation_count == 1 && (status == D_SOLVED || status == D_OVER_DEFINED)) {
+      sayers.push_back(d);
+    } else if (status != D_SOLVED) {
+      sound = false;
+    }
+  });
+  each_constraint(sys.radius_list, [&](constraint_node* c) {
+    r_node* r = c->as_r_node();
+    if (!sound || !r || r->circle() != circle) return;
+    const d_status status = r->status_of_state();
+    if (status != D_SOLVED && status != D_OVER_DEFINED) sound = false;
+    if (status == D_OVER_DEFINED) ++told;
+    sayers.push_back(r);
+  });
+  // The held relations still read solved; the count must close.
+  if (!sound || !centre_held || told == 0 || told + held_count + 1 != sayers.size()) return false;
+  if (!std::all_of(sayers.begin(), sayers.end(), [](constraint_node* c) { return meets(c); })) return false;
+  std::stable_sort(sayers.begin(), sayers.end(),
+                   [](constraint_node* x, constraint_node* y) { return made_serial(x) < made_serial(y); });
+  sayers.front()->set_state(kStateSolved);
+  for (size_t i = 1; i < sayers.size(); ++i) sayers[i]->set_state(kStateNumericOver);
+  return true;
+}
+
 // Relations to fixed geometry that the analysis set aside as already held
 // by the part's other relations (a circle concentric with a fixed point
 // and touching two fixed lines 2r apart: one tangency says the radius
 // again).  The part is over-defined by them; where another constraint on
 // the part reports it (a radius value made after them, read over-defined
 // by the placement), that one is the repeat and they stay solved, else
-// they are the repeat, met by the geometry as placed.
+// they are the repeat, met by the geometry as placed.  On a circle about
+// fixed geometry every one of its radius's sayers but the first made is.
 void tell_held_repeats(constraint_system& sys, const std::vector<d_node*>& held) {
   std::unordered_set<const geometry_node*> told;
   auto note = [&](constraint_node* c) {
@@ -648,7 +719,14 @@ void tell_held_repeats(constraint_system& sys, const std::vector<d_node*>& held)
   };
   each_constraint(sys.dimension_list, note);
   each_constraint(sys.radius_list, note);
+  std::unordered_map<geometry_node*, size_t> held_on;
+  for (d_node* d : held)
+    if (geometry_node* n = free_end_to_fixed(d)) ++held_on[n];
+  std::unordered_set<geometry_node*> settled;
+  for (auto [circle, count] : held_on)
+    if (told.contains(circle) && tell_radius_sayers(sys, circle, count)) settled.insert(circle);
   for (d_node* d : held) {
+    if (geometry_node* n = free_end_to_fixed(d); n && settled.contains(n)) continue;
     geometry_node* a = d->first_end();
     geometry_node* b = d->second_end();
     if ((!a->is_fixed() && told.contains(a)) || (!b->is_fixed() && told.contains(b))) continue;
@@ -746,6 +824,8 @@ bool report(constraint_system& sys) {
       if (!angle_told) told.push_back(angle);
     }
   }
+  for (auto [touching, width] : sys.restated_by_width)
+    if (touching->status == D_OVER_DEFINED && width->status == D_OVER_DEFINED) touching->status = D_SOLVED;
   for (constraint_node* angle : sys.restated_through)
     if (angle->status == D_OVER_DEFINED) angle->status = D_SOLVED;
   auto merge_application = [](geometry_node* n) {

@@ -113,6 +113,11 @@ class constraint_system {
   // that relation: the repeat is the one made last, so where the relation
   // solves the two are reported the other way round.
   std::vector<std::pair<constraint_node*, constraint_node*>> restated_first;
+  // A touching left out of four on two equal circles between two lines
+  // that a distance made after it holds parallel, with that distance:
+  // where the rest say the distance whole (its offset too), it is the one
+  // repeat and the touching solved.
+  std::vector<std::pair<constraint_node*, constraint_node*>> restated_by_width;
   // Angles left out where a distance between two lines, which makes them
   // parallel, says their direction again, on their own pair or with other
   // angles through a chain: the distance places an offset the angle does

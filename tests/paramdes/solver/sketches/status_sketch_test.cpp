@@ -1942,9 +1942,9 @@ TEST(StatusSketch, AfterARadiusValueIsGivenUpTheOneOfTheRestMadeLastIsTheRepeat)
 // relations say C's radius twice: the concentric, of two rows only one of
 // which the rest say, is no repeat; the latest tangency is.  A radius that
 // disagrees is given up alone and the same tangency is the repeat of the
-// rest; one that agrees, made last, is the repeat itself.  The analysis
-// set the tangency aside as already held by the others, and nothing told
-// the over-definition once the radius was gone.
+// rest.  The analysis set the tangency aside as already held by the
+// others, and nothing told the over-definition once the radius was gone.
+// (A radius that agrees: below.)
 TEST(StatusSketch, OnACircleAboutAFixedPointTheLatestTangencyIsTheRepeatOnceTheRadiusIsGivenUp) {
   const placing placings[] = {{1, 0, 0, 0}, {1.5, 23 * std::numbers::pi / 180, 15, -7}, {0.01, 2.2, 3e4, 7e4}};
   enum { outside, inside, strip };
@@ -1960,7 +1960,6 @@ TEST(StatusSketch, OnACircleAboutAFixedPointTheLatestTangencyIsTheRepeatOnceTheR
       {outside, {"r", "c", "t2", "t1"}, 6, "r", "t1"},
       {outside, {"t1", "t2", "c"}, 0, "", "t2"},
       {outside, {"c", "t2", "t1"}, 0, "", "t1"},
-      {outside, {"t1", "t2", "c", "r"}, 7.5, "", "r"},
       {outside, {"t1", "t2", "c", "r"}, 7.5, "r", "t2", {{"r", 6}}},
       {inside, {"t1", "t2", "c", "r"}, 11, "r", "t2"},
       {strip, {"t1", "t2", "c", "r"}, 4, "r", "t2"},
@@ -1990,6 +1989,137 @@ TEST(StatusSketch, OnACircleAboutAFixedPointTheLatestTangencyIsTheRepeatOnceTheR
       expect_circle_at(x, "C", at.place(0, y), y * at.scale, at.tolerance());
       EXPECT_EQ(x.status("C"), ksl::G_WELL_DEFINED);
       x.expect_given_up_and_repeat(c.given_up, c.repeat);
+    }
+}
+
+// C is concentric with the fixed Q and touches fixed geometry that, with Q,
+// gives it the radius the value r asks (as above, and a third sayer: the
+// fixed circle H of radius 3 about a point 18 above the base, touching C
+// from outside).  The centre is held by the concentric; each of the
+// tangencies and the value says the radius: all of them but the first made
+// are repeats, the concentric none.  The analysis set the latest tangencies
+// aside and the placement read the value as said again, and only one of
+// them was told.  A value changed to disagree is given up alone (made
+// first, it is the only one that ends the conflict), and one changed to
+// agree is a repeat again.
+TEST(StatusSketch, OnACircleAboutAFixedPointEveryAgreeingSayerOfItsRadiusButTheFirstIsARepeat) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.5, 23 * std::numbers::pi / 180, 15, -7}, {0.01, 2.2, 3e4, 7e4}};
+  enum { outside, inside, strip, three };
+  const struct {
+    int kind;
+    std::vector<std::string> order;
+    std::vector<std::string> repeats;
+    double drawn = 0;  // the value as drawn where not the agreeing one
+    std::vector<std::pair<std::string, double>> changes = {};
+    const char* given_up = "";
+  } cases[] = {
+      {strip, {"c", "t1", "t2", "r"}, {"t2", "r"}},
+      {strip, {"r", "c", "t1", "t2"}, {"t1", "t2"}},
+      {strip, {"t1", "r", "t2", "c"}, {"r", "t2"}},
+      {strip, {"t1", "t2", "r", "c"}, {"t2", "r"}},
+      {strip, {"t2", "t1", "c", "r"}, {"t1", "r"}},
+      {outside, {"c", "t1", "t2", "r"}, {"t2", "r"}},
+      {outside, {"r", "t1", "t2", "c"}, {"t1", "t2"}},
+      {inside, {"t2", "c", "r", "t1"}, {"r", "t1"}},
+      {inside, {"r", "c", "t1", "t2"}, {"t1", "t2"}},
+      {three, {"c", "t1", "t2", "t3", "r"}, {"t2", "t3", "r"}},
+      {three, {"r", "c", "t3", "t1", "t2"}, {"t3", "t1", "t2"}},
+      {three, {"t1", "r", "c", "t3", "t2"}, {"r", "t3", "t2"}},
+      {strip, {"c", "t1", "t2", "r"}, {"t2", "r"}, 4, {{"r", 7.5}}},
+      {strip, {"r", "c", "t1", "t2"}, {"t2"}, 0, {{"r", 4}}, "r"},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      const double y = c.kind == inside ? 12.5 : 7.5;
+      const std::map<std::string, std::string> said = {
+          {"t1", "tangent t1 C B\n"},
+          {"t2", "tangent t2 C F\n"},
+          {"t3", "tangent t3 C H\n"},
+          {"c", "concentric c C Q\n"},
+          {"r", "radius r C" + at.length(c.drawn ? c.drawn : y)},
+      };
+      std::string text = "line B" + at.point(0, 0) + at.direction(1, 0) + "\npoint Q" + at.point(0, y) + "\n";
+      if (c.kind == strip || c.kind == three)
+        text += "line F" + at.point(0, 15) + at.direction(-1, 0) + "\n";
+      else
+        text += "circle F" + at.point(0, 20) + at.length(c.kind == outside ? 5 : 20);
+      text += "circle H" + at.point(0, 18) + at.length(3);
+      text += "fix B Q F H\ncircle C" + at.point(0.4, y - 0.3) + at.length(y - 0.6);
+      for (const std::string& n : c.order) text += said.at(n);
+      const auto changes = at.scaled(c.changes);
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      expect_circle_at(x, "C", at.place(0, y), y * at.scale, at.tolerance());
+      EXPECT_EQ(x.status("C"), ksl::G_WELL_DEFINED);
+      for (const dimension& d : x.s.dimensions) {
+        const bool repeat = std::find(c.repeats.begin(), c.repeats.end(), d.name) != c.repeats.end();
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? ksl::D_NOT_CONSISTENT
+                                               : repeat             ? ksl::D_OVER_DEFINED
+                                                                    : ksl::D_SOLVED)
+            << d.name;
+      }
+    }
+}
+
+// A slot: P2 on the fixed axis X at 20 from the fixed P1, the circles C1
+// and C2 about them of equal radii, the free lines M1 and M2 each touching
+// both, and a width w between M1 and M2.  Without w, the twelve rows fix
+// everything; w made last, agreeing, is wholly said and the one repeat: the
+// touching of C2 by M2, set aside as said by the other three with the lines
+// parallel, is said only through the parallel w itself brings.  Made
+// before M2 touches C2, w is no repeat: the touching is, and with it gone
+// the rest leave M2's direction free, so the latest one-row constraint the
+// rest say whole is the other.  Without a radius the width sizes the
+// circles and the touching is the repeat.  A width that disagrees, made
+// last, is given up alone; changed to agree it is the repeat again.
+TEST(StatusSketch, AWidthMadeLastOnASlotThatTheRestSettlesIsTheOneRepeat) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.3, 0.4094, 41.5, -17.25}, {0.6, -2.2474, -220, 95}};
+  const struct {
+    std::vector<std::string> order;
+    std::vector<std::string> repeats;
+    double width = 10;
+    std::vector<std::pair<std::string, double>> changes = {};
+    const char* given_up = "";
+  } cases[] = {
+      {{"p", "d", "k1", "k2", "r1", "eq", "a1", "a2", "b1", "b2", "w"}, {"w"}},
+      {{"r1", "p", "d", "k1", "k2", "eq", "b2", "b1", "a2", "a1", "w"}, {"w"}},
+      {{"p", "d", "k1", "k2", "eq", "a1", "a2", "b1", "b2", "w", "r1"}, {"b2", "r1"}},
+      {{"p", "d", "k1", "k2", "eq", "a1", "a2", "b1", "b2", "w"}, {"b2"}},
+      {{"w", "p", "d", "k1", "k2", "r1", "eq", "a1", "a2", "b1", "b2"}, {"b1", "b2"}},
+      {{"p", "d", "k1", "k2", "r1", "eq", "a1", "a2", "b1", "b2", "w"}, {}, 12, {}, "w"},
+      {{"p", "d", "k1", "k2", "r1", "eq", "a1", "a2", "b1", "b2", "w"}, {"w"}, 12, {{"w", 10}}},
+  };
+  const std::map<std::string, std::string> said = {
+      {"p", "coincident p P2 X\n"},   {"k1", "concentric k1 C1 P1\n"}, {"k2", "concentric k2 P2 C2\n"},
+      {"eq", "equal_radius eq C1 C2\n"}, {"a1", "tangent a1 C1 M1\n"},   {"a2", "tangent a2 M1 C2\n"},
+      {"b1", "tangent b1 M2 C1\n"},    {"b2", "tangent b2 C2 M2\n"},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text = "point P1" + at.point(0, 0) + "\nline X" + at.point(-3, 0) + at.direction(1, 0) +
+                         "\npoint P2" + at.point(20.2, 0.1) + "\ncircle C1" + at.point(0.1, 0.1) + at.length(4.8) +
+                         "circle C2" + at.point(20.1, 0.1) + at.length(4.8) + "line M1" + at.point(-1, 5.1) +
+                         at.direction(1, 0.02) + "\nline M2" + at.point(-1, -5.1) + at.direction(-1, -0.02) +
+                         "\nfix P1 X\n";
+      for (const std::string& n : c.order)
+        text += n == "d"    ? "distance d P1 P2" + at.length(20)
+                : n == "r1" ? "radius r1 C1" + at.length(5)
+                : n == "w"  ? "distance w M1 M2" + at.length(c.width)
+                            : said.at(n);
+      const auto changes = at.scaled(c.changes);
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      expect_circle_at(x, "C2", at.place(20, 0), 5 * at.scale, at.tolerance());
+      for (const char* g : {"P2", "C1", "C2", "M1", "M2"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
+      for (const dimension& d : x.s.dimensions) {
+        const bool repeat = std::find(c.repeats.begin(), c.repeats.end(), d.name) != c.repeats.end();
+        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? ksl::D_NOT_CONSISTENT
+                                               : repeat             ? ksl::D_OVER_DEFINED
+                                                                    : ksl::D_SOLVED)
+            << d.name;
+      }
     }
 }
 
