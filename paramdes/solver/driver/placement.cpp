@@ -18,6 +18,7 @@
 #include "paramdes/solver/geometry/distances.h"
 #include "paramdes/solver/geometry/extent_box.h"
 #include "paramdes/solver/geometry/geometry_record.h"
+#include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/kit/kit_state.h"
 #include "paramdes/solver/kit/mark_bits.h"
 #include "paramdes/solver/kit/vec_ops.h"
@@ -736,6 +737,168 @@ void tell_held_repeats(constraint_system& sys, const std::vector<d_node*>& held)
   }
 }
 
+// Circles between two fixed parallel lines, each touching both, their
+// radii joined by equal radii and said by radius values: each touching of
+// the second line, the values and the equal radii all say a radius, and of
+// what says one twice the one made last is the repeat.  The analysis leaves
+// out a touching where equal circles share both lines and tells the equal
+// radius made after it the repeat instead; but where the placement found
+// that equal radius said twice by a value as well, the touching stayed the
+// repeat, though made before the value (or before the touching of a circle
+// further along the chain), and the wrong one of the radius's sayers was
+// reported.  Read as a graph of radii, each saying joins two radii (an
+// equal radius) or a radius to the lines' width (a value, a circle's
+// second touching): a saying that closes a loop over those made before it
+// is a repeat.  The statuses are told again so, where the class agrees
+// (every saying solved or a repeat) and as many repeats are found as were
+// reported among its sayings, so that nothing else of the report changes.
+void tell_radius_repeats(constraint_system& sys) {
+  struct saying {
+    constraint_node* c;
+    const void *a, *b;  // the radii joined; b null: a value, the same to the graph whatever it is
+  };
+  struct circle_of_class {
+    geometry_node* node = nullptr;
+    std::vector<std::pair<d_node*, geometry_node*>> lines;  // its touchings of fixed lines
+    bool other = false;  // another constraint reads its radius
+  };
+  std::unordered_map<const void*, circle_of_class> circles;
+  std::vector<saying> sayings;
+  std::vector<std::pair<constraint_node*, const void*>> between;  // touchings of two circles
+  std::vector<std::pair<constraint_node*, const void*>> placers;  // the first touching of two sides
+  // The classes: circles joined by equal radii or touching each other.
+  std::unordered_map<const void*, const void*> up;
+  auto root = [&](const void* n) {
+    const void* r = n;
+    for (auto it = up.find(r); it != up.end(); it = up.find(r)) r = it->second;
+    while (n != r) n = std::exchange(up[n], r);
+    return r;
+  };
+  auto join = [&](const void* a, const void* b) {
+    a = root(a), b = root(b);
+    if (a != b) up[a] = b;
+  };
+  auto circle = [&](geometry_node* n) -> circle_of_class& {
+    circle_of_class& k = circles[n->geometry.handle];
+    k.node = n;
+    if (!n->geometry.handle || n->geometry.internal) k.other = true;
+    return k;
+  };
+  auto applied = [](constraint_node* c) {
+    const dimension_record* r = c->record();
+    return r && r->app;
+  };
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (!applied(d)) return;
+    geometry_node* a = application_end(d->first_end(), d->initial_first);
+    geometry_node* b = application_end(d->second_end(), d->initial_second);
+    const bool ca = is_circle(a->geometry) && !a->is_fixed(), cb = is_circle(b->geometry) && !b->is_fixed();
+    if (!ca && !cb) return;
+    if ((d->d_type() == KSL_EQUAL_RADIUS || d->d_type() == KSL_TANGENT) && ca && cb) {
+      circle(a), circle(b);
+      join(a->geometry.handle, b->geometry.handle);
+      if (d->d_type() == KSL_EQUAL_RADIUS)
+        sayings.push_back({d, a->geometry.handle, b->geometry.handle});
+      else
+        between.emplace_back(d, a->geometry.handle);
+      return;
+    }
+    geometry_node* k = ca ? a : b;
+    geometry_node* line = ca ? b : a;
+    if (d->d_type() == KSL_TANGENT && ca != cb && is_line(line->geometry) && line->is_fixed())
+      circle(k).lines.emplace_back(d, line);
+    else
+      for (geometry_node* n : {a, b})
+        if (is_circle(n->geometry) && !n->is_fixed()) circle(n).other = true;
+  });
+  if (sayings.empty()) return;
+  each_constraint(sys.radius_list, [&](constraint_node* c) {
+    r_node* r = c->as_r_node();
+    if (!r || !applied(c)) return;
+    geometry_node* k = r->circle();
+    if (r->is_radius_link() || r->d_type() != KSL_RADIUS || !is_circle(k->geometry) || k->is_fixed()) {
+      if (k->geometry.handle) circle(k).other = true;
+      return;
+    }
+    circle(k);
+    sayings.push_back({c, k->geometry.handle, nullptr});
+  });
+  // A circle between two parallel fixed lines, touching both, says its
+  // radius by the touching made second; the first places it across.
+  // Touchings of lines across those place it along.
+  std::unordered_set<const void*> unsound;
+  for (auto& [app, k] : circles) {
+    if (k.other) unsound.insert(root(app));
+    std::vector<std::pair<d_node*, geometry_node*>> pair;
+    for (size_t i = 0; i < k.lines.size(); ++i) {
+      int parallel = 0;
+      const vec u = g_line_direction(k.lines[i].second->geometry);
+      for (size_t j = 0; j < k.lines.size(); ++j)
+        parallel += std::fabs(vec_cross(u, g_line_direction(k.lines[j].second->geometry))) <= res_angular();
+      if (parallel > 1) pair.push_back(k.lines[i]);
+    }
+    if (pair.empty()) continue;
+    if (pair.size() != 2) {
+      unsound.insert(root(app));
+      continue;
+    }
+    const vec u = g_line_direction(pair[0].second->geometry);
+    const vec p = g_line_point(pair[0].second->geometry), q = g_line_point(pair[1].second->geometry);
+    const double w = std::fabs(vec_cross(u, vec{q.x - p.x, q.y - p.y}));
+    double r = 0.0;
+    if (!g_radius_of_kind(KSL_RADIUS, &r, k.node->geometry) || w <= res_linear() ||
+        std::fabs(w - 2 * r) > res_linear() * std::max(1.0, w))
+      unsound.insert(root(app));
+    const bool second_later = pair[1].first->serial() > pair[0].first->serial();
+    sayings.push_back({pair[second_later ? 1 : 0].first, app, nullptr});
+    placers.emplace_back(pair[second_later ? 0 : 1].first, app);
+  }
+  for (auto& [c, app] : between)
+    if (c->status != D_SOLVED) unsound.insert(root(app));
+  // The touching made first places its circle across whatever came before:
+  // it is never a repeat, though the placement may have found it so.
+  std::unordered_map<const void*, int> reported;
+  for (auto& [c, app] : placers) {
+    if (c->status != D_SOLVED && c->status != D_OVER_DEFINED) unsound.insert(root(app));
+    reported[root(app)] += c->status == D_OVER_DEFINED;
+  }
+  // Each class agrees, or is left as reported.
+  for (const saying& s : sayings) {
+    if (s.c->status != D_SOLVED && s.c->status != D_OVER_DEFINED) unsound.insert(root(s.a));
+    reported[root(s.a)] += s.c->status == D_OVER_DEFINED;
+  }
+  std::ranges::sort(sayings, [](const saying& x, const saying& y) { return x.c->serial() < y.c->serial(); });
+  // The graph of radii, the values all one null radius: a loop closed over
+  // the sayings made before is a repeat.
+  std::unordered_map<const void*, const void*> said;
+  auto top = [&](const void* n) {
+    const void* r = n;
+    for (auto it = said.find(r); it != said.end(); it = said.find(r)) r = it->second;
+    while (n != r) n = std::exchange(said[n], r);
+    return r;
+  };
+  std::unordered_map<const void*, std::vector<constraint_node*>> repeats;
+  for (const saying& s : sayings) {
+    const void* a = top(s.a);
+    const void* b = top(s.b);
+    if (a == b)
+      repeats[root(s.a)].push_back(s.c);
+    else
+      said[a] = b;
+  }
+  for (const saying& s : sayings) {
+    const void* k = root(s.a);
+    if (unsound.contains(k) || repeats[k].size() != static_cast<size_t>(reported[k])) continue;
+    s.c->status = D_SOLVED;
+  }
+  for (auto& [c, app] : placers)
+    if (!unsound.contains(root(app)) && repeats[root(app)].size() == static_cast<size_t>(reported[root(app)]))
+      c->status = D_SOLVED;
+  for (auto& [k, list] : repeats)
+    if (!unsound.contains(k) && list.size() == static_cast<size_t>(reported[k]))
+      for (constraint_node* c : list) c->status = D_OVER_DEFINED;
+}
+
 }  // namespace
 
 bool left_out_all_met(constraint_system& sys, const std::vector<constraint_node*>& left_out) {
@@ -828,6 +991,7 @@ bool report(constraint_system& sys) {
     if (touching->status == D_OVER_DEFINED && width->status == D_OVER_DEFINED) touching->status = D_SOLVED;
   for (constraint_node* angle : sys.restated_through)
     if (angle->status == D_OVER_DEFINED) angle->status = D_SOLVED;
+  tell_radius_repeats(sys);
   auto merge_application = [](geometry_node* n) {
     if (!n->is_internal()) n->merge_status(n->status_of_state());
   };

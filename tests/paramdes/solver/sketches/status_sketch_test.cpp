@@ -957,6 +957,94 @@ TEST(StatusSketch, ARadiusValueOnAStripBetweenFixedSidesIsGivenUpAloneWhereverIt
   }
 }
 
+// A row of n circles between the fixed L0 and L10 parallel to it at 10,
+// each touching both, touching the one before it, C1 touching the fixed
+// edge E: every circle stands of radius 5 at 5, 15, 25, ... along.  Their
+// radii are joined by equal radii (each to the one before, or all to C1)
+// and said by radius values of 5 on some of them.  Each circle's second
+// touching, each value and each equal radius says a radius; of what says
+// one twice, the one made last is the repeat, taken away before the others
+// are weighed: values made after the touchings are the repeats, not the
+// touching of their circle, and a value made first leaves its own circle's
+// touching the repeat, not one further along the chain.  The touching made
+// first places a circle across the row and is never a repeat.
+TEST(StatusSketch, OfTheRadiiSaidOnARowOfEqualCirclesBetweenFixedSidesTheOneMadeLastIsTheRepeat) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.3, 23.456789123 * std::numbers::pi / 180, 41.5, -17.25},
+                              {0.6, -128.765432109 * std::numbers::pi / 180, -220, 95}};
+  for (const placing& at : placings) {
+    // The groups in the order made: T the touchings, Q the equal radii, V
+    // the values (on the circles listed, 5 unless changed from 4).
+    const auto row = [&](int n, bool chain, const std::string& order, const std::vector<int>& on, bool changed) {
+      std::string text = "line L0" + at.point(0, 0) + at.direction(1, 0) + "\nline L10" + at.point(0, 10) +
+                         at.direction(-1, 0) + "\nline E" + at.point(0, 0) + at.direction(0, 1) + "\nfix L0 L10 E\n";
+      std::string touch, links, values;
+      for (int i = 1; i <= n; ++i) {
+        const std::string k = std::to_string(i);
+        text += "circle C" + k + at.point(10 * i - 5 + 0.3 * (i % 3 - 1), 5 + 0.2 * (i % 2 - 0.5)) + at.length(4.8);
+        touch += "tangent b" + k + " C" + k + " L0\ntangent t" + k + " C" + k + " L10\n";
+        if (i > 1) {
+          touch += "tangent c" + std::to_string(i - 1) + " C" + std::to_string(i - 1) + " C" + k + "\n";
+          links += "equal_radius q" + std::to_string(i - 1) + " C" + (chain ? std::to_string(i - 1) : "1") + " C" + k +
+                   "\n";
+        }
+      }
+      touch += "tangent e C1 E\n";
+      for (int k : on) values += "radius r" + std::to_string(k) + " C" + std::to_string(k) + at.length(changed ? 4 : 5);
+      for (char g : order) text += g == 'T' ? touch : g == 'Q' ? links : values;
+      return text;
+    };
+    const struct {
+      int n;
+      bool chain;
+      std::string order;
+      std::vector<int> on;
+      std::vector<std::string> repeats;
+      bool changed = false;
+    } cases[] = {
+        {4, false, "TVQ", {3}, {"r3", "q1", "q2", "q3"}},
+        {3, true, "TVQ", {3}, {"r3", "q1", "q2"}},
+        {3, true, "TVQ", {1}, {"r1", "q1", "q2"}},
+        {5, true, "TVQ", {2, 4}, {"r2", "r4", "q1", "q2", "q3", "q4"}},
+        {5, false, "TVQ", {2, 4}, {"r2", "r4", "q1", "q2", "q3", "q4"}},
+        {6, true, "VTQ", {6}, {"t6", "q1", "q2", "q3", "q4", "q5"}},
+        {10, true, "VTQ", {10}, {"t10", "q1", "q2", "q3", "q4", "q5", "q6", "q7", "q8", "q9"}},
+        {4, true, "VTQ", {1, 4}, {"t1", "t4", "q1", "q2", "q3"}},
+        // The equal radii first: each circle's second touching is said by
+        // the chain, the first circle's by the value made before it.
+        {5, true, "QTV", {3}, {"t2", "t3", "t4", "t5", "r3"}},
+        {5, true, "QVT", {3}, {"t1", "t2", "t3", "t4", "t5"}},
+        {4, true, "TQV", {3}, {"q1", "q2", "q3", "r3"}},
+        // A value that contradicted made to agree.
+        {4, false, "TVQ", {3}, {"r3", "q1", "q2", "q3"}, true},
+        {6, true, "VTQ", {6}, {"t6", "q1", "q2", "q3", "q4", "q5"}, true},
+    };
+    for (const auto& c : cases) {
+      const std::string text = row(c.n, c.chain, c.order, c.on, c.changed);
+      std::vector<std::pair<std::string, double>> asked;
+      if (c.changed)
+        for (int k : c.on) asked.emplace_back("r" + std::to_string(k), 5.0);
+      const auto changes = at.scaled(asked);
+      SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(text, &x, changes);
+      const double cs = std::cos(at.turn), sn = std::sin(at.turn);
+      for (int i = 1; i <= c.n; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        const auto& k = x.values(name.c_str());
+        const double dx = (k[0] - at.x) / at.scale, dy = (k[1] - at.y) / at.scale;
+        EXPECT_NEAR(cs * dx + sn * dy, 10 * i - 5, 1e-7) << name;
+        EXPECT_NEAR(-sn * dx + cs * dy, 5, 1e-7) << name;
+        EXPECT_NEAR(k[2], 5 * at.scale, 1e-9) << name;
+        EXPECT_EQ(x.status(name.c_str()), ksl::G_WELL_DEFINED) << name;
+      }
+      for (const dimension& d : x.s.dimensions) {
+        const bool repeat = std::find(c.repeats.begin(), c.repeats.end(), d.name) != c.repeats.end();
+        EXPECT_EQ(x.dimension(d.name.c_str()), repeat ? ksl::D_OVER_DEFINED : ksl::D_SOLVED) << d.name;
+      }
+    }
+  }
+}
+
 // Circles between fixed sides, each with a radius value that agrees with
 // the sides' gap, made before (or between) its tangencies: nothing
 // conflicts.  Each circle says its height three ways and the one of its
