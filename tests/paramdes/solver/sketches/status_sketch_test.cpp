@@ -79,6 +79,18 @@ void expect_circle_at(solved_sketch& x, const char* name, const std::array<doubl
   EXPECT_NEAR(k[2], radius, tol) << name;
 }
 
+// Every dimension's status: the one given up not consistent, the repeats
+// over-defined, the rest solved.
+void expect_dimension_statuses(solved_sketch& x, const std::vector<std::string>& repeats, const std::string& given_up) {
+  for (const dimension& d : x.s.dimensions) {
+    const bool repeat = std::ranges::find(repeats, d.name) != repeats.end();
+    EXPECT_EQ(x.dimension(d.name.c_str()), d.name == given_up ? ksl::D_NOT_CONSISTENT
+                                           : repeat           ? ksl::D_OVER_DEFINED
+                                                              : ksl::D_SOLVED)
+        << d.name;
+  }
+}
+
 // B is put at distance 5 from the fixed A, on the fixed base where a base
 // is drawn.  Moving B from a position of 1e16 or 1e150 to one near A
 // cancels the digits of the motion: the hand-back lands B at 4 or at A.
@@ -2140,13 +2152,7 @@ TEST(StatusSketch, OnACircleAboutAFixedPointEveryAgreeingSayerOfItsRadiusButTheF
       solve_status_text(text, &x, changes);
       expect_circle_at(x, "C", at.place(0, y), y * at.scale, at.tolerance());
       EXPECT_EQ(x.status("C"), ksl::G_WELL_DEFINED);
-      for (const dimension& d : x.s.dimensions) {
-        const bool repeat = std::find(c.repeats.begin(), c.repeats.end(), d.name) != c.repeats.end();
-        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? ksl::D_NOT_CONSISTENT
-                                               : repeat             ? ksl::D_OVER_DEFINED
-                                                                    : ksl::D_SOLVED)
-            << d.name;
-      }
+      expect_dimension_statuses(x, c.repeats, c.given_up);
     }
 }
 
@@ -2201,13 +2207,7 @@ TEST(StatusSketch, AWidthMadeLastOnASlotThatTheRestSettlesIsTheOneRepeat) {
       solve_status_text(text, &x, changes);
       expect_circle_at(x, "C2", at.place(20, 0), 5 * at.scale, at.tolerance());
       for (const char* g : {"P2", "C1", "C2", "M1", "M2"}) EXPECT_EQ(x.status(g), ksl::G_WELL_DEFINED) << g;
-      for (const dimension& d : x.s.dimensions) {
-        const bool repeat = std::find(c.repeats.begin(), c.repeats.end(), d.name) != c.repeats.end();
-        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? ksl::D_NOT_CONSISTENT
-                                               : repeat             ? ksl::D_OVER_DEFINED
-                                                                    : ksl::D_SOLVED)
-            << d.name;
-      }
+      expect_dimension_statuses(x, c.repeats, c.given_up);
     }
 }
 
@@ -7046,8 +7046,9 @@ TEST(StatusSketch, APinMadeLastOnAPointTheRestPlaceWhollyIsTheRepeat) {
        "coincident bL B L\ndistance dB B E %3coincident bM M B\nangle tM L M 45\ncoincident aM A M\n"
        "distance dA A E %5",
        "coincident pin A Pf", 5, 2.5, 5, 2, "", "pin"},
-      {"on free C about K touching T, on L", "concentric cC C K\ntangent tC C T\ncoincident aC A C\ncoincident aL A L\n",
-       "coincident pin A Pf", 6, 0, 6, 0, "pin ", ""},
+      {"on free C about K touching T, on L",
+       "concentric cC C K\ntangent tC C T\ncoincident aC A C\ncoincident aL A L\n", "coincident pin A Pf", 6, 0, 6, 0,
+       "pin ", ""},
       {"on free C about K touching T, on L, pin off",
        "concentric cC C K\ntangent tC C T\ncoincident aC A C\ncoincident aL A L\n", "coincident pin A Pf", 6, 0.5, 6,
        0, "", "pin"},
@@ -7308,13 +7309,7 @@ TEST(StatusSketch, ATouchingOfAGeometryLyingOnAnotherTheCircleTouchesIsTheRepeat
       solve_status_text(text, &x, changes);
       expect_circle_at(x, "C", at.place(c.x, c.y), c.r * at.scale, 1e-8 * at.scale + at.tolerance());
       EXPECT_EQ(x.status("C"), ksl::G_WELL_DEFINED);
-      for (const dimension& d : x.s.dimensions) {
-        const bool repeat = std::ranges::find(c.repeats, d.name) != c.repeats.end();
-        EXPECT_EQ(x.dimension(d.name.c_str()), d.name == c.given_up ? ksl::D_NOT_CONSISTENT
-                                               : repeat             ? ksl::D_OVER_DEFINED
-                                                                    : ksl::D_SOLVED)
-            << d.name;
-      }
+      expect_dimension_statuses(x, c.repeats, c.given_up);
     }
   // P put on both lines at 0 and 5 from the fixed Q at (0, 3): at (4, 0).
   const struct {
