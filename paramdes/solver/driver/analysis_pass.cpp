@@ -2404,6 +2404,15 @@ void turn_senses_round(constraint_system& sys) {
 // conflict search whole, and a chain with a fixed circle or a set's member
 // to the radius conflicts of fixed geometry.  The walk goes in the order
 // made, the chains kept as a union-find.
+//
+// A free circle touching two fixed parallel lines has half their distance
+// as its radius: from the later of the two touchings on, that circle's
+// sides say its radius as a value would.  Held, an equal radius made after
+// both circles' sides merged them into one shared radius, and the analysis
+// left out a touching in its place: where the shared radius could reach a
+// circle only through circles not yet placed (a row of circles touching in
+// turn, placed from its far end), the row was never placed and its
+// touchings came out not consistent.
 void retire_repeated_equal_radii(constraint_system& sys) {
   std::vector<constraint_node*> made;
   auto live = [](constraint_node* c) {
@@ -2427,54 +2436,130 @@ void retire_repeated_equal_radii(constraint_system& sys) {
   if (!any_equal) return;
   std::sort(made.begin(), made.end(),
             [](constraint_node* a, constraint_node* b) { return a->serial() < b->serial(); });
+  auto agree = [](double x, double y) { return std::fabs(x - y) <= res_linear() * std::max(1.0, std::fabs(x)); };
+  // The circles their sides settle: the radius, and the serial of the
+  // touching that settled it first; -1 where two pairs of sides disagree.
+  struct sided {
+    std::vector<d_node*> sides;
+    double value = 0.0;
+    uint64_t at = 0;
+  };
+  std::unordered_map<geometry_node*, sided> by_sides;
+  auto fixed_line = [](const geometry_node* g) {
+    return g->geometry.type == KSL_LINE && !g->geometry.internal && g->is_fixed_geometry();
+  };
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (d->d_type() != KSL_TANGENT || !live(d)) return;
+    geometry_node* a = d->first_end();
+    geometry_node* b = d->second_end();
+    if (fixed_line(a)) std::swap(a, b);
+    if (!g_is_circle(a->geometry.type) || a->geometry.internal || a->is_fixed_geometry() || a->owning_set() ||
+        !fixed_line(b))
+      return;
+    sided& e = by_sides[a];
+    for (d_node* o : e.sides) {
+      const geometry_node* l = o->first_end() == a ? o->second_end() : o->first_end();
+      const vec p = g_line_point(l->geometry), u = vec_unit(g_line_direction(l->geometry));
+      const vec q = g_line_point(b->geometry), w = vec_unit(g_line_direction(b->geometry));
+      if (std::fabs(vec_cross(u, w)) > res_angular()) continue;
+      const double r = std::fabs(vec_cross(vec_sub(q, p), u)) / 2;
+      if (r <= res_linear()) continue;
+      const uint64_t at = std::max(o->serial(), d->serial());
+      if (e.at == 0)
+        e.value = r;
+      else if (!agree(e.value, r))
+        e.value = -1.0;
+      e.at = e.at == 0 ? at : std::min(e.at, at);
+    }
+    e.sides.push_back(d);
+  });
+  // The settling read as a value, in the order made among the rest.
+  struct settling {
+    uint64_t at;
+    geometry_node* circle;
+    double value;
+  };
+  std::vector<settling> settled;
+  for (auto& [circle, e] : by_sides)
+    if (e.at != 0) settled.push_back(settling{e.at, circle, e.value});
+  std::sort(settled.begin(), settled.end(), [](const settling& a, const settling& b) { return a.at < b.at; });
   struct chain {
     geometry_node* parent;
     bool valued, held;  // held: a fixed circle or a set's member is on it
     bool differ;        // two of its values disagree
+    bool said;          // a radius value is on it
     double value;
   };
   std::unordered_map<geometry_node*, chain> chains;
-  std::vector<d_node*> repeats;
-  auto agree = [](double x, double y) { return std::fabs(x - y) <= res_linear() * std::max(1.0, std::fabs(x)); };
   auto root = [&](geometry_node* g) {
-    chains.try_emplace(g, chain{g, false, g->is_fixed_geometry() || g->owning_set() != nullptr, false, 0.0});
+    chains.try_emplace(g, chain{g, false, g->is_fixed_geometry() || g->owning_set() != nullptr, false, false, 0.0});
     while (chains.at(g).parent != g) g = chains.at(g).parent;
     return g;
   };
-  for (constraint_node* c : made) {
-    if (r_node* r = c->as_r_node()) {
-      chain& k = chains.at(root(r->circle()));
-      int kind = 0;
-      double v = 0.0;
-      if (!r->target_value(&kind, &v)) continue;
-      if (k.valued) k.differ = k.differ || !agree(k.value, v);
-      k.valued = true;
-      if (!k.differ) k.value = v;
-      continue;
+  // A circle whose pairs of sides disagree (value -1) makes its chain one
+  // the conflict search reads.
+  auto value_chain = [&](geometry_node* circle, double v) {
+    chain& k = chains.at(root(circle));
+    if ((k.valued && !agree(k.value, v)) || v < 0.0) k.differ = true;
+    k.valued = true;
+    if (!k.differ) k.value = v;
+  };
+  // The repeats the values find, and with sides the ones the settled
+  // circles find besides.
+  auto walk = [&](bool with_sides) {
+    chains.clear();
+    std::vector<d_node*> repeats;
+    size_t next_settled = 0;
+    for (constraint_node* c : made) {
+      for (; with_sides && next_settled < settled.size() && settled[next_settled].at < c->serial(); ++next_settled)
+        value_chain(settled[next_settled].circle, settled[next_settled].value);
+      if (r_node* r = c->as_r_node()) {
+        int kind = 0;
+        double v = 0.0;
+        if (!r->target_value(&kind, &v)) continue;
+        value_chain(r->circle(), v);
+        chains.at(root(r->circle())).said = true;
+        continue;
+      }
+      d_node* d = c->as_d_node();
+      geometry_node* a = root(d->first_end());
+      geometry_node* b = root(d->second_end());
+      if (a == b) continue;
+      chain& ka = chains.at(a);
+      chain& kb = chains.at(b);
+      if (ka.valued && kb.valued) {
+        if (agree(ka.value, kb.value))
+          repeats.push_back(d);
+        else
+          ka.differ = true;
+      }
+      kb.parent = a;
+      ka.held = ka.held || kb.held;
+      ka.differ = ka.differ || kb.differ;
+      ka.said = ka.said || kb.said;
+      if (!ka.valued && kb.valued) {
+        ka.valued = true;
+        ka.value = kb.value;
+      }
     }
-    d_node* d = c->as_d_node();
-    geometry_node* a = root(d->first_end());
-    geometry_node* b = root(d->second_end());
-    if (a == b) continue;
-    chain& ka = chains.at(a);
-    chain& kb = chains.at(b);
-    if (ka.valued && kb.valued) {
-      if (agree(ka.value, kb.value))
-        repeats.push_back(d);
-      else
-        ka.differ = true;
-    }
-    kb.parent = a;
-    ka.held = ka.held || kb.held;
-    ka.differ = ka.differ || kb.differ;
-    if (!ka.valued && kb.valued) {
-      ka.valued = true;
-      ka.value = kb.value;
+    return repeats;
+  };
+  std::vector<d_node*> repeats;
+  std::unordered_set<d_node*> found;
+  for (d_node* d : walk(false)) {
+    const chain& k = chains.at(root(d->first_end()));
+    if (!k.held && !k.differ && found.insert(d).second) repeats.push_back(d);
+  }
+  // A chain that also carries a radius value is left as the values read
+  // it: the value, its circle's sides and the equal radii then say one
+  // radius three ways, which the analysis weighs.
+  if (!settled.empty()) {
+    for (d_node* d : walk(true)) {
+      const chain& k = chains.at(root(d->first_end()));
+      if (!k.held && !k.differ && !k.said && found.insert(d).second) repeats.push_back(d);
     }
   }
   for (d_node* d : repeats) {
-    const chain& k = chains.at(root(d->first_end()));
-    if (k.held || k.differ) continue;
     d->retire(kStateRetired);
     sys.repeated.push_back(d);
   }

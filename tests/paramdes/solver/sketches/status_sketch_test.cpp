@@ -718,6 +718,67 @@ TEST(StatusSketch, ARadiusMadeBeforeAStripOfEqualCirclesHeldFromAnEdgeIsGivenUpA
   }
 }
 
+// A strip of n touching circles between the fixed L0 and L2 10 apart, the
+// LAST circle touching the fixed edge E from the left, their radii equal
+// (a chain, or each to C1).  Each circle's two sides say its radius, so
+// every equal radius is the repeat; the row is placed from its far end, Cn
+// first.  A radius of 4 made last on one circle contradicts the sides and
+// alone ends the conflict: given up, the rest is placed as without it.
+TEST(StatusSketch, AStripOfEqualCirclesHeldFromItsFarEndIsPlacedWhole) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.3, 23.456789123 * std::numbers::pi / 180, 41.5, -17.25},
+                              {0.6, -128.765432109 * std::numbers::pi / 180, -220, 95}};
+  const struct {
+    int n, k;  // k: the circle with the radius, 0 for none
+    bool star;
+  } strips[] = {{4, 0, false}, {4, 2, false}, {4, 4, false}, {5, 1, true}, {7, 5, false}, {7, 0, true}};
+  for (const placing& at : placings) {
+    const auto local = [&](double px, double py) {
+      const double c = std::cos(at.turn), s = std::sin(at.turn), u = (px - at.x) / at.scale,
+                   v = (py - at.y) / at.scale;
+      return std::array<double, 2>{c * u + s * v, -s * u + c * v};
+    };
+    for (const auto& c : strips) {
+      std::string text = "line E" + at.point(0, 0) + at.direction(0, 1) + "\nline L0" + at.point(0, 0) +
+                         at.direction(1, 0) + "\nline L2" + at.point(0, 10) + at.direction(-1, 0) + "\n";
+      for (int i = 1; i <= c.n; ++i)
+        text += "circle C" + std::to_string(i) + at.point(-4.7 - 10 * (c.n - i) - 0.04 * i, 4.83 + 0.03 * i) +
+                at.length(4.8);
+      text += "fix E L0 L2\n";
+      for (int i = 1; i <= c.n; ++i) {
+        const std::string k = std::to_string(i);
+        text += "tangent b" + k + " C" + k + " L0\ntangent t" + k + " C" + k + " L2\n";
+      }
+      for (int i = 1; i < c.n; ++i)
+        text += "tangent c" + std::to_string(i) + " C" + std::to_string(i) + " C" + std::to_string(i + 1) + "\n";
+      text += "tangent e C" + std::to_string(c.n) + " E\n";
+      for (int i = 1; i < c.n; ++i)
+        text += "equal_radius q" + std::to_string(i) + " C" + (c.star ? "1" : std::to_string(i)) + " C" +
+                std::to_string(i + 1) + "\n";
+      if (c.k != 0) text += "radius rk C" + std::to_string(c.k) + at.length(4);
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      for (int i = 1; i <= c.n; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        const auto& v = x.values(name.c_str());
+        const auto p = local(v[0], v[1]);
+        EXPECT_NEAR(p[0], -5 - 10 * (c.n - i), 1e-7) << name;
+        EXPECT_NEAR(p[1], 5, 1e-7) << name;
+        EXPECT_NEAR(v[2], 5 * at.scale, 1e-9) << name;
+        EXPECT_EQ(x.status(name.c_str()), ksl::G_WELL_DEFINED) << name;
+      }
+      for (const dimension& d : x.s.dimensions) {
+        ksl::d_status want = ksl::D_SOLVED;
+        if (d.name == "rk")
+          want = ksl::D_NOT_CONSISTENT;
+        else if (d.name[0] == 'q')
+          want = ksl::D_OVER_DEFINED;
+        EXPECT_EQ(x.dimension(d.name.c_str()), want) << d.name;
+      }
+    }
+  }
+}
+
 // A strip of n equal circles between the fixed L1 and L2 parallel to it,
 // each touching both sides (and, touching, the one before it), C1's centre
 // P1 held 5 from the fixed edge E, radius 5 on C1 and the width 10: all of
