@@ -761,10 +761,14 @@ void tell_radius_repeats(constraint_system& sys) {
     geometry_node* node = nullptr;
     std::vector<std::pair<d_node*, geometry_node*>> lines;  // its touchings of fixed lines
     bool other = false;  // another constraint reads its radius
+    // Its centre held at fixed geometry, which says nothing of the radius;
+    // but then a touching says the radius, read here only between sides.
+    bool centred = false;
   };
   std::unordered_map<const void*, circle_of_class> circles;
   std::vector<saying> sayings;
   std::vector<std::pair<constraint_node*, const void*>> between;  // touchings of two circles
+  std::unordered_set<const void*> touching;  // circles that touch another
   std::vector<std::pair<constraint_node*, const void*>> placers;  // the first touching of two sides
   // The classes: circles joined by equal radii or touching each other.
   std::unordered_map<const void*, const void*> up;
@@ -797,16 +801,21 @@ void tell_radius_repeats(constraint_system& sys) {
     if ((d->d_type() == KSL_EQUAL_RADIUS || d->d_type() == KSL_TANGENT) && ca && cb) {
       circle(a), circle(b);
       join(a->geometry.handle, b->geometry.handle);
-      if (d->d_type() == KSL_EQUAL_RADIUS)
+      if (d->d_type() == KSL_EQUAL_RADIUS) {
         sayings.push_back({d, a->geometry.handle, b->geometry.handle});
-      else
+      } else {
         between.emplace_back(d, a->geometry.handle);
+        touching.insert(a->geometry.handle);
+        touching.insert(b->geometry.handle);
+      }
       return;
     }
     geometry_node* k = ca ? a : b;
     geometry_node* line = ca ? b : a;
     if (d->d_type() == KSL_TANGENT && ca != cb && is_line(line->geometry) && line->is_fixed())
       circle(k).lines.emplace_back(d, line);
+    else if (d->d_type() == KSL_CONCENTRIC && ca != cb && line->is_fixed())
+      circle(k).centred = true;
     else
       for (geometry_node* n : {a, b})
         if (is_circle(n->geometry) && !n->is_fixed()) circle(n).other = true;
@@ -828,7 +837,7 @@ void tell_radius_repeats(constraint_system& sys) {
   // Touchings of lines across those place it along.
   std::unordered_set<const void*> unsound;
   for (auto& [app, k] : circles) {
-    if (k.other) unsound.insert(root(app));
+    if (k.other || (k.centred && (!k.lines.empty() || touching.contains(app)))) unsound.insert(root(app));
     std::vector<std::pair<d_node*, geometry_node*>> pair;
     for (size_t i = 0; i < k.lines.size(); ++i) {
       int parallel = 0;

@@ -1,8 +1,13 @@
 #include "paramdes/solver/nodes/radius_helper_node.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "paramdes/solver/geometry/dimension_record.h"
 #include "paramdes/solver/geometry/measurements.h"
 #include "paramdes/solver/nodes/constraint_node.h"
 #include "paramdes/solver/nodes/node_reduction.h"
+#include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/nodes/visible_links.h"
 
 namespace ksl {
@@ -58,6 +63,36 @@ r_node* radius_helper_node::radius_dimension() const {
   return l ? l->constraint->as_r_node() : nullptr;
 }
 
+namespace {
+
+// The value the radius dimensions on the helper's circles all ask, where
+// there are two or more of them and they agree: the radius is then asked
+// whatever waits to be solved.  False where fewer or they disagree.
+bool values_agree(const radius_helper_node& h, double* radius) {
+  int count = 0;
+  double first = 0.0;
+  bool agree = true;
+  any_on_equal_radius_chain(h.circle, [&](const geometry_node* c) {
+    if (!c->radius_links) return false;
+    for (node_link* l = c->radius_links->first_link(); l; l = c->radius_links->next_link(l)) {
+      r_node* r = l->constraint->as_r_node();
+      if (!r || r->is_radius_link() || r->value_link) continue;
+      const dimension_record* d = r->record();
+      int kind = 0;
+      double v = 0.0;
+      if (!d || !d->app || !r->target_value(&kind, &v) || kind != KSL_RADIUS) continue;
+      if (count++ == 0) first = v;
+      agree = agree && std::fabs(v - first) <= res_linear() * std::max(1.0, std::fabs(first));
+    }
+    return false;
+  });
+  if (count < 2 || !agree || first < res_linear()) return false;
+  *radius = first;
+  return true;
+}
+
+}  // namespace
+
 bool radius_helper_node::radius_of(double* radius, const geometry_node* tied) const {
   // The radius the application gives the circle is the one every tie
   // shares: a copy of the circle placed before the circle itself (a block
@@ -70,7 +105,14 @@ bool radius_helper_node::radius_of(double* radius, const geometry_node* tied) co
   if (circle->radius_links && find_visible_link(circle->radius_links, [&](node_link* l) {
         r_node* r = l->constraint->as_r_node();
         if (!r || r->is_radius_link() || r->value_link) return false;
-        if (r->state != kStateSolved && (r->state != kStateReset || !tied->is_internal())) return false;
+        // Another circle's tie reads a value still waiting too where every
+        // value on the chain asks the same radius (a value on a circle
+        // tied from outside a row whose sides settle it): the drawn radius
+        // would stand against them all, though nothing disagrees.
+        double asked = 0.0;
+        if (r->state != kStateSolved &&
+            (r->state != kStateReset || (!tied->is_internal() && !values_agree(*this, &asked))))
+          return false;
         int kind = 0;
         double v = 0.0;
         if (!r->target_value(&kind, &v) || kind != KSL_RADIUS || v < res_linear()) return false;

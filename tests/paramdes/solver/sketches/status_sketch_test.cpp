@@ -1118,6 +1118,83 @@ TEST(StatusSketch, OfTheRadiiSaidOnARowOfEqualCirclesBetweenFixedSidesTheOneMade
   }
 }
 
+// A row of equal circles between fixed sides 10 apart, the first on a
+// fixed edge, with a value on one of them, and a circle D about a fixed
+// point tied by an equal radius to a circle of the row and given a value
+// of its own.  Tied to the row's far circle, D's radius reached its group
+// through a tie to the row's radius that read it as drawn while the values
+// waited to be solved: the tie stood against the agreeing values, the
+// group was left where drawn, and tangencies that do not hold were
+// reported solved.  Every circle has radius 5, and of the radius's sayers
+// the one made last is the repeat; a value that disagrees is given up
+// alone.
+TEST(StatusSketch, ASecondValueTiedFromOutsideARowBetweenFixedSidesAgreesWithIt) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.7, 61.234567891 * std::numbers::pi / 180, -33.5, 12.75},
+                              {0.45, -97.654321987 * std::numbers::pi / 180, 150, -80}};
+  for (const placing& at : placings) {
+    // r2 on C2 made first (or after the row), D tied to C`tie`, rD = d.
+    const auto text = [&](int n, bool value_first, int tie, double d) {
+      std::string t = "line L0" + at.point(0, 0) + at.direction(1, 0) + "\nline LW" + at.point(0, 10) +
+                      at.direction(-1, 0) + "\nline E" + at.point(0, 0) + at.direction(0, 1) + "\n";
+      for (int i = 1; i <= n; ++i)
+        t += "circle C" + std::to_string(i) + at.point(10 * i - 4.8, 5.3) + at.length(4.8);
+      t += "point P" + at.point(0, 40) + "\ncircle D" + at.point(0.1, 40.2) + at.length(4.8) + "fix L0 LW E P\n";
+      const std::string value = "radius r2 C2" + at.length(5);
+      if (value_first) t += value;
+      t += "tangent e C1 E\n";
+      for (int i = 1; i <= n; ++i) {
+        const std::string k = std::to_string(i);
+        t += "tangent b" + k + " C" + k + " L0\ntangent t" + k + " LW C" + k + "\n";
+        if (i < n) t += "tangent c" + k + " C" + k + " C" + std::to_string(i + 1) + "\n";
+      }
+      for (int i = 1; i < n; ++i)
+        t += "equal_radius q" + std::to_string(i) + " C" + std::to_string(i) + " C" + std::to_string(i + 1) + "\n";
+      if (!value_first) t += value;
+      return t + "concentric kD D P\nequal_radius eD D C" + std::to_string(tie) + "\nradius rD D" + at.length(d);
+    };
+    const struct {
+      int n;
+      bool value_first;
+      int tie;
+      double d;
+      std::vector<std::pair<std::string, double>> changes;
+      std::vector<std::string> repeats, given_up;
+    } cases[] = {
+        {3, true, 3, 5, {}, {"t2", "q1", "q2", "rD"}, {}},
+        {4, true, 4, 5, {}, {"t2", "q1", "q2", "q3", "rD"}, {}},
+        {6, true, 6, 5, {}, {"t2", "q1", "q2", "q3", "q4", "q5", "rD"}, {}},
+        {4, true, 3, 5, {}, {"t2", "q1", "q2", "q3", "rD"}, {}},
+        {3, false, 3, 5, {}, {"q1", "q2", "r2", "rD"}, {}},
+        {4, false, 4, 6, {}, {"q1", "q2", "q3", "r2"}, {"rD"}},
+        {3, true, 3, 4, {}, {"t2", "q1", "q2"}, {"rD"}},
+        // Made to agree, and a value made to disagree.
+        {4, true, 4, 4, {{"rD", 5}}, {"t2", "q1", "q2", "q3", "rD"}, {}},
+        {3, true, 3, 5, {{"r2", 4}}, {"q1", "q2", "rD"}, {"r2"}},
+    };
+    for (const auto& c : cases) {
+      const std::string sketch_text = text(c.n, c.value_first, c.tie, c.d);
+      SCOPED_TRACE(sketch_text + (c.changes.empty() ? "" : " changed"));
+      solved_sketch x;
+      solve_status_text(sketch_text, &x, at.scaled(c.changes));
+      const double tol = 1e-7 * at.scale + at.tolerance();
+      for (int i = 1; i <= c.n; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        expect_circle_at(x, name.c_str(), at.place(10 * i - 5, 5), 5 * at.scale, tol);
+        EXPECT_EQ(x.status(name.c_str()), ksl::G_WELL_DEFINED) << name;
+      }
+      expect_circle_at(x, "D", at.place(0, 40), 5 * at.scale, tol);
+      EXPECT_EQ(x.status("D"), ksl::G_WELL_DEFINED);
+      for (const dimension& d : x.s.dimensions) {
+        const bool repeat = std::find(c.repeats.begin(), c.repeats.end(), d.name) != c.repeats.end();
+        const bool gone = std::find(c.given_up.begin(), c.given_up.end(), d.name) != c.given_up.end();
+        EXPECT_EQ(x.dimension(d.name.c_str()),
+                  gone ? ksl::D_NOT_CONSISTENT : repeat ? ksl::D_OVER_DEFINED : ksl::D_SOLVED)
+            << d.name;
+      }
+    }
+  }
+}
+
 // Circles between fixed sides, each with a radius value that agrees with
 // the sides' gap, made before (or between) its tangencies: nothing
 // conflicts.  Each circle says its height three ways and the one of its
