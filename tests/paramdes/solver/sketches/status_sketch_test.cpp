@@ -722,15 +722,18 @@ TEST(StatusSketch, ARadiusMadeBeforeAStripOfEqualCirclesHeldFromAnEdgeIsGivenUpA
 // LAST circle touching the fixed edge E from the left, their radii equal
 // (a chain, or each to C1).  Each circle's two sides say its radius, so
 // every equal radius is the repeat; the row is placed from its far end, Cn
-// first.  A radius of 4 made last on one circle contradicts the sides and
-// alone ends the conflict: given up, the rest is placed as without it.
+// first, whatever the order of the sides or of the links.  A radius of 4
+// made last on one circle contradicts the sides and alone ends the
+// conflict: given up, the rest is placed as without it.
 TEST(StatusSketch, AStripOfEqualCirclesHeldFromItsFarEndIsPlacedWhole) {
   const placing placings[] = {{1, 0, 0, 0}, {1.3, 23.456789123 * std::numbers::pi / 180, 41.5, -17.25},
                               {0.6, -128.765432109 * std::numbers::pi / 180, -220, 95}};
   const struct {
     int n, k;  // k: the circle with the radius, 0 for none
-    bool star;
-  } strips[] = {{4, 0, false}, {4, 2, false}, {4, 4, false}, {5, 1, true}, {7, 5, false}, {7, 0, true}};
+    bool star, sides_reversed = false, links_reversed = false;
+  } strips[] = {{4, 0, false}, {4, 2, false},       {4, 4, false},              {5, 1, true},
+                {7, 5, false}, {7, 0, true},        {10, 1, false},             {5, 0, false, true},
+                {4, 0, false, true, true},          {5, 0, false, false, true}};
   for (const placing& at : placings) {
     const auto local = [&](double px, double py) {
       const double c = std::cos(at.turn), s = std::sin(at.turn), u = (px - at.x) / at.scale,
@@ -744,16 +747,18 @@ TEST(StatusSketch, AStripOfEqualCirclesHeldFromItsFarEndIsPlacedWhole) {
         text += "circle C" + std::to_string(i) + at.point(-4.7 - 10 * (c.n - i) - 0.04 * i, 4.83 + 0.03 * i) +
                 at.length(4.8);
       text += "fix E L0 L2\n";
-      for (int i = 1; i <= c.n; ++i) {
-        const std::string k = std::to_string(i);
+      for (int j = 1; j <= c.n; ++j) {
+        const std::string k = std::to_string(c.sides_reversed ? c.n + 1 - j : j);
         text += "tangent b" + k + " C" + k + " L0\ntangent t" + k + " C" + k + " L2\n";
       }
       for (int i = 1; i < c.n; ++i)
         text += "tangent c" + std::to_string(i) + " C" + std::to_string(i) + " C" + std::to_string(i + 1) + "\n";
       text += "tangent e C" + std::to_string(c.n) + " E\n";
-      for (int i = 1; i < c.n; ++i)
+      for (int j = 1; j < c.n; ++j) {
+        const int i = c.links_reversed ? c.n - j : j;
         text += "equal_radius q" + std::to_string(i) + " C" + (c.star ? "1" : std::to_string(i)) + " C" +
                 std::to_string(i + 1) + "\n";
+      }
       if (c.k != 0) text += "radius rk C" + std::to_string(c.k) + at.length(4);
       SCOPED_TRACE(text);
       solved_sketch x;
