@@ -560,7 +560,37 @@ class shared_conflict_search {
     });
     if (ended) {
       done_ = true;
-      return false;
+      // Another conflict given up apart from this one (two circles, each
+      // with a sayer of its own that disagrees) is searched in its turn,
+      // from this round, the trial that ended this one kept set aside.
+      if (outside_.empty() || ++restarts_ > kRestarts) return false;
+      candidates_.clear();
+      members_.clear();
+      outside_.clear();
+      next_ = 0;
+      trials_ = 0;
+      return start(sys);
+    }
+    // The trial may end the conflict only with what a check before the
+    // analysis set aside against it still aside: an equal radius to a
+    // fixed circle set aside against a value, where the value is the trial,
+    // comes back and meets touchings of fixed geometry that say the same
+    // radius, a class of radii the analysis cannot weigh, and the circle is
+    // left over-defined.  The trial is made once more with those of the
+    // conflict set aside before the search kept aside: met, they are
+    // repeats of what the rest say.
+    if (!kept_tried_ && leaves_circle_over_defined()) {
+      std::vector<constraint_node*> kept = radius_set_aside_against(sys, trial);
+      if (!kept.empty()) {
+        kept_tried_ = true;
+        trial_ = trial;
+        sys.given_up.clear();
+        std::erase(sys.set_aside, trial);
+        for (constraint_node* c : kept)
+          if (std::ranges::find(sys.set_aside, c) == sys.set_aside.end()) sys.set_aside.push_back(c);
+        sys.set_aside.push_back(trial_);
+        return true;
+      }
     }
     std::erase(sys.set_aside, trial);
     return try_next(sys);
@@ -580,6 +610,8 @@ class shared_conflict_search {
   // relations, four a circle, all come first.  The trials reach through
   // every candidate of a conflict up to this many.
   static constexpr int kChainTrials = 64;
+  // The most conflicts searched one after another in an evaluation.
+  static constexpr int kRestarts = 8;
 
   bool start(constraint_system& sys) {
     if (sys.reuse != kFullAnalysis || !sys.given_up.empty()) return false;
@@ -665,6 +697,30 @@ class shared_conflict_search {
     return try_next(sys);
   }
 
+  // The members of the conflict that the check of radii on chains a fixed
+  // circle settles sets aside with the trial not aside.
+  std::vector<constraint_node*> radius_set_aside_against(constraint_system& sys, constraint_node* trial) const {
+    std::vector<constraint_node*> against = base_;
+    std::erase_if(against, [&](constraint_node* c) { return std::ranges::find(members_, c) != members_.end(); });
+    const size_t before = against.size();
+    find_fixed_radius_conflicts(sys, &against);
+    std::vector<constraint_node*> kept;
+    for (size_t i = before; i < against.size(); ++i)
+      if (against[i] != trial && std::ranges::find(members_, against[i]) != members_.end()) kept.push_back(against[i]);
+    return kept;
+  }
+
+  // Whether a free circle of the conflict came out over-defined.
+  bool leaves_circle_over_defined() const {
+    return std::ranges::any_of(members_, [](constraint_node* c) {
+      geometry_node* ends[2];
+      constraint_ends(c, ends);
+      return std::ranges::any_of(ends, [](geometry_node* g) {
+        return g && g_is_circle(g->geometry.type) && g->status_of_state() == G_OVER_DEFINED;
+      });
+    });
+  }
+
   static bool left_out(constraint_system& sys, constraint_node* c) {
     for (auto* list : {&sys.set_aside, &sys.repeated})
       if (std::find(list->begin(), list->end(), c) != list->end()) return true;
@@ -687,14 +743,17 @@ class shared_conflict_search {
     }
     ++trials_;
     trial_ = candidates_[next_++];
+    kept_tried_ = false;
     if (std::ranges::find(sys.set_aside, trial_) == sys.set_aside.end()) sys.set_aside.push_back(trial_);
     return true;
   }
 
   std::vector<constraint_node*> candidates_, members_, base_;
+  bool kept_tried_ = false;  // the trial was made again with radii set aside against it kept aside
   std::unordered_set<constraint_node*> outside_;
   size_t next_ = 0;
   int trials_ = 0;
+  int restarts_ = 0;
   bool done_ = false, restoring_ = false;
   constraint_node* trial_ = nullptr;
 };

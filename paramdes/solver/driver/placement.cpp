@@ -661,12 +661,19 @@ geometry_node* free_end_to_fixed(d_node* d) {
 // anything else on it is over-defined or not consistent.
 bool tell_radius_sayers(constraint_system& sys, geometry_node* circle, size_t held_count) {
   if (!g_is_circle(circle->geometry.type) || circle->is_fixed()) return false;
+  // A sayer the evaluation left out and the rest miss is the conflict given
+  // up: it says nothing of the radius the rest placed, and the repeats are
+  // counted among the others.
+  std::unordered_set<const constraint_node*> given_up;
+  for (auto* list : {&sys.set_aside, &sys.repeated})
+    for (constraint_node* c : *list)
+      if (c->state == kStateNotConsistent) given_up.insert(c);
   std::vector<constraint_node*> sayers;
   bool centre_held = false, sound = true;
   size_t told = 0;
   each_d_node(sys.dimension_list, [&](d_node* d) {
     const dimension_record* r = d->record();
-    if (!sound || !r || !r->app) return;
+    if (!sound || !r || !r->app || given_up.contains(d)) return;
     geometry_node* a = application_end(d->first_end(), d->initial_first);
     geometry_node* b = application_end(d->second_end(), d->initial_second);
     if (a != circle && b != circle) return;
@@ -683,7 +690,7 @@ bool tell_radius_sayers(constraint_system& sys, geometry_node* circle, size_t he
   });
   each_constraint(sys.radius_list, [&](constraint_node* c) {
     r_node* r = c->as_r_node();
-    if (!sound || !r || r->circle() != circle) return;
+    if (!sound || !r || r->circle() != circle || given_up.contains(c)) return;
     const d_status status = r->status_of_state();
     if (status != D_SOLVED && status != D_OVER_DEFINED) sound = false;
     if (status == D_OVER_DEFINED) ++told;

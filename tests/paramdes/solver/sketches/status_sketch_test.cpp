@@ -2244,7 +2244,12 @@ TEST(StatusSketch, OnACircleAboutAFixedPointTheLatestTangencyIsTheRepeatOnceTheR
 // aside and the placement read the value as said again, and only one of
 // them was told.  A value changed to disagree is given up alone (made
 // first, it is the only one that ends the conflict), and one changed to
-// agree is a repeat again.
+// agree is a repeat again.  An equal radius to the fixed circle G says the
+// radius too: one sayer that disagrees with the others (the value, or G's
+// radius) is given up alone wherever it was made, and of the rest every one
+// but the first made is a repeat.  The equal radius was set aside against
+// a value made before it and the tangencies given up with it; and a sayer
+// given up left only one of the rest's repeats told.
 TEST(StatusSketch, OnACircleAboutAFixedPointEveryAgreeingSayerOfItsRadiusButTheFirstIsARepeat) {
   const placing placings[] = {{1, 0, 0, 0}, {1.5, 23 * std::numbers::pi / 180, 15, -7}, {0.01, 2.2, 3e4, 7e4}};
   enum { outside, inside, strip, three };
@@ -2255,6 +2260,7 @@ TEST(StatusSketch, OnACircleAboutAFixedPointEveryAgreeingSayerOfItsRadiusButTheF
     double drawn = 0;  // the value as drawn where not the agreeing one
     std::vector<std::pair<std::string, double>> changes = {};
     const char* given_up = "";
+    double equal = 0;  // G's radius where not the agreeing one
   } cases[] = {
       {strip, {"c", "t1", "t2", "r"}, {"t2", "r"}},
       {strip, {"r", "c", "t1", "t2"}, {"t1", "t2"}},
@@ -2270,6 +2276,14 @@ TEST(StatusSketch, OnACircleAboutAFixedPointEveryAgreeingSayerOfItsRadiusButTheF
       {three, {"t1", "r", "c", "t3", "t2"}, {"r", "t3", "t2"}},
       {strip, {"c", "t1", "t2", "r"}, {"t2", "r"}, 4, {{"r", 7.5}}},
       {strip, {"r", "c", "t1", "t2"}, {"t2"}, 0, {{"r", 4}}, "r"},
+      {three, {"c", "eq", "t1", "t2", "r"}, {"t2", "r"}, 0, {}, "eq", 9},
+      {three, {"c", "t1", "t2", "r", "eq"}, {"t2", "r"}, 0, {}, "eq", 9},
+      {three, {"c", "r", "t1", "t2", "eq"}, {"t2", "eq"}, 9, {}, "r"},
+      {three, {"c", "t1", "t2", "t3", "eq", "r"}, {"t2", "t3", "eq"}, 9, {}, "r"},
+      {three, {"r", "c", "eq", "t3", "t1"}, {"t3", "t1"}, 9, {}, "r"},
+      {outside, {"t2", "c", "r", "eq", "t1"}, {"eq", "t1"}, 9, {}, "r"},
+      {three, {"c", "r", "t1", "t2", "eq"}, {"t2", "eq"}, 0, {{"r", 9}}, "r"},
+      {three, {"c", "t1", "eq", "t2", "r"}, {"t2", "r"}, 0, {}, "eq", 4},
   };
   for (const placing& at : placings)
     for (const auto& c : cases) {
@@ -2280,6 +2294,7 @@ TEST(StatusSketch, OnACircleAboutAFixedPointEveryAgreeingSayerOfItsRadiusButTheF
           {"t3", "tangent t3 C H\n"},
           {"c", "concentric c C Q\n"},
           {"r", "radius r C" + at.length(c.drawn ? c.drawn : y)},
+          {"eq", "equal_radius eq G C\n"},
       };
       std::string text = "line B" + at.point(0, 0) + at.direction(1, 0) + "\npoint Q" + at.point(0, y) + "\n";
       if (c.kind == strip || c.kind == three)
@@ -2287,7 +2302,8 @@ TEST(StatusSketch, OnACircleAboutAFixedPointEveryAgreeingSayerOfItsRadiusButTheF
       else
         text += "circle F" + at.point(0, 20) + at.length(c.kind == outside ? 5 : 20);
       text += "circle H" + at.point(0, 18) + at.length(3);
-      text += "fix B Q F H\ncircle C" + at.point(0.4, y - 0.3) + at.length(y - 0.6);
+      text += "circle G" + at.point(30, 0) + at.length(c.equal ? c.equal : y);
+      text += "fix B Q F H G\ncircle C" + at.point(0.4, y - 0.3) + at.length(y - 0.6);
       for (const std::string& n : c.order) text += said.at(n);
       const auto changes = at.scaled(c.changes);
       SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
@@ -2296,6 +2312,59 @@ TEST(StatusSketch, OnACircleAboutAFixedPointEveryAgreeingSayerOfItsRadiusButTheF
       expect_circle_at(x, "C", at.place(0, y), y * at.scale, at.tolerance());
       EXPECT_EQ(x.status("C"), ksl::G_WELL_DEFINED);
       expect_dimension_statuses(x, c.repeats, c.given_up);
+    }
+}
+
+// Two circles as above, far apart, each about its fixed point with its
+// radius said by a value, two tangencies and an equal radius to a fixed
+// circle, and on each one sayer that disagrees: each conflict gives up its
+// own sayer alone.  Only the conflict of the sayer made last was searched,
+// and the other gave up all three of the sayers that agree.
+TEST(StatusSketch, TwoCirclesAboutFixedPointsEachGiveUpTheirOwnDisagreeingSayer) {
+  const placing placings[] = {{1, 0, 0, 0}, {1.5, 23 * std::numbers::pi / 180, 15, -7}, {0.01, 2.2, 3e4, 7e4}};
+  const struct {
+    const char* order;  // the sayers of both circles, interleaved
+    double ra, rb, ga, gb;
+    const char* given_up[2];
+    std::vector<std::string> repeats;
+  } cases[] = {
+      {"ca ra cb rb t1a t1b t2a t2b eqa eqb", 9, 9, 7.5, 7.5, {"ra", "rb"}, {"t2a", "t2b", "eqa", "eqb"}},
+      {"cb rb t1b ca t1a eqa t2a ra t2b eqb", 7.5, 9, 4, 7.5, {"eqa", "rb"}, {"t2a", "ra", "t2b", "eqb"}},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : cases) {
+      std::string text;
+      for (int k = 0; k < 2; ++k) {
+        const std::string s = k ? "b" : "a";
+        const double dx = 100 * k;
+        text += "line B" + s + at.point(dx, 0) + at.direction(1, 0) + "\npoint Q" + s + at.point(dx, 7.5) + "\n";
+        text += "line F" + s + at.point(dx, 15) + at.direction(-1, 0) + "\n";
+        text += "circle G" + s + at.point(dx + 30, 0) + at.length(k ? c.gb : c.ga);
+        text += "fix B" + s + " Q" + s + " F" + s + " G" + s + "\n";
+        text += "circle C" + s + at.point(dx + 0.4, 7.2) + at.length(6.9);
+      }
+      const std::map<std::string, std::string> said = {
+          {"ca", "concentric ca Ca Qa\n"}, {"cb", "concentric cb Cb Qb\n"},
+          {"ra", "radius ra Ca" + at.length(c.ra)}, {"rb", "radius rb Cb" + at.length(c.rb)},
+          {"t1a", "tangent t1a Ca Ba\n"}, {"t1b", "tangent t1b Cb Bb\n"},
+          {"t2a", "tangent t2a Ca Fa\n"}, {"t2b", "tangent t2b Cb Fb\n"},
+          {"eqa", "equal_radius eqa Ga Ca\n"}, {"eqb", "equal_radius eqb Gb Cb\n"},
+      };
+      std::istringstream order(c.order);
+      for (std::string n; order >> n;) text += said.at(n);
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      expect_circle_at(x, "Ca", at.place(0, 7.5), 7.5 * at.scale, at.tolerance());
+      expect_circle_at(x, "Cb", at.place(100, 7.5), 7.5 * at.scale, at.tolerance());
+      for (const dimension& d : x.s.dimensions) {
+        const bool repeat = std::find(c.repeats.begin(), c.repeats.end(), d.name) != c.repeats.end();
+        const bool given_up = d.name == c.given_up[0] || d.name == c.given_up[1];
+        EXPECT_EQ(x.dimension(d.name.c_str()), given_up ? ksl::D_NOT_CONSISTENT
+                                               : repeat ? ksl::D_OVER_DEFINED
+                                                        : ksl::D_SOLVED)
+            << d.name;
+      }
     }
 }
 
