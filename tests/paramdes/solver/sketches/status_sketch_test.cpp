@@ -5973,13 +5973,14 @@ TEST(StatusSketch, ADistanceToAPointTiedToAFixedPlaceIsMeasuredBetweenTheFixedPl
     }
   }
   // A free line L put onto the fixed line M (through fixed points of it)
-  // after a distance from D, 3 off M: the distance 3 is said again, the
-  // distance 2 leaves the tie made last (through E) given up and L 2 from D.
+  // after a distance from D, 3 off M: the distance 3 and the ties say L's
+  // place twice, and the tie made last (through E) is the repeat; the
+  // distance 2 leaves that tie given up and L 2 from D.
   struct line_case {
     double value;
     ksl::d_status distance, tie;
   };
-  for (const line_case& c : {line_case{3, ksl::D_OVER_DEFINED, ksl::D_SOLVED},
+  for (const line_case& c : {line_case{3, ksl::D_SOLVED, ksl::D_OVER_DEFINED},
                              line_case{2, ksl::D_SOLVED, ksl::D_NOT_CONSISTENT}}) {
     for (const placing& at : placings) {
       SCOPED_TRACE("line 2 or 3 from D: " + number(c.value) + " at scale " + number(at.scale));
