@@ -1022,6 +1022,10 @@ void tell_line_place_repeats(constraint_system& sys) {
         v[static_cast<size_t>(members.at(s.a->geometry.handle).column + 2)] = 1.0;
       } else {
         partials b1(&s.a->geometry), b2(&s.b->geometry);
+        // A line turns about its own point: about the origin, far from a
+        // drawing placed far out, its turn and its shift read alike.
+        for (partials* b : {&b1, &b2})
+          if (b->geometry->type == KSL_LINE) b->centre = g_line_point(*b->geometry);
         // The side each circle is met on, as the geometry stands: a
         // touching's row holds its circle's radius with that sign.
         const int sense = measure_orientation(s.a->geometry, s.b->geometry, *s.c->record());
