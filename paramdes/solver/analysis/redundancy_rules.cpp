@@ -294,6 +294,17 @@ bool parallel_only_implied(geometry_node* q, geometry_node* q2) {
   return implied;
 }
 
+// Whether a radius value of the application is given on the circle.
+bool has_radius_value(geometry_node* g) {
+  if (!g->radius_links) return false;
+  for (node_link* k = g->radius_links->first_link(); k; k = g->radius_links->next_link(k)) {
+    constraint_node* c = k->constraint;
+    const dimension_record* r = c ? c->record() : nullptr;
+    if (r && r->app && c->d_type() == KSL_RADIUS) return true;
+  }
+  return false;
+}
+
 // Of the four touchings of (a) -- equal circles K and S each touching two
 // geometries Q and Q2 of one class -- any one is said by the other three,
 // and the repeat is the one made last (in *retired, the other three in
@@ -349,6 +360,20 @@ void said_last_of_pair(geometry_node* k, geometry_node* s, geometry_node* q, geo
     if (width && std::none_of(sys->restated_by_width.begin(), sys->restated_by_width.end(),
                               [&](const auto& p) { return p.first == *retired && p.second == width; }))
       sys->restated_by_width.emplace_back(*retired, width);
+  }
+  // A relation told the repeat whose lines a distance made after it alone
+  // holds parallel: the distance says the direction the relation is said
+  // by, and it is the repeat where the rest say its offset too.  Not where
+  // values give both radii: they say the relation again without the
+  // distance.
+  if (relation && is_line(q) && is_line(q2) && parallel_only_implied(q, q2) &&
+      !(has_radius_value(k) && has_radius_value(s))) {
+    for (d_link* l : {link_into(q, q2, KSL_DISTANCE), link_into(q2, q, KSL_DISTANCE)})
+      if (d_node* width = l && visible(l) && asked(dimension_of(l)) ? dimension_of(l) : nullptr;
+          width && width->serial() > relation->serial() &&
+          std::none_of(sys->relation_before_width.begin(), sys->relation_before_width.end(),
+                       [&](const auto& p) { return p.first == relation && p.second == width; }))
+        sys->relation_before_width.emplace_back(relation, width);
   }
   if (relation && std::none_of(sys->restated_first.begin(), sys->restated_first.end(),
                                [&](const auto& p) { return p.first == *retired && p.second == relation; }))

@@ -26,6 +26,7 @@
 #include "paramdes/solver/nodes/internal_dimension_node.h"
 #include "paramdes/solver/nodes/radius_node.h"
 #include "paramdes/solver/nodes/rigid_node.h"
+#include "paramdes/solver/numeric/partial_kernels.h"
 
 namespace ksl {
 
@@ -915,6 +916,166 @@ void tell_radius_repeats(constraint_system& sys) {
       for (constraint_node* c : list) c->status = D_OVER_DEFINED;
 }
 
+// A free line put through two or more fixed points stands at a fixed place,
+// and the analysis takes it in as fixed there: a circle touching it and a
+// fixed line at that place reads its two touchings as saying one thing, and
+// the repeat is told between them, though the ties that brought the line
+// there take part in the repeat too and may be made after both.  Where such
+// a line is one of a group of free points, lines and circles that the
+// group's constraints place wholly (and meet), the repeats are told again by
+// the rows of the group at the solution taken in the order made: a row that
+// those made before it already say is a repeat.  Answers without a change
+// where the group holds anything else (a value given up, a constraint of
+// more rows or of another kind, a geometry of another kind) or is not wholly
+// placed by its rows.
+void tell_line_place_repeats(constraint_system& sys) {
+  struct member {
+    geometry_node* node = nullptr;
+    int column = -1;
+  };
+  struct row_source {
+    constraint_node* c;
+    geometry_node *a, *b;  // ends (b null: a radius value on a)
+  };
+  std::unordered_map<const void*, member> members;
+  std::unordered_map<const void*, const void*> up;
+  auto root = [&](const void* n) {
+    const void* r = n;
+    for (auto it = up.find(r); it != up.end(); it = up.find(r)) r = it->second;
+    while (n != r) n = std::exchange(up[n], r);
+    return r;
+  };
+  auto free_kind = [](const geometry_node* n) {
+    const int32_t t = n->geometry.type;
+    return (t == KSL_POINT || t == KSL_LINE || t == KSL_CIRCLE) && !n->geometry.internal && n->geometry.handle &&
+           !n->owning_set();
+  };
+  std::unordered_set<const void*> unsound;
+  std::vector<row_source> rows;
+  // The fixed points each free line is put through.
+  std::unordered_map<const void*, std::unordered_set<const void*>> through;
+  auto applied = [](constraint_node* c) {
+    const dimension_record* r = c->record();
+    return r && r->app;
+  };
+  each_d_node(sys.dimension_list, [&](d_node* d) {
+    if (!applied(d)) return;
+    geometry_node* a = application_end(d->first_end(), d->initial_first);
+    geometry_node* b = application_end(d->second_end(), d->initial_second);
+    const bool fa = a->is_fixed_geometry(), fb = b->is_fixed_geometry();
+    if (fa && fb) return;
+    const int32_t type = d->d_type();
+    const bool kind = d->equation_count == 1 &&
+                      (type == KSL_TANGENT || type == KSL_DISTANCE || type == KSL_COINCIDENT) && !d->value_link;
+    for (geometry_node* n : {a, b})
+      if (!n->is_fixed_geometry()) {
+        members[n->geometry.handle].node = n;
+        if (!free_kind(n) || !kind) unsound.insert(n->geometry.handle);
+      }
+    if (!fa && !fb) {
+      const void* x = root(a->geometry.handle);
+      const void* y = root(b->geometry.handle);
+      if (x != y) up[x] = y;
+    }
+    if (type == KSL_COINCIDENT && (fa != fb)) {
+      geometry_node* line = fa ? b : a;
+      geometry_node* point = fa ? a : b;
+      if (line->geometry.type == KSL_LINE && point->geometry.type == KSL_POINT)
+        through[line->geometry.handle].insert(point->geometry.handle);
+    }
+    rows.push_back({d, a, b});
+  });
+  bool any = false;
+  for (auto& [line, points] : through) any = any || points.size() >= 2;
+  if (!any) return;
+  each_constraint(sys.radius_list, [&](constraint_node* c) {
+    r_node* r = c->as_r_node();
+    if (!r || !applied(c)) return;
+    geometry_node* k = r->circle();
+    if (k->is_fixed_geometry() || !k->geometry.handle) return;
+    if (r->is_radius_link() || r->d_type() != KSL_RADIUS || !members.count(k->geometry.handle))
+      unsound.insert(k->geometry.handle);
+    rows.push_back({c, k, nullptr});
+  });
+  for (const void* h : std::vector<const void*>(unsound.begin(), unsound.end())) unsound.insert(root(h));
+  // The groups to read: those holding a line put through two fixed points.
+  std::unordered_set<const void*> groups;
+  for (auto& [line, points] : through)
+    if (points.size() >= 2 && !unsound.count(root(line))) groups.insert(root(line));
+  for (const void* group : groups) {
+    int columns = 0;
+    for (auto& [h, m] : members)
+      if (root(h) == group) {
+        m.column = columns;
+        columns += m.node->freedoms;
+        if (m.node->freedoms != g_freedoms(m.node->geometry.type)) columns = -1000000;
+      }
+    if (columns <= 0) continue;
+    std::vector<row_source> own;
+    bool sound = true;
+    for (const row_source& s : rows) {
+      const geometry_node* free_end = s.a->is_fixed_geometry() ? s.b : s.a;
+      if (!free_end || root(free_end->geometry.handle) != group) continue;
+      if ((s.c->status != D_SOLVED && s.c->status != D_OVER_DEFINED) || !meets(s.c)) sound = false;
+      own.push_back(s);
+    }
+    constexpr size_t kLargestGroup = 64;
+    if (!sound || own.size() > kLargestGroup) continue;
+    std::stable_sort(own.begin(), own.end(),
+                     [](const row_source& x, const row_source& y) { return made_serial(x.c) < made_serial(y.c); });
+    // Gram-Schmidt over the rows in the order made, twice over against
+    // the basis so far for the digits.
+    std::vector<std::vector<double>> basis;
+    std::vector<constraint_node*> repeats;
+    for (const row_source& s : own) {
+      std::vector<double> v(static_cast<size_t>(columns), 0.0);
+      auto add = [&](const partials& b, const geometry_node* n) {
+        if (n->is_fixed_geometry()) return;
+        const member& m = members.at(n->geometry.handle);
+        for (int i = 0; i < n->freedoms; ++i) v[static_cast<size_t>(m.column + i)] += b.partial[i];
+      };
+      if (!s.b) {
+        v[static_cast<size_t>(members.at(s.a->geometry.handle).column + 2)] = 1.0;
+      } else {
+        partials b1(&s.a->geometry), b2(&s.b->geometry);
+        // A line turns about its own point: about the origin, far from a
+        // drawing placed far out, its turn and its shift read alike.
+        for (partials* b : {&b1, &b2})
+          if (b->geometry->type == KSL_LINE) b->centre = g_line_point(*b->geometry);
+        // The side each circle is met on, as the geometry stands: a
+        // touching's row holds its circle's radius with that sign.
+        const int sense = measure_orientation(s.a->geometry, s.b->geometry, *s.c->record());
+        dimension_partials(b1, b2, *s.c->record(), sense, 0, 1);
+        add(b1, s.a);
+        add(b2, s.b);
+      }
+      double length = 0.0;
+      for (double x : v) length += x * x;
+      length = std::sqrt(length);
+      for (int pass = 0; pass < 2; ++pass)
+        for (const std::vector<double>& q : basis) {
+          double dot = 0.0;
+          for (size_t i = 0; i < v.size(); ++i) dot += v[i] * q[i];
+          for (size_t i = 0; i < v.size(); ++i) v[i] -= dot * q[i];
+        }
+      double left = 0.0;
+      for (double x : v) left += x * x;
+      left = std::sqrt(left);
+      constexpr double kDependent = 1e-7;
+      if (length == 0.0 || left <= kDependent * length) {
+        repeats.push_back(s.c);
+        continue;
+      }
+      for (double& x : v) x /= left;
+      basis.push_back(std::move(v));
+    }
+    // Told again only where the rows place the group wholly.
+    if (basis.size() != static_cast<size_t>(columns)) continue;
+    for (const row_source& s : own) s.c->status = D_SOLVED;
+    for (constraint_node* c : repeats) c->status = D_OVER_DEFINED;
+  }
+}
+
 }  // namespace
 
 bool left_out_all_met(constraint_system& sys, const std::vector<constraint_node*>& left_out) {
@@ -1003,11 +1164,14 @@ bool report(constraint_system& sys) {
       if (!angle_told) told.push_back(angle);
     }
   }
+  for (auto [relation, width] : sys.relation_before_width)
+    if (relation->status == D_OVER_DEFINED && width->status == D_OVER_DEFINED) relation->status = D_SOLVED;
   for (auto [touching, width] : sys.restated_by_width)
     if (touching->status == D_OVER_DEFINED && width->status == D_OVER_DEFINED) touching->status = D_SOLVED;
   for (constraint_node* angle : sys.restated_through)
     if (angle->status == D_OVER_DEFINED) angle->status = D_SOLVED;
   tell_radius_repeats(sys);
+  tell_line_place_repeats(sys);
   auto merge_application = [](geometry_node* n) {
     if (!n->is_internal()) n->merge_status(n->status_of_state());
   };

@@ -75,6 +75,7 @@ void constraint_system::drop_results(bool discard) {
   restated.clear();
   restated_first.clear();
   restated_by_width.clear();
+  relation_before_width.clear();
   restated_through.clear();
   erase_all(internal_dimension_list);
   erase_all(internal_radius_list);

@@ -118,6 +118,11 @@ class constraint_system {
   // where the rest say the distance whole (its offset too), it is the one
   // repeat and the touching solved.
   std::vector<std::pair<constraint_node*, constraint_node*>> restated_by_width;
+  // The relation (an equal radius) told the repeat in such a touching's
+  // place, with a distance made after the relation that alone holds the
+  // two lines parallel: where the rest say the distance whole, it is the
+  // one repeat and the relation solved.
+  std::vector<std::pair<constraint_node*, constraint_node*>> relation_before_width;
   // Angles left out where a distance between two lines, which makes them
   // parallel, says their direction again, on their own pair or with other
   // angles through a chain: the distance places an offset the angle does

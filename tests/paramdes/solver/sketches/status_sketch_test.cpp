@@ -6185,13 +6185,14 @@ TEST(StatusSketch, ADistanceToAPointTiedToAFixedPlaceIsMeasuredBetweenTheFixedPl
     }
   }
   // A free line L put onto the fixed line M (through fixed points of it)
-  // after a distance from D, 3 off M: the distance 3 is said again, the
-  // distance 2 leaves the tie made last (through E) given up and L 2 from D.
+  // after a distance from D, 3 off M: the distance 3 and the ties say L's
+  // place twice, and the tie made last (through E) is the repeat; the
+  // distance 2 leaves that tie given up and L 2 from D.
   struct line_case {
     double value;
     ksl::d_status distance, tie;
   };
-  for (const line_case& c : {line_case{3, ksl::D_OVER_DEFINED, ksl::D_SOLVED},
+  for (const line_case& c : {line_case{3, ksl::D_SOLVED, ksl::D_OVER_DEFINED},
                              line_case{2, ksl::D_SOLVED, ksl::D_NOT_CONSISTENT}}) {
     for (const placing& at : placings) {
       SCOPED_TRACE("line 2 or 3 from D: " + number(c.value) + " at scale " + number(at.scale));
@@ -7545,6 +7546,107 @@ TEST(StatusSketch, ATouchingOfAGeometryLyingOnAnotherTheCircleTouchesIsTheRepeat
       EXPECT_NEAR(x.values("P")[1], want[1], 1e-8 * at.scale + at.tolerance());
       EXPECT_EQ(x.status("P"), ksl::G_WELL_DEFINED);
       x.expect_given_up_and_repeat("", c.repeat);
+    }
+}
+
+// A free line M put through the fixed points A (2, 0) and B (9, 0) stands at
+// the place of the fixed L0; circles touching both M and L0 read the two
+// touchings as saying one thing, but the ties that brought M there say it
+// with them: of what says a thing twice, the one made last is the repeat,
+// a tie made after the touchings included.  C (5, 5, 5) and D (15, 5, 5)
+// lie between L0 and L10, each against an edge.
+TEST(StatusSketch, TiesPuttingAFreeLineAtAFixedPlaceShareTheRepeatsOfItsTouchings) {
+  const placing placings[] = {
+      {1, 0, 0, 0}, {1.7, 61 * std::numbers::pi / 180, -33.5, 12.75}, {0.45, -98 * std::numbers::pi / 180, 150, -80}};
+  const struct {
+    const char* order;
+    std::vector<std::string> repeats;
+  } rows[] = {
+      {"ma tm tl t1 e r mb", {"mb", "r"}},
+      {"tl t1 e ma tm mb", {"mb"}},
+      {"ma mb tm tl t1 e r", {"tl", "r"}},
+      {"ma tm tl mb r t1 e", {"mb", "t1"}},
+      {"t1 tm e r tl ma mb", {"mb", "tl"}},
+      {"e tm tl mb t1 ma", {"ma"}},
+      {"tlD mb t1 t1D tmD tm ma e eD tl", {"tl", "ma"}},
+      {"tm tl tlD ma e tmD t1D eD mb t1", {"mb", "tmD"}},
+      {"tmD tl mb tlD ma t1D t1 tm rD e r eD", {"r", "rD", "tm", "ma"}},
+  };
+  const std::map<std::string, std::string> says = {{"ma", "coincident ma A M"},  {"mb", "coincident mb M B"},
+                                                   {"tm", "tangent tm C M"},     {"tl", "tangent tl L0 C"},
+                                                   {"t1", "tangent t1 C L10"},   {"e", "tangent e C E"},
+                                                   {"tmD", "tangent tmD M D"},   {"tlD", "tangent tlD D L0"},
+                                                   {"t1D", "tangent t1D L10 D"}, {"eD", "tangent eD D E2"}};
+  for (const placing& at : placings)
+    for (const auto& c : rows) {
+      std::string text = "point A" + at.point(2, 0) + "\npoint B" + at.point(9, 0) + "\nline L0" + at.point(0, 0) +
+                         at.direction(1, 0) + "\nline L10" + at.point(0, 10) + at.direction(1, 0) + "\nline E" +
+                         at.point(0, 0) + at.direction(0, 1) + "\nline E2" + at.point(20, 0) + at.direction(0, 1) +
+                         "\nline M" + at.point(0.3, 0.05) + at.direction(0.99, 0.03) + "\ncircle C" +
+                         at.point(5.2, 4.9) + at.length(4.8) + "circle D" + at.point(15.2, 5.1) + at.length(4.9) +
+                         "fix A B L0 L10 E E2\n";
+      const bool two = std::string(c.order).find('D') != std::string::npos;
+      std::istringstream order(c.order);
+      for (std::string d; order >> d;)
+        text += d == "r" ? "radius r C" + at.length(5) : d == "rD" ? "radius rD D" + at.length(5) : says.at(d) + "\n";
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      expect_circle_at(x, "C", at.place(5, 5), 5 * at.scale, 1e-8 * at.scale + at.tolerance());
+      EXPECT_EQ(x.status("M"), ksl::G_WELL_DEFINED);
+      EXPECT_EQ(x.status("C"), ksl::G_WELL_DEFINED);
+      if (two) expect_circle_at(x, "D", at.place(15, 5), 5 * at.scale, 1e-8 * at.scale + at.tolerance());
+      for (const dimension& d : x.s.dimensions) {
+        const bool repeat = std::ranges::find(c.repeats, d.name) != c.repeats.end();
+        EXPECT_EQ(x.dimension(d.name.c_str()), repeat ? ksl::D_OVER_DEFINED : ksl::D_SOLVED) << d.name;
+      }
+    }
+}
+
+// A slot: C1 about the fixed P1 (0, 0), C2 about P2 put on the fixed axis at
+// 20 from it, equal radii, M1 and M2 touching both, 10 apart.  The width says
+// the sides parallel (the equal radius again) and, where a value gives the
+// radius, their distance too: made after the equal radius, the width is then
+// the one repeat, both its rows; without the value the equal radius is.
+TEST(StatusSketch, AWidthMadeAfterASlotsEqualRadiusIsItsRepeat) {
+  const placing placings[] = {
+      {1, 0, 0, 0}, {1.7, 61 * std::numbers::pi / 180, -33.5, 12.75}, {0.45, -98 * std::numbers::pi / 180, 150, -80}};
+  const struct {
+    const char* order;
+    std::vector<std::string> repeats;
+  } rows[] = {
+      {"a1 a2 b1 b2 p d k1 k2 eq rv w", {"w"}},  {"a1 a2 b1 b2 p d k1 k2 rv eq w", {"w"}},
+      {"a1 a2 b1 b2 p d k1 k2 rv2 eq w", {"w"}}, {"rv a1 a2 b1 b2 p d k1 k2 eq w", {"w"}},
+      {"a1 a2 b1 b2 p d k1 k2 eq w", {"eq"}},    {"a1 a2 b1 b2 p d k1 k2 eq w rv", {"eq", "rv"}},
+  };
+  for (const placing& at : placings)
+    for (const auto& c : rows) {
+      std::string text = "point P1" + at.point(0, 0) + "\nline X" + at.point(0, 0) + at.direction(1, 0) + "\npoint P2" +
+                         at.point(20.3, 0.2) + "\ncircle C1" + at.point(0.1, 0.2) + at.length(4.8) + "circle C2" +
+                         at.point(20.1, -0.1) + at.length(4.8) + "line M1" + at.point(0, 5.2) + at.direction(1, 0.01) +
+                         "\nline M2" + at.point(0, -5.2) + at.direction(1, -0.01) + "\nfix P1 X\n";
+      const std::map<std::string, std::string> says = {{"a1", "tangent a1 M1 C1\n"},
+                                                       {"a2", "tangent a2 C2 M1\n"},
+                                                       {"b1", "tangent b1 C1 M2\n"},
+                                                       {"b2", "tangent b2 M2 C2\n"},
+                                                       {"p", "coincident p X P2\n"},
+                                                       {"d", "distance d P2 P1" + at.length(20)},
+                                                       {"k1", "concentric k1 P1 C1\n"},
+                                                       {"k2", "concentric k2 C2 P2\n"},
+                                                       {"eq", "equal_radius eq C2 C1\n"},
+                                                       {"rv", "radius rv C1" + at.length(5)},
+                                                       {"rv2", "radius rv2 C2" + at.length(5)},
+                                                       {"w", "distance w M2 M1" + at.length(10)}};
+      std::istringstream order(c.order);
+      for (std::string d; order >> d;) text += says.at(d);
+      SCOPED_TRACE(text);
+      solved_sketch x;
+      solve_status_text(text, &x);
+      expect_circle_at(x, "C2", at.place(20, 0), 5 * at.scale, 1e-8 * at.scale + at.tolerance());
+      for (const dimension& d : x.s.dimensions) {
+        const bool repeat = std::ranges::find(c.repeats, d.name) != c.repeats.end();
+        EXPECT_EQ(x.dimension(d.name.c_str()), repeat ? ksl::D_OVER_DEFINED : ksl::D_SOLVED) << d.name;
+      }
     }
 }
 
