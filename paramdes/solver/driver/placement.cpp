@@ -630,6 +630,30 @@ void judge_left_out(constraint_system& sys) {
       c->set_state(left_out_met(sys, c) ? kStateNumericOver : kStateNotConsistent);
 }
 
+// Classes of geometry (by handle) kept as a union-find.
+struct handle_classes {
+  std::unordered_map<const void*, const void*> up;
+  const void* root(const void* n) {
+    const void* r = n;
+    for (auto it = up.find(r); it != up.end(); it = up.find(r)) r = it->second;
+    while (n != r) n = std::exchange(up[n], r);
+    return r;
+  }
+  // Joins the classes of a and b; false where they were one already.
+  bool join(const void* a, const void* b) {
+    a = root(a), b = root(b);
+    if (a == b) return false;
+    up[a] = b;
+    return true;
+  }
+};
+
+// Whether the application made the constraint (not the analysis).
+bool applied(constraint_node* c) {
+  const dimension_record* r = c->record();
+  return r && r->app;
+}
+
 // When the application made the constraint: a substitute stands in the
 // place of the dimension it replaced.
 uint64_t made_serial(constraint_node* c) {
@@ -779,26 +803,14 @@ void tell_radius_repeats(constraint_system& sys) {
   std::unordered_set<const void*> touching;  // circles that touch another
   std::vector<std::pair<constraint_node*, const void*>> placers;  // the first touching of two sides
   // The classes: circles joined by equal radii or touching each other.
-  std::unordered_map<const void*, const void*> up;
-  auto root = [&](const void* n) {
-    const void* r = n;
-    for (auto it = up.find(r); it != up.end(); it = up.find(r)) r = it->second;
-    while (n != r) n = std::exchange(up[n], r);
-    return r;
-  };
-  auto join = [&](const void* a, const void* b) {
-    a = root(a), b = root(b);
-    if (a != b) up[a] = b;
-  };
+  handle_classes classes;
+  auto root = [&](const void* n) { return classes.root(n); };
+  auto join = [&](const void* a, const void* b) { classes.join(a, b); };
   auto circle = [&](geometry_node* n) -> circle_of_class& {
     circle_of_class& k = circles[n->geometry.handle];
     k.node = n;
     if (!n->geometry.handle || n->geometry.internal) k.other = true;
     return k;
-  };
-  auto applied = [](constraint_node* c) {
-    const dimension_record* r = c->record();
-    return r && r->app;
   };
   each_d_node(sys.dimension_list, [&](d_node* d) {
     if (!applied(d)) return;
@@ -887,22 +899,10 @@ void tell_radius_repeats(constraint_system& sys) {
   std::ranges::sort(sayings, [](const saying& x, const saying& y) { return x.c->serial() < y.c->serial(); });
   // The graph of radii, the values all one null radius: a loop closed over
   // the sayings made before is a repeat.
-  std::unordered_map<const void*, const void*> said;
-  auto top = [&](const void* n) {
-    const void* r = n;
-    for (auto it = said.find(r); it != said.end(); it = said.find(r)) r = it->second;
-    while (n != r) n = std::exchange(said[n], r);
-    return r;
-  };
+  handle_classes said;
   std::unordered_map<const void*, std::vector<constraint_node*>> repeats;
-  for (const saying& s : sayings) {
-    const void* a = top(s.a);
-    const void* b = top(s.b);
-    if (a == b)
-      repeats[root(s.a)].push_back(s.c);
-    else
-      said[a] = b;
-  }
+  for (const saying& s : sayings)
+    if (!said.join(s.a, s.b)) repeats[root(s.a)].push_back(s.c);
   for (const saying& s : sayings) {
     const void* k = root(s.a);
     if (unsound.contains(k) || repeats[k].size() != static_cast<size_t>(reported[k])) continue;
@@ -938,13 +938,8 @@ void tell_line_place_repeats(constraint_system& sys) {
     geometry_node *a, *b;  // ends (b null: a radius value on a)
   };
   std::unordered_map<const void*, member> members;
-  std::unordered_map<const void*, const void*> up;
-  auto root = [&](const void* n) {
-    const void* r = n;
-    for (auto it = up.find(r); it != up.end(); it = up.find(r)) r = it->second;
-    while (n != r) n = std::exchange(up[n], r);
-    return r;
-  };
+  handle_classes classes;
+  auto root = [&](const void* n) { return classes.root(n); };
   auto free_kind = [](const geometry_node* n) {
     const int32_t t = n->geometry.type;
     return (t == KSL_POINT || t == KSL_LINE || t == KSL_CIRCLE) && !n->geometry.internal && n->geometry.handle &&
@@ -954,10 +949,6 @@ void tell_line_place_repeats(constraint_system& sys) {
   std::vector<row_source> rows;
   // The fixed points each free line is put through.
   std::unordered_map<const void*, std::unordered_set<const void*>> through;
-  auto applied = [](constraint_node* c) {
-    const dimension_record* r = c->record();
-    return r && r->app;
-  };
   each_d_node(sys.dimension_list, [&](d_node* d) {
     if (!applied(d)) return;
     geometry_node* a = application_end(d->first_end(), d->initial_first);
@@ -973,9 +964,7 @@ void tell_line_place_repeats(constraint_system& sys) {
         if (!free_kind(n) || !kind) unsound.insert(n->geometry.handle);
       }
     if (!fa && !fb) {
-      const void* x = root(a->geometry.handle);
-      const void* y = root(b->geometry.handle);
-      if (x != y) up[x] = y;
+      classes.join(a->geometry.handle, b->geometry.handle);
     }
     if (type == KSL_COINCIDENT && (fa != fb)) {
       geometry_node* line = fa ? b : a;
