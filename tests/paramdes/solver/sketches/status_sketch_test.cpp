@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -50,6 +51,11 @@ struct placing {
     const double c = std::cos(turn), s = std::sin(turn);
     return {x + scale * (c * u - s * v), y + scale * (s * u + c * v)};
   }
+  // The inverse of place: a solved point in the figure's own coordinates.
+  std::array<double, 2> local(double px, double py) const {
+    const double c = std::cos(turn), s = std::sin(turn), u = (px - x) / scale, v = (py - y) / scale;
+    return {c * u + s * v, -s * u + c * v};
+  }
   std::string point(double u, double v) const {
     const auto p = place(u, v);
     return " " + number(p[0]) + " " + number(p[1]);
@@ -77,6 +83,20 @@ void expect_circle_at(solved_sketch& x, const char* name, const std::array<doubl
   EXPECT_NEAR(k[0], centre[0], tol) << name;
   EXPECT_NEAR(k[1], centre[1], tol) << name;
   EXPECT_NEAR(k[2], radius, tol) << name;
+}
+
+// Circles C1..Cn of radius 5 standing 5 up, Ci at along(i) in the figure's
+// own coordinates, each well defined.
+void expect_row_of_fives(solved_sketch& x, const placing& at, int n, const std::function<double(int)>& along) {
+  for (int i = 1; i <= n; ++i) {
+    const std::string name = "C" + std::to_string(i);
+    const auto& k = x.values(name.c_str());
+    const auto p = at.local(k[0], k[1]);
+    EXPECT_NEAR(p[0], along(i), 1e-7) << name;
+    EXPECT_NEAR(p[1], 5, 1e-7) << name;
+    EXPECT_NEAR(k[2], 5 * at.scale, 1e-9) << name;
+    EXPECT_EQ(x.status(name.c_str()), ksl::G_WELL_DEFINED) << name;
+  }
 }
 
 // Every dimension's status: the one given up not consistent, the repeats
@@ -667,11 +687,6 @@ TEST(StatusSketch, ARadiusMadeBeforeAStripOfEqualCirclesHeldFromAnEdgeIsGivenUpA
       {4, 1, first, false, 4, 5},  {3, 1, last, false, 4, 0},
   };
   for (const placing& at : placings) {
-    const auto local = [&](double px, double py) {
-      const double c = std::cos(at.turn), s = std::sin(at.turn), u = (px - at.x) / at.scale,
-                   v = (py - at.y) / at.scale;
-      return std::array<double, 2>{c * u + s * v, -s * u + c * v};
-    };
     for (const auto& c : strips) {
       std::string text = "line E" + at.point(0, 0) + at.direction(0, 1) + "\nline L0" + at.point(0, 0) +
                          at.direction(1, 0) + "\nline L2" + at.point(0, 10) + at.direction(1, 0) + "\n";
@@ -695,15 +710,7 @@ TEST(StatusSketch, ARadiusMadeBeforeAStripOfEqualCirclesHeldFromAnEdgeIsGivenUpA
       solved_sketch x;
       solve_status_text(text, &x, changes);
       const bool agrees = (c.changed != 0 ? c.changed : c.drawn) == 5;
-      for (int i = 1; i <= c.n; ++i) {
-        const std::string name = "C" + std::to_string(i);
-        const auto& v = x.values(name.c_str());
-        const auto p = local(v[0], v[1]);
-        EXPECT_NEAR(p[0], 5 + 10 * (i - 1), 1e-7) << name;
-        EXPECT_NEAR(p[1], 5, 1e-7) << name;
-        EXPECT_NEAR(v[2], 5 * at.scale, 1e-9) << name;
-        EXPECT_EQ(x.status(name.c_str()), ksl::G_WELL_DEFINED) << name;
-      }
+      expect_row_of_fives(x, at, c.n, [](int i) { return 5 + 10 * (i - 1); });
       for (const dimension& d : x.s.dimensions) {
         // Agreeing, the radius made first on C1 stands and C1's second
         // side is the repeat.
@@ -735,11 +742,6 @@ TEST(StatusSketch, AStripOfEqualCirclesHeldFromItsFarEndIsPlacedWhole) {
                 {7, 5, false}, {7, 0, true},        {10, 1, false},             {5, 0, false, true},
                 {4, 0, false, true, true},          {5, 0, false, false, true}};
   for (const placing& at : placings) {
-    const auto local = [&](double px, double py) {
-      const double c = std::cos(at.turn), s = std::sin(at.turn), u = (px - at.x) / at.scale,
-                   v = (py - at.y) / at.scale;
-      return std::array<double, 2>{c * u + s * v, -s * u + c * v};
-    };
     for (const auto& c : strips) {
       std::string text = "line E" + at.point(0, 0) + at.direction(0, 1) + "\nline L0" + at.point(0, 0) +
                          at.direction(1, 0) + "\nline L2" + at.point(0, 10) + at.direction(-1, 0) + "\n";
@@ -763,15 +765,7 @@ TEST(StatusSketch, AStripOfEqualCirclesHeldFromItsFarEndIsPlacedWhole) {
       SCOPED_TRACE(text);
       solved_sketch x;
       solve_status_text(text, &x);
-      for (int i = 1; i <= c.n; ++i) {
-        const std::string name = "C" + std::to_string(i);
-        const auto& v = x.values(name.c_str());
-        const auto p = local(v[0], v[1]);
-        EXPECT_NEAR(p[0], -5 - 10 * (c.n - i), 1e-7) << name;
-        EXPECT_NEAR(p[1], 5, 1e-7) << name;
-        EXPECT_NEAR(v[2], 5 * at.scale, 1e-9) << name;
-        EXPECT_EQ(x.status(name.c_str()), ksl::G_WELL_DEFINED) << name;
-      }
+      expect_row_of_fives(x, at, c.n, [&](int i) { return -5 - 10 * (c.n - i); });
       for (const dimension& d : x.s.dimensions) {
         ksl::d_status want = ksl::D_SOLVED;
         if (d.name == "rk")
@@ -946,11 +940,6 @@ TEST(StatusSketch, ARadiusValueOnAStripBetweenFixedSidesIsGivenUpAloneWhereverIt
   const placing placings[] = {{1, 0, 0, 0}, {1.7, 37 * std::numbers::pi / 180, -13.5, 27.25},
                               {0.45, -2.65, 310, -45}};
   for (const placing& at : placings) {
-    const auto local = [&](double x, double y) {
-      const double c = std::cos(at.turn), s = std::sin(at.turn);
-      x -= at.x, y -= at.y;
-      return std::array<double, 2>{(c * x + s * y) / at.scale, (c * y - s * x) / at.scale};
-    };
     enum made { first, middle, last };
     // values: circle and radius of each value, all made at `order`.
     const auto strip = [&](int n, const std::vector<std::pair<int, double>>& values, made order, bool twin) {
@@ -1010,15 +999,7 @@ TEST(StatusSketch, ARadiusValueOnAStripBetweenFixedSidesIsGivenUpAloneWhereverIt
       SCOPED_TRACE(c.text + (changes.empty() ? "" : " changed"));
       solved_sketch x;
       solve_status_text(c.text, &x, changes);
-      for (int i = 1; i <= c.n; ++i) {
-        const std::string name = "C" + std::to_string(i);
-        const auto& k = x.values(name.c_str());
-        const auto centre = local(k[0], k[1]);
-        EXPECT_NEAR(centre[0], 10 * i - 5, 1e-7) << name;
-        EXPECT_NEAR(centre[1], 5, 1e-7) << name;
-        EXPECT_NEAR(k[2], 5 * at.scale, 1e-9) << name;
-        EXPECT_EQ(x.status(name.c_str()), ksl::G_WELL_DEFINED) << name;
-      }
+      expect_row_of_fives(x, at, c.n, [](int i) { return 10 * i - 5; });
       for (const dimension& d : x.s.dimensions) {
         const bool given_up = std::ranges::find(c.given_up, d.name) != c.given_up.end();
         const bool repeat = d.name.starts_with("eq") && d.name != "eq0";
@@ -1105,16 +1086,7 @@ TEST(StatusSketch, OfTheRadiiSaidOnARowOfEqualCirclesBetweenFixedSidesTheOneMade
       SCOPED_TRACE(text + (changes.empty() ? "" : " changed"));
       solved_sketch x;
       solve_status_text(text, &x, changes);
-      const double cs = std::cos(at.turn), sn = std::sin(at.turn);
-      for (int i = 1; i <= c.n; ++i) {
-        const std::string name = "C" + std::to_string(i);
-        const auto& k = x.values(name.c_str());
-        const double dx = (k[0] - at.x) / at.scale, dy = (k[1] - at.y) / at.scale;
-        EXPECT_NEAR(cs * dx + sn * dy, 10 * i - 5, 1e-7) << name;
-        EXPECT_NEAR(-sn * dx + cs * dy, 5, 1e-7) << name;
-        EXPECT_NEAR(k[2], 5 * at.scale, 1e-9) << name;
-        EXPECT_EQ(x.status(name.c_str()), ksl::G_WELL_DEFINED) << name;
-      }
+      expect_row_of_fives(x, at, c.n, [](int i) { return 10 * i - 5; });
       for (const dimension& d : x.s.dimensions) {
         const bool repeat = std::find(c.repeats.begin(), c.repeats.end(), d.name) != c.repeats.end();
         EXPECT_EQ(x.dimension(d.name.c_str()), repeat ? ksl::D_OVER_DEFINED : ksl::D_SOLVED) << d.name;
