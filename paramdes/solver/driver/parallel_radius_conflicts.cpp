@@ -125,16 +125,24 @@ void find_parallel_radius_conflicts(constraint_system& sys, std::vector<constrai
   });
   std::stable_sort(values.begin(), values.end(),
                    [](const constraint_node* x, const constraint_node* y) { return x->serial() < y->serial(); });
+  // The walk's tables, kept across values and put back only where a walk
+  // went: a fresh table per value made many values on many circles cost
+  // their product.
+  const size_t n = circles.size();
+  std::vector<int> order, depth(n, -1), low(n, 0), parent(n, -1), against(n, 0), settles(n, 0), below(n, 0);
+  std::vector<constraint_node*> up(n, nullptr);
   for (constraint_node* v : values) {
+    for (int i : order) {
+      const size_t k = static_cast<size_t>(i);
+      depth[k] = parent[k] = -1, low[k] = against[k] = settles[k] = below[k] = 0, up[k] = nullptr;
+    }
+    order.clear();
     if (gone.count(v)) continue;
     const double want = value_of(v);
     // The chain of the value's circle, walked from it depth first (a stack,
     // for long strips): the order found, each circle's parent link, and the
     // earliest reach of each subtree for the links that alone join it.
     const int start = index.at(v->as_r_node()->circle());
-    std::vector<int> order, depth(circles.size(), -1), low(circles.size(), 0);
-    std::vector<constraint_node*> up(circles.size(), nullptr);
-    std::vector<int> parent(circles.size(), -1);
     std::vector<std::pair<int, size_t>> stack{{start, 0}};
     depth[static_cast<size_t>(start)] = low[static_cast<size_t>(start)] = 0;
     order.push_back(start);
@@ -170,7 +178,6 @@ void find_parallel_radius_conflicts(constraint_system& sys, std::vector<constrai
     // the other values, each counted on its circle.
     bool readable = true;
     double settled = 0.0;
-    std::vector<int> against(circles.size(), 0), settles(circles.size(), 0);
     for (int i : order) {
       const circle_entry& e = circles[static_cast<size_t>(i)];
       const double r = settled_radius(e, gone, nullptr);
@@ -186,7 +193,6 @@ void find_parallel_radius_conflicts(constraint_system& sys, std::vector<constrai
     if (!readable || settled <= 0.0 || !radii_differ(want, settled)) continue;
     int total = 0;
     for (int i : order) total += against[static_cast<size_t>(i)];
-    std::vector<int> below(circles.size(), 0);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
       const size_t i = static_cast<size_t>(*it);
       below[i] += against[i];
